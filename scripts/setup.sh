@@ -1,0 +1,55 @@
+# Shared set-up of scripts/test and scripts/run: packages, configure, build.
+# Sourced, not run.
+
+repo_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build_dir=${BUILD_DIR:-$repo_root/build}
+
+packages=(
+    cmake ninja-build g++ pkg-config ccache
+    qt6-base-dev qt6-base-dev-tools qt6-pdf-dev qt6-svg-dev libqt6svg6-dev
+    qcoro-qt6-dev qtkeychain-qt6-dev
+    libxlsxwriter-dev libzip-dev libssl-dev libgmp-dev nlohmann-json3-dev libcpp-httplib-dev
+    gnome-keyring dbus dbus-x11 openssl
+    fonts-noto-cjk fonts-material-design-icons-iconfont
+)
+
+install_packages() {
+    local missing=()
+    local p
+    for p in "${packages[@]}"; do
+        if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$p")
+        fi
+    done
+    if [ ${#missing[@]} -eq 0 ]; then
+        return 0
+    fi
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    if [ "$(id -u)" -ne 0 ]; then sudo=sudo; fi
+    $sudo apt-get update -q
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+configure_and_build() {
+    if [ ! -f "$build_dir/build.ninja" ]; then
+        cmake -S "$repo_root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-Debug} "$@"
+    fi
+    cmake --build "$build_dir"
+}
+
+# An isolated home with an unlocked keyring, so tests use the real credential store
+# without touching the user's own.
+run_with_keyring() {
+    local sandbox
+    sandbox=$(mktemp -d "${TMPDIR:-/tmp}/corvane-test.XXXXXX")
+    mkdir -p "$sandbox/home" "$sandbox/runtime"
+    chmod 700 "$sandbox/runtime"
+    local status=0
+    HOME="$sandbox/home" XDG_RUNTIME_DIR="$sandbox/runtime" XDG_CONFIG_HOME="$sandbox/home/.config" \
+        XDG_DATA_HOME="$sandbox/home/.local/share" \
+        dbus-run-session -- sh -c 'printf "throwaway" | gnome-keyring-daemon --unlock --components=secrets >/dev/null; exec "$@"' sh "$@" \
+        || status=$?
+    rm -rf "$sandbox"
+    return $status
+}

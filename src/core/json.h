@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QtCore/QString>
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+// The wire format: keeps the service's key order and tells 1200 from 1200.0.
+using Json = nlohmann::ordered_json;
+
+namespace JsonText {
+
+inline QString toQString(const std::string &text) { return QString::fromStdString(text); }
+inline std::string toStd(const QString &text) { return text.toStdString(); }
+
+// The shortest round-trip digits of a double, with ".0" added to a whole number ("100.0", "12.5").
+QString formatDouble(double value);
+
+// A value's text form as the service's clients print it: null gives "null", a text itself,
+// numbers their digits (a floating-point number always with a fraction), containers their JSON.
+QString textOf(const Json &value);
+
+// The name of a value's type, for messages such as "响应不是 Map: List".
+QString typeName(const Json &value);
+
+// Parses text as JSON; throws FormatError with the parser's message when it is not JSON.
+Json parse(const QByteArray &text);
+
+} // namespace JsonText

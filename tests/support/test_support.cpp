@@ -1,0 +1,26 @@
+#include "test_support.h"
+
+#include "core/errors.h"
+
+QString failureMessage(const std::exception_ptr &error)
+{
+    if (!error) {
+        return {};
+    }
+    try {
+        std::rethrow_exception(error);
+    } catch (const ApiException &e) {
+        return e.message();
+    } catch (const CoreError &e) {
+        return e.message();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("<unknown failure>");
+    }
+}
+
+QString testSourceDir()
+{
+    return qEnvironmentVariable("APP_TEST_SOURCE_DIR");
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QString>
+
+#include <chrono>
+#include <exception>
+#include <memory>
+#include <optional>
+
+// Runs the event loop until the task has finished or the timeout has passed; true when it finished.
+// QCoro's own waitFor hangs when a coroutine throws, so tests wait through this instead.
+template <typename T>
+bool waitForTask(QCoro::Task<T> &task, std::chrono::milliseconds timeout = std::chrono::seconds(10))
+{
+    QDeadlineTimer deadline(timeout);
+    while (!task.isReady() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    }
+    return task.isReady();
+}
+
+// Spins the event loop until the predicate holds or the timeout passes.
+template <typename Predicate>
+bool waitUntil(Predicate predicate, std::chrono::milliseconds timeout = std::chrono::seconds(10))
+{
+    QDeadlineTimer deadline(timeout);
+    while (!predicate() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    }
+    return predicate();
+}
+
+// The outcome of an awaited task, for asserting outside the coroutine.
+template <typename T>
+struct Outcome
+{
+    std::optional<T> value;
+    std::exception_ptr error;
+    bool done = false;
+};
+
+template <>
+struct Outcome<void>
+{
+    std::exception_ptr error;
+    bool done = false;
+};
+
+// Awaits the task inside a coroutine that never throws and records how it ended.
+template <typename T>
+QCoro::Task<void> recordOutcome(QCoro::Task<T> task, std::shared_ptr<Outcome<T>> outcome)
+{
+    try {
+        if constexpr (std::is_void_v<T>) {
+            co_await std::move(task);
+        } else {
+            outcome->value.emplace(co_await std::move(task));
+        }
+    } catch (...) {
+        outcome->error = std::current_exception();
+    }
+    outcome->done = true;
+}
+
+// Waits for the task and returns its outcome; a task still running at the timeout has done == false.
+template <typename T>
+Outcome<T> awaitOutcome(QCoro::Task<T> task, std::chrono::milliseconds timeout = std::chrono::seconds(10))
+{
+    auto outcome = std::make_shared<Outcome<T>>();
+    auto recorder = recordOutcome(std::move(task), outcome);
+    waitUntil([&] { return outcome->done; }, timeout);
+    return *outcome;
+}
+
+// The message of a failure, for QCOMPARE: what() of a std::exception, or the text of the core errors.
+QString failureMessage(const std::exception_ptr &error);
+
+// The folder of the source tree, for fixtures.
+QString testSourceDir();
