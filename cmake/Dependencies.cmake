@@ -12,3 +12,7 @@ pkg_check_modules(HTTPLIB IMPORTED_TARGET cpp-httplib)
 set(CMAKE_AUTOMOC ON)
 set(CMAKE_AUTORCC ON)
 qcoro_enable_coroutines()
+
+# moc chokes on libstdc++'s C++20 headers (<concepts>): keep the compiler's own include folders
+# out of moc's search path, so it skips standard headers as it should.
+list(FILTER CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES EXCLUDE REGEX "/c\\+\\+/|/gcc/")

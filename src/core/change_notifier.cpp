@@ -1,0 +1,20 @@
+#include "core/change_notifier.h"
+
+ChangeNotifier::ChangeNotifier(QObject *parent)
+    : QObject(parent)
+{
+}
+
+ChangeNotifier::~ChangeNotifier() = default;
+
+void ChangeNotifier::dispose()
+{
+    m_disposed = true;
+}
+
+void ChangeNotifier::notifyListeners()
+{
+    if (!m_disposed) {
+        emit changed();
+    }
+}

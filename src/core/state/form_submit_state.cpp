@@ -1,0 +1,56 @@
+#include "core/state/form_submit_state.h"
+
+QString formSubmitPhaseText(FormSubmitPhase phase)
+{
+    switch (phase) {
+    case FormSubmitPhase::validating:
+        return QStringLiteral("FormSubmitPhase.validating");
+    case FormSubmitPhase::uploading:
+        return QStringLiteral("FormSubmitPhase.uploading");
+    case FormSubmitPhase::saving:
+        break;
+    }
+    return QStringLiteral("FormSubmitPhase.saving");
+}
+
+bool BusinessFormStateMixin::isFormSubmitting() const
+{
+    return std::holds_alternative<FormSubmitRunning>(m_formSubmitState);
+}
+
+void BusinessFormStateMixin::beginFormSubmit(FormSubmitPhase phase)
+{
+    m_formSubmitState = FormSubmitRunning{phase};
+    notifyFormStateListeners();
+}
+
+void BusinessFormStateMixin::completeFormSubmit()
+{
+    m_formSubmitState = FormSubmitSucceeded{};
+    notifyFormStateListeners();
+}
+
+void BusinessFormStateMixin::failFormSubmit(std::exception_ptr failure)
+{
+    m_formSubmitState = FormSubmitFailed{AppError::from(std::move(failure))};
+    notifyFormStateListeners();
+}
+
+void BusinessFormStateMixin::beginEditLoad()
+{
+    notifyFormStateListeners();
+}
+
+void BusinessFormStateMixin::failEditLoad(std::exception_ptr)
+{
+    notifyFormStateListeners();
+}
+
+bool BusinessFormStateMixin::tryBeginFormSubmit(FormSubmitPhase phase)
+{
+    if (isFormSubmitting()) {
+        return false;
+    }
+    beginFormSubmit(phase);
+    return true;
+}

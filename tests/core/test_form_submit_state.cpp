@@ -1,0 +1,124 @@
+#include "core/change_notifier.h"
+#include "core/state/app_load_state.h"
+#include "core/state/form_submit_state.h"
+
+#include <QtTest/QtTest>
+
+namespace {
+
+// A form controller in miniature: a change notifier with the mixin.
+class SampleFormController final : public ChangeNotifier, public BusinessFormStateMixin
+{
+public:
+    int sent = 0;
+
+    // Enters the running state before anything that could suspend, so a second press is refused.
+    bool submit()
+    {
+        if (!tryBeginFormSubmit(FormSubmitPhase::uploading)) {
+            return false;
+        }
+        ++sent;
+        return true;
+    }
+
+protected:
+    void notifyFormStateListeners() override { notifyListeners(); }
+};
+
+} // namespace
+
+class TestFormSubmitState final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void secondSubmitRefusedWhileRunning();
+    void failureKeepsAppErrorAndAllowsRetry();
+    void formatFailureIsParse();
+    void noNotificationAfterDispose();
+    void editLoadLeavesSubmitState();
+    void phaseText();
+    void loadStateKeepsPreviousData();
+};
+
+void TestFormSubmitState::secondSubmitRefusedWhileRunning()
+{
+    SampleFormController controller;
+    QVERIFY(std::holds_alternative<FormSubmitIdle>(controller.formSubmitState()));
+    QVERIFY(controller.submit());
+    QVERIFY(controller.isFormSubmitting());
+    QVERIFY(!controller.submit());
+    QCOMPARE(controller.sent, 1);
+    controller.beginFormSubmit(FormSubmitPhase::saving);
+    QCOMPARE(std::get<FormSubmitRunning>(controller.formSubmitState()).phase, FormSubmitPhase::saving);
+    controller.completeFormSubmit();
+    QVERIFY(std::holds_alternative<FormSubmitSucceeded>(controller.formSubmitState()));
+    QVERIFY(controller.submit());
+    QCOMPARE(controller.sent, 2);
+}
+
+void TestFormSubmitState::failureKeepsAppErrorAndAllowsRetry()
+{
+    SampleFormController controller;
+    QSignalSpy spy(&controller, &ChangeNotifier::changed);
+    QVERIFY(controller.submit());
+    controller.failFormSubmit(std::make_exception_ptr(ApiException(QStringLiteral("附件上传失败"), 200, 500)));
+    const auto &failed = std::get<FormSubmitFailed>(controller.formSubmitState());
+    QCOMPARE(failed.error.message, QStringLiteral("附件上传失败"));
+    QCOMPARE(failed.error.type, AppErrorType::business);
+    QCOMPARE(spy.count(), 2);
+    QVERIFY(controller.submit());
+}
+
+void TestFormSubmitState::formatFailureIsParse()
+{
+    SampleFormController controller;
+    controller.failFormSubmit(std::make_exception_ptr(FormatError(QStringLiteral("bad"))));
+    const auto &failed = std::get<FormSubmitFailed>(controller.formSubmitState());
+    QCOMPARE(failed.error.type, AppErrorType::parse);
+    QCOMPARE(failed.error.message, QStringLiteral("数据解析失败，请稍后重试"));
+}
+
+void TestFormSubmitState::noNotificationAfterDispose()
+{
+    SampleFormController controller;
+    QSignalSpy spy(&controller, &ChangeNotifier::changed);
+    controller.submit();
+    controller.dispose();
+    controller.completeFormSubmit();
+    QCOMPARE(spy.count(), 1);
+}
+
+void TestFormSubmitState::editLoadLeavesSubmitState()
+{
+    SampleFormController controller;
+    QSignalSpy spy(&controller, &ChangeNotifier::changed);
+    controller.beginEditLoad();
+    controller.failEditLoad(std::make_exception_ptr(StateError(QStringLiteral("x"))));
+    QCOMPARE(spy.count(), 2);
+    QVERIFY(std::holds_alternative<FormSubmitIdle>(controller.formSubmitState()));
+}
+
+void TestFormSubmitState::phaseText()
+{
+    QCOMPARE(formSubmitPhaseText(FormSubmitPhase::validating), QStringLiteral("FormSubmitPhase.validating"));
+    QCOMPARE(formSubmitPhaseText(FormSubmitPhase::uploading), QStringLiteral("FormSubmitPhase.uploading"));
+    QCOMPARE(formSubmitPhaseText(FormSubmitPhase::saving), QStringLiteral("FormSubmitPhase.saving"));
+}
+
+void TestFormSubmitState::loadStateKeepsPreviousData()
+{
+    auto state = AppLoadState<int>::content(7);
+    state = AppLoadState<int>::loading(state.data);
+    QVERIFY(state.isLoading());
+    QCOMPARE(state.data.value(), 7);
+    state = AppLoadState<int>::failure(AppError::from(std::make_exception_ptr(StateError(QStringLiteral("x")))),
+                                       state.data);
+    QCOMPARE(state.status, AppLoadStatus::error);
+    QCOMPARE(state.data.value(), 7);
+    QCOMPARE(state.error->message, QStringLiteral("加载失败，请稍后重试"));
+}
+
+QTEST_GUILESS_MAIN(TestFormSubmitState)
+#include "test_form_submit_state.moc"

@@ -1,0 +1,86 @@
+#include "core/session/secure_session_storage.h"
+#include "core/session/session_registry.h"
+#include "platform/platform_secure_key_value_store.h"
+
+#include "support/test_support.h"
+
+#include <QtCore/QUuid>
+#include <QtTest/QtTest>
+
+// Runs against the real credential store (an unlocked keyring in the test session).
+class TestPlatformKeychain final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void writeReadDelete();
+    void sessionsSurviveARestart();
+    void cleanupTestCase();
+
+private:
+    QString m_service;
+    std::shared_ptr<PlatformSecureKeyValueStore> m_store;
+};
+
+void TestPlatformKeychain::initTestCase()
+{
+    // A service of its own, so parallel runs and a developer's real entries never meet.
+    m_service = QStringLiteral("CorvaneErpDesktopTest-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    m_store = std::make_shared<PlatformSecureKeyValueStore>(m_service);
+}
+
+void TestPlatformKeychain::writeReadDelete()
+{
+    const QString key = QStringLiteral("com.zelk.corvaneErpDesktop.prod.session.v1.management");
+    const auto missing = awaitOutcome(m_store->read(key));
+    QVERIFY2(missing.done && !missing.error, qPrintable(failureMessage(missing.error)));
+    QVERIFY(!missing.value->has_value());
+
+    const auto written = awaitOutcome(m_store->write(key, QStringLiteral("{\"a\":\"中文\"}")));
+    QVERIFY2(written.done && !written.error, qPrintable(failureMessage(written.error)));
+    const auto read = awaitOutcome(m_store->read(key));
+    QCOMPARE(read.value->value(), QStringLiteral("{\"a\":\"中文\"}"));
+
+    QVERIFY(!awaitOutcome(m_store->remove(key)).error);
+    QVERIFY(!awaitOutcome(m_store->read(key)).value->has_value());
+    // Deleting what is not there is no failure.
+    QVERIFY(!awaitOutcome(m_store->remove(key)).error);
+}
+
+void TestPlatformKeychain::sessionsSurviveARestart()
+{
+    auto storage = std::make_shared<SecureSessionStorage>(DesktopSessionStorage::keyNamespace(), m_store);
+    SessionSnapshot s;
+    s.realm = SessionRealm::management;
+    s.accessToken = QStringLiteral("access-token");
+    s.refreshToken = QStringLiteral("refresh-token");
+    s.subjectId = QStringLiteral("1790000000000000001");
+    s.businessDomain = ManagementBusinessDomain::av;
+    {
+        SessionRegistry registry(storage);
+        QVERIFY(!awaitOutcome(registry.restoreAll()).error);
+        const auto saved = awaitOutcome(registry.save(s));
+        QVERIFY2(!saved.error, qPrintable(failureMessage(saved.error)));
+    }
+    // The entry sits under the realm's key as the session's JSON.
+    const auto raw = awaitOutcome(m_store->read(QStringLiteral("com.zelk.corvaneErpDesktop.prod.session.v1.management")));
+    QCOMPARE(raw.value->value(), QString::fromStdString(s.toJson().dump()));
+
+    SessionRegistry restarted(storage);
+    QVERIFY(!awaitOutcome(restarted.restoreAll()).error);
+    QCOMPARE(restarted.sessionFor(SessionRealm::management).value(), s);
+    QVERIFY(restarted.managementDomainScope());
+    QVERIFY(!awaitOutcome(restarted.clear()).error);
+    QVERIFY(!awaitOutcome(m_store->read(storage->keyFor(SessionRealm::management))).value->has_value());
+}
+
+void TestPlatformKeychain::cleanupTestCase()
+{
+    for (SessionRealm realm : kAllRealms) {
+        awaitOutcome(m_store->remove(DesktopSessionStorage::keyNamespace() + QLatin1Char('.') + sessionRealmCode(realm)));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestPlatformKeychain)
+#include "test_platform_keychain.moc"
