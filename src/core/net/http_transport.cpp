@@ -1,0 +1,254 @@
+#include "core/net/http_transport.h"
+
+#include "core/async/shared_result.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QTimer>
+#include <QtCore/QUrlQuery>
+#include <QtNetwork/QHttpMultiPart>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkReply>
+
+namespace {
+
+enum class Phase { connect, send, receive };
+
+// Which time-out applies depends on how far the exchange has come.
+struct Watch
+{
+    Phase phase = Phase::connect;
+    bool hasBody = false;
+    bool sslErrors = false;
+    std::optional<TransportErrorKind> timedOut;
+};
+
+TransportErrorKind timeoutKind(Phase phase)
+{
+    switch (phase) {
+    case Phase::connect:
+        return TransportErrorKind::ConnectionTimeout;
+    case Phase::send:
+        return TransportErrorKind::SendTimeout;
+    case Phase::receive:
+        break;
+    }
+    return TransportErrorKind::ReceiveTimeout;
+}
+
+TransportErrorKind kindOf(QNetworkReply::NetworkError error, bool sslErrors)
+{
+    if (sslErrors) {
+        return TransportErrorKind::BadCertificate;
+    }
+    switch (error) {
+    case QNetworkReply::SslHandshakeFailedError:
+        return TransportErrorKind::BadCertificate;
+    case QNetworkReply::OperationCanceledError:
+        return TransportErrorKind::Cancelled;
+    case QNetworkReply::TimeoutError:
+        return TransportErrorKind::ConnectionTimeout;
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::BackgroundRequestNotAllowedError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+    case QNetworkReply::UnknownProxyError:
+        return TransportErrorKind::ConnectionError;
+    default:
+        return TransportErrorKind::Unknown;
+    }
+}
+
+bool isJsonContentType(const QString &contentType)
+{
+    const QString type = contentType.section(QLatin1Char(';'), 0, 0).trimmed().toLower();
+    return type == QLatin1String("application/json") || type.endsWith(QLatin1String("+json")) ||
+           type == QLatin1String("text/json");
+}
+
+// A JSON answer is decoded (an empty one is null); anything else arrives as its text.
+Json decodeBody(const QByteArray &bytes, const QString &contentType, bool strict)
+{
+    if (isJsonContentType(contentType)) {
+        if (bytes.trimmed().isEmpty()) {
+            return nullptr;
+        }
+        try {
+            return Json::parse(bytes.constData(), bytes.constData() + bytes.size());
+        } catch (const Json::parse_error &e) {
+            if (strict) {
+                throw FormatError(QStringLiteral("响应不是合法的 JSON: ") + QString::fromUtf8(e.what()));
+            }
+        }
+    }
+    return JsonText::toStd(QString::fromUtf8(bytes));
+}
+
+QByteArray encodeBody(const Json &body)
+{
+    if (body.is_string()) {
+        return QByteArray::fromStdString(body.get<std::string>());
+    }
+    return QByteArray::fromStdString(body.dump());
+}
+
+} // namespace
+
+HttpTransport::HttpTransport(QString baseUrl, QObject *parent)
+    : QObject(parent)
+    , m_baseUrl(std::move(baseUrl))
+    , m_manager(new QNetworkAccessManager(this))
+{
+    m_manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    m_manager->setAutoDeleteReplies(false);
+}
+
+HttpTransport::~HttpTransport() = default;
+
+QUrl HttpTransport::urlFor(const HttpRequest &request) const
+{
+    QUrl url(m_baseUrl + request.path);
+    if (!request.query.isEmpty()) {
+        QUrlQuery query(url);
+        for (const auto &[key, value] : request.query) {
+            query.addQueryItem(QString::fromUtf8(QUrl::toPercentEncoding(key)),
+                               QString::fromUtf8(QUrl::toPercentEncoding(value)));
+        }
+        url.setQuery(query.query(QUrl::FullyEncoded), QUrl::StrictMode);
+    }
+    return url;
+}
+
+QCoro::Task<HttpResponse> HttpTransport::fetch(HttpRequest request)
+{
+    QNetworkRequest networkRequest(urlFor(request));
+    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    const bool multipart = std::holds_alternative<MultipartFile>(request.body);
+    if (!multipart) {
+        networkRequest.setRawHeader("Content-Type", jsonContentType);
+    }
+    networkRequest.setRawHeader("Accept", "application/json");
+    for (const auto &[name, value] : request.headers) {
+        networkRequest.setRawHeader(name.toUtf8(), value.toUtf8());
+    }
+
+    const QByteArray verb = request.method.toUtf8();
+    QNetworkReply *reply = nullptr;
+    auto watch = std::make_shared<Watch>();
+    if (const auto *file = std::get_if<MultipartFile>(&request.body)) {
+        auto *content = new QFile(file->filePath);
+        if (!content->open(QIODevice::ReadOnly)) {
+            delete content;
+            TransportError error;
+            error.kind = TransportErrorKind::Unknown;
+            error.method = request.method;
+            error.uri = urlFor(request).toString();
+            error.message = QStringLiteral("无法读取文件: ") + file->fileName;
+            error.error = std::make_exception_ptr(StateError(error.message));
+            throw error;
+        }
+        auto *form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+        QHttpPart part;
+        QString fileName = file->fileName;
+        fileName.replace(QLatin1Char('"'), QLatin1Char('_'));
+        part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                       QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"").arg(file->fieldName, fileName));
+        part.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/octet-stream"));
+        part.setBodyDevice(content);
+        content->setParent(form);
+        form->append(part);
+        watch->hasBody = true;
+        reply = m_manager->sendCustomRequest(networkRequest, verb, form);
+        form->setParent(reply);
+    } else {
+        QByteArray data;
+        if (const auto *json = std::get_if<Json>(&request.body)) {
+            data = encodeBody(*json);
+        } else if (const auto *raw = std::get_if<QByteArray>(&request.body)) {
+            data = *raw;
+        }
+        watch->hasBody = !data.isEmpty();
+        reply = m_manager->sendCustomRequest(networkRequest, verb, data);
+    }
+
+    auto *timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    const HttpTimeouts timeouts = m_timeouts;
+    auto enter = [watch, timer, timeouts](Phase phase) {
+        watch->phase = phase;
+        timer->start(phase == Phase::connect ? timeouts.connect
+                                             : phase == Phase::send ? timeouts.send : timeouts.receive);
+    };
+    enter(Phase::connect);
+    QObject::connect(timer, &QTimer::timeout, reply, [watch, reply] {
+        watch->timedOut = timeoutKind(watch->phase);
+        reply->abort();
+    });
+    QObject::connect(reply, &QNetworkReply::encrypted, reply, [watch, enter] {
+        if (watch->phase == Phase::connect) {
+            enter(watch->hasBody ? Phase::send : Phase::receive);
+        }
+    });
+    QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [watch, enter](qint64 sent, qint64 total) {
+        if (sent <= 0 && watch->phase != Phase::send) {
+            return;
+        }
+        enter(total > 0 && sent >= total ? Phase::receive : Phase::send);
+    });
+    QObject::connect(reply, &QNetworkReply::requestSent, reply, [enter] { enter(Phase::receive); });
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [enter] { enter(Phase::receive); });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [enter] { enter(Phase::receive); });
+    QObject::connect(reply, &QNetworkReply::sslErrors, reply, [watch](const QList<QSslError> &) {
+        watch->sslErrors = true;
+    });
+
+    SharedResult<void> finished;
+    QObject::connect(reply, &QNetworkReply::finished, reply, [finished, timer]() mutable {
+        timer->stop();
+        finished.setDone();
+    });
+    co_await finished;
+
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owned(reply, [](QNetworkReply *r) { r->deleteLater(); });
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QString contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
+
+    TransportError error;
+    error.method = request.method;
+    error.uri = reply->url().toString();
+    if (watch->timedOut) {
+        error.kind = *watch->timedOut;
+        error.message = QStringLiteral("The request timed out");
+        throw error;
+    }
+    if (!status.isValid()) {
+        error.kind = kindOf(reply->error(), watch->sslErrors);
+        error.message = reply->errorString();
+        throw error;
+    }
+    const int statusCode = status.toInt();
+    const QByteArray bytes = reply->readAll();
+    HttpResponse response;
+    response.statusCode = statusCode;
+    for (const auto &[name, value] : reply->rawHeaderPairs()) {
+        response.headers.append({QString::fromUtf8(name), QString::fromUtf8(value)});
+    }
+    if (statusCode < 200 || statusCode > 299) {
+        error.kind = TransportErrorKind::BadResponse;
+        error.hasResponse = true;
+        error.statusCode = statusCode;
+        error.body = decodeBody(bytes, contentType, false);
+        error.message = QStringLiteral("The request returned an invalid status code of %1.").arg(statusCode);
+        throw error;
+    }
+    response.body = decodeBody(bytes, contentType, true);
+    response.request = std::move(request);
+    co_return response;
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "core/json.h"
+#include "core/net/request_session_binding.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QList>
+#include <QtCore/QPair>
+#include <QtCore/QString>
+
+#include <optional>
+#include <variant>
+
+// Ordered, because the service and the log both see parameters and headers in the caller's order.
+using QueryParameters = QList<QPair<QString, QString>>;
+using HttpHeaders = QList<QPair<QString, QString>>;
+
+namespace Headers {
+// The first value under the name, in any letter case.
+std::optional<QString> value(const HttpHeaders &headers, const QString &name);
+bool contains(const HttpHeaders &headers, const QString &name);
+// Removes every header of that name, in any letter case.
+void remove(HttpHeaders &headers, const QString &name);
+// Replaces every header of that name by one with the value.
+void set(HttpHeaders &headers, const QString &name, const QString &value);
+} // namespace Headers
+
+// A file part of a multipart form, streamed from its path each time the request is sent, so a
+// re-issued request carries a fresh copy.
+struct MultipartFile
+{
+    QString fieldName;
+    QString filePath;
+    QString fileName;
+};
+
+// No body, a JSON value (a JSON text is sent as the text itself), raw bytes, or a multipart form.
+using RequestBody = std::variant<std::monostate, Json, QByteArray, MultipartFile>;
+
+struct HttpRequest
+{
+    QString method;
+    // Relative to the base URL; may carry its own query string.
+    QString path;
+    QueryParameters query;
+    HttpHeaders headers;
+    RequestBody body;
+
+    // The request's private data, carried along and copied into a re-issued request.
+    std::optional<RequestSessionBinding> binding;
+    int retryCount = 0;
+    bool encrypted = false;
+    QString traceId;
+    qint64 startMs = 0;
+};
+
+struct HttpResponse
+{
+    int statusCode = 0;
+    HttpHeaders headers;
+    // The decoded body: JSON when the response said so, otherwise its text as a JSON string.
+    Json body;
+    HttpRequest request;
+};

@@ -1,0 +1,489 @@
+#include "core/errors.h"
+#include "core/net/api_log.h"
+#include "core/net/http_transport.h"
+#include "service/encrypted_request_decoder.h"
+
+#include "support/api_fixture.h"
+#include "support/test_support.h"
+
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+
+using ordered = nlohmann::ordered_json;
+
+namespace {
+
+ApiException apiFailure(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const ApiException &e) {
+        return e;
+    } catch (...) {
+        return ApiException(QStringLiteral("<not an ApiException: %1>").arg(failureMessage(error)));
+    }
+}
+
+// A route that answers only the given token and 401 otherwise.
+void requireToken(LocalService &service, const std::string &path, const std::string &token, bool bodyCode = false)
+{
+    service.on("GET", path, [token, bodyCode](const ServiceRequest &request) -> ServiceReply {
+        if (request.header("Authorization") == "Bearer " + token) {
+            return ordered{{"code", 200}, {"msg", "ok"}, {"data", {{"token", token}}}};
+        }
+        if (bodyCode) {
+            return ordered{{"code", "401"}, {"msg", "token expired"}};
+        }
+        return ServiceReply(ordered{{"code", 401}, {"msg", "认证失败"}}, 401);
+    });
+}
+
+void answerRefresh(LocalService &service, const std::string &newAccess)
+{
+    service.on("POST", "/auth/refresh", [newAccess](const ServiceRequest &) -> ServiceReply {
+        return ordered{{"code", 200},
+                       {"msg", "ok"},
+                       {"data", {{"access_token", newAccess}, {"refresh_token", "refresh-2"}, {"expire_in", 7200}}}};
+    });
+}
+
+} // namespace
+
+class TestApiClient final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void failedEnvelopeIsReturnedNotThrown();
+    void transportFailures_data();
+    void transportFailures();
+    void receiveTimeoutIsATimeout();
+    void untrustedCertificateFails();
+    void redirectIsNotFollowed();
+    void rawMaps();
+    void headers();
+    void publicRoutesCarryNoToken();
+    void staleScopeNeverReachesService();
+    void lateAnswerIsDropped();
+    void avPathsNeedAvScope();
+    void concurrent401sShareOneRefresh_data();
+    void concurrent401sShareOneRefresh();
+    void renewedElsewhereSkipsRefresh();
+    void second401EndsSession();
+    void refreshFailureKeepsSession();
+    void rejectedRefreshEndsSession();
+    void logoutIsNeverRefreshed();
+    void multipartStreamsAndRetriesWithFreshForm();
+    void encryptedRequest();
+    void logLinesAreRedacted();
+};
+
+void TestApiClient::failedEnvelopeIsReturnedNotThrown()
+{
+    ApiFixture f;
+    QVERIFY(f.signIn());
+    f.service.on("GET", "/x", [](const ServiceRequest &) -> ServiceReply {
+        return ordered{{"code", 500}, {"msg", "x"}, {"data", {{"amount", 1200.0}, {"id", 1790000000000000001}}}};
+    });
+    const auto outcome = awaitOutcome(f.client->get(QStringLiteral("/x")));
+    QVERIFY2(outcome.value, qPrintable(failureMessage(outcome.error)));
+    QCOMPARE(outcome.value->success, false);
+    QCOMPARE(outcome.value->code, 500);
+    QCOMPARE(outcome.value->message, QStringLiteral("x"));
+    QCOMPARE(QString::fromStdString(outcome.value->data.dump()), QStringLiteral(R"({"amount":1200.0,"id":1790000000000000001})"));
+}
+
+void TestApiClient::transportFailures_data()
+{
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("status");
+    QTest::newRow("502") << 0 << "服务器异常，请稍后重试" << 502;
+    QTest::newRow("dropped connection") << 1 << "网络连接失败，请检查网络后重试" << -1;
+    QTest::newRow("403") << 2 << "没有权限访问此资源" << 403;
+    QTest::newRow("404 html") << 3 << "请求失败 (statusCode: 404)" << 404;
+    QTest::newRow("400 with code") << 4 << "参数错误" << 400;
+}
+
+void TestApiClient::transportFailures()
+{
+    QFETCH(int, fault);
+    ApiFixture f;
+    QVERIFY(f.signIn());
+    f.service.on("GET", "/x", [](const ServiceRequest &) -> ServiceReply { return ordered{{"code", 200}}; });
+    switch (fault) {
+    case 0:
+        f.service.fault("GET", "/x", Fault::status(502, "Bad Gateway"));
+        break;
+    case 1:
+        f.service.fault("GET", "/x", Fault::drop().persistent());
+        break;
+    case 2:
+        f.service.fault("GET", "/x", Fault::status(403));
+        break;
+    case 3:
+        f.service.fault("GET", "/x", Fault::reply(ServiceReply::raw("<html>", 404, "text/html")));
+        break;
+    default:
+        f.service.fault("GET", "/x", Fault::reply(ServiceReply(ordered{{"code", 1001}, {"msg", "参数错误"}}, 400)));
+        break;
+    }
+    const auto outcome = awaitOutcome(f.client->get(QStringLiteral("/x")));
+    QVERIFY(outcome.done);
+    const ApiException e = apiFailure(outcome.error);
+    QTEST(e.message(), "message");
+    QFETCH(int, status);
+    QCOMPARE(e.httpStatus().value_or(-1), status);
+}
+
+void TestApiClient::receiveTimeoutIsATimeout()
+{
+    ApiFixture f;
+    QVERIFY(f.signIn());
+    f.client->transport().setTimeouts({std::chrono::milliseconds(3000), std::chrono::milliseconds(250),
+                                       std::chrono::milliseconds(3000)});
+    f.service.on("GET", "/slow", [](const ServiceRequest &) -> ServiceReply { return ordered{{"code", 200}}; });
+    f.service.fault("GET", "/slow", Fault::delay(1500));
+    const auto outcome = awaitOutcome(f.client->get(QStringLiteral("/slow")));
+    QCOMPARE(apiFailure(outcome.error).message(), QStringLiteral("网络连接超时，请检查网络后重试"));
+    QCOMPARE(AppError::from(outcome.error).type, AppErrorType::network);
+}
+
+void TestApiClient::untrustedCertificateFails()
+{
+    TestCertificateAuthority stranger(QStringLiteral("Untrusted CA").toStdString());
+    LocalService::Options options;
+    options.protocol = LocalService::Protocol::Https;
+    options.authority = &stranger;
+    LocalService untrusted(options);
+    untrusted.start();
+    untrusted.on("GET", "/auth/code", [](const ServiceRequest &) -> ServiceReply { return ordered{{"code", 200}}; });
+    ApiFixture f;
+    ApiClient client(SessionRealm::management, untrusted.baseUrl(), ApiFixture::clientId());
+    const auto outcome = awaitOutcome(client.get(QStringLiteral("/auth/code")));
+    QCOMPARE(apiFailure(outcome.error).message(), QStringLiteral("证书验证失败"));
+    QCOMPARE(untrusted.requestCount(), std::size_t(0));
+}
+
+void TestApiClient::redirectIsNotFollowed()
+{
+    ApiFixture f;
+    QVERIFY(f.signIn());
+    f.service.on("GET", "/moved", [](const ServiceRequest &) -> ServiceReply {
+        return ServiceReply::raw("", 302, "text/plain").withHeader("Location", "https://elsewhere.example/steal");
+    });
+    const auto outcome = awaitOutcome(f.client->get(QStringLiteral("/moved")));
+    QCOMPARE(apiFailure(outcome.error).message(), QStringLiteral("请求失败 (statusCode: 302)"));
+    QCOMPARE(f.service.requestCount(), std::size_t(1));
+}
+
+void TestApiClient::rawMaps()
+{
+    ApiFixture f;
+    QVERIFY(f.signIn());
+    f.service.on("GET", "/list", [](const ServiceRequest &) -> ServiceReply { return ordered::array({1, 2}); });
+    f.service.on("GET", "/map", [](const ServiceRequest &) -> ServiceReply {
+        return ordered{{"code", 200}, {"rows", ordered::array()}, {"total", 0}};
+    });
+    f.service.on("POST", "/write", [](const ServiceRequest &) -> ServiceReply { return ServiceReply::raw("\"done\""); });
+    const auto list = awaitOutcome(f.client->getRawMap(QStringLiteral("/list")));
+    QCOMPARE(apiFailure(list.error).message(), QStringLiteral("响应不是 Map: List<dynamic>"));
+    QCOMPARE(apiFailure(list.error).bodyCode(), std::optional<int>(-1));
+    const auto map = awaitOutcome(f.client->getRawMap(QStringLiteral("/map")));
+    QCOMPARE(QString::fromStdString(map.value->dump()), QStringLiteral(R"({"code":200,"rows":[],"total":0})"));
+    const auto write = awaitOutcome(f.client->postRawMap(QStringLiteral("/write"), Json{{"a", 1}}));
+    QCOMPARE(apiFailure(write.error).message(), QStringLiteral("写入响应格式异常"));
+}
+
+void TestApiClient::headers()
+{
+    ApiFixture f;
+    QVERIFY(f.signIn(QStringLiteral("token-7")));
+    f.service.on("GET", "/h", [](const ServiceRequest &) -> ServiceReply { return ordered{{"code", 200}}; });
+    QVERIFY(!awaitOutcome(f.client->getRawMap(QStringLiteral("/h"), {{QStringLiteral("authorization"), QStringLiteral("Bearer forged")}},
+                                              {{QStringLiteral("pageNum"), QStringLiteral("1")}, {QStringLiteral("keyword"), QStringLiteral("张 三&")}}))
+                 .error);
+    const ServiceRequest request = f.service.requests().back();
+    QCOMPARE(request.header("Authorization").value_or(""), std::string("Bearer token-7"));
+    int authorizationHeaders = 0;
+    for (const auto &[name, value] : request.headers) {
+        authorizationHeaders += QString::fromStdString(name).compare(QStringLiteral("authorization"), Qt::CaseInsensitive) == 0;
+    }
+    QCOMPARE(authorizationHeaders, 1);
+    QCOMPARE(request.header("Accept").value_or(""), std::string("application/json"));
+    QCOMPARE(request.header("Content-Type").value_or(""), std::string("application/json; charset=utf-8"));
+    QCOMPARE(request.header("Content-Language").value_or(""), std::string("zh_CN"));
+    QCOMPARE(request.header("clientid").value_or(""), ApiFixture::clientId().toStdString());
+    QCOMPARE(request.queryValue("keyword").value_or(""), std::string("张 三&"));
+    QCOMPARE(request.query.front().first, std::string("pageNum"));
+}
+
+void TestApiClient::publicRoutesCarryNoToken()
+{
+    ApiFixture f;
+    f.service.on("GET", "/auth/code", [](const ServiceRequest &) -> ServiceReply { return ordered{{"code", 200}}; });
+    // No session at all: a public route is still sent, with the built-in identifier and no token.
+    QVERIFY(!awaitOutcome(f.client->get(QStringLiteral("/auth/code"))).error);
+    QVERIFY(f.signIn());
+    QVERIFY(!awaitOutcome(f.client->get(QStringLiteral("/auth/code"))).error);
+    for (const ServiceRequest &request : f.service.requests()) {
+        QVERIFY(!request.header("Authorization"));
+        QCOMPARE(request.header("clientid").value_or(""), ApiFixture::clientId().toStdString());
+    }
+    // A non-public route without a session never leaves.
+    QVERIFY(f.signOut());
+    const auto refused = awaitOutcome(f.client->get(QStringLiteral("/system/user/getInfo")));
+    QCOMPARE(apiFailure(refused.error).message(), QStringLiteral("请求已取消"));
+    QCOMPARE(f.service.requestCount("GET", "/system/user/getInfo"), std::size_t(0));
+}
+
+void TestApiClient::staleScopeNeverReachesService()
+{
+    ApiFixture f;
+    QVERIFY(f.signIn());
+    const auto oldScope = f.scope();
+    f.service.on("GET", "/x", [](const ServiceRequest &) -> ServiceReply { return ordered{{"code", 200}}; });
+    QVERIFY(f.signOut());
+    QVERIFY(f.signIn(QStringLiteral("access-2")));
+    const auto outcome = awaitOutcome(f.client->get(QStringLiteral("/x"), {}, oldScope));
+    const ApiException e = apiFailure(outcome.error);
+    QCOMPARE(e.message(), QStringLiteral("请求已取消"));
+    QVERIFY(!e.httpStatus() && !e.bodyCode());
+    try {
+        std::rethrow_exception(e.cause());
+    } catch (const TransportError &cause) {
+        QCOMPARE(cause.kind, TransportErrorKind::Cancelled);
+        QCOMPARE(cause.message, QStringLiteral("登录状态已变化或业务领域不匹配，请重新操作"));
+    }
+    QCOMPARE(f.service.requestCount(), std::size_t(0));
+    // Under the current scope it goes through.
+    QVERIFY(!awaitOutcome(f.client->get(QStringLiteral("/x"), {}, f.scope())).error);
+}
+
+void TestApiClient::lateAnswerIsDropped()
+{
+    ApiFixture f;
+    QVERIFY(f.signIn());
+    f.service.on("GET", "/slow", [](const ServiceRequest &) -> ServiceReply { return ordered{{"code", 200}}; });
+    f.service.fault("GET", "/slow", Fault::delay(400));
+    auto pending = f.client->get(QStringLiteral("/slow"));
+    QVERIFY(waitUntil([&] { return f.service.requestCount() == 1; }));
+    auto signOut = f.registry->clear();
+    const auto outcome = awaitOutcome(std::move(pending));
+    QCOMPARE(apiFailure(outcome.error).message(), QStringLiteral("请求已取消"));
+}
+
+void TestApiClient::avPathsNeedAvScope()
+{
+    ApiFixture f;
+    QVERIFY(f.signIn());
+    f.service.on("GET", "/av/project/list", [](const ServiceRequest &) -> ServiceReply { return ordered{{"code", 200}}; });
+    QCOMPARE(apiFailure(awaitOutcome(f.client->get(QStringLiteral("/av/project/list"))).error).message(),
+             QStringLiteral("请求已取消"));
+    QVERIFY(f.signIn(QStringLiteral("a"), ManagementBusinessDomain::av));
+    QVERIFY(!awaitOutcome(f.client->get(QStringLiteral("/av/project/list"))).error);
+    QCOMPARE(f.service.requestCount(), std::size_t(1));
+}
+
+void TestApiClient::concurrent401sShareOneRefresh_data()
+{
+    QTest::addColumn<bool>("bodyCode");
+    QTest::newRow("HTTP 401") << false;
+    QTest::newRow("envelope code \"401\"") << true;
+}
+
+void TestApiClient::concurrent401sShareOneRefresh()
+{
+    QFETCH(bool, bodyCode);
+    ApiFixture f;
+    QVERIFY(f.signIn(QStringLiteral("old")));
+    const auto scopeBefore = f.scope();
+    requireToken(f.service, "/data", "new", bodyCode);
+    answerRefresh(f.service, "new");
+    f.service.fault("POST", "/auth/refresh", Fault::delay(150));
+    std::vector<QCoro::Task<ApiResponse>> tasks;
+    for (int i = 0; i < 5; ++i) {
+        tasks.push_back(f.client->get(QStringLiteral("/data")));
+    }
+    for (auto &task : tasks) {
+        const auto outcome = awaitOutcome(std::move(task));
+        QVERIFY2(outcome.value, qPrintable(failureMessage(outcome.error)));
+        QCOMPARE(outcome.value->code, 200);
+    }
+    QCOMPARE(f.service.requestCount("POST", "/auth/refresh"), std::size_t(1));
+    QCOMPARE(f.service.requestCount("GET", "/data"), std::size_t(10));
+    const ServiceRequest refresh = f.service.requests("POST", "/auth/refresh").front();
+    QCOMPARE(refresh.json().dump(), std::string(R"({"client_id":"0123456789abcdef0123456789abcdef","refresh_token":"refresh-1"})"));
+    QVERIFY(!refresh.header("Authorization"));
+    QCOMPARE(f.registry->sessionFor(SessionRealm::management)->accessToken, QStringLiteral("new"));
+    QVERIFY(*f.scope() == *scopeBefore);
+}
+
+void TestApiClient::renewedElsewhereSkipsRefresh()
+{
+    ApiFixture f;
+    QVERIFY(f.signIn(QStringLiteral("old")));
+    f.service.on("GET", "/data", [](const ServiceRequest &) -> ServiceReply {
+        return ServiceReply(ordered{{"code", 401}}, 401);
+    });
+    f.service.fault("GET", "/data", Fault::delay(300));
+    auto pending = f.client->get(QStringLiteral("/data"));
+    QVERIFY(waitUntil([&] { return f.service.requestCount() == 1; }));
+    // Another request's refresh renewed the tokens meanwhile.
+    SessionSnapshot renewed = *f.registry->sessionFor(SessionRealm::management);
+    renewed.accessToken = QStringLiteral("new");
+    QVERIFY(awaitOutcome(f.registry->saveIfUnchanged(renewed, f.registry->revisionFor(SessionRealm::management))).value.value());
+    requireToken(f.service, "/data", "new");
+    const auto outcome = awaitOutcome(std::move(pending));
+    QVERIFY2(outcome.value, qPrintable(failureMessage(outcome.error)));
+    QCOMPARE(f.service.requestCount("POST", "/auth/refresh"), std::size_t(0));
+}
+
+void TestApiClient::second401EndsSession()
+{
+    ApiFixture f;
+    QVERIFY(f.signIn(QStringLiteral("old")));
+    requireToken(f.service, "/data", "never");
+    answerRefresh(f.service, "new");
+    const auto outcome = awaitOutcome(f.client->get(QStringLiteral("/data")));
+    QCOMPARE(apiFailure(outcome.error).message(), QStringLiteral("登录已过期，请重新登录"));
+    QCOMPARE(f.service.requestCount("GET", "/data"), std::size_t(2));
+    QCOMPARE(f.service.requestCount("POST", "/auth/refresh"), std::size_t(1));
+    QVERIFY(!f.registry->sessionFor(SessionRealm::management));
+    QVERIFY(!f.scope());
+}
+
+void TestApiClient::refreshFailureKeepsSession()
+{
+    ApiFixture f;
+    QVERIFY(f.signIn(QStringLiteral("old")));
+    requireToken(f.service, "/data", "new");
+    answerRefresh(f.service, "new");
+    f.service.fault("POST", "/auth/refresh", Fault::status(500));
+    const auto outcome = awaitOutcome(f.client->get(QStringLiteral("/data")));
+    QVERIFY_THROWS_EXCEPTION(SessionRecoveryException, std::rethrow_exception(outcome.error));
+    QCOMPARE(failureMessage(outcome.error), QStringLiteral("登录状态暂时无法刷新，请稍后重试"));
+    QVERIFY(f.registry->hasSession(SessionRealm::management));
+    // The next request may try again and succeed.
+    QVERIFY(awaitOutcome(f.client->get(QStringLiteral("/data"))).value);
+}
+
+void TestApiClient::rejectedRefreshEndsSession()
+{
+    ApiFixture f;
+    QVERIFY(f.signIn(QStringLiteral("old")));
+    requireToken(f.service, "/data", "new");
+    f.service.on("POST", "/auth/refresh", [](const ServiceRequest &) -> ServiceReply {
+        return ordered{{"code", 401}, {"msg", "refresh token expired"}};
+    });
+    const auto outcome = awaitOutcome(f.client->get(QStringLiteral("/data")));
+    QCOMPARE(apiFailure(outcome.error).message(), QStringLiteral("登录已过期，请重新登录"));
+    QVERIFY(!f.registry->sessionFor(SessionRealm::management));
+}
+
+void TestApiClient::logoutIsNeverRefreshed()
+{
+    ApiFixture f;
+    QVERIFY(f.signIn());
+    f.service.on("POST", "/auth/logout", [](const ServiceRequest &) -> ServiceReply {
+        return ServiceReply(ordered{{"code", 401}}, 401);
+    });
+    answerRefresh(f.service, "new");
+    const auto outcome = awaitOutcome(f.client->post(QStringLiteral("/auth/logout"), Json::object()));
+    QCOMPARE(apiFailure(outcome.error).httpStatus(), std::optional<int>(401));
+    QCOMPARE(f.service.requestCount("POST", "/auth/refresh"), std::size_t(0));
+}
+
+void TestApiClient::multipartStreamsAndRetriesWithFreshForm()
+{
+    ApiFixture f;
+    QVERIFY(f.signIn(QStringLiteral("old")));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("合同.pdf"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(300000, 'p'));
+    file.close();
+    f.service.on("POST", "/resource/oss/upload", [](const ServiceRequest &request) -> ServiceReply {
+        if (request.header("Authorization") != std::string("Bearer new")) {
+            return ServiceReply(ordered{{"code", 401}}, 401);
+        }
+        return ordered{{"code", 200}, {"data", {{"ossId", 1790000000000000001}}}};
+    });
+    answerRefresh(f.service, "new");
+    const auto outcome = awaitOutcome(f.client->postMultipart(QStringLiteral("/resource/oss/upload"), path));
+    QVERIFY2(outcome.value, qPrintable(failureMessage(outcome.error)));
+    const auto uploads = f.service.requests("POST", "/resource/oss/upload");
+    QCOMPARE(uploads.size(), std::size_t(2));
+    for (const ServiceRequest &upload : uploads) {
+        QCOMPARE(upload.parts.size(), std::size_t(1));
+        QCOMPARE(upload.parts.front().name, std::string("file"));
+        QCOMPARE(QString::fromStdString(upload.parts.front().fileName), QStringLiteral("合同.pdf"));
+        QCOMPARE(upload.parts.front().content.size(), std::size_t(300000));
+    }
+    // A path without "/" is its own file name.
+    QVERIFY(QDir::setCurrent(dir.path()));
+    QVERIFY(!awaitOutcome(f.client->postMultipart(QStringLiteral("/resource/oss/upload"), QStringLiteral("合同.pdf"),
+                                                  QStringLiteral("avatarfile"))).error);
+    QCOMPARE(f.service.requests().back().parts.front().name, std::string("avatarfile"));
+    QCOMPARE(QString::fromStdString(f.service.requests().back().parts.front().fileName), QStringLiteral("合同.pdf"));
+}
+
+void TestApiClient::encryptedRequest()
+{
+    ApiFixture f;
+    f.service.on("POST", "/auth/login", [](const ServiceRequest &) -> ServiceReply {
+        return ordered{{"code", 200}, {"data", {{"access_token", "t"}}}};
+    });
+    const Json body = Json::parse(R"({"username":"张三","password":"p@ss","code":"1234","uuid":"u","grantType":"password"})");
+    QVERIFY(awaitOutcome(f.client->postEncrypted(body)).value);
+    QVERIFY(awaitOutcome(f.client->postEncrypted(body)).value);
+    const auto logins = f.service.requests("POST", "/auth/login");
+    QCOMPARE(logins.size(), std::size_t(2));
+    for (const ServiceRequest &login : logins) {
+        QCOMPARE(login.header("isEncrypt").value_or(""), std::string("true"));
+        QCOMPARE(login.header("encrypt-key").value_or("").size(), std::size_t(88));
+        QVERIFY(!login.header("Authorization"));
+        QCOMPARE(EncryptedRequestDecoder::demo().decrypt(login).body, body.dump());
+    }
+    QVERIFY(logins[0].body != logins[1].body);
+    QVERIFY(logins[0].header("encrypt-key") != logins[1].header("encrypt-key"));
+    // After sign-out a bound encrypted write is refused before it leaves.
+    QVERIFY(f.signIn());
+    const auto scope = f.scope();
+    QVERIFY(f.signOut());
+    const auto refused = awaitOutcome(f.client->putEncrypted(QStringLiteral("/system/user/resetPwd"), body, scope));
+    QCOMPARE(apiFailure(refused.error).message(), QStringLiteral("请求已取消"));
+    QCOMPARE(f.service.requestCount("PUT", "/system/user/resetPwd"), std::size_t(0));
+}
+
+void TestApiClient::logLinesAreRedacted()
+{
+    if (!ApiLog::enabled()) {
+        QSKIP("the developer log is silent in release builds");
+    }
+    QStringList lines;
+    ApiLog::setSink([&lines](const QString &line) { lines << line; });
+    ApiFixture f;
+    QVERIFY(f.signIn(QStringLiteral("secret-token")));
+    f.service.on("POST", "/p", [](const ServiceRequest &) -> ServiceReply { return ordered{{"code", 200}, {"msg", "ok"}}; });
+    f.service.on("GET", "/q", [](const ServiceRequest &) -> ServiceReply { return ordered{{"code", 200}}; });
+    f.service.on("POST", "/auth/login", [](const ServiceRequest &) -> ServiceReply { return ordered{{"code", 200}}; });
+    const Json body = Json::parse(R"({"name":"a","password":"hunter2","Code":"9999","people":[{"phone":"13800000000"}]})");
+    QVERIFY(!awaitOutcome(f.client->post(QStringLiteral("/p"), body)).error);
+    QVERIFY(!awaitOutcome(f.client->get(QStringLiteral("/q"), {{QStringLiteral("phone"), QStringLiteral("13900000000")}})).error);
+    QVERIFY(!awaitOutcome(f.client->postEncrypted(Json{{"password", "hunter2"}})).error);
+    ApiLog::setSink(nullptr);
+    const QString all = lines.join(QLatin1Char('\n'));
+    for (const char *secret : {"hunter2", "9999", "13800000000", "13900000000", "secret-token"}) {
+        QVERIFY2(!all.contains(QString::fromLatin1(secret)), secret);
+    }
+    QVERIFY(all.contains(QStringLiteral("\"password\": \"<redacted>\"")));
+    QVERIFY(all.contains(QStringLiteral("\"Code\": \"<redacted>\"")));
+    QVERIFY(all.contains(QStringLiteral("\"phone\": \"<redacted>\"")));
+    QVERIFY(all.contains(QStringLiteral("<encrypted body: ")));
+    QVERIFY(all.contains(QStringLiteral("\"clientid\": \"0123456789abcdef0123456789abcdef\"")));
+}
+
+QTEST_GUILESS_MAIN(TestApiClient)
+#include "test_api_client.moc"

@@ -1,0 +1,68 @@
+#include "fault.h"
+
+Fault::Fault(Kind kind)
+    : m_kind(kind)
+{}
+
+Fault Fault::status(int httpStatus, std::string body)
+{
+    return reply(ServiceReply::raw(std::move(body), httpStatus));
+}
+
+Fault Fault::envelopeCode(int code, std::string msg)
+{
+    return reply(ServiceReply(ServiceBody::envelope(code, msg)));
+}
+
+Fault Fault::malformed(std::string body)
+{
+    return reply(ServiceReply::raw(std::move(body)));
+}
+
+Fault Fault::reply(ServiceReply reply)
+{
+    Fault fault(Kind::Reply);
+    fault.m_reply = std::move(reply);
+    return fault;
+}
+
+Fault Fault::delay(std::chrono::milliseconds delay)
+{
+    Fault fault(Kind::Delay);
+    fault.m_wait = delay;
+    return fault;
+}
+
+Fault Fault::drop()
+{
+    return Fault(Kind::Drop);
+}
+
+Fault &Fault::times(int count)
+{
+    m_remaining = count < 0 ? 0 : count;
+    return *this;
+}
+
+Fault &Fault::persistent()
+{
+    m_remaining = -1;
+    return *this;
+}
+
+Fault &Fault::after(std::chrono::milliseconds wait)
+{
+    m_wait = wait;
+    return *this;
+}
+
+bool Fault::consume()
+{
+    if (m_remaining == 0) {
+        return false;
+    }
+    if (m_remaining > 0) {
+        --m_remaining;
+    }
+    return true;
+}

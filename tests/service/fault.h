@@ -1,0 +1,59 @@
+#pragma once
+
+#include "service_reply.h"
+
+#include <chrono>
+#include <string>
+
+// A scripted misbehaviour of one route, applied instead of (or, for a delay, before) its handler.
+// A fault applies once unless told otherwise: `Fault::status(502).times(3)`, `Fault::drop().persistent()`.
+class Fault final
+{
+public:
+    enum class Kind
+    {
+        // Answers a fixed reply instead of the handler.
+        Reply,
+        // Waits, then lets the handler answer.
+        Delay,
+        // Closes the connection without any HTTP answer.
+        Drop,
+    };
+
+    // An HTTP status with the given body (empty by default).
+    static Fault status(int httpStatus, std::string body = {});
+    // HTTP 200 with {"code":code,"msg":msg}.
+    static Fault envelopeCode(int code, std::string msg);
+    // HTTP 200 with a body that is not JSON (or not the JSON the client expects).
+    static Fault malformed(std::string body);
+    // Any fixed reply.
+    static Fault reply(ServiceReply reply);
+    static Fault delay(std::chrono::milliseconds delay);
+    static Fault delay(int milliseconds) { return delay(std::chrono::milliseconds(milliseconds)); }
+    // Qt resends a request whose connection closed before any answer (once over HTTP, up to three
+    // times over HTTPS), so a drop the client should see needs persistent() or times(4).
+    static Fault drop();
+
+    // Applies to the next count requests, then the route answers normally again.
+    Fault &times(int count);
+    // Applies to every request until the faults are cleared.
+    Fault &persistent();
+    // Waits this long before the fault takes effect (a slow 502, a drop after a while).
+    Fault &after(std::chrono::milliseconds wait);
+
+    Kind kind() const { return m_kind; }
+    const ServiceReply &fixedReply() const { return m_reply; }
+    std::chrono::milliseconds wait() const { return m_wait; }
+    // The requests left to apply to; -1 for a persistent fault.
+    int remaining() const { return m_remaining; }
+    // Counts one use; false when the fault has none left.
+    bool consume();
+
+private:
+    explicit Fault(Kind kind);
+
+    Kind m_kind;
+    ServiceReply m_reply;
+    std::chrono::milliseconds m_wait{0};
+    int m_remaining = 1;
+};

@@ -1,0 +1,510 @@
+#include "local_service.h"
+
+#include "connection_sockets.h"
+
+#include <httplib.h>
+#include <openssl/ssl.h>
+
+#include <QtCore/QtGlobal>
+
+#include <algorithm>
+#include <condition_variable>
+#include <csignal>
+#include <mutex>
+#include <optional>
+#include <pthread.h>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+const char *const anyPath = "[\\s\\S]*";
+
+// Writing to a connection the peer (or a dropped-connection fault) has closed raises SIGPIPE,
+// which would end the test process. Threads inherit the mask, so blocking it on the listener thread
+// covers the workers it creates, without changing the signal handling of the whole process.
+void blockBrokenPipeSignal()
+{
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &blocked, nullptr);
+}
+
+bool pathMatches(const std::string &pattern, const std::string &path)
+{
+    if (!pattern.empty() && pattern.back() == '*') {
+        return path.compare(0, pattern.size() - 1, pattern, 0, pattern.size() - 1) == 0;
+    }
+    return pattern == path;
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+std::string decodeQueryComponent(std::string_view text)
+{
+    std::string decoded;
+    decoded.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '+') {
+            decoded += ' ';
+        } else if (c == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
+                   hexValue(text[i + 2]) >= 0) {
+            decoded += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+            i += 2;
+        } else {
+            decoded += c;
+        }
+    }
+    return decoded;
+}
+
+// The library parses the query into a sorted map; tests need the order the client sent.
+ServiceFields queryOf(const std::string &target)
+{
+    ServiceFields query;
+    const std::size_t mark = target.find('?');
+    if (mark == std::string::npos) {
+        return query;
+    }
+    std::string_view rest = std::string_view(target).substr(mark + 1);
+    while (!rest.empty()) {
+        const std::size_t end = std::min(rest.find('&'), rest.size());
+        const std::string_view pair = rest.substr(0, end);
+        if (!pair.empty()) {
+            const std::size_t equals = pair.find('=');
+            if (equals == std::string_view::npos) {
+                query.emplace_back(decodeQueryComponent(pair), std::string());
+            } else {
+                query.emplace_back(decodeQueryComponent(pair.substr(0, equals)),
+                                   decodeQueryComponent(pair.substr(equals + 1)));
+            }
+        }
+        rest = end < rest.size() ? rest.substr(end + 1) : std::string_view();
+    }
+    return query;
+}
+
+bool isLibraryHeader(const std::string &name)
+{
+    // Connection details the library files among the headers.
+    return name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT";
+}
+
+ServiceRequest toServiceRequest(const httplib::Request &source)
+{
+    ServiceRequest request;
+    request.method = source.method;
+    request.path = source.path;
+    request.target = source.target;
+    request.query = queryOf(source.target);
+    for (const auto &[name, value] : source.headers) {
+        if (!isLibraryHeader(name)) {
+            request.headers.emplace_back(name, value);
+        }
+    }
+    request.body = source.body;
+    for (const auto &[name, part] : source.files) {
+        request.parts.push_back({part.name, part.filename, part.content_type, part.content});
+    }
+    request.remoteAddress = source.remote_addr;
+    request.remotePort = source.remote_port;
+    request.receivedAt = std::chrono::steady_clock::now();
+    return request;
+}
+
+void writeReply(const ServiceReply &reply, httplib::Response &response)
+{
+    response.status = reply.status;
+    for (const auto &[name, value] : reply.headers) {
+        response.set_header(name, value);
+    }
+    if (reply.contentType.empty()) {
+        response.body = reply.body;
+    } else {
+        response.set_content(reply.body, reply.contentType);
+    }
+}
+
+struct Route
+{
+    std::string method;
+    std::string path;
+    LocalService::Handler handler;
+};
+
+struct ScriptedFault
+{
+    std::string method;
+    std::string path;
+    Fault fault;
+};
+
+} // namespace
+
+struct LocalService::State
+{
+    mutable std::mutex mutex;
+    mutable std::condition_variable recorded;
+    std::condition_variable stateChanged;
+    std::vector<Route> routes;
+    std::vector<ScriptedFault> faults;
+    std::vector<ServiceRequest> requests;
+    bool stopping = false;
+    bool listenerDone = true;
+
+    std::unique_ptr<httplib::Server> server;
+    std::optional<ServerCredentials> credentials;
+    std::thread listener;
+    int port = 0;
+    Protocol protocol = Protocol::Http;
+
+    void handle(const httplib::Request &source, httplib::Response &response);
+    std::optional<Fault> takeFault(const std::string &method, const std::string &path);
+    Handler handlerFor(const std::string &method, const std::string &path) const;
+    // False when the service stopped while waiting.
+    bool waitUnlessStopping(std::chrono::milliseconds wait);
+    // False when the connection's socket cannot be found.
+    bool dropConnection(const httplib::Request &source) const;
+};
+
+void LocalService::State::handle(const httplib::Request &source, httplib::Response &response)
+{
+    ServiceRequest request = toServiceRequest(source);
+    {
+        std::lock_guard lock(mutex);
+        requests.push_back(request);
+    }
+    recorded.notify_all();
+
+    if (std::optional<Fault> fault = takeFault(request.method, request.path)) {
+        if (!waitUnlessStopping(fault->wait())) {
+            dropConnection(source);
+            return;
+        }
+        switch (fault->kind()) {
+        case Fault::Kind::Reply:
+            writeReply(fault->fixedReply(), response);
+            return;
+        case Fault::Kind::Drop:
+            if (!dropConnection(source)) {
+                // An answer would hide that the fault did not happen.
+                qWarning("local service: cannot find the connection of %s %s to drop", request.method.c_str(),
+                         request.path.c_str());
+                writeReply(
+                    ServiceReply(ServiceBody::envelope(500, "local service: connection not dropped"), 500),
+                    response);
+            }
+            return;
+        case Fault::Kind::Delay:
+            break;
+        }
+    }
+
+    const Handler handler = handlerFor(request.method, request.path);
+    if (!handler) {
+        writeReply(ServiceReply(ServiceBody::envelope(404, "not found"), 404), response);
+        return;
+    }
+    try {
+        writeReply(handler(request), response);
+    } catch (const std::exception &error) {
+        qWarning("local service: %s %s failed: %s", request.method.c_str(), request.path.c_str(),
+                 error.what());
+        writeReply(ServiceReply(ServiceBody::envelope(500, error.what()), 500), response);
+    } catch (...) {
+        writeReply(ServiceReply(ServiceBody::envelope(500, "handler failed"), 500), response);
+    }
+}
+
+std::optional<Fault> LocalService::State::takeFault(const std::string &method, const std::string &path)
+{
+    std::lock_guard lock(mutex);
+    for (auto it = faults.begin(); it != faults.end(); ++it) {
+        if (it->method != method || !pathMatches(it->path, path) || !it->fault.consume()) {
+            continue;
+        }
+        Fault taken = it->fault;
+        if (it->fault.remaining() == 0) {
+            faults.erase(it);
+        }
+        return taken;
+    }
+    return std::nullopt;
+}
+
+LocalService::Handler LocalService::State::handlerFor(const std::string &method,
+                                                      const std::string &path) const
+{
+    std::lock_guard lock(mutex);
+    const Route *best = nullptr;
+    for (const Route &route : routes) {
+        if (route.method != method || !pathMatches(route.path, path)) {
+            continue;
+        }
+        if (route.path == path) {
+            return route.handler;
+        }
+        if (!best || route.path.size() > best->path.size()) {
+            best = &route;
+        }
+    }
+    return best ? best->handler : Handler();
+}
+
+bool LocalService::State::waitUnlessStopping(std::chrono::milliseconds wait)
+{
+    std::unique_lock lock(mutex);
+    if (wait.count() > 0) {
+        stateChanged.wait_for(lock, wait, [this] { return stopping; });
+    }
+    return !stopping;
+}
+
+bool LocalService::State::dropConnection(const httplib::Request &source) const
+{
+    const int socket = source.ssl ? SSL_get_fd(source.ssl)
+                                  : ConnectionSockets::find(port, source.remote_addr, source.remote_port);
+    if (socket < 0) {
+        return false;
+    }
+    ConnectionSockets::shutDown(socket);
+    return true;
+}
+
+LocalService::LocalService()
+    : LocalService(Options())
+{}
+
+LocalService::LocalService(Protocol protocol)
+    : LocalService(Options{protocol})
+{}
+
+LocalService::LocalService(Options options)
+    : m_options(options)
+    , m_state(std::make_shared<State>())
+{
+    m_state->protocol = options.protocol;
+}
+
+LocalService::~LocalService()
+{
+    stop();
+}
+
+void LocalService::start()
+{
+    State &state = *m_state;
+    if (state.server) {
+        return;
+    }
+    std::unique_ptr<httplib::Server> server;
+    if (m_options.protocol == Protocol::Https) {
+        const TestCertificateAuthority &authority =
+            m_options.authority ? *m_options.authority : TestCertificateAuthority::shared();
+        state.credentials = authority.issueServerCertificate();
+        // The server takes its own references to the certificate and key.
+        server = std::make_unique<httplib::SSLServer>(state.credentials->certificate.get(),
+                                                      state.credentials->key.get());
+    } else {
+        server = std::make_unique<httplib::Server>();
+    }
+    if (!server->is_valid()) {
+        throw std::runtime_error("local service: the server could not be set up");
+    }
+    const auto threadCount = static_cast<std::size_t>(std::max(1, m_options.threadCount));
+    server->new_task_queue = [threadCount] {
+        blockBrokenPipeSignal();
+        return new httplib::ThreadPool(threadCount);
+    };
+    const auto handler = [&state](const httplib::Request &request, httplib::Response &response) {
+        state.handle(request, response);
+    };
+    server->Get(anyPath, handler);
+    server->Post(anyPath, httplib::Server::Handler(handler));
+    server->Put(anyPath, httplib::Server::Handler(handler));
+    server->Patch(anyPath, httplib::Server::Handler(handler));
+    server->Delete(anyPath, httplib::Server::Handler(handler));
+    server->Options(anyPath, handler);
+
+    const int port = server->bind_to_any_port("127.0.0.1");
+    if (port <= 0) {
+        throw std::runtime_error("local service: cannot bind to 127.0.0.1");
+    }
+    {
+        std::lock_guard lock(state.mutex);
+        state.port = port;
+        state.stopping = false;
+        state.listenerDone = false;
+    }
+    state.server = std::move(server);
+    httplib::Server *listening = state.server.get();
+    state.listener = std::thread([&state, listening] {
+        blockBrokenPipeSignal();
+        listening->listen_after_bind();
+        {
+            std::lock_guard lock(state.mutex);
+            state.listenerDone = true;
+        }
+        state.stateChanged.notify_all();
+    });
+    // stop() only takes effect once the listener runs, so wait for it here.
+    std::unique_lock lock(state.mutex);
+    while (!listening->is_running() && !state.listenerDone) {
+        state.stateChanged.wait_for(lock, std::chrono::milliseconds(1));
+    }
+    if (state.listenerDone) {
+        lock.unlock();
+        state.listener.join();
+        state.server.reset();
+        throw std::runtime_error("local service: the listener did not start");
+    }
+}
+
+void LocalService::stop()
+{
+    State &state = *m_state;
+    if (!state.server) {
+        return;
+    }
+    {
+        std::lock_guard lock(state.mutex);
+        state.stopping = true;
+    }
+    state.stateChanged.notify_all();
+    state.server->stop();
+    // Workers wait on idle keep-alive connections for seconds; closing those lets them finish now.
+    std::unique_lock lock(state.mutex);
+    while (!state.listenerDone) {
+        lock.unlock();
+        for (const int socket : ConnectionSockets::accepted(state.port)) {
+            ConnectionSockets::shutDown(socket);
+        }
+        lock.lock();
+        state.stateChanged.wait_for(lock, std::chrono::milliseconds(20),
+                                    [&state] { return state.listenerDone; });
+    }
+    lock.unlock();
+    state.listener.join();
+    state.server.reset();
+    state.credentials.reset();
+}
+
+bool LocalService::isRunning() const
+{
+    return m_state->server != nullptr;
+}
+
+int LocalService::port() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return m_state->port;
+}
+
+QString LocalService::baseUrl() const
+{
+    return QString::fromStdString(baseAddress());
+}
+
+std::string LocalService::baseAddress() const
+{
+    const char *scheme = m_options.protocol == Protocol::Https ? "https" : "http";
+    return std::string(scheme) + "://127.0.0.1:" + std::to_string(port());
+}
+
+QUrl LocalService::url(const std::string &pathAndQuery) const
+{
+    return QUrl(QString::fromStdString(baseAddress() + pathAndQuery));
+}
+
+QByteArray LocalService::caCertificatePem() const
+{
+    if (m_options.protocol != Protocol::Https) {
+        return {};
+    }
+    const TestCertificateAuthority &authority =
+        m_options.authority ? *m_options.authority : TestCertificateAuthority::shared();
+    return authority.certificatePem();
+}
+
+void LocalService::on(const std::string &method, const std::string &path, Handler handler)
+{
+    std::lock_guard lock(m_state->mutex);
+    auto &routes = m_state->routes;
+    const auto same = [&](const Route &route) { return route.method == method && route.path == path; };
+    routes.erase(std::remove_if(routes.begin(), routes.end(), same), routes.end());
+    routes.push_back({method, path, std::move(handler)});
+}
+
+void LocalService::fault(const std::string &method, const std::string &path, Fault fault)
+{
+    if (fault.remaining() == 0) {
+        return;
+    }
+    std::lock_guard lock(m_state->mutex);
+    m_state->faults.push_back({method, path, std::move(fault)});
+}
+
+void LocalService::clearFaults()
+{
+    std::lock_guard lock(m_state->mutex);
+    m_state->faults.clear();
+}
+
+std::vector<ServiceRequest> LocalService::requests() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return m_state->requests;
+}
+
+std::vector<ServiceRequest> LocalService::requests(const std::string &method, const std::string &path) const
+{
+    std::lock_guard lock(m_state->mutex);
+    std::vector<ServiceRequest> matching;
+    for (const ServiceRequest &request : m_state->requests) {
+        if (request.method == method && pathMatches(path, request.path)) {
+            matching.push_back(request);
+        }
+    }
+    return matching;
+}
+
+std::size_t LocalService::requestCount() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return m_state->requests.size();
+}
+
+std::size_t LocalService::requestCount(const std::string &method, const std::string &path) const
+{
+    std::lock_guard lock(m_state->mutex);
+    return static_cast<std::size_t>(
+        std::count_if(m_state->requests.begin(), m_state->requests.end(), [&](const ServiceRequest &request) {
+            return request.method == method && pathMatches(path, request.path);
+        }));
+}
+
+void LocalService::clearRequests()
+{
+    std::lock_guard lock(m_state->mutex);
+    m_state->requests.clear();
+}
+
+bool LocalService::waitForRequests(std::size_t count, std::chrono::milliseconds timeout) const
+{
+    std::unique_lock lock(m_state->mutex);
+    return m_state->recorded.wait_for(lock, timeout, [&] { return m_state->requests.size() >= count; });
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "certificate_authority.h"
+#include "fault.h"
+#include "service_reply.h"
+#include "service_request.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+#include <QtCore/QUrl>
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// A service on 127.0.0.1 that tests talk to over a real socket, plain or over TLS.
+// Routes, faults and the request record may be changed at any time, also while it runs; handlers
+// run on the service's own threads, so state they share with the test needs a lock.
+//
+// Paths match exactly, or by prefix when the route's path ends in '*' ("/files/*"); the longest
+// prefix wins. A request no route takes is answered 404 with {"code":404,"msg":"not found"}, and a
+// handler that throws is answered 500 with its message as the envelope's "msg".
+//
+// Groups of routes live in their own files as free functions, e.g. `void installAuthRoutes(LocalService &)`,
+// which keep any state the routes share in a shared_ptr captured by their handlers.
+class LocalService final
+{
+public:
+    enum class Protocol
+    {
+        Http,
+        Https,
+    };
+
+    struct Options
+    {
+        Protocol protocol = Protocol::Http;
+        // The authority that issues the HTTPS certificate; the shared one when null.
+        const TestCertificateAuthority *authority = nullptr;
+        // Enough for slow handlers and idle keep-alive connections not to hold up other requests.
+        int threadCount = 16;
+    };
+
+    using Handler = std::function<ServiceReply(const ServiceRequest &request)>;
+
+    LocalService();
+    explicit LocalService(Protocol protocol);
+    explicit LocalService(Options options);
+    ~LocalService();
+    LocalService(const LocalService &) = delete;
+    LocalService &operator=(const LocalService &) = delete;
+
+    // Listens on a free port; throws std::runtime_error when that fails. Starting again after stop()
+    // listens on a new port, keeping routes, faults and the record.
+    void start();
+    // Closes the listener and every open connection, cuts short delays and waits for the threads.
+    void stop();
+    bool isRunning() const;
+
+    // The port it listens on, or last listened on after stop() (for "nobody listening" tests).
+    int port() const;
+    // "http://127.0.0.1:PORT" or "https://127.0.0.1:PORT".
+    QString baseUrl() const;
+    std::string baseAddress() const;
+    // The base URL followed by a path (and query), e.g. url("/system/user/list?pageNum=1").
+    QUrl url(const std::string &pathAndQuery = {}) const;
+    // The certificate of the authority that issued this service's certificate (HTTPS only).
+    QByteArray caCertificatePem() const;
+
+    void on(const std::string &method, const std::string &path, Handler handler);
+    // Queues a fault for a route (same matching as routes); faults apply in the order they were
+    // added, each until it is used up, so one left persistent hides those queued after it.
+    void fault(const std::string &method, const std::string &path, Fault fault);
+    void clearFaults();
+
+    // Every request received, faulted and unrouted ones included, oldest first.
+    std::vector<ServiceRequest> requests() const;
+    std::vector<ServiceRequest> requests(const std::string &method, const std::string &path) const;
+    std::size_t requestCount() const;
+    std::size_t requestCount(const std::string &method, const std::string &path) const;
+    void clearRequests();
+    // Blocks the calling thread until the record holds count requests; for clients that run on
+    // other threads (a client on the waiting thread cannot send meanwhile).
+    bool waitForRequests(std::size_t count, std::chrono::milliseconds timeout) const;
+
+private:
+    struct State;
+
+    Options m_options;
+    std::shared_ptr<State> m_state;
+};
