@@ -325,6 +325,8 @@ void LocalService::start()
     if (!server->is_valid()) {
         throw std::runtime_error("local service: the server could not be set up");
     }
+    // Small answers would otherwise wait for the peer's delayed acknowledgement.
+    server->set_tcp_nodelay(true);
     const auto threadCount = static_cast<std::size_t>(std::max(1, m_options.threadCount));
     server->new_task_queue = [threadCount] {
         blockBrokenPipeSignal();

@@ -122,9 +122,14 @@ void setSink(std::function<void(const QString &)> newSink)
     sink() = std::move(newSink);
 }
 
+bool active()
+{
+    return enabled() && bool(sink());
+}
+
 void write(const QString &line)
 {
-    if (enabled() && sink()) {
+    if (active()) {
         sink()(line);
     }
 }
@@ -173,7 +178,7 @@ QString redactedUri(const QUrl &url)
 
 void logRequest(const HttpRequest &request, const QUrl &url)
 {
-    if (!enabled()) {
+    if (!active()) {
         return;
     }
     ApmTracker::instance().onRequest(request.method, url.toString(QUrl::RemoveQuery));
@@ -191,7 +196,7 @@ void logRequest(const HttpRequest &request, const QUrl &url)
 
 void logResponse(const HttpResponse &response, const QUrl &url)
 {
-    if (!enabled()) {
+    if (!active()) {
         return;
     }
     ApmTracker::instance().onResponse(url.toString(QUrl::RemoveQuery), response.statusCode,
@@ -202,7 +207,7 @@ void logResponse(const HttpResponse &response, const QUrl &url)
 
 void logError(const TransportError &error, const QUrl &url, qint64 startMs)
 {
-    if (!enabled()) {
+    if (!active()) {
         return;
     }
     ApmTracker::instance().onError(url.toString(QUrl::RemoveQuery), transportErrorKindName(error.kind),

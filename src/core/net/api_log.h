@@ -14,6 +14,8 @@
 namespace ApiLog {
 
 bool enabled();
+// Enabled and with somewhere to write: only then are lines composed at all.
+bool active();
 // Where lines go (the console by default); tests capture them.
 void setSink(std::function<void(const QString &)> sink);
 void write(const QString &line);
