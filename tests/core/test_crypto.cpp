@@ -73,7 +73,8 @@ void TestCrypto::generatedKeysUseTheAlphabetUniformly()
     // 64,000 draws over 62 characters: about 1,032 each; a skewed generator leaves some far off.
     QCOMPARE(counts.size(), 62);
     for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        QVERIFY2(it.value() > 800 && it.value() < 1300, qPrintable(QStringLiteral("%1: %2").arg(it.key()).arg(it.value())));
+        QVERIFY2(it.value() > 800 && it.value() < 1300,
+                 qPrintable(QStringLiteral("%1: %2").arg(it.key()).arg(it.value())));
     }
 }
 
@@ -86,10 +87,12 @@ void TestCrypto::aesMatchesKnownAnswers_data()
     QTest::newRow("short") << QStringLiteral("hello") << QStringLiteral("0123456789abcdef0123456789abcdef")
                            << QStringLiteral("pZwJZBLuy3mDACEQT4YTBw==");
     QTest::newRow("empty is one padding block")
-        << QString() << QStringLiteral("0123456789abcdef0123456789abcdef") << QStringLiteral("iqNiQf3o3wVNwyXGxpW4ng==");
+        << QString() << QStringLiteral("0123456789abcdef0123456789abcdef")
+        << QStringLiteral("iqNiQf3o3wVNwyXGxpW4ng==");
     QTest::newRow("utf-8 json") << QStringLiteral(R"({"username":"管理员","password":"p@ss"})")
                                 << QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ012345")
-                                << QStringLiteral("kU3JTrSlJ/Oi2q/K5WlQnGD2APihg15+zWK4h0Wz23vORV8udw75nTVLBGVfo2qC");
+                                << QStringLiteral(
+                                       "kU3JTrSlJ/Oi2q/K5WlQnGD2APihg15+zWK4h0Wz23vORV8udw75nTVLBGVfo2qC");
 }
 
 void TestCrypto::aesMatchesKnownAnswers()
@@ -98,7 +101,8 @@ void TestCrypto::aesMatchesKnownAnswers()
     QFETCH(QString, key);
     QFETCH(QString, expected);
     QCOMPARE(AesEncryptor::encrypt(plain, key), expected);
-    QCOMPARE(EncryptedRequestDecoder::decryptBody(expected.toStdString(), key.toStdString()), plain.toStdString());
+    QCOMPARE(EncryptedRequestDecoder::decryptBody(expected.toStdString(), key.toStdString()),
+             plain.toStdString());
 }
 
 void TestCrypto::aesRefusesKeyOfWrongLength()
@@ -129,7 +133,8 @@ void TestCrypto::freshKeyPerRequest()
     QVERIFY(first.encryptKey != second.encryptKey);
     // PKCS#1 v1.5 padding is random: even the same key text encrypts differently each time.
     const RsaEncryptor rsa;
-    QVERIFY(rsa.encryptWithPublicKey(QStringLiteral("same")) != rsa.encryptWithPublicKey(QStringLiteral("same")));
+    QVERIFY(rsa.encryptWithPublicKey(QStringLiteral("same")) !=
+            rsa.encryptWithPublicKey(QStringLiteral("same")));
 }
 
 void TestCrypto::serviceDecryptsTheExactJson()
@@ -147,7 +152,8 @@ void TestCrypto::unparsableKeyFailsWithFormatError_data()
 {
     QTest::addColumn<QByteArray>("pem");
     QTest::newRow("empty") << QByteArray();
-    QTest::newRow("garbage") << QByteArray("-----BEGIN PUBLIC KEY-----\nnot a key\n-----END PUBLIC KEY-----\n");
+    QTest::newRow("garbage") << QByteArray(
+        "-----BEGIN PUBLIC KEY-----\nnot a key\n-----END PUBLIC KEY-----\n");
     QTest::newRow("truncated") << BuildSettings::compiled().rsaPublicKeyPem.left(60);
     QTest::newRow("not rsa") << ecPublicKey;
 }
@@ -171,7 +177,8 @@ void TestCrypto::unparsableKeyFailsWithFormatError()
 
 void TestCrypto::textLongerThanOneBlockIsRefused()
 {
-    QVERIFY_THROWS_EXCEPTION(ArgumentError, RsaEncryptor().encryptWithPublicKey(QString(54, QLatin1Char('k'))));
+    QVERIFY_THROWS_EXCEPTION(ArgumentError,
+                             RsaEncryptor().encryptWithPublicKey(QString(54, QLatin1Char('k'))));
     QCOMPARE(RsaEncryptor().encryptWithPublicKey(QString(53, QLatin1Char('k'))).size(), 88);
 }
 

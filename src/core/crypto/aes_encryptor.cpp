@@ -55,18 +55,21 @@ QString AesEncryptor::encrypt(const QString &plainText, const QString &key)
         failCipher();
     }
     // PKCS#7 padding is the cipher context's default.
-    if (EVP_EncryptInit_ex2(context.get(), EVP_aes_256_ecb(), reinterpret_cast<const unsigned char *>(keyBytes.constData()),
-                            nullptr, nullptr) != 1) {
+    if (EVP_EncryptInit_ex2(context.get(), EVP_aes_256_ecb(),
+                            reinterpret_cast<const unsigned char *>(keyBytes.constData()), nullptr,
+                            nullptr) != 1) {
         failCipher();
     }
     QByteArray cipher(plain.size() + EVP_CIPHER_CTX_get_block_size(context.get()), Qt::Uninitialized);
     int written = 0;
     if (EVP_EncryptUpdate(context.get(), reinterpret_cast<unsigned char *>(cipher.data()), &written,
-                          reinterpret_cast<const unsigned char *>(plain.constData()), int(plain.size())) != 1) {
+                          reinterpret_cast<const unsigned char *>(plain.constData()),
+                          int(plain.size())) != 1) {
         failCipher();
     }
     int tail = 0;
-    if (EVP_EncryptFinal_ex(context.get(), reinterpret_cast<unsigned char *>(cipher.data()) + written, &tail) != 1) {
+    if (EVP_EncryptFinal_ex(context.get(), reinterpret_cast<unsigned char *>(cipher.data()) + written,
+                            &tail) != 1) {
         failCipher();
     }
     cipher.truncate(written + tail);

@@ -27,8 +27,8 @@ EVP_PKEY *decodePublicKey(const QByteArray &pem)
         return nullptr;
     }
     EVP_PKEY *key = nullptr;
-    std::unique_ptr<OSSL_DECODER_CTX, DecoderDeleter> decoder(OSSL_DECODER_CTX_new_for_pkey(
-        &key, "PEM", nullptr, "RSA", EVP_PKEY_PUBLIC_KEY, nullptr, nullptr));
+    std::unique_ptr<OSSL_DECODER_CTX, DecoderDeleter> decoder(
+        OSSL_DECODER_CTX_new_for_pkey(&key, "PEM", nullptr, "RSA", EVP_PKEY_PUBLIC_KEY, nullptr, nullptr));
     if (!decoder) {
         return nullptr;
     }
@@ -74,7 +74,8 @@ QString RsaEncryptor::encryptWithPublicKey(const QString &text) const
     if (plain.size() > blockSize - kPkcs1Overhead) {
         throw ArgumentError(QStringLiteral("text"), QStringLiteral("The text does not fit one RSA block."));
     }
-    std::unique_ptr<EVP_PKEY_CTX, KeyContextDeleter> context(EVP_PKEY_CTX_new_from_pkey(nullptr, m_key.get(), nullptr));
+    std::unique_ptr<EVP_PKEY_CTX, KeyContextDeleter> context(
+        EVP_PKEY_CTX_new_from_pkey(nullptr, m_key.get(), nullptr));
     if (!context || EVP_PKEY_encrypt_init(context.get()) != 1 ||
         EVP_PKEY_CTX_set_rsa_padding(context.get(), RSA_PKCS1_PADDING) != 1) {
         failEncryption();
@@ -85,8 +86,8 @@ QString RsaEncryptor::encryptWithPublicKey(const QString &text) const
         failEncryption();
     }
     QByteArray cipher(qsizetype(outputLength), Qt::Uninitialized);
-    if (EVP_PKEY_encrypt(context.get(), reinterpret_cast<unsigned char *>(cipher.data()), &outputLength, input,
-                         size_t(plain.size())) != 1) {
+    if (EVP_PKEY_encrypt(context.get(), reinterpret_cast<unsigned char *>(cipher.data()), &outputLength,
+                         input, size_t(plain.size())) != 1) {
         failEncryption();
     }
     cipher.truncate(qsizetype(outputLength));
