@@ -447,6 +447,13 @@ void TestApiClient::encryptedRequest()
         QCOMPARE(EncryptedRequestDecoder::demo().decrypt(login).body, body.dump());
     }
     QVERIFY(logins[0].body != logins[1].body);
+    // A key that does not parse fails before anything is sent.
+    ApiClient broken(SessionRealm::management, f.service.baseUrl(), ApiFixture::clientId());
+    broken.setEncryptionKeyPem("-----BEGIN PUBLIC KEY-----\nnot a key\n-----END PUBLIC KEY-----\n");
+    const auto unparsable = awaitOutcome(broken.postEncrypted(body));
+    QVERIFY_THROWS_EXCEPTION(FormatError, std::rethrow_exception(unparsable.error));
+    QCOMPARE(AppError::messageOf(unparsable.error), QStringLiteral("数据解析失败，请稍后重试"));
+    QCOMPARE(f.service.requests("POST", "/auth/login").size(), std::size_t(2));
     QVERIFY(logins[0].header("encrypt-key") != logins[1].header("encrypt-key"));
     // After sign-out a bound encrypted write is refused before it leaves.
     QVERIFY(f.signIn());

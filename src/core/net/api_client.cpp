@@ -53,6 +53,7 @@ ApiClient::ApiClient(SessionRealm realm, QString baseUrl, QString clientId, QObj
     , m_auth(std::make_unique<RealmAuthInterceptor>(
           this, realm, std::move(clientId), []() -> SessionRegistry & { return SessionRegistryHolder::instance(); },
           []() -> SessionRefreshCoordinator & { return SessionRefreshCoordinatorHolder::instance(); }))
+    , m_encryptionKeyPem(BuildSettings::compiled().rsaPublicKeyPem)
 {
 }
 
@@ -238,7 +239,7 @@ QCoro::Task<ApiResponse> ApiClient::encryptedRequest(QString method, QString pat
     HttpRequest request = buildRequest(method, path, std::move(scope));
     const QString key = AesEncryptor::generateKey();
     const QString encryptedBody = AesEncryptor::encrypt(JsonText::toQString(body.dump()), key);
-    RsaEncryptor rsa;
+    RsaEncryptor rsa(m_encryptionKeyPem);
     const QString encryptedKey = rsa.encryptWithPublicKey(QString::fromLatin1(key.toUtf8().toBase64()));
     ApiLog::write(QStringLiteral("[%1] %2").arg(method, path));
     ApiLog::write(QStringLiteral("rsaKey bits: %1").arg(rsa.getKeyBits()));

@@ -59,6 +59,9 @@ public:
     // operations above and by the re-issue after a refresh; throws TransportError.
     QCoro::Task<HttpResponse> send(HttpRequest request);
 
+    // The service's public key for encrypted requests; the build's key unless replaced.
+    void setEncryptionKeyPem(QByteArray pem) { m_encryptionKeyPem = std::move(pem); }
+
     // The plain client underneath (time-outs are set here in tests).
     HttpTransport &transport();
 
@@ -72,4 +75,5 @@ private:
     QString m_clientId;
     std::unique_ptr<HttpTransport> m_transport;
     std::unique_ptr<RealmAuthInterceptor> m_auth;
+    QByteArray m_encryptionKeyPem;
 };

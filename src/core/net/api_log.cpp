@@ -57,6 +57,11 @@ Json redact(const Json &value)
         }
         return result;
     }
+    // Long texts (a Base64 captcha image) would drown the log.
+    if (value.is_string() && value.get_ref<const std::string &>().size() > 512) {
+        const std::string &text = value.get_ref<const std::string &>();
+        return Json(text.substr(0, 64) + "…<" + std::to_string(text.size()) + " bytes>");
+    }
     return value;
 }
 

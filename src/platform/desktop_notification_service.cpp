@@ -1,0 +1,174 @@
+#include "platform/desktop_notification_service.h"
+
+#include <QtGui/QIcon>
+#include <QtWidgets/QSystemTrayIcon>
+
+#include <cstdio>
+
+namespace {
+
+void logFailure(const char *prefix, const std::exception_ptr &failure)
+{
+    QString what = QStringLiteral("unknown error");
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &e) {
+        what = QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    std::fprintf(stderr, "%s%s\n", prefix, qPrintable(what));
+}
+
+// Qt's own notifications: a tray icon's messages (a balloon or toast on Windows, the desktop's
+// notification daemon elsewhere). A click reports the message last shown.
+class TrayNotificationClient final : public NativeNotificationClient
+{
+public:
+    QCoro::Task<std::optional<bool>> initialize(Identity identity, std::function<void(QString)> onClicked) override
+    {
+        if (!QSystemTrayIcon::isSystemTrayAvailable() || !QSystemTrayIcon::supportsMessages()) {
+            co_return false;
+        }
+        m_tray = std::make_unique<QSystemTrayIcon>();
+        m_tray->setToolTip(identity.displayName);
+        QObject::connect(m_tray.get(), &QSystemTrayIcon::messageClicked, m_tray.get(),
+                         [this, onClicked] { onClicked(m_lastPayload); });
+        m_tray->show();
+        co_return true;
+    }
+
+    std::optional<QString> launchPayload() override { return std::nullopt; }
+
+    void show(qint64, const QString &title, const QString &body, const QString &payload) override
+    {
+        if (!m_tray) {
+            return;
+        }
+        m_lastPayload = payload;
+        // The message shows plain text; the fixed last line names where a click leads.
+        m_tray->showMessage(title, body + QStringLiteral("\n消息中心"), QSystemTrayIcon::Information, 5000);
+    }
+
+private:
+    std::unique_ptr<QSystemTrayIcon> m_tray;
+    QString m_lastPayload;
+};
+
+} // namespace
+
+DesktopNotificationService::DesktopNotificationService(std::unique_ptr<NativeNotificationClient> client, QObject *parent)
+    : QObject(parent)
+    , m_client(std::move(client))
+{
+}
+
+DesktopNotificationService::~DesktopNotificationService() = default;
+
+std::unique_ptr<NativeNotificationClient> DesktopNotificationService::platformClient()
+{
+    return std::make_unique<TrayNotificationClient>();
+}
+
+NativeNotificationClient::Identity DesktopNotificationService::identity()
+{
+    return {QStringLiteral("Corvane"), QStringLiteral("CorvaneSuite.ERP.Desktop"),
+            QStringLiteral("d4c41e3e-7b0e-4d4c-9c9f-0c4e2f8f3a2d")};
+}
+
+QCoro::Task<void> DesktopNotificationService::initialize()
+{
+    if (m_started) {
+        co_return;
+    }
+    m_started = true;
+    QPointer<DesktopNotificationService> self(this);
+    std::exception_ptr failure;
+    try {
+        // A named callback: GCC 12 destroys a lambda temporary inside a co_await expression twice.
+        std::function<void(QString)> onClicked = [self](QString payload) {
+            if (self) {
+                self->handlePayload(payload);
+            }
+        };
+        const std::optional<bool> answer = co_await m_client->initialize(identity(), std::move(onClicked));
+        if (!self) {
+            co_return;
+        }
+        m_available = answer.value_or(true);
+        if (!m_pending) {
+            m_pending = m_client->launchPayload();
+        }
+        consumePendingNotice();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && self) {
+        m_available = false;
+        logFailure("Desktop native notification initialization failed: ", failure);
+    }
+}
+
+void DesktopNotificationService::handlePayload(const QString &payload)
+{
+    const QString trimmed = payload.trimmed();
+    if (trimmed.isEmpty()) {
+        return;
+    }
+    m_pending = trimmed;
+    consumePendingNotice();
+}
+
+void DesktopNotificationService::consumePendingNotice()
+{
+    if (!m_pending || !m_handler || !m_handlerOwner) {
+        return;
+    }
+    const QString payload = *m_pending;
+    m_pending.reset();
+    const Handler handler = m_handler;
+    try {
+        handler(payload);
+    } catch (...) {
+        logFailure("Desktop notification click handling failed: ", std::current_exception());
+    }
+}
+
+void DesktopNotificationService::setOnNoticeSelected(QObject *owner, Handler handler)
+{
+    m_handlerOwner = owner;
+    m_handler = std::move(handler);
+    consumePendingNotice();
+}
+
+void DesktopNotificationService::clearOnNoticeSelected(QObject *owner)
+{
+    if (owner == m_handlerOwner.data()) {
+        m_handlerOwner.clear();
+        m_handler = nullptr;
+    }
+}
+
+qint64 DesktopNotificationService::notificationId(const QString &payload)
+{
+    quint32 hash = 0x811C9DC5u;
+    for (const QChar unit : payload) {
+        hash ^= unit.unicode();
+        hash *= 0x01000193u;
+        hash &= 0x7FFFFFFFu;
+    }
+    return hash == 0 ? 1 : qint64(hash);
+}
+
+void DesktopNotificationService::showNewMessage(const QString &title, const QString &body, const QString &payload)
+{
+    if (!m_available) {
+        return;
+    }
+    const QString shownTitle = title.trimmed().isEmpty() ? QStringLiteral("收到新消息") : title.trimmed();
+    const QString shownBody = body.trimmed().isEmpty() ? QStringLiteral("消息中心有一条新消息") : body.trimmed();
+    try {
+        m_client->show(notificationId(payload), shownTitle, shownBody, payload);
+    } catch (...) {
+        logFailure("Desktop native notification failed: ", std::current_exception());
+    }
+}
