@@ -217,7 +217,8 @@ QCoro::Task<ApiResponse> ApiClient::postMultipart(QString path, QString filePath
                                                   std::optional<QString> filename, Scope scope)
 {
     HttpRequest request = buildRequest(QStringLiteral("POST"), std::move(path), std::move(scope));
-    const qsizetype slash = filePath.lastIndexOf(QLatin1Char('/'));
+    // Either separator: a Windows path never leaks into the upload.
+    const qsizetype slash = std::max(filePath.lastIndexOf(QLatin1Char('/')), filePath.lastIndexOf(QLatin1Char('\\')));
     const QString name = filename ? *filename : (slash < 0 ? filePath : filePath.mid(slash + 1));
     request.body = MultipartFile{std::move(fieldName), std::move(filePath), name};
     co_return parseEnvelope(co_await sendConverting(std::move(request)));

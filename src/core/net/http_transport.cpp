@@ -91,6 +91,16 @@ Json decodeBody(const QByteArray &bytes, const QString &contentType, bool strict
     return JsonText::toStd(QString::fromUtf8(bytes));
 }
 
+// A download's bytes parsed when they are a JSON text; null for a file.
+Json parseIfJson(const QByteArray &bytes)
+{
+    try {
+        return Json::parse(bytes.constData(), bytes.constData() + bytes.size());
+    } catch (const Json::parse_error &) {
+        return nullptr;
+    }
+}
+
 QByteArray encodeBody(const Json &body)
 {
     if (body.is_string()) {
@@ -248,7 +258,12 @@ QCoro::Task<HttpResponse> HttpTransport::fetch(HttpRequest request)
         error.message = QStringLiteral("The request returned an invalid status code of %1.").arg(statusCode);
         throw error;
     }
-    response.body = decodeBody(bytes, contentType, true);
+    if (request.rawBody) {
+        response.bytes = bytes;
+        response.body = parseIfJson(bytes);
+    } else {
+        response.body = decodeBody(bytes, contentType, true);
+    }
     response.request = std::move(request);
     co_return response;
 }

@@ -50,6 +50,8 @@ struct HttpRequest
     std::optional<RequestSessionBinding> binding;
     int retryCount = 0;
     bool encrypted = false;
+    // Downloads: the answer's bytes are kept as they came, in HttpResponse::bytes.
+    bool rawBody = false;
     QString traceId;
     qint64 startMs = 0;
 };
@@ -60,5 +62,8 @@ struct HttpResponse
     HttpHeaders headers;
     // The decoded body: JSON when the response said so, otherwise its text as a JSON string.
     Json body;
+    // For a request with rawBody: the answer's bytes, while `body` holds them parsed when they are a
+    // JSON text (an error body the session check must see), else null.
+    std::optional<QByteArray> bytes;
     HttpRequest request;
 };
