@@ -253,26 +253,7 @@ QCoro::Task<bool> SessionRegistry::saveIfUnchanged(SessionSnapshot snapshot, qin
 
 QCoro::Task<void> SessionRegistry::clear()
 {
-    const SessionRealm realm = SessionRealm::management;
-    advanceGeneration(realm);
-    const qint64 revision = claimRevision(realm);
-    const Turn turn = enqueueTurn(realm);
-    m_identityNotifier->notify();
-
-    QPointer<SessionRegistry> self(this);
-    co_await waitForTurn(turn);
-    std::exception_ptr failure;
-    try {
-        if (self) {
-            co_await clearClaimedRevision(realm, revision);
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    endTurn(self, turn);
-    if (failure) {
-        std::rethrow_exception(failure);
-    }
+    co_await queueClear(SessionRealm::management);
 }
 
 QCoro::Task<bool> SessionRegistry::clearIfUnchanged(SessionRealm realm, qint64 expectedRevision)
@@ -280,6 +261,13 @@ QCoro::Task<bool> SessionRegistry::clearIfUnchanged(SessionRealm realm, qint64 e
     if (revisionFor(realm) != expectedRevision) {
         co_return false;
     }
+    co_return co_await queueClear(realm);
+}
+
+QCoro::Task<bool> SessionRegistry::queueClear(SessionRealm realm)
+{
+    // Everything before the first suspension runs inside the caller: identity listeners hear of the
+    // sign-out at once.
     advanceGeneration(realm);
     const qint64 revision = claimRevision(realm);
     const Turn turn = enqueueTurn(realm);

@@ -67,6 +67,9 @@ private:
     void finishTurn(const Turn &turn);
     static void endTurn(const QPointer<SessionRegistry> &self, const Turn &turn);
     static QCoro::Task<void> waitForTurn(Turn turn);
+    // Claims a removal of the realm's session and runs it in the realm's queue; true when no later
+    // mutation was claimed meanwhile.
+    QCoro::Task<bool> queueClear(SessionRealm realm);
     QCoro::Task<void> clearClaimedRevision(SessionRealm realm, qint64 revision);
     void removeFromMemory(SessionRealm realm);
 
