@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QtCore/QList>
+#include <QtCore/QVariant>
+#include <QtWidgets/QWidget>
+
+#include <functional>
+
+class QVBoxLayout;
+
+// One attachment as the queue shows it; the page finds its own entry again by the id.
+struct DesktopAttachmentItem
+{
+    QVariant id;
+    QString name;
+    QString statusText;
+};
+
+// The attachment field of forms and dialogs: a pick control and the rows of the chosen files, each
+// with retry (for "上传失败" only) and remove buttons where the page gives those actions. It holds no
+// list of its own; removing marks the workspace changed before the page's remove action runs.
+class DesktopAttachmentQueue final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DesktopAttachmentQueue)
+
+public:
+    explicit DesktopAttachmentQueue(bool compact = false, QWidget *parent = nullptr);
+
+    void setItems(const QList<DesktopAttachmentItem> &items);
+    void setOnPick(std::function<void()> action);
+    void setOnRemove(std::function<void(const DesktopAttachmentItem &)> action);
+    void setOnRetry(std::function<void(const DesktopAttachmentItem &)> action);
+    void setQueueEnabled(bool enabled);
+    bool isQueueEnabled() const { return m_enabled; }
+
+    static QString failedStatus();
+
+private:
+    void rebuild();
+
+    bool m_compact;
+    bool m_enabled = true;
+    QList<DesktopAttachmentItem> m_items;
+    std::function<void()> m_onPick;
+    std::function<void(const DesktopAttachmentItem &)> m_onRemove;
+    std::function<void(const DesktopAttachmentItem &)> m_onRetry;
+    QVBoxLayout *m_layout;
+};

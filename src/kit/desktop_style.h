@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QtWidgets/QProxyStyle>
+
+class QApplication;
+
+// Fusion with the kit's few global touches; the kit's widgets paint themselves, so no stylesheets.
+class DesktopStyle final : public QProxyStyle
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DesktopStyle)
+
+public:
+    DesktopStyle();
+
+    int styleHint(StyleHint hint, const QStyleOption *option = nullptr, const QWidget *widget = nullptr,
+                  QStyleHintReturn *returnData = nullptr) const override;
+    int pixelMetric(PixelMetric metric, const QStyleOption *option = nullptr,
+                    const QWidget *widget = nullptr) const override;
+    void polish(QPalette &palette) override;
+    using QProxyStyle::polish;
+};
+
+// The light palette of the theme.
+QPalette desktopPalette();
+// Installs the icon font, the style, the palette and the pixel-sized application font.
+void applyDesktopTheme(QApplication &application);

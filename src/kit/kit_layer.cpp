@@ -1,1 +1,0 @@
-// The kit layer's anchor: keeps the library non-empty before its first component lands.

@@ -1,0 +1,362 @@
+#include "kit/desktop_content_tabs.h"
+#include "kit/desktop_error_notice.h"
+#include "kit/desktop_loading_mask.h"
+#include "kit/desktop_loading_spinner.h"
+#include "kit/desktop_metric_card.h"
+#include "kit/desktop_palette.h"
+#include "kit/desktop_panel.h"
+#include "kit/desktop_plain_button.h"
+#include "kit/desktop_state_view.h"
+#include "kit/desktop_summary_card.h"
+#include "kit/desktop_tag.h"
+#include "kit/desktop_theme_fonts.h"
+
+#include <QtGui/QWheelEvent>
+#include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QScrollBar>
+
+#include "support/test_support.h"
+
+class TestDesktopSurfaces final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void statusTags_data();
+    void statusTags();
+    void webTags_data();
+    void webTags();
+    void businessTags_data();
+    void businessTags();
+    void summaryCardSwitchesAtItsWidth_data();
+    void summaryCardSwitchesAtItsWidth();
+    void metricCardBorders();
+    void metricCardGrid_data();
+    void metricCardGrid();
+    void contentTabsReportTaps();
+    void panelFrame();
+    void loadingStateShowsOnlyTheSurface();
+    void neutralAndErrorStates();
+    void errorNoticeWithoutRetry();
+    void loadingMaskBlocksInputAndKeepsScroll();
+    void plainButtonTones_data();
+    void plainButtonTones();
+    void spinnerArc_data();
+    void spinnerArc();
+};
+
+void TestDesktopSurfaces::statusTags_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QColor>("text");
+    QTest::addColumn<QColor>("fill");
+    QTest::newRow("pending") << QStringLiteral("待审批") << QColor(0xB9, 0x82, 0x4E)
+                             << QColor(0xFB, 0xF2, 0xE8);
+    QTest::newRow("returned") << QStringLiteral("已退回") << QColor(0xE2, 0x4B, 0x4A)
+                              << QColor(0xFD, 0xF0, 0xF0);
+    QTest::newRow("overdue") << QStringLiteral("超时待办") << QColor(0xA4, 0x5E, 0x43)
+                             << QColor(0xFA, 0xEE, 0xE6);
+    QTest::newRow("unknown word") << QStringLiteral("草稿") << QColor(0x90, 0x93, 0x99)
+                                  << QColor(0xEB, 0xEE, 0xF5);
+}
+
+void TestDesktopSurfaces::statusTags()
+{
+    QFETCH(QString, word);
+    QFETCH(QColor, text);
+    QFETCH(QColor, fill);
+    std::unique_ptr<DesktopTag> tag(DesktopTag::status(word));
+    QCOMPARE(tag->textColor(), text);
+    QCOMPARE(tag->fillColor(), fill);
+    QVERIFY(!tag->borderColor());
+    QCOMPARE(tag->radius(), 5.0);
+    QVERIFY(tag->sizeHint().width() >= 52);
+    QVERIFY(tag->sizeHint().height() >= 24);
+    QCOMPARE(tag->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
+}
+
+void TestDesktopSurfaces::webTags_data()
+{
+    QTest::addColumn<int>("tone");
+    QTest::addColumn<bool>("small");
+    QTest::addColumn<QColor>("text");
+    QTest::addColumn<QColor>("border");
+    QTest::addColumn<int>("height");
+    QTest::newRow("primary") << int(DesktopTagTone::Primary) << false << QColor(0x40, 0x9E, 0xFF)
+                             << QColor(0xD9, 0xEC, 0xFF) << 24;
+    QTest::newRow("danger small") << int(DesktopTagTone::Danger) << true << QColor(0xF5, 0x6C, 0x6C)
+                                  << QColor(0xFD, 0xE2, 0xE2) << 20;
+    QTest::newRow("info") << int(DesktopTagTone::Info) << false << QColor(0x90, 0x93, 0x99)
+                          << QColor(0xE9, 0xE9, 0xEB) << 24;
+}
+
+void TestDesktopSurfaces::webTags()
+{
+    QFETCH(int, tone);
+    QFETCH(bool, small);
+    QFETCH(QColor, text);
+    QFETCH(QColor, border);
+    QFETCH(int, height);
+    std::unique_ptr<DesktopTag> tag(DesktopTag::web(QStringLiteral("已通过"), DesktopTagTone(tone), small));
+    QCOMPARE(tag->textColor(), text);
+    QCOMPARE(*tag->borderColor(), border);
+    QCOMPARE(tag->sizeHint().height(), height);
+    QCOMPARE(tag->radius(), 4.0);
+}
+
+void TestDesktopSurfaces::businessTags_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("group");
+    QTest::newRow("batch payment") << QStringLiteral("batchPayment") << QStringLiteral("payment");
+    QTest::newRow("invoice") << QStringLiteral("invoiceApply") << QStringLiteral("invoice");
+    QTest::newRow("prefix only") << QStringLiteral("projectPaymentX") << QString();
+    QTest::newRow("case differs") << QStringLiteral("Project") << QString();
+}
+
+void TestDesktopSurfaces::businessTags()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, group);
+    QCOMPARE(desktopBusinessTagGroup(code), group);
+    std::unique_ptr<DesktopTag> tag(DesktopTag::business(code, QStringLiteral("业务")));
+    if (group.isEmpty()) {
+        QCOMPARE(tag->fillColor(), DesktopPalette::tagDefaultFill);
+    } else {
+        QVERIFY(tag->fillColor() != DesktopPalette::tagDefaultFill);
+    }
+    QVERIFY(!tag->borderColor());
+}
+
+void TestDesktopSurfaces::summaryCardSwitchesAtItsWidth_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<qreal>("scale");
+    QTest::addColumn<bool>("beside");
+    QTest::newRow("599") << 599 << 1.0 << false;
+    QTest::newRow("600") << 600 << 1.0 << true;
+    QTest::newRow("899 at 1.5") << 899 << 1.5 << false;
+    QTest::newRow("900 at 1.5") << 900 << 1.5 << true;
+}
+
+void TestDesktopSurfaces::summaryCardSwitchesAtItsWidth()
+{
+    QFETCH(int, width);
+    QFETCH(qreal, scale);
+    QFETCH(bool, beside);
+    DesktopThemeFonts::setTextScaleFactor(scale);
+    DesktopSummaryCard card(QStringLiteral("合计金额"), QStringLiteral("12,345.00"),
+                            QStringLiteral("当前筛选"), true);
+    card.resize(width, 200);
+    card.show();
+    QApplication::processEvents();
+    QCOMPARE(card.amountBesideText(), beside);
+    auto *amount = card.findChild<QLabel *>(QStringLiteral("desktop-summary-card-amount"));
+    QVERIFY(amount->textInteractionFlags() & Qt::TextSelectableByMouse);
+    if (beside) {
+        QVERIFY(amount->width() <= int(amount->parentWidget()->width() * 0.45) + 1);
+    }
+    DesktopThemeFonts::setTextScaleFactor(1.0);
+}
+
+void TestDesktopSurfaces::metricCardBorders()
+{
+    DesktopMetricCard::Options options;
+    options.compact = true;
+    DesktopMetricCard card(options, QString(), QStringLiteral("已付款"), QStringLiteral("1,200.00"));
+    QVERIFY(!card.isEnabled());
+    QCOMPARE(card.currentBorder().first, 1);
+    QCOMPARE(card.currentBorder().second, DesktopPalette::cardBorder);
+    QCOMPARE(card.minimumCardHeight(), 87);
+    int taps = 0;
+    card.setOnTap([&] { ++taps; });
+    card.setSelected(true);
+    QCOMPARE(card.currentBorder().first, 2);
+    QCOMPARE(card.currentBorder().second, DesktopPalette::accent);
+    QTest::mouseClick(&card, Qt::LeftButton);
+    QCOMPARE(taps, 1);
+    QCOMPARE(card.accessibleName(), QStringLiteral("已付款 1,200.00"));
+
+    DesktopMetricCard::Options dense;
+    dense.dense = true;
+    QCOMPARE(
+        DesktopMetricCard(dense, QString(), QStringLiteral("a"), QStringLiteral("-")).minimumCardHeight(),
+        76);
+    DesktopMetricCard::Options dashboard;
+    dashboard.dashboard = true;
+    DesktopMetricCard board(dashboard, QString(), QStringLiteral("a"), QStringLiteral("-"));
+    board.setOnTap([&] { ++taps; });
+    QVERIFY(!board.isEnabled());
+    QCOMPARE(board.minimumCardHeight(), 153);
+}
+
+void TestDesktopSurfaces::metricCardGrid_data()
+{
+    QTest::addColumn<qreal>("width");
+    QTest::addColumn<int>("columns");
+    QTest::newRow("narrow") << 100.0 << 1;
+    QTest::newRow("two") << 352.0 << 2;
+    QTest::newRow("capped") << 2000.0 << 6;
+}
+
+void TestDesktopSurfaces::metricCardGrid()
+{
+    QFETCH(qreal, width);
+    QFETCH(int, columns);
+    QCOMPARE(DesktopMetricCard::gridColumns(width, 1.0), columns);
+    QCOMPARE(DesktopMetricCard::gridCardWidth(352, 2), 170.0);
+}
+
+void TestDesktopSurfaces::contentTabsReportTaps()
+{
+    DesktopContentTabs tabs;
+    tabs.setTabs(
+        {{QStringLiteral("wait"), QStringLiteral("待办")}, {QStringLiteral("done"), QStringLiteral("已办")}});
+    tabs.setSelected(QStringLiteral("wait"));
+    auto *done = tabs.findChild<QAbstractButton *>(QStringLiteral("desktop-content-tab-done"));
+    QVERIFY(done);
+    QTest::mouseClick(done, Qt::LeftButton);
+    QStringList picked;
+    tabs.setOnSelected([&](const QString &value) { picked.append(value); });
+    done = tabs.findChild<QAbstractButton *>(QStringLiteral("desktop-content-tab-done"));
+    QTest::mouseClick(done, Qt::LeftButton);
+    QTest::mouseClick(tabs.findChild<QAbstractButton *>(QStringLiteral("desktop-content-tab-wait")),
+                      Qt::LeftButton);
+    QCOMPARE(picked, (QStringList{QStringLiteral("done"), QStringLiteral("wait")}));
+}
+
+void TestDesktopSurfaces::panelFrame()
+{
+    QWidget host;
+    auto *panel =
+        new DesktopPanel(new QLabel(QStringLiteral("内容")), 4, true, QMargins(16, 16, 16, 16), &host);
+    QVERIFY(panel->hasShadow());
+    QCOMPARE(panel->padding(), QMargins(16, 16, 16, 16));
+    panel->setShadow(false);
+    QVERIFY(!panel->hasShadow());
+}
+
+void TestDesktopSurfaces::loadingStateShowsOnlyTheSurface()
+{
+    DesktopStateView view;
+    view.setTone(DesktopStateTone::Error);
+    view.setMessage(QStringLiteral("正在加载审批详情"));
+    view.setOnRetry([] {});
+    view.setLoading(true);
+    QVERIFY(view.findChild<QWidget *>(QStringLiteral("desktop-initial-loading-surface")));
+    QVERIFY(view.findChild<QWidget *>(QStringLiteral("desktop-loading-spinner")));
+    QVERIFY(!view.findChild<QWidget *>(QStringLiteral("desktop-error-notice")));
+}
+
+void TestDesktopSurfaces::neutralAndErrorStates()
+{
+    DesktopStateView view;
+    view.setIconName(QStringLiteral("inbox"));
+    view.setMessage(QStringLiteral("<b>暂无消息</b>"));
+    auto *message = view.findChild<QLabel *>(QStringLiteral("desktop-state-message"));
+    QVERIFY(message);
+    QCOMPARE(message->textFormat(), Qt::PlainText);
+    QVERIFY(view.findChild<QWidget *>(QStringLiteral("desktop-state-icon")));
+    QCOMPARE(view.findChild<QWidget *>(QStringLiteral("desktop-state-content"))->maximumWidth(), 320);
+    int retries = 0;
+    view.setTone(DesktopStateTone::Error);
+    view.setOnRetry([&] { ++retries; });
+    auto *notice = view.findChild<DesktopErrorNotice *>(QStringLiteral("desktop-error-notice"));
+    QVERIFY(notice);
+    auto *retry = notice->findChild<QAbstractButton *>(QStringLiteral("desktop-error-notice-retry"));
+    QCOMPARE(retry->text(), QStringLiteral("重试"));
+    QTest::mouseClick(retry, Qt::LeftButton);
+    QCOMPARE(retries, 1);
+}
+
+void TestDesktopSurfaces::errorNoticeWithoutRetry()
+{
+    DesktopErrorNotice notice(QStringLiteral("消息加载失败"));
+    notice.show();
+    QVERIFY(notice.findChild<QWidget *>(QStringLiteral("desktop-error-notice-retry"))->isHidden());
+    QCOMPARE(notice.message(), QStringLiteral("消息加载失败"));
+}
+
+void TestDesktopSurfaces::loadingMaskBlocksInputAndKeepsScroll()
+{
+    auto *list = new QListWidget;
+    for (int i = 0; i < 200; ++i) {
+        list->addItem(QStringLiteral("行 %1").arg(i));
+    }
+    DesktopLoadingMask mask(list, QStringLiteral("正在加载项目付款列表"));
+    mask.resize(300, 200);
+    mask.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&mask));
+    list->verticalScrollBar()->setValue(40);
+    const int rowBefore = list->currentRow();
+    mask.setLoading(true);
+    auto *veil = mask.findChild<QWidget *>(QStringLiteral("desktop-loading-mask"));
+    QVERIFY(veil);
+    QCOMPARE(mask.childAt(QPoint(150, 100)),
+             veil->childAt(QPoint(150, 100)) ? veil->childAt(QPoint(150, 100)) : veil);
+    QTest::mouseClick(mask.windowHandle(), Qt::LeftButton, {}, QPoint(150, 100));
+    QWheelEvent wheel(QPointF(150, 100), mask.mapToGlobal(QPointF(150, 100)), QPoint(), QPoint(0, -240),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(mask.childAt(QPoint(150, 100)), &wheel);
+    QCOMPARE(list->currentRow(), rowBefore);
+    QCOMPARE(list->verticalScrollBar()->value(), 40);
+    mask.setLoading(false);
+    QVERIFY(!mask.findChild<QWidget *>(QStringLiteral("desktop-loading-mask")));
+    QCOMPARE(list->verticalScrollBar()->value(), 40);
+}
+
+void TestDesktopSurfaces::plainButtonTones_data()
+{
+    QTest::addColumn<int>("tone");
+    QTest::addColumn<QColor>("foreground");
+    QTest::addColumn<QColor>("disabledBorder");
+    QTest::newRow("primary") << int(DesktopPlainButtonTone::Primary) << QColor(0x40, 0x9E, 0xFF)
+                             << QColor(0xD8, 0xEB, 0xFF);
+    QTest::newRow("danger") << int(DesktopPlainButtonTone::Danger) << QColor(0xF5, 0x6C, 0x6C)
+                            << QColor(0xFC, 0xD3, 0xD3);
+}
+
+void TestDesktopSurfaces::plainButtonTones()
+{
+    QFETCH(int, tone);
+    QFETCH(QColor, foreground);
+    QFETCH(QColor, disabledBorder);
+    DesktopPlainButton button(QStringLiteral("删除"), DesktopPlainButtonTone(tone));
+    const DesktopPlainButtonColors colors = desktopPlainButtonColors(DesktopPlainButtonTone(tone));
+    QVERIFY(!button.isEnabled());
+    QCOMPARE(button.currentBorder(), disabledBorder);
+    QCOMPARE(button.currentForeground(), colors.disabledForeground);
+    QCOMPARE(button.currentFill(), colors.fill);
+    button.setOnPressed([] {});
+    QCOMPARE(button.currentForeground(), foreground);
+    QCOMPARE(button.sizeHint().height(), 32);
+    QVERIFY(button.sizeHint().width() >= 80);
+}
+
+void TestDesktopSurfaces::spinnerArc_data()
+{
+    QTest::addColumn<qreal>("value");
+    QTest::addColumn<qreal>("start");
+    QTest::addColumn<qreal>("sweep");
+    QTest::newRow("start") << 0.0 << -90.0 << 0.03 * 360;
+    QTest::newRow("longest") << 0.125 << 0.125 * 3 * 360 - 0.1 * 360 - 90 << 0.71 * 360;
+}
+
+void TestDesktopSurfaces::spinnerArc()
+{
+    QFETCH(qreal, value);
+    QFETCH(qreal, start);
+    QFETCH(qreal, sweep);
+    const DesktopSpinnerArc arc = DesktopLoadingSpinner::arcAt(value, 42);
+    QVERIFY(qAbs(arc.startDegrees - start) < 0.01);
+    QVERIFY(qAbs(arc.sweepDegrees - sweep) < 0.01);
+    QVERIFY(qAbs(arc.strokeWidth - 1.68) < 1e-9);
+    QVERIFY(qAbs(arc.diameter - 33.6) < 1e-9);
+}
+
+QTEST_MAIN(TestDesktopSurfaces)
+#include "test_desktop_surfaces.moc"

@@ -1,0 +1,145 @@
+#include "kit/desktop_palette.h"
+#include "kit/desktop_style.h"
+#include "kit/desktop_theme_fonts.h"
+#include "kit/icons/desktop_icon_engine.h"
+#include "kit/icons/desktop_icon_names.h"
+
+#include <QtGui/QFontDatabase>
+#include <QtGui/QGlyphRun>
+#include <QtGui/QPainter>
+#include <QtGui/QRawFont>
+#include <QtGui/QTextLayout>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+
+class TestDesktopTheme final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void paletteRoles_data();
+    void paletteRoles();
+    void fontFamiliesEndWithTheCjkFallback();
+    void fontsArePixelSized();
+    void iconFontIsEmbedded();
+    void everyIconNameMatchesItsLigature();
+    void unknownIconDrawsNothing();
+    void iconEnginePaintsInItsColour();
+    void themeUsesTheKitStyle();
+};
+
+void TestDesktopTheme::initTestCase()
+{
+    applyDesktopTheme(*qApp);
+}
+
+void TestDesktopTheme::paletteRoles_data()
+{
+    QTest::addColumn<QColor>("role");
+    QTest::addColumn<QColor>("expected");
+    QTest::newRow("primary text") << DesktopPalette::primaryText << QColor(0x30, 0x31, 0x33);
+    QTest::newRow("accent") << DesktopPalette::accent << QColor(0x40, 0x9E, 0xFF);
+    QTest::newRow("error") << DesktopPalette::error << QColor(0xF5, 0x6C, 0x6C);
+    QTest::newRow("disabled fill") << DesktopPalette::disabledFill << QColor(0xF5, 0xF7, 0xFA);
+    QTest::newRow("barrier") << DesktopPalette::barrier << QColor(0, 0, 0, 0x80);
+    QTest::newRow("modal warning") << desktopModalToneColor(DesktopModalActionTone::Warning)
+                                   << QColor(0xB9, 0x82, 0x4E);
+}
+
+void TestDesktopTheme::paletteRoles()
+{
+    QFETCH(QColor, role);
+    QFETCH(QColor, expected);
+    QCOMPARE(role, expected);
+}
+
+void TestDesktopTheme::fontFamiliesEndWithTheCjkFallback()
+{
+    const QStringList families = DesktopThemeFonts::families();
+    QCOMPARE(families.first(), QStringLiteral("MiSans"));
+    QCOMPARE(families.last(), QStringLiteral("Noto Sans CJK SC"));
+    QCOMPARE(DesktopThemeFonts::font(14).families(), families);
+}
+
+void TestDesktopTheme::fontsArePixelSized()
+{
+    const QFont font = DesktopThemeFonts::font(18, QFont::DemiBold);
+    QCOMPARE(font.pixelSize(), 18);
+    QCOMPARE(font.pointSize(), -1);
+    QCOMPARE(font.weight(), QFont::DemiBold);
+    QCOMPARE(QApplication::font().pixelSize(), 14);
+}
+
+void TestDesktopTheme::iconFontIsEmbedded()
+{
+    QVERIFY(DesktopThemeFonts::install());
+    QVERIFY(QFontDatabase::families().contains(DesktopThemeFonts::iconFamily()));
+    const QRawFont raw = QRawFont::fromFont(DesktopThemeFonts::iconFont(24));
+    QVERIFY(raw.isValid());
+    QCOMPARE(raw.familyName(), DesktopThemeFonts::iconFamily());
+    QVERIFY(raw.supportsCharacter(char32_t(0xe5cd)));
+}
+
+void TestDesktopTheme::everyIconNameMatchesItsLigature()
+{
+    // The font turns an icon's name into its glyph; the table must point at the same glyph.
+    const QFont font = DesktopThemeFonts::iconFont(24);
+    const QRawFont raw = QRawFont::fromFont(font);
+    for (const QString &name : desktopIconNames()) {
+        const char32_t codepoint = *desktopIconCodepoint(name);
+        const QList<quint32> direct = raw.glyphIndexesForString(QString::fromUcs4(&codepoint, 1));
+        QTextLayout layout(name, font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        QList<quint32> shaped;
+        for (const QGlyphRun &run : layout.glyphRuns()) {
+            shaped += run.glyphIndexes();
+        }
+        QVERIFY2(direct.size() == 1 && direct.first() != 0, qPrintable(name));
+        QVERIFY2(shaped == direct, qPrintable(name));
+    }
+}
+
+void TestDesktopTheme::unknownIconDrawsNothing()
+{
+    QVERIFY(!desktopIconCodepoint(QStringLiteral("no_such_icon")));
+    QImage image(24, 24, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    DesktopIconEngine::paintIcon(&painter, QRectF(0, 0, 24, 24), QStringLiteral("no_such_icon"), Qt::red);
+    painter.end();
+    QCOMPARE(image, [] {
+        QImage empty(24, 24, QImage::Format_ARGB32_Premultiplied);
+        empty.fill(Qt::transparent);
+        return empty;
+    }());
+}
+
+void TestDesktopTheme::iconEnginePaintsInItsColour()
+{
+    const QIcon icon = desktopIcon(QStringLiteral("close"), QColor(255, 0, 0));
+    const QImage image = icon.pixmap(QSize(32, 32)).toImage();
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.alpha() > 200) {
+                QVERIFY(pixel.red() > 200 && pixel.green() < 40 && pixel.blue() < 40);
+                ++red;
+            }
+        }
+    }
+    QVERIFY(red > 20);
+}
+
+void TestDesktopTheme::themeUsesTheKitStyle()
+{
+    QVERIFY(qobject_cast<DesktopStyle *>(QApplication::style()));
+    QCOMPARE(QApplication::style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter), 0x2022);
+    QCOMPARE(QApplication::palette().color(QPalette::Window), DesktopPalette::pageBackground);
+}
+
+QTEST_MAIN(TestDesktopTheme)
+#include "test_desktop_theme.moc"
