@@ -1,0 +1,72 @@
+#include "core/files/upload_result.h"
+
+#include "platform/file_dialogs.h"
+
+#include <QtCore/QStringList>
+
+QString uploadStatusName(UploadStatus status)
+{
+    switch (status) {
+    case UploadStatus::pending:
+        return QStringLiteral("pending");
+    case UploadStatus::uploading:
+        return QStringLiteral("uploading");
+    case UploadStatus::success:
+        return QStringLiteral("success");
+    case UploadStatus::failed:
+        return QStringLiteral("failed");
+    case UploadStatus::overLimit:
+        break;
+    }
+    return QStringLiteral("overLimit");
+}
+
+std::optional<UploadStatus> uploadStatusFromName(const QString &name)
+{
+    for (UploadStatus status : {UploadStatus::pending, UploadStatus::uploading, UploadStatus::success,
+                                UploadStatus::failed, UploadStatus::overLimit}) {
+        if (uploadStatusName(status) == name) {
+            return status;
+        }
+    }
+    return std::nullopt;
+}
+
+bool UploadResult::isPending() const
+{
+    return (!ossId || ossId->trimmed().isEmpty()) && status != UploadStatus::overLimit &&
+           !localPath.trimmed().isEmpty();
+}
+
+bool operator==(const UploadResult &a, const UploadResult &b)
+{
+    return a.localPath == b.localPath && a.name == b.name && a.size == b.size && a.status == b.status &&
+           a.url == b.url && a.ossId == b.ossId && a.errorText == b.errorText && a.progress == b.progress;
+}
+
+std::optional<QString> uploadedAttachmentIds(const QList<UploadResult> &entries)
+{
+    QStringList ids;
+    for (const UploadResult &entry : entries) {
+        const QString id = entry.ossId.value_or(QString()).trimmed();
+        if (!id.isEmpty()) {
+            ids.append(id);
+        }
+    }
+    if (ids.isEmpty()) {
+        return std::nullopt;
+    }
+    return ids.join(QLatin1Char(','));
+}
+
+UploadResult uploadResultFromPickedFile(const DesktopPickedLocalFile &file)
+{
+    UploadResult entry;
+    entry.localPath = file.path;
+    entry.name = file.name;
+    entry.size = file.size;
+    entry.status =
+        file.status == DesktopPickedFileStatus::ready ? UploadStatus::pending : UploadStatus::overLimit;
+    entry.errorText = file.message;
+    return entry;
+}

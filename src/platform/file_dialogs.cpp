@@ -1,0 +1,88 @@
+#include "platform/file_dialogs.h"
+
+#include "core/errors.h"
+
+#include <cmath>
+
+namespace {
+
+QCoro::Task<QList<DesktopPickedLocalFile>> pick(DesktopFileChooser chooser, DesktopFileChooserRequest request,
+                                                std::optional<qint64> limit)
+{
+    const std::optional<QList<DesktopSystemFile>> chosen = co_await chooser(std::move(request));
+    QList<DesktopPickedLocalFile> picked;
+    if (!chosen) {
+        co_return picked;
+    }
+    for (const DesktopSystemFile &file : *chosen) {
+        DesktopPickedLocalFile entry{file.path, file.name, file.size, DesktopPickedFileStatus::ready,
+                                     std::nullopt};
+        if (limit && file.size > *limit) {
+            entry.status = DesktopPickedFileStatus::overLimit;
+            entry.message = QStringLiteral("文件大小超过 ") + DesktopFilePicker::sizeLabel(*limit) +
+                            QStringLiteral(" 限制");
+        }
+        picked.append(entry);
+    }
+    co_return picked;
+}
+
+QCoro::Task<QList<DesktopPickedLocalFile>> refuse(std::exception_ptr error)
+{
+    std::rethrow_exception(error);
+    co_return {};
+}
+
+} // namespace
+
+const char *DesktopFilePickerException::what() const noexcept
+{
+    static const QByteArray utf8 = text().toUtf8();
+    return utf8.constData();
+}
+
+DesktopFilePicker::DesktopFilePicker(DesktopFileChooser chooser)
+    : m_chooser(std::move(chooser))
+{}
+
+QCoro::Task<QList<DesktopPickedLocalFile>>
+DesktopFilePicker::pickFiles(std::optional<QStringList> allowedExtensions,
+                             std::optional<qint64> maxSizeInBytes) const
+{
+    if (maxSizeInBytes && *maxSizeInBytes <= 0) {
+        return refuse(std::make_exception_ptr(ArgumentError(QStringLiteral("maxSizeInBytes"),
+                                                            QStringLiteral("must be greater than zero"),
+                                                            QString::number(*maxSizeInBytes))));
+    }
+    DesktopFileChooserRequest request;
+    if (allowedExtensions) {
+        const QStringList normalized = normalizeExtensions(*allowedExtensions);
+        if (!normalized.isEmpty()) {
+            request.allowedExtensions = normalized;
+        }
+    }
+    return pick(m_chooser, std::move(request), maxSizeInBytes);
+}
+
+QStringList DesktopFilePicker::normalizeExtensions(const QStringList &extensions)
+{
+    QStringList normalized;
+    for (const QString &extension : extensions) {
+        QString text = extension.trimmed();
+        if (text.startsWith(QLatin1Char('.'))) {
+            text.remove(0, 1);
+        }
+        text = text.toLower();
+        if (!text.isEmpty() && !normalized.contains(text)) {
+            normalized.append(text);
+        }
+    }
+    return normalized;
+}
+
+QString DesktopFilePicker::sizeLabel(qint64 bytes)
+{
+    const double megabytes = double(bytes) / 1048576.0;
+    const bool whole = std::floor(megabytes) == megabytes;
+    return QString::number(megabytes, 'f', whole ? 0 : 1) + QStringLiteral("MB");
+}

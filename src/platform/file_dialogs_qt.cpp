@@ -1,0 +1,101 @@
+#include "platform/file_dialogs.h"
+
+#include "core/async/shared_result.h"
+
+#include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QFileDialog>
+
+namespace {
+
+QString nameFilterOf(const QStringList &extensions)
+{
+    QStringList patterns;
+    for (const QString &extension : extensions) {
+        patterns.append(QStringLiteral("*.") + extension);
+    }
+    return QStringLiteral("(") + patterns.join(QLatin1Char(' ')) + QStringLiteral(")");
+}
+
+// Opens the dialog without blocking and resumes with its result; a dialog destroyed with its window
+// counts as cancelled, so the caller never waits for good.
+QCoro::Task<int> runDialog(QFileDialog *dialog)
+{
+    SharedResult<int> result;
+    QObject::connect(dialog, &QDialog::finished, dialog,
+                     [result](int code) mutable { result.setValue(code); });
+    QObject::connect(dialog, &QObject::destroyed,
+                     [result]() mutable { result.setValue(int(QDialog::Rejected)); });
+    dialog->open();
+    co_return co_await result;
+}
+
+QFileDialog *newDialog()
+{
+    auto *dialog = new QFileDialog(QApplication::activeWindow());
+    dialog->setObjectName(QStringLiteral("desktop-file-dialog"));
+    return dialog;
+}
+
+QCoro::Task<std::optional<QList<DesktopSystemFile>>> chooseFiles(DesktopFileChooserRequest request)
+{
+    QPointer<QFileDialog> dialog = newDialog();
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    if (request.allowedExtensions) {
+        dialog->setNameFilter(nameFilterOf(*request.allowedExtensions));
+    }
+    const int result = co_await runDialog(dialog);
+    const QStringList paths = dialog ? dialog->selectedFiles() : QStringList();
+    if (dialog) {
+        dialog->deleteLater();
+    }
+    if (result != QDialog::Accepted) {
+        co_return std::nullopt;
+    }
+    QList<DesktopSystemFile> files;
+    for (const QString &path : paths) {
+        const QString trimmed = path.trimmed();
+        if (trimmed.isEmpty()) {
+            throw DesktopFilePickerException();
+        }
+        const QFileInfo info(trimmed);
+        files.append({trimmed, info.fileName(), info.size()});
+    }
+    co_return files;
+}
+
+QCoro::Task<std::optional<QString>> chooseSaveLocation(DesktopSaveDialogRequest request)
+{
+    QPointer<QFileDialog> dialog = newDialog();
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setWindowTitle(request.title);
+    if (request.allowedExtensions && !request.allowedExtensions->isEmpty()) {
+        dialog->setNameFilter(nameFilterOf(*request.allowedExtensions));
+        dialog->setDefaultSuffix(request.allowedExtensions->front());
+    }
+    dialog->selectFile(request.proposedName);
+    const int result = co_await runDialog(dialog);
+    const QString path = dialog ? dialog->selectedFiles().value(0) : QString();
+    if (dialog) {
+        dialog->deleteLater();
+    }
+    if (result != QDialog::Accepted || path.trimmed().isEmpty()) {
+        co_return std::nullopt;
+    }
+    co_return path;
+}
+
+} // namespace
+
+DesktopFileChooser systemFileChooser()
+{
+    return [](DesktopFileChooserRequest request) { return chooseFiles(std::move(request)); };
+}
+
+DesktopSaveLocationChooser systemSaveLocationChooser()
+{
+    return [](DesktopSaveDialogRequest request) { return chooseSaveLocation(std::move(request)); };
+}

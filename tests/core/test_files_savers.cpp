@@ -1,0 +1,215 @@
+#include "core/files/desktop_file_savers.h"
+#include "core/files/file_system_error.h"
+
+#include "support/test_support.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+
+#include <memory>
+
+namespace {
+
+QCoro::Task<std::optional<QString>> answer(std::optional<QString> path)
+{
+    co_return path;
+}
+
+// A save dialog that answers the given path (none: the user cancels) and remembers what it was asked.
+struct FakeSaveDialog
+{
+    std::optional<QString> path;
+    std::shared_ptr<QList<DesktopSaveDialogRequest>> requests =
+        std::make_shared<QList<DesktopSaveDialogRequest>>();
+    std::function<void()> whileOpen;
+
+    DesktopSaveLocationChooser chooser() const
+    {
+        return [path = path, requests = requests, whileOpen = whileOpen](DesktopSaveDialogRequest request) {
+            requests->append(request);
+            if (whileOpen) {
+                whileOpen();
+            }
+            return answer(path);
+        };
+    }
+};
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+class TestFilesSavers final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void safeFileNames_data();
+    void safeFileNames();
+    void excelDialogRequest();
+    void ossDialogRequest();
+    void cancellation_data();
+    void cancellation();
+    void savingReplacesTheFile();
+    void failedWriteIsReportedAndLeavesNothing();
+};
+
+void TestFilesSavers::safeFileNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("safe");
+    QTest::newRow("both slashes and ?") << "C:\\docs/2024\\报告?.pdf"
+                                        << "报告_.pdf";
+    QTest::newRow("reserved characters") << "a<b>c:d\"e|f*g.txt"
+                                         << "a_b_c_d_e_f_g.txt";
+    QTest::newRow("control characters") << QStringLiteral("a\tb\nc\x01.txt") << "a_b_c_.txt";
+    QTest::newRow("trimmed") << "  合同.docx  "
+                             << "合同.docx";
+    QTest::newRow("blank") << "   "
+                           << "下载文件";
+    QTest::newRow("empty") << ""
+                           << "下载文件";
+    QTest::newRow("dot dot last part") << "files/.."
+                                       << "下载文件";
+    QTest::newRow("dot") << "."
+                         << "下载文件";
+    QTest::newRow("trailing slash") << "folder/"
+                                    << "下载文件";
+}
+
+void TestFilesSavers::safeFileNames()
+{
+    QFETCH(QString, name);
+    QTEST(desktopSafeFileName(name), "safe");
+}
+
+void TestFilesSavers::excelDialogRequest()
+{
+    FakeSaveDialog dialog;
+    const auto outcome = awaitOutcome(saveDesktopReimbursementExport(QByteArray("PK"), {}, dialog.chooser()));
+    QCOMPARE(outcome.value, std::optional<bool>(false));
+    QCOMPARE(dialog.requests->size(), 1);
+    const DesktopSaveDialogRequest request = dialog.requests->front();
+    QCOMPARE(request.title, QStringLiteral("保存报销申请"));
+    QVERIFY2(QRegularExpression(QStringLiteral("^报销申请_\\d{13}\\.xlsx$"))
+                 .match(request.proposedName)
+                 .hasMatch(),
+             qPrintable(request.proposedName));
+    QCOMPARE(request.allowedExtensions, std::optional<QStringList>(QStringList{QStringLiteral("xlsx")}));
+    QCOMPARE(desktopExcelExportFileName(QStringLiteral("供应商"), 1717171717171),
+             QStringLiteral("供应商_1717171717171.xlsx"));
+}
+
+void TestFilesSavers::ossDialogRequest()
+{
+    FakeSaveDialog dialog;
+    awaitOutcome(saveDesktopOssFile(
+        QByteArray("x"), QStringLiteral("C:\\tmp\\合同:v2.pdf"), [] { return false; }, dialog.chooser()));
+    QCOMPARE(dialog.requests->size(), 1);
+    QCOMPARE(dialog.requests->front().title, QStringLiteral("保存文件"));
+    QCOMPARE(dialog.requests->front().proposedName, QStringLiteral("合同_v2.pdf"));
+    QVERIFY(!dialog.requests->front().allowedExtensions);
+}
+
+void TestFilesSavers::cancellation_data()
+{
+    QTest::addColumn<bool>("cancelledBefore");
+    QTest::addColumn<bool>("cancelledWhileOpen");
+    QTest::addColumn<bool>("userCancels");
+    QTest::addColumn<int>("dialogs");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("cancelled before") << true << false << false << 0 << false;
+    QTest::newRow("cancelled while the dialog was open") << false << true << false << 1 << false;
+    QTest::newRow("user cancels the dialog") << false << false << true << 1 << false;
+    QTest::newRow("saved") << false << false << false << 1 << true;
+}
+
+void TestFilesSavers::cancellation()
+{
+    QFETCH(bool, cancelledBefore);
+    QFETCH(bool, cancelledWhileOpen);
+    QFETCH(bool, userCancels);
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("out.xlsx"));
+    auto cancelled = std::make_shared<bool>(cancelledBefore);
+    FakeSaveDialog dialog;
+    if (!userCancels) {
+        dialog.path = target;
+    }
+    if (cancelledWhileOpen) {
+        dialog.whileOpen = [cancelled] { *cancelled = true; };
+    }
+    for (int saver = 0; saver < 2; ++saver) {
+        QFile::remove(target);
+        const DesktopCancelQuery isCancelled = [cancelled] { return *cancelled; };
+        const auto outcome =
+            saver == 0 ? awaitOutcome(saveDesktopExcelExport(QByteArray("book"), QStringLiteral("付款"),
+                                                             isCancelled, dialog.chooser()))
+                       : awaitOutcome(saveDesktopOssFile(QByteArray("book"), QStringLiteral("a.bin"),
+                                                         isCancelled, dialog.chooser()));
+        QVERIFY(!outcome.error);
+        QTEST(outcome.value.value_or(false), "written");
+        QFETCH(bool, written);
+        QCOMPARE(QFile::exists(target), written);
+        *cancelled = cancelledBefore;
+    }
+    QFETCH(int, dialogs);
+    QCOMPARE(dialog.requests->size(), dialogs * 2);
+}
+
+void TestFilesSavers::savingReplacesTheFile()
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("付款.xlsx"));
+    writeFile(target, QByteArray("old contents that are longer"));
+    FakeSaveDialog dialog;
+    dialog.path = target;
+    const auto outcome =
+        awaitOutcome(saveDesktopExcelExport(QByteArray("new"), QStringLiteral("付款"), {}, dialog.chooser()));
+    QCOMPARE(outcome.value, std::optional<bool>(true));
+    QCOMPARE(readAll(target), QByteArray("new"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("付款.xlsx")});
+}
+
+void TestFilesSavers::failedWriteIsReportedAndLeavesNothing()
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("missing/folder/out.xlsx"));
+    FakeSaveDialog dialog;
+    dialog.path = target;
+    const auto outcome = awaitOutcome(
+        saveDesktopExcelExport(QByteArray("book"), QStringLiteral("付款"), {}, dialog.chooser()));
+    QVERIFY(!outcome.value);
+    QVERIFY_THROWS_EXCEPTION(FileSystemError, std::rethrow_exception(outcome.error));
+    QVERIFY(failureMessage(outcome.error).startsWith(QStringLiteral("文件保存失败")));
+    QVERIFY(!QFile::exists(target));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
+
+    // A folder where the file should go: the folder stays as it was.
+    const QString folder = dir.filePath(QStringLiteral("taken"));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("taken")));
+    writeFile(folder + QStringLiteral("/keep.txt"), QByteArray("keep"));
+    dialog.path = folder;
+    const auto onFolder = awaitOutcome(saveDesktopOssFile(
+        QByteArray("x"), QStringLiteral("a"), [] { return false; }, dialog.chooser()));
+    QVERIFY(!onFolder.value);
+    QVERIFY(onFolder.error);
+    QCOMPARE(readAll(folder + QStringLiteral("/keep.txt")), QByteArray("keep"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+}
+
+QTEST_MAIN(TestFilesSavers)
+#include "test_files_savers.moc"

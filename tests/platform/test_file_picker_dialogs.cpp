@@ -1,0 +1,128 @@
+#include "platform/file_dialogs.h"
+
+#include "support/test_support.h"
+
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QFileDialog>
+
+#include <memory>
+
+namespace {
+
+// The dialog the chooser opened; it opens without blocking, so the test can answer it.
+QFileDialog *openDialog()
+{
+    QFileDialog *found = nullptr;
+    waitUntil([&found] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<QFileDialog *>(widget);
+            if (dialog && dialog->objectName() == QLatin1String("desktop-file-dialog") &&
+                dialog->isVisible()) {
+                found = dialog;
+            }
+        }
+        return found != nullptr;
+    });
+    return found;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+class TestFilePickerDialogs final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void openDialogGivesPathsNamesAndSizes();
+    void cancelledOpenDialogGivesNothing();
+    void saveDialogProposesTheName();
+    void dialogClosedWithItsWindowCountsAsCancelled();
+};
+
+void TestFilePickerDialogs::openDialogGivesPathsNamesAndSizes()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("清单.xlsx"));
+    writeFile(path, QByteArray(1234, 'x'));
+    auto outcome = std::make_shared<Outcome<std::optional<QList<DesktopSystemFile>>>>();
+    recordOutcome(systemFileChooser()(
+                      DesktopFileChooserRequest{QStringList{QStringLiteral("xls"), QStringLiteral("xlsx")}}),
+                  outcome);
+    QFileDialog *dialog = openDialog();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFiles);
+    QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("(*.xls *.xlsx)")});
+    dialog->setDirectory(dir.path());
+    dialog->selectFile(path);
+    // QFileDialog's own accept (reached through QDialog's) checks the selection like the Open button.
+    static_cast<QDialog *>(dialog)->accept();
+    QVERIFY(waitUntil([&] { return outcome->done; }));
+    QVERIFY2(outcome->value && *outcome->value, qPrintable(failureMessage(outcome->error)));
+    const QList<DesktopSystemFile> files = **outcome->value;
+    QCOMPARE(files.size(), 1);
+    QCOMPARE(files.front().path, path);
+    QCOMPARE(files.front().name, QStringLiteral("清单.xlsx"));
+    QCOMPARE(files.front().size, qint64(1234));
+}
+
+void TestFilePickerDialogs::cancelledOpenDialogGivesNothing()
+{
+    auto outcome = std::make_shared<Outcome<std::optional<QList<DesktopSystemFile>>>>();
+    recordOutcome(systemFileChooser()(DesktopFileChooserRequest{}), outcome);
+    QFileDialog *dialog = openDialog();
+    QVERIFY(dialog);
+    QVERIFY(dialog->nameFilters().size() <= 1);
+    dialog->reject();
+    QVERIFY(waitUntil([&] { return outcome->done; }));
+    QVERIFY(outcome->value);
+    QVERIFY(!*outcome->value);
+}
+
+void TestFilePickerDialogs::saveDialogProposesTheName()
+{
+    QTemporaryDir dir;
+    auto outcome = std::make_shared<Outcome<std::optional<QString>>>();
+    recordOutcome(systemSaveLocationChooser()(DesktopSaveDialogRequest{
+                      QStringLiteral("保存付款"), QStringLiteral("付款_1717171717171.xlsx"),
+                      QStringList{QStringLiteral("xlsx")}}),
+                  outcome);
+    QFileDialog *dialog = openDialog();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("保存付款"));
+    QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+    QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("(*.xlsx)")});
+    QCOMPARE(QFileInfo(dialog->selectedFiles().value(0)).fileName(),
+             QStringLiteral("付款_1717171717171.xlsx"));
+    dialog->setDirectory(dir.path());
+    dialog->selectFile(QStringLiteral("付款_1717171717171.xlsx"));
+    static_cast<QDialog *>(dialog)->accept();
+    QVERIFY(waitUntil([&] { return outcome->done; }));
+    QVERIFY2(outcome->value && *outcome->value, qPrintable(failureMessage(outcome->error)));
+    QCOMPARE(**outcome->value, dir.filePath(QStringLiteral("付款_1717171717171.xlsx")));
+}
+
+void TestFilePickerDialogs::dialogClosedWithItsWindowCountsAsCancelled()
+{
+    auto outcome = std::make_shared<Outcome<std::optional<QString>>>();
+    recordOutcome(systemSaveLocationChooser()(
+                      DesktopSaveDialogRequest{QStringLiteral("保存文件"), QStringLiteral("a.pdf"), {}}),
+                  outcome);
+    QFileDialog *dialog = openDialog();
+    QVERIFY(dialog);
+    delete dialog;
+    QVERIFY(waitUntil([&] { return outcome->done; }));
+    QVERIFY(outcome->value);
+    QVERIFY(!*outcome->value);
+}
+
+QTEST_MAIN(TestFilePickerDialogs)
+#include "test_file_picker_dialogs.moc"

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "local_service.h"
+
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+// What the tenant, user-info, menu and dictionary routes answer. Each value is the envelope's "data"
+// as it is sent, so a test can seed malformed shapes too (an object where a list belongs).
+struct TenantSeed
+{
+    // "/erp/tenant/features" and "/av/tenant/features".
+    nlohmann::ordered_json factoryFeatures = nlohmann::ordered_json::array(
+        {"project_payment", "admin_payment", "material_issue", "inventory_ledger", "project_cost_entry"});
+    nlohmann::ordered_json avFeatures =
+        nlohmann::ordered_json::array({"project_payment", "performance_bonus", "worker_attendance"});
+    // "/system/user/getInfo": the whole data object (user, roles, permissions).
+    nlohmann::ordered_json userInfo = defaultUserInfo();
+    // "/system/menu/getRouters".
+    nlohmann::ordered_json routers = defaultRouters();
+    // "/system/dict/data/type/<type>": the list of dictionary entries; an unknown type answers [].
+    std::map<std::string, nlohmann::ordered_json> dictionaries = defaultDictionaries();
+
+    static nlohmann::ordered_json defaultUserInfo();
+    static nlohmann::ordered_json defaultRouters();
+    static std::map<std::string, nlohmann::ordered_json> defaultDictionaries();
+};
+
+// The seed the routes answer from; changeable while the service runs. Every member locks.
+class TenantRoutesState final
+{
+public:
+    explicit TenantRoutesState(TenantSeed seed);
+
+    TenantSeed seed() const;
+    template <typename Change>
+    void change(Change change)
+    {
+        std::lock_guard lock(m_mutex);
+        change(m_seed);
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    TenantSeed m_seed;
+};
+
+// Installs GET "/erp/tenant/features", "/av/tenant/features", "/system/user/getInfo",
+// "/system/menu/getRouters" and "/system/dict/data/type/*" at the given prefix (e.g. "/prod-api").
+std::shared_ptr<TenantRoutesState> installTenantRoutes(LocalService &service, TenantSeed seed = {},
+                                                       const std::string &prefix = {});
