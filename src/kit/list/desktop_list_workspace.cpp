@@ -1,0 +1,157 @@
+#include "kit/list/desktop_list_workspace.h"
+
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+
+const char *const slotNames[] = {"header", "summary", "filters", "toolbar", "body"};
+
+} // namespace
+
+DesktopListWorkspace::DesktopListWorkspace(QWidget *body, const QMargins &padding, int spacing,
+                                           QWidget *parent)
+    : QWidget(parent)
+    , m_layout(new QVBoxLayout(this))
+    , m_spacing(spacing)
+{
+    setObjectName(QStringLiteral("desktop-list-workspace"));
+    m_layout->setContentsMargins(padding);
+    m_layout->setSpacing(0);
+    for (int i = 0; i < 5; ++i) {
+        auto *holder = new QWidget(this);
+        holder->setObjectName(QStringLiteral("desktop-list-slot-") + QLatin1String(slotNames[i]));
+        auto *layout = new QVBoxLayout(holder);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        holder->hide();
+        m_holders[i] = holder;
+    }
+    setBody(body);
+}
+
+QWidget *DesktopListWorkspace::holder(ListWorkspaceSlot slot) const
+{
+    return m_holders[int(slot)];
+}
+
+QWidget *DesktopListWorkspace::region(ListWorkspaceSlot slot) const
+{
+    QLayout *layout = holder(slot)->layout();
+    return layout->count() > 0 ? layout->itemAt(0)->widget() : nullptr;
+}
+
+void DesktopListWorkspace::place(ListWorkspaceSlot slot, QWidget *region)
+{
+    QWidget *previous = this->region(slot);
+    if (previous == region) {
+        arrange();
+        return;
+    }
+    delete previous;
+    if (region) {
+        holder(slot)->layout()->addWidget(region);
+        region->show();
+    }
+    arrange();
+}
+
+void DesktopListWorkspace::setHeader(QWidget *header)
+{
+    place(ListWorkspaceSlot::Header, header);
+}
+
+void DesktopListWorkspace::setFilters(QWidget *filters)
+{
+    place(ListWorkspaceSlot::Filters, filters);
+}
+
+void DesktopListWorkspace::setSummary(QWidget *summary)
+{
+    place(ListWorkspaceSlot::Summary, summary);
+}
+
+void DesktopListWorkspace::setToolbar(QWidget *toolbar)
+{
+    place(ListWorkspaceSlot::Toolbar, toolbar);
+}
+
+void DesktopListWorkspace::setBody(QWidget *body)
+{
+    place(ListWorkspaceSlot::Body, body);
+}
+
+void DesktopListWorkspace::setSummaryBeforeFilters(bool before)
+{
+    m_summaryBeforeFilters = before;
+    arrange();
+}
+
+void DesktopListWorkspace::setFiltersShown(bool shown)
+{
+    m_filtersShown = shown;
+    arrange();
+}
+
+QWidget *DesktopListWorkspace::header() const
+{
+    return region(ListWorkspaceSlot::Header);
+}
+
+QWidget *DesktopListWorkspace::filters() const
+{
+    return region(ListWorkspaceSlot::Filters);
+}
+
+QWidget *DesktopListWorkspace::summary() const
+{
+    return region(ListWorkspaceSlot::Summary);
+}
+
+QWidget *DesktopListWorkspace::toolbar() const
+{
+    return region(ListWorkspaceSlot::Toolbar);
+}
+
+QWidget *DesktopListWorkspace::body() const
+{
+    return region(ListWorkspaceSlot::Body);
+}
+
+QWidget *DesktopListWorkspace::slotHolder(const QString &name) const
+{
+    for (int i = 0; i < 5; ++i) {
+        if (name == QLatin1String(slotNames[i])) {
+            return m_holders[i];
+        }
+    }
+    return nullptr;
+}
+
+void DesktopListWorkspace::arrange()
+{
+    while (m_layout->count() > 0) {
+        delete m_layout->takeAt(0);
+    }
+    auto append = [this](ListWorkspaceSlot slot, bool present, int gap) {
+        QWidget *holder = this->holder(slot);
+        if (!present || !region(slot)) {
+            holder->hide();
+            return;
+        }
+        m_layout->addWidget(holder);
+        holder->show();
+        m_layout->addSpacing(gap);
+    };
+    append(ListWorkspaceSlot::Header, true, m_spacing);
+    if (m_summaryBeforeFilters) {
+        append(ListWorkspaceSlot::Summary, true, m_spacing);
+    }
+    append(ListWorkspaceSlot::Filters, m_filtersShown, m_spacing);
+    if (!m_summaryBeforeFilters) {
+        append(ListWorkspaceSlot::Summary, true, m_spacing);
+    }
+    append(ListWorkspaceSlot::Toolbar, true, toolbarGap);
+    QWidget *body = holder(ListWorkspaceSlot::Body);
+    m_layout->addWidget(body, 1);
+    body->setVisible(region(ListWorkspaceSlot::Body) != nullptr);
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QtCore/QMargins>
+#include <QtWidgets/QWidget>
+
+class QVBoxLayout;
+
+// The scaffold of every list page: an optional header, the filter region, a summary region and an
+// optional tool bar above the body, which takes all remaining height. The scaffold itself never
+// scrolls. Regions keep their widgets (typed text, focus, open menus) when others come and go; a
+// hidden region leaves no gap behind.
+class DesktopListWorkspace final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DesktopListWorkspace)
+
+public:
+    static constexpr int toolbarGap = 8;
+
+    // Every page states its padding and spacing; there is no default.
+    DesktopListWorkspace(QWidget *body, const QMargins &padding, int spacing, QWidget *parent = nullptr);
+
+    // Each region is owned by the scaffold; nullptr removes (and deletes) it.
+    void setHeader(QWidget *header);
+    void setFilters(QWidget *filters);
+    void setSummary(QWidget *summary);
+    void setToolbar(QWidget *toolbar);
+    void setBody(QWidget *body);
+    void setSummaryBeforeFilters(bool before);
+    // Hidden filters keep their widget and values; the region is simply left out.
+    void setFiltersShown(bool shown);
+    bool filtersShown() const { return m_filtersShown; }
+
+    QWidget *header() const;
+    QWidget *filters() const;
+    QWidget *summary() const;
+    QWidget *toolbar() const;
+    QWidget *body() const;
+    // The holder of a region, keyed "desktop-list-slot-" and the region's name.
+    QWidget *slotHolder(const QString &name) const;
+
+private:
+    enum class ListWorkspaceSlot
+    {
+        Header,
+        Summary,
+        Filters,
+        Toolbar,
+        Body
+    };
+
+    void place(ListWorkspaceSlot slot, QWidget *region);
+    QWidget *region(ListWorkspaceSlot slot) const;
+    QWidget *holder(ListWorkspaceSlot slot) const;
+    void arrange();
+
+    QVBoxLayout *m_layout;
+    QWidget *m_holders[5];
+    int m_spacing;
+    bool m_summaryBeforeFilters = false;
+    bool m_filtersShown = true;
+};

@@ -1,0 +1,290 @@
+#include "kit/table/desktop_table_delegate.h"
+
+#include "kit/desktop_theme_fonts.h"
+#include "kit/table/desktop_table_body_view.h"
+#include "kit/table/desktop_table_check_box.h"
+#include "kit/table/desktop_table_model.h"
+#include "kit/table/desktop_table_palette.h"
+
+#include <QtGui/QHelpEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QToolTip>
+
+namespace {
+constexpr int tagHeight = 22;
+constexpr int tagGap = 4;
+} // namespace
+
+DesktopTableDelegate::DesktopTableDelegate(DesktopTableModel *model, QObject *parent)
+    : QAbstractItemDelegate(parent)
+    , m_model(model)
+    , m_body(DesktopThemeFonts::font(14))
+    , m_tagFont(DesktopThemeFonts::font(12))
+{}
+
+void DesktopTableDelegate::setStriped(bool striped)
+{
+    m_striped = striped;
+}
+
+void DesktopTableDelegate::setVerticalDividers(bool dividers)
+{
+    m_verticalDividers = dividers;
+}
+
+void DesktopTableDelegate::setRowHeight(int height)
+{
+    m_rowHeight = height;
+}
+
+QRect DesktopTableDelegate::contentRect(const QRect &cell)
+{
+    return cell.adjusted(cellPadding, 0, -cellPadding, -1);
+}
+
+QFont DesktopTableDelegate::bodyFont(std::optional<QFont::Weight> weight) const
+{
+    return m_cache.font(m_body, weight);
+}
+
+void DesktopTableDelegate::clearCaches()
+{
+    m_cache.clear();
+}
+
+QColor DesktopTableDelegate::textColor(const DesktopTableColumn &column, const DesktopTableCell &cell) const
+{
+    if (cell.color) {
+        return *cell.color;
+    }
+    if (column.color) {
+        return *column.color;
+    }
+    return column.emphasized ? DesktopTablePalette::accent : DesktopTablePalette::bodyText;
+}
+
+QColor DesktopTableDelegate::background(int row, bool hovered) const
+{
+    if (m_model->isCurrent(row)) {
+        return DesktopTablePalette::currentRow;
+    }
+    if (hovered) {
+        return DesktopTablePalette::hoverRow;
+    }
+    if (m_striped && row % 2 == 1) {
+        return DesktopTablePalette::stripedRow;
+    }
+    return DesktopTablePalette::row;
+}
+
+QList<QRect> DesktopTableDelegate::actionRects(const QRect &content, qsizetype count, Qt::Alignment alignment)
+{
+    QList<QRect> rects;
+    if (count <= 0) {
+        return rects;
+    }
+    const int total = int(count) * actionBox + int(count - 1) * actionGap;
+    int x = content.left() + (content.width() - total) / 2;
+    if (alignment & Qt::AlignLeft) {
+        x = content.left();
+    } else if (alignment & Qt::AlignRight) {
+        x = content.right() + 1 - total;
+    }
+    const int y = content.top() + (content.height() - actionBox) / 2;
+    rects.reserve(count);
+    for (qsizetype i = 0; i < count; ++i) {
+        rects.append(QRect(x, y, actionBox, actionBox));
+        x += actionBox + actionGap;
+    }
+    return rects;
+}
+
+int DesktopTableDelegate::actionAt(const QRect &content, qsizetype count, Qt::Alignment alignment,
+                                   const QPoint &point)
+{
+    const QList<QRect> rects = actionRects(content, count, alignment);
+    for (qsizetype i = 0; i < rects.size(); ++i) {
+        if (rects.at(i).adjusted(-2, -2, 2, 2).contains(point)) {
+            return int(i);
+        }
+    }
+    return -1;
+}
+
+void DesktopTableDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                 const QModelIndex &index) const
+{
+    const auto *view = qobject_cast<const DesktopTableBodyView *>(option.widget);
+    const int row = index.row();
+    const int modelColumn = index.column();
+    const QRect &rect = option.rect;
+    const bool hovered = view && view->hoverRow() == row;
+    const QPoint hover = hovered ? view->hoverPoint() : QPoint(-1, -1);
+    painter->fillRect(rect, background(row, hovered));
+    const DesktopTableModel::Slot slot = m_model->slotOf(modelColumn);
+    if (slot == DesktopTableModel::Slot::Column) {
+        const DesktopTableColumn &column = m_model->columns().at(m_model->columnOf(modelColumn));
+        if (column.decoration) {
+            painter->fillRect(rect, *column.decoration);
+        }
+    }
+    switch (slot) {
+    case DesktopTableModel::Slot::Checkbox: {
+        const QPixmap box =
+            m_cache.checkBox(m_model->isChecked(row) ? Qt::Checked : Qt::Unchecked, m_model->canToggle(row),
+                             DesktopTableCheckBox::boxIn(rect).adjusted(-4, -4, 4, 4).contains(hover),
+                             painter->device()->devicePixelRatioF());
+        const QSize size = box.deviceIndependentSize().toSize();
+        painter->drawPixmap(rect.x() + (rect.width() - size.width()) / 2,
+                            rect.y() + (rect.height() - size.height()) / 2, box);
+        break;
+    }
+    case DesktopTableModel::Slot::Number:
+        m_cache.paintText(*painter, contentRect(rect), m_model->rowNumberText(row), m_body,
+                          DesktopTablePalette::rowNumberText, Qt::AlignHCenter, 1);
+        break;
+    case DesktopTableModel::Slot::Column:
+        paintColumnCell(*painter, rect, row, m_model->columnOf(modelColumn), hover);
+        break;
+    }
+    painter->fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), DesktopTablePalette::grid);
+    if (m_verticalDividers && view && modelColumn != view->lastVisibleColumn()) {
+        painter->fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), DesktopTablePalette::grid);
+    }
+}
+
+void DesktopTableDelegate::paintColumnCell(QPainter &painter, const QRect &rect, int row, int columnIndex,
+                                           const QPoint &hover) const
+{
+    const DesktopTableColumn &column = m_model->columns().at(columnIndex);
+    const QRect content = contentRect(rect);
+    if (!column.cellBuilder) {
+        // The common case pays for no cell object at all.
+        const QString text = m_model->cellText(row, columnIndex);
+        m_cache.paintText(
+            painter, content, text, bodyFont(column.fontWeight),
+            column.color ? *column.color
+                         : (column.emphasized ? DesktopTablePalette::accent : DesktopTablePalette::bodyText),
+            column.textAlign, column.maxLines);
+        return;
+    }
+    const DesktopTableCell cell = m_model->cellAt(row, columnIndex);
+    switch (cell.kind) {
+    case DesktopTableCell::Kind::Text:
+        m_cache.paintText(painter, content, cell.text,
+                          bodyFont(cell.fontWeight ? cell.fontWeight : column.fontWeight),
+                          textColor(column, cell), column.textAlign, column.maxLines);
+        break;
+    case DesktopTableCell::Kind::Tags:
+        paintTags(painter, content, cell.tags, column.textAlign);
+        break;
+    case DesktopTableCell::Kind::Actions:
+        paintActions(painter, content, cell.actions, column.textAlign, hover);
+        break;
+    case DesktopTableCell::Kind::Custom:
+        if (cell.paint) {
+            painter.save();
+            painter.setClipRect(content, Qt::IntersectClip);
+            cell.paint(painter, content);
+            painter.restore();
+        }
+        break;
+    }
+}
+
+void DesktopTableDelegate::paintTags(QPainter &painter, const QRect &content,
+                                     const QList<DesktopTableCellTag> &tags, Qt::Alignment alignment) const
+{
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    QList<QPixmap> pictures;
+    int total = 0;
+    for (const DesktopTableCellTag &tag : tags) {
+        pictures.append(m_cache.tag(tag, m_tagFont, tagHeight, ratio));
+        total += int(pictures.last().deviceIndependentSize().width());
+    }
+    total += int(qMax<qsizetype>(0, tags.size() - 1)) * tagGap;
+    int x = content.left() + qMax(0, (content.width() - total) / 2);
+    if (alignment & Qt::AlignLeft) {
+        x = content.left();
+    } else if (alignment & Qt::AlignRight) {
+        x = qMax(content.left(), content.right() + 1 - total);
+    }
+    const int y = content.top() + (content.height() - tagHeight) / 2;
+    painter.save();
+    painter.setClipRect(content, Qt::IntersectClip);
+    for (const QPixmap &picture : std::as_const(pictures)) {
+        painter.drawPixmap(x, y, picture);
+        x += int(picture.deviceIndependentSize().width()) + tagGap;
+    }
+    painter.restore();
+}
+
+void DesktopTableDelegate::paintActions(QPainter &painter, const QRect &content,
+                                        const QList<DesktopTableCellAction> &actions, Qt::Alignment alignment,
+                                        const QPoint &hover) const
+{
+    const QList<QRect> rects = actionRects(content, actions.size(), alignment);
+    const int hovered = content.contains(hover) ? actionAt(content, actions.size(), alignment, hover) : -1;
+    for (qsizetype i = 0; i < actions.size(); ++i) {
+        const DesktopTableCellAction &action = actions.at(i);
+        const bool enabled = bool(action.onPressed);
+        if (enabled && hovered == i) {
+            painter.save();
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(DesktopTablePalette::currentRow);
+            painter.drawRoundedRect(QRectF(rects.at(i)), 4, 4);
+            painter.restore();
+        }
+        const QRect icon = rects.at(i).adjusted(2, 2, -2, -2);
+        painter.drawPixmap(icon.topLeft(), m_cache.icon(action.iconName,
+                                                        enabled ? DesktopTablePalette::accent
+                                                                : DesktopTablePalette::disabledAction,
+                                                        icon.width(), painter.device()->devicePixelRatioF()));
+    }
+}
+
+QSize DesktopTableDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
+{
+    return QSize(0, m_rowHeight);
+}
+
+bool DesktopTableDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
+                                     const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    if (!event || !view || event->type() != QEvent::ToolTip || !index.isValid()) {
+        return QAbstractItemDelegate::helpEvent(event, view, option, index);
+    }
+    QString tip;
+    if (m_model->slotOf(index.column()) == DesktopTableModel::Slot::Column) {
+        const int columnIndex = m_model->columnOf(index.column());
+        const DesktopTableColumn &column = m_model->columns().at(columnIndex);
+        const DesktopTableCell cell = m_model->cellAt(index.row(), columnIndex);
+        const QRect content = contentRect(option.rect);
+        switch (cell.kind) {
+        case DesktopTableCell::Kind::Text:
+            tip = cell.text;
+            break;
+        case DesktopTableCell::Kind::Tags:
+            break;
+        case DesktopTableCell::Kind::Actions: {
+            const int hit = actionAt(content, cell.actions.size(), column.textAlign, event->pos());
+            if (hit >= 0) {
+                tip = cell.actions.at(hit).tooltip;
+            }
+            break;
+        }
+        case DesktopTableCell::Kind::Custom:
+            tip = cell.toolTip;
+            break;
+        }
+    }
+    if (tip.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+        return false;
+    }
+    QToolTip::showText(event->globalPos(), desktopPlainToolTip(tip), view->viewport(), option.rect);
+    return true;
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "kit/table/desktop_table_column.h"
+#include "kit/table/desktop_table_paint_cache.h"
+
+#include <QtGui/QFont>
+#include <QtWidgets/QAbstractItemDelegate>
+
+class DesktopTableModel;
+
+// Paints every body cell of a data table straight from the model's row structs: backgrounds, grid
+// lines, checkboxes, row numbers, text, tags, icon actions and custom painters. Nothing is measured:
+// rows have one fixed height.
+class DesktopTableDelegate final : public QAbstractItemDelegate
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DesktopTableDelegate)
+
+public:
+    static constexpr int cellPadding = 8;
+    static constexpr int actionBox = 18;
+    static constexpr int actionIcon = 14;
+    static constexpr int actionGap = 8;
+
+    DesktopTableDelegate(DesktopTableModel *model, QObject *parent = nullptr);
+
+    void setStriped(bool striped);
+    void setVerticalDividers(bool dividers);
+    void setRowHeight(int height);
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
+
+    // The cell without its side padding.
+    static QRect contentRect(const QRect &cell);
+    // The boxes of a row of icon actions, centred in the content rectangle.
+    static QList<QRect> actionRects(const QRect &content, qsizetype count, Qt::Alignment alignment);
+    static int actionAt(const QRect &content, qsizetype count, Qt::Alignment alignment, const QPoint &point);
+    QFont bodyFont(std::optional<QFont::Weight> weight) const;
+    // Forgets laid-out texts and pictures (the theme or the fonts changed).
+    void clearCaches();
+    QColor textColor(const DesktopTableColumn &column, const DesktopTableCell &cell) const;
+
+private:
+    QColor background(int row, bool hovered) const;
+    void paintColumnCell(QPainter &painter, const QRect &rect, int row, int columnIndex,
+                         const QPoint &hover) const;
+    void paintTags(QPainter &painter, const QRect &content, const QList<DesktopTableCellTag> &tags,
+                   Qt::Alignment alignment) const;
+    void paintActions(QPainter &painter, const QRect &content, const QList<DesktopTableCellAction> &actions,
+                      Qt::Alignment alignment, const QPoint &hover) const;
+
+    DesktopTableModel *m_model;
+    bool m_striped = false;
+    bool m_verticalDividers = true;
+    int m_rowHeight = 65;
+    QFont m_body;
+    QFont m_tagFont;
+    mutable DesktopTablePaintCache m_cache;
+};

@@ -1,0 +1,247 @@
+#include "kit/table/desktop_table_paint_cache.h"
+
+#include "kit/icons/desktop_icon_engine.h"
+#include "kit/table/desktop_table_check_box.h"
+#include "kit/table/desktop_table_text.h"
+
+#include <QtGui/QFontMetrics>
+#include <QtGui/QPainter>
+#include <QtGui/QTextLayout>
+
+#include <cmath>
+
+namespace {
+
+constexpr int maxTexts = 4096;
+constexpr int maxPictures = 512;
+constexpr int tagPadding = 8;
+
+QPixmap blank(const QSize &size, qreal ratio)
+{
+    QPixmap pixmap(size * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    return pixmap;
+}
+
+} // namespace
+
+DesktopTablePaintCache::DesktopTablePaintCache()
+    : m_texts(maxTexts)
+{}
+
+const QFont &DesktopTablePaintCache::font(const QFont &base, std::optional<QFont::Weight> weight)
+{
+    const int key = weight ? int(*weight) : int(base.weight());
+    auto found = m_fonts.find(key);
+    if (found == m_fonts.end()) {
+        QFont font = base;
+        font.setWeight(QFont::Weight(key));
+        found = m_fonts.insert(key, font);
+    }
+    return found.value();
+}
+
+namespace {
+
+QString flattened(const QString &text)
+{
+    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'))) {
+        return text;
+    }
+    QString flat = text;
+    flat.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    flat.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return flat;
+}
+
+DesktopTablePaintCache::Line singleLine(const QString &text, const QFont &font)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    DesktopTablePaintCache::Line result;
+    if (line.isValid()) {
+        result.runs = line.glyphRuns();
+        result.width = line.naturalTextWidth();
+        result.origin = line.position();
+    }
+    return result;
+}
+
+} // namespace
+
+DesktopTablePaintCache::Text DesktopTablePaintCache::layOut(const QString &text, const QFont &font, int width,
+                                                            int maxLines)
+{
+    Text entry;
+    const QFontMetrics metrics(font);
+    entry.lineHeight = metrics.lineSpacing();
+    if (maxLines <= 1) {
+        // One shaping when the text fits, which is the common case.
+        const QString flat = flattened(text);
+        Line line = singleLine(flat, font);
+        if (line.width > width) {
+            line = singleLine(metrics.elidedText(flat, Qt::ElideRight, width), font);
+        }
+        entry.lines.append(line);
+        return entry;
+    }
+    QString laidOut = text;
+    laidOut.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
+    laidOut.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(laidOut, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal y = 0;
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) {
+            break;
+        }
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        if (entry.lines.size() == maxLines - 1) {
+            const QTextLine next = layout.createLine();
+            if (next.isValid()) {
+                // More text follows: the last allowed line carries the rest, cut with an ellipsis.
+                QString rest = laidOut.mid(line.textStart());
+                rest.replace(QChar::LineSeparator, QLatin1Char(' '));
+                entry.lines.append(singleLine(metrics.elidedText(rest, Qt::ElideRight, width), font));
+                break;
+            }
+        }
+        Line result;
+        result.origin = line.position();
+        result.width = line.naturalTextWidth();
+        entry.lines.append(result);
+    }
+    layout.endLayout();
+    // Glyph runs are complete only after the layout ended.
+    for (int i = 0; i < layout.lineCount() && i < entry.lines.size(); ++i) {
+        if (entry.lines.at(i).runs.isEmpty() && entry.lines.at(i).origin == layout.lineAt(i).position()) {
+            entry.lines[i].runs = layout.lineAt(i).glyphRuns();
+        }
+    }
+    return entry;
+}
+
+void DesktopTablePaintCache::paintText(QPainter &painter, const QRect &rect, const QString &text,
+                                       const QFont &font, const QColor &color, Qt::Alignment horizontal,
+                                       int maxLines)
+{
+    if (text.isEmpty() || rect.width() <= 0) {
+        return;
+    }
+    const TextKey key{text, font.pixelSize() * 1000 + font.weight(), rect.width(), std::max(1, maxLines)};
+    Text *entry = m_texts.object(key);
+    if (!entry) {
+        entry = new Text(layOut(text, font, rect.width(), maxLines));
+        m_texts.insert(key, entry);
+    }
+    painter.setPen(color);
+    const int total = entry->lineHeight * int(entry->lines.size());
+    qreal y = rect.top() + (rect.height() - total) / 2;
+    for (const Line &line : std::as_const(entry->lines)) {
+        const qreal width = std::min<qreal>(line.width, rect.width());
+        qreal x = rect.left();
+        if (horizontal & Qt::AlignHCenter) {
+            x += (rect.width() - width) / 2;
+        } else if (horizontal & Qt::AlignRight) {
+            x = rect.right() + 1 - width;
+        }
+        const QPointF at(std::round(x - line.origin.x()), std::round(y - line.origin.y()));
+        for (const QGlyphRun &run : line.runs) {
+            painter.drawGlyphRun(at, run);
+        }
+        y += entry->lineHeight;
+    }
+}
+
+QPixmap DesktopTablePaintCache::checkBox(Qt::CheckState state, bool enabled, bool hovered, qreal ratio)
+{
+    const QString key =
+        QStringLiteral("check:%1:%2:%3:%4").arg(int(state)).arg(enabled).arg(hovered).arg(ratio);
+    auto found = m_pictures.constFind(key);
+    if (found != m_pictures.constEnd()) {
+        return found.value();
+    }
+    const int side = DesktopTableCheckBox::boxSize + 4;
+    QPixmap pixmap = blank(QSize(side, side), ratio);
+    {
+        QPainter painter(&pixmap);
+        DesktopTableCheckBox::paintBox(painter, QRect(0, 0, side, side), state, enabled, hovered);
+    }
+    if (m_pictures.size() >= maxPictures) {
+        m_pictures.clear();
+    }
+    m_pictures.insert(key, pixmap);
+    return pixmap;
+}
+
+QPixmap DesktopTablePaintCache::tag(const DesktopTableCellTag &tag, const QFont &font, int height,
+                                    qreal ratio)
+{
+    const QString key =
+        QStringLiteral("tag:%1:%2:%3:%4:%5:%6")
+            .arg(tag.label, tag.colors.text.name(QColor::HexArgb), tag.colors.fill.name(QColor::HexArgb),
+                 tag.border ? tag.border->name(QColor::HexArgb) : QString())
+            .arg(height)
+            .arg(ratio);
+    auto found = m_pictures.constFind(key);
+    if (found != m_pictures.constEnd()) {
+        return found.value();
+    }
+    const int width = QFontMetrics(font).horizontalAdvance(tag.label) + tagPadding * 2;
+    QPixmap pixmap = blank(QSize(width, height), ratio);
+    {
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(tag.border ? QPen(*tag.border, 1) : QPen(Qt::NoPen));
+        painter.setBrush(tag.colors.fill);
+        painter.drawRoundedRect(QRectF(0.5, 0.5, width - 1, height - 1), 4, 4);
+        painter.setFont(font);
+        painter.setPen(tag.colors.text);
+        painter.drawText(QRect(0, 0, width, height), Qt::AlignCenter | Qt::TextSingleLine, tag.label);
+    }
+    if (m_pictures.size() >= maxPictures) {
+        m_pictures.clear();
+    }
+    m_pictures.insert(key, pixmap);
+    return pixmap;
+}
+
+QPixmap DesktopTablePaintCache::icon(const QString &name, const QColor &color, int size, qreal ratio)
+{
+    const QString key =
+        QStringLiteral("icon:%1:%2:%3:%4").arg(name, color.name(QColor::HexArgb)).arg(size).arg(ratio);
+    auto found = m_pictures.constFind(key);
+    if (found != m_pictures.constEnd()) {
+        return found.value();
+    }
+    QPixmap pixmap = blank(QSize(size, size), ratio);
+    {
+        QPainter painter(&pixmap);
+        DesktopIconEngine::paintIcon(&painter, QRectF(0, 0, size, size), name, color);
+    }
+    if (m_pictures.size() >= maxPictures) {
+        m_pictures.clear();
+    }
+    m_pictures.insert(key, pixmap);
+    return pixmap;
+}
+
+void DesktopTablePaintCache::clear()
+{
+    m_texts.clear();
+    m_pictures.clear();
+    m_fonts.clear();
+}
