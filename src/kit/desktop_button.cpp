@@ -257,6 +257,13 @@ void DesktopIconButton::setIconName(const QString &name)
     update();
 }
 
+void DesktopIconButton::setBoxSize(int size)
+{
+    m_boxSize = size;
+    setFixedSize(size, size);
+    update();
+}
+
 void DesktopIconButton::refreshEnabled()
 {
     setEnabled(m_active && m_action);

@@ -36,7 +36,9 @@ public:
     const QColor &toneColor() const { return m_tone; }
     void setIconName(const QString &name, int size = 14);
     void setMinimumButtonSize(const QSize &size);
+    const QSize &minimumButtonSize() const { return m_minimumSize; }
     void setHorizontalPadding(int padding);
+    int horizontalPadding() const { return m_padding; }
     void setRadius(qreal radius);
     Variant variant() const { return m_variant; }
 
@@ -80,6 +82,9 @@ public:
     const QColor &color() const { return m_color; }
     void setIconName(const QString &name);
     const QString &iconName() const { return m_iconName; }
+    // The square box, the icon staying centred in it.
+    void setBoxSize(int size);
+    int boxSize() const { return m_boxSize; }
     // The plain text of the tooltip (the widget's tooltip holds it escaped).
     const QString &toolTipText() const { return m_toolTipText; }
 

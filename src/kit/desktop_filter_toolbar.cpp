@@ -3,6 +3,7 @@
 #include "kit/desktop_breakpoint_layout.h"
 #include "kit/desktop_button.h"
 #include "kit/desktop_elided_label.h"
+#include "kit/desktop_filter_theme.h"
 #include "kit/desktop_flow_layout.h"
 #include "kit/desktop_palette.h"
 #include "kit/desktop_panel.h"
@@ -85,10 +86,10 @@ DesktopFilterToolbar::DesktopFilterToolbar(const QString &title, const QList<QWi
         m_body->setColumnTrailingAlignment(Qt::AlignRight);
     }
     column->addWidget(body);
-    auto *panel = new DesktopPanel(content, 4, false, QMargins(16, 16, 16, 16), this);
+    auto *panel = new DesktopPanel(content, 4, false, QMargins(16, 16, 16, 16));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(panel);
+    layout->addWidget(new DesktopFilterTheme(panel, this));
 }
 
 bool DesktopFilterToolbar::trailingBesideFields() const

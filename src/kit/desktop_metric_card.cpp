@@ -1,6 +1,7 @@
 #include "kit/desktop_metric_card.h"
 
 #include "kit/desktop_palette.h"
+#include "kit/desktop_tabular_figures.h"
 #include "kit/desktop_theme_fonts.h"
 
 #include <QtGui/QLinearGradient>
@@ -222,7 +223,11 @@ void DesktopMetricCard::paintEvent(QPaintEvent *)
              m_options.summaryStyle || m_options.dashboard ? DesktopPalette::slateText
                                                            : DesktopPalette::secondaryText);
     y += gap;
-    drawLine(m_value, valueFont,
-             m_options.summaryStyle || m_options.dashboard ? DesktopPalette::darkSlateText
-                                                           : DesktopPalette::primaryText);
+    // The value is a figure that changes in place: tabular digits keep it from jittering.
+    painter.setFont(valueFont);
+    painter.setPen(m_options.summaryStyle || m_options.dashboard ? DesktopPalette::darkSlateText
+                                                                 : DesktopPalette::primaryText);
+    DesktopTabularFigures::draw(painter, QRectF(content.left(), y, content.width(), valueMetrics.height()),
+                                Qt::AlignLeft,
+                                DesktopTabularFigures::elided(valueFont, m_value, content.width()));
 }

@@ -3,6 +3,7 @@
 #include "kit/desktop_breakpoint_layout.h"
 #include "kit/desktop_palette.h"
 #include "kit/desktop_panel.h"
+#include "kit/desktop_tabular_figures.h"
 #include "kit/desktop_theme_fonts.h"
 
 #include <QtGui/QLinearGradient>
@@ -49,10 +50,11 @@ private:
 
 namespace {
 
-QLabel *plainLabel(const QString &text, int pixelSize, QFont::Weight weight, const QColor &color,
-                   QWidget *parent)
+template <typename Label = QLabel>
+Label *plainLabel(const QString &text, int pixelSize, QFont::Weight weight, const QColor &color,
+                  QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new Label(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(DesktopThemeFonts::font(pixelSize, weight));
     QPalette palette = label->palette();
@@ -91,7 +93,8 @@ DesktopSummaryCard::DesktopSummaryCard(const QString &title, const QString &amou
     textLayout->addWidget(m_title);
     textLayout->addWidget(m_caption);
 
-    m_amount = plainLabel(amount, 24, QFont::DemiBold, DesktopPalette::darkSlateText, m_box);
+    m_amount =
+        plainLabel<DesktopTabularLabel>(amount, 24, QFont::DemiBold, DesktopPalette::darkSlateText, m_box);
     m_amount->setObjectName(QStringLiteral("desktop-summary-card-amount"));
     m_amount->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_amount->setCursor(Qt::IBeamCursor);

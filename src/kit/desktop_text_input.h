@@ -33,6 +33,7 @@ public:
     void setObscure(bool obscure);
     void setTextAlignment(Qt::Alignment alignment);
     void setMinimumBoxHeight(int height);
+    int minimumBoxHeight() const { return m_minHeight; }
     void setMaxLength(int length);
     // Refuses any edit whose resulting text the filter rejects; the text stays as it was.
     void setInputFilter(std::function<bool(const QString &)> accepts);

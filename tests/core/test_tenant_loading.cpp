@@ -177,6 +177,16 @@ struct World
         return route;
     }
 
+    // Starts every coordinator and signs in; true once all three contexts are ready.
+    bool startReady()
+    {
+        startAll();
+        return f.signIn() && waitUntil([this] { return allReady(); });
+    }
+
+    // Gates the kind's route, starts, signs in and asks once; true once that first request is held.
+    bool startHeld(Kind kind, std::shared_ptr<GatedRoute> &route, std::shared_ptr<Outcome<QString>> &early);
+
     bool allReady()
     {
         return menuContext.status() == ScopeLoadStatus::ready &&
@@ -281,15 +291,34 @@ QString cancelledName(Kind kind)
     return QStringLiteral("ManagementPermissionLoadCancelled");
 }
 
-// Every status the context publishes, in order.
-QList<ScopeLoadStatus> *recordStatuses(ScopeBoundContextBase &context, QObject *receiver)
+bool World::startHeld(Kind kind, std::shared_ptr<GatedRoute> &route, std::shared_ptr<Outcome<QString>> &early)
 {
-    auto *statuses = new QList<ScopeLoadStatus>;
-    QObject::connect(&context, &ChangeNotifier::changed, receiver,
-                     [statuses, &context] { statuses->append(context.status()); });
-    QObject::connect(receiver, &QObject::destroyed, [statuses] { delete statuses; });
-    return statuses;
+    route = gate(kind);
+    startAll();
+    if (!f.signIn()) {
+        return false;
+    }
+    early = begin(*this, kind);
+    return waitUntil([&route] { return route->holding(); });
 }
+
+// Every status a context publishes from its construction on, in order.
+class StatusLog final
+{
+public:
+    explicit StatusLog(ScopeBoundContextBase &context)
+    {
+        QObject::connect(&context, &ChangeNotifier::changed, &m_receiver,
+                         [this, &context] { m_statuses.append(context.status()); });
+    }
+    Q_DISABLE_COPY_MOVE(StatusLog)
+
+    const QList<ScopeLoadStatus> &statuses() const { return m_statuses; }
+
+private:
+    QObject m_receiver;
+    QList<ScopeLoadStatus> m_statuses;
+};
 
 void addKindRows()
 {
@@ -404,12 +433,11 @@ void TestTenantLoading::signInLoadsOncePerCoordinator()
     QFETCH(ManagementBusinessDomain, domain);
     World world;
     world.startAll();
-    QObject receiver;
-    QList<ScopeLoadStatus> *statuses = recordStatuses(world.capabilityContext, &receiver);
+    const StatusLog log(world.capabilityContext);
     QVERIFY(world.f.signIn(QStringLiteral("access-1"), domain));
     QVERIFY(waitUntil([&] { return world.allReady(); }));
 
-    QCOMPARE(*statuses, (QList<ScopeLoadStatus>{ScopeLoadStatus::loading, ScopeLoadStatus::ready}));
+    QCOMPARE(log.statuses(), (QList<ScopeLoadStatus>{ScopeLoadStatus::loading, ScopeLoadStatus::ready}));
     const std::string other =
         domain == ManagementBusinessDomain::av ? "/erp/tenant/features" : "/av/tenant/features";
     QCOMPARE(world.f.service.requestCount("GET", routeOf(Kind::capability, domain)), std::size_t(1));
@@ -467,14 +495,10 @@ void TestTenantLoading::refreshDuringLoadCancelsFirstCallers()
 {
     QFETCH(Kind, kind);
     World world;
-    auto route = world.gate(kind);
-    world.startAll();
-    QVERIFY(world.f.signIn());
-    const auto early = begin(world, kind);
-    QVERIFY(waitUntil([&] { return route->holding(); }));
-
-    QObject receiver;
-    QList<ScopeLoadStatus> *statuses = recordStatuses(world.context(kind), &receiver);
+    std::shared_ptr<GatedRoute> route;
+    std::shared_ptr<Outcome<QString>> early;
+    QVERIFY(world.startHeld(kind, route, early));
+    const StatusLog log(world.context(kind));
     const auto refreshed = begin(world, kind, true);
     QVERIFY(waitUntil([&] { return refreshed->done; }));
     QCOMPARE(refreshed->value.value_or(failureMessage(refreshed->error)), QStringLiteral("v2"));
@@ -485,7 +509,7 @@ void TestTenantLoading::refreshDuringLoadCancelsFirstCallers()
     QVERIFY(waitUntil([&] { return early->done; }));
     QCOMPARE(failureMessage(early->error), cancelledName(kind));
     QCOMPARE(publishedText(world, kind), QStringLiteral("v2"));
-    QCOMPARE(*statuses, (QList<ScopeLoadStatus>{ScopeLoadStatus::loading, ScopeLoadStatus::ready}));
+    QCOMPARE(log.statuses(), (QList<ScopeLoadStatus>{ScopeLoadStatus::loading, ScopeLoadStatus::ready}));
     QCOMPARE(world.f.service.requestCount("GET", routeOf(kind)), std::size_t(2));
 }
 
@@ -498,14 +522,10 @@ void TestTenantLoading::scopeChangeDropsRunningLoad()
 {
     QFETCH(Kind, kind);
     World world;
-    auto route = world.gate(kind);
-    world.startAll();
-    QVERIFY(world.f.signIn());
-    const auto early = begin(world, kind);
-    QVERIFY(waitUntil([&] { return route->holding(); }));
-
-    QObject receiver;
-    QList<ScopeLoadStatus> *statuses = recordStatuses(world.context(kind), &receiver);
+    std::shared_ptr<GatedRoute> route;
+    std::shared_ptr<Outcome<QString>> early;
+    QVERIFY(world.startHeld(kind, route, early));
+    const StatusLog log(world.context(kind));
     QVERIFY(world.f.signIn(QStringLiteral("access-2"), ManagementBusinessDomain::av, QStringLiteral("u2")));
     QVERIFY(waitUntil([&] { return world.context(kind).status() == ScopeLoadStatus::ready; }));
     QCOMPARE(publishedText(world, kind), QStringLiteral("v2"));
@@ -517,8 +537,8 @@ void TestTenantLoading::scopeChangeDropsRunningLoad()
     // The request of the old scope is refused on its way back, or its result dropped.
     QVERIFY(early->error);
     QCOMPARE(publishedText(world, kind), QStringLiteral("v2"));
-    QCOMPARE(*statuses, (QList<ScopeLoadStatus>{ScopeLoadStatus::uninitialized, ScopeLoadStatus::loading,
-                                                ScopeLoadStatus::ready}));
+    QCOMPARE(log.statuses(), (QList<ScopeLoadStatus>{ScopeLoadStatus::uninitialized, ScopeLoadStatus::loading,
+                                                     ScopeLoadStatus::ready}));
     QCOMPARE(world.f.service.requestCount("GET", routeOf(kind, ManagementBusinessDomain::av)),
              std::size_t(kind == Kind::capability ? 1 : 2));
 }
@@ -571,17 +591,14 @@ void TestTenantLoading::signOutResetsOnce()
 {
     QFETCH(Kind, kind);
     World world;
-    world.startAll();
-    QVERIFY(world.f.signIn());
-    QVERIFY(waitUntil([&] { return world.allReady(); }));
-    QObject receiver;
-    QList<ScopeLoadStatus> *statuses = recordStatuses(world.context(kind), &receiver);
+    QVERIFY(world.startReady());
+    const StatusLog log(world.context(kind));
     QVERIFY(world.f.signOut());
-    QCOMPARE(*statuses, QList<ScopeLoadStatus>{ScopeLoadStatus::uninitialized});
+    QCOMPARE(log.statuses(), QList<ScopeLoadStatus>{ScopeLoadStatus::uninitialized});
     ScopeBoundContextBase &context = world.context(kind);
     QVERIFY(!context.scope() && !context.tenantId() && !context.error());
     QVERIFY(world.f.signOut());
-    QCOMPARE(statuses->size(), 1);
+    QCOMPARE(log.statuses().size(), 1);
 }
 
 void TestTenantLoading::disposeStopsFollowing_data()
@@ -593,14 +610,11 @@ void TestTenantLoading::disposeStopsFollowing()
 {
     QFETCH(Kind, kind);
     World world;
-    world.startAll();
-    QVERIFY(world.f.signIn());
-    QVERIFY(waitUntil([&] { return world.allReady(); }));
-    QObject receiver;
-    QList<ScopeLoadStatus> *statuses = recordStatuses(world.context(kind), &receiver);
+    QVERIFY(world.startReady());
+    const StatusLog log(world.context(kind));
     world.coordinator(kind).dispose();
     world.coordinator(kind).dispose();
-    QCOMPARE(*statuses, QList<ScopeLoadStatus>{ScopeLoadStatus::uninitialized});
+    QCOMPARE(log.statuses(), QList<ScopeLoadStatus>{ScopeLoadStatus::uninitialized});
 
     world.f.service.clearRequests();
     QVERIFY(world.f.signIn(QStringLiteral("access-2")));

@@ -1,15 +1,20 @@
 #include "kit/desktop_button.h"
 #include "kit/desktop_elided_label.h"
 #include "kit/desktop_filter_field.h"
+#include "kit/desktop_filter_theme.h"
 #include "kit/desktop_filter_toolbar.h"
 #include "kit/desktop_menu_border.h"
 #include "kit/desktop_select_filter.h"
 #include "kit/desktop_select_menu.h"
 #include "kit/desktop_text_filter.h"
 #include "kit/desktop_text_input.h"
+#include "kit/desktop_theme_fonts.h"
+#include "kit/select/desktop_multi_option_select.h"
+#include "kit/select/desktop_segment_select.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
 
@@ -46,6 +51,9 @@ private slots:
     void cleanup();
     void trailingGroupMovesBelow480();
     void toolbarWithoutTrailingNeverSwitches();
+    void filterThemeGivesTheCompactLook_data();
+    void filterThemeGivesTheCompactLook();
+    void filterThemeLeavesControlPartsAlone();
     void labelIsCappedAndShownWhole();
     void textFilterHintAndSubmit();
     void disabledTextFilterCannotBeFocused();
@@ -109,6 +117,112 @@ void TestDesktopFilters::toolbarWithoutTrailingNeverSwitches()
     QVERIFY(toolbar.findChild<QWidget *>(QStringLiteral("desktop-filter-toolbar-title")));
     QVERIFY(!toolbar.trailingGroup());
     QVERIFY(!toolbar.trailingBesideFields());
+}
+
+namespace {
+
+// One kit control in a given size, and how its size reads back.
+struct ThemedControl
+{
+    QWidget *widget = nullptr;
+    std::function<QSize()> measure;
+};
+
+ThemedControl makeControl(const QString &kind)
+{
+    if (kind == QLatin1String("button")) {
+        auto *button = new DesktopButton(QStringLiteral("导出"), DesktopButton::Variant::Outlined);
+        button->setMinimumButtonSize(QSize(40, 24));
+        button->setHorizontalPadding(6);
+        return {button,
+                [button] { return button->minimumButtonSize() + QSize(button->horizontalPadding(), 0); }};
+    }
+    if (kind == QLatin1String("wide button")) {
+        auto *button = new DesktopButton(QStringLiteral("搜索"), DesktopButton::Variant::Filled);
+        button->setMinimumButtonSize(QSize(80, 32));
+        button->setHorizontalPadding(8);
+        return {button,
+                [button] { return button->minimumButtonSize() + QSize(button->horizontalPadding(), 0); }};
+    }
+    if (kind == QLatin1String("icon button")) {
+        auto *button = new DesktopIconButton(QStringLiteral("settings"), QStringLiteral("设置"), 28, 16);
+        return {button, [button] { return button->size(); }};
+    }
+    if (kind == QLatin1String("input")) {
+        auto *input = new DesktopTextInput;
+        input->setMinimumBoxHeight(40);
+        return {input, [input] { return QSize(0, input->minimumBoxHeight()); }};
+    }
+    auto *segment = new DesktopSegmentButton(QStringLiteral("month"), QStringLiteral("本月"));
+    segment->setFont(DesktopThemeFonts::font(12));
+    return {segment, [segment] { return QSize(0, segment->font().pixelSize()); }};
+}
+
+} // namespace
+
+void TestDesktopFilters::filterThemeGivesTheCompactLook_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("addedLater");
+    // Buttons read back as minimum size plus side padding in the width.
+    QTest::addColumn<QSize>("expected");
+    const QList<QPair<QString, QSize>> kinds{{QStringLiteral("button"), QSize(64 + 15, 32)},
+                                             {QStringLiteral("wide button"), QSize(80 + 15, 32)},
+                                             {QStringLiteral("icon button"), QSize(32, 32)},
+                                             {QStringLiteral("input"), QSize(0, 32)},
+                                             {QStringLiteral("segment"), QSize(0, 14)}};
+    for (const auto &[kind, expected] : kinds) {
+        QTest::newRow(qPrintable(kind + QStringLiteral(", built inside"))) << kind << false << expected;
+        QTest::newRow(qPrintable(kind + QStringLiteral(", added later"))) << kind << true << expected;
+    }
+}
+
+void TestDesktopFilters::filterThemeGivesTheCompactLook()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, addedLater);
+    QFETCH(QSize, expected);
+    auto *region = new QWidget;
+    auto *column = new QVBoxLayout(region);
+    auto *theme = new DesktopFilterTheme(region);
+    m_layout->addWidget(theme);
+    const ThemedControl control = makeControl(kind);
+    const QSize before = control.measure();
+    if (addedLater) {
+        // A nested box that joins the shown region afterwards.
+        theme->show();
+        QApplication::processEvents();
+        auto *box = new QWidget;
+        auto *boxLayout = new QHBoxLayout(box);
+        boxLayout->addWidget(control.widget);
+        column->addWidget(box);
+    } else {
+        column->addWidget(control.widget);
+        theme->show();
+    }
+    QApplication::processEvents();
+    QVERIFY(before != expected);
+    QCOMPARE(control.measure(), expected);
+    QVERIFY(DesktopFilterTheme::covers(control.widget));
+}
+
+void TestDesktopFilters::filterThemeLeavesControlPartsAlone()
+{
+    // The toolbar stands in the theme as a whole; the tag remover of a select keeps its own size.
+    auto *select = new DesktopMultiOptionSelect<QString>([](const QString &value) { return value; });
+    select->setOptions({QStringLiteral("一"), QStringLiteral("二")});
+    select->setSelected({QStringLiteral("一")});
+    select->setOnChanged([](const QList<QString> &) {});
+    DesktopFilterToolbar toolbar(QString(), {select}, {new DesktopFilterActions});
+    toolbar.show();
+    QApplication::processEvents();
+    QVERIFY(DesktopFilterTheme::covers(select));
+    const QList<DesktopSelectChip *> chips = select->chips();
+    QCOMPARE(chips.size(), 1);
+    QVERIFY(chips.first()->removeButton());
+    QCOMPARE(chips.first()->removeButton()->size(), QSize(16, 16));
+    auto *search = toolbar.findChild<DesktopButton *>(QStringLiteral("desktop-filter-search"));
+    QCOMPARE(search->minimumButtonSize(), QSize(80, 32));
 }
 
 void TestDesktopFilters::labelIsCappedAndShownWhole()

@@ -59,6 +59,39 @@ void pressEscape()
     QTest::keyClick(target, Qt::Key_Escape);
 }
 
+// One dialog opened through the stack, with how its awaited result ended.
+struct OpenedDialog
+{
+    std::shared_ptr<DialogProbe> probe = std::make_shared<DialogProbe>();
+    std::shared_ptr<Outcome<std::optional<bool>>> outcome = std::make_shared<Outcome<std::optional<bool>>>();
+    QCoro::Task<void> task;
+
+    DesktopModalDialog *dialog() const { return probe->dialog; }
+    bool finished() const
+    {
+        return waitUntil([this] { return outcome->done; });
+    }
+    // Closes the route from outside the dialog and waits for the awaited result.
+    bool closeAndFinish() const
+    {
+        if (!probe->route) {
+            return false;
+        }
+        probe->route->close();
+        return finished();
+    }
+};
+
+std::unique_ptr<OpenedDialog> openConfirmDialog(QWidget *parent, DesktopModalPresentation presentation,
+                                                QWidget *content = nullptr)
+{
+    auto opened = std::make_unique<OpenedDialog>();
+    opened->task = recordOutcome(
+        showDesktopModalDialog<bool>(parent, confirmDialog(opened->probe, presentation, content)),
+        opened->outcome);
+    return opened;
+}
+
 } // namespace
 
 class TestDesktopModalDialog final : public QObject
@@ -73,8 +106,9 @@ private slots:
     void barrierClickDoesNothing();
     void escapeReachesOnlyTheTopDialog();
     void escapeWhileBusyDoesNothing();
-    void busyDisablesEveryControl();
-    void confirmDisabledKeepsCancelEnabled();
+    void controlStates_data();
+    void controlStates();
+    void sizeIsClampedIntoTheWindow_data();
     void sizeIsClampedIntoTheWindow();
     void buttonOrder_data();
     void buttonOrder();
@@ -102,35 +136,26 @@ void TestDesktopModalDialog::cleanup()
 
 void TestDesktopModalDialog::confirmCompletesTheAwaitedResult()
 {
-    auto probe = std::make_shared<DialogProbe>();
-    auto outcome = std::make_shared<Outcome<std::optional<bool>>>();
-    auto task = recordOutcome(
-        showDesktopModalDialog<bool>(m_window.get(), confirmDialog(probe, DesktopModalPresentation::Form)),
-        outcome);
-    QVERIFY(probe->dialog);
-    QVERIFY(!outcome->done);
-    QTest::mouseClick(probe->dialog->confirmButton(), Qt::LeftButton);
-    QVERIFY(waitUntil([&] { return outcome->done; }));
-    QVERIFY(!outcome->error);
-    QCOMPARE(*outcome->value, std::optional<bool>(true));
+    const auto opened = openConfirmDialog(m_window.get(), DesktopModalPresentation::Form);
+    QVERIFY(opened->dialog());
+    QVERIFY(!opened->outcome->done);
+    QTest::mouseClick(opened->dialog()->confirmButton(), Qt::LeftButton);
+    QVERIFY(opened->finished());
+    QVERIFY(!opened->outcome->error);
+    QCOMPARE(*opened->outcome->value, std::optional<bool>(true));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(!probe->dialog);
+    QVERIFY(!opened->dialog());
     QVERIFY(DesktopModalStack::existingFor(m_window.get())->routes().isEmpty());
 }
 
 void TestDesktopModalDialog::cancelCompletesWithNothing()
 {
-    auto probe = std::make_shared<DialogProbe>();
-    auto outcome = std::make_shared<Outcome<std::optional<bool>>>();
-    auto task =
-        recordOutcome(showDesktopModalDialog<bool>(
-                          m_window.get(), confirmDialog(probe, DesktopModalPresentation::Confirmation)),
-                      outcome);
-    QTest::mouseClick(probe->dialog->closeButton(), Qt::LeftButton);
-    QVERIFY(waitUntil([&] { return outcome->done; }));
-    QCOMPARE(probe->cancels, 1);
-    QCOMPARE(*outcome->value, std::optional<bool>());
-    QCOMPARE(probe->dialog ? probe->dialog->closeButton()->toolTipText() : QStringLiteral("关闭"),
+    const auto opened = openConfirmDialog(m_window.get(), DesktopModalPresentation::Confirmation);
+    QTest::mouseClick(opened->dialog()->closeButton(), Qt::LeftButton);
+    QVERIFY(opened->finished());
+    QCOMPARE(opened->probe->cancels, 1);
+    QCOMPARE(*opened->outcome->value, std::optional<bool>());
+    QCOMPARE(opened->dialog() ? opened->dialog()->closeButton()->toolTipText() : QStringLiteral("关闭"),
              QStringLiteral("关闭"));
 }
 
@@ -139,127 +164,130 @@ void TestDesktopModalDialog::barrierClickDoesNothing()
     auto *below = new QLineEdit(m_window.get());
     below->setGeometry(2, 2, 100, 30);
     below->show();
-    auto probe = std::make_shared<DialogProbe>();
-    auto outcome = std::make_shared<Outcome<std::optional<bool>>>();
-    auto task = recordOutcome(
-        showDesktopModalDialog<bool>(m_window.get(), confirmDialog(probe, DesktopModalPresentation::Form)),
-        outcome);
+    const auto opened = openConfirmDialog(m_window.get(), DesktopModalPresentation::Form);
     // Clicking through the window lands on the barrier, not on the input under it.
     QTest::mouseClick(m_window->windowHandle(), Qt::LeftButton, {}, QPoint(10, 10));
     QTest::qWait(20);
     QVERIFY(!below->hasFocus());
-    QCOMPARE(probe->cancels, 0);
-    QVERIFY(probe->route && probe->route->isOpen());
+    QCOMPARE(opened->probe->cancels, 0);
+    QVERIFY(opened->probe->route && opened->probe->route->isOpen());
     QCOMPARE(m_window->childAt(QPoint(10, 10))->objectName(), QStringLiteral("desktop-modal-barrier"));
-    probe->route->close();
-    QVERIFY(waitUntil([&] { return outcome->done; }));
+    QVERIFY(opened->closeAndFinish());
 }
 
 void TestDesktopModalDialog::escapeReachesOnlyTheTopDialog()
 {
-    auto lower = std::make_shared<DialogProbe>();
-    auto upper = std::make_shared<DialogProbe>();
-    auto lowerOutcome = std::make_shared<Outcome<std::optional<bool>>>();
-    auto upperOutcome = std::make_shared<Outcome<std::optional<bool>>>();
-    auto lowerTask = recordOutcome(
-        showDesktopModalDialog<bool>(m_window.get(), confirmDialog(lower, DesktopModalPresentation::Form)),
-        lowerOutcome);
-    auto upperTask =
-        recordOutcome(showDesktopModalDialog<bool>(
-                          lower->dialog, confirmDialog(upper, DesktopModalPresentation::Confirmation)),
-                      upperOutcome);
-    QVERIFY(waitUntil([&] { return upper->dialog->isAncestorOf(QApplication::focusWidget()); }));
+    const auto lower = openConfirmDialog(m_window.get(), DesktopModalPresentation::Form);
+    const auto upper = openConfirmDialog(lower->dialog(), DesktopModalPresentation::Confirmation);
+    QVERIFY(waitUntil([&] { return upper->dialog()->isAncestorOf(QApplication::focusWidget()); }));
     pressEscape();
-    QCOMPARE(upper->cancels, 1);
-    QCOMPARE(lower->cancels, 0);
-    QVERIFY(waitUntil([&] { return upperOutcome->done; }));
+    QCOMPARE(upper->probe->cancels, 1);
+    QCOMPARE(lower->probe->cancels, 0);
+    QVERIFY(upper->finished());
     // Even with the focus left in the lower dialog's tree, Escape there now closes the lower one only.
-    lower->dialog->setFocus();
+    lower->dialog()->setFocus();
     pressEscape();
-    QCOMPARE(lower->cancels, 1);
-    QVERIFY(waitUntil([&] { return lowerOutcome->done; }));
+    QCOMPARE(lower->probe->cancels, 1);
+    QVERIFY(lower->finished());
 }
 
 void TestDesktopModalDialog::escapeWhileBusyDoesNothing()
 {
-    auto probe = std::make_shared<DialogProbe>();
-    auto outcome = std::make_shared<Outcome<std::optional<bool>>>();
-    auto task = recordOutcome(
-        showDesktopModalDialog<bool>(m_window.get(), confirmDialog(probe, DesktopModalPresentation::Form)),
-        outcome);
-    probe->dialog->setBusy(true);
-    QVERIFY(waitUntil([&] { return probe->dialog->isAncestorOf(QApplication::focusWidget()); }));
+    const auto opened = openConfirmDialog(m_window.get(), DesktopModalPresentation::Form);
+    opened->dialog()->setBusy(true);
+    QVERIFY(waitUntil([&] { return opened->dialog()->isAncestorOf(QApplication::focusWidget()); }));
     pressEscape();
-    QCOMPARE(probe->cancels, 0);
-    probe->dialog->setBusy(false);
+    QCOMPARE(opened->probe->cancels, 0);
+    opened->dialog()->setBusy(false);
     pressEscape();
-    QCOMPARE(probe->cancels, 1);
-    QVERIFY(waitUntil([&] { return outcome->done; }));
+    QCOMPARE(opened->probe->cancels, 1);
+    QVERIFY(opened->finished());
 }
 
-void TestDesktopModalDialog::busyDisablesEveryControl()
+void TestDesktopModalDialog::controlStates_data()
 {
-    auto probe = std::make_shared<DialogProbe>();
-    auto outcome = std::make_shared<Outcome<std::optional<bool>>>();
-    auto task = recordOutcome(
-        showDesktopModalDialog<bool>(m_window.get(), confirmDialog(probe, DesktopModalPresentation::Form)),
-        outcome);
-    probe->dialog->setBusy(true);
-    QVERIFY(!probe->dialog->cancelButton()->isEnabled());
-    QVERIFY(!probe->dialog->closeButton()->isEnabled());
-    QVERIFY(!probe->dialog->confirmButton()->isEnabled());
-    QVERIFY(probe->dialog->confirmButton()->isBusy());
-    QTest::mouseClick(probe->dialog->cancelButton(), Qt::LeftButton);
-    QCOMPARE(probe->cancels, 0);
-    probe->route->close();
-    QVERIFY(waitUntil([&] { return outcome->done; }));
+    QTest::addColumn<bool>("busy");
+    QTest::addColumn<bool>("confirmEnabled");
+    QTest::addColumn<bool>("cancelOn");
+    QTest::addColumn<bool>("closeOn");
+    QTest::addColumn<bool>("confirmOn");
+    QTest::newRow("busy disables every control") << true << true << false << false << false;
+    QTest::newRow("confirm disabled keeps cancel") << false << false << true << true << false;
+    QTest::newRow("idle and enabled") << false << true << true << true << true;
 }
 
-void TestDesktopModalDialog::confirmDisabledKeepsCancelEnabled()
+void TestDesktopModalDialog::controlStates()
 {
-    auto probe = std::make_shared<DialogProbe>();
-    auto outcome = std::make_shared<Outcome<std::optional<bool>>>();
-    auto task = recordOutcome(
-        showDesktopModalDialog<bool>(m_window.get(), confirmDialog(probe, DesktopModalPresentation::Form)),
-        outcome);
-    probe->dialog->setConfirmEnabled(false);
-    QVERIFY(probe->dialog->cancelButton()->isEnabled());
-    QVERIFY(!probe->dialog->confirmButton()->isEnabled());
-    probe->dialog->setConfirmEnabled(true);
-    QVERIFY(probe->dialog->confirmButton()->isEnabled());
-    probe->route->close();
-    QVERIFY(waitUntil([&] { return outcome->done; }));
+    QFETCH(bool, busy);
+    QFETCH(bool, confirmEnabled);
+    QFETCH(bool, cancelOn);
+    QFETCH(bool, closeOn);
+    QFETCH(bool, confirmOn);
+    const auto opened = openConfirmDialog(m_window.get(), DesktopModalPresentation::Form);
+    DesktopModalDialog *dialog = opened->dialog();
+    dialog->setConfirmEnabled(confirmEnabled);
+    dialog->setBusy(busy);
+    QCOMPARE(dialog->cancelButton()->isEnabled(), cancelOn);
+    QCOMPARE(dialog->closeButton()->isEnabled(), closeOn);
+    QCOMPARE(dialog->confirmButton()->isEnabled(), confirmOn);
+    QCOMPARE(dialog->confirmButton()->isBusy(), busy);
+    // A click on a disabled confirm or cancel reaches nobody.
+    if (!confirmOn) {
+        QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+    }
+    if (!cancelOn) {
+        QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+    }
+    QCOMPARE(opened->probe->cancels, 0);
+    QVERIFY(!opened->outcome->done);
+    // Leaving the state gives every control back.
+    dialog->setBusy(false);
+    dialog->setConfirmEnabled(true);
+    QVERIFY(dialog->cancelButton()->isEnabled());
+    QVERIFY(dialog->confirmButton()->isEnabled());
+    QVERIFY(opened->closeAndFinish());
+}
+
+void TestDesktopModalDialog::sizeIsClampedIntoTheWindow_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<int>("requestedWidth");
+    QTest::addColumn<int>("contentHeight");
+    QTest::newRow("minimum window, wide and long form") << QSize(1180, 720) << 1400 << 2000;
+    QTest::newRow("short window") << QSize(1180, 600) << 1400 << 2000;
+    QTest::newRow("narrow window") << QSize(700, 720) << 900 << 2000;
 }
 
 void TestDesktopModalDialog::sizeIsClampedIntoTheWindow()
 {
-    m_window->resize(1180, 600);
+    QFETCH(QSize, window);
+    QFETCH(int, requestedWidth);
+    QFETCH(int, contentHeight);
+    m_window->resize(window);
     auto *longForm = new QWidget;
-    longForm->setMinimumHeight(2000);
+    longForm->setMinimumHeight(contentHeight);
     longForm->setMinimumWidth(100);
-    auto probe = std::make_shared<DialogProbe>();
-    auto outcome = std::make_shared<Outcome<std::optional<bool>>>();
-    auto task =
-        recordOutcome(showDesktopModalDialog<bool>(
-                          m_window.get(), confirmDialog(probe, DesktopModalPresentation::Form, longForm)),
-                      outcome);
-    probe->dialog->setDialogWidth(1400);
+    const auto opened = openConfirmDialog(m_window.get(), DesktopModalPresentation::Form, longForm);
+    opened->dialog()->setDialogWidth(requestedWidth);
     QApplication::processEvents();
-    QWidget *layer = probe->dialog->parentWidget();
+    QWidget *layer = opened->dialog()->parentWidget();
     layer->resize(layer->size() + QSize(0, 1));
     layer->resize(layer->size() - QSize(0, 1));
-    const QRect dialog = probe->dialog->geometry();
-    QVERIFY2(dialog.height() <= 552, qPrintable(QString::number(dialog.height())));
-    QVERIFY(dialog.width() <= 1180 - 48);
-    QVERIFY(dialog.top() >= 24);
-    QWidget *actions = probe->dialog->findChild<QWidget *>(QStringLiteral("desktop-modal-actions"));
+    const QRect dialog = opened->dialog()->geometry();
+    // 24 px free on every side: 48 less than the window each way.
+    const QRect allowed = QRect(QPoint(0, 0), window).adjusted(24, 24, -24, -24);
+    QVERIFY2(allowed.contains(dialog), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                      .arg(dialog.x())
+                                                      .arg(dialog.y())
+                                                      .arg(dialog.width())
+                                                      .arg(dialog.height())));
+    QWidget *actions = opened->dialog()->findChild<QWidget *>(QStringLiteral("desktop-modal-actions"));
     QVERIFY(actions);
-    const QRect actionsInDialog(actions->mapTo(probe->dialog, QPoint(0, 0)), actions->size());
-    QVERIFY(probe->dialog->rect().contains(actionsInDialog));
+    const QRect actionsInDialog(actions->mapTo(opened->dialog(), QPoint(0, 0)), actions->size());
+    QVERIFY(opened->dialog()->rect().contains(actionsInDialog));
     QVERIFY(actions->isVisible());
-    QVERIFY(probe->dialog->body()->verticalScrollBar()->maximum() > 0);
-    probe->route->close();
-    QVERIFY(waitUntil([&] { return outcome->done; }));
+    QVERIFY(opened->dialog()->body()->verticalScrollBar()->maximum() > 0);
+    QVERIFY(opened->closeAndFinish());
 }
 
 void TestDesktopModalDialog::buttonOrder_data()
@@ -277,19 +305,13 @@ void TestDesktopModalDialog::buttonOrder()
     QFETCH(int, presentation);
     QFETCH(bool, confirmFirst);
     QFETCH(bool, confirmLeft);
-    auto probe = std::make_shared<DialogProbe>();
-    auto outcome = std::make_shared<Outcome<std::optional<bool>>>();
-    auto task =
-        recordOutcome(showDesktopModalDialog<bool>(
-                          m_window.get(), confirmDialog(probe, DesktopModalPresentation(presentation))),
-                      outcome);
-    probe->dialog->setConfirmFirst(confirmFirst);
+    const auto opened = openConfirmDialog(m_window.get(), DesktopModalPresentation(presentation));
+    opened->dialog()->setConfirmFirst(confirmFirst);
     QApplication::processEvents();
-    probe->dialog->findChild<QWidget *>(QStringLiteral("desktop-modal-actions"))->layout()->activate();
-    const bool left = probe->dialog->confirmButton()->x() < probe->dialog->cancelButton()->x();
+    opened->dialog()->findChild<QWidget *>(QStringLiteral("desktop-modal-actions"))->layout()->activate();
+    const bool left = opened->dialog()->confirmButton()->x() < opened->dialog()->cancelButton()->x();
     QCOMPARE(left, confirmLeft);
-    probe->route->close();
-    QVERIFY(waitUntil([&] { return outcome->done; }));
+    QVERIFY(opened->closeAndFinish());
 }
 
 void TestDesktopModalDialog::focusReturnsOnClose()
@@ -299,15 +321,11 @@ void TestDesktopModalDialog::focusReturnsOnClose()
     input->show();
     input->setFocus();
     QVERIFY(waitUntil([&] { return input->hasFocus(); }));
-    auto probe = std::make_shared<DialogProbe>();
-    auto outcome = std::make_shared<Outcome<std::optional<bool>>>();
-    auto task = recordOutcome(
-        showDesktopModalDialog<bool>(m_window.get(), confirmDialog(probe, DesktopModalPresentation::Form)),
-        outcome);
-    QVERIFY(waitUntil([&] { return probe->dialog->isAncestorOf(QApplication::focusWidget()); }));
+    const auto opened = openConfirmDialog(m_window.get(), DesktopModalPresentation::Form);
+    QVERIFY(waitUntil([&] { return opened->dialog()->isAncestorOf(QApplication::focusWidget()); }));
     QVERIFY(!input->hasFocus());
     pressEscape();
-    QVERIFY(waitUntil([&] { return outcome->done; }));
+    QVERIFY(opened->finished());
     QVERIFY(input->hasFocus());
 }
 

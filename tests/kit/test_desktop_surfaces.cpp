@@ -8,6 +8,7 @@
 #include "kit/desktop_plain_button.h"
 #include "kit/desktop_state_view.h"
 #include "kit/desktop_summary_card.h"
+#include "kit/desktop_tabular_figures.h"
 #include "kit/desktop_tag.h"
 #include "kit/desktop_theme_fonts.h"
 
@@ -34,6 +35,9 @@ private slots:
     void businessTags();
     void summaryCardSwitchesAtItsWidth_data();
     void summaryCardSwitchesAtItsWidth();
+    void tabularFiguresKeepDigitsInPlace_data();
+    void tabularFiguresKeepDigitsInPlace();
+    void tabularFiguresElideToFit();
     void metricCardBorders();
     void metricCardGrid_data();
     void metricCardGrid();
@@ -157,10 +161,71 @@ void TestDesktopSurfaces::summaryCardSwitchesAtItsWidth()
     QCOMPARE(card.amountBesideText(), beside);
     auto *amount = card.findChild<QLabel *>(QStringLiteral("desktop-summary-card-amount"));
     QVERIFY(amount->textInteractionFlags() & Qt::TextSelectableByMouse);
+    QVERIFY(qobject_cast<DesktopTabularLabel *>(amount));
+    QCOMPARE(amount->textFormat(), Qt::PlainText);
+    amount->setSelection(0, int(amount->text().size()));
+    QCOMPARE(amount->selectedText(), QStringLiteral("12,345.00"));
     if (beside) {
         QVERIFY(amount->width() <= int(amount->parentWidget()->width() * 0.45) + 1);
     }
     DesktopThemeFonts::setTextScaleFactor(1.0);
+}
+
+void TestDesktopSurfaces::tabularFiguresKeepDigitsInPlace_data()
+{
+    QTest::addColumn<QString>("narrow");
+    QTest::addColumn<QString>("wide");
+    QTest::newRow("plain digits") << "111.11"
+                                  << "888.88";
+    QTest::newRow("grouped amount") << "¥1,111.00"
+                                    << "¥9,408.00";
+    QTest::newRow("with a unit") << "11 万元"
+                                 << "80 万元";
+    QTest::newRow("negative") << "-1.10"
+                              << "-4.04";
+}
+
+void TestDesktopSurfaces::tabularFiguresKeepDigitsInPlace()
+{
+    QFETCH(QString, narrow);
+    QFETCH(QString, wide);
+    for (int size : {14, 24, 28}) {
+        const QFont font = DesktopThemeFonts::font(size, QFont::DemiBold);
+        QCOMPARE(DesktopTabularFigures::width(font, narrow), DesktopTabularFigures::width(font, wide));
+        // Every figure takes the widest digit's width, and the pieces cover the text in order.
+        QString joined;
+        qreal x = 0;
+        for (const DesktopTabularFigures::Piece &piece : DesktopTabularFigures::pieces(font, wide)) {
+            QCOMPARE(piece.start, int(joined.size()));
+            QCOMPARE(piece.x, x);
+            if (piece.figure) {
+                QCOMPARE(piece.width, DesktopTabularFigures::figureWidth(font));
+            }
+            joined += piece.text;
+            x += piece.width;
+        }
+        QCOMPARE(joined, wide);
+    }
+    // A label keeps its width when its amount changes.
+    DesktopTabularLabel narrowLabel(narrow);
+    DesktopTabularLabel wideLabel(wide);
+    for (DesktopTabularLabel *label : {&narrowLabel, &wideLabel}) {
+        label->setFont(DesktopThemeFonts::font(24));
+    }
+    QCOMPARE(narrowLabel.sizeHint(), wideLabel.sizeHint());
+}
+
+void TestDesktopSurfaces::tabularFiguresElideToFit()
+{
+    const QFont font = DesktopThemeFonts::font(28, QFont::DemiBold);
+    const QString value = QStringLiteral("1,234,567,890.00");
+    const qreal full = DesktopTabularFigures::width(font, value);
+    QCOMPARE(DesktopTabularFigures::elided(font, value, full), value);
+    const QString cut = DesktopTabularFigures::elided(font, value, full / 2);
+    QVERIFY(cut.endsWith(QStringLiteral("…")));
+    QVERIFY(value.startsWith(cut.chopped(1)));
+    QVERIFY(DesktopTabularFigures::width(font, cut) <= full / 2);
+    QCOMPARE(DesktopTabularFigures::elided(font, value, 0), QString());
 }
 
 void TestDesktopSurfaces::metricCardBorders()

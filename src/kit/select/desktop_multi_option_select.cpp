@@ -12,7 +12,6 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QVBoxLayout>
 
 namespace {
 constexpr int chipHeight = 22;
@@ -70,21 +69,9 @@ void DesktopSelectChip::paintEvent(QPaintEvent *)
 }
 
 DesktopMultiOptionSelectView::DesktopMultiOptionSelectView(QWidget *parent)
-    : QWidget(parent)
-    , m_input(new DesktopSelectInput(QStringLiteral("请选择")))
-    , m_menu(new DesktopSelectMenu(this))
-    , m_chipBox(nullptr)
-    , m_chipFlow(nullptr)
+    : DesktopOptionMenuView(QStringLiteral("desktop-multi-option-select"), parent)
 {
-    setObjectName(QStringLiteral("desktop-multi-option-select"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_menu);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_menu->setTrigger(m_input);
-    m_menu->setFocusFirstItemOnOpen(true);
-    m_input->setOnTap([this] { activate(); });
-    m_input->installEventFilter(this);
+    input()->installEventFilter(this);
     rebuildMenu();
     refreshInput();
 }
@@ -101,17 +88,8 @@ void DesktopMultiOptionSelectView::setChosenStates(const QList<Chosen> &chosen)
     refreshInput();
 }
 
-void DesktopMultiOptionSelectView::setHint(const QString &hint)
+void DesktopMultiOptionSelectView::enabledChanged()
 {
-    m_input->setPlaceholder(hint);
-}
-
-void DesktopMultiOptionSelectView::setSelectEnabled(bool enabled)
-{
-    m_enabled = enabled;
-    m_input->setChoiceEnabled(enabled);
-    m_menu->setMenuEnabled(enabled);
-    refreshRows();
     refreshInput();
 }
 
@@ -192,37 +170,33 @@ QString DesktopMultiOptionSelectView::joinedLabels() const
     return labels.join(QStringLiteral("、"));
 }
 
-QList<int> DesktopMultiOptionSelectView::shownIndexes() const
+int DesktopMultiOptionSelectView::optionCount() const
 {
-    const QString needle = m_filterText.trimmed().toLower();
-    QList<int> shown;
-    for (int index = 0; index < m_options.size(); ++index) {
-        if (m_remote || needle.isEmpty() || m_options.at(index).label.toLower().contains(needle)) {
-            shown.append(index);
-        }
-    }
-    return shown;
+    return int(m_options.size());
 }
 
-void DesktopMultiOptionSelectView::activate()
+QString DesktopMultiOptionSelectView::optionLabel(int index) const
 {
-    if (m_menu->isOpen()) {
-        m_menu->close();
-        return;
+    return m_options.at(index).label;
+}
+
+DesktopOptionRow DesktopMultiOptionSelectView::optionRow(int index) const
+{
+    const Option &option = m_options.at(index);
+    return DesktopOptionRow{option.label, false, isSelectEnabled() && !option.locked, option.checked};
+}
+
+void DesktopMultiOptionSelectView::optionPicked(int index)
+{
+    const Option &option = m_options.at(index);
+    if (!option.locked && m_onToggle) {
+        m_onToggle(index, !option.checked);
     }
-    if (!m_remote) {
-        m_filterText.clear();
-        if (m_searchBox) {
-            m_searchBox->setText(QString());
-        }
-        refreshRows();
-    }
-    m_menu->open();
 }
 
 void DesktopMultiOptionSelectView::runSearch()
 {
-    if (m_remote && m_searchEnabled && m_enabled && m_onSearch && m_searchBox) {
+    if (m_remote && m_searchEnabled && isSelectEnabled() && m_onSearch && m_searchBox) {
         m_onSearch(m_searchBox->text());
     }
 }
@@ -246,13 +220,7 @@ void DesktopMultiOptionSelectView::rebuildMenu()
         m_searchBox->setHint(QStringLiteral("输入关键词筛选"));
         m_searchBox->setMarksChanged(false);
         rowLayout->addWidget(m_searchBox, 1);
-        if (m_filterText.size() > 0) {
-            m_searchBox->setText(m_filterText);
-        }
-        connect(m_searchBox, &DesktopTextInput::textEdited, this, [this](const QString &text) {
-            m_filterText = text;
-            refreshRows();
-        });
+        followFilter(m_searchBox);
         connect(m_searchBox, &DesktopTextInput::submitted, this, [this] { runSearch(); });
         if (m_remote) {
             m_searchButton =
@@ -267,64 +235,34 @@ void DesktopMultiOptionSelectView::rebuildMenu()
         row->setFocusPolicy(Qt::StrongFocus);
         items.append(row);
     }
-    m_list = new DesktopOptionListView;
-    m_list->setObjectName(QStringLiteral("desktop-multi-option-list"));
-    connect(m_list, &DesktopOptionListView::picked, this, [this](int row) {
-        const QList<int> shown = shownIndexes();
-        if (!m_enabled || row < 0 || row >= int(shown.size())) {
-            return;
-        }
-        const int index = shown.at(row);
-        const Option &option = m_options.at(index);
-        if (option.locked || !m_onToggle) {
-            return;
-        }
-        m_onToggle(index, !option.checked);
-    });
-    items.append(m_list);
+    DesktopOptionListView *list = createList();
+    list->setObjectName(QStringLiteral("desktop-multi-option-list"));
+    items.append(list);
     for (const ExtraItem &extra : std::as_const(m_extraItems)) {
         if (QWidget *item = extra ? extra() : nullptr) {
             items.append(item);
         }
     }
-    m_menu->setItems(items);
+    menu()->setItems(items);
     refreshRows();
-}
-
-void DesktopMultiOptionSelectView::refreshRows()
-{
-    if (!m_list) {
-        return;
-    }
-    QList<DesktopOptionRow> rows;
-    for (int index : shownIndexes()) {
-        const Option &option = m_options.at(index);
-        rows.append(DesktopOptionRow{option.label, false, m_enabled && !option.locked, option.checked});
-    }
-    const bool empty = rows.isEmpty();
-    if (empty) {
-        rows.append(desktopEmptyOptionRow());
-    }
-    m_list->setRows(std::move(rows));
-    m_list->setFocusPolicy(empty ? Qt::NoFocus : Qt::StrongFocus);
 }
 
 void DesktopMultiOptionSelectView::refreshInput()
 {
     const QString joined = joinedLabels();
-    m_input->setValue(joined);
+    input()->setValue(joined);
     bool anyRemovable = false;
     for (const Chosen &chosen : std::as_const(m_chosen)) {
         anyRemovable = anyRemovable || !chosen.locked;
     }
     if (anyRemovable && m_onClear) {
-        m_input->setOnClear([this] {
+        input()->setOnClear([this] {
             if (m_onClear) {
                 m_onClear();
             }
         });
     } else {
-        m_input->setOnClear(nullptr);
+        input()->setOnClear(nullptr);
     }
     rebuildChips();
 }
@@ -332,7 +270,7 @@ void DesktopMultiOptionSelectView::refreshInput()
 void DesktopMultiOptionSelectView::rebuildChips()
 {
     if (m_chosen.isEmpty()) {
-        m_input->setContent(nullptr);
+        input()->setContent(nullptr);
         m_chipBox = nullptr;
         m_chipFlow = nullptr;
         fitInputHeight();
@@ -347,10 +285,10 @@ void DesktopMultiOptionSelectView::rebuildChips()
     for (int index = 0; index < shown; ++index) {
         const Chosen &chosen = m_chosen.at(index);
         std::function<void()> remove;
-        if (m_enabled && !chosen.locked) {
+        if (isSelectEnabled() && !chosen.locked) {
             QPointer<DesktopMultiOptionSelectView> guard(this);
             remove = [guard, index] {
-                if (guard && guard->m_enabled && guard->m_onRemove) {
+                if (guard && guard->isSelectEnabled() && guard->m_onRemove) {
                     guard->m_onRemove(index);
                 }
             };
@@ -363,7 +301,7 @@ void DesktopMultiOptionSelectView::rebuildChips()
     }
     m_chipBox = box;
     m_chipFlow = flow;
-    m_input->setContent(box);
+    input()->setContent(box);
     fitInputHeight();
 }
 
@@ -371,17 +309,17 @@ void DesktopMultiOptionSelectView::fitInputHeight()
 {
     int height = 32;
     if (m_chipFlow && m_chipBox) {
-        const int width = qMax(60, m_input->width() - 11 - 28);
+        const int width = qMax(60, input()->width() - 11 - 28);
         height = qMax(32, m_chipFlow->heightForWidth(width));
     }
-    if (m_input->height() != height || m_input->minimumHeight() != height) {
-        m_input->setFixedHeight(height);
+    if (input()->height() != height || input()->minimumHeight() != height) {
+        input()->setFixedHeight(height);
     }
 }
 
 bool DesktopMultiOptionSelectView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_input && event->type() == QEvent::Resize) {
+    if (watched == input() && event->type() == QEvent::Resize) {
         fitInputHeight();
     }
     return QWidget::eventFilter(watched, event);

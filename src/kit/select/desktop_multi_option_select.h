@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/select/desktop_option_menu_view.h"
+
 #include <QtCore/QList>
 #include <QtWidgets/QWidget>
 
@@ -9,9 +11,6 @@
 
 class DesktopFlowLayout;
 class DesktopIconButton;
-class DesktopOptionListView;
-class DesktopSelectInput;
-class DesktopSelectMenu;
 class DesktopTextInput;
 
 // A small grey tag of a chosen option, with a remove button when it may be removed.
@@ -39,7 +38,7 @@ private:
 };
 
 // The untyped body of DesktopMultiOptionSelect.
-class DesktopMultiOptionSelectView : public QWidget
+class DesktopMultiOptionSelectView : public DesktopOptionMenuView
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DesktopMultiOptionSelectView)
@@ -63,8 +62,6 @@ public:
 
     void setOptionStates(const QList<Option> &options);
     void setChosenStates(const QList<Chosen> &chosen);
-    void setHint(const QString &hint);
-    void setSelectEnabled(bool enabled);
     void setSearchable(bool searchable);
     void setMaxTags(std::optional<int> maxTags);
     // With a remote search the owner filters: every option shows, and searching runs on Enter or the button.
@@ -76,47 +73,43 @@ public:
     void setOnClearAction(std::function<void()> action);
     void setOnSearchText(std::function<void(const QString &)> action);
 
-    DesktopSelectInput *input() const { return m_input; }
-    DesktopSelectMenu *menu() const { return m_menu; }
-    DesktopOptionListView *listView() const { return m_list; }
     DesktopTextInput *searchBox() const { return m_searchBox; }
     QList<DesktopSelectChip *> chips() const;
     QString joinedLabels() const;
-    QList<int> shownIndexes() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    int optionCount() const override;
+    QString optionLabel(int index) const override;
+    DesktopOptionRow optionRow(int index) const override;
+    void optionPicked(int index) override;
+    DesktopTextInput *filterInput() const override { return m_searchBox; }
+    bool filtersLocally() const override { return !m_remote; }
+    void enabledChanged() override;
 
 private:
-    void activate();
     void rebuildMenu();
     void rebuildChips();
-    void refreshRows();
     void refreshInput();
     void runSearch();
     void fitInputHeight();
 
     QList<Option> m_options;
     QList<Chosen> m_chosen;
-    bool m_enabled = true;
     bool m_searchable = false;
     bool m_remote = false;
     bool m_searchEnabled = true;
     std::optional<int> m_maxTags;
     QString m_searchKey;
-    QString m_filterText;
     QList<ExtraItem> m_extraItems;
     std::function<void(int, bool)> m_onToggle;
     std::function<void(int)> m_onRemove;
     std::function<void()> m_onClear;
     std::function<void(const QString &)> m_onSearch;
-    DesktopSelectInput *m_input;
-    DesktopSelectMenu *m_menu;
-    QWidget *m_chipBox;
-    DesktopFlowLayout *m_chipFlow;
+    QWidget *m_chipBox = nullptr;
+    DesktopFlowLayout *m_chipFlow = nullptr;
     DesktopTextInput *m_searchBox = nullptr;
     DesktopIconButton *m_searchButton = nullptr;
-    DesktopOptionListView *m_list = nullptr;
 };
 
 // A set of values shown as tags, picked with check boxes in the menu; locked values stay chosen.

@@ -5,21 +5,9 @@
 #include "kit/desktop_text_input.h"
 #include "kit/select/desktop_option_list.h"
 
-#include <QtWidgets/QVBoxLayout>
-
 DesktopOptionSelectView::DesktopOptionSelectView(QWidget *parent)
-    : QWidget(parent)
-    , m_input(new DesktopSelectInput(QStringLiteral("请选择")))
-    , m_menu(new DesktopSelectMenu(this))
+    : DesktopOptionMenuView(QStringLiteral("desktop-option-select"), parent)
 {
-    setObjectName(QStringLiteral("desktop-option-select"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_menu);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_menu->setTrigger(m_input);
-    m_menu->setFocusFirstItemOnOpen(true);
-    m_input->setOnTap([this] { activate(); });
     rebuildMenu();
 }
 
@@ -31,21 +19,8 @@ void DesktopOptionSelectView::setLabels(const QStringList &labels)
 
 void DesktopOptionSelectView::setValueLabel(const std::optional<QString> &label, int selectedIndex)
 {
-    m_input->setValue(label.value_or(QString()));
+    input()->setValue(label.value_or(QString()));
     m_selectedIndex = selectedIndex;
-    refreshRows();
-}
-
-void DesktopOptionSelectView::setHint(const QString &hint)
-{
-    m_input->setPlaceholder(hint);
-}
-
-void DesktopOptionSelectView::setSelectEnabled(bool enabled)
-{
-    m_enabled = enabled;
-    m_input->setChoiceEnabled(enabled);
-    m_menu->setMenuEnabled(enabled);
     refreshRows();
 }
 
@@ -67,41 +42,38 @@ void DesktopOptionSelectView::setOnClearAction(std::function<void()> action)
 {
     m_onClear = std::move(action);
     if (m_onClear) {
-        m_input->setOnClear([this] {
-            m_menu->close();
+        input()->setOnClear([this] {
+            menu()->close();
             if (m_onClear) {
                 m_onClear();
             }
         });
     } else {
-        m_input->setOnClear(nullptr);
+        input()->setOnClear(nullptr);
     }
 }
 
-QList<int> DesktopOptionSelectView::shownIndexes() const
+int DesktopOptionSelectView::optionCount() const
 {
-    const QString needle = m_filterText.trimmed().toLower();
-    QList<int> shown;
-    for (int index = 0; index < m_labels.size(); ++index) {
-        if (needle.isEmpty() || m_labels.at(index).toLower().contains(needle)) {
-            shown.append(index);
-        }
-    }
-    return shown;
+    return int(m_labels.size());
 }
 
-void DesktopOptionSelectView::activate()
+QString DesktopOptionSelectView::optionLabel(int index) const
 {
-    if (m_menu->isOpen()) {
-        m_menu->close();
-        return;
+    return m_labels.at(index);
+}
+
+DesktopOptionRow DesktopOptionSelectView::optionRow(int index) const
+{
+    return DesktopOptionRow{m_labels.at(index), index == m_selectedIndex, isSelectEnabled(), std::nullopt};
+}
+
+void DesktopOptionSelectView::optionPicked(int index)
+{
+    menu()->close();
+    if (m_onPicked) {
+        m_onPicked(index);
     }
-    m_filterText.clear();
-    if (m_filter) {
-        m_filter->setText(QString());
-    }
-    refreshRows();
-    m_menu->open();
 }
 
 void DesktopOptionSelectView::rebuildMenu()
@@ -117,42 +89,10 @@ void DesktopOptionSelectView::rebuildMenu()
         m_filter->setFocusPolicy(Qt::StrongFocus);
         m_filter->setFixedWidth(240);
         m_filter->setContentsMargins(8, 4, 8, 4);
-        connect(m_filter, &DesktopTextInput::textEdited, this, [this](const QString &text) {
-            m_filterText = text;
-            refreshRows();
-        });
+        followFilter(m_filter);
         items.append(m_filter);
     }
-    m_list = new DesktopOptionListView;
-    connect(m_list, &DesktopOptionListView::picked, this, [this](int row) {
-        const QList<int> shown = shownIndexes();
-        if (!m_enabled || row < 0 || row >= int(shown.size())) {
-            return;
-        }
-        const int index = shown.at(row);
-        m_menu->close();
-        if (m_onPicked) {
-            m_onPicked(index);
-        }
-    });
-    items.append(m_list);
-    m_menu->setItems(items);
+    items.append(createList());
+    menu()->setItems(items);
     refreshRows();
-}
-
-void DesktopOptionSelectView::refreshRows()
-{
-    if (!m_list) {
-        return;
-    }
-    QList<DesktopOptionRow> rows;
-    for (int index : shownIndexes()) {
-        rows.append(DesktopOptionRow{m_labels.at(index), index == m_selectedIndex, m_enabled, std::nullopt});
-    }
-    const bool empty = rows.isEmpty();
-    if (empty) {
-        rows.append(desktopEmptyOptionRow());
-    }
-    m_list->setRows(std::move(rows));
-    m_list->setFocusPolicy(empty ? Qt::NoFocus : Qt::StrongFocus);
 }

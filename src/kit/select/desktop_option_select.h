@@ -1,19 +1,17 @@
 #pragma once
 
+#include "kit/select/desktop_option_menu_view.h"
+
 #include <QtCore/QList>
-#include <QtWidgets/QWidget>
 
 #include <concepts>
 #include <functional>
 #include <optional>
 
-class DesktopOptionListView;
-class DesktopSelectInput;
-class DesktopSelectMenu;
 class DesktopTextInput;
 
 // The untyped body of DesktopOptionSelect: labels in, picked indexes out.
-class DesktopOptionSelectView : public QWidget
+class DesktopOptionSelectView : public DesktopOptionMenuView
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DesktopOptionSelectView)
@@ -24,38 +22,29 @@ public:
     void setLabels(const QStringList &labels);
     // The text of the chosen value (none: the hint shows) and its index among the options, if any.
     void setValueLabel(const std::optional<QString> &label, int selectedIndex = -1);
-    void setHint(const QString &hint);
-    void setSelectEnabled(bool enabled);
-    bool isSelectEnabled() const { return m_enabled; }
     void setSearchable(bool searchable);
     void setOnPickedIndex(std::function<void(int)> action);
     // Offers clearing while an action is given.
     void setOnClearAction(std::function<void()> action);
 
-    DesktopSelectInput *input() const { return m_input; }
-    DesktopSelectMenu *menu() const { return m_menu; }
     DesktopTextInput *filterBox() const { return m_filter; }
-    DesktopOptionListView *listView() const { return m_list; }
-    const QString &filterText() const { return m_filterText; }
-    // The indexes of the options the menu shows, in order.
-    QList<int> shownIndexes() const;
+
+protected:
+    int optionCount() const override;
+    QString optionLabel(int index) const override;
+    DesktopOptionRow optionRow(int index) const override;
+    void optionPicked(int index) override;
+    DesktopTextInput *filterInput() const override { return m_filter; }
 
 private:
-    void activate();
     void rebuildMenu();
-    void refreshRows();
 
     QStringList m_labels;
     int m_selectedIndex = -1;
-    bool m_enabled = true;
     bool m_searchable = false;
-    QString m_filterText;
     std::function<void(int)> m_onPicked;
     std::function<void()> m_onClear;
-    DesktopSelectInput *m_input;
-    DesktopSelectMenu *m_menu;
     DesktopTextInput *m_filter = nullptr;
-    DesktopOptionListView *m_list = nullptr;
 };
 
 // One value from a local list in a drop-down menu, with an optional filter box. It keeps no value of its
