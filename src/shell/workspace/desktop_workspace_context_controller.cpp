@@ -59,6 +59,11 @@ void DesktopWorkspaceContextController::reset()
     update(DesktopWorkspaceContextSnapshot());
 }
 
+bool DesktopWorkspaceContextController::isAtDefault() const
+{
+    return m_snapshot.isSameAs(DesktopWorkspaceContextSnapshot());
+}
+
 void DesktopWorkspaceContextController::dispose()
 {
     m_disposed = true;

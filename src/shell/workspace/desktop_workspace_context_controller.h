@@ -28,8 +28,10 @@ public:
     void setTableScrollOffset(double offset);
     void setDetailScrollOffset(double offset);
     void setFocusedElement(const std::optional<QString> &key);
-    // Puts the controller back to the default snapshot.
+    // Puts the controller back to the shared default snapshot; silent when it is already there.
     void reset();
+    // Holds the shared default snapshot (never replaced, or reset since).
+    bool isAtDefault() const;
     // Ignores every later update and releases the listeners.
     void dispose();
 

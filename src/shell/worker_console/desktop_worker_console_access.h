@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/change_notifier.h"
+
+#include <QtCore/QString>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+// What the navigation needs of the worker console: whether its menu lets a worker page open, and
+// the load of that menu. The worker management controller implements it; until it exists the
+// shell uses DesktopWorkerConsoleStandIn.
+class DesktopWorkerConsoleAccess : public ChangeNotifier
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DesktopWorkerConsoleAccess)
+
+public:
+    explicit DesktopWorkerConsoleAccess(QObject *parent = nullptr);
+    ~DesktopWorkerConsoleAccess() override;
+
+    // The console menu key of the three features that its menu decides ("worker_member_audit",
+    // "worker_profiles", "worker_attendance"), or none for every other code.
+    static std::optional<QString> consoleKeyOf(const QString &featureCode);
+
+    // Codes without a console key are always allowed; a mapped code only while the console menu is
+    // loaded without error and holds its key.
+    virtual bool allowsFeature(const QString &featureCode) const = 0;
+    // Loads the console menu; calls while one runs share it.
+    virtual QCoro::Task<void> load() = 0;
+};
