@@ -1,7 +1,11 @@
 #include "platform/desktop_notification_service.h"
 
+#include "platform/desktop_notification_client_freedesktop.h"
+
 #include <QtGui/QIcon>
 #include <QtWidgets/QSystemTrayIcon>
+
+#include <QtCore/QRegularExpression>
 
 #include <cstdio>
 
@@ -24,7 +28,8 @@ void logFailure(const char *prefix, const std::exception_ptr &failure)
 class TrayNotificationClient final : public NativeNotificationClient
 {
 public:
-    QCoro::Task<std::optional<bool>> initialize(Identity identity, std::function<void(QString)> onClicked) override
+    QCoro::Task<std::optional<bool>> initialize(Identity identity,
+                                                std::function<void(QString)> onClicked) override
     {
         if (!QSystemTrayIcon::isSystemTrayAvailable() || !QSystemTrayIcon::supportsMessages()) {
             co_return false;
@@ -56,17 +61,37 @@ private:
 
 } // namespace
 
-DesktopNotificationService::DesktopNotificationService(std::unique_ptr<NativeNotificationClient> client, QObject *parent)
+DesktopNotificationService::DesktopNotificationService(std::unique_ptr<NativeNotificationClient> client,
+                                                       QObject *parent)
     : QObject(parent)
     , m_client(std::move(client))
-{
-}
+{}
 
 DesktopNotificationService::~DesktopNotificationService() = default;
 
+#ifdef Q_OS_WIN
+std::unique_ptr<NativeNotificationClient> makeWindowsToastNotificationClient();
+#endif
+
 std::unique_ptr<NativeNotificationClient> DesktopNotificationService::platformClient()
 {
+#if defined(Q_OS_WIN)
+    return makeWindowsToastNotificationClient();
+#elif defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    return std::make_unique<FreedesktopNotificationClient>();
+#else
     return std::make_unique<TrayNotificationClient>();
+#endif
+}
+
+std::optional<QString> DesktopNotificationService::acceptedPayload(const QString &payload)
+{
+    static const QRegularExpression noticeId(QStringLiteral("^[A-Za-z0-9_-]{1,64}$"));
+    const QString trimmed = payload.trimmed();
+    if (trimmed == QLatin1String("desktop-message-channel:warning") || noticeId.match(trimmed).hasMatch()) {
+        return trimmed;
+    }
+    return std::nullopt;
 }
 
 NativeNotificationClient::Identity DesktopNotificationService::identity()
@@ -96,7 +121,10 @@ QCoro::Task<void> DesktopNotificationService::initialize()
         }
         m_available = answer.value_or(true);
         if (!m_pending) {
-            m_pending = m_client->launchPayload();
+            // The launch argument comes from outside just as a click does.
+            if (const std::optional<QString> launched = m_client->launchPayload()) {
+                m_pending = acceptedPayload(*launched);
+            }
         }
         consumePendingNotice();
     } catch (...) {
@@ -110,11 +138,11 @@ QCoro::Task<void> DesktopNotificationService::initialize()
 
 void DesktopNotificationService::handlePayload(const QString &payload)
 {
-    const QString trimmed = payload.trimmed();
-    if (trimmed.isEmpty()) {
+    const std::optional<QString> accepted = acceptedPayload(payload);
+    if (!accepted) {
         return;
     }
-    m_pending = trimmed;
+    m_pending = accepted;
     consumePendingNotice();
 }
 
@@ -159,13 +187,15 @@ qint64 DesktopNotificationService::notificationId(const QString &payload)
     return hash == 0 ? 1 : qint64(hash);
 }
 
-void DesktopNotificationService::showNewMessage(const QString &title, const QString &body, const QString &payload)
+void DesktopNotificationService::showNewMessage(const QString &title, const QString &body,
+                                                const QString &payload)
 {
     if (!m_available) {
         return;
     }
     const QString shownTitle = title.trimmed().isEmpty() ? QStringLiteral("收到新消息") : title.trimmed();
-    const QString shownBody = body.trimmed().isEmpty() ? QStringLiteral("消息中心有一条新消息") : body.trimmed();
+    const QString shownBody =
+        body.trimmed().isEmpty() ? QStringLiteral("消息中心有一条新消息") : body.trimmed();
     try {
         m_client->show(notificationId(payload), shownTitle, shownBody, payload);
     } catch (...) {

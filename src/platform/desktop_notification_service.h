@@ -23,7 +23,8 @@ public:
 
     virtual ~NativeNotificationClient() = default;
     // Registers the identity and the click callback; true, false, or no answer.
-    virtual QCoro::Task<std::optional<bool>> initialize(Identity identity, std::function<void(QString)> onClicked) = 0;
+    virtual QCoro::Task<std::optional<bool>> initialize(Identity identity,
+                                                        std::function<void(QString)> onClicked) = 0;
     // The payload of the notification that launched the application, if one did.
     virtual std::optional<QString> launchPayload() = 0;
     // The three text lines are the title, the body and "消息中心".
@@ -40,10 +41,12 @@ class DesktopNotificationService final : public QObject
 public:
     using Handler = std::function<void(const QString &payload)>;
 
-    explicit DesktopNotificationService(std::unique_ptr<NativeNotificationClient> client, QObject *parent = nullptr);
+    explicit DesktopNotificationService(std::unique_ptr<NativeNotificationClient> client,
+                                        QObject *parent = nullptr);
     ~DesktopNotificationService() override;
 
-    // Over the platform's notification facility (a tray icon's messages with Qt).
+    // Over the platform's notification facility: toasts on Windows, the freedesktop notification
+    // service elsewhere.
     static std::unique_ptr<NativeNotificationClient> platformClient();
     static NativeNotificationClient::Identity identity();
 
@@ -55,6 +58,10 @@ public:
 
     bool isAvailable() const { return m_available; }
     bool isStarted() const { return m_started; }
+
+    // A payload from outside (a click, the launch argument), trimmed: the warnings channel or a notice
+    // id of letters, digits, "-" and "_" (at most 64); anything else is none.
+    static std::optional<QString> acceptedPayload(const QString &payload);
 
     // FNV-1a over the payload's UTF-16 code units, kept to 31 bits; never 0.
     static qint64 notificationId(const QString &payload);

@@ -26,7 +26,8 @@ public:
     std::vector<Shown> *shown = nullptr;
     Identity registered;
 
-    QCoro::Task<std::optional<bool>> initialize(Identity identity, std::function<void(QString)> onClicked) override
+    QCoro::Task<std::optional<bool>> initialize(Identity identity,
+                                                std::function<void(QString)> onClicked) override
     {
         registered = identity;
         clicked = onClicked;
@@ -90,8 +91,8 @@ void TestDesktopNotificationService::launchPayloadWaitsForHandler()
     QStringList received;
     QObject shell;
     service.setOnNoticeSelected(&shell, [&](const QString &payload) { received << payload; });
-    // The launch payload is kept as it is, without trimming.
-    QCOMPARE(received, QStringList{QStringLiteral(" 42 ")});
+    // The launch payload comes from outside: it is checked and trimmed like a click.
+    QCOMPARE(received, QStringList{QStringLiteral("42")});
     service.setOnNoticeSelected(&shell, [&](const QString &payload) { received << payload; });
     QCOMPARE(received.size(), 1);
 }

@@ -1,0 +1,176 @@
+#include "core/profile/user_controller.h"
+
+#include "core/errors.h"
+#include "core/net/api_client.h"
+
+#include <QtCore/QPointer>
+
+#include <cstdio>
+
+namespace {
+
+const char *operationName(int operation)
+{
+    switch (operation) {
+    case 0:
+        return "loadUserProfile";
+    case 1:
+        return "updateUserProfile";
+    default:
+        return "uploadAvatar";
+    }
+}
+
+QString describe(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ApiException &exception) {
+        return exception.toString();
+    } catch (const CoreError &error) {
+        return error.message();
+    } catch (const std::exception &error) {
+        return QString::fromUtf8(error.what());
+    } catch (...) {
+    }
+    return QStringLiteral("unknown error");
+}
+
+} // namespace
+
+UserController::UserController(ApiClient *client, QObject *parent)
+    : ChangeNotifier(parent)
+    , m_repository(client ? *client : ApiClient::forRealm())
+{}
+
+UserController::~UserController() = default;
+
+bool &UserController::flagOf(Operation operation)
+{
+    switch (operation) {
+    case Operation::load:
+        return m_loading;
+    case Operation::update:
+        return m_saving;
+    case Operation::upload:
+        break;
+    }
+    return m_uploadingAvatar;
+}
+
+void UserController::begin(Operation operation)
+{
+    flagOf(operation) = true;
+    m_errorMessage.reset();
+    notifyListeners();
+}
+
+void UserController::succeed(Operation operation)
+{
+    m_errorMessage.reset();
+    flagOf(operation) = false;
+    notifyListeners();
+}
+
+void UserController::fail(Operation operation, const std::exception_ptr &failure)
+{
+    m_errorMessage = AppError::messageOf(failure);
+    // Always written, release builds included; messages carry no token or password.
+    std::fprintf(stderr, "[UserController] %s error: %s\n", operationName(int(operation)),
+                 qPrintable(describe(failure)));
+    flagOf(operation) = false;
+    notifyListeners();
+}
+
+QCoro::Task<void> UserController::fetchAndStore()
+{
+    const quint64 serial = ++m_fetchSerial;
+    QPointer<UserController> self(this);
+    QCoro::Task<ProfileVo> pending = m_repository.getUserProfile();
+    ProfileVo profile = co_await std::move(pending);
+    if (self && serial == m_fetchSerial) {
+        m_profile = std::move(profile);
+    }
+}
+
+QCoro::Task<void> UserController::loadUserProfile()
+{
+    if (m_loading) {
+        co_return;
+    }
+    begin(Operation::load);
+    QPointer<UserController> self(this);
+    std::exception_ptr failure;
+    try {
+        co_await fetchAndStore();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) {
+        co_return;
+    }
+    if (failure) {
+        fail(Operation::load, failure);
+    } else {
+        succeed(Operation::load);
+    }
+}
+
+QCoro::Task<void> UserController::updateUserProfile(UserProfileUpdateBo bo)
+{
+    if (m_saving) {
+        co_return;
+    }
+    begin(Operation::update);
+    QPointer<UserController> self(this);
+    std::exception_ptr failure;
+    try {
+        // Bound before the await: GCC 12 destroys temporaries of a co_await expression twice.
+        QCoro::Task<void> sending = m_repository.updateUserProfile(std::move(bo));
+        co_await std::move(sending);
+        if (self) {
+            co_await fetchAndStore();
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self) {
+        if (failure) {
+            fail(Operation::update, failure);
+        } else {
+            succeed(Operation::update);
+        }
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
+
+QCoro::Task<void> UserController::uploadAvatar(QString filePath)
+{
+    if (m_uploadingAvatar) {
+        co_return;
+    }
+    begin(Operation::upload);
+    QPointer<UserController> self(this);
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<QString> sending = m_repository.uploadAvatar(std::move(filePath));
+        co_await std::move(sending);
+        if (self) {
+            co_await fetchAndStore();
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self) {
+        if (failure) {
+            fail(Operation::upload, failure);
+        } else {
+            succeed(Operation::upload);
+        }
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
