@@ -31,8 +31,8 @@ int main(int argc, char *argv[])
     int result = 0;
     {
         std::unique_ptr<QWidget> root(createRoot());
-        root->resize(1280, 720);
-        root->move(10, 10);
+        // The start-up screen sizes and centres the window itself; this only avoids a first small frame.
+        root->resize(1440, 900);
         root->show();
         result = application.exec();
     }

@@ -9,8 +9,8 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-pdf-dev qt6-svg-dev libqt6svg6-dev
     qcoro-qt6-dev qtkeychain-qt6-dev
     libxlsxwriter-dev libzip-dev libssl-dev libgmp-dev nlohmann-json3-dev libcpp-httplib-dev
-    gnome-keyring dbus dbus-x11 openssl
-    fonts-noto-cjk fonts-material-design-icons-iconfont
+    gnome-keyring dbus dbus-x11 openssl python3-openpyxl
+    fonts-noto-cjk fonts-material-design-icons-iconfont xvfb xauth
 )
 
 install_packages() {

@@ -290,7 +290,11 @@ LocalService::LocalService()
 {}
 
 LocalService::LocalService(Protocol protocol)
-    : LocalService(Options{protocol})
+    : LocalService([protocol] {
+        Options options;
+        options.protocol = protocol;
+        return options;
+    }())
 {}
 
 LocalService::LocalService(Options options)
@@ -312,7 +316,10 @@ void LocalService::start()
         return;
     }
     std::unique_ptr<httplib::Server> server;
-    if (m_options.protocol == Protocol::Https) {
+    if (m_options.protocol == Protocol::Https && !m_options.certificateFile.empty()) {
+        server = std::make_unique<httplib::SSLServer>(m_options.certificateFile.c_str(),
+                                                      m_options.privateKeyFile.c_str());
+    } else if (m_options.protocol == Protocol::Https) {
         const TestCertificateAuthority &authority =
             m_options.authority ? *m_options.authority : TestCertificateAuthority::shared();
         state.credentials = authority.issueServerCertificate();
@@ -342,7 +349,9 @@ void LocalService::start()
     server->Delete(anyPath, httplib::Server::Handler(handler));
     server->Options(anyPath, handler);
 
-    const int port = server->bind_to_any_port("127.0.0.1");
+    const int port = m_options.port > 0
+                         ? (server->bind_to_port("127.0.0.1", m_options.port) ? m_options.port : -1)
+                         : server->bind_to_any_port("127.0.0.1");
     if (port <= 0) {
         throw std::runtime_error("local service: cannot bind to 127.0.0.1");
     }

@@ -42,6 +42,11 @@ public:
         const TestCertificateAuthority *authority = nullptr;
         // Enough for slow handlers and idle keep-alive connections not to hold up other requests.
         int threadCount = 16;
+        // A fixed port on 127.0.0.1; 0 takes a free one.
+        int port = 0;
+        // PEM files of the server's certificate and key (the authority is then not used).
+        std::string certificateFile;
+        std::string privateKeyFile;
     };
 
     using Handler = std::function<ServiceReply(const ServiceRequest &request)>;

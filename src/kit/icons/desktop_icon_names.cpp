@@ -88,6 +88,7 @@ constexpr std::array iconEntries{
     IconEntry{"undo", 0xe166},
     IconEntry{"unfold_more", 0xe5d7},
     IconEntry{"upload_file", 0xe9fc},
+    IconEntry{"verified_user", 0xe8e8},
     IconEntry{"view_column", 0xe8ec},
     IconEntry{"visibility", 0xe8f4},
     IconEntry{"visibility_off", 0xe8f5},

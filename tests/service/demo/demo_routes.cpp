@@ -1,0 +1,100 @@
+#include "demo_routes.h"
+
+#include "service/encrypted_request_decoder.h"
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+
+namespace {
+
+std::map<std::string, DemoRouteModule> &registeredModules()
+{
+    static std::map<std::string, DemoRouteModule> modules;
+    return modules;
+}
+
+const DemoAccount *accountNamed(const std::string &username)
+{
+    const auto &accounts = demoAccounts();
+    const auto found = std::find_if(accounts.begin(), accounts.end(),
+                                    [&](const DemoAccount &account) { return account.username == username; });
+    return found == accounts.end() ? nullptr : &*found;
+}
+
+TenantSeed demoTenantSeed()
+{
+    TenantSeed seed;
+    nlohmann::ordered_json user = {{"userId", 1},
+                                   {"tenantId", "000001"},
+                                   {"userName", "demo"},
+                                   {"nickName", "演示管理员"},
+                                   {"phonenumber", "13800000000"}};
+    seed.userInfo = {{"user", user},
+                     {"roles", nlohmann::ordered_json::array({"admin"})},
+                     {"permissions", nlohmann::ordered_json::array({"*:*:*"})}};
+    return seed;
+}
+
+} // namespace
+
+const std::vector<DemoAccount> &demoAccounts()
+{
+    static const std::vector<DemoAccount> accounts{
+        {"demo", "Demo@2026", "factory", "openid-demo"},
+        {"demo-av", "Demo@2026", "av", "openid-demo-av"},
+    };
+    return accounts;
+}
+
+DemoRouteRegistration::DemoRouteRegistration(std::string name, DemoRouteModule module)
+{
+    registeredModules()[std::move(name)] = std::move(module);
+}
+
+DemoRoutes installDemoRoutes(LocalService &service, const DemoOptions &options)
+{
+    AuthRoutesConfig config;
+    const DemoAccount &first = demoAccounts().front();
+    config.username = first.username;
+    config.password = first.password;
+    config.businessType = first.businessType;
+    config.openid = first.openid;
+    config.privateKeyPem = options.rsaPrivateKeyPem;
+    auto auth = installAuthRoutes(service, config, options.prefix);
+
+    // The sign-in routes know one account at a time: pick the one named in the body first.
+    std::shared_ptr<const EncryptedRequestDecoder> decoder =
+        options.rsaPrivateKeyPem.empty()
+            ? std::shared_ptr<const EncryptedRequestDecoder>(&EncryptedRequestDecoder::demo(),
+                                                             [](const EncryptedRequestDecoder *) {})
+            : std::make_shared<const EncryptedRequestDecoder>(options.rsaPrivateKeyPem);
+    auto serialised = std::make_shared<std::mutex>();
+    service.on(
+        "POST", options.prefix + "/auth/login", [auth, decoder, serialised](const ServiceRequest &request) {
+            std::lock_guard lock(*serialised);
+            try {
+                const auto body = nlohmann::ordered_json::parse(decoder->decrypt(request).body);
+                if (body.is_object() && body.contains("username") && body["username"].is_string()) {
+                    if (const DemoAccount *account = accountNamed(body["username"].get<std::string>())) {
+                        auth->change([account](AuthRoutesConfig &c) {
+                            c.username = account->username;
+                            c.password = account->password;
+                            c.businessType = account->businessType;
+                            c.openid = account->openid;
+                        });
+                    }
+                }
+            } catch (const std::exception &) {
+                // The sign-in route itself answers a body it cannot read.
+            }
+            return auth->login(request);
+        });
+
+    auto tenant = installTenantRoutes(service, demoTenantSeed(), options.prefix);
+    DemoContext context{service, options.prefix, auth, tenant};
+    for (auto &[name, module] : registeredModules()) {
+        module(context);
+    }
+    return {auth, tenant};
+}

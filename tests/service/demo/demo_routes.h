@@ -1,0 +1,59 @@
+#pragma once
+
+#include "service/auth_routes.h"
+#include "service/local_service.h"
+#include "service/tenant_routes.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// One account of the demo service.
+struct DemoAccount
+{
+    std::string username;
+    std::string password;
+    // "factory" or "av".
+    std::string businessType;
+    std::string openid;
+};
+
+// The accounts the README lists.
+const std::vector<DemoAccount> &demoAccounts();
+
+// What a route module of the demo gets: the service, the path prefix and the shared route states.
+struct DemoContext
+{
+    LocalService &service;
+    std::string prefix;
+    std::shared_ptr<AuthRoutesState> auth;
+    std::shared_ptr<TenantRoutesState> tenant;
+};
+
+using DemoRouteModule = std::function<void(DemoContext &context)>;
+
+// Route modules add themselves with a static DemoRouteRegistration in their own file under
+// tests/service/demo/; installDemoRoutes runs them after the sign-in and tenant routes, in the
+// order of their names.
+struct DemoRouteRegistration
+{
+    DemoRouteRegistration(std::string name, DemoRouteModule module);
+};
+
+struct DemoOptions
+{
+    std::string prefix = "/prod-api";
+    // The RSA private key (PEM) the sign-in bodies are decrypted with; the repository's demo key when empty.
+    std::string rsaPrivateKeyPem;
+};
+
+struct DemoRoutes
+{
+    std::shared_ptr<AuthRoutesState> auth;
+    std::shared_ptr<TenantRoutesState> tenant;
+};
+
+// The sign-in routes for every demo account, the tenant routes with their seed, and every
+// registered module.
+DemoRoutes installDemoRoutes(LocalService &service, const DemoOptions &options = {});

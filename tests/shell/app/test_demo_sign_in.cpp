@@ -1,0 +1,120 @@
+#include "core/auth/auth_api.h"
+#include "core/auth/auth_service.h"
+#include "core/auth/desktop_auth_controller.h"
+#include "core/config/build_environment.h"
+#include "core/holders.h"
+#include "kit/desktop_button.h"
+#include "shell/app/desktop_app.h"
+#include "shell/app/desktop_bootstrap.h"
+#include "shell/app/desktop_startup_app.h"
+#include "shell/sign_in/desktop_login_page.h"
+
+#include "service/demo/demo_routes.h"
+#include "shell_test_world.h"
+#include "support/test_support.h"
+
+#include <QtTest/QtTest>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QLineEdit>
+
+// The demo service's accounts signing in through the real start-up, root, sign-in page, API client
+// and encryption, over HTTPS.
+class TestDemoSignIn final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void demoAccountsReachTheMainScreen_data();
+    void demoAccountsReachTheMainScreen();
+
+private:
+    LocalService m_service{LocalService::Protocol::Https};
+    DemoRoutes m_routes;
+};
+
+void TestDemoSignIn::initTestCase()
+{
+    m_routes = installDemoRoutes(m_service);
+    m_service.start();
+    TestCertificateAuthority::shared().trustInQt();
+}
+
+void TestDemoSignIn::cleanupTestCase()
+{
+    m_service.stop();
+}
+
+void TestDemoSignIn::demoAccountsReachTheMainScreen_data()
+{
+    QTest::addColumn<QString>("username");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("domain");
+    for (const DemoAccount &account : demoAccounts()) {
+        QTest::newRow(account.username.c_str())
+            << QString::fromStdString(account.username) << QString::fromStdString(account.password)
+            << QString::fromStdString(account.businessType);
+    }
+}
+
+void TestDemoSignIn::demoAccountsReachTheMainScreen()
+{
+    QFETCH(QString, username);
+    QFETCH(QString, password);
+    QFETCH(QString, domain);
+    DesktopBootstrap::resetForTesting();
+    BootstrapWorld world;
+    world.client = std::make_unique<ApiClient>(SessionRealm::management,
+                                               m_service.baseUrl() + QStringLiteral("/prod-api"),
+                                               BuildSettings::compiled().managementClientId);
+    ApiClient *client = world.client.get();
+    PreferenceStore *preferences = world.preferences.get();
+    auto loginPage = [client, preferences]() -> QWidget * {
+        auto *controller = new DesktopAuthController(
+            LoginRepository(AuthApi(AuthApiOperations::of(*client)), &AuthServiceHolder::forRealm()));
+        return new DesktopLoginPage(controller, preferences);
+    };
+    auto makeRoot = [loginPage](DesktopNotificationService *notifications) -> QWidget * {
+        return new DesktopApp(notifications, {}, loginPage);
+    };
+    auto bootstrap = [&world] { return DesktopBootstrap::run(world.dependencies()); };
+    auto startup = std::make_unique<DesktopStartupApp>(bootstrap, makeRoot);
+    startup->resize(1440, 900);
+    startup->show();
+    QVERIFY(waitUntil([&] { return startup->phase() == DesktopStartupApp::Phase::succeeded; }));
+    auto *root = qobject_cast<DesktopApp *>(startup->root());
+    QVERIFY(root);
+    QCOMPARE(root->homePage()->objectName(), QStringLiteral("desktop-login-page"));
+
+    auto *captchaBox = root->findChild<QAbstractButton *>(QStringLiteral("desktop-login-refresh-captcha"));
+    QVERIFY(waitUntil([&] { return captchaBox->isEnabled(); }));
+    const auto uuid = m_routes.auth->lastCaptchaUuid();
+    QVERIFY(uuid);
+    const auto answer = m_routes.auth->captchaAnswer(*uuid);
+    QVERIFY(answer);
+
+    root->findChild<QLineEdit *>(QStringLiteral("desktop-login-account"))->setText(username);
+    root->findChild<QLineEdit *>(QStringLiteral("desktop-login-password"))->setText(password);
+    root->findChild<QLineEdit *>(QStringLiteral("desktop-login-captcha"))
+        ->setText(QString::fromStdString(*answer));
+    root->findChild<QAbstractButton *>(QStringLiteral("desktop-login-agreement"))->click();
+    root->findChild<DesktopButton *>(QStringLiteral("desktop-login-submit"))->click();
+
+    QVERIFY(
+        waitUntil([&] { return root->homePage()->objectName() == QStringLiteral("desktop-shell-page"); }));
+    QCOMPARE(businessDomainCode(root->scopeShown()->businessDomain()), domain);
+    QCOMPARE(preferences->getStringList(PreferenceKeys::recentUsernames).value(0), username);
+
+    root->findChild<DesktopButton *>(QStringLiteral("desktop-shell-sign-out"))->click();
+    QVERIFY(
+        waitUntil([&] { return root->homePage()->objectName() == QStringLiteral("desktop-login-page"); }));
+    QVERIFY(waitUntil([&] { return m_routes.auth->logoutBodies().size() >= 1; }));
+
+    startup.reset();
+    Holders::releaseAll();
+    DesktopBootstrap::resetForTesting();
+}
+
+QTEST_MAIN(TestDemoSignIn)
+#include "test_demo_sign_in.moc"
