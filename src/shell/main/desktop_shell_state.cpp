@@ -1,0 +1,489 @@
+#include "shell/main/desktop_shell_state.h"
+
+#include "core/errors.h"
+#include "core/profile/desktop_user_profile_controller.h"
+#include "core/session/session_registry.h"
+#include "shell/company/desktop_company_controller.h"
+#include "shell/main/desktop_shell_access_callbacks.h"
+#include "shell/navigation/desktop_router.h"
+#include "shell/navigation/desktop_shell_access_gates.h"
+#include "shell/worker_console/desktop_worker_console_stand_in.h"
+
+namespace {
+
+const QString warningConfigurationCode = QStringLiteral("warning_configuration");
+
+template <typename T>
+T *assigned(T *object, const char *field)
+{
+    if (!object) {
+        throw StateError(QStringLiteral("%1 has not been assigned.").arg(QLatin1String(field)));
+    }
+    return object;
+}
+
+} // namespace
+
+QString DesktopShellState::busyCloseMessage()
+{
+    return QStringLiteral("正在提交数据，完成后再关闭工作区");
+}
+
+DesktopShellState::DesktopShellState(DesktopMainScreenArguments arguments, DesktopShellServices services,
+                                     QObject *parent)
+    : QObject(parent)
+    , m_arguments(std::move(arguments))
+    , m_services(std::move(services))
+    , m_workspace(new DesktopWorkspaceController(this))
+    , m_globalTabIds{QString::fromUtf16(DesktopTabIds::messages), QString::fromUtf16(DesktopTabIds::profile)}
+{
+    m_registry = &SessionRegistryHolder::instance();
+    m_attached = true;
+    m_callbacks = std::make_unique<DesktopShellAccessCallbacks>(
+        m_arguments.scope, [this] { return isCurrent(); }, [this] { return m_navigation; },
+        [this] { return m_userProfile; });
+
+    m_userProfile = new DesktopUserProfileController(m_services.client, this);
+    connect(m_userProfile, &ChangeNotifier::changed, this, &DesktopShellState::changed);
+    DesktopCompanyRepository companyRepository =
+        m_services.companyGet ? DesktopCompanyRepository(DesktopCompanyApi(m_services.companyGet))
+                              : DesktopCompanyRepository();
+    m_company =
+        new DesktopCompanyController(m_callbacks->tenantIdLookup(), std::move(companyRepository), this);
+    connect(m_company, &ChangeNotifier::changed, this, &DesktopShellState::changed);
+
+    // Worker management stands in until its console exists; the catalog only asks it about menus.
+    m_workerManagement = new DesktopWorkerConsoleStandIn(this);
+    m_navigation =
+        new DesktopNavigationCatalog(m_arguments.scope, m_workerManagement, m_services.catalogReload, this);
+    connect(m_navigation, &ChangeNotifier::changed, this, &DesktopShellState::changed);
+
+    DesktopShellAccessGates::Hooks hooks;
+    hooks.isCurrent = [this] { return isCurrent(); };
+    hooks.loadApprovalTabAndRestore = [this] { loadApprovalList(m_approvalTab); };
+    m_gates = std::make_unique<DesktopShellAccessGates>(m_arguments.scope, m_navigation, m_workerManagement,
+                                                        std::move(hooks));
+
+    if (DesktopRouter *r = router()) {
+        r->setAccessGuard(this,
+                          [this](const DesktopNavigationEntry &entry) { return canOpenRouterEntry(entry); });
+        connect(r, &ChangeNotifier::changed, this, &DesktopShellState::changed);
+    }
+    connect(m_workspace, &ChangeNotifier::changed, this, &DesktopShellState::workspaceChanged);
+}
+
+DesktopShellState::~DesktopShellState()
+{
+    dispose();
+}
+
+void DesktopShellState::startFirstLoads()
+{
+    if (m_loadsStarted || !m_attached) {
+        return;
+    }
+    m_loadsStarted = true;
+    m_gates->syncAccessLoads();
+    if (m_services.startLoads) {
+        runDetached(m_company->load());
+    }
+}
+
+void DesktopShellState::dispose()
+{
+    if (!m_attached) {
+        return;
+    }
+    m_attached = false;
+    if (DesktopRouter *r = router()) {
+        r->clearAccessGuard(this);
+        disconnect(r, nullptr, this, nullptr);
+    }
+    disconnect(m_workspace, nullptr, this, nullptr);
+    m_workspace->dispose();
+    disconnect(m_navigation, nullptr, this, nullptr);
+    m_navigation->dispose();
+    for (ChangeNotifier *object :
+         std::initializer_list<ChangeNotifier *>{m_company, m_userProfile, m_workerManagement}) {
+        disconnect(object, nullptr, this, nullptr);
+        object->dispose();
+    }
+}
+
+bool DesktopShellState::isCurrent() const
+{
+    if (!m_attached || !m_registry || SessionRegistryHolder::tryInstance() != m_registry.data()) {
+        return false;
+    }
+    const std::optional<ManagementDomainScope> current = m_registry->managementDomainScope();
+    return current && *current == m_arguments.scope;
+}
+
+bool DesktopShellState::isAv() const
+{
+    return m_arguments.scope.businessDomain() == ManagementBusinessDomain::av;
+}
+
+DesktopNavigationCatalog *DesktopShellState::navigation() const
+{
+    return assigned(m_navigation, "_navigation");
+}
+
+DesktopCompanyController *DesktopShellState::company() const
+{
+    return assigned(m_company, "_company");
+}
+
+DesktopUserProfileController *DesktopShellState::userProfile() const
+{
+    return assigned(m_userProfile, "_userProfile");
+}
+
+void DesktopShellState::setEditRecordId(const QString &tabId, const QString &recordId)
+{
+    m_editRecordIds.insert(tabId, recordId);
+}
+
+std::optional<QString> DesktopShellState::projectEditId() const
+{
+    const auto found = m_editRecordIds.constFind(m_workspace->activeId());
+    if (found == m_editRecordIds.constEnd()) {
+        return std::nullopt;
+    }
+    return *found;
+}
+
+void DesktopShellState::setApprovalListLoader(std::function<void(const QString &key)> loader)
+{
+    m_approvalListLoader = std::move(loader);
+}
+
+QString DesktopShellState::currentTitle() const
+{
+    const DesktopDestination destination = router() ? router()->destination() : DesktopDestination::workbench;
+    if (destination == DesktopDestination::avPendingWorkspace) {
+        const std::optional<DesktopNavigationEntry> active = m_workspace->activeEntry();
+        return active ? active->title() : QString();
+    }
+    return desktopDestinationTitle(destination);
+}
+
+QString DesktopShellState::approvalKeyOf(const QString &entryId)
+{
+    if (entryId == QLatin1String("todo_finish")) {
+        return QStringLiteral("done");
+    }
+    if (entryId == QLatin1String("todo_copy")) {
+        return QStringLiteral("copy");
+    }
+    if (entryId == QLatin1String("todo_apply")) {
+        return QStringLiteral("mine");
+    }
+    return QStringLiteral("wait");
+}
+
+bool DesktopShellState::canOpenRouterEntry(const DesktopNavigationEntry &entry) const
+{
+    if (!isCurrent()) {
+        return false;
+    }
+    const std::optional<DesktopNavigationEntry> open = m_workspace->entryFor(entry.id());
+    if (!open || open->destination() != entry.destination()) {
+        return false;
+    }
+    return isGlobalTab(*open) || m_navigation->canEnterFeature(open->id());
+}
+
+bool DesktopShellState::isGlobalTab(const DesktopNavigationEntry &entry) const
+{
+    return m_globalTabIds.contains(entry.id());
+}
+
+void DesktopShellState::noteApprovalTab(const DesktopNavigationEntry &entry, bool *loadAfter)
+{
+    if (entry.destination() != DesktopDestination::approvalInbox) {
+        return;
+    }
+    const QString key = approvalKeyOf(entry.id());
+    if (m_approvalTab != key) {
+        m_approvalTab = key;
+        *loadAfter = true;
+        emit rebuildRequested();
+    }
+}
+
+void DesktopShellState::loadApprovalList(const QString &key)
+{
+    if (m_approvalListLoader && isCurrent()) {
+        m_approvalListLoader(key);
+    }
+}
+
+void DesktopShellState::openNavigationEntry(const DesktopNavigationEntry &entry, bool requiresCatalogAccess)
+{
+    if (!isCurrent()) {
+        return;
+    }
+    if (requiresCatalogAccess && !m_navigation->canEnterFeature(entry.id())) {
+        return;
+    }
+    if (!requiresCatalogAccess) {
+        m_globalTabIds.insert(entry.id());
+    }
+    m_workspace->open(entry);
+    bool loadAfter = false;
+    noteApprovalTab(entry, &loadAfter);
+    router()->open(entry);
+    if (loadAfter) {
+        loadApprovalList(m_approvalTab);
+    }
+}
+
+void DesktopShellState::activateWorkspaceEntry(const DesktopNavigationEntry &entry)
+{
+    if (!isCurrent()) {
+        return;
+    }
+    if (!isGlobalTab(entry) && !m_navigation->canEnterFeature(entry.id())) {
+        return;
+    }
+    m_workspace->activate(entry.id());
+    bool loadAfter = false;
+    noteApprovalTab(entry, &loadAfter);
+    router()->open(entry);
+    if (loadAfter) {
+        loadApprovalList(m_approvalTab);
+    }
+}
+
+void DesktopShellState::openWorkbenchFromTab()
+{
+    if (!isCurrent()) {
+        return;
+    }
+    m_workspace->activate(DesktopTabIds::workbenchId());
+    router()->openWorkbench();
+}
+
+void DesktopShellState::openWorkbenchFromSidebar()
+{
+    if (!isCurrent()) {
+        return;
+    }
+    router()->openWorkbench();
+    // The router notifies only on a change; the tabs must follow even when it stayed put.
+    reconcileWorkspaceWithRouter();
+}
+
+void DesktopShellState::syncRouterToWorkspace()
+{
+    if (!isCurrent()) {
+        return;
+    }
+    const std::optional<DesktopNavigationEntry> active = m_workspace->activeEntry();
+    if (!active) {
+        router()->openWorkbench();
+        return;
+    }
+    if (active->destination() == DesktopDestination::approvalInbox) {
+        m_approvalTab = approvalKeyOf(active->id());
+    }
+    router()->open(*active);
+}
+
+void DesktopShellState::reconcileWorkspaceWithRouter()
+{
+    if (!isCurrent()) {
+        return;
+    }
+    const DesktopDestination destination = router()->destination();
+    if (destination == DesktopDestination::workbench) {
+        m_workspace->activate(DesktopTabIds::workbenchId());
+        return;
+    }
+    const std::optional<DesktopNavigationEntry> active = m_workspace->activeEntry();
+    if (active && active->destination() == destination) {
+        return;
+    }
+    const QList<DesktopNavigationEntry> tabs = m_workspace->tabs();
+    for (qsizetype i = tabs.size() - 1; i >= 0; --i) {
+        if (tabs.at(i).destination() == destination) {
+            m_workspace->activate(tabs.at(i).id());
+            return;
+        }
+    }
+    router()->openWorkbench();
+}
+
+bool DesktopShellState::pruneAllowed() const
+{
+    // Tabs close only on a settled verdict: while the sources reload, or after they failed, the
+    // catalog shows nothing, and closing then would drop unsaved or running work of tabs whose
+    // features come back a moment later.
+    return !m_navigation->isLoading() && !m_navigation->hasAccessError();
+}
+
+void DesktopShellState::changed()
+{
+    if (!isCurrent()) {
+        return;
+    }
+    m_gates->syncAccessLoads();
+    if (pruneAllowed()) {
+        const auto keep = [this](const DesktopNavigationEntry &entry) {
+            return isGlobalTab(entry) || m_navigation->hasVisibleFeature(entry.id());
+        };
+        const std::optional<DesktopNavigationEntry> active = m_workspace->activeEntry();
+        const bool activeGone = active && !keep(*active);
+        m_workspace->retainWhere(keep);
+        if (activeGone) {
+            syncRouterToWorkspace();
+        }
+    }
+    reconcileWorkspaceWithRouter();
+    emit rebuildRequested();
+}
+
+void DesktopShellState::workspaceChanged()
+{
+    if (isCurrent()) {
+        emit rebuildRequested();
+    }
+}
+
+void DesktopShellState::closeTab(const DesktopNavigationEntry &entry)
+{
+    runDetached(requestClose(entry.id(), DesktopWorkspaceCloseCommand::current));
+}
+
+void DesktopShellState::closeActiveWorkspace()
+{
+    const std::optional<DesktopNavigationEntry> active = m_workspace->activeEntry();
+    if (!active) {
+        openWorkbenchFromTab();
+        return;
+    }
+    closeTab(*active);
+}
+
+void DesktopShellState::handleEscape()
+{
+    if (!isCurrent()) {
+        return;
+    }
+    const DesktopDestination destination = router()->destination();
+    if (destination == DesktopDestination::inventoryEntry ||
+        destination == DesktopDestination::inventoryConsume) {
+        closeActiveWorkspace();
+    }
+}
+
+void DesktopShellState::openProfile()
+{
+    openNavigationEntry(DesktopNavigationEntry::profile(), false);
+}
+
+void DesktopShellState::openMessages()
+{
+    openNavigationEntry(DesktopNavigationEntry::messages(), false);
+}
+
+void DesktopShellState::toggleSidebar()
+{
+    if (!isCurrent()) {
+        return;
+    }
+    m_sidebarCollapsed = !m_sidebarCollapsed;
+    emit rebuildRequested();
+}
+
+void DesktopShellState::reloadCompany()
+{
+    if (isCurrent()) {
+        runDetached(m_company->load());
+    }
+}
+
+void DesktopShellState::refreshNavigation()
+{
+    if (isCurrent()) {
+        runDetached(m_navigation->refresh());
+    }
+}
+
+QCoro::Task<void> DesktopShellState::signOut()
+{
+    if (!isCurrent() || !m_arguments.signOut) {
+        return []() -> QCoro::Task<void> { co_return; }();
+    }
+    return m_arguments.signOut();
+}
+
+QCoro::Task<void> DesktopShellState::requestClose(QString id, DesktopWorkspaceCloseCommand command)
+{
+    return runClose(QPointer<DesktopShellState>(this), std::move(id), command);
+}
+
+QCoro::Task<void> DesktopShellState::runClose(QPointer<DesktopShellState> self, QString id,
+                                              DesktopWorkspaceCloseCommand command)
+{
+    if (!self || !self->isCurrent()) {
+        co_return;
+    }
+    DesktopWorkspaceController *workspace = self->m_workspace;
+    const QStringList targets = workspace->closeTargets(id, command);
+    if (targets.isEmpty()) {
+        co_return;
+    }
+    const QString messagesId = QString::fromUtf16(DesktopTabIds::messages);
+    const bool anyBusy = std::any_of(targets.cbegin(), targets.cend(), [workspace](const QString &target) {
+        return workspace->isBusy(target);
+    });
+    const bool messageBusy = targets.contains(messagesId) && self->m_closeHooks.messageDetailBusy &&
+                             self->m_closeHooks.messageDetailBusy();
+    if (anyBusy || messageBusy) {
+        if (self->m_closeHooks.refuse) {
+            self->m_closeHooks.refuse(busyCloseMessage());
+        }
+        co_return;
+    }
+    const QList<DesktopNavigationEntry> dirty = workspace->dirtyEntries(targets);
+    if (!dirty.isEmpty()) {
+        QStringList titles;
+        for (const DesktopNavigationEntry &entry : dirty) {
+            titles.append(entry.title());
+        }
+        bool confirmed = false;
+        if (self->m_closeHooks.confirmDiscard) {
+            try {
+                confirmed = co_await self->m_closeHooks.confirmDiscard(titles);
+            } catch (...) {
+                confirmed = false;
+            }
+        }
+        if (!confirmed || !self || !self->isCurrent()) {
+            co_return;
+        }
+    }
+    if (targets.contains(messagesId) && self->m_closeHooks.closeMessageDetail) {
+        self->m_closeHooks.closeMessageDetail();
+    }
+    if (targets.contains(self->callbacks().projectFeature(warningConfigurationCode)) &&
+        self->m_closeHooks.discardWarningRuleEdits) {
+        self->m_closeHooks.discardWarningRuleEdits();
+    }
+    self->m_workspace->close(targets);
+    for (const QString &target : targets) {
+        self->m_globalTabIds.remove(target);
+    }
+    self->syncRouterToWorkspace();
+}
+
+QCoro::Task<void> DesktopShellState::runDetached(QCoro::Task<void> task)
+{
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        // Loads keep their failure in their controller; nothing is left to report here.
+    }
+}

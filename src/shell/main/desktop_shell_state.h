@@ -1,0 +1,165 @@
+#pragma once
+
+#include "core/session/management_domain_scope.h"
+#include "core/tenant/api_get_operation.h"
+#include "shell/app/desktop_main_screen_factory.h"
+#include "shell/navigation/desktop_navigation_catalog.h"
+#include "shell/navigation/desktop_navigation_entry.h"
+#include "shell/navigation/desktop_workspace_controller.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QSet>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class ApiClient;
+class DesktopCompanyController;
+class DesktopShellAccessCallbacks;
+class DesktopShellAccessGates;
+class DesktopUserProfileController;
+class DesktopWorkerConsoleAccess;
+class SessionRegistry;
+
+// What the shell state reaches outside the process for; the defaults are the real ones.
+struct DesktopShellServices
+{
+    // The management client for the user profile; the process's own when null.
+    ApiClient *client = nullptr;
+    // The GET of the company name; the management client's when empty.
+    ApiGetOperation companyGet;
+    // The reload behind the sidebar's retry; the process's coordinators when empty.
+    DesktopNavigationCatalog::AccessReload catalogReload;
+    // Whether the first loads start when the screen is first shown.
+    bool startLoads = true;
+};
+
+// Everything the main screen of one management scope keeps alive, and the operations that keep the
+// router, the workspace tabs and the catalog's verdict in agreement. It serves exactly one scope:
+// once that scope is no longer the registry's current one, every operation does nothing.
+class DesktopShellState final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DesktopShellState)
+
+public:
+    // What the close protocol needs of the screen.
+    struct CloseHooks
+    {
+        // Tells the user that a submission still runs.
+        std::function<void(const QString &message)> refuse;
+        // Asks before unsaved changes of the titled tabs are dropped; true discards.
+        std::function<QCoro::Task<bool>(QStringList titles)> confirmDiscard;
+        // Whether the message workspace's open notice is submitting, and its closing.
+        std::function<bool()> messageDetailBusy;
+        std::function<void()> closeMessageDetail;
+        // Drops the unsaved rule edits of the warning configuration.
+        std::function<void()> discardWarningRuleEdits;
+    };
+
+    static QString busyCloseMessage();
+
+    // Fails with "SessionRegistry has not been initialized." without a registry, and as the catalog
+    // does without the access contexts.
+    DesktopShellState(DesktopMainScreenArguments arguments, DesktopShellServices services = {},
+                      QObject *parent = nullptr);
+    ~DesktopShellState() override;
+
+    // Starts the company load (and whatever later loads the shell owns); once.
+    void startFirstLoads();
+    // Releases every listener and object; the state does nothing afterwards.
+    void dispose();
+    bool isDisposed() const { return !m_attached; }
+
+    bool isCurrent() const;
+    bool isAv() const;
+    const ManagementDomainScope &scope() const { return m_arguments.scope; }
+    const DesktopMainScreenArguments &arguments() const { return m_arguments; }
+
+    DesktopRouter *router() const { return m_arguments.router; }
+    DesktopWorkspaceController *workspace() const { return m_workspace; }
+    DesktopNavigationCatalog *navigation() const;
+    DesktopCompanyController *company() const;
+    DesktopUserProfileController *userProfile() const;
+    DesktopShellAccessGates &gates() const { return *m_gates; }
+    const DesktopShellAccessCallbacks &callbacks() const { return *m_callbacks; }
+
+    const QString &approvalTab() const { return m_approvalTab; }
+    bool sidebarCollapsed() const { return m_sidebarCollapsed; }
+    const QSet<QString> &globalTabIds() const { return m_globalTabIds; }
+    // The record an edit tab edits, kept until that tab's submission completes.
+    void setEditRecordId(const QString &tabId, const QString &recordId);
+    std::optional<QString> projectEditId() const;
+    void setCloseHooks(CloseHooks hooks) { m_closeHooks = std::move(hooks); }
+    // Loads the approval list of a key and restores its selection; empty until the inbox exists.
+    void setApprovalListLoader(std::function<void(const QString &key)> loader);
+
+    // The title the top bar shows for the router's destination.
+    QString currentTitle() const;
+    // The approval list an entry of the task section shows.
+    static QString approvalKeyOf(const QString &entryId);
+
+    void openNavigationEntry(const DesktopNavigationEntry &entry, bool requiresCatalogAccess = true);
+    bool canOpenRouterEntry(const DesktopNavigationEntry &entry) const;
+    bool isGlobalTab(const DesktopNavigationEntry &entry) const;
+    void activateWorkspaceEntry(const DesktopNavigationEntry &entry);
+    void openWorkbenchFromTab();
+    // The sidebar's Home: the router moves and the tabs follow.
+    void openWorkbenchFromSidebar();
+    void syncRouterToWorkspace();
+    void reconcileWorkspaceWithRouter();
+    void closeTab(const DesktopNavigationEntry &entry);
+    void closeActiveWorkspace();
+    void handleEscape();
+    void openProfile();
+    void openMessages();
+    void toggleSidebar();
+    void reloadCompany();
+    void refreshNavigation();
+    QCoro::Task<void> signOut();
+
+    // Closes the command's targets, refusing while one submits and asking before unsaved changes
+    // are dropped; completes when they are closed or the close was refused.
+    QCoro::Task<void> requestClose(QString id, DesktopWorkspaceCloseCommand command);
+
+signals:
+    // The screen must show the state anew.
+    void rebuildRequested();
+
+private:
+    void changed();
+    void workspaceChanged();
+    bool pruneAllowed() const;
+    void noteApprovalTab(const DesktopNavigationEntry &entry, bool *loadAfter);
+    void loadApprovalList(const QString &key);
+    static QCoro::Task<void> runClose(QPointer<DesktopShellState> self, QString id,
+                                      DesktopWorkspaceCloseCommand command);
+    static QCoro::Task<void> runDetached(QCoro::Task<void> task);
+
+    DesktopMainScreenArguments m_arguments;
+    DesktopShellServices m_services;
+    QPointer<SessionRegistry> m_registry;
+    bool m_attached = false;
+    bool m_loadsStarted = false;
+
+    DesktopWorkspaceController *m_workspace;
+    std::unique_ptr<DesktopShellAccessCallbacks> m_callbacks;
+    DesktopUserProfileController *m_userProfile = nullptr;
+    DesktopCompanyController *m_company = nullptr;
+    DesktopWorkerConsoleAccess *m_workerManagement = nullptr;
+    DesktopNavigationCatalog *m_navigation = nullptr;
+    std::unique_ptr<DesktopShellAccessGates> m_gates;
+
+    QString m_approvalTab = QStringLiteral("wait");
+    QHash<QString, std::optional<QString>> m_approvalSelection;
+    QHash<QString, QString> m_editRecordIds;
+    QSet<QString> m_globalTabIds;
+    bool m_sidebarCollapsed = false;
+    CloseHooks m_closeHooks;
+    std::function<void(const QString &key)> m_approvalListLoader;
+};

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "shell/navigation/desktop_workspace_controller.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QPointer>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QWidget>
+
+#include <functional>
+
+class DesktopIconButton;
+class QHBoxLayout;
+class QMenu;
+class QScrollArea;
+
+// The strip's view of one tab.
+struct DesktopWorkspaceTab
+{
+    QString id;
+    QString title;
+    bool selected = false;
+    bool closable = false;
+    bool dirty = false;
+};
+
+// One tab of the strip: its title, a dot while it holds unsaved changes and a close button.
+class DesktopWorkspaceTabItem final : public QAbstractButton
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DesktopWorkspaceTabItem)
+
+public:
+    DesktopWorkspaceTabItem(const DesktopWorkspaceTab &tab, std::function<void()> onSelect,
+                            std::function<void()> onClose, std::function<void(const QPoint &)> onMenu,
+                            QWidget *parent = nullptr);
+
+    const DesktopWorkspaceTab &tab() const { return m_tab; }
+    QWidget *dirtyMark() const { return m_dirty; }
+    DesktopIconButton *closeButton() const { return m_close; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void nextCheckState() override;
+
+private:
+    DesktopWorkspaceTab m_tab;
+    std::function<void(const QPoint &)> m_onMenu;
+    QWidget *m_dirty;
+    DesktopIconButton *m_close = nullptr;
+};
+
+// The strip of workspace tabs: the workbench first, then every open tab, with a close menu per tab.
+class DesktopWorkspaceTabs final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DesktopWorkspaceTabs)
+
+public:
+    struct Actions
+    {
+        std::function<void(const QString &id)> onSelect;
+        std::function<void(const QString &id)> onClose;
+        std::function<void(const QString &id, DesktopWorkspaceCloseCommand command)> onCloseCommand;
+    };
+
+    static constexpr int barHeight = 34;
+
+    explicit DesktopWorkspaceTabs(Actions actions, QWidget *parent = nullptr);
+
+    void setTabs(const QList<DesktopWorkspaceTab> &tabs);
+    const QList<DesktopWorkspaceTab> &tabs() const { return m_tabs; }
+    DesktopWorkspaceTabItem *itemFor(const QString &id) const;
+    QScrollArea *scrollArea() const { return m_scroll; }
+
+    // Which of "关闭当前", "关闭其他", "关闭左侧", "关闭右侧" the tab's menu enables.
+    static QList<bool> closeMenuEnablement(const QList<DesktopWorkspaceTab> &tabs, const QString &id);
+    static QStringList closeMenuTitles();
+    // The close menu of a closable tab (none for the workbench); the strip keeps one menu at a time.
+    QMenu *closeMenuFor(const QString &id);
+
+private:
+    void rebuild();
+    void openMenu(const QString &id, const QPoint &globalPosition);
+    void revealSelected();
+
+    Actions m_actions;
+    QList<DesktopWorkspaceTab> m_tabs;
+    QScrollArea *m_scroll;
+    QWidget *m_row;
+    QHBoxLayout *m_rowLayout;
+    QHash<QString, QPointer<DesktopWorkspaceTabItem>> m_items;
+    QPointer<QMenu> m_menu;
+    bool m_built = false;
+};

@@ -1,0 +1,496 @@
+#include "kit/desktop_button.h"
+#include "kit/desktop_elided_label.h"
+#include "shell/main/desktop_shell_company_badge.h"
+#include "shell/main/desktop_shell_sidebar_group.h"
+#include "shell/main/desktop_shell_sidebar_item.h"
+#include "shell/main/desktop_shell_top_bar.h"
+#include "shell/main/desktop_sidebar.h"
+#include "shell/main/desktop_unread_badge.h"
+#include "shell/main/desktop_workspace_tabs.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
+
+namespace {
+
+using D = DesktopDestination;
+
+DesktopNavigationSection section(const QString &title, const QList<DesktopNavigationEntry> &entries)
+{
+    return DesktopNavigationSection{title, entries};
+}
+
+QList<DesktopNavigationSection> demoSections()
+{
+    return {
+        section(QStringLiteral("我的任务"),
+                {DesktopNavigationEntry(QStringLiteral("todo_wait"), QStringLiteral("我的待办"),
+                                        D::approvalInbox),
+                 DesktopNavigationEntry(QStringLiteral("todo_finish"), QStringLiteral("我的已办"),
+                                        D::approvalInbox)}),
+        section(QStringLiteral("付款申请"),
+                {DesktopNavigationEntry(QStringLiteral("payment_project"), QStringLiteral("项目付款"),
+                                        D::projectPaymentList)}),
+        section(QStringLiteral("消息"),
+                {DesktopNavigationEntry(QStringLiteral("warning_notifications"), QStringLiteral("预警通知"),
+                                        D::warningNotifications)}),
+        section(
+            QStringLiteral("基础设置"),
+            {DesktopNavigationEntry(QStringLiteral("base_ratio"), QStringLiteral("比例设置"), D::baseRatio)}),
+    };
+}
+
+template <typename T>
+QStringList namesOf(const QWidget *root, const QString &prefix)
+{
+    QStringList names;
+    for (T *widget : root->findChildren<T *>()) {
+        if (widget->objectName().startsWith(prefix) && !widget->isHidden()) {
+            names.append(widget->objectName());
+        }
+    }
+    return names;
+}
+
+QWidget *visibleChild(const QWidget *root, const QString &name)
+{
+    for (QWidget *widget : root->findChildren<QWidget *>(name)) {
+        if (!widget->isHidden()) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+bool visibleTextsContain(const QWidget *root, const QString &text)
+{
+    for (const QLabel *label : root->findChildren<QLabel *>()) {
+        if (!label->isHidden() && label->text() == text) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+class TestDesktopShellChrome final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void badgeTexts_data();
+    void badgeTexts();
+    void sidebarStates_data();
+    void sidebarStates();
+    void collapsedSidebarListsEveryEntryAsIcon();
+    void waitingCountMovesFromHeaderToEntry();
+    void selectionFollowsTheDestination();
+    void companyBadgeStates_data();
+    void companyBadgeStates();
+    void companyBadgeWidth_data();
+    void companyBadgeWidth();
+    void topBarCrumbAndAccountMenu();
+    void closeMenuEnablement_data();
+    void closeMenuEnablement();
+    void tabStripMarksAndCallbacks();
+};
+
+void TestDesktopShellChrome::badgeTexts_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("visible");
+    QTest::newRow("zero") << 0 << QString() << false;
+    QTest::newRow("negative") << -3 << QString() << false;
+    QTest::newRow("one") << 1 << QStringLiteral("1") << true;
+    QTest::newRow("ninety-nine") << 99 << QStringLiteral("99") << true;
+    QTest::newRow("hundred") << 100 << QStringLiteral("99+") << true;
+    QTest::newRow("large") << 12345 << QStringLiteral("99+") << true;
+}
+
+void TestDesktopShellChrome::badgeTexts()
+{
+    QFETCH(int, count);
+    QFETCH(QString, text);
+    QFETCH(bool, visible);
+    QWidget parent;
+    DesktopUnreadBadge badge(count, false, &parent);
+    QCOMPARE(badge.text(), text);
+    QCOMPARE(!badge.isHidden(), visible);
+    QCOMPARE(badge.accessibleName(), QString::number(count));
+    DesktopUnreadBadge compact(count, true, &parent);
+    QVERIFY(!visible || compact.sizeHint().height() < badge.sizeHint().height());
+}
+
+void TestDesktopShellChrome::sidebarStates_data()
+{
+    QTest::addColumn<bool>("loading");
+    QTest::addColumn<bool>("error");
+    QTest::addColumn<bool>("collapsed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("empty") << false << false << false << QStringLiteral("desktop-sidebar-empty");
+    QTest::newRow("failed") << false << true << false << QStringLiteral("desktop-sidebar-failed");
+    QTest::newRow("loading") << true << false << false << QStringLiteral("desktop-sidebar-loading");
+    QTest::newRow("loading collapsed") << true << false << true << QStringLiteral("desktop-sidebar-loading");
+    QTest::newRow("empty collapsed") << false << false << true << QString();
+    QTest::newRow("failed collapsed") << false << true << true << QString();
+}
+
+void TestDesktopShellChrome::sidebarStates()
+{
+    QFETCH(bool, loading);
+    QFETCH(bool, error);
+    QFETCH(bool, collapsed);
+    QFETCH(QString, shown);
+    int refreshes = 0;
+    DesktopSidebar::Actions actions;
+    actions.refreshCatalog = [&refreshes] { ++refreshes; };
+    DesktopSidebar sidebar(actions);
+    DesktopSidebarInputs inputs;
+    inputs.loading = loading;
+    inputs.accessError = error;
+    inputs.collapsed = collapsed;
+    sidebar.setInputs(inputs);
+    settle();
+    const QStringList states{QStringLiteral("desktop-sidebar-empty"),
+                             QStringLiteral("desktop-sidebar-failed"),
+                             QStringLiteral("desktop-sidebar-loading")};
+    for (const QString &state : states) {
+        QCOMPARE(visibleChild(&sidebar, state) != nullptr, state == shown);
+    }
+    QCOMPARE(sidebar.width(), collapsed ? 54 : 200);
+    QCOMPARE(!sidebar.findChild<QLabel *>(QStringLiteral("desktop-sidebar-footer"))->isHidden(), !collapsed);
+    QVERIFY(visibleChild(&sidebar, QStringLiteral("desktop-sidebar-home")));
+    QVERIFY(visibleChild(&sidebar, QStringLiteral("desktop-sidebar-messages")));
+    if (shown == QLatin1String("desktop-sidebar-empty")) {
+        QCOMPARE(sidebar.findChild<QLabel *>(shown)->text(), QStringLiteral("暂无可用功能"));
+    }
+    if (shown == QLatin1String("desktop-sidebar-failed")) {
+        QVERIFY(visibleTextsContain(&sidebar, QStringLiteral("功能权限加载失败")));
+        auto *retry = sidebar.findChild<DesktopIconButton *>(QStringLiteral("desktop-sidebar-retry"));
+        QCOMPARE(retry->toolTipText(), QStringLiteral("重试加载功能权限"));
+        retry->click();
+        QCOMPARE(refreshes, 1);
+    }
+}
+
+void TestDesktopShellChrome::collapsedSidebarListsEveryEntryAsIcon()
+{
+    DesktopSidebar sidebar({});
+    DesktopSidebarInputs inputs;
+    inputs.sections = demoSections();
+    sidebar.setInputs(inputs);
+    settle();
+    // Expanded: headers of every section but "消息", entries of the expanded one only (none selected).
+    QCOMPARE(namesOf<DesktopShellSidebarGroup>(&sidebar, QStringLiteral("desktop-sidebar-group-")),
+             QStringList({QStringLiteral("desktop-sidebar-group-我的任务"),
+                          QStringLiteral("desktop-sidebar-group-付款申请"),
+                          QStringLiteral("desktop-sidebar-group-基础设置")}));
+    QVERIFY(namesOf<DesktopShellSidebarItem>(&sidebar, QStringLiteral("desktop-sidebar-item-")).isEmpty());
+
+    inputs.collapsed = true;
+    sidebar.setInputs(inputs);
+    settle();
+    QVERIFY(namesOf<DesktopShellSidebarGroup>(&sidebar, QStringLiteral("desktop-sidebar-group-")).isEmpty());
+    QCOMPARE(namesOf<DesktopShellSidebarItem>(&sidebar, QStringLiteral("desktop-sidebar-item-")),
+             QStringList({QStringLiteral("desktop-sidebar-item-todo_wait"),
+                          QStringLiteral("desktop-sidebar-item-todo_finish"),
+                          QStringLiteral("desktop-sidebar-item-payment_project"),
+                          QStringLiteral("desktop-sidebar-item-base_ratio")}));
+    auto *item =
+        sidebar.findChild<DesktopShellSidebarItem *>(QStringLiteral("desktop-sidebar-item-payment_project"));
+    QCOMPARE(item->toolTip(), QStringLiteral("项目付款"));
+    QVERIFY(item->isCollapsed());
+    QVERIFY(sidebar.findChild<QLabel *>(QStringLiteral("desktop-sidebar-footer"))->isHidden());
+}
+
+void TestDesktopShellChrome::waitingCountMovesFromHeaderToEntry()
+{
+    QList<DesktopNavigationEntry> opened;
+    DesktopSidebar::Actions actions;
+    actions.openEntry = [&opened](const DesktopNavigationEntry &entry) { opened.append(entry); };
+    DesktopSidebar sidebar(actions);
+    DesktopSidebarInputs inputs;
+    inputs.sections = demoSections();
+    inputs.waitingCount = 7;
+    sidebar.setInputs(inputs);
+    settle();
+    auto *header =
+        sidebar.findChild<DesktopShellSidebarGroup *>(QStringLiteral("desktop-sidebar-group-我的任务"));
+    QCOMPARE(header->badge()->text(), QStringLiteral("7"));
+    QVERIFY(sidebar.findChild<DesktopShellSidebarGroup *>(QStringLiteral("desktop-sidebar-group-付款申请"))
+                ->badge()
+                ->isHidden());
+    header->click();
+    settle();
+    QCOMPARE(sidebar.expandedSection(), std::optional<QString>(QStringLiteral("我的任务")));
+    header = sidebar.findChild<DesktopShellSidebarGroup *>(QStringLiteral("desktop-sidebar-group-我的任务"));
+    QVERIFY(header->isExpanded());
+    QVERIFY(header->badge()->isHidden());
+    auto *waiting =
+        sidebar.findChild<DesktopShellSidebarItem *>(QStringLiteral("desktop-sidebar-item-todo_wait"));
+    QCOMPARE(waiting->badge()->text(), QStringLiteral("7"));
+    QVERIFY(waiting->isNested());
+    waiting->click();
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(opened.first().id(), QStringLiteral("todo_wait"));
+    // A second click on the expanded header collapses it.
+    header->click();
+    settle();
+    QCOMPARE(sidebar.expandedSection(), std::nullopt);
+}
+
+void TestDesktopShellChrome::selectionFollowsTheDestination()
+{
+    DesktopSidebar sidebar({});
+    DesktopSidebarInputs inputs;
+    inputs.sections = demoSections();
+    inputs.destination = D::approvalInbox;
+    inputs.activeTabId = QStringLiteral("todo_finish");
+    inputs.approvalTab = QStringLiteral("done");
+    inputs.unreadTotal = 120;
+    sidebar.setInputs(inputs);
+    settle();
+    QCOMPARE(sidebar.expandedSection(), std::optional<QString>(QStringLiteral("我的任务")));
+    QVERIFY(sidebar.findChild<DesktopShellSidebarItem *>(QStringLiteral("desktop-sidebar-item-todo_finish"))
+                ->isSelected());
+    QVERIFY(!sidebar.findChild<DesktopShellSidebarItem *>(QStringLiteral("desktop-sidebar-item-todo_wait"))
+                 ->isSelected());
+    auto *messages = sidebar.findChild<DesktopShellSidebarItem *>(QStringLiteral("desktop-sidebar-messages"));
+    QCOMPARE(messages->badge()->text(), QStringLiteral("99+"));
+    QCOMPARE(messages->badge()->accessibleName(), QStringLiteral("120"));
+
+    // An edit tab of the same destination keeps the list item selected and its section expanded.
+    inputs.destination = D::projectPaymentList;
+    inputs.activeTabId = QStringLiteral("payment_project_edit:9");
+    sidebar.setInputs(inputs);
+    settle();
+    QCOMPARE(sidebar.expandedSection(), std::optional<QString>(QStringLiteral("付款申请")));
+    QVERIFY(
+        sidebar.findChild<DesktopShellSidebarItem *>(QStringLiteral("desktop-sidebar-item-payment_project"))
+            ->isSelected());
+
+    // Home selects nothing in the sections and keeps the expanded one.
+    inputs.destination = D::workbench;
+    inputs.activeTabId = QStringLiteral("__desktop_workbench__");
+    sidebar.setInputs(inputs);
+    settle();
+    QVERIFY(
+        sidebar.findChild<DesktopShellSidebarItem *>(QStringLiteral("desktop-sidebar-home"))->isSelected());
+    QCOMPARE(sidebar.expandedSection(), std::optional<QString>(QStringLiteral("付款申请")));
+}
+
+void TestDesktopShellChrome::companyBadgeStates_data()
+{
+    QTest::addColumn<std::optional<QString>>("name");
+    QTest::addColumn<bool>("loading");
+    QTest::addColumn<std::optional<QString>>("error");
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("toolTip");
+    QTest::addColumn<bool>("retry");
+    const std::optional<QString> none;
+    QTest::newRow("nothing") << none << false << none << false << QString() << QString() << false;
+    QTest::newRow("empty name") << std::optional<QString>(QString()) << false << none << false << QString()
+                                << QString() << false;
+    QTest::newRow("loading") << none << true << none << true << QStringLiteral("公司信息加载中…")
+                             << QStringLiteral("公司信息加载中…") << false;
+    QTest::newRow("failed") << none << false
+                            << std::optional<QString>(QStringLiteral("未找到当前公司，请重试")) << true
+                            << QStringLiteral("公司信息加载失败") << QStringLiteral("未找到当前公司，请重试")
+                            << true;
+    QTest::newRow("named") << std::optional<QString>(QStringLiteral("<b>示例</b>建设")) << false << none
+                           << true << QStringLiteral("<b>示例</b>建设") << QStringLiteral("<b>示例</b>建设")
+                           << false;
+}
+
+void TestDesktopShellChrome::companyBadgeStates()
+{
+    QFETCH(std::optional<QString>, name);
+    QFETCH(bool, loading);
+    QFETCH(std::optional<QString>, error);
+    QFETCH(bool, present);
+    QFETCH(QString, text);
+    QFETCH(QString, toolTip);
+    QFETCH(bool, retry);
+    int reloads = 0;
+    DesktopShellTopBar::Actions actions;
+    actions.reloadCompany = [&reloads] { ++reloads; };
+    DesktopShellTopBar bar(actions);
+    bar.resize(1200, 50);
+    DesktopShellTopBarInputs inputs;
+    inputs.companyName = name;
+    inputs.companyLoading = loading;
+    inputs.companyError = error;
+    bar.setInputs(inputs);
+    DesktopShellCompanyBadge *badge = bar.companyBadge();
+    QCOMPARE(!badge->isHidden(), present);
+    if (!present) {
+        return;
+    }
+    QCOMPARE(badge->text(), text);
+    QCOMPARE(badge->toolTipText(), toolTip);
+    QCOMPARE(badge->findChild<QLabel *>(QStringLiteral("desktop-company-badge-text"))->textFormat(),
+             Qt::PlainText);
+    QCOMPARE(!badge->retryButton()->isHidden(), retry);
+    if (retry) {
+        QCOMPARE(badge->retryButton()->toolTipText(), QStringLiteral("重试公司信息"));
+        badge->retryButton()->click();
+        QCOMPARE(reloads, 1);
+    }
+}
+
+void TestDesktopShellChrome::companyBadgeWidth_data()
+{
+    QTest::addColumn<int>("bar");
+    QTest::addColumn<int>("width");
+    QTest::newRow("wide") << 1400 << 360;
+    QTest::newRow("middle") << 700 << 294;
+    QTest::newRow("narrow") << 500 << 244;
+    QTest::newRow("tiny") << 200 << 200;
+}
+
+void TestDesktopShellChrome::companyBadgeWidth()
+{
+    QFETCH(int, bar);
+    QFETCH(int, width);
+    QCOMPARE(DesktopShellCompanyBadge::widthFor(bar), width);
+    QCOMPARE(DesktopShellCompanyBadge::heightForTextScale(1.0), 32);
+    QVERIFY(DesktopShellCompanyBadge::heightForTextScale(2.0) > 32);
+}
+
+void TestDesktopShellChrome::topBarCrumbAndAccountMenu()
+{
+    int profiles = 0;
+    int signOuts = 0;
+    int messages = 0;
+    int toggles = 0;
+    DesktopShellTopBar::Actions actions;
+    actions.openProfile = [&profiles] { ++profiles; };
+    actions.signOut = [&signOuts] { ++signOuts; };
+    actions.openMessages = [&messages] { ++messages; };
+    actions.toggleNavigation = [&toggles] { ++toggles; };
+    DesktopShellTopBar bar(actions);
+    bar.resize(1200, 50);
+    bar.setInputs({});
+    QVERIFY(bar.findChild<QWidget *>(QStringLiteral("desktop-shell-crumb-chevron"))->isHidden());
+    DesktopShellTopBarInputs inputs;
+    inputs.title = QStringLiteral("比例设置");
+    inputs.unreadTotal = 100;
+    bar.setInputs(inputs);
+    QVERIFY(!bar.findChild<QWidget *>(QStringLiteral("desktop-shell-crumb-chevron"))->isHidden());
+    QCOMPARE(bar.findChild<DesktopElidedLabel *>(QStringLiteral("desktop-shell-crumb-title"))->text(),
+             inputs.title);
+    QCOMPARE(bar.findChild<DesktopUnreadBadge *>(QStringLiteral("desktop-shell-bell-badge"))->text(),
+             QStringLiteral("99+"));
+    auto *bell = bar.findChild<DesktopIconButton *>(QStringLiteral("desktop-shell-bell"));
+    QCOMPARE(bell->toolTipText(), QStringLiteral("消息"));
+    bell->click();
+    auto *toggle = bar.findChild<DesktopIconButton *>(QStringLiteral("desktop-shell-nav-toggle"));
+    QCOMPARE(toggle->toolTipText(), QStringLiteral("展开或收起导航"));
+    toggle->click();
+    QCOMPARE(messages, 1);
+    QCOMPARE(toggles, 1);
+
+    QMenu *menu = bar.accountMenu();
+    QStringList titles;
+    for (QAction *action : menu->actions()) {
+        titles.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    }
+    QCOMPARE(titles,
+             QStringList({QStringLiteral("个人中心"), QStringLiteral("-"), QStringLiteral("退出登录")}));
+    menu->findChild<QAction *>(QStringLiteral("desktop-account-profile"))->trigger();
+    QCOMPARE(profiles, 1);
+    menu->findChild<QAction *>(QStringLiteral("desktop-account-logout"))->trigger();
+    QCOMPARE(signOuts, 1);
+}
+
+void TestDesktopShellChrome::closeMenuEnablement_data()
+{
+    QTest::addColumn<int>("open");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QList<bool>>("enabled");
+    QTest::newRow("only closable tab") << 1 << 1 << QList<bool>{true, false, false, false};
+    QTest::newRow("leftmost of three") << 3 << 1 << QList<bool>{true, true, false, true};
+    QTest::newRow("middle of three") << 3 << 2 << QList<bool>{true, true, true, true};
+    QTest::newRow("rightmost of three") << 3 << 3 << QList<bool>{true, true, true, false};
+}
+
+void TestDesktopShellChrome::closeMenuEnablement()
+{
+    QFETCH(int, open);
+    QFETCH(int, index);
+    QFETCH(QList<bool>, enabled);
+    QList<DesktopWorkspaceTab> tabs{
+        {QStringLiteral("__desktop_workbench__"), QStringLiteral("首页"), true, false, false}};
+    for (int i = 1; i <= open; ++i) {
+        tabs.append({QStringLiteral("tab%1").arg(i), QStringLiteral("页%1").arg(i), false, true, false});
+    }
+    const QString id = tabs.at(index).id;
+    QCOMPARE(DesktopWorkspaceTabs::closeMenuEnablement(tabs, id), enabled);
+
+    QList<std::pair<QString, DesktopWorkspaceCloseCommand>> commands;
+    DesktopWorkspaceTabs::Actions actions;
+    actions.onCloseCommand = [&commands](const QString &tab, DesktopWorkspaceCloseCommand command) {
+        commands.append({tab, command});
+    };
+    DesktopWorkspaceTabs strip(actions);
+    strip.setTabs(tabs);
+    QVERIFY(!strip.closeMenuFor(QStringLiteral("__desktop_workbench__")));
+    QMenu *menu = strip.closeMenuFor(id);
+    QStringList titles;
+    QList<bool> shown;
+    for (QAction *action : menu->actions()) {
+        titles.append(action->text());
+        shown.append(action->isEnabled());
+    }
+    QCOMPARE(titles, DesktopWorkspaceTabs::closeMenuTitles());
+    QCOMPARE(titles.first(), QStringLiteral("关闭当前"));
+    QCOMPARE(shown, enabled);
+    menu->actions().at(1)->trigger();
+    QCOMPARE(commands.size(), enabled.at(1) ? 1 : 0);
+}
+
+void TestDesktopShellChrome::tabStripMarksAndCallbacks()
+{
+    QStringList selected;
+    QStringList closed;
+    DesktopWorkspaceTabs::Actions actions;
+    actions.onSelect = [&selected](const QString &id) { selected.append(id); };
+    actions.onClose = [&closed](const QString &id) { closed.append(id); };
+    DesktopWorkspaceTabs strip(actions);
+    strip.setTabs({{QStringLiteral("__desktop_workbench__"), QStringLiteral("首页"), false, false, false},
+                   {QStringLiteral("base_ratio"), QStringLiteral("比例设置"), true, true, true},
+                   {QStringLiteral("base_supplier"), QString(200, QChar(u'长')), false, true, false}});
+    QCOMPARE(strip.height(), 34);
+    DesktopWorkspaceTabItem *workbench = strip.itemFor(QStringLiteral("__desktop_workbench__"));
+    QCOMPARE(workbench->objectName(), QStringLiteral("desktop-workspace-tab-__desktop_workbench__-surface"));
+    QVERIFY(!workbench->closeButton());
+    QVERIFY(workbench->dirtyMark()->isHidden());
+    DesktopWorkspaceTabItem *ratio = strip.itemFor(QStringLiteral("base_ratio"));
+    QVERIFY(ratio->isChecked());
+    QVERIFY(!ratio->dirtyMark()->isHidden());
+    QCOMPARE(ratio->dirtyMark()->toolTip(), QStringLiteral("有未保存修改"));
+    QCOMPARE(ratio->closeButton()->toolTipText(), QStringLiteral("关闭比例设置"));
+    QCOMPARE(ratio->height(), 26);
+    QCOMPARE(strip.itemFor(QStringLiteral("base_supplier"))->width(), 200);
+    QVERIFY(workbench->width() >= 49);
+    ratio->closeButton()->click();
+    QTest::mouseClick(strip.itemFor(QStringLiteral("base_supplier")), Qt::LeftButton);
+    workbench->click();
+    QCOMPARE(closed, QStringList({QStringLiteral("base_ratio")}));
+    QCOMPARE(selected,
+             QStringList({QStringLiteral("base_supplier"), QStringLiteral("__desktop_workbench__")}));
+}
+
+QTEST_MAIN(TestDesktopShellChrome)
+#include "test_desktop_shell_chrome.moc"

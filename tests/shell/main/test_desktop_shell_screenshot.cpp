@@ -1,0 +1,48 @@
+#include "shell/main/desktop_shell_sidebar_group.h"
+
+#include "shell_page_world.h"
+
+#include <QtCore/QDir>
+#include <QtGui/QImage>
+
+namespace {
+
+QString artefactPath(const QString &name)
+{
+    QDir folder(QCoreApplication::applicationDirPath());
+    folder.cdUp();
+    folder.mkpath(QStringLiteral("artifacts"));
+    return folder.filePath(QStringLiteral("artifacts/") + name);
+}
+
+} // namespace
+
+class TestDesktopShellScreenshot final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void mainScreenAt1440By900();
+};
+
+void TestDesktopShellScreenshot::mainScreenAt1440By900()
+{
+    ShellPageWorld w;
+    w.grant({QStringLiteral("payment_project"), QStringLiteral("payment_general"),
+             QStringLiteral("base_ratio"), QStringLiteral("base_supplier"),
+             QStringLiteral("warning_configuration"), QStringLiteral("system_user_management"),
+             QStringLiteral("system_role_management"), QStringLiteral("workflow_definition")});
+    DesktopShellPage *page = w.open();
+    w.state()->openNavigationEntry(w.entry(QStringLiteral("payment_project")));
+    w.state()->openNavigationEntry(w.entry(QStringLiteral("base_ratio")));
+    w.state()->workspace()->markDirty(QStringLiteral("base_ratio"));
+    w.settle();
+    QTest::qWait(50);
+    const QImage image = page->grab().toImage();
+    QCOMPARE(image.size(), QSize(1440, 900));
+    QVERIFY(!page->findChildren<DesktopShellSidebarGroup *>().isEmpty());
+    QVERIFY(image.save(artefactPath(QStringLiteral("main-screen.png"))));
+}
+
+QTEST_MAIN(TestDesktopShellScreenshot)
+#include "test_desktop_shell_screenshot.moc"
