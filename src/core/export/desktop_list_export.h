@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+
+#include <QtCore/QByteArray>
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <functional>
+#include <optional>
+
+// One list row as the export writes it: its identity (for the integrity checks) and its cells.
+struct DesktopListExportRow
+{
+    QString id;
+    QStringList cells;
+};
+
+// One page as the export reads it.
+struct DesktopListExportPage
+{
+    QList<DesktopListExportRow> rows;
+    qint64 total = 0;
+};
+
+// What a list gives the export: its name (the worksheet's, and the save dialog's), the column
+// titles, and how to read one page of the applied query (from 1).
+struct DesktopListExportDefinition
+{
+    QString listName;
+    QStringList headers;
+    std::function<QCoro::Task<DesktopListExportPage>(int pageNum)> loadPage;
+};
+
+// The system's one list export: reads the whole filtered list page after page, one request at a
+// time, refuses a list that changed or came back incomplete while it was read, and writes the rows
+// into a one-sheet workbook as they arrive.
+namespace DesktopListExport {
+
+using CancelQuery = std::function<bool()>;
+using Progress = std::function<void(qint64 rowsRead, qint64 total)>;
+
+inline const QString exporting = QStringLiteral("正在导出");
+inline const QString cancelling = QStringLiteral("正在取消");
+inline const QString cancelAction = QStringLiteral("取消导出");
+inline const QString changedWhileReading = QStringLiteral("导出期间数据已变化，请重新导出");
+inline const QString duplicateOrMissingId = QStringLiteral("导出数据存在重复或缺少身份，请刷新后重试");
+inline const QString incomplete = QStringLiteral("导出数据不完整，请重试");
+
+// "已读取 n / total 条".
+QString progressText(qint64 rowsRead, qint64 total);
+// "保存" and the list name.
+QString saveDialogTitle(const QString &listName);
+// The list name, "_", the milliseconds since the epoch and ".xlsx".
+QString proposedFileName(const QString &listName, qint64 epochMilliseconds);
+
+// The workbook's bytes, or none when isCancelled said yes (asked before and after every page
+// request and before the workbook is closed). A failed check is a StateError with one of the texts
+// above; a failed page request passes through unchanged.
+QCoro::Task<std::optional<QByteArray>> build(DesktopListExportDefinition definition, CancelQuery isCancelled,
+                                             Progress onProgress);
+
+} // namespace DesktopListExport

@@ -1,0 +1,345 @@
+#include "features/av/av_project_form_transport.h"
+
+#include "core/errors.h"
+#include "core/files/oss_resource_api.h"
+#include "core/net/api_client.h"
+#include "core/session/session_registry.h"
+#include "features/projects/establish/av_project_draft.h"
+#include "features/projects/establish/av_project_save_api.h"
+
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
+
+namespace {
+
+const QStringList &registeredReadPaths()
+{
+    static const QStringList paths = {
+        QStringLiteral("/av/selector/client-invoice-profile/options"),
+        QStringLiteral("/av/selector/invoice-profile/options"),
+        QStringLiteral("/av/selector/all-invoice-profile/options"),
+        QStringLiteral("/av/selector/invoiceIssuers"),
+        QStringLiteral("/av/selector/invoice-item/options"),
+        QStringLiteral("/av/selector/project/options"),
+        QStringLiteral("/av/selector/project/data-scope/options"),
+        QStringLiteral("/av/selector/ratio/options"),
+        QStringLiteral("/system/user/list"),
+        QStringLiteral("/system/selector/dept/tree"),
+        QStringLiteral("/av/selector/supplier/options"),
+        QStringLiteral("/system/dict/data/type/erp_payment_method"),
+        QStringLiteral("/system/dict/data/type/erp_admin_fee_type"),
+        QStringLiteral("/system/dict/data/type/erp_project_payment_stage"),
+        QStringLiteral("/system/dict/data/type/erp_invoice_apply_type"),
+        QStringLiteral("/system/dict/data/type/erp_invoice_type"),
+        QStringLiteral("/system/dict/data/type/erp_invoice_stage"),
+        QStringLiteral("/system/dict/data/type/erp_invoice_status"),
+        QStringLiteral("/system/dict/data/type/erp_tax_rate"),
+    };
+    return paths;
+}
+
+const QList<QRegularExpression> &registeredReadPatterns()
+{
+    // Whole-path patterns; [0-9] and not \d, so that only ASCII digits count.
+    static const QList<QRegularExpression> patterns = {
+        QRegularExpression(QStringLiteral("^/av/selector/project/data-scope/[0-9]+$")),
+        QRegularExpression(QStringLiteral("^/av/project/settlement/[0-9]+$")),
+        QRegularExpression(QStringLiteral("^/av/project/payment/[0-9]+$")),
+        QRegularExpression(QStringLiteral("^/av/admin/payment/[0-9]+$")),
+        QRegularExpression(QStringLiteral("^/av/finance/invoice/[0-9]+$")),
+        QRegularExpression(QStringLiteral("^/av/reimbursement/[0-9]+$")),
+        QRegularExpression(QStringLiteral("^/av/project/cost-entry/[0-9]+$")),
+        QRegularExpression(QStringLiteral("^/av/reimbursement/project/[0-9]+/cash-loan-amount$")),
+        QRegularExpression(QStringLiteral("^/av/project/settlement/project/[0-9]+/cost-detail$")),
+    };
+    return patterns;
+}
+
+const QStringList &registeredSavePaths()
+{
+    static const QStringList paths = {
+        QStringLiteral("/av/project/save"),
+        QStringLiteral("/av/project/settlement/save"),
+        QStringLiteral("/av/finance/invoice/save"),
+        QStringLiteral("/av/reimbursement/save"),
+        QStringLiteral("/av/project/cost-entry/save"),
+        QStringLiteral("/av/project/payment/save"),
+        QStringLiteral("/av/admin/payment/save"),
+    };
+    return paths;
+}
+
+bool answersTrue(const std::function<bool()> &check)
+{
+    return check && check();
+}
+
+} // namespace
+
+ApiClientAvFormRequester::ApiClientAvFormRequester(ApiClient &client)
+    : m_client(&client)
+{}
+
+SessionRealm ApiClientAvFormRequester::realm() const
+{
+    return m_client->realm();
+}
+
+QCoro::Task<Json> ApiClientAvFormRequester::getRawMap(QString path, QueryParameters query,
+                                                      ManagementDomainScope scope)
+{
+    return m_client->getRawMap(std::move(path), {}, std::move(query), std::move(scope));
+}
+
+QCoro::Task<Json> ApiClientAvFormRequester::postRawMap(QString path, Json body, ManagementDomainScope scope)
+{
+    return m_client->postRawMap(std::move(path), std::move(body), std::move(scope));
+}
+
+QCoro::Task<Json> ApiClientAvFormRequester::putRawMap(QString path, Json body, ManagementDomainScope scope)
+{
+    return m_client->putRawMap(std::move(path), std::move(body), std::move(scope));
+}
+
+QCoro::Task<ApiResponse> ApiClientAvFormRequester::get(QString path, ManagementDomainScope scope)
+{
+    return m_client->get(std::move(path), {}, std::move(scope));
+}
+
+QCoro::Task<ApiResponse> ApiClientAvFormRequester::postMultipart(QString path, QString filePath,
+                                                                 QString fileName,
+                                                                 ManagementDomainScope scope)
+{
+    return m_client->postMultipart(std::move(path), std::move(filePath), QStringLiteral("file"),
+                                   std::move(fileName), std::move(scope));
+}
+
+AvFormTransportSession AvFormTransportSession::over(std::shared_ptr<AvFormRequester> requester,
+                                                    ManagementDomainScope scope, SessionRegistry *registry)
+{
+    AvFormTransportSession session{std::move(requester), scope, registry, {}};
+    session.ensureCurrent = [registry, scope] {
+        const auto current = registry ? registry->managementDomainScope() : std::nullopt;
+        if (!current || !(*current == scope)) {
+            throw StateError(QStringLiteral("登录状态已变化，请重新进入项目管理"));
+        }
+    };
+    return session;
+}
+
+AvProjectFormTransport::AvProjectFormTransport(AvFormTransportSession session, RightCheck canCreate,
+                                               std::optional<RightCheck> canEdit)
+    : m_session(std::move(session))
+    , m_canCreate(std::move(canCreate))
+    , m_canEdit(std::move(canEdit))
+{}
+
+bool AvProjectFormTransport::isRegisteredReadPath(const QString &path)
+{
+    if (registeredReadPaths().contains(path)) {
+        return true;
+    }
+    for (const QRegularExpression &pattern : registeredReadPatterns()) {
+        if (pattern.match(path).hasMatch()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool AvProjectFormTransport::isRegisteredSavePath(const QString &path)
+{
+    return registeredSavePaths().contains(path);
+}
+
+void AvProjectFormTransport::authorize() const
+{
+    m_session.ensureCurrent();
+    if (!m_canEdit) {
+        if (!answersTrue(m_canCreate)) {
+            throw StateError(QStringLiteral("当前无新增权限，请重新进入页面"));
+        }
+        return;
+    }
+    authorizeProjectEdit();
+}
+
+void AvProjectFormTransport::authorizeProjectEdit() const
+{
+    m_session.ensureCurrent();
+    if (!m_canEdit || !answersTrue(*m_canEdit)) {
+        throw StateError(QStringLiteral("当前无修改权限，请重新进入页面"));
+    }
+}
+
+void AvProjectFormTransport::check(const Json &body)
+{
+    std::optional<int> code;
+    if (body.is_object() && body.contains("code")) {
+        bool ok = false;
+        const int value = JsonText::textOf(body.at("code")).toInt(&ok);
+        if (ok) {
+            code = value;
+        }
+    }
+    if (code && (*code == 0 || *code == 200)) {
+        return;
+    }
+    const bool hasMessage = body.is_object() && body.contains("msg");
+    throw ApiException(hasMessage ? JsonText::textOf(body.at("msg"))
+                                  : QStringLiteral("请求未成功，请核实后重试"),
+                       std::nullopt, code);
+}
+
+QCoro::Task<Json> AvProjectFormTransport::get(QString path, QueryParameters query) const
+{
+    authorize();
+    if (!isRegisteredReadPath(path)) {
+        throw StateError(QStringLiteral("未登记的 AV 表单读取：") + path);
+    }
+    const std::shared_ptr<AvFormRequester> requester = m_session.requester;
+    const Json body = co_await requester->getRawMap(path, std::move(query), m_session.scope);
+    authorize();
+    check(body);
+    if (body.contains("data") && !body.at("data").is_null()) {
+        co_return body.at("data");
+    }
+    co_return body.contains("rows") ? body.at("rows") : Json();
+}
+
+QCoro::Task<QList<Json>> AvProjectFormTransport::rows(QString path, QueryParameters query) const
+{
+    Json value = co_await get(std::move(path), std::move(query));
+    if (value.is_object()) {
+        const Json rowsValue = value.contains("rows") ? value.at("rows") : Json();
+        value = !rowsValue.is_null() ? rowsValue : (value.contains("data") ? value.at("data") : Json());
+    }
+    if (!value.is_array()) {
+        throw FormatError(QStringLiteral("选项响应格式错误"));
+    }
+    QList<Json> result;
+    for (const Json &element : value) {
+        if (!element.is_object()) {
+            throw TypeError(QStringLiteral("选项响应元素不是对象"));
+        }
+        result.append(element);
+    }
+    co_return result;
+}
+
+QCoro::Task<void> AvProjectFormTransport::save(QString path, Json body) const
+{
+    if (m_canEdit) {
+        throw StateError(QStringLiteral("编辑场景请使用 update"));
+    }
+    if (!answersTrue(m_canCreate)) {
+        throw StateError(QStringLiteral("当前无新增权限"));
+    }
+    co_await write(std::move(path), std::move(body), false);
+}
+
+QCoro::Task<void> AvProjectFormTransport::update(QString path, Json body) const
+{
+    authorizeProjectEdit();
+    co_await write(std::move(path), std::move(body), true);
+}
+
+QCoro::Task<void> AvProjectFormTransport::write(QString path, Json body, bool put) const
+{
+    authorize();
+    if (!isRegisteredSavePath(path)) {
+        throw StateError(QStringLiteral("未登记的 AV 表单保存"));
+    }
+    const std::shared_ptr<AvFormRequester> requester = m_session.requester;
+    Json answer;
+    if (put) {
+        answer = co_await requester->putRawMap(path, std::move(body), m_session.scope);
+    } else {
+        answer = co_await requester->postRawMap(path, std::move(body), m_session.scope);
+    }
+    m_session.ensureCurrent();
+    check(answer);
+}
+
+QCoro::Task<OssUploadResult> AvProjectFormTransport::upload(QString filePath, QString fileName) const
+{
+    authorize();
+    const std::shared_ptr<AvFormRequester> requester = m_session.requester;
+    const ApiResponse response = co_await requester->postMultipart(QStringLiteral("/resource/oss/upload"),
+                                                                   filePath, fileName, m_session.scope);
+    authorize();
+    if (!response.success || !response.data.is_object()) {
+        throw StateError(QStringLiteral("附件上传失败"));
+    }
+    const Json &data = response.data;
+    const QString ossId = data.contains("ossId") && !data.at("ossId").is_null()
+                              ? JsonText::textOf(data.at("ossId"))
+                              : QString();
+    if (ossId.isEmpty()) {
+        throw StateError(QStringLiteral("附件标识缺失"));
+    }
+    OssUploadResult result;
+    result.ossId = ossId;
+    result.url =
+        data.contains("url") && !data.at("url").is_null() ? JsonText::textOf(data.at("url")) : QString();
+    result.fileName = data.contains("fileName") && !data.at("fileName").is_null()
+                          ? JsonText::textOf(data.at("fileName"))
+                          : fileName;
+    co_return result;
+}
+
+QCoro::Task<QList<UploadResult>> AvProjectFormTransport::projectAttachments(QString ids) const
+{
+    authorizeProjectEdit();
+    QList<UploadResult> results;
+    const QString trimmed = ids.trimmed();
+    if (!trimmed.isEmpty()) {
+        const std::shared_ptr<AvFormRequester> requester = m_session.requester;
+        const ApiResponse response =
+            co_await requester->get(QStringLiteral("/resource/oss/listByIds/") + trimmed, m_session.scope);
+        if (!response.success) {
+            throw ApiException(response.message.isEmpty() ? QStringLiteral("获取附件信息失败")
+                                                          : response.message,
+                               std::nullopt, response.code);
+        }
+        if (response.data.is_array()) {
+            for (const Json &element : response.data) {
+                if (element.is_object()) {
+                    results.append(OssResourceApi::entryFromJson(element));
+                }
+            }
+        }
+    }
+    authorizeProjectEdit();
+    QSet<QString> requested;
+    for (const QString &part : ids.split(QLatin1Char(','))) {
+        if (!part.isEmpty()) {
+            requested.insert(part);
+        }
+    }
+    QSet<QString> returned;
+    for (const UploadResult &entry : results) {
+        returned.insert(entry.ossId.value_or(QString()));
+    }
+    if (requested != returned) {
+        throw StateError(QStringLiteral("附件信息不完整，请重新加载原单据"));
+    }
+    co_return results;
+}
+
+QCoro::Task<AvProjectRecord> AvProjectFormTransport::projectForEdit(QString projectId) const
+{
+    authorizeProjectEdit();
+    const AvProjectReadApi api(m_session.requester, m_session.scope, m_session.registry);
+    AvProjectRecord record = co_await api.detail(std::move(projectId));
+    authorizeProjectEdit();
+    co_return record;
+}
+
+QCoro::Task<void> AvProjectFormTransport::updateProject(AvProjectUpdateCommand command) const
+{
+    authorizeProjectEdit();
+    const AvProjectSaveApi api(m_session.requester, m_session.scope, m_session.registry);
+    co_await api.update(std::move(command));
+    m_session.ensureCurrent();
+}

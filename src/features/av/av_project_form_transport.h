@@ -1,0 +1,112 @@
+#pragma once
+
+#include "core/api_response.h"
+#include "core/files/oss_upload_api.h"
+#include "core/files/upload_result.h"
+#include "core/json.h"
+#include "core/net/http_types.h"
+#include "core/session/management_domain_scope.h"
+#include "core/session/session_realm.h"
+#include "features/projects/desktop_project_record.h"
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class ApiClient;
+class AvProjectUpdateCommand;
+class SessionRegistry;
+
+// The requests an av form sends, bound to the scope the form was opened in. The application uses
+// the API client underneath; tests script the answers.
+class AvFormRequester
+{
+public:
+    virtual ~AvFormRequester() = default;
+
+    virtual SessionRealm realm() const = 0;
+    // The client underneath, when there is one (the factory form state needs it for the profile).
+    virtual ApiClient *apiClient() const = 0;
+    virtual QCoro::Task<Json> getRawMap(QString path, QueryParameters query, ManagementDomainScope scope) = 0;
+    virtual QCoro::Task<Json> postRawMap(QString path, Json body, ManagementDomainScope scope) = 0;
+    virtual QCoro::Task<Json> putRawMap(QString path, Json body, ManagementDomainScope scope) = 0;
+    virtual QCoro::Task<ApiResponse> get(QString path, ManagementDomainScope scope) = 0;
+    virtual QCoro::Task<ApiResponse> postMultipart(QString path, QString filePath, QString fileName,
+                                                   ManagementDomainScope scope) = 0;
+};
+
+// The requester over a real API client.
+class ApiClientAvFormRequester final : public AvFormRequester
+{
+public:
+    explicit ApiClientAvFormRequester(ApiClient &client);
+
+    SessionRealm realm() const override;
+    ApiClient *apiClient() const override { return m_client; }
+    QCoro::Task<Json> getRawMap(QString path, QueryParameters query, ManagementDomainScope scope) override;
+    QCoro::Task<Json> postRawMap(QString path, Json body, ManagementDomainScope scope) override;
+    QCoro::Task<Json> putRawMap(QString path, Json body, ManagementDomainScope scope) override;
+    QCoro::Task<ApiResponse> get(QString path, ManagementDomainScope scope) override;
+    QCoro::Task<ApiResponse> postMultipart(QString path, QString filePath, QString fileName,
+                                           ManagementDomainScope scope) override;
+
+private:
+    ApiClient *m_client;
+};
+
+// What a transport borrows of the signed-in av management session: the requester, the scope and
+// registry it was opened in, and the session check of the project-management adapter.
+struct AvFormTransportSession
+{
+    std::shared_ptr<AvFormRequester> requester;
+    ManagementDomainScope scope;
+    SessionRegistry *registry = nullptr;
+    // Throws StateError "登录状态已变化，请重新进入项目管理" once the scope is no longer current.
+    std::function<void()> ensureCurrent;
+
+    // A session whose check compares the registry's current scope with the given one.
+    static AvFormTransportSession over(std::shared_ptr<AvFormRequester> requester,
+                                       ManagementDomainScope scope, SessionRegistry *registry);
+};
+
+// The gateway of the av business forms: every call re-checks the scope and the right the form was
+// opened with, and only registered read and save paths are admitted.
+class AvProjectFormTransport final
+{
+public:
+    using RightCheck = std::function<bool()>;
+
+    // Without an edit check the transport serves a form that creates a record (create mode).
+    AvProjectFormTransport(AvFormTransportSession session, RightCheck canCreate,
+                           std::optional<RightCheck> canEdit = std::nullopt);
+
+    const AvFormTransportSession &session() const { return m_session; }
+    bool isEditMode() const { return m_canEdit.has_value(); }
+
+    void authorize() const;
+    void authorizeProjectEdit() const;
+
+    // The data of a registered read ("data", else "rows").
+    QCoro::Task<Json> get(QString path, QueryParameters query = {}) const;
+    // The rows of a registered read, each an object.
+    QCoro::Task<QList<Json>> rows(QString path, QueryParameters query = {}) const;
+    QCoro::Task<void> save(QString path, Json body) const;
+    QCoro::Task<void> update(QString path, Json body) const;
+    QCoro::Task<OssUploadResult> upload(QString filePath, QString fileName) const;
+    QCoro::Task<QList<UploadResult>> projectAttachments(QString ids) const;
+    QCoro::Task<AvProjectRecord> projectForEdit(QString projectId) const;
+    QCoro::Task<void> updateProject(AvProjectUpdateCommand command) const;
+
+    static bool isRegisteredReadPath(const QString &path);
+    static bool isRegisteredSavePath(const QString &path);
+
+private:
+    QCoro::Task<void> write(QString path, Json body, bool put) const;
+    static void check(const Json &body);
+
+    AvFormTransportSession m_session;
+    RightCheck m_canCreate;
+    std::optional<RightCheck> m_canEdit;
+};

@@ -1,0 +1,156 @@
+#include "features/projects/desktop_project_list_api.h"
+
+#include "core/errors.h"
+#include "core/net/api_client.h"
+
+#include <QtCore/QUrl>
+
+#include <algorithm>
+
+namespace {
+
+QCoro::Task<ApiResponse> defaultDelete(QString path)
+{
+    co_return co_await ApiClient::forRealm().del(std::move(path));
+}
+
+QCoro::Task<Json> defaultGet(QString path, QueryParameters query)
+{
+    co_return co_await ApiClient::forRealm().getRawMap(std::move(path), {}, std::move(query));
+}
+
+bool isSuccessCode(int code)
+{
+    return code == 0 || code == 200;
+}
+
+const Json &fieldOf(const Json &body, const char *key)
+{
+    static const Json absent;
+    if (!body.is_object()) {
+        return absent;
+    }
+    const auto it = body.find(key);
+    return it == body.end() ? absent : *it;
+}
+
+// A path segment that cannot leave its place in the path, whatever the id holds.
+QString pathSegment(const QString &id)
+{
+    return QString::fromUtf8(QUrl::toPercentEncoding(id));
+}
+
+QCoro::Task<DesktopProjectListResult> listWith(DesktopProjectListGet get, DesktopProjectListQuery query)
+{
+    const Json body = co_await get(QStringLiteral("/erp/project/list"), query.toQueryParameters());
+    const int code = Envelope::code(fieldOf(body, "code"));
+    if (!isSuccessCode(code)) {
+        throw ApiException(Envelope::message(fieldOf(body, "msg"), QStringLiteral("获取项目列表失败")),
+                           std::nullopt, code);
+    }
+    const Json &rows = fieldOf(body, "rows");
+    const std::optional<qint64> total = Envelope::total(fieldOf(body, "total"));
+    if (!rows.is_array() || !total) {
+        throw ApiException(QStringLiteral("项目列表响应格式异常"), std::nullopt, code);
+    }
+    DesktopProjectListResult result;
+    result.total = *total;
+    result.rows.reserve(qsizetype(rows.size()));
+    try {
+        for (const Json &row : rows) {
+            if (!row.is_object()) {
+                throw FormatError(QStringLiteral("项目列表行格式异常"));
+            }
+            result.rows.append(DesktopProjectListRow::fromJson(row));
+        }
+    } catch (const FormatError &error) {
+        throw ApiException(error.message(), std::nullopt, code, std::current_exception());
+    }
+    co_return result;
+}
+
+QCoro::Task<DesktopProjectDetail> detailWith(DesktopProjectListGet get, QString projectId)
+{
+    const QString id = projectId.trimmed();
+    if (id.isEmpty()) {
+        throw ArgumentError(QStringLiteral("projectId"), QStringLiteral("项目身份不能为空"));
+    }
+    const Json body = co_await get(QStringLiteral("/erp/project/") + pathSegment(id), {});
+    const int code = Envelope::code(fieldOf(body, "code"));
+    if (!isSuccessCode(code)) {
+        throw ApiException(Envelope::message(fieldOf(body, "msg"), QStringLiteral("获取项目详情失败")),
+                           std::nullopt, code);
+    }
+    const Json &data = fieldOf(body, "data");
+    if (!data.is_object()) {
+        throw ApiException(QStringLiteral("项目详情响应格式异常"), std::nullopt, code);
+    }
+    try {
+        DesktopProjectDetail detail = DesktopProjectDetail::fromJson(data);
+        if (detail.row.projectId != id) {
+            throw FormatError(QStringLiteral("项目详情与当前项目不一致"));
+        }
+        co_return detail;
+    } catch (const FormatError &error) {
+        throw ApiException(error.message(), std::nullopt, code, std::current_exception());
+    }
+}
+
+QCoro::Task<void> removeManyWith(DesktopProjectListDelete remove, QStringList projectIds)
+{
+    QStringList ids;
+    for (const QString &id : projectIds) {
+        const QString trimmed = id.trimmed();
+        if (!ids.contains(trimmed)) {
+            ids.append(trimmed);
+        }
+    }
+    const bool invalid = ids.isEmpty() || std::any_of(ids.cbegin(), ids.cend(), [](const QString &id) {
+                             return id.isEmpty() || id.contains(QLatin1Char(','));
+                         });
+    if (invalid) {
+        throw ArgumentError(QStringLiteral("projectIds"), QStringLiteral("项目身份无效"));
+    }
+    QStringList encoded;
+    for (const QString &id : ids) {
+        encoded.append(pathSegment(id));
+    }
+    const ApiResponse response =
+        co_await remove(QStringLiteral("/erp/project/") + encoded.join(QLatin1Char(',')));
+    if (!response.success) {
+        const QString message = response.message.trimmed();
+        throw ApiException(message.isEmpty() ? QStringLiteral("删除项目失败") : response.message,
+                           std::nullopt, response.code);
+    }
+}
+
+} // namespace
+
+DesktopProjectListApi::DesktopProjectListApi()
+    : DesktopProjectListApi(defaultDelete, defaultGet)
+{}
+
+DesktopProjectListApi::DesktopProjectListApi(DesktopProjectListDelete remove, DesktopProjectListGet get)
+    : m_delete(std::move(remove))
+    , m_get(std::move(get))
+{}
+
+QCoro::Task<DesktopProjectListResult> DesktopProjectListApi::list(DesktopProjectListQuery query) const
+{
+    return listWith(m_get, std::move(query));
+}
+
+QCoro::Task<DesktopProjectDetail> DesktopProjectListApi::detail(QString projectId) const
+{
+    return detailWith(m_get, std::move(projectId));
+}
+
+QCoro::Task<void> DesktopProjectListApi::remove(QString projectId) const
+{
+    return removeManyWith(m_delete, QStringList{std::move(projectId)});
+}
+
+QCoro::Task<void> DesktopProjectListApi::removeMany(QStringList projectIds) const
+{
+    return removeManyWith(m_delete, std::move(projectIds));
+}

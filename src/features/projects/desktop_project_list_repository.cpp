@@ -1,0 +1,98 @@
+#include "features/projects/desktop_project_list_repository.h"
+
+#include "core/dict/dict_item.h"
+#include "core/errors.h"
+
+namespace {
+
+QCoro::Task<DesktopStatusLabels> readDictionary(ApiGetOperation get, QString dictType)
+{
+    const ApiResponse response = co_await get(QStringLiteral("/system/dict/data/type/") + dictType);
+    if (!response.success) {
+        const QString message = response.message.trimmed();
+        throw ApiException(message.isEmpty() ? QStringLiteral("获取字典失败: ") + dictType : message,
+                           std::nullopt, response.code);
+    }
+    DesktopStatusLabels labels;
+    if (!response.data.is_array()) {
+        co_return labels;
+    }
+    for (const Json &entry : response.data) {
+        if (!entry.is_object()) {
+            continue;
+        }
+        const DictItem item = DictItem::fromJson(entry);
+        const QString code = item.value.trimmed();
+        const QString label = item.label.trimmed();
+        if (!code.isEmpty() && !label.isEmpty()) {
+            putStatusLabel(labels, code, label);
+        }
+    }
+    co_return labels;
+}
+
+} // namespace
+
+void putStatusLabel(DesktopStatusLabels &labels, const QString &code, const QString &label)
+{
+    for (auto &entry : labels) {
+        if (entry.first == code) {
+            entry.second = label;
+            return;
+        }
+    }
+    labels.append({code, label});
+}
+
+DesktopLabelMap desktopLabelMapOf(const DesktopStatusLabels &labels)
+{
+    DesktopLabelMap map;
+    for (const auto &[code, label] : labels) {
+        map.insert(code, label);
+    }
+    return map;
+}
+
+DesktopProjectListRepository::DesktopProjectListRepository(std::optional<DesktopProjectListApi> api,
+                                                           ApiGetOperation dictionaryGet)
+    : m_api(api ? std::move(*api) : DesktopProjectListApi())
+    , m_dictionaryGet(std::move(dictionaryGet))
+{}
+
+DesktopProjectListRepository::~DesktopProjectListRepository() = default;
+
+QCoro::Task<DesktopProjectListResult>
+DesktopProjectListRepository::loadPage(DesktopProjectListQuery query) const
+{
+    return m_api.list(std::move(query));
+}
+
+QCoro::Task<DesktopProjectDetail> DesktopProjectListRepository::loadDetail(QString projectId) const
+{
+    return m_api.detail(std::move(projectId));
+}
+
+QCoro::Task<void> DesktopProjectListRepository::remove(QString projectId) const
+{
+    return m_api.remove(std::move(projectId));
+}
+
+QCoro::Task<void> DesktopProjectListRepository::removeMany(QStringList projectIds) const
+{
+    return m_api.removeMany(std::move(projectIds));
+}
+
+QCoro::Task<DesktopStatusLabels> DesktopProjectListRepository::loadInvoiceStatusLabels() const
+{
+    return loadStatusLabels(QStringLiteral("erp_invoice_status"));
+}
+
+QCoro::Task<DesktopStatusLabels> DesktopProjectListRepository::loadReceiptStatusLabels() const
+{
+    return loadStatusLabels(QStringLiteral("erp_receipt_status"));
+}
+
+QCoro::Task<DesktopStatusLabels> DesktopProjectListRepository::loadStatusLabels(QString dictType) const
+{
+    return readDictionary(m_dictionaryGet, std::move(dictType));
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/dict/desktop_dictionary_labels.h"
+#include "core/tenant/api_get_operation.h"
+#include "features/projects/desktop_project_list_api.h"
+
+#include <QtCore/QList>
+#include <QtCore/QPair>
+
+#include <optional>
+
+// Status code to label, in the dictionary's order; a later entry of the same code replaces the
+// label in place.
+using DesktopStatusLabels = QList<QPair<QString, QString>>;
+
+void putStatusLabel(DesktopStatusLabels &labels, const QString &code, const QString &label);
+DesktopLabelMap desktopLabelMapOf(const DesktopStatusLabels &labels);
+
+// The project list's operations over the API of the active domain, and the two status dictionaries
+// the list shows as labels.
+class DesktopProjectListRepository
+{
+public:
+    // Without an API, the factory routes on the management client; the dictionaries are read
+    // through the given GET.
+    explicit DesktopProjectListRepository(std::optional<DesktopProjectListApi> api = std::nullopt,
+                                          ApiGetOperation dictionaryGet = managementApiGet());
+    virtual ~DesktopProjectListRepository();
+    DesktopProjectListRepository(const DesktopProjectListRepository &) = delete;
+    DesktopProjectListRepository &operator=(const DesktopProjectListRepository &) = delete;
+
+    const DesktopProjectListApi &api() const { return m_api; }
+
+    QCoro::Task<DesktopProjectListResult> loadPage(DesktopProjectListQuery query) const;
+    QCoro::Task<DesktopProjectDetail> loadDetail(QString projectId) const;
+    QCoro::Task<void> remove(QString projectId) const;
+    QCoro::Task<void> removeMany(QStringList projectIds) const;
+
+    // "erp_invoice_status" and "erp_receipt_status".
+    QCoro::Task<DesktopStatusLabels> loadInvoiceStatusLabels() const;
+    QCoro::Task<DesktopStatusLabels> loadReceiptStatusLabels() const;
+
+protected:
+    // Trimmed codes and labels; entries with either blank are left out.
+    virtual QCoro::Task<DesktopStatusLabels> loadStatusLabels(QString dictType) const;
+
+private:
+    DesktopProjectListApi m_api;
+    ApiGetOperation m_dictionaryGet;
+};

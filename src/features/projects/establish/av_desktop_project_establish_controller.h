@@ -1,0 +1,75 @@
+#pragma once
+
+#include "features/projects/establish/av_project_draft.h"
+#include "features/projects/establish/desktop_project_establish_controller.h"
+
+#include <functional>
+#include <memory>
+
+class AvProjectFormTransport;
+
+// The project form's controller in the av domain: company options of the customer or the peer
+// branch, the av draft and commands, and an update that is read back and compared before it counts.
+// Once an update has reached the service the controller locks itself until it is closed.
+class AvDesktopProjectEstablishController final : public DesktopProjectEstablishController
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AvDesktopProjectEstablishController)
+
+public:
+    AvDesktopProjectEstablishController(std::shared_ptr<AvProjectFormTransport> transport,
+                                        std::function<bool()> attachmentOptional, QObject *parent = nullptr);
+    ~AvDesktopProjectEstablishController() override;
+
+    bool isSubmitting() const override { return m_isSubmitting; }
+    QList<DesktopProjectClientOption> clientOptions() const override;
+    bool isLoadingClientOptions() const override { return m_isLoadingClientOptions; }
+    std::optional<QString> clientOptionsError() const override { return m_clientOptionsError; }
+    bool isPeerCompany() const override { return m_isPeerCompany; }
+    bool offersCompanyKind() const override { return true; }
+    const std::optional<QString> &lockMessage() const { return m_lockMessage; }
+    const std::optional<QString> &submitError() const { return m_submitError; }
+
+    QCoro::Task<void> loadClientOptions(bool force = false) override;
+    QCoro::Task<DesktopProjectEstablishEditData> loadForEdit(QString projectId) override;
+    DesktopProjectEstablishValidation validate(const DesktopProjectEstablishDraft &draft,
+                                               const QList<DesktopProjectAttachment> &attachments,
+                                               std::optional<bool> hasProjectManager = std::nullopt) override;
+    QCoro::Task<DesktopProjectEstablishSubmitResult>
+    submit(DesktopProjectEstablishDraft draft, QList<DesktopProjectAttachment> attachments,
+           AttachmentRowsChanged onAttachmentsPrepared) override;
+    QCoro::Task<DesktopProjectEstablishSubmitResult>
+    update(DesktopProjectEstablishDraft draft, QList<DesktopProjectAttachment> attachments,
+           AttachmentRowsChanged onAttachmentsPrepared, DesktopProjectEstablishEditData editData) override;
+    void changeCompanyKind(bool peer) override;
+    void dispose() override;
+
+    // "YYYY-MM-DD HH:MM:SS" of a form date.
+    static QString avDateText(const ErpDateTime &value);
+
+private:
+    AvProjectDraft avDraftOf(const DesktopProjectEstablishDraft &draft,
+                             const QList<DesktopProjectAttachment> &attachments) const;
+    // Null when the read-back matches what was sent.
+    static bool readBackMatches(const AvProjectRecord &record, const Json &payload,
+                                const QList<DesktopProjectAttachment> &attachments);
+    void finishSubmit(const std::optional<QString> &error);
+
+    std::shared_ptr<AvProjectFormTransport> m_transport;
+    std::function<bool()> m_attachmentOptional;
+    bool m_isPeerCompany = false;
+    bool m_isLoadingClientOptions = false;
+    bool m_isSubmitting = false;
+    bool m_disposed = false;
+    int m_optionsGeneration = 0;
+    std::optional<QString> m_clientOptionsError;
+    std::optional<QString> m_submitError;
+    std::optional<QString> m_lockMessage;
+    std::optional<AvProjectRecord> m_record;
+    std::optional<DesktopProjectEstablishEditData> m_editData;
+    QList<AvProjectCompanyOption> m_companyOptions;
+    quint64 m_loadCounter = 0;
+};
+
+// The text a failure is shown with by the av project form.
+QString avProjectFailureText(std::exception_ptr failure);

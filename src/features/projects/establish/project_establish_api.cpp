@@ -1,0 +1,85 @@
+#include "features/projects/establish/project_establish_api.h"
+
+#include "core/errors.h"
+#include "core/net/api_client.h"
+
+namespace {
+
+[[noreturn]] void fail(const ApiResponse &response, const QString &fallback)
+{
+    throw ApiException(response.message.isEmpty() ? fallback : response.message, std::nullopt, response.code);
+}
+
+} // namespace
+
+ProjectEstablishApi::ProjectEstablishApi(ApiClient &client, GetWithQuery getWithQuery)
+    : m_client(&client)
+    , m_getWithQuery(std::move(getWithQuery))
+{
+    if (!m_getWithQuery) {
+        ApiClient *target = m_client;
+        m_getWithQuery = [target](QString path, QueryParameters query) {
+            return target->get(std::move(path), std::move(query));
+        };
+    }
+}
+
+QCoro::Task<QList<InvoiceProfileVo>> ProjectEstablishApi::listInvoiceProfiles() const
+{
+    QueryParameters query;
+    query.append({QStringLiteral("pageNum"), QStringLiteral("1")});
+    query.append({QStringLiteral("pageSize"), QStringLiteral("50")});
+    query.append({QStringLiteral("status"), QStringLiteral("enabled")});
+    const ApiResponse response =
+        co_await m_getWithQuery(QStringLiteral("/erp/selector/invoice-profile/options"), std::move(query));
+    if (!response.success) {
+        fail(response, QStringLiteral("获取客户列表失败"));
+    }
+    Json list = Json::array();
+    const Json &data = response.data;
+    if (data.is_array()) {
+        list = data;
+    } else if (data.is_object()) {
+        if (data.contains("rows") && data.at("rows").is_array()) {
+            list = data.at("rows");
+        } else if (data.contains("data") && data.at("data").is_array()) {
+            list = data.at("data");
+        }
+    }
+    QList<InvoiceProfileVo> profiles;
+    for (const Json &element : list) {
+        if (element.is_object()) {
+            profiles.append(InvoiceProfileVo::fromJson(element));
+        }
+    }
+    co_return profiles;
+}
+
+QCoro::Task<ErpProjectBo> ProjectEstablishApi::getProject(QString id) const
+{
+    const ApiResponse response = co_await m_client->get(QStringLiteral("/erp/project/") + id);
+    if (!response.success || !response.data.is_object()) {
+        fail(response, QStringLiteral("获取项目立项失败"));
+    }
+    ErpProjectBo record = ErpProjectBo::fromJson(response.data);
+    if (!record.projectId || record.projectId->trimmed() != id.trimmed()) {
+        throw ApiException(QStringLiteral("项目立项详情与当前业务单据不一致"), std::nullopt, response.code);
+    }
+    co_return record;
+}
+
+QCoro::Task<void> ProjectEstablishApi::createProject(ErpProjectBo record) const
+{
+    const ApiResponse response = co_await m_client->post(QStringLiteral("/erp/project"), record.toJson());
+    if (!response.success) {
+        fail(response, QStringLiteral("提交立项失败"));
+    }
+}
+
+QCoro::Task<void> ProjectEstablishApi::updateProject(ErpProjectBo record) const
+{
+    const ApiResponse response = co_await m_client->put(QStringLiteral("/erp/project"), record.toJson());
+    if (!response.success) {
+        fail(response, QStringLiteral("保存项目立项失败"));
+    }
+}

@@ -1,0 +1,178 @@
+#include "features/projects/establish/project_establish_controller.h"
+
+#include "core/errors.h"
+#include "core/profile/user_api.h"
+
+#include <QtCore/QPointer>
+
+ProjectEstablishController::ProjectEstablishController(ApiClient &client, QObject *parent)
+    : ChangeNotifier(parent)
+    , m_repository(std::make_unique<ProjectEstablishRepository>(client))
+{}
+
+ProjectEstablishController::~ProjectEstablishController() = default;
+
+std::optional<QString> ProjectEstablishController::errorMessage() const
+{
+    if (const auto *failed = std::get_if<FormSubmitFailed>(&formSubmitState())) {
+        return failed->error.message;
+    }
+    return std::nullopt;
+}
+
+void ProjectEstablishController::notifyFormStateListeners()
+{
+    notifyListeners();
+}
+
+QCoro::Task<void> ProjectEstablishController::loadClientOptions(bool force)
+{
+    if (m_clientOptionsLoading || (!force && !m_clientOptions.isEmpty())) {
+        co_return;
+    }
+    QPointer<ProjectEstablishController> self(this);
+    m_clientOptionsLoading = true;
+    m_clientOptionsError.reset();
+    notifyListeners();
+    try {
+        QList<InvoiceProfileVo> options = co_await m_repository->loadClientOptions();
+        if (!self) {
+            co_return;
+        }
+        m_clientOptions = std::move(options);
+    } catch (...) {
+        if (!self) {
+            co_return;
+        }
+        m_clientOptionsError = AppError::messageOf(std::current_exception());
+    }
+    m_clientOptionsLoading = false;
+    notifyListeners();
+}
+
+QCoro::Task<void> ProjectEstablishController::loadCurrentUser()
+{
+    QPointer<ProjectEstablishController> self(this);
+    m_currentUserError.reset();
+    try {
+        const UserRepository users(m_repository->client());
+        ProfileVo profile = co_await users.getUserProfile();
+        if (!self) {
+            co_return;
+        }
+        m_currentUser = std::move(profile.user);
+    } catch (...) {
+        if (!self) {
+            co_return;
+        }
+        m_currentUserError = AppError::messageOf(std::current_exception());
+    }
+    notifyListeners();
+}
+
+QCoro::Task<ProjectEstablishEditData> ProjectEstablishController::loadForEdit(QString id)
+{
+    QPointer<ProjectEstablishController> self(this);
+    beginEditLoad();
+    try {
+        ErpProjectBo project = co_await m_repository->loadForEdit(id);
+        QList<UploadResult> attachments = co_await m_repository->loadAttachments(project.attachmentUrl);
+        if (self) {
+            notifyListeners();
+        }
+        co_return ProjectEstablishEditData{std::move(project), std::move(attachments)};
+    } catch (...) {
+        const std::exception_ptr failure = std::current_exception();
+        if (self) {
+            failEditLoad(failure);
+        }
+        std::rethrow_exception(failure);
+    }
+}
+
+QCoro::Task<ErpProjectBo>
+ProjectEstablishController::withAttachments(ErpProjectBo record, QList<UploadResult> attachments,
+                                            AttachmentsChanged onAttachmentsPrepared)
+{
+    const bool needsUpload = std::any_of(attachments.cbegin(), attachments.cend(),
+                                         [](const UploadResult &entry) { return entry.isPending(); });
+    if (needsUpload) {
+        beginFormSubmit(FormSubmitPhase::uploading);
+    }
+    const ProjectEstablishRepository *repository = m_repository.get();
+    AttachmentUploader uploader = [repository](UploadResult entry) {
+        return repository->uploadAttachment(entry.localPath.trimmed(), entry.name);
+    };
+    const QList<UploadResult> uploaded = co_await uploadPendingAttachments(
+        std::move(attachments), std::move(uploader), std::move(onAttachmentsPrepared));
+    QStringList ids;
+    for (const UploadResult &entry : uploaded) {
+        const QString id = entry.ossId.value_or(QString()).trimmed();
+        if (!id.isEmpty()) {
+            ids.append(id);
+        }
+    }
+    if (ids.isEmpty()) {
+        throw StateError(QStringLiteral("附件上传失败：未返回附件ID"));
+    }
+    co_return record.withAttachmentUrl(ids.join(QLatin1Char(',')));
+}
+
+QCoro::Task<bool> ProjectEstablishController::submit(ErpProjectBo record, QList<UploadResult> attachments,
+                                                     AttachmentsChanged onAttachmentsPrepared)
+{
+    if (isFormSubmitting()) {
+        co_return false;
+    }
+    QPointer<ProjectEstablishController> self(this);
+    // Held from here so that a second submit during the uploads is refused.
+    beginFormSubmit(FormSubmitPhase::validating);
+    try {
+        ErpProjectBo prepared = co_await withAttachments(std::move(record), std::move(attachments),
+                                                         std::move(onAttachmentsPrepared));
+        if (!self) {
+            co_return false;
+        }
+        beginFormSubmit(FormSubmitPhase::saving);
+        co_await m_repository->submit(std::move(prepared));
+        if (!self) {
+            co_return false;
+        }
+        completeFormSubmit();
+        co_return true;
+    } catch (...) {
+        if (self) {
+            failFormSubmit(std::current_exception());
+        }
+        co_return false;
+    }
+}
+
+QCoro::Task<void> ProjectEstablishController::update(ErpProjectBo record, QList<UploadResult> attachments,
+                                                     AttachmentsChanged onAttachmentsPrepared)
+{
+    if (isFormSubmitting()) {
+        throw StateError(QStringLiteral("正在保存"));
+    }
+    QPointer<ProjectEstablishController> self(this);
+    beginFormSubmit(FormSubmitPhase::validating);
+    try {
+        ErpProjectBo prepared = co_await withAttachments(std::move(record), std::move(attachments),
+                                                         std::move(onAttachmentsPrepared));
+        if (!self) {
+            co_return;
+        }
+        beginFormSubmit(FormSubmitPhase::saving);
+        co_await m_repository->update(std::move(prepared));
+        if (!self) {
+            co_return;
+        }
+        completeFormSubmit();
+    } catch (...) {
+        const std::exception_ptr failure = std::current_exception();
+        if (self) {
+            failFormSubmit(failure);
+        }
+        std::rethrow_exception(failure);
+    }
+}

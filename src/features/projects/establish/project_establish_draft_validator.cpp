@@ -1,0 +1,77 @@
+#include "features/projects/establish/project_establish_draft_validator.h"
+
+#include "core/decimal.h"
+
+#include <cmath>
+
+ProjectEstablishDraftValidation::ProjectEstablishDraftValidation(QList<Entry> errors)
+    : m_errors(std::move(errors))
+{}
+
+std::optional<QString> ProjectEstablishDraftValidation::messageOf(ProjectEstablishField field) const
+{
+    for (const Entry &entry : m_errors) {
+        if (entry.first == field) {
+            return entry.second;
+        }
+    }
+    return std::nullopt;
+}
+
+bool ProjectEstablishDraftValidator::isAmountText(const QString &trimmed)
+{
+    const auto amount = Decimal::parse(trimmed);
+    return amount && std::isfinite(amount->toDouble());
+}
+
+ProjectEstablishDraftValidation
+ProjectEstablishDraftValidator::validateNew(const ProjectEstablishDraftInput &input)
+{
+    QList<ProjectEstablishDraftValidation::Entry> errors;
+    auto add = [&errors](ProjectEstablishField field, const QString &message) {
+        errors.append({field, message});
+    };
+
+    if (input.projectName.trimmed().isEmpty()) {
+        add(ProjectEstablishField::projectName, QStringLiteral("请填写项目名称"));
+    }
+    if (!input.client) {
+        add(ProjectEstablishField::client, QStringLiteral("请选择客户名称"));
+    }
+    if (input.clientPrincipal.trimmed().isEmpty()) {
+        add(ProjectEstablishField::clientPrincipal, QStringLiteral("请填写客户负责人"));
+    }
+    if (!input.hasProjectManager) {
+        add(ProjectEstablishField::projectManager, QStringLiteral("请选择项目负责人"));
+    }
+    if (!input.establishDate) {
+        add(ProjectEstablishField::establishDate, QStringLiteral("请选择立项日期"));
+    }
+    if (!input.entryDate) {
+        add(ProjectEstablishField::entryDate, QStringLiteral("请选择进场时间"));
+    }
+    if (!input.exitDate) {
+        add(ProjectEstablishField::exitDate, QStringLiteral("请选择撤场时间"));
+    }
+    if (input.establishDate && input.entryDate && input.entryDate->value < input.establishDate->value) {
+        add(ProjectEstablishField::entryDate, QStringLiteral("进场时间不能早于立项日期"));
+    }
+    if (input.entryDate && input.exitDate && input.exitDate->value < input.entryDate->value) {
+        add(ProjectEstablishField::exitDate, QStringLiteral("撤场时间不能早于进场时间"));
+    }
+    const QString amount = input.initialProjectAmount.trimmed();
+    if (amount.isEmpty()) {
+        add(ProjectEstablishField::initialProjectAmount, QStringLiteral("请填写初始立项金额"));
+    } else if (!isAmountText(amount)) {
+        add(ProjectEstablishField::initialProjectAmount, QStringLiteral("初始立项金额格式不正确"));
+    }
+    const bool usable =
+        std::any_of(input.attachments.cbegin(), input.attachments.cend(), [](const UploadResult &entry) {
+            const bool hasId = entry.ossId && !entry.ossId->trimmed().isEmpty();
+            return hasId || (entry.status != UploadStatus::overLimit && !entry.localPath.trimmed().isEmpty());
+        });
+    if (!usable) {
+        add(ProjectEstablishField::attachment, QStringLiteral("请上传附件"));
+    }
+    return ProjectEstablishDraftValidation(std::move(errors));
+}

@@ -1,0 +1,119 @@
+#include "shell/forms/desktop_business_form_dialog.h"
+
+#include "kit/desktop_modal_dialog.h"
+#include "kit/desktop_modal_stack.h"
+#include "kit/desktop_palette.h"
+#include "shell/workspace/desktop_workspace_edit_scope.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QVBoxLayout>
+#include <QtWidgets/QWidget>
+
+#include <memory>
+
+namespace {
+
+struct FormDialogState
+{
+    DesktopBusinessFormDialogSpec spec;
+    QPointer<DesktopModalRoute> route;
+    QPointer<QWidget> host;
+    bool dirty = false;
+    bool confirming = false;
+
+    bool submitting() const { return spec.isSubmitting && spec.isSubmitting(); }
+};
+
+QWidget *buildDiscardQuestion(const QString &title, DesktopModalRoute *route)
+{
+    auto *dialog = new DesktopModalDialog(title, DesktopModalPresentation::Confirmation);
+    dialog->setObjectName(QStringLiteral("desktop-form-discard-dialog"));
+    dialog->setMessage(DesktopBusinessFormDialogTexts::discardMessage);
+    dialog->setConfirmLabel(DesktopBusinessFormDialogTexts::discardConfirm);
+    dialog->setTone(DesktopModalActionTone::Danger);
+    dialog->setDialogWidth(480);
+    QPointer<DesktopModalRoute> guarded(route);
+    dialog->setOnConfirm([guarded] {
+        if (guarded) {
+            guarded->closeWith(true);
+        }
+    });
+    dialog->setOnCancel([guarded] {
+        if (guarded) {
+            guarded->closeWith(false);
+        }
+    });
+    return dialog;
+}
+
+QCoro::Task<void> requestFormDialogClose(std::shared_ptr<FormDialogState> state)
+{
+    if (state->submitting() || state->confirming || !state->host) {
+        co_return;
+    }
+    if (state->dirty) {
+        state->confirming = true;
+        const QString title = state->spec.discardTitle;
+        const std::optional<bool> answer = co_await showDesktopModalDialog<bool>(
+            state->host, [title](DesktopModalRoute *route) { return buildDiscardQuestion(title, route); });
+        state->confirming = false;
+        if (!answer.value_or(false) || !state->host) {
+            co_return;
+        }
+    }
+    if (state->host && !state->submitting() && state->route) {
+        state->route->closeWith(false);
+    }
+}
+
+QWidget *buildFormDialogHost(const std::shared_ptr<FormDialogState> &state, DesktopModalRoute *route)
+{
+    state->route = route;
+    auto *host = new QWidget;
+    host->setObjectName(QStringLiteral("desktop-form-dialog-host"));
+    state->host = host;
+    std::weak_ptr<FormDialogState> weak = state;
+    new DesktopWorkspaceEditScope(
+        host,
+        [weak] {
+            if (auto locked = weak.lock()) {
+                locked->dirty = true;
+            }
+        },
+        [weak] {
+            if (auto locked = weak.lock()) {
+                locked->dirty = false;
+            }
+        },
+        [](bool) {});
+    auto onCancel = [weak] {
+        if (auto locked = weak.lock()) {
+            // The request waits for the discard question; it reports through the state it holds.
+            QCoro::Task<void> request = requestFormDialogClose(locked);
+            Q_UNUSED(request);
+        }
+    };
+    auto onSubmitted = [weak] {
+        if (auto locked = weak.lock(); locked && locked->route) {
+            locked->route->closeWith(true);
+        }
+    };
+    auto *layout = new QVBoxLayout(host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    QWidget *page = state->spec.buildPage(host, onCancel, onSubmitted);
+    if (page) {
+        layout->addWidget(page);
+    }
+    return host;
+}
+
+} // namespace
+
+QCoro::Task<bool> showDesktopBusinessFormDialog(QWidget *context, DesktopBusinessFormDialogSpec spec)
+{
+    auto state = std::make_shared<FormDialogState>();
+    state->spec = std::move(spec);
+    const std::optional<bool> saved = co_await showDesktopModalDialog<bool>(
+        context, [state](DesktopModalRoute *route) { return buildFormDialogHost(state, route); });
+    co_return saved.value_or(false);
+}

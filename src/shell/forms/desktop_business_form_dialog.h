@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QtCore/QString>
+
+#include <functional>
+
+class QWidget;
+
+// What a business form dialog needs of its form: the page it shows, whether a save runs, and the
+// title of the question asked before unsaved changes are dropped.
+struct DesktopBusinessFormDialogSpec
+{
+    // "放弃新增项目？", "放弃修改项目？" and the like.
+    QString discardTitle;
+    std::function<bool()> isSubmitting;
+    // Builds the form page inside the host: the page calls onCancel for a close request and
+    // onSubmitted once it has saved. The host carries the dialog's own edit scope.
+    std::function<QWidget *(QWidget *host, std::function<void()> onCancel, std::function<void()> onSubmitted)>
+        buildPage;
+};
+
+// Shows a form in a modal dialog with an edit scope of its own and completes with true when the form
+// saved, false when it was closed without saving. A close request is ignored while a save runs or a
+// discard question is open, and asks before unsaved changes are dropped.
+QCoro::Task<bool> showDesktopBusinessFormDialog(QWidget *context, DesktopBusinessFormDialogSpec spec);
+
+// The texts of the discard question.
+namespace DesktopBusinessFormDialogTexts {
+inline const QString discardMessage = QStringLiteral("存在未保存修改，关闭后将丢失这些内容。");
+inline const QString discardConfirm = QStringLiteral("放弃修改并关闭");
+} // namespace DesktopBusinessFormDialogTexts

@@ -1,0 +1,7 @@
+#include "shell/forms/desktop_form_resubmission.h"
+
+DesktopFormResubmission::DesktopFormResubmission(QObject *parent)
+    : ChangeNotifier(parent)
+{}
+
+DesktopFormResubmission::~DesktopFormResubmission() = default;

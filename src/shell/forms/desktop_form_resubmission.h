@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/change_notifier.h"
+#include "core/json.h"
+
+#include <QCoro/QCoroTask>
+#include <QtCore/QString>
+
+#include <functional>
+#include <optional>
+
+// What a form page needs of the resubmission of a returned record: the shell adapts the approval
+// module's coordinator and the task's seed to it, so form pages do not depend on that module.
+class DesktopFormResubmission : public ChangeNotifier
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DesktopFormResubmission)
+
+public:
+    using Snapshot = std::function<Json()>;
+    using RightCheck = std::function<bool()>;
+    using SaveStep = std::function<QCoro::Task<void>()>;
+
+    explicit DesktopFormResubmission(QObject *parent = nullptr);
+    ~DesktopFormResubmission() override;
+
+    // The id of the returned record the form loads.
+    virtual QString businessId() const = 0;
+    virtual bool isBusy() const = 0;
+    // The failure of the last run, none unless it failed.
+    virtual std::optional<QString> failureMessage() const = 0;
+    // Saves through the step and completes the workflow task; true when both succeeded.
+    virtual QCoro::Task<bool> submit(Snapshot snapshot, RightCheck canSubmit, SaveStep save) = 0;
+};

@@ -1,0 +1,298 @@
+#include "project_routes.h"
+
+#include "service_reply.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+using OrderedJson = nlohmann::ordered_json;
+
+std::string textOf(const OrderedJson &value)
+{
+    if (value.is_null()) {
+        return {};
+    }
+    if (value.is_string()) {
+        return value.get<std::string>();
+    }
+    return value.dump();
+}
+
+std::string fieldText(const OrderedJson &record, const char *key)
+{
+    const auto it = record.find(key);
+    return it == record.end() ? std::string() : textOf(*it);
+}
+
+std::string twoDigits(int value)
+{
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "%02d", value);
+    return buffer;
+}
+
+const ProjectRoutesState::Domain &domainOf(bool av, const ProjectRoutesState::Domain &factory,
+                                           const ProjectRoutesState::Domain &avDomain)
+{
+    return av ? avDomain : factory;
+}
+
+std::size_t sizeOf(const ProjectRoutesSeed &seed)
+{
+    return seed.projects.size() + seed.generated;
+}
+
+OrderedJson recordAt(const ProjectRoutesSeed &seed, std::size_t position, bool av)
+{
+    if (position < seed.projects.size()) {
+        return seed.projects[position];
+    }
+    return generatedProject(position - seed.projects.size(), av);
+}
+
+bool isDeleted(const ProjectRoutesSeed &seed, std::size_t position, const OrderedJson &record)
+{
+    return position >= seed.projects.size() && seed.deleted.count(fieldText(record, "projectId")) > 0;
+}
+
+std::vector<std::string> split(const std::string &text, char separator)
+{
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = text.find(separator, start);
+        parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) {
+            return parts;
+        }
+        start = end + 1;
+    }
+}
+
+} // namespace
+
+OrderedJson generatedProject(std::size_t index, bool av, long long firstId)
+{
+    const long long id = firstId + static_cast<long long>(index);
+    const int dayOfYear = static_cast<int>(index % 360);
+    const int month = dayOfYear / 30 + 1;
+    const int day = dayOfYear % 28 + 1;
+    const std::string date = "2026-" + twoDigits(month) + "-" + twoDigits(day);
+    const std::string time = twoDigits(static_cast<int>(index % 24)) + ":" +
+                             twoDigits(static_cast<int>(index % 60)) + ":" +
+                             twoDigits(static_cast<int>((index / 60) % 60));
+    static const char *statuses[] = {"processing", "settled", "closed"};
+    const char *approvals[] = {"approved", "not_submitted", av ? "pending" : "approving", "rejected"};
+    static const char *invoices[] = {"unissued", "issued", "not_required", "all_issued"};
+    static const char *receipts[] = {"unreceived", "all_received"};
+    const bool peer = av && index % 3 == 2;
+    OrderedJson record;
+    record["projectId"] = id;
+    record["projectNo"] = "XM" + std::to_string(id);
+    record["projectName"] = "项目 " + std::to_string(id);
+    record["clientName"] = "客户公司 " + std::to_string(index % 97);
+    record["clientProfileId"] = peer ? OrderedJson() : OrderedJson(std::to_string(5000 + index % 97));
+    record["peerProfileId"] = peer ? OrderedJson(std::to_string(7000 + index % 13)) : OrderedJson();
+    record["peerName"] = peer ? OrderedJson("同行公司 " + std::to_string(index % 13)) : OrderedJson();
+    record["clientPrincipal"] = "负责人 " + std::to_string(index % 50);
+    record["projectManagerId"] = 1 + static_cast<long long>(index % 7);
+    record["projectManagerName"] = "经理 " + std::to_string(index % 7);
+    record["laborCost"] = 1200.0 + static_cast<double>(index % 10);
+    record["materialCost"] = "350.50";
+    record["paymentAmount"] = 0;
+    record["reimbursementAmount"] = "0.00";
+    record["costEntryAmount"] = 10.25;
+    record["establishDate"] = date + " " + time;
+    record["initialProjectAmount"] = std::to_string(10000 + index % 1000) + ".00";
+    record["entryDate"] = date + " 08:00:00";
+    record["exitDate"] = index % 4 == 0 ? OrderedJson(date + " 18:00:00") : OrderedJson();
+    record["contractFinalPaymentTime"] = index % 5 == 0 ? OrderedJson() : OrderedJson(date + " 00:00:00");
+    record["projectStatus"] = statuses[index % 3];
+    record["approveStatus"] = approvals[index % 4];
+    record["flowInstanceId"] = index % 4 == 1 ? OrderedJson() : OrderedJson(std::to_string(900000 + index));
+    record["attachmentUrl"] = index % 6 == 0 ? "" : std::to_string(300 + index % 9);
+    record["finalReceivableAmount"] = "12000.00";
+    record["totalCostAmount"] = "1550.50";
+    record["profitAmount"] = "10449.50";
+    record["invoiceStatus"] = invoices[index % 4];
+    record["receiptStatus"] = receipts[index % 2];
+    record["remark"] = index % 7 == 0 ? OrderedJson("备注 " + std::to_string(id)) : OrderedJson();
+    record["createTime"] = date + " 07:30:00";
+    return record;
+}
+
+std::vector<OrderedJson> generateProjects(std::size_t count, bool av, long long firstId)
+{
+    std::vector<OrderedJson> records;
+    records.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        records.push_back(generatedProject(i, av, firstId));
+    }
+    return records;
+}
+
+ProjectRoutesState::ProjectRoutesState(ProjectRoutesSeed factory, ProjectRoutesSeed av)
+{
+    m_factory.seed = std::move(factory);
+    m_av.seed = std::move(av);
+}
+
+std::size_t ProjectRoutesState::count(bool av) const
+{
+    std::lock_guard lock(m_mutex);
+    const ProjectRoutesSeed &seed = domainOf(av, m_factory, m_av).seed;
+    return sizeOf(seed) - seed.deleted.size();
+}
+
+OrderedJson ProjectRoutesState::list(bool av, const ServiceRequest &request)
+{
+    const auto query = [&request](const char *name) {
+        return request.queryValue(name).value_or(std::string());
+    };
+    const long long pageNum = std::max(1LL, std::atoll(query("pageNum").c_str()));
+    const long long pageSize = std::max(1LL, std::atoll(query("pageSize").c_str()));
+    const std::string name = query("projectName");
+    const std::string client = query("clientName");
+    const std::string approve = query("approveStatus");
+    const std::string invoice = query("invoiceStatus");
+    const std::string receipt = query("receiptStatus");
+    const std::string projectStatus = query("projectStatus");
+    const std::string begin = query("params[beginTime]");
+    const std::string end = query("params[endTime]");
+    const std::string column = query("orderByColumn");
+    const bool ascending = query("isAsc") == "ascending";
+    const std::string key = name + '\x1f' + client + '\x1f' + approve + '\x1f' + invoice + '\x1f' + receipt +
+                            '\x1f' + projectStatus + '\x1f' + begin + '\x1f' + end + '\x1f' + column +
+                            '\x1f' + (ascending ? "a" : "d");
+
+    std::lock_guard lock(m_mutex);
+    Domain &domain = av ? m_av : m_factory;
+    const ProjectRoutesSeed &seed = domain.seed;
+    if (domain.cachedKey != key || domain.cachedVersion != domain.version) {
+        std::vector<std::pair<std::string, std::size_t>> matching;
+        for (std::size_t position = 0; position < sizeOf(seed); ++position) {
+            const OrderedJson record = recordAt(seed, position, av);
+            if (isDeleted(seed, position, record)) {
+                continue;
+            }
+            const std::string established = fieldText(record, "establishDate");
+            const bool keep =
+                (name.empty() || fieldText(record, "projectName").find(name) != std::string::npos) &&
+                (client.empty() || fieldText(record, "clientName").find(client) != std::string::npos) &&
+                (approve.empty() || fieldText(record, "approveStatus") == approve) &&
+                (invoice.empty() || fieldText(record, "invoiceStatus") == invoice) &&
+                (receipt.empty() || fieldText(record, "receiptStatus") == receipt) &&
+                (projectStatus.empty() || fieldText(record, "projectStatus") == projectStatus) &&
+                (begin.empty() || established >= begin) && (end.empty() || established <= end);
+            if (keep) {
+                matching.emplace_back(column.empty() ? std::string() : fieldText(record, column.c_str()),
+                                      position);
+            }
+        }
+        std::stable_sort(matching.begin(), matching.end(), [ascending](const auto &a, const auto &b) {
+            return ascending ? a.first < b.first : b.first < a.first;
+        });
+        domain.cachedOrder.clear();
+        domain.cachedOrder.reserve(matching.size());
+        for (const auto &entry : matching) {
+            domain.cachedOrder.push_back(entry.second);
+        }
+        domain.cachedKey = key;
+        domain.cachedVersion = domain.version;
+    }
+    OrderedJson rows = OrderedJson::array();
+    const auto total = static_cast<long long>(domain.cachedOrder.size());
+    for (long long i = (pageNum - 1) * pageSize; i < std::min(total, pageNum * pageSize); ++i) {
+        rows.push_back(recordAt(seed, domain.cachedOrder[static_cast<std::size_t>(i)], av));
+    }
+    return ServiceBody::page(std::move(rows), total);
+}
+
+OrderedJson ProjectRoutesState::detail(bool av, const std::string &id)
+{
+    std::lock_guard lock(m_mutex);
+    const ProjectRoutesSeed &seed = domainOf(av, m_factory, m_av).seed;
+    for (std::size_t position = 0; position < seed.projects.size(); ++position) {
+        if (fieldText(seed.projects[position], "projectId") == id) {
+            return ServiceBody::ok(seed.projects[position]);
+        }
+    }
+    // Generated ids count up from their first id.
+    if (seed.generated > 0 && !id.empty() && std::all_of(id.begin(), id.end(), ::isdigit) && id.size() < 18) {
+        const OrderedJson first = generatedProject(0, av);
+        const long long offset = std::atoll(id.c_str()) - first["projectId"].get<long long>();
+        if (offset >= 0 && static_cast<std::size_t>(offset) < seed.generated && seed.deleted.count(id) == 0) {
+            return ServiceBody::ok(generatedProject(static_cast<std::size_t>(offset), av));
+        }
+    }
+    return ServiceBody::envelope(500, "项目不存在");
+}
+
+OrderedJson ProjectRoutesState::remove(bool av, const std::string &ids)
+{
+    std::lock_guard lock(m_mutex);
+    Domain &domain = av ? m_av : m_factory;
+    for (const std::string &id : split(ids, ',')) {
+        auto &projects = domain.seed.projects;
+        const auto before = projects.size();
+        projects.erase(
+            std::remove_if(projects.begin(), projects.end(),
+                           [&id](const OrderedJson &record) { return fieldText(record, "projectId") == id; }),
+            projects.end());
+        if (projects.size() == before) {
+            domain.seed.deleted.insert(id);
+        }
+    }
+    ++domain.version;
+    return ServiceBody::envelope(200, "操作成功");
+}
+
+std::shared_ptr<ProjectRoutesState> installProjectRoutes(LocalService &service, ProjectRoutesSeed factory,
+                                                         ProjectRoutesSeed av, const std::string &prefix)
+{
+    auto state = std::make_shared<ProjectRoutesState>(std::move(factory), std::move(av));
+    for (const bool isAv : {false, true}) {
+        const std::string base = prefix + (isAv ? "/av/project" : "/erp/project");
+        service.on("GET", base + "/list", [state, isAv](const ServiceRequest &request) {
+            return ServiceReply(state->list(isAv, request));
+        });
+        service.on("GET", base + "/*", [state, isAv, base](const ServiceRequest &request) {
+            return ServiceReply(state->detail(isAv, request.path.substr(base.size() + 1)));
+        });
+        service.on("DELETE", base + "/*", [state, isAv, base](const ServiceRequest &request) {
+            return ServiceReply(state->remove(isAv, request.path.substr(base.size() + 1)));
+        });
+    }
+    return state;
+}
+
+ProjectRoutesSeed demoFactoryProjects()
+{
+    ProjectRoutesSeed seed;
+    seed.projects = generateProjects(23, false, 1001);
+    return seed;
+}
+
+ProjectRoutesSeed demoAvProjects()
+{
+    ProjectRoutesSeed seed;
+    seed.projects = generateProjects(14, true, 2001);
+    return seed;
+}
+
+std::map<std::string, OrderedJson> projectStatusDictionaries()
+{
+    const auto entry = [](const char *label, const char *value, int sort) {
+        return OrderedJson{
+            {"dictCode", sort}, {"dictSort", sort}, {"dictLabel", label}, {"dictValue", value}};
+    };
+    return {
+        {"erp_invoice_status",
+         OrderedJson::array({entry("未开票", "unissued", 1), entry("已开票", "issued", 2),
+                             entry("无需开票", "not_required", 3), entry("已全部开票", "all_issued", 4)})},
+        {"erp_receipt_status",
+         OrderedJson::array({entry("未回款", "unreceived", 1), entry("已全部回款", "all_received", 2)})},
+    };
+}

@@ -1,0 +1,291 @@
+#include "kit/desktop_button.h"
+#include "kit/desktop_modal_dialog.h"
+#include "kit/desktop_modal_stack.h"
+#include "shell/forms/desktop_business_form_dialog.h"
+#include "shell/forms/desktop_form_dialog_opener.h"
+#include "shell/forms/desktop_form_submission_completion.h"
+#include "shell/workspace/desktop_workspace_edit_scope.h"
+#include "support/test_support.h"
+
+#include <QtCore/QPointer>
+#include <QtTest/QtTest>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+
+class FakeShell final : public DesktopFormCompletionHost
+{
+public:
+    bool current = true;
+    QStringList tabs;
+    QString active;
+    QSet<QString> seeds;
+    QStringList log;
+
+    bool isCurrent() const override { return current; }
+    bool isTabOpen(const QString &tabId) const override { return tabs.contains(tabId); }
+    QString activeTabId() const override { return active; }
+    bool hasResubmitSeed(const QString &tabId) const override { return seeds.contains(tabId); }
+    void finishResubmission(const QString &tabId) override
+    {
+        log.append(QStringLiteral("resubmitted ") + tabId);
+    }
+    void closeFormTab(const QString &tabId) override
+    {
+        tabs.removeAll(tabId);
+        if (active == tabId) {
+            active = QStringLiteral("__desktop_workbench__");
+        }
+        log.append(QStringLiteral("closed ") + tabId);
+    }
+    void activateTab(const QString &tabId) override
+    {
+        active = tabId;
+        log.append(QStringLiteral("activated ") + tabId);
+    }
+    void openWorkbench() override
+    {
+        active = QStringLiteral("__desktop_workbench__");
+        log.append(QStringLiteral("workbench"));
+    }
+};
+
+QCoro::Task<bool> answer(bool value)
+{
+    co_return value;
+}
+
+QCoro::Task<bool> failing()
+{
+    throw std::runtime_error("dialog failed");
+    co_return false;
+}
+
+} // namespace
+
+class TestDesktopFormMachinery final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void completion_data();
+    void completion();
+    void openerOpensOneDialog();
+    void openerCleansUpAfterFailure();
+    void dialogClosesWithoutEdits();
+    void dialogAsksBeforeDiscarding();
+    void dialogCompletesWithSave();
+};
+
+void TestDesktopFormMachinery::completion_data()
+{
+    QTest::addColumn<bool>("formActive");
+    QTest::addColumn<bool>("listOpen");
+    QTest::addColumn<bool>("seeded");
+    QTest::addColumn<QStringList>("log");
+    QTest::addColumn<QString>("active");
+    const QString form = DesktopFormEditTab::projectEstablish(QStringLiteral("501")).id;
+    QTest::newRow("back to the list")
+        << true << true << false << QStringList{"closed " + form, "reload", "activated project_establish"}
+        << "project_establish";
+    QTest::newRow("no list tab") << true << false << false << QStringList{"closed " + form, "workbench"}
+                                 << "__desktop_workbench__";
+    QTest::newRow("user switched tabs during the save")
+        << false << true << false << QStringList{"closed " + form, "reload"} << "other";
+    QTest::newRow("resubmission") << true << true << true << QStringList{"resubmitted " + form} << form;
+}
+
+void TestDesktopFormMachinery::completion()
+{
+    QFETCH(bool, formActive);
+    QFETCH(bool, listOpen);
+    QFETCH(bool, seeded);
+    QFETCH(QStringList, log);
+    QFETCH(QString, active);
+    const DesktopFormEditTab tab = DesktopFormEditTab::projectEstablish(QStringLiteral("501"));
+    QCOMPARE(tab.title, QStringLiteral("编辑项目"));
+    FakeShell shell;
+    shell.tabs = {QStringLiteral("other"), tab.id};
+    if (listOpen) {
+        shell.tabs.append(QStringLiteral("project_establish"));
+    }
+    shell.active = formActive ? tab.id : QStringLiteral("other");
+    if (seeded) {
+        shell.seeds.insert(tab.id);
+    }
+    const DesktopFormTabHandle handle(&shell, tab.id, {QStringLiteral("project_establish"), [&shell] {
+                                                           shell.log.append(QStringLiteral("reload"));
+                                                       }});
+    handle.completion()();
+    QCOMPARE(shell.log, log);
+    QCOMPARE(shell.active, active);
+
+    shell.log.clear();
+    shell.current = false;
+    handle.complete();
+    QVERIFY(shell.log.isEmpty());
+}
+
+void TestDesktopFormMachinery::openerOpensOneDialog()
+{
+    auto flag = std::make_shared<DesktopFormDialogFlag>();
+    int disposed = 0;
+    int reloaded = 0;
+    bool current = true;
+    DesktopFormDialogRequest request;
+    request.isCurrent = [&current] { return current; };
+    request.isAllowed = [] { return true; };
+    request.prepare = [&disposed] { return std::function<void()>([&disposed] { ++disposed; }); };
+    request.onSaved = [&reloaded] { ++reloaded; };
+    request.show = [] { return answer(true); };
+
+    const auto first = awaitOutcome(openDesktopFormDialog(flag, request));
+    QCOMPARE(first.value, std::optional<bool>(true));
+    QCOMPARE(disposed, 1);
+    QCOMPARE(reloaded, 1);
+    QVERIFY(!flag->isOpen());
+
+    // While a dialog is open a second opening does nothing.
+    int shown = 0;
+    DesktopFormDialogRequest counting = request;
+    counting.show = [&shown]() -> QCoro::Task<bool> {
+        ++shown;
+        return answer(false);
+    };
+    DesktopFormDialogRequest nested = request;
+    nested.show = [flag, counting]() -> QCoro::Task<bool> {
+        auto inner = awaitOutcome(openDesktopFormDialog(flag, counting));
+        Q_UNUSED(inner);
+        return answer(false);
+    };
+    const auto outcome = awaitOutcome(openDesktopFormDialog(flag, nested));
+    QCOMPARE(outcome.value, std::optional<bool>(false));
+    QCOMPARE(shown, 0);
+    QCOMPARE(reloaded, 1);
+
+    current = false;
+    const auto stale = awaitOutcome(openDesktopFormDialog(flag, counting));
+    QCOMPARE(stale.value, std::optional<bool>(false));
+    QCOMPARE(shown, 0);
+}
+
+void TestDesktopFormMachinery::openerCleansUpAfterFailure()
+{
+    auto flag = std::make_shared<DesktopFormDialogFlag>();
+    int disposed = 0;
+    DesktopFormDialogRequest request;
+    request.prepare = [&disposed] { return std::function<void()>([&disposed] { ++disposed; }); };
+    request.show = [] { return failing(); };
+    const auto outcome = awaitOutcome(openDesktopFormDialog(flag, request));
+    QCOMPARE(failureMessage(outcome.error), QStringLiteral("dialog failed"));
+    QCOMPARE(disposed, 1);
+    QVERIFY(!flag->isOpen());
+}
+
+namespace {
+
+struct DialogProbe
+{
+    QPointer<QWidget> page;
+    std::function<void()> cancel;
+    std::function<void()> submitted;
+    bool submitting = false;
+};
+
+DesktopBusinessFormDialogSpec probeSpec(std::shared_ptr<DialogProbe> probe)
+{
+    DesktopBusinessFormDialogSpec spec;
+    spec.discardTitle = QStringLiteral("放弃新增项目？");
+    spec.isSubmitting = [probe] { return probe->submitting; };
+    spec.buildPage = [probe](QWidget *, std::function<void()> onCancel, std::function<void()> onSubmitted) {
+        auto *page = new QWidget;
+        page->setObjectName(QStringLiteral("probe-page"));
+        page->setMinimumSize(300, 200);
+        probe->page = page;
+        probe->cancel = std::move(onCancel);
+        probe->submitted = std::move(onSubmitted);
+        return page;
+    };
+    return spec;
+}
+
+DesktopModalDialog *discardQuestion(QWidget *window)
+{
+    // Closed dialogs go away with deleteLater, which a plain processEvents leaves pending.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (DesktopModalDialog *dialog : window->findChildren<DesktopModalDialog *>()) {
+        if (dialog->objectName() == QStringLiteral("desktop-form-discard-dialog")) {
+            return dialog;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void TestDesktopFormMachinery::dialogClosesWithoutEdits()
+{
+    QWidget window;
+    window.resize(1200, 800);
+    window.show();
+    auto probe = std::make_shared<DialogProbe>();
+    auto outcome = std::make_shared<Outcome<bool>>();
+    auto runner = recordOutcome(showDesktopBusinessFormDialog(&window, probeSpec(probe)), outcome);
+    QVERIFY(waitUntil([&] { return probe->page != nullptr && probe->cancel; }));
+    probe->cancel();
+    QVERIFY(waitUntil([&] { return outcome->done; }));
+    QCOMPARE(outcome->value, std::optional<bool>(false));
+}
+
+void TestDesktopFormMachinery::dialogAsksBeforeDiscarding()
+{
+    QWidget window;
+    window.resize(1200, 800);
+    window.show();
+    auto probe = std::make_shared<DialogProbe>();
+    auto outcome = std::make_shared<Outcome<bool>>();
+    auto runner = recordOutcome(showDesktopBusinessFormDialog(&window, probeSpec(probe)), outcome);
+    QVERIFY(waitUntil([&] { return probe->page != nullptr; }));
+    DesktopWorkspaceEditScope::markChanged(probe->page);
+
+    probe->submitting = true;
+    probe->cancel();
+    QTest::qWait(50);
+    QVERIFY(!discardQuestion(&window));
+    probe->submitting = false;
+
+    probe->cancel();
+    QVERIFY(waitUntil([&] { return discardQuestion(&window) != nullptr; }));
+    DesktopModalDialog *question = discardQuestion(&window);
+    QCOMPARE(question->confirmButton()->text(), QStringLiteral("放弃修改并关闭"));
+    question->cancelButton()->click();
+    QVERIFY(waitUntil([&] { return discardQuestion(&window) == nullptr; }));
+    // The close request resumes on a later turn of the event loop.
+    QTest::qWait(100);
+    QVERIFY(!outcome->done);
+
+    probe->cancel();
+    QVERIFY(waitUntil([&] { return discardQuestion(&window) != nullptr; }));
+    discardQuestion(&window)->confirmButton()->click();
+    QVERIFY(waitUntil([&] { return outcome->done; }));
+    QCOMPARE(outcome->value, std::optional<bool>(false));
+}
+
+void TestDesktopFormMachinery::dialogCompletesWithSave()
+{
+    QWidget window;
+    window.resize(1200, 800);
+    window.show();
+    auto probe = std::make_shared<DialogProbe>();
+    auto outcome = std::make_shared<Outcome<bool>>();
+    auto runner = recordOutcome(showDesktopBusinessFormDialog(&window, probeSpec(probe)), outcome);
+    QVERIFY(waitUntil([&] { return probe->page != nullptr; }));
+    DesktopWorkspaceEditScope::markChanged(probe->page);
+    DesktopWorkspaceEditScope::markSaved(probe->page);
+    probe->submitted();
+    QVERIFY(waitUntil([&] { return outcome->done; }));
+    QCOMPARE(outcome->value, std::optional<bool>(true));
+}
+
+QTEST_MAIN(TestDesktopFormMachinery)
+#include "test_desktop_form_machinery.moc"
