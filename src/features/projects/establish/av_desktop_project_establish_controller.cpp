@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "features/av/av_project_form_transport.h"
+#include "features/projects/desktop_project_list_controller.h"
 #include "features/projects/establish/av_project_save_api.h"
 
 #include <QtCore/QPointer>
@@ -53,20 +54,15 @@ bool sameTextOrEmpty(const std::optional<QString> &record, const Json &payload, 
 
 QString avProjectFailureText(std::exception_ptr failure)
 {
+    // Only the av form's own failures read differently; everything else shows as the list does.
     try {
         std::rethrow_exception(failure);
     } catch (const AvProjectCommandValidationException &error) {
         return error.message();
-    } catch (const ApiException &error) {
-        return error.toString();
     } catch (const AvProjectSaveUnconfirmed &error) {
         return error.message();
-    } catch (const CoreError &error) {
-        return error.message();
-    } catch (const std::exception &error) {
-        return QString::fromUtf8(error.what());
     } catch (...) {
-        return ErrorTexts::load;
+        return desktopFailureText(std::current_exception());
     }
 }
 
