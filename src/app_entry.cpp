@@ -1,6 +1,7 @@
 #include "app_entry.h"
 
 #include "core/holders.h"
+#include "features/desktop_features.h"
 #include "kit/desktop_app_theme.h"
 #include "shell/app/desktop_bootstrap.h"
 #include "shell/app/desktop_startup_app.h"
@@ -46,6 +47,7 @@ QWidget *corvane_app_create_root()
         applyDesktopAppTheme(*application);
     }
     trustOpenSslEnvironmentCertificates();
+    registerDesktopFeatures();
     // The start-up screen is the main window, and the bootstrap configures it.
     auto window = std::make_shared<QPointer<QWidget>>();
     auto *startup = new DesktopStartupApp(

@@ -13,6 +13,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QBoxLayout>
 #include <nlohmann/json.hpp>
+#include "core/json.h"
 #include <QCoro/QCoroTask>
 #include <functional>
 #include <memory>

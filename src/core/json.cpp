@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 
+template class nlohmann::basic_json<nlohmann::ordered_map>;
+
 namespace JsonText {
 
 QString formatDouble(double value)

@@ -9,6 +9,10 @@
 // The wire format: keeps the service's key order and tells 1200 from 1200.0.
 using Json = nlohmann::ordered_json;
 
+// Instantiated once in json.cpp: every file uses this type, and instantiating its members in
+// each of them costs more compile time than anything else they contain.
+extern template class nlohmann::basic_json<nlohmann::ordered_map>;
+
 namespace JsonText {
 
 inline QString toQString(const std::string &text) { return QString::fromStdString(text); }

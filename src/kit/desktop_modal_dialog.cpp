@@ -194,6 +194,21 @@ void DesktopModalDialog::setOnCancel(std::function<void()> action)
     m_close->setOnPressed(std::move(action));
 }
 
+void DesktopModalDialog::answerRouteWithBool(DesktopModalRoute *route)
+{
+    QPointer<DesktopModalRoute> guarded(route);
+    setOnConfirm([guarded] {
+        if (guarded) {
+            guarded->closeWith(true);
+        }
+    });
+    setOnCancel([guarded] {
+        if (guarded) {
+            guarded->closeWith(false);
+        }
+    });
+}
+
 void DesktopModalDialog::setBusy(bool busy)
 {
     m_busy = busy;

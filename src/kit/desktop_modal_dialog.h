@@ -57,6 +57,8 @@ public:
     void setConfirmLabel(const QString &label);
     void setOnConfirm(std::function<void()> action);
     void setOnCancel(std::function<void()> action);
+    // A yes-or-no question: confirming closes the route with true, cancelling with false.
+    void answerRouteWithBool(DesktopModalRoute *route);
     void setBusy(bool busy);
     bool isBusy() const { return m_busy; }
     void setConfirmEnabled(bool enabled);

@@ -2,6 +2,7 @@
 #include "core/export/desktop_list_export.h"
 
 #include "support/test_support.h"
+#include "support/workbook_read_back.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
@@ -12,13 +13,6 @@
 #include <memory>
 
 namespace {
-
-// The distribution's interpreter, where python3-openpyxl installs; another python3 on PATH may lack it.
-QString debianPython()
-{
-    return QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                             : QStringLiteral("python3");
-}
 
 // Pages of a list whose reply per page number the test lays out.
 struct FakeList
@@ -61,7 +55,7 @@ QStringList ids(int from, int to)
     return result;
 }
 
-// The sheet names and rows of a workbook as openpyxl reads them, one line per row, cells joined by "|".
+// The workbook written to a file and read back; empty when python3-openpyxl is missing.
 QString readBack(const QByteArray &bytes)
 {
     QTemporaryDir dir;
@@ -70,24 +64,7 @@ QString readBack(const QByteArray &bytes)
     file.open(QIODevice::WriteOnly);
     file.write(bytes);
     file.close();
-    QProcess python;
-    python.start(debianPython(),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import sys, openpyxl\n"
-                                 "book = openpyxl.load_workbook(sys.argv[1], read_only=True)\n"
-                                 "print(','.join(book.sheetnames))\n"
-                                 "for row in book.active.iter_rows(values_only=True):\n"
-                                 "    print('|'.join('' if v is None else str(v) for v in row))\n"),
-                  path});
-    python.waitForFinished(60000);
-    return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
-}
-
-bool hasOpenpyxl()
-{
-    QProcess python;
-    python.start(debianPython(), {QStringLiteral("-c"), QStringLiteral("import openpyxl")});
-    return python.waitForFinished(30000) && python.exitCode() == 0;
+    return workbookReadBack(path).join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -178,14 +155,15 @@ void TestListExport::texts()
 
 void TestListExport::workbookReadsBack()
 {
-    if (!hasOpenpyxl()) {
-        QSKIP("python3-openpyxl is not installed");
-    }
     auto list = std::make_shared<FakeList>();
     list->pages = {page(ids(1, 2), 3), page({"3"}, 3)};
     const auto outcome = awaitOutcome(DesktopListExport::build(definitionOf(list), {}, {}));
     QVERIFY(outcome.value && *outcome.value);
-    QCOMPARE(readBack(**outcome.value),
+    const QString text = readBack(**outcome.value);
+    if (text.isEmpty()) {
+        QSKIP("python3-openpyxl is not installed");
+    }
+    QCOMPARE(text,
              QStringLiteral("项目立项\n项目名称|金额\n名称 1|\n名称 2|1200.0\n名称 3|1200.0"));
 }
 

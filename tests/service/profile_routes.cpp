@@ -92,13 +92,14 @@ ServiceReply ProfileRoutesState::avatar(const ServiceRequest &request)
     return ServiceBody::ok(OrderedJson{{"imgUrl", url}});
 }
 
-std::shared_ptr<ProfileRoutesState> installProfileRoutes(LocalService &service, ProfileSeed seed)
+std::shared_ptr<ProfileRoutesState> installProfileRoutes(LocalService &service, ProfileSeed seed,
+                                                         const std::string &prefix)
 {
     auto state = std::make_shared<ProfileRoutesState>(std::move(seed));
-    service.on("GET", "/system/user/profile", [state](const ServiceRequest &) { return state->get(); });
-    service.on("PUT", "/system/user/profile",
+    service.on("GET", prefix + "/system/user/profile", [state](const ServiceRequest &) { return state->get(); });
+    service.on("PUT", prefix + "/system/user/profile",
                [state](const ServiceRequest &request) { return state->put(request); });
-    service.on("POST", "/system/user/profile/avatar",
+    service.on("POST", prefix + "/system/user/profile/avatar",
                [state](const ServiceRequest &request) { return state->avatar(request); });
     return state;
 }

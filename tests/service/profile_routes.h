@@ -64,4 +64,5 @@ private:
 };
 
 // GET and PUT "/system/user/profile", POST "/system/user/profile/avatar" (multipart field "avatarfile").
-std::shared_ptr<ProfileRoutesState> installProfileRoutes(LocalService &service, ProfileSeed seed = {});
+std::shared_ptr<ProfileRoutesState> installProfileRoutes(LocalService &service, ProfileSeed seed = {},
+                                                         const std::string &prefix = {});

@@ -21,6 +21,12 @@ const char *operationName(int operation)
     }
 }
 
+// The upload's answer is not needed: the profile fetched after it carries the new address.
+QCoro::Task<void> withoutResult(QCoro::Task<QString> uploading)
+{
+    co_await std::move(uploading);
+}
+
 QString describe(const std::exception_ptr &failure)
 {
     try {
@@ -95,68 +101,36 @@ QCoro::Task<void> UserController::fetchAndStore()
 
 QCoro::Task<void> UserController::loadUserProfile()
 {
-    if (m_loading) {
-        co_return;
-    }
-    begin(Operation::load);
-    QPointer<UserController> self(this);
-    std::exception_ptr failure;
-    try {
-        co_await fetchAndStore();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) {
-        co_return;
-    }
-    if (failure) {
-        fail(Operation::load, failure);
-    } else {
-        succeed(Operation::load);
-    }
+    return perform(Operation::load, {});
 }
 
 QCoro::Task<void> UserController::updateUserProfile(UserProfileUpdateBo bo)
 {
-    if (m_saving) {
-        co_return;
-    }
-    begin(Operation::update);
-    QPointer<UserController> self(this);
-    std::exception_ptr failure;
-    try {
-        // Bound before the await: GCC 12 destroys temporaries of a co_await expression twice.
-        QCoro::Task<void> sending = m_repository.updateUserProfile(std::move(bo));
-        co_await std::move(sending);
-        if (self) {
-            co_await fetchAndStore();
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (self) {
-        if (failure) {
-            fail(Operation::update, failure);
-        } else {
-            succeed(Operation::update);
-        }
-    }
-    if (failure) {
-        std::rethrow_exception(failure);
-    }
+    return perform(Operation::update,
+                   [this, bo = std::move(bo)] { return m_repository.updateUserProfile(bo); });
 }
 
 QCoro::Task<void> UserController::uploadAvatar(QString filePath)
 {
-    if (m_uploadingAvatar) {
+    return perform(Operation::upload, [this, filePath = std::move(filePath)] {
+        return withoutResult(m_repository.uploadAvatar(filePath));
+    });
+}
+
+QCoro::Task<void> UserController::perform(Operation operation, std::function<QCoro::Task<void>()> send)
+{
+    if (flagOf(operation)) {
         co_return;
     }
-    begin(Operation::upload);
+    begin(operation);
     QPointer<UserController> self(this);
     std::exception_ptr failure;
     try {
-        QCoro::Task<QString> sending = m_repository.uploadAvatar(std::move(filePath));
-        co_await std::move(sending);
+        if (send) {
+            // Bound before the await: GCC 12 destroys temporaries of a co_await expression twice.
+            QCoro::Task<void> sending = send();
+            co_await std::move(sending);
+        }
         if (self) {
             co_await fetchAndStore();
         }
@@ -165,12 +139,13 @@ QCoro::Task<void> UserController::uploadAvatar(QString filePath)
     }
     if (self) {
         if (failure) {
-            fail(Operation::upload, failure);
+            fail(operation, failure);
         } else {
-            succeed(Operation::upload);
+            succeed(operation);
         }
     }
-    if (failure) {
+    // A load keeps its failure in the state; a save or an upload also hands it to the caller.
+    if (failure && operation != Operation::load) {
         std::rethrow_exception(failure);
     }
 }

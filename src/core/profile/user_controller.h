@@ -9,6 +9,7 @@
 #include <QCoro/QCoroTask>
 
 #include <exception>
+#include <functional>
 #include <optional>
 
 class ApiClient;
@@ -50,6 +51,9 @@ private:
     void begin(Operation operation);
     void succeed(Operation operation);
     void fail(Operation operation, const std::exception_ptr &failure);
+    // Runs `send` when given, then fetches the profile again, with the operation's flag up meanwhile;
+    // does nothing while the same operation runs.
+    QCoro::Task<void> perform(Operation operation, std::function<QCoro::Task<void>()> send);
     // Fetches the profile and stores it unless a later fetch started meanwhile.
     QCoro::Task<void> fetchAndStore();
 

@@ -10,7 +10,8 @@ QCoro::Task<DesktopListExportPage> loadExportPage(std::shared_ptr<DesktopProject
                                                   DesktopProjectListQuery query,
                                                   DesktopLabelMap invoiceStatusLabels, int pageNum)
 {
-    const DesktopProjectListResult result = co_await repository->loadPage(query.withPage(pageNum));
+    QCoro::Task<DesktopProjectListResult> load = repository->loadPage(query.withPage(pageNum));
+    const DesktopProjectListResult result = co_await load;
     DesktopListExportPage page;
     page.total = result.total;
     page.rows.reserve(result.rows.size());
@@ -84,7 +85,8 @@ QCoro::Task<DesktopProjectListExportOutcome> exportSteps(QPointer<DesktopProject
 {
     const auto stopped = [run, mayExport] { return !run || run->isCancelRequested() || !mayExport(); };
     const DesktopProjectListQuery query = controller->query();
-    co_await controller->loadInvoiceStatusLabels();
+    QCoro::Task<void> labels = controller->loadInvoiceStatusLabels();
+    co_await labels;
     if (stopped() || !controller) {
         co_return DesktopProjectListExportOutcome::stopped;
     }
@@ -92,17 +94,21 @@ QCoro::Task<DesktopProjectListExportOutcome> exportSteps(QPointer<DesktopProject
         throw StateError(QStringLiteral("发票状态加载失败，请重试后导出"));
     }
     const DesktopProjectListExport exporter(controller->repository());
-    const std::optional<QByteArray> bytes = co_await exporter.build(
-        query, controller->invoiceStatusLabels(), stopped, [run](qint64 rowsRead, qint64 total) {
-            if (run) {
-                run->reportProgress(rowsRead, total);
-            }
-        });
+    // GCC 12 destroys a capturing lambda written inside a co_await expression twice: name it first.
+    const DesktopListExport::Progress onProgress = [run](qint64 rowsRead, qint64 total) {
+        if (run) {
+            run->reportProgress(rowsRead, total);
+        }
+    };
+    QCoro::Task<std::optional<QByteArray>> build =
+        exporter.build(query, controller->invoiceStatusLabels(), stopped, onProgress);
+    const std::optional<QByteArray> bytes = co_await build;
     if (!bytes || stopped()) {
         co_return DesktopProjectListExportOutcome::stopped;
     }
-    const bool saved = co_await saveDesktopExcelExport(*bytes, DesktopProjectListExport::listName(), stopped,
-                                                       std::move(chooser));
+    QCoro::Task<bool> save =
+        saveDesktopExcelExport(*bytes, DesktopProjectListExport::listName(), stopped, std::move(chooser));
+    const bool saved = co_await save;
     if (saved) {
         co_return DesktopProjectListExportOutcome::saved;
     }
@@ -124,7 +130,9 @@ runDesktopProjectListExport(QPointer<DesktopProjectListController> controller,
     std::exception_ptr failure;
     DesktopProjectListExportOutcome outcome = DesktopProjectListExportOutcome::stopped;
     try {
-        outcome = co_await exportSteps(controller, run, mayExport, std::move(chooser));
+        QCoro::Task<DesktopProjectListExportOutcome> steps =
+            exportSteps(controller, run, mayExport, std::move(chooser));
+        outcome = co_await steps;
     } catch (...) {
         failure = std::current_exception();
     }

@@ -34,6 +34,8 @@ DesktopApp::~DesktopApp()
 {
     disconnect(m_registryConnection);
     disconnect(m_identityConnection);
+    // The pages hold the router they were given: they go before it.
+    delete m_home;
     if (m_router) {
         m_router->dispose();
     }

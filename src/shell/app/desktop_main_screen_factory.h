@@ -22,5 +22,5 @@ struct DesktopMainScreenArguments
 // Makes the main screen for a scope; the root owns and deletes what it returns.
 using DesktopMainScreenFactory = std::function<QWidget *(const DesktopMainScreenArguments &arguments)>;
 
-// The main screen the application shows until the shell's own page takes its place.
+// The shell page of the scope.
 DesktopMainScreenFactory defaultDesktopMainScreenFactory();

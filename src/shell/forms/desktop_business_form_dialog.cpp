@@ -32,17 +32,7 @@ QWidget *buildDiscardQuestion(const QString &title, DesktopModalRoute *route)
     dialog->setConfirmLabel(DesktopBusinessFormDialogTexts::discardConfirm);
     dialog->setTone(DesktopModalActionTone::Danger);
     dialog->setDialogWidth(480);
-    QPointer<DesktopModalRoute> guarded(route);
-    dialog->setOnConfirm([guarded] {
-        if (guarded) {
-            guarded->closeWith(true);
-        }
-    });
-    dialog->setOnCancel([guarded] {
-        if (guarded) {
-            guarded->closeWith(false);
-        }
-    });
+    dialog->answerRouteWithBool(route);
     return dialog;
 }
 
@@ -54,8 +44,12 @@ QCoro::Task<void> requestFormDialogClose(std::shared_ptr<FormDialogState> state)
     if (state->dirty) {
         state->confirming = true;
         const QString title = state->spec.discardTitle;
-        const std::optional<bool> answer = co_await showDesktopModalDialog<bool>(
-            state->host, [title](DesktopModalRoute *route) { return buildDiscardQuestion(title, route); });
+        // GCC 12 destroys a capturing lambda written inside a co_await expression twice: name it first.
+        const DesktopModalStack::Builder builder = [title](DesktopModalRoute *route) {
+            return buildDiscardQuestion(title, route);
+        };
+        QCoro::Task<std::optional<bool>> question = showDesktopModalDialog<bool>(state->host, builder);
+        const std::optional<bool> answer = co_await question;
         state->confirming = false;
         if (!answer.value_or(false) || !state->host) {
             co_return;
@@ -113,7 +107,11 @@ QCoro::Task<bool> showDesktopBusinessFormDialog(QWidget *context, DesktopBusines
 {
     auto state = std::make_shared<FormDialogState>();
     state->spec = std::move(spec);
-    const std::optional<bool> saved = co_await showDesktopModalDialog<bool>(
-        context, [state](DesktopModalRoute *route) { return buildFormDialogHost(state, route); });
+    // GCC 12 destroys a capturing lambda written inside a co_await expression twice: name it first.
+    const DesktopModalStack::Builder builder = [state](DesktopModalRoute *route) {
+        return buildFormDialogHost(state, route);
+    };
+    QCoro::Task<std::optional<bool>> dialog = showDesktopModalDialog<bool>(context, builder);
+    const std::optional<bool> saved = co_await dialog;
     co_return saved.value_or(false);
 }

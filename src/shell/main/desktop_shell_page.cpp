@@ -299,31 +299,20 @@ QCoro::Task<bool> DesktopShellPage::confirmDiscard(QPointer<DesktopShellPage> se
     if (!self) {
         co_return false;
     }
-    // The builder may be destroyed more than once by the awaiting coroutine, so it captures only a
-    // pointer to text that this frame keeps alive until the dialog has answered.
-    const auto message = std::make_unique<const QString>(closeConfirmationMessage(titles));
-    const QString *text = message.get();
-    const std::optional<bool> answer =
-        co_await showDesktopModalDialog<bool>(self.data(), [text](DesktopModalRoute *route) -> QWidget * {
-            auto *dialog = new DesktopModalDialog(closeConfirmationTitle(), DesktopModalPresentation::Form);
-            dialog->setObjectName(QStringLiteral("desktop-close-confirmation"));
-            dialog->setDialogWidth(480);
-            dialog->setMessage(QString(text->constData(), text->size()));
-            dialog->setConfirmLabel(QStringLiteral("放弃修改并关闭"));
-            dialog->setTone(DesktopModalActionTone::Danger);
-            QPointer<DesktopModalRoute> guarded(route);
-            dialog->setOnConfirm([guarded] {
-                if (guarded) {
-                    guarded->closeWith(true);
-                }
-            });
-            dialog->setOnCancel([guarded] {
-                if (guarded) {
-                    guarded->closeWith(false);
-                }
-            });
-            return dialog;
-        });
+    const QString text = closeConfirmationMessage(titles);
+    // Named before the co_await: GCC 12 destroys a capturing lambda written inside the expression twice.
+    const auto build = [text](DesktopModalRoute *route) -> QWidget * {
+        auto *dialog = new DesktopModalDialog(closeConfirmationTitle(), DesktopModalPresentation::Form);
+        dialog->setObjectName(QStringLiteral("desktop-close-confirmation"));
+        dialog->setDialogWidth(480);
+        dialog->setMessage(text);
+        dialog->setConfirmLabel(QStringLiteral("放弃修改并关闭"));
+        dialog->setTone(DesktopModalActionTone::Danger);
+        dialog->answerRouteWithBool(route);
+        return dialog;
+    };
+    auto shown = showDesktopModalDialog<bool>(self.data(), build);
+    const std::optional<bool> answer = co_await shown;
     co_return answer.value_or(false);
 }
 

@@ -5,9 +5,13 @@
 #include "core/session/session_registry.h"
 #include "shell/company/desktop_company_controller.h"
 #include "shell/main/desktop_shell_access_callbacks.h"
+#include "shell/main/desktop_shell_feature.h"
+#include "shell/main/desktop_shell_form_completion_host.h"
 #include "shell/navigation/desktop_router.h"
 #include "shell/navigation/desktop_shell_access_gates.h"
 #include "shell/worker_console/desktop_worker_console_stand_in.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -35,8 +39,10 @@ DesktopShellState::DesktopShellState(DesktopMainScreenArguments arguments, Deskt
     , m_arguments(std::move(arguments))
     , m_services(std::move(services))
     , m_workspace(new DesktopWorkspaceController(this))
+    , m_formCompletion(std::make_unique<DesktopShellFormCompletionHost>(this))
     , m_globalTabIds{QString::fromUtf16(DesktopTabIds::messages), QString::fromUtf16(DesktopTabIds::profile)}
 {
+    m_router = m_arguments.router;
     m_registry = &SessionRegistryHolder::instance();
     m_attached = true;
     m_callbacks = std::make_unique<DesktopShellAccessCallbacks>(
@@ -70,6 +76,37 @@ DesktopShellState::DesktopShellState(DesktopMainScreenArguments arguments, Deskt
         connect(r, &ChangeNotifier::changed, this, &DesktopShellState::changed);
     }
     connect(m_workspace, &ChangeNotifier::changed, this, &DesktopShellState::workspaceChanged);
+    createFeatures();
+}
+
+void DesktopShellState::createFeatures()
+{
+    for (const DesktopShellFeatureModule &module : DesktopShellFeatureModules::inCreationOrder()) {
+        if (!module.create) {
+            continue;
+        }
+        if (DesktopShellFeature *object = module.create(*this)) {
+            object->setParent(this);
+            m_features.push_back({object, module.releaseRank});
+        }
+    }
+}
+
+void DesktopShellState::releaseFeatures()
+{
+    std::vector<FeatureSlot> ordered = m_features;
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const FeatureSlot &a, const FeatureSlot &b) { return a.releaseRank < b.releaseRank; });
+    for (const FeatureSlot &slot : ordered) {
+        slot.object->dispose();
+    }
+}
+
+void DesktopShellState::featureChanged()
+{
+    if (m_attached) {
+        changed();
+    }
 }
 
 DesktopShellState::~DesktopShellState()
@@ -103,6 +140,8 @@ void DesktopShellState::dispose()
     m_workspace->dispose();
     disconnect(m_navigation, nullptr, this, nullptr);
     m_navigation->dispose();
+    // Feature objects go before the company and the profile, which some of them read.
+    releaseFeatures();
     for (ChangeNotifier *object :
          std::initializer_list<ChangeNotifier *>{m_company, m_userProfile, m_workerManagement}) {
         disconnect(object, nullptr, this, nullptr);
@@ -117,6 +156,11 @@ bool DesktopShellState::isCurrent() const
     }
     const std::optional<ManagementDomainScope> current = m_registry->managementDomainScope();
     return current && *current == m_arguments.scope;
+}
+
+DesktopRouter *DesktopShellState::router() const
+{
+    return m_router.data();
 }
 
 bool DesktopShellState::isAv() const
@@ -144,13 +188,38 @@ void DesktopShellState::setEditRecordId(const QString &tabId, const QString &rec
     m_editRecordIds.insert(tabId, recordId);
 }
 
-std::optional<QString> DesktopShellState::projectEditId() const
+std::optional<QString> DesktopShellState::editRecordId(const QString &tabId) const
 {
-    const auto found = m_editRecordIds.constFind(m_workspace->activeId());
+    const auto found = m_editRecordIds.constFind(tabId);
     if (found == m_editRecordIds.constEnd()) {
         return std::nullopt;
     }
     return *found;
+}
+
+std::optional<QString> DesktopShellState::projectEditId() const
+{
+    return editRecordId(m_workspace->activeId());
+}
+
+void DesktopShellState::openEditTab(const DesktopNavigationEntry &entry, const QString &recordId)
+{
+    if (!isCurrent()) {
+        return;
+    }
+    m_editRecordIds.insert(entry.id(), recordId);
+    openNavigationEntry(entry, false);
+}
+
+void DesktopShellState::closeFormTab(const QString &tabId)
+{
+    if (!isCurrent()) {
+        return;
+    }
+    m_editRecordIds.remove(tabId);
+    m_globalTabIds.remove(tabId);
+    m_workspace->close({tabId});
+    syncRouterToWorkspace();
 }
 
 void DesktopShellState::setApprovalListLoader(std::function<void(const QString &key)> loader)

@@ -12,6 +12,8 @@
 #include <QtCore/QPointer>
 #include <QtCore/QSet>
 
+#include <vector>
+
 #include <QCoro/QCoroTask>
 
 #include <functional>
@@ -20,6 +22,8 @@
 
 class ApiClient;
 class DesktopCompanyController;
+class DesktopFormCompletionHost;
+class DesktopShellFeature;
 class DesktopShellAccessCallbacks;
 class DesktopShellAccessGates;
 class DesktopUserProfileController;
@@ -81,20 +85,41 @@ public:
     const ManagementDomainScope &scope() const { return m_arguments.scope; }
     const DesktopMainScreenArguments &arguments() const { return m_arguments; }
 
-    DesktopRouter *router() const { return m_arguments.router; }
+    // Null once the application root that owns it is gone.
+    DesktopRouter *router() const;
     DesktopWorkspaceController *workspace() const { return m_workspace; }
     DesktopNavigationCatalog *navigation() const;
     DesktopCompanyController *company() const;
     DesktopUserProfileController *userProfile() const;
     DesktopShellAccessGates &gates() const { return *m_gates; }
     const DesktopShellAccessCallbacks &callbacks() const { return *m_callbacks; }
+    // The objects a feature module made for this shell; nullptr when none of that type exists.
+    template <typename T>
+    T *feature() const
+    {
+        for (const FeatureSlot &slot : m_features) {
+            if (T *found = qobject_cast<T *>(slot.object)) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+    // A feature's objects changed: the screen shows the state anew.
+    void featureChanged();
 
     const QString &approvalTab() const { return m_approvalTab; }
     bool sidebarCollapsed() const { return m_sidebarCollapsed; }
     const QSet<QString> &globalTabIds() const { return m_globalTabIds; }
     // The record an edit tab edits, kept until that tab's submission completes.
     void setEditRecordId(const QString &tabId, const QString &recordId);
+    std::optional<QString> editRecordId(const QString &tabId) const;
     std::optional<QString> projectEditId() const;
+    // Opens an edit tab for a record without the catalog check; opening it again re-activates it.
+    void openEditTab(const DesktopNavigationEntry &entry, const QString &recordId);
+    // A saved form's tab closes at once, without the close protection, and forgets its record.
+    void closeFormTab(const QString &tabId);
+    // Form completion over this shell's tabs.
+    DesktopFormCompletionHost &formCompletion() const { return *m_formCompletion; }
     void setCloseHooks(CloseHooks hooks) { m_closeHooks = std::move(hooks); }
     // Loads the approval list of a key and restores its selection; empty until the inbox exists.
     void setApprovalListLoader(std::function<void(const QString &key)> loader);
@@ -142,13 +167,24 @@ private:
     static QCoro::Task<void> runDetached(QCoro::Task<void> task);
 
     DesktopMainScreenArguments m_arguments;
+    QPointer<DesktopRouter> m_router;
     DesktopShellServices m_services;
     QPointer<SessionRegistry> m_registry;
     bool m_attached = false;
     bool m_loadsStarted = false;
 
+    struct FeatureSlot
+    {
+        DesktopShellFeature *object = nullptr;
+        int releaseRank = 0;
+    };
+    void createFeatures();
+    void releaseFeatures();
+
     DesktopWorkspaceController *m_workspace;
     std::unique_ptr<DesktopShellAccessCallbacks> m_callbacks;
+    std::vector<FeatureSlot> m_features;
+    std::unique_ptr<DesktopFormCompletionHost> m_formCompletion;
     DesktopUserProfileController *m_userProfile = nullptr;
     DesktopCompanyController *m_company = nullptr;
     DesktopWorkerConsoleAccess *m_workerManagement = nullptr;

@@ -1,18 +1,73 @@
 #include "shell/main/desktop_shell_top_bar.h"
 
+#include "core/preview/desktop_attachment_preview_gateway.h"
 #include "kit/desktop_button.h"
 #include "kit/desktop_elided_label.h"
 #include "kit/desktop_palette.h"
 #include "kit/desktop_theme_fonts.h"
 #include "kit/icons/desktop_icon_engine.h"
+#include "kit/rich_text/desktop_rich_text_area.h"
 #include "shell/main/desktop_shell_company_badge.h"
 #include "shell/main/desktop_unread_badge.h"
 
 #include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QToolButton>
+
+// The round avatar of the account button: the picture when there is one, else the person icon on
+// the accent colour.
+class DesktopShellTopBar::AvatarView final : public QWidget
+{
+    Q_DISABLE_COPY_MOVE(AvatarView)
+
+public:
+    static constexpr int diameter = 28;
+
+    AvatarView()
+        : m_icon(new DesktopIconView(QStringLiteral("person"), 20, DesktopPalette::white))
+    {
+        setObjectName(QStringLiteral("desktop-shell-avatar"));
+        setFixedSize(diameter, diameter);
+        auto *layout = new QHBoxLayout(this);
+        layout->setContentsMargins(4, 4, 4, 4);
+        layout->addWidget(m_icon);
+    }
+
+    void setPicture(const QPixmap &picture)
+    {
+        m_picture = picture.isNull() ? QPixmap()
+                                     : picture.scaled(diameter, diameter, Qt::KeepAspectRatioByExpanding,
+                                                      Qt::SmoothTransformation);
+        m_icon->setVisible(m_picture.isNull());
+        update();
+    }
+
+    bool hasPicture() const { return !m_picture.isNull(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        QPainterPath circle;
+        circle.addEllipse(QRectF(0, 0, diameter, diameter));
+        if (m_picture.isNull()) {
+            painter.fillPath(circle, DesktopPalette::accent);
+            return;
+        }
+        painter.setClipPath(circle);
+        painter.drawPixmap(
+            QPointF((diameter - m_picture.width()) / 2.0, (diameter - m_picture.height()) / 2.0), m_picture);
+    }
+
+private:
+    DesktopIconView *m_icon;
+    QPixmap m_picture;
+};
 
 DesktopShellTopBar::DesktopShellTopBar(Actions actions, QWidget *parent)
     : QWidget(parent)
@@ -24,7 +79,8 @@ DesktopShellTopBar::DesktopShellTopBar(Actions actions, QWidget *parent)
     , m_bell(new DesktopIconButton(QStringLiteral("notifications"), QStringLiteral("消息"), 32, 20))
     , m_bellBadge(new DesktopUnreadBadge(0, true, m_bell))
     , m_account(new QToolButton)
-    , m_avatar(new DesktopIconView(QStringLiteral("person"), 20, DesktopPalette::white))
+    , m_avatar(new AvatarView)
+    , m_avatarLoader(new DesktopRichTextImageLoader(this))
 {
     setObjectName(QStringLiteral("desktop-shell-top-bar"));
     setFixedHeight(barHeight);
@@ -61,16 +117,9 @@ DesktopShellTopBar::DesktopShellTopBar(Actions actions, QWidget *parent)
     auto *accountRow = new QHBoxLayout(m_account);
     accountRow->setContentsMargins(6, 0, 6, 0);
     accountRow->setSpacing(6);
-    auto *avatarBox = new QWidget;
-    avatarBox->setObjectName(QStringLiteral("desktop-shell-avatar"));
-    avatarBox->setFixedSize(28, 28);
-    avatarBox->setAutoFillBackground(false);
-    auto *avatarLayout = new QHBoxLayout(avatarBox);
-    avatarLayout->setContentsMargins(4, 4, 4, 4);
-    avatarLayout->addWidget(m_avatar);
-    avatarBox->setStyleSheet(
-        QStringLiteral("#desktop-shell-avatar { background: #409EFF; border-radius: 14px; }"));
-    accountRow->addWidget(avatarBox);
+    accountRow->addWidget(m_avatar);
+    // The loader sends no token, client id or cookie, so the picture's host learns nothing of the session.
+    connect(m_avatarLoader, &DesktopRichTextImageLoader::finished, this, [this] { applyAvatar(); });
     auto *accountText = new QLabel(QStringLiteral("账户"));
     accountText->setTextFormat(Qt::PlainText);
     accountText->setFont(DesktopThemeFonts::font(14));
@@ -113,6 +162,37 @@ void DesktopShellTopBar::setInputs(const DesktopShellTopBarInputs &inputs)
     layoutCompany();
     m_bellBadge->setCount(inputs.unreadTotal);
     m_bellBadge->raise();
+    showAvatar(inputs.avatarUrl);
+}
+
+void DesktopShellTopBar::showAvatar(const std::optional<QString> &address)
+{
+    const std::optional<QUrl> source =
+        address ? DesktopAttachmentPreviewGateway::sourceUri(*address) : std::nullopt;
+    if (source == m_avatarSource) {
+        return;
+    }
+    m_avatarSource = source;
+    if (source) {
+        // An address seen before answers from the loader at once and emits nothing.
+        m_avatarLoader->load(*source);
+    }
+    applyAvatar();
+}
+
+void DesktopShellTopBar::applyAvatar()
+{
+    QPixmap picture;
+    if (m_avatarSource &&
+        m_avatarLoader->state(*m_avatarSource) == DesktopRichTextImageLoader::State::Loaded) {
+        picture = QPixmap::fromImage(m_avatarLoader->image(*m_avatarSource));
+    }
+    m_avatar->setPicture(picture);
+}
+
+bool DesktopShellTopBar::showsAvatarPicture() const
+{
+    return m_avatar->hasPicture();
 }
 
 void DesktopShellTopBar::layoutCompany()

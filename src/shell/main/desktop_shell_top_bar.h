@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QUrl>
 #include <QtWidgets/QWidget>
 
 #include <functional>
@@ -8,6 +9,7 @@
 class DesktopElidedLabel;
 class DesktopIconButton;
 class DesktopIconView;
+class DesktopRichTextImageLoader;
 class DesktopShellCompanyBadge;
 class DesktopUnreadBadge;
 class QLabel;
@@ -60,13 +62,21 @@ public:
     // The account menu, made on first use; it opens below the account button.
     QMenu *accountMenu();
     DesktopShellCompanyBadge *companyBadge() const { return m_company; }
+    // Whether the account button shows the avatar's picture rather than the person icon.
+    bool showsAvatarPicture() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    class AvatarView;
+
     void layoutCompany();
+    // Starts loading the picture of a new avatar address; a blank or unusable one shows the icon.
+    void showAvatar(const std::optional<QString> &address);
+    // Shows the current address's picture once it has loaded, the icon until then or when it failed.
+    void applyAvatar();
 
     Actions m_actions;
     DesktopShellTopBarInputs m_inputs;
@@ -77,6 +87,8 @@ private:
     DesktopIconButton *m_bell;
     DesktopUnreadBadge *m_bellBadge;
     QToolButton *m_account;
-    DesktopIconView *m_avatar;
+    AvatarView *m_avatar;
+    DesktopRichTextImageLoader *m_avatarLoader;
+    std::optional<QUrl> m_avatarSource;
     QMenu *m_accountMenu = nullptr;
 };

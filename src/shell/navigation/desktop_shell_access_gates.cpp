@@ -5,9 +5,71 @@
 #include "shell/navigation/desktop_navigation_catalog.h"
 #include "shell/worker_console/desktop_worker_console_access.h"
 
+#include <optional>
+
 namespace {
 
 using A = DesktopFeatureAction;
+
+// What an action needs beyond entering its feature: nothing for reading, else one feature action.
+// A value outside its vocabulary has no need at all and is refused.
+using Need = std::optional<std::optional<A>>;
+constexpr Need enteringOnly{std::in_place, std::nullopt};
+constexpr Need refused{};
+
+// The words every vocabulary shares with the catalog's actions; a word it does not know is refused.
+template <typename Action>
+Need sharedNeed(Action action)
+{
+    if (action == Action::read) {
+        return enteringOnly;
+    }
+    if (action == Action::create) {
+        return A::create;
+    }
+    if (action == Action::edit) {
+        return A::edit;
+    }
+    if (action == Action::delete_) {
+        return A::delete_;
+    }
+    if constexpr (requires { Action::export_; }) {
+        if (action == Action::export_) {
+            return A::export_;
+        }
+    }
+    return refused;
+}
+
+Need neededFor(SystemToolsAction action)
+{
+    switch (action) {
+    case SystemToolsAction::detail:
+        return A::detail;
+    case SystemToolsAction::clean:
+        return A::delete_;
+    case SystemToolsAction::unlock:
+        return A::unlock;
+    case SystemToolsAction::upload:
+        return A::upload;
+    case SystemToolsAction::download:
+        return A::download;
+    default:
+        return sharedNeed(action);
+    }
+}
+
+Need neededFor(SystemAccessAction action)
+{
+    switch (action) {
+    case SystemAccessAction::resetPassword:
+        return A::resetPassword;
+    case SystemAccessAction::importUsers:
+        return A::importData;
+    default:
+        return sharedNeed(action);
+    }
+}
 
 } // namespace
 
@@ -43,106 +105,40 @@ bool DesktopShellAccessGates::canWriteInventory() const
     return m_catalog && m_catalog->canPerformFeatureAction(QStringLiteral("av_inventory"), A::create);
 }
 
-bool DesktopShellAccessGates::menuAllowed(SystemMenuAction action) const
+bool DesktopShellAccessGates::featureAllowed(const QString &code,
+                                             std::optional<DesktopFeatureAction> needed) const
 {
-    const QString code = QStringLiteral("system_menu_management");
     if (!isCurrent() || !m_catalog->canEnterFeature(code)) {
         return false;
     }
-    switch (action) {
-    case SystemMenuAction::read:
-        return true;
-    case SystemMenuAction::create:
-        return m_catalog->canPerformFeatureAction(code, A::create);
-    case SystemMenuAction::edit:
-        return m_catalog->canPerformFeatureAction(code, A::edit);
-    case SystemMenuAction::delete_:
-        return m_catalog->canPerformFeatureAction(code, A::delete_);
-    }
-    return false;
+    return !needed || m_catalog->canPerformFeatureAction(code, *needed);
+}
+
+bool DesktopShellAccessGates::menuAllowed(SystemMenuAction action) const
+{
+    const Need need = sharedNeed(action);
+    return need && featureAllowed(QStringLiteral("system_menu_management"), *need);
 }
 
 bool DesktopShellAccessGates::toolsAllowed(SystemToolsKind kind, SystemToolsAction action) const
 {
-    if (!isCurrent() || !SystemToolsKinds::supports(kind, action)) {
-        return false;
-    }
-    const QString code = SystemToolsKinds::featureCode(kind);
-    if (!m_catalog->canEnterFeature(code)) {
-        return false;
-    }
-    using T = SystemToolsAction;
-    switch (action) {
-    case T::read:
-        return true;
-    case T::detail:
-        return m_catalog->canPerformFeatureAction(code, A::detail);
-    case T::create:
-        return m_catalog->canPerformFeatureAction(code, A::create);
-    case T::edit:
-        return m_catalog->canPerformFeatureAction(code, A::edit);
-    case T::delete_:
-    case T::clean:
-        return m_catalog->canPerformFeatureAction(code, A::delete_);
-    case T::export_:
-        return m_catalog->canPerformFeatureAction(code, A::export_);
-    case T::unlock:
-        return m_catalog->canPerformFeatureAction(code, A::unlock);
-    case T::upload:
-        return m_catalog->canPerformFeatureAction(code, A::upload);
-    case T::download:
-        return m_catalog->canPerformFeatureAction(code, A::download);
-    }
-    return false;
+    const Need need = neededFor(action);
+    return need && SystemToolsKinds::supports(kind, action) &&
+           featureAllowed(SystemToolsKinds::featureCode(kind), *need);
 }
 
 bool DesktopShellAccessGates::directoryAllowed(SystemDirectoryKind kind, SystemDirectoryAction action) const
 {
-    const QString code = SystemDirectoryKinds::featureCode(kind);
-    if (!isCurrent() || !m_catalog->canEnterFeature(code)) {
-        return false;
-    }
-    using T = SystemDirectoryAction;
-    switch (action) {
-    case T::read:
-        return true;
-    case T::create:
-        return m_catalog->canPerformFeatureAction(code, A::create);
-    case T::edit:
-        return m_catalog->canPerformFeatureAction(code, A::edit);
-    case T::delete_:
-        return m_catalog->canPerformFeatureAction(code, A::delete_);
-    case T::export_:
-        return m_catalog->canPerformFeatureAction(code, A::export_);
-    }
-    return false;
+    const Need need = sharedNeed(action);
+    return need && featureAllowed(SystemDirectoryKinds::featureCode(kind), *need);
 }
 
 bool DesktopShellAccessGates::systemAccessAllowed(SystemAccessKind kind, SystemAccessAction action) const
 {
     const QString code = kind == SystemAccessKind::users ? QStringLiteral("system_user_management")
                                                          : QStringLiteral("system_role_management");
-    if (!isCurrent() || !m_catalog->canEnterFeature(code)) {
-        return false;
-    }
-    using T = SystemAccessAction;
-    switch (action) {
-    case T::read:
-        return true;
-    case T::create:
-        return m_catalog->canPerformFeatureAction(code, A::create);
-    case T::edit:
-        return m_catalog->canPerformFeatureAction(code, A::edit);
-    case T::delete_:
-        return m_catalog->canPerformFeatureAction(code, A::delete_);
-    case T::export_:
-        return m_catalog->canPerformFeatureAction(code, A::export_);
-    case T::resetPassword:
-        return m_catalog->canPerformFeatureAction(code, A::resetPassword);
-    case T::importUsers:
-        return m_catalog->canPerformFeatureAction(code, A::importData);
-    }
-    return false;
+    const Need need = neededFor(action);
+    return need && featureAllowed(code, *need);
 }
 
 ErpCapabilitySet DesktopShellAccessGates::avCapabilitySet() const

@@ -2,6 +2,7 @@
 
 #include "core/session/management_domain_scope.h"
 #include "core/tenant/erp_capability_set.h"
+#include "shell/navigation/desktop_feature_action.h"
 #include "shell/navigation/system_access_vocabulary.h"
 
 #include <QtCore/QPointer>
@@ -9,6 +10,7 @@
 #include <QCoro/QCoroTask>
 
 #include <functional>
+#include <optional>
 
 class DesktopNavigationCatalog;
 class DesktopWorkerConsoleAccess;
@@ -62,6 +64,8 @@ public:
 
 private:
     bool isCurrent() const;
+    // Whether the shell is current and the feature can be entered and, when `needed`, its action done.
+    bool featureAllowed(const QString &code, std::optional<DesktopFeatureAction> needed) const;
     static QCoro::Task<void> runDetached(QCoro::Task<void> task);
 
     ManagementDomainScope m_scope;

@@ -7,15 +7,19 @@
 #include "shell/app/desktop_app.h"
 #include "shell/app/desktop_bootstrap.h"
 #include "shell/app/desktop_startup_app.h"
+#include "shell/main/desktop_shell_page.h"
+#include "shell/main/desktop_shell_top_bar.h"
 #include "shell/sign_in/desktop_login_page.h"
 
 #include "service/demo/demo_routes.h"
 #include "shell_test_world.h"
 #include "support/test_support.h"
 
+#include <QtCore/QDir>
 #include <QtTest/QtTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 
 // The demo service's accounts signing in through the real start-up, root, sign-in page, API client
 // and encryption, over HTTPS.
@@ -78,7 +82,12 @@ void TestDemoSignIn::demoAccountsReachTheMainScreen()
     auto makeRoot = [loginPage](DesktopNotificationService *notifications) -> QWidget * {
         return new DesktopApp(notifications, {}, loginPage);
     };
-    auto bootstrap = [&world] { return DesktopBootstrap::run(world.dependencies()); };
+    // The access data (menus, permissions, capabilities) comes from the demo service as well.
+    auto bootstrap = [&world, client] {
+        DesktopBootstrapDependencies dependencies = world.dependencies();
+        dependencies.tenantGet = [client](QString path) { return client->get(std::move(path)); };
+        return DesktopBootstrap::run(std::move(dependencies));
+    };
     auto startup = std::make_unique<DesktopStartupApp>(bootstrap, makeRoot);
     startup->resize(1440, 900);
     startup->show();
@@ -106,7 +115,19 @@ void TestDemoSignIn::demoAccountsReachTheMainScreen()
     QCOMPARE(businessDomainCode(root->scopeShown()->businessDomain()), domain);
     QCOMPARE(preferences->getStringList(PreferenceKeys::recentUsernames).value(0), username);
 
-    root->findChild<DesktopButton *>(QStringLiteral("desktop-shell-sign-out"))->click();
+    // The demo menu reaches the sidebar: the project area is there for both tenants.
+    auto *shell = qobject_cast<DesktopShellPage *>(root->homePage());
+    QVERIFY(shell);
+    QVERIFY(waitUntil([&] {
+        return shell->findChild<QWidget *>(QStringLiteral("desktop-sidebar-group-项目管理")) != nullptr;
+    }));
+    QTest::qWait(50);
+    QDir artefacts(QCoreApplication::applicationDirPath());
+    artefacts.cdUp();
+    artefacts.mkpath(QStringLiteral("artifacts"));
+    QVERIFY(startup->grab().toImage().save(
+        artefacts.filePath(QStringLiteral("artifacts/demo-main-screen-") + username + QStringLiteral(".png"))));
+    shell->topBar()->accountMenu()->findChild<QAction *>(QStringLiteral("desktop-account-logout"))->trigger();
     QVERIFY(
         waitUntil([&] { return root->homePage()->objectName() == QStringLiteral("desktop-login-page"); }));
     QVERIFY(waitUntil([&] { return m_routes.auth->logoutBodies().size() >= 1; }));

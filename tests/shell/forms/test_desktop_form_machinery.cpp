@@ -72,9 +72,9 @@ private slots:
     void completion();
     void openerOpensOneDialog();
     void openerCleansUpAfterFailure();
-    void dialogClosesWithoutEdits();
+    void dialogEndsAsItsPageAnswers_data();
+    void dialogEndsAsItsPageAnswers();
     void dialogAsksBeforeDiscarding();
-    void dialogCompletesWithSave();
 };
 
 void TestDesktopFormMachinery::completion_data()
@@ -221,70 +221,88 @@ DesktopModalDialog *discardQuestion(QWidget *window)
     return nullptr;
 }
 
+// The form dialog shown over a window of its own, with the probe's page, until the dialog ends.
+struct ProbedDialog
+{
+    ProbedDialog()
+    {
+        window.resize(1200, 800);
+        window.show();
+        runner.emplace(recordOutcome(showDesktopBusinessFormDialog(&window, probeSpec(probe)), outcome));
+    }
+
+    bool waitForPage() const
+    {
+        return waitUntil([this] { return probe->page != nullptr && probe->cancel; });
+    }
+
+    bool waitForEnd() const
+    {
+        return waitUntil([this] { return outcome->done; });
+    }
+
+    QWidget window;
+    std::shared_ptr<DialogProbe> probe = std::make_shared<DialogProbe>();
+    std::shared_ptr<Outcome<bool>> outcome = std::make_shared<Outcome<bool>>();
+    std::optional<QCoro::Task<void>> runner;
+};
+
 } // namespace
 
-void TestDesktopFormMachinery::dialogClosesWithoutEdits()
+void TestDesktopFormMachinery::dialogEndsAsItsPageAnswers_data()
 {
-    QWidget window;
-    window.resize(1200, 800);
-    window.show();
-    auto probe = std::make_shared<DialogProbe>();
-    auto outcome = std::make_shared<Outcome<bool>>();
-    auto runner = recordOutcome(showDesktopBusinessFormDialog(&window, probeSpec(probe)), outcome);
-    QVERIFY(waitUntil([&] { return probe->page != nullptr && probe->cancel; }));
-    probe->cancel();
-    QVERIFY(waitUntil([&] { return outcome->done; }));
-    QCOMPARE(outcome->value, std::optional<bool>(false));
+    QTest::addColumn<bool>("editedAndSaved");
+    QTest::addColumn<bool>("submitted");
+    QTest::newRow("cancelled without edits") << false << false;
+    QTest::newRow("saved and submitted") << true << true;
+}
+
+void TestDesktopFormMachinery::dialogEndsAsItsPageAnswers()
+{
+    QFETCH(bool, editedAndSaved);
+    QFETCH(bool, submitted);
+    ProbedDialog dialog;
+    QVERIFY(dialog.waitForPage());
+    if (editedAndSaved) {
+        DesktopWorkspaceEditScope::markChanged(dialog.probe->page);
+        DesktopWorkspaceEditScope::markSaved(dialog.probe->page);
+    }
+    if (submitted) {
+        dialog.probe->submitted();
+    } else {
+        dialog.probe->cancel();
+    }
+    QVERIFY(dialog.waitForEnd());
+    QCOMPARE(dialog.outcome->value, std::optional<bool>(submitted));
 }
 
 void TestDesktopFormMachinery::dialogAsksBeforeDiscarding()
 {
-    QWidget window;
-    window.resize(1200, 800);
-    window.show();
-    auto probe = std::make_shared<DialogProbe>();
-    auto outcome = std::make_shared<Outcome<bool>>();
-    auto runner = recordOutcome(showDesktopBusinessFormDialog(&window, probeSpec(probe)), outcome);
-    QVERIFY(waitUntil([&] { return probe->page != nullptr; }));
-    DesktopWorkspaceEditScope::markChanged(probe->page);
+    ProbedDialog dialog;
+    QVERIFY(dialog.waitForPage());
+    DesktopWorkspaceEditScope::markChanged(dialog.probe->page);
 
-    probe->submitting = true;
-    probe->cancel();
+    dialog.probe->submitting = true;
+    dialog.probe->cancel();
     QTest::qWait(50);
-    QVERIFY(!discardQuestion(&window));
-    probe->submitting = false;
+    QVERIFY(!discardQuestion(&dialog.window));
+    dialog.probe->submitting = false;
 
-    probe->cancel();
-    QVERIFY(waitUntil([&] { return discardQuestion(&window) != nullptr; }));
-    DesktopModalDialog *question = discardQuestion(&window);
+    dialog.probe->cancel();
+    QVERIFY(waitUntil([&] { return discardQuestion(&dialog.window) != nullptr; }));
+    DesktopModalDialog *question = discardQuestion(&dialog.window);
     QCOMPARE(question->confirmButton()->text(), QStringLiteral("放弃修改并关闭"));
     question->cancelButton()->click();
-    QVERIFY(waitUntil([&] { return discardQuestion(&window) == nullptr; }));
+    QVERIFY(waitUntil([&] { return discardQuestion(&dialog.window) == nullptr; }));
     // The close request resumes on a later turn of the event loop.
     QTest::qWait(100);
-    QVERIFY(!outcome->done);
+    QVERIFY(!dialog.outcome->done);
 
-    probe->cancel();
-    QVERIFY(waitUntil([&] { return discardQuestion(&window) != nullptr; }));
-    discardQuestion(&window)->confirmButton()->click();
-    QVERIFY(waitUntil([&] { return outcome->done; }));
-    QCOMPARE(outcome->value, std::optional<bool>(false));
-}
-
-void TestDesktopFormMachinery::dialogCompletesWithSave()
-{
-    QWidget window;
-    window.resize(1200, 800);
-    window.show();
-    auto probe = std::make_shared<DialogProbe>();
-    auto outcome = std::make_shared<Outcome<bool>>();
-    auto runner = recordOutcome(showDesktopBusinessFormDialog(&window, probeSpec(probe)), outcome);
-    QVERIFY(waitUntil([&] { return probe->page != nullptr; }));
-    DesktopWorkspaceEditScope::markChanged(probe->page);
-    DesktopWorkspaceEditScope::markSaved(probe->page);
-    probe->submitted();
-    QVERIFY(waitUntil([&] { return outcome->done; }));
-    QCOMPARE(outcome->value, std::optional<bool>(true));
+    dialog.probe->cancel();
+    QVERIFY(waitUntil([&] { return discardQuestion(&dialog.window) != nullptr; }));
+    discardQuestion(&dialog.window)->confirmButton()->click();
+    QVERIFY(dialog.waitForEnd());
+    QCOMPARE(dialog.outcome->value, std::optional<bool>(false));
 }
 
 QTEST_MAIN(TestDesktopFormMachinery)

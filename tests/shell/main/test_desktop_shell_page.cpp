@@ -73,6 +73,28 @@ QStringList toastTexts(QWidget *window)
     return texts;
 }
 
+// Opens the entries' tabs in order, as picking them in the sidebar does.
+void openTabs(ShellPageWorld &w, const QStringList &codes)
+{
+    for (const QString &code : codes) {
+        w.state()->openNavigationEntry(w.entry(code));
+    }
+}
+
+// The main screen of the default features, with the tabs of `codes` opened.
+DesktopShellPage *openShell(ShellPageWorld &w, const QStringList &codes = {})
+{
+    w.grant(ShellPageWorld::defaultFeatures());
+    DesktopShellPage *page = w.open();
+    openTabs(w, codes);
+    return page;
+}
+
+void closeTab(ShellPageWorld &w, const QString &id, DesktopWorkspaceCloseCommand command)
+{
+    awaitOutcome(w.state()->requestClose(id, command));
+}
+
 DesktopModalDialog *openDialog(QWidget *window)
 {
     for (auto *dialog :
@@ -114,8 +136,7 @@ void TestDesktopShellPage::initTestCase()
 void TestDesktopShellPage::startsWithOnlyTheWorkbench()
 {
     ShellPageWorld w;
-    w.grant(ShellPageWorld::defaultFeatures());
-    DesktopShellPage *page = w.open();
+    DesktopShellPage *page = openShell(w);
     QCOMPARE(page->objectName(), QStringLiteral("desktop-shell-page"));
     QCOMPARE(w.tabIds(), QStringList());
     QCOMPARE(page->tabs()->tabs().size(), 1);
@@ -132,8 +153,7 @@ void TestDesktopShellPage::startsWithOnlyTheWorkbench()
 void TestDesktopShellPage::sidebarOpensOneTabPerFeature()
 {
     ShellPageWorld w;
-    w.grant(ShellPageWorld::defaultFeatures());
-    DesktopShellPage *page = w.open();
+    DesktopShellPage *page = openShell(w);
     auto *group =
         page->findChild<DesktopShellSidebarGroup *>(QStringLiteral("desktop-sidebar-group-基础设置"));
     QVERIFY(group);
@@ -171,16 +191,14 @@ void TestDesktopShellPage::sidebarOpensOneTabPerFeature()
 void TestDesktopShellPage::switchingTabsKeepsPagesAndReopeningRestoresScroll()
 {
     ShellPageWorld w;
-    w.grant(ShellPageWorld::defaultFeatures());
-    DesktopShellPage *page = w.open();
+    DesktopShellPage *page = openShell(w, {"base_ratio"});
     DesktopShellState *state = w.state();
-    state->openNavigationEntry(w.entry(QStringLiteral("base_ratio")));
     w.settle();
     QLineEdit *ratio = inputOf(page, QStringLiteral("base_ratio"));
     QVERIFY(ratio);
     QTest::keyClicks(ratio, QStringLiteral("12.5"));
     scrollOf(page, QStringLiteral("base_ratio"))->setValue(300);
-    state->openNavigationEntry(w.entry(QStringLiteral("base_supplier")));
+    openTabs(w, {"base_supplier"});
     w.settle();
     QTest::keyClicks(inputOf(page, QStringLiteral("base_supplier")), QStringLiteral("acme"));
     QCOMPARE(page->host()->shownId(), QStringLiteral("base_supplier"));
@@ -194,11 +212,11 @@ void TestDesktopShellPage::switchingTabsKeepsPagesAndReopeningRestoresScroll()
     QCOMPARE(inputOf(page, QStringLiteral("base_supplier"))->text(), QStringLiteral("acme"));
 
     // Closed and reopened: a fresh page, scrolled where the old one was.
-    awaitOutcome(state->requestClose(QStringLiteral("base_ratio"), DesktopWorkspaceCloseCommand::current));
+    closeTab(w, QStringLiteral("base_ratio"), DesktopWorkspaceCloseCommand::current);
     w.settle();
     QCOMPARE(w.tabIds(), QStringList({QStringLiteral("base_supplier")}));
     QVERIFY(!page->host()->pageFor(QStringLiteral("base_ratio")));
-    state->openNavigationEntry(w.entry(QStringLiteral("base_ratio")));
+    openTabs(w, {"base_ratio"});
     w.settle();
     QVERIFY(inputOf(page, QStringLiteral("base_ratio")));
     QCOMPARE(inputOf(page, QStringLiteral("base_ratio"))->text(), QString());
@@ -209,15 +227,11 @@ void TestDesktopShellPage::switchingTabsKeepsPagesAndReopeningRestoresScroll()
 void TestDesktopShellPage::busyTabRefusesTheClose()
 {
     ShellPageWorld w;
-    w.grant(ShellPageWorld::defaultFeatures());
-    DesktopShellPage *page = w.open();
-    DesktopShellState *state = w.state();
-    state->openNavigationEntry(w.entry(QStringLiteral("base_ratio")));
-    state->openNavigationEntry(w.entry(QStringLiteral("base_supplier")));
-    state->workspace()->setBusy(QStringLiteral("base_supplier"), true);
+    DesktopShellPage *page = openShell(w, {"base_ratio", "base_supplier"});
+    w.state()->workspace()->setBusy(QStringLiteral("base_supplier"), true);
     w.settle();
-    awaitOutcome(state->requestClose(QStringLiteral("base_ratio"), DesktopWorkspaceCloseCommand::others));
-    awaitOutcome(state->requestClose(QStringLiteral("base_ratio"), DesktopWorkspaceCloseCommand::right));
+    closeTab(w, QStringLiteral("base_ratio"), DesktopWorkspaceCloseCommand::others);
+    closeTab(w, QStringLiteral("base_ratio"), DesktopWorkspaceCloseCommand::right);
     w.settle();
     QCOMPARE(w.tabIds(), QStringList({QStringLiteral("base_ratio"), QStringLiteral("base_supplier")}));
     const QStringList toasts = toastTexts(page->window());
@@ -226,19 +240,15 @@ void TestDesktopShellPage::busyTabRefusesTheClose()
     }));
     QVERIFY(!openDialog(page->window()));
     // The idle tab alone closes at once.
-    awaitOutcome(state->requestClose(QStringLiteral("base_ratio"), DesktopWorkspaceCloseCommand::current));
+    closeTab(w, QStringLiteral("base_ratio"), DesktopWorkspaceCloseCommand::current);
     QCOMPARE(w.tabIds(), QStringList({QStringLiteral("base_supplier")}));
 }
 
 void TestDesktopShellPage::dirtyTabsAskOnceAndDecliningKeepsMarks()
 {
     ShellPageWorld w;
-    w.grant(ShellPageWorld::defaultFeatures());
-    DesktopShellPage *page = w.open();
+    DesktopShellPage *page = openShell(w, {"base_ratio", "base_supplier", "warning_configuration"});
     DesktopShellState *state = w.state();
-    state->openNavigationEntry(w.entry(QStringLiteral("base_ratio")));
-    state->openNavigationEntry(w.entry(QStringLiteral("base_supplier")));
-    state->openNavigationEntry(w.entry(QStringLiteral("warning_configuration")));
     state->openProfile();
     DesktopWorkspaceController *workspace = state->workspace();
     workspace->markDirty(QStringLiteral("base_supplier"));
@@ -277,8 +287,8 @@ void TestDesktopShellPage::dirtyTabsAskOnceAndDecliningKeepsMarks()
     QCOMPARE(w.router->destination(), D::profile);
 
     // A clean tab closes without a dialog.
-    state->openNavigationEntry(w.entry(QStringLiteral("base_ratio")));
-    awaitOutcome(state->requestClose(QStringLiteral("base_ratio"), DesktopWorkspaceCloseCommand::current));
+    openTabs(w, {"base_ratio"});
+    closeTab(w, QStringLiteral("base_ratio"), DesktopWorkspaceCloseCommand::current);
     QVERIFY(!openDialog(page->window()));
     QCOMPARE(w.tabIds(), QStringList({QStringLiteral("desktop_profile")}));
 }
@@ -286,12 +296,10 @@ void TestDesktopShellPage::dirtyTabsAskOnceAndDecliningKeepsMarks()
 void TestDesktopShellPage::protectedPageMarksItsOwnTab()
 {
     ShellPageWorld w;
-    w.grant(ShellPageWorld::defaultFeatures());
-    DesktopShellPage *page = w.open();
+    DesktopShellPage *page = openShell(w, {"warning_configuration"});
     DesktopShellState *state = w.state();
-    state->openNavigationEntry(w.entry(QStringLiteral("warning_configuration")));
     w.settle();
-    state->openNavigationEntry(w.entry(QStringLiteral("base_ratio")));
+    openTabs(w, {"base_ratio"});
     w.settle();
     // Reported from the inactive protected page: its own tab is marked.
     QLineEdit *input = inputOf(page, QStringLiteral("warning_configuration"));
@@ -313,12 +321,8 @@ void TestDesktopShellPage::protectedPageMarksItsOwnTab()
 void TestDesktopShellPage::withdrawnFeatureClosesItsTabWithoutAsking()
 {
     ShellPageWorld w;
-    w.grant(ShellPageWorld::defaultFeatures());
-    DesktopShellPage *page = w.open();
+    DesktopShellPage *page = openShell(w, {"base_ratio", "warning_configuration", "base_supplier"});
     DesktopShellState *state = w.state();
-    state->openNavigationEntry(w.entry(QStringLiteral("base_ratio")));
-    state->openNavigationEntry(w.entry(QStringLiteral("warning_configuration")));
-    state->openNavigationEntry(w.entry(QStringLiteral("base_supplier")));
     state->openMessages();
     state->activateWorkspaceEntry(*state->workspace()->entryFor(QStringLiteral("warning_configuration")));
     state->workspace()->markDirty(QStringLiteral("warning_configuration"));
@@ -345,10 +349,8 @@ void TestDesktopShellPage::withdrawnFeatureClosesItsTabWithoutAsking()
 void TestDesktopShellPage::reloadingCatalogClosesNothing()
 {
     ShellPageWorld w;
-    w.grant(ShellPageWorld::defaultFeatures());
-    DesktopShellPage *page = w.open();
+    DesktopShellPage *page = openShell(w, {"warning_configuration"});
     DesktopShellState *state = w.state();
-    state->openNavigationEntry(w.entry(QStringLiteral("warning_configuration")));
     state->workspace()->setBusy(QStringLiteral("warning_configuration"), true);
     w.settle();
     // A forced reload passes through loading and failure; neither is a verdict.
@@ -370,8 +372,7 @@ void TestDesktopShellPage::reloadingCatalogClosesNothing()
 void TestDesktopShellPage::accountMenuOpensProfileAndSignsOut()
 {
     ShellPageWorld w;
-    w.grant(ShellPageWorld::defaultFeatures());
-    DesktopShellPage *page = w.open();
+    DesktopShellPage *page = openShell(w);
     QMenu *menu = page->topBar()->accountMenu();
     menu->findChild<QAction *>(QStringLiteral("desktop-account-profile"))->trigger();
     w.settle();
@@ -386,8 +387,7 @@ void TestDesktopShellPage::accountMenuOpensProfileAndSignsOut()
 void TestDesktopShellPage::pendingWorkspaceShowsItsTitle()
 {
     ShellPageWorld w;
-    w.grant(ShellPageWorld::defaultFeatures());
-    DesktopShellPage *page = w.open();
+    DesktopShellPage *page = openShell(w);
     w.state()->openNavigationEntry(DesktopNavigationEntry(QStringLiteral("pending_feature"),
                                                           QStringLiteral("待接入功能"),
                                                           D::avPendingWorkspace),
@@ -405,10 +405,8 @@ void TestDesktopShellPage::pendingWorkspaceShowsItsTitle()
 void TestDesktopShellPage::newScopeStartsFreshAndOldShellIgnoresEvents()
 {
     ShellPageWorld w;
-    w.grant(ShellPageWorld::defaultFeatures());
-    DesktopShellPage *page = w.open();
+    DesktopShellPage *page = openShell(w, {"base_ratio"});
     DesktopShellState *old = w.state();
-    old->openNavigationEntry(w.entry(QStringLiteral("base_ratio")));
     w.settle();
     QVERIFY(old->isCurrent());
 
@@ -432,15 +430,14 @@ void TestDesktopShellPage::newScopeStartsFreshAndOldShellIgnoresEvents()
     QVERIFY(w.state()->isCurrent());
     QCOMPARE(w.tabIds(), QStringList());
     QCOMPARE(w.router->destination(), D::workbench);
-    w.state()->openNavigationEntry(w.entry(QStringLiteral("base_supplier")));
+    openTabs(w, {"base_supplier"});
     QCOMPARE(w.router->destination(), D::supplier);
 }
 
 void TestDesktopShellPage::collapsingTheSidebar()
 {
     ShellPageWorld w;
-    w.grant(ShellPageWorld::defaultFeatures());
-    DesktopShellPage *page = w.open();
+    DesktopShellPage *page = openShell(w);
     auto *toggle = page->findChild<DesktopIconButton *>(QStringLiteral("desktop-shell-nav-toggle"));
     toggle->click();
     w.settle();

@@ -484,10 +484,12 @@ QCoro::Task<std::any> showSelection(QWidget *context, bool multiple, QList<Selec
     QPointer<DesktopUserSelectionController> guarded(controller);
     std::any result;
     try {
-        result =
-            co_await openDesktopModalRoute(context, [multiple, chosen, guarded](DesktopModalRoute *route) {
-                return new DesktopUserSelectionDialog(multiple, chosen, guarded, route);
-            });
+        // Named before the co_await: GCC 12 destroys a capturing lambda written inside the expression twice.
+        const auto build = [multiple, chosen, guarded](DesktopModalRoute *route) {
+            return new DesktopUserSelectionDialog(multiple, chosen, guarded, route);
+        };
+        auto opened = openDesktopModalRoute(context, build);
+        result = co_await opened;
     } catch (...) {
         if (guarded) {
             guarded->dispose();

@@ -643,13 +643,15 @@ QCoro::Task<void> DesktopProjectEstablishPage::pickProjectManager()
     QPointer<DesktopProjectEstablishController> controller = m_controller;
     const std::optional<SelectableUser> previous = controller->projectManager();
     try {
-        const std::optional<SelectableUser> chosen = co_await showDesktopUserSelectionDialog(
-            this,
+        // GCC 12 destroys a capturing lambda written inside a co_await expression twice: name it first.
+        const DesktopUserSelectionControllerFactory factory =
             [controller](std::optional<SelectableUser> initial) -> DesktopUserSelectionController * {
-                return controller ? controller->createUserSelectionController(std::move(initial))
-                                  : new DesktopUserSelectionController(nullptr, std::move(initial));
-            },
-            previous);
+            return controller ? controller->createUserSelectionController(std::move(initial))
+                              : new DesktopUserSelectionController(nullptr, std::move(initial));
+        };
+        QCoro::Task<std::optional<SelectableUser>> selection =
+            showDesktopUserSelectionDialog(this, factory, previous);
+        const std::optional<SelectableUser> chosen = co_await selection;
         if (!self || !controller || !chosen || controller->isSubmitting() || !allowed()) {
             co_return;
         }

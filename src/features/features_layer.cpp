@@ -1,1 +1,0 @@
-// The features layer's anchor: keeps the library non-empty before its first component lands.

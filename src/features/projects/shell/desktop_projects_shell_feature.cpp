@@ -1,0 +1,212 @@
+#include "features/projects/shell/desktop_projects_shell_feature.h"
+
+#include "core/async/detached_task.h"
+#include "core/session/session_registry.h"
+#include "features/av/av_project_form_transport.h"
+#include "features/av/av_project_management_repositories.h"
+#include "features/projects/desktop_project_list_controller.h"
+#include "features/projects/establish/av_desktop_project_establish_controller.h"
+#include "features/projects/establish/desktop_project_establish_page.h"
+#include "shell/forms/desktop_form_dialog_opener.h"
+#include "shell/forms/desktop_form_submission_completion.h"
+#include "shell/main/desktop_destination_pages.h"
+#include "shell/main/desktop_shell_access_callbacks.h"
+#include "shell/main/desktop_shell_state.h"
+#include "shell/navigation/desktop_navigation_catalog.h"
+#include "shell/navigation/desktop_shell_access_gates.h"
+#include "shell/workspace/desktop_workspace_context_controller.h"
+
+namespace {
+
+const QString establishCode = QStringLiteral("project_establish");
+const QString avEstablishCode = QStringLiteral("av_project_establish");
+
+DesktopProjectsShellFeature *featureOf(const DesktopDestinationPageRequest &request)
+{
+    return request.state ? request.state->feature<DesktopProjectsShellFeature>() : nullptr;
+}
+
+QString tabIdOf(const DesktopDestinationPageRequest &request)
+{
+    return request.entry ? request.entry->id() : QString();
+}
+
+QWidget *createEstablishPage(const DesktopDestinationPageRequest &request)
+{
+    QPointer<DesktopProjectsShellFeature> feature = featureOf(request);
+    if (!feature) {
+        return nullptr;
+    }
+    // The form completes on the tab it was opened in, whichever tab is active when the save ends.
+    const QString tabId = tabIdOf(request);
+    DesktopProjectEstablishPageOptions options;
+    options.onCancel = request.closeActiveWorkspace;
+    options.onSubmitted = [feature, tabId] {
+        if (feature) {
+            feature->completeProjectEstablishSubmission(tabId);
+        }
+    };
+    options.projectId = request.state->editRecordId(tabId);
+    return new DesktopProjectEstablishPage(std::move(options));
+}
+
+} // namespace
+
+DesktopProjectsShellFeature::DesktopProjectsShellFeature(DesktopShellState &state)
+    : m_state(&state)
+    , m_establishDialog(std::make_shared<DesktopFormDialogFlag>())
+{
+    std::shared_ptr<DesktopProjectListRepository> repository;
+    if (state.isAv()) {
+        const DesktopShellAccessCallbacks &callbacks = state.callbacks();
+        AvProjectManagementRights rights;
+        rights.canDeleteCostEntries =
+            callbacks.actionCheck(QStringLiteral("av_project_cost_entry"), DesktopFeatureAction::delete_);
+        rights.canDeleteInvoices =
+            callbacks.actionCheck(QStringLiteral("av_invoice_apply"), DesktopFeatureAction::delete_);
+        rights.canDeleteProjects = callbacks.actionCheck(avEstablishCode, DesktopFeatureAction::delete_);
+        rights.canDeleteReimbursements =
+            callbacks.actionCheck(QStringLiteral("av_reimbursement_details"), DesktopFeatureAction::delete_);
+        rights.canDeleteSettlements =
+            callbacks.actionCheck(QStringLiteral("av_project_settlement"), DesktopFeatureAction::delete_);
+        m_avProjects = std::make_unique<AvProjectManagementRepositories>(std::move(rights), state.scope(),
+                                                                         SessionRegistryHolder::instance());
+        repository = m_avProjects->projects();
+    }
+    m_projectList = new DesktopProjectListController(repository, &QDateTime::currentDateTime, this);
+    connect(m_projectList, &ChangeNotifier::changed, &state, &DesktopShellState::featureChanged);
+    m_projectListContext = new DesktopWorkspaceContextController(this);
+}
+
+DesktopProjectsShellFeature::~DesktopProjectsShellFeature()
+{
+    dispose();
+}
+
+void DesktopProjectsShellFeature::registerModule()
+{
+    DesktopShellFeatureModule module;
+    module.name = QStringLiteral("projects");
+    module.creationRank = 160;
+    module.releaseRank = 160;
+    module.create = [](DesktopShellState &state) -> DesktopShellFeature * {
+        return new DesktopProjectsShellFeature(state);
+    };
+    DesktopShellFeatureModules::registerModule(std::move(module));
+
+    DesktopDestinationPageFactory establish;
+    establish.create = &createEstablishPage;
+    establish.identity = &tabIdOf;
+    DesktopDestinationPages::registerPage(DesktopDestination::projectEstablish, std::move(establish));
+}
+
+void DesktopProjectsShellFeature::dispose()
+{
+    if (m_disposed) {
+        return;
+    }
+    m_disposed = true;
+    disconnect(m_projectList, nullptr, m_state, nullptr);
+    m_projectList->dispose();
+    m_projectListContext->dispose();
+}
+
+bool DesktopProjectsShellFeature::isEstablishDialogOpen() const
+{
+    return m_establishDialog->isOpen();
+}
+
+QString DesktopProjectsShellFeature::projectFeature() const
+{
+    return m_state ? m_state->callbacks().projectFeature(establishCode) : establishCode;
+}
+
+bool DesktopProjectsShellFeature::currentAndAllowed(int action) const
+{
+    return !m_disposed && m_state && m_state->isCurrent() &&
+           m_state->navigation()->canPerformFeatureAction(projectFeature(), DesktopFeatureAction(action));
+}
+
+bool DesktopProjectsShellFeature::attachmentOptional() const
+{
+    if (m_avProjects) {
+        m_avProjects->ensureCurrent();
+    }
+    return m_state && m_state->gates().avCapabilitySet().has(QStringLiteral("attachment_optional"));
+}
+
+void DesktopProjectsShellFeature::openProjectEstablishForm(QWidget *context)
+{
+    runDetachedTask(runEstablishDialog(context, std::nullopt));
+}
+
+void DesktopProjectsShellFeature::openProjectEstablishEdit(QWidget *context, const QString &projectId)
+{
+    if (!m_state || !m_state->isCurrent()) {
+        return;
+    }
+    if (m_state->isAv()) {
+        runDetachedTask(runEstablishDialog(context, projectId));
+        return;
+    }
+    const DesktopFormEditTab tab = DesktopFormEditTab::projectEstablish(projectId);
+    m_state->openEditTab(DesktopNavigationEntry(tab.id, tab.title, DesktopDestination::projectEstablish), projectId);
+}
+
+void DesktopProjectsShellFeature::completeProjectEstablishSubmission(const QString &formTabId)
+{
+    if (!m_state || m_disposed) {
+        return;
+    }
+    QPointer<DesktopProjectListController> list(m_projectList);
+    DesktopFormCompletionRow row{establishCode, [list] {
+                                     if (list) {
+                                         runDetachedTask(list->load());
+                                     }
+                                 }};
+    completeDesktopFormSubmission(m_state->formCompletion(), formTabId, row);
+}
+
+QCoro::Task<bool> DesktopProjectsShellFeature::runEstablishDialog(QWidget *context,
+                                                                   std::optional<QString> projectId)
+{
+    QPointer<DesktopProjectsShellFeature> self(this);
+    // An av edit is checked against the av code itself; a create against the domain's code.
+    const int action = int(projectId ? DesktopFeatureAction::edit : DesktopFeatureAction::create);
+    std::function<bool()> live = [self, action] { return self && self->currentAndAllowed(action); };
+    auto built = std::make_shared<QPointer<DesktopProjectEstablishController>>();
+
+    DesktopFormDialogRequest request;
+    request.isCurrent = [self] { return self && self->m_state && self->m_state->isCurrent(); };
+    request.isAllowed = live;
+    if (m_avProjects) {
+        request.prepare = [self, built, live, projectId]() -> std::function<void()> {
+            AvProjectManagementRepositories *repos = self->m_avProjects.get();
+            auto requester = std::make_shared<ApiClientAvFormRequester>(repos->client());
+            AvFormTransportSession session =
+                AvFormTransportSession::over(requester, repos->scope(), repos->registry());
+            std::shared_ptr<AvProjectFormTransport> transport =
+                projectId ? std::make_shared<AvProjectFormTransport>(
+                                std::move(session), [] { return false; }, AvProjectFormTransport::RightCheck(live))
+                          : std::make_shared<AvProjectFormTransport>(std::move(session), live);
+            auto *controller = new AvDesktopProjectEstablishController(
+                std::move(transport), [self] { return self && self->attachmentOptional(); });
+            *built = controller;
+            return [controller] {
+                controller->dispose();
+                controller->deleteLater();
+            };
+        };
+    }
+    request.show = [context, built, live, projectId]() {
+        return showDesktopProjectEstablishDialog(context, live, built->data(), projectId);
+    };
+    request.onSaved = [self] {
+        if (self) {
+            runDetachedTask(self->m_projectList->load());
+        }
+    };
+    auto opened = openDesktopFormDialog(m_establishDialog, std::move(request));
+    const bool saved = co_await opened;
+    co_return saved;
+}

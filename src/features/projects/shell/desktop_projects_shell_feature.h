@@ -1,0 +1,62 @@
+#pragma once
+
+#include "shell/main/desktop_shell_feature.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+#include <optional>
+
+class AvProjectManagementRepositories;
+class DesktopFormDialogFlag;
+class DesktopProjectListController;
+class DesktopShellState;
+class DesktopWorkspaceContextController;
+class QWidget;
+
+// The project area's objects in one shell: the av adapter of the project-management lists, the
+// project list with its page context, and the openers and completion of the establishment form.
+class DesktopProjectsShellFeature final : public DesktopShellFeature
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DesktopProjectsShellFeature)
+
+public:
+    explicit DesktopProjectsShellFeature(DesktopShellState &state);
+    ~DesktopProjectsShellFeature() override;
+
+    // Registers the module and the pages of the project list and the establishment form.
+    static void registerModule();
+
+    void dispose() override;
+
+    // Null in a factory shell.
+    AvProjectManagementRepositories *avProjects() const { return m_avProjects.get(); }
+    DesktopProjectListController *projectList() const { return m_projectList; }
+    DesktopWorkspaceContextController *projectListContext() const { return m_projectListContext; }
+    bool isEstablishDialogOpen() const;
+
+    // The list's create action: a dialog in both domains, guarded so a double click opens one.
+    void openProjectEstablishForm(QWidget *context);
+    // The list's edit action: an edit tab in the factory domain, a dialog in the av domain.
+    void openProjectEstablishEdit(QWidget *context, const QString &projectId);
+    // Completes the form of the given tab (the tab the form was opened in).
+    void completeProjectEstablishSubmission(const QString &formTabId);
+
+    QCoro::Task<bool> runEstablishDialog(QWidget *context, std::optional<QString> projectId);
+
+private:
+    QString projectFeature() const;
+    bool currentAndAllowed(int action) const;
+    bool attachmentOptional() const;
+
+    QPointer<DesktopShellState> m_state;
+    std::unique_ptr<AvProjectManagementRepositories> m_avProjects;
+    DesktopProjectListController *m_projectList = nullptr;
+    DesktopWorkspaceContextController *m_projectListContext = nullptr;
+    std::shared_ptr<DesktopFormDialogFlag> m_establishDialog;
+    bool m_disposed = false;
+};

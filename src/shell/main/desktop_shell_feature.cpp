@@ -1,0 +1,41 @@
+#include "shell/main/desktop_shell_feature.h"
+
+#include <algorithm>
+
+namespace {
+
+std::vector<DesktopShellFeatureModule> &modules()
+{
+    static std::vector<DesktopShellFeatureModule> registered;
+    return registered;
+}
+
+} // namespace
+
+DesktopShellFeature::DesktopShellFeature(QObject *parent)
+    : QObject(parent)
+{
+}
+
+DesktopShellFeature::~DesktopShellFeature() = default;
+
+void DesktopShellFeatureModules::registerModule(DesktopShellFeatureModule module)
+{
+    unregisterModule(module.name);
+    modules().push_back(std::move(module));
+}
+
+void DesktopShellFeatureModules::unregisterModule(const QString &name)
+{
+    std::erase_if(modules(), [&name](const DesktopShellFeatureModule &module) { return module.name == name; });
+}
+
+std::vector<DesktopShellFeatureModule> DesktopShellFeatureModules::inCreationOrder()
+{
+    std::vector<DesktopShellFeatureModule> ordered = modules();
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const DesktopShellFeatureModule &a, const DesktopShellFeatureModule &b) {
+                         return a.creationRank < b.creationRank;
+                     });
+    return ordered;
+}

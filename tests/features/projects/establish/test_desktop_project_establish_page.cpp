@@ -1,0 +1,296 @@
+#include "features/projects/establish/desktop_project_establish_page.h"
+#include "kit/desktop_button.h"
+#include "kit/desktop_form_action_bar.h"
+#include "kit/desktop_modal_dialog.h"
+#include "kit/desktop_text_input.h"
+#include "service/file_routes.h"
+#include "service/project_form_routes.h"
+#include "support/api_fixture.h"
+#include "support/test_support.h"
+
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+#include <QtWidgets/QLineEdit>
+
+namespace {
+
+DesktopProjectEstablishPage *pageIn(QWidget *window)
+{
+    return window->findChild<DesktopProjectEstablishPage *>();
+}
+
+DesktopModalDialog *discardQuestion(QWidget *window)
+{
+    // Closed dialogs go away with deleteLater, which a plain processEvents leaves pending.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return window->findChild<DesktopModalDialog *>(QStringLiteral("desktop-form-discard-dialog"));
+}
+
+} // namespace
+
+class TestDesktopProjectEstablishPage final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void createDialogShowsEveryValidationText();
+    void createDialogUploadsAndSaves();
+    void keepsOnlyFiveAttachments();
+    void changedDialogAsksBeforeDiscarding();
+    void editTabSavesAndKeepsTheManager();
+    void unreadableStoredValuesStartEmpty();
+
+private:
+    QString writeFile(const QString &name);
+
+    std::unique_ptr<ApiFixture> m_fixture;
+    std::shared_ptr<ProjectFormRoutesState> m_routes;
+    std::shared_ptr<FileRoutesState> m_files;
+    std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestDesktopProjectEstablishPage::init()
+{
+    m_fixture = std::make_unique<ApiFixture>();
+    m_routes = installProjectFormRoutes(m_fixture->service);
+    FileSeed files;
+    files.files = {{"f1", "合同.pdf"}};
+    m_files = installFileRoutes(m_fixture->service, files);
+    QVERIFY(m_fixture->signIn());
+    m_window = std::make_unique<QWidget>();
+    m_window->resize(1280, 900);
+    m_window->show();
+    m_dir = std::make_unique<QTemporaryDir>();
+}
+
+void TestDesktopProjectEstablishPage::cleanup()
+{
+    m_window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_fixture.reset();
+}
+
+QString TestDesktopProjectEstablishPage::writeFile(const QString &name)
+{
+    const QString path = m_dir->filePath(name);
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write("content");
+    return path;
+}
+
+void TestDesktopProjectEstablishPage::createDialogShowsEveryValidationText()
+{
+    m_fixture->service.fault("GET", "/system/user/profile", Fault::envelopeCode(500, "用户服务不可用"));
+    auto *controller = new DesktopProjectEstablishController(m_fixture->client.get());
+    auto outcome = std::make_shared<Outcome<bool>>();
+    auto runner = recordOutcome(showDesktopProjectEstablishDialog(m_window.get(), {}, controller), outcome);
+    QVERIFY(waitUntil([&] { return pageIn(m_window.get()) && !controller->isLoadingClientOptions(); }));
+    DesktopProjectEstablishPage *page = pageIn(m_window.get());
+    QCOMPARE(page->dialogFrame()->objectName(), QStringLiteral("desktop-project-establish-dialog"));
+    QCOMPARE(DesktopProjectEstablishPage::dateText(
+                 page->dateOf(DesktopProjectEstablishPage::DateField::establish)),
+             QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    QVERIFY(waitUntil([&] { return controller->currentUserError().has_value(); }));
+    page->requestSubmit();
+    QVERIFY(
+        waitUntil([&] { return page->fieldError(DesktopProjectEstablishField::projectName).has_value(); }));
+    const QList<QPair<DesktopProjectEstablishField, QString>> expected = {
+        {DesktopProjectEstablishField::projectName, "请填写项目名称"},
+        {DesktopProjectEstablishField::client, "请选择客户名称"},
+        {DesktopProjectEstablishField::clientPrincipal, "请填写客户负责人"},
+        {DesktopProjectEstablishField::projectManager, "请选择项目负责人"},
+        {DesktopProjectEstablishField::entryDate, "请选择进场时间"},
+        {DesktopProjectEstablishField::exitDate, "请选择撤场时间"},
+        {DesktopProjectEstablishField::initialProjectAmount, "请填写初始立项金额"},
+        {DesktopProjectEstablishField::attachment, "请上传附件"},
+    };
+    for (const auto &entry : expected) {
+        QCOMPARE(page->fieldError(entry.first), std::optional<QString>(entry.second));
+    }
+    QVERIFY(!page->fieldError(DesktopProjectEstablishField::establishDate));
+    page->setDate(DesktopProjectEstablishPage::DateField::entry, QDate::currentDate().addDays(-1));
+    auto *amount = m_window->findChild<DesktopTextInput *>(QStringLiteral("desktop-project-amount-input"));
+    amount->setText(QStringLiteral("inf"));
+    page->requestSubmit();
+    QVERIFY(waitUntil([&] {
+        return page->fieldError(DesktopProjectEstablishField::entryDate) ==
+               std::optional<QString>("进场时间不能早于立项日期");
+    }));
+    QCOMPARE(page->fieldError(DesktopProjectEstablishField::initialProjectAmount),
+             std::optional<QString>("初始立项金额格式不正确"));
+    QCOMPARE(m_routes->created().size(), 0u);
+    page->dialogFrame()->cancelButton()->click();
+    QVERIFY(waitUntil([&] { return discardQuestion(m_window.get()) != nullptr; }));
+    discardQuestion(m_window.get())->confirmButton()->click();
+    QVERIFY(waitUntil([&] { return outcome->done; }));
+    QCOMPARE(outcome->value, std::optional<bool>(false));
+    controller->dispose();
+    delete controller;
+}
+
+void TestDesktopProjectEstablishPage::createDialogUploadsAndSaves()
+{
+    auto *controller = new DesktopProjectEstablishController(m_fixture->client.get());
+    auto outcome = std::make_shared<Outcome<bool>>();
+    auto runner = recordOutcome(showDesktopProjectEstablishDialog(m_window.get(), {}, controller), outcome);
+    QVERIFY(waitUntil([&] { return pageIn(m_window.get()) && !controller->clientOptions().isEmpty(); }));
+    DesktopProjectEstablishPage *page = pageIn(m_window.get());
+    auto *manager = m_window->findChild<DesktopTextInput *>(QStringLiteral("desktop-project-manager-input"));
+    QVERIFY(waitUntil([&] { return manager->text() == QStringLiteral("管理员"); }));
+    QVERIFY(m_window->findChild<DesktopButton *>(QStringLiteral("desktop-project-manager-pick")));
+
+    QTest::keyClicks(
+        m_window->findChild<DesktopTextInput *>(QStringLiteral("desktop-project-name-input"))->lineEdit(),
+        QStringLiteral("P1"));
+    m_window->findChild<DesktopTextInput *>(QStringLiteral("desktop-project-client-principal-input"))
+        ->setText(QStringLiteral("王经理"));
+    m_window->findChild<DesktopTextInput *>(QStringLiteral("desktop-project-amount-input"))
+        ->setText(QStringLiteral("100"));
+    page->chooseClient(controller->clientOptions().first());
+    const QDate today = QDate::currentDate();
+    page->setDate(DesktopProjectEstablishPage::DateField::entry, today);
+    page->setDate(DesktopProjectEstablishPage::DateField::exit, today.addDays(30));
+
+    DesktopPickedLocalFile big{writeFile(QStringLiteral("big.bin")), QStringLiteral("big.bin"),
+                               25 * 1024 * 1024, DesktopPickedFileStatus::overLimit,
+                               QStringLiteral("文件大小超过 20MB 限制")};
+    DesktopPickedLocalFile small{writeFile(QStringLiteral("a.pdf")), QStringLiteral("a.pdf"), 7,
+                                 DesktopPickedFileStatus::ready, std::nullopt};
+    page->addPickedFiles({small, big});
+    QVERIFY(waitUntil(
+        [&] { return page->attachments().first().status == DesktopProjectAttachmentStatus::success; }));
+    QCOMPARE(page->attachments().at(1).status, DesktopProjectAttachmentStatus::overLimit);
+    page->requestSubmit();
+    QVERIFY(waitUntil([&] { return page->formError().has_value(); }));
+    QCOMPARE(page->formError(), std::optional<QString>("请等待附件上传完成"));
+    page->removeAttachment(page->attachments().at(1).id);
+    page->requestSubmit();
+    QVERIFY(waitUntil([&] { return outcome->done; }));
+    QCOMPARE(outcome->value, std::optional<bool>(true));
+    QCOMPARE(m_routes->created().size(), 1u);
+    QCOMPARE(m_routes->created().front().at("projectName").get<std::string>(), std::string("P1"));
+    QCOMPARE(m_files->uploads().size(), 1u);
+    controller->dispose();
+    delete controller;
+}
+
+void TestDesktopProjectEstablishPage::keepsOnlyFiveAttachments()
+{
+    DesktopProjectEstablishPageOptions options;
+    options.controller = new DesktopProjectEstablishController(m_fixture->client.get(), [](UploadResult) {
+        return []() -> QCoro::Task<OssUploadResult> {
+            co_return OssUploadResult{QStringLiteral("x"), {}, {}};
+        }();
+    });
+    QPointer<DesktopProjectEstablishController> controller = options.controller;
+    auto *page = new DesktopProjectEstablishPage(options, m_window.get());
+    QList<DesktopPickedLocalFile> three;
+    for (int i = 0; i < 3; ++i) {
+        three.append({QStringLiteral("/tmp/p%1").arg(i), QStringLiteral("p%1").arg(i), 1,
+                      DesktopPickedFileStatus::overLimit, QStringLiteral("文件大小超过 20MB 限制")});
+    }
+    page->addPickedFiles(three);
+    QList<DesktopPickedLocalFile> four;
+    for (int i = 3; i < 7; ++i) {
+        four.append({QStringLiteral("/tmp/p%1").arg(i), QStringLiteral("p%1").arg(i), 1,
+                     DesktopPickedFileStatus::overLimit, QStringLiteral("文件大小超过 20MB 限制")});
+    }
+    page->addPickedFiles(four);
+    QCOMPARE(page->attachments().size(), 5);
+    QCOMPARE(page->formError(), std::optional<QString>("最多上传 5 个附件，已保留前 2 个文件"));
+    delete page;
+    controller->dispose();
+    delete controller;
+}
+
+void TestDesktopProjectEstablishPage::changedDialogAsksBeforeDiscarding()
+{
+    auto *controller = new DesktopProjectEstablishController(m_fixture->client.get());
+    auto outcome = std::make_shared<Outcome<bool>>();
+    auto runner = recordOutcome(showDesktopProjectEstablishDialog(m_window.get(), {}, controller), outcome);
+    QVERIFY(waitUntil([&] { return pageIn(m_window.get()) != nullptr; }));
+    DesktopProjectEstablishPage *page = pageIn(m_window.get());
+    QTest::keyClicks(
+        m_window->findChild<DesktopTextInput *>(QStringLiteral("desktop-project-name-input"))->lineEdit(),
+        QStringLiteral("a"));
+    page->dialogFrame()->cancelButton()->click();
+    QVERIFY(waitUntil([&] { return discardQuestion(m_window.get()) != nullptr; }));
+    QCOMPARE(discardQuestion(m_window.get())->findChild<QWidget *>() != nullptr, true);
+    discardQuestion(m_window.get())->cancelButton()->click();
+    QVERIFY(waitUntil([&] { return discardQuestion(m_window.get()) == nullptr; }));
+    // The close request resumes on a later turn of the event loop.
+    QTest::qWait(100);
+    QVERIFY(!outcome->done);
+    page->dialogFrame()->cancelButton()->click();
+    QVERIFY(waitUntil([&] { return discardQuestion(m_window.get()) != nullptr; }));
+    discardQuestion(m_window.get())->confirmButton()->click();
+    QVERIFY(waitUntil([&] { return outcome->done; }));
+    QCOMPARE(outcome->value, std::optional<bool>(false));
+    controller->dispose();
+    delete controller;
+}
+
+void TestDesktopProjectEstablishPage::editTabSavesAndKeepsTheManager()
+{
+    DesktopProjectEstablishPageOptions options;
+    int submitted = 0;
+    options.projectId = QStringLiteral("501");
+    options.onSubmitted = [&submitted] { ++submitted; };
+    options.controller = new DesktopProjectEstablishController(m_fixture->client.get());
+    QPointer<DesktopProjectEstablishController> controller = options.controller;
+    auto *page = new DesktopProjectEstablishPage(options, m_window.get());
+    page->resize(1000, 800);
+    page->show();
+    QVERIFY(waitUntil([&] { return !page->isLoadingEditData(); }));
+    QVERIFY(!page->formError());
+    QVERIFY(!page->findChild<DesktopButton *>(QStringLiteral("desktop-project-manager-pick")));
+    auto *bar = page->findChild<DesktopFormActionBar *>(QStringLiteral("desktop-project-action-bar"));
+    QCOMPARE(bar->submitButton()->text(), QStringLiteral("保存项目立项"));
+    QCOMPARE(page->findChild<DesktopTextInput *>(QStringLiteral("desktop-project-manager-input"))->text(),
+             QStringLiteral("李工"));
+    QCOMPARE(page->findChild<DesktopTextInput *>(QStringLiteral("desktop-project-amount-input"))->text(),
+             QStringLiteral("100.0"));
+    QCOMPARE(page->attachments().size(), 1);
+    page->requestSubmit();
+    QVERIFY(waitUntil([&] { return submitted == 1; }));
+    QCOMPARE(page->formSuccess(), std::optional<QString>("项目立项已更新"));
+    const auto body = m_routes->updated().front();
+    QCOMPARE(body.at("projectManagerName").get<std::string>(), std::string("李工"));
+    QCOMPARE(body.at("entryDate").get<std::string>(), std::string("2024-05-02T08:30:00.000"));
+    QCOMPARE(body.at("attachmentUrl").get<std::string>(), std::string("f1"));
+    delete page;
+    controller->dispose();
+    delete controller;
+}
+
+void TestDesktopProjectEstablishPage::unreadableStoredValuesStartEmpty()
+{
+    m_routes->change([](ProjectFormSeed &seed) {
+        seed.erpProjects["501"]["initialProjectAmount"] = "12,5";
+        seed.erpProjects["501"].erase("entryDate");
+    });
+    DesktopProjectEstablishPageOptions options;
+    options.projectId = QStringLiteral("501");
+    options.controller = new DesktopProjectEstablishController(m_fixture->client.get());
+    QPointer<DesktopProjectEstablishController> controller = options.controller;
+    auto *page = new DesktopProjectEstablishPage(options, m_window.get());
+    QVERIFY(waitUntil([&] { return !page->isLoadingEditData(); }));
+    QCOMPARE(page->findChild<DesktopTextInput *>(QStringLiteral("desktop-project-amount-input"))->text(),
+             QString());
+    QVERIFY(!page->dateOf(DesktopProjectEstablishPage::DateField::entry));
+    page->requestSubmit();
+    QVERIFY(waitUntil([&] { return page->fieldError(DesktopProjectEstablishField::entryDate).has_value(); }));
+    QCOMPARE(page->fieldError(DesktopProjectEstablishField::initialProjectAmount),
+             std::optional<QString>("请填写初始立项金额"));
+    QCOMPARE(m_routes->updated().size(), 0u);
+    delete page;
+    controller->dispose();
+    delete controller;
+}
+
+QTEST_MAIN(TestDesktopProjectEstablishPage)
+#include "test_desktop_project_establish_page.moc"

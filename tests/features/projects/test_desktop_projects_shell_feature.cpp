@@ -1,0 +1,154 @@
+#include "features/desktop_features.h"
+#include "features/projects/establish/desktop_project_establish_page.h"
+#include "features/projects/shell/desktop_projects_shell_feature.h"
+#include "kit/desktop_modal_dialog.h"
+#include "shell/main/desktop_workspace_host.h"
+
+#include "shell/main/shell_page_world.h"
+#include "support/test_support.h"
+
+#include <QtTest/QtTest>
+
+namespace {
+
+const QString listId = QStringLiteral("project_establish");
+const QString editId = QStringLiteral("project_establish_edit:p-7");
+
+int openDialogs(QWidget *window)
+{
+    int count = 0;
+    for (auto *dialog : window->findChildren<DesktopModalDialog *>()) {
+        count += dialog->isVisible() ? 1 : 0;
+    }
+    return count;
+}
+
+} // namespace
+
+// The project area's objects and openers in a shell of the factory domain.
+class TestDesktopProjectsShellFeature final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void eachShellGetsItsOwnProjectObjects();
+    void editOpensOneTabPerProject();
+    void completionClosesTheFormTabAndReturnsToTheList_data();
+    void completionClosesTheFormTabAndReturnsToTheList();
+    void createOpensOneDialogAndNeedsTheRight();
+};
+
+void TestDesktopProjectsShellFeature::initTestCase()
+{
+    registerDesktopFeatures();
+}
+
+void TestDesktopProjectsShellFeature::eachShellGetsItsOwnProjectObjects()
+{
+    ShellPageWorld w;
+    w.grant({listId});
+    w.open();
+    auto *feature = w.state()->feature<DesktopProjectsShellFeature>();
+    QVERIFY(feature);
+    QVERIFY(feature->projectList());
+    QVERIFY(feature->projectListContext());
+    QVERIFY(!feature->avProjects());
+
+    QPointer<DesktopProjectsShellFeature> old(feature);
+    w.page.reset();
+    QVERIFY(!old);
+    w.open();
+    QVERIFY(w.state()->feature<DesktopProjectsShellFeature>() != nullptr);
+}
+
+void TestDesktopProjectsShellFeature::editOpensOneTabPerProject()
+{
+    ShellPageWorld w;
+    w.grant({listId});
+    DesktopShellPage *page = w.open();
+    auto *feature = w.state()->feature<DesktopProjectsShellFeature>();
+    feature->openProjectEstablishEdit(page, QStringLiteral("p-7"));
+    feature->openProjectEstablishEdit(page, QStringLiteral("p-7"));
+    ShellPageWorld::settle();
+
+    QCOMPARE(w.tabIds(), QStringList{editId});
+    QCOMPARE(w.state()->workspace()->activeEntry()->title(), QStringLiteral("编辑项目"));
+    QCOMPARE(w.router->destination(), DesktopDestination::projectEstablish);
+    QCOMPARE(w.state()->editRecordId(editId), std::optional<QString>(QStringLiteral("p-7")));
+    QVERIFY(w.state()->globalTabIds().contains(editId));
+    QWidget *kept = page->host()->pageFor(editId);
+    QVERIFY(kept);
+    auto *form = qobject_cast<DesktopProjectEstablishPage *>(kept) ? qobject_cast<DesktopProjectEstablishPage *>(kept)
+                                                                  : kept->findChild<DesktopProjectEstablishPage *>();
+    QVERIFY(form);
+    QVERIFY(!form->isCreateMode());
+}
+
+void TestDesktopProjectsShellFeature::completionClosesTheFormTabAndReturnsToTheList_data()
+{
+    QTest::addColumn<bool>("listOpen");
+    QTest::addColumn<bool>("switchedAway");
+    QTest::addColumn<QString>("expectedActive");
+    QTest::newRow("list open") << true << false << listId;
+    QTest::newRow("no list: workbench") << false << false << DesktopTabIds::workbenchId();
+    // The user moved to the list tab during the save: it stays in front, and the form tab still closes.
+    QTest::newRow("switched during the save") << true << true << listId;
+}
+
+void TestDesktopProjectsShellFeature::completionClosesTheFormTabAndReturnsToTheList()
+{
+    QFETCH(bool, listOpen);
+    QFETCH(bool, switchedAway);
+    QFETCH(QString, expectedActive);
+    ShellPageWorld w;
+    w.grant({listId, QStringLiteral("base_ratio")});
+    DesktopShellPage *page = w.open();
+    if (listOpen) {
+        w.state()->openNavigationEntry(w.entry(listId));
+    }
+    auto *feature = w.state()->feature<DesktopProjectsShellFeature>();
+    feature->openProjectEstablishEdit(page, QStringLiteral("p-7"));
+    if (switchedAway) {
+        w.state()->openNavigationEntry(w.entry(QStringLiteral("base_ratio")));
+        expectedActive = QStringLiteral("base_ratio");
+    }
+    ShellPageWorld::settle();
+
+    feature->completeProjectEstablishSubmission(editId);
+    ShellPageWorld::settle();
+
+    QVERIFY(!w.tabIds().contains(editId));
+    QVERIFY(!w.state()->editRecordId(editId));
+    QCOMPARE(w.state()->workspace()->activeId(), expectedActive);
+}
+
+void TestDesktopProjectsShellFeature::createOpensOneDialogAndNeedsTheRight()
+{
+    {
+        ShellPageWorld w;
+        w.grant({listId});
+        DesktopShellPage *page = w.open();
+        auto *feature = w.state()->feature<DesktopProjectsShellFeature>();
+        feature->openProjectEstablishForm(page);
+        feature->openProjectEstablishForm(page);
+        QVERIFY(waitUntil([&] { return openDialogs(page) == 1; }));
+        QVERIFY(feature->isEstablishDialogOpen());
+        QTest::qWait(50);
+        QCOMPARE(openDialogs(page), 1);
+    }
+
+    // Without the create right nothing opens.
+    ShellPageWorld other;
+    other.world.loadAll(other.scope, {QStringLiteral("erp:project:list")}, ShellPageWorld::capabilities(),
+                        AccessWorld::menuGranting({listId}));
+    DesktopShellPage *second = other.open();
+    auto *denied = other.state()->feature<DesktopProjectsShellFeature>();
+    denied->openProjectEstablishForm(second);
+    QTest::qWait(50);
+    QCOMPARE(openDialogs(second), 0);
+    QVERIFY(!denied->isEstablishDialogOpen());
+}
+
+QTEST_MAIN(TestDesktopProjectsShellFeature)
+#include "test_desktop_projects_shell_feature.moc"

@@ -1,0 +1,32 @@
+#include "support/workbook_read_back.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+
+namespace {
+
+// The distribution's interpreter, where python3-openpyxl installs; another python3 on PATH may lack it.
+QString debianPython()
+{
+    return QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                             : QStringLiteral("python3");
+}
+
+} // namespace
+
+QStringList workbookReadBack(const QString &path)
+{
+    QProcess python;
+    python.start(debianPython(),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys, openpyxl\n"
+                                 "book = openpyxl.load_workbook(sys.argv[1], read_only=True)\n"
+                                 "print(','.join(book.sheetnames))\n"
+                                 "for row in book.active.iter_rows(values_only=True):\n"
+                                 "    print('|'.join('' if v is None else str(v) for v in row))\n"),
+                  path});
+    if (!python.waitForFinished(60000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0) {
+        return {};
+    }
+    return QString::fromUtf8(python.readAllStandardOutput()).trimmed().split(QLatin1Char('\n'));
+}
