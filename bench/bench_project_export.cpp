@@ -111,7 +111,7 @@ double writeWithOpenpyxl(std::size_t rows)
     QTemporaryDir dir;
     QProcess python;
     python.start(
-        QStringLiteral("python3"),
+        debianPython(),
         {QStringLiteral("-c"),
          QStringLiteral(
              "import sys, time, openpyxl\n"

@@ -41,6 +41,15 @@ void DesktopSelectFilter::setValue(const QString &value)
     rebuild();
 }
 
+void DesktopSelectFilter::setOptions(const QList<Option> &options)
+{
+    if (options == m_options) {
+        return;
+    }
+    m_options = options;
+    rebuild();
+}
+
 void DesktopSelectFilter::setOnChanged(std::function<void(const QString &)> action)
 {
     m_onChanged = std::move(action);

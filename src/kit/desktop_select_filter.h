@@ -35,6 +35,9 @@ public:
 
     void setValue(const QString &value);
     const QString &value() const { return m_value; }
+    // Options that arrive later (a dictionary the page loads after it is built).
+    void setOptions(const QList<Option> &options);
+    const QList<Option> &options() const { return m_options; }
     void setOnChanged(std::function<void(const QString &)> action);
     void setFilterEnabled(bool enabled);
     void setPlaceholder(const QString &placeholder);

@@ -267,6 +267,7 @@ bool DesktopTableDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
             tip = cell.text;
             break;
         case DesktopTableCell::Kind::Tags:
+            tip = cell.toolTip;
             break;
         case DesktopTableCell::Kind::Actions: {
             const int hit = actionAt(content, cell.actions.size(), column.textAlign, event->pos());

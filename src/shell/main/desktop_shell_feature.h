@@ -43,5 +43,13 @@ public:
     // Replaces a module of the same name.
     static void registerModule(DesktopShellFeatureModule module);
     static void unregisterModule(const QString &name);
+    // The module of a feature type made from the shell state alone.
+    template <typename Feature>
+    static void registerFeature(const QString &name, int creationRank, int releaseRank)
+    {
+        registerModule(
+            {name, creationRank, releaseRank,
+             [](DesktopShellState &state) -> DesktopShellFeature * { return new Feature(state); }});
+    }
     static std::vector<DesktopShellFeatureModule> inCreationOrder();
 };

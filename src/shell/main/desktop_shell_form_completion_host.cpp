@@ -4,8 +4,7 @@
 
 DesktopShellFormCompletionHost::DesktopShellFormCompletionHost(DesktopShellState *state)
     : m_state(state)
-{
-}
+{}
 
 bool DesktopShellFormCompletionHost::isCurrent() const
 {
@@ -27,9 +26,7 @@ bool DesktopShellFormCompletionHost::hasResubmitSeed(const QString &) const
     return false;
 }
 
-void DesktopShellFormCompletionHost::finishResubmission(const QString &)
-{
-}
+void DesktopShellFormCompletionHost::finishResubmission(const QString &) {}
 
 void DesktopShellFormCompletionHost::closeFormTab(const QString &tabId)
 {

@@ -95,8 +95,9 @@ void DesktopShellState::createFeatures()
 void DesktopShellState::releaseFeatures()
 {
     std::vector<FeatureSlot> ordered = m_features;
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const FeatureSlot &a, const FeatureSlot &b) { return a.releaseRank < b.releaseRank; });
+    std::stable_sort(ordered.begin(), ordered.end(), [](const FeatureSlot &a, const FeatureSlot &b) {
+        return a.releaseRank < b.releaseRank;
+    });
     for (const FeatureSlot &slot : ordered) {
         slot.object->dispose();
     }

@@ -1,4 +1,6 @@
 #include "features/desktop_features.h"
+#include "features/projects/desktop_project_list_page.h"
+#include "features/projects/desktop_project_management_read_policy.h"
 #include "features/projects/establish/desktop_project_establish_page.h"
 #include "features/projects/shell/desktop_projects_shell_feature.h"
 #include "kit/desktop_modal_dialog.h"
@@ -23,6 +25,16 @@ int openDialogs(QWidget *window)
     return count;
 }
 
+// The page a tab keeps, whether or not the shell framed it.
+template <typename T>
+T *pageOf(QWidget *kept)
+{
+    if (auto *page = qobject_cast<T *>(kept)) {
+        return page;
+    }
+    return kept ? kept->findChild<T *>() : nullptr;
+}
+
 } // namespace
 
 // The project area's objects and openers in a shell of the factory domain.
@@ -37,6 +49,8 @@ private slots:
     void completionClosesTheFormTabAndReturnsToTheList_data();
     void completionClosesTheFormTabAndReturnsToTheList();
     void createOpensOneDialogAndNeedsTheRight();
+    void listPageGetsTheOpenersTheRightsAllow_data();
+    void listPageGetsTheOpenersTheRightsAllow();
 };
 
 void TestDesktopProjectsShellFeature::initTestCase()
@@ -79,8 +93,7 @@ void TestDesktopProjectsShellFeature::editOpensOneTabPerProject()
     QVERIFY(w.state()->globalTabIds().contains(editId));
     QWidget *kept = page->host()->pageFor(editId);
     QVERIFY(kept);
-    auto *form = qobject_cast<DesktopProjectEstablishPage *>(kept) ? qobject_cast<DesktopProjectEstablishPage *>(kept)
-                                                                  : kept->findChild<DesktopProjectEstablishPage *>();
+    auto *form = pageOf<DesktopProjectEstablishPage>(kept);
     QVERIFY(form);
     QVERIFY(!form->isCreateMode());
 }
@@ -148,6 +161,60 @@ void TestDesktopProjectsShellFeature::createOpensOneDialogAndNeedsTheRight()
     QTest::qWait(50);
     QCOMPARE(openDialogs(second), 0);
     QVERIFY(!denied->isEstablishDialogOpen());
+}
+
+void TestDesktopProjectsShellFeature::listPageGetsTheOpenersTheRightsAllow_data()
+{
+    QTest::addColumn<QStringList>("permissions");
+    QTest::addColumn<bool>("create");
+    QTest::addColumn<bool>("edit");
+    QTest::addColumn<bool>("remove");
+    QTest::addColumn<bool>("exports");
+    QTest::newRow("all") << QStringList{QStringLiteral("*:*:*")} << true << true << true << true;
+    QTest::newRow("create without edit")
+        << QStringList{QStringLiteral("erp:project:list"), QStringLiteral("erp:project:add")} << true << false
+        << false << false;
+    QTest::newRow("list only") << QStringList{QStringLiteral("erp:project:list")} << false << false << false
+                               << false;
+}
+
+void TestDesktopProjectsShellFeature::listPageGetsTheOpenersTheRightsAllow()
+{
+    QFETCH(QStringList, permissions);
+    QFETCH(bool, create);
+    QFETCH(bool, edit);
+    QFETCH(bool, remove);
+    QFETCH(bool, exports);
+    ShellPageWorld w;
+    w.world.loadAll(w.scope, permissions, ShellPageWorld::capabilities(),
+                    AccessWorld::menuGranting({listId}));
+    DesktopShellPage *page = w.open();
+    w.state()->openNavigationEntry(w.entry(listId));
+    ShellPageWorld::settle();
+
+    QWidget *kept = page->host()->pageFor(listId);
+    QVERIFY(kept);
+    auto *list = pageOf<DesktopProjectListPage>(kept);
+    QVERIFY(list);
+    const DesktopProjectListPageInputs &inputs = list->inputs();
+    auto *feature = w.state()->feature<DesktopProjectsShellFeature>();
+    QCOMPARE(inputs.controller, feature->projectList());
+    QCOMPARE(inputs.context, feature->projectListContext());
+    QVERIFY(inputs.approvalDetail);
+    QCOMPARE(inputs.readPolicy, &DesktopProjectManagementReadPolicy::factory());
+    QCOMPARE(bool(inputs.create), create);
+    QCOMPARE(bool(inputs.edit), edit);
+    QCOMPARE(inputs.mayDelete, remove);
+    QCOMPARE(inputs.mayExport, exports);
+
+    // The list's edit opens the edit tab of the row's project.
+    if (edit) {
+        DesktopProjectListRow row;
+        row.projectId = QStringLiteral("p-7");
+        inputs.edit(row);
+        ShellPageWorld::settle();
+        QCOMPARE(w.state()->workspace()->activeId(), editId);
+    }
 }
 
 QTEST_MAIN(TestDesktopProjectsShellFeature)

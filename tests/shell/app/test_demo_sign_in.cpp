@@ -125,8 +125,8 @@ void TestDemoSignIn::demoAccountsReachTheMainScreen()
     QDir artefacts(QCoreApplication::applicationDirPath());
     artefacts.cdUp();
     artefacts.mkpath(QStringLiteral("artifacts"));
-    QVERIFY(startup->grab().toImage().save(
-        artefacts.filePath(QStringLiteral("artifacts/demo-main-screen-") + username + QStringLiteral(".png"))));
+    QVERIFY(startup->grab().toImage().save(artefacts.filePath(QStringLiteral("artifacts/demo-main-screen-") +
+                                                              username + QStringLiteral(".png"))));
     shell->topBar()->accountMenu()->findChild<QAction *>(QStringLiteral("desktop-account-logout"))->trigger();
     QVERIFY(
         waitUntil([&] { return root->homePage()->objectName() == QStringLiteral("desktop-login-page"); }));

@@ -2,9 +2,12 @@
 
 #include "core/async/detached_task.h"
 #include "core/session/session_registry.h"
+#include "features/approvals/shell/desktop_approvals_shell_feature.h"
 #include "features/av/av_project_form_transport.h"
 #include "features/av/av_project_management_repositories.h"
 #include "features/projects/desktop_project_list_controller.h"
+#include "features/projects/desktop_project_list_page.h"
+#include "features/projects/desktop_project_management_read_policy.h"
 #include "features/projects/establish/av_desktop_project_establish_controller.h"
 #include "features/projects/establish/desktop_project_establish_page.h"
 #include "shell/forms/desktop_form_dialog_opener.h"
@@ -50,6 +53,26 @@ QWidget *createEstablishPage(const DesktopDestinationPageRequest &request)
     return new DesktopProjectEstablishPage(std::move(options));
 }
 
+QWidget *createListPage(const DesktopDestinationPageRequest &request)
+{
+    DesktopProjectsShellFeature *feature = featureOf(request);
+    if (!feature) {
+        return nullptr;
+    }
+    // The page is the widget its own dialogs open over, so its openers are bound once it exists.
+    auto *page = new DesktopProjectListPage(feature->listPageInputs(nullptr));
+    page->setInputs(feature->listPageInputs(page));
+    return page;
+}
+
+void refreshListPage(QWidget *widget, const DesktopDestinationPageRequest &request)
+{
+    DesktopProjectsShellFeature *feature = featureOf(request);
+    if (auto *page = qobject_cast<DesktopProjectListPage *>(widget); page && feature) {
+        page->setInputs(feature->listPageInputs(page));
+    }
+}
+
 } // namespace
 
 DesktopProjectsShellFeature::DesktopProjectsShellFeature(DesktopShellState &state)
@@ -85,19 +108,18 @@ DesktopProjectsShellFeature::~DesktopProjectsShellFeature()
 
 void DesktopProjectsShellFeature::registerModule()
 {
-    DesktopShellFeatureModule module;
-    module.name = QStringLiteral("projects");
-    module.creationRank = 160;
-    module.releaseRank = 160;
-    module.create = [](DesktopShellState &state) -> DesktopShellFeature * {
-        return new DesktopProjectsShellFeature(state);
-    };
-    DesktopShellFeatureModules::registerModule(std::move(module));
+    DesktopShellFeatureModules::registerFeature<DesktopProjectsShellFeature>(QStringLiteral("projects"), 160,
+                                                                             160);
 
     DesktopDestinationPageFactory establish;
     establish.create = &createEstablishPage;
     establish.identity = &tabIdOf;
     DesktopDestinationPages::registerPage(DesktopDestination::projectEstablish, std::move(establish));
+
+    DesktopDestinationPageFactory list;
+    list.create = &createListPage;
+    list.refresh = &refreshListPage;
+    DesktopDestinationPages::registerPage(DesktopDestination::projectEstablishList, std::move(list));
 }
 
 void DesktopProjectsShellFeature::dispose()
@@ -114,6 +136,45 @@ void DesktopProjectsShellFeature::dispose()
 bool DesktopProjectsShellFeature::isEstablishDialogOpen() const
 {
     return m_establishDialog->isOpen();
+}
+
+const DesktopProjectManagementReadPolicy &DesktopProjectsShellFeature::readPolicy() const
+{
+    return m_avProjects ? DesktopProjectManagementReadPolicy::av()
+                        : DesktopProjectManagementReadPolicy::factory();
+}
+
+DesktopProjectListPageInputs DesktopProjectsShellFeature::listPageInputs(QWidget *anchor) const
+{
+    DesktopProjectListPageInputs inputs;
+    inputs.controller = m_projectList;
+    inputs.context = m_projectListContext;
+    inputs.readPolicy = &readPolicy();
+    if (!m_state || m_disposed) {
+        return inputs;
+    }
+    if (auto *approvals = m_state->feature<DesktopApprovalsShellFeature>()) {
+        inputs.approvalDetail = approvals->approvalDetail();
+    }
+    inputs.mayDelete = currentAndAllowed(int(DesktopFeatureAction::delete_));
+    inputs.mayExport = currentAndAllowed(int(DesktopFeatureAction::export_));
+    QPointer<DesktopProjectsShellFeature> self(const_cast<DesktopProjectsShellFeature *>(this));
+    QPointer<QWidget> over(anchor);
+    if (currentAndAllowed(int(DesktopFeatureAction::create))) {
+        inputs.create = [self, over] {
+            if (self) {
+                self->openProjectEstablishForm(over);
+            }
+        };
+    }
+    if (currentAndAllowed(int(DesktopFeatureAction::edit))) {
+        inputs.edit = [self, over](const DesktopProjectListRow &row) {
+            if (self) {
+                self->openProjectEstablishEdit(over, row.projectId);
+            }
+        };
+    }
+    return inputs;
 }
 
 QString DesktopProjectsShellFeature::projectFeature() const
@@ -150,7 +211,8 @@ void DesktopProjectsShellFeature::openProjectEstablishEdit(QWidget *context, con
         return;
     }
     const DesktopFormEditTab tab = DesktopFormEditTab::projectEstablish(projectId);
-    m_state->openEditTab(DesktopNavigationEntry(tab.id, tab.title, DesktopDestination::projectEstablish), projectId);
+    m_state->openEditTab(DesktopNavigationEntry(tab.id, tab.title, DesktopDestination::projectEstablish),
+                         projectId);
 }
 
 void DesktopProjectsShellFeature::completeProjectEstablishSubmission(const QString &formTabId)
@@ -168,7 +230,7 @@ void DesktopProjectsShellFeature::completeProjectEstablishSubmission(const QStri
 }
 
 QCoro::Task<bool> DesktopProjectsShellFeature::runEstablishDialog(QWidget *context,
-                                                                   std::optional<QString> projectId)
+                                                                  std::optional<QString> projectId)
 {
     QPointer<DesktopProjectsShellFeature> self(this);
     // An av edit is checked against the av code itself; a create against the domain's code.
@@ -186,9 +248,10 @@ QCoro::Task<bool> DesktopProjectsShellFeature::runEstablishDialog(QWidget *conte
             AvFormTransportSession session =
                 AvFormTransportSession::over(requester, repos->scope(), repos->registry());
             std::shared_ptr<AvProjectFormTransport> transport =
-                projectId ? std::make_shared<AvProjectFormTransport>(
-                                std::move(session), [] { return false; }, AvProjectFormTransport::RightCheck(live))
-                          : std::make_shared<AvProjectFormTransport>(std::move(session), live);
+                projectId
+                    ? std::make_shared<AvProjectFormTransport>(
+                          std::move(session), [] { return false; }, AvProjectFormTransport::RightCheck(live))
+                    : std::make_shared<AvProjectFormTransport>(std::move(session), live);
             auto *controller = new AvDesktopProjectEstablishController(
                 std::move(transport), [self] { return self && self->attachmentOptional(); });
             *built = controller;

@@ -13,6 +13,8 @@
 class AvProjectManagementRepositories;
 class DesktopFormDialogFlag;
 class DesktopProjectListController;
+struct DesktopProjectListPageInputs;
+struct DesktopProjectManagementReadPolicy;
 class DesktopShellState;
 class DesktopWorkspaceContextController;
 class QWidget;
@@ -38,6 +40,11 @@ public:
     DesktopProjectListController *projectList() const { return m_projectList; }
     DesktopWorkspaceContextController *projectListContext() const { return m_projectListContext; }
     bool isEstablishDialogOpen() const;
+    // The av constant in an av shell, the factory constant otherwise; the same object each time.
+    const DesktopProjectManagementReadPolicy &readPolicy() const;
+    // What the list page is given now: the rights are read at each call, the openers bound to this
+    // shell; `anchor` is the widget the dialogs open over.
+    DesktopProjectListPageInputs listPageInputs(QWidget *anchor) const;
 
     // The list's create action: a dialog in both domains, guarded so a double click opens one.
     void openProjectEstablishForm(QWidget *context);

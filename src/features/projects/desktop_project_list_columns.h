@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/dict/desktop_dictionary_labels.h"
+#include "features/projects/desktop_project_record.h"
+#include "kit/desktop_palette.h"
+
+#include <QtCore/QList>
+#include <QtCore/QPair>
+#include <QtCore/QStringList>
+
+#include <optional>
+
+// What the project list and its detail dialog show of a project, apart from any widget.
+namespace DesktopProjectListColumns {
+
+inline const QString actionsKey = QStringLiteral("actions");
+inline const QString partyTypeKey = QStringLiteral("partyType");
+
+struct Column
+{
+    QString key;
+    QString title;
+    qreal width = 80;
+    int maxLines = 1;
+    bool sortable = true;
+    bool tag = false;
+};
+
+// The data columns in table order ("partyType" only with party kinds); "actions" is not one of them.
+QList<Column> dataColumns(bool partyKinds);
+QStringList dataKeys(bool partyKinds);
+Column actionsColumn();
+
+// "同行" for a peer company's project, "客户" for a customer's, else "-".
+QString partyType(const DesktopProjectListRow &row);
+// The counterparty's name: the stored client name without party kinds; otherwise the peer's name
+// for a peer's project, the client name when both its id and name are there, else "-".
+QString partyName(const DesktopProjectListRow &row, bool partyKinds);
+// A date-time written "YYYY-MM-DD" and then a blank, a "T" or nothing shows its date only; anything
+// else shows as it is.
+QString dateText(const QString &text);
+QString orDash(const QString &text);
+// The tone of a status tag, by its label.
+DesktopTagTone statusTone(const QString &label);
+
+// The cell text of each data column for a row, in the order of dataColumns.
+QStringList cells(const DesktopProjectListRow &row, bool partyKinds,
+                  const DesktopLabelMap &invoiceStatusLabels);
+
+} // namespace DesktopProjectListColumns
