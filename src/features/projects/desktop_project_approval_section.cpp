@@ -1,5 +1,6 @@
 #include "features/projects/desktop_project_approval_section.h"
 
+#include "core/async/ignoring_failure.h"
 #include "features/approvals/desktop_approval_detail_controller.h"
 #include "kit/desktop_button.h"
 #include "kit/desktop_palette.h"
@@ -15,15 +16,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-
-QCoro::Task<void> runQuietly(QCoro::Task<void> task)
-{
-    try {
-        co_await std::move(task);
-    } catch (...) {
-        // The controller keeps its own failure state; the section shows it.
-    }
-}
 
 QLabel *plainLabel(const QString &text, QWidget *parent = nullptr)
 {
@@ -149,7 +141,7 @@ QWidget *DesktopProjectApprovalSection::buildBody()
             m_controller->workflowHistoryError().value_or(QString()),
             [controller] {
                 if (controller) {
-                    runQuietly(controller->retryWorkflowHistory());
+                    ignoringFailure(controller->retryWorkflowHistory());
                 }
             },
             QStringLiteral("desktop-project-approval-history-retry"));
@@ -238,7 +230,7 @@ QWidget *DesktopProjectApprovalSection::buildComments()
             if (!gateway->isSubmitting()) {
                 revoke->setOnPressed([guarded, id] {
                     if (guarded) {
-                        runQuietly(guarded->revoke(id));
+                        ignoringFailure(guarded->revoke(id));
                     }
                 });
             }
@@ -264,7 +256,7 @@ QWidget *DesktopProjectApprovalSection::buildComments()
     if (!gateway->isLoading()) {
         refresh->setOnPressed([guarded] {
             if (guarded) {
-                runQuietly(guarded->refresh());
+                ignoringFailure(guarded->refresh());
             }
         });
     }
@@ -290,5 +282,5 @@ void DesktopProjectApprovalSection::sendComment()
     }
     m_draft.clear();
     m_composer->setText(QString());
-    runQuietly(gateway->send(text));
+    ignoringFailure(gateway->send(text));
 }

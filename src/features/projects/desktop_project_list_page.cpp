@@ -1,5 +1,6 @@
 #include "features/projects/desktop_project_list_page.h"
 
+#include "core/async/ignoring_failure.h"
 #include "core/export/desktop_list_export_run.h"
 #include "features/approvals/desktop_approval_detail_controller.h"
 #include "features/projects/desktop_project_approval_section.h"
@@ -52,15 +53,6 @@ const QStringList appliedKeys{
     QStringLiteral("projectStatus"), QStringLiteral("projectStatusScope"), QStringLiteral("approveStatus"),
     QStringLiteral("invoiceStatus"), QStringLiteral("receiptStatus"),
 };
-
-QCoro::Task<void> runQuietly(QCoro::Task<void> task)
-{
-    try {
-        co_await std::move(task);
-    } catch (...) {
-        // List loads keep their failure in the controller, which the page shows.
-    }
-}
 
 QString appliedValue(const DesktopProjectListQuery &query, const QString &key);
 
@@ -409,12 +401,12 @@ void DesktopProjectListPage::buildFilters()
     QPointer<DesktopProjectListController> controller = m_controller;
     m_receiptRetry->setOnPressed([controller] {
         if (controller) {
-            runQuietly(controller->loadReceiptStatusLabels(true));
+            ignoringFailure(controller->loadReceiptStatusLabels(true));
         }
     });
     m_invoiceRetry->setOnPressed([controller] {
         if (controller) {
-            runQuietly(controller->loadInvoiceStatusLabels(true));
+            ignoringFailure(controller->loadInvoiceStatusLabels(true));
         }
     });
 
@@ -545,9 +537,9 @@ QCoro::Task<void> DesktopProjectListPage::restoreList(QPointer<DesktopProjectLis
         co_return;
     }
     if (heldAnything) {
-        co_await runQuietly(controller->applyQuery(std::move(query)));
+        co_await ignoringFailure(controller->applyQuery(std::move(query)));
     } else {
-        co_await runQuietly(controller->load());
+        co_await ignoringFailure(controller->load());
     }
     if (!self) {
         co_return;
@@ -673,7 +665,7 @@ void DesktopProjectListPage::rebuild()
     QPointer<DesktopProjectListController> controller = m_controller;
     m_body->setError(m_controller->error().value_or(QString()), [controller] {
         if (controller) {
-            runQuietly(controller->load());
+            ignoringFailure(controller->load());
         }
     });
 
@@ -818,7 +810,7 @@ void DesktopProjectListPage::rebuildToolbar()
     } else {
         m_refreshButton->setOnPressed([controller] {
             if (controller) {
-                runQuietly(controller->refresh());
+                ignoringFailure(controller->refresh());
             }
         });
     }
@@ -900,7 +892,8 @@ void DesktopProjectListPage::applyTimeScope(const DesktopTimeScope &scope)
     m_timeScope = scope;
     m_timeScopeFilter->setScope(scope);
     clearHighlight();
-    runQuietly(m_controller->applyQuery(m_controller->query().withDateRange(beginOf(scope), endOf(scope))));
+    ignoringFailure(
+        m_controller->applyQuery(m_controller->query().withDateRange(beginOf(scope), endOf(scope))));
     save();
 }
 
@@ -918,7 +911,7 @@ void DesktopProjectListPage::search()
     changes.approveStatus = m_approveDraft;
     changes.invoiceStatus = m_invoiceDraft;
     changes.receiptStatus = m_receiptDraft;
-    runQuietly(m_controller->applyQuery(m_controller->query().copyWith(changes)));
+    ignoringFailure(m_controller->applyQuery(m_controller->query().copyWith(changes)));
     save();
 }
 
@@ -940,7 +933,7 @@ void DesktopProjectListPage::reset()
     m_receiptSelect->setValue(QString());
     m_context->setSelectedRow(std::nullopt);
     // The reset query is in place before its load is awaited.
-    runQuietly(m_controller->resetQuery());
+    ignoringFailure(m_controller->resetQuery());
     const DesktopProjectListQuery &query = m_controller->query();
     m_timeScope =
         scopeOfRange(rangeOf(query.beginTime.value_or(QString()), query.endTime.value_or(QString())));
@@ -954,14 +947,14 @@ void DesktopProjectListPage::changePage(int page, int pageSize)
     DesktopProjectListQuery::Changes changes;
     changes.pageNum = page;
     changes.pageSize = pageSize;
-    runQuietly(m_controller->applyQuery(m_controller->query().copyWith(changes)));
+    ignoringFailure(m_controller->applyQuery(m_controller->query().copyWith(changes)));
     save();
 }
 
 void DesktopProjectListPage::sortBy(const QString &key)
 {
     clearHighlight();
-    runQuietly(m_controller->setOrderBy(key));
+    ignoringFailure(m_controller->setOrderBy(key));
     save();
 }
 
@@ -1078,7 +1071,7 @@ QCoro::Task<void> DesktopProjectListPage::runDetailLoad(QPointer<DesktopProjectL
                                                         QString projectId, quint64 generation)
 {
     QPointer<DesktopProjectListController> controller = self->m_controller;
-    co_await runQuietly(controller->loadDetail(projectId));
+    co_await ignoringFailure(controller->loadDetail(projectId));
     if (!self || !controller) {
         co_return;
     }
@@ -1106,7 +1099,7 @@ QCoro::Task<void> DesktopProjectListPage::runDetailLoad(QPointer<DesktopProjectL
 void DesktopProjectListPage::loadApprovalSection(const QString &projectId)
 {
     if (m_approval) {
-        runQuietly(m_approval->loadBusinessEntry(
+        ignoringFailure(m_approval->loadBusinessEntry(
             ApprovalDetailEntry::business(projectId, projectBusinessKey, true)));
     }
 }

@@ -1,5 +1,6 @@
 #include "shell/main/desktop_shell_page.h"
 
+#include "core/async/ignoring_failure.h"
 #include "core/errors.h"
 #include "core/profile/desktop_user_profile_controller.h"
 #include "kit/desktop_modal_dialog.h"
@@ -111,7 +112,7 @@ DesktopShellPage::DesktopShellPage(DesktopMainScreenArguments arguments, Desktop
         }
     };
     tabActions.onCloseCommand = [state](const QString &id, DesktopWorkspaceCloseCommand command) {
-        runDetached(state->requestClose(id, command));
+        ignoringFailure(state->requestClose(id, command));
     };
     m_tabs = new DesktopWorkspaceTabs(std::move(tabActions));
     m_host = new DesktopWorkspaceHost;
@@ -332,14 +333,5 @@ QCoro::Task<void> DesktopShellPage::runSignOut(QPointer<DesktopShellPage> self)
     self->m_signingOut = false;
     if (!failure.isEmpty()) {
         DesktopToast::showError(self, failure);
-    }
-}
-
-QCoro::Task<void> DesktopShellPage::runDetached(QCoro::Task<void> task)
-{
-    try {
-        co_await std::move(task);
-    } catch (...) {
-        // The close protocol reports its refusals itself.
     }
 }

@@ -44,7 +44,6 @@ private:
     void rebuildHost();
     static QCoro::Task<bool> confirmDiscard(QPointer<DesktopShellPage> self, QStringList titles);
     static QCoro::Task<void> runSignOut(QPointer<DesktopShellPage> self);
-    static QCoro::Task<void> runDetached(QCoro::Task<void> task);
 
     DesktopShellState *m_state;
     DesktopSidebar *m_sidebar = nullptr;

@@ -1,5 +1,6 @@
 #include "shell/main/desktop_shell_state.h"
 
+#include "core/async/ignoring_failure.h"
 #include "core/errors.h"
 #include "core/profile/desktop_user_profile_controller.h"
 #include "core/session/session_registry.h"
@@ -123,7 +124,7 @@ void DesktopShellState::startFirstLoads()
     m_loadsStarted = true;
     m_gates->syncAccessLoads();
     if (m_services.startLoads) {
-        runDetached(m_company->load());
+        ignoringFailure(m_company->load());
     }
 }
 
@@ -423,7 +424,7 @@ void DesktopShellState::workspaceChanged()
 
 void DesktopShellState::closeTab(const DesktopNavigationEntry &entry)
 {
-    runDetached(requestClose(entry.id(), DesktopWorkspaceCloseCommand::current));
+    ignoringFailure(requestClose(entry.id(), DesktopWorkspaceCloseCommand::current));
 }
 
 void DesktopShellState::closeActiveWorkspace()
@@ -470,14 +471,14 @@ void DesktopShellState::toggleSidebar()
 void DesktopShellState::reloadCompany()
 {
     if (isCurrent()) {
-        runDetached(m_company->load());
+        ignoringFailure(m_company->load());
     }
 }
 
 void DesktopShellState::refreshNavigation()
 {
     if (isCurrent()) {
-        runDetached(m_navigation->refresh());
+        ignoringFailure(m_navigation->refresh());
     }
 }
 
@@ -547,13 +548,4 @@ QCoro::Task<void> DesktopShellState::runClose(QPointer<DesktopShellState> self, 
         self->m_globalTabIds.remove(target);
     }
     self->syncRouterToWorkspace();
-}
-
-QCoro::Task<void> DesktopShellState::runDetached(QCoro::Task<void> task)
-{
-    try {
-        co_await std::move(task);
-    } catch (...) {
-        // Loads keep their failure in their controller; nothing is left to report here.
-    }
 }

@@ -164,7 +164,6 @@ private:
     void loadApprovalList(const QString &key);
     static QCoro::Task<void> runClose(QPointer<DesktopShellState> self, QString id,
                                       DesktopWorkspaceCloseCommand command);
-    static QCoro::Task<void> runDetached(QCoro::Task<void> task);
 
     DesktopMainScreenArguments m_arguments;
     QPointer<DesktopRouter> m_router;

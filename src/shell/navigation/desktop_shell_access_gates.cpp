@@ -1,5 +1,6 @@
 #include "shell/navigation/desktop_shell_access_gates.h"
 
+#include "core/async/ignoring_failure.h"
 #include "core/errors.h"
 #include "core/tenant/capability_context.h"
 #include "shell/navigation/desktop_navigation_catalog.h"
@@ -179,15 +180,6 @@ void DesktopShellAccessGates::syncAccessLoads()
     const bool loadWorkerMenu = workerMenu && !m_workerMenuLoadable;
     m_workerMenuLoadable = workerMenu;
     if (loadWorkerMenu && m_workerManagement) {
-        runDetached(m_workerManagement->load());
-    }
-}
-
-QCoro::Task<void> DesktopShellAccessGates::runDetached(QCoro::Task<void> task)
-{
-    try {
-        co_await std::move(task);
-    } catch (...) {
-        // The console keeps its own failure state.
+        ignoringFailure(m_workerManagement->load());
     }
 }

@@ -66,7 +66,6 @@ private:
     bool isCurrent() const;
     // Whether the shell is current and the feature can be entered and, when `needed`, its action done.
     bool featureAllowed(const QString &code, std::optional<DesktopFeatureAction> needed) const;
-    static QCoro::Task<void> runDetached(QCoro::Task<void> task);
 
     ManagementDomainScope m_scope;
     QPointer<DesktopNavigationCatalog> m_catalog;

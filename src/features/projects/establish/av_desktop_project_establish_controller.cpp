@@ -344,22 +344,32 @@ void AvDesktopProjectEstablishController::finishSubmit(const std::optional<QStri
     }
 }
 
+std::optional<DesktopProjectEstablishSubmitResult>
+AvDesktopProjectEstablishController::refuseBeforeSave(const DesktopProjectEstablishDraft &draft,
+                                                      const QList<DesktopProjectAttachment> &attachments)
+{
+    try {
+        const DesktopProjectEstablishValidation validation = validate(draft, attachments);
+        if (!validation.isValid()) {
+            return DesktopProjectEstablishSubmitResult::invalid(validation);
+        }
+    } catch (...) {
+        return DesktopProjectEstablishSubmitResult::failed(avProjectFailureText(std::current_exception()));
+    }
+    if (!allReady(attachments)) {
+        return DesktopProjectEstablishSubmitResult::failed(QStringLiteral("请等待附件上传完成"));
+    }
+    return std::nullopt;
+}
+
 QCoro::Task<DesktopProjectEstablishSubmitResult> AvDesktopProjectEstablishController::submit(
     DesktopProjectEstablishDraft draft, QList<DesktopProjectAttachment> attachments, AttachmentRowsChanged)
 {
     if (m_isSubmitting) {
         co_return DesktopProjectEstablishSubmitResult::failed(QStringLiteral("正在保存"));
     }
-    try {
-        const DesktopProjectEstablishValidation validation = validate(draft, attachments);
-        if (!validation.isValid()) {
-            co_return DesktopProjectEstablishSubmitResult::invalid(validation);
-        }
-    } catch (...) {
-        co_return DesktopProjectEstablishSubmitResult::failed(avProjectFailureText(std::current_exception()));
-    }
-    if (!allReady(attachments)) {
-        co_return DesktopProjectEstablishSubmitResult::failed(QStringLiteral("请等待附件上传完成"));
+    if (const auto refused = refuseBeforeSave(draft, attachments)) {
+        co_return *refused;
     }
     QPointer<AvDesktopProjectEstablishController> self(this);
     m_isSubmitting = true;
@@ -440,16 +450,8 @@ AvDesktopProjectEstablishController::update(DesktopProjectEstablishDraft draft,
     if (!m_record || !m_editData || m_editData->loadStamp != editData.loadStamp) {
         co_return DesktopProjectEstablishSubmitResult::failed(QStringLiteral("原项目身份不一致，请重新进入"));
     }
-    try {
-        const DesktopProjectEstablishValidation validation = validate(draft, attachments);
-        if (!validation.isValid()) {
-            co_return DesktopProjectEstablishSubmitResult::invalid(validation);
-        }
-    } catch (...) {
-        co_return DesktopProjectEstablishSubmitResult::failed(avProjectFailureText(std::current_exception()));
-    }
-    if (!allReady(attachments)) {
-        co_return DesktopProjectEstablishSubmitResult::failed(QStringLiteral("请等待附件上传完成"));
+    if (const auto refused = refuseBeforeSave(draft, attachments)) {
+        co_return *refused;
     }
     QPointer<AvDesktopProjectEstablishController> self(this);
     m_isSubmitting = true;

@@ -54,6 +54,11 @@ private:
     static bool readBackMatches(const AvProjectRecord &record, const Json &payload,
                                 const QList<DesktopProjectAttachment> &attachments);
     void finishSubmit(const std::optional<QString> &error);
+    // What ends a create or an update before anything is sent: invalid fields, a failed validation,
+    // attachments still uploading; none when the save may start.
+    std::optional<DesktopProjectEstablishSubmitResult>
+    refuseBeforeSave(const DesktopProjectEstablishDraft &draft,
+                     const QList<DesktopProjectAttachment> &attachments);
 
     std::shared_ptr<AvProjectFormTransport> m_transport;
     std::function<bool()> m_attachmentOptional;

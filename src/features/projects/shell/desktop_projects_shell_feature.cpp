@@ -1,6 +1,6 @@
 #include "features/projects/shell/desktop_projects_shell_feature.h"
 
-#include "core/async/detached_task.h"
+#include "core/async/ignoring_failure.h"
 #include "core/session/session_registry.h"
 #include "features/approvals/shell/desktop_approvals_shell_feature.h"
 #include "features/av/av_project_form_transport.h"
@@ -198,7 +198,7 @@ bool DesktopProjectsShellFeature::attachmentOptional() const
 
 void DesktopProjectsShellFeature::openProjectEstablishForm(QWidget *context)
 {
-    runDetachedTask(runEstablishDialog(context, std::nullopt));
+    ignoringFailure(runEstablishDialog(context, std::nullopt));
 }
 
 void DesktopProjectsShellFeature::openProjectEstablishEdit(QWidget *context, const QString &projectId)
@@ -207,7 +207,7 @@ void DesktopProjectsShellFeature::openProjectEstablishEdit(QWidget *context, con
         return;
     }
     if (m_state->isAv()) {
-        runDetachedTask(runEstablishDialog(context, projectId));
+        ignoringFailure(runEstablishDialog(context, projectId));
         return;
     }
     const DesktopFormEditTab tab = DesktopFormEditTab::projectEstablish(projectId);
@@ -223,7 +223,7 @@ void DesktopProjectsShellFeature::completeProjectEstablishSubmission(const QStri
     QPointer<DesktopProjectListController> list(m_projectList);
     DesktopFormCompletionRow row{establishCode, [list] {
                                      if (list) {
-                                         runDetachedTask(list->load());
+                                         ignoringFailure(list->load());
                                      }
                                  }};
     completeDesktopFormSubmission(m_state->formCompletion(), formTabId, row);
@@ -266,7 +266,7 @@ QCoro::Task<bool> DesktopProjectsShellFeature::runEstablishDialog(QWidget *conte
     };
     request.onSaved = [self] {
         if (self) {
-            runDetachedTask(self->m_projectList->load());
+            ignoringFailure(self->m_projectList->load());
         }
     };
     auto opened = openDesktopFormDialog(m_establishDialog, std::move(request));
