@@ -4,37 +4,30 @@
 
 #include <QtCore/QPointer>
 
-#include <algorithm>
-
 namespace {
 
-const QString deleteRefused = QStringLiteral("当前无法删除，请刷新后重试");
-const QString ascending = QStringLiteral("ascending");
-const QString descending = QStringLiteral("descending");
+DesktopListSortRule projectSortRule()
+{
+    DesktopListSortRule rule;
+    rule.columns = DesktopProjectListController::sortableColumns();
+    rule.defaultColumn = QStringLiteral("establishDate");
+    rule.defaultDirection = QStringLiteral("descending");
+    rule.unknownColumnText = QStringLiteral("尚未确认该项目排序字段");
+    return rule;
+}
 
 } // namespace
 
 QString desktopFailureText(std::exception_ptr failure)
 {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const ApiException &error) {
-        return error.toString();
-    } catch (const CoreError &error) {
-        return error.message();
-    } catch (const std::exception &error) {
-        return QString::fromUtf8(error.what());
-    } catch (...) {
-        return ErrorTexts::load;
-    }
+    return desktopListFailureText(std::move(failure));
 }
 
 DesktopProjectListController::DesktopProjectListController(
     std::shared_ptr<DesktopProjectListRepository> repository, Clock now, QObject *parent)
-    : ChangeNotifier(parent)
+    : DesktopProjectListControllerBase(DesktopProjectListQuery::currentYear(now()), projectSortRule(), parent)
     , m_repository(repository ? std::move(repository) : std::make_shared<DesktopProjectListRepository>())
     , m_now(std::move(now))
-    , m_query(DesktopProjectListQuery::currentYear(m_now()))
 {}
 
 DesktopProjectListController::~DesktopProjectListController() = default;
@@ -62,23 +55,45 @@ const QStringList &DesktopProjectListController::sortableColumns()
     return columns;
 }
 
-QCoro::Task<void> DesktopProjectListController::load()
+QCoro::Task<DesktopProjectListController::Result> DesktopProjectListController::fetchPage(
+    DesktopProjectListQuery query)
 {
-    if (isDisposed() || m_isDeleting) {
-        co_return;
-    }
-    // Tasks start at once, so the three requests run side by side.
-    QCoro::Task<void> list = loadList();
-    QCoro::Task<void> invoice = loadInvoiceStatusLabels(false);
-    QCoro::Task<void> receipt = loadReceiptStatusLabels(false);
-    co_await list;
-    co_await invoice;
-    co_await receipt;
+    const std::shared_ptr<DesktopProjectListRepository> repository = m_repository;
+    DesktopProjectListResult page = co_await repository->loadPage(std::move(query));
+    co_return Result{std::move(page.rows), page.total};
 }
 
-QCoro::Task<void> DesktopProjectListController::refresh()
+QCoro::Task<DesktopProjectDetail> DesktopProjectListController::fetchDetail(QString id)
 {
-    return load();
+    return m_repository->loadDetail(std::move(id));
+}
+
+QCoro::Task<void> DesktopProjectListController::fetchRemoval(QStringList ids, bool single)
+{
+    return single ? m_repository->remove(ids.front()) : m_repository->removeMany(std::move(ids));
+}
+
+QString DesktopProjectListController::idOf(const DesktopProjectListRow &row) const
+{
+    return row.projectId;
+}
+
+QString DesktopProjectListController::detailIdOf(const DesktopProjectDetail &detail) const
+{
+    return detail.row.projectId;
+}
+
+DesktopProjectListQuery DesktopProjectListController::initialQuery() const
+{
+    return DesktopProjectListQuery::currentYear(m_now());
+}
+
+QCoro::Task<void> DesktopProjectListController::loadAlongside()
+{
+    QCoro::Task<void> invoice = loadInvoiceStatusLabels(false);
+    QCoro::Task<void> receipt = loadReceiptStatusLabels(false);
+    co_await invoice;
+    co_await receipt;
 }
 
 QCoro::Task<void> DesktopProjectListController::loadInvoiceStatusLabels(bool force)
@@ -136,7 +151,7 @@ QCoro::Task<void> DesktopProjectListController::runDictionaryLoad(Dictionary dic
                                                     : repository->loadReceiptStatusLabels();
         labels = co_await std::move(load);
     } catch (...) {
-        failure = desktopFailureText(std::current_exception());
+        failure = desktopListFailureText(std::current_exception());
     }
     if (self) {
         DictionaryState &state = stateOf(dictionary);
@@ -153,194 +168,4 @@ QCoro::Task<void> DesktopProjectListController::runDictionaryLoad(Dictionary dic
         }
     }
     result.setDone();
-}
-
-QCoro::Task<void> DesktopProjectListController::loadList()
-{
-    const quint64 requestId = ++m_listRequestId;
-    m_isLoading = true;
-    m_error.reset();
-    notifyListeners();
-    QPointer<DesktopProjectListController> self(this);
-    const std::shared_ptr<DesktopProjectListRepository> repository = m_repository;
-    std::optional<DesktopProjectListResult> reply;
-    std::optional<QString> failure;
-    try {
-        reply = co_await repository->loadPage(m_query);
-    } catch (...) {
-        failure = desktopFailureText(std::current_exception());
-    }
-    // A newer load (or dispose) owns the flags now.
-    if (!self || m_listRequestId != requestId) {
-        co_return;
-    }
-    if (reply) {
-        m_rows = std::move(reply->rows);
-        m_total = reply->total;
-    } else {
-        m_error = failure;
-    }
-    m_isLoading = false;
-    notifyListeners();
-}
-
-QCoro::Task<void> DesktopProjectListController::setOrderBy(QString column)
-{
-    if (isDisposed() || m_isDeleting) {
-        co_return;
-    }
-    column = column.trimmed();
-    if (!column.isEmpty() && !sortableColumns().contains(column)) {
-        throw ArgumentError(QStringLiteral("column"), QStringLiteral("尚未确认该项目排序字段"), column);
-    }
-    QString direction;
-    if (column.isEmpty()) {
-        column = QStringLiteral("establishDate");
-        direction = descending;
-    } else if (column == m_query.orderByColumn) {
-        direction = m_query.isAsc == ascending ? descending : ascending;
-    } else {
-        direction = ascending;
-    }
-    m_query = m_query.withOrderBy(column, direction);
-    co_await load();
-}
-
-QCoro::Task<void> DesktopProjectListController::applyQuery(DesktopProjectListQuery query)
-{
-    if (isDisposed() || m_isDeleting) {
-        co_return;
-    }
-    m_query = std::move(query);
-    clearDetail();
-    co_await load();
-}
-
-QCoro::Task<void> DesktopProjectListController::resetQuery()
-{
-    if (isDisposed() || m_isDeleting) {
-        co_return;
-    }
-    m_query = DesktopProjectListQuery::currentYear(m_now());
-    clearDetail();
-    co_await load();
-}
-
-QCoro::Task<void> DesktopProjectListController::loadDetail(QString projectId)
-{
-    const QString id = projectId.trimmed();
-    if (isDisposed() || m_isDeleting || id.isEmpty()) {
-        co_return;
-    }
-    const quint64 requestId = ++m_detailRequestId;
-    m_isDetailLoading = true;
-    m_detail.reset();
-    m_detailError.reset();
-    notifyListeners();
-    QPointer<DesktopProjectListController> self(this);
-    const std::shared_ptr<DesktopProjectListRepository> repository = m_repository;
-    std::optional<DesktopProjectDetail> reply;
-    std::optional<QString> failure;
-    try {
-        reply = co_await repository->loadDetail(id);
-    } catch (...) {
-        failure = desktopFailureText(std::current_exception());
-    }
-    if (!self || m_detailRequestId != requestId) {
-        co_return;
-    }
-    if (reply) {
-        m_detail = std::move(reply);
-    } else {
-        m_detailError = failure;
-    }
-    m_isDetailLoading = false;
-    notifyListeners();
-}
-
-void DesktopProjectListController::clearDetail()
-{
-    if (isDisposed()) {
-        return;
-    }
-    ++m_detailRequestId;
-    m_detail.reset();
-    m_detailError.reset();
-    m_isDetailLoading = false;
-    notifyListeners();
-}
-
-QCoro::Task<void> DesktopProjectListController::remove(QString projectId)
-{
-    return removeIds(QStringList{projectId.trimmed()}, true);
-}
-
-QCoro::Task<void> DesktopProjectListController::removeMany(QStringList projectIds)
-{
-    QStringList distinct;
-    for (const QString &id : projectIds) {
-        const QString trimmed = id.trimmed();
-        if (!distinct.contains(trimmed)) {
-            distinct.append(trimmed);
-        }
-    }
-    return removeIds(std::move(distinct), false);
-}
-
-QCoro::Task<void> DesktopProjectListController::removeIds(QStringList ids, bool single)
-{
-    const auto onPage = [this](const QString &id) {
-        return std::any_of(m_rows.cbegin(), m_rows.cend(),
-                           [&id](const DesktopProjectListRow &row) { return row.projectId == id; });
-    };
-    if (isDisposed() || m_isDeleting || m_isLoading || ids.isEmpty() ||
-        !std::all_of(ids.cbegin(), ids.cend(), onPage)) {
-        throw StateError(deleteRefused);
-    }
-    m_isDeleting = true;
-    notifyListeners();
-    QPointer<DesktopProjectListController> self(this);
-    const std::shared_ptr<DesktopProjectListRepository> repository = m_repository;
-    std::exception_ptr failure;
-    try {
-        if (single) {
-            co_await repository->remove(ids.front());
-        } else {
-            co_await repository->removeMany(ids);
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        if (self && !isDisposed()) {
-            m_isDeleting = false;
-            notifyListeners();
-        }
-        std::rethrow_exception(failure);
-    }
-    if (!self || isDisposed()) {
-        co_return;
-    }
-    clearDetail();
-    m_rows.removeIf([&ids](const DesktopProjectListRow &row) { return ids.contains(row.projectId); });
-    m_total = std::max<qint64>(0, m_total - ids.size());
-    if (m_rows.isEmpty() && m_query.pageNum > 1) {
-        m_query = m_query.withPage(m_query.pageNum - 1);
-    }
-    co_await loadList();
-    if (!self || isDisposed()) {
-        co_return;
-    }
-    m_isDeleting = false;
-    notifyListeners();
-}
-
-void DesktopProjectListController::dispose()
-{
-    if (isDisposed()) {
-        return;
-    }
-    ++m_listRequestId;
-    ++m_detailRequestId;
-    ChangeNotifier::dispose();
 }

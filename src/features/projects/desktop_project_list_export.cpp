@@ -61,10 +61,8 @@ QStringList DesktopProjectListExport::cellsOf(const DesktopProjectListRow &row,
             row.profitAmount};
 }
 
-QCoro::Task<std::optional<QByteArray>>
-DesktopProjectListExport::build(DesktopProjectListQuery query, DesktopStatusLabels invoiceStatusLabels,
-                                DesktopListExport::CancelQuery isCancelled,
-                                DesktopListExport::Progress onProgress) const
+DesktopListExportDefinition DesktopProjectListExport::definition(DesktopProjectListQuery query,
+                                                                 DesktopStatusLabels invoiceStatusLabels) const
 {
     DesktopListExportDefinition definition;
     definition.listName = listName();
@@ -73,47 +71,35 @@ DesktopProjectListExport::build(DesktopProjectListQuery query, DesktopStatusLabe
                            labels = desktopLabelMapOf(invoiceStatusLabels)](int pageNum) {
         return loadExportPage(repository, query, labels, pageNum);
     };
-    return DesktopListExport::build(std::move(definition), std::move(isCancelled), std::move(onProgress));
+    return definition;
+}
+
+QCoro::Task<std::optional<QByteArray>>
+DesktopProjectListExport::build(DesktopProjectListQuery query, DesktopStatusLabels invoiceStatusLabels,
+                                DesktopListExport::CancelQuery isCancelled,
+                                DesktopListExport::Progress onProgress) const
+{
+    return DesktopListExport::build(definition(std::move(query), std::move(invoiceStatusLabels)),
+                                    std::move(isCancelled), std::move(onProgress));
 }
 
 namespace {
 
-QCoro::Task<DesktopProjectListExportOutcome> exportSteps(QPointer<DesktopProjectListController> controller,
-                                                         QPointer<DesktopListExportRun> run,
-                                                         std::function<bool()> mayExport,
-                                                         DesktopSaveLocationChooser chooser)
+// The invoice status labels come first: the export shows them, and refuses to run without them.
+QCoro::Task<std::optional<DesktopListExportDefinition>>
+prepareProjectExport(QPointer<DesktopProjectListController> controller, DesktopProjectListQuery query,
+                     DesktopListExport::CancelQuery stopped)
 {
-    const auto stopped = [run, mayExport] { return !run || run->isCancelRequested() || !mayExport(); };
-    const DesktopProjectListQuery query = controller->query();
     QCoro::Task<void> labels = controller->loadInvoiceStatusLabels();
-    co_await labels;
+    co_await std::move(labels);
     if (stopped() || !controller) {
-        co_return DesktopProjectListExportOutcome::stopped;
+        co_return std::nullopt;
     }
     if (controller->invoiceStatusError()) {
         throw StateError(QStringLiteral("发票状态加载失败，请重试后导出"));
     }
-    const DesktopProjectListExport exporter(controller->repository());
-    // GCC 12 destroys a capturing lambda written inside a co_await expression twice: name it first.
-    const DesktopListExport::Progress onProgress = [run](qint64 rowsRead, qint64 total) {
-        if (run) {
-            run->reportProgress(rowsRead, total);
-        }
-    };
-    QCoro::Task<std::optional<QByteArray>> build =
-        exporter.build(query, controller->invoiceStatusLabels(), stopped, onProgress);
-    const std::optional<QByteArray> bytes = co_await build;
-    if (!bytes || stopped()) {
-        co_return DesktopProjectListExportOutcome::stopped;
-    }
-    QCoro::Task<bool> save =
-        saveDesktopExcelExport(*bytes, DesktopProjectListExport::listName(), stopped, std::move(chooser));
-    const bool saved = co_await save;
-    if (saved) {
-        co_return DesktopProjectListExportOutcome::saved;
-    }
-    co_return stopped() ? DesktopProjectListExportOutcome::stopped
-                        : DesktopProjectListExportOutcome::dismissed;
+    co_return DesktopProjectListExport(controller->repository())
+        .definition(std::move(query), controller->invoiceStatusLabels());
 }
 
 } // namespace
@@ -123,25 +109,14 @@ runDesktopProjectListExport(QPointer<DesktopProjectListController> controller,
                             QPointer<DesktopListExportRun> run, std::function<bool()> mayExport,
                             DesktopSaveLocationChooser chooser)
 {
-    if (!controller || !run || run->isRunning() || !mayExport || !mayExport()) {
-        co_return DesktopProjectListExportOutcome::stopped;
+    if (!controller) {
+        return []() -> QCoro::Task<DesktopProjectListExportOutcome> {
+            co_return DesktopProjectListExportOutcome::stopped;
+        }();
     }
-    run->begin();
-    std::exception_ptr failure;
-    DesktopProjectListExportOutcome outcome = DesktopProjectListExportOutcome::stopped;
-    try {
-        QCoro::Task<DesktopProjectListExportOutcome> steps =
-            exportSteps(controller, run, mayExport, std::move(chooser));
-        outcome = co_await steps;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    const bool cancelled = !run || run->isCancelRequested();
-    if (run) {
-        run->finish();
-    }
-    if (failure && !cancelled) {
-        std::rethrow_exception(failure);
-    }
-    co_return outcome;
+    const DesktopProjectListQuery query = controller->query();
+    DesktopListExportPreparation prepare = [controller, query](DesktopListExport::CancelQuery stopped) {
+        return prepareProjectExport(controller, query, std::move(stopped));
+    };
+    return runDesktopListExport(std::move(run), std::move(mayExport), std::move(prepare), std::move(chooser));
 }

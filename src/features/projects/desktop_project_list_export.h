@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/export/desktop_list_export.h"
+#include "core/export/desktop_list_export_runner.h"
 #include "core/files/desktop_file_savers.h"
 #include "features/projects/desktop_project_list_repository.h"
 
@@ -24,6 +25,10 @@ public:
     // Amounts and dates as the service sent them; the four status codes as labels.
     static QStringList cellsOf(const DesktopProjectListRow &row, const DesktopLabelMap &invoiceStatusLabels);
 
+    // The export definition of the query: every page of it (its page number is not used) with its page
+    // size.
+    DesktopListExportDefinition definition(DesktopProjectListQuery query,
+                                           DesktopStatusLabels invoiceStatusLabels) const;
     // Reads every page of the query (its page number is not used) with its page size.
     QCoro::Task<std::optional<QByteArray>> build(DesktopProjectListQuery query,
                                                  DesktopStatusLabels invoiceStatusLabels,
@@ -34,20 +39,11 @@ private:
     std::shared_ptr<DesktopProjectListRepository> m_repository;
 };
 
-enum class DesktopProjectListExportOutcome
-{
-    // The workbook was written: the page shows "项目立项已导出".
-    saved,
-    // The save dialog was closed without a place.
-    dismissed,
-    // Cancelled, page gone, export right lost or an export already running: nothing to show.
-    stopped,
-};
+using DesktopProjectListExportOutcome = DesktopListExportOutcome;
 
 // The page's export: the applied query of the controller read through the controller's own
-// repository, progress and cancel through the run, and the save dialog "保存项目立项". A failure
-// (shown by the page as an error toast) is thrown only while the run exists and no cancel was asked
-// for; the run is finished in every case.
+// repository (after the invoice status labels it shows), progress and cancel through the run, and the
+// save dialog "保存项目立项".
 QCoro::Task<DesktopProjectListExportOutcome>
 runDesktopProjectListExport(QPointer<DesktopProjectListController> controller,
                             QPointer<DesktopListExportRun> run, std::function<bool()> mayExport,

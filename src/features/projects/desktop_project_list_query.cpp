@@ -49,6 +49,63 @@ DesktopProjectListQuery DesktopProjectListQuery::copyWith(const Changes &changes
     return copy;
 }
 
+QStringList DesktopProjectListQuery::filterKeys()
+{
+    static const QStringList keys{
+        QStringLiteral("projectNo"),     QStringLiteral("projectName"),        QStringLiteral("clientName"),
+        QStringLiteral("projectStatus"), QStringLiteral("projectStatusScope"), QStringLiteral("approveStatus"),
+        QStringLiteral("invoiceStatus"), QStringLiteral("receiptStatus"),
+    };
+    return keys;
+}
+
+namespace {
+
+template <typename Query>
+auto *filterField(Query &query, const QString &key)
+{
+    if (key == QLatin1String("projectNo")) {
+        return &query.projectNo;
+    }
+    if (key == QLatin1String("projectName")) {
+        return &query.projectName;
+    }
+    if (key == QLatin1String("clientName")) {
+        return &query.clientName;
+    }
+    if (key == QLatin1String("projectStatus")) {
+        return &query.projectStatus;
+    }
+    if (key == QLatin1String("projectStatusScope")) {
+        return &query.projectStatusScope;
+    }
+    if (key == QLatin1String("approveStatus")) {
+        return &query.approveStatus;
+    }
+    if (key == QLatin1String("invoiceStatus")) {
+        return &query.invoiceStatus;
+    }
+    if (key == QLatin1String("receiptStatus")) {
+        return &query.receiptStatus;
+    }
+    return static_cast<decltype(&query.receiptStatus)>(nullptr);
+}
+
+} // namespace
+
+QString DesktopProjectListQuery::filterValue(const QString &key) const
+{
+    const QString *field = filterField(*this, key);
+    return field ? *field : QString();
+}
+
+void DesktopProjectListQuery::setFilterValue(const QString &key, const QString &value)
+{
+    if (QString *field = filterField(*this, key)) {
+        *field = value;
+    }
+}
+
 QueryParameters DesktopProjectListQuery::toQueryParameters() const
 {
     QueryParameters parameters;

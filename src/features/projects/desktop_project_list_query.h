@@ -4,6 +4,7 @@
 
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <optional>
 
@@ -48,6 +49,11 @@ struct DesktopProjectListQuery
     // Back to page 1.
     DesktopProjectListQuery withDateRange(std::optional<QString> begin, std::optional<QString> end) const;
     DesktopProjectListQuery copyWith(const Changes &changes) const;
+
+    // The text filters by the names the page context stores them under.
+    static QStringList filterKeys();
+    QString filterValue(const QString &key) const;
+    void setFilterValue(const QString &key, const QString &value);
 
     // The query of the list request; blank text filters and absent range ends are left out.
     QueryParameters toQueryParameters() const;

@@ -179,6 +179,14 @@ void DesktopTableColumnState::write()
         return;
     }
     DesktopWorkspaceContextSnapshot::Filters filters = m_context->snapshot().filters();
+    writeInto(filters);
+    DesktopWorkspaceContextSnapshot::Changes changes;
+    changes.filters = filters;
+    m_context->update(m_context->snapshot().copyWith(changes));
+}
+
+void DesktopTableColumnState::writeInto(QMap<QString, QString> &filters) const
+{
     for (auto it = filters.begin(); it != filters.end();) {
         it = it.key().startsWith(widthPrefix) ? filters.erase(it) : std::next(it);
     }
@@ -198,9 +206,6 @@ void DesktopTableColumnState::write()
             filters.insert(widthPrefix + it.key(), JsonText::formatDouble(it.value()));
         }
     }
-    DesktopWorkspaceContextSnapshot::Changes changes;
-    changes.filters = filters;
-    m_context->update(m_context->snapshot().copyWith(changes));
 }
 
 void DesktopTableColumnState::push()

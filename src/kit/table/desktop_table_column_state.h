@@ -64,6 +64,10 @@ public:
     const QMap<QString, qreal> &columnWidths() const { return m_widths; }
     const QList<Column> &optionalColumns() const { return m_optional; }
 
+    // Puts this state's keys (the column choice and the widths) into a page context's filters, replacing
+    // any it held: the one writer of those keys and of their number format.
+    void writeInto(QMap<QString, QString> &filters) const;
+
     void setVisibleKeys(const QStringList &keys);
     void setColumnWidths(const QMap<QString, qreal> &widths);
 

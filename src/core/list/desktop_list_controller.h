@@ -1,0 +1,389 @@
+#pragma once
+
+#include "core/errors.h"
+#include "core/list/desktop_list_controller_base.h"
+
+#include <QtCore/QPointer>
+
+#include <algorithm>
+#include <concepts>
+#include <memory>
+#include <utility>
+
+// What a list's query value offers the shared controller: paging, the sort, and its filters by the
+// names the page context stores them under. A query with `beginTime` and `endTime` is date-ranged.
+template <typename Query>
+concept DesktopListQueryValue = requires(Query query, const Query &constQuery, QString text) {
+    { query.pageNum } -> std::convertible_to<int>;
+    { query.pageSize } -> std::convertible_to<int>;
+    { query.orderByColumn } -> std::convertible_to<QString>;
+    { query.isAsc } -> std::convertible_to<QString>;
+    { Query::filterKeys() } -> std::convertible_to<QStringList>;
+    { constQuery.filterValue(text) } -> std::convertible_to<QString>;
+    query.setFilterValue(text, text);
+    { constQuery.withPage(1) } -> std::same_as<Query>;
+    { constQuery.withOrderBy(text, text) } -> std::same_as<Query>;
+};
+
+template <typename Query>
+concept DesktopDateRangedQuery = requires(Query query) {
+    { query.beginTime } -> std::convertible_to<std::optional<QString>>;
+    { query.endTime } -> std::convertible_to<std::optional<QString>>;
+    { query.withDateRange(std::optional<QString>(), std::optional<QString>()) } -> std::same_as<Query>;
+};
+
+// How a list may be sorted: the whitelist of columns, what an empty column falls back to, and the
+// refusal of any other column.
+struct DesktopListSortRule
+{
+    QStringList columns;
+    QString defaultColumn;
+    QString defaultDirection = QStringLiteral("descending");
+    QString unknownColumnText;
+};
+
+// The state behind one list page for the life of its workspace: the applied query, the rows and total
+// of the current page, the detail of the detail dialog, the delete in progress and the selection.
+// Every load is stamped; a reply that is no longer the latest, or arrives after dispose, is dropped.
+// A feature derives from it and supplies the requests.
+template <typename Row, typename Query, typename Detail>
+    requires DesktopListQueryValue<Query>
+class DesktopListController : public DesktopListControllerBase
+{
+public:
+    struct Result
+    {
+        QList<Row> rows;
+        qint64 total = 0;
+    };
+
+    static inline const QString ascending = QStringLiteral("ascending");
+    static inline const QString descending = QStringLiteral("descending");
+
+    const Query &query() const { return m_query; }
+    QList<Row> rows() const { return m_rows; }
+    const std::optional<Detail> &detail() const { return m_detail; }
+    const DesktopListSortRule &sortRule() const { return m_sort; }
+
+    QStringList rowIds() const override
+    {
+        QStringList ids;
+        ids.reserve(m_rows.size());
+        for (const Row &row : m_rows) {
+            ids.append(idOf(row));
+        }
+        return ids;
+    }
+    std::optional<QString> detailId() const override
+    {
+        return m_detail ? std::optional<QString>(detailIdOf(*m_detail)) : std::nullopt;
+    }
+    int pageNum() const override { return m_query.pageNum; }
+    int pageSize() const override { return m_query.pageSize; }
+    QString sortColumn() const override { return m_query.orderByColumn; }
+    QString sortDirection() const override { return m_query.isAsc; }
+    QStringList filterKeys() const override { return Query::filterKeys(); }
+    QString filterValue(const QString &key) const override { return m_query.filterValue(key); }
+    bool hasDateRange() const override { return DesktopDateRangedQuery<Query>; }
+    std::optional<QString> rangeBegin() const override
+    {
+        if constexpr (DesktopDateRangedQuery<Query>) {
+            return m_query.beginTime;
+        } else {
+            return std::nullopt;
+        }
+    }
+    std::optional<QString> rangeEnd() const override
+    {
+        if constexpr (DesktopDateRangedQuery<Query>) {
+            return m_query.endTime;
+        } else {
+            return std::nullopt;
+        }
+    }
+
+    QCoro::Task<void> load() override
+    {
+        if (isDisposed() || m_isDeleting) {
+            co_return;
+        }
+        // Tasks start at once, so the list and whatever loads beside it run side by side.
+        QCoro::Task<void> list = loadList();
+        QCoro::Task<void> alongside = loadAlongside();
+        co_await list;
+        co_await alongside;
+    }
+
+    // Flips the direction on the applied column; an empty column is the rule's default.
+    QCoro::Task<void> setOrderBy(QString column) override
+    {
+        if (isDisposed() || m_isDeleting) {
+            co_return;
+        }
+        column = column.trimmed();
+        if (!column.isEmpty() && !m_sort.columns.contains(column)) {
+            throw ArgumentError(QStringLiteral("column"), m_sort.unknownColumnText, column);
+        }
+        QString direction;
+        if (column.isEmpty()) {
+            column = m_sort.defaultColumn;
+            direction = m_sort.defaultDirection;
+        } else if (column == m_query.orderByColumn) {
+            direction = m_query.isAsc == ascending ? descending : ascending;
+        } else {
+            direction = ascending;
+        }
+        m_query = m_query.withOrderBy(column, direction);
+        co_await load();
+    }
+
+    QCoro::Task<void> applyQuery(Query query)
+    {
+        if (isDisposed() || m_isDeleting) {
+            co_return;
+        }
+        m_query = std::move(query);
+        clearDetail();
+        co_await load();
+    }
+
+    QCoro::Task<void> changePage(int page, int pageSize) override
+    {
+        Query query = m_query;
+        query.pageNum = page;
+        query.pageSize = pageSize;
+        return applyQuery(std::move(query));
+    }
+
+    QCoro::Task<void> applyFilters(StoredFilters values) override
+    {
+        Query query = m_query;
+        query.pageNum = 1;
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            query.setFilterValue(it.key(), it.value());
+        }
+        return applyQuery(std::move(query));
+    }
+
+    QCoro::Task<void> applyDateRange(std::optional<QString> begin, std::optional<QString> end) override
+    {
+        if constexpr (DesktopDateRangedQuery<Query>) {
+            return applyQuery(m_query.withDateRange(std::move(begin), std::move(end)));
+        } else {
+            return applyQuery(m_query.withPage(1));
+        }
+    }
+
+    QCoro::Task<void> applyStored(StoredFilters filters, int page, QString sortColumn,
+                                  QString sortDirection) override
+    {
+        Query query = m_query;
+        query.pageNum = page;
+        bool ok = false;
+        const int size = filters.value(QStringLiteral("pageSize")).toInt(&ok);
+        if (ok && size > 0) {
+            query.pageSize = size;
+        }
+        for (const QString &key : Query::filterKeys()) {
+            if (filters.contains(key)) {
+                query.setFilterValue(key, filters.value(key));
+            }
+        }
+        if constexpr (DesktopDateRangedQuery<Query>) {
+            const auto bound = [&filters](const QString &key, std::optional<QString> &value) {
+                if (filters.contains(key)) {
+                    const QString stored = filters.value(key);
+                    value = stored.isEmpty() ? std::nullopt : std::optional<QString>(stored);
+                }
+            };
+            bound(QStringLiteral("beginTime"), query.beginTime);
+            bound(QStringLiteral("endTime"), query.endTime);
+        }
+        if (!sortColumn.isEmpty()) {
+            query.orderByColumn = sortColumn;
+            query.isAsc = sortDirection;
+        }
+        return applyQuery(std::move(query));
+    }
+
+    QCoro::Task<void> resetQuery() override
+    {
+        if (isDisposed() || m_isDeleting) {
+            co_return;
+        }
+        m_query = initialQuery();
+        clearDetail();
+        co_await load();
+    }
+
+    QCoro::Task<void> loadDetail(QString id) override
+    {
+        const QString trimmed = id.trimmed();
+        if (isDisposed() || m_isDeleting || trimmed.isEmpty()) {
+            co_return;
+        }
+        const quint64 stamp = m_detailStamp.next();
+        m_isDetailLoading = true;
+        m_detail.reset();
+        m_detailError.reset();
+        notifyListeners();
+        QPointer<DesktopListController> self(this);
+        std::optional<Detail> reply;
+        std::optional<QString> failure;
+        try {
+            QCoro::Task<Detail> fetch = fetchDetail(trimmed);
+            reply = co_await std::move(fetch);
+        } catch (...) {
+            failure = desktopListFailureText(std::current_exception());
+        }
+        if (!self || !m_detailStamp.isCurrent(stamp)) {
+            co_return;
+        }
+        if (reply) {
+            m_detail = std::move(reply);
+        } else {
+            m_detailError = failure;
+        }
+        m_isDetailLoading = false;
+        notifyListeners();
+    }
+
+    void clearDetail() override
+    {
+        if (isDisposed()) {
+            return;
+        }
+        m_detailStamp.invalidate();
+        m_detail.reset();
+        m_detailError.reset();
+        m_isDetailLoading = false;
+        notifyListeners();
+    }
+
+    QCoro::Task<void> remove(QString id) override { return removeIds(QStringList{id.trimmed()}, true); }
+
+    QCoro::Task<void> removeMany(QStringList ids) override
+    {
+        QStringList distinct;
+        for (const QString &id : ids) {
+            const QString trimmed = id.trimmed();
+            if (!distinct.contains(trimmed)) {
+                distinct.append(trimmed);
+            }
+        }
+        return removeIds(std::move(distinct), false);
+    }
+
+    void dispose() override
+    {
+        if (isDisposed()) {
+            return;
+        }
+        m_listStamp.invalidate();
+        m_detailStamp.invalidate();
+        ChangeNotifier::dispose();
+    }
+
+protected:
+    DesktopListController(Query initial, DesktopListSortRule sort, QObject *parent = nullptr)
+        : DesktopListControllerBase(parent)
+        , m_query(std::move(initial))
+        , m_sort(std::move(sort))
+    {}
+
+    // The feature's requests; they throw on failure.
+    virtual QCoro::Task<Result> fetchPage(Query query) = 0;
+    virtual QCoro::Task<Detail> fetchDetail(QString id) = 0;
+    virtual QCoro::Task<void> fetchRemoval(QStringList ids, bool single) = 0;
+    virtual QString idOf(const Row &row) const = 0;
+    virtual QString detailIdOf(const Detail &detail) const = 0;
+    // The query a reset goes back to.
+    virtual Query initialQuery() const = 0;
+    // What loads beside every list load (dictionaries of the filters, a summary).
+    virtual QCoro::Task<void> loadAlongside() { co_return; }
+    // The text a delete refused in the current state throws as a StateError.
+    virtual QString deleteRefusedText() const { return QStringLiteral("当前无法删除，请刷新后重试"); }
+
+    QCoro::Task<void> loadList()
+    {
+        const quint64 stamp = m_listStamp.next();
+        m_isLoading = true;
+        m_error.reset();
+        m_selectedIds.clear();
+        notifyListeners();
+        QPointer<DesktopListController> self(this);
+        std::optional<Result> reply;
+        std::optional<QString> failure;
+        try {
+            QCoro::Task<Result> fetch = fetchPage(m_query);
+            reply = co_await std::move(fetch);
+        } catch (...) {
+            failure = desktopListFailureText(std::current_exception());
+        }
+        // A newer load (or dispose) owns the flags now.
+        if (!self || !m_listStamp.isCurrent(stamp)) {
+            co_return;
+        }
+        if (reply) {
+            m_rows = std::move(reply->rows);
+            m_total = std::max<qint64>(0, reply->total);
+        } else {
+            m_error = failure;
+        }
+        m_isLoading = false;
+        pruneSelection();
+        notifyListeners();
+    }
+
+private:
+    QCoro::Task<void> removeIds(QStringList ids, bool single)
+    {
+        const QStringList onPage = rowIds();
+        const auto present = [&onPage](const QString &id) { return onPage.contains(id); };
+        if (isDisposed() || m_isDeleting || m_isLoading || ids.isEmpty() ||
+            !std::all_of(ids.cbegin(), ids.cend(), present)) {
+            throw StateError(deleteRefusedText());
+        }
+        m_isDeleting = true;
+        notifyListeners();
+        QPointer<DesktopListController> self(this);
+        std::exception_ptr failure;
+        try {
+            QCoro::Task<void> removal = fetchRemoval(ids, single);
+            co_await std::move(removal);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) {
+            if (self && !isDisposed()) {
+                m_isDeleting = false;
+                notifyListeners();
+            }
+            std::rethrow_exception(failure);
+        }
+        if (!self || isDisposed()) {
+            co_return;
+        }
+        clearDetail();
+        m_rows.removeIf([this, &ids](const Row &row) { return ids.contains(idOf(row)); });
+        m_total = std::max<qint64>(0, m_total - ids.size());
+        pruneSelection();
+        // A delete that empties a later page steps back one page.
+        if (m_rows.isEmpty() && m_query.pageNum > 1) {
+            m_query = m_query.withPage(m_query.pageNum - 1);
+        }
+        co_await loadList();
+        if (!self || isDisposed()) {
+            co_return;
+        }
+        m_isDeleting = false;
+        notifyListeners();
+    }
+
+    Query m_query;
+    DesktopListSortRule m_sort;
+    QList<Row> m_rows;
+    std::optional<Detail> m_detail;
+    DesktopRequestStamp m_listStamp;
+    DesktopRequestStamp m_detailStamp;
+};

@@ -1,0 +1,1139 @@
+#include "kit/list_page/desktop_list_page.h"
+
+#include "core/async/ignoring_failure.h"
+#include "core/export/desktop_list_export_run.h"
+#include "core/list/desktop_list_controller_base.h"
+#include "kit/desktop_button.h"
+#include "kit/desktop_filter_toolbar.h"
+#include "kit/desktop_modal_dialog.h"
+#include "kit/desktop_select_filter.h"
+#include "kit/desktop_text_filter.h"
+#include "kit/desktop_text_input.h"
+#include "kit/desktop_toast.h"
+#include "kit/detail/desktop_detail_dialog.h"
+#include "kit/export/desktop_export_progress.h"
+#include "kit/list/desktop_list_table_body.h"
+#include "kit/list/desktop_list_tool_button.h"
+#include "kit/list/desktop_list_toolbar.h"
+#include "kit/list/desktop_list_workspace.h"
+#include "kit/table/desktop_column_settings.h"
+#include "kit/table/desktop_data_table.h"
+#include "kit/table/desktop_table_column_state.h"
+#include "kit/table/desktop_table_pagination.h"
+#include "kit/time/desktop_time_scope_filter.h"
+#include "shell/workspace/desktop_workspace_context_controller.h"
+
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QTableView>
+#include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+using Filters = DesktopWorkspaceContextSnapshot::Filters;
+
+const QString draftPrefix = QStringLiteral("draft.");
+const QString beginKey = QStringLiteral("beginTime");
+const QString endKey = QStringLiteral("endTime");
+
+// The first present of the draft key, the applied key and the controller's value.
+QString restoredDraft(const Filters &filters, const QString &key, const QString &fallback)
+{
+    const QString draftKey = draftPrefix + key;
+    if (filters.contains(draftKey)) {
+        return filters.value(draftKey);
+    }
+    if (filters.contains(key)) {
+        return filters.value(key);
+    }
+    return fallback;
+}
+
+std::optional<QDate> dateOf(const QString &text)
+{
+    const QDate date = QDate::fromString(text.section(QLatin1Char(' '), 0, 0), QStringLiteral("yyyy-MM-dd"));
+    return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
+}
+
+std::optional<DesktopDateRange> rangeOf(const QString &begin, const QString &end)
+{
+    const std::optional<QDate> start = dateOf(begin);
+    const std::optional<QDate> last = dateOf(end);
+    if (!start || !last) {
+        return std::nullopt;
+    }
+    return DesktopDateRange{*start, *last};
+}
+
+DesktopTimeScope scopeOfRange(const std::optional<DesktopDateRange> &range)
+{
+    if (!range) {
+        return DesktopTimeScope(DesktopTimeScope::modeAll);
+    }
+    const QDate &start = range->start;
+    if (start.month() == 1 && start.day() == 1 && range->end == QDate(start.year(), 12, 31)) {
+        return DesktopTimeScope(DesktopTimeScope::modeYear, QDateTime(start, QTime(0, 0)));
+    }
+    return DesktopTimeScope(DesktopTimeScope::modeCustom, std::nullopt, range);
+}
+
+QString dayText(const QDate &date)
+{
+    return date.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+std::optional<QString> beginOf(const DesktopTimeScope &scope)
+{
+    const std::optional<DesktopDateRange> range = scope.range();
+    return range ? std::optional<QString>(dayText(range->start) + QStringLiteral(" 00:00:00")) : std::nullopt;
+}
+
+std::optional<QString> endOf(const DesktopTimeScope &scope)
+{
+    const std::optional<DesktopDateRange> range = scope.range();
+    return range ? std::optional<QString>(dayText(range->end) + QStringLiteral(" 23:59:59")) : std::nullopt;
+}
+
+bool holdsAnything(const DesktopWorkspaceContextSnapshot &snapshot)
+{
+    return !snapshot.filters().isEmpty() || snapshot.page() != 1 || !snapshot.sortColumn().isEmpty() ||
+           snapshot.tableScrollOffset() > 0 || snapshot.detailScrollOffset() > 0 ||
+           snapshot.selectedRowId() || snapshot.focusedElementKey();
+}
+
+} // namespace
+
+DesktopListPage::DesktopListPage(DesktopListPageDefinition definition, DesktopListControllerBase *controller,
+                                 DesktopWorkspaceContextController *context, DesktopListPageActions actions,
+                                 QWidget *parent)
+    : QWidget(parent)
+    , m_definition(std::move(definition))
+    , m_controller(controller)
+    , m_context(context)
+    , m_actions(std::move(actions))
+    , m_chooser(systemSaveLocationChooser())
+    , m_timeScope(DesktopTimeScope::modeAll)
+{
+    setObjectName(partName("-page"));
+    connect(m_controller, &ChangeNotifier::changed, this, &DesktopListPage::onControllerChanged);
+    m_exportRun = new DesktopListExportRun(this);
+    connect(m_exportRun, &ChangeNotifier::changed, this, &DesktopListPage::rebuildToolbar);
+    // A new page starts with nothing ticked, whatever an earlier page of the controller left.
+    m_controller->clearSelection();
+
+    buildFilters();
+    buildToolbar();
+    buildTable();
+    restoreView();
+
+    m_workspace = new DesktopListWorkspace(m_body, QMargins(15, 15, 15, 15), 15, this);
+    m_workspace->setFilters(m_filterPanel);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_workspace);
+
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { trackFocus(now); });
+    connect(m_table, &DesktopDataTable::scrollOffsetChanged, this, [this](int offset) {
+        if (m_recordTableScroll && m_context) {
+            m_context->setTableScrollOffset(offset);
+        }
+    });
+
+    rebuild();
+
+    const DesktopWorkspaceContextSnapshot snapshot = m_context->snapshot();
+    const bool held = holdsAnything(snapshot);
+    QPointer<DesktopListPage> self(this);
+    QTimer::singleShot(0, this, [self, held, snapshot] {
+        if (self) {
+            restoreList(self, held, snapshot.filters(), snapshot.page(), snapshot.sortColumn(),
+                        snapshot.sortDirection());
+        }
+    });
+}
+
+DesktopListPage::~DesktopListPage()
+{
+    save();
+    if (m_controller) {
+        disconnect(m_controller, nullptr, this, nullptr);
+    }
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+    // The dialogs live in the window's overlay, not in the page.
+    if (m_deleteRoute) {
+        m_deleteRoute->close();
+    }
+    if (m_detailRoute) {
+        m_detailRoute->close();
+    }
+}
+
+void DesktopListPage::setActions(DesktopListPageActions actions)
+{
+    m_actions = std::move(actions);
+    if (m_controller && !selectionEnabled()) {
+        m_controller->clearSelection();
+    }
+    rebuild();
+}
+
+void DesktopListPage::watch(ChangeNotifier *source)
+{
+    if (source) {
+        connect(source, &ChangeNotifier::changed, this, &DesktopListPage::onControllerChanged);
+    }
+}
+
+void DesktopListPage::setSaveLocationChooser(DesktopSaveLocationChooser chooser)
+{
+    m_chooser = std::move(chooser);
+}
+
+const QStringList &DesktopListPage::visibleColumns() const
+{
+    return m_columns->visibleKeys();
+}
+
+const QSet<QString> &DesktopListPage::selectedIds() const
+{
+    static const QSet<QString> none;
+    return m_controller ? m_controller->selectedIds() : none;
+}
+
+DesktopDetailDialog *DesktopListPage::detailDialog() const
+{
+    return m_detailDialog.data();
+}
+
+bool DesktopListPage::isExporting() const
+{
+    return m_exportRun->isRunning();
+}
+
+bool DesktopListPage::busy() const
+{
+    return m_controller && m_controller->isBusy();
+}
+
+bool DesktopListPage::selectionEnabled() const
+{
+    return bool(m_actions.edit) || m_actions.mayDelete;
+}
+
+QString DesktopListPage::partName(const char *part) const
+{
+    return m_definition.name + QLatin1String(part);
+}
+
+// ---- construction ----
+
+void DesktopListPage::buildFilters()
+{
+    const DesktopListFilterSpec &filters = m_definition.filters;
+    QList<QWidget *> bar;
+    if (const std::optional<DesktopListFilterSpec::TimeScope> &spec = filters.timeScope) {
+        DesktopTimeScopeFilter::Options options;
+        options.label = spec->label;
+        options.customLabel = spec->customLabel;
+        m_timeScopeFilter = new DesktopTimeScopeFilter(
+            m_timeScope, [this](const DesktopTimeScope &scope) { applyTimeScope(scope); }, options);
+        m_timeScopeFilter->setObjectName(spec->objectName);
+        bar.append(m_timeScopeFilter);
+    }
+    for (const DesktopListFilterSpec::Text &spec : filters.texts) {
+        DesktopTextFilter::Options options;
+        options.inputWidth = spec.inputWidth;
+        options.labelWidth = spec.labelWidth;
+        auto *filter = new DesktopTextFilter(spec.label, options);
+        filter->setObjectName(spec.objectName);
+        filter->setInputKey(spec.objectName + QStringLiteral("-input"));
+        connect(filter, &DesktopTextFilter::submitted, this, [this] { search(); });
+        m_textFilters.append(filter);
+        bar.append(filter);
+    }
+    for (const DesktopListFilterSpec::Select &spec : filters.selects) {
+        auto *filter = new DesktopSelectFilter(spec.label, spec.options);
+        filter->setObjectName(spec.objectName);
+        filter->setInputKey(spec.objectName + QStringLiteral("-input"));
+        filter->setWidths(spec.inputWidth, spec.labelWidth);
+        const QString key = spec.key;
+        filter->setOnChanged([this, filter, key](const QString &value) {
+            m_selectDrafts.insert(key, value);
+            filter->setValue(value);
+            save();
+        });
+        m_selectFilters.append(filter);
+        bar.append(filter);
+    }
+
+    m_filterActions = new DesktopFilterActions;
+    m_filterActions->setObjectName(partName("-filter-actions"));
+    m_filterActions->searchButton()->setObjectName(partName("-search"));
+    m_filterActions->resetButton()->setObjectName(partName("-reset"));
+    m_filterActions->setOnSearch([this] { search(); });
+    m_filterActions->setOnReset([this] { reset(); });
+
+    auto *toolbar = new DesktopFilterToolbar(QString(), bar, {m_filterActions});
+
+    m_filterPanel = new QWidget;
+    m_filterPanel->setObjectName(partName("-filters"));
+    auto *panel = new QVBoxLayout(m_filterPanel);
+    panel->setContentsMargins(0, 0, 0, 0);
+    panel->setSpacing(4);
+    panel->addWidget(toolbar);
+    for (const DesktopListFilterSpec::Note &note : std::as_const(filters.notes)) {
+        panel->addWidget(note.widget, 0, Qt::AlignLeft);
+        note.widget->hide();
+    }
+}
+
+void DesktopListPage::buildToolbar()
+{
+    m_createButton = new DesktopButton(QStringLiteral("新增"), DesktopButton::Variant::Filled);
+    m_createButton->setObjectName(partName("-create"));
+    m_createButton->setIconName(QStringLiteral("add"));
+    m_createButton->setOnPressed([this] {
+        if (m_actions.create) {
+            // The callback may rebuild the page; it runs on its own copy.
+            const auto create = m_actions.create;
+            create();
+        }
+    });
+    m_editButton = new DesktopButton(QStringLiteral("修改"), DesktopButton::Variant::Filled);
+    m_editButton->setObjectName(partName("-edit"));
+    m_editButton->setIconName(QStringLiteral("edit"));
+    m_editButton->setToneColor(DesktopPalette::success);
+    m_editButton->setOnPressed([this] {
+        if (!m_actions.edit || !m_controller || m_controller->selectedIds().size() != 1) {
+            return;
+        }
+        const QString id = *m_controller->selectedIds().cbegin();
+        if (m_controller->hasRow(id)) {
+            // The callback may rebuild the page; it runs on its own copy.
+            const auto edit = m_actions.edit;
+            edit(id, DesktopListEditSource::row);
+        }
+    });
+    m_batchDeleteButton = new DesktopButton(QString(), DesktopButton::Variant::Outlined);
+    m_batchDeleteButton->setObjectName(partName("-batch-delete"));
+    m_batchDeleteButton->setIconName(QStringLiteral("delete_outline"));
+    m_batchDeleteButton->setOnPressed([this] { deleteSelected(); });
+
+    auto *progress = new DesktopExportProgress(m_exportRun);
+    progress->setObjectName(partName("-export-progress"));
+    m_filterToggle = new DesktopListToolButton(QStringLiteral("隐藏搜索"), QStringLiteral("search"),
+                                               [this] { toggleFilters(); });
+    m_filterToggle->setObjectName(partName("-toggle-filters"));
+    m_refreshButton = new DesktopListToolButton(m_definition.refreshLabel, QStringLiteral("refresh"));
+    m_refreshButton->setObjectName(partName("-refresh"));
+    m_exportButton = new DesktopListToolButton(QStringLiteral("导出"), QStringLiteral("file_download"));
+    m_exportButton->setObjectName(partName("-export"));
+    m_columnSettings = new DesktopColumnSettings;
+    m_columnSettings->setObjectName(partName("-column-settings"));
+
+    m_toolbar =
+        new DesktopListToolbar({m_createButton, m_editButton, m_batchDeleteButton},
+                               {progress, m_filterToggle, m_refreshButton, m_exportButton, m_columnSettings});
+    m_toolbar->setObjectName(partName("-toolbar"));
+}
+
+void DesktopListPage::buildTable()
+{
+    m_table = new DesktopDataTable;
+    m_table->setObjectName(partName("-table"));
+    m_table->setRowNumberWidth(m_definition.rowNumberWidth);
+    m_table->setFixedTrailingColumn(true);
+    m_table->setOnSelect([this](const DesktopTableRowData &row) { openDetail(row.id); });
+
+    m_pagination = new DesktopTablePagination;
+    m_pagination->setObjectName(partName("-pagination"));
+    m_pagination->setPageSizes({10, 20, 50, 100});
+    m_pagination->setOnChanged([this](int page, int pageSize) { changePage(page, pageSize); });
+
+    m_body = new DesktopListTableBody(m_definition.listTitle, m_toolbar, m_table, m_pagination);
+}
+
+void DesktopListPage::restoreView()
+{
+    const DesktopWorkspaceContextSnapshot &snapshot = m_context->snapshot();
+    const Filters &filters = snapshot.filters();
+    const DesktopListFilterSpec &spec = m_definition.filters;
+
+    for (qsizetype i = 0; i < spec.texts.size(); ++i) {
+        const QString &key = spec.texts[i].key;
+        m_textFilters[i]->setText(restoredDraft(filters, key, m_controller->filterValue(key)));
+    }
+    for (qsizetype i = 0; i < spec.selects.size(); ++i) {
+        const QString &key = spec.selects[i].key;
+        const QString draft = restoredDraft(filters, key, m_controller->filterValue(key));
+        m_selectDrafts.insert(key, draft);
+        m_selectFilters[i]->setValue(draft);
+    }
+    if (m_timeScopeFilter) {
+        const QString begin = restoredDraft(filters, beginKey, m_controller->rangeBegin().value_or(QString()));
+        const QString end = restoredDraft(filters, endKey, m_controller->rangeEnd().value_or(QString()));
+        const std::optional<DesktopDateRange> range = rangeOf(begin, end);
+        m_timeScope = filters.contains(DesktopTimeScope::modeKey) ? DesktopTimeScope::restore(filters, range)
+                                                                  : scopeOfRange(range);
+        m_timeScopeFilter->setScope(m_timeScope);
+    }
+
+    QList<DesktopTableColumnState::Column> optional;
+    QStringList keys;
+    for (const DesktopListColumnSpec &column : m_definition.columns()) {
+        optional.append({column.key, column.title});
+        keys.append(column.key);
+    }
+    // The stored choice and the widths of at least 48 come back through the column state.
+    m_columns = new DesktopTableColumnState(columnDefinitions(), optional, keys, m_context, this);
+    m_columns->bind(m_table, m_columnSettings);
+    m_columnsSignature = m_controller->sortColumn() + QLatin1Char(' ') + m_controller->sortDirection();
+    connect(m_columns, &DesktopTableColumnState::visibleColumnsChanged, this, &DesktopListPage::save);
+    connect(m_columns, &DesktopTableColumnState::columnWidthsChanged, this, &DesktopListPage::save);
+}
+
+QCoro::Task<void> DesktopListPage::restoreList(QPointer<DesktopListPage> self, bool heldAnything,
+                                               Filters filters, int page, QString sortColumn,
+                                               QString sortDirection)
+{
+    QPointer<DesktopListControllerBase> controller = self->m_controller;
+    if (!controller) {
+        co_return;
+    }
+    if (heldAnything) {
+        co_await ignoringFailure(controller->applyStored(std::move(filters), page, std::move(sortColumn),
+                                                         std::move(sortDirection)));
+    } else {
+        co_await ignoringFailure(controller->load());
+    }
+    if (!self) {
+        co_return;
+    }
+    if (!heldAnything) {
+        self->m_recordTableScroll = true;
+        self->m_restored = true;
+        co_return;
+    }
+    QTimer::singleShot(0, self, [self] { restoreViewState(self); });
+}
+
+// After the restored page is laid out: its scroll, highlighted row and focus.
+void DesktopListPage::restoreViewState(QPointer<DesktopListPage> self)
+{
+    if (!self || !self->m_context || !self->m_controller) {
+        return;
+    }
+    const DesktopWorkspaceContextSnapshot snapshot = self->m_context->snapshot();
+    QScrollBar *bar = self->m_table->bodyView() ? self->m_table->bodyView()->verticalScrollBar() : nullptr;
+    const int maximum = bar ? bar->maximum() : 0;
+    self->m_table->setScrollOffset(std::clamp(int(snapshot.tableScrollOffset()), 0, std::max(0, maximum)));
+    if (!self->m_controller->error()) {
+        std::optional<QString> highlighted;
+        if (const std::optional<QString> &stored = snapshot.selectedRowId()) {
+            if (self->m_controller->hasRow(*stored)) {
+                highlighted = stored;
+            }
+        }
+        self->m_highlighted = highlighted;
+        self->m_table->setSelectedId(highlighted);
+        self->m_context->setSelectedRow(highlighted);
+    }
+    if (const std::optional<QString> &focus = snapshot.focusedElementKey()) {
+        const DesktopListFilterSpec &spec = self->m_definition.filters;
+        QWidget *target = nullptr;
+        for (qsizetype i = 0; i < spec.texts.size(); ++i) {
+            if (*focus == spec.texts[i].focusKey) {
+                target = self->m_textFilters[i]->input();
+            }
+        }
+        DesktopTimeScopeFilter *scopeFilter = self->m_timeScopeFilter;
+        if (scopeFilter && *focus == spec.timeScope->focusKey && !scopeFilter->segments().isEmpty()) {
+            target = scopeFilter->segments().first();
+        }
+        if (target) {
+            target->setFocus(Qt::OtherFocusReason);
+        }
+    }
+    self->m_recordTableScroll = true;
+    self->m_restored = true;
+}
+
+// ---- the view ----
+
+void DesktopListPage::onControllerChanged()
+{
+    rebuild();
+}
+
+void DesktopListPage::rebuild()
+{
+    if (!m_controller) {
+        return;
+    }
+    if (!selectionEnabled() && !m_controller->selectedIds().isEmpty()) {
+        // Clearing notifies, which rebuilds.
+        m_controller->clearSelection();
+        return;
+    }
+    rebuildColumns();
+    m_table->setRows(m_definition.rows());
+    m_table->setSelectedId(m_highlighted);
+    m_table->setRowNumberStart(qint64(m_controller->pageNum() - 1) * m_controller->pageSize() + 1);
+
+    DesktopTableSelection selection;
+    selection.mode = DesktopTableSelectionMode::PageMulti;
+    selection.enabled = selectionEnabled();
+    selection.selectedIds = m_controller->selectedIds();
+    const bool locked = busy();
+    selection.isSelectable = [locked](const DesktopTableRowData &) { return !locked; };
+    selection.onToggle = [this](const DesktopTableRowData &row) {
+        if (busy() || !selectionEnabled() || !m_controller) {
+            return;
+        }
+        m_controller->setSelectedIds(DesktopTableSelection::toggled(
+            m_controller->selectedIds(), DesktopTableSelectionMode::PageMulti, row.id));
+    };
+    selection.onTogglePage = [this](bool checked) {
+        if (busy() || !selectionEnabled() || !m_controller) {
+            return;
+        }
+        m_controller->setSelectedIds(
+            DesktopTableSelection::pageToggled(m_controller->selectedIds(), m_table->rows(), checked));
+    };
+    m_table->setSelection(selection);
+
+    m_pagination->setState(m_controller->pageNum(), m_controller->pageSize(), m_controller->total());
+    m_pagination->setLoading(m_controller->isLoading());
+
+    m_body->setLoading(m_controller->isLoading());
+    QPointer<DesktopListControllerBase> controller = m_controller;
+    m_body->setError(m_controller->error().value_or(QString()), [controller] {
+        if (controller) {
+            ignoringFailure(controller->load());
+        }
+    });
+
+    rebuildFilters();
+    rebuildToolbar();
+    syncDetailDialog();
+}
+
+void DesktopListPage::rebuildColumns()
+{
+    if (!m_columns || !m_controller) {
+        return;
+    }
+    // Only the sort state changes the columns; setting them again resets the table's layout.
+    const QString signature = m_controller->sortColumn() + QLatin1Char(' ') + m_controller->sortDirection();
+    if (signature != m_columnsSignature) {
+        m_columnsSignature = signature;
+        m_columns->setColumns(columnDefinitions());
+    }
+}
+
+QList<DesktopTableColumn> DesktopListPage::columnDefinitions() const
+{
+    const QString sortColumn = m_controller->sortColumn();
+    const std::optional<DesktopTableSortDirection> direction =
+        desktopTableSortDirectionFromText(m_controller->sortDirection());
+    QPointer<DesktopListPage> self(const_cast<DesktopListPage *>(this));
+    QList<DesktopTableColumn> columns;
+    for (const DesktopListColumnSpec &spec : m_definition.columns()) {
+        DesktopTableColumn column;
+        column.key = spec.key;
+        column.title = spec.title;
+        column.width = spec.width;
+        column.minWidth = 48;
+        column.maxLines = spec.maxLines;
+        column.headerMaxLines = spec.sortable ? 3 : 1;
+        column.emphasized = spec.emphasized;
+        column.textAlign = Qt::AlignCenter;
+        column.cellBuilder = spec.cellBuilder;
+        if (spec.sortable) {
+            if (sortColumn == spec.key) {
+                column.sortDirection = direction;
+            }
+            const QString key = spec.key;
+            column.onSort = [self, key] {
+                if (self) {
+                    self->sortBy(key);
+                }
+            };
+        }
+        columns.append(column);
+    }
+    DesktopTableColumn column;
+    column.key = m_definition.actionsKey;
+    column.title = m_definition.actionsTitle;
+    column.width = m_definition.actionsWidth;
+    column.minWidth = 48;
+    column.textAlign = Qt::AlignCenter;
+    column.cellBuilder = [self](const DesktopTableRowData &row, int) -> std::optional<DesktopTableCell> {
+        const QString id = row.id;
+        return DesktopTableCell::actionList({{QStringLiteral("visibility"), QStringLiteral("查看详情"), [self, id] {
+                                                  if (self) {
+                                                      self->openDetail(id);
+                                                  }
+                                              }}});
+    };
+    columns.append(column);
+    return columns;
+}
+
+void DesktopListPage::rebuildFilters()
+{
+    const bool loading = m_controller->isLoading();
+    const DesktopListFilterSpec &spec = m_definition.filters;
+    if (m_timeScopeFilter) {
+        m_timeScopeFilter->setFilterEnabled(!busy());
+    }
+    for (qsizetype i = 0; i < spec.selects.size(); ++i) {
+        const DesktopListFilterSpec::Select &select = spec.selects[i];
+        DesktopSelectFilter *filter = m_selectFilters[i];
+        if (select.dynamicOptions) {
+            filter->setOptions(select.dynamicOptions());
+        }
+        const bool enabled = !loading && (!select.available || select.available());
+        // Each call rebuilds the menu, so only a change is passed on.
+        const QVariant before = filter->property("desktopFilterEnabled");
+        if (!before.isValid() || before.toBool() != enabled) {
+            filter->setProperty("desktopFilterEnabled", enabled);
+            filter->setFilterEnabled(enabled);
+        }
+    }
+    m_filterActions->searchButton()->setActive(!loading);
+    m_filterActions->resetButton()->setActive(!loading);
+    for (const DesktopListFilterSpec::Note &note : spec.notes) {
+        note.widget->setVisible(note.shown());
+    }
+}
+
+void DesktopListPage::rebuildToolbar()
+{
+    if (!m_controller || !m_toolbar) {
+        return;
+    }
+    const bool locked = busy();
+    const QSet<QString> &selected = m_controller->selectedIds();
+    m_createButton->setVisible(bool(m_actions.create));
+    const bool editable = selected.size() == 1 && !locked && m_controller->hasRow(*selected.cbegin());
+    m_editButton->setVisible(bool(m_actions.edit));
+    m_editButton->setActive(editable);
+
+    const bool batch = m_actions.mayDelete && !selected.isEmpty();
+    m_batchDeleteButton->setVisible(batch);
+    m_batchDeleteButton->setText(QStringLiteral("批量删除（%1）").arg(selected.size()));
+    m_batchDeleteButton->setActive(!locked);
+    m_toolbar->leadingGroup()->setVisible(bool(m_actions.create) || bool(m_actions.edit) || batch);
+
+    m_filterToggle->setTooltipText(m_filtersShown ? QStringLiteral("隐藏搜索") : QStringLiteral("显示搜索"));
+    QPointer<DesktopListControllerBase> controller = m_controller;
+    if (m_controller->isLoading()) {
+        m_refreshButton->setOnPressed({});
+    } else {
+        m_refreshButton->setOnPressed([controller] {
+            if (controller) {
+                ignoringFailure(controller->refresh());
+            }
+        });
+    }
+    m_exportButton->setVisible(m_actions.mayExport && bool(m_definition.runExport));
+    if (m_exportRun->isRunning()) {
+        m_exportButton->setOnPressed({});
+    } else {
+        m_exportButton->setOnPressed([this] { startExport(); });
+    }
+}
+
+// ---- saving ----
+
+void DesktopListPage::save()
+{
+    if (!m_context || !m_controller || !m_columns) {
+        return;
+    }
+    Filters filters;
+    for (const QString &key : m_controller->filterKeys()) {
+        filters.insert(key, m_controller->filterValue(key));
+    }
+    const DesktopListFilterSpec &spec = m_definition.filters;
+    if (m_controller->hasDateRange()) {
+        filters.insert(beginKey, m_controller->rangeBegin().value_or(QString()));
+        filters.insert(endKey, m_controller->rangeEnd().value_or(QString()));
+    }
+    for (qsizetype i = 0; i < spec.texts.size(); ++i) {
+        filters.insert(draftPrefix + spec.texts[i].key, m_textFilters[i]->text());
+    }
+    for (const DesktopListFilterSpec::Select &select : spec.selects) {
+        filters.insert(draftPrefix + select.key, m_selectDrafts.value(select.key));
+    }
+    if (m_timeScopeFilter) {
+        filters.insert(draftPrefix + beginKey, beginOf(m_timeScope).value_or(QString()));
+        filters.insert(draftPrefix + endKey, endOf(m_timeScope).value_or(QString()));
+        const DesktopTimeScope::Filters scopeFilters = m_timeScope.toFilters();
+        for (auto it = scopeFilters.cbegin(); it != scopeFilters.cend(); ++it) {
+            filters.insert(it.key(), it.value());
+        }
+    }
+    filters.insert(QStringLiteral("pageSize"), QString::number(m_controller->pageSize()));
+    m_columns->writeInto(filters);
+    DesktopWorkspaceContextSnapshot::Changes changes;
+    changes.filters = filters;
+    changes.page = m_controller->pageNum();
+    changes.sortColumn = m_controller->sortColumn();
+    changes.sortDirection = m_controller->sortDirection();
+    m_context->update(m_context->snapshot().copyWith(changes));
+}
+
+void DesktopListPage::clearHighlight()
+{
+    m_highlighted.reset();
+    m_table->setSelectedId(std::nullopt);
+    if (m_context) {
+        m_context->setSelectedRow(std::nullopt);
+    }
+}
+
+void DesktopListPage::trackFocus(QWidget *now)
+{
+    if (!now || !m_context) {
+        return;
+    }
+    const auto within = [now](QWidget *area) { return area && (area == now || area->isAncestorOf(now)); };
+    const DesktopListFilterSpec &spec = m_definition.filters;
+    if (m_timeScopeFilter && within(m_timeScopeFilter)) {
+        m_context->setFocusedElement(spec.timeScope->focusKey);
+        return;
+    }
+    for (qsizetype i = 0; i < spec.texts.size(); ++i) {
+        if (within(m_textFilters[i])) {
+            m_context->setFocusedElement(spec.texts[i].focusKey);
+            return;
+        }
+    }
+}
+
+void DesktopListPage::clearFilterFocus()
+{
+    QWidget *focused = QApplication::focusWidget();
+    if (focused && m_filterPanel->isAncestorOf(focused)) {
+        focused->clearFocus();
+    }
+}
+
+// ---- actions ----
+
+void DesktopListPage::applyTimeScope(const DesktopTimeScope &scope)
+{
+    m_timeScope = scope;
+    m_timeScopeFilter->setScope(scope);
+    clearHighlight();
+    ignoringFailure(m_controller->applyDateRange(beginOf(scope), endOf(scope)));
+    save();
+}
+
+void DesktopListPage::search()
+{
+    clearFilterFocus();
+    clearHighlight();
+    DesktopListControllerBase::StoredFilters values;
+    for (qsizetype i = 0; i < m_definition.filters.texts.size(); ++i) {
+        values.insert(m_definition.filters.texts[i].key, m_textFilters[i]->text());
+    }
+    for (const DesktopListFilterSpec::Select &select : m_definition.filters.selects) {
+        values.insert(select.key, m_selectDrafts.value(select.key));
+    }
+    ignoringFailure(m_controller->applyFilters(values));
+    save();
+}
+
+void DesktopListPage::reset()
+{
+    clearFilterFocus();
+    const DesktopListFilterSpec &spec = m_definition.filters;
+    for (DesktopTextFilter *filter : std::as_const(m_textFilters)) {
+        filter->setText(QString());
+    }
+    m_highlighted.reset();
+    m_table->setSelectedId(std::nullopt);
+    for (qsizetype i = 0; i < spec.selects.size(); ++i) {
+        m_selectDrafts.insert(spec.selects[i].key, QString());
+        m_selectFilters[i]->setValue(QString());
+    }
+    m_context->setSelectedRow(std::nullopt);
+    // The reset query is in place before its load is awaited.
+    ignoringFailure(m_controller->resetQuery());
+    if (m_timeScopeFilter) {
+        m_timeScope = scopeOfRange(rangeOf(
+            m_controller->rangeBegin().value_or(QString()), m_controller->rangeEnd().value_or(QString())));
+        m_timeScopeFilter->setScope(m_timeScope);
+    }
+    save();
+}
+
+void DesktopListPage::changePage(int page, int pageSize)
+{
+    clearHighlight();
+    ignoringFailure(m_controller->changePage(page, pageSize));
+    save();
+}
+
+void DesktopListPage::sortBy(const QString &key)
+{
+    clearHighlight();
+    ignoringFailure(m_controller->setOrderBy(key));
+    save();
+}
+
+void DesktopListPage::toggleFilters()
+{
+    m_filtersShown = !m_filtersShown;
+    m_workspace->setFiltersShown(m_filtersShown);
+    rebuildToolbar();
+}
+
+void DesktopListPage::startExport()
+{
+    if (m_exportRun->isRunning() || !m_actions.mayExport || !m_definition.runExport) {
+        return;
+    }
+    runExport(this);
+}
+
+QCoro::Task<void> DesktopListPage::runExport(QPointer<DesktopListPage> self)
+{
+    QPointer<DesktopListExportRun> run = self->m_exportRun;
+    const DesktopSaveLocationChooser chooser = self->m_chooser;
+    const QString exportName = self->m_definition.exportName;
+    const auto runner = self->m_definition.runExport;
+    const std::function<bool()> mayExport = [self] { return self && self->m_actions.mayExport; };
+    try {
+        QCoro::Task<DesktopListExportOutcome> exported = runner(run, mayExport, chooser);
+        const DesktopListExportOutcome outcome = co_await std::move(exported);
+        if (self && outcome == DesktopListExportOutcome::saved) {
+            DesktopToast::showSuccess(self, exportName + QStringLiteral("已导出"));
+        }
+    } catch (...) {
+        if (self) {
+            DesktopToast::showError(self, desktopListFailureText(std::current_exception()));
+        }
+    }
+}
+
+// ---- the detail dialog ----
+
+void DesktopListPage::openDetail(const QString &id)
+{
+    if (m_detailOpen || id.isEmpty()) {
+        return;
+    }
+    runDetail(this, id);
+}
+
+QCoro::Task<void> DesktopListPage::runDetail(QPointer<DesktopListPage> self, QString id)
+{
+    self->m_detailOpen = true;
+    const DesktopWorkspaceContextSnapshot &snapshot = self->m_context->snapshot();
+    const double offset = snapshot.selectedRowId() == id ? snapshot.detailScrollOffset() : 0;
+    self->m_detailScrollTarget = offset;
+    self->m_recordDetailScroll = false;
+    self->m_context->setDetailScrollOffset(offset);
+    self->startDetailLoad(id);
+    self->save();
+
+    DesktopListPage *page = self.data();
+    // Named before the co_await: GCC 12 destroys a capturing lambda written inside the expression twice.
+    const auto build = [page](DesktopModalRoute *route) -> QWidget * {
+        const DesktopListPageDefinition::Detail &spec = page->m_definition.detail;
+        auto *dialog = new DesktopDetailDialog(spec.title);
+        dialog->setObjectName(spec.objectName);
+        dialog->setDialogWidth(spec.width);
+        dialog->setDialogHeight(spec.height);
+        dialog->setCloseLabel(QStringLiteral("关闭"));
+        QPointer<DesktopModalRoute> guardedRoute(route);
+        dialog->setOnClose([guardedRoute] {
+            if (guardedRoute) {
+                guardedRoute->close();
+            }
+        });
+        QPointer<DesktopListPage> guardedPage(page);
+        dialog->setOnRetry([guardedPage] {
+            if (guardedPage && guardedPage->m_highlighted) {
+                guardedPage->startDetailLoad(*guardedPage->m_highlighted);
+            }
+        });
+        connect(dialog->contentScrollArea()->verticalScrollBar(), &QScrollBar::valueChanged, dialog,
+                [guardedPage](int value) {
+                    if (guardedPage && guardedPage->m_recordDetailScroll && guardedPage->m_context) {
+                        guardedPage->m_context->setDetailScrollOffset(value);
+                    }
+                });
+        page->m_detailDialog = dialog;
+        page->m_detailRoute = route;
+        page->m_detailContentId.reset();
+        page->syncDetailDialog();
+        return dialog;
+    };
+    auto shown = showDesktopModalDialog<bool>(page, build);
+    co_await shown;
+    if (!self) {
+        co_return;
+    }
+    self->m_detailOpen = false;
+    ++self->m_detailGeneration;
+    self->m_recordDetailScroll = false;
+    self->m_detailDialog = nullptr;
+    self->m_detailRoute = nullptr;
+    self->m_detailContentId.reset();
+}
+
+void DesktopListPage::startDetailLoad(const QString &id)
+{
+    const quint64 generation = ++m_detailGeneration;
+    m_highlighted = id;
+    m_table->setSelectedId(m_highlighted);
+    m_context->setSelectedRow(id);
+    runDetailLoad(this, id, generation);
+}
+
+QCoro::Task<void> DesktopListPage::runDetailLoad(QPointer<DesktopListPage> self, QString id, quint64 generation)
+{
+    QPointer<DesktopListControllerBase> controller = self->m_controller;
+    co_await ignoringFailure(controller->loadDetail(id));
+    if (!self || !controller) {
+        co_return;
+    }
+    const auto current = [self, generation] {
+        return self && self->m_detailOpen && self->m_detailGeneration == generation;
+    };
+    if (!current()) {
+        co_return;
+    }
+    if (!controller->detailError() && self->m_definition.detail.loaded) {
+        self->m_definition.detail.loaded(id);
+    }
+    QTimer::singleShot(0, self, [self, current] {
+        if (!current()) {
+            return;
+        }
+        if (self->m_detailDialog) {
+            QScrollBar *bar = self->m_detailDialog->contentScrollArea()->verticalScrollBar();
+            bar->setValue(std::clamp(int(self->m_detailScrollTarget), 0, std::max(0, bar->maximum())));
+        }
+        self->m_recordDetailScroll = true;
+    });
+}
+
+void DesktopListPage::syncDetailDialog()
+{
+    DesktopDetailDialog *dialog = m_detailDialog;
+    if (!dialog || !m_controller) {
+        return;
+    }
+    if (m_controller->isDetailLoading()) {
+        dialog->setMessage(std::nullopt);
+        dialog->setState(DesktopDetailDialogState::Loading);
+        return;
+    }
+    if (const std::optional<QString> &error = m_controller->detailError()) {
+        dialog->setMessage(*error);
+        dialog->setState(DesktopDetailDialogState::Error);
+        return;
+    }
+    const std::optional<QString> shown = m_controller->detailId();
+    if (!shown) {
+        dialog->setMessage(std::nullopt);
+        dialog->setState(DesktopDetailDialogState::Empty);
+        return;
+    }
+    if (m_detailContentId != shown) {
+        dialog->setContent(m_definition.detail.content(*this));
+        m_detailContentId = shown;
+    }
+    syncDetailActions(dialog);
+    dialog->setMessage(std::nullopt);
+    dialog->setState(DesktopDetailDialogState::Content);
+}
+
+void DesktopListPage::syncDetailActions(DesktopDetailDialog *dialog)
+{
+    const DesktopListPageDefinition::Detail &spec = m_definition.detail;
+    const bool wantsEdit = bool(m_actions.edit);
+    const bool wantsDelete = m_actions.mayDelete;
+    if (wantsEdit != bool(m_detailEditButton) || wantsDelete != bool(m_detailDeleteButton)) {
+        QPointer<DesktopListPage> self(this);
+        QList<QWidget *> actions;
+        if (wantsEdit) {
+            if (!m_detailEditButton) {
+                m_detailEditButton = new DesktopButton(spec.editLabel, DesktopButton::Variant::Outlined);
+                m_detailEditButton->setObjectName(spec.editName);
+                m_detailEditButton->setIconName(QStringLiteral("edit"));
+                m_detailEditButton->setOnPressed([self] {
+                    if (!self || !self->m_controller || !self->m_actions.edit) {
+                        return;
+                    }
+                    const std::optional<QString> id = self->m_controller->detailId();
+                    if (!id) {
+                        return;
+                    }
+                    const auto callback = self->m_actions.edit;
+                    if (self->m_detailRoute) {
+                        self->m_detailRoute->close();
+                    }
+                    callback(*id, DesktopListEditSource::detail);
+                });
+            }
+            actions.append(m_detailEditButton);
+        }
+        if (wantsDelete) {
+            if (!m_detailDeleteButton) {
+                m_detailDeleteButton = new DesktopButton(spec.deleteLabel, DesktopButton::Variant::Filled);
+                m_detailDeleteButton->setObjectName(spec.deleteName);
+                m_detailDeleteButton->setIconName(QStringLiteral("delete_outline"));
+                m_detailDeleteButton->setToneColor(DesktopPalette::error);
+                m_detailDeleteButton->setOnPressed([self] {
+                    if (!self || !self->m_controller) {
+                        return;
+                    }
+                    const std::optional<QString> id = self->m_controller->detailId();
+                    if (id) {
+                        self->confirmDelete({*id}, true, self->m_definition.detail.shownName());
+                    }
+                });
+            }
+            actions.append(m_detailDeleteButton);
+        }
+        // Buttons left out are deleted by the dialog.
+        dialog->setActions(actions);
+    }
+    if (m_detailDeleteButton) {
+        m_detailDeleteButton->setActive(!busy());
+    }
+}
+
+// ---- delete ----
+
+void DesktopListPage::deleteSelected()
+{
+    if (!m_controller) {
+        return;
+    }
+    const QSet<QString> &selected = m_controller->selectedIds();
+    QStringList ids(selected.cbegin(), selected.cend());
+    ids.sort();
+    confirmDelete(ids, false, QString());
+}
+
+void DesktopListPage::confirmDelete(QStringList ids, bool single, QString name)
+{
+    if (ids.isEmpty() || !m_actions.mayDelete || busy() || m_deleteDialogOpen) {
+        return;
+    }
+    runDeleteConfirmation(this, std::move(ids), single, std::move(name));
+}
+
+QCoro::Task<void> DesktopListPage::runDeleteConfirmation(QPointer<DesktopListPage> self, QStringList ids,
+                                                         bool single, QString name)
+{
+    self->m_deleteDialogOpen = true;
+    const DesktopListPageDefinition::Delete &spec = self->m_definition.remove;
+    struct Request
+    {
+        QString dialogName;
+        QString title;
+        QString text;
+        QStringList ids;
+        bool single;
+    };
+    // Named before the co_await: GCC 12 destroys a capturing lambda written inside the expression
+    // twice. This frame keeps the request alive until the dialog has closed.
+    const auto kept = std::make_unique<const Request>(
+        Request{spec.dialogName, single ? spec.singleTitle : spec.batchTitle,
+                single ? spec.singleText(name) : spec.batchText(int(ids.size())), ids, single});
+    const Request *request = kept.get();
+    DesktopListPage *page = self.data();
+    const auto build = [page, request](DesktopModalRoute *route) -> QWidget * {
+        const QString text = request->text;
+        const QStringList ids = request->ids;
+        const bool single = request->single;
+        auto *dialog = new DesktopModalDialog(request->title, DesktopModalPresentation::Confirmation);
+        dialog->setObjectName(request->dialogName);
+        dialog->setMessage(text);
+        dialog->setConfirmLabel(QStringLiteral("删除"));
+        dialog->setTone(DesktopModalActionTone::Danger);
+        dialog->setDialogWidth(480);
+        QPointer<DesktopModalRoute> guardedRoute(route);
+        QPointer<DesktopModalDialog> guardedDialog(dialog);
+        QPointer<DesktopListPage> guardedPage(page);
+        dialog->setOnCancel([guardedRoute, guardedDialog] {
+            if (guardedRoute && guardedDialog && !guardedDialog->isBusy()) {
+                guardedRoute->close();
+            }
+        });
+        dialog->setOnConfirm([guardedPage, guardedDialog, guardedRoute, text, ids, single] {
+            if (!guardedPage || !guardedDialog || guardedDialog->isBusy()) {
+                return;
+            }
+            if (!guardedPage->m_actions.mayDelete) {
+                guardedDialog->setMessage(QStringLiteral("当前无删除权限"));
+                return;
+            }
+            guardedDialog->setBusy(true);
+            guardedDialog->setMessage(text);
+            runDelete(guardedPage, guardedDialog, guardedRoute, ids, single);
+        });
+        page->m_deleteRoute = route;
+        return dialog;
+    };
+    auto shown = showDesktopModalDialog<bool>(page, build);
+    co_await shown;
+    if (!self) {
+        co_return;
+    }
+    self->m_deleteDialogOpen = false;
+    self->m_deleteRoute = nullptr;
+    // A successful delete of the shown record clears the controller's detail.
+    if (single && self->m_detailRoute && self->m_controller && !self->m_controller->detailId()) {
+        self->m_detailRoute->close();
+    }
+}
+
+QCoro::Task<void> DesktopListPage::runDelete(QPointer<DesktopListPage> self, QPointer<DesktopModalDialog> dialog,
+                                             QPointer<DesktopModalRoute> route, QStringList ids, bool single)
+{
+    QPointer<DesktopListControllerBase> controller = self->m_controller;
+    std::exception_ptr failure;
+    try {
+        if (single) {
+            co_await controller->remove(ids.front());
+        } else {
+            co_await controller->removeMany(ids);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        if (dialog) {
+            dialog->setBusy(false);
+            dialog->setMessage(desktopListFailureText(failure));
+        }
+        co_return;
+    }
+    if (self) {
+        self->m_highlighted.reset();
+        if (self->m_controller) {
+            self->m_controller->clearSelection();
+        }
+        self->save();
+        self->m_context->setSelectedRow(std::nullopt);
+        self->rebuild();
+    }
+    if (route) {
+        route->close();
+    }
+}

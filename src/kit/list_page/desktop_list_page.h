@@ -1,0 +1,179 @@
+#pragma once
+
+#include "core/files/desktop_file_savers.h"
+#include "core/time/desktop_time_scope.h"
+#include "kit/list_page/desktop_list_page_definition.h"
+
+#include <QCoro/QCoroTask>
+#include <QtCore/QMap>
+#include <QtCore/QPointer>
+#include <QtCore/QSet>
+#include <QtWidgets/QWidget>
+
+#include <optional>
+
+class ChangeNotifier;
+class DesktopButton;
+class DesktopColumnSettings;
+class DesktopDataTable;
+class DesktopDetailDialog;
+class DesktopFilterActions;
+class DesktopListControllerBase;
+class DesktopListExportRun;
+class DesktopListTableBody;
+class DesktopListToolButton;
+class DesktopListToolbar;
+class DesktopListWorkspace;
+class DesktopModalDialog;
+class DesktopModalRoute;
+class DesktopTableColumnState;
+class DesktopSelectFilter;
+class DesktopTablePagination;
+class DesktopTextFilter;
+class DesktopTimeScopeFilter;
+class DesktopWorkspaceContextController;
+
+// The one list page: filters, tool bar, the sortable table of the current page with multi-selection
+// and pagination, the detail dialog, the delete question and the export, over a list controller and
+// configured by a feature's definition. It keeps only view state and mirrors it into its page context,
+// so a reopened tab comes back with the same filters, page, sort, columns, scroll, row and focus.
+class DesktopListPage : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DesktopListPage)
+
+public:
+    ~DesktopListPage() override;
+
+    // Where the export's save dialog asks for a place; the system dialog unless replaced.
+    void setSaveLocationChooser(DesktopSaveLocationChooser chooser);
+
+    const DesktopTimeScope &timeScope() const { return m_timeScope; }
+    const QStringList &visibleColumns() const;
+    const std::optional<QString> &highlightedRow() const { return m_highlighted; }
+    const QSet<QString> &selectedIds() const;
+    bool filtersShown() const { return m_filtersShown; }
+    bool isDetailOpen() const { return m_detailOpen; }
+    bool isExporting() const;
+    // True once the first load after the page was built has finished and its view state is back.
+    bool isRestored() const { return m_restored; }
+
+    DesktopDataTable *table() const { return m_table; }
+    DesktopTimeScopeFilter *timeScopeFilter() const { return m_timeScopeFilter; }
+    DesktopDetailDialog *detailDialog() const;
+
+    // What a click on a row or its eye action does.
+    void openDetail(const QString &id);
+    void search();
+    void reset();
+    void deleteSelected();
+
+protected:
+    // Builds the page; the first load starts after the frame. The controller and the context outlive
+    // the page.
+    DesktopListPage(DesktopListPageDefinition definition, DesktopListControllerBase *controller,
+                    DesktopWorkspaceContextController *context, DesktopListPageActions actions,
+                    QWidget *parent = nullptr);
+
+    void setActions(DesktopListPageActions actions);
+    const DesktopListPageActions &actions() const { return m_actions; }
+    // Rebuilds the view whenever `source` changes (an approval section's controller, for example).
+    void watch(ChangeNotifier *source);
+    // Shows the state of the controller again.
+    void rebuild();
+
+private:
+    using Filters = QMap<QString, QString>;
+
+    // Construction.
+    void buildFilters();
+    void buildToolbar();
+    void buildTable();
+    void restoreView();
+
+    // The view, from the controller.
+    void onControllerChanged();
+    void rebuildColumns();
+    QList<DesktopTableColumn> columnDefinitions() const;
+    void rebuildToolbar();
+    void rebuildFilters();
+    bool selectionEnabled() const;
+    bool busy() const;
+    QString partName(const char *part) const;
+
+    // Saving to the context.
+    void save();
+    void clearHighlight();
+    void trackFocus(QWidget *now);
+    void clearFilterFocus();
+
+    // Actions.
+    void applyTimeScope(const DesktopTimeScope &scope);
+    void changePage(int page, int pageSize);
+    void sortBy(const QString &key);
+    void startExport();
+    void toggleFilters();
+    void startDetailLoad(const QString &id);
+    void syncDetailDialog();
+    void syncDetailActions(DesktopDetailDialog *dialog);
+    void confirmDelete(QStringList ids, bool single, QString name);
+
+    static QCoro::Task<void> restoreList(QPointer<DesktopListPage> self, bool heldAnything, Filters filters,
+                                         int page, QString sortColumn, QString sortDirection);
+    static void restoreViewState(QPointer<DesktopListPage> self);
+    static QCoro::Task<void> runDetail(QPointer<DesktopListPage> self, QString id);
+    static QCoro::Task<void> runDetailLoad(QPointer<DesktopListPage> self, QString id, quint64 generation);
+    static QCoro::Task<void> runExport(QPointer<DesktopListPage> self);
+    static QCoro::Task<void> runDeleteConfirmation(QPointer<DesktopListPage> self, QStringList ids, bool single,
+                                                   QString name);
+    static QCoro::Task<void> runDelete(QPointer<DesktopListPage> self, QPointer<DesktopModalDialog> dialog,
+                                       QPointer<DesktopModalRoute> route, QStringList ids, bool single);
+
+    DesktopListPageDefinition m_definition;
+    QPointer<DesktopListControllerBase> m_controller;
+    QPointer<DesktopWorkspaceContextController> m_context;
+    DesktopListPageActions m_actions;
+    DesktopSaveLocationChooser m_chooser;
+
+    // View state.
+    bool m_filtersShown = true;
+    DesktopTimeScope m_timeScope;
+    // The chosen values of the select filters, by key, until a search applies them.
+    QMap<QString, QString> m_selectDrafts;
+    std::optional<QString> m_highlighted;
+    bool m_detailOpen = false;
+    quint64 m_detailGeneration = 0;
+    double m_detailScrollTarget = 0;
+    bool m_recordDetailScroll = false;
+    bool m_recordTableScroll = false;
+    bool m_restored = false;
+    bool m_deleteDialogOpen = false;
+
+    // Widgets.
+    DesktopListWorkspace *m_workspace = nullptr;
+    QWidget *m_filterPanel = nullptr;
+    DesktopFilterActions *m_filterActions = nullptr;
+    DesktopTimeScopeFilter *m_timeScopeFilter = nullptr;
+    QList<DesktopTextFilter *> m_textFilters;
+    QList<DesktopSelectFilter *> m_selectFilters;
+    DesktopListToolbar *m_toolbar = nullptr;
+    DesktopButton *m_createButton = nullptr;
+    DesktopButton *m_editButton = nullptr;
+    DesktopButton *m_batchDeleteButton = nullptr;
+    DesktopListToolButton *m_filterToggle = nullptr;
+    DesktopListToolButton *m_refreshButton = nullptr;
+    DesktopListToolButton *m_exportButton = nullptr;
+    DesktopColumnSettings *m_columnSettings = nullptr;
+    DesktopListExportRun *m_exportRun = nullptr;
+    DesktopDataTable *m_table = nullptr;
+    DesktopTableColumnState *m_columns = nullptr;
+    DesktopTablePagination *m_pagination = nullptr;
+    DesktopListTableBody *m_body = nullptr;
+    QPointer<DesktopDetailDialog> m_detailDialog;
+    QPointer<DesktopModalRoute> m_detailRoute;
+    QPointer<DesktopModalRoute> m_deleteRoute;
+    QPointer<DesktopButton> m_detailEditButton;
+    QPointer<DesktopButton> m_detailDeleteButton;
+    std::optional<QString> m_detailContentId;
+    QString m_columnsSignature;
+};

@@ -1,0 +1,309 @@
+#include "core/async/shared_result.h"
+#include "core/list/desktop_list_controller.h"
+
+#include "support/test_support.h"
+
+#include <QtTest/QtTest>
+
+#include <deque>
+
+namespace {
+
+// A small list feature: notes filtered by a keyword and a date range, sortable by title or date.
+struct NoteRow
+{
+    QString id;
+    QString title;
+};
+
+struct NoteQuery
+{
+    int pageNum = 1;
+    int pageSize = 2;
+    QString keyword;
+    std::optional<QString> beginTime;
+    std::optional<QString> endTime;
+    QString orderByColumn = QStringLiteral("date");
+    QString isAsc = QStringLiteral("descending");
+
+    static QStringList filterKeys() { return {QStringLiteral("keyword")}; }
+    QString filterValue(const QString &key) const { return key == QLatin1String("keyword") ? keyword : QString(); }
+    void setFilterValue(const QString &key, const QString &value)
+    {
+        if (key == QLatin1String("keyword")) {
+            keyword = value;
+        }
+    }
+    NoteQuery withPage(int page) const
+    {
+        NoteQuery copy = *this;
+        copy.pageNum = page;
+        return copy;
+    }
+    NoteQuery withOrderBy(const QString &column, const QString &direction) const
+    {
+        NoteQuery copy = *this;
+        copy.orderByColumn = column;
+        copy.isAsc = direction;
+        copy.pageNum = 1;
+        return copy;
+    }
+    NoteQuery withDateRange(std::optional<QString> begin, std::optional<QString> end) const
+    {
+        NoteQuery copy = *this;
+        copy.beginTime = std::move(begin);
+        copy.endTime = std::move(end);
+        copy.pageNum = 1;
+        return copy;
+    }
+};
+
+using NoteListBase = DesktopListController<NoteRow, NoteQuery, NoteRow>;
+
+// Every request waits until the test answers it, so replies can arrive in any order.
+class NoteListController final : public NoteListBase
+{
+public:
+    struct PageCall
+    {
+        NoteQuery query;
+        SharedResult<Result> reply;
+    };
+    std::deque<PageCall> pageCalls;
+    std::deque<std::pair<QString, SharedResult<NoteRow>>> detailCalls;
+    QList<QStringList> removals;
+    std::optional<QString> removalFailure;
+
+    NoteListController()
+        : NoteListBase(NoteQuery{}, sortRule())
+    {}
+
+    static DesktopListSortRule sortRule()
+    {
+        DesktopListSortRule rule;
+        rule.columns = {QStringLiteral("title"), QStringLiteral("date")};
+        rule.defaultColumn = QStringLiteral("date");
+        rule.unknownColumnText = QStringLiteral("不能按此列排序");
+        return rule;
+    }
+
+    // Answers the oldest open page request with rows "<first>".."<first + count - 1>".
+    void answerPage(int first, int count, qint64 total)
+    {
+        PageCall call = pageCalls.front();
+        pageCalls.pop_front();
+        Result result;
+        for (int i = 0; i < count; ++i) {
+            const QString id = QString::number(first + i);
+            result.rows.append({id, QStringLiteral("便签 ") + id});
+        }
+        result.total = total;
+        call.reply.setValue(result);
+    }
+
+protected:
+    QCoro::Task<Result> fetchPage(NoteQuery query) override
+    {
+        SharedResult<Result> reply;
+        pageCalls.push_back({query, reply});
+        co_return co_await reply;
+    }
+    QCoro::Task<NoteRow> fetchDetail(QString id) override
+    {
+        SharedResult<NoteRow> reply;
+        detailCalls.emplace_back(id, reply);
+        co_return co_await reply;
+    }
+    QCoro::Task<void> fetchRemoval(QStringList ids, bool) override
+    {
+        removals.append(ids);
+        if (removalFailure) {
+            throw StateError(*removalFailure);
+        }
+        co_return;
+    }
+    QString idOf(const NoteRow &row) const override { return row.id; }
+    QString detailIdOf(const NoteRow &row) const override { return row.id; }
+    NoteQuery initialQuery() const override { return NoteQuery{}; }
+};
+
+} // namespace
+
+class TestDesktopListController final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void laterLoadWins();
+    void replyAfterDisposeIsDropped();
+    void staleDetailIsDropped();
+    void selectionIsPrunedOnReload();
+    void deleteOfTheLastRowStepsBack_data();
+    void deleteOfTheLastRowStepsBack();
+    void deleteRefusedOffThePage();
+    void sortFlipsAndRefusesUnknownColumns_data();
+    void sortFlipsAndRefusesUnknownColumns();
+    void storedContextAppliesOverTheQuery();
+};
+
+void TestDesktopListController::laterLoadWins()
+{
+    NoteListController list;
+    auto first = list.load();
+    auto second = list.applyFilters({{QStringLiteral("keyword"), QStringLiteral("桥")}});
+    QCOMPARE(list.pageCalls.size(), std::size_t(2));
+    QCOMPARE(list.pageCalls.back().query.keyword, QStringLiteral("桥"));
+    // The newer reply first, then the older one: the older is dropped.
+    std::swap(list.pageCalls.front(), list.pageCalls.back());
+    list.answerPage(10, 1, 1);
+    QCOMPARE(list.rowIds(), QStringList{QStringLiteral("10")});
+    QVERIFY(!list.isLoading());
+    list.answerPage(1, 2, 9);
+    QCOMPARE(list.rowIds(), QStringList{QStringLiteral("10")});
+    QCOMPARE(list.total(), qint64(1));
+}
+
+void TestDesktopListController::replyAfterDisposeIsDropped()
+{
+    NoteListController list;
+    auto load = list.load();
+    int changes = 0;
+    connect(&list, &ChangeNotifier::changed, this, [&changes] { ++changes; });
+    list.dispose();
+    list.answerPage(1, 2, 2);
+    QCOMPARE(changes, 0);
+    QVERIFY(list.rowIds().isEmpty());
+}
+
+void TestDesktopListController::staleDetailIsDropped()
+{
+    NoteListController list;
+    auto first = list.loadDetail(QStringLiteral("1"));
+    auto second = list.loadDetail(QStringLiteral("2"));
+    list.detailCalls.back().second.setValue(NoteRow{QStringLiteral("2"), QStringLiteral("便签 2")});
+    list.detailCalls.front().second.setValue(NoteRow{QStringLiteral("1"), QStringLiteral("便签 1")});
+    QCOMPARE(list.detailId(), std::optional<QString>(QStringLiteral("2")));
+    QVERIFY(!list.isDetailLoading());
+    // Applying another query drops a detail still on its way.
+    auto third = list.loadDetail(QStringLiteral("3"));
+    auto applied = list.applyFilters({});
+    list.detailCalls.back().second.setValue(NoteRow{QStringLiteral("3"), QStringLiteral("便签 3")});
+    QCOMPARE(list.detailId(), std::nullopt);
+}
+
+void TestDesktopListController::selectionIsPrunedOnReload()
+{
+    NoteListController list;
+    auto load = list.load();
+    list.answerPage(1, 2, 4);
+    list.setSelectedIds({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("99")});
+    QCOMPARE(list.selectedIds(), (QSet<QString>{QStringLiteral("1"), QStringLiteral("2")}));
+    auto reload = list.refresh();
+    QVERIFY(list.selectedIds().isEmpty());
+    list.answerPage(2, 2, 4);
+    QVERIFY(list.selectedIds().isEmpty());
+    list.setSelectedIds({QStringLiteral("3")});
+    QCOMPARE(list.selectedIds(), QSet<QString>{QStringLiteral("3")});
+}
+
+void TestDesktopListController::deleteOfTheLastRowStepsBack_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("rowsOnPage");
+    QTest::addColumn<bool>("batch");
+    QTest::addColumn<int>("pageAfter");
+    QTest::newRow("only row of page 3") << 3 << 1 << false << 2;
+    QTest::newRow("every row of page 2") << 2 << 2 << true << 1;
+    QTest::newRow("one of two rows") << 2 << 2 << false << 2;
+    QTest::newRow("only row of page 1") << 1 << 1 << false << 1;
+}
+
+void TestDesktopListController::deleteOfTheLastRowStepsBack()
+{
+    QFETCH(int, page);
+    QFETCH(int, rowsOnPage);
+    QFETCH(bool, batch);
+    QFETCH(int, pageAfter);
+    NoteListController list;
+    auto load = list.changePage(page, 2);
+    list.answerPage(100, rowsOnPage, (page - 1) * 2 + rowsOnPage);
+    const QStringList ids = batch ? list.rowIds() : QStringList{list.rowIds().front()};
+    list.setSelectedIds(QSet<QString>(ids.cbegin(), ids.cend()));
+    auto removal = batch ? list.removeMany(ids + ids) : list.remove(ids.front());
+    QVERIFY(list.isDeleting());
+    QCOMPARE(list.removals, QList<QStringList>{ids});
+    QCOMPARE(list.pageCalls.back().query.pageNum, pageAfter);
+    list.answerPage(1, 1, 1);
+    QVERIFY(!list.isDeleting());
+    QCOMPARE(list.pageNum(), pageAfter);
+    QVERIFY(list.selectedIds().isEmpty());
+}
+
+void TestDesktopListController::deleteRefusedOffThePage()
+{
+    NoteListController list;
+    auto load = list.load();
+    list.answerPage(1, 2, 2);
+    const Outcome<void> refused = awaitOutcome(list.remove(QStringLiteral("7")));
+    QVERIFY(refused.error);
+    QCOMPARE(desktopListFailureText(refused.error), QStringLiteral("当前无法删除，请刷新后重试"));
+    QVERIFY(list.removals.isEmpty());
+    list.removalFailure = QStringLiteral("服务拒绝");
+    const Outcome<void> failed = awaitOutcome(list.remove(QStringLiteral("1")));
+    QCOMPARE(desktopListFailureText(failed.error), QStringLiteral("服务拒绝"));
+    QVERIFY(!list.isDeleting());
+    QCOMPARE(list.rowIds().size(), 2);
+}
+
+void TestDesktopListController::sortFlipsAndRefusesUnknownColumns_data()
+{
+    QTest::addColumn<QStringList>("columns");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("direction");
+    QTest::newRow("new column ascends") << QStringList{"title"} << "title" << "ascending";
+    QTest::newRow("same column flips") << QStringList{"title", "title"} << "title" << "descending";
+    QTest::newRow("and back") << QStringList{"title", "title", "title"} << "title" << "ascending";
+    QTest::newRow("empty is the default") << QStringList{"title", ""} << "date" << "descending";
+}
+
+void TestDesktopListController::sortFlipsAndRefusesUnknownColumns()
+{
+    QFETCH(QStringList, columns);
+    QFETCH(QString, column);
+    QFETCH(QString, direction);
+    NoteListController list;
+    auto paged = list.changePage(3, 2);
+    for (const QString &name : columns) {
+        auto sorted = list.setOrderBy(name);
+    }
+    QCOMPARE(list.sortColumn(), column);
+    QCOMPARE(list.sortDirection(), direction);
+    QCOMPARE(list.pageNum(), 1);
+    const Outcome<void> refused = awaitOutcome(list.setOrderBy(QStringLiteral("secret")));
+    QCOMPARE(desktopListFailureText(refused.error), QStringLiteral("不能按此列排序"));
+    QCOMPARE(list.sortColumn(), column);
+}
+
+void TestDesktopListController::storedContextAppliesOverTheQuery()
+{
+    NoteListController list;
+    auto applied = list.applyStored({{QStringLiteral("keyword"), QStringLiteral("桥")},
+                                     {QStringLiteral("pageSize"), QStringLiteral("20")},
+                                     {QStringLiteral("beginTime"), QStringLiteral("2026-01-01 00:00:00")},
+                                     {QStringLiteral("endTime"), QString()},
+                                     {QStringLiteral("unknown"), QStringLiteral("x")}},
+                                    4, QString(), QString());
+    const NoteQuery &query = list.pageCalls.back().query;
+    QCOMPARE(query.keyword, QStringLiteral("桥"));
+    QCOMPARE(query.pageNum, 4);
+    QCOMPARE(query.pageSize, 20);
+    QCOMPARE(query.beginTime, std::optional<QString>(QStringLiteral("2026-01-01 00:00:00")));
+    QCOMPARE(query.endTime, std::nullopt);
+    // No stored sort column keeps the list's sort.
+    QCOMPARE(query.orderByColumn, QStringLiteral("date"));
+    QVERIFY(list.hasDateRange());
+    QCOMPARE(list.filterValue(QStringLiteral("keyword")), QStringLiteral("桥"));
+}
+
+QTEST_GUILESS_MAIN(TestDesktopListController)
+#include "test_desktop_list_controller.moc"

@@ -1,0 +1,354 @@
+#include "core/list/desktop_list_controller.h"
+#include "kit/desktop_button.h"
+#include "kit/desktop_modal_dialog.h"
+#include "kit/desktop_text_filter.h"
+#include "kit/detail/desktop_detail_dialog.h"
+#include "kit/list/desktop_list_tool_button.h"
+#include "kit/list_page/desktop_list_page.h"
+#include "kit/table/desktop_data_table.h"
+#include "shell/workspace/desktop_workspace_context_controller.h"
+
+#include "support/test_support.h"
+
+#include <QtTest/QtTest>
+#include <QtWidgets/QLabel>
+
+namespace {
+
+using Filters = DesktopWorkspaceContextSnapshot::Filters;
+
+// A small list feature over memory: tools with a name filter and no date range; every reply is
+// immediate.
+struct ToolRow
+{
+    QString id;
+    QString name;
+};
+
+struct ToolQuery
+{
+    int pageNum = 1;
+    int pageSize = 10;
+    QString name;
+    QString orderByColumn = QStringLiteral("name");
+    QString isAsc = QStringLiteral("ascending");
+
+    static QStringList filterKeys() { return {QStringLiteral("name")}; }
+    QString filterValue(const QString &key) const { return key == QLatin1String("name") ? name : QString(); }
+    void setFilterValue(const QString &key, const QString &value)
+    {
+        if (key == QLatin1String("name")) {
+            name = value;
+        }
+    }
+    ToolQuery withPage(int page) const
+    {
+        ToolQuery copy = *this;
+        copy.pageNum = page;
+        return copy;
+    }
+    ToolQuery withOrderBy(const QString &column, const QString &direction) const
+    {
+        ToolQuery copy = *this;
+        copy.orderByColumn = column;
+        copy.isAsc = direction;
+        copy.pageNum = 1;
+        return copy;
+    }
+};
+
+using ToolListBase = DesktopListController<ToolRow, ToolQuery, ToolRow>;
+
+class ToolListController final : public ToolListBase
+{
+public:
+    QList<ToolRow> all;
+    QList<ToolQuery> queries;
+    QList<QStringList> removals;
+
+    ToolListController()
+        : ToolListBase(ToolQuery{}, {{QStringLiteral("name")}, QStringLiteral("name"), QStringLiteral("ascending"),
+                                     QStringLiteral("不能排序")})
+    {
+        for (int i = 1; i <= 12; ++i) {
+            all.append({QString::number(i), QStringLiteral("工具 %1").arg(i)});
+        }
+    }
+
+protected:
+    QCoro::Task<Result> fetchPage(ToolQuery query) override
+    {
+        queries.append(query);
+        QList<ToolRow> matching;
+        for (const ToolRow &row : std::as_const(all)) {
+            if (row.name.contains(query.name)) {
+                matching.append(row);
+            }
+        }
+        co_return Result{matching.mid((query.pageNum - 1) * query.pageSize, query.pageSize), matching.size()};
+    }
+    QCoro::Task<ToolRow> fetchDetail(QString id) override
+    {
+        for (const ToolRow &row : std::as_const(all)) {
+            if (row.id == id) {
+                co_return row;
+            }
+        }
+        throw StateError(QStringLiteral("工具不存在"));
+    }
+    QCoro::Task<void> fetchRemoval(QStringList ids, bool) override
+    {
+        removals.append(ids);
+        all.removeIf([&ids](const ToolRow &row) { return ids.contains(row.id); });
+        co_return;
+    }
+    QString idOf(const ToolRow &row) const override { return row.id; }
+    QString detailIdOf(const ToolRow &row) const override { return row.id; }
+    ToolQuery initialQuery() const override { return ToolQuery{}; }
+};
+
+DesktopListPageDefinition toolDefinition(ToolListController *controller)
+{
+    DesktopListPageDefinition definition;
+    definition.name = QStringLiteral("tool-list");
+    definition.listTitle = QStringLiteral("工具列表");
+    definition.refreshLabel = QStringLiteral("刷新工具列表");
+    definition.filters.texts = {{QStringLiteral("name"), QStringLiteral("工具名称"), QStringLiteral("tool-list-name"),
+                                 QStringLiteral("tool-name")}};
+    definition.columns = [] {
+        DesktopListColumnSpec name;
+        name.key = QStringLiteral("name");
+        name.title = QStringLiteral("名称");
+        return QList<DesktopListColumnSpec>{name};
+    };
+    definition.rows = [controller] {
+        QList<DesktopTableRowData> rows;
+        for (const ToolRow &row : controller->rows()) {
+            rows.append({row.id, {row.name, QString()}, row.name});
+        }
+        return rows;
+    };
+    definition.detail.title = QStringLiteral("工具详情");
+    definition.detail.objectName = QStringLiteral("tool-detail-dialog");
+    definition.detail.content = [controller](DesktopListPage &) -> QWidget * {
+        return new QLabel(controller->detail()->name);
+    };
+    definition.detail.shownName = [controller] { return controller->detail()->name; };
+    definition.detail.deleteLabel = QStringLiteral("删除工具");
+    definition.detail.deleteName = QStringLiteral("tool-detail-delete");
+    definition.remove.dialogName = QStringLiteral("tool-delete-dialog");
+    definition.remove.singleTitle = QStringLiteral("删除工具");
+    definition.remove.batchTitle = QStringLiteral("批量删除工具");
+    definition.remove.singleText = [](const QString &name) { return QStringLiteral("删除“%1”？").arg(name); };
+    definition.remove.batchText = [](int count) { return QStringLiteral("删除 %1 个工具？").arg(count); };
+    return definition;
+}
+
+class ToolListPage final : public DesktopListPage
+{
+public:
+    ToolListPage(ToolListController *controller, DesktopWorkspaceContextController *context,
+                 DesktopListPageActions actions)
+        : DesktopListPage(toolDefinition(controller), controller, context, std::move(actions))
+    {}
+    using DesktopListPage::setActions;
+};
+
+struct ToolWorld
+{
+    ToolListController controller;
+    DesktopWorkspaceContextController context;
+    std::unique_ptr<ToolListPage> page;
+    QStringList edited;
+
+    DesktopListPageActions actions(bool mayDelete = true)
+    {
+        DesktopListPageActions result;
+        result.mayDelete = mayDelete;
+        result.edit = [this](const QString &id, DesktopListEditSource) { edited.append(id); };
+        return result;
+    }
+
+    bool open(DesktopListPageActions pageActions)
+    {
+        page = std::make_unique<ToolListPage>(&controller, &context, std::move(pageActions));
+        page->resize(1200, 800);
+        page->show();
+        return waitUntil([this] { return page->isRestored() && !controller.isLoading(); });
+    }
+    bool open() { return open(actions()); }
+
+    template <typename T>
+    T *find(const QString &name) const
+    {
+        return page->window()->findChild<T *>(name);
+    }
+
+    void tick(const QString &id)
+    {
+        for (const DesktopTableRowData &row : page->table()->rows()) {
+            if (row.id == id) {
+                page->table()->selection().onToggle(row);
+            }
+        }
+    }
+};
+
+} // namespace
+
+class TestDesktopListPage final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void searchAppliesDraftsAndSavesBoth();
+    void reopenedPageComesBackFromItsContext();
+    void columnKeysHaveOneWriterAndOneFormat();
+    void selectionLivesInTheControllerAndFollowsRights();
+    void batchDeleteOfTheLastPageStepsBack();
+    void listWithoutExportShowsNoExportButton();
+    void detailDialogOpensOnTheRowAndDeletes();
+};
+
+void TestDesktopListPage::searchAppliesDraftsAndSavesBoth()
+{
+    ToolWorld world;
+    QVERIFY(world.open());
+    auto *name = world.find<DesktopTextFilter>(QStringLiteral("tool-list-name"));
+    QVERIFY(name);
+    name->setText(QStringLiteral("工具 1"));
+    world.page->search();
+    QVERIFY(waitUntil([&] { return !world.controller.isLoading(); }));
+    QCOMPARE(world.controller.queries.back().name, QStringLiteral("工具 1"));
+    QCOMPARE(world.controller.queries.back().pageNum, 1);
+    // 1, 10, 11, 12.
+    QCOMPARE(world.page->table()->rows().size(), 4);
+    name->setText(QStringLiteral("草稿"));
+    world.page.reset();
+    const Filters filters = world.context.snapshot().filters();
+    QCOMPARE(filters.value(QStringLiteral("name")), QStringLiteral("工具 1"));
+    QCOMPARE(filters.value(QStringLiteral("draft.name")), QStringLiteral("草稿"));
+    QCOMPARE(filters.value(QStringLiteral("pageSize")), QStringLiteral("10"));
+    QVERIFY(!filters.contains(QStringLiteral("beginTime")));
+}
+
+void TestDesktopListPage::reopenedPageComesBackFromItsContext()
+{
+    ToolWorld world;
+    DesktopWorkspaceContextSnapshot::Changes changes;
+    changes.filters = Filters{{QStringLiteral("name"), QStringLiteral("工具")},
+                              {QStringLiteral("draft.name"), QStringLiteral("工具 9")},
+                              {QStringLiteral("pageSize"), QStringLiteral("5")}};
+    changes.page = 2;
+    changes.selectedRowId = QStringLiteral("7");
+    changes.focusedElementKey = QStringLiteral("tool-name");
+    world.context.update(world.context.snapshot().copyWith(changes));
+    QVERIFY(world.open());
+    QCOMPARE(world.controller.queries.size(), 1);
+    QCOMPARE(world.controller.queries.front().pageNum, 2);
+    QCOMPARE(world.controller.queries.front().pageSize, 5);
+    QCOMPARE(world.controller.queries.front().name, QStringLiteral("工具"));
+    QCOMPARE(world.find<DesktopTextFilter>(QStringLiteral("tool-list-name"))->text(), QStringLiteral("工具 9"));
+    QCOMPARE(world.page->highlightedRow(), std::optional<QString>(QStringLiteral("7")));
+    QCOMPARE(world.page->table()->rows().front().id, QStringLiteral("6"));
+}
+
+void TestDesktopListPage::columnKeysHaveOneWriterAndOneFormat()
+{
+    ToolWorld world;
+    DesktopWorkspaceContextSnapshot::Changes changes;
+    changes.filters = Filters{{QStringLiteral("columnWidth.name"), QStringLiteral("150")}};
+    world.context.update(world.context.snapshot().copyWith(changes));
+    QVERIFY(world.open());
+    world.page->search();
+    QVERIFY(waitUntil([&] { return !world.controller.isLoading(); }));
+    // The page's own save writes the column state's keys through the column state: one number form.
+    QCOMPARE(world.context.snapshot().filters().value(QStringLiteral("columnWidth.name")), QStringLiteral("150.0"));
+    QCOMPARE(world.context.snapshot().filters().value(QStringLiteral("visibleColumns")), QStringLiteral("name"));
+}
+
+void TestDesktopListPage::selectionLivesInTheControllerAndFollowsRights()
+{
+    ToolWorld world;
+    QVERIFY(world.open());
+    world.tick(QStringLiteral("2"));
+    world.tick(QStringLiteral("3"));
+    QCOMPARE(world.controller.selectedIds(), (QSet<QString>{QStringLiteral("2"), QStringLiteral("3")}));
+    QCOMPARE(world.page->selectedIds(), world.controller.selectedIds());
+    auto *batch = world.find<DesktopButton>(QStringLiteral("tool-list-batch-delete"));
+    QVERIFY(batch->isVisible());
+    QCOMPARE(batch->text(), QStringLiteral("批量删除（2）"));
+    // Without edit and delete rights nothing can be ticked, and the ticks go.
+    world.page->setActions({});
+    QVERIFY(world.controller.selectedIds().isEmpty());
+    QVERIFY(!world.page->table()->selection().enabled);
+    world.page->setActions(world.actions());
+    world.tick(QStringLiteral("4"));
+    world.find<DesktopButton>(QStringLiteral("tool-list-edit"))->click();
+    QCOMPARE(world.edited, QStringList{QStringLiteral("4")});
+    // A reload keeps no ticks.
+    world.find<DesktopListToolButton>(QStringLiteral("tool-list-refresh"))->click();
+    QVERIFY(waitUntil([&] { return !world.controller.isLoading(); }));
+    QVERIFY(world.controller.selectedIds().isEmpty());
+}
+
+void TestDesktopListPage::batchDeleteOfTheLastPageStepsBack()
+{
+    ToolWorld world;
+    DesktopWorkspaceContextSnapshot::Changes changes;
+    changes.page = 2;
+    world.context.update(world.context.snapshot().copyWith(changes));
+    QVERIFY(world.open());
+    QCOMPARE(world.page->table()->rows().size(), 2);
+    world.tick(QStringLiteral("11"));
+    world.tick(QStringLiteral("12"));
+    world.page->deleteSelected();
+    auto *dialog = world.find<DesktopModalDialog>(QStringLiteral("tool-delete-dialog"));
+    QVERIFY(dialog);
+    QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("desktop-modal-message"))->text(),
+             QStringLiteral("删除 2 个工具？"));
+    QPointer<DesktopModalDialog> shown(dialog);
+    dialog->confirmButton()->click();
+    // Every reply here is immediate, so the question closes inside the click.
+    QVERIFY(waitUntil([&] { return !shown || !shown->isVisible(); }));
+    QVERIFY(waitUntil([&] { return !world.controller.isDeleting() && !world.controller.isLoading(); }));
+    QCOMPARE(world.controller.removals, (QList<QStringList>{{QStringLiteral("11"), QStringLiteral("12")}}));
+    QCOMPARE(world.controller.pageNum(), 1);
+    QCOMPARE(world.context.snapshot().page(), 1);
+    QCOMPARE(world.page->table()->rows().size(), 10);
+}
+
+void TestDesktopListPage::listWithoutExportShowsNoExportButton()
+{
+    ToolWorld world;
+    DesktopListPageActions actions = world.actions();
+    actions.mayExport = true;
+    QVERIFY(world.open(actions));
+    QVERIFY(!world.find<DesktopListToolButton>(QStringLiteral("tool-list-export"))->isVisible());
+    QVERIFY(world.find<DesktopListToolButton>(QStringLiteral("tool-list-refresh"))->isVisible());
+}
+
+void TestDesktopListPage::detailDialogOpensOnTheRowAndDeletes()
+{
+    ToolWorld world;
+    QVERIFY(world.open());
+    world.page->openDetail(QStringLiteral("5"));
+    QVERIFY(waitUntil([&] { return world.page->detailDialog() && !world.controller.isDetailLoading(); }));
+    QCOMPARE(world.context.snapshot().selectedRowId(), std::optional<QString>(QStringLiteral("5")));
+    DesktopButton *remove = nullptr;
+    QVERIFY(waitUntil([&] {
+        remove = world.find<DesktopButton>(QStringLiteral("tool-detail-delete"));
+        return remove != nullptr;
+    }));
+    remove->click();
+    auto *dialog = world.find<DesktopModalDialog>(QStringLiteral("tool-delete-dialog"));
+    QVERIFY(dialog);
+    QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("desktop-modal-message"))->text(), QStringLiteral("删除“工具 5”？"));
+    dialog->confirmButton()->click();
+    // The shown record is gone, so its detail dialog closes with the question.
+    QVERIFY(waitUntil([&] { return !world.page->isDetailOpen(); }));
+    QCOMPARE(world.controller.removals, QList<QStringList>{QStringList{QStringLiteral("5")}});
+}
+
+QTEST_MAIN(TestDesktopListPage)
+#include "test_desktop_list_page.moc"
