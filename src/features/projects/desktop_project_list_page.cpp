@@ -73,16 +73,20 @@ DesktopListFilterSpec filtersOf(const DesktopProjectListPageInputs &inputs)
                                            {approving, QStringLiteral("审批中")},
                                            {QStringLiteral("approved"), QStringLiteral("已通过")},
                                            {QStringLiteral("rejected"), QStringLiteral("已驳回")}}};
-    DesktopListFilterSpec::Select invoice{QStringLiteral("invoiceStatus"), QStringLiteral("发票状态"),
-                                          QStringLiteral("desktop-project-list-invoice-status")};
+    DesktopListFilterSpec::Select invoice;
+    invoice.key = QStringLiteral("invoiceStatus");
+    invoice.label = QStringLiteral("发票状态");
+    invoice.objectName = QStringLiteral("desktop-project-list-invoice-status");
     invoice.dynamicOptions = [controller] {
         return controller ? optionsOf(controller->invoiceStatusLabels()) : QList<QPair<QString, QString>>();
     };
     invoice.available = [controller] {
         return controller && !controller->isInvoiceStatusLoading() && !controller->invoiceStatusError();
     };
-    DesktopListFilterSpec::Select receipt{QStringLiteral("receiptStatus"), QStringLiteral("回款状态"),
-                                          QStringLiteral("desktop-project-list-receipt-status")};
+    DesktopListFilterSpec::Select receipt;
+    receipt.key = QStringLiteral("receiptStatus");
+    receipt.label = QStringLiteral("回款状态");
+    receipt.objectName = QStringLiteral("desktop-project-list-receipt-status");
     receipt.dynamicOptions = [controller] {
         return controller ? optionsOf(controller->receiptStatusLabels()) : QList<QPair<QString, QString>>();
     };

@@ -1,0 +1,102 @@
+#include "kit/desktop_button.h"
+#include "kit/desktop_modal_dialog.h"
+#include "kit/detail/desktop_detail_dialog.h"
+#include "kit/list/desktop_list_tool_button.h"
+#include "project_list_page_world.h"
+
+#include "service/fault.h"
+
+#include <QtTest/QtTest>
+
+namespace {
+
+// Saves what the window shows, dialogs of its overlay included, into the build's artifacts folder.
+bool saveScreen(QWidget *widget, const QString &name)
+{
+    QTest::qWait(50);
+    QDir folder(QCoreApplication::applicationDirPath());
+    folder.cdUp();
+    folder.mkpath(QStringLiteral("artifacts"));
+    const QImage image = widget->window()->grab().toImage();
+    return !image.isNull() && image.save(folder.filePath(QStringLiteral("artifacts/") + name + QStringLiteral(".png")));
+}
+
+QCoro::Task<std::optional<QString>> noPlace()
+{
+    co_return std::nullopt;
+}
+
+} // namespace
+
+// The project list as users meet it, one picture per state, for a look before a change lands.
+class TestProjectScreensScreenshot final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void listStates_data();
+    void listStates();
+    void detailAndDeleteQuestion();
+    void exportInProgress();
+};
+
+void TestProjectScreensScreenshot::listStates_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::addColumn<int>("projects");
+    QTest::addColumn<bool>("failing");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("factory loaded") << false << 23 << false << "project-list-factory";
+    QTest::newRow("av loaded") << true << 23 << false << "project-list-av";
+    QTest::newRow("empty") << false << 0 << false << "project-list-empty";
+    QTest::newRow("failed") << false << 23 << true << "project-list-failed";
+}
+
+void TestProjectScreensScreenshot::listStates()
+{
+    QFETCH(bool, av);
+    QFETCH(int, projects);
+    QFETCH(bool, failing);
+    QFETCH(QString, name);
+    ProjectListPageWorld world(av, generateProjects(projects, av, 1));
+    if (failing) {
+        world.fixture.service.fault("GET", av ? "/av/project/list" : "/erp/project/list",
+                                    Fault::envelopeCode(500, "服务暂不可用"));
+    }
+    QVERIFY(world.open());
+    QCOMPARE(world.page->table()->rows().size(), failing ? 0 : std::min(projects, 10));
+    QVERIFY(saveScreen(world.page.get(), name));
+}
+
+void TestProjectScreensScreenshot::detailAndDeleteQuestion()
+{
+    ProjectListPageWorld world;
+    QVERIFY(world.open());
+    world.page->openDetail(world.page->table()->rows().front().id);
+    QVERIFY(world.idle());
+    DesktopButton *remove = nullptr;
+    QVERIFY(waitUntil([&] {
+        remove = world.find<DesktopButton>(QStringLiteral("desktop-project-detail-delete"));
+        return remove && remove->isVisible();
+    }));
+    QVERIFY(saveScreen(world.page.get(), QStringLiteral("project-detail-dialog")));
+    remove->click();
+    QVERIFY(world.find<DesktopModalDialog>(QStringLiteral("desktop-project-delete-dialog")));
+    QVERIFY(saveScreen(world.page.get(), QStringLiteral("project-delete-question")));
+}
+
+void TestProjectScreensScreenshot::exportInProgress()
+{
+    ProjectListPageWorld world;
+    QVERIFY(world.open());
+    world.page->setSaveLocationChooser([](DesktopSaveDialogRequest) { return noPlace(); });
+    world.fixture.service.fault("GET", "/erp/project/list", Fault::delay(1500));
+    world.find<DesktopListToolButton>(QStringLiteral("desktop-project-list-export"))->click();
+    QVERIFY(waitUntil([&] { return world.page->isExporting(); }));
+    QTest::qWait(200);
+    QVERIFY(saveScreen(world.page.get(), QStringLiteral("project-list-exporting")));
+    QVERIFY(waitUntil([&] { return !world.page->isExporting(); }, std::chrono::seconds(20)));
+}
+
+QTEST_MAIN(TestProjectScreensScreenshot)
+#include "test_project_screens_screenshot.moc"
