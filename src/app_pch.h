@@ -1,4 +1,4 @@
-// Precompiled for every layer: the headers nearly every file includes.
+// Precompiled for the layers above core: the headers nearly every file includes, widgets too.
 #pragma once
 #ifdef __cplusplus
 #include <QtCore/QObject>

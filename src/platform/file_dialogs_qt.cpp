@@ -90,12 +90,22 @@ QCoro::Task<std::optional<QString>> chooseSaveLocation(DesktopSaveDialogRequest 
 
 } // namespace
 
-DesktopFileChooser systemFileChooser()
+DesktopFileChooser nativeFileChooser()
 {
     return [](DesktopFileChooserRequest request) { return chooseFiles(std::move(request)); };
 }
 
-DesktopSaveLocationChooser systemSaveLocationChooser()
+DesktopSaveLocationChooser nativeSaveLocationChooser()
 {
     return [](DesktopSaveDialogRequest request) { return chooseSaveLocation(std::move(request)); };
 }
+
+namespace {
+
+// Core names the system choosers without knowing of widgets; loading this layer puts the native ones there.
+const bool nativeChoosersInstalled = [] {
+    installSystemFileChoosers(nativeFileChooser(), nativeSaveLocationChooser());
+    return true;
+}();
+
+} // namespace

@@ -1,5 +1,5 @@
 #include "core/errors.h"
-#include "platform/file_dialogs.h"
+#include "core/files/desktop_file_choosers.h"
 
 #include "support/test_support.h"
 

@@ -1,6 +1,6 @@
 #include "core/session/secure_session_storage.h"
 #include "core/session/session_registry.h"
-#include "platform/platform_secure_key_value_store.h"
+#include "core/storage/platform_secure_key_value_store.h"
 
 #include "support/test_support.h"
 

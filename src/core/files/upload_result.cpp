@@ -1,6 +1,6 @@
 #include "core/files/upload_result.h"
 
-#include "platform/file_dialogs.h"
+#include "core/files/desktop_file_choosers.h"
 
 #include <QtCore/QStringList>
 

@@ -1,7 +1,7 @@
 #include "core/session/secure_session_storage.h"
 
 #include "core/errors.h"
-#include "platform/platform_secure_key_value_store.h"
+#include "core/storage/platform_secure_key_value_store.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/file_dialogs.h"
+#include "core/files/desktop_file_choosers.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QUrl>

@@ -1,6 +1,6 @@
 #include "features/projects/establish/desktop_project_establish_records.h"
 
-#include "platform/file_dialogs.h"
+#include "core/files/desktop_file_choosers.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/platform_secure_key_value_store.h"
+#include "core/storage/platform_secure_key_value_store.h"
 
 #include "core/async/shared_result.h"
 

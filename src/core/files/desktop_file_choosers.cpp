@@ -1,4 +1,4 @@
-#include "platform/file_dialogs.h"
+#include "core/files/desktop_file_choosers.h"
 
 #include "core/errors.h"
 
@@ -33,7 +33,47 @@ QCoro::Task<QList<DesktopPickedLocalFile>> refuse(std::exception_ptr error)
     co_return {};
 }
 
+struct InstalledChoosers
+{
+    DesktopFileChooser files;
+    DesktopSaveLocationChooser saveLocation;
+};
+
+// Built on first use, so that a platform installing from its own static initialiser finds it.
+InstalledChoosers &installedChoosers()
+{
+    static InstalledChoosers choosers;
+    return choosers;
+}
+
+QCoro::Task<std::optional<QList<DesktopSystemFile>>> noFiles(DesktopFileChooserRequest)
+{
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QString>> noSaveLocation(DesktopSaveDialogRequest)
+{
+    co_return std::nullopt;
+}
+
 } // namespace
+
+void installSystemFileChoosers(DesktopFileChooser files, DesktopSaveLocationChooser saveLocation)
+{
+    installedChoosers() = {std::move(files), std::move(saveLocation)};
+}
+
+DesktopFileChooser systemFileChooser()
+{
+    const DesktopFileChooser &installed = installedChoosers().files;
+    return installed ? installed : DesktopFileChooser(&noFiles);
+}
+
+DesktopSaveLocationChooser systemSaveLocationChooser()
+{
+    const DesktopSaveLocationChooser &installed = installedChoosers().saveLocation;
+    return installed ? installed : DesktopSaveLocationChooser(&noSaveLocation);
+}
 
 const char *DesktopFilePickerException::what() const noexcept
 {

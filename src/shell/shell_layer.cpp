@@ -1,1 +1,0 @@
-// The shell layer's anchor: keeps the library non-empty before its first component lands.
