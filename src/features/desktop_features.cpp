@@ -1,10 +1,94 @@
 #include "features/desktop_features.h"
 
 #include "features/approvals/shell/desktop_approvals_shell_feature.h"
+#include "features/av/shell/desktop_av_counterparts.h"
 #include "features/projects/shell/desktop_projects_shell_feature.h"
+#include "shell/main/desktop_destination_pages.h"
+
+namespace {
+
+using D = DesktopDestination;
+
+struct PlannedDestination
+{
+    D destination;
+    bool padded;
+    QStringList avCounterparts;
+    bool avOnly = false;
+};
+
+// The destinations of features whose pages are not built yet: they show the placeholder, framed and
+// domain-checked as their pages will be. A feature registers its own facts once it exists.
+void registerPlannedDestinations()
+{
+    const QStringList projectManagement = DesktopAvCounterparts::projectManagement();
+    const QStringList workers = DesktopAvCounterparts::workers();
+    const QList<PlannedDestination> planned = {
+        // Messages and warnings.
+        {D::messages, false, {}},
+        {D::warningNotifications, true, {QStringLiteral("av_warning_notifications")}},
+        {D::warningConfiguration, false, {QStringLiteral("av_warning_configuration")}},
+        // Insights.
+        {D::businessDashboard, true, {QStringLiteral("av_business_dashboard")}},
+        {D::customerRanking, true, {QStringLiteral("av_customer_ranking")}},
+        // Project management beyond establishment.
+        {D::projectSettlementList, false, projectManagement},
+        {D::projectSettlement, false, {}},
+        {D::projectCostEntryList, false, projectManagement},
+        {D::projectCostEntry, false, {}},
+        {D::invoiceApplyList, false, projectManagement},
+        {D::invoiceApply, false, {}},
+        {D::reimbursementManagement, false, projectManagement},
+        {D::expenseApply, false, {}},
+        {D::personalPerformance, false, projectManagement},
+        // Payments and payables.
+        {D::projectPaymentList, false, {QStringLiteral("av_payment_project")}},
+        {D::projectPayment, false, {}},
+        {D::generalPaymentList, false, {QStringLiteral("av_payment_general")}},
+        {D::generalPayment, false, {}},
+        {D::projectPayable, false, {QStringLiteral("av_project_payable")}},
+        // Stock.
+        {D::inventory, false, {QStringLiteral("av_inventory")}},
+        {D::inventoryLedger, false, {QStringLiteral("av_inventory")}},
+        {D::inventoryEntry, false, {}},
+        {D::inventoryConsume, false, {}},
+        {D::materialIssueList, false, {QStringLiteral("av_material_issue")}},
+        {D::warehouseInbound, false, {}},
+        {D::warehouseOutbound, false, {}},
+        {D::projectInventoryDashboard, false, {}, true},
+        // Workers.
+        {D::workerAudit, false, workers},
+        {D::workerProfiles, false, workers},
+        {D::workerAttendance, false, workers},
+        {D::workerClockSites, false, workers},
+        {D::avWorkerRoster, false, {}, true},
+        // Finance.
+        {D::laborAccountingList, false, {}},
+        {D::laborAccounting, false, {}},
+        {D::receivableDashboard, false, {}},
+        {D::avOffsetDashboard, false, {}},
+        // Base data.
+        {D::baseRatio, false, {}},
+        {D::supplier, false, {}},
+        {D::materialStandard, false, {}},
+        {D::invoiceProfile, false, {}},
+        {D::invoiceItem, false, {}},
+        {D::invoiceIssuer, false, {}},
+    };
+    for (const PlannedDestination &row : planned) {
+        DesktopDestinationPageFactory facts;
+        facts.padded = row.padded;
+        facts.avCounterparts = row.avCounterparts;
+        facts.avOnly = row.avOnly;
+        DesktopDestinationPages::registerPage(row.destination, std::move(facts));
+    }
+}
+
+} // namespace
 
 void registerDesktopFeatures()
 {
+    registerPlannedDestinations();
     DesktopApprovalsShellFeature::registerModule();
     DesktopProjectsShellFeature::registerModule();
 }

@@ -3,3 +3,17 @@
 // Registers every feature's shell objects and destination pages; once per process, before the first
 // shell is built. Calling it again changes nothing.
 void registerDesktopFeatures();
+
+// The order the feature modules are made and released in within one shell, lower first: a feature
+// whose objects another reads is made before it.
+struct DesktopFeatureRank
+{
+    int creation;
+    int release;
+};
+
+namespace DesktopFeatureRanks {
+// The approval detail that list pages show; released first, as the inbox is.
+inline constexpr DesktopFeatureRank approvals{10, 10};
+inline constexpr DesktopFeatureRank projects{160, 160};
+} // namespace DesktopFeatureRanks

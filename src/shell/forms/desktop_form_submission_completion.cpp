@@ -46,8 +46,3 @@ std::function<void()> DesktopFormTabHandle::completion() const
     const DesktopFormTabHandle handle = *this;
     return [handle] { handle.complete(); };
 }
-
-DesktopFormEditTab DesktopFormEditTab::projectEstablish(const QString &recordId)
-{
-    return {QStringLiteral("project_establish_edit:") + recordId, QStringLiteral("编辑项目")};
-}

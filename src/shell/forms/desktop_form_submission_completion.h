@@ -63,7 +63,4 @@ struct DesktopFormEditTab
 {
     QString id;
     QString title;
-
-    // "project_establish_edit:" and the id, titled "编辑项目".
-    static DesktopFormEditTab projectEstablish(const QString &recordId);
 };

@@ -2,11 +2,9 @@
 
 #include <QtCore/QHash>
 
-#include <initializer_list>
+#include <algorithm>
 
 namespace {
-
-using D = DesktopDestination;
 
 QHash<int, DesktopDestinationPageFactory> &registry()
 {
@@ -14,25 +12,11 @@ QHash<int, DesktopDestinationPageFactory> &registry()
     return factories;
 }
 
-bool anyEnterable(std::initializer_list<const char *> codes,
-                  const std::function<bool(const QString &featureCode)> &canEnter)
+// The pages the shell itself shows fill the host; the pending av workspace has one tab per entry.
+bool isShellPage(DesktopDestination destination)
 {
-    for (const char *code : codes) {
-        if (canEnter(QString::fromLatin1(code))) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool isOneOf(D destination, std::initializer_list<D> destinations)
-{
-    for (D candidate : destinations) {
-        if (candidate == destination) {
-            return true;
-        }
-    }
-    return false;
+    return destination == DesktopDestination::workbench ||
+           destination == DesktopDestination::avPendingWorkspace;
 }
 
 } // namespace
@@ -63,90 +47,38 @@ bool DesktopDestinationPages::isDomainMismatch(
     DesktopDestination destination, bool isAv,
     const std::function<bool(const QString &featureCode)> &canEnter)
 {
-    if (isAv || !canEnter) {
+    const DesktopDestinationPageFactory *facts = find(destination);
+    if (isAv || !canEnter || !facts) {
         return false;
     }
-    switch (destination) {
-    case D::businessDashboard:
-        return canEnter(QStringLiteral("av_business_dashboard"));
-    case D::warningNotifications:
-        return canEnter(QStringLiteral("av_warning_notifications"));
-    case D::warningConfiguration:
-        return canEnter(QStringLiteral("av_warning_configuration"));
-    case D::customerRanking:
-        return canEnter(QStringLiteral("av_customer_ranking"));
-    case D::projectPaymentList:
-        return canEnter(QStringLiteral("av_payment_project"));
-    case D::generalPaymentList:
-        return canEnter(QStringLiteral("av_payment_general"));
-    case D::projectPayable:
-        return canEnter(QStringLiteral("av_project_payable"));
-    case D::materialIssueList:
-        return canEnter(QStringLiteral("av_material_issue"));
-    case D::inventory:
-    case D::inventoryLedger:
-        return canEnter(QStringLiteral("av_inventory"));
-    // Pages whose controllers exist only in an av shell.
-    case D::projectInventoryDashboard:
-    case D::avWorkerRoster:
-        return true;
-    default:
-        break;
-    }
-    if (isOneOf(destination, {D::projectEstablishList, D::projectSettlementList, D::projectCostEntryList,
-                              D::invoiceApplyList, D::reimbursementManagement, D::personalPerformance})) {
-        return anyEnterable({"av_project_establish", "av_project_settlement", "av_invoice_apply",
-                             "av_expense_apply", "av_project_inventory_dashboard", "av_project_cost_entry",
-                             "av_personal_performance"},
-                            canEnter);
-    }
-    if (isOneOf(destination, {D::workerAudit, D::workerProfiles, D::workerAttendance, D::workerClockSites})) {
-        return anyEnterable(
-            {"av_worker_member_audit", "av_worker_profiles", "av_worker_attendance", "av_worker_clock_sites"},
-            canEnter);
-    }
-    return false;
+    return facts->avOnly ||
+           std::any_of(facts->avCounterparts.cbegin(), facts->avCounterparts.cend(), canEnter);
 }
 
-bool DesktopDestinationPages::isUnpadded(DesktopDestination destination, const QString &approvalTab)
+bool DesktopDestinationPages::isUnpadded(DesktopDestination destination)
 {
-    if (destination == D::approvalInbox) {
-        return approvalTab == QLatin1String("mine") || approvalTab == QLatin1String("wait") ||
-               approvalTab == QLatin1String("done") || approvalTab == QLatin1String("copy");
-    }
-    if (isOneOf(destination, {D::workbench, D::messages, D::inventory, D::inventoryLedger, D::workerAudit,
-                              D::workerProfiles, D::workerAttendance, D::workerClockSites, D::baseRatio,
-                              D::supplier, D::materialStandard, D::invoiceProfile, D::invoiceItem,
-                              D::invoiceIssuer, D::warningConfiguration})) {
+    if (isShellPage(destination)) {
         return true;
     }
-    // The pages that fill the host themselves.
-    return isOneOf(destination, {D::projectInventoryDashboard,
-                                 D::projectEstablishList,
-                                 D::avWorkerRoster,
-                                 D::avOffsetDashboard,
-                                 D::avPendingWorkspace,
-                                 D::projectEstablish,
-                                 D::projectPaymentList,
-                                 D::generalPaymentList,
-                                 D::projectSettlementList,
-                                 D::projectCostEntryList,
-                                 D::projectPayable,
-                                 D::receivableDashboard,
-                                 D::personalPerformance,
-                                 D::projectCostEntry,
-                                 D::projectPayment,
-                                 D::generalPayment,
-                                 D::projectSettlement,
-                                 D::expenseApply,
-                                 D::reimbursementManagement,
-                                 D::invoiceApplyList,
-                                 D::invoiceApply,
-                                 D::materialIssueList,
-                                 D::laborAccountingList,
-                                 D::laborAccounting,
-                                 D::warehouseInbound,
-                                 D::warehouseOutbound,
-                                 D::inventoryEntry,
-                                 D::inventoryConsume});
+    const DesktopDestinationPageFactory *facts = find(destination);
+    return facts && !facts->padded;
+}
+
+bool DesktopDestinationPages::isSelectedByTab(DesktopDestination destination)
+{
+    if (destination == DesktopDestination::avPendingWorkspace) {
+        return true;
+    }
+    const DesktopDestinationPageFactory *facts = find(destination);
+    return facts && facts->selectedByTab;
+}
+
+std::optional<DesktopFormEditTab> DesktopDestinationPages::editTab(DesktopDestination destination,
+                                                                   const QString &recordId)
+{
+    const DesktopDestinationPageFactory *facts = find(destination);
+    if (!facts || facts->editTabPrefix.isEmpty()) {
+        return std::nullopt;
+    }
+    return DesktopFormEditTab{facts->editTabPrefix + recordId, facts->editTabTitle};
 }

@@ -19,14 +19,9 @@ bool DesktopShellAccessCallbacks::isAv() const
     return m_scope.businessDomain() == ManagementBusinessDomain::av;
 }
 
-QString DesktopShellAccessCallbacks::projectFeature(const QString &code) const
+QString DesktopShellAccessCallbacks::domainFeature(const QString &code) const
 {
     return isAv() ? QStringLiteral("av_") + code : code;
-}
-
-QString DesktopShellAccessCallbacks::clockSiteFeature() const
-{
-    return projectFeature(QStringLiteral("worker_clock_sites"));
 }
 
 bool DesktopShellAccessCallbacks::current() const
@@ -67,6 +62,15 @@ DesktopShellAccessCallbacks::Check DesktopShellAccessCallbacks::actionCheck(cons
     };
 }
 
+DesktopShellAccessCallbacks::Check
+DesktopShellAccessCallbacks::enteredActionCheck(const QString &featureCode, DesktopFeatureAction action) const
+{
+    return [this, featureCode, action] {
+        return current() && catalog()->canEnterFeature(featureCode) &&
+               catalog()->canPerformFeatureAction(featureCode, action);
+    };
+}
+
 DesktopShellAccessCallbacks::ActionCheck
 DesktopShellAccessCallbacks::featureActionCheck(const QString &featureCode) const
 {
@@ -92,30 +96,6 @@ DesktopShellAccessCallbacks::codeActionCheck(DesktopFeatureAction action) const
 DesktopShellAccessCallbacks::Check DesktopShellAccessCallbacks::sessionCurrent() const
 {
     return [this] { return current(); };
-}
-
-DesktopShellAccessCallbacks::Check DesktopShellAccessCallbacks::warningRuleRead() const
-{
-    return readCheck(projectFeature(QStringLiteral("warning_configuration")));
-}
-
-DesktopShellAccessCallbacks::Check DesktopShellAccessCallbacks::warningRuleEdit() const
-{
-    return actionCheck(projectFeature(QStringLiteral("warning_configuration")), DesktopFeatureAction::edit);
-}
-
-DesktopShellAccessCallbacks::Check DesktopShellAccessCallbacks::workflowDefinitionCurrent() const
-{
-    return readCheck(QStringLiteral("workflow_definition"));
-}
-
-DesktopShellAccessCallbacks::Check DesktopShellAccessCallbacks::canDeleteWorkflowDefinition() const
-{
-    return [this] {
-        const QString code = QStringLiteral("workflow_definition");
-        return current() && catalog()->canEnterFeature(code) &&
-               catalog()->canPerformFeatureAction(code, DesktopFeatureAction::delete_);
-    };
 }
 
 std::function<QString()> DesktopShellAccessCallbacks::currentUserId() const

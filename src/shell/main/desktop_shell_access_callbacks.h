@@ -33,13 +33,14 @@ public:
 
     bool isAv() const;
     // "av_" ahead of the code in an av shell.
-    QString projectFeature(const QString &code) const;
-    QString clockSiteFeature() const;
+    QString domainFeature(const QString &code) const;
 
     // Entering the feature.
     Check readCheck(const QString &featureCode, bool scoped = true) const;
     // Performing the action on the feature.
     Check actionCheck(const QString &featureCode, DesktopFeatureAction action, bool scoped = true) const;
+    // Performing the action only while entering the feature is allowed too.
+    Check enteredActionCheck(const QString &featureCode, DesktopFeatureAction action) const;
     // Performing a given action on a fixed feature (the worker roster's form).
     ActionCheck featureActionCheck(const QString &featureCode) const;
     // Entering, or performing the action on, a feature given at call time.
@@ -47,13 +48,6 @@ public:
     CodeCheck codeActionCheck(DesktopFeatureAction action) const;
     // Only whether the shell still serves the current session.
     Check sessionCurrent() const;
-
-    // The warning configuration's checks, which follow the shell's domain.
-    Check warningRuleRead() const;
-    Check warningRuleEdit() const;
-    // The workflow definitions: entering, and deleting only while entering is allowed.
-    Check workflowDefinitionCurrent() const;
-    Check canDeleteWorkflowDefinition() const;
 
     // The signed-in user's id, or "" while no profile is loaded.
     std::function<QString()> currentUserId() const;

@@ -19,6 +19,20 @@ DesktopShellFeature::DesktopShellFeature(QObject *parent)
 
 DesktopShellFeature::~DesktopShellFeature() = default;
 
+bool DesktopShellFeature::isTabBusy(const QString &) const
+{
+    return false;
+}
+
+void DesktopShellFeature::beforeTabsClose(const QStringList &) {}
+
+bool DesktopShellFeature::handleEscape(DesktopDestination)
+{
+    return false;
+}
+
+void DesktopShellFeature::entryOpened(const DesktopNavigationEntry &, DesktopEntryOpening) {}
+
 void DesktopShellFeatureModules::registerModule(DesktopShellFeatureModule module)
 {
     unregisterModule(module.name);

@@ -1,16 +1,30 @@
 #pragma once
 
+#include "shell/navigation/desktop_destination.h"
+
 #include <QtCore/QObject>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <functional>
 #include <vector>
 
+class DesktopNavigationEntry;
 class DesktopShellState;
+
+// How an entry came to the front.
+enum class DesktopEntryOpening
+{
+    // The user opened it or picked its tab.
+    picked,
+    // The router followed the tabs to it after another tab closed.
+    restored,
+};
 
 // What one feature keeps alive in one shell: its controllers, page contexts, openers and dialog
 // flags. The shell state makes it with the state's other objects and releases it when disposed;
 // features below the shell reach their own objects through the state without the shell knowing them.
+// The state asks every feature the questions below in creation order; the defaults change nothing.
 class DesktopShellFeature : public QObject
 {
     Q_OBJECT
@@ -22,6 +36,16 @@ public:
 
     // Removes its listeners and disposes what it holds; the state calls it once, in release order.
     virtual void dispose() = 0;
+
+    // Whether work of the feature's own still runs in the tab, so the tab must not close; the first
+    // feature answering true refuses the close.
+    virtual bool isTabBusy(const QString &tabId) const;
+    // The tabs close now, after the busy check and the discard question: drop what is kept for them.
+    virtual void beforeTabsClose(const QStringList &tabIds);
+    // Escape on the destination the router shows; true when handled, which ends the walk.
+    virtual bool handleEscape(DesktopDestination destination);
+    // The entry came to the front, its tab active and the router on it.
+    virtual void entryOpened(const DesktopNavigationEntry &entry, DesktopEntryOpening how);
 };
 
 // How a feature's objects join a shell state.

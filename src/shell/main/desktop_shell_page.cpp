@@ -180,7 +180,7 @@ void DesktopShellPage::rebuild()
     sidebar.collapsed = state->sidebarCollapsed();
     sidebar.destination = destination;
     sidebar.activeTabId = workspace->activeId();
-    sidebar.approvalTab = state->approvalTab();
+    sidebar.selectedByTab = DesktopDestinationPages::isSelectedByTab(destination);
     if (!state->isDisposed()) {
         DesktopNavigationCatalog *catalog = state->navigation();
         sidebar.sections = catalog->sections();
@@ -262,7 +262,7 @@ void DesktopShellPage::rebuildHost()
         if (!page) {
             page = new DesktopPlaceholderPage(title);
         }
-        return DesktopDestinationPages::isUnpadded(destination, m_state->approvalTab()) ? page : padded(page);
+        return DesktopDestinationPages::isUnpadded(destination) ? page : padded(page);
     };
     if (factory && factory->refresh && !mismatch) {
         update.refresh = [factory, request](QWidget *page) {

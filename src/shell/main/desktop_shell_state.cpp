@@ -5,6 +5,7 @@
 #include "core/profile/desktop_user_profile_controller.h"
 #include "core/session/session_registry.h"
 #include "shell/company/desktop_company_controller.h"
+#include "shell/main/desktop_destination_pages.h"
 #include "shell/main/desktop_shell_access_callbacks.h"
 #include "shell/main/desktop_shell_feature.h"
 #include "shell/main/desktop_shell_form_completion_host.h"
@@ -15,8 +16,6 @@
 #include <algorithm>
 
 namespace {
-
-const QString warningConfigurationCode = QStringLiteral("warning_configuration");
 
 template <typename T>
 T *assigned(T *object, const char *field)
@@ -67,7 +66,6 @@ DesktopShellState::DesktopShellState(DesktopMainScreenArguments arguments, Deskt
 
     DesktopShellAccessGates::Hooks hooks;
     hooks.isCurrent = [this] { return isCurrent(); };
-    hooks.loadApprovalTabAndRestore = [this] { loadApprovalList(m_approvalTab); };
     m_gates = std::make_unique<DesktopShellAccessGates>(m_arguments.scope, m_navigation, m_workerManagement,
                                                         std::move(hooks));
 
@@ -199,11 +197,6 @@ std::optional<QString> DesktopShellState::editRecordId(const QString &tabId) con
     return *found;
 }
 
-std::optional<QString> DesktopShellState::projectEditId() const
-{
-    return editRecordId(m_workspace->activeId());
-}
-
 void DesktopShellState::openEditTab(const DesktopNavigationEntry &entry, const QString &recordId)
 {
     if (!isCurrent()) {
@@ -211,6 +204,14 @@ void DesktopShellState::openEditTab(const DesktopNavigationEntry &entry, const Q
     }
     m_editRecordIds.insert(entry.id(), recordId);
     openNavigationEntry(entry, false);
+}
+
+void DesktopShellState::openEditTab(DesktopDestination destination, const QString &recordId)
+{
+    if (const std::optional<DesktopFormEditTab> tab =
+            DesktopDestinationPages::editTab(destination, recordId)) {
+        openEditTab(DesktopNavigationEntry(tab->id, tab->title, destination), recordId);
+    }
 }
 
 void DesktopShellState::closeFormTab(const QString &tabId)
@@ -224,11 +225,6 @@ void DesktopShellState::closeFormTab(const QString &tabId)
     syncRouterToWorkspace();
 }
 
-void DesktopShellState::setApprovalListLoader(std::function<void(const QString &key)> loader)
-{
-    m_approvalListLoader = std::move(loader);
-}
-
 QString DesktopShellState::currentTitle() const
 {
     const DesktopDestination destination = router() ? router()->destination() : DesktopDestination::workbench;
@@ -237,20 +233,6 @@ QString DesktopShellState::currentTitle() const
         return active ? active->title() : QString();
     }
     return desktopDestinationTitle(destination);
-}
-
-QString DesktopShellState::approvalKeyOf(const QString &entryId)
-{
-    if (entryId == QLatin1String("todo_finish")) {
-        return QStringLiteral("done");
-    }
-    if (entryId == QLatin1String("todo_copy")) {
-        return QStringLiteral("copy");
-    }
-    if (entryId == QLatin1String("todo_apply")) {
-        return QStringLiteral("mine");
-    }
-    return QStringLiteral("wait");
 }
 
 bool DesktopShellState::canOpenRouterEntry(const DesktopNavigationEntry &entry) const
@@ -270,23 +252,11 @@ bool DesktopShellState::isGlobalTab(const DesktopNavigationEntry &entry) const
     return m_globalTabIds.contains(entry.id());
 }
 
-void DesktopShellState::noteApprovalTab(const DesktopNavigationEntry &entry, bool *loadAfter)
+void DesktopShellState::showEntry(const DesktopNavigationEntry &entry, DesktopEntryOpening how)
 {
-    if (entry.destination() != DesktopDestination::approvalInbox) {
-        return;
-    }
-    const QString key = approvalKeyOf(entry.id());
-    if (m_approvalTab != key) {
-        m_approvalTab = key;
-        *loadAfter = true;
-        emit rebuildRequested();
-    }
-}
-
-void DesktopShellState::loadApprovalList(const QString &key)
-{
-    if (m_approvalListLoader && isCurrent()) {
-        m_approvalListLoader(key);
+    router()->open(entry);
+    for (const FeatureSlot &slot : m_features) {
+        slot.object->entryOpened(entry, how);
     }
 }
 
@@ -302,12 +272,7 @@ void DesktopShellState::openNavigationEntry(const DesktopNavigationEntry &entry,
         m_globalTabIds.insert(entry.id());
     }
     m_workspace->open(entry);
-    bool loadAfter = false;
-    noteApprovalTab(entry, &loadAfter);
-    router()->open(entry);
-    if (loadAfter) {
-        loadApprovalList(m_approvalTab);
-    }
+    showEntry(entry, DesktopEntryOpening::picked);
 }
 
 void DesktopShellState::activateWorkspaceEntry(const DesktopNavigationEntry &entry)
@@ -319,12 +284,7 @@ void DesktopShellState::activateWorkspaceEntry(const DesktopNavigationEntry &ent
         return;
     }
     m_workspace->activate(entry.id());
-    bool loadAfter = false;
-    noteApprovalTab(entry, &loadAfter);
-    router()->open(entry);
-    if (loadAfter) {
-        loadApprovalList(m_approvalTab);
-    }
+    showEntry(entry, DesktopEntryOpening::picked);
 }
 
 void DesktopShellState::openWorkbenchFromTab()
@@ -356,10 +316,7 @@ void DesktopShellState::syncRouterToWorkspace()
         router()->openWorkbench();
         return;
     }
-    if (active->destination() == DesktopDestination::approvalInbox) {
-        m_approvalTab = approvalKeyOf(active->id());
-    }
-    router()->open(*active);
+    showEntry(*active, DesktopEntryOpening::restored);
 }
 
 void DesktopShellState::reconcileWorkspaceWithRouter()
@@ -443,9 +400,10 @@ void DesktopShellState::handleEscape()
         return;
     }
     const DesktopDestination destination = router()->destination();
-    if (destination == DesktopDestination::inventoryEntry ||
-        destination == DesktopDestination::inventoryConsume) {
-        closeActiveWorkspace();
+    for (const FeatureSlot &slot : m_features) {
+        if (slot.object->handleEscape(destination)) {
+            return;
+        }
     }
 }
 
@@ -506,13 +464,14 @@ QCoro::Task<void> DesktopShellState::runClose(QPointer<DesktopShellState> self, 
     if (targets.isEmpty()) {
         co_return;
     }
-    const QString messagesId = QString::fromUtf16(DesktopTabIds::messages);
-    const bool anyBusy = std::any_of(targets.cbegin(), targets.cend(), [workspace](const QString &target) {
-        return workspace->isBusy(target);
-    });
-    const bool messageBusy = targets.contains(messagesId) && self->m_closeHooks.messageDetailBusy &&
-                             self->m_closeHooks.messageDetailBusy();
-    if (anyBusy || messageBusy) {
+    const std::vector<FeatureSlot> &features = self->m_features;
+    const bool anyBusy =
+        std::any_of(targets.cbegin(), targets.cend(), [workspace, &features](const QString &target) {
+            return workspace->isBusy(target) ||
+                   std::any_of(features.cbegin(), features.cend(),
+                               [&target](const FeatureSlot &slot) { return slot.object->isTabBusy(target); });
+        });
+    if (anyBusy) {
         if (self->m_closeHooks.refuse) {
             self->m_closeHooks.refuse(busyCloseMessage());
         }
@@ -536,12 +495,8 @@ QCoro::Task<void> DesktopShellState::runClose(QPointer<DesktopShellState> self, 
             co_return;
         }
     }
-    if (targets.contains(messagesId) && self->m_closeHooks.closeMessageDetail) {
-        self->m_closeHooks.closeMessageDetail();
-    }
-    if (targets.contains(self->callbacks().projectFeature(warningConfigurationCode)) &&
-        self->m_closeHooks.discardWarningRuleEdits) {
-        self->m_closeHooks.discardWarningRuleEdits();
+    for (const FeatureSlot &slot : self->m_features) {
+        slot.object->beforeTabsClose(targets);
     }
     self->m_workspace->close(targets);
     for (const QString &target : targets) {

@@ -3,6 +3,7 @@
 #include "core/session/management_domain_scope.h"
 #include "core/tenant/api_get_operation.h"
 #include "shell/app/desktop_main_screen_factory.h"
+#include "shell/main/desktop_shell_feature.h"
 #include "shell/navigation/desktop_navigation_catalog.h"
 #include "shell/navigation/desktop_navigation_entry.h"
 #include "shell/navigation/desktop_workspace_controller.h"
@@ -23,7 +24,6 @@
 class ApiClient;
 class DesktopCompanyController;
 class DesktopFormCompletionHost;
-class DesktopShellFeature;
 class DesktopShellAccessCallbacks;
 class DesktopShellAccessGates;
 class DesktopUserProfileController;
@@ -59,11 +59,6 @@ public:
         std::function<void(const QString &message)> refuse;
         // Asks before unsaved changes of the titled tabs are dropped; true discards.
         std::function<QCoro::Task<bool>(QStringList titles)> confirmDiscard;
-        // Whether the message workspace's open notice is submitting, and its closing.
-        std::function<bool()> messageDetailBusy;
-        std::function<void()> closeMessageDetail;
-        // Drops the unsaved rule edits of the warning configuration.
-        std::function<void()> discardWarningRuleEdits;
     };
 
     static QString busyCloseMessage();
@@ -107,28 +102,23 @@ public:
     // A feature's objects changed: the screen shows the state anew.
     void featureChanged();
 
-    const QString &approvalTab() const { return m_approvalTab; }
     bool sidebarCollapsed() const { return m_sidebarCollapsed; }
     const QSet<QString> &globalTabIds() const { return m_globalTabIds; }
     // The record an edit tab edits, kept until that tab's submission completes.
     void setEditRecordId(const QString &tabId, const QString &recordId);
     std::optional<QString> editRecordId(const QString &tabId) const;
-    std::optional<QString> projectEditId() const;
     // Opens an edit tab for a record without the catalog check; opening it again re-activates it.
     void openEditTab(const DesktopNavigationEntry &entry, const QString &recordId);
+    // The same for the edit tab the destination registered; nothing when it registered none.
+    void openEditTab(DesktopDestination destination, const QString &recordId);
     // A saved form's tab closes at once, without the close protection, and forgets its record.
     void closeFormTab(const QString &tabId);
     // Form completion over this shell's tabs.
     DesktopFormCompletionHost &formCompletion() const { return *m_formCompletion; }
     void setCloseHooks(CloseHooks hooks) { m_closeHooks = std::move(hooks); }
-    // Loads the approval list of a key and restores its selection; empty until the inbox exists.
-    void setApprovalListLoader(std::function<void(const QString &key)> loader);
 
     // The title the top bar shows for the router's destination.
     QString currentTitle() const;
-    // The approval list an entry of the task section shows.
-    static QString approvalKeyOf(const QString &entryId);
-
     void openNavigationEntry(const DesktopNavigationEntry &entry, bool requiresCatalogAccess = true);
     bool canOpenRouterEntry(const DesktopNavigationEntry &entry) const;
     bool isGlobalTab(const DesktopNavigationEntry &entry) const;
@@ -160,8 +150,8 @@ private:
     void changed();
     void workspaceChanged();
     bool pruneAllowed() const;
-    void noteApprovalTab(const DesktopNavigationEntry &entry, bool *loadAfter);
-    void loadApprovalList(const QString &key);
+    // Brings the entry to the front in the router and tells the features.
+    void showEntry(const DesktopNavigationEntry &entry, DesktopEntryOpening how);
     static QCoro::Task<void> runClose(QPointer<DesktopShellState> self, QString id,
                                       DesktopWorkspaceCloseCommand command);
 
@@ -190,11 +180,8 @@ private:
     DesktopNavigationCatalog *m_navigation = nullptr;
     std::unique_ptr<DesktopShellAccessGates> m_gates;
 
-    QString m_approvalTab = QStringLiteral("wait");
-    QHash<QString, std::optional<QString>> m_approvalSelection;
     QHash<QString, QString> m_editRecordIds;
     QSet<QString> m_globalTabIds;
     bool m_sidebarCollapsed = false;
     CloseHooks m_closeHooks;
-    std::function<void(const QString &key)> m_approvalListLoader;
 };

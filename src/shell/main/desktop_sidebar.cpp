@@ -9,7 +9,6 @@
 #include "shell/main/desktop_shell_icons.h"
 #include "shell/main/desktop_shell_sidebar_group.h"
 #include "shell/main/desktop_shell_sidebar_item.h"
-#include "shell/main/desktop_shell_state.h"
 
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
@@ -117,16 +116,10 @@ QString DesktopSidebar::footerText()
 
 bool DesktopSidebar::isEntrySelected(const DesktopNavigationEntry &entry, const DesktopSidebarInputs &inputs)
 {
-    switch (entry.destination()) {
-    case DesktopDestination::avPendingWorkspace:
-        return inputs.destination == DesktopDestination::avPendingWorkspace &&
-               inputs.activeTabId == entry.id();
-    case DesktopDestination::approvalInbox:
-        return inputs.destination == DesktopDestination::approvalInbox &&
-               inputs.approvalTab == DesktopShellState::approvalKeyOf(entry.id());
-    default:
-        return entry.destination() == inputs.destination;
+    if (entry.destination() != inputs.destination) {
+        return false;
     }
+    return !inputs.selectedByTab || inputs.activeTabId == entry.id();
 }
 
 std::optional<QString> DesktopSidebar::sectionWithSelection() const
@@ -147,7 +140,7 @@ void DesktopSidebar::setInputs(const DesktopSidebarInputs &inputs)
     const bool searchAgain = first || !sameSections(inputs.sections, m_inputs.sections) ||
                              inputs.destination != m_inputs.destination ||
                              inputs.activeTabId != m_inputs.activeTabId ||
-                             inputs.approvalTab != m_inputs.approvalTab;
+                             inputs.selectedByTab != m_inputs.selectedByTab;
     m_inputs = inputs;
     m_hasInputs = true;
     if (searchAgain) {

@@ -19,7 +19,8 @@ struct DesktopSidebarInputs
     bool collapsed = false;
     DesktopDestination destination = DesktopDestination::workbench;
     QString activeTabId;
-    QString approvalTab = QStringLiteral("wait");
+    // Several entries share the destination: the one of the active tab is selected.
+    bool selectedByTab = false;
     int waitingCount = 0;
     int unreadTotal = 0;
     // The catalog's visible sections in catalog order, and its state.

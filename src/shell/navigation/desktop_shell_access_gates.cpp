@@ -93,9 +93,14 @@ bool DesktopShellAccessGates::isAv() const
     return m_scope.businessDomain() == ManagementBusinessDomain::av;
 }
 
-QString DesktopShellAccessGates::projectFeature(const QString &code) const
+QString DesktopShellAccessGates::domainFeature(const QString &code) const
 {
     return isAv() ? QStringLiteral("av_") + code : code;
+}
+
+void DesktopShellAccessGates::setLoadApprovalTabAndRestore(std::function<void()> load)
+{
+    m_hooks.loadApprovalTabAndRestore = std::move(load);
 }
 
 bool DesktopShellAccessGates::canWriteInventory() const
@@ -162,7 +167,7 @@ void DesktopShellAccessGates::syncAccessLoads()
     }
     if (m_hooks.setWarningAccess) {
         m_hooks.setWarningAccess(
-            m_catalog->canEnterFeature(projectFeature(QStringLiteral("warning_notifications"))));
+            m_catalog->canEnterFeature(domainFeature(QStringLiteral("warning_notifications"))));
     }
     if (!m_catalog) {
         return;

@@ -41,7 +41,7 @@ public:
 
     bool isAv() const;
     // "av_" ahead of the code in an av shell, the code itself in a factory shell.
-    QString projectFeature(const QString &code) const;
+    QString domainFeature(const QString &code) const;
     // Writing stock needs the inventory's create right in the av domain only.
     bool canWriteInventory() const;
 
@@ -58,6 +58,9 @@ public:
     // Tells the unread controller whether warnings count, and starts the approval list and the
     // worker console menu loads when access to them has just been gained.
     void syncAccessLoads();
+
+    // The feature that owns the approval list lends its load once it exists; empty clears it.
+    void setLoadApprovalTabAndRestore(std::function<void()> load);
 
     bool waitingTasksAccessible() const { return m_waitingTasksAccessible; }
     bool workerMenuLoadable() const { return m_workerMenuLoadable; }

@@ -1,9 +1,11 @@
+#include "features/desktop_features.h"
 #include "kit/desktop_button.h"
 #include "kit/desktop_modal_dialog.h"
 #include "kit/desktop_modal_stack.h"
 #include "shell/forms/desktop_business_form_dialog.h"
 #include "shell/forms/desktop_form_dialog_opener.h"
 #include "shell/forms/desktop_form_submission_completion.h"
+#include "shell/main/desktop_destination_pages.h"
 #include "shell/workspace/desktop_workspace_edit_scope.h"
 #include "support/test_support.h"
 
@@ -12,6 +14,13 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
+
+// The project form's edit tab as the projects feature registers it.
+DesktopFormEditTab projectEditTab(const QString &recordId)
+{
+    registerDesktopFeatures();
+    return DesktopDestinationPages::editTab(DesktopDestination::projectEstablish, recordId).value();
+}
 
 class FakeShell final : public DesktopFormCompletionHost
 {
@@ -84,7 +93,7 @@ void TestDesktopFormMachinery::completion_data()
     QTest::addColumn<bool>("seeded");
     QTest::addColumn<QStringList>("log");
     QTest::addColumn<QString>("active");
-    const QString form = DesktopFormEditTab::projectEstablish(QStringLiteral("501")).id;
+    const QString form = projectEditTab(QStringLiteral("501")).id;
     QTest::newRow("back to the list")
         << true << true << false << QStringList{"closed " + form, "reload", "activated project_establish"}
         << "project_establish";
@@ -102,7 +111,7 @@ void TestDesktopFormMachinery::completion()
     QFETCH(bool, seeded);
     QFETCH(QStringList, log);
     QFETCH(QString, active);
-    const DesktopFormEditTab tab = DesktopFormEditTab::projectEstablish(QStringLiteral("501"));
+    const DesktopFormEditTab tab = projectEditTab(QStringLiteral("501"));
     QCOMPARE(tab.title, QStringLiteral("编辑项目"));
     FakeShell shell;
     shell.tabs = {QStringLiteral("other"), tab.id};

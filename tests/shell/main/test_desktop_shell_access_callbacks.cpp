@@ -89,11 +89,12 @@ void TestDesktopShellAccessCallbacks::domainFeatureCodes()
     CallbackWorld w(av ? ManagementBusinessDomain::av : ManagementBusinessDomain::factory);
     const DesktopShellAccessCallbacks &callbacks = w.state->callbacks();
     QCOMPARE(callbacks.isAv(), av);
-    QCOMPARE(callbacks.projectFeature(QStringLiteral("warning_configuration")), warning);
-    QCOMPARE(callbacks.clockSiteFeature(), clockSites);
+    QCOMPARE(callbacks.domainFeature(QStringLiteral("warning_configuration")), warning);
+    QCOMPARE(callbacks.domainFeature(QStringLiteral("worker_clock_sites")), clockSites);
     w.world.loadAll(w.scope, {QStringLiteral("*:*:*")}, {}, AccessWorld::menuGranting({warning}));
-    QVERIFY(callbacks.warningRuleRead()());
-    QVERIFY(callbacks.warningRuleEdit()());
+    const QString rules = callbacks.domainFeature(QStringLiteral("warning_configuration"));
+    QVERIFY(callbacks.readCheck(rules)());
+    QVERIFY(callbacks.actionCheck(rules, DesktopFeatureAction::edit)());
 }
 
 void TestDesktopShellAccessCallbacks::workflowDeleteNeedsEntering()
@@ -102,11 +103,14 @@ void TestDesktopShellAccessCallbacks::workflowDeleteNeedsEntering()
     w.world.loadAll(w.scope, {QStringLiteral("*:*:*")}, {},
                     AccessWorld::menuGranting({QStringLiteral("workflow_definition")}));
     const DesktopShellAccessCallbacks &callbacks = w.state->callbacks();
-    QVERIFY(callbacks.workflowDefinitionCurrent()());
-    QVERIFY(callbacks.canDeleteWorkflowDefinition()());
+    const QString definitions = QStringLiteral("workflow_definition");
+    const auto entering = callbacks.readCheck(definitions);
+    const auto deleting = callbacks.enteredActionCheck(definitions, DesktopFeatureAction::delete_);
+    QVERIFY(entering());
+    QVERIFY(deleting());
     w.world.loadMenu(w.scope, {});
-    QVERIFY(!callbacks.workflowDefinitionCurrent()());
-    QVERIFY(!callbacks.canDeleteWorkflowDefinition()());
+    QVERIFY(!entering());
+    QVERIFY(!deleting());
 }
 
 void TestDesktopShellAccessCallbacks::currentUserIdIsEmptyBeforeTheProfile()

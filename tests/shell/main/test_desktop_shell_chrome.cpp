@@ -256,7 +256,7 @@ void TestDesktopShellChrome::selectionFollowsTheDestination()
     inputs.sections = demoSections();
     inputs.destination = D::approvalInbox;
     inputs.activeTabId = QStringLiteral("todo_finish");
-    inputs.approvalTab = QStringLiteral("done");
+    inputs.selectedByTab = true;
     inputs.unreadTotal = 120;
     sidebar.setInputs(inputs);
     settle();
@@ -272,6 +272,7 @@ void TestDesktopShellChrome::selectionFollowsTheDestination()
     // An edit tab of the same destination keeps the list item selected and its section expanded.
     inputs.destination = D::projectPaymentList;
     inputs.activeTabId = QStringLiteral("payment_project_edit:9");
+    inputs.selectedByTab = false;
     sidebar.setInputs(inputs);
     settle();
     QCOMPARE(sidebar.expandedSection(), std::optional<QString>(QStringLiteral("付款申请")));

@@ -1,3 +1,4 @@
+#include "features/desktop_features.h"
 #include "shell/main/desktop_shell_sidebar_group.h"
 
 #include "shell_page_world.h"
@@ -27,6 +28,8 @@ private slots:
 
 void TestDesktopShellScreenshot::mainScreenAt1440By900()
 {
+    // The pages placed as the application places them.
+    registerDesktopFeatures();
     ShellPageWorld w;
     w.grant({QStringLiteral("payment_project"), QStringLiteral("payment_general"),
              QStringLiteral("base_ratio"), QStringLiteral("base_supplier"),

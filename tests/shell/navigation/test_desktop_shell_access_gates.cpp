@@ -81,11 +81,11 @@ void TestDesktopShellAccessGates::domainHelpers()
 {
     Shell factory;
     QVERIFY(!factory.gates->isAv());
-    QCOMPARE(factory.gates->projectFeature(QStringLiteral("payment_project")),
+    QCOMPARE(factory.gates->domainFeature(QStringLiteral("payment_project")),
              QStringLiteral("payment_project"));
     Shell av(ManagementBusinessDomain::av);
     QVERIFY(av.gates->isAv());
-    QCOMPARE(av.gates->projectFeature(QStringLiteral("warning_notifications")),
+    QCOMPARE(av.gates->domainFeature(QStringLiteral("warning_notifications")),
              QStringLiteral("av_warning_notifications"));
 }
 

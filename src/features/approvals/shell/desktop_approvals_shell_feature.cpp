@@ -1,12 +1,17 @@
 #include "features/approvals/shell/desktop_approvals_shell_feature.h"
 
 #include "features/approvals/desktop_approval_detail_controller.h"
+#include "features/desktop_features.h"
+#include "shell/main/desktop_destination_pages.h"
 #include "shell/main/desktop_shell_state.h"
+#include "shell/navigation/desktop_shell_access_gates.h"
 
 DesktopApprovalsShellFeature::DesktopApprovalsShellFeature(DesktopShellState &state)
-    : m_approvalDetail(new DesktopApprovalDetailController(this))
+    : m_state(&state)
+    , m_approvalDetail(new DesktopApprovalDetailController(this))
 {
     connect(m_approvalDetail, &ChangeNotifier::changed, &state, &DesktopShellState::featureChanged);
+    state.gates().setLoadApprovalTabAndRestore([this] { loadApprovalList(); });
 }
 
 DesktopApprovalsShellFeature::~DesktopApprovalsShellFeature()
@@ -16,9 +21,15 @@ DesktopApprovalsShellFeature::~DesktopApprovalsShellFeature()
 
 void DesktopApprovalsShellFeature::registerModule()
 {
-    // Made before the features whose pages show it, and released first, as the inbox is.
-    DesktopShellFeatureModules::registerFeature<DesktopApprovalsShellFeature>(QStringLiteral("approvals"), 10,
-                                                                              10);
+    DesktopShellFeatureModules::registerFeature<DesktopApprovalsShellFeature>(
+        QStringLiteral("approvals"), DesktopFeatureRanks::approvals.creation,
+        DesktopFeatureRanks::approvals.release);
+
+    // The task section's entries share the inbox; the inbox fills the host.
+    DesktopDestinationPageFactory inbox;
+    inbox.padded = false;
+    inbox.selectedByTab = true;
+    DesktopDestinationPages::registerPage(DesktopDestination::approvalInbox, std::move(inbox));
 }
 
 void DesktopApprovalsShellFeature::dispose()
@@ -27,6 +38,54 @@ void DesktopApprovalsShellFeature::dispose()
         return;
     }
     m_disposed = true;
+    if (m_state) {
+        m_state->gates().setLoadApprovalTabAndRestore({});
+    }
     disconnect(m_approvalDetail, nullptr, nullptr, nullptr);
     m_approvalDetail->dispose();
+}
+
+QString DesktopApprovalsShellFeature::approvalKeyOf(const QString &entryId)
+{
+    if (entryId == QLatin1String("todo_finish")) {
+        return QStringLiteral("done");
+    }
+    if (entryId == QLatin1String("todo_copy")) {
+        return QStringLiteral("copy");
+    }
+    if (entryId == QLatin1String("todo_apply")) {
+        return QStringLiteral("mine");
+    }
+    return QStringLiteral("wait");
+}
+
+void DesktopApprovalsShellFeature::setApprovalListLoader(std::function<void(const QString &key)> loader)
+{
+    m_approvalListLoader = std::move(loader);
+}
+
+void DesktopApprovalsShellFeature::entryOpened(const DesktopNavigationEntry &entry, DesktopEntryOpening how)
+{
+    if (m_disposed || entry.destination() != DesktopDestination::approvalInbox) {
+        return;
+    }
+    const QString key = approvalKeyOf(entry.id());
+    if (m_approvalTab == key) {
+        return;
+    }
+    m_approvalTab = key;
+    // A tab restored after a close shows the list it kept; a picked one loads its list.
+    if (how == DesktopEntryOpening::picked) {
+        if (m_state) {
+            m_state->featureChanged();
+        }
+        loadApprovalList();
+    }
+}
+
+void DesktopApprovalsShellFeature::loadApprovalList()
+{
+    if (!m_disposed && m_approvalListLoader && m_state && m_state->isCurrent()) {
+        m_approvalListLoader(m_approvalTab);
+    }
 }

@@ -2,11 +2,17 @@
 
 #include "shell/main/desktop_shell_feature.h"
 
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+
+#include <functional>
+
 class DesktopApprovalDetailController;
 class DesktopShellState;
 
 // The approval objects one shell shares between its pages: the approval detail that list pages show
-// in their detail dialogs. Until the approval inbox exists it is the controller with nothing loaded.
+// in their detail dialogs, and which list of the task section the inbox shows. Until the approval
+// inbox exists the detail is the controller with nothing loaded and no list loads.
 class DesktopApprovalsShellFeature final : public DesktopShellFeature
 {
     Q_OBJECT
@@ -16,13 +22,27 @@ public:
     explicit DesktopApprovalsShellFeature(DesktopShellState &state);
     ~DesktopApprovalsShellFeature() override;
 
+    // Registers the module and the facts of the inbox destination.
     static void registerModule();
 
     void dispose() override;
+    void entryOpened(const DesktopNavigationEntry &entry, DesktopEntryOpening how) override;
 
     DesktopApprovalDetailController *approvalDetail() const { return m_approvalDetail; }
 
+    // The approval list an entry of the task section shows.
+    static QString approvalKeyOf(const QString &entryId);
+    // The list the inbox shows: the one of the task entry last brought to the front.
+    const QString &approvalTab() const { return m_approvalTab; }
+    // Loads the approval list of a key and restores its selection; empty until the inbox exists.
+    void setApprovalListLoader(std::function<void(const QString &key)> loader);
+
 private:
+    void loadApprovalList();
+
+    QPointer<DesktopShellState> m_state;
     DesktopApprovalDetailController *m_approvalDetail;
+    QString m_approvalTab = QStringLiteral("wait");
+    std::function<void(const QString &key)> m_approvalListLoader;
     bool m_disposed = false;
 };

@@ -5,6 +5,8 @@
 #include "features/approvals/shell/desktop_approvals_shell_feature.h"
 #include "features/av/av_project_form_transport.h"
 #include "features/av/av_project_management_repositories.h"
+#include "features/av/shell/desktop_av_counterparts.h"
+#include "features/desktop_features.h"
 #include "features/projects/desktop_project_list_controller.h"
 #include "features/projects/desktop_project_list_page.h"
 #include "features/projects/desktop_project_management_read_policy.h"
@@ -108,17 +110,23 @@ DesktopProjectsShellFeature::~DesktopProjectsShellFeature()
 
 void DesktopProjectsShellFeature::registerModule()
 {
-    DesktopShellFeatureModules::registerFeature<DesktopProjectsShellFeature>(QStringLiteral("projects"), 160,
-                                                                             160);
+    DesktopShellFeatureModules::registerFeature<DesktopProjectsShellFeature>(
+        QStringLiteral("projects"), DesktopFeatureRanks::projects.creation,
+        DesktopFeatureRanks::projects.release);
 
     DesktopDestinationPageFactory establish;
     establish.create = &createEstablishPage;
     establish.identity = &tabIdOf;
+    establish.padded = false;
+    establish.editTabPrefix = QStringLiteral("project_establish_edit:");
+    establish.editTabTitle = QStringLiteral("编辑项目");
     DesktopDestinationPages::registerPage(DesktopDestination::projectEstablish, std::move(establish));
 
     DesktopDestinationPageFactory list;
     list.create = &createListPage;
     list.refresh = &refreshListPage;
+    list.padded = false;
+    list.avCounterparts = DesktopAvCounterparts::projectManagement();
     DesktopDestinationPages::registerPage(DesktopDestination::projectEstablishList, std::move(list));
 }
 
@@ -179,7 +187,7 @@ DesktopProjectListPageInputs DesktopProjectsShellFeature::listPageInputs(QWidget
 
 QString DesktopProjectsShellFeature::projectFeature() const
 {
-    return m_state ? m_state->callbacks().projectFeature(establishCode) : establishCode;
+    return m_state ? m_state->callbacks().domainFeature(establishCode) : establishCode;
 }
 
 bool DesktopProjectsShellFeature::currentAndAllowed(int action) const
@@ -210,9 +218,7 @@ void DesktopProjectsShellFeature::openProjectEstablishEdit(QWidget *context, con
         ignoringFailure(runEstablishDialog(context, projectId));
         return;
     }
-    const DesktopFormEditTab tab = DesktopFormEditTab::projectEstablish(projectId);
-    m_state->openEditTab(DesktopNavigationEntry(tab.id, tab.title, DesktopDestination::projectEstablish),
-                         projectId);
+    m_state->openEditTab(DesktopDestination::projectEstablish, projectId);
 }
 
 void DesktopProjectsShellFeature::completeProjectEstablishSubmission(const QString &formTabId)

@@ -1,0 +1,411 @@
+#include "features/approvals/shell/desktop_approvals_shell_feature.h"
+#include "features/desktop_features.h"
+#include "shell/main/desktop_shell_feature.h"
+#include "shell/main/desktop_workspace_host.h"
+#include "shell/navigation/desktop_navigation_entry.h"
+
+#include "shell_page_world.h"
+
+#include <QtTest/QtTest>
+
+namespace {
+
+using D = DesktopDestination;
+
+// What the fake features answer, and what they heard, in the order they heard it.
+struct Script
+{
+    QStringList log;
+    // The feature whose tab is busy, and the tab.
+    QString busyFeature;
+    QString busyTab;
+    QString escapeFeature;
+
+    void reset() { *this = Script(); }
+};
+
+Script &script()
+{
+    static Script shared;
+    return shared;
+}
+
+QString openingName(DesktopEntryOpening how)
+{
+    return how == DesktopEntryOpening::picked ? QStringLiteral("picked") : QStringLiteral("restored");
+}
+
+// A feature that records every question the shell asks it.
+class FakeFeature final : public DesktopShellFeature
+{
+public:
+    explicit FakeFeature(QString name)
+        : m_name(std::move(name))
+    {}
+
+    void dispose() override { script().log.append(m_name + QStringLiteral(" disposed")); }
+
+    bool isTabBusy(const QString &tabId) const override
+    {
+        script().log.append(m_name + QStringLiteral(" busy? ") + tabId);
+        return script().busyFeature == m_name && script().busyTab == tabId;
+    }
+
+    void beforeTabsClose(const QStringList &tabIds) override
+    {
+        script().log.append(m_name + QStringLiteral(" closing ") + tabIds.join(QLatin1Char(',')));
+    }
+
+    bool handleEscape(DesktopDestination destination) override
+    {
+        script().log.append(m_name + QStringLiteral(" escape ") + QString::number(int(destination)));
+        return script().escapeFeature == m_name;
+    }
+
+    void entryOpened(const DesktopNavigationEntry &entry, DesktopEntryOpening how) override
+    {
+        script().log.append(m_name + QStringLiteral(" opened ") + entry.id() + QLatin1Char(' ') +
+                            openingName(how));
+    }
+
+private:
+    QString m_name;
+};
+
+// Made second but released first, and registered before the early one.
+void registerFakes()
+{
+    DesktopShellFeatureModules::registerModule(
+        {QStringLiteral("late"), 90, 1, [](DesktopShellState &) -> DesktopShellFeature * {
+             return new FakeFeature(QStringLiteral("late"));
+         }});
+    DesktopShellFeatureModules::registerModule(
+        {QStringLiteral("early"), 5, 50, [](DesktopShellState &) -> DesktopShellFeature * {
+             return new FakeFeature(QStringLiteral("early"));
+         }});
+}
+
+QWidget *makePage(const DesktopDestinationPageRequest &)
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("test-page"));
+    return page;
+}
+
+DesktopShellPage *openShell(ShellPageWorld &w, const QStringList &codes)
+{
+    w.grant(codes);
+    DesktopShellPage *page = w.open();
+    script().log.clear();
+    return page;
+}
+
+QStringList logOf(const QString &feature)
+{
+    QStringList lines;
+    for (const QString &line : script().log) {
+        if (line.startsWith(feature + QLatin1Char(' '))) {
+            lines.append(line.mid(feature.size() + 1));
+        }
+    }
+    return lines;
+}
+
+} // namespace
+
+// The questions the shell state asks each feature, and the facts each destination registers.
+class TestDesktopShellFeatureHooks final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+    void featuresHearInCreationOrderAndGoInReleaseOrder();
+    void restoredEntryIsToldApart();
+    void busyFeatureRefusesTheClose_data();
+    void busyFeatureRefusesTheClose();
+    void escapeStopsAtTheFeatureThatHandlesIt_data();
+    void escapeStopsAtTheFeatureThatHandlesIt();
+    void registeredFactsPlaceThePage_data();
+    void registeredFactsPlaceThePage();
+    void editTabFollowsTheRegistration();
+    void featureRegistrationsKeepThePlacement_data();
+    void featureRegistrationsKeepThePlacement();
+    void approvalsFollowTheTaskEntries();
+};
+
+void TestDesktopShellFeatureHooks::initTestCase()
+{
+    registerDesktopFeatures();
+    registerFakes();
+}
+
+void TestDesktopShellFeatureHooks::init()
+{
+    script().reset();
+    for (D destination : {D::baseRatio, D::supplier}) {
+        DesktopDestinationPages::registerPage(destination, DesktopDestinationPageFactory{&makePage, {}, {}});
+    }
+}
+
+void TestDesktopShellFeatureHooks::cleanupTestCase()
+{
+    DesktopShellFeatureModules::unregisterModule(QStringLiteral("early"));
+    DesktopShellFeatureModules::unregisterModule(QStringLiteral("late"));
+}
+
+void TestDesktopShellFeatureHooks::featuresHearInCreationOrderAndGoInReleaseOrder()
+{
+    ShellPageWorld w;
+    openShell(w, {QStringLiteral("base_ratio")});
+    w.state()->openNavigationEntry(w.entry(QStringLiteral("base_ratio")));
+    QCOMPARE(script().log, QStringList({QStringLiteral("early opened base_ratio picked"),
+                                        QStringLiteral("late opened base_ratio picked")}));
+
+    script().log.clear();
+    w.state()->activateWorkspaceEntry(w.entry(QStringLiteral("base_ratio")));
+    QCOMPARE(script().log, QStringList({QStringLiteral("early opened base_ratio picked"),
+                                        QStringLiteral("late opened base_ratio picked")}));
+
+    script().log.clear();
+    w.page.reset();
+    QCOMPARE(script().log, QStringList({QStringLiteral("late disposed"), QStringLiteral("early disposed")}));
+}
+
+void TestDesktopShellFeatureHooks::restoredEntryIsToldApart()
+{
+    ShellPageWorld w;
+    openShell(w, {QStringLiteral("base_ratio"), QStringLiteral("base_supplier")});
+    w.state()->openNavigationEntry(w.entry(QStringLiteral("base_ratio")));
+    w.state()->openNavigationEntry(w.entry(QStringLiteral("base_supplier")));
+    script().log.clear();
+
+    awaitOutcome(
+        w.state()->requestClose(QStringLiteral("base_supplier"), DesktopWorkspaceCloseCommand::current));
+    QCOMPARE(logOf(QStringLiteral("early")),
+             QStringList({QStringLiteral("busy? base_supplier"), QStringLiteral("closing base_supplier"),
+                          QStringLiteral("opened base_ratio restored")}));
+    QCOMPARE(w.tabIds(), QStringList{QStringLiteral("base_ratio")});
+}
+
+void TestDesktopShellFeatureHooks::busyFeatureRefusesTheClose_data()
+{
+    QTest::addColumn<QString>("busyFeature");
+    QTest::addColumn<QStringList>("tabsAfter");
+    QTest::addColumn<QStringList>("lateHeard");
+    const QString ratio = QStringLiteral("base_ratio");
+    const QString supplier = QStringLiteral("base_supplier");
+    QTest::newRow("nobody busy") << QString() << QStringList{ratio}
+                                 << QStringList{"busy? base_supplier", "closing base_supplier",
+                                                "opened base_ratio restored"};
+    // The first answer settles it: the later feature is not asked about that tab.
+    QTest::newRow("early busy") << QStringLiteral("early") << QStringList{ratio, supplier} << QStringList{};
+    QTest::newRow("late busy") << QStringLiteral("late") << QStringList{ratio, supplier}
+                               << QStringList{"busy? base_supplier"};
+}
+
+void TestDesktopShellFeatureHooks::busyFeatureRefusesTheClose()
+{
+    QFETCH(QString, busyFeature);
+    QFETCH(QStringList, tabsAfter);
+    QFETCH(QStringList, lateHeard);
+    ShellPageWorld w;
+    openShell(w, {QStringLiteral("base_ratio"), QStringLiteral("base_supplier")});
+    w.state()->openNavigationEntry(w.entry(QStringLiteral("base_ratio")));
+    w.state()->openNavigationEntry(w.entry(QStringLiteral("base_supplier")));
+    QStringList refusals;
+    DesktopShellState::CloseHooks hooks;
+    hooks.refuse = [&refusals](const QString &message) { refusals.append(message); };
+    w.state()->setCloseHooks(hooks);
+    script().busyFeature = busyFeature;
+    script().busyTab = QStringLiteral("base_supplier");
+    script().log.clear();
+
+    awaitOutcome(
+        w.state()->requestClose(QStringLiteral("base_supplier"), DesktopWorkspaceCloseCommand::current));
+    QCOMPARE(w.tabIds(), tabsAfter);
+    QCOMPARE(logOf(QStringLiteral("late")), lateHeard);
+    const bool refused = !busyFeature.isEmpty();
+    QCOMPARE(refusals, refused ? QStringList{DesktopShellState::busyCloseMessage()} : QStringList{});
+    // A refused close tells no feature that its tabs close.
+    QCOMPARE(script().log.filter(QStringLiteral("closing")).isEmpty(), refused);
+}
+
+void TestDesktopShellFeatureHooks::escapeStopsAtTheFeatureThatHandlesIt_data()
+{
+    QTest::addColumn<QString>("handler");
+    QTest::addColumn<QStringList>("log");
+    const QString escape = QStringLiteral(" escape ") + QString::number(int(D::baseRatio));
+    QTest::newRow("nobody") << QString() << QStringList{"early" + escape, "late" + escape};
+    QTest::newRow("early") << QStringLiteral("early") << QStringList{"early" + escape};
+    QTest::newRow("late") << QStringLiteral("late") << QStringList{"early" + escape, "late" + escape};
+}
+
+void TestDesktopShellFeatureHooks::escapeStopsAtTheFeatureThatHandlesIt()
+{
+    QFETCH(QString, handler);
+    QFETCH(QStringList, log);
+    ShellPageWorld w;
+    openShell(w, {QStringLiteral("base_ratio")});
+    w.state()->openNavigationEntry(w.entry(QStringLiteral("base_ratio")));
+    script().escapeFeature = handler;
+    script().log.clear();
+
+    w.state()->handleEscape();
+    QCOMPARE(script().log, log);
+    // Escape itself closes nothing; a feature that handles it decides.
+    QCOMPARE(w.tabIds(), QStringList{QStringLiteral("base_ratio")});
+}
+
+void TestDesktopShellFeatureHooks::registeredFactsPlaceThePage_data()
+{
+    QTest::addColumn<bool>("padded");
+    QTest::addColumn<QStringList>("avCounterparts");
+    QTest::addColumn<bool>("avOnly");
+    QTest::addColumn<bool>("framed");
+    QTest::addColumn<bool>("fallback");
+    QTest::newRow("padded") << true << QStringList{} << false << true << false;
+    QTest::newRow("filling the host") << false << QStringList{} << false << false << false;
+    QTest::newRow("counterpart not enterable")
+        << false << QStringList{QStringLiteral("av_customer_ranking")} << false << false << false;
+    QTest::newRow("counterpart enterable")
+        << false << QStringList{QStringLiteral("base_supplier")} << false << false << true;
+    QTest::newRow("av only") << true << QStringList{} << true << true << true;
+}
+
+void TestDesktopShellFeatureHooks::registeredFactsPlaceThePage()
+{
+    QFETCH(bool, padded);
+    QFETCH(QStringList, avCounterparts);
+    QFETCH(bool, avOnly);
+    QFETCH(bool, framed);
+    QFETCH(bool, fallback);
+    DesktopDestinationPageFactory factory{&makePage, {}, {}};
+    factory.padded = padded;
+    factory.avCounterparts = avCounterparts;
+    factory.avOnly = avOnly;
+    DesktopDestinationPages::registerPage(D::baseRatio, std::move(factory));
+    ShellPageWorld w;
+    DesktopShellPage *page = openShell(w, {QStringLiteral("base_ratio"), QStringLiteral("base_supplier")});
+    w.state()->openNavigationEntry(w.entry(QStringLiteral("base_ratio")));
+    page->rebuildNow();
+
+    QWidget *kept = page->host()->pageFor(QStringLiteral("base_ratio"));
+    QVERIFY(kept);
+    QCOMPARE(kept->objectName() == QLatin1String("desktop-shell-page-padding"), framed);
+    QCOMPARE(kept->findChild<QLabel *>(QStringLiteral("desktop-shell-fallback")) != nullptr ||
+                 kept->objectName() == QLatin1String("desktop-shell-fallback"),
+             fallback);
+    QCOMPARE(kept->findChild<QWidget *>(QStringLiteral("test-page")) != nullptr ||
+                 kept->objectName() == QLatin1String("test-page"),
+             !fallback);
+}
+
+void TestDesktopShellFeatureHooks::editTabFollowsTheRegistration()
+{
+    DesktopDestinationPageFactory factory{&makePage, {}, {}};
+    factory.editTabPrefix = QStringLiteral("supplier_edit:");
+    factory.editTabTitle = QStringLiteral("编辑供应商");
+    DesktopDestinationPages::registerPage(D::supplier, std::move(factory));
+    ShellPageWorld w;
+    openShell(w, {});
+
+    w.state()->openEditTab(D::supplier, QStringLiteral("9"));
+    w.state()->openEditTab(D::supplier, QStringLiteral("9"));
+    // A destination without an edit tab opens none.
+    w.state()->openEditTab(D::baseRatio, QStringLiteral("9"));
+    QCOMPARE(w.tabIds(), QStringList{QStringLiteral("supplier_edit:9")});
+    QCOMPARE(w.state()->workspace()->activeEntry()->title(), QStringLiteral("编辑供应商"));
+    QCOMPARE(w.router->destination(), D::supplier);
+    QCOMPARE(w.state()->editRecordId(QStringLiteral("supplier_edit:9")),
+             std::optional<QString>(QStringLiteral("9")));
+    QCOMPARE(logOf(QStringLiteral("early")), QStringList({QStringLiteral("opened supplier_edit:9 picked"),
+                                                          QStringLiteral("opened supplier_edit:9 picked")}));
+}
+
+void TestDesktopShellFeatureHooks::featureRegistrationsKeepThePlacement_data()
+{
+    QTest::addColumn<D>("destination");
+    QTest::addColumn<bool>("unpadded");
+    QTest::addColumn<QString>("avCode");
+    QTest::addColumn<bool>("mismatch");
+    QTest::addColumn<bool>("selectedByTab");
+    QTest::newRow("workbench") << D::workbench << true << QString() << false << false;
+    QTest::newRow("profile") << D::profile << false << QString() << false << false;
+    QTest::newRow("inbox") << D::approvalInbox << true << QString() << false << true;
+    QTest::newRow("pending av workspace") << D::avPendingWorkspace << true << QString() << false << true;
+    QTest::newRow("messages") << D::messages << true << QString() << false << false;
+    QTest::newRow("project list, own code")
+        << D::projectEstablishList << true << "av_project_establish" << true << false;
+    QTest::newRow("project list, group code")
+        << D::projectEstablishList << true << "av_personal_performance" << true << false;
+    QTest::newRow("project form") << D::projectEstablish << true << "av_project_establish" << false << false;
+    QTest::newRow("settlement list") << D::projectSettlementList << true << "av_invoice_apply" << true
+                                     << false;
+    QTest::newRow("warning rules") << D::warningConfiguration << true << "av_warning_configuration" << true
+                                   << false;
+    QTest::newRow("warning notices") << D::warningNotifications << false << "av_warning_notifications" << true
+                                     << false;
+    QTest::newRow("dashboard") << D::businessDashboard << false << "av_business_dashboard" << true << false;
+    QTest::newRow("ranking, other code")
+        << D::customerRanking << false << "av_business_dashboard" << false << false;
+    QTest::newRow("stock ledger") << D::inventoryLedger << true << "av_inventory" << true << false;
+    QTest::newRow("stock entry") << D::inventoryEntry << true << QString() << false << false;
+    QTest::newRow("workers") << D::workerClockSites << true << "av_worker_profiles" << true << false;
+    QTest::newRow("worker roster") << D::avWorkerRoster << true << QString() << true << false;
+    QTest::newRow("stock dashboard") << D::projectInventoryDashboard << true << QString() << true << false;
+    QTest::newRow("base data") << D::invoiceIssuer << true << QString() << false << false;
+    QTest::newRow("workflow") << D::workflowDefinition << false << "av_project_establish" << false << false;
+}
+
+void TestDesktopShellFeatureHooks::featureRegistrationsKeepThePlacement()
+{
+    QFETCH(D, destination);
+    QFETCH(bool, unpadded);
+    QFETCH(QString, avCode);
+    QFETCH(bool, mismatch);
+    QFETCH(bool, selectedByTab);
+    registerDesktopFeatures();
+    const auto canEnter = [avCode](const QString &code) { return code == avCode; };
+    QCOMPARE(DesktopDestinationPages::isUnpadded(destination), unpadded);
+    QCOMPARE(DesktopDestinationPages::isDomainMismatch(destination, false, canEnter), mismatch);
+    QVERIFY(!DesktopDestinationPages::isDomainMismatch(destination, true, canEnter));
+    QCOMPARE(DesktopDestinationPages::isSelectedByTab(destination), selectedByTab);
+}
+
+void TestDesktopShellFeatureHooks::approvalsFollowTheTaskEntries()
+{
+    ShellPageWorld w;
+    openShell(w, {QStringLiteral("todo_wait"), QStringLiteral("todo_finish"), QStringLiteral("base_ratio")});
+    auto *approvals = w.state()->feature<DesktopApprovalsShellFeature>();
+    QVERIFY(approvals);
+    QStringList loads;
+    approvals->setApprovalListLoader([&loads](const QString &key) { loads.append(key); });
+    QCOMPARE(approvals->approvalTab(), QStringLiteral("wait"));
+
+    w.state()->openNavigationEntry(w.entry(QStringLiteral("base_ratio")));
+    w.state()->openNavigationEntry(w.entry(QStringLiteral("todo_finish")));
+    QCOMPARE(approvals->approvalTab(), QStringLiteral("done"));
+    w.state()->openNavigationEntry(w.entry(QStringLiteral("todo_wait")));
+    QCOMPARE(approvals->approvalTab(), QStringLiteral("wait"));
+    // Picking the same list again loads nothing.
+    w.state()->activateWorkspaceEntry(w.entry(QStringLiteral("todo_wait")));
+    QCOMPARE(loads, QStringList({QStringLiteral("done"), QStringLiteral("wait")}));
+
+    // Closing the active task tab brings back the other one, whose list shows without a load.
+    loads.clear();
+    awaitOutcome(w.state()->requestClose(QStringLiteral("todo_wait"), DesktopWorkspaceCloseCommand::current));
+    QCOMPARE(w.state()->workspace()->activeId(), QStringLiteral("todo_finish"));
+    QCOMPARE(w.router->destination(), D::approvalInbox);
+    QCOMPARE(approvals->approvalTab(), QStringLiteral("done"));
+    QVERIFY(loads.isEmpty());
+    QCOMPARE(DesktopApprovalsShellFeature::approvalKeyOf(QStringLiteral("todo_apply")),
+             QStringLiteral("mine"));
+    QCOMPARE(DesktopApprovalsShellFeature::approvalKeyOf(QStringLiteral("todo_copy")),
+             QStringLiteral("copy"));
+}
+
+QTEST_MAIN(TestDesktopShellFeatureHooks)
+#include "test_desktop_shell_feature_hooks.moc"
