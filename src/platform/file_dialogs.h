@@ -43,7 +43,8 @@ using DesktopSaveLocationChooser =
     std::function<QCoro::Task<std::optional<QString>>(DesktopSaveDialogRequest request)>;
 
 // The native dialogs. Both open without blocking (no nested event loop) and resume when the user is
-// done; QFileDialog shows the platform's own dialog where there is one, as on Windows.
+// done; QFileDialog shows the platform's own dialog where there is one, as on Windows. The save dialog
+// opens in the folder last saved into during this process, else in the user's documents.
 DesktopFileChooser systemFileChooser();
 DesktopSaveLocationChooser systemSaveLocationChooser();
 
