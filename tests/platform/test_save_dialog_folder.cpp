@@ -1,5 +1,6 @@
 #include "platform/file_dialogs.h"
 
+#include "open_file_dialog.h"
 #include "support/test_support.h"
 
 #include <QtCore/QStandardPaths>
@@ -11,22 +12,6 @@
 #include <memory>
 
 namespace {
-
-QFileDialog *openDialog()
-{
-    QFileDialog *found = nullptr;
-    waitUntil([&found] {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            auto *dialog = qobject_cast<QFileDialog *>(widget);
-            if (dialog && dialog->objectName() == QLatin1String("desktop-file-dialog") &&
-                dialog->isVisible()) {
-                found = dialog;
-            }
-        }
-        return found != nullptr;
-    });
-    return found;
-}
 
 QString documentsOrHome()
 {
@@ -75,7 +60,7 @@ void TestSaveDialogFolder::opensInDocumentsThenTheLastFolder()
     recordOutcome(
         systemSaveLocationChooser()(DesktopSaveDialogRequest{QStringLiteral("保存项目"), name, allowed}),
         outcome);
-    QFileDialog *dialog = openDialog();
+    QFileDialog *dialog = openFileDialog();
     QVERIFY(dialog);
     QVERIFY(canonical(dialog->directory().absolutePath()) != canonical(working.path()));
     if (first) {
@@ -95,7 +80,7 @@ void TestSaveDialogFolder::opensInDocumentsThenTheLastFolder()
     recordOutcome(
         systemSaveLocationChooser()(DesktopSaveDialogRequest{QStringLiteral("保存项目"), name, allowed}),
         again);
-    dialog = openDialog();
+    dialog = openFileDialog();
     QVERIFY(dialog);
     QCOMPARE(canonical(dialog->directory().absolutePath()), canonical(chosen.path()));
     QCOMPARE(QFileInfo(dialog->selectedFiles().value(0)).fileName(), name);
