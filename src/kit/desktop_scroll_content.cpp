@@ -5,6 +5,8 @@
 void setDesktopScrollContent(QScrollArea *scroll, QWidget *content)
 {
     scroll->setWidget(content);
-    // setWidget turns the fill on; the widget would paint the window colour over its surface.
+    // setWidget turns the fill on; the widget would paint the window colour over its surface, and so
+    // would the viewport.
     content->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
 }

@@ -46,7 +46,9 @@ struct Scene
         window.show();
         QApplication::setActiveWindow(&window);
         field->setFocus();
-        QTest::qWaitForWindowExposed(&window);
+        const bool exposed = QTest::qWaitForWindowExposed(&window);
+        Q_ASSERT(exposed);
+        Q_UNUSED(exposed);
         QTest::qWait(30);
     }
 

@@ -31,9 +31,10 @@ void TestDesktopDetailLongValues::longValuesStayInsideTheirField_data()
     QTest::addColumn<bool>("cut");
     QTest::newRow("unbroken code") << QStringLiteral("XM2026041500000000000000000000000000000000000000000001")
                                    << true;
+    // A link breaks after its slashes, so it wraps whole.
     QTest::newRow("long link") << QStringLiteral("https://files.example.com/contracts/2026/04/15/"
                                                  "滨江改造项目施工总承包合同最终签署版本扫描件.pdf")
-                               << true;
+                               << false;
     QTest::newRow("sentence wraps")
         << QStringLiteral("华东建设集团有限公司滨江分公司第三工程项目部负责的滨江改造二期工程") << false;
     QTest::newRow("short") << QStringLiteral("王经理") << false;
