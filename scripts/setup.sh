@@ -10,7 +10,7 @@ packages=(
     qcoro-qt6-dev qtkeychain-qt6-dev
     libxlsxwriter-dev libzip-dev libssl-dev libgmp-dev nlohmann-json3-dev libcpp-httplib-dev
     gnome-keyring dbus dbus-x11 openssl python3-openpyxl
-    fonts-noto-cjk fonts-material-design-icons-iconfont xvfb xauth
+    fonts-noto-cjk fonts-material-design-icons-iconfont xvfb xauth qt6-translations-l10n
 )
 
 install_packages() {

@@ -4,6 +4,7 @@
 #include "features/desktop_features.h"
 #include "kit/desktop_app_theme.h"
 #include "shell/app/desktop_bootstrap.h"
+#include "shell/app/desktop_qt_translations.h"
 #include "shell/app/desktop_startup_app.h"
 
 #include <QtCore/QPointer>
@@ -45,6 +46,7 @@ QWidget *corvane_app_create_root()
 {
     if (auto *application = qobject_cast<QApplication *>(QCoreApplication::instance())) {
         applyDesktopAppTheme(*application);
+        DesktopQtTranslations::install(*application);
     }
     trustOpenSslEnvironmentCertificates();
     registerDesktopFeatures();

@@ -18,7 +18,8 @@ void Holders::addReleaser(std::function<void()> release)
 void Holders::releaseAll()
 {
     // Later registrations depend on earlier ones (coordinators on the registry): release in reverse.
-    auto &list = releasers();
+    // A copy, so that a releaser registering another one cannot move the list under the walk.
+    const std::vector<std::function<void()>> list = releasers();
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         (*it)();
     }

@@ -11,7 +11,8 @@
 namespace Holders {
 // Registers the release of a slot, so that releaseAll empties it.
 void addReleaser(std::function<void()> release);
-// Disposes and deletes every held object; called before the QApplication goes away.
+// Disposes and deletes every held object; called before the QApplication goes away. Running it again
+// releases what was created since, and nothing when nothing was.
 void releaseAll();
 } // namespace Holders
 

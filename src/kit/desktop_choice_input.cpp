@@ -119,9 +119,15 @@ void DesktopChoiceInput::refresh()
     setAccessibleName(displayText());
     m_clearButton->setVisible(clearButtonShown());
     if (m_content) {
-        m_content->setGeometry(paddingLeft, 0, qMax(0, width() - paddingLeft - trailingWidth), height());
+        m_content->setGeometry(textArea());
     }
     update();
+}
+
+QRect DesktopChoiceInput::textArea() const
+{
+    const int clear = clearButtonShown() ? m_clearButton->width() : 0;
+    return QRect(paddingLeft, 0, qMax(0, width() - paddingLeft - trailingWidth - clear), height());
 }
 
 bool DesktopChoiceInput::canAct() const
@@ -165,7 +171,7 @@ void DesktopChoiceInput::paintEvent(QPaintEvent *)
     painter.setBrush(isActive() ? DesktopPalette::white : DesktopPalette::disabledFill);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
     if (!m_content) {
-        const QRect text(paddingLeft, 0, qMax(0, width() - paddingLeft - trailingWidth), height());
+        const QRect text = textArea();
         QColor color = hasValue() ? DesktopPalette::regularText : DesktopPalette::placeholder;
         if (!isActive()) {
             color = DesktopPalette::disabledText;
@@ -175,13 +181,12 @@ void DesktopChoiceInput::paintEvent(QPaintEvent *)
         painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
                          QFontMetrics(font()).elidedText(displayText(), Qt::ElideRight, text.width()));
     }
-    if (!clearButtonShown()) {
-        const QRectF icon(width() - trailingWidth + (trailingWidth - trailingIcon) / 2.0 - 4,
-                          (height() - trailingIcon) / 2.0, trailingIcon, trailingIcon);
-        DesktopIconEngine::paintIcon(&painter, icon, m_iconName,
-                                     isActive() ? DesktopPalette::secondaryText
-                                                : DesktopPalette::disabledText);
-    }
+    // The icon stays where it is while the clear button shows beside it: a click on it opens the
+    // chooser and never clears.
+    const QRectF icon(width() - trailingWidth + (trailingWidth - trailingIcon) / 2.0 - 4,
+                      (height() - trailingIcon) / 2.0, trailingIcon, trailingIcon);
+    DesktopIconEngine::paintIcon(&painter, icon, m_iconName,
+                                 isActive() ? DesktopPalette::secondaryText : DesktopPalette::disabledText);
 }
 
 void DesktopChoiceInput::mousePressEvent(QMouseEvent *event)
@@ -247,6 +252,7 @@ void DesktopChoiceInput::focusOutEvent(QFocusEvent *event)
 void DesktopChoiceInput::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_clearButton->move(width() - m_clearButton->width() - 6, (height() - m_clearButton->height()) / 2);
+    m_clearButton->move(width() - trailingWidth - m_clearButton->width(),
+                        (height() - m_clearButton->height()) / 2);
     refresh();
 }

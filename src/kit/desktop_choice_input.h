@@ -9,7 +9,8 @@ class DesktopIconButton;
 
 // The field-shaped box that opens a chooser (the select and date inputs are built on it). It is active
 // with an enabled flag and a tap action; Enter, Space and Arrow Down open the chooser, Delete and
-// Backspace clear a value when a clear action is given. Under an open dialog it ignores activation.
+// Backspace clear a value when a clear action is given; its clear button shows left of the icon.
+// Under an open dialog it ignores activation.
 class DesktopChoiceInput : public QWidget
 {
     Q_OBJECT
@@ -51,6 +52,8 @@ private:
     void clear();
     bool canAct() const;
     void refresh();
+    // Where the value text or the content stands: left of the clear button and the icon.
+    QRect textArea() const;
 
     QString m_iconName;
     QString m_value;

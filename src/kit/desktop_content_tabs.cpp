@@ -1,6 +1,7 @@
 #include "kit/desktop_content_tabs.h"
 
 #include "kit/desktop_palette.h"
+#include "kit/desktop_scroll_content.h"
 #include "kit/desktop_theme_fonts.h"
 
 #include <QtGui/QPainter>
@@ -59,10 +60,9 @@ DesktopContentTabs::DesktopContentTabs(QWidget *parent)
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->viewport()->setAutoFillBackground(false);
-    m_strip->setAutoFillBackground(false);
     m_stripLayout->setContentsMargins(0, 0, 0, 0);
     m_stripLayout->setSpacing(tabSpacing);
-    m_scroll->setWidget(m_strip);
+    setDesktopScrollContent(m_scroll, m_strip);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 2);
     layout->addWidget(m_scroll);

@@ -39,6 +39,8 @@ void DesktopFlowLayout::setMinimumItemHeight(int height)
 void DesktopFlowLayout::addItem(QLayoutItem *item)
 {
     m_items.append(item);
+    // Items added to a shown widget are placed on the next layout pass, not left where they were.
+    invalidate();
 }
 
 int DesktopFlowLayout::count() const
@@ -53,7 +55,12 @@ QLayoutItem *DesktopFlowLayout::itemAt(int index) const
 
 QLayoutItem *DesktopFlowLayout::takeAt(int index)
 {
-    return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
+    if (index < 0 || index >= m_items.size()) {
+        return nullptr;
+    }
+    QLayoutItem *item = m_items.takeAt(index);
+    invalidate();
+    return item;
 }
 
 Qt::Orientations DesktopFlowLayout::expandingDirections() const

@@ -3,6 +3,7 @@
 #include "kit/desktop_form_action_bar.h"
 #include "kit/desktop_form_section.h"
 #include "kit/desktop_palette.h"
+#include "kit/desktop_scroll_content.h"
 
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
@@ -72,7 +73,6 @@ DesktopFormWorkspace::DesktopFormWorkspace(QWidget *header, QWidget *editor, QWi
 
     editor->setObjectName(editor->objectName().isEmpty() ? QStringLiteral("desktop-form-workspace-editor")
                                                          : editor->objectName());
-    m_editorColumn->setAutoFillBackground(false);
     m_editorColumnLayout->setContentsMargins(paneMargin, paneMargin, paneMargin, paneMargin);
     m_editorColumnLayout->setSpacing(0);
     if (maxEditorWidth) {
@@ -81,7 +81,7 @@ DesktopFormWorkspace::DesktopFormWorkspace(QWidget *header, QWidget *editor, QWi
     } else {
         m_editorColumnLayout->addWidget(editor, 0, Qt::AlignTop);
     }
-    m_editorScroll->setWidget(m_editorColumn);
+    setDesktopScrollContent(m_editorScroll, m_editorColumn);
 
     auto *bodyLayout = new QHBoxLayout(m_body);
     bodyLayout->setContentsMargins(0, 0, 0, 0);
@@ -133,12 +133,11 @@ void DesktopFormWorkspace::arrange(bool wide)
         m_editorColumnLayout->removeWidget(m_aside);
         m_gap->hide();
         auto *holder = new QWidget;
-        holder->setAutoFillBackground(false);
         auto *holderLayout = new QVBoxLayout(holder);
         holderLayout->setContentsMargins(paneMargin, paneMargin, paneMargin, paneMargin);
         holderLayout->addWidget(m_aside);
         holderLayout->addStretch();
-        m_asideScroll->setWidget(holder);
+        setDesktopScrollContent(m_asideScroll, holder);
         m_asideColumn->show();
     } else {
         QWidget *holder = m_asideScroll->takeWidget();

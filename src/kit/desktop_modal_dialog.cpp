@@ -3,6 +3,7 @@
 #include "kit/desktop_button.h"
 #include "kit/desktop_elided_label.h"
 #include "kit/desktop_flow_layout.h"
+#include "kit/desktop_scroll_content.h"
 #include "kit/desktop_shadow.h"
 #include "kit/desktop_shortcut_scope.h"
 #include "kit/desktop_theme_fonts.h"
@@ -141,14 +142,12 @@ void DesktopModalDialog::setContent(QWidget *content)
     m_content = content;
     if (m_presentation == DesktopModalPresentation::Form) {
         auto *holder = new QWidget;
-        holder->setAutoFillBackground(false);
         auto *layout = new QVBoxLayout(holder);
         layout->setContentsMargins(sidePadding, 20, sidePadding, 8);
         layout->addWidget(content);
-        m_body->setWidget(holder);
+        setDesktopScrollContent(m_body, holder);
     } else {
         auto *holder = new QWidget;
-        holder->setAutoFillBackground(false);
         auto *layout = new QHBoxLayout(holder);
         layout->setContentsMargins(sidePadding, 4, sidePadding, 4);
         layout->setSpacing(12);
@@ -156,7 +155,7 @@ void DesktopModalDialog::setContent(QWidget *content)
         icon->setObjectName(QStringLiteral("desktop-modal-alert-icon"));
         layout->addWidget(icon, 0, Qt::AlignTop);
         layout->addWidget(content, 1, Qt::AlignTop);
-        m_body->setWidget(holder);
+        setDesktopScrollContent(m_body, holder);
     }
     updateGeometry();
 }

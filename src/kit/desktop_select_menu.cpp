@@ -2,6 +2,7 @@
 
 #include "kit/desktop_menu_border.h"
 #include "kit/desktop_palette.h"
+#include "kit/desktop_scroll_content.h"
 #include "kit/desktop_shadow.h"
 #include "kit/desktop_theme_fonts.h"
 
@@ -19,6 +20,8 @@ namespace {
 constexpr int maxMenuHeight = 320;
 constexpr int verticalPadding = 4;
 constexpr int triggerGap = 4;
+// The menu keeps this far from the window's edges, so that its border and shadow stay in sight.
+constexpr int windowMargin = 8;
 } // namespace
 
 DesktopMenuItemButton::DesktopMenuItemButton(const QString &label, bool selected, QWidget *parent)
@@ -145,7 +148,7 @@ public:
         m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_columnLayout->setContentsMargins(0, 0, 0, 0);
         m_columnLayout->setSpacing(0);
-        m_scroll->setWidget(m_column);
+        setDesktopScrollContent(m_scroll, m_column);
     }
 
     QWidget *column() const { return m_column; }
@@ -402,20 +405,21 @@ void DesktopSelectMenu::place()
     const QMargins extent = desktopShadowExtent(desktopPanelShadow());
     QWidget *anchor = m_trigger ? m_trigger : this;
     const QRect anchorRect(anchor->mapTo(m_overlay->parentWidget(), QPoint(0, 0)), anchor->size());
-    const QRect window = m_overlay->rect();
+    const QRect window = m_overlay->rect().adjusted(windowMargin, windowMargin, -windowMargin, -windowMargin);
     int contentHeight = verticalPadding * 2 + 2;
     int contentWidth = anchorRect.width();
     for (QWidget *item : std::as_const(m_items)) {
         contentHeight += item->sizeHint().height();
         contentWidth = qMax(contentWidth, item->sizeHint().width());
     }
-    const int menuHeight = std::min({contentHeight, maxMenuHeight, window.height()});
-    const int menuWidth = qMin(contentWidth, window.width());
-    int x = qBound(0, anchorRect.left(), qMax(0, window.width() - menuWidth));
+    const int menuHeight = std::max(0, std::min({contentHeight, maxMenuHeight, window.height()}));
+    const int menuWidth = std::max(0, qMin(contentWidth, window.width()));
+    const int x =
+        qBound(window.left(), anchorRect.left(), qMax(window.left(), window.right() + 1 - menuWidth));
     int y = anchorRect.bottom() + 1 + triggerGap;
-    if (y + menuHeight > window.height()) {
+    if (y + menuHeight > window.bottom() + 1) {
         const int above = anchorRect.top() - triggerGap - menuHeight;
-        y = above >= 0 ? above : qMax(0, window.height() - menuHeight);
+        y = above >= window.top() ? above : qMax(window.top(), window.bottom() + 1 - menuHeight);
     }
     m_panel->setGeometry(QRect(x, y, menuWidth, menuHeight).marginsAdded(extent));
 }

@@ -3,6 +3,7 @@
 #include "kit/desktop_error_notice.h"
 #include "kit/desktop_loading_spinner.h"
 #include "kit/desktop_palette.h"
+#include "kit/desktop_scroll_content.h"
 #include "kit/desktop_theme_fonts.h"
 #include "kit/icons/desktop_icon_engine.h"
 
@@ -72,7 +73,6 @@ void DesktopStateView::rebuild()
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setAutoFillBackground(false);
     auto *page = new QWidget;
-    page->setAutoFillBackground(false);
     auto *pageLayout = new QVBoxLayout(page);
     pageLayout->addStretch();
     auto *content = new QWidget(page);
@@ -105,7 +105,7 @@ void DesktopStateView::rebuild()
     }
     pageLayout->addWidget(content, 0, Qt::AlignHCenter);
     pageLayout->addStretch();
-    scroll->setWidget(page);
+    setDesktopScrollContent(scroll, page);
     m_current = scroll;
     layout()->addWidget(m_current);
 }

@@ -2,8 +2,10 @@
 
 #include "core/async/shared_result.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
+#include <QtCore/QStandardPaths>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
 
@@ -66,6 +68,28 @@ QCoro::Task<std::optional<QList<DesktopSystemFile>>> chooseFiles(DesktopFileChoo
     co_return files;
 }
 
+// The folder the user last saved into, for the rest of the process.
+QString &lastSaveFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+// The last folder saved into while it still exists, else the user's documents, else the home folder;
+// never the working folder the process happened to start in.
+QString saveStartFolder()
+{
+    const QString last = lastSaveFolder();
+    if (!last.isEmpty() && QFileInfo(last).isDir()) {
+        return last;
+    }
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir()) {
+        return documents;
+    }
+    return QDir::homePath();
+}
+
 QCoro::Task<std::optional<QString>> chooseSaveLocation(DesktopSaveDialogRequest request)
 {
     QPointer<QFileDialog> dialog = newDialog();
@@ -76,6 +100,7 @@ QCoro::Task<std::optional<QString>> chooseSaveLocation(DesktopSaveDialogRequest 
         dialog->setNameFilter(nameFilterOf(*request.allowedExtensions));
         dialog->setDefaultSuffix(request.allowedExtensions->front());
     }
+    dialog->setDirectory(saveStartFolder());
     dialog->selectFile(request.proposedName);
     const int result = co_await runDialog(dialog);
     const QString path = dialog ? dialog->selectedFiles().value(0) : QString();
@@ -85,6 +110,7 @@ QCoro::Task<std::optional<QString>> chooseSaveLocation(DesktopSaveDialogRequest 
     if (result != QDialog::Accepted || path.trimmed().isEmpty()) {
         co_return std::nullopt;
     }
+    lastSaveFolder() = QFileInfo(path).absolutePath();
     co_return path;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/file_dialogs.h"
 
+#include "open_file_dialog.h"
 #include "support/test_support.h"
 
 #include <QtCore/QTemporaryDir>
@@ -10,23 +11,6 @@
 #include <memory>
 
 namespace {
-
-// The dialog the chooser opened; it opens without blocking, so the test can answer it.
-QFileDialog *openDialog()
-{
-    QFileDialog *found = nullptr;
-    waitUntil([&found] {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            auto *dialog = qobject_cast<QFileDialog *>(widget);
-            if (dialog && dialog->objectName() == QLatin1String("desktop-file-dialog") &&
-                dialog->isVisible()) {
-                found = dialog;
-            }
-        }
-        return found != nullptr;
-    });
-    return found;
-}
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -57,7 +41,7 @@ void TestFilePickerDialogs::openDialogGivesPathsNamesAndSizes()
     recordOutcome(systemFileChooser()(
                       DesktopFileChooserRequest{QStringList{QStringLiteral("xls"), QStringLiteral("xlsx")}}),
                   outcome);
-    QFileDialog *dialog = openDialog();
+    QFileDialog *dialog = openFileDialog();
     QVERIFY(dialog);
     QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFiles);
     QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("(*.xls *.xlsx)")});
@@ -78,7 +62,7 @@ void TestFilePickerDialogs::cancelledOpenDialogGivesNothing()
 {
     auto outcome = std::make_shared<Outcome<std::optional<QList<DesktopSystemFile>>>>();
     recordOutcome(systemFileChooser()(DesktopFileChooserRequest{}), outcome);
-    QFileDialog *dialog = openDialog();
+    QFileDialog *dialog = openFileDialog();
     QVERIFY(dialog);
     QVERIFY(dialog->nameFilters().size() <= 1);
     dialog->reject();
@@ -95,7 +79,7 @@ void TestFilePickerDialogs::saveDialogProposesTheName()
                       QStringLiteral("保存付款"), QStringLiteral("付款_1717171717171.xlsx"),
                       QStringList{QStringLiteral("xlsx")}}),
                   outcome);
-    QFileDialog *dialog = openDialog();
+    QFileDialog *dialog = openFileDialog();
     QVERIFY(dialog);
     QCOMPARE(dialog->windowTitle(), QStringLiteral("保存付款"));
     QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
@@ -116,7 +100,7 @@ void TestFilePickerDialogs::dialogClosedWithItsWindowCountsAsCancelled()
     recordOutcome(systemSaveLocationChooser()(
                       DesktopSaveDialogRequest{QStringLiteral("保存文件"), QStringLiteral("a.pdf"), {}}),
                   outcome);
-    QFileDialog *dialog = openDialog();
+    QFileDialog *dialog = openFileDialog();
     QVERIFY(dialog);
     delete dialog;
     QVERIFY(waitUntil([&] { return outcome->done; }));

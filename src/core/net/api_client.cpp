@@ -23,17 +23,22 @@ struct ProcessClients
 ProcessClients &processClients()
 {
     static ProcessClients clients;
+    static bool releaserAdded = false;
     if (!clients.management) {
         const BuildSettings &settings = BuildSettings::compiled();
         clients.management = std::make_unique<ApiClient>(SessionRealm::management, EnvConfig::managementBaseUrl(),
                                                          settings.managementClientId);
         clients.worker =
             std::make_unique<ApiClient>(SessionRealm::worker, EnvConfig::workerBaseUrl(), settings.workerClientId);
-        // The clients are QObjects: they go before the application does.
-        Holders::addReleaser([] {
-            processClients().management.reset();
-            processClients().worker.reset();
-        });
+        // The clients are QObjects: they go before the application does. The releaser empties the
+        // slots without asking for them, which would create the clients again.
+        if (!releaserAdded) {
+            releaserAdded = true;
+            Holders::addReleaser([] {
+                clients.management.reset();
+                clients.worker.reset();
+            });
+        }
     }
     return clients;
 }

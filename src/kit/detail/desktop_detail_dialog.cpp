@@ -6,6 +6,7 @@
 #include "kit/desktop_modal_dialog.h"
 #include "kit/desktop_modal_stack.h"
 #include "kit/desktop_palette.h"
+#include "kit/desktop_scroll_content.h"
 #include "kit/desktop_shadow.h"
 #include "kit/desktop_shortcut_scope.h"
 #include "kit/desktop_state_view.h"
@@ -83,9 +84,8 @@ DesktopDetailDialog::DesktopDetailDialog(const QString &title, QWidget *parent)
     m_scroll->viewport()->setAutoFillBackground(false);
     m_holderLayout->setContentsMargins(m_insets);
     m_holderLayout->setSpacing(0);
-    m_scroll->setWidget(m_holder);
-    // The scroll area fills its widget with the window colour; the record stands on the dialog's white.
-    m_holder->setAutoFillBackground(false);
+    // The record stands on the dialog's white.
+    setDesktopScrollContent(m_scroll, m_holder);
     columnLayout->addWidget(m_scroll, 1);
     m_stateView->setObjectName(QStringLiteral("desktop-detail-state"));
     columnLayout->addWidget(m_stateView, 1);

@@ -3,6 +3,7 @@
 #include "kit/desktop_palette.h"
 #include "kit/desktop_theme_fonts.h"
 
+#include <QtCore/QTextBoundaryFinder>
 #include <QtWidgets/QLabel>
 
 #include <algorithm>
@@ -29,6 +30,20 @@ int labelHeight(const QLabel *label, int width)
     return label->heightForWidth(std::max(1, width));
 }
 
+// True when every piece between two line-break chances fits the width: wrapping then shows it all.
+bool wrapsWithin(const QString &text, const QFontMetrics &metrics, int width)
+{
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    qsizetype start = 0;
+    for (qsizetype end = breaks.toNextBoundary(); end != -1; end = breaks.toNextBoundary()) {
+        if (metrics.horizontalAdvance(text.mid(start, end - start).trimmed()) > width) {
+            return false;
+        }
+        start = end;
+    }
+    return true;
+}
+
 } // namespace
 
 DesktopDetailField::DesktopDetailField(const QString &label, const QString &value, bool fullWidth,
@@ -36,6 +51,7 @@ DesktopDetailField::DesktopDetailField(const QString &label, const QString &valu
     : QWidget(parent)
     , m_label(selectableLabel(label, DesktopPalette::secondaryText, this))
     , m_value(selectableLabel(value, DesktopPalette::regularText, this))
+    , m_fullValue(value)
     , m_fullWidth(fullWidth)
 {
     setObjectName(QStringLiteral("desktop-detail-field"));
@@ -53,7 +69,38 @@ QString DesktopDetailField::label() const
 
 QString DesktopDetailField::value() const
 {
-    return m_value->text();
+    return m_fullValue;
+}
+
+bool DesktopDetailField::valueWraps(int width) const
+{
+    return wrapsWithin(m_fullValue, QFontMetrics(m_value->font()), width);
+}
+
+int DesktopDetailField::valueHeight(int width) const
+{
+    if (!valueWraps(width)) {
+        return QFontMetrics(m_value->font()).height();
+    }
+    if (m_value->text() == m_fullValue) {
+        return labelHeight(m_value, width);
+    }
+    return QFontMetrics(m_value->font())
+        .boundingRect(QRect(0, 0, std::max(1, width), 1 << 20), Qt::TextWordWrap, m_fullValue)
+        .height();
+}
+
+void DesktopDetailField::showValue(int width)
+{
+    // A piece longer than the line (a code, a link) would run past the field: one line with an ellipsis,
+    // the whole value as the tooltip.
+    const bool wraps = valueWraps(width);
+    const QString shown =
+        wraps ? m_fullValue : QFontMetrics(m_value->font()).elidedText(m_fullValue, Qt::ElideRight, width);
+    if (m_value->text() != shown) {
+        m_value->setText(shown);
+    }
+    m_value->setToolTip(wraps ? QString() : m_fullValue.toHtmlEscaped());
 }
 
 int DesktopDetailField::labelColumnWidth()
@@ -86,9 +133,9 @@ int DesktopDetailField::heightForWidth(int width) const
 {
     const int column = labelColumnWidth();
     if (isSideBySide(width)) {
-        return std::max(labelHeight(m_label, column), labelHeight(m_value, width - column - gap));
+        return std::max(labelHeight(m_label, column), valueHeight(width - column - gap));
     }
-    return labelHeight(m_label, width) + gap + labelHeight(m_value, width);
+    return labelHeight(m_label, width) + gap + valueHeight(width);
 }
 
 void DesktopDetailField::resizeEvent(QResizeEvent *event)
@@ -99,10 +146,12 @@ void DesktopDetailField::resizeEvent(QResizeEvent *event)
     if (isSideBySide(width)) {
         m_label->setGeometry(0, 0, column, labelHeight(m_label, column));
         const int valueWidth = width - column - gap;
+        showValue(valueWidth);
         m_value->setGeometry(column + gap, 0, valueWidth, labelHeight(m_value, valueWidth));
     } else {
         const int top = labelHeight(m_label, width);
         m_label->setGeometry(0, 0, width, top);
+        showValue(width);
         m_value->setGeometry(0, top + gap, width, labelHeight(m_value, width));
     }
 }

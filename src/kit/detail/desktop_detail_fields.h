@@ -5,7 +5,8 @@
 class QLabel;
 
 // One label and value pair: side by side from a width of twice the label column plus 12, the label
-// above the value below it. Both can be selected and copied.
+// above the value below it. Both can be selected and copied. A value wraps; one holding a piece longer
+// than a line shows on one line cut with an ellipsis, whole in its tooltip.
 class DesktopDetailField final : public QWidget
 {
     Q_OBJECT
@@ -19,6 +20,7 @@ public:
                        QWidget *parent = nullptr);
 
     QString label() const;
+    // The whole value, also when the field shows it cut.
     QString value() const;
     bool isFullWidth() const { return m_fullWidth; }
     // The label column: 104 pixels times the user's text scale.
@@ -36,8 +38,13 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    bool valueWraps(int width) const;
+    int valueHeight(int width) const;
+    void showValue(int width);
+
     QLabel *m_label;
     QLabel *m_value;
+    QString m_fullValue;
     bool m_fullWidth;
 };
 

@@ -35,10 +35,15 @@ DesktopExportProgress::DesktopExportProgress(DesktopListExportRun *run, QWidget 
     sync();
 }
 
+void DesktopExportProgress::setVisible(bool visible)
+{
+    QWidget::setVisible(visible && m_run && m_run->isRunning());
+}
+
 void DesktopExportProgress::sync()
 {
     const bool running = m_run && m_run->isRunning();
     setVisible(running);
     m_text->setText(running ? m_run->progressText() : QString());
-    m_cancel->setEnabled(running && !m_run->isCancelRequested());
+    m_cancel->setActive(running && !m_run->isCancelRequested());
 }

@@ -17,6 +17,9 @@ class DesktopExportProgress final : public QWidget
 public:
     explicit DesktopExportProgress(DesktopListExportRun *run, QWidget *parent = nullptr);
 
+    // Shown only while an export runs, whoever shows it (tool bars show all their controls).
+    void setVisible(bool visible) override;
+
 private:
     void sync();
 

@@ -41,6 +41,22 @@ QSize DesktopColumnSettingsEntry::sizeHint() const
                  34);
 }
 
+QRect DesktopColumnSettingsEntry::labelRect() const
+{
+    return rect().adjusted(16 + DesktopTableCheckBox::boxSize + 8, 0, -16, 0);
+}
+
+bool DesktopColumnSettingsEntry::isLabelElided() const
+{
+    return QFontMetrics(font()).horizontalAdvance(text()) > labelRect().width();
+}
+
+void DesktopColumnSettingsEntry::resizeEvent(QResizeEvent *event)
+{
+    QAbstractButton::resizeEvent(event);
+    setToolTip(isLabelElided() ? text().toHtmlEscaped() : QString());
+}
+
 void DesktopColumnSettingsEntry::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -52,7 +68,7 @@ void DesktopColumnSettingsEntry::paintEvent(QPaintEvent *)
     DesktopTableCheckBox::paintBox(painter, box, m_ticked ? Qt::Checked : Qt::Unchecked, isEnabled(), active);
     painter.setFont(font());
     painter.setPen(isEnabled() ? DesktopPalette::regularText : DesktopPalette::disabledText);
-    const QRect label = rect().adjusted(box.right() + 1 + 8, 0, -16, 0);
+    const QRect label = labelRect();
     painter.drawText(label, Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetrics(font()).elidedText(text(), Qt::ElideRight, label.width()));
 }

@@ -23,14 +23,19 @@ public:
     const QString &columnKey() const { return m_key; }
     void setTicked(bool ticked);
     bool isTicked() const { return m_ticked; }
+    // True when the label is cut with an ellipsis at the current width; its tooltip then holds it whole.
+    bool isLabelElided() const;
 
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    QRect labelRect() const;
+
     QString m_key;
     bool m_ticked = false;
 };

@@ -122,7 +122,6 @@ DesktopSingleDatePanel::DesktopSingleDatePanel(QDate firstDate, QDate lastDate,
     setObjectName(QStringLiteral("desktop-single-date-panel"));
     setAccessibleName(helpText);
     setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_NoSystemBackground);
     m_yearHeading->setObjectName(QStringLiteral("desktop-single-date-year-heading"));
     m_monthHeading->setObjectName(QStringLiteral("desktop-single-date-month-heading"));
     m_decadeHeading->setObjectName(QStringLiteral("desktop-single-date-decade-heading"));

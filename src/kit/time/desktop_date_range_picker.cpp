@@ -85,7 +85,6 @@ DesktopDateRangePanel::DesktopDateRangePanel(QDate firstDate, QDate lastDate,
     setObjectName(QStringLiteral("desktop-date-range-popper"));
     setAccessibleName(helpText);
     setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_NoSystemBackground);
     if (initialRange) {
         if (initialRange->start.isValid()) {
             m_start = qBound(m_first, initialRange->start, m_last);
@@ -253,7 +252,10 @@ void DesktopDateRangePanel::refreshMonth(MonthPanel &panel, QDate month)
         look.bandStart = look.band && day == *m_start;
         look.bandEnd = look.band && day == *m_end;
         const QString text = day.toString(QStringLiteral("yyyy-MM-dd"));
-        cell->setObjectName(inMonth ? QStringLiteral("desktop-date-") + text : QString());
+        // The panel of a day's own month keys it; a neighbouring month's day, muted here and often shown
+        // in the other panel too, gets "-adjacent", so that every key names one cell.
+        cell->setObjectName(QStringLiteral("desktop-date-") + text +
+                            (inMonth ? QString() : QStringLiteral("-adjacent")));
         cell->setAccessibleName(text);
         cell->setText(QString::number(day.day()));
         cell->setEnabled(enabled);

@@ -1,6 +1,7 @@
 #include "kit/time/desktop_picker_popup.h"
 
 #include "kit/desktop_palette.h"
+#include "kit/desktop_scroll_content.h"
 #include "kit/desktop_shadow.h"
 
 #include <QtCore/QCoreApplication>
@@ -125,7 +126,7 @@ void DesktopPickerPopup::setContent(QWidget *content, const QRect &frameRect, bo
     layout->addWidget(scroll);
     m_content = content;
     content->resize(content->sizeHint());
-    scroll->setWidget(content);
+    setDesktopScrollContent(scroll, content);
     frame->setGeometry(frameRect);
     frame->show();
     frame->raise();

@@ -4,6 +4,7 @@
 #include "kit/desktop_elided_label.h"
 #include "kit/desktop_flow_layout.h"
 #include "kit/desktop_palette.h"
+#include "kit/desktop_scroll_content.h"
 #include "kit/desktop_select_filter.h"
 #include "kit/desktop_select_menu.h"
 #include "kit/desktop_theme_fonts.h"
@@ -46,7 +47,6 @@ public:
         : QWidget(parent)
         , m_prominent(prominent)
     {
-        setAttribute(Qt::WA_NoSystemBackground);
         auto *layout = new QHBoxLayout(this);
         layout->setContentsMargins(4, 4, 4, 4);
         layout->setSpacing(2);
@@ -178,7 +178,7 @@ DesktopTimeScopeFilter::DesktopTimeScopeFilter(DesktopTimeScope scope,
     m_segmentScroll->setObjectName(QStringLiteral("desktop-time-scope-segments"));
     m_segmentScroll->setFrameShape(QFrame::NoFrame);
     m_segmentScroll->setWidgetResizable(false);
-    m_segmentScroll->setWidget(track);
+    setDesktopScrollContent(m_segmentScroll, track);
     m_segmentScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_segmentScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_segmentScroll->viewport()->setAutoFillBackground(false);

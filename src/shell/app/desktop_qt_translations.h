@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QtCore/QString>
+
+class QCoreApplication;
+
+// Qt's own texts (the buttons and labels of its file and message dialogs) in Chinese, from the
+// translations the system installs with Qt.
+namespace DesktopQtTranslations {
+// The folder Qt's translations were installed into.
+QString systemFolder();
+// Installs the Chinese translations found in the folder on the application, once; false (and nothing
+// installed) when the folder holds none.
+bool install(QCoreApplication &application, const QString &folder = systemFolder());
+} // namespace DesktopQtTranslations

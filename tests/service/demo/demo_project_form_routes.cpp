@@ -1,0 +1,68 @@
+#include "demo_routes.h"
+
+#include "service/project_form_routes.h"
+
+#include <string>
+
+namespace {
+
+using OrderedJson = nlohmann::ordered_json;
+
+// As many clients and peer branches as the generated demo projects name.
+constexpr int clientCount = 30;
+constexpr int peerCount = 13;
+constexpr int managerCount = 7;
+
+ProjectFormSeed demoProjectFormSeed()
+{
+    ProjectFormSeed seed;
+    for (int i = 0; i < clientCount; ++i) {
+        const std::string id = std::to_string(5000 + i);
+        const std::string name = "客户公司 " + std::to_string(i);
+        seed.invoiceProfiles.push_back({{"profileId", id},
+                                        {"invoiceTitle", name},
+                                        {"customerShortName", name},
+                                        {"taxNo", "91310000MA1K" + std::to_string(100000 + i)}});
+        seed.avCustomers.push_back({{"profileId", id},
+                                    {"customerShortName", name},
+                                    {"companyType", "customer"},
+                                    {"status", "enabled"}});
+    }
+    for (int i = 0; i < peerCount; ++i) {
+        seed.avPeers.push_back({{"profileId", std::to_string(7000 + i)},
+                                {"customerShortName", "同行公司 " + std::to_string(i)},
+                                {"companyType", "peer"},
+                                {"status", "enabled"}});
+    }
+    for (int i = 1; i <= managerCount; ++i) {
+        seed.users.push_back({{"userId", i},
+                              {"userName", "manager" + std::to_string(i)},
+                              {"nickName", "经理 " + std::to_string(i - 1)},
+                              {"deptName", "项目部"},
+                              {"phonenumber", "1380000000" + std::to_string(i)},
+                              {"status", "0"},
+                              {"createTime", "2026-01-01 00:00:00"}});
+    }
+    seed.departments =
+        OrderedJson::array({{{"id", 103}, {"label", "项目部"}, {"children", OrderedJson::array()}}});
+    return seed;
+}
+
+// The choices of both project forms: the factory clients, the av customers and peer branches, and
+// the project manager picker's users.
+const DemoRouteRegistration registration("project-forms", [](DemoContext &context) {
+    auto state = std::make_shared<ProjectFormRoutesState>(demoProjectFormSeed());
+    const std::string &prefix = context.prefix;
+    context.service.on("GET", prefix + "/erp/selector/invoice-profile/options",
+                       [state](const ServiceRequest &request) { return state->invoiceProfiles(request); });
+    context.service.on("GET", prefix + "/av/selector/client-invoice-profile/options",
+                       [state](const ServiceRequest &) { return state->avOptions(false); });
+    context.service.on("GET", prefix + "/av/selector/invoice-profile/options",
+                       [state](const ServiceRequest &) { return state->avOptions(true); });
+    context.service.on("GET", prefix + "/system/selector/user/list",
+                       [state](const ServiceRequest &request) { return state->users(request); });
+    context.service.on("GET", prefix + "/system/selector/dept/tree",
+                       [state](const ServiceRequest &) { return state->departments(); });
+});
+
+} // namespace
