@@ -1,5 +1,7 @@
 #include "kit/desktop_attachment_queue.h"
 
+#include "core/forms/attachment_list_model.h"
+
 #include "kit/desktop_button.h"
 #include "kit/desktop_elided_label.h"
 #include "kit/desktop_palette.h"
@@ -100,7 +102,43 @@ DesktopAttachmentQueue::DesktopAttachmentQueue(bool compact, QWidget *parent)
 
 QString DesktopAttachmentQueue::failedStatus()
 {
-    return QStringLiteral("上传失败");
+    return AttachmentListModel::failedText();
+}
+
+void DesktopAttachmentQueue::setModel(AttachmentListModel *model)
+{
+    if (m_model) {
+        disconnect(m_model, nullptr, this, nullptr);
+    }
+    m_model = model;
+    if (!model) {
+        return;
+    }
+    connect(model, &ChangeNotifier::changed, this, &DesktopAttachmentQueue::showModelRows);
+    QPointer<AttachmentListModel> guarded(model);
+    m_onRetry = [guarded](const DesktopAttachmentItem &item) {
+        if (guarded) {
+            guarded->retry(item.id.toString());
+        }
+    };
+    m_onRemove = [guarded](const DesktopAttachmentItem &item) {
+        if (guarded) {
+            guarded->remove(item.id.toString());
+        }
+    };
+    showModelRows();
+}
+
+void DesktopAttachmentQueue::showModelRows()
+{
+    if (!m_model) {
+        return;
+    }
+    QList<DesktopAttachmentItem> items;
+    for (const AttachmentRow &row : m_model->rows()) {
+        items.append({row.id, row.name, AttachmentListModel::statusText(row)});
+    }
+    setItems(items);
 }
 
 void DesktopAttachmentQueue::setItems(const QList<DesktopAttachmentItem> &items)

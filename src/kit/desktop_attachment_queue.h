@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QtCore/QList>
+#include <QtCore/QPointer>
 #include <QtCore/QVariant>
 #include <QtWidgets/QWidget>
 
 #include <functional>
 
+class AttachmentListModel;
 class QVBoxLayout;
 
 // One attachment as the queue shows it; the page finds its own entry again by the id.
@@ -18,7 +20,8 @@ struct DesktopAttachmentItem
 
 // The attachment field of forms and dialogs: a pick control and the rows of the chosen files, each
 // with retry (for "上传失败" only) and remove buttons where the page gives those actions. It holds no
-// list of its own; removing marks the workspace changed before the page's remove action runs.
+// list of its own: it shows the items it is given, or the rows of an attachment list model, whose
+// retry and remove it then calls; removing marks the workspace changed before the remove runs.
 class DesktopAttachmentQueue final : public QWidget
 {
     Q_OBJECT
@@ -28,6 +31,8 @@ public:
     explicit DesktopAttachmentQueue(bool compact = false, QWidget *parent = nullptr);
 
     void setItems(const QList<DesktopAttachmentItem> &items);
+    // Shows the model's rows from now on and retries and removes through it; the model is not owned.
+    void setModel(AttachmentListModel *model);
     void setOnPick(std::function<void()> action);
     void setOnRemove(std::function<void(const DesktopAttachmentItem &)> action);
     void setOnRetry(std::function<void(const DesktopAttachmentItem &)> action);
@@ -38,6 +43,7 @@ public:
 
 private:
     void rebuild();
+    void showModelRows();
 
     bool m_compact;
     bool m_enabled = true;
@@ -46,4 +52,5 @@ private:
     std::function<void(const DesktopAttachmentItem &)> m_onRemove;
     std::function<void(const DesktopAttachmentItem &)> m_onRetry;
     QVBoxLayout *m_layout;
+    QPointer<AttachmentListModel> m_model;
 };

@@ -36,6 +36,8 @@ private slots:
     void secondSubmitRefusedWhileRunning();
     void failureKeepsAppErrorAndAllowsRetry();
     void formatFailureIsParse();
+    void failureWithTheFormsOwnText_data();
+    void failureWithTheFormsOwnText();
     void noNotificationAfterDispose();
     void editLoadLeavesSubmitState();
     void phaseText();
@@ -63,7 +65,8 @@ void TestFormSubmitState::failureKeepsAppErrorAndAllowsRetry()
     SampleFormController controller;
     QSignalSpy spy(&controller, &ChangeNotifier::changed);
     QVERIFY(controller.submit());
-    controller.failFormSubmit(std::make_exception_ptr(ApiException(QStringLiteral("附件上传失败"), 200, 500)));
+    controller.failFormSubmit(
+        std::make_exception_ptr(ApiException(QStringLiteral("附件上传失败"), 200, 500)));
     const auto &failed = std::get<FormSubmitFailed>(controller.formSubmitState());
     QCOMPARE(failed.error.message, QStringLiteral("附件上传失败"));
     QCOMPARE(failed.error.type, AppErrorType::business);
@@ -78,6 +81,33 @@ void TestFormSubmitState::formatFailureIsParse()
     const auto &failed = std::get<FormSubmitFailed>(controller.formSubmitState());
     QCOMPARE(failed.error.type, AppErrorType::parse);
     QCOMPARE(failed.error.message, QStringLiteral("数据解析失败，请稍后重试"));
+}
+
+void TestFormSubmitState::failureWithTheFormsOwnText_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("type");
+    QTest::newRow("refused by the service") << 0 << int(AppErrorType::business);
+    QTest::newRow("state error") << 1 << int(AppErrorType::unknown);
+}
+
+void TestFormSubmitState::failureWithTheFormsOwnText()
+{
+    QFETCH(int, kind);
+    SampleFormController controller;
+    QCOMPARE(controller.formSubmitError(), std::nullopt);
+    QVERIFY(controller.submit());
+    const std::exception_ptr failure =
+        kind == 0 ? std::make_exception_ptr(ApiException(QStringLiteral("名称重复"), 200, 500))
+                  : std::make_exception_ptr(StateError(QStringLiteral("回读不一致")));
+    controller.failFormSubmit(failure, QStringLiteral("项目已保存，请关闭表单"));
+    const auto &failed = std::get<FormSubmitFailed>(controller.formSubmitState());
+    QCOMPARE(failed.error.message, QStringLiteral("项目已保存，请关闭表单"));
+    QTEST(int(failed.error.type), "type");
+    QVERIFY(failed.error.cause);
+    QCOMPARE(controller.formSubmitError(), std::optional<QString>(QStringLiteral("项目已保存，请关闭表单")));
+    QVERIFY(controller.submit());
+    QCOMPARE(controller.formSubmitError(), std::nullopt);
 }
 
 void TestFormSubmitState::noNotificationAfterDispose()
@@ -113,8 +143,8 @@ void TestFormSubmitState::loadStateKeepsPreviousData()
     state = AppLoadState<int>::loading(state.data);
     QVERIFY(state.isLoading());
     QCOMPARE(state.data.value(), 7);
-    state = AppLoadState<int>::failure(AppError::from(std::make_exception_ptr(StateError(QStringLiteral("x")))),
-                                       state.data);
+    state = AppLoadState<int>::failure(
+        AppError::from(std::make_exception_ptr(StateError(QStringLiteral("x")))), state.data);
     QCOMPARE(state.status, AppLoadStatus::error);
     QCOMPARE(state.data.value(), 7);
     QCOMPARE(state.error->message, QStringLiteral("加载失败，请稍后重试"));

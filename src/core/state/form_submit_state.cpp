@@ -36,6 +36,22 @@ void BusinessFormStateMixin::failFormSubmit(std::exception_ptr failure)
     notifyFormStateListeners();
 }
 
+void BusinessFormStateMixin::failFormSubmit(std::exception_ptr failure, const QString &message)
+{
+    AppError error = AppError::from(std::move(failure));
+    error.message = message;
+    m_formSubmitState = FormSubmitFailed{std::move(error)};
+    notifyFormStateListeners();
+}
+
+std::optional<QString> BusinessFormStateMixin::formSubmitError() const
+{
+    if (const auto *failed = std::get_if<FormSubmitFailed>(&m_formSubmitState)) {
+        return failed->error.message;
+    }
+    return std::nullopt;
+}
+
 void BusinessFormStateMixin::beginEditLoad()
 {
     notifyFormStateListeners();

@@ -5,9 +5,15 @@
 #include <QtCore/QString>
 
 #include <exception>
+#include <optional>
 #include <variant>
 
-enum class FormSubmitPhase { validating, uploading, saving };
+enum class FormSubmitPhase
+{
+    validating,
+    uploading,
+    saving
+};
 
 // "FormSubmitPhase." followed by the name.
 QString formSubmitPhaseText(FormSubmitPhase phase);
@@ -27,7 +33,8 @@ struct FormSubmitFailed
     AppError error;
 };
 
-using FormSubmitState = std::variant<FormSubmitIdle, FormSubmitRunning, FormSubmitSucceeded, FormSubmitFailed>;
+using FormSubmitState =
+    std::variant<FormSubmitIdle, FormSubmitRunning, FormSubmitSucceeded, FormSubmitFailed>;
 
 // What a form page reads of its controller's submit.
 class FormSubmitStateContract
@@ -63,6 +70,11 @@ public:
     void failFormSubmit(std::exception_ptr failure) override;
     void beginEditLoad() override;
     void failEditLoad(std::exception_ptr failure) override;
+
+    // Failed with the failure kept but shown with the form's own text.
+    void failFormSubmit(std::exception_ptr failure, const QString &message);
+    // The message of a failed submit; none in any other state.
+    std::optional<QString> formSubmitError() const;
 
     // Enters Running(phase) unless a submit is already running; false means refuse the submit.
     bool tryBeginFormSubmit(FormSubmitPhase phase = FormSubmitPhase::saving);

@@ -135,7 +135,7 @@ QCoro::Task<void> AvDesktopProjectEstablishController::loadClientOptions(bool)
 
 void AvDesktopProjectEstablishController::changeCompanyKind(bool peer)
 {
-    if (m_isSubmitting || peer == m_isPeerCompany) {
+    if (isFormSubmitting() || peer == m_isPeerCompany) {
         return;
     }
     m_isPeerCompany = peer;
@@ -155,7 +155,7 @@ QString AvDesktopProjectEstablishController::avDateText(const ErpDateTime &value
 QCoro::Task<DesktopProjectEstablishEditData>
 AvDesktopProjectEstablishController::loadForEdit(QString projectId)
 {
-    if (m_isSubmitting || m_lockMessage) {
+    if (isFormSubmitting() || m_lockMessage) {
         throw StateError(QStringLiteral("请关闭表单后重新查看原项目"));
     }
     QPointer<AvDesktopProjectEstablishController> self(this);
@@ -212,7 +212,7 @@ AvDesktopProjectEstablishController::loadForEdit(QString projectId)
     DesktopProjectEstablishEditData editData;
     editData.project = ErpProjectBo::fromJson(identity);
     editData.draft = draft;
-    editData.attachments = desktopAttachmentsFromRoot(attachments);
+    editData.attachments = attachmentRowsOf(attachments);
     editData.loadStamp = ++m_loadCounter;
     m_record = record;
     m_editData = editData;
@@ -291,12 +291,14 @@ AvDesktopProjectEstablishController::validate(const DesktopProjectEstablishDraft
         avDraftOf(draft, attachments), m_attachmentOptional && m_attachmentOptional());
     DesktopProjectEstablishValidation result;
     if (m_isLoadingClientOptions || m_clientOptionsError) {
-        result.put(DesktopProjectEstablishField::client, QStringLiteral("请先成功加载当前客户或同行选项"));
+        result = result.put(DesktopProjectEstablishField::client,
+                            QStringLiteral("请先成功加载当前客户或同行选项"));
     }
     if (m_record && !m_record->contractFinalPaymentTime.value_or(QString()).isEmpty() && m_editData &&
         m_editData->draft && !m_editData->draft->contractFinalPaymentTime &&
         !draft.contractFinalPaymentTime) {
-        result.put(DesktopProjectEstablishField::exitDate, QStringLiteral("原合同尾款时间无效，请重新选择"));
+        result = result.put(DesktopProjectEstablishField::exitDate,
+                            QStringLiteral("原合同尾款时间无效，请重新选择"));
     }
     for (const auto &entry : av.errors()) {
         DesktopProjectEstablishField field = DesktopProjectEstablishField::projectName;
@@ -330,15 +332,13 @@ AvDesktopProjectEstablishController::validate(const DesktopProjectEstablishDraft
             field = DesktopProjectEstablishField::attachment;
             break;
         }
-        result.put(field, entry.second);
+        result = result.put(field, entry.second);
     }
     return result;
 }
 
-void AvDesktopProjectEstablishController::finishSubmit(const std::optional<QString> &error)
+void AvDesktopProjectEstablishController::notifyFormStateListeners()
 {
-    m_submitError = error;
-    m_isSubmitting = false;
     if (!m_disposed) {
         notifyChanged();
     }
@@ -356,7 +356,7 @@ AvDesktopProjectEstablishController::refuseBeforeSave(const DesktopProjectEstabl
     } catch (...) {
         return DesktopProjectEstablishSubmitResult::failed(avProjectFailureText(std::current_exception()));
     }
-    if (!allReady(attachments)) {
+    if (!allAttachmentsReady(attachments)) {
         return DesktopProjectEstablishSubmitResult::failed(QStringLiteral("请等待附件上传完成"));
     }
     return std::nullopt;
@@ -365,32 +365,34 @@ AvDesktopProjectEstablishController::refuseBeforeSave(const DesktopProjectEstabl
 QCoro::Task<DesktopProjectEstablishSubmitResult> AvDesktopProjectEstablishController::submit(
     DesktopProjectEstablishDraft draft, QList<DesktopProjectAttachment> attachments, AttachmentRowsChanged)
 {
-    if (m_isSubmitting) {
+    if (isFormSubmitting()) {
         co_return DesktopProjectEstablishSubmitResult::failed(QStringLiteral("正在保存"));
     }
     if (const auto refused = refuseBeforeSave(draft, attachments)) {
         co_return *refused;
     }
     QPointer<AvDesktopProjectEstablishController> self(this);
-    m_isSubmitting = true;
-    m_submitError.reset();
-    notifyChanged();
+    beginFormSubmit(FormSubmitPhase::saving);
     const std::shared_ptr<AvProjectFormTransport> transport = m_transport;
-    std::optional<QString> failure;
+    std::exception_ptr failure;
     try {
         const AvProjectCreateCommand command(avDraftOf(draft, attachments),
                                              m_attachmentOptional && m_attachmentOptional());
         co_await transport->save(projectSavePath, command.toWebPayload());
     } catch (...) {
-        failure = avProjectFailureText(std::current_exception());
+        failure = std::current_exception();
     }
+    if (!failure) {
+        if (self) {
+            completeFormSubmit();
+        }
+        co_return DesktopProjectEstablishSubmitResult::succeeded();
+    }
+    const QString message = avProjectFailureText(failure);
     if (self) {
-        finishSubmit(failure);
+        failFormSubmit(failure, message);
     }
-    if (failure) {
-        co_return DesktopProjectEstablishSubmitResult::failed(*failure);
-    }
-    co_return DesktopProjectEstablishSubmitResult::succeeded();
+    co_return DesktopProjectEstablishSubmitResult::failed(message);
 }
 
 bool AvDesktopProjectEstablishController::readBackMatches(const AvProjectRecord &record, const Json &payload,
@@ -441,7 +443,7 @@ AvDesktopProjectEstablishController::update(DesktopProjectEstablishDraft draft,
                                             QList<DesktopProjectAttachment> attachments,
                                             AttachmentRowsChanged, DesktopProjectEstablishEditData editData)
 {
-    if (m_isSubmitting) {
+    if (isFormSubmitting()) {
         co_return DesktopProjectEstablishSubmitResult::failed(QStringLiteral("正在保存"));
     }
     if (m_lockMessage) {
@@ -454,11 +456,9 @@ AvDesktopProjectEstablishController::update(DesktopProjectEstablishDraft draft,
         co_return *refused;
     }
     QPointer<AvDesktopProjectEstablishController> self(this);
-    m_isSubmitting = true;
-    m_submitError.reset();
-    notifyChanged();
+    beginFormSubmit(FormSubmitPhase::saving);
     const std::shared_ptr<AvProjectFormTransport> transport = m_transport;
-    std::optional<QString> failure;
+    std::exception_ptr failure;
     try {
         transport->authorizeProjectEdit();
         const AvProjectUpdateCommand command = AvProjectUpdateCommand::fromDraft(
@@ -496,16 +496,17 @@ AvDesktopProjectEstablishController::update(DesktopProjectEstablishDraft draft,
         }
         if (self) {
             m_lockMessage = QStringLiteral("项目已保存，请关闭表单并查看最新结果");
-            finishSubmit(std::nullopt);
+            completeFormSubmit();
         }
         co_return DesktopProjectEstablishSubmitResult::succeeded();
     } catch (...) {
-        failure = self && m_lockMessage ? *m_lockMessage : avProjectFailureText(std::current_exception());
+        failure = std::current_exception();
     }
+    const QString message = self && m_lockMessage ? *m_lockMessage : avProjectFailureText(failure);
     if (self) {
-        finishSubmit(failure);
+        failFormSubmit(failure, message);
     }
-    co_return DesktopProjectEstablishSubmitResult::failed(*failure);
+    co_return DesktopProjectEstablishSubmitResult::failed(message);
 }
 
 void AvDesktopProjectEstablishController::dispose()

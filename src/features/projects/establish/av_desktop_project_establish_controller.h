@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/state/form_submit_state.h"
 #include "features/projects/establish/av_project_draft.h"
 #include "features/projects/establish/desktop_project_establish_controller.h"
 
@@ -11,7 +12,8 @@ class AvProjectFormTransport;
 // The project form's controller in the av domain: company options of the customer or the peer
 // branch, the av draft and commands, and an update that is read back and compared before it counts.
 // Once an update has reached the service the controller locks itself until it is closed.
-class AvDesktopProjectEstablishController final : public DesktopProjectEstablishController
+class AvDesktopProjectEstablishController final : public DesktopProjectEstablishController,
+                                                  public BusinessFormStateMixin
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AvDesktopProjectEstablishController)
@@ -21,14 +23,14 @@ public:
                                         std::function<bool()> attachmentOptional, QObject *parent = nullptr);
     ~AvDesktopProjectEstablishController() override;
 
-    bool isSubmitting() const override { return m_isSubmitting; }
+    bool isSubmitting() const override { return isFormSubmitting(); }
     QList<DesktopProjectClientOption> clientOptions() const override;
     bool isLoadingClientOptions() const override { return m_isLoadingClientOptions; }
     std::optional<QString> clientOptionsError() const override { return m_clientOptionsError; }
     bool isPeerCompany() const override { return m_isPeerCompany; }
     bool offersCompanyKind() const override { return true; }
     const std::optional<QString> &lockMessage() const { return m_lockMessage; }
-    const std::optional<QString> &submitError() const { return m_submitError; }
+    std::optional<QString> submitError() const { return formSubmitError(); }
 
     QCoro::Task<void> loadClientOptions(bool force = false) override;
     QCoro::Task<DesktopProjectEstablishEditData> loadForEdit(QString projectId) override;
@@ -47,13 +49,15 @@ public:
     // "YYYY-MM-DD HH:MM:SS" of a form date.
     static QString avDateText(const ErpDateTime &value);
 
+protected:
+    void notifyFormStateListeners() override;
+
 private:
     AvProjectDraft avDraftOf(const DesktopProjectEstablishDraft &draft,
                              const QList<DesktopProjectAttachment> &attachments) const;
     // Null when the read-back matches what was sent.
     static bool readBackMatches(const AvProjectRecord &record, const Json &payload,
                                 const QList<DesktopProjectAttachment> &attachments);
-    void finishSubmit(const std::optional<QString> &error);
     // What ends a create or an update before anything is sent: invalid fields, a failed validation,
     // attachments still uploading; none when the save may start.
     std::optional<DesktopProjectEstablishSubmitResult>
@@ -64,11 +68,9 @@ private:
     std::function<bool()> m_attachmentOptional;
     bool m_isPeerCompany = false;
     bool m_isLoadingClientOptions = false;
-    bool m_isSubmitting = false;
     bool m_disposed = false;
     int m_optionsGeneration = 0;
     std::optional<QString> m_clientOptionsError;
-    std::optional<QString> m_submitError;
     std::optional<QString> m_lockMessage;
     std::optional<AvProjectRecord> m_record;
     std::optional<DesktopProjectEstablishEditData> m_editData;

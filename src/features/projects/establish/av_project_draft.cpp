@@ -234,18 +234,6 @@ AvProjectDraft AvProjectDraft::selectCompany(const AvProjectCompanyOption &optio
     return copy;
 }
 
-AvProjectDraftValidation::AvProjectDraftValidation(QList<Entry> errors)
-    : m_errors(std::move(errors))
-{}
-
-std::optional<QString> AvProjectDraftValidation::firstMessage() const
-{
-    if (m_errors.isEmpty()) {
-        return std::nullopt;
-    }
-    return m_errors.first().second;
-}
-
 AvProjectCommandValidationException::AvProjectCommandValidationException(AvProjectDraftValidation validation)
     : m_validation(std::move(validation))
     , m_what(message().toUtf8())
@@ -304,15 +292,9 @@ std::optional<double> AvProjectDraftValidator::amountOf(const std::optional<QStr
 AvProjectDraftValidation AvProjectDraftValidator::validate(const AvProjectDraft &draft,
                                                            bool attachmentOptional)
 {
-    QList<AvProjectDraftValidation::Entry> errors;
+    AvProjectDraftValidation errors;
     auto put = [&errors](AvProjectField field, const QString &message) {
-        for (auto &entry : errors) {
-            if (entry.first == field) {
-                entry.second = message;
-                return;
-            }
-        }
-        errors.append({field, message});
+        errors = errors.put(field, message);
     };
     const AvProjectDraftFields &fields = draft.fields();
     if (!hasText(fields.projectName)) {
@@ -372,7 +354,7 @@ AvProjectDraftValidation AvProjectDraftValidator::validate(const AvProjectDraft 
     if (!attachmentsValid) {
         put(AvProjectField::attachment, QStringLiteral("请提供上传成功的附件文件标识"));
     }
-    return AvProjectDraftValidation(std::move(errors));
+    return errors;
 }
 
 namespace {

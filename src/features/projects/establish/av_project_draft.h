@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/forms/field_errors.h"
 #include "core/json.h"
 #include "features/projects/desktop_project_record.h"
 
@@ -136,21 +137,7 @@ enum class AvProjectField
     attachment
 };
 
-class AvProjectDraftValidation final
-{
-public:
-    using Entry = QPair<AvProjectField, QString>;
-
-    AvProjectDraftValidation() = default;
-    explicit AvProjectDraftValidation(QList<Entry> errors);
-
-    const QList<Entry> &errors() const { return m_errors; }
-    bool isValid() const { return m_errors.isEmpty(); }
-    std::optional<QString> firstMessage() const;
-
-private:
-    QList<Entry> m_errors;
-};
+using AvProjectDraftValidation = FieldErrors<AvProjectField>;
 
 // A command built from an invalid draft.
 class AvProjectCommandValidationException final : public std::exception

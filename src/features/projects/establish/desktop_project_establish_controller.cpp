@@ -14,6 +14,16 @@ QCoro::Task<OssUploadResult> uploadWithRepository(ApiClient *client, UploadResul
     co_return co_await repository.uploadAttachment(entry.localPath.trimmed(), entry.name);
 }
 
+// The rows of each list a save reports, for a form that shows rows.
+AttachmentsChanged reportedAsRows(AttachmentRowsChanged onAttachmentsPrepared)
+{
+    return [onAttachmentsPrepared](const QList<UploadResult> &entries) {
+        if (onAttachmentsPrepared) {
+            onAttachmentsPrepared(attachmentRowsOf(entries));
+        }
+    };
+}
+
 } // namespace
 
 DesktopProjectEstablishController::DesktopProjectEstablishController(ApiClient *client,
@@ -153,14 +163,9 @@ QCoro::Task<QList<DesktopProjectAttachment>>
 DesktopProjectEstablishController::prepareAttachments(QList<DesktopProjectAttachment> attachments,
                                                       AttachmentRowsChanged onAttachmentsPrepared)
 {
-    AttachmentsChanged changed = [onAttachmentsPrepared](const QList<UploadResult> &entries) {
-        if (onAttachmentsPrepared) {
-            onAttachmentsPrepared(desktopAttachmentsFromRoot(entries));
-        }
-    };
-    const QList<UploadResult> uploaded = co_await uploadPendingAttachments(
-        desktopAttachmentsToRoot(attachments), m_attachmentUploader, std::move(changed));
-    co_return desktopAttachmentsFromRoot(uploaded);
+    const QList<DesktopProjectAttachment> uploaded = co_await uploadPendingRows(
+        std::move(attachments), m_attachmentUploader, std::move(onAttachmentsPrepared));
+    co_return uploaded;
 }
 
 QCoro::Task<DesktopProjectEstablishEditData> DesktopProjectEstablishController::loadForEdit(QString recordId)
@@ -179,7 +184,7 @@ DesktopProjectEstablishController::validate(const DesktopProjectEstablishDraft &
                                             std::optional<bool> hasManager)
 {
     ProjectEstablishDraftInput input;
-    input.attachments = desktopAttachmentsToRoot(attachments);
+    input.attachments = uploadsOf(attachments);
     if (draft.client) {
         input.client = draft.client->toRoot();
     }
@@ -190,13 +195,7 @@ DesktopProjectEstablishController::validate(const DesktopProjectEstablishDraft &
     input.hasProjectManager = hasManager.value_or(hasProjectManager());
     input.initialProjectAmount = draft.initialProjectAmount;
     input.projectName = draft.projectName;
-    return DesktopProjectEstablishValidation::fromRoot(ProjectEstablishDraftValidator::validateNew(input));
-}
-
-bool DesktopProjectEstablishController::allReady(const QList<DesktopProjectAttachment> &attachments)
-{
-    return std::all_of(attachments.cbegin(), attachments.cend(),
-                       [](const DesktopProjectAttachment &row) { return row.isReady(); });
+    return desktopProjectEstablishValidationFromRoot(ProjectEstablishDraftValidator::validateNew(input));
 }
 
 ErpProjectBo
@@ -235,20 +234,16 @@ DesktopProjectEstablishController::submit(DesktopProjectEstablishDraft draft,
     if (!validation.isValid()) {
         co_return DesktopProjectEstablishSubmitResult::invalid(validation);
     }
-    if (!allReady(attachments)) {
+    if (!allAttachmentsReady(attachments)) {
         co_return DesktopProjectEstablishSubmitResult::failed(QStringLiteral("请等待附件上传完成"));
     }
     QPointer<ProjectEstablishController> establish = m_establish;
     if (!establish) {
         co_return DesktopProjectEstablishSubmitResult::failed(QStringLiteral("提交失败"));
     }
-    AttachmentsChanged changed = [onAttachmentsPrepared](const QList<UploadResult> &entries) {
-        if (onAttachmentsPrepared) {
-            onAttachmentsPrepared(desktopAttachmentsFromRoot(entries));
-        }
-    };
-    const bool saved = co_await establish->submit(recordFromDraft(draft),
-                                                  desktopAttachmentsToRoot(attachments), std::move(changed));
+    AttachmentsChanged changed = reportedAsRows(std::move(onAttachmentsPrepared));
+    const bool saved =
+        co_await establish->submit(recordFromDraft(draft), uploadsOf(attachments), std::move(changed));
     if (saved) {
         co_return DesktopProjectEstablishSubmitResult::succeeded();
     }
@@ -265,7 +260,7 @@ QCoro::Task<DesktopProjectEstablishSubmitResult> DesktopProjectEstablishControll
     if (!validation.isValid()) {
         co_return DesktopProjectEstablishSubmitResult::invalid(validation);
     }
-    if (!allReady(attachments)) {
+    if (!allAttachmentsReady(attachments)) {
         co_return DesktopProjectEstablishSubmitResult::failed(QStringLiteral("请等待附件上传完成"));
     }
     QPointer<ProjectEstablishController> establish = m_establish;
@@ -282,14 +277,9 @@ QCoro::Task<DesktopProjectEstablishSubmitResult> DesktopProjectEstablishControll
     record.invoiceStatus = loaded.invoiceStatus;
     record.receiptStatus = loaded.receiptStatus;
     record.flowInstanceId = loaded.flowInstanceId;
-    AttachmentsChanged changed = [onAttachmentsPrepared](const QList<UploadResult> &entries) {
-        if (onAttachmentsPrepared) {
-            onAttachmentsPrepared(desktopAttachmentsFromRoot(entries));
-        }
-    };
+    AttachmentsChanged changed = reportedAsRows(std::move(onAttachmentsPrepared));
     try {
-        co_await establish->update(std::move(record), desktopAttachmentsToRoot(attachments),
-                                   std::move(changed));
+        co_await establish->update(std::move(record), uploadsOf(attachments), std::move(changed));
         co_return DesktopProjectEstablishSubmitResult::succeeded();
     } catch (...) {
         const auto failure = std::current_exception();

@@ -2,6 +2,7 @@
 
 #include "core/change_notifier.h"
 #include "core/files/upload_pending_attachments.h"
+#include "core/forms/attachment_row.h"
 #include "features/access_control/user_picker/selectable_user.h"
 #include "features/projects/establish/desktop_project_establish_records.h"
 #include "features/projects/establish/project_establish_controller.h"
@@ -24,7 +25,7 @@ class DesktopProjectEstablishController : public ChangeNotifier
     Q_DISABLE_COPY_MOVE(DesktopProjectEstablishController)
 
 public:
-    using AttachmentRowsChanged = std::function<void(const QList<DesktopProjectAttachment> &rows)>;
+    using AttachmentRowsChanged = ::AttachmentRowsChanged;
 
     // Without a client: the management realm's; without an uploader: one upload through a new
     // repository per file.
@@ -45,6 +46,9 @@ public:
     bool hasProjectManager() const;
     QString projectManagerName() const;
     std::optional<QString> currentUserError() const;
+
+    // What uploads one picked file of this form.
+    const AttachmentUploader &attachmentUploader() const { return m_attachmentUploader; }
 
     QCoro::Task<void> loadCurrentUser();
     virtual QCoro::Task<void> loadClientOptions(bool force = false);
@@ -73,7 +77,6 @@ protected:
     void notifyChanged();
     ProjectEstablishController &establishController() const { return *m_establish; }
     ApiClient &client() const { return *m_client; }
-    static bool allReady(const QList<DesktopProjectAttachment> &attachments);
 
 private:
     ErpProjectBo recordFromDraft(const DesktopProjectEstablishDraft &draft) const;

@@ -2,6 +2,7 @@
 
 #include "core/decimal.h"
 #include "core/errors.h"
+#include "core/forms/attachment_list_model.h"
 #include "features/access_control/user_picker/desktop_user_selection_controller.h"
 #include "features/access_control/user_picker/desktop_user_selection_dialog.h"
 #include "features/projects/establish/av_desktop_project_establish_controller.h"
@@ -31,40 +32,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-
-constexpr int maxAttachments = 5;
-
-QString statusTextOf(const DesktopProjectAttachment &row)
-{
-    switch (row.status) {
-    case DesktopProjectAttachmentStatus::pending:
-        return QStringLiteral("待上传");
-    case DesktopProjectAttachmentStatus::uploading:
-        return QStringLiteral("上传中");
-    case DesktopProjectAttachmentStatus::success:
-        return QStringLiteral("上传成功");
-    case DesktopProjectAttachmentStatus::failed:
-        return QStringLiteral("上传失败");
-    case DesktopProjectAttachmentStatus::overLimit:
-        return row.message.value_or(QStringLiteral("文件超过 20MB 限制"));
-    }
-    return {};
-}
-
-QString errorTextOf(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const ApiException &error) {
-        return error.message();
-    } catch (const CoreError &error) {
-        return error.message();
-    } catch (const std::exception &error) {
-        return QString::fromUtf8(error.what());
-    } catch (...) {
-        return ErrorTexts::load;
-    }
-}
 
 // A section of the form: a grey title over a grid of two columns from 600 pixels up.
 QWidget *formSection(const QString &title, const QList<QWidget *> &fields)
@@ -115,6 +82,8 @@ DesktopProjectEstablishPage::DesktopProjectEstablishPage(DesktopProjectEstablish
         connect(m_options.resubmit.get(), &ChangeNotifier::changed, this,
                 &DesktopProjectEstablishPage::refresh);
     }
+    m_attachments =
+        new AttachmentListModel(m_controller->attachmentUploader(), AttachmentListModel::defaultLimit, this);
     m_establishDate = ErpDateTime::localMidnight(QDate::currentDate());
     buildEditor();
     connect(m_controller, &ChangeNotifier::changed, this, &DesktopProjectEstablishPage::onControllerChanged);
@@ -142,6 +111,11 @@ DesktopProjectEstablishPage::~DesktopProjectEstablishPage()
     if (m_options.resubmit) {
         disconnect(m_options.resubmit.get(), nullptr, this, nullptr);
     }
+}
+
+const QList<DesktopProjectAttachment> &DesktopProjectEstablishPage::attachments() const
+{
+    return m_attachments->rows();
 }
 
 bool DesktopProjectEstablishPage::isCreateMode() const
@@ -209,13 +183,7 @@ void DesktopProjectEstablishPage::buildEditor()
         input->setMarksChanged(true);
         connect(input, &DesktopTextInput::textEdited, this, [this, clears] {
             if (m_fieldErrors.messageOf(clears)) {
-                QList<DesktopProjectEstablishValidation::Entry> kept;
-                for (const auto &entry : m_fieldErrors.errors()) {
-                    if (entry.first != clears) {
-                        kept.append(entry);
-                    }
-                }
-                m_fieldErrors = DesktopProjectEstablishValidation(kept);
+                m_fieldErrors = m_fieldErrors.without(clears);
                 refresh();
             }
         });
@@ -347,8 +315,7 @@ void DesktopProjectEstablishPage::buildEditor()
         QCoro::Task<void> browse = browseAttachments();
         Q_UNUSED(browse);
     });
-    m_queue->setOnRemove([this](const DesktopAttachmentItem &item) { removeAttachment(item.id.toString()); });
-    m_queue->setOnRetry([this](const DesktopAttachmentItem &item) { retryAttachment(item.id.toString()); });
+    m_queue->setModel(m_attachments);
     m_attachmentField = field(QStringLiteral("附件"), m_queue, true, true);
     times.append(m_attachmentField);
     m_errorFields.append({DesktopProjectEstablishField::attachment, m_attachmentField});
@@ -487,11 +454,6 @@ void DesktopProjectEstablishPage::refresh()
     m_clearContractDate->setVisible(m_contractFinalPaymentDate.has_value());
     m_clearContractDate->setActive(!submitting);
 
-    QList<DesktopAttachmentItem> items;
-    for (const DesktopProjectAttachment &row : m_rows) {
-        items.append({row.id, row.fileName, statusTextOf(row)});
-    }
-    m_queue->setItems(items);
     m_queue->setQueueEnabled(!submitting);
 
     if (m_dialog) {
@@ -552,13 +514,7 @@ void DesktopProjectEstablishPage::chooseClient(const DesktopProjectClientOption 
     DesktopWorkspaceEditScope::markValueChanged(this, m_client ? m_client->clientProfileId : QString(),
                                                 option.clientProfileId);
     m_client = option;
-    QList<DesktopProjectEstablishValidation::Entry> kept;
-    for (const auto &entry : m_fieldErrors.errors()) {
-        if (entry.first != DesktopProjectEstablishField::client) {
-            kept.append(entry);
-        }
-    }
-    m_fieldErrors = DesktopProjectEstablishValidation(kept);
+    m_fieldErrors = m_fieldErrors.without(DesktopProjectEstablishField::client);
     refresh();
 }
 
@@ -577,13 +533,7 @@ void DesktopProjectEstablishPage::setDate(DateField which, QDate day)
                                                     DesktopProjectEstablishField::entryDate,
                                                     DesktopProjectEstablishField::exitDate};
     if (which != DateField::contractFinalPayment) {
-        QList<DesktopProjectEstablishValidation::Entry> kept;
-        for (const auto &entry : m_fieldErrors.errors()) {
-            if (entry.first != errors[int(which)]) {
-                kept.append(entry);
-            }
-        }
-        m_fieldErrors = DesktopProjectEstablishValidation(kept);
+        m_fieldErrors = m_fieldErrors.without(errors[int(which)]);
     }
     refresh();
 }
@@ -658,13 +608,7 @@ QCoro::Task<void> DesktopProjectEstablishPage::pickProjectManager()
         DesktopWorkspaceEditScope::markValueChanged(this, previous ? previous->userId : QString(),
                                                     chosen->userId);
         controller->selectProjectManager(*chosen);
-        QList<DesktopProjectEstablishValidation::Entry> kept;
-        for (const auto &entry : m_fieldErrors.errors()) {
-            if (entry.first != DesktopProjectEstablishField::projectManager) {
-                kept.append(entry);
-            }
-        }
-        m_fieldErrors = DesktopProjectEstablishValidation(kept);
+        m_fieldErrors = m_fieldErrors.without(DesktopProjectEstablishField::projectManager);
         refresh();
     } catch (...) {
     }
@@ -742,7 +686,7 @@ QCoro::Task<void> DesktopProjectEstablishPage::loadEditData()
             m_contractFinalPaymentDate = project.contractFinalPaymentTime;
         }
         m_projectManager->setText(project.projectManagerName);
-        m_rows = data.attachments;
+        m_attachments->setRows(data.attachments);
         m_editData = std::move(data);
         m_isLoadingEditData = false;
         refresh();
@@ -762,35 +706,16 @@ void DesktopProjectEstablishPage::addPickedFiles(const QList<DesktopPickedLocalF
         return;
     }
     DesktopWorkspaceEditScope::markChanged(this);
-    const int room = std::max(0, maxAttachments - int(m_rows.size()));
-    QList<DesktopProjectAttachment> added;
-    for (int i = 0; i < files.size() && i < room; ++i) {
-        added.append(DesktopProjectAttachment::fromPickedLocalFile(files.at(i)));
-    }
-    m_rows.append(added);
-    if (files.size() > added.size()) {
-        m_formError =
-            QStringLiteral("最多上传 %1 个附件，已保留前 %2 个文件").arg(maxAttachments).arg(added.size());
-    } else {
-        m_formError.reset();
-    }
+    m_formError = m_attachments->add(files);
     m_formSuccess.reset();
-    QList<DesktopProjectEstablishValidation::Entry> kept;
-    for (const auto &entry : m_fieldErrors.errors()) {
-        if (entry.first != DesktopProjectEstablishField::attachment) {
-            kept.append(entry);
-        }
-    }
-    m_fieldErrors = DesktopProjectEstablishValidation(kept);
+    m_fieldErrors = m_fieldErrors.without(DesktopProjectEstablishField::attachment);
     refresh();
-    QCoro::Task<void> upload = uploadAttachments(added);
-    Q_UNUSED(upload);
 }
 
 QCoro::Task<void> DesktopProjectEstablishPage::browseAttachments()
 {
-    if (m_rows.size() >= maxAttachments) {
-        m_formError = QStringLiteral("最多上传 5 个附件");
+    if (m_attachments->isFull()) {
+        m_formError = m_attachments->fullMessage();
         refresh();
         co_return;
     }
@@ -814,85 +739,14 @@ QCoro::Task<void> DesktopProjectEstablishPage::browseAttachments()
     }
 }
 
-QCoro::Task<void> DesktopProjectEstablishPage::uploadAttachments(QList<DesktopProjectAttachment> rows)
-{
-    QList<DesktopProjectAttachment> taken;
-    for (const DesktopProjectAttachment &row : rows) {
-        if (row.status == DesktopProjectAttachmentStatus::pending ||
-            row.status == DesktopProjectAttachmentStatus::failed) {
-            taken.append(row);
-        }
-    }
-    if (taken.isEmpty() || !m_controller) {
-        co_return;
-    }
-    QSet<QString> ids;
-    for (const DesktopProjectAttachment &row : taken) {
-        ids.insert(row.id);
-    }
-    for (DesktopProjectAttachment &row : m_rows) {
-        if (ids.contains(row.id)) {
-            row.status = DesktopProjectAttachmentStatus::uploading;
-            row.progress = 0;
-            row.url.reset();
-            row.ossId.reset();
-            row.message.reset();
-        }
-    }
-    refresh();
-    QPointer<DesktopProjectEstablishPage> self(this);
-    QPointer<DesktopProjectEstablishController> controller = m_controller;
-    auto apply = [self](const QList<DesktopProjectAttachment> &reported) {
-        if (!self) {
-            return;
-        }
-        for (const DesktopProjectAttachment &update : reported) {
-            for (DesktopProjectAttachment &row : self->m_rows) {
-                if (row.id == update.id) {
-                    row = update;
-                }
-            }
-        }
-        self->refresh();
-    };
-    try {
-        co_await controller->prepareAttachments(taken, apply);
-    } catch (...) {
-        if (!self) {
-            co_return;
-        }
-        const QString message = errorTextOf(std::current_exception());
-        for (DesktopProjectAttachment &row : m_rows) {
-            if (ids.contains(row.id) && (!row.ossId || row.ossId->trimmed().isEmpty())) {
-                row.status = DesktopProjectAttachmentStatus::failed;
-                row.message = message;
-                row.progress = 0;
-            }
-        }
-        refresh();
-    }
-}
-
 void DesktopProjectEstablishPage::retryAttachment(const QString &id)
 {
-    for (const DesktopProjectAttachment &row : m_rows) {
-        if (row.id == id) {
-            QCoro::Task<void> upload = uploadAttachments({row});
-            Q_UNUSED(upload);
-            return;
-        }
-    }
+    m_attachments->retry(id);
 }
 
 void DesktopProjectEstablishPage::removeAttachment(const QString &id)
 {
-    for (qsizetype i = 0; i < m_rows.size(); ++i) {
-        if (m_rows.at(i).id == id) {
-            m_rows.removeAt(i);
-            break;
-        }
-    }
-    refresh();
+    m_attachments->remove(id);
 }
 
 DesktopProjectEstablishDraft DesktopProjectEstablishPage::draft() const
@@ -965,10 +819,11 @@ QCoro::Task<void> DesktopProjectEstablishPage::submitForm()
     QPointer<DesktopProjectEstablishPage> self(this);
     QPointer<DesktopProjectEstablishController> controller = m_controller;
     const DesktopProjectEstablishDraft values = draft();
-    const QList<DesktopProjectAttachment> rows = m_rows;
-    auto prepared = [self](const QList<DesktopProjectAttachment> &reported) {
-        if (self) {
-            self->m_rows = reported;
+    const QList<DesktopProjectAttachment> rows = m_attachments->rows();
+    QPointer<AttachmentListModel> attachments = m_attachments;
+    auto prepared = [self, attachments](const QList<DesktopProjectAttachment> &reported) {
+        if (self && attachments) {
+            attachments->setRows(reported);
             self->refresh();
         }
     };

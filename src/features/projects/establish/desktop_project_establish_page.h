@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class AttachmentListModel;
 class DesktopAttachmentQueue;
 class DesktopButton;
 class DesktopDateInput;
@@ -62,7 +63,8 @@ public:
     bool isCreateMode() const;
     bool isResubmitMode() const;
     DesktopProjectEstablishController *controller() const { return m_controller; }
-    const QList<DesktopProjectAttachment> &attachments() const { return m_rows; }
+    const QList<DesktopProjectAttachment> &attachments() const;
+    AttachmentListModel *attachmentList() const { return m_attachments; }
     const std::optional<QString> &formError() const { return m_formError; }
     const std::optional<QString> &formSuccess() const { return m_formSuccess; }
     std::optional<QString> fieldError(DesktopProjectEstablishField field) const;
@@ -97,14 +99,13 @@ private:
     QCoro::Task<void> pickDate(DateField field, QPointer<QWidget> anchor);
     QCoro::Task<void> pickProjectManager();
     QCoro::Task<void> browseAttachments();
-    QCoro::Task<void> uploadAttachments(QList<DesktopProjectAttachment> rows);
     QCoro::Task<void> submitForm();
 
     DesktopProjectEstablishPageOptions m_options;
     QPointer<DesktopProjectEstablishController> m_controller;
     bool m_ownsController = false;
     DesktopFilePicker m_filePicker;
-    QList<DesktopProjectAttachment> m_rows;
+    AttachmentListModel *m_attachments = nullptr;
     DesktopProjectEstablishValidation m_fieldErrors;
     std::optional<DesktopProjectClientOption> m_client;
     std::optional<ErpDateTime> m_establishDate;

@@ -1,16 +1,15 @@
 #pragma once
 
 #include "core/files/upload_result.h"
+#include "core/forms/attachment_row.h"
+#include "core/forms/field_errors.h"
 #include "features/projects/establish/erp_project_bo.h"
 #include "features/projects/establish/project_establish_draft_validator.h"
 
 #include <QtCore/QList>
-#include <QtCore/QPair>
 #include <QtCore/QString>
 
 #include <optional>
-
-struct DesktopPickedLocalFile;
 
 // A client the project form offers.
 struct DesktopProjectClientOption
@@ -45,38 +44,10 @@ struct DesktopProjectEstablishDraft
     Json resubmitSnapshot() const;
 };
 
-enum class DesktopProjectAttachmentStatus
-{
-    pending,
-    uploading,
-    success,
-    failed,
-    overLimit
-};
+using DesktopProjectAttachmentStatus = UploadStatus;
 
 // One row of the form's attachment list.
-struct DesktopProjectAttachment
-{
-    // The local path, or the object-storage id of a row loaded from the service.
-    QString id;
-    QString localPath;
-    QString fileName;
-    qint64 fileSize = 0;
-    DesktopProjectAttachmentStatus status = DesktopProjectAttachmentStatus::pending;
-    std::optional<QString> url;
-    std::optional<QString> ossId;
-    std::optional<QString> message;
-    double progress = 0.0;
-
-    // Uploaded with a non-blank object-storage id.
-    bool isReady() const;
-
-    static DesktopProjectAttachment fromRoot(const UploadResult &entry);
-    UploadResult toRoot() const;
-    static DesktopProjectAttachment fromPickedLocalFile(const DesktopPickedLocalFile &file);
-
-    friend bool operator==(const DesktopProjectAttachment &, const DesktopProjectAttachment &) = default;
-};
+using DesktopProjectAttachment = AttachmentRow;
 
 enum class DesktopProjectEstablishField
 {
@@ -92,25 +63,11 @@ enum class DesktopProjectEstablishField
 };
 
 // One message per field in the order found; valid when empty.
-class DesktopProjectEstablishValidation final
-{
-public:
-    using Entry = QPair<DesktopProjectEstablishField, QString>;
+using DesktopProjectEstablishValidation = FieldErrors<DesktopProjectEstablishField>;
 
-    DesktopProjectEstablishValidation() = default;
-    explicit DesktopProjectEstablishValidation(QList<Entry> errors);
-
-    static DesktopProjectEstablishValidation fromRoot(const ProjectEstablishDraftValidation &validation);
-
-    const QList<Entry> &errors() const { return m_errors; }
-    bool isValid() const { return m_errors.isEmpty(); }
-    std::optional<QString> messageOf(DesktopProjectEstablishField field) const;
-    // Replaces the message of a field in its place, or appends it.
-    void put(DesktopProjectEstablishField field, const QString &message);
-
-private:
-    QList<Entry> m_errors;
-};
+// The factory validation on the form's fields of the same names, in the same order.
+DesktopProjectEstablishValidation
+desktopProjectEstablishValidationFromRoot(const ProjectEstablishDraftValidation &validation);
 
 // The outcome of a create or an update.
 struct DesktopProjectEstablishSubmitResult
@@ -136,6 +93,3 @@ struct DesktopProjectEstablishEditData
 
     static DesktopProjectEstablishEditData fromRoot(const ProjectEstablishEditData &data);
 };
-
-QList<UploadResult> desktopAttachmentsToRoot(const QList<DesktopProjectAttachment> &rows);
-QList<DesktopProjectAttachment> desktopAttachmentsFromRoot(const QList<UploadResult> &entries);

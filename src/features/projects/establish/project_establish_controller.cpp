@@ -14,10 +14,7 @@ ProjectEstablishController::~ProjectEstablishController() = default;
 
 std::optional<QString> ProjectEstablishController::errorMessage() const
 {
-    if (const auto *failed = std::get_if<FormSubmitFailed>(&formSubmitState())) {
-        return failed->error.message;
-    }
-    return std::nullopt;
+    return formSubmitError();
 }
 
 void ProjectEstablishController::notifyFormStateListeners()
@@ -105,28 +102,21 @@ ProjectEstablishController::withAttachments(ErpProjectBo record, QList<UploadRes
     };
     const QList<UploadResult> uploaded = co_await uploadPendingAttachments(
         std::move(attachments), std::move(uploader), std::move(onAttachmentsPrepared));
-    QStringList ids;
-    for (const UploadResult &entry : uploaded) {
-        const QString id = entry.ossId.value_or(QString()).trimmed();
-        if (!id.isEmpty()) {
-            ids.append(id);
-        }
-    }
-    if (ids.isEmpty()) {
+    const std::optional<QString> ids = uploadedAttachmentIds(uploaded);
+    if (!ids) {
         throw StateError(QStringLiteral("附件上传失败：未返回附件ID"));
     }
-    co_return record.withAttachmentUrl(ids.join(QLatin1Char(',')));
+    co_return record.withAttachmentUrl(*ids);
 }
 
 QCoro::Task<bool> ProjectEstablishController::submit(ErpProjectBo record, QList<UploadResult> attachments,
                                                      AttachmentsChanged onAttachmentsPrepared)
 {
-    if (isFormSubmitting()) {
+    // Held from here so that a second submit during the uploads is refused.
+    if (!tryBeginFormSubmit(FormSubmitPhase::validating)) {
         co_return false;
     }
     QPointer<ProjectEstablishController> self(this);
-    // Held from here so that a second submit during the uploads is refused.
-    beginFormSubmit(FormSubmitPhase::validating);
     try {
         ErpProjectBo prepared = co_await withAttachments(std::move(record), std::move(attachments),
                                                          std::move(onAttachmentsPrepared));
@@ -151,11 +141,10 @@ QCoro::Task<bool> ProjectEstablishController::submit(ErpProjectBo record, QList<
 QCoro::Task<void> ProjectEstablishController::update(ErpProjectBo record, QList<UploadResult> attachments,
                                                      AttachmentsChanged onAttachmentsPrepared)
 {
-    if (isFormSubmitting()) {
+    if (!tryBeginFormSubmit(FormSubmitPhase::validating)) {
         throw StateError(QStringLiteral("正在保存"));
     }
     QPointer<ProjectEstablishController> self(this);
-    beginFormSubmit(FormSubmitPhase::validating);
     try {
         ErpProjectBo prepared = co_await withAttachments(std::move(record), std::move(attachments),
                                                          std::move(onAttachmentsPrepared));

@@ -4,20 +4,6 @@
 
 #include <cmath>
 
-ProjectEstablishDraftValidation::ProjectEstablishDraftValidation(QList<Entry> errors)
-    : m_errors(std::move(errors))
-{}
-
-std::optional<QString> ProjectEstablishDraftValidation::messageOf(ProjectEstablishField field) const
-{
-    for (const Entry &entry : m_errors) {
-        if (entry.first == field) {
-            return entry.second;
-        }
-    }
-    return std::nullopt;
-}
-
 bool ProjectEstablishDraftValidator::isAmountText(const QString &trimmed)
 {
     const auto amount = Decimal::parse(trimmed);
@@ -27,9 +13,9 @@ bool ProjectEstablishDraftValidator::isAmountText(const QString &trimmed)
 ProjectEstablishDraftValidation
 ProjectEstablishDraftValidator::validateNew(const ProjectEstablishDraftInput &input)
 {
-    QList<ProjectEstablishDraftValidation::Entry> errors;
+    ProjectEstablishDraftValidation errors;
     auto add = [&errors](ProjectEstablishField field, const QString &message) {
-        errors.append({field, message});
+        errors = errors.put(field, message);
     };
 
     if (input.projectName.trimmed().isEmpty()) {
@@ -73,5 +59,5 @@ ProjectEstablishDraftValidator::validateNew(const ProjectEstablishDraftInput &in
     if (!usable) {
         add(ProjectEstablishField::attachment, QStringLiteral("请上传附件"));
     }
-    return ProjectEstablishDraftValidation(std::move(errors));
+    return errors;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/files/upload_result.h"
+#include "core/forms/field_errors.h"
 #include "features/projects/establish/erp_project_bo.h"
 
 #include <QtCore/QList>
@@ -23,21 +24,7 @@ enum class ProjectEstablishField
 };
 
 // One message per field, in the order the rules found them; empty means valid.
-class ProjectEstablishDraftValidation final
-{
-public:
-    using Entry = QPair<ProjectEstablishField, QString>;
-
-    ProjectEstablishDraftValidation() = default;
-    explicit ProjectEstablishDraftValidation(QList<Entry> errors);
-
-    const QList<Entry> &errors() const { return m_errors; }
-    bool isValid() const { return m_errors.isEmpty(); }
-    std::optional<QString> messageOf(ProjectEstablishField field) const;
-
-private:
-    QList<Entry> m_errors;
-};
+using ProjectEstablishDraftValidation = FieldErrors<ProjectEstablishField>;
 
 struct ProjectEstablishDraftInput
 {

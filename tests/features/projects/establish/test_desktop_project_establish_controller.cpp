@@ -29,7 +29,7 @@ DesktopProjectAttachment uploadedRow(const QString &id)
 {
     DesktopProjectAttachment row;
     row.id = id;
-    row.fileName = id + QStringLiteral(".pdf");
+    row.name = id + QStringLiteral(".pdf");
     row.status = DesktopProjectAttachmentStatus::success;
     row.ossId = id;
     return row;
@@ -127,7 +127,7 @@ void TestDesktopProjectEstablishController::createUploadsPendingRows()
     DesktopProjectAttachment pending;
     pending.id = path;
     pending.localPath = path;
-    pending.fileName = QStringLiteral("a.pdf");
+    pending.name = QStringLiteral("a.pdf");
     QList<QList<DesktopProjectAttachment>> reports;
     const auto prepared = awaitOutcome(controller.prepareAttachments(
         {pending}, [&reports](const QList<DesktopProjectAttachment> &rows) { reports.append(rows); }));
@@ -187,7 +187,7 @@ void TestDesktopProjectEstablishController::editKeepsStoredStatusAndManager()
     const auto loaded = awaitOutcome(controller.loadForEdit(QStringLiteral("501")));
     QVERIFY2(!loaded.error, qPrintable(failureMessage(loaded.error)));
     QCOMPARE(loaded.value->attachments.size(), 1);
-    QCOMPARE(loaded.value->attachments.first().fileName, QStringLiteral("合同.pdf"));
+    QCOMPARE(loaded.value->attachments.first().name, QStringLiteral("合同.pdf"));
     DesktopProjectEstablishDraft draft = validDraft();
     draft.remark = QStringLiteral(" 备注 ");
     const auto result = awaitOutcome(controller.update(draft, loaded.value->attachments, {}, *loaded.value));

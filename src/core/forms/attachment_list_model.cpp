@@ -1,0 +1,165 @@
+#include "core/forms/attachment_list_model.h"
+
+#include "core/errors.h"
+#include "platform/file_dialogs.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QSet>
+
+namespace {
+
+QString errorTextOf(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ApiException &error) {
+        return error.message();
+    } catch (const CoreError &error) {
+        return error.message();
+    } catch (const std::exception &error) {
+        return QString::fromUtf8(error.what());
+    } catch (...) {
+        return ErrorTexts::load;
+    }
+}
+
+} // namespace
+
+AttachmentListModel::AttachmentListModel(AttachmentUploader uploader, int limit, QObject *parent)
+    : ChangeNotifier(parent)
+    , m_uploader(std::move(uploader))
+    , m_limit(limit)
+{}
+
+AttachmentListModel::~AttachmentListModel() = default;
+
+QString AttachmentListModel::fullMessage() const
+{
+    return QStringLiteral("最多上传 %1 个附件").arg(m_limit);
+}
+
+QString AttachmentListModel::failedText()
+{
+    return QStringLiteral("上传失败");
+}
+
+QString AttachmentListModel::statusText(const AttachmentRow &row)
+{
+    switch (row.status) {
+    case UploadStatus::pending:
+        return QStringLiteral("待上传");
+    case UploadStatus::uploading:
+        return QStringLiteral("上传中");
+    case UploadStatus::success:
+        return QStringLiteral("上传成功");
+    case UploadStatus::failed:
+        return failedText();
+    case UploadStatus::overLimit:
+        return row.errorText.value_or(QStringLiteral("文件超过 20MB 限制"));
+    }
+    return {};
+}
+
+void AttachmentListModel::setRows(QList<AttachmentRow> rows)
+{
+    m_rows = std::move(rows);
+    notifyListeners();
+}
+
+std::optional<QString> AttachmentListModel::add(const QList<DesktopPickedLocalFile> &files)
+{
+    const int room = std::max(0, m_limit - int(m_rows.size()));
+    QList<AttachmentRow> added;
+    for (int i = 0; i < files.size() && i < room; ++i) {
+        added.append(AttachmentRow::fromPickedFile(files.at(i)));
+    }
+    m_rows.append(added);
+    notifyListeners();
+    QCoro::Task<void> started = upload(added);
+    Q_UNUSED(started);
+    if (files.size() > added.size()) {
+        return QStringLiteral("最多上传 %1 个附件，已保留前 %2 个文件").arg(m_limit).arg(added.size());
+    }
+    return std::nullopt;
+}
+
+void AttachmentListModel::retry(const QString &id)
+{
+    for (const AttachmentRow &row : m_rows) {
+        if (row.id == id) {
+            QCoro::Task<void> started = upload({row});
+            Q_UNUSED(started);
+            return;
+        }
+    }
+}
+
+void AttachmentListModel::remove(const QString &id)
+{
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        if (m_rows.at(i).id == id) {
+            m_rows.removeAt(i);
+            notifyListeners();
+            return;
+        }
+    }
+}
+
+QCoro::Task<void> AttachmentListModel::upload(QList<AttachmentRow> rows)
+{
+    QList<AttachmentRow> taken;
+    for (const AttachmentRow &row : rows) {
+        if (row.status == UploadStatus::pending || row.status == UploadStatus::failed) {
+            taken.append(row);
+        }
+    }
+    if (taken.isEmpty() || !m_uploader) {
+        co_return;
+    }
+    QSet<QString> ids;
+    for (const AttachmentRow &row : taken) {
+        ids.insert(row.id);
+    }
+    for (AttachmentRow &row : m_rows) {
+        if (ids.contains(row.id)) {
+            row.status = UploadStatus::uploading;
+            row.progress = 0;
+            row.url.reset();
+            row.ossId.reset();
+            row.errorText.reset();
+        }
+    }
+    notifyListeners();
+    QPointer<AttachmentListModel> self(this);
+    const AttachmentRowsChanged apply = [self](const QList<AttachmentRow> &reported) {
+        if (!self) {
+            return;
+        }
+        for (const AttachmentRow &update : reported) {
+            for (AttachmentRow &row : self->m_rows) {
+                if (row.id == update.id) {
+                    row = update;
+                }
+            }
+        }
+        self->notifyListeners();
+    };
+    std::exception_ptr failure;
+    try {
+        co_await uploadPendingRows(std::move(taken), m_uploader, apply);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure || !self) {
+        co_return;
+    }
+    const QString message = errorTextOf(failure);
+    for (AttachmentRow &row : m_rows) {
+        if (ids.contains(row.id) && (!row.ossId || row.ossId->trimmed().isEmpty())) {
+            row.status = UploadStatus::failed;
+            row.errorText = message;
+            row.progress = 0;
+        }
+    }
+    notifyListeners();
+}

@@ -1,0 +1,232 @@
+#include "core/files/oss_upload_api.h"
+#include "core/forms/attachment_list_model.h"
+#include "platform/file_dialogs.h"
+#include "service/file_routes.h"
+#include "support/api_fixture.h"
+#include "support/test_support.h"
+
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+
+namespace {
+
+QCoro::Task<OssUploadResult> uploadThrough(ApiClient *client, UploadResult entry)
+{
+    const OssUploadApi api(*client);
+    co_return co_await api.upload(entry.localPath.trimmed(), entry.name);
+}
+
+DesktopPickedLocalFile oversize(const QString &name)
+{
+    return {QStringLiteral("/tmp/") + name, name, 25 * 1024 * 1024, DesktopPickedFileStatus::overLimit,
+            QStringLiteral("文件大小超过 20MB 限制")};
+}
+
+QStringList statusTexts(const AttachmentListModel &model)
+{
+    QStringList texts;
+    for (const AttachmentRow &row : model.rows()) {
+        texts.append(AttachmentListModel::statusText(row));
+    }
+    return texts;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(UploadStatus)
+
+// The attachment list of a small form, uploading to the local service's object storage.
+class TestAttachmentListModel final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void addUploadsReadyFilesOnly();
+    void limit_data();
+    void limit();
+    void failedUploadRetries();
+    void removeAndReplace();
+    void statusText_data();
+    void statusText();
+
+private:
+    AttachmentUploader uploader();
+    DesktopPickedLocalFile readyFile(const QString &name);
+
+    std::unique_ptr<ApiFixture> m_fixture;
+    std::shared_ptr<FileRoutesState> m_files;
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestAttachmentListModel::init()
+{
+    m_fixture = std::make_unique<ApiFixture>();
+    m_files = installFileRoutes(m_fixture->service);
+    QVERIFY(m_fixture->signIn());
+    m_dir = std::make_unique<QTemporaryDir>();
+}
+
+void TestAttachmentListModel::cleanup()
+{
+    m_fixture.reset();
+}
+
+AttachmentUploader TestAttachmentListModel::uploader()
+{
+    ApiClient *client = m_fixture->client.get();
+    return [client](UploadResult entry) { return uploadThrough(client, std::move(entry)); };
+}
+
+DesktopPickedLocalFile TestAttachmentListModel::readyFile(const QString &name)
+{
+    const QString path = m_dir->filePath(name);
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write("content");
+    return {path, name, 7, DesktopPickedFileStatus::ready, std::nullopt};
+}
+
+void TestAttachmentListModel::addUploadsReadyFilesOnly()
+{
+    AttachmentListModel model(uploader());
+    QSignalSpy changes(&model, &ChangeNotifier::changed);
+    const DesktopPickedLocalFile ready = readyFile(QStringLiteral("合同.pdf"));
+    QCOMPARE(model.add({ready, oversize(QStringLiteral("big.zip"))}), std::nullopt);
+    QCOMPARE(statusTexts(model),
+             (QStringList{QStringLiteral("上传中"), QStringLiteral("文件大小超过 20MB 限制")}));
+    QCOMPARE(model.rows().at(0).id, ready.path);
+    QVERIFY(!model.allReady());
+    QVERIFY(waitUntil([&] { return model.rows().at(0).status == UploadStatus::success; }));
+    const AttachmentRow &uploaded = model.rows().at(0);
+    QCOMPARE(uploaded.id, ready.path);
+    QCOMPARE(uploaded.ossId, std::optional<QString>(QStringLiteral("1790000000000000001")));
+    QCOMPARE(uploaded.progress, 1.0);
+    QVERIFY(uploaded.isReady());
+    QCOMPARE(statusTexts(model),
+             (QStringList{QStringLiteral("上传成功"), QStringLiteral("文件大小超过 20MB 限制")}));
+    QCOMPARE(m_files->uploads().size(), 1u);
+    QCOMPARE(m_files->uploads().front().fileName, std::string("合同.pdf"));
+    QVERIFY(changes.count() >= 3);
+    QVERIFY(!model.allReady());
+    model.remove(model.rows().at(1).id);
+    QVERIFY(model.allReady());
+}
+
+void TestAttachmentListModel::limit_data()
+{
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("picked");
+    QTest::addColumn<int>("after");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("room for all") << 5 << 0 << 3 << 3 << "";
+    QTest::newRow("fills up exactly") << 5 << 2 << 3 << 5 << "";
+    QTest::newRow("keeps the first") << 5 << 3 << 4 << 5 << "最多上传 5 个附件，已保留前 2 个文件";
+    QTest::newRow("already full") << 2 << 2 << 1 << 2 << "最多上传 2 个附件，已保留前 0 个文件";
+}
+
+void TestAttachmentListModel::limit()
+{
+    QFETCH(int, limit);
+    QFETCH(int, before);
+    QFETCH(int, picked);
+    AttachmentListModel model(uploader(), limit);
+    QList<DesktopPickedLocalFile> first;
+    for (int i = 0; i < before; ++i) {
+        first.append(oversize(QStringLiteral("a%1").arg(i)));
+    }
+    if (!first.isEmpty()) {
+        QCOMPARE(model.add(first), std::nullopt);
+    }
+    QList<DesktopPickedLocalFile> more;
+    for (int i = 0; i < picked; ++i) {
+        more.append(oversize(QStringLiteral("b%1").arg(i)));
+    }
+    const std::optional<QString> message = model.add(more);
+    QTEST(message.value_or(QString()), "message");
+    QTEST(int(model.rows().size()), "after");
+    QCOMPARE(model.isFull(), model.rows().size() >= limit);
+    QCOMPARE(model.fullMessage(), QStringLiteral("最多上传 %1 个附件").arg(limit));
+    QCOMPARE(m_files->uploads().size(), 0u);
+}
+
+void TestAttachmentListModel::failedUploadRetries()
+{
+    m_fixture->service.fault("POST", "/resource/oss/upload", Fault::envelopeCode(500, "存储空间不足"));
+    AttachmentListModel model(uploader());
+    model.add({readyFile(QStringLiteral("a.pdf")), readyFile(QStringLiteral("b.pdf"))});
+    QVERIFY(waitUntil([&] { return model.rows().at(0).status == UploadStatus::failed; }));
+    // The run ends at the first failure: the row after it is failed with the same text.
+    for (const AttachmentRow &row : model.rows()) {
+        QCOMPARE(row.status, UploadStatus::failed);
+        QCOMPARE(row.errorText, std::optional<QString>(QStringLiteral("存储空间不足")));
+        QCOMPARE(row.progress, 0.0);
+    }
+    QCOMPARE(statusTexts(model), (QStringList{QStringLiteral("上传失败"), QStringLiteral("上传失败")}));
+    model.retry(model.rows().at(1).id);
+    QCOMPARE(AttachmentListModel::statusText(model.rows().at(1)), QStringLiteral("上传中"));
+    QVERIFY(waitUntil([&] { return model.rows().at(1).status == UploadStatus::success; }));
+    QCOMPARE(model.rows().at(0).status, UploadStatus::failed);
+    QCOMPARE(m_files->uploads().size(), 1u);
+    QCOMPARE(m_files->uploads().front().fileName, std::string("b.pdf"));
+    // A row that is not pending or failed is not uploaded again.
+    model.retry(model.rows().at(1).id);
+    model.retry(QStringLiteral("no such row"));
+    QTest::qWait(50);
+    QCOMPARE(m_files->uploads().size(), 1u);
+}
+
+void TestAttachmentListModel::removeAndReplace()
+{
+    AttachmentListModel model(uploader());
+    UploadResult stored;
+    stored.name = QStringLiteral("合同.pdf");
+    stored.ossId = QStringLiteral("f1");
+    stored.status = UploadStatus::success;
+    QSignalSpy changes(&model, &ChangeNotifier::changed);
+    model.setRows(attachmentRowsOf({stored}));
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(model.rows().first().id, QStringLiteral("f1"));
+    QVERIFY(model.allReady());
+    model.remove(QStringLiteral("other"));
+    QCOMPARE(changes.count(), 1);
+    model.remove(QStringLiteral("f1"));
+    QCOMPARE(changes.count(), 2);
+    QVERIFY(model.rows().isEmpty());
+}
+
+void TestAttachmentListModel::statusText_data()
+{
+    QTest::addColumn<UploadStatus>("status");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("pending") << UploadStatus::pending << ""
+                             << "待上传";
+    QTest::newRow("uploading") << UploadStatus::uploading << ""
+                               << "上传中";
+    QTest::newRow("success") << UploadStatus::success << ""
+                             << "上传成功";
+    QTest::newRow("failed") << UploadStatus::failed << "网络异常"
+                            << "上传失败";
+    QTest::newRow("over limit") << UploadStatus::overLimit << "文件大小超过 1MB 限制"
+                                << "文件大小超过 1MB 限制";
+    QTest::newRow("over limit without message") << UploadStatus::overLimit << ""
+                                                << "文件超过 20MB 限制";
+}
+
+void TestAttachmentListModel::statusText()
+{
+    QFETCH(UploadStatus, status);
+    QFETCH(QString, message);
+    AttachmentRow row;
+    row.status = status;
+    if (!message.isEmpty()) {
+        row.errorText = message;
+    }
+    QTEST(AttachmentListModel::statusText(row), "text");
+}
+
+QTEST_MAIN(TestAttachmentListModel)
+#include "test_attachment_list_model.moc"
