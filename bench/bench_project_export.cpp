@@ -59,9 +59,8 @@ ExportRun exportFromService(ApiClient *client, std::shared_ptr<ProjectRoutesStat
         seed.generated = rows;
         seed.deleted.clear();
     });
-    auto repository = std::make_shared<DesktopProjectListRepository>(DesktopProjectListApi(
-        [client](QString path) { return client->del(path); },
-        [client](QString path, QueryParameters query) { return client->getRawMap(path, {}, query); }));
+    auto repository =
+        std::make_shared<DesktopProjectListRepository>(DesktopProjectListApi(ApiOperations::of(*client)));
     DesktopProjectListQuery query;
     query.pageSize = kPageSize;
     // The service sorts once per filter; warm it so the run measures the export alone.

@@ -223,3 +223,35 @@ QString AppError::messageOf(std::exception_ptr failure)
 {
     return from(std::move(failure)).message;
 }
+
+QString failureFormMessage(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ApiException &error) {
+        return error.message();
+    } catch (const CoreError &error) {
+        return error.message();
+    } catch (const std::exception &error) {
+        return QString::fromUtf8(error.what());
+    } catch (...) {
+        return ErrorTexts::load;
+    }
+}
+
+QString failureListText(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ApiException &error) {
+        return error.toString();
+    } catch (const StateError &error) {
+        return QStringLiteral("Bad state: ") + error.message();
+    } catch (const ArgumentError &error) {
+        return QStringLiteral("Invalid argument(s): ") + error.message();
+    } catch (const FormatError &error) {
+        return QStringLiteral("FormatException: ") + error.message();
+    } catch (...) {
+        return failureFormMessage(std::current_exception());
+    }
+}

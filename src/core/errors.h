@@ -142,6 +142,14 @@ public:
     static QString messageOf(std::exception_ptr failure);
 };
 
+// What a form shows for a failure: the message of an ApiException or core error as it is, the text
+// of any other exception, else the fixed load text.
+QString failureFormMessage(std::exception_ptr failure);
+
+// The text form a list keeps and shows: "ApiException: … (statusCode: …, code: …)", "Bad state: …",
+// "Invalid argument(s): …", "FormatException: …"; other failures their own text.
+QString failureListText(std::exception_ptr failure);
+
 namespace ErrorTexts {
 inline const QString timeout = QStringLiteral("网络连接超时，请检查网络后重试");
 inline const QString badCertificate = QStringLiteral("证书验证失败");

@@ -1,7 +1,7 @@
 #include "features/desktop_features.h"
 
 #include "features/approvals/shell/desktop_approvals_shell_feature.h"
-#include "features/av/shell/desktop_av_counterparts.h"
+#include "features/desktop_av_counterparts.h"
 #include "features/projects/shell/desktop_projects_shell_feature.h"
 #include "shell/main/desktop_destination_pages.h"
 

@@ -22,6 +22,8 @@ private slots:
     void restoreRoundTrips();
     void restoreFallbacks_data();
     void restoreFallbacks();
+    void wireBounds_data();
+    void wireBounds();
 };
 
 void TestDesktopTimeScope::init()
@@ -158,6 +160,41 @@ void TestDesktopTimeScope::restoreFallbacks()
     if (mode == QLatin1String("custom") && hasRange) {
         QCOMPARE(*scope.range(), kept);
     }
+}
+
+void TestDesktopTimeScope::wireBounds_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QDate>("anchor");
+    QTest::addColumn<QString>("begin");
+    QTest::addColumn<QString>("end");
+    QTest::newRow("year") << "year" << QDate(2026, 3, 5) << "2026-01-01 00:00:00"
+                          << "2026-12-31 23:59:59";
+    QTest::newRow("quarter") << "quarter" << QDate(2024, 8, 9) << "2024-07-01 00:00:00"
+                             << "2024-09-30 23:59:59";
+    QTest::newRow("leap month") << "month" << QDate(2024, 2, 3) << "2024-02-01 00:00:00"
+                                << "2024-02-29 23:59:59";
+    QTest::newRow("early year padded") << "year" << QDate(987, 6, 1) << "0987-01-01 00:00:00"
+                                       << "0987-12-31 23:59:59";
+    QTest::newRow("all") << "all" << QDate(2024, 8, 9) << QString() << QString();
+}
+
+void TestDesktopTimeScope::wireBounds()
+{
+    QFETCH(QString, mode);
+    QFETCH(QDate, anchor);
+    QFETCH(QString, begin);
+    QFETCH(QString, end);
+    const DesktopTimeScope scope(mode, QDateTime(anchor, QTime(23, 30), Qt::LocalTime));
+    QCOMPARE(scope.beginTime(), begin.isNull() ? std::nullopt : std::optional<QString>(begin));
+    QCOMPARE(scope.endTime(), end.isNull() ? std::nullopt : std::optional<QString>(end));
+
+    const DesktopTimeScope custom(DesktopTimeScope::modeCustom, std::nullopt,
+                                  DesktopDateRange{QDate(2025, 12, 31), QDate(2026, 1, 2)});
+    QCOMPARE(custom.beginTime(), std::optional<QString>("2025-12-31 00:00:00"));
+    QCOMPARE(custom.endTime(), std::optional<QString>("2026-01-02 23:59:59"));
+    QVERIFY(!DesktopTimeScope(DesktopTimeScope::modeCustom).beginTime());
+    QVERIFY(!DesktopTimeScope(DesktopTimeScope::modeCustom).endTime());
 }
 
 QTEST_GUILESS_MAIN(TestDesktopTimeScope)

@@ -1,4 +1,5 @@
 #include "core/dict/desktop_dictionary_labels.h"
+#include "core/dict/desktop_status_labels.h"
 #include "core/dict/dict_item.h"
 #include "core/dict/system_user_vo.h"
 #include "core/errors.h"
@@ -54,6 +55,7 @@ private slots:
     void systemUsers();
     void systemUserRefusesWrongKinds_data();
     void systemUserRefusesWrongKinds();
+    void statusLabelsKeepOrderAndReplaceInPlace();
 };
 
 void TestDictLabels::fixedMaps_data()
@@ -226,6 +228,20 @@ void TestDictLabels::systemUserRefusesWrongKinds()
 {
     QFETCH(QString, json);
     QVERIFY_THROWS_EXCEPTION(TypeError, SystemUserVo::fromJson(ordered::parse(json.toStdString())));
+}
+
+void TestDictLabels::statusLabelsKeepOrderAndReplaceInPlace()
+{
+    DesktopStatusLabels labels;
+    putStatusLabel(labels, QStringLiteral("unissued"), QStringLiteral("未开"));
+    putStatusLabel(labels, QStringLiteral("issued"), QStringLiteral("已开"));
+    putStatusLabel(labels, QStringLiteral("unissued"), QStringLiteral("未开票"));
+    putStatusLabel(labels, QStringLiteral(""), QStringLiteral(""));
+    QCOMPARE(labels, (DesktopStatusLabels{{"unissued", "未开票"}, {"issued", "已开"}, {"", ""}}));
+    const DesktopLabelMap map = desktopLabelMapOf(labels);
+    QCOMPARE(map.size(), 3);
+    QCOMPARE(map.value(QStringLiteral("unissued")), QStringLiteral("未开票"));
+    QCOMPARE(desktopDictionaryLabel(QStringLiteral(" issued "), map), QStringLiteral("已开"));
 }
 
 QTEST_MAIN(TestDictLabels)

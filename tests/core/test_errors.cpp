@@ -2,8 +2,11 @@
 
 #include <QtTest/QtTest>
 
+#include <stdexcept>
+
 Q_DECLARE_METATYPE(TransportErrorKind)
 Q_DECLARE_METATYPE(AppErrorType)
+Q_DECLARE_METATYPE(std::exception_ptr)
 
 namespace {
 
@@ -41,6 +44,8 @@ private slots:
     void appErrorFrom();
     void appErrorKeepsCause();
     void textForm();
+    void failureTexts_data();
+    void failureTexts();
 };
 
 void TestErrors::fromTransportError_data()
@@ -208,6 +213,53 @@ void TestErrors::textForm()
     QCOMPARE(ApiException(QStringLiteral("x"), 502, 7).toString(), QStringLiteral("ApiException: x (statusCode: 502, code: 7)"));
     QCOMPARE(QString::fromUtf8(ApiException(QStringLiteral("x")).what()),
              QStringLiteral("ApiException: x (statusCode: null, code: null)"));
+}
+
+void TestErrors::failureTexts_data()
+{
+    QTest::addColumn<std::exception_ptr>("failure");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("listText");
+
+    QTest::newRow("api with status and code")
+        << std::make_exception_ptr(ApiException(QStringLiteral("项目已被引用"), 200, 500))
+        << QStringLiteral("项目已被引用")
+        << QStringLiteral("ApiException: 项目已被引用 (statusCode: 200, code: 500)");
+    QTest::newRow("api without status or code")
+        << std::make_exception_ptr(ApiException(QStringLiteral("删除项目失败")))
+        << QStringLiteral("删除项目失败")
+        << QStringLiteral("ApiException: 删除项目失败 (statusCode: null, code: null)");
+    QTest::newRow("session recovery")
+        << std::make_exception_ptr(SessionRecoveryException(QStringLiteral("登录已过期")))
+        << QStringLiteral("登录已过期")
+        << QStringLiteral("ApiException: 登录已过期 (statusCode: null, code: null)");
+    QTest::newRow("state") << std::make_exception_ptr(
+                                  StateError(QStringLiteral("当前无法删除，请刷新后重试")))
+                           << QStringLiteral("当前无法删除，请刷新后重试")
+                           << QStringLiteral("Bad state: 当前无法删除，请刷新后重试");
+    QTest::newRow("argument") << std::make_exception_ptr(ArgumentError(QStringLiteral("projectIds"),
+                                                                       QStringLiteral("项目身份无效"),
+                                                                       QStringLiteral("1,")))
+                              << QStringLiteral("项目身份无效")
+                              << QStringLiteral("Invalid argument(s): 项目身份无效");
+    QTest::newRow("format") << std::make_exception_ptr(FormatError(QStringLiteral("项目列表行格式异常")))
+                            << QStringLiteral("项目列表行格式异常")
+                            << QStringLiteral("FormatException: 项目列表行格式异常");
+    QTest::newRow("type") << std::make_exception_ptr(TypeError(QStringLiteral("选项响应元素不是对象")))
+                          << QStringLiteral("选项响应元素不是对象") << QStringLiteral("选项响应元素不是对象");
+    QTest::newRow("other exception") << std::make_exception_ptr(std::runtime_error("未能确认保存结果"))
+                                     << QStringLiteral("未能确认保存结果")
+                                     << QStringLiteral("未能确认保存结果");
+    QTest::newRow("not an exception") << std::make_exception_ptr(42) << ErrorTexts::load << ErrorTexts::load;
+}
+
+void TestErrors::failureTexts()
+{
+    QFETCH(std::exception_ptr, failure);
+    QFETCH(QString, message);
+    QFETCH(QString, listText);
+    QCOMPARE(failureFormMessage(failure), message);
+    QCOMPARE(failureListText(failure), listText);
 }
 
 QTEST_GUILESS_MAIN(TestErrors)

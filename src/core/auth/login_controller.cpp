@@ -26,27 +26,6 @@ void writeDiagnostic(const QString &line)
     std::fflush(stderr);
 }
 
-QString describeFailure(const std::exception_ptr &failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const StateError &e) {
-        return QStringLiteral("StateError: ") + e.message();
-    } catch (const FormatError &e) {
-        return QStringLiteral("FormatError: ") + e.message();
-    } catch (const TypeError &e) {
-        return QStringLiteral("TypeError: ") + e.message();
-    } catch (const ArgumentError &e) {
-        return QStringLiteral("ArgumentError (%1): %2").arg(e.name(), e.message());
-    } catch (const CoreError &e) {
-        return e.message();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
 // Where the failure was caught; C++ exceptions carry no trace of where they were thrown.
 void writeStackTrace()
 {
@@ -141,7 +120,7 @@ void LoginController::finishLogin(bool succeeded, std::exception_ptr failure)
                             .arg(optionalNumber(e.bodyCode()), optionalNumber(e.httpStatus()), e.message()));
     } catch (...) {
         m_errorMessage = QStringLiteral("登录失败，请检查账号密码");
-        writeDiagnostic(QStringLiteral("[LoginController] login error: ") + describeFailure(failure));
+        writeDiagnostic(QStringLiteral("[LoginController] login error: ") + failureListText(failure));
         writeStackTrace();
     }
     m_loginLoading = false;

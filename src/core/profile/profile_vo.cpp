@@ -1,17 +1,13 @@
 #include "core/profile/profile_vo.h"
 
 #include "core/api_response.h"
+#include "core/json_fields.h"
 
 namespace {
 
 const Json &valueAt(const Json &map, const char *key)
 {
-    static const Json null;
-    if (!map.is_object()) {
-        return null;
-    }
-    const auto found = map.find(key);
-    return found == map.end() ? null : *found;
+    return JsonFields::member(map, key);
 }
 
 } // namespace
@@ -23,11 +19,7 @@ QString ProfileUserVo::displayName() const
 
 QString ProfileUserVo::readString(const Json &map, const char *key)
 {
-    const Json &value = valueAt(map, key);
-    if (value.is_null()) {
-        return {};
-    }
-    return JsonText::textOf(value);
+    return JsonFields(map).text(key);
 }
 
 std::optional<QString> ProfileUserVo::readOptionalString(const Json &map, const char *key)

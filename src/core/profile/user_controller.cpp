@@ -27,21 +27,6 @@ QCoro::Task<void> withoutResult(QCoro::Task<QString> uploading)
     co_await std::move(uploading);
 }
 
-QString describe(const std::exception_ptr &failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const ApiException &exception) {
-        return exception.toString();
-    } catch (const CoreError &error) {
-        return error.message();
-    } catch (const std::exception &error) {
-        return QString::fromUtf8(error.what());
-    } catch (...) {
-    }
-    return QStringLiteral("unknown error");
-}
-
 } // namespace
 
 UserController::UserController(ApiClient *client, QObject *parent)
@@ -83,7 +68,7 @@ void UserController::fail(Operation operation, const std::exception_ptr &failure
     m_errorMessage = AppError::messageOf(failure);
     // Always written, release builds included; messages carry no token or password.
     std::fprintf(stderr, "[UserController] %s error: %s\n", operationName(int(operation)),
-                 qPrintable(describe(failure)));
+                 qPrintable(failureListText(failure)));
     flagOf(operation) = false;
     notifyListeners();
 }

@@ -1,6 +1,7 @@
 #include "core/session/session_snapshot.h"
 
 #include "core/errors.h"
+#include "core/json_fields.h"
 
 #include <cmath>
 #include <limits>
@@ -16,21 +17,12 @@ const Json &memberOf(const Json &map, const char *key)
 
 QString requiredText(const Json &map, const char *key)
 {
-    const Json &value = memberOf(map, key);
-    return value.is_null() ? QString() : JsonText::textOf(value);
+    return JsonFields(map).text(key);
 }
 
 std::optional<QString> optionalText(const Json &map, const char *key)
 {
-    const Json &value = memberOf(map, key);
-    if (value.is_null()) {
-        return std::nullopt;
-    }
-    QString text = JsonText::textOf(value);
-    if (text.isEmpty()) {
-        return std::nullopt;
-    }
-    return text;
+    return JsonFields(map).nonEmptyText(key);
 }
 
 void putOptional(Json &json, const char *key, const std::optional<QString> &value)

@@ -44,6 +44,22 @@ std::optional<DesktopDateRange> DesktopTimeScope::range() const
     return DesktopDateRange{start, start.addMonths(length).addDays(-1)};
 }
 
+std::optional<QString> DesktopTimeScope::beginTime() const
+{
+    const std::optional<DesktopDateRange> period = range();
+    return period ? std::optional<QString>(period->start.toString(QStringLiteral("yyyy-MM-dd")) +
+                                           QStringLiteral(" 00:00:00"))
+                  : std::nullopt;
+}
+
+std::optional<QString> DesktopTimeScope::endTime() const
+{
+    const std::optional<DesktopDateRange> period = range();
+    return period ? std::optional<QString>(period->end.toString(QStringLiteral("yyyy-MM-dd")) +
+                                           QStringLiteral(" 23:59:59"))
+                  : std::nullopt;
+}
+
 QString DesktopTimeScope::anchorText(const QDateTime &anchor)
 {
     const QDate date = anchor.date();

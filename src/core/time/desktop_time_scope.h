@@ -44,6 +44,11 @@ public:
     std::optional<DesktopDateRange> range() const;
     Filters toFilters() const;
 
+    // The range as lists send it: the first day + " 00:00:00" and the last day + " 23:59:59";
+    // none without a range.
+    std::optional<QString> beginTime() const;
+    std::optional<QString> endTime() const;
+
 private:
     QString m_mode;
     std::optional<QDateTime> m_anchor;

@@ -1,7 +1,7 @@
 #include "features/projects/desktop_project_list_api.h"
 
 #include "core/errors.h"
-#include "core/net/api_client.h"
+#include "core/json_fields.h"
 
 #include <QtCore/QUrl>
 
@@ -9,29 +9,9 @@
 
 namespace {
 
-QCoro::Task<ApiResponse> defaultDelete(QString path)
-{
-    co_return co_await ApiClient::forRealm().del(std::move(path));
-}
-
-QCoro::Task<Json> defaultGet(QString path, QueryParameters query)
-{
-    co_return co_await ApiClient::forRealm().getRawMap(std::move(path), {}, std::move(query));
-}
-
 bool isSuccessCode(int code)
 {
     return code == 0 || code == 200;
-}
-
-const Json &fieldOf(const Json &body, const char *key)
-{
-    static const Json absent;
-    if (!body.is_object()) {
-        return absent;
-    }
-    const auto it = body.find(key);
-    return it == body.end() ? absent : *it;
 }
 
 // A path segment that cannot leave its place in the path, whatever the id holds.
@@ -40,16 +20,17 @@ QString pathSegment(const QString &id)
     return QString::fromUtf8(QUrl::toPercentEncoding(id));
 }
 
-QCoro::Task<DesktopProjectListResult> listWith(DesktopProjectListGet get, DesktopProjectListQuery query)
+QCoro::Task<DesktopProjectListResult> listWith(ApiOperations::RawGet get, DesktopProjectListQuery query)
 {
     const Json body = co_await get(QStringLiteral("/erp/project/list"), query.toQueryParameters());
-    const int code = Envelope::code(fieldOf(body, "code"));
+    const int code = Envelope::code(JsonFields::member(body, "code"));
     if (!isSuccessCode(code)) {
-        throw ApiException(Envelope::message(fieldOf(body, "msg"), QStringLiteral("获取项目列表失败")),
-                           std::nullopt, code);
+        throw ApiException(
+            Envelope::message(JsonFields::member(body, "msg"), QStringLiteral("获取项目列表失败")),
+            std::nullopt, code);
     }
-    const Json &rows = fieldOf(body, "rows");
-    const std::optional<qint64> total = Envelope::total(fieldOf(body, "total"));
+    const Json &rows = JsonFields::member(body, "rows");
+    const std::optional<qint64> total = Envelope::total(JsonFields::member(body, "total"));
     if (!rows.is_array() || !total) {
         throw ApiException(QStringLiteral("项目列表响应格式异常"), std::nullopt, code);
     }
@@ -69,19 +50,20 @@ QCoro::Task<DesktopProjectListResult> listWith(DesktopProjectListGet get, Deskto
     co_return result;
 }
 
-QCoro::Task<DesktopProjectDetail> detailWith(DesktopProjectListGet get, QString projectId)
+QCoro::Task<DesktopProjectDetail> detailWith(ApiOperations::RawGet get, QString projectId)
 {
     const QString id = projectId.trimmed();
     if (id.isEmpty()) {
         throw ArgumentError(QStringLiteral("projectId"), QStringLiteral("项目身份不能为空"));
     }
     const Json body = co_await get(QStringLiteral("/erp/project/") + pathSegment(id), {});
-    const int code = Envelope::code(fieldOf(body, "code"));
+    const int code = Envelope::code(JsonFields::member(body, "code"));
     if (!isSuccessCode(code)) {
-        throw ApiException(Envelope::message(fieldOf(body, "msg"), QStringLiteral("获取项目详情失败")),
-                           std::nullopt, code);
+        throw ApiException(
+            Envelope::message(JsonFields::member(body, "msg"), QStringLiteral("获取项目详情失败")),
+            std::nullopt, code);
     }
-    const Json &data = fieldOf(body, "data");
+    const Json &data = JsonFields::member(body, "data");
     if (!data.is_object()) {
         throw ApiException(QStringLiteral("项目详情响应格式异常"), std::nullopt, code);
     }
@@ -96,7 +78,7 @@ QCoro::Task<DesktopProjectDetail> detailWith(DesktopProjectListGet get, QString 
     }
 }
 
-QCoro::Task<void> removeManyWith(DesktopProjectListDelete remove, QStringList projectIds)
+QCoro::Task<void> removeManyWith(ApiOperations::Delete remove, QStringList projectIds)
 {
     QStringList ids;
     for (const QString &id : projectIds) {
@@ -126,31 +108,26 @@ QCoro::Task<void> removeManyWith(DesktopProjectListDelete remove, QStringList pr
 
 } // namespace
 
-DesktopProjectListApi::DesktopProjectListApi()
-    : DesktopProjectListApi(defaultDelete, defaultGet)
-{}
-
-DesktopProjectListApi::DesktopProjectListApi(DesktopProjectListDelete remove, DesktopProjectListGet get)
-    : m_delete(std::move(remove))
-    , m_get(std::move(get))
+DesktopProjectListApi::DesktopProjectListApi(ApiOperations operations)
+    : m_operations(std::move(operations))
 {}
 
 QCoro::Task<DesktopProjectListResult> DesktopProjectListApi::list(DesktopProjectListQuery query) const
 {
-    return listWith(m_get, std::move(query));
+    return listWith(m_operations.rawGet, std::move(query));
 }
 
 QCoro::Task<DesktopProjectDetail> DesktopProjectListApi::detail(QString projectId) const
 {
-    return detailWith(m_get, std::move(projectId));
+    return detailWith(m_operations.rawGet, std::move(projectId));
 }
 
 QCoro::Task<void> DesktopProjectListApi::remove(QString projectId) const
 {
-    return removeManyWith(m_delete, QStringList{std::move(projectId)});
+    return removeManyWith(m_operations.del, QStringList{std::move(projectId)});
 }
 
 QCoro::Task<void> DesktopProjectListApi::removeMany(QStringList projectIds) const
 {
-    return removeManyWith(m_delete, std::move(projectIds));
+    return removeManyWith(m_operations.del, std::move(projectIds));
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/api_response.h"
-#include "core/net/http_types.h"
+#include "core/net/api_operations.h"
 #include "features/projects/desktop_project_list_query.h"
 #include "features/projects/desktop_project_record.h"
 
@@ -9,20 +9,13 @@
 
 #include <QtCore/QStringList>
 
-#include <functional>
-
-// The request functions the project list API is given. Both domains use the factory paths; the av
-// adapter maps them to its routes.
-using DesktopProjectListDelete = std::function<QCoro::Task<ApiResponse>(QString path)>;
-using DesktopProjectListGet = std::function<QCoro::Task<Json>(QString path, QueryParameters query)>;
-
 // One page of projects, one project's detail and the deletion of projects, over "/erp/project".
+// Both domains use the factory paths; the av adapter's operations map them to its routes.
 class DesktopProjectListApi final
 {
 public:
-    // The management realm's client, without a management scope.
-    DesktopProjectListApi();
-    DesktopProjectListApi(DesktopProjectListDelete remove, DesktopProjectListGet get);
+    // Uses the raw get and the delete; by default the management realm's client, without a scope.
+    explicit DesktopProjectListApi(ApiOperations operations = ApiOperations::management());
 
     QCoro::Task<DesktopProjectListResult> list(DesktopProjectListQuery query) const;
     // Throws ArgumentError on a blank id before anything is sent.
@@ -33,6 +26,5 @@ public:
     QCoro::Task<void> removeMany(QStringList projectIds) const;
 
 private:
-    DesktopProjectListDelete m_delete;
-    DesktopProjectListGet m_get;
+    ApiOperations m_operations;
 };

@@ -33,26 +33,6 @@ QCoro::Task<DesktopStatusLabels> readDictionary(ApiGetOperation get, QString dic
 
 } // namespace
 
-void putStatusLabel(DesktopStatusLabels &labels, const QString &code, const QString &label)
-{
-    for (auto &entry : labels) {
-        if (entry.first == code) {
-            entry.second = label;
-            return;
-        }
-    }
-    labels.append({code, label});
-}
-
-DesktopLabelMap desktopLabelMapOf(const DesktopStatusLabels &labels)
-{
-    DesktopLabelMap map;
-    for (const auto &[code, label] : labels) {
-        map.insert(code, label);
-    }
-    return map;
-}
-
 DesktopProjectListRepository::DesktopProjectListRepository(std::optional<DesktopProjectListApi> api,
                                                            ApiGetOperation dictionaryGet)
     : m_api(api ? std::move(*api) : DesktopProjectListApi())

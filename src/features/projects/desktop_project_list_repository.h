@@ -1,20 +1,10 @@
 #pragma once
 
-#include "core/dict/desktop_dictionary_labels.h"
+#include "core/dict/desktop_status_labels.h"
 #include "core/tenant/api_get_operation.h"
 #include "features/projects/desktop_project_list_api.h"
 
-#include <QtCore/QList>
-#include <QtCore/QPair>
-
 #include <optional>
-
-// Status code to label, in the dictionary's order; a later entry of the same code replaces the
-// label in place.
-using DesktopStatusLabels = QList<QPair<QString, QString>>;
-
-void putStatusLabel(DesktopStatusLabels &labels, const QString &code, const QString &label);
-DesktopLabelMap desktopLabelMapOf(const DesktopStatusLabels &labels);
 
 // The project list's operations over the API of the active domain, and the two status dictionaries
 // the list shows as labels.

@@ -18,14 +18,16 @@ struct ScriptedGet
     std::shared_ptr<QMap<QString, Json>> bodies = std::make_shared<QMap<QString, Json>>();
     std::shared_ptr<QList<QueryParameters>> queries = std::make_shared<QList<QueryParameters>>();
 
-    UserSelectionApi::RawGet function() const
+    ApiOperations operations() const
     {
         auto bodiesCopy = bodies;
         auto queriesCopy = queries;
-        return [bodiesCopy, queriesCopy](QString path, QueryParameters query) {
+        ApiOperations operations;
+        operations.rawGet = [bodiesCopy, queriesCopy](QString path, QueryParameters query) {
             queriesCopy->append(query);
             return reply(bodiesCopy->value(path));
         };
+        return operations;
     }
 };
 
@@ -76,7 +78,7 @@ void TestDesktopUserSelection::pages()
     QFETCH(int, count);
     ScriptedGet get;
     get.bodies->insert(QStringLiteral("/system/selector/user/list"), JsonText::parse(body.toUtf8()));
-    const UserSelectionApi api(get.function());
+    const UserSelectionApi api(get.operations());
     const auto outcome = awaitOutcome(api.loadUsers({}, 1, 10, {}, {}));
     QCOMPARE(failureMessage(outcome.error), error);
     if (error.isEmpty()) {
@@ -90,7 +92,7 @@ void TestDesktopUserSelection::queryAlwaysCarriesEveryFilter()
     get.bodies->insert(QStringLiteral("/system/selector/user/list"),
                        JsonText::parse(R"({"code":200,"rows":[],"total":0})"));
     DesktopUserSelectionController controller(
-        std::make_shared<UserSelectionRepository>(UserSelectionApi(get.function())));
+        std::make_shared<UserSelectionRepository>(UserSelectionApi(get.operations())));
     awaitOutcome(controller.search(QStringLiteral(" li "), QString()));
     awaitOutcome(controller.changeDepartment(QStringLiteral("101")));
     const QueryParameters last = get.queries->last();
@@ -111,7 +113,7 @@ void TestDesktopUserSelection::departments()
     get.bodies->insert(QStringLiteral("/system/selector/dept/tree"),
                        JsonText::parse(R"({"code":200,"data":[{"id":1,"label":"总部","disabled":true,
                            "children":[{"id":2,"label":"工程部"},3]}]})"));
-    const UserSelectionApi api(get.function());
+    const UserSelectionApi api(get.operations());
     const auto outcome = awaitOutcome(api.loadDepartments());
     QVERIFY(!outcome.error);
     QCOMPARE(outcome.value->first().id, QStringLiteral("1"));
@@ -134,7 +136,7 @@ void TestDesktopUserSelection::selectionToggles()
     current.userId = QStringLiteral("7");
     current.userName = QStringLiteral("li");
     DesktopUserSelectionController controller(
-        std::make_shared<UserSelectionRepository>(UserSelectionApi(get.function())), current);
+        std::make_shared<UserSelectionRepository>(UserSelectionApi(get.operations())), current);
     awaitOutcome(controller.initialize());
     QCOMPARE(controller.users().size(), 1);
     controller.select(controller.users().first());

@@ -2,7 +2,7 @@
 
 #include "core/net/api_client.h"
 #include "features/approvals/desktop_approval_detail_controller.h"
-#include "features/av/av_project_management_repositories.h"
+#include "features/projects/av_project_management_repositories.h"
 #include "features/projects/desktop_project_list_controller.h"
 #include "features/projects/desktop_project_list_page.h"
 #include "features/projects/desktop_project_management_read_policy.h"
@@ -87,10 +87,7 @@ struct ProjectListPageWorld
         } else {
             ApiClient *client = fixture.client.get();
             auto repository = std::make_shared<DesktopProjectListRepository>(
-                DesktopProjectListApi([client](QString path) { return client->del(path); },
-                                      [client](QString path, QueryParameters query) {
-                                          return client->getRawMap(path, {}, query);
-                                      }),
+                DesktopProjectListApi(ApiOperations::of(*client)),
                 [client](QString path) { return client->get(path); });
             controller = std::make_unique<DesktopProjectListController>(repository, now);
         }

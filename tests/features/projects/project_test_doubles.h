@@ -39,23 +39,24 @@ inline QCoro::Task<ApiResponse> fakeEnvelope(SharedResult<Json> reply)
 
 inline DesktopProjectListApi fakeProjectListApi(const std::shared_ptr<ProjectListFake> &fake)
 {
-    return DesktopProjectListApi(
-        [fake](QString path) {
-            ProjectListFake::Call call{path, {}, {}};
-            if (!fake->queuedDeletes.isEmpty()) {
-                call.reply.setValue(fake->queuedDeletes.takeFirst());
-            }
-            fake->deletes.append(call);
-            return fakeEnvelope(call.reply);
-        },
-        [fake](QString path, QueryParameters query) {
-            ProjectListFake::Call call{path, query, {}};
-            if (!fake->queuedGets.isEmpty()) {
-                call.reply.setValue(fake->queuedGets.takeFirst());
-            }
-            fake->gets.append(call);
-            return fakeReply(call.reply);
-        });
+    ApiOperations operations;
+    operations.del = [fake](QString path) {
+        ProjectListFake::Call call{path, {}, {}};
+        if (!fake->queuedDeletes.isEmpty()) {
+            call.reply.setValue(fake->queuedDeletes.takeFirst());
+        }
+        fake->deletes.append(call);
+        return fakeEnvelope(call.reply);
+    };
+    operations.rawGet = [fake](QString path, QueryParameters query) {
+        ProjectListFake::Call call{path, query, {}};
+        if (!fake->queuedGets.isEmpty()) {
+            call.reply.setValue(fake->queuedGets.takeFirst());
+        }
+        fake->gets.append(call);
+        return fakeReply(call.reply);
+    };
+    return DesktopProjectListApi(std::move(operations));
 }
 
 // {"code":200,"rows":[...],"total":total} with rows of the given ids.

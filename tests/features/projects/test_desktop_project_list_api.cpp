@@ -188,9 +188,7 @@ void TestDesktopProjectListApi::overTheLocalService()
     auto routes = installProjectRoutes(fixture.service, seed);
     QVERIFY(fixture.signIn());
     ApiClient *client = fixture.client.get();
-    const DesktopProjectListApi api(
-        [client](QString path) { return client->del(path); },
-        [client](QString path, QueryParameters query) { return client->getRawMap(path, {}, query); });
+    const DesktopProjectListApi api(ApiOperations::of(*client));
 
     DesktopProjectListQuery query;
     query.pageSize = 10;

@@ -43,9 +43,7 @@ struct ExportWorld
         fixture.signIn();
         ApiClient *client = fixture.client.get();
         auto repository = std::make_shared<DesktopProjectListRepository>(
-            DesktopProjectListApi(
-                [client](QString path) { return client->del(path); },
-                [client](QString path, QueryParameters query) { return client->getRawMap(path, {}, query); }),
+            DesktopProjectListApi(ApiOperations::of(*client)),
             [client](QString path) { return client->get(path); });
         controller = std::make_unique<DesktopProjectListController>(repository);
         DesktopProjectListQuery query;

@@ -1,18 +1,7 @@
 #include "features/access_control/user_picker/selectable_user.h"
 
 #include "core/api_response.h"
-
-namespace {
-
-QString text(const Json &map, const char *key)
-{
-    if (!map.contains(key) || map.at(key).is_null()) {
-        return {};
-    }
-    return JsonText::textOf(map.at(key));
-}
-
-} // namespace
+#include "core/json_fields.h"
 
 QString SelectableUser::displayName() const
 {
@@ -26,17 +15,18 @@ bool SelectableUser::hasIdentity() const
 
 SelectableUser SelectableUser::fromJson(const Json &map)
 {
+    const JsonFields fields(map);
     SelectableUser user;
     user.userId = readStringId(map.contains("userId") ? map.at("userId") : Json());
-    user.userName = text(map, "userName");
-    user.nickName = text(map, "nickName");
-    user.phonenumber = text(map, "phonenumber");
-    user.status = text(map, "status");
-    user.createTime = text(map, "createTime");
+    user.userName = fields.text("userName");
+    user.nickName = fields.text("nickName");
+    user.phonenumber = fields.text("phonenumber");
+    user.status = fields.text("status");
+    user.createTime = fields.text("createTime");
     if (map.contains("deptName") && !map.at("deptName").is_null()) {
-        user.deptName = text(map, "deptName");
+        user.deptName = fields.text("deptName");
     } else if (map.contains("dept") && map.at("dept").is_object()) {
-        user.deptName = text(map.at("dept"), "deptName");
+        user.deptName = JsonFields(map.at("dept")).text("deptName");
     }
     return user;
 }
@@ -45,7 +35,7 @@ UserSelectionDepartment UserSelectionDepartment::fromJson(const Json &map)
 {
     UserSelectionDepartment department;
     department.id = readStringId(map.contains("id") ? map.at("id") : Json());
-    department.label = text(map, "label");
+    department.label = JsonFields(map).text("label");
     department.disabled =
         map.contains("disabled") && map.at("disabled").is_boolean() && map.at("disabled").get<bool>();
     if (map.contains("children") && map.at("children").is_array()) {

@@ -1,7 +1,6 @@
 #include "features/access_control/user_picker/user_selection_api.h"
 
 #include "core/errors.h"
-#include "core/net/api_client.h"
 
 #include <QtCore/QSet>
 
@@ -30,15 +29,9 @@ void checkEnvelope(const Json &body, const QString &fallback)
 
 } // namespace
 
-UserSelectionApi::UserSelectionApi(RawGet get)
-    : m_get(std::move(get))
-{
-    if (!m_get) {
-        m_get = [](QString path, QueryParameters query) {
-            return ApiClient::forRealm().getRawMap(std::move(path), {}, std::move(query));
-        };
-    }
-}
+UserSelectionApi::UserSelectionApi(ApiOperations operations)
+    : m_operations(std::move(operations))
+{}
 
 QCoro::Task<UserSelectionPage> UserSelectionApi::loadUsers(QString departmentId, int page, int pageSize,
                                                            QString phone, QString userName) const
@@ -49,7 +42,8 @@ QCoro::Task<UserSelectionPage> UserSelectionApi::loadUsers(QString departmentId,
     query.append({QStringLiteral("userName"), userName});
     query.append({QStringLiteral("phonenumber"), phone});
     query.append({QStringLiteral("deptId"), departmentId});
-    const Json body = co_await m_get(QStringLiteral("/system/selector/user/list"), std::move(query));
+    const Json body =
+        co_await m_operations.rawGet(QStringLiteral("/system/selector/user/list"), std::move(query));
     checkEnvelope(body, QStringLiteral("用户加载失败"));
     const Json &pageObject = body.contains("data") && body.at("data").is_object() ? body.at("data") : body;
     const std::optional<qint64> total =
@@ -77,7 +71,7 @@ QCoro::Task<UserSelectionPage> UserSelectionApi::loadUsers(QString departmentId,
 
 QCoro::Task<QList<UserSelectionDepartment>> UserSelectionApi::loadDepartments() const
 {
-    const Json body = co_await m_get(QStringLiteral("/system/selector/dept/tree"), {});
+    const Json body = co_await m_operations.rawGet(QStringLiteral("/system/selector/dept/tree"), {});
     checkEnvelope(body, QStringLiteral("部门加载失败"));
     if (!body.contains("data") || !body.at("data").is_array()) {
         throw ApiException(QStringLiteral("部门数据格式异常，请重试"));

@@ -1,7 +1,7 @@
 #include "features/projects/establish/av_desktop_project_establish_controller.h"
 
 #include "core/errors.h"
-#include "features/av/av_project_form_transport.h"
+#include "features/projects/av_project_form_transport.h"
 #include "features/projects/desktop_project_list_controller.h"
 #include "features/projects/establish/av_project_save_api.h"
 

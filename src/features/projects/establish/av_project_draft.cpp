@@ -3,6 +3,7 @@
 #include "core/api_response.h"
 #include "core/decimal.h"
 #include "core/errors.h"
+#include "core/json_fields.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QRegularExpression>
@@ -15,17 +16,6 @@ namespace {
 bool hasText(const std::optional<QString> &text)
 {
     return text && !text->trimmed().isEmpty();
-}
-
-std::optional<QString> optionalOptionText(const Json &map, const char *key)
-{
-    if (!map.contains(key) || map.at(key).is_null()) {
-        return std::nullopt;
-    }
-    if (!map.at(key).is_string()) {
-        throw FormatError(QStringLiteral("AV 公司选项文本格式异常"));
-    }
-    return JsonText::toQString(map.at(key).get<std::string>());
 }
 
 Json textJson(const std::optional<QString> &text)
@@ -85,10 +75,11 @@ AvProjectCompanyOption AvProjectCompanyOption::fromJson(AvProjectCompanyKind kin
     if (option.profileId.isEmpty()) {
         throw FormatError(QStringLiteral("AV 公司选项主键缺失"));
     }
-    option.customerShortName = optionalOptionText(map, "customerShortName");
-    optionalOptionText(map, "invoiceTitle");
-    option.companyType = optionalOptionText(map, "companyType");
-    option.status = optionalOptionText(map, "status");
+    const JsonFields fields(map, QStringLiteral("AV 公司选项文本格式异常"));
+    option.customerShortName = fields.strictText("customerShortName");
+    fields.strictText("invoiceTitle");
+    option.companyType = fields.strictText("companyType");
+    option.status = fields.strictText("status");
     return option;
 }
 

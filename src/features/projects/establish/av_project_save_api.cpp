@@ -2,7 +2,7 @@
 
 #include "core/errors.h"
 #include "core/session/session_registry.h"
-#include "features/av/av_project_form_transport.h"
+#include "features/av/av_form_transport.h"
 #include "features/projects/establish/av_project_draft.h"
 
 #include <QtCore/QUrl>

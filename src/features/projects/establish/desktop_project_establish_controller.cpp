@@ -40,10 +40,8 @@ DesktopProjectEstablishController::DesktopProjectEstablishController(ApiClient *
             return uploadWithRepository(target, std::move(entry));
         };
     }
-    m_userSelectionRepository = std::make_shared<UserSelectionRepository>(
-        UserSelectionApi([target](QString path, QueryParameters query) {
-            return target->getRawMap(std::move(path), {}, std::move(query));
-        }));
+    m_userSelectionRepository =
+        std::make_shared<UserSelectionRepository>(UserSelectionApi(ApiOperations::of(*target)));
     connect(m_establish, &ChangeNotifier::changed, this, &DesktopProjectEstablishController::notifyChanged);
 }
 

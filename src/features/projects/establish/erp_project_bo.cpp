@@ -3,45 +3,17 @@
 #include "core/api_response.h"
 #include "core/decimal.h"
 #include "core/errors.h"
+#include "core/json_fields.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTimeZone>
 
 namespace {
 
-QString textOrEmpty(const Json &map, const char *key)
+std::optional<ErpDateTime> readDate(const JsonFields &fields, const char *key)
 {
-    const Json &value = map.contains(key) ? map.at(key) : Json();
-    return value.is_null() ? QString() : JsonText::textOf(value);
-}
-
-std::optional<QString> optionalText(const Json &map, const char *key)
-{
-    if (!map.contains(key) || map.at(key).is_null()) {
-        return std::nullopt;
-    }
-    return JsonText::textOf(map.at(key));
-}
-
-std::optional<ErpDateTime> readDate(const Json &map, const char *key)
-{
-    if (!map.contains(key) || map.at(key).is_null()) {
-        return std::nullopt;
-    }
-    return ErpDateTime::parse(JsonText::textOf(map.at(key)));
-}
-
-std::optional<QString> optionalProfileText(const Json &map, const char *key)
-{
-    if (!map.contains(key) || map.at(key).is_null()) {
-        return std::nullopt;
-    }
-    const Json &value = map.at(key);
-    if (!value.is_string()) {
-        throw TypeError(QStringLiteral("InvoiceProfileVo.") + QString::fromLatin1(key) +
-                        QStringLiteral(" 不是文本"));
-    }
-    return JsonText::toQString(value.get<std::string>());
+    const std::optional<QString> text = fields.optionalText(key);
+    return text ? ErpDateTime::parse(*text) : std::nullopt;
 }
 
 } // namespace
@@ -139,21 +111,22 @@ ErpProjectBo ErpProjectBo::withAttachmentUrl(const QString &url) const
 
 ErpProjectBo ErpProjectBo::fromJson(const Json &map)
 {
+    const JsonFields fields(map);
     ErpProjectBo record;
-    record.projectId = optionalText(map, "projectId");
-    record.projectName = textOrEmpty(map, "projectName");
-    record.clientName = textOrEmpty(map, "clientName");
-    record.clientProfileId = textOrEmpty(map, "clientProfileId");
-    record.clientPrincipal = textOrEmpty(map, "clientPrincipal");
-    record.projectManagerId = textOrEmpty(map, "projectManagerId");
-    record.projectManagerName = textOrEmpty(map, "projectManagerName");
-    const auto establish = readDate(map, "establishDate");
+    record.projectId = fields.optionalText("projectId");
+    record.projectName = fields.text("projectName");
+    record.clientName = fields.text("clientName");
+    record.clientProfileId = fields.text("clientProfileId");
+    record.clientPrincipal = fields.text("clientPrincipal");
+    record.projectManagerId = fields.text("projectManagerId");
+    record.projectManagerName = fields.text("projectManagerName");
+    const auto establish = readDate(fields, "establishDate");
     record.establishDate = establish.value_or(erpEpochStart());
     record.establishDateReadable = establish.has_value();
-    const auto entry = readDate(map, "entryDate");
+    const auto entry = readDate(fields, "entryDate");
     record.entryDate = entry.value_or(erpEpochStart());
     record.entryDateReadable = entry.has_value();
-    record.exitDate = readDate(map, "exitDate");
+    record.exitDate = readDate(fields, "exitDate");
     const QString amountText =
         map.contains("initialProjectAmount") && !map.at("initialProjectAmount").is_null()
             ? JsonText::textOf(map.at("initialProjectAmount"))
@@ -161,14 +134,14 @@ ErpProjectBo ErpProjectBo::fromJson(const Json &map)
     const auto amount = Decimal::parse(amountText);
     record.initialProjectAmount = amount ? amount->toString() : QStringLiteral("0");
     record.amountReadable = amount.has_value();
-    record.attachmentUrl = textOrEmpty(map, "attachmentUrl");
-    record.contractFinalPaymentTime = readDate(map, "contractFinalPaymentTime");
-    record.remark = optionalText(map, "remark");
-    record.projectStatus = optionalText(map, "projectStatus");
-    record.approveStatus = optionalText(map, "approveStatus");
-    record.invoiceStatus = optionalText(map, "invoiceStatus");
-    record.receiptStatus = optionalText(map, "receiptStatus");
-    record.flowInstanceId = optionalText(map, "flowInstanceId");
+    record.attachmentUrl = fields.text("attachmentUrl");
+    record.contractFinalPaymentTime = readDate(fields, "contractFinalPaymentTime");
+    record.remark = fields.optionalText("remark");
+    record.projectStatus = fields.optionalText("projectStatus");
+    record.approveStatus = fields.optionalText("approveStatus");
+    record.invoiceStatus = fields.optionalText("invoiceStatus");
+    record.receiptStatus = fields.optionalText("receiptStatus");
+    record.flowInstanceId = fields.optionalText("flowInstanceId");
     return record;
 }
 
@@ -218,10 +191,12 @@ Json ErpProjectBo::toJson() const
 
 InvoiceProfileVo InvoiceProfileVo::fromJson(const Json &map)
 {
+    const JsonFields profileFields(map, QStringLiteral("InvoiceProfileVo.%1 不是文本"),
+                                   JsonFields::Failure::type);
     InvoiceProfileVo profile;
     profile.profileId = readStringId(map.contains("profileId") ? map.at("profileId") : Json());
-    profile.invoiceTitle = optionalProfileText(map, "invoiceTitle").value_or(QString());
-    profile.customerShortName = optionalProfileText(map, "customerShortName");
-    profile.taxNo = optionalProfileText(map, "taxNo");
+    profile.invoiceTitle = profileFields.strictText("invoiceTitle").value_or(QString());
+    profile.customerShortName = profileFields.strictText("customerShortName");
+    profile.taxNo = profileFields.strictText("taxNo");
     return profile;
 }

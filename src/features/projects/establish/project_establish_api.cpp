@@ -1,7 +1,6 @@
 #include "features/projects/establish/project_establish_api.h"
 
 #include "core/errors.h"
-#include "core/net/api_client.h"
 
 namespace {
 
@@ -12,17 +11,9 @@ namespace {
 
 } // namespace
 
-ProjectEstablishApi::ProjectEstablishApi(ApiClient &client, GetWithQuery getWithQuery)
-    : m_client(&client)
-    , m_getWithQuery(std::move(getWithQuery))
-{
-    if (!m_getWithQuery) {
-        ApiClient *target = m_client;
-        m_getWithQuery = [target](QString path, QueryParameters query) {
-            return target->get(std::move(path), std::move(query));
-        };
-    }
-}
+ProjectEstablishApi::ProjectEstablishApi(ApiOperations operations)
+    : m_operations(std::move(operations))
+{}
 
 QCoro::Task<QList<InvoiceProfileVo>> ProjectEstablishApi::listInvoiceProfiles() const
 {
@@ -31,7 +22,7 @@ QCoro::Task<QList<InvoiceProfileVo>> ProjectEstablishApi::listInvoiceProfiles() 
     query.append({QStringLiteral("pageSize"), QStringLiteral("50")});
     query.append({QStringLiteral("status"), QStringLiteral("enabled")});
     const ApiResponse response =
-        co_await m_getWithQuery(QStringLiteral("/erp/selector/invoice-profile/options"), std::move(query));
+        co_await m_operations.get(QStringLiteral("/erp/selector/invoice-profile/options"), std::move(query));
     if (!response.success) {
         fail(response, QStringLiteral("获取客户列表失败"));
     }
@@ -57,7 +48,7 @@ QCoro::Task<QList<InvoiceProfileVo>> ProjectEstablishApi::listInvoiceProfiles() 
 
 QCoro::Task<ErpProjectBo> ProjectEstablishApi::getProject(QString id) const
 {
-    const ApiResponse response = co_await m_client->get(QStringLiteral("/erp/project/") + id);
+    const ApiResponse response = co_await m_operations.get(QStringLiteral("/erp/project/") + id, {});
     if (!response.success || !response.data.is_object()) {
         fail(response, QStringLiteral("获取项目立项失败"));
     }
@@ -70,7 +61,7 @@ QCoro::Task<ErpProjectBo> ProjectEstablishApi::getProject(QString id) const
 
 QCoro::Task<void> ProjectEstablishApi::createProject(ErpProjectBo record) const
 {
-    const ApiResponse response = co_await m_client->post(QStringLiteral("/erp/project"), record.toJson());
+    const ApiResponse response = co_await m_operations.post(QStringLiteral("/erp/project"), record.toJson());
     if (!response.success) {
         fail(response, QStringLiteral("提交立项失败"));
     }
@@ -78,7 +69,7 @@ QCoro::Task<void> ProjectEstablishApi::createProject(ErpProjectBo record) const
 
 QCoro::Task<void> ProjectEstablishApi::updateProject(ErpProjectBo record) const
 {
-    const ApiResponse response = co_await m_client->put(QStringLiteral("/erp/project"), record.toJson());
+    const ApiResponse response = co_await m_operations.put(QStringLiteral("/erp/project"), record.toJson());
     if (!response.success) {
         fail(response, QStringLiteral("保存项目立项失败"));
     }

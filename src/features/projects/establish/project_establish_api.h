@@ -1,23 +1,17 @@
 #pragma once
 
 #include "core/api_response.h"
-#include "core/net/http_types.h"
+#include "core/net/api_operations.h"
 #include "features/projects/establish/erp_project_bo.h"
 
 #include <QCoro/QCoroTask>
-
-#include <functional>
-
-class ApiClient;
 
 // The factory-domain project routes of the establishment form.
 class ProjectEstablishApi final
 {
 public:
-    using GetWithQuery = std::function<QCoro::Task<ApiResponse>(QString path, QueryParameters query)>;
-
-    // The get-with-query function defaults to the client's get.
-    explicit ProjectEstablishApi(ApiClient &client, GetWithQuery getWithQuery = {});
+    // Uses the get, post and put.
+    explicit ProjectEstablishApi(ApiOperations operations);
 
     // The first page of 50 enabled invoice profiles; "获取客户列表失败" without a message.
     QCoro::Task<QList<InvoiceProfileVo>> listInvoiceProfiles() const;
@@ -28,6 +22,5 @@ public:
     QCoro::Task<void> updateProject(ErpProjectBo record) const;
 
 private:
-    ApiClient *m_client;
-    GetWithQuery m_getWithQuery;
+    ApiOperations m_operations;
 };

@@ -2,7 +2,7 @@
 
 ProjectEstablishRepository::ProjectEstablishRepository(ApiClient &client)
     : m_client(&client)
-    , m_api(client)
+    , m_api(ApiOperations::of(client))
     , m_upload(client)
     , m_resources(client)
 {}

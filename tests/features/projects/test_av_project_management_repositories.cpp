@@ -1,6 +1,6 @@
 #include "core/errors.h"
 #include "core/net/api_client.h"
-#include "features/av/av_project_management_repositories.h"
+#include "features/projects/av_project_management_repositories.h"
 #include "features/projects/desktop_project_list_controller.h"
 #include "features/projects/desktop_project_list_export.h"
 

@@ -7,7 +7,6 @@
 #include "core/net/http_types.h"
 #include "core/session/management_domain_scope.h"
 #include "core/session/session_realm.h"
-#include "features/projects/desktop_project_record.h"
 
 #include <QCoro/QCoroTask>
 
@@ -16,7 +15,6 @@
 #include <optional>
 
 class ApiClient;
-class AvProjectUpdateCommand;
 class SessionRegistry;
 
 // The requests an av form sends, bound to the scope the form was opened in. The application uses
@@ -56,37 +54,38 @@ private:
     ApiClient *m_client;
 };
 
-// What a transport borrows of the signed-in av management session: the requester, the scope and
-// registry it was opened in, and the session check of the project-management adapter.
+// What a transport borrows of the signed-in av management session: the requester and the scope and
+// registry it was opened in. The transport adds its area's scope check when the session has none.
 struct AvFormTransportSession
 {
     std::shared_ptr<AvFormRequester> requester;
     ManagementDomainScope scope;
     SessionRegistry *registry = nullptr;
-    // Throws StateError "登录状态已变化，请重新进入项目管理" once the scope is no longer current.
+    // Throws a StateError once the scope is no longer current.
     std::function<void()> ensureCurrent;
 
-    // A session whose check compares the registry's current scope with the given one.
     static AvFormTransportSession over(std::shared_ptr<AvFormRequester> requester,
                                        ManagementDomainScope scope, SessionRegistry *registry);
 };
 
-// The gateway of the av business forms: every call re-checks the scope and the right the form was
-// opened with, and only registered read and save paths are admitted.
-class AvProjectFormTransport final
+// The gateway of an area's av business forms: every call re-checks the scope and the right the form
+// was opened with, and only the read and save paths the area registered are admitted.
+class AvFormTransport
 {
 public:
     using RightCheck = std::function<bool()>;
 
-    // Without an edit check the transport serves a form that creates a record (create mode).
-    AvProjectFormTransport(AvFormTransportSession session, RightCheck canCreate,
-                           std::optional<RightCheck> canEdit = std::nullopt);
+    // Without an edit check the transport serves a form that creates a record (create mode). A
+    // session without a check gets "登录状态已变化，请重新进入" + area.
+    AvFormTransport(QString areaKey, QString area, AvFormTransportSession session, RightCheck canCreate,
+                    std::optional<RightCheck> canEdit = std::nullopt);
+    virtual ~AvFormTransport();
 
     const AvFormTransportSession &session() const { return m_session; }
     bool isEditMode() const { return m_canEdit.has_value(); }
 
     void authorize() const;
-    void authorizeProjectEdit() const;
+    void authorizeEdit() const;
 
     // The data of a registered read ("data", else "rows").
     QCoro::Task<Json> get(QString path, QueryParameters query = {}) const;
@@ -95,17 +94,17 @@ public:
     QCoro::Task<void> save(QString path, Json body) const;
     QCoro::Task<void> update(QString path, Json body) const;
     QCoro::Task<OssUploadResult> upload(QString filePath, QString fileName) const;
-    QCoro::Task<QList<UploadResult>> projectAttachments(QString ids) const;
-    QCoro::Task<AvProjectRecord> projectForEdit(QString projectId) const;
-    QCoro::Task<void> updateProject(AvProjectUpdateCommand command) const;
+    // The attachments of the record being edited; every requested id must come back.
+    QCoro::Task<QList<UploadResult>> editAttachments(QString ids) const;
 
-    static bool isRegisteredReadPath(const QString &path);
-    static bool isRegisteredSavePath(const QString &path);
+    bool isRegisteredRead(const QString &path) const;
+    bool isRegisteredSave(const QString &path) const;
 
 private:
     QCoro::Task<void> write(QString path, Json body, bool put) const;
     static void check(const Json &body);
 
+    QString m_areaKey;
     AvFormTransportSession m_session;
     RightCheck m_canCreate;
     std::optional<RightCheck> m_canEdit;

@@ -1,73 +1,15 @@
-#include "features/av/av_project_form_transport.h"
+#include "features/av/av_form_transport.h"
 
 #include "core/errors.h"
 #include "core/files/oss_resource_api.h"
 #include "core/net/api_client.h"
 #include "core/session/session_registry.h"
-#include "features/projects/establish/av_project_draft.h"
-#include "features/projects/establish/av_project_save_api.h"
+#include "features/av/av_route_registry.h"
 
-#include <QtCore/QRegularExpression>
+#include <QtCore/QPointer>
 #include <QtCore/QSet>
 
 namespace {
-
-const QStringList &registeredReadPaths()
-{
-    static const QStringList paths = {
-        QStringLiteral("/av/selector/client-invoice-profile/options"),
-        QStringLiteral("/av/selector/invoice-profile/options"),
-        QStringLiteral("/av/selector/all-invoice-profile/options"),
-        QStringLiteral("/av/selector/invoiceIssuers"),
-        QStringLiteral("/av/selector/invoice-item/options"),
-        QStringLiteral("/av/selector/project/options"),
-        QStringLiteral("/av/selector/project/data-scope/options"),
-        QStringLiteral("/av/selector/ratio/options"),
-        QStringLiteral("/system/user/list"),
-        QStringLiteral("/system/selector/dept/tree"),
-        QStringLiteral("/av/selector/supplier/options"),
-        QStringLiteral("/system/dict/data/type/erp_payment_method"),
-        QStringLiteral("/system/dict/data/type/erp_admin_fee_type"),
-        QStringLiteral("/system/dict/data/type/erp_project_payment_stage"),
-        QStringLiteral("/system/dict/data/type/erp_invoice_apply_type"),
-        QStringLiteral("/system/dict/data/type/erp_invoice_type"),
-        QStringLiteral("/system/dict/data/type/erp_invoice_stage"),
-        QStringLiteral("/system/dict/data/type/erp_invoice_status"),
-        QStringLiteral("/system/dict/data/type/erp_tax_rate"),
-    };
-    return paths;
-}
-
-const QList<QRegularExpression> &registeredReadPatterns()
-{
-    // Whole-path patterns; [0-9] and not \d, so that only ASCII digits count.
-    static const QList<QRegularExpression> patterns = {
-        QRegularExpression(QStringLiteral("^/av/selector/project/data-scope/[0-9]+$")),
-        QRegularExpression(QStringLiteral("^/av/project/settlement/[0-9]+$")),
-        QRegularExpression(QStringLiteral("^/av/project/payment/[0-9]+$")),
-        QRegularExpression(QStringLiteral("^/av/admin/payment/[0-9]+$")),
-        QRegularExpression(QStringLiteral("^/av/finance/invoice/[0-9]+$")),
-        QRegularExpression(QStringLiteral("^/av/reimbursement/[0-9]+$")),
-        QRegularExpression(QStringLiteral("^/av/project/cost-entry/[0-9]+$")),
-        QRegularExpression(QStringLiteral("^/av/reimbursement/project/[0-9]+/cash-loan-amount$")),
-        QRegularExpression(QStringLiteral("^/av/project/settlement/project/[0-9]+/cost-detail$")),
-    };
-    return patterns;
-}
-
-const QStringList &registeredSavePaths()
-{
-    static const QStringList paths = {
-        QStringLiteral("/av/project/save"),
-        QStringLiteral("/av/project/settlement/save"),
-        QStringLiteral("/av/finance/invoice/save"),
-        QStringLiteral("/av/reimbursement/save"),
-        QStringLiteral("/av/project/cost-entry/save"),
-        QStringLiteral("/av/project/payment/save"),
-        QStringLiteral("/av/admin/payment/save"),
-    };
-    return paths;
-}
 
 bool answersTrue(const std::function<bool()> &check)
 {
@@ -117,42 +59,40 @@ QCoro::Task<ApiResponse> ApiClientAvFormRequester::postMultipart(QString path, Q
 AvFormTransportSession AvFormTransportSession::over(std::shared_ptr<AvFormRequester> requester,
                                                     ManagementDomainScope scope, SessionRegistry *registry)
 {
-    AvFormTransportSession session{std::move(requester), scope, registry, {}};
-    session.ensureCurrent = [registry, scope] {
-        const auto current = registry ? registry->managementDomainScope() : std::nullopt;
-        if (!current || !(*current == scope)) {
-            throw StateError(QStringLiteral("登录状态已变化，请重新进入项目管理"));
-        }
-    };
-    return session;
+    return AvFormTransportSession{std::move(requester), std::move(scope), registry, {}};
 }
 
-AvProjectFormTransport::AvProjectFormTransport(AvFormTransportSession session, RightCheck canCreate,
-                                               std::optional<RightCheck> canEdit)
-    : m_session(std::move(session))
+AvFormTransport::AvFormTransport(QString areaKey, QString area, AvFormTransportSession session,
+                                 RightCheck canCreate, std::optional<RightCheck> canEdit)
+    : m_areaKey(std::move(areaKey))
+    , m_session(std::move(session))
     , m_canCreate(std::move(canCreate))
     , m_canEdit(std::move(canEdit))
-{}
-
-bool AvProjectFormTransport::isRegisteredReadPath(const QString &path)
 {
-    if (registeredReadPaths().contains(path)) {
-        return true;
+    if (!m_session.ensureCurrent) {
+        m_session.ensureCurrent = [registry = QPointer<SessionRegistry>(m_session.registry),
+                                   scope = m_session.scope, area] {
+            const auto current = registry ? registry->managementDomainScope() : std::nullopt;
+            if (!current || !(*current == scope)) {
+                throw StateError(QStringLiteral("登录状态已变化，请重新进入") + area);
+            }
+        };
     }
-    for (const QRegularExpression &pattern : registeredReadPatterns()) {
-        if (pattern.match(path).hasMatch()) {
-            return true;
-        }
-    }
-    return false;
 }
 
-bool AvProjectFormTransport::isRegisteredSavePath(const QString &path)
+AvFormTransport::~AvFormTransport() = default;
+
+bool AvFormTransport::isRegisteredRead(const QString &path) const
 {
-    return registeredSavePaths().contains(path);
+    return AvRouteRegistry::isFormReadPath(m_areaKey, path);
 }
 
-void AvProjectFormTransport::authorize() const
+bool AvFormTransport::isRegisteredSave(const QString &path) const
+{
+    return AvRouteRegistry::isFormSavePath(m_areaKey, path);
+}
+
+void AvFormTransport::authorize() const
 {
     m_session.ensureCurrent();
     if (!m_canEdit) {
@@ -161,10 +101,10 @@ void AvProjectFormTransport::authorize() const
         }
         return;
     }
-    authorizeProjectEdit();
+    authorizeEdit();
 }
 
-void AvProjectFormTransport::authorizeProjectEdit() const
+void AvFormTransport::authorizeEdit() const
 {
     m_session.ensureCurrent();
     if (!m_canEdit || !answersTrue(*m_canEdit)) {
@@ -172,7 +112,7 @@ void AvProjectFormTransport::authorizeProjectEdit() const
     }
 }
 
-void AvProjectFormTransport::check(const Json &body)
+void AvFormTransport::check(const Json &body)
 {
     std::optional<int> code;
     if (body.is_object() && body.contains("code")) {
@@ -191,10 +131,10 @@ void AvProjectFormTransport::check(const Json &body)
                        std::nullopt, code);
 }
 
-QCoro::Task<Json> AvProjectFormTransport::get(QString path, QueryParameters query) const
+QCoro::Task<Json> AvFormTransport::get(QString path, QueryParameters query) const
 {
     authorize();
-    if (!isRegisteredReadPath(path)) {
+    if (!isRegisteredRead(path)) {
         throw StateError(QStringLiteral("未登记的 AV 表单读取：") + path);
     }
     const std::shared_ptr<AvFormRequester> requester = m_session.requester;
@@ -207,7 +147,7 @@ QCoro::Task<Json> AvProjectFormTransport::get(QString path, QueryParameters quer
     co_return body.contains("rows") ? body.at("rows") : Json();
 }
 
-QCoro::Task<QList<Json>> AvProjectFormTransport::rows(QString path, QueryParameters query) const
+QCoro::Task<QList<Json>> AvFormTransport::rows(QString path, QueryParameters query) const
 {
     Json value = co_await get(std::move(path), std::move(query));
     if (value.is_object()) {
@@ -227,7 +167,7 @@ QCoro::Task<QList<Json>> AvProjectFormTransport::rows(QString path, QueryParamet
     co_return result;
 }
 
-QCoro::Task<void> AvProjectFormTransport::save(QString path, Json body) const
+QCoro::Task<void> AvFormTransport::save(QString path, Json body) const
 {
     if (m_canEdit) {
         throw StateError(QStringLiteral("编辑场景请使用 update"));
@@ -238,16 +178,16 @@ QCoro::Task<void> AvProjectFormTransport::save(QString path, Json body) const
     co_await write(std::move(path), std::move(body), false);
 }
 
-QCoro::Task<void> AvProjectFormTransport::update(QString path, Json body) const
+QCoro::Task<void> AvFormTransport::update(QString path, Json body) const
 {
-    authorizeProjectEdit();
+    authorizeEdit();
     co_await write(std::move(path), std::move(body), true);
 }
 
-QCoro::Task<void> AvProjectFormTransport::write(QString path, Json body, bool put) const
+QCoro::Task<void> AvFormTransport::write(QString path, Json body, bool put) const
 {
     authorize();
-    if (!isRegisteredSavePath(path)) {
+    if (!isRegisteredSave(path)) {
         throw StateError(QStringLiteral("未登记的 AV 表单保存"));
     }
     const std::shared_ptr<AvFormRequester> requester = m_session.requester;
@@ -261,7 +201,7 @@ QCoro::Task<void> AvProjectFormTransport::write(QString path, Json body, bool pu
     check(answer);
 }
 
-QCoro::Task<OssUploadResult> AvProjectFormTransport::upload(QString filePath, QString fileName) const
+QCoro::Task<OssUploadResult> AvFormTransport::upload(QString filePath, QString fileName) const
 {
     authorize();
     const std::shared_ptr<AvFormRequester> requester = m_session.requester;
@@ -288,9 +228,9 @@ QCoro::Task<OssUploadResult> AvProjectFormTransport::upload(QString filePath, QS
     co_return result;
 }
 
-QCoro::Task<QList<UploadResult>> AvProjectFormTransport::projectAttachments(QString ids) const
+QCoro::Task<QList<UploadResult>> AvFormTransport::editAttachments(QString ids) const
 {
-    authorizeProjectEdit();
+    authorizeEdit();
     QList<UploadResult> results;
     const QString trimmed = ids.trimmed();
     if (!trimmed.isEmpty()) {
@@ -310,7 +250,7 @@ QCoro::Task<QList<UploadResult>> AvProjectFormTransport::projectAttachments(QStr
             }
         }
     }
-    authorizeProjectEdit();
+    authorizeEdit();
     QSet<QString> requested;
     for (const QString &part : ids.split(QLatin1Char(','))) {
         if (!part.isEmpty()) {
@@ -325,21 +265,4 @@ QCoro::Task<QList<UploadResult>> AvProjectFormTransport::projectAttachments(QStr
         throw StateError(QStringLiteral("附件信息不完整，请重新加载原单据"));
     }
     co_return results;
-}
-
-QCoro::Task<AvProjectRecord> AvProjectFormTransport::projectForEdit(QString projectId) const
-{
-    authorizeProjectEdit();
-    const AvProjectReadApi api(m_session.requester, m_session.scope, m_session.registry);
-    AvProjectRecord record = co_await api.detail(std::move(projectId));
-    authorizeProjectEdit();
-    co_return record;
-}
-
-QCoro::Task<void> AvProjectFormTransport::updateProject(AvProjectUpdateCommand command) const
-{
-    authorizeProjectEdit();
-    const AvProjectSaveApi api(m_session.requester, m_session.scope, m_session.registry);
-    co_await api.update(std::move(command));
-    m_session.ensureCurrent();
 }

@@ -1,5 +1,5 @@
 #include "core/errors.h"
-#include "features/av/av_project_form_transport.h"
+#include "features/projects/av_project_form_transport.h"
 #include "features/projects/establish/av_project_draft.h"
 #include "features/projects/establish/av_project_save_api.h"
 #include "support/api_fixture.h"

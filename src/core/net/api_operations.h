@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/api_response.h"
+#include "core/json.h"
+#include "core/net/http_types.h"
+#include "core/session/management_domain_scope.h"
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <optional>
+
+class ApiClient;
+
+// The requests an API object sends, as functions: built from a client here, or by an adapter that
+// rewrites paths and re-checks scope and rights around each call, or scripted by a test. Each
+// function starts its request when called.
+struct ApiOperations
+{
+    using Get = std::function<QCoro::Task<ApiResponse>(QString path, QueryParameters query)>;
+    // The body as a JSON object, envelope unchecked.
+    using RawGet = std::function<QCoro::Task<Json>(QString path, QueryParameters query)>;
+    using Write = std::function<QCoro::Task<ApiResponse>(QString path, Json body)>;
+    using RawWrite = std::function<QCoro::Task<Json>(QString path, Json body)>;
+    using Delete = std::function<QCoro::Task<ApiResponse>(QString path)>;
+    // The file is sent under the field "file" with the given name.
+    using Multipart =
+        std::function<QCoro::Task<ApiResponse>(QString path, QString filePath, QString fileName)>;
+
+    Get get;
+    RawGet rawGet;
+    Write post;
+    Write put;
+    RawWrite rawPost;
+    RawWrite rawPut;
+    Delete del;
+    Multipart multipart;
+
+    // The operations of a client, bound to the scope when one is given. Fails with a StateError when
+    // called after the client is gone.
+    static ApiOperations of(ApiClient &client, std::optional<ManagementDomainScope> scope = std::nullopt);
+    // The management realm's client, read at the moment of each call, without a bound scope.
+    static ApiOperations management();
+};

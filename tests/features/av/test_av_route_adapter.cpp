@@ -1,0 +1,259 @@
+#include "core/errors.h"
+#include "core/net/api_client.h"
+#include "features/av/av_form_transport.h"
+#include "features/av/av_route_adapter.h"
+#include "features/av/av_route_registry.h"
+
+#include "support/api_fixture.h"
+#include "support/test_support.h"
+
+#include <QtTest/QtTest>
+
+#include <atomic>
+
+namespace {
+
+// A small feature of its own, registered the way a feature module registers its area.
+const QString fakeArea = QStringLiteral("fake-ledger");
+const QString deleteEntries = QStringLiteral("deleteEntries");
+
+void registerFakeArea()
+{
+    AvPathMap map;
+    map.exact = {{"/erp/ledger/list", "/av/ledger/list"}, {"/erp/ledger/options", "/erp/ledger/options"}};
+    map.idPrefixes = {{"/erp/ledger/", "/av/ledger/"}};
+    map.unchanged = {QRegularExpression(QStringLiteral("^/av/ledger/[0-9]+/lines$"))};
+    AvRouteRegistry::registerPaths(fakeArea, std::move(map));
+    AvRouteRegistry::registerDeleteRights(fakeArea, {{"/erp/ledger/", "/av/ledger/", deleteEntries}});
+    AvFormPaths forms;
+    forms.reads = {QStringLiteral("/av/selector/ledger/options")};
+    forms.readPatterns = {QRegularExpression(QStringLiteral("^/av/ledger/[0-9]+$"))};
+    forms.saves = {QStringLiteral("/av/ledger/save")};
+    AvRouteRegistry::registerFormPaths(fakeArea, std::move(forms));
+}
+
+nlohmann::ordered_json ok(nlohmann::ordered_json data = nullptr)
+{
+    return {{"code", 200}, {"msg", "ok"}, {"data", std::move(data)}};
+}
+
+struct FakeWorld
+{
+    ApiFixture fixture;
+    std::shared_ptr<std::atomic<bool>> mayDelete = std::make_shared<std::atomic<bool>>(true);
+
+    explicit FakeWorld(ManagementBusinessDomain domain = ManagementBusinessDomain::av)
+    {
+        fixture.service.on("GET", "/av/ledger/list", [](const ServiceRequest &) {
+            return ServiceReply(nlohmann::ordered_json{
+                {"code", 200}, {"rows", nlohmann::ordered_json::array()}, {"total", 0}});
+        });
+        fixture.service.on("GET", "/av/ledger/*", [](const ServiceRequest &request) {
+            return ServiceReply(ok({{"path", request.path}}));
+        });
+        fixture.service.on("DELETE", "/av/ledger/*",
+                           [](const ServiceRequest &) { return ServiceReply(ok()); });
+        fixture.service.on("POST", "/av/ledger/save",
+                           [](const ServiceRequest &) { return ServiceReply(ok()); });
+        fixture.signIn(QStringLiteral("access-1"), domain);
+    }
+
+    std::unique_ptr<AvRouteAdapter> adapter()
+    {
+        AvRouteAdapter::Rights rights;
+        rights.insert(deleteEntries, [flag = mayDelete] { return flag->load(); });
+        return std::make_unique<AvRouteAdapter>(fakeArea, AvAdapterTexts::of(QStringLiteral("台账")), rights,
+                                                *fixture.scope(), *fixture.registry, fixture.client.get());
+    }
+};
+
+} // namespace
+
+class TestAvRouteAdapter final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void readPaths_data();
+    void readPaths();
+    void defaultTexts();
+    void refusesOutsideAnAvSession();
+    void readsGoToTheMappedRoute_data();
+    void readsGoToTheMappedRoute();
+    void deleteAsksTheRouteRight();
+    void writesAreNotMapped();
+    void scopeChangeRefusesEveryRequest();
+    void formPathsAreTheArea();
+};
+
+void TestAvRouteAdapter::initTestCase()
+{
+    registerFakeArea();
+}
+
+void TestAvRouteAdapter::readPaths_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("sent");
+    QTest::newRow("exact") << "/erp/ledger/list"
+                           << "/av/ledger/list";
+    QTest::newRow("exact kept") << "/erp/ledger/options"
+                                << "/erp/ledger/options";
+    QTest::newRow("one id") << "/erp/ledger/4"
+                            << "/av/ledger/4";
+    QTest::newRow("ids") << "/erp/ledger/4,5"
+                         << "/av/ledger/4,5";
+    QTest::newRow("not ids") << "/erp/ledger/a"
+                             << "";
+    QTest::newRow("trailing comma") << "/erp/ledger/4,"
+                                    << "";
+    QTest::newRow("non-ascii digit") << QStringLiteral("/erp/ledger/４") << "";
+    QTest::newRow("pattern") << "/av/ledger/7/lines"
+                             << "/av/ledger/7/lines";
+    QTest::newRow("pattern only whole") << "/av/ledger/7/lines/x"
+                                        << "";
+    QTest::newRow("another area's path") << "/erp/project/list"
+                                         << "";
+}
+
+void TestAvRouteAdapter::readPaths()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, sent);
+    QCOMPARE(AvRouteRegistry::readPath(fakeArea, path).value_or(QString()), sent);
+    QVERIFY(!AvRouteRegistry::readPath(QStringLiteral("unregistered"), path));
+}
+
+void TestAvRouteAdapter::defaultTexts()
+{
+    const AvAdapterTexts texts = AvAdapterTexts::of(QStringLiteral("台账"));
+    QCOMPARE(texts.area, QStringLiteral("台账"));
+    QCOMPARE(texts.sessionRequired, QStringLiteral("台账 AV 适配需要 AV 管理会话"));
+    QCOMPARE(texts.unmapped, QStringLiteral("未适配的 AV 台账操作："));
+    QCOMPARE(texts.rightMissing, QStringLiteral("当前无此操作权限"));
+    QVERIFY(texts.deleteUnmapped.startsWith(QStringLiteral("未适配的 AV ")));
+}
+
+void TestAvRouteAdapter::refusesOutsideAnAvSession()
+{
+    FakeWorld world(ManagementBusinessDomain::factory);
+    try {
+        world.adapter();
+        QFAIL("built for a factory session");
+    } catch (const ArgumentError &error) {
+        QCOMPARE(error.message(), QStringLiteral("台账 AV 适配需要 AV 管理会话"));
+    }
+    QCOMPARE(world.fixture.service.requestCount(), std::size_t(0));
+}
+
+void TestAvRouteAdapter::readsGoToTheMappedRoute_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("sent");
+    QTest::newRow("list") << "/erp/ledger/list"
+                          << "/av/ledger/list";
+    QTest::newRow("detail") << "/erp/ledger/12"
+                            << "/av/ledger/12";
+    QTest::newRow("unmapped") << "/erp/ledger/12/x"
+                              << "";
+}
+
+void TestAvRouteAdapter::readsGoToTheMappedRoute()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, sent);
+    FakeWorld world;
+    const auto adapter = world.adapter();
+    const ApiOperations operations = adapter->operations();
+    QueryParameters query{{QStringLiteral("pageNum"), QStringLiteral("2")}};
+    const auto outcome = awaitOutcome(operations.get(path, query));
+    if (sent.isEmpty()) {
+        QCOMPARE(failureMessage(outcome.error), QStringLiteral("未适配的 AV 台账操作：") + path);
+        QCOMPARE(world.fixture.service.requestCount(), std::size_t(0));
+        return;
+    }
+    QVERIFY2(outcome.value && outcome.value->success, qPrintable(failureMessage(outcome.error)));
+    const auto requests = world.fixture.service.requests("GET", sent.toStdString());
+    QCOMPARE(requests.size(), std::size_t(1));
+    QCOMPARE(requests[0].queryValue("pageNum"), std::optional<std::string>("2"));
+    QCOMPARE(world.fixture.service.requestCount(), std::size_t(1));
+}
+
+void TestAvRouteAdapter::deleteAsksTheRouteRight()
+{
+    FakeWorld world;
+    const auto adapter = world.adapter();
+    const ApiOperations::Delete del = adapter->operations().del;
+    QVERIFY(awaitOutcome(del(QStringLiteral("/erp/ledger/3,4"))).value);
+    QCOMPARE(world.fixture.service.requestCount("DELETE", "/av/ledger/3,4"), std::size_t(1));
+
+    world.mayDelete->store(false);
+    QCOMPARE(failureMessage(awaitOutcome(del(QStringLiteral("/erp/ledger/5"))).error),
+             QStringLiteral("当前无此操作权限"));
+    QCOMPARE(world.fixture.service.requestCount("DELETE", "/av/ledger/5"), std::size_t(0));
+
+    world.mayDelete->store(true);
+    const auto unmapped = awaitOutcome(del(QStringLiteral("/erp/other/5")));
+    QCOMPARE(failureMessage(unmapped.error), AvAdapterTexts::of(QStringLiteral("台账")).deleteUnmapped);
+    QCOMPARE(world.fixture.service.requestCount("DELETE", "/av/ledger/5"), std::size_t(0));
+}
+
+void TestAvRouteAdapter::writesAreNotMapped()
+{
+    FakeWorld world;
+    const auto adapter = world.adapter();
+    const ApiOperations operations = adapter->operations();
+    QCOMPARE(failureMessage(
+                 awaitOutcome(operations.post(QStringLiteral("/av/ledger/save"), Json::object())).error),
+             QStringLiteral("未适配的 AV 台账操作：/av/ledger/save"));
+    QCOMPARE(failureMessage(
+                 awaitOutcome(operations.rawPut(QStringLiteral("/av/ledger/save"), Json::object())).error),
+             QStringLiteral("未适配的 AV 台账操作：/av/ledger/save"));
+    QCOMPARE(world.fixture.service.requestCount(), std::size_t(0));
+}
+
+void TestAvRouteAdapter::scopeChangeRefusesEveryRequest()
+{
+    FakeWorld world;
+    const auto adapter = world.adapter();
+    const ApiOperations operations = adapter->operations();
+    QVERIFY(world.fixture.signOut());
+    QCOMPARE(failureMessage(awaitOutcome(operations.rawGet(QStringLiteral("/erp/ledger/list"), {})).error),
+             QStringLiteral("登录状态已变化，请重新进入台账"));
+    QCOMPARE(failureMessage(awaitOutcome(operations.del(QStringLiteral("/erp/ledger/1"))).error),
+             QStringLiteral("登录状态已变化，请重新进入台账"));
+    QCOMPARE(world.fixture.service.requestCount(), std::size_t(0));
+    QVERIFY(world.fixture.signIn(QStringLiteral("access-2"), ManagementBusinessDomain::av));
+    QVERIFY_THROWS_EXCEPTION(StateError, adapter->ensureCurrent());
+}
+
+void TestAvRouteAdapter::formPathsAreTheArea()
+{
+    FakeWorld world;
+    auto requester = std::make_shared<ApiClientAvFormRequester>(*world.fixture.client);
+    const AvFormTransport transport(
+        fakeArea, QStringLiteral("台账"),
+        AvFormTransportSession::over(requester, *world.fixture.scope(), world.fixture.registry),
+        [] { return true; });
+    QVERIFY(transport.isRegisteredRead(QStringLiteral("/av/selector/ledger/options")));
+    QVERIFY(transport.isRegisteredRead(QStringLiteral("/av/ledger/8")));
+    QVERIFY(!transport.isRegisteredRead(QStringLiteral("/av/ledger/8/lines")));
+    QVERIFY(transport.isRegisteredSave(QStringLiteral("/av/ledger/save")));
+    QVERIFY(!transport.isRegisteredSave(QStringLiteral("/av/project/save")));
+
+    const auto read = awaitOutcome(transport.get(QStringLiteral("/av/ledger/8")));
+    QVERIFY2(read.value, qPrintable(failureMessage(read.error)));
+    QCOMPARE(read.value->value("path", std::string()), std::string("/av/ledger/8"));
+    QCOMPARE(failureMessage(awaitOutcome(transport.get(QStringLiteral("/av/other/8"))).error),
+             QStringLiteral("未登记的 AV 表单读取：/av/other/8"));
+    QVERIFY(awaitOutcome(transport.save(QStringLiteral("/av/ledger/save"), Json::object())).done);
+    QCOMPARE(world.fixture.service.requestCount("POST", "/av/ledger/save"), std::size_t(1));
+
+    QVERIFY(world.fixture.signOut());
+    QCOMPARE(failureMessage(awaitOutcome(transport.get(QStringLiteral("/av/ledger/8"))).error),
+             QStringLiteral("登录状态已变化，请重新进入台账"));
+}
+
+QTEST_MAIN(TestAvRouteAdapter)
+#include "test_av_route_adapter.moc"
