@@ -3,7 +3,7 @@
 // the same ids), a full viewport paint, a scroll step, and a checkbox toggle, and checks that the
 // toggle repaints only the row it changes. Targets on the reference machine (release build):
 // setRows(10,000) ≤ 50 ms, a viewport paint ≤ 4 ms.
-#include "kit/desktop_style.h"
+#include "kit/style/desktop_style.h"
 #include "kit/table/desktop_data_table.h"
 
 #include <QtCore/QElapsedTimer>

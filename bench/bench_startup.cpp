@@ -8,7 +8,7 @@
 #include "core/auth/desktop_auth_controller.h"
 #include "core/config/build_environment.h"
 #include "core/holders.h"
-#include "kit/desktop_app_theme.h"
+#include "kit/style/desktop_app_theme.h"
 #include "platform/desktop_window_service.h"
 #include "shell/app/desktop_app.h"
 #include "shell/app/desktop_bootstrap.h"

@@ -2,7 +2,7 @@
 
 #include "core/holders.h"
 #include "features/desktop_features.h"
-#include "kit/desktop_app_theme.h"
+#include "kit/style/desktop_app_theme.h"
 #include "shell/app/desktop_bootstrap.h"
 #include "shell/app/desktop_qt_translations.h"
 #include "shell/app/desktop_startup_app.h"

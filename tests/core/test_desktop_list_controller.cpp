@@ -246,11 +246,11 @@ void TestDesktopListController::deleteRefusedOffThePage()
     list.answerPage(1, 2, 2);
     const Outcome<void> refused = awaitOutcome(list.remove(QStringLiteral("7")));
     QVERIFY(refused.error);
-    QCOMPARE(desktopListFailureText(refused.error), QStringLiteral("当前无法删除，请刷新后重试"));
+    QCOMPARE(failureListText(refused.error), QStringLiteral("Bad state: 当前无法删除，请刷新后重试"));
     QVERIFY(list.removals.isEmpty());
     list.removalFailure = QStringLiteral("服务拒绝");
     const Outcome<void> failed = awaitOutcome(list.remove(QStringLiteral("1")));
-    QCOMPARE(desktopListFailureText(failed.error), QStringLiteral("服务拒绝"));
+    QCOMPARE(failureListText(failed.error), QStringLiteral("Bad state: 服务拒绝"));
     QVERIFY(!list.isDeleting());
     QCOMPARE(list.rowIds().size(), 2);
 }
@@ -280,7 +280,7 @@ void TestDesktopListController::sortFlipsAndRefusesUnknownColumns()
     QCOMPARE(list.sortDirection(), direction);
     QCOMPARE(list.pageNum(), 1);
     const Outcome<void> refused = awaitOutcome(list.setOrderBy(QStringLiteral("secret")));
-    QCOMPARE(desktopListFailureText(refused.error), QStringLiteral("不能按此列排序"));
+    QCOMPARE(failureListText(refused.error), QStringLiteral("Invalid argument(s): 不能按此列排序"));
     QCOMPARE(list.sortColumn(), column);
 }
 

@@ -1,10 +1,10 @@
 #include "core/errors.h"
 #include "core/forms/attachment_list_model.h"
-#include "kit/desktop_attachment_queue.h"
-#include "kit/desktop_button.h"
-#include "kit/desktop_elided_label.h"
+#include "kit/forms/desktop_attachment_queue.h"
+#include "kit/forms/desktop_button.h"
+#include "kit/layout/desktop_elided_label.h"
 #include "platform/file_dialogs.h"
-#include "shell/workspace/desktop_workspace_edit_scope.h"
+#include "kit/workspace/desktop_workspace_edit_scope.h"
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QAbstractButton>

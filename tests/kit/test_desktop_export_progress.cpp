@@ -1,6 +1,6 @@
 #include "core/export/desktop_list_export_run.h"
-#include "kit/desktop_button.h"
-#include "kit/desktop_style.h"
+#include "kit/forms/desktop_button.h"
+#include "kit/style/desktop_style.h"
 #include "kit/export/desktop_export_progress.h"
 #include "kit/list/desktop_list_toolbar.h"
 

@@ -1,7 +1,7 @@
-#include "kit/desktop_button.h"
-#include "kit/desktop_modal_dialog.h"
-#include "kit/desktop_shortcut_scope.h"
-#include "kit/desktop_style.h"
+#include "kit/forms/desktop_button.h"
+#include "kit/dialogs/desktop_modal_dialog.h"
+#include "kit/dialogs/desktop_shortcut_scope.h"
+#include "kit/style/desktop_style.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>

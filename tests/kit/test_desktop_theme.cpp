@@ -1,6 +1,6 @@
-#include "kit/desktop_palette.h"
-#include "kit/desktop_style.h"
-#include "kit/desktop_theme_fonts.h"
+#include "kit/style/desktop_palette.h"
+#include "kit/style/desktop_style.h"
+#include "kit/style/desktop_theme_fonts.h"
 #include "kit/icons/desktop_icon_engine.h"
 #include "kit/icons/desktop_icon_names.h"
 

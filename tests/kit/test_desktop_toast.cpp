@@ -1,5 +1,5 @@
-#include "kit/desktop_modal_dialog.h"
-#include "kit/desktop_toast.h"
+#include "kit/dialogs/desktop_modal_dialog.h"
+#include "kit/feedback/desktop_toast.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtTest/QTest>

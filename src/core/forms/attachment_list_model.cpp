@@ -6,25 +6,6 @@
 #include <QtCore/QPointer>
 #include <QtCore/QSet>
 
-namespace {
-
-QString errorTextOf(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const ApiException &error) {
-        return error.message();
-    } catch (const CoreError &error) {
-        return error.message();
-    } catch (const std::exception &error) {
-        return QString::fromUtf8(error.what());
-    } catch (...) {
-        return ErrorTexts::load;
-    }
-}
-
-} // namespace
-
 AttachmentListModel::AttachmentListModel(AttachmentUploader uploader, int limit, QObject *parent)
     : ChangeNotifier(parent)
     , m_uploader(std::move(uploader))
@@ -153,7 +134,7 @@ QCoro::Task<void> AttachmentListModel::upload(QList<AttachmentRow> rows)
     if (!failure || !self) {
         co_return;
     }
-    const QString message = errorTextOf(failure);
+    const QString message = failureFormMessage(failure);
     for (AttachmentRow &row : m_rows) {
         if (ids.contains(row.id) && (!row.ossId || row.ossId->trimmed().isEmpty())) {
             row.status = UploadStatus::failed;

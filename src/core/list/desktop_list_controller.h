@@ -234,7 +234,7 @@ public:
             QCoro::Task<Detail> fetch = fetchDetail(trimmed);
             reply = co_await std::move(fetch);
         } catch (...) {
-            failure = desktopListFailureText(std::current_exception());
+            failure = failureListText(std::current_exception());
         }
         if (!self || !m_detailStamp.isCurrent(stamp)) {
             co_return;
@@ -318,7 +318,7 @@ protected:
             QCoro::Task<Result> fetch = fetchPage(m_query);
             reply = co_await std::move(fetch);
         } catch (...) {
-            failure = desktopListFailureText(std::current_exception());
+            failure = failureListText(std::current_exception());
         }
         // A newer load (or dispose) owns the flags now.
         if (!self || !m_listStamp.isCurrent(stamp)) {

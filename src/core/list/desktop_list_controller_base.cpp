@@ -1,7 +1,5 @@
 #include "core/list/desktop_list_controller_base.h"
 
-#include "core/errors.h"
-
 DesktopListControllerBase::DesktopListControllerBase(QObject *parent)
     : ChangeNotifier(parent)
 {}
@@ -51,19 +49,4 @@ void DesktopListControllerBase::pruneSelection()
         }
     }
     m_selectedIds = kept;
-}
-
-QString desktopListFailureText(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const ApiException &error) {
-        return error.toString();
-    } catch (const CoreError &error) {
-        return error.message();
-    } catch (const std::exception &error) {
-        return QString::fromUtf8(error.what());
-    } catch (...) {
-        return ErrorTexts::load;
-    }
 }

@@ -101,6 +101,3 @@ protected:
     bool m_isDeleting = false;
     QSet<QString> m_selectedIds;
 };
-
-// The text a list shows of a failure of its loads and deletes.
-QString desktopListFailureText(std::exception_ptr failure);

@@ -2,9 +2,9 @@
 
 #include "core/async/ignoring_failure.h"
 #include "features/approvals/desktop_approval_detail_controller.h"
-#include "kit/desktop_button.h"
-#include "kit/desktop_palette.h"
-#include "kit/desktop_text_input.h"
+#include "kit/forms/desktop_button.h"
+#include "kit/style/desktop_palette.h"
+#include "kit/forms/desktop_text_input.h"
 #include "kit/timeline/desktop_workflow_time.h"
 #include "kit/timeline/desktop_workflow_timeline_header.h"
 #include "kit/timeline/desktop_workflow_timeline_item.h"

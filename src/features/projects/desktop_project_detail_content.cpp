@@ -1,9 +1,9 @@
 #include "features/projects/desktop_project_detail_content.h"
 
 #include "features/projects/desktop_project_list_columns.h"
-#include "kit/desktop_form_field.h"
-#include "kit/desktop_form_section.h"
-#include "kit/desktop_readonly_input.h"
+#include "kit/forms/desktop_form_field.h"
+#include "kit/forms/desktop_form_section.h"
+#include "kit/forms/desktop_readonly_input.h"
 
 #include <QtWidgets/QVBoxLayout>
 

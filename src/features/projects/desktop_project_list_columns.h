@@ -2,7 +2,7 @@
 
 #include "core/dict/desktop_dictionary_labels.h"
 #include "features/projects/desktop_project_record.h"
-#include "kit/desktop_palette.h"
+#include "kit/style/desktop_palette.h"
 
 #include <QtCore/QList>
 #include <QtCore/QPair>

@@ -18,11 +18,6 @@ DesktopListSortRule projectSortRule()
 
 } // namespace
 
-QString desktopFailureText(std::exception_ptr failure)
-{
-    return desktopListFailureText(std::move(failure));
-}
-
 DesktopProjectListController::DesktopProjectListController(
     std::shared_ptr<DesktopProjectListRepository> repository, Clock now, QObject *parent)
     : DesktopProjectListControllerBase(DesktopProjectListQuery::currentYear(now()), projectSortRule(), parent)
@@ -151,7 +146,7 @@ QCoro::Task<void> DesktopProjectListController::runDictionaryLoad(Dictionary dic
                                                     : repository->loadReceiptStatusLabels();
         labels = co_await std::move(load);
     } catch (...) {
-        failure = desktopListFailureText(std::current_exception());
+        failure = failureListText(std::current_exception());
     }
     if (self) {
         DictionaryState &state = stateOf(dictionary);

@@ -82,6 +82,3 @@ private:
     DictionaryState m_invoice;
     DictionaryState m_receipt;
 };
-
-// What the list shows of a failure: an ApiException's full form, else the error's own text.
-QString desktopFailureText(std::exception_ptr failure);

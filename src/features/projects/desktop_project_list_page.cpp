@@ -8,7 +8,7 @@
 #include "features/projects/desktop_project_list_controller.h"
 #include "features/projects/desktop_project_list_export.h"
 #include "features/projects/desktop_project_management_read_policy.h"
-#include "kit/desktop_button.h"
+#include "kit/forms/desktop_button.h"
 
 #include <QtWidgets/QLabel>
 

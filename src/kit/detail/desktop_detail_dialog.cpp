@@ -1,16 +1,16 @@
 #include "kit/detail/desktop_detail_dialog.h"
 
-#include "kit/desktop_button.h"
-#include "kit/desktop_elided_label.h"
-#include "kit/desktop_flow_layout.h"
-#include "kit/desktop_modal_dialog.h"
-#include "kit/desktop_modal_stack.h"
-#include "kit/desktop_palette.h"
-#include "kit/desktop_scroll_content.h"
-#include "kit/desktop_shadow.h"
-#include "kit/desktop_shortcut_scope.h"
-#include "kit/desktop_state_view.h"
-#include "kit/desktop_theme_fonts.h"
+#include "kit/forms/desktop_button.h"
+#include "kit/layout/desktop_elided_label.h"
+#include "kit/layout/desktop_flow_layout.h"
+#include "kit/dialogs/desktop_modal_dialog.h"
+#include "kit/dialogs/desktop_modal_stack.h"
+#include "kit/style/desktop_palette.h"
+#include "kit/layout/desktop_scroll_content.h"
+#include "kit/style/desktop_shadow.h"
+#include "kit/dialogs/desktop_shortcut_scope.h"
+#include "kit/feedback/desktop_state_view.h"
+#include "kit/style/desktop_theme_fonts.h"
 
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>

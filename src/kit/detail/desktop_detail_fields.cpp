@@ -1,7 +1,7 @@
 #include "kit/detail/desktop_detail_fields.h"
 
-#include "kit/desktop_palette.h"
-#include "kit/desktop_theme_fonts.h"
+#include "kit/style/desktop_palette.h"
+#include "kit/style/desktop_theme_fonts.h"
 
 #include <QtCore/QTextBoundaryFinder>
 #include <QtWidgets/QLabel>

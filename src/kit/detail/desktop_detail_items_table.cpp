@@ -1,7 +1,7 @@
 #include "kit/detail/desktop_detail_items_table.h"
 
-#include "kit/desktop_palette.h"
-#include "kit/desktop_theme_fonts.h"
+#include "kit/style/desktop_palette.h"
+#include "kit/style/desktop_theme_fonts.h"
 #include "kit/table/desktop_editable_table.h"
 
 #include <QtGui/QFontMetrics>

@@ -1,7 +1,7 @@
 #include "kit/detail/desktop_detail_section.h"
 
-#include "kit/desktop_palette.h"
-#include "kit/desktop_theme_fonts.h"
+#include "kit/style/desktop_palette.h"
+#include "kit/style/desktop_theme_fonts.h"
 
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>

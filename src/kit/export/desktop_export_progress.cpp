@@ -2,8 +2,8 @@
 
 #include "core/export/desktop_list_export.h"
 #include "core/export/desktop_list_export_run.h"
-#include "kit/desktop_button.h"
-#include "kit/desktop_theme_fonts.h"
+#include "kit/forms/desktop_button.h"
+#include "kit/style/desktop_theme_fonts.h"
 
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/desktop_two_region_layout.h"
+#include "kit/layout/desktop_two_region_layout.h"
 
 // Two regions in one row from a width up, stacked below it. In the row the leading region fills the
 // left half and the trailing one keeps to the right edge at its natural width, at most the other half;

@@ -1,9 +1,9 @@
 #include "kit/list/desktop_list_table_body.h"
 
-#include "kit/desktop_error_notice.h"
-#include "kit/desktop_loading_mask.h"
-#include "kit/desktop_panel.h"
-#include "kit/desktop_state_view.h"
+#include "kit/feedback/desktop_error_notice.h"
+#include "kit/feedback/desktop_loading_mask.h"
+#include "kit/layout/desktop_panel.h"
+#include "kit/feedback/desktop_state_view.h"
 
 #include <QtWidgets/QStackedLayout>
 #include <QtWidgets/QVBoxLayout>

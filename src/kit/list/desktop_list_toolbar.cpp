@@ -1,6 +1,6 @@
 #include "kit/list/desktop_list_toolbar.h"
 
-#include "kit/desktop_flow_layout.h"
+#include "kit/layout/desktop_flow_layout.h"
 #include "kit/list/desktop_halves_layout.h"
 
 DesktopListToolbar::DesktopListToolbar(const QList<QWidget *> &leading, const QList<QWidget *> &trailing,

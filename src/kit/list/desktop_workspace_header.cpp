@@ -1,10 +1,10 @@
 #include "kit/list/desktop_workspace_header.h"
 
-#include "kit/desktop_button.h"
-#include "kit/desktop_elided_label.h"
-#include "kit/desktop_flow_layout.h"
-#include "kit/desktop_palette.h"
-#include "kit/desktop_theme_fonts.h"
+#include "kit/forms/desktop_button.h"
+#include "kit/layout/desktop_elided_label.h"
+#include "kit/layout/desktop_flow_layout.h"
+#include "kit/style/desktop_palette.h"
+#include "kit/style/desktop_theme_fonts.h"
 #include "kit/list/desktop_halves_layout.h"
 
 #include <algorithm>

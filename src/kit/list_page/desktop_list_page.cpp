@@ -1,15 +1,16 @@
 #include "kit/list_page/desktop_list_page.h"
 
 #include "core/async/ignoring_failure.h"
+#include "core/errors.h"
 #include "core/export/desktop_list_export_run.h"
 #include "core/list/desktop_list_controller_base.h"
-#include "kit/desktop_button.h"
-#include "kit/desktop_filter_toolbar.h"
-#include "kit/desktop_modal_dialog.h"
-#include "kit/desktop_select_filter.h"
-#include "kit/desktop_text_filter.h"
-#include "kit/desktop_text_input.h"
-#include "kit/desktop_toast.h"
+#include "kit/forms/desktop_button.h"
+#include "kit/filters/desktop_filter_toolbar.h"
+#include "kit/dialogs/desktop_modal_dialog.h"
+#include "kit/filters/desktop_select_filter.h"
+#include "kit/filters/desktop_text_filter.h"
+#include "kit/forms/desktop_text_input.h"
+#include "kit/feedback/desktop_toast.h"
 #include "kit/detail/desktop_detail_dialog.h"
 #include "kit/export/desktop_export_progress.h"
 #include "kit/list/desktop_list_table_body.h"
@@ -21,7 +22,7 @@
 #include "kit/table/desktop_table_column_state.h"
 #include "kit/table/desktop_table_pagination.h"
 #include "kit/time/desktop_time_scope_filter.h"
-#include "shell/workspace/desktop_workspace_context_controller.h"
+#include "core/workspace/desktop_workspace_context_controller.h"
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
@@ -80,23 +81,6 @@ DesktopTimeScope scopeOfRange(const std::optional<DesktopDateRange> &range)
         return DesktopTimeScope(DesktopTimeScope::modeYear, QDateTime(start, QTime(0, 0)));
     }
     return DesktopTimeScope(DesktopTimeScope::modeCustom, std::nullopt, range);
-}
-
-QString dayText(const QDate &date)
-{
-    return date.toString(QStringLiteral("yyyy-MM-dd"));
-}
-
-std::optional<QString> beginOf(const DesktopTimeScope &scope)
-{
-    const std::optional<DesktopDateRange> range = scope.range();
-    return range ? std::optional<QString>(dayText(range->start) + QStringLiteral(" 00:00:00")) : std::nullopt;
-}
-
-std::optional<QString> endOf(const DesktopTimeScope &scope)
-{
-    const std::optional<DesktopDateRange> range = scope.range();
-    return range ? std::optional<QString>(dayText(range->end) + QStringLiteral(" 23:59:59")) : std::nullopt;
 }
 
 bool holdsAnything(const DesktopWorkspaceContextSnapshot &snapshot)
@@ -673,8 +657,8 @@ void DesktopListPage::save()
         filters.insert(draftPrefix + select.key, m_selectDrafts.value(select.key));
     }
     if (m_timeScopeFilter) {
-        filters.insert(draftPrefix + beginKey, beginOf(m_timeScope).value_or(QString()));
-        filters.insert(draftPrefix + endKey, endOf(m_timeScope).value_or(QString()));
+        filters.insert(draftPrefix + beginKey, m_timeScope.beginTime().value_or(QString()));
+        filters.insert(draftPrefix + endKey, m_timeScope.endTime().value_or(QString()));
         const DesktopTimeScope::Filters scopeFilters = m_timeScope.toFilters();
         for (auto it = scopeFilters.cbegin(); it != scopeFilters.cend(); ++it) {
             filters.insert(it.key(), it.value());
@@ -733,7 +717,7 @@ void DesktopListPage::applyTimeScope(const DesktopTimeScope &scope)
     m_timeScope = scope;
     m_timeScopeFilter->setScope(scope);
     clearHighlight();
-    ignoringFailure(m_controller->applyDateRange(beginOf(scope), endOf(scope)));
+    ignoringFailure(m_controller->applyDateRange(scope.beginTime(), scope.endTime()));
     save();
 }
 
@@ -820,7 +804,7 @@ QCoro::Task<void> DesktopListPage::runExport(QPointer<DesktopListPage> self)
         }
     } catch (...) {
         if (self) {
-            DesktopToast::showError(self, desktopListFailureText(std::current_exception()));
+            DesktopToast::showError(self, failureListText(std::current_exception()));
         }
     }
 }
@@ -1120,7 +1104,7 @@ QCoro::Task<void> DesktopListPage::runDelete(QPointer<DesktopListPage> self, QPo
     if (failure) {
         if (dialog) {
             dialog->setBusy(false);
-            dialog->setMessage(desktopListFailureText(failure));
+            dialog->setMessage(failureListText(failure));
         }
         co_return;
     }

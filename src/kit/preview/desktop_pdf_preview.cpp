@@ -1,8 +1,8 @@
 #include "kit/preview/desktop_pdf_preview.h"
 
-#include "kit/desktop_button.h"
-#include "kit/desktop_loading_spinner.h"
-#include "kit/desktop_palette.h"
+#include "kit/forms/desktop_button.h"
+#include "kit/feedback/desktop_loading_spinner.h"
+#include "kit/style/desktop_palette.h"
 #include "kit/icons/desktop_icon_engine.h"
 
 #include <QtCore/QTimer>

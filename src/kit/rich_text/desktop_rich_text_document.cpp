@@ -1,6 +1,6 @@
 #include "kit/rich_text/desktop_rich_text_document.h"
 
-#include "kit/desktop_palette.h"
+#include "kit/style/desktop_palette.h"
 #include "kit/rich_text/desktop_html_fragment.h"
 #include "kit/rich_text/desktop_rich_text_policy.h"
 

@@ -1,8 +1,8 @@
 #include "kit/select/desktop_option_select.h"
 
-#include "kit/desktop_select_filter.h"
-#include "kit/desktop_select_menu.h"
-#include "kit/desktop_text_input.h"
+#include "kit/filters/desktop_select_filter.h"
+#include "kit/forms/desktop_select_menu.h"
+#include "kit/forms/desktop_text_input.h"
 #include "kit/select/desktop_option_list.h"
 
 DesktopOptionSelectView::DesktopOptionSelectView(QWidget *parent)

@@ -1,7 +1,7 @@
 #include "kit/select/desktop_segment_select.h"
 
-#include "kit/desktop_palette.h"
-#include "kit/desktop_theme_fonts.h"
+#include "kit/style/desktop_palette.h"
+#include "kit/style/desktop_theme_fonts.h"
 
 #include <QtGui/QPainter>
 

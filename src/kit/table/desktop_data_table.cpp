@@ -1,8 +1,8 @@
 #include "kit/table/desktop_data_table.h"
 
-#include "kit/desktop_modal_stack.h"
-#include "kit/desktop_theme_fonts.h"
-#include "kit/desktop_toast.h"
+#include "kit/dialogs/desktop_modal_stack.h"
+#include "kit/style/desktop_theme_fonts.h"
+#include "kit/feedback/desktop_toast.h"
 #include "kit/detail/desktop_detail_dialog.h"
 #include "kit/table/desktop_table_body_view.h"
 #include "kit/table/desktop_table_check_box.h"

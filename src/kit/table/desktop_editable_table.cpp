@@ -1,7 +1,7 @@
 #include "kit/table/desktop_editable_table.h"
 
-#include "kit/desktop_shadow.h"
-#include "kit/desktop_theme_fonts.h"
+#include "kit/style/desktop_shadow.h"
+#include "kit/style/desktop_theme_fonts.h"
 #include "kit/table/desktop_table_palette.h"
 #include "kit/table/desktop_table_width_resolver.h"
 

@@ -1,6 +1,6 @@
 #include "kit/table/desktop_table_check_box.h"
 
-#include "kit/desktop_palette.h"
+#include "kit/style/desktop_palette.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>

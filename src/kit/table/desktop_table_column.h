@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/desktop_palette.h"
+#include "kit/style/desktop_palette.h"
 #include "kit/table/desktop_table_row_data.h"
 
 #include <QtCore/QList>

@@ -3,7 +3,7 @@
 #include "core/json.h"
 #include "kit/table/desktop_column_settings.h"
 #include "kit/table/desktop_data_table.h"
-#include "shell/workspace/desktop_workspace_context_controller.h"
+#include "core/workspace/desktop_workspace_context_controller.h"
 
 #include <cmath>
 

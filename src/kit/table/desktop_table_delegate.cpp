@@ -1,6 +1,6 @@
 #include "kit/table/desktop_table_delegate.h"
 
-#include "kit/desktop_theme_fonts.h"
+#include "kit/style/desktop_theme_fonts.h"
 #include "kit/table/desktop_table_body_view.h"
 #include "kit/table/desktop_table_check_box.h"
 #include "kit/table/desktop_table_model.h"

@@ -1,7 +1,7 @@
 #include "kit/table/desktop_table_empty_state.h"
 
-#include "kit/desktop_palette.h"
-#include "kit/desktop_theme_fonts.h"
+#include "kit/style/desktop_palette.h"
+#include "kit/style/desktop_theme_fonts.h"
 
 DesktopTableEmptyState::DesktopTableEmptyState(const QString &label, QWidget *parent)
     : QLabel(parent)

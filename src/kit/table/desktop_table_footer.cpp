@@ -1,7 +1,7 @@
 #include "kit/table/desktop_table_footer.h"
 
-#include "kit/desktop_elided_label.h"
-#include "kit/desktop_theme_fonts.h"
+#include "kit/layout/desktop_elided_label.h"
+#include "kit/style/desktop_theme_fonts.h"
 #include "kit/table/desktop_table_palette.h"
 
 #include <QtGui/QPainter>

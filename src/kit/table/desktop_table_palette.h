@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/desktop_palette.h"
+#include "kit/style/desktop_palette.h"
 
 // The colours that carry state in tables; the rest come from the kit palette.
 namespace DesktopTablePalette {

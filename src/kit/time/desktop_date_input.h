@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/desktop_choice_input.h"
+#include "kit/forms/desktop_choice_input.h"
 
 // The form control that shows a chosen date (formatted by its owner) with a calendar icon; its owner's
 // tap action opens showDesktopDatePicker anchored on the input.

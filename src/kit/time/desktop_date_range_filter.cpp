@@ -1,8 +1,8 @@
 #include "kit/time/desktop_date_range_filter.h"
 
-#include "kit/desktop_button.h"
-#include "kit/desktop_palette.h"
-#include "kit/desktop_theme_fonts.h"
+#include "kit/forms/desktop_button.h"
+#include "kit/style/desktop_palette.h"
+#include "kit/style/desktop_theme_fonts.h"
 #include "kit/icons/desktop_icon_engine.h"
 #include "kit/time/desktop_date_range_picker.h"
 

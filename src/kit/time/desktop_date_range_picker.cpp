@@ -1,9 +1,9 @@
 #include "kit/time/desktop_date_range_picker.h"
 
 #include "core/time/app_clock.h"
-#include "kit/desktop_button.h"
-#include "kit/desktop_palette.h"
-#include "kit/desktop_theme_fonts.h"
+#include "kit/forms/desktop_button.h"
+#include "kit/style/desktop_palette.h"
+#include "kit/style/desktop_theme_fonts.h"
 #include "kit/time/desktop_calendar_cell.h"
 #include "kit/time/desktop_picker_popup.h"
 

@@ -1,8 +1,8 @@
 #include "kit/time/desktop_picker_popup.h"
 
-#include "kit/desktop_palette.h"
-#include "kit/desktop_scroll_content.h"
-#include "kit/desktop_shadow.h"
+#include "kit/style/desktop_palette.h"
+#include "kit/layout/desktop_scroll_content.h"
+#include "kit/style/desktop_shadow.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QKeyEvent>

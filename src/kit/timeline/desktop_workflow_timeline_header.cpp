@@ -1,8 +1,8 @@
 #include "kit/timeline/desktop_workflow_timeline_header.h"
 
-#include "kit/desktop_elided_label.h"
-#include "kit/desktop_palette.h"
-#include "kit/desktop_theme_fonts.h"
+#include "kit/layout/desktop_elided_label.h"
+#include "kit/style/desktop_palette.h"
+#include "kit/style/desktop_theme_fonts.h"
 #include "kit/timeline/desktop_workflow_time.h"
 
 namespace {

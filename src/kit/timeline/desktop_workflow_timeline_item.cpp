@@ -1,7 +1,7 @@
 #include "kit/timeline/desktop_workflow_timeline_item.h"
 
-#include "kit/desktop_palette.h"
-#include "kit/desktop_theme_fonts.h"
+#include "kit/style/desktop_palette.h"
+#include "kit/style/desktop_theme_fonts.h"
 #include "kit/icons/desktop_icon_engine.h"
 
 #include <QtGui/QPainter>

@@ -3,7 +3,7 @@
 #include "core/auth/auth_service.h"
 #include "core/errors.h"
 #include "core/session/session_registry.h"
-#include "kit/desktop_modal_stack.h"
+#include "kit/dialogs/desktop_modal_stack.h"
 #include "shell/navigation/desktop_router.h"
 #include "shell/sign_in/desktop_login_page.h"
 

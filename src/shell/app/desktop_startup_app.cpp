@@ -1,7 +1,7 @@
 #include "shell/app/desktop_startup_app.h"
 
-#include "kit/desktop_error_notice.h"
-#include "kit/desktop_loading_spinner.h"
+#include "kit/feedback/desktop_error_notice.h"
+#include "kit/feedback/desktop_loading_spinner.h"
 #include "shell/app/desktop_app.h"
 
 #include <QtWidgets/QStackedLayout>

@@ -1,9 +1,9 @@
 #include "shell/forms/desktop_business_form_dialog.h"
 
-#include "kit/desktop_modal_dialog.h"
-#include "kit/desktop_modal_stack.h"
-#include "kit/desktop_palette.h"
-#include "shell/workspace/desktop_workspace_edit_scope.h"
+#include "kit/dialogs/desktop_modal_dialog.h"
+#include "kit/dialogs/desktop_modal_stack.h"
+#include "kit/style/desktop_palette.h"
+#include "kit/workspace/desktop_workspace_edit_scope.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QVBoxLayout>

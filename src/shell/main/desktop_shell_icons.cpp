@@ -1,6 +1,6 @@
 #include "shell/main/desktop_shell_icons.h"
 
-#include "kit/desktop_theme_fonts.h"
+#include "kit/style/desktop_theme_fonts.h"
 #include "kit/icons/desktop_icon_engine.h"
 #include "kit/icons/desktop_icon_names.h"
 

@@ -1,9 +1,9 @@
 #include "shell/main/desktop_sidebar.h"
 
-#include "kit/desktop_button.h"
-#include "kit/desktop_loading_spinner.h"
-#include "kit/desktop_palette.h"
-#include "kit/desktop_theme_fonts.h"
+#include "kit/forms/desktop_button.h"
+#include "kit/feedback/desktop_loading_spinner.h"
+#include "kit/style/desktop_palette.h"
+#include "kit/style/desktop_theme_fonts.h"
 #include "kit/icons/desktop_icon_engine.h"
 #include "shell/main/desktop_shell_brand.h"
 #include "shell/main/desktop_shell_icons.h"

@@ -1,6 +1,6 @@
 #include "shell/main/desktop_workspace_host.h"
 
-#include "shell/workspace/desktop_workspace_edit_scope.h"
+#include "kit/workspace/desktop_workspace_edit_scope.h"
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QAbstractScrollArea>

@@ -1,7 +1,7 @@
 #include "shell/pages/desktop_placeholder_page.h"
 
-#include "kit/desktop_palette.h"
-#include "kit/desktop_theme_fonts.h"
+#include "kit/style/desktop_palette.h"
+#include "kit/style/desktop_theme_fonts.h"
 #include "kit/icons/desktop_icon_names.h"
 
 #include <QtWidgets/QLabel>

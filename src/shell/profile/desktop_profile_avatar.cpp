@@ -1,8 +1,8 @@
 #include "shell/profile/desktop_profile_avatar.h"
 
-#include "kit/desktop_loading_spinner.h"
-#include "kit/desktop_palette.h"
-#include "kit/desktop_theme_fonts.h"
+#include "kit/feedback/desktop_loading_spinner.h"
+#include "kit/style/desktop_palette.h"
+#include "kit/style/desktop_theme_fonts.h"
 
 #include <QtCore/QVariantAnimation>
 #include <QtGui/QPainter>

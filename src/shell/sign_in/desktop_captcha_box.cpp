@@ -1,7 +1,7 @@
 #include "shell/sign_in/desktop_captcha_box.h"
 
-#include "kit/desktop_palette.h"
-#include "kit/desktop_theme_fonts.h"
+#include "kit/style/desktop_palette.h"
+#include "kit/style/desktop_theme_fonts.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>

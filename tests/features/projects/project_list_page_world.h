@@ -6,10 +6,10 @@
 #include "features/projects/desktop_project_list_controller.h"
 #include "features/projects/desktop_project_list_page.h"
 #include "features/projects/desktop_project_management_read_policy.h"
-#include "kit/desktop_select_filter.h"
-#include "kit/desktop_select_menu.h"
+#include "kit/filters/desktop_select_filter.h"
+#include "kit/forms/desktop_select_menu.h"
 #include "kit/table/desktop_data_table.h"
-#include "shell/workspace/desktop_workspace_context_controller.h"
+#include "core/workspace/desktop_workspace_context_controller.h"
 
 #include "service/project_routes.h"
 #include "service/tenant_routes.h"

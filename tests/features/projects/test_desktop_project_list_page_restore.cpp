@@ -1,5 +1,5 @@
-#include "kit/desktop_text_filter.h"
-#include "kit/desktop_text_input.h"
+#include "kit/filters/desktop_text_filter.h"
+#include "kit/forms/desktop_text_input.h"
 #include "kit/time/desktop_time_scope_filter.h"
 #include "project_list_page_world.h"
 

@@ -3,7 +3,7 @@
 #include "features/projects/desktop_project_management_read_policy.h"
 #include "features/projects/establish/desktop_project_establish_page.h"
 #include "features/projects/shell/desktop_projects_shell_feature.h"
-#include "kit/desktop_modal_dialog.h"
+#include "kit/dialogs/desktop_modal_dialog.h"
 #include "shell/main/desktop_workspace_host.h"
 
 #include "shell/main/shell_page_world.h"

@@ -1,5 +1,5 @@
-#include "kit/desktop_button.h"
-#include "kit/desktop_modal_dialog.h"
+#include "kit/forms/desktop_button.h"
+#include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/detail/desktop_detail_dialog.h"
 #include "kit/list/desktop_list_tool_button.h"
 #include "project_list_page_world.h"

@@ -1,6 +1,6 @@
-#include "kit/desktop_button.h"
-#include "kit/desktop_palette.h"
-#include "kit/desktop_style.h"
+#include "kit/forms/desktop_button.h"
+#include "kit/style/desktop_palette.h"
+#include "kit/style/desktop_style.h"
 #include "kit/detail/desktop_detail_dialog.h"
 
 #include "../kit_artefact.h"

@@ -1,4 +1,4 @@
-#include "kit/desktop_style.h"
+#include "kit/style/desktop_style.h"
 #include "kit/detail/desktop_detail_dialog.h"
 #include "kit/detail/desktop_detail_fields.h"
 

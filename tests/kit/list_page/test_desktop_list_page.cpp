@@ -1,12 +1,12 @@
 #include "core/list/desktop_list_controller.h"
-#include "kit/desktop_button.h"
-#include "kit/desktop_modal_dialog.h"
-#include "kit/desktop_text_filter.h"
+#include "kit/forms/desktop_button.h"
+#include "kit/dialogs/desktop_modal_dialog.h"
+#include "kit/filters/desktop_text_filter.h"
 #include "kit/detail/desktop_detail_dialog.h"
 #include "kit/list/desktop_list_tool_button.h"
 #include "kit/list_page/desktop_list_page.h"
 #include "kit/table/desktop_data_table.h"
-#include "shell/workspace/desktop_workspace_context_controller.h"
+#include "core/workspace/desktop_workspace_context_controller.h"
 
 #include "support/test_support.h"
 

@@ -1,4 +1,4 @@
-#include "kit/desktop_button.h"
+#include "kit/forms/desktop_button.h"
 #include "kit/preview/desktop_pdf_preview.h"
 
 #include "service/pdf_routes.h"

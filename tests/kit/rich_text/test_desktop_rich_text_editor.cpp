@@ -1,5 +1,5 @@
-#include "kit/desktop_button.h"
-#include "kit/desktop_text_input.h"
+#include "kit/forms/desktop_button.h"
+#include "kit/forms/desktop_text_input.h"
 #include "kit/rich_text/desktop_rich_text_area.h"
 #include "kit/rich_text/desktop_rich_text_document.h"
 #include "kit/rich_text/desktop_rich_text_editor.h"

@@ -1,4 +1,4 @@
-#include "kit/desktop_style.h"
+#include "kit/style/desktop_style.h"
 #include "kit/table/desktop_editable_table.h"
 #include "kit/table/desktop_table_palette.h"
 

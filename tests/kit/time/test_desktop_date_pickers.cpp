@@ -1,5 +1,5 @@
 #include "core/time/app_clock.h"
-#include "kit/desktop_button.h"
+#include "kit/forms/desktop_button.h"
 #include "kit/time/desktop_calendar_cell.h"
 #include "kit/time/desktop_date_picker.h"
 #include "kit/time/desktop_date_range_filter.h"

@@ -1,6 +1,6 @@
 #include "core/time/app_clock.h"
 #include "core/time/desktop_time_scope.h"
-#include "kit/desktop_style.h"
+#include "kit/style/desktop_style.h"
 #include "kit/time/desktop_date_input.h"
 #include "kit/time/desktop_picker_popup.h"
 #include "kit/time/desktop_time_scope_filter.h"

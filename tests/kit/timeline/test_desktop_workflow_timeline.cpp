@@ -1,5 +1,5 @@
-#include "kit/desktop_elided_label.h"
-#include "kit/desktop_theme_fonts.h"
+#include "kit/layout/desktop_elided_label.h"
+#include "kit/style/desktop_theme_fonts.h"
 #include "kit/timeline/desktop_workflow_copy_icon.h"
 #include "kit/timeline/desktop_workflow_time.h"
 #include "kit/timeline/desktop_workflow_timeline_header.h"

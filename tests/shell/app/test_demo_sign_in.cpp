@@ -3,7 +3,7 @@
 #include "core/auth/desktop_auth_controller.h"
 #include "core/config/build_environment.h"
 #include "core/holders.h"
-#include "kit/desktop_button.h"
+#include "kit/forms/desktop_button.h"
 #include "shell/app/desktop_app.h"
 #include "shell/app/desktop_bootstrap.h"
 #include "shell/app/desktop_startup_app.h"

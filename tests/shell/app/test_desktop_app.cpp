@@ -1,6 +1,6 @@
 #include "core/auth/auth_service.h"
 #include "core/holders.h"
-#include "kit/desktop_modal_stack.h"
+#include "kit/dialogs/desktop_modal_stack.h"
 #include "shell/app/desktop_app.h"
 #include "shell/navigation/desktop_router.h"
 

@@ -1,5 +1,5 @@
-#include "kit/desktop_app_theme.h"
-#include "kit/desktop_theme_fonts.h"
+#include "kit/style/desktop_app_theme.h"
+#include "kit/style/desktop_theme_fonts.h"
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>

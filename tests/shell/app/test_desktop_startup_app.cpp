@@ -1,6 +1,6 @@
 #include "core/async/shared_result.h"
-#include "kit/desktop_error_notice.h"
-#include "kit/desktop_loading_spinner.h"
+#include "kit/feedback/desktop_error_notice.h"
+#include "kit/feedback/desktop_loading_spinner.h"
 #include "platform/desktop_notification_service.h"
 #include "shell/app/desktop_startup_app.h"
 

@@ -1,5 +1,5 @@
-#include "kit/desktop_button.h"
-#include "kit/desktop_elided_label.h"
+#include "kit/forms/desktop_button.h"
+#include "kit/layout/desktop_elided_label.h"
 #include "shell/main/desktop_shell_company_badge.h"
 #include "shell/main/desktop_shell_sidebar_group.h"
 #include "shell/main/desktop_shell_sidebar_item.h"

@@ -62,7 +62,7 @@ QString avProjectFailureText(std::exception_ptr failure)
     } catch (const AvProjectSaveUnconfirmed &error) {
         return error.message();
     } catch (...) {
-        return desktopFailureText(std::current_exception());
+        return failureListText(std::current_exception());
     }
 }
 

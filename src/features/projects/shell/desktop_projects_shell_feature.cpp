@@ -19,7 +19,7 @@
 #include "shell/main/desktop_shell_state.h"
 #include "shell/navigation/desktop_navigation_catalog.h"
 #include "shell/navigation/desktop_shell_access_gates.h"
-#include "shell/workspace/desktop_workspace_context_controller.h"
+#include "core/workspace/desktop_workspace_context_controller.h"
 
 namespace {
 

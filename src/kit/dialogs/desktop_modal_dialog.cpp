@@ -1,0 +1,301 @@
+#include "kit/dialogs/desktop_modal_dialog.h"
+
+#include "kit/forms/desktop_button.h"
+#include "kit/layout/desktop_elided_label.h"
+#include "kit/layout/desktop_flow_layout.h"
+#include "kit/layout/desktop_scroll_content.h"
+#include "kit/style/desktop_shadow.h"
+#include "kit/dialogs/desktop_shortcut_scope.h"
+#include "kit/style/desktop_theme_fonts.h"
+#include "kit/icons/desktop_icon_engine.h"
+
+#include <QtGui/QPainter>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+
+constexpr int confirmationWidth = 420;
+constexpr int sidePadding = 24;
+
+int widgetHeight(const QWidget *widget, int width)
+{
+    if (!widget) {
+        return 0;
+    }
+    return widget->hasHeightForWidth() ? widget->heightForWidth(width) : widget->sizeHint().height();
+}
+
+} // namespace
+
+DesktopDialogSurface::DesktopDialogSurface(QWidget *child, qreal radius, QWidget *parent)
+    : QWidget(parent)
+    , m_radius(radius)
+{
+    setObjectName(QStringLiteral("desktop-dialog-surface"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (child) {
+        layout->addWidget(child);
+    }
+}
+
+void DesktopDialogSurface::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(DesktopPalette::white);
+    painter.drawRoundedRect(rect(), m_radius, m_radius);
+}
+
+DesktopModalDialog::DesktopModalDialog(const QString &title, DesktopModalPresentation presentation,
+                                       QWidget *parent)
+    : QWidget(parent)
+    , m_presentation(presentation)
+    , m_title(new DesktopElidedLabel(title))
+    , m_body(new QScrollArea)
+    , m_actionBox(new QWidget)
+    , m_actions(new DesktopFlowLayout(m_actionBox, 12, 8))
+    , m_cancel(new DesktopButton(QStringLiteral("取消"), DesktopButton::Variant::Outlined, m_actionBox))
+    , m_confirm(new DesktopButton(QStringLiteral("确定"), DesktopButton::Variant::Filled, m_actionBox))
+{
+    const bool form = presentation == DesktopModalPresentation::Form;
+    setObjectName(QStringLiteral("desktop-modal-dialog"));
+    setAccessibleName(title);
+    auto *column = new QWidget;
+    auto *columnLayout = new QVBoxLayout(column);
+    columnLayout->setContentsMargins(0, 0, 0, 0);
+    columnLayout->setSpacing(0);
+    m_surface = new DesktopDialogSurface(column, form ? 14 : 4);
+    m_scope = new DesktopShortcutScope(
+        m_surface, [this] { escape(); }, this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_scope);
+    setFocusProxy(m_scope);
+
+    m_title->setObjectName(QStringLiteral("desktop-modal-title"));
+    m_title->setFont(DesktopThemeFonts::font(18));
+    m_title->setColor(DesktopPalette::primaryText);
+    m_title->setMaxLines(2);
+    m_title->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    m_body->setObjectName(QStringLiteral("desktop-modal-body"));
+    m_body->setFrameShape(QFrame::NoFrame);
+    m_body->setWidgetResizable(true);
+    m_body->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_body->setAutoFillBackground(false);
+    m_body->viewport()->setAutoFillBackground(false);
+
+    m_actionBox->setObjectName(QStringLiteral("desktop-modal-actions"));
+    m_actions->setLineAlignment(Qt::AlignRight);
+    m_cancel->setObjectName(QStringLiteral("desktop-modal-cancel"));
+    m_confirm->setObjectName(QStringLiteral("desktop-modal-confirm"));
+    if (!form) {
+        m_cancel->setMinimumButtonSize(QSize(60, 32));
+        m_confirm->setMinimumButtonSize(QSize(60, 32));
+    }
+
+    // The title keeps clear of the close control in the top-right corner.
+    const int closeBox = form ? 48 : 40;
+    if (form) {
+        m_header = new QWidget(column);
+        m_header->setObjectName(QStringLiteral("desktop-modal-header"));
+        auto *headerLayout = new QVBoxLayout(m_header);
+        headerLayout->setContentsMargins(sidePadding, 20, closeBox + 8, 14);
+        headerLayout->addWidget(m_title);
+        columnLayout->addWidget(m_header);
+        auto *rule = new QWidget(column);
+        rule->setFixedHeight(1);
+        rule->setAutoFillBackground(true);
+        QPalette palette = rule->palette();
+        palette.setColor(QPalette::Window, DesktopPalette::modalDivider);
+        rule->setPalette(palette);
+        columnLayout->addWidget(rule);
+        columnLayout->addWidget(m_body, 1);
+        m_actionBox->setContentsMargins(sidePadding, 12, sidePadding, 20);
+        columnLayout->addWidget(m_actionBox);
+    } else {
+        m_header = new QWidget(column);
+        auto *headerLayout = new QVBoxLayout(m_header);
+        headerLayout->setContentsMargins(sidePadding, 20, closeBox + 4, 12);
+        headerLayout->addWidget(m_title);
+        columnLayout->addWidget(m_header);
+        columnLayout->addWidget(m_body, 1);
+        m_actionBox->setContentsMargins(sidePadding, 16, sidePadding, 20);
+        columnLayout->addWidget(m_actionBox);
+    }
+    m_close = new DesktopIconButton(QStringLiteral("close"), QStringLiteral("关闭"), closeBox, 20, m_surface);
+    m_close->setObjectName(QStringLiteral("desktop-modal-close"));
+    m_close->setFocusPolicy(Qt::TabFocus);
+    m_close->raise();
+    arrangeActions();
+    new DesktopShadowCaster(this, desktopPanelShadow(), form ? 14 : 4);
+}
+
+void DesktopModalDialog::setContent(QWidget *content)
+{
+    delete m_content;
+    m_content = content;
+    if (m_presentation == DesktopModalPresentation::Form) {
+        auto *holder = new QWidget;
+        auto *layout = new QVBoxLayout(holder);
+        layout->setContentsMargins(sidePadding, 20, sidePadding, 8);
+        layout->addWidget(content);
+        setDesktopScrollContent(m_body, holder);
+    } else {
+        auto *holder = new QWidget;
+        auto *layout = new QHBoxLayout(holder);
+        layout->setContentsMargins(sidePadding, 4, sidePadding, 4);
+        layout->setSpacing(12);
+        auto *icon = new DesktopIconView(QStringLiteral("warning"), 22, DesktopPalette::warning, holder);
+        icon->setObjectName(QStringLiteral("desktop-modal-alert-icon"));
+        layout->addWidget(icon, 0, Qt::AlignTop);
+        layout->addWidget(content, 1, Qt::AlignTop);
+        setDesktopScrollContent(m_body, holder);
+    }
+    updateGeometry();
+}
+
+void DesktopModalDialog::setMessage(const QString &message)
+{
+    auto *label = new QLabel(message);
+    label->setObjectName(QStringLiteral("desktop-modal-message"));
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setFont(DesktopThemeFonts::font(14));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, DesktopPalette::regularText);
+    label->setPalette(palette);
+    setContent(label);
+}
+
+void DesktopModalDialog::setConfirmLabel(const QString &label)
+{
+    m_confirm->setText(label);
+    m_confirm->setAccessibleName(label);
+    m_confirm->updateGeometry();
+    m_actions->invalidate();
+}
+
+void DesktopModalDialog::setOnConfirm(std::function<void()> action)
+{
+    m_confirm->setOnPressed(std::move(action));
+}
+
+void DesktopModalDialog::setOnCancel(std::function<void()> action)
+{
+    m_onCancel = action;
+    m_cancel->setOnPressed(action);
+    m_close->setOnPressed(std::move(action));
+}
+
+void DesktopModalDialog::answerRouteWithBool(DesktopModalRoute *route)
+{
+    QPointer<DesktopModalRoute> guarded(route);
+    setOnConfirm([guarded] {
+        if (guarded) {
+            guarded->closeWith(true);
+        }
+    });
+    setOnCancel([guarded] {
+        if (guarded) {
+            guarded->closeWith(false);
+        }
+    });
+}
+
+void DesktopModalDialog::setBusy(bool busy)
+{
+    m_busy = busy;
+    m_cancel->setActive(!busy);
+    m_close->setActive(!busy);
+    m_confirm->setBusy(busy);
+}
+
+void DesktopModalDialog::setConfirmEnabled(bool enabled)
+{
+    m_confirmEnabled = enabled;
+    m_confirm->setActive(enabled);
+}
+
+void DesktopModalDialog::setConfirmFirst(bool first)
+{
+    m_confirmFirst = first;
+    arrangeActions();
+}
+
+void DesktopModalDialog::setTone(DesktopModalActionTone tone)
+{
+    m_confirm->setToneColor(desktopModalToneColor(tone));
+}
+
+void DesktopModalDialog::setDialogWidth(int width)
+{
+    m_width = width;
+    updateGeometry();
+}
+
+void DesktopModalDialog::arrangeActions()
+{
+    m_actions->removeWidget(m_cancel);
+    m_actions->removeWidget(m_confirm);
+    if (m_confirmFirst && m_presentation == DesktopModalPresentation::Form) {
+        m_actions->addWidget(m_confirm);
+        m_actions->addWidget(m_cancel);
+    } else {
+        m_actions->addWidget(m_cancel);
+        m_actions->addWidget(m_confirm);
+    }
+}
+
+void DesktopModalDialog::escape()
+{
+    if (m_busy) {
+        return;
+    }
+    DesktopModalStack *stack = DesktopModalStack::existingFor(this);
+    DesktopModalRoute *route = stack ? stack->routeOf(this) : nullptr;
+    if (!route || route != stack->topRoute()) {
+        return;
+    }
+    if (m_onCancel) {
+        m_onCancel();
+    }
+}
+
+QSize DesktopModalDialog::sizeHint() const
+{
+    const int width = m_presentation == DesktopModalPresentation::Form ? m_width : confirmationWidth;
+    return QSize(width, heightForWidth(width));
+}
+
+bool DesktopModalDialog::hasHeightForWidth() const
+{
+    return true;
+}
+
+int DesktopModalDialog::chromeHeight(int width) const
+{
+    int height = widgetHeight(m_header, width) + widgetHeight(m_actionBox, width);
+    if (m_presentation == DesktopModalPresentation::Form) {
+        height += 1;
+    }
+    return height;
+}
+
+int DesktopModalDialog::heightForWidth(int width) const
+{
+    const QWidget *holder = m_body->widget();
+    return chromeHeight(width) + widgetHeight(holder, width);
+}
+
+void DesktopModalDialog::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_close->move(m_surface->width() - m_close->width() - 4, 4);
+    m_close->raise();
+}

@@ -1,0 +1,351 @@
+#include "kit/dialogs/desktop_modal_stack.h"
+
+#include "kit/style/desktop_palette.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEvent>
+#include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int windowInset = 24;
+
+// One dialog's barrier and the dialog centred on it, clamped into the window less 48 each way.
+class ModalLayer final : public QWidget
+{
+public:
+    explicit ModalLayer(QWidget *parent)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("desktop-modal-barrier"));
+        setFocusPolicy(Qt::ClickFocus);
+        setAttribute(Qt::WA_NoMousePropagation);
+    }
+
+    void setContent(QWidget *content)
+    {
+        m_content = content;
+        content->setParent(this);
+        placeContent();
+    }
+
+    void placeContent()
+    {
+        if (!m_content) {
+            return;
+        }
+        const int maxWidth = qMax(0, width() - windowInset * 2);
+        const int maxHeight = qMax(0, height() - windowInset * 2);
+        const QSize hint = m_content->sizeHint();
+        const int contentWidth = std::min({hint.width(), m_content->maximumWidth(), maxWidth});
+        const int wanted =
+            m_content->hasHeightForWidth() ? m_content->heightForWidth(contentWidth) : hint.height();
+        const int contentHeight = qMin(qMax(wanted, 0), maxHeight);
+        m_content->setGeometry((width() - contentWidth) / 2, (height() - contentHeight) / 2, contentWidth,
+                               contentHeight);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), DesktopPalette::barrier);
+    }
+
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        placeContent();
+    }
+
+    bool event(QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+            // A click on the barrier does nothing, and nothing under it is reached.
+            event->accept();
+            return true;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            // Keys the dialog did not take stop here instead of reaching the page below.
+            event->accept();
+            return true;
+        case QEvent::LayoutRequest:
+            placeContent();
+            return true;
+        default:
+            return QWidget::event(event);
+        }
+    }
+
+    // Tab and Shift+Tab stay among the dialog's own controls.
+    bool focusNextPrevChild(bool next) override
+    {
+        QWidget *start = QApplication::focusWidget();
+        if (!start || !isAncestorOf(start)) {
+            start = this;
+        }
+        QWidget *candidate = start;
+        for (int guard = 0; guard < 10000; ++guard) {
+            candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
+            if (!candidate || candidate == start) {
+                break;
+            }
+            if (isAncestorOf(candidate) && candidate->isVisible() && candidate->isEnabled() &&
+                (candidate->focusPolicy() & Qt::TabFocus) && !candidate->focusProxy()) {
+                candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                return true;
+            }
+        }
+        return true;
+    }
+
+private:
+    QPointer<QWidget> m_content;
+};
+
+} // namespace
+
+DesktopModalRoute::DesktopModalRoute(DesktopModalStack *stack, QWidget *layer, QWidget *content)
+    : QObject(stack)
+    , m_stack(stack)
+    , m_layer(layer)
+    , m_content(content)
+    , m_previousFocus(QApplication::focusWidget())
+    , m_state(std::make_shared<State>())
+{}
+
+DesktopModalRoute::~DesktopModalRoute()
+{
+    // A route that dies open (its window went away) still lets its caller go on, without a result.
+    if (!m_state->done) {
+        m_state->done = true;
+        if (m_state->waiter) {
+            std::shared_ptr<State> state = m_state;
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [state] {
+                    if (state->waiter) {
+                        std::exchange(state->waiter, {}).resume();
+                    }
+                },
+                Qt::QueuedConnection);
+        }
+    }
+}
+
+void DesktopModalRoute::close()
+{
+    finish({});
+}
+
+void DesktopModalRoute::closeWith(std::any result)
+{
+    finish(std::move(result));
+}
+
+void DesktopModalRoute::finish(std::any result)
+{
+    if (m_state->done) {
+        return;
+    }
+    m_state->done = true;
+    m_state->result = std::move(result);
+    if (m_stack) {
+        m_stack->remove(this);
+    }
+    if (m_layer) {
+        m_layer->hide();
+        m_layer->deleteLater();
+    }
+    // The focus goes back where it was, when that control is still there and can take it.
+    if (m_previousFocus && m_previousFocus->isVisible() && m_previousFocus->isEnabled() &&
+        m_previousFocus->focusPolicy() != Qt::NoFocus) {
+        m_previousFocus->setFocus(Qt::OtherFocusReason);
+    }
+    emit closed();
+    std::shared_ptr<State> state = m_state;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [state] {
+            if (state->waiter) {
+                std::exchange(state->waiter, {}).resume();
+            }
+        },
+        Qt::QueuedConnection);
+    deleteLater();
+}
+
+DesktopModalAwaitable::DesktopModalAwaitable(std::shared_ptr<DesktopModalRoute::State> state)
+    : m_state(std::move(state))
+{}
+
+bool DesktopModalAwaitable::await_ready() const noexcept
+{
+    return !m_state || (m_state->done && !m_state->waiter);
+}
+
+void DesktopModalAwaitable::await_suspend(std::coroutine_handle<> waiter) noexcept
+{
+    m_state->waiter = waiter;
+    if (m_state->done) {
+        // Closed before the caller awaited: resume on the next turn all the same.
+        std::shared_ptr<DesktopModalRoute::State> state = m_state;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [state] {
+                if (state->waiter) {
+                    std::exchange(state->waiter, {}).resume();
+                }
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+std::any DesktopModalAwaitable::await_resume()
+{
+    return m_state ? std::move(m_state->result) : std::any();
+}
+
+DesktopModalStack::DesktopModalStack(QWidget *window)
+    : QWidget(window)
+{
+    setObjectName(QStringLiteral("desktop-modal-stack"));
+    setAttribute(Qt::WA_NoSystemBackground);
+    window->installEventFilter(this);
+    followWindow();
+    hide();
+}
+
+DesktopModalStack *DesktopModalStack::existingFor(const QWidget *place)
+{
+    if (!place) {
+        return nullptr;
+    }
+    const QWidget *window = place->window();
+    return window->findChild<DesktopModalStack *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+DesktopModalStack *DesktopModalStack::forWindow(QWidget *place)
+{
+    if (!place) {
+        return nullptr;
+    }
+    if (DesktopModalStack *stack = existingFor(place)) {
+        return stack;
+    }
+    return new DesktopModalStack(place->window());
+}
+
+bool DesktopModalStack::isInTopmostRoute(const QWidget *place)
+{
+    const DesktopModalStack *stack = existingFor(place);
+    const DesktopModalRoute *top = stack ? stack->topRoute() : nullptr;
+    if (!top) {
+        return true;
+    }
+    return top->layer() && top->layer()->isAncestorOf(place);
+}
+
+DesktopModalRoute *DesktopModalStack::push(const Builder &builder)
+{
+    auto *layer = new ModalLayer(this);
+    layer->setGeometry(rect());
+    auto *route = new DesktopModalRoute(this, layer, nullptr);
+    m_routes.append(route);
+    QWidget *content = builder(route);
+    route->m_content = content;
+    if (content) {
+        layer->setContent(content);
+    }
+    followWindow();
+    show();
+    raise();
+    layer->show();
+    layer->raise();
+    // Toasts stay above every dialog.
+    if (QWidget *toasts = parentWidget()->findChild<QWidget *>(QStringLiteral("desktop-toast-stack"),
+                                                               Qt::FindDirectChildrenOnly)) {
+        toasts->raise();
+    }
+    if (content) {
+        content->setFocus(Qt::PopupFocusReason);
+    } else {
+        layer->setFocus(Qt::PopupFocusReason);
+    }
+    return route;
+}
+
+QList<DesktopModalRoute *> DesktopModalStack::routes() const
+{
+    QList<DesktopModalRoute *> open;
+    for (const QPointer<DesktopModalRoute> &route : m_routes) {
+        if (route && route->isOpen()) {
+            open.append(route);
+        }
+    }
+    return open;
+}
+
+DesktopModalRoute *DesktopModalStack::topRoute() const
+{
+    const QList<DesktopModalRoute *> open = routes();
+    return open.isEmpty() ? nullptr : open.last();
+}
+
+DesktopModalRoute *DesktopModalStack::routeOf(const QWidget *widget) const
+{
+    for (const QPointer<DesktopModalRoute> &route : m_routes) {
+        if (route && route->layer() && (route->layer() == widget || route->layer()->isAncestorOf(widget))) {
+            return route;
+        }
+    }
+    return nullptr;
+}
+
+void DesktopModalStack::remove(DesktopModalRoute *route)
+{
+    m_routes.removeAll(route);
+    m_routes.removeAll(nullptr);
+    if (routes().isEmpty()) {
+        hide();
+    }
+}
+
+void DesktopModalStack::followWindow()
+{
+    if (QWidget *window = parentWidget()) {
+        setGeometry(window->rect());
+        for (QWidget *layer :
+             findChildren<QWidget *>(QStringLiteral("desktop-modal-barrier"), Qt::FindDirectChildrenOnly)) {
+            layer->setGeometry(rect());
+        }
+    }
+}
+
+bool DesktopModalStack::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize) {
+        followWindow();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+DesktopModalAwaitable openDesktopModalRoute(QWidget *context, const DesktopModalStack::Builder &builder)
+{
+    DesktopModalStack *stack = DesktopModalStack::forWindow(context);
+    if (!stack) {
+        return DesktopModalAwaitable(nullptr);
+    }
+    DesktopModalRoute *route = stack->push(builder);
+    return DesktopModalAwaitable(route->sharedState());
+}

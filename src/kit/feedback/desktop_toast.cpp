@@ -1,0 +1,289 @@
+#include "kit/feedback/desktop_toast.h"
+
+#include "kit/style/desktop_shadow.h"
+#include "kit/style/desktop_theme_fonts.h"
+#include "kit/icons/desktop_icon_engine.h"
+
+#include <QtCore/QEasingCurve>
+#include <QtCore/QEvent>
+#include <QtCore/QHash>
+#include <QtCore/QTimer>
+#include <QtCore/QVariantAnimation>
+#include <QtGui/QPainter>
+#include <QtWidgets/QWidget>
+
+namespace {
+
+constexpr int topMargin = 24;
+constexpr int toastGap = 16;
+constexpr int sideMargin = 24;
+constexpr int iconSize = 16;
+constexpr int iconGap = 8;
+constexpr int paddingX = 16;
+constexpr int paddingY = 10;
+constexpr int fadeMs = 300;
+constexpr int slideMs = 400;
+
+class ToastStack;
+QHash<QWidget *, ToastStack *> &stacks()
+{
+    static QHash<QWidget *, ToastStack *> map;
+    return map;
+}
+
+// The box of one message; it paints itself at the opacity of its motion.
+class ToastBox final : public QWidget
+{
+public:
+    ToastBox(const QString &message, DesktopToastType type, QWidget *parent)
+        : QWidget(parent)
+        , m_message(message)
+        , m_tone(desktopToastTone(type))
+    {
+        setObjectName(QStringLiteral("desktop-toast"));
+        setFont(DesktopThemeFonts::font(14));
+        setProperty("toastType", int(type));
+    }
+
+    QSize sizeFor(int availableWidth) const
+    {
+        const QFontMetrics metrics(font());
+        const int chrome = paddingX * 2 + iconSize + iconGap;
+        const int textWidth =
+            qMin(metrics.horizontalAdvance(m_message) + 1, qMax(40, availableWidth - chrome));
+        const QRect text = metrics.boundingRect(QRect(0, 0, textWidth, 100000), Qt::TextWordWrap, m_message);
+        return QSize(textWidth + chrome, qMax(text.height(), iconSize) + paddingY * 2);
+    }
+
+    void setOpacity(qreal opacity)
+    {
+        m_opacity = opacity;
+        update();
+    }
+
+    const DesktopToastTone &tone() const { return m_tone; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setOpacity(m_opacity);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(m_tone.border, 1));
+        painter.setBrush(m_tone.background);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        const QFontMetrics metrics(font());
+        const int lineTop = paddingY + qMax(0, (metrics.height() - iconSize) / 2);
+        DesktopIconEngine::paintIcon(&painter, QRectF(paddingX, lineTop, iconSize, iconSize), m_tone.icon,
+                                     m_tone.foreground);
+        painter.setPen(m_tone.foreground);
+        const QRect text(paddingX + iconSize + iconGap, paddingY, width() - paddingX * 2 - iconSize - iconGap,
+                         height() - paddingY * 2);
+        painter.drawText(text, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignVCenter, m_message);
+    }
+
+private:
+    QString m_message;
+    DesktopToastTone m_tone;
+    qreal m_opacity = 0;
+};
+
+// One message on its way in, shown and out: it fades and slides; it is the live region that
+// announces the toast once, with its kind.
+class ToastMotion final : public QWidget
+{
+public:
+    ToastMotion(const QString &message, DesktopToastType type, QWidget *parent)
+        : QWidget(parent)
+        , m_box(new ToastBox(message, type, this))
+        , m_fade(new QVariantAnimation(this))
+        , m_slide(new QVariantAnimation(this))
+    {
+        setObjectName(QStringLiteral("desktop-toast-semantics"));
+        setAccessibleName(m_box->tone().label + QStringLiteral("：") + message);
+        setAccessibleDescription(QStringLiteral("live"));
+        m_fade->setDuration(fadeMs);
+        m_fade->setEasingCurve(QEasingCurve::OutCubic);
+        m_fade->setStartValue(0.0);
+        m_fade->setEndValue(1.0);
+        m_slide->setDuration(slideMs);
+        m_slide->setEasingCurve(QEasingCurve::OutCubic);
+        m_slide->setStartValue(-1.0);
+        m_slide->setEndValue(0.0);
+        QObject::connect(m_fade, &QVariantAnimation::valueChanged, m_box,
+                         [this](const QVariant &value) { m_box->setOpacity(value.toReal()); });
+        QObject::connect(m_slide, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+            m_slideValue = value.toReal();
+            place();
+        });
+        m_fade->start();
+        m_slide->start();
+        new DesktopShadowCaster(this, shadow(), 8);
+    }
+
+    void startExit()
+    {
+        m_exiting = true;
+        m_fade->setDirection(QAbstractAnimation::Backward);
+        m_slide->setDirection(QAbstractAnimation::Backward);
+        if (m_fade->state() != QAbstractAnimation::Running) {
+            m_fade->start();
+        }
+        if (m_slide->state() != QAbstractAnimation::Running) {
+            m_slide->start();
+        }
+    }
+
+    bool isExiting() const { return m_exiting; }
+
+    // Places the toast at its resting rectangle, offset by its slide.
+    void setResting(const QRect &resting)
+    {
+        m_resting = resting;
+        place();
+    }
+
+    QSize sizeFor(int availableWidth) const { return m_box->sizeFor(availableWidth); }
+
+private:
+    static QList<DesktopShadowLayer> shadow()
+    {
+        QColor color = DesktopPalette::slate;
+        color.setAlphaF(0.08f);
+        return {{color, QPointF(0, 4), 12, 0}};
+    }
+
+    void place()
+    {
+        setGeometry(m_resting.translated(0, int(m_slideValue * m_resting.height())));
+        m_box->setGeometry(rect());
+    }
+
+    ToastBox *m_box;
+    QVariantAnimation *m_fade;
+    QVariantAnimation *m_slide;
+    QRect m_resting;
+    qreal m_slideValue = -1;
+    bool m_exiting = false;
+};
+
+// The toasts of one window: covers it, lets every pointer event through and owns the message timers.
+class ToastStack final : public QWidget
+{
+public:
+    explicit ToastStack(QWidget *window)
+        : QWidget(window)
+        , m_window(window)
+    {
+        setObjectName(QStringLiteral("desktop-toast-stack"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+        window->installEventFilter(this);
+        setGeometry(window->rect());
+        stacks().insert(window, this);
+    }
+
+    ~ToastStack() override { stacks().remove(m_window); }
+
+    void add(const QString &message, DesktopToastType type)
+    {
+        auto *motion = new ToastMotion(message, type, this);
+        m_messages.append(motion);
+        show();
+        raise();
+        relayout();
+        motion->show();
+        QPointer<ToastMotion> guard(motion);
+        QTimer::singleShot(DesktopToast::shownMs, Qt::PreciseTimer, this, [this, guard] {
+            if (!guard) {
+                return;
+            }
+            guard->startExit();
+            QTimer::singleShot(DesktopToast::leavingMs, Qt::PreciseTimer, this,
+                               [this, guard] { removeMessage(guard); });
+        });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Resize) {
+            setGeometry(m_window->rect());
+            relayout();
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+
+private:
+    void removeMessage(ToastMotion *motion)
+    {
+        m_messages.removeAll(motion);
+        delete motion;
+        if (m_messages.isEmpty()) {
+            // The last message has left: the stack goes, a later toast makes a new one.
+            stacks().remove(m_window);
+            deleteLater();
+            return;
+        }
+        relayout();
+    }
+
+    void relayout()
+    {
+        const int available = qMax(0, width() - sideMargin * 2);
+        int y = topMargin;
+        for (ToastMotion *motion : std::as_const(m_messages)) {
+            const QSize size = motion->sizeFor(available);
+            motion->setResting(QRect((width() - size.width()) / 2, y, size.width(), size.height()));
+            y += size.height() + toastGap;
+        }
+    }
+
+    QWidget *m_window;
+    QList<ToastMotion *> m_messages;
+};
+
+} // namespace
+
+void DesktopToast::show(QWidget *context, const QString &message, DesktopToastType type)
+{
+    const QString trimmed = message.trimmed();
+    if (trimmed.isEmpty() || !context) {
+        return;
+    }
+    QWidget *window = context->window();
+    if (!window) {
+        return;
+    }
+    ToastStack *stack = stacks().value(window);
+    if (!stack) {
+        stack = new ToastStack(window);
+    }
+    stack->add(trimmed, type);
+}
+
+void DesktopToast::showSuccess(QWidget *context, const QString &message)
+{
+    show(context, message, DesktopToastType::Success);
+}
+
+void DesktopToast::showError(QWidget *context, const QString &message)
+{
+    show(context, message, DesktopToastType::Error);
+}
+
+void DesktopToast::showWarning(QWidget *context, const QString &message)
+{
+    show(context, message, DesktopToastType::Warning);
+}
+
+void DesktopToast::showInfo(QWidget *context, const QString &message)
+{
+    show(context, message, DesktopToastType::Info);
+}
+
+int DesktopToast::stackCount()
+{
+    return int(stacks().size());
+}

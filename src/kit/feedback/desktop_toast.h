@@ -1,0 +1,30 @@
+#pragma once
+
+#include "kit/style/desktop_palette.h"
+
+#include <QtCore/QString>
+
+class QWidget;
+
+// Short feedback at the top centre of the window: tinted boxes that stack under one another, let every
+// click through and leave by themselves after 3 seconds. One stack per window; a toast raised from a
+// dialog belongs to the window and stays after the dialog closes.
+class DesktopToast final
+{
+public:
+    DesktopToast() = delete;
+
+    static constexpr int shownMs = 3000;
+    static constexpr int leavingMs = 300;
+
+    // Shows the trimmed message in the window of the context; blank messages and contexts without a
+    // window show nothing.
+    static void show(QWidget *context, const QString &message, DesktopToastType type);
+    static void showSuccess(QWidget *context, const QString &message);
+    static void showError(QWidget *context, const QString &message);
+    static void showWarning(QWidget *context, const QString &message);
+    static void showInfo(QWidget *context, const QString &message);
+
+    // How many windows currently have a toast stack.
+    static int stackCount();
+};

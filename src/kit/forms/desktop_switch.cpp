@@ -1,0 +1,90 @@
+#include "kit/forms/desktop_switch.h"
+
+#include "kit/style/desktop_palette.h"
+
+#include <QtCore/QVariantAnimation>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QPainter>
+
+DesktopSwitch::DesktopSwitch(const QString &label, bool value, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_value(value)
+    , m_position(value ? 1 : 0)
+    , m_animation(new QVariantAnimation(this))
+{
+    setObjectName(QStringLiteral("desktop-switch"));
+    setAccessibleName(label);
+    setCheckable(false);
+    setFixedSize(40, 20);
+    setFocusPolicy(Qt::StrongFocus);
+    m_animation->setDuration(150);
+    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &position) {
+        m_position = position.toReal();
+        update();
+    });
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (m_action && isEnabled()) {
+            m_action(!m_value);
+        }
+    });
+    setEnabled(false);
+}
+
+void DesktopSwitch::setValue(bool value)
+{
+    if (m_value == value) {
+        return;
+    }
+    m_value = value;
+    m_animation->stop();
+    m_animation->setStartValue(m_position);
+    m_animation->setEndValue(value ? 1.0 : 0.0);
+    m_animation->start();
+}
+
+void DesktopSwitch::setOnChanged(std::function<void(bool)> action)
+{
+    m_action = std::move(action);
+    setEnabled(bool(m_action));
+    setCursor(m_action ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    update();
+}
+
+QSize DesktopSwitch::sizeHint() const
+{
+    return QSize(40, 20);
+}
+
+void DesktopSwitch::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && isEnabled()) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+void DesktopSwitch::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled()) {
+        painter.setOpacity(0.6);
+    }
+    const QColor off = DesktopPalette::border;
+    const QColor on = DesktopPalette::accent;
+    const qreal t = m_position;
+    const QColor track(int(off.red() + (on.red() - off.red()) * t),
+                       int(off.green() + (on.green() - off.green()) * t),
+                       int(off.blue() + (on.blue() - off.blue()) * t));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(track);
+    painter.drawRoundedRect(QRectF(0, 0, 40, 20), 10, 10);
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(QRectF(2 + t * 20, 2, 16, 16));
+    if (hasFocus()) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(DesktopPalette::accent.lighter(140), 1));
+        painter.drawRoundedRect(QRectF(0.5, 0.5, 39, 19), 9.5, 9.5);
+    }
+}

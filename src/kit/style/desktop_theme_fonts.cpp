@@ -1,0 +1,66 @@
+#include "kit/style/desktop_theme_fonts.h"
+
+#include <QtGui/QFontDatabase>
+
+// Static libraries drop resource initialisers that nothing references.
+static void initDesktopKitResources()
+{
+    Q_INIT_RESOURCE(desktop_kit_resources);
+}
+
+namespace {
+qreal s_textScaleFactor = 1.0;
+int s_iconFontId = -2;
+} // namespace
+
+QStringList DesktopThemeFonts::families()
+{
+    return {QStringLiteral("MiSans"),          QStringLiteral("HarmonyOS Sans SC"),
+            QStringLiteral("PingFang SC"),     QStringLiteral("Source Han Sans SC"),
+            QStringLiteral("Noto Sans SC"),    QStringLiteral("Hiragino Sans GB"),
+            QStringLiteral("Microsoft YaHei"), QStringLiteral("Noto Sans CJK SC")};
+}
+
+QString DesktopThemeFonts::iconFamily()
+{
+    return QStringLiteral("Material Icons");
+}
+
+QFont DesktopThemeFonts::font(int pixelSize, QFont::Weight weight)
+{
+    QFont font;
+    font.setFamilies(families());
+    font.setPixelSize(pixelSize);
+    font.setWeight(weight);
+    return font;
+}
+
+QFont DesktopThemeFonts::iconFont(int pixelSize)
+{
+    install();
+    QFont font(iconFamily());
+    font.setPixelSize(pixelSize);
+    font.setStyleStrategy(QFont::NoFontMerging);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+bool DesktopThemeFonts::install()
+{
+    if (s_iconFontId == -2) {
+        initDesktopKitResources();
+        s_iconFontId =
+            QFontDatabase::addApplicationFont(QStringLiteral(":/kit/fonts/MaterialIcons-Regular.ttf"));
+    }
+    return s_iconFontId >= 0;
+}
+
+qreal DesktopThemeFonts::textScaleFactor()
+{
+    return s_textScaleFactor;
+}
+
+void DesktopThemeFonts::setTextScaleFactor(qreal factor)
+{
+    s_textScaleFactor = factor > 0 ? factor : 1.0;
+}
