@@ -67,7 +67,8 @@ int main(int argc, char *argv[])
     ApiFixture fixture(LocalService::Protocol::Http);
     fixture.signIn();
     fixture.service.on("GET", "/bench", [](const ServiceRequest &) -> ServiceReply {
-        return nlohmann::ordered_json{{"code", 200}, {"msg", "ok"}, {"data", {{"id", 1790000000000000001}, {"amount", 1200.0}}}};
+        return nlohmann::ordered_json{
+            {"code", 200}, {"msg", "ok"}, {"data", {{"id", 1790000000000000001}, {"amount", 1200.0}}}};
     });
     QNetworkAccessManager manager;
     const QUrl url = fixture.service.url("/bench");

@@ -32,7 +32,7 @@ std::optional<qint64> integerPart(const Json &value)
         if (value.is_number_unsigned()) {
             const auto u = value.get<quint64>();
             return u > quint64(std::numeric_limits<qint64>::max()) ? std::numeric_limits<qint64>::max()
-                                                                    : qint64(u);
+                                                                   : qint64(u);
         }
         return value.get<qint64>();
     }

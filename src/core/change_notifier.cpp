@@ -2,8 +2,7 @@
 
 ChangeNotifier::ChangeNotifier(QObject *parent)
     : QObject(parent)
-{
-}
+{}
 
 ChangeNotifier::~ChangeNotifier() = default;
 

@@ -18,7 +18,8 @@ std::optional<int> optionalIntegerCode(const Json &body)
         return std::nullopt;
     }
     if (!it->is_number_integer()) {
-        throw TypeError(QStringLiteral("type '%1' is not a subtype of type 'int?'").arg(JsonText::typeName(*it)));
+        throw TypeError(
+            QStringLiteral("type '%1' is not a subtype of type 'int?'").arg(JsonText::typeName(*it)));
     }
     return static_cast<int>(it->get<qint64>());
 }
@@ -75,15 +76,13 @@ QString badResponseMessage(const TransportError &error, std::optional<int> bodyC
 CoreError::CoreError(QString message)
     : m_message(std::move(message))
     , m_utf8(m_message.toUtf8())
-{
-}
+{}
 
 ArgumentError::ArgumentError(QString name, QString message, QString value)
     : CoreError(std::move(message))
     , m_name(std::move(name))
     , m_value(std::move(value))
-{
-}
+{}
 
 QString transportErrorKindName(TransportErrorKind kind)
 {
@@ -170,8 +169,7 @@ std::exception_ptr ApiException::fromTransportError(const TransportError &error)
 
 SessionRecoveryException::SessionRecoveryException(QString message)
     : ApiException(std::move(message))
-{
-}
+{}
 
 AppError AppError::fromApiException(const ApiException &exception, std::exception_ptr self)
 {

@@ -56,7 +56,8 @@ private:
     QString m_value;
 };
 
-enum class TransportErrorKind {
+enum class TransportErrorKind
+{
     ConnectionTimeout,
     SendTimeout,
     ReceiveTimeout,
@@ -125,7 +126,15 @@ public:
     explicit SessionRecoveryException(QString message);
 };
 
-enum class AppErrorType { network, business, unauthorized, forbidden, parse, unknown };
+enum class AppErrorType
+{
+    network,
+    business,
+    unauthorized,
+    forbidden,
+    parse,
+    unknown
+};
 
 // What pages show for any failure: a kind and a Chinese message.
 class AppError

@@ -15,8 +15,14 @@ extern template class nlohmann::basic_json<nlohmann::ordered_map>;
 
 namespace JsonText {
 
-inline QString toQString(const std::string &text) { return QString::fromStdString(text); }
-inline std::string toStd(const QString &text) { return text.toStdString(); }
+inline QString toQString(const std::string &text)
+{
+    return QString::fromStdString(text);
+}
+inline std::string toStd(const QString &text)
+{
+    return text.toStdString();
+}
 
 // The shortest round-trip digits of a double, with ".0" added to a whole number ("100.0", "12.5").
 QString formatDouble(double value);

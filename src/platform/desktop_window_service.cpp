@@ -12,7 +12,8 @@ QCoro::Task<void> DesktopWindowService::configure(QWidget *window)
     if (!window) {
         throw StateError(QStringLiteral("The main window does not exist."));
     }
-    window->setWindowState(window->windowState() & ~(Qt::WindowFullScreen | Qt::WindowMaximized | Qt::WindowMinimized));
+    window->setWindowState(window->windowState() &
+                           ~(Qt::WindowFullScreen | Qt::WindowMaximized | Qt::WindowMinimized));
     window->resize(initialSize);
     QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
     if (!screen) {

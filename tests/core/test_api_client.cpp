@@ -25,7 +25,8 @@ ApiException apiFailure(const std::exception_ptr &error)
 }
 
 // A route that answers only the given token and 401 otherwise.
-void requireToken(LocalService &service, const std::string &path, const std::string &token, bool bodyCode = false)
+void requireToken(LocalService &service, const std::string &path, const std::string &token,
+                  bool bodyCode = false)
 {
     service.on("GET", path, [token, bodyCode](const ServiceRequest &request) -> ServiceReply {
         if (request.header("Authorization") == "Bearer " + token) {
@@ -41,9 +42,10 @@ void requireToken(LocalService &service, const std::string &path, const std::str
 void answerRefresh(LocalService &service, const std::string &newAccess)
 {
     service.on("POST", "/auth/refresh", [newAccess](const ServiceRequest &) -> ServiceReply {
-        return ordered{{"code", 200},
-                       {"msg", "ok"},
-                       {"data", {{"access_token", newAccess}, {"refresh_token", "refresh-2"}, {"expire_in", 7200}}}};
+        return ordered{
+            {"code", 200},
+            {"msg", "ok"},
+            {"data", {{"access_token", newAccess}, {"refresh_token", "refresh-2"}, {"expire_in", 7200}}}};
     });
 }
 
@@ -83,14 +85,16 @@ void TestApiClient::failedEnvelopeIsReturnedNotThrown()
     ApiFixture f;
     QVERIFY(f.signIn());
     f.service.on("GET", "/x", [](const ServiceRequest &) -> ServiceReply {
-        return ordered{{"code", 500}, {"msg", "x"}, {"data", {{"amount", 1200.0}, {"id", 1790000000000000001}}}};
+        return ordered{
+            {"code", 500}, {"msg", "x"}, {"data", {{"amount", 1200.0}, {"id", 1790000000000000001}}}};
     });
     const auto outcome = awaitOutcome(f.client->get(QStringLiteral("/x")));
     QVERIFY2(outcome.value, qPrintable(failureMessage(outcome.error)));
     QCOMPARE(outcome.value->success, false);
     QCOMPARE(outcome.value->code, 500);
     QCOMPARE(outcome.value->message, QStringLiteral("x"));
-    QCOMPARE(QString::fromStdString(outcome.value->data.dump()), QStringLiteral(R"({"amount":1200.0,"id":1790000000000000001})"));
+    QCOMPARE(QString::fromStdString(outcome.value->data.dump()),
+             QStringLiteral(R"({"amount":1200.0,"id":1790000000000000001})"));
 }
 
 void TestApiClient::transportFailures_data()
@@ -125,7 +129,8 @@ void TestApiClient::transportFailures()
         f.service.fault("GET", "/x", Fault::reply(ServiceReply::raw("<html>", 404, "text/html")));
         break;
     default:
-        f.service.fault("GET", "/x", Fault::reply(ServiceReply(ordered{{"code", 1001}, {"msg", "参数错误"}}, 400)));
+        f.service.fault("GET", "/x",
+                        Fault::reply(ServiceReply(ordered{{"code", 1001}, {"msg", "参数错误"}}, 400)));
         break;
     }
     const auto outcome = awaitOutcome(f.client->get(QStringLiteral("/x")));
@@ -140,9 +145,11 @@ void TestApiClient::receiveTimeoutIsATimeout()
 {
     ApiFixture f;
     QVERIFY(f.signIn());
-    f.client->transport().setTimeouts({std::chrono::milliseconds(3000), std::chrono::milliseconds(250),
-                                       std::chrono::milliseconds(3000)});
-    f.service.on("GET", "/slow", [](const ServiceRequest &) -> ServiceReply { return ordered{{"code", 200}}; });
+    f.client->transport().setTimeouts(
+        {std::chrono::milliseconds(3000), std::chrono::milliseconds(250), std::chrono::milliseconds(3000)});
+    f.service.on("GET", "/slow", [](const ServiceRequest &) -> ServiceReply {
+        return ordered{{"code", 200}};
+    });
     f.service.fault("GET", "/slow", Fault::delay(1500));
     const auto outcome = awaitOutcome(f.client->get(QStringLiteral("/slow")));
     QCOMPARE(apiFailure(outcome.error).message(), QStringLiteral("网络连接超时，请检查网络后重试"));
@@ -157,7 +164,9 @@ void TestApiClient::untrustedCertificateFails()
     options.authority = &stranger;
     LocalService untrusted(options);
     untrusted.start();
-    untrusted.on("GET", "/auth/code", [](const ServiceRequest &) -> ServiceReply { return ordered{{"code", 200}}; });
+    untrusted.on("GET", "/auth/code", [](const ServiceRequest &) -> ServiceReply {
+        return ordered{{"code", 200}};
+    });
     ApiFixture f;
     ApiClient client(SessionRealm::management, untrusted.baseUrl(), ApiFixture::clientId());
     const auto outcome = awaitOutcome(client.get(QStringLiteral("/auth/code")));
@@ -170,7 +179,8 @@ void TestApiClient::redirectIsNotFollowed()
     ApiFixture f;
     QVERIFY(f.signIn());
     f.service.on("GET", "/moved", [](const ServiceRequest &) -> ServiceReply {
-        return ServiceReply::raw("", 302, "text/plain").withHeader("Location", "https://elsewhere.example/steal");
+        return ServiceReply::raw("", 302, "text/plain")
+            .withHeader("Location", "https://elsewhere.example/steal");
     });
     const auto outcome = awaitOutcome(f.client->get(QStringLiteral("/moved")));
     QCOMPARE(apiFailure(outcome.error).message(), QStringLiteral("请求失败 (statusCode: 302)"));
@@ -181,16 +191,20 @@ void TestApiClient::rawMaps()
 {
     ApiFixture f;
     QVERIFY(f.signIn());
-    f.service.on("GET", "/list", [](const ServiceRequest &) -> ServiceReply { return ordered::array({1, 2}); });
+    f.service.on("GET", "/list", [](const ServiceRequest &) -> ServiceReply {
+        return ordered::array({1, 2});
+    });
     f.service.on("GET", "/map", [](const ServiceRequest &) -> ServiceReply {
         return ordered{{"code", 200}, {"rows", ordered::array()}, {"total", 0}};
     });
-    f.service.on("POST", "/write", [](const ServiceRequest &) -> ServiceReply { return ServiceReply::raw("\"done\""); });
+    f.service.on("POST", "/write",
+                 [](const ServiceRequest &) -> ServiceReply { return ServiceReply::raw("\"done\""); });
     const auto list = awaitOutcome(f.client->getRawMap(QStringLiteral("/list")));
     QCOMPARE(apiFailure(list.error).message(), QStringLiteral("响应不是 Map: List<dynamic>"));
     QCOMPARE(apiFailure(list.error).bodyCode(), std::optional<int>(-1));
     const auto map = awaitOutcome(f.client->getRawMap(QStringLiteral("/map")));
-    QCOMPARE(QString::fromStdString(map.value->dump()), QStringLiteral(R"({"code":200,"rows":[],"total":0})"));
+    QCOMPARE(QString::fromStdString(map.value->dump()),
+             QStringLiteral(R"({"code":200,"rows":[],"total":0})"));
     const auto write = awaitOutcome(f.client->postRawMap(QStringLiteral("/write"), Json{{"a", 1}}));
     QCOMPARE(apiFailure(write.error).message(), QStringLiteral("写入响应格式异常"));
 }
@@ -200,14 +214,18 @@ void TestApiClient::headers()
     ApiFixture f;
     QVERIFY(f.signIn(QStringLiteral("token-7")));
     f.service.on("GET", "/h", [](const ServiceRequest &) -> ServiceReply { return ordered{{"code", 200}}; });
-    QVERIFY(!awaitOutcome(f.client->getRawMap(QStringLiteral("/h"), {{QStringLiteral("authorization"), QStringLiteral("Bearer forged")}},
-                                              {{QStringLiteral("pageNum"), QStringLiteral("1")}, {QStringLiteral("keyword"), QStringLiteral("张 三&")}}))
+    QVERIFY(!awaitOutcome(
+                 f.client->getRawMap(QStringLiteral("/h"),
+                                     {{QStringLiteral("authorization"), QStringLiteral("Bearer forged")}},
+                                     {{QStringLiteral("pageNum"), QStringLiteral("1")},
+                                      {QStringLiteral("keyword"), QStringLiteral("张 三&")}}))
                  .error);
     const ServiceRequest request = f.service.requests().back();
     QCOMPARE(request.header("Authorization").value_or(""), std::string("Bearer token-7"));
     int authorizationHeaders = 0;
     for (const auto &[name, value] : request.headers) {
-        authorizationHeaders += QString::fromStdString(name).compare(QStringLiteral("authorization"), Qt::CaseInsensitive) == 0;
+        authorizationHeaders +=
+            QString::fromStdString(name).compare(QStringLiteral("authorization"), Qt::CaseInsensitive) == 0;
     }
     QCOMPARE(authorizationHeaders, 1);
     QCOMPARE(request.header("Accept").value_or(""), std::string("application/json"));
@@ -221,7 +239,9 @@ void TestApiClient::headers()
 void TestApiClient::publicRoutesCarryNoToken()
 {
     ApiFixture f;
-    f.service.on("GET", "/auth/code", [](const ServiceRequest &) -> ServiceReply { return ordered{{"code", 200}}; });
+    f.service.on("GET", "/auth/code", [](const ServiceRequest &) -> ServiceReply {
+        return ordered{{"code", 200}};
+    });
     // No session at all: a public route is still sent, with the built-in identifier and no token.
     QVERIFY(!awaitOutcome(f.client->get(QStringLiteral("/auth/code"))).error);
     QVERIFY(f.signIn());
@@ -264,7 +284,9 @@ void TestApiClient::lateAnswerIsDropped()
 {
     ApiFixture f;
     QVERIFY(f.signIn());
-    f.service.on("GET", "/slow", [](const ServiceRequest &) -> ServiceReply { return ordered{{"code", 200}}; });
+    f.service.on("GET", "/slow", [](const ServiceRequest &) -> ServiceReply {
+        return ordered{{"code", 200}};
+    });
     f.service.fault("GET", "/slow", Fault::delay(400));
     auto pending = f.client->get(QStringLiteral("/slow"));
     QVERIFY(waitUntil([&] { return f.service.requestCount() == 1; }));
@@ -277,7 +299,9 @@ void TestApiClient::avPathsNeedAvScope()
 {
     ApiFixture f;
     QVERIFY(f.signIn());
-    f.service.on("GET", "/av/project/list", [](const ServiceRequest &) -> ServiceReply { return ordered{{"code", 200}}; });
+    f.service.on("GET", "/av/project/list", [](const ServiceRequest &) -> ServiceReply {
+        return ordered{{"code", 200}};
+    });
     QCOMPARE(apiFailure(awaitOutcome(f.client->get(QStringLiteral("/av/project/list"))).error).message(),
              QStringLiteral("请求已取消"));
     QVERIFY(f.signIn(QStringLiteral("a"), ManagementBusinessDomain::av));
@@ -313,7 +337,8 @@ void TestApiClient::concurrent401sShareOneRefresh()
     QCOMPARE(f.service.requestCount("POST", "/auth/refresh"), std::size_t(1));
     QCOMPARE(f.service.requestCount("GET", "/data"), std::size_t(10));
     const ServiceRequest refresh = f.service.requests("POST", "/auth/refresh").front();
-    QCOMPARE(refresh.json().dump(), std::string(R"({"client_id":"0123456789abcdef0123456789abcdef","refresh_token":"refresh-1"})"));
+    QCOMPARE(refresh.json().dump(),
+             std::string(R"({"client_id":"0123456789abcdef0123456789abcdef","refresh_token":"refresh-1"})"));
     QVERIFY(!refresh.header("Authorization"));
     QCOMPARE(f.registry->sessionFor(SessionRealm::management)->accessToken, QStringLiteral("new"));
     QVERIFY(*f.scope() == *scopeBefore);
@@ -332,7 +357,9 @@ void TestApiClient::renewedElsewhereSkipsRefresh()
     // Another request's refresh renewed the tokens meanwhile.
     SessionSnapshot renewed = *f.registry->sessionFor(SessionRealm::management);
     renewed.accessToken = QStringLiteral("new");
-    QVERIFY(awaitOutcome(f.registry->saveIfUnchanged(renewed, f.registry->revisionFor(SessionRealm::management))).value.value());
+    QVERIFY(
+        awaitOutcome(f.registry->saveIfUnchanged(renewed, f.registry->revisionFor(SessionRealm::management)))
+            .value.value());
     requireToken(f.service, "/data", "new");
     const auto outcome = awaitOutcome(std::move(pending));
     QVERIFY2(outcome.value, qPrintable(failureMessage(outcome.error)));
@@ -423,10 +450,12 @@ void TestApiClient::multipartStreamsAndRetriesWithFreshForm()
     }
     // A path without "/" is its own file name.
     QVERIFY(QDir::setCurrent(dir.path()));
-    QVERIFY(!awaitOutcome(f.client->postMultipart(QStringLiteral("/resource/oss/upload"), QStringLiteral("合同.pdf"),
-                                                  QStringLiteral("avatarfile"))).error);
+    QVERIFY(!awaitOutcome(f.client->postMultipart(QStringLiteral("/resource/oss/upload"),
+                                                  QStringLiteral("合同.pdf"), QStringLiteral("avatarfile")))
+                 .error);
     QCOMPARE(f.service.requests().back().parts.front().name, std::string("avatarfile"));
-    QCOMPARE(QString::fromStdString(f.service.requests().back().parts.front().fileName), QStringLiteral("合同.pdf"));
+    QCOMPARE(QString::fromStdString(f.service.requests().back().parts.front().fileName),
+             QStringLiteral("合同.pdf"));
 }
 
 void TestApiClient::encryptedRequest()
@@ -435,7 +464,8 @@ void TestApiClient::encryptedRequest()
     f.service.on("POST", "/auth/login", [](const ServiceRequest &) -> ServiceReply {
         return ordered{{"code", 200}, {"data", {{"access_token", "t"}}}};
     });
-    const Json body = Json::parse(R"({"username":"张三","password":"p@ss","code":"1234","uuid":"u","grantType":"password"})");
+    const Json body = Json::parse(
+        R"({"username":"张三","password":"p@ss","code":"1234","uuid":"u","grantType":"password"})");
     QVERIFY(awaitOutcome(f.client->postEncrypted(body)).value);
     QVERIFY(awaitOutcome(f.client->postEncrypted(body)).value);
     const auto logins = f.service.requests("POST", "/auth/login");
@@ -459,7 +489,8 @@ void TestApiClient::encryptedRequest()
     QVERIFY(f.signIn());
     const auto scope = f.scope();
     QVERIFY(f.signOut());
-    const auto refused = awaitOutcome(f.client->putEncrypted(QStringLiteral("/system/user/resetPwd"), body, scope));
+    const auto refused =
+        awaitOutcome(f.client->putEncrypted(QStringLiteral("/system/user/resetPwd"), body, scope));
     QCOMPARE(apiFailure(refused.error).message(), QStringLiteral("请求已取消"));
     QCOMPARE(f.service.requestCount("PUT", "/system/user/resetPwd"), std::size_t(0));
 }
@@ -473,12 +504,19 @@ void TestApiClient::logLinesAreRedacted()
     ApiLog::setSink([&lines](const QString &line) { lines << line; });
     ApiFixture f;
     QVERIFY(f.signIn(QStringLiteral("secret-token")));
-    f.service.on("POST", "/p", [](const ServiceRequest &) -> ServiceReply { return ordered{{"code", 200}, {"msg", "ok"}}; });
+    f.service.on("POST", "/p", [](const ServiceRequest &) -> ServiceReply {
+        return ordered{{"code", 200}, {"msg", "ok"}};
+    });
     f.service.on("GET", "/q", [](const ServiceRequest &) -> ServiceReply { return ordered{{"code", 200}}; });
-    f.service.on("POST", "/auth/login", [](const ServiceRequest &) -> ServiceReply { return ordered{{"code", 200}}; });
-    const Json body = Json::parse(R"({"name":"a","password":"hunter2","Code":"9999","people":[{"phone":"13800000000"}]})");
+    f.service.on("POST", "/auth/login", [](const ServiceRequest &) -> ServiceReply {
+        return ordered{{"code", 200}};
+    });
+    const Json body =
+        Json::parse(R"({"name":"a","password":"hunter2","Code":"9999","people":[{"phone":"13800000000"}]})");
     QVERIFY(!awaitOutcome(f.client->post(QStringLiteral("/p"), body)).error);
-    QVERIFY(!awaitOutcome(f.client->get(QStringLiteral("/q"), {{QStringLiteral("phone"), QStringLiteral("13900000000")}})).error);
+    QVERIFY(!awaitOutcome(f.client->get(QStringLiteral("/q"),
+                                        {{QStringLiteral("phone"), QStringLiteral("13900000000")}}))
+                 .error);
     QVERIFY(!awaitOutcome(f.client->postEncrypted(Json{{"password", "hunter2"}})).error);
     ApiLog::setSink(nullptr);
     const QString all = lines.join(QLatin1Char('\n'));

@@ -72,8 +72,10 @@ void TestBuildEnvironment::ensureCurrentRefusesAnotherEnvironment()
         AppEnvHelper::ensureCurrent(goodSettings());
         QFAIL("expected a mismatch");
     } catch (const StateError &e) {
-        QCOMPARE(e.message(),
-                 QStringLiteral("Build environment mismatch: entry expects prod, but the process is already using test."));
+        QCOMPARE(
+            e.message(),
+            QStringLiteral(
+                "Build environment mismatch: entry expects prod, but the process is already using test."));
     }
     QCOMPARE(AppEnvHelper::current(), AppEnv::test);
 }
@@ -83,7 +85,8 @@ void TestBuildEnvironment::baseUrls()
     const BuildSettings s = goodSettings();
     QCOMPARE(EnvConfig::baseUrlFor(AppEnv::prod, s), QStringLiteral("https://api.example.test/prod-api"));
     QCOMPARE(EnvConfig::baseUrlFor(AppEnv::dev, s), QStringLiteral("https://test-api.example.test/prod-api"));
-    QCOMPARE(EnvConfig::baseUrlFor(AppEnv::test, s), QStringLiteral("https://test-api.example.test/prod-api"));
+    QCOMPARE(EnvConfig::baseUrlFor(AppEnv::test, s),
+             QStringLiteral("https://test-api.example.test/prod-api"));
     QCOMPARE(EnvConfig::baseUrl(s), EnvConfig::managementBaseUrl(s));
     QCOMPARE(EnvConfig::workerBaseUrl(s), EnvConfig::managementBaseUrl(s));
 }
@@ -95,19 +98,42 @@ void TestBuildEnvironment::validation_data()
     QTest::addColumn<QString>("process"); // process environment pinned before, or empty
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("all good") << "" << "" << "" << "";
-    QTest::newRow("empty host") << "prodApiHost" << "" << "" << "正式包必须使用 HTTPS API_BASE_URL";
-    QTest::newRow("test environment") << "" << "" << "test"
+    QTest::newRow("all good") << ""
+                              << ""
+                              << ""
+                              << "";
+    QTest::newRow("empty host") << "prodApiHost"
+                                << ""
+                                << ""
+                                << "正式包必须使用 HTTPS API_BASE_URL";
+    QTest::newRow("test environment") << ""
+                                      << ""
+                                      << "test"
                                       << "生产冒烟包 API 必须精确等于 https://api.example.test/prod-api";
-    QTest::newRow("apm http") << "apmIngestUrl" << "http://apm.example.test" << ""
+    QTest::newRow("apm http") << "apmIngestUrl"
+                              << "http://apm.example.test"
+                              << ""
                               << "APM_INGEST_URL 如果配置，必须是合法 HTTPS 地址";
-    QTest::newRow("apm no host") << "apmIngestUrl" << "https://" << ""
+    QTest::newRow("apm no host") << "apmIngestUrl"
+                                 << "https://"
+                                 << ""
                                  << "APM_INGEST_URL 如果配置，必须是合法 HTTPS 地址";
-    QTest::newRow("apm words") << "apmIngestUrl" << "not a url" << ""
+    QTest::newRow("apm words") << "apmIngestUrl"
+                               << "not a url"
+                               << ""
                                << "APM_INGEST_URL 如果配置，必须是合法 HTTPS 地址";
-    QTest::newRow("apm blank is empty") << "apmIngestUrl" << "   " << "" << "";
-    QTest::newRow("apm https") << "apmIngestUrl" << " https://apm.example.test/ingest " << "" << "";
-    QTest::newRow("release blank") << "releaseId" << "  " << "" << "正式包必须配置 APP_RELEASE_ID";
+    QTest::newRow("apm blank is empty") << "apmIngestUrl"
+                                        << "   "
+                                        << ""
+                                        << "";
+    QTest::newRow("apm https") << "apmIngestUrl"
+                               << " https://apm.example.test/ingest "
+                               << ""
+                               << "";
+    QTest::newRow("release blank") << "releaseId"
+                                   << "  "
+                                   << ""
+                                   << "正式包必须配置 APP_RELEASE_ID";
 }
 
 void TestBuildEnvironment::validation()
@@ -137,7 +163,8 @@ void TestBuildEnvironment::validateProductionApiConfiguration()
     QVERIFY_THROWS_EXCEPTION(StateError, EnvConfig::validateProductionApiConfiguration(
                                              false, prod, QStringLiteral("https://other/prod-api"), s));
     try {
-        EnvConfig::validateProductionApiConfiguration(true, prod, QStringLiteral("https://other/prod-api"), s);
+        EnvConfig::validateProductionApiConfiguration(true, prod, QStringLiteral("https://other/prod-api"),
+                                                      s);
     } catch (const StateError &e) {
         QCOMPARE(e.message(), QStringLiteral("production Release 的管理端与工人端必须使用同一个 API 地址"));
     }
@@ -146,7 +173,8 @@ void TestBuildEnvironment::validateProductionApiConfiguration()
         EnvConfig::validateProductionApiConfiguration(true, other, other, s);
         QFAIL("expected a failure");
     } catch (const StateError &e) {
-        QCOMPARE(e.message(), QStringLiteral("生产冒烟包 API 必须精确等于 https://api.example.test/prod-api"));
+        QCOMPARE(e.message(),
+                 QStringLiteral("生产冒烟包 API 必须精确等于 https://api.example.test/prod-api"));
     }
 }
 
@@ -154,10 +182,14 @@ void TestBuildEnvironment::apmIngestUri_data()
 {
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("trimmed https") << "  https://apm.example.test/x  " << "https://apm.example.test/x";
-    QTest::newRow("http") << "http://apm.example.test" << "";
-    QTest::newRow("ftp") << "ftp://apm.example.test" << "";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("trimmed https") << "  https://apm.example.test/x  "
+                                   << "https://apm.example.test/x";
+    QTest::newRow("http") << "http://apm.example.test"
+                          << "";
+    QTest::newRow("ftp") << "ftp://apm.example.test"
+                         << "";
 }
 
 void TestBuildEnvironment::apmIngestUri()

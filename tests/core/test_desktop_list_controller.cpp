@@ -27,7 +27,10 @@ struct NoteQuery
     QString isAsc = QStringLiteral("descending");
 
     static QStringList filterKeys() { return {QStringLiteral("keyword")}; }
-    QString filterValue(const QString &key) const { return key == QLatin1String("keyword") ? keyword : QString(); }
+    QString filterValue(const QString &key) const
+    {
+        return key == QLatin1String("keyword") ? keyword : QString();
+    }
     void setFilterValue(const QString &key, const QString &value)
     {
         if (key == QLatin1String("keyword")) {
@@ -260,10 +263,14 @@ void TestDesktopListController::sortFlipsAndRefusesUnknownColumns_data()
     QTest::addColumn<QStringList>("columns");
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("direction");
-    QTest::newRow("new column ascends") << QStringList{"title"} << "title" << "ascending";
-    QTest::newRow("same column flips") << QStringList{"title", "title"} << "title" << "descending";
-    QTest::newRow("and back") << QStringList{"title", "title", "title"} << "title" << "ascending";
-    QTest::newRow("empty is the default") << QStringList{"title", ""} << "date" << "descending";
+    QTest::newRow("new column ascends") << QStringList{"title"} << "title"
+                                        << "ascending";
+    QTest::newRow("same column flips") << QStringList{"title", "title"} << "title"
+                                       << "descending";
+    QTest::newRow("and back") << QStringList{"title", "title", "title"} << "title"
+                              << "ascending";
+    QTest::newRow("empty is the default") << QStringList{"title", ""} << "date"
+                                          << "descending";
 }
 
 void TestDesktopListController::sortFlipsAndRefusesUnknownColumns()

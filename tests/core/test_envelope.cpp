@@ -34,25 +34,34 @@ void TestEnvelope::parseResponse_data()
 
     QTest::newRow("data envelope") << R"({"code": 200, "msg": "ok", "data": {"a": 1}})" << 200 << "ok"
                                    << R"({"a":1})" << true;
-    QTest::newRow("message key") << R"({"code": 0, "message": "done"})" << 0 << "done" << "null" << true;
-    QTest::newRow("failure") << R"({"code": 500, "msg": "bad"})" << 500 << "bad" << "null" << false;
+    QTest::newRow("message key") << R"({"code": 0, "message": "done"})" << 0 << "done"
+                                 << "null" << true;
+    QTest::newRow("failure") << R"({"code": 500, "msg": "bad"})" << 500 << "bad"
+                             << "null" << false;
     QTest::newRow("rows without code") << R"({"rows": [1, 2, 3], "total": 3})" << 200 << "操作成功"
                                        << R"({"rows":[1,2,3],"total":3})" << true;
-    QTest::newRow("total only") << R"({"total": 0})" << 200 << "操作成功" << R"({"total":0})" << true;
+    QTest::newRow("total only") << R"({"total": 0})" << 200 << "操作成功"
+                                << R"({"total":0})" << true;
     QTest::newRow("rows with code") << R"({"code": 200, "rows": [{"id": 1}], "total": 3})" << 200 << ""
                                     << R"([{"id":1}])" << true;
     QTest::newRow("rows and data") << R"({"code": 200, "rows": [1], "data": {"x": 2}})" << 200 << ""
                                    << R"({"x":2})" << true;
-    QTest::newRow("array body") << R"([1, 2])" << 0 << "" << "[1,2]" << true;
-    QTest::newRow("text body") << R"("plain")" << 0 << "" << R"("plain")" << true;
-    QTest::newRow("null body") << "null" << 0 << "" << "null" << true;
-    QTest::newRow("empty object") << "{}" << -1 << "" << "null" << false;
+    QTest::newRow("array body") << R"([1, 2])" << 0 << ""
+                                << "[1,2]" << true;
+    QTest::newRow("text body") << R"("plain")" << 0 << ""
+                               << R"("plain")" << true;
+    QTest::newRow("null body") << "null" << 0 << ""
+                               << "null" << true;
+    QTest::newRow("empty object") << "{}" << -1 << ""
+                                  << "null" << false;
     QTest::newRow("null code present") << R"({"code": null, "rows": [], "total": 1})" << -1 << ""
                                        << "[]" << false;
-    QTest::newRow("msg null falls to message") << R"({"code": 200, "msg": null, "message": "m"})" << 200
-                                               << "m" << "null" << true;
-    QTest::newRow("decimal data kept") << R"({"code": 200, "data": {"amount": 1200.0, "n": 1200}})" << 200 << ""
-                                       << R"({"amount":1200.0,"n":1200})" << true;
+    QTest::newRow("msg null falls to message")
+        << R"({"code": 200, "msg": null, "message": "m"})" << 200 << "m"
+        << "null" << true;
+    QTest::newRow("decimal data kept")
+        << R"({"code": 200, "data": {"amount": 1200.0, "n": 1200}})" << 200 << ""
+        << R"({"amount":1200.0,"n":1200})" << true;
 }
 
 void TestEnvelope::parseResponse()
@@ -78,7 +87,8 @@ void TestEnvelope::fromJsonRejectsWrongTypes()
 {
     QFETCH(QString, body);
     QVERIFY_THROWS_EXCEPTION(TypeError, Envelope::parseResponse(Json::parse(body.toStdString())));
-    QCOMPARE(AppError::from(std::make_exception_ptr(TypeError(QStringLiteral("x")))).type, AppErrorType::parse);
+    QCOMPARE(AppError::from(std::make_exception_ptr(TypeError(QStringLiteral("x")))).type,
+             AppErrorType::parse);
 }
 
 void TestEnvelope::code_data()
@@ -164,15 +174,24 @@ void TestEnvelope::readStringId_data()
 {
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("huge integer stays exact") << "1790000000000000001" << "1790000000000000001";
-    QTest::newRow("13 digits") << "1712345678901" << "1712345678901";
-    QTest::newRow("unsigned beyond int64") << "18446744073709551615" << "18446744073709551615";
-    QTest::newRow("negative") << "-12" << "-12";
-    QTest::newRow("whole float") << "12.0" << "12.0";
-    QTest::newRow("fraction") << "0.1" << "0.1";
-    QTest::newRow("text kept untrimmed") << R"(" 7 ")" << " 7 ";
-    QTest::newRow("null") << "null" << "";
-    QTest::newRow("bool") << "true" << "true";
+    QTest::newRow("huge integer stays exact") << "1790000000000000001"
+                                              << "1790000000000000001";
+    QTest::newRow("13 digits") << "1712345678901"
+                               << "1712345678901";
+    QTest::newRow("unsigned beyond int64") << "18446744073709551615"
+                                           << "18446744073709551615";
+    QTest::newRow("negative") << "-12"
+                              << "-12";
+    QTest::newRow("whole float") << "12.0"
+                                 << "12.0";
+    QTest::newRow("fraction") << "0.1"
+                              << "0.1";
+    QTest::newRow("text kept untrimmed") << R"(" 7 ")"
+                                         << " 7 ";
+    QTest::newRow("null") << "null"
+                          << "";
+    QTest::newRow("bool") << "true"
+                          << "true";
 }
 
 void TestEnvelope::readStringId()

@@ -10,7 +10,8 @@ Q_DECLARE_METATYPE(std::exception_ptr)
 
 namespace {
 
-TransportError transport(TransportErrorKind kind, std::optional<int> status = std::nullopt, Json body = nullptr)
+TransportError transport(TransportErrorKind kind, std::optional<int> status = std::nullopt,
+                         Json body = nullptr)
 {
     TransportError error;
     error.kind = kind;
@@ -58,36 +59,40 @@ void TestErrors::fromTransportError_data()
     QTest::addColumn<AppErrorType>("type");
 
     using K = TransportErrorKind;
-    QTest::newRow("connect timeout") << K::ConnectionTimeout << 0 << "null" << "网络连接超时，请检查网络后重试" << -99
-                                     << AppErrorType::network;
-    QTest::newRow("send timeout") << K::SendTimeout << 0 << "null" << "网络连接超时，请检查网络后重试" << -99
-                                  << AppErrorType::network;
-    QTest::newRow("receive timeout") << K::ReceiveTimeout << 0 << "null" << "网络连接超时，请检查网络后重试" << -99
-                                     << AppErrorType::network;
-    QTest::newRow("certificate") << K::BadCertificate << 0 << "null" << "证书验证失败" << -99 << AppErrorType::network;
-    QTest::newRow("cancelled") << K::Cancelled << 0 << "null" << "请求已取消" << -99 << AppErrorType::network;
-    QTest::newRow("connection") << K::ConnectionError << 0 << "null" << "网络连接失败，请检查网络后重试" << -99
-                                << AppErrorType::network;
-    QTest::newRow("unknown") << K::Unknown << 0 << "null" << "网络异常，请稍后重试" << -99 << AppErrorType::network;
+    QTest::newRow("connect timeout") << K::ConnectionTimeout << 0 << "null"
+                                     << "网络连接超时，请检查网络后重试" << -99 << AppErrorType::network;
+    QTest::newRow("send timeout") << K::SendTimeout << 0 << "null"
+                                  << "网络连接超时，请检查网络后重试" << -99 << AppErrorType::network;
+    QTest::newRow("receive timeout") << K::ReceiveTimeout << 0 << "null"
+                                     << "网络连接超时，请检查网络后重试" << -99 << AppErrorType::network;
+    QTest::newRow("certificate") << K::BadCertificate << 0 << "null"
+                                 << "证书验证失败" << -99 << AppErrorType::network;
+    QTest::newRow("cancelled") << K::Cancelled << 0 << "null"
+                               << "请求已取消" << -99 << AppErrorType::network;
+    QTest::newRow("connection") << K::ConnectionError << 0 << "null"
+                                << "网络连接失败，请检查网络后重试" << -99 << AppErrorType::network;
+    QTest::newRow("unknown") << K::Unknown << 0 << "null"
+                             << "网络异常，请稍后重试" << -99 << AppErrorType::network;
     QTest::newRow("401 beats body") << K::BadResponse << 401 << R"({"code": 1001, "msg": "x"})"
                                     << "登录已过期，请重新登录" << 1001 << AppErrorType::unauthorized;
-    QTest::newRow("403") << K::BadResponse << 403 << "null" << "没有权限访问此资源" << -99 << AppErrorType::forbidden;
-    QTest::newRow("500 with code and msg") << K::BadResponse << 500 << R"({"code": 500, "msg": "x"})" << "x" << 500
-                                           << AppErrorType::network;
-    QTest::newRow("500 with code 0") << K::BadResponse << 500 << R"({"code": 0})" << "服务器异常，请稍后重试" << 0
-                                     << AppErrorType::network;
-    QTest::newRow("502 plain") << K::BadResponse << 502 << R"("Bad Gateway")" << "服务器异常，请稍后重试" << -99
-                               << AppErrorType::network;
-    QTest::newRow("code without texts") << K::BadResponse << 400 << R"({"code": 7})" << "请求失败" << 7
-                                        << AppErrorType::business;
-    QTest::newRow("code with message key") << K::BadResponse << 400 << R"({"code": 7, "message": "m"})" << "m" << 7
-                                           << AppErrorType::business;
-    QTest::newRow("numeric msg as text") << K::BadResponse << 400 << R"({"code": 7, "msg": 12})" << "12" << 7
-                                         << AppErrorType::business;
-    QTest::newRow("no code, msg") << K::BadResponse << 400 << R"({"msg": "参数错误"})" << "参数错误" << -99
-                                  << AppErrorType::network;
-    QTest::newRow("404 not json") << K::BadResponse << 404 << R"("<html>")" << "请求失败 (statusCode: 404)" << -99
-                                  << AppErrorType::network;
+    QTest::newRow("403") << K::BadResponse << 403 << "null"
+                         << "没有权限访问此资源" << -99 << AppErrorType::forbidden;
+    QTest::newRow("500 with code and msg") << K::BadResponse << 500 << R"({"code": 500, "msg": "x"})"
+                                           << "x" << 500 << AppErrorType::network;
+    QTest::newRow("500 with code 0") << K::BadResponse << 500 << R"({"code": 0})"
+                                     << "服务器异常，请稍后重试" << 0 << AppErrorType::network;
+    QTest::newRow("502 plain") << K::BadResponse << 502 << R"("Bad Gateway")"
+                               << "服务器异常，请稍后重试" << -99 << AppErrorType::network;
+    QTest::newRow("code without texts") << K::BadResponse << 400 << R"({"code": 7})"
+                                        << "请求失败" << 7 << AppErrorType::business;
+    QTest::newRow("code with message key") << K::BadResponse << 400 << R"({"code": 7, "message": "m"})"
+                                           << "m" << 7 << AppErrorType::business;
+    QTest::newRow("numeric msg as text") << K::BadResponse << 400 << R"({"code": 7, "msg": 12})"
+                                         << "12" << 7 << AppErrorType::business;
+    QTest::newRow("no code, msg") << K::BadResponse << 400 << R"({"msg": "参数错误"})"
+                                  << "参数错误" << -99 << AppErrorType::network;
+    QTest::newRow("404 not json") << K::BadResponse << 404 << R"("<html>")"
+                                  << "请求失败 (statusCode: 404)" << -99 << AppErrorType::network;
 }
 
 void TestErrors::fromTransportError()
@@ -95,8 +100,8 @@ void TestErrors::fromTransportError()
     QFETCH(TransportErrorKind, kind);
     QFETCH(int, status);
     QFETCH(QString, body);
-    const ApiException e =
-        apiOf(transport(kind, status ? std::optional(status) : std::nullopt, Json::parse(body.toStdString())));
+    const ApiException e = apiOf(
+        transport(kind, status ? std::optional(status) : std::nullopt, Json::parse(body.toStdString())));
     QTEST(e.message(), "message");
     QCOMPARE(e.httpStatus(), status ? std::optional(status) : std::nullopt);
     QTEST(e.bodyCode().value_or(-99), "bodyCode");
@@ -112,7 +117,8 @@ void TestErrors::fromTransportError()
 void TestErrors::pipelineFailureComesBackUnchanged()
 {
     TransportError error = transport(TransportErrorKind::Unknown);
-    error.error = std::make_exception_ptr(SessionRecoveryException(QStringLiteral("登录状态暂时无法刷新，请稍后重试")));
+    error.error =
+        std::make_exception_ptr(SessionRecoveryException(QStringLiteral("登录状态暂时无法刷新，请稍后重试")));
     const auto result = ApiException::fromTransportError(error);
     QVERIFY(result == error.error);
     QVERIFY_THROWS_EXCEPTION(SessionRecoveryException, std::rethrow_exception(result));
@@ -120,7 +126,8 @@ void TestErrors::pipelineFailureComesBackUnchanged()
 
     // A stale request travels as a cancellation; the caller sees only "请求已取消".
     TransportError stale = transport(TransportErrorKind::Cancelled);
-    stale.error = std::make_exception_ptr(StateError(QStringLiteral("登录状态已变化或业务领域不匹配，请重新操作")));
+    stale.error =
+        std::make_exception_ptr(StateError(QStringLiteral("登录状态已变化或业务领域不匹配，请重新操作")));
     const ApiException cancelled = apiOf(stale);
     QCOMPARE(cancelled.message(), QStringLiteral("请求已取消"));
     QVERIFY(!cancelled.httpStatus() && !cancelled.bodyCode());
@@ -128,13 +135,15 @@ void TestErrors::pipelineFailureComesBackUnchanged()
 
 void TestErrors::wrongTypedBodyIsTypeError()
 {
-    QVERIFY_THROWS_EXCEPTION(TypeError, ApiException::fromTransportError(transport(
-                                            TransportErrorKind::BadResponse, 400, Json::parse(R"({"code": "7"})"))));
-    QVERIFY_THROWS_EXCEPTION(TypeError, ApiException::fromTransportError(transport(
-                                            TransportErrorKind::BadResponse, 400, Json::parse(R"({"msg": 5})"))));
+    QVERIFY_THROWS_EXCEPTION(TypeError,
+                             ApiException::fromTransportError(transport(TransportErrorKind::BadResponse, 400,
+                                                                        Json::parse(R"({"code": "7"})"))));
+    QVERIFY_THROWS_EXCEPTION(TypeError,
+                             ApiException::fromTransportError(transport(TransportErrorKind::BadResponse, 400,
+                                                                        Json::parse(R"({"msg": 5})"))));
     // AppError reports what the conversion could not read as a parse failure.
-    const AppError app =
-        AppError::from(std::make_exception_ptr(transport(TransportErrorKind::BadResponse, 400, Json::parse(R"({"msg": 5})"))));
+    const AppError app = AppError::from(std::make_exception_ptr(
+        transport(TransportErrorKind::BadResponse, 400, Json::parse(R"({"msg": 5})"))));
     QCOMPARE(app.type, AppErrorType::parse);
 }
 
@@ -199,8 +208,8 @@ void TestErrors::appErrorKeepsCause()
     const auto own = std::make_exception_ptr(ApiException(QStringLiteral("x"), std::nullopt, 5));
     QVERIFY(AppError::from(own).cause == own);
     const auto inner = std::make_exception_ptr(StateError(QStringLiteral("inner")));
-    const AppError withCause =
-        AppError::from(std::make_exception_ptr(ApiException(QStringLiteral("y"), std::nullopt, std::nullopt, inner)));
+    const AppError withCause = AppError::from(
+        std::make_exception_ptr(ApiException(QStringLiteral("y"), std::nullopt, std::nullopt, inner)));
     QVERIFY(withCause.cause == inner);
     QCOMPARE(AppError::from(std::make_exception_ptr(ApiException(QStringLiteral("y"), 401, 401))).type,
              AppErrorType::unauthorized);
@@ -210,7 +219,8 @@ void TestErrors::textForm()
 {
     QCOMPARE(ApiException(QStringLiteral("失败")).toString(),
              QStringLiteral("ApiException: 失败 (statusCode: null, code: null)"));
-    QCOMPARE(ApiException(QStringLiteral("x"), 502, 7).toString(), QStringLiteral("ApiException: x (statusCode: 502, code: 7)"));
+    QCOMPARE(ApiException(QStringLiteral("x"), 502, 7).toString(),
+             QStringLiteral("ApiException: x (statusCode: 502, code: 7)"));
     QCOMPARE(QString::fromUtf8(ApiException(QStringLiteral("x")).what()),
              QStringLiteral("ApiException: x (statusCode: null, code: null)"));
 }

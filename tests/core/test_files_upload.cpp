@@ -1,8 +1,8 @@
 #include "core/errors.h"
+#include "core/files/desktop_file_choosers.h"
 #include "core/files/oss_resource_api.h"
 #include "core/files/oss_upload_api.h"
 #include "core/files/upload_pending_attachments.h"
-#include "core/files/desktop_file_choosers.h"
 #include "service/file_routes.h"
 
 #include "support/api_fixture.h"

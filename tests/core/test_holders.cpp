@@ -14,8 +14,7 @@ class Probe final : public ChangeNotifier
 public:
     explicit Probe(int *disposals)
         : m_disposals(disposals)
-    {
-    }
+    {}
     void dispose() override
     {
         ++*m_disposals;
@@ -79,7 +78,8 @@ void TestHolders::registerReplacesAndDisposes()
     auto *registry = new SessionRegistry(std::make_shared<MemorySessionStorageFixture>()->storage);
     QPointer<SessionRegistry> registryAlive(registry);
     SessionRegistryHolder::registerInstance(registry);
-    SessionRegistryHolder::registerInstance(new SessionRegistry(std::make_shared<MemorySessionStorageFixture>()->storage));
+    SessionRegistryHolder::registerInstance(
+        new SessionRegistry(std::make_shared<MemorySessionStorageFixture>()->storage));
     QVERIFY(registryAlive.isNull());
 }
 
@@ -87,7 +87,8 @@ void TestHolders::releaseAllEmptiesHolders()
 {
     int disposals = 0;
     ProbeHolder::registerInstance(new Probe(&disposals));
-    SessionRegistryHolder::registerInstance(new SessionRegistry(std::make_shared<MemorySessionStorageFixture>()->storage));
+    SessionRegistryHolder::registerInstance(
+        new SessionRegistry(std::make_shared<MemorySessionStorageFixture>()->storage));
     Holders::releaseAll();
     QCOMPARE(disposals, 1);
     QVERIFY(!ProbeHolder::tryInstance());

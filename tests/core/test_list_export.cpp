@@ -163,8 +163,7 @@ void TestListExport::workbookReadsBack()
     if (text.isEmpty()) {
         QSKIP("python3-openpyxl is not installed");
     }
-    QCOMPARE(text,
-             QStringLiteral("项目立项\n项目名称|金额\n名称 1|\n名称 2|1200.0\n名称 3|1200.0"));
+    QCOMPARE(text, QStringLiteral("项目立项\n项目名称|金额\n名称 1|\n名称 2|1200.0\n名称 3|1200.0"));
 }
 
 QTEST_MAIN(TestListExport)

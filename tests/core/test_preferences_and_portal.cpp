@@ -53,7 +53,8 @@ void TestPreferencesAndPortal::listsRoundTrip()
     }
     PreferenceStore reopened(path);
     QCOMPARE(reopened.getStringList(PreferenceKeys::recentUsernames), QStringList{QStringLiteral("张三")});
-    QCOMPARE(reopened.getStringList(QStringLiteral("two")), (QStringList{QStringLiteral("a,b"), QStringLiteral("c")}));
+    QCOMPARE(reopened.getStringList(QStringLiteral("two")),
+             (QStringList{QStringLiteral("a,b"), QStringLiteral("c")}));
     QVERIFY(reopened.getStringList(QStringLiteral("missing")).isEmpty());
 }
 

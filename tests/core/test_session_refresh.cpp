@@ -16,7 +16,8 @@ public:
     int calls = 0;
     std::optional<SharedResult<void>> gate;
     std::exception_ptr failure;
-    RefreshedSessionTokens tokens{QStringLiteral("new-access"), QStringLiteral("new-refresh"), 7200, 86400, {}};
+    RefreshedSessionTokens tokens{
+        QStringLiteral("new-access"), QStringLiteral("new-refresh"), 7200, 86400, {}};
 
     QCoro::Task<RefreshedSessionTokens> refresh(QString, SessionRealm, QString) override
     {
@@ -150,8 +151,9 @@ void TestSessionRefresh::rejectedRefresh()
     QFETCH(bool, removed);
     Fixture f;
     QVERIFY(f.signIn());
-    f.gateway->failure = std::make_exception_ptr(ApiException(QStringLiteral("x"), status ? std::optional(status) : std::nullopt,
-                                                              code == -99 ? std::nullopt : std::optional(code)));
+    f.gateway->failure = std::make_exception_ptr(
+        ApiException(QStringLiteral("x"), status ? std::optional(status) : std::nullopt,
+                     code == -99 ? std::nullopt : std::optional(code)));
     const auto outcome = awaitOutcome(f.coordinator.recover(SessionRealm::management));
     QCOMPARE(f.registry.sessionFor(SessionRealm::management).has_value(), !removed);
     if (removed) {
@@ -165,7 +167,8 @@ void TestSessionRefresh::temporaryFailureKeepsSession()
 {
     Fixture f;
     QVERIFY(f.signIn());
-    f.gateway->failure = std::make_exception_ptr(ApiException(QStringLiteral("刷新令牌响应缺少 token"), std::nullopt, 200));
+    f.gateway->failure =
+        std::make_exception_ptr(ApiException(QStringLiteral("刷新令牌响应缺少 token"), std::nullopt, 200));
     const auto outcome = awaitOutcome(f.coordinator.recover(SessionRealm::management));
     QVERIFY_THROWS_EXCEPTION(SessionRecoveryException, std::rethrow_exception(outcome.error));
     QCOMPARE(failureMessage(outcome.error), QStringLiteral("登录状态暂时无法刷新，请稍后重试"));
@@ -233,13 +236,19 @@ void TestSessionRefresh::parseResponse_data()
     QTest::addColumn<QString>("body");
     QTest::addColumn<QString>("error");
     QTest::addColumn<int>("code");
-    QTest::newRow("good") << R"({"code":200,"data":{"access_token":"a","refresh_token":"r","expire_in":"7200","client_id":7}})" << "" << 0;
-    QTest::newRow("not an object") << R"([1])" << "刷新令牌响应格式错误" << -1;
+    QTest::newRow("good")
+        << R"({"code":200,"data":{"access_token":"a","refresh_token":"r","expire_in":"7200","client_id":7}})"
+        << "" << 0;
+    QTest::newRow("not an object") << R"([1])"
+                                   << "刷新令牌响应格式错误" << -1;
     QTest::newRow("empty refresh token") << R"({"code":200,"data":{"access_token":"a","refresh_token":""}})"
                                          << "刷新令牌响应缺少 token" << 200;
-    QTest::newRow("server message") << R"({"code":500,"msg":"令牌无效"})" << "令牌无效" << 500;
-    QTest::newRow("no message") << R"({"code":"401"})" << "刷新登录状态失败" << 401;
-    QTest::newRow("data not object") << R"({"code":0,"data":"x","msg":""})" << "刷新登录状态失败" << 0;
+    QTest::newRow("server message") << R"({"code":500,"msg":"令牌无效"})"
+                                    << "令牌无效" << 500;
+    QTest::newRow("no message") << R"({"code":"401"})"
+                                << "刷新登录状态失败" << 401;
+    QTest::newRow("data not object") << R"({"code":0,"data":"x","msg":""})"
+                                     << "刷新登录状态失败" << 0;
 }
 
 void TestSessionRefresh::parseResponse()
@@ -247,7 +256,8 @@ void TestSessionRefresh::parseResponse()
     QFETCH(QString, body);
     QFETCH(QString, error);
     try {
-        const RefreshedSessionTokens tokens = HttpSessionRefreshGateway::parseResponse(Json::parse(body.toStdString()));
+        const RefreshedSessionTokens tokens =
+            HttpSessionRefreshGateway::parseResponse(Json::parse(body.toStdString()));
         QVERIFY(error.isEmpty());
         QCOMPARE(tokens.expireIn, 7200);
         QCOMPARE(tokens.refreshExpireIn, 0);
@@ -260,7 +270,8 @@ void TestSessionRefresh::parseResponse()
 
 void TestSessionRefresh::payload()
 {
-    QCOMPARE(QString::fromStdString(HttpSessionRefreshGateway::buildPayload(QStringLiteral("c"), QStringLiteral("r")).dump()),
+    QCOMPARE(QString::fromStdString(
+                 HttpSessionRefreshGateway::buildPayload(QStringLiteral("c"), QStringLiteral("r")).dump()),
              QStringLiteral(R"({"client_id":"c","refresh_token":"r"})"));
 }
 

@@ -45,7 +45,8 @@ struct Fixture
     }
     void store(const SessionSnapshot &s)
     {
-        storage.store->entries.insert(storage.storage->keyFor(s.realm), QString::fromStdString(s.toJson().dump()));
+        storage.store->entries.insert(storage.storage->keyFor(s.realm),
+                                      QString::fromStdString(s.toJson().dump()));
     }
 };
 
@@ -202,7 +203,8 @@ void TestSessionRegistry::secondSaveWaitsForFirstWrite()
     QVERIFY(!awaitOutcome(std::move(second)).error);
     const QStringList writes = f.storage.store->log.filter(QStringLiteral("write"));
     QCOMPARE(writes.size(), 4);
-    QVERIFY(writes[0].startsWith(QStringLiteral("write:")) && writes[1].startsWith(QStringLiteral("write-done:")));
+    QVERIFY(writes[0].startsWith(QStringLiteral("write:")) &&
+            writes[1].startsWith(QStringLiteral("write-done:")));
     const auto scope = f.registry.managementDomainScope();
     QVERIFY(scope);
     QCOMPARE(scope->subjectId().value(), QStringLiteral("B"));
@@ -261,7 +263,8 @@ void TestSessionRegistry::saveIfUnchanged()
     const auto scopeBefore = f.registry.managementDomainScope();
     const qint64 revision = f.registry.revisionFor(SessionRealm::management);
 
-    const auto stale = awaitOutcome(f.registry.saveIfUnchanged(management(QStringLiteral("u1"), QStringLiteral("b")), revision + 5));
+    const auto stale = awaitOutcome(
+        f.registry.saveIfUnchanged(management(QStringLiteral("u1"), QStringLiteral("b")), revision + 5));
     QCOMPARE(stale.value, std::optional<bool>(false));
     QVERIFY(f.storage.store->log.filter(QStringLiteral("write:")).isEmpty());
 
@@ -275,12 +278,13 @@ void TestSessionRegistry::saveIfUnchanged()
             changed.businessDomain = ManagementBusinessDomain::av;
         }
         const auto refused = awaitOutcome(f.registry.saveIfUnchanged(changed, revision));
-        QCOMPARE(failureMessage(refused.error), QStringLiteral("Token refresh must preserve login identity."));
+        QCOMPARE(failureMessage(refused.error),
+                 QStringLiteral("Token refresh must preserve login identity."));
     }
     QCOMPARE(f.registry.revisionFor(SessionRealm::management), revision);
 
-    const auto accepted =
-        awaitOutcome(f.registry.saveIfUnchanged(management(QStringLiteral("u1"), QStringLiteral("renewed")), revision));
+    const auto accepted = awaitOutcome(
+        f.registry.saveIfUnchanged(management(QStringLiteral("u1"), QStringLiteral("renewed")), revision));
     QCOMPARE(accepted.value, std::optional<bool>(true));
     QCOMPARE(f.registry.sessionFor(SessionRealm::management)->accessToken, QStringLiteral("renewed"));
     QVERIFY(*f.registry.managementDomainScope() == *scopeBefore);
@@ -295,7 +299,8 @@ void TestSessionRegistry::saveIfUnchangedFailedWriteKeepsSession()
     f.restore();
     const auto scopeBefore = f.registry.managementDomainScope();
     f.storage.store->failWrites = true;
-    const auto outcome = awaitOutcome(f.registry.saveIfUnchanged(management(QStringLiteral("u1"), QStringLiteral("x")), 1));
+    const auto outcome =
+        awaitOutcome(f.registry.saveIfUnchanged(management(QStringLiteral("u1"), QStringLiteral("x")), 1));
     QVERIFY(outcome.error);
     QCOMPARE(f.registry.sessionFor(SessionRealm::management)->accessToken, QStringLiteral("access"));
     QCOMPARE(f.registry.revisionFor(SessionRealm::management), 2);
@@ -308,13 +313,15 @@ void TestSessionRegistry::clearIfUnchanged()
     Fixture f;
     f.store(management(QStringLiteral("u1")));
     f.restore();
-    QCOMPARE(awaitOutcome(f.registry.clearIfUnchanged(SessionRealm::management, 7)).value, std::optional<bool>(false));
+    QCOMPARE(awaitOutcome(f.registry.clearIfUnchanged(SessionRealm::management, 7)).value,
+             std::optional<bool>(false));
     QVERIFY(f.registry.hasSession(SessionRealm::management));
     const auto accepted = awaitOutcome(f.registry.clearIfUnchanged(SessionRealm::management, 1));
     QCOMPARE(accepted.value, std::optional<bool>(true));
     QVERIFY(!f.registry.sessionFor(SessionRealm::management));
     QVERIFY(!f.registry.sessionRevisionFor(SessionRealm::management));
-    QVERIFY(!f.registry.isCurrentSession(SessionRealm::management, f.registry.generationFor(SessionRealm::management)));
+    QVERIFY(!f.registry.isCurrentSession(SessionRealm::management,
+                                         f.registry.generationFor(SessionRealm::management)));
     QCOMPARE(f.identityChanges.count(), 1);
 }
 

@@ -52,11 +52,13 @@ void TestSessionStorage::snapshotRoundTripInStoredOrder()
 {
     const SessionSnapshot s = managementSession();
     const Json json = s.toJson();
-    QCOMPARE(QString::fromStdString(json.dump()),
-             QStringLiteral(R"({"realm":"management","access_token":"access-1","refresh_token":"refresh-1",)"
-                            R"("expire_in":7200,"refresh_expire_in":604800,"client_id":"5a22e1e774e03e5bd096ac3d0a1571e9",)"
-                            R"("subject_id":"1790000000000000001","subject_type":"sys_user",)"
-                            R"("subject_display_name":"张三","tenant_id":"000001","business_type":"factory"})"));
+    QCOMPARE(
+        QString::fromStdString(json.dump()),
+        QStringLiteral(
+            R"({"realm":"management","access_token":"access-1","refresh_token":"refresh-1",)"
+            R"("expire_in":7200,"refresh_expire_in":604800,"client_id":"5a22e1e774e03e5bd096ac3d0a1571e9",)"
+            R"("subject_id":"1790000000000000001","subject_type":"sys_user",)"
+            R"("subject_display_name":"张三","tenant_id":"000001","business_type":"factory"})"));
     QCOMPARE(SessionSnapshot::fromJson(json), s);
 
     SessionSnapshot worker;
@@ -73,19 +75,30 @@ void TestSessionStorage::snapshotFromJson_data()
     QTest::addColumn<QString>("json");
     QTest::addColumn<QString>("error");
     QTest::addColumn<QString>("subjectId");
-    QTest::newRow("numbers become texts") << R"({"realm":"management","access_token":7,"subject_id":1790000000000000001,"business_type":"av"})"
-                                          << "" << "1790000000000000001";
-    QTest::newRow("empty subject is absent") << R"({"realm":"management","access_token":"a","subject_id":"","business_type":"av"})"
-                                             << "" << "<absent>";
-    QTest::newRow("missing realm") << R"({"access_token":"a"})" << "Session realm is missing or invalid." << "";
+    QTest::newRow("numbers become texts")
+        << R"({"realm":"management","access_token":7,"subject_id":1790000000000000001,"business_type":"av"})"
+        << ""
+        << "1790000000000000001";
+    QTest::newRow("empty subject is absent")
+        << R"({"realm":"management","access_token":"a","subject_id":"","business_type":"av"})"
+        << ""
+        << "<absent>";
+    QTest::newRow("missing realm") << R"({"access_token":"a"})"
+                                   << "Session realm is missing or invalid."
+                                   << "";
     QTest::newRow("realm in capitals") << R"({"realm":"Management","access_token":"a"})"
-                                       << "Session realm is missing or invalid." << "";
+                                       << "Session realm is missing or invalid."
+                                       << "";
     QTest::newRow("no business type") << R"({"realm":"management","access_token":"a"})"
-                                      << "Management session business type is required." << "";
-    QTest::newRow("business type case") << R"({"realm":"management","access_token":"a","business_type":"Factory"})"
-                                        << "Management session business type is required." << "";
+                                      << "Management session business type is required."
+                                      << "";
+    QTest::newRow("business type case")
+        << R"({"realm":"management","access_token":"a","business_type":"Factory"})"
+        << "Management session business type is required."
+        << "";
     QTest::newRow("business type number") << R"({"realm":"management","access_token":"a","business_type":1})"
-                                          << "Management session business type is required." << "";
+                                          << "Management session business type is required."
+                                          << "";
 }
 
 void TestSessionStorage::snapshotFromJson()
@@ -149,8 +162,8 @@ void TestSessionStorage::malformedEntriesAreDiscarded_data()
     QTest::newRow("array") << m << "[1,2]" << true;
     QTest::newRow("worker under management key") << m << R"({"realm":"worker","access_token":"a"})" << true;
     QTest::newRow("no business type") << m << R"({"realm":"management","access_token":"a"})" << true;
-    QTest::newRow("business type case") << m << R"({"realm":"management","access_token":"a","business_type":"FACTORY"})"
-                                        << true;
+    QTest::newRow("business type case")
+        << m << R"({"realm":"management","access_token":"a","business_type":"FACTORY"})" << true;
     QTest::newRow("worker entry not json") << w << "{oops" << false;
     QTest::newRow("management under worker key")
         << w << R"({"realm":"management","access_token":"a","business_type":"av"})" << false;
@@ -175,7 +188,8 @@ void TestSessionStorage::malformedEntriesAreDiscarded()
 void TestSessionStorage::workerEntryWithBusinessTypeIsKept()
 {
     MemorySessionStorageFixture f;
-    f.store->entries.insert(f.workerKey(), QStringLiteral(R"({"realm":"worker","access_token":"a","business_type":"av"})"));
+    f.store->entries.insert(f.workerKey(),
+                            QStringLiteral(R"({"realm":"worker","access_token":"a","business_type":"av"})"));
     const auto outcome = awaitOutcome(f.storage->read(SessionRealm::worker));
     QVERIFY(outcome.value->has_value());
     QVERIFY(!(*outcome.value)->businessDomain.has_value());
@@ -185,8 +199,9 @@ void TestSessionStorage::workerEntryWithBusinessTypeIsKept()
 void TestSessionStorage::emptyAccessTokenIsDeletedSilently()
 {
     MemorySessionStorageFixture f;
-    f.store->entries.insert(f.managementKey(),
-                            QStringLiteral(R"({"realm":"management","access_token":"","business_type":"av"})"));
+    f.store->entries.insert(
+        f.managementKey(),
+        QStringLiteral(R"({"realm":"management","access_token":"","business_type":"av"})"));
     const auto outcome = awaitOutcome(f.storage->read(SessionRealm::management));
     QVERIFY(!outcome.value->has_value());
     QVERIFY(!f.store->entries.contains(f.managementKey()));

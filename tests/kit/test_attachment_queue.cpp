@@ -3,8 +3,8 @@
 #include "kit/forms/desktop_attachment_queue.h"
 #include "kit/forms/desktop_button.h"
 #include "kit/layout/desktop_elided_label.h"
-#include "platform/file_dialogs.h"
 #include "kit/workspace/desktop_workspace_edit_scope.h"
+#include "platform/file_dialogs.h"
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QAbstractButton>

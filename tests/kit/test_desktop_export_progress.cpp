@@ -1,8 +1,8 @@
 #include "core/export/desktop_list_export_run.h"
-#include "kit/forms/desktop_button.h"
-#include "kit/style/desktop_style.h"
 #include "kit/export/desktop_export_progress.h"
+#include "kit/forms/desktop_button.h"
 #include "kit/list/desktop_list_toolbar.h"
+#include "kit/style/desktop_style.h"
 
 #include "kit_artefact.h"
 

@@ -1,16 +1,16 @@
-#include "kit/forms/desktop_button.h"
-#include "kit/layout/desktop_elided_label.h"
 #include "kit/filters/desktop_filter_field.h"
 #include "kit/filters/desktop_filter_theme.h"
 #include "kit/filters/desktop_filter_toolbar.h"
-#include "kit/style/desktop_menu_border.h"
 #include "kit/filters/desktop_select_filter.h"
-#include "kit/forms/desktop_select_menu.h"
 #include "kit/filters/desktop_text_filter.h"
+#include "kit/forms/desktop_button.h"
+#include "kit/forms/desktop_select_menu.h"
 #include "kit/forms/desktop_text_input.h"
-#include "kit/style/desktop_theme_fonts.h"
+#include "kit/layout/desktop_elided_label.h"
 #include "kit/select/desktop_multi_option_select.h"
 #include "kit/select/desktop_segment_select.h"
+#include "kit/style/desktop_menu_border.h"
+#include "kit/style/desktop_theme_fonts.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>

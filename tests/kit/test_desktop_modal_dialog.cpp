@@ -1,6 +1,6 @@
-#include "kit/forms/desktop_button.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/dialogs/desktop_shortcut_scope.h"
+#include "kit/forms/desktop_button.h"
 #include "kit/style/desktop_style.h"
 
 #include <QtTest/QTest>

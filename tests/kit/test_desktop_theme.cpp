@@ -1,8 +1,8 @@
+#include "kit/icons/desktop_icon_engine.h"
+#include "kit/icons/desktop_icon_names.h"
 #include "kit/style/desktop_palette.h"
 #include "kit/style/desktop_style.h"
 #include "kit/style/desktop_theme_fonts.h"
-#include "kit/icons/desktop_icon_engine.h"
-#include "kit/icons/desktop_icon_names.h"
 
 #include <QtGui/QFontDatabase>
 #include <QtGui/QGlyphRun>

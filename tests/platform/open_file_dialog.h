@@ -12,7 +12,8 @@ inline QFileDialog *openFileDialog()
     waitUntil([&found] {
         for (QWidget *widget : QApplication::topLevelWidgets()) {
             auto *dialog = qobject_cast<QFileDialog *>(widget);
-            if (dialog && dialog->objectName() == QLatin1String("desktop-file-dialog") && dialog->isVisible()) {
+            if (dialog && dialog->objectName() == QLatin1String("desktop-file-dialog") &&
+                dialog->isVisible()) {
                 found = dialog;
             }
         }

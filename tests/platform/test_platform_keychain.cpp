@@ -64,7 +64,8 @@ void TestPlatformKeychain::sessionsSurviveARestart()
         QVERIFY2(!saved.error, qPrintable(failureMessage(saved.error)));
     }
     // The entry sits under the realm's key as the session's JSON.
-    const auto raw = awaitOutcome(m_store->read(QStringLiteral("com.zelk.corvaneErpDesktop.prod.session.v1.management")));
+    const auto raw =
+        awaitOutcome(m_store->read(QStringLiteral("com.zelk.corvaneErpDesktop.prod.session.v1.management")));
     QCOMPARE(raw.value->value(), QString::fromStdString(s.toJson().dump()));
 
     SessionRegistry restarted(storage);
@@ -78,7 +79,8 @@ void TestPlatformKeychain::sessionsSurviveARestart()
 void TestPlatformKeychain::cleanupTestCase()
 {
     for (SessionRealm realm : kAllRealms) {
-        awaitOutcome(m_store->remove(DesktopSessionStorage::keyNamespace() + QLatin1Char('.') + sessionRealmCode(realm)));
+        awaitOutcome(m_store->remove(DesktopSessionStorage::keyNamespace() + QLatin1Char('.') +
+                                     sessionRealmCode(realm)));
     }
 }
 

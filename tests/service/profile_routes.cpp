@@ -96,7 +96,8 @@ std::shared_ptr<ProfileRoutesState> installProfileRoutes(LocalService &service, 
                                                          const std::string &prefix)
 {
     auto state = std::make_shared<ProfileRoutesState>(std::move(seed));
-    service.on("GET", prefix + "/system/user/profile", [state](const ServiceRequest &) { return state->get(); });
+    service.on("GET", prefix + "/system/user/profile",
+               [state](const ServiceRequest &) { return state->get(); });
     service.on("PUT", prefix + "/system/user/profile",
                [state](const ServiceRequest &request) { return state->put(request); });
     service.on("POST", prefix + "/system/user/profile/avatar",

@@ -29,7 +29,8 @@ public:
     // Commits a management session of the domain; returns false when the registry refused it.
     bool signIn(const QString &accessToken = QStringLiteral("access-1"),
                 ManagementBusinessDomain domain = ManagementBusinessDomain::factory,
-                const QString &subjectId = QStringLiteral("u1"), const QString &refreshToken = QStringLiteral("refresh-1"));
+                const QString &subjectId = QStringLiteral("u1"),
+                const QString &refreshToken = QStringLiteral("refresh-1"));
     bool signOut();
     std::optional<ManagementDomainScope> scope() const { return registry->managementDomainScope(); }
 };

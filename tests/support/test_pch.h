@@ -3,9 +3,9 @@
 #pragma once
 #include "app_pch.h"
 #ifdef __cplusplus
-#include <QtTest/QtTest>
-#include <QtTest/QSignalSpy>
 #include <QtCore/QTemporaryDir>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>

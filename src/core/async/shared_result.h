@@ -26,14 +26,12 @@ class SharedResult
 public:
     SharedResult()
         : m_state(std::make_shared<State>())
-    {
-    }
+    {}
 
     bool isDone() const { return m_state->done; }
 
     template <typename U = T>
-        requires(!std::is_void_v<U>)
-    void setValue(U value)
+    requires(!std::is_void_v<U>) void setValue(U value)
     {
         if (m_state->done) {
             return;
@@ -43,7 +41,7 @@ public:
     }
 
     template <typename U = T>
-        requires std::is_void_v<U>
+    requires std::is_void_v<U>
     void setDone()
     {
         if (m_state->done) {

@@ -143,7 +143,8 @@ void EnvConfig::validateFor(const BuildSettings &settings)
 }
 
 void EnvConfig::validateProductionApiConfiguration(bool, const QString &managementBaseUrl,
-                                                   const QString &workerBaseUrl, const BuildSettings &settings)
+                                                   const QString &workerBaseUrl,
+                                                   const BuildSettings &settings)
 {
     if (managementBaseUrl != workerBaseUrl) {
         throw StateError(kSameApiText);

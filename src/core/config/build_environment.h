@@ -8,7 +8,12 @@
 
 // The build environment. Every value before `prod` selects the test API host; `prod` and after it
 // the production host.
-enum class AppEnv { dev, test, prod };
+enum class AppEnv
+{
+    dev,
+    test,
+    prod
+};
 
 QString appEnvName(AppEnv env);
 // "AppEnv." followed by the name.
@@ -65,9 +70,9 @@ class ApmTracker
 {
 public:
     virtual ~ApmTracker() = default;
-    virtual void onRequest(const QString &method, const QString &uri) { }
-    virtual void onResponse(const QString &uri, int status, qint64 elapsedMs) { }
-    virtual void onError(const QString &uri, const QString &kind, qint64 elapsedMs) { }
+    virtual void onRequest(const QString &method, const QString &uri) {}
+    virtual void onResponse(const QString &uri, int status, qint64 elapsedMs) {}
+    virtual void onError(const QString &uri, const QString &kind, qint64 elapsedMs) {}
 
     static ApmTracker &instance();
 };

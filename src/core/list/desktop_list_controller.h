@@ -13,23 +13,47 @@
 // What a list's query value offers the shared controller: paging, the sort, and its filters by the
 // names the page context stores them under. A query with `beginTime` and `endTime` is date-ranged.
 template <typename Query>
-concept DesktopListQueryValue = requires(Query query, const Query &constQuery, QString text) {
-    { query.pageNum } -> std::convertible_to<int>;
-    { query.pageSize } -> std::convertible_to<int>;
-    { query.orderByColumn } -> std::convertible_to<QString>;
-    { query.isAsc } -> std::convertible_to<QString>;
-    { Query::filterKeys() } -> std::convertible_to<QStringList>;
-    { constQuery.filterValue(text) } -> std::convertible_to<QString>;
+concept DesktopListQueryValue = requires(Query query, const Query &constQuery, QString text)
+{
+    {
+        query.pageNum
+        } -> std::convertible_to<int>;
+    {
+        query.pageSize
+        } -> std::convertible_to<int>;
+    {
+        query.orderByColumn
+        } -> std::convertible_to<QString>;
+    {
+        query.isAsc
+        } -> std::convertible_to<QString>;
+    {
+        Query::filterKeys()
+        } -> std::convertible_to<QStringList>;
+    {
+        constQuery.filterValue(text)
+        } -> std::convertible_to<QString>;
     query.setFilterValue(text, text);
-    { constQuery.withPage(1) } -> std::same_as<Query>;
-    { constQuery.withOrderBy(text, text) } -> std::same_as<Query>;
+    {
+        constQuery.withPage(1)
+        } -> std::same_as<Query>;
+    {
+        constQuery.withOrderBy(text, text)
+        } -> std::same_as<Query>;
 };
 
 template <typename Query>
-concept DesktopDateRangedQuery = requires(Query query) {
-    { query.beginTime } -> std::convertible_to<std::optional<QString>>;
-    { query.endTime } -> std::convertible_to<std::optional<QString>>;
-    { query.withDateRange(std::optional<QString>(), std::optional<QString>()) } -> std::same_as<Query>;
+concept DesktopDateRangedQuery = requires(Query query)
+{
+    {
+        query.beginTime
+        } -> std::convertible_to<std::optional<QString>>;
+    {
+        query.endTime
+        } -> std::convertible_to<std::optional<QString>>;
+    {
+        query.withDateRange(std::optional<QString>(), std::optional<QString>())
+        } -> std::same_as<Query>;
 };
 
 // How a list may be sorted: the whitelist of columns, what an empty column falls back to, and the
@@ -47,7 +71,7 @@ struct DesktopListSortRule
 // Every load is stamped; a reply that is no longer the latest, or arrives after dispose, is dropped.
 // A feature derives from it and supplies the requests.
 template <typename Row, typename Query, typename Detail>
-    requires DesktopListQueryValue<Query>
+requires DesktopListQueryValue<Query>
 class DesktopListController : public DesktopListControllerBase
 {
 public:

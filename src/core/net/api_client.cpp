@@ -26,10 +26,10 @@ ProcessClients &processClients()
     static bool releaserAdded = false;
     if (!clients.management) {
         const BuildSettings &settings = BuildSettings::compiled();
-        clients.management = std::make_unique<ApiClient>(SessionRealm::management, EnvConfig::managementBaseUrl(),
-                                                         settings.managementClientId);
-        clients.worker =
-            std::make_unique<ApiClient>(SessionRealm::worker, EnvConfig::workerBaseUrl(), settings.workerClientId);
+        clients.management = std::make_unique<ApiClient>(
+            SessionRealm::management, EnvConfig::managementBaseUrl(), settings.managementClientId);
+        clients.worker = std::make_unique<ApiClient>(SessionRealm::worker, EnvConfig::workerBaseUrl(),
+                                                     settings.workerClientId);
         // The clients are QObjects: they go before the application does. The releaser empties the
         // slots without asking for them, which would create the clients again.
         if (!releaserAdded) {
@@ -56,11 +56,11 @@ ApiClient::ApiClient(SessionRealm realm, QString baseUrl, QString clientId, QObj
     , m_clientId(clientId)
     , m_transport(std::make_unique<HttpTransport>(std::move(baseUrl)))
     , m_auth(std::make_unique<RealmAuthInterceptor>(
-          this, realm, std::move(clientId), []() -> SessionRegistry & { return SessionRegistryHolder::instance(); },
+          this, realm, std::move(clientId),
+          []() -> SessionRegistry & { return SessionRegistryHolder::instance(); },
           []() -> SessionRefreshCoordinator & { return SessionRefreshCoordinatorHolder::instance(); }))
     , m_encryptionKeyPem(BuildSettings::compiled().rsaPublicKeyPem)
-{
-}
+{}
 
 ApiClient::~ApiClient() = default;
 
@@ -87,7 +87,8 @@ HttpRequest ApiClient::buildRequest(QString method, QString path, Scope scope)
     request.path = std::move(path);
     request.headers = {{QStringLiteral("Content-Language"), QStringLiteral("zh_CN")}};
     if (!RequestSessionBinding::isPublicAuthRequest(request.path)) {
-        request.binding = RequestSessionBinding::capture(SessionRegistryHolder::instance(), m_realm, std::move(scope));
+        request.binding =
+            RequestSessionBinding::capture(SessionRegistryHolder::instance(), m_realm, std::move(scope));
     }
     return request;
 }
@@ -191,7 +192,8 @@ QCoro::Task<Json> ApiClient::rawMap(HttpRequest request, bool write)
         if (write) {
             throw ApiException(QStringLiteral("写入响应格式异常"), std::nullopt, -1);
         }
-        throw ApiException(QStringLiteral("响应不是 Map: ") + JsonText::typeName(response.body), std::nullopt, -1);
+        throw ApiException(QStringLiteral("响应不是 Map: ") + JsonText::typeName(response.body), std::nullopt,
+                           -1);
     }
     co_return response.body;
 }
@@ -223,7 +225,8 @@ QCoro::Task<ApiResponse> ApiClient::postMultipart(QString path, QString filePath
 {
     HttpRequest request = buildRequest(QStringLiteral("POST"), std::move(path), std::move(scope));
     // Either separator: a Windows path never leaks into the upload.
-    const qsizetype slash = std::max(filePath.lastIndexOf(QLatin1Char('/')), filePath.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype slash =
+        std::max(filePath.lastIndexOf(QLatin1Char('/')), filePath.lastIndexOf(QLatin1Char('\\')));
     const QString name = filename ? *filename : (slash < 0 ? filePath : filePath.mid(slash + 1));
     request.body = MultipartFile{std::move(fieldName), std::move(filePath), name};
     co_return parseEnvelope(co_await sendConverting(std::move(request)));
@@ -231,13 +234,14 @@ QCoro::Task<ApiResponse> ApiClient::postMultipart(QString path, QString filePath
 
 QCoro::Task<ApiResponse> ApiClient::postEncrypted(Json body)
 {
-    co_return co_await encryptedRequest(QStringLiteral("POST"), QStringLiteral("/auth/login"), std::move(body),
-                                        std::nullopt);
+    co_return co_await encryptedRequest(QStringLiteral("POST"), QStringLiteral("/auth/login"),
+                                        std::move(body), std::nullopt);
 }
 
 QCoro::Task<ApiResponse> ApiClient::putEncrypted(QString path, Json body, Scope scope)
 {
-    co_return co_await encryptedRequest(QStringLiteral("PUT"), std::move(path), std::move(body), std::move(scope));
+    co_return co_await encryptedRequest(QStringLiteral("PUT"), std::move(path), std::move(body),
+                                        std::move(scope));
 }
 
 QCoro::Task<ApiResponse> ApiClient::encryptedRequest(QString method, QString path, Json body, Scope scope)

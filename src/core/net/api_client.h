@@ -49,8 +49,10 @@ public:
     QCoro::Task<Json> postRawMap(QString path, Json body, Scope scope = std::nullopt);
     QCoro::Task<Json> putRawMap(QString path, Json body, Scope scope = std::nullopt);
     // The file is streamed from disk under the field name.
-    QCoro::Task<ApiResponse> postMultipart(QString path, QString filePath, QString fieldName = QStringLiteral("file"),
-                                           std::optional<QString> filename = std::nullopt, Scope scope = std::nullopt);
+    QCoro::Task<ApiResponse> postMultipart(QString path, QString filePath,
+                                           QString fieldName = QStringLiteral("file"),
+                                           std::optional<QString> filename = std::nullopt,
+                                           Scope scope = std::nullopt);
     // POST "/auth/login" with the body AES-encrypted and its key RSA-encrypted in "encrypt-key".
     QCoro::Task<ApiResponse> postEncrypted(Json body);
     QCoro::Task<ApiResponse> putEncrypted(QString path, Json body, Scope scope = std::nullopt);

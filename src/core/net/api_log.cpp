@@ -4,9 +4,9 @@
 #include "core/errors.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QDebug>
 #include <QtCore/QFileInfo>
 #include <QtCore/QUrlQuery>
-#include <QtCore/QDebug>
 
 namespace {
 
@@ -14,15 +14,20 @@ const QStringList &redactedKeys()
 {
     static const QStringList keys = [] {
         QStringList list{
-            QStringLiteral("authorization"), QStringLiteral("access_token"), QStringLiteral("accessToken"),
-            QStringLiteral("refresh_token"), QStringLiteral("refreshToken"), QStringLiteral("token"),
-            QStringLiteral("idToken"), QStringLiteral("password"), QStringLiteral("oldPassword"),
-            QStringLiteral("newPassword"), QStringLiteral("confirmPassword"), QStringLiteral("code"),
-            QStringLiteral("captcha"), QStringLiteral("verifyCode"), QStringLiteral("smsCode"),
-            QStringLiteral("uuid"), QStringLiteral("encrypt-key"), QStringLiteral("encryptKey"),
-            QStringLiteral("latitude"), QStringLiteral("longitude"), QStringLiteral("address"),
-            QStringLiteral("clockInAddress"), QStringLiteral("clockOutAddress"), QStringLiteral("deviceInfo"),
-            QStringLiteral("phone"), QStringLiteral("phoneSnapshot"), QStringLiteral("idCardNo"),
+            QStringLiteral("authorization"),   QStringLiteral("access_token"),
+            QStringLiteral("accessToken"),     QStringLiteral("refresh_token"),
+            QStringLiteral("refreshToken"),    QStringLiteral("token"),
+            QStringLiteral("idToken"),         QStringLiteral("password"),
+            QStringLiteral("oldPassword"),     QStringLiteral("newPassword"),
+            QStringLiteral("confirmPassword"), QStringLiteral("code"),
+            QStringLiteral("captcha"),         QStringLiteral("verifyCode"),
+            QStringLiteral("smsCode"),         QStringLiteral("uuid"),
+            QStringLiteral("encrypt-key"),     QStringLiteral("encryptKey"),
+            QStringLiteral("latitude"),        QStringLiteral("longitude"),
+            QStringLiteral("address"),         QStringLiteral("clockInAddress"),
+            QStringLiteral("clockOutAddress"), QStringLiteral("deviceInfo"),
+            QStringLiteral("phone"),           QStringLiteral("phoneSnapshot"),
+            QStringLiteral("idCardNo"),
         };
         for (QString &key : list) {
             key = key.toLower();
@@ -46,7 +51,7 @@ Json redact(const Json &value)
         Json result = Json::object();
         for (auto it = value.begin(); it != value.end(); ++it) {
             result[it.key()] = ApiLog::isRedactedKey(JsonText::toQString(it.key())) ? Json("<redacted>")
-                                                                                     : redact(it.value());
+                                                                                    : redact(it.value());
         }
         return result;
     }
@@ -87,7 +92,8 @@ QString bodyForLog(const HttpRequest &request)
 {
     if (request.encrypted) {
         const auto *json = std::get_if<Json>(&request.body);
-        const qsizetype length = json && json->is_string() ? JsonText::toQString(json->get<std::string>()).size() : 0;
+        const qsizetype length =
+            json && json->is_string() ? JsonText::toQString(json->get<std::string>()).size() : 0;
         return QStringLiteral("<encrypted body: %1 chars>").arg(length);
     }
     if (const auto *file = std::get_if<MultipartFile>(&request.body)) {
@@ -217,7 +223,8 @@ void logError(const TransportError &error, const QUrl &url, qint64 startMs)
     }
     ApmTracker::instance().onError(url.toString(QUrl::RemoveQuery), transportErrorKindName(error.kind),
                                    nowMs() - startMs);
-    const QString status = error.statusCode ? QString::number(*error.statusCode) : QStringLiteral("no_response");
+    const QString status =
+        error.statusCode ? QString::number(*error.statusCode) : QStringLiteral("no_response");
     write(QStringLiteral("[%1] %2 type=%3 message=%4")
               .arg(status, redactedUri(url), transportErrorKindName(error.kind), error.message));
     QString underlying = QStringLiteral("null");

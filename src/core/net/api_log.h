@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/json.h"
 #include "core/errors.h"
+#include "core/json.h"
 #include "core/net/http_types.h"
 
 #include <QtCore/QString>

@@ -11,7 +11,12 @@
 
 namespace {
 
-enum class Phase { connect, send, receive };
+enum class Phase
+{
+    connect,
+    send,
+    receive
+};
 
 // Which time-out applies depends on how far the exchange has come.
 struct Watch
@@ -139,7 +144,8 @@ QUrl HttpTransport::urlFor(const HttpRequest &request) const
 QCoro::Task<HttpResponse> HttpTransport::fetch(HttpRequest request)
 {
     QNetworkRequest networkRequest(urlFor(request));
-    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                                QNetworkRequest::ManualRedirectPolicy);
     const bool multipart = std::holds_alternative<MultipartFile>(request.body);
     if (!multipart) {
         networkRequest.setRawHeader("Content-Type", jsonContentType);
@@ -168,8 +174,9 @@ QCoro::Task<HttpResponse> HttpTransport::fetch(HttpRequest request)
         QHttpPart part;
         QString fileName = file->fileName;
         fileName.replace(QLatin1Char('"'), QLatin1Char('_'));
-        part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                       QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"").arg(file->fieldName, fileName));
+        part.setHeader(
+            QNetworkRequest::ContentDispositionHeader,
+            QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"").arg(file->fieldName, fileName));
         part.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/octet-stream"));
         part.setBodyDevice(content);
         content->setParent(form);
@@ -194,7 +201,8 @@ QCoro::Task<HttpResponse> HttpTransport::fetch(HttpRequest request)
     auto enter = [watch, timer, timeouts](Phase phase) {
         watch->phase = phase;
         timer->start(phase == Phase::connect ? timeouts.connect
-                                             : phase == Phase::send ? timeouts.send : timeouts.receive);
+                     : phase == Phase::send  ? timeouts.send
+                                             : timeouts.receive);
     };
     enter(Phase::connect);
     QObject::connect(timer, &QTimer::timeout, reply, [watch, reply] {
@@ -215,9 +223,8 @@ QCoro::Task<HttpResponse> HttpTransport::fetch(HttpRequest request)
     QObject::connect(reply, &QNetworkReply::requestSent, reply, [enter] { enter(Phase::receive); });
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [enter] { enter(Phase::receive); });
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [enter] { enter(Phase::receive); });
-    QObject::connect(reply, &QNetworkReply::sslErrors, reply, [watch](const QList<QSslError> &) {
-        watch->sslErrors = true;
-    });
+    QObject::connect(reply, &QNetworkReply::sslErrors, reply,
+                     [watch](const QList<QSslError> &) { watch->sslErrors = true; });
 
     SharedResult<void> finished;
     QObject::connect(reply, &QNetworkReply::finished, reply, [finished, timer]() mutable {
@@ -226,7 +233,8 @@ QCoro::Task<HttpResponse> HttpTransport::fetch(HttpRequest request)
     });
     co_await finished;
 
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owned(reply, [](QNetworkReply *r) { r->deleteLater(); });
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owned(
+        reply, [](QNetworkReply *r) { r->deleteLater(); });
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QString contentType = reply->header(QNetworkRequest::ContentTypeHeader).toString();
 

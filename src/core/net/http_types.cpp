@@ -19,7 +19,8 @@ bool contains(const HttpHeaders &headers, const QString &name)
 
 void remove(HttpHeaders &headers, const QString &name)
 {
-    headers.removeIf([&](const auto &header) { return header.first.compare(name, Qt::CaseInsensitive) == 0; });
+    headers.removeIf(
+        [&](const auto &header) { return header.first.compare(name, Qt::CaseInsensitive) == 0; });
 }
 
 void set(HttpHeaders &headers, const QString &name, const QString &v)

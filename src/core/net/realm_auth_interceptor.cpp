@@ -11,8 +11,7 @@ RealmAuthInterceptor::RealmAuthInterceptor(ApiClient *client, SessionRealm realm
     , m_clientId(std::move(clientId))
     , m_registry(std::move(registry))
     , m_refresh(std::move(refresh))
-{
-}
+{}
 
 TransportError RealmAuthInterceptor::staleSessionRequest(const HttpRequest &request)
 {
@@ -48,7 +47,8 @@ void RealmAuthInterceptor::authorize(HttpRequest &request) const
         request.headers.append({QStringLiteral("Content-Language"), QStringLiteral("zh_CN")});
     }
     if (!isPublic && session && session->hasAccessToken()) {
-        request.headers.append({QStringLiteral("Authorization"), QStringLiteral("Bearer ") + session->accessToken});
+        request.headers.append(
+            {QStringLiteral("Authorization"), QStringLiteral("Bearer ") + session->accessToken});
     }
 }
 

@@ -55,8 +55,8 @@ QString RequestSessionBinding::pathOf(const QString &path)
 bool RequestSessionBinding::isPublicAuthRequest(const QString &path)
 {
     const QString p = pathOf(path);
-    return p == QLatin1String("/auth/code") || p == QLatin1String("/auth/login") || p == QLatin1String("/auth/refresh") ||
-           p.startsWith(QLatin1String("/worker/auth/"));
+    return p == QLatin1String("/auth/code") || p == QLatin1String("/auth/login") ||
+           p == QLatin1String("/auth/refresh") || p.startsWith(QLatin1String("/worker/auth/"));
 }
 
 bool RequestSessionBinding::isRefreshExcluded(const QString &path)

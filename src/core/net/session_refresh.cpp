@@ -42,8 +42,7 @@ bool isRejectedRefresh(const ApiException &e)
 HttpSessionRefreshGateway::HttpSessionRefreshGateway(QString managementBaseUrl, QString workerBaseUrl)
     : m_management(std::make_unique<HttpTransport>(std::move(managementBaseUrl)))
     , m_worker(std::make_unique<HttpTransport>(std::move(workerBaseUrl)))
-{
-}
+{}
 
 HttpSessionRefreshGateway::~HttpSessionRefreshGateway() = default;
 
@@ -89,7 +88,8 @@ QCoro::Task<RefreshedSessionTokens> HttpSessionRefreshGateway::refresh(QString c
     HttpRequest request;
     request.method = QStringLiteral("POST");
     request.path = QStringLiteral("/auth/refresh");
-    request.headers = {{QStringLiteral("clientid"), clientId}, {QStringLiteral("Content-Language"), QStringLiteral("zh_CN")}};
+    request.headers = {{QStringLiteral("clientid"), clientId},
+                       {QStringLiteral("Content-Language"), QStringLiteral("zh_CN")}};
     request.body = buildPayload(clientId, refreshToken);
     std::exception_ptr failure;
     HttpResponse response;
@@ -156,7 +156,8 @@ QCoro::Task<bool> SessionRefreshCoordinator::recover(SessionRealm realm)
     if (!m_registry->isCurrentSession(realm, generation)) {
         co_return false;
     }
-    if (const auto it = m_inFlight.find(realm); it != m_inFlight.end() && it->second.generation == generation) {
+    if (const auto it = m_inFlight.find(realm);
+        it != m_inFlight.end() && it->second.generation == generation) {
         const SharedResult<bool> shared = it->second.result;
         co_return co_await shared;
     }
@@ -167,8 +168,8 @@ QCoro::Task<bool> SessionRefreshCoordinator::recover(SessionRealm realm)
     co_return co_await result;
 }
 
-QCoro::Task<void> SessionRefreshCoordinator::runRefresh(SessionRealm realm, SessionSnapshot session, qint64 revision,
-                                                        SharedResult<bool> result)
+QCoro::Task<void> SessionRefreshCoordinator::runRefresh(SessionRealm realm, SessionSnapshot session,
+                                                        qint64 revision, SharedResult<bool> result)
 {
     QPointer<SessionRefreshCoordinator> self(this);
     std::exception_ptr failure;
@@ -234,13 +235,14 @@ QCoro::Task<bool> SessionRefreshCoordinator::performRefresh(SessionSnapshot sess
     if (!isCurrent(realm, generation, revision)) {
         co_return false;
     }
-    const SessionSnapshot renewed =
-        session.copyWithTokens(tokens.accessToken, tokens.refreshToken, tokens.expireIn, tokens.refreshExpireIn,
-                               tokens.clientId.isEmpty() ? session.clientId : tokens.clientId);
+    const SessionSnapshot renewed = session.copyWithTokens(
+        tokens.accessToken, tokens.refreshToken, tokens.expireIn, tokens.refreshExpireIn,
+        tokens.clientId.isEmpty() ? session.clientId : tokens.clientId);
     co_return co_await persist(renewed, revision, generation);
 }
 
-QCoro::Task<bool> SessionRefreshCoordinator::persist(SessionSnapshot session, qint64 revision, qint64 generation)
+QCoro::Task<bool> SessionRefreshCoordinator::persist(SessionSnapshot session, qint64 revision,
+                                                     qint64 generation)
 {
     QPointer<SessionRefreshCoordinator> self(this);
     const SessionRealm realm = session.realm;
@@ -259,8 +261,9 @@ QCoro::Task<bool> SessionRefreshCoordinator::persist(SessionSnapshot session, qi
         co_return false;
     }
     if (!failure) {
-        if (const auto it = m_pending.find(realm);
-            it != m_pending.end() && it->second.revision == revision + 1 && it->second.generation == generation) {
+        if (const auto it = m_pending.find(realm); it != m_pending.end() &&
+                                                   it->second.revision == revision + 1 &&
+                                                   it->second.generation == generation) {
             m_pending.erase(it);
         }
         co_return saved;

@@ -33,7 +33,8 @@ class SessionRefreshGateway
 public:
     virtual ~SessionRefreshGateway() = default;
     // Throws ApiException.
-    virtual QCoro::Task<RefreshedSessionTokens> refresh(QString clientId, SessionRealm realm, QString refreshToken) = 0;
+    virtual QCoro::Task<RefreshedSessionTokens> refresh(QString clientId, SessionRealm realm,
+                                                        QString refreshToken) = 0;
 };
 
 // POST "/auth/refresh" through plain clients without the API client's interceptors: the refresh is
@@ -44,7 +45,8 @@ public:
     HttpSessionRefreshGateway(QString managementBaseUrl, QString workerBaseUrl);
     ~HttpSessionRefreshGateway() override;
 
-    QCoro::Task<RefreshedSessionTokens> refresh(QString clientId, SessionRealm realm, QString refreshToken) override;
+    QCoro::Task<RefreshedSessionTokens> refresh(QString clientId, SessionRealm realm,
+                                                QString refreshToken) override;
 
     HttpTransport &transportFor(SessionRealm realm);
 
@@ -90,7 +92,8 @@ private:
         SessionSnapshot session;
     };
 
-    QCoro::Task<void> runRefresh(SessionRealm realm, SessionSnapshot session, qint64 revision, SharedResult<bool> result);
+    QCoro::Task<void> runRefresh(SessionRealm realm, SessionSnapshot session, qint64 revision,
+                                 SharedResult<bool> result);
     QCoro::Task<bool> performRefresh(SessionSnapshot session, qint64 revision);
     QCoro::Task<bool> persist(SessionSnapshot session, qint64 revision, qint64 generation);
     bool isCurrent(SessionRealm realm, qint64 generation, qint64 revision) const;

@@ -30,15 +30,15 @@ public:
 
 private:
     friend class SessionRegistry;
-    ManagementDomainScope(const SessionRegistry *registry, qint64 generation, std::optional<QString> subjectId,
-                          std::optional<QString> tenantId, ManagementBusinessDomain domain)
+    ManagementDomainScope(const SessionRegistry *registry, qint64 generation,
+                          std::optional<QString> subjectId, std::optional<QString> tenantId,
+                          ManagementBusinessDomain domain)
         : m_registry(registry)
         , m_generation(generation)
         , m_subjectId(std::move(subjectId))
         , m_tenantId(std::move(tenantId))
         , m_domain(domain)
-    {
-    }
+    {}
 
     const SessionRegistry *m_registry;
     qint64 m_generation;

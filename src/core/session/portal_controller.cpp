@@ -22,8 +22,7 @@ std::optional<AppPortal> appPortalFromCode(const QString &code)
 
 PortalStorage::PortalStorage(PreferenceStore *store)
     : m_store(store)
-{
-}
+{}
 
 std::optional<AppPortal> PortalStorage::readLastPortal() const
 {
@@ -41,7 +40,8 @@ PortalController::PortalController(PortalStorage storage, QList<AppPortal> allow
         }
     }
     if (m_allowedPortals.isEmpty()) {
-        throw ArgumentError(QStringLiteral("allowedPortals"), QStringLiteral("At least one portal must be allowed."));
+        throw ArgumentError(QStringLiteral("allowedPortals"),
+                            QStringLiteral("At least one portal must be allowed."));
     }
 }
 

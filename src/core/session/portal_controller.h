@@ -9,7 +9,11 @@
 
 class PreferenceStore;
 
-enum class AppPortal { management, worker };
+enum class AppPortal
+{
+    management,
+    worker
+};
 
 QString appPortalCode(AppPortal portal);
 std::optional<AppPortal> appPortalFromCode(const QString &code);

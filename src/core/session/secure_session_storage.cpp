@@ -23,8 +23,7 @@ SessionSnapshot decodeSession(const QString &text, SessionRealm expected)
 SecureSessionStorage::SecureSessionStorage(QString keyNamespace, std::shared_ptr<SecureKeyValueStore> store)
     : m_namespace(std::move(keyNamespace))
     , m_store(std::move(store))
-{
-}
+{}
 
 QString SecureSessionStorage::keyFor(SessionRealm realm) const
 {
@@ -66,8 +65,8 @@ QCoro::Task<void> SecureSessionStorage::write(SessionSnapshot snapshot)
 {
     snapshot.checkDomainInvariant();
     if (!snapshot.hasAccessToken()) {
-        throw ArgumentError(QStringLiteral("session.accessToken"), QStringLiteral("Access token must not be empty."),
-                            snapshot.accessToken);
+        throw ArgumentError(QStringLiteral("session.accessToken"),
+                            QStringLiteral("Access token must not be empty."), snapshot.accessToken);
     }
     co_await m_store->write(keyFor(snapshot.realm), JsonText::toQString(snapshot.toJson().dump()));
 }

@@ -6,7 +6,11 @@
 
 #include <optional>
 
-enum class SessionRealm { management, worker };
+enum class SessionRealm
+{
+    management,
+    worker
+};
 
 inline constexpr SessionRealm kAllRealms[] = {SessionRealm::management, SessionRealm::worker};
 
@@ -15,7 +19,11 @@ QString sessionRealmCode(SessionRealm realm);
 // The realm whose code equals the text exactly; none for anything else.
 std::optional<SessionRealm> sessionRealmFromCode(const QString &code);
 
-enum class ManagementBusinessDomain { factory, av };
+enum class ManagementBusinessDomain
+{
+    factory,
+    av
+};
 
 QString businessDomainCode(ManagementBusinessDomain domain);
 // A domain only for a JSON text exactly "factory" or "av"; any other value of any type is none.

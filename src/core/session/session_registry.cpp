@@ -16,9 +16,10 @@ qint64 valueOr(const Map &map, SessionRealm realm, qint64 fallback)
 
 size_t qHash(const ManagementDomainScope &scope, size_t seed)
 {
-    return qHashMulti(seed, quintptr(scope.registry()), scope.generation(), scope.subjectId().value_or(QString()),
-                      scope.subjectId().has_value(), scope.tenantId().value_or(QString()),
-                      scope.tenantId().has_value(), int(scope.businessDomain()));
+    return qHashMulti(seed, quintptr(scope.registry()), scope.generation(),
+                      scope.subjectId().value_or(QString()), scope.subjectId().has_value(),
+                      scope.tenantId().value_or(QString()), scope.tenantId().has_value(),
+                      int(scope.businessDomain()));
 }
 
 SessionRegistry::SessionRegistry(std::shared_ptr<SessionStorage> storage, QObject *parent)
@@ -84,7 +85,8 @@ std::optional<ManagementDomainScope> SessionRegistry::managementDomainScope() co
         return std::nullopt;
     }
     const SessionSnapshot &session = it->second;
-    return ManagementDomainScope(this, generation, session.subjectId, session.tenantId, *session.businessDomain);
+    return ManagementDomainScope(this, generation, session.subjectId, session.tenantId,
+                                 *session.businessDomain);
 }
 
 qint64 SessionRegistry::advanceGeneration(SessionRealm realm)
@@ -222,7 +224,8 @@ QCoro::Task<bool> SessionRegistry::saveIfUnchanged(SessionSnapshot snapshot, qin
     const SessionSnapshot &committed = m_sessions.at(realm);
     if (committed.businessDomain != snapshot.businessDomain || committed.subjectId != snapshot.subjectId ||
         committed.tenantId != snapshot.tenantId) {
-        throw ArgumentError(QStringLiteral("snapshot"), QStringLiteral("Token refresh must preserve login identity."));
+        throw ArgumentError(QStringLiteral("snapshot"),
+                            QStringLiteral("Token refresh must preserve login identity."));
     }
     const qint64 revision = claimRevision(realm);
     const Turn turn = enqueueTurn(realm);

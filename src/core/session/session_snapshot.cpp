@@ -37,9 +37,9 @@ void putOptional(Json &json, const char *key, const std::optional<QString> &valu
 qint64 SessionJson::readInt(const Json &value)
 {
     if (value.is_number_integer()) {
-        return value.is_number_unsigned() ? qint64(std::min<quint64>(value.get<quint64>(),
-                                                                     std::numeric_limits<qint64>::max()))
-                                          : value.get<qint64>();
+        return value.is_number_unsigned()
+                   ? qint64(std::min<quint64>(value.get<quint64>(), std::numeric_limits<qint64>::max()))
+                   : value.get<qint64>();
     }
     if (value.is_number_float()) {
         const double d = std::trunc(value.get<double>());

@@ -4,7 +4,14 @@
 
 #include <optional>
 
-enum class AppLoadStatus { initial, loading, content, empty, error };
+enum class AppLoadStatus
+{
+    initial,
+    loading,
+    content,
+    empty,
+    error
+};
 
 // One block of data a controller loads, keeping the last success while it loads again or after a
 // failed reload, so a page can go on showing it under the indicator.

@@ -45,13 +45,11 @@ SecureStoreError::SecureStoreError(int code, QString message)
     : m_code(code)
     , m_message(std::move(message))
     , m_utf8(QStringLiteral("Secure store error %1: %2").arg(code).arg(m_message).toUtf8())
-{
-}
+{}
 
 PlatformSecureKeyValueStore::PlatformSecureKeyValueStore(QString service)
     : m_service(std::move(service))
-{
-}
+{}
 
 QString PlatformSecureKeyValueStore::defaultService()
 {

@@ -7,8 +7,7 @@
 
 PreferenceStore::PreferenceStore(const QString &filePath)
     : m_settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat))
-{
-}
+{}
 
 std::optional<QString> PreferenceStore::getString(const QString &key) const
 {
@@ -51,9 +50,8 @@ void PreferenceStore::sync()
 
 PreferenceStore &PreferenceStore::instance()
 {
-    static PreferenceStore store(
-        QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
-            .filePath(QStringLiteral("corvane_erp_desktop.ini")));
+    static PreferenceStore store(QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
+                                     .filePath(QStringLiteral("corvane_erp_desktop.ini")));
     return store;
 }
 

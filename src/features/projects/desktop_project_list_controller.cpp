@@ -50,8 +50,8 @@ const QStringList &DesktopProjectListController::sortableColumns()
     return columns;
 }
 
-QCoro::Task<DesktopProjectListController::Result> DesktopProjectListController::fetchPage(
-    DesktopProjectListQuery query)
+QCoro::Task<DesktopProjectListController::Result>
+DesktopProjectListController::fetchPage(DesktopProjectListQuery query)
 {
     const std::shared_ptr<DesktopProjectListRepository> repository = m_repository;
     DesktopProjectListResult page = co_await repository->loadPage(std::move(query));

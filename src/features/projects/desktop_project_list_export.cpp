@@ -61,8 +61,9 @@ QStringList DesktopProjectListExport::cellsOf(const DesktopProjectListRow &row,
             row.profitAmount};
 }
 
-DesktopListExportDefinition DesktopProjectListExport::definition(DesktopProjectListQuery query,
-                                                                 DesktopStatusLabels invoiceStatusLabels) const
+DesktopListExportDefinition
+DesktopProjectListExport::definition(DesktopProjectListQuery query,
+                                     DesktopStatusLabels invoiceStatusLabels) const
 {
     DesktopListExportDefinition definition;
     definition.listName = listName();

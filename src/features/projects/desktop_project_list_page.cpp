@@ -48,7 +48,8 @@ bool partyKindsOf(const DesktopProjectListPageInputs &inputs)
 void loadApprovalSection(QPointer<DesktopApprovalDetailController> approval, const QString &projectId)
 {
     if (approval) {
-        ignoringFailure(approval->loadBusinessEntry(ApprovalDetailEntry::business(projectId, projectBusinessKey, true)));
+        ignoringFailure(
+            approval->loadBusinessEntry(ApprovalDetailEntry::business(projectId, projectBusinessKey, true)));
     }
 }
 
@@ -56,18 +57,20 @@ DesktopListFilterSpec filtersOf(const DesktopProjectListPageInputs &inputs)
 {
     QPointer<DesktopProjectListController> controller = inputs.controller;
     DesktopListFilterSpec filters;
-    filters.timeScope = DesktopListFilterSpec::TimeScope{QStringLiteral("立项时间"), QStringLiteral("自定义范围"),
-                                                         QStringLiteral("desktop-project-list-establish-date"),
-                                                         DesktopProjectListPage::establishDateFocusKey};
+    filters.timeScope = DesktopListFilterSpec::TimeScope{
+        QStringLiteral("立项时间"), QStringLiteral("自定义范围"),
+        QStringLiteral("desktop-project-list-establish-date"), DesktopProjectListPage::establishDateFocusKey};
     filters.texts = {
-        {QStringLiteral("projectName"), QStringLiteral("项目名称"), QStringLiteral("desktop-project-list-project-name"),
-         DesktopProjectListPage::projectNameFocusKey},
-        {QStringLiteral("clientName"), QStringLiteral("客户名称"), QStringLiteral("desktop-project-list-client-name"),
-         DesktopProjectListPage::clientNameFocusKey},
+        {QStringLiteral("projectName"), QStringLiteral("项目名称"),
+         QStringLiteral("desktop-project-list-project-name"), DesktopProjectListPage::projectNameFocusKey},
+        {QStringLiteral("clientName"), QStringLiteral("客户名称"),
+         QStringLiteral("desktop-project-list-client-name"), DesktopProjectListPage::clientNameFocusKey},
     };
-    const QString approving = inputs.readPolicy ? inputs.readPolicy->approvingStatusCode
-                                                : DesktopProjectManagementReadPolicy::factory().approvingStatusCode;
-    DesktopListFilterSpec::Select approve{QStringLiteral("approveStatus"), QStringLiteral("审批状态"),
+    const QString approving = inputs.readPolicy
+                                  ? inputs.readPolicy->approvingStatusCode
+                                  : DesktopProjectManagementReadPolicy::factory().approvingStatusCode;
+    DesktopListFilterSpec::Select approve{QStringLiteral("approveStatus"),
+                                          QStringLiteral("审批状态"),
                                           QStringLiteral("desktop-project-list-approve-status"),
                                           {{QStringLiteral("not_submitted"), QStringLiteral("未提交")},
                                            {approving, QStringLiteral("审批中")},
@@ -134,7 +137,8 @@ QList<DesktopListColumnSpec> columnsOf(bool partyKinds)
         column.sortable = spec.sortable;
         column.emphasized = spec.key == QLatin1String("projectName");
         if (spec.tag) {
-            column.cellBuilder = [](const DesktopTableRowData &row, int cellIndex) -> std::optional<DesktopTableCell> {
+            column.cellBuilder = [](const DesktopTableRowData &row,
+                                    int cellIndex) -> std::optional<DesktopTableCell> {
                 const QString label = row.cells.value(cellIndex);
                 if (label == QLatin1String("-")) {
                     return std::nullopt;
@@ -194,7 +198,8 @@ DesktopListPageDefinition DesktopProjectListPage::definitionOf(const DesktopProj
             }
         });
         return buildDesktopProjectDetailContent(controller->detail()->row, partyKinds,
-                                                desktopLabelMapOf(controller->invoiceStatusLabels()), section);
+                                                desktopLabelMapOf(controller->invoiceStatusLabels()),
+                                                section);
     };
     detail.shownName = [controller] {
         return controller && controller->detail() ? controller->detail()->row.projectName : QString();
@@ -209,12 +214,17 @@ DesktopListPageDefinition DesktopProjectListPage::definitionOf(const DesktopProj
     remove.dialogName = QStringLiteral("desktop-project-delete-dialog");
     remove.singleTitle = QStringLiteral("删除项目");
     remove.batchTitle = QStringLiteral("批量删除项目");
-    remove.singleText = [](const QString &name) { return QStringLiteral("确定删除项目“") + name + QStringLiteral("”吗？"); };
-    remove.batchText = [](int count) { return QStringLiteral("确定删除当前页选中的 %1 个项目吗？").arg(count); };
+    remove.singleText = [](const QString &name) {
+        return QStringLiteral("确定删除项目“") + name + QStringLiteral("”吗？");
+    };
+    remove.batchText = [](int count) {
+        return QStringLiteral("确定删除当前页选中的 %1 个项目吗？").arg(count);
+    };
 
     definition.runExport = [controller](QPointer<DesktopListExportRun> run, std::function<bool()> mayExport,
                                         DesktopSaveLocationChooser chooser) {
-        return runDesktopProjectListExport(controller, std::move(run), std::move(mayExport), std::move(chooser));
+        return runDesktopProjectListExport(controller, std::move(run), std::move(mayExport),
+                                           std::move(chooser));
     };
     definition.exportName = DesktopProjectListExport::listName();
     return definition;

@@ -52,9 +52,10 @@ DesktopProjectListQuery DesktopProjectListQuery::copyWith(const Changes &changes
 QStringList DesktopProjectListQuery::filterKeys()
 {
     static const QStringList keys{
-        QStringLiteral("projectNo"),     QStringLiteral("projectName"),        QStringLiteral("clientName"),
-        QStringLiteral("projectStatus"), QStringLiteral("projectStatusScope"), QStringLiteral("approveStatus"),
-        QStringLiteral("invoiceStatus"), QStringLiteral("receiptStatus"),
+        QStringLiteral("projectNo"),          QStringLiteral("projectName"),
+        QStringLiteral("clientName"),         QStringLiteral("projectStatus"),
+        QStringLiteral("projectStatusScope"), QStringLiteral("approveStatus"),
+        QStringLiteral("invoiceStatus"),      QStringLiteral("receiptStatus"),
     };
     return keys;
 }

@@ -1,15 +1,15 @@
 #include "kit/detail/desktop_detail_dialog.h"
 
+#include "kit/dialogs/desktop_modal_dialog.h"
+#include "kit/dialogs/desktop_modal_stack.h"
+#include "kit/dialogs/desktop_shortcut_scope.h"
+#include "kit/feedback/desktop_state_view.h"
 #include "kit/forms/desktop_button.h"
 #include "kit/layout/desktop_elided_label.h"
 #include "kit/layout/desktop_flow_layout.h"
-#include "kit/dialogs/desktop_modal_dialog.h"
-#include "kit/dialogs/desktop_modal_stack.h"
-#include "kit/style/desktop_palette.h"
 #include "kit/layout/desktop_scroll_content.h"
+#include "kit/style/desktop_palette.h"
 #include "kit/style/desktop_shadow.h"
-#include "kit/dialogs/desktop_shortcut_scope.h"
-#include "kit/feedback/desktop_state_view.h"
 #include "kit/style/desktop_theme_fonts.h"
 
 #include <QtWidgets/QScrollArea>

@@ -1,13 +1,13 @@
 #include "kit/dialogs/desktop_modal_dialog.h"
 
+#include "kit/dialogs/desktop_shortcut_scope.h"
 #include "kit/forms/desktop_button.h"
+#include "kit/icons/desktop_icon_engine.h"
 #include "kit/layout/desktop_elided_label.h"
 #include "kit/layout/desktop_flow_layout.h"
 #include "kit/layout/desktop_scroll_content.h"
 #include "kit/style/desktop_shadow.h"
-#include "kit/dialogs/desktop_shortcut_scope.h"
 #include "kit/style/desktop_theme_fonts.h"
-#include "kit/icons/desktop_icon_engine.h"
 
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>

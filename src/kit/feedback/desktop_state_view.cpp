@@ -2,10 +2,10 @@
 
 #include "kit/feedback/desktop_error_notice.h"
 #include "kit/feedback/desktop_loading_spinner.h"
-#include "kit/style/desktop_palette.h"
-#include "kit/layout/desktop_scroll_content.h"
-#include "kit/style/desktop_theme_fonts.h"
 #include "kit/icons/desktop_icon_engine.h"
+#include "kit/layout/desktop_scroll_content.h"
+#include "kit/style/desktop_palette.h"
+#include "kit/style/desktop_theme_fonts.h"
 
 #include <QtCore/QEvent>
 #include <QtGui/QPainter>

@@ -1,8 +1,8 @@
 #include "kit/feedback/desktop_toast.h"
 
+#include "kit/icons/desktop_icon_engine.h"
 #include "kit/style/desktop_shadow.h"
 #include "kit/style/desktop_theme_fonts.h"
-#include "kit/icons/desktop_icon_engine.h"
 
 #include <QtCore/QEasingCurve>
 #include <QtCore/QEvent>

@@ -1,11 +1,11 @@
 #include "kit/filters/desktop_filter_theme.h"
 
-#include "kit/forms/desktop_button.h"
 #include "kit/filters/desktop_select_filter.h"
+#include "kit/forms/desktop_button.h"
 #include "kit/forms/desktop_text_input.h"
-#include "kit/style/desktop_theme_fonts.h"
 #include "kit/select/desktop_multi_option_select.h"
 #include "kit/select/desktop_segment_select.h"
+#include "kit/style/desktop_theme_fonts.h"
 
 #include <QtCore/QEvent>
 #include <QtWidgets/QVBoxLayout>

@@ -1,12 +1,12 @@
 #include "kit/filters/desktop_filter_toolbar.h"
 
-#include "kit/layout/desktop_breakpoint_layout.h"
-#include "kit/forms/desktop_button.h"
-#include "kit/layout/desktop_elided_label.h"
 #include "kit/filters/desktop_filter_theme.h"
+#include "kit/forms/desktop_button.h"
+#include "kit/layout/desktop_breakpoint_layout.h"
+#include "kit/layout/desktop_elided_label.h"
 #include "kit/layout/desktop_flow_layout.h"
-#include "kit/style/desktop_palette.h"
 #include "kit/layout/desktop_panel.h"
+#include "kit/style/desktop_palette.h"
 #include "kit/style/desktop_theme_fonts.h"
 
 #include <QtWidgets/QVBoxLayout>

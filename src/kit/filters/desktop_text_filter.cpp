@@ -1,8 +1,8 @@
 #include "kit/filters/desktop_text_filter.h"
 
 #include "kit/filters/desktop_filter_field.h"
-#include "kit/style/desktop_palette.h"
 #include "kit/forms/desktop_text_input.h"
+#include "kit/style/desktop_palette.h"
 #include "kit/style/desktop_theme_fonts.h"
 
 #include <QtWidgets/QHBoxLayout>

@@ -3,10 +3,10 @@
 #include "core/forms/attachment_list_model.h"
 
 #include "kit/forms/desktop_button.h"
+#include "kit/icons/desktop_icon_engine.h"
 #include "kit/layout/desktop_elided_label.h"
 #include "kit/style/desktop_palette.h"
 #include "kit/style/desktop_theme_fonts.h"
-#include "kit/icons/desktop_icon_engine.h"
 #include "kit/workspace/desktop_workspace_edit_scope.h"
 
 #include <QtGui/QMouseEvent>

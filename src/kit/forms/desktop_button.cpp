@@ -1,9 +1,9 @@
 #include "kit/forms/desktop_button.h"
 
 #include "kit/feedback/desktop_loading_spinner.h"
+#include "kit/icons/desktop_icon_engine.h"
 #include "kit/style/desktop_palette.h"
 #include "kit/style/desktop_theme_fonts.h"
-#include "kit/icons/desktop_icon_engine.h"
 
 #include <QtCore/QVariantAnimation>
 #include <QtGui/QKeyEvent>

@@ -1,11 +1,11 @@
 #include "kit/forms/desktop_choice_input.h"
 
+#include "kit/dialogs/desktop_modal_stack.h"
 #include "kit/forms/desktop_button.h"
 #include "kit/forms/desktop_form_field.h"
-#include "kit/dialogs/desktop_modal_stack.h"
+#include "kit/icons/desktop_icon_engine.h"
 #include "kit/style/desktop_palette.h"
 #include "kit/style/desktop_theme_fonts.h"
-#include "kit/icons/desktop_icon_engine.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>

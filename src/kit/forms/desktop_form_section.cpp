@@ -1,9 +1,9 @@
 #include "kit/forms/desktop_form_section.h"
 
+#include "kit/icons/desktop_icon_engine.h"
 #include "kit/layout/desktop_elided_label.h"
 #include "kit/style/desktop_palette.h"
 #include "kit/style/desktop_theme_fonts.h"
-#include "kit/icons/desktop_icon_engine.h"
 
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>

@@ -2,8 +2,8 @@
 
 #include "kit/forms/desktop_form_action_bar.h"
 #include "kit/forms/desktop_form_section.h"
-#include "kit/style/desktop_palette.h"
 #include "kit/layout/desktop_scroll_content.h"
+#include "kit/style/desktop_palette.h"
 
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>

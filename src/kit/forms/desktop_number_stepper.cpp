@@ -1,10 +1,10 @@
 #include "kit/forms/desktop_number_stepper.h"
 
 #include "core/decimal.h"
-#include "kit/style/desktop_palette.h"
 #include "kit/forms/desktop_readonly_input.h"
 #include "kit/forms/desktop_text_input.h"
 #include "kit/icons/desktop_icon_engine.h"
+#include "kit/style/desktop_palette.h"
 
 #include <QtGui/QPainter>
 #include <QtWidgets/QAbstractButton>

@@ -1,7 +1,7 @@
 #include "kit/forms/desktop_plain_button.h"
 
-#include "kit/style/desktop_theme_fonts.h"
 #include "kit/icons/desktop_icon_engine.h"
+#include "kit/style/desktop_theme_fonts.h"
 
 #include <QtGui/QPainter>
 

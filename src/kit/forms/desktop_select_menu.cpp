@@ -1,8 +1,8 @@
 #include "kit/forms/desktop_select_menu.h"
 
+#include "kit/layout/desktop_scroll_content.h"
 #include "kit/style/desktop_menu_border.h"
 #include "kit/style/desktop_palette.h"
-#include "kit/layout/desktop_scroll_content.h"
 #include "kit/style/desktop_shadow.h"
 #include "kit/style/desktop_theme_fonts.h"
 

@@ -1,9 +1,9 @@
 #include "kit/forms/desktop_text_input.h"
 
 #include "kit/forms/desktop_form_field.h"
+#include "kit/icons/desktop_icon_engine.h"
 #include "kit/style/desktop_palette.h"
 #include "kit/style/desktop_theme_fonts.h"
-#include "kit/icons/desktop_icon_engine.h"
 #include "kit/workspace/desktop_workspace_edit_scope.h"
 
 #include <QtCore/QEvent>

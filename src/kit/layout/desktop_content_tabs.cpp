@@ -1,7 +1,7 @@
 #include "kit/layout/desktop_content_tabs.h"
 
-#include "kit/style/desktop_palette.h"
 #include "kit/layout/desktop_scroll_content.h"
+#include "kit/style/desktop_palette.h"
 #include "kit/style/desktop_theme_fonts.h"
 
 #include <QtGui/QPainter>

@@ -1,8 +1,8 @@
 #include "kit/layout/desktop_summary_card.h"
 
 #include "kit/layout/desktop_breakpoint_layout.h"
-#include "kit/style/desktop_palette.h"
 #include "kit/layout/desktop_panel.h"
+#include "kit/style/desktop_palette.h"
 #include "kit/style/desktop_tabular_figures.h"
 #include "kit/style/desktop_theme_fonts.h"
 

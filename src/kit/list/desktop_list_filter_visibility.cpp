@@ -1,11 +1,11 @@
 #include "kit/list/desktop_list_filter_visibility.h"
 
+#include "core/workspace/desktop_workspace_context_controller.h"
 #include "kit/dialogs/desktop_shortcut_scope.h"
 #include "kit/filters/desktop_text_filter.h"
 #include "kit/forms/desktop_text_input.h"
 #include "kit/list/desktop_list_tool_button.h"
 #include "kit/list/desktop_list_workspace.h"
-#include "core/workspace/desktop_workspace_context_controller.h"
 
 #include <QtCore/QTimer>
 

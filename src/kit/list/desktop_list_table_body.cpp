@@ -2,8 +2,8 @@
 
 #include "kit/feedback/desktop_error_notice.h"
 #include "kit/feedback/desktop_loading_mask.h"
-#include "kit/layout/desktop_panel.h"
 #include "kit/feedback/desktop_state_view.h"
+#include "kit/layout/desktop_panel.h"
 
 #include <QtWidgets/QStackedLayout>
 #include <QtWidgets/QVBoxLayout>

@@ -1,7 +1,7 @@
 #include "kit/list/desktop_list_tool_button.h"
 
-#include "kit/style/desktop_palette.h"
 #include "kit/icons/desktop_icon_engine.h"
+#include "kit/style/desktop_palette.h"
 #include "kit/table/desktop_table_column.h"
 
 #include <QtGui/QPainter>

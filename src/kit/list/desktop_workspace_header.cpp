@@ -3,9 +3,9 @@
 #include "kit/forms/desktop_button.h"
 #include "kit/layout/desktop_elided_label.h"
 #include "kit/layout/desktop_flow_layout.h"
+#include "kit/list/desktop_halves_layout.h"
 #include "kit/style/desktop_palette.h"
 #include "kit/style/desktop_theme_fonts.h"
-#include "kit/list/desktop_halves_layout.h"
 
 #include <algorithm>
 

@@ -4,15 +4,16 @@
 #include "core/errors.h"
 #include "core/export/desktop_list_export_run.h"
 #include "core/list/desktop_list_controller_base.h"
-#include "kit/forms/desktop_button.h"
-#include "kit/filters/desktop_filter_toolbar.h"
+#include "core/workspace/desktop_workspace_context_controller.h"
+#include "kit/detail/desktop_detail_dialog.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
+#include "kit/export/desktop_export_progress.h"
+#include "kit/feedback/desktop_toast.h"
+#include "kit/filters/desktop_filter_toolbar.h"
 #include "kit/filters/desktop_select_filter.h"
 #include "kit/filters/desktop_text_filter.h"
+#include "kit/forms/desktop_button.h"
 #include "kit/forms/desktop_text_input.h"
-#include "kit/feedback/desktop_toast.h"
-#include "kit/detail/desktop_detail_dialog.h"
-#include "kit/export/desktop_export_progress.h"
 #include "kit/list/desktop_list_table_body.h"
 #include "kit/list/desktop_list_tool_button.h"
 #include "kit/list/desktop_list_toolbar.h"
@@ -22,7 +23,6 @@
 #include "kit/table/desktop_table_column_state.h"
 #include "kit/table/desktop_table_pagination.h"
 #include "kit/time/desktop_time_scope_filter.h"
-#include "core/workspace/desktop_workspace_context_controller.h"
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
@@ -359,7 +359,8 @@ void DesktopListPage::restoreView()
         m_selectFilters[i]->setValue(draft);
     }
     if (m_timeScopeFilter) {
-        const QString begin = restoredDraft(filters, beginKey, m_controller->rangeBegin().value_or(QString()));
+        const QString begin =
+            restoredDraft(filters, beginKey, m_controller->rangeBegin().value_or(QString()));
         const QString end = restoredDraft(filters, endKey, m_controller->rangeEnd().value_or(QString()));
         const std::optional<DesktopDateRange> range = rangeOf(begin, end);
         m_timeScope = filters.contains(DesktopTimeScope::modeKey) ? DesktopTimeScope::restore(filters, range)
@@ -559,11 +560,12 @@ QList<DesktopTableColumn> DesktopListPage::columnDefinitions() const
     column.textAlign = Qt::AlignCenter;
     column.cellBuilder = [self](const DesktopTableRowData &row, int) -> std::optional<DesktopTableCell> {
         const QString id = row.id;
-        return DesktopTableCell::actionList({{QStringLiteral("visibility"), QStringLiteral("查看详情"), [self, id] {
-                                                  if (self) {
-                                                      self->openDetail(id);
-                                                  }
-                                              }}});
+        return DesktopTableCell::actionList(
+            {{QStringLiteral("visibility"), QStringLiteral("查看详情"), [self, id] {
+                  if (self) {
+                      self->openDetail(id);
+                  }
+              }}});
     };
     columns.append(column);
     return columns;
@@ -753,8 +755,8 @@ void DesktopListPage::reset()
     // The reset query is in place before its load is awaited.
     ignoringFailure(m_controller->resetQuery());
     if (m_timeScopeFilter) {
-        m_timeScope = scopeOfRange(rangeOf(
-            m_controller->rangeBegin().value_or(QString()), m_controller->rangeEnd().value_or(QString())));
+        m_timeScope = scopeOfRange(rangeOf(m_controller->rangeBegin().value_or(QString()),
+                                           m_controller->rangeEnd().value_or(QString())));
         m_timeScopeFilter->setScope(m_timeScope);
     }
     save();
@@ -885,7 +887,8 @@ void DesktopListPage::startDetailLoad(const QString &id)
     runDetailLoad(this, id, generation);
 }
 
-QCoro::Task<void> DesktopListPage::runDetailLoad(QPointer<DesktopListPage> self, QString id, quint64 generation)
+QCoro::Task<void> DesktopListPage::runDetailLoad(QPointer<DesktopListPage> self, QString id,
+                                                 quint64 generation)
 {
     QPointer<DesktopListControllerBase> controller = self->m_controller;
     co_await ignoringFailure(controller->loadDetail(id));
@@ -1087,7 +1090,8 @@ QCoro::Task<void> DesktopListPage::runDeleteConfirmation(QPointer<DesktopListPag
     }
 }
 
-QCoro::Task<void> DesktopListPage::runDelete(QPointer<DesktopListPage> self, QPointer<DesktopModalDialog> dialog,
+QCoro::Task<void> DesktopListPage::runDelete(QPointer<DesktopListPage> self,
+                                             QPointer<DesktopModalDialog> dialog,
                                              QPointer<DesktopModalRoute> route, QStringList ids, bool single)
 {
     QPointer<DesktopListControllerBase> controller = self->m_controller;

@@ -124,8 +124,8 @@ private:
     static QCoro::Task<void> runDetail(QPointer<DesktopListPage> self, QString id);
     static QCoro::Task<void> runDetailLoad(QPointer<DesktopListPage> self, QString id, quint64 generation);
     static QCoro::Task<void> runExport(QPointer<DesktopListPage> self);
-    static QCoro::Task<void> runDeleteConfirmation(QPointer<DesktopListPage> self, QStringList ids, bool single,
-                                                   QString name);
+    static QCoro::Task<void> runDeleteConfirmation(QPointer<DesktopListPage> self, QStringList ids,
+                                                   bool single, QString name);
     static QCoro::Task<void> runDelete(QPointer<DesktopListPage> self, QPointer<DesktopModalDialog> dialog,
                                        QPointer<DesktopModalRoute> route, QStringList ids, bool single);
 

@@ -1,9 +1,9 @@
 #include "kit/preview/desktop_pdf_preview.h"
 
-#include "kit/forms/desktop_button.h"
 #include "kit/feedback/desktop_loading_spinner.h"
-#include "kit/style/desktop_palette.h"
+#include "kit/forms/desktop_button.h"
 #include "kit/icons/desktop_icon_engine.h"
+#include "kit/style/desktop_palette.h"
 
 #include <QtCore/QTimer>
 #include <QtPdf/QPdfDocument>

@@ -1,9 +1,9 @@
 #include "kit/rich_text/desktop_rich_text_area.h"
 
-#include "kit/style/desktop_palette.h"
-#include "kit/style/desktop_theme_fonts.h"
 #include "kit/rich_text/desktop_rich_text_document.h"
 #include "kit/rich_text/desktop_rich_text_policy.h"
+#include "kit/style/desktop_palette.h"
+#include "kit/style/desktop_theme_fonts.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QMimeData>

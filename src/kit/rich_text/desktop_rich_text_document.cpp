@@ -1,8 +1,8 @@
 #include "kit/rich_text/desktop_rich_text_document.h"
 
-#include "kit/style/desktop_palette.h"
 #include "kit/rich_text/desktop_html_fragment.h"
 #include "kit/rich_text/desktop_rich_text_policy.h"
+#include "kit/style/desktop_palette.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtGui/QTextBlock>

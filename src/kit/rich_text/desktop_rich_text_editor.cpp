@@ -1,14 +1,14 @@
 #include "kit/rich_text/desktop_rich_text_editor.h"
 
 #include "kit/forms/desktop_button.h"
-#include "kit/layout/desktop_flow_layout.h"
-#include "kit/style/desktop_palette.h"
 #include "kit/forms/desktop_select_menu.h"
 #include "kit/forms/desktop_text_input.h"
-#include "kit/style/desktop_theme_fonts.h"
+#include "kit/layout/desktop_flow_layout.h"
 #include "kit/rich_text/desktop_rich_text_area.h"
 #include "kit/rich_text/desktop_rich_text_document.h"
 #include "kit/rich_text/desktop_rich_text_policy.h"
+#include "kit/style/desktop_palette.h"
+#include "kit/style/desktop_theme_fonts.h"
 
 #include <QCoro/QCoroFuture>
 #include <QtCore/QFile>

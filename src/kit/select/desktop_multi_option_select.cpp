@@ -1,13 +1,13 @@
 #include "kit/select/desktop_multi_option_select.h"
 
-#include "kit/forms/desktop_button.h"
-#include "kit/layout/desktop_flow_layout.h"
-#include "kit/style/desktop_palette.h"
 #include "kit/filters/desktop_select_filter.h"
+#include "kit/forms/desktop_button.h"
 #include "kit/forms/desktop_select_menu.h"
 #include "kit/forms/desktop_text_input.h"
-#include "kit/style/desktop_theme_fonts.h"
+#include "kit/layout/desktop_flow_layout.h"
 #include "kit/select/desktop_option_list.h"
+#include "kit/style/desktop_palette.h"
+#include "kit/style/desktop_theme_fonts.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>

@@ -1,8 +1,8 @@
 #include "kit/select/desktop_option_list.h"
 
+#include "kit/icons/desktop_icon_engine.h"
 #include "kit/style/desktop_palette.h"
 #include "kit/style/desktop_theme_fonts.h"
-#include "kit/icons/desktop_icon_engine.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>

@@ -1,9 +1,9 @@
 #include "kit/table/desktop_column_settings.h"
 
-#include "kit/style/desktop_palette.h"
 #include "kit/forms/desktop_select_menu.h"
-#include "kit/style/desktop_theme_fonts.h"
 #include "kit/list/desktop_list_tool_button.h"
+#include "kit/style/desktop_palette.h"
+#include "kit/style/desktop_theme_fonts.h"
 #include "kit/table/desktop_table_check_box.h"
 
 #include <QtGui/QKeyEvent>

@@ -1,9 +1,9 @@
 #include "kit/table/desktop_data_table.h"
 
-#include "kit/dialogs/desktop_modal_stack.h"
-#include "kit/style/desktop_theme_fonts.h"
-#include "kit/feedback/desktop_toast.h"
 #include "kit/detail/desktop_detail_dialog.h"
+#include "kit/dialogs/desktop_modal_stack.h"
+#include "kit/feedback/desktop_toast.h"
+#include "kit/style/desktop_theme_fonts.h"
 #include "kit/table/desktop_table_body_view.h"
 #include "kit/table/desktop_table_check_box.h"
 #include "kit/table/desktop_table_delegate.h"

@@ -1,9 +1,9 @@
 #include "kit/table/desktop_table_column_state.h"
 
 #include "core/json.h"
+#include "core/workspace/desktop_workspace_context_controller.h"
 #include "kit/table/desktop_column_settings.h"
 #include "kit/table/desktop_data_table.h"
-#include "core/workspace/desktop_workspace_context_controller.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "kit/table/desktop_table_header_view.h"
 
-#include "kit/style/desktop_theme_fonts.h"
 #include "kit/icons/desktop_icon_engine.h"
+#include "kit/style/desktop_theme_fonts.h"
 #include "kit/table/desktop_data_table.h"
 #include "kit/table/desktop_table_model.h"
 #include "kit/table/desktop_table_palette.h"

@@ -1,12 +1,12 @@
 #include "kit/table/desktop_table_pagination.h"
 
 #include "kit/forms/desktop_button.h"
-#include "kit/layout/desktop_flow_layout.h"
-#include "kit/style/desktop_palette.h"
 #include "kit/forms/desktop_select_menu.h"
 #include "kit/forms/desktop_text_input.h"
-#include "kit/style/desktop_theme_fonts.h"
 #include "kit/icons/desktop_icon_engine.h"
+#include "kit/layout/desktop_flow_layout.h"
+#include "kit/style/desktop_palette.h"
+#include "kit/style/desktop_theme_fonts.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>

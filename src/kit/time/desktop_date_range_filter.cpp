@@ -1,9 +1,9 @@
 #include "kit/time/desktop_date_range_filter.h"
 
 #include "kit/forms/desktop_button.h"
+#include "kit/icons/desktop_icon_engine.h"
 #include "kit/style/desktop_palette.h"
 #include "kit/style/desktop_theme_fonts.h"
-#include "kit/icons/desktop_icon_engine.h"
 #include "kit/time/desktop_date_range_picker.h"
 
 #include <QtGui/QKeyEvent>

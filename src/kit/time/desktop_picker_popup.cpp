@@ -1,7 +1,7 @@
 #include "kit/time/desktop_picker_popup.h"
 
-#include "kit/style/desktop_palette.h"
 #include "kit/layout/desktop_scroll_content.h"
+#include "kit/style/desktop_palette.h"
 #include "kit/style/desktop_shadow.h"
 
 #include <QtCore/QCoreApplication>

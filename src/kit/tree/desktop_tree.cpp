@@ -1,8 +1,8 @@
 #include "kit/tree/desktop_tree.h"
 
+#include "kit/icons/desktop_icon_engine.h"
 #include "kit/style/desktop_palette.h"
 #include "kit/style/desktop_theme_fonts.h"
-#include "kit/icons/desktop_icon_engine.h"
 
 #include <QtGui/QHelpEvent>
 #include <QtGui/QMouseEvent>

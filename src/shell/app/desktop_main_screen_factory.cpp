@@ -4,5 +4,7 @@
 
 DesktopMainScreenFactory defaultDesktopMainScreenFactory()
 {
-    return [](const DesktopMainScreenArguments &arguments) -> QWidget * { return new DesktopShellPage(arguments); };
+    return [](const DesktopMainScreenArguments &arguments) -> QWidget * {
+        return new DesktopShellPage(arguments);
+    };
 }

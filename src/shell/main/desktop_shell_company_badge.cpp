@@ -1,9 +1,9 @@
 #include "shell/main/desktop_shell_company_badge.h"
 
 #include "kit/forms/desktop_button.h"
+#include "kit/icons/desktop_icon_engine.h"
 #include "kit/style/desktop_palette.h"
 #include "kit/style/desktop_theme_fonts.h"
-#include "kit/icons/desktop_icon_engine.h"
 
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>

@@ -14,8 +14,7 @@ std::vector<DesktopShellFeatureModule> &modules()
 
 DesktopShellFeature::DesktopShellFeature(QObject *parent)
     : QObject(parent)
-{
-}
+{}
 
 DesktopShellFeature::~DesktopShellFeature() = default;
 
@@ -41,7 +40,8 @@ void DesktopShellFeatureModules::registerModule(DesktopShellFeatureModule module
 
 void DesktopShellFeatureModules::unregisterModule(const QString &name)
 {
-    std::erase_if(modules(), [&name](const DesktopShellFeatureModule &module) { return module.name == name; });
+    std::erase_if(modules(),
+                  [&name](const DesktopShellFeatureModule &module) { return module.name == name; });
 }
 
 std::vector<DesktopShellFeatureModule> DesktopShellFeatureModules::inCreationOrder()

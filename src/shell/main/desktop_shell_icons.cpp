@@ -1,8 +1,8 @@
 #include "shell/main/desktop_shell_icons.h"
 
-#include "kit/style/desktop_theme_fonts.h"
 #include "kit/icons/desktop_icon_engine.h"
 #include "kit/icons/desktop_icon_names.h"
+#include "kit/style/desktop_theme_fonts.h"
 
 #include <QtCore/QHash>
 #include <QtGui/QPainter>

@@ -2,11 +2,11 @@
 
 #include "core/preview/desktop_attachment_preview_gateway.h"
 #include "kit/forms/desktop_button.h"
+#include "kit/icons/desktop_icon_engine.h"
 #include "kit/layout/desktop_elided_label.h"
+#include "kit/rich_text/desktop_rich_text_area.h"
 #include "kit/style/desktop_palette.h"
 #include "kit/style/desktop_theme_fonts.h"
-#include "kit/icons/desktop_icon_engine.h"
-#include "kit/rich_text/desktop_rich_text_area.h"
 #include "shell/main/desktop_shell_company_badge.h"
 #include "shell/main/desktop_unread_badge.h"
 

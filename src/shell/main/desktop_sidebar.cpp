@@ -1,10 +1,10 @@
 #include "shell/main/desktop_sidebar.h"
 
-#include "kit/forms/desktop_button.h"
 #include "kit/feedback/desktop_loading_spinner.h"
+#include "kit/forms/desktop_button.h"
+#include "kit/icons/desktop_icon_engine.h"
 #include "kit/style/desktop_palette.h"
 #include "kit/style/desktop_theme_fonts.h"
-#include "kit/icons/desktop_icon_engine.h"
 #include "shell/main/desktop_shell_brand.h"
 #include "shell/main/desktop_shell_icons.h"
 #include "shell/main/desktop_shell_sidebar_group.h"

@@ -1,8 +1,8 @@
 #include "shell/pages/desktop_placeholder_page.h"
 
+#include "kit/icons/desktop_icon_names.h"
 #include "kit/style/desktop_palette.h"
 #include "kit/style/desktop_theme_fonts.h"
-#include "kit/icons/desktop_icon_names.h"
 
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>

@@ -1,7 +1,7 @@
 #include "shell/sign_in/desktop_legal_document_dialog.h"
 
-#include "kit/forms/desktop_button.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
+#include "kit/forms/desktop_button.h"
 #include "kit/style/desktop_theme_fonts.h"
 
 #include <QtCore/QFile>

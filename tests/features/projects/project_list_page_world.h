@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/net/api_client.h"
+#include "core/workspace/desktop_workspace_context_controller.h"
 #include "features/approvals/desktop_approval_detail_controller.h"
 #include "features/projects/av_project_management_repositories.h"
 #include "features/projects/desktop_project_list_controller.h"
@@ -9,7 +10,6 @@
 #include "kit/filters/desktop_select_filter.h"
 #include "kit/forms/desktop_select_menu.h"
 #include "kit/table/desktop_data_table.h"
-#include "core/workspace/desktop_workspace_context_controller.h"
 
 #include "service/project_routes.h"
 #include "service/tenant_routes.h"

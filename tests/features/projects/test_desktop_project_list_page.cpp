@@ -1,7 +1,7 @@
 #include "features/projects/desktop_project_list_columns.h"
-#include "kit/forms/desktop_button.h"
-#include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/detail/desktop_detail_dialog.h"
+#include "kit/dialogs/desktop_modal_dialog.h"
+#include "kit/forms/desktop_button.h"
 #include "kit/list/desktop_list_toolbar.h"
 #include "project_list_page_world.h"
 

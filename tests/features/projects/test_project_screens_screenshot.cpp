@@ -1,6 +1,6 @@
-#include "kit/forms/desktop_button.h"
-#include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/detail/desktop_detail_dialog.h"
+#include "kit/dialogs/desktop_modal_dialog.h"
+#include "kit/forms/desktop_button.h"
 #include "kit/list/desktop_list_tool_button.h"
 #include "project_list_page_world.h"
 
@@ -18,7 +18,8 @@ bool saveScreen(QWidget *widget, const QString &name)
     folder.cdUp();
     folder.mkpath(QStringLiteral("artifacts"));
     const QImage image = widget->window()->grab().toImage();
-    return !image.isNull() && image.save(folder.filePath(QStringLiteral("artifacts/") + name + QStringLiteral(".png")));
+    return !image.isNull() &&
+           image.save(folder.filePath(QStringLiteral("artifacts/") + name + QStringLiteral(".png")));
 }
 
 QCoro::Task<std::optional<QString>> noPlace()

@@ -1,7 +1,7 @@
+#include "kit/detail/desktop_detail_dialog.h"
 #include "kit/forms/desktop_button.h"
 #include "kit/style/desktop_palette.h"
 #include "kit/style/desktop_style.h"
-#include "kit/detail/desktop_detail_dialog.h"
 
 #include "../kit_artefact.h"
 

@@ -1,6 +1,6 @@
-#include "kit/style/desktop_style.h"
 #include "kit/detail/desktop_detail_dialog.h"
 #include "kit/detail/desktop_detail_fields.h"
+#include "kit/style/desktop_style.h"
 
 #include "../kit_artefact.h"
 

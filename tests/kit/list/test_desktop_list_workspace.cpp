@@ -1,15 +1,15 @@
-#include "kit/forms/desktop_button.h"
-#include "kit/layout/desktop_elided_label.h"
+#include "core/workspace/desktop_workspace_context_controller.h"
 #include "kit/dialogs/desktop_shortcut_scope.h"
-#include "kit/style/desktop_style.h"
 #include "kit/filters/desktop_text_filter.h"
+#include "kit/forms/desktop_button.h"
 #include "kit/forms/desktop_text_input.h"
+#include "kit/layout/desktop_elided_label.h"
 #include "kit/list/desktop_list_filter_visibility.h"
 #include "kit/list/desktop_list_tool_button.h"
 #include "kit/list/desktop_list_toolbar.h"
 #include "kit/list/desktop_list_workspace.h"
 #include "kit/list/desktop_workspace_header.h"
-#include "core/workspace/desktop_workspace_context_controller.h"
+#include "kit/style/desktop_style.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>

@@ -1,12 +1,12 @@
 #include "core/list/desktop_list_controller.h"
-#include "kit/forms/desktop_button.h"
+#include "core/workspace/desktop_workspace_context_controller.h"
+#include "kit/detail/desktop_detail_dialog.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/filters/desktop_text_filter.h"
-#include "kit/detail/desktop_detail_dialog.h"
+#include "kit/forms/desktop_button.h"
 #include "kit/list/desktop_list_tool_button.h"
 #include "kit/list_page/desktop_list_page.h"
 #include "kit/table/desktop_data_table.h"
-#include "core/workspace/desktop_workspace_context_controller.h"
 
 #include "support/test_support.h"
 
@@ -67,7 +67,9 @@ public:
     QList<QStringList> removals;
 
     ToolListController()
-        : ToolListBase(ToolQuery{}, {{QStringLiteral("name")}, QStringLiteral("name"), QStringLiteral("ascending"),
+        : ToolListBase(ToolQuery{}, {{QStringLiteral("name")},
+                                     QStringLiteral("name"),
+                                     QStringLiteral("ascending"),
                                      QStringLiteral("不能排序")})
     {
         for (int i = 1; i <= 12; ++i) {
@@ -113,8 +115,8 @@ DesktopListPageDefinition toolDefinition(ToolListController *controller)
     definition.name = QStringLiteral("tool-list");
     definition.listTitle = QStringLiteral("工具列表");
     definition.refreshLabel = QStringLiteral("刷新工具列表");
-    definition.filters.texts = {{QStringLiteral("name"), QStringLiteral("工具名称"), QStringLiteral("tool-list-name"),
-                                 QStringLiteral("tool-name")}};
+    definition.filters.texts = {{QStringLiteral("name"), QStringLiteral("工具名称"),
+                                 QStringLiteral("tool-list-name"), QStringLiteral("tool-name")}};
     definition.columns = [] {
         DesktopListColumnSpec name;
         name.key = QStringLiteral("name");
@@ -248,7 +250,8 @@ void TestDesktopListPage::reopenedPageComesBackFromItsContext()
     QCOMPARE(world.controller.queries.front().pageNum, 2);
     QCOMPARE(world.controller.queries.front().pageSize, 5);
     QCOMPARE(world.controller.queries.front().name, QStringLiteral("工具"));
-    QCOMPARE(world.find<DesktopTextFilter>(QStringLiteral("tool-list-name"))->text(), QStringLiteral("工具 9"));
+    QCOMPARE(world.find<DesktopTextFilter>(QStringLiteral("tool-list-name"))->text(),
+             QStringLiteral("工具 9"));
     QCOMPARE(world.page->highlightedRow(), std::optional<QString>(QStringLiteral("7")));
     QCOMPARE(world.page->table()->rows().front().id, QStringLiteral("6"));
 }
@@ -263,8 +266,10 @@ void TestDesktopListPage::columnKeysHaveOneWriterAndOneFormat()
     world.page->search();
     QVERIFY(waitUntil([&] { return !world.controller.isLoading(); }));
     // The page's own save writes the column state's keys through the column state: one number form.
-    QCOMPARE(world.context.snapshot().filters().value(QStringLiteral("columnWidth.name")), QStringLiteral("150.0"));
-    QCOMPARE(world.context.snapshot().filters().value(QStringLiteral("visibleColumns")), QStringLiteral("name"));
+    QCOMPARE(world.context.snapshot().filters().value(QStringLiteral("columnWidth.name")),
+             QStringLiteral("150.0"));
+    QCOMPARE(world.context.snapshot().filters().value(QStringLiteral("visibleColumns")),
+             QStringLiteral("name"));
 }
 
 void TestDesktopListPage::selectionLivesInTheControllerAndFollowsRights()
@@ -343,7 +348,8 @@ void TestDesktopListPage::detailDialogOpensOnTheRowAndDeletes()
     remove->click();
     auto *dialog = world.find<DesktopModalDialog>(QStringLiteral("tool-delete-dialog"));
     QVERIFY(dialog);
-    QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("desktop-modal-message"))->text(), QStringLiteral("删除“工具 5”？"));
+    QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("desktop-modal-message"))->text(),
+             QStringLiteral("删除“工具 5”？"));
     dialog->confirmButton()->click();
     // The shown record is gone, so its detail dialog closes with the question.
     QVERIFY(waitUntil([&] { return !world.page->isDetailOpen(); }));

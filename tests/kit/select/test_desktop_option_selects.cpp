@@ -1,13 +1,13 @@
-#include "kit/forms/desktop_button.h"
 #include "kit/filters/desktop_select_filter.h"
+#include "kit/forms/desktop_button.h"
 #include "kit/forms/desktop_select_menu.h"
 #include "kit/forms/desktop_text_input.h"
-#include "kit/style/desktop_theme_fonts.h"
 #include "kit/select/desktop_multi_option_select.h"
 #include "kit/select/desktop_option_list.h"
 #include "kit/select/desktop_option_select.h"
 #include "kit/select/desktop_search_select.h"
 #include "kit/select/desktop_segment_select.h"
+#include "kit/style/desktop_theme_fonts.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>

@@ -1,15 +1,15 @@
 #include "core/json.h"
-#include "kit/forms/desktop_select_menu.h"
+#include "core/workspace/desktop_workspace_context_controller.h"
 #include "kit/feedback/desktop_state_view.h"
-#include "kit/style/desktop_style.h"
+#include "kit/forms/desktop_select_menu.h"
 #include "kit/list/desktop_list_table_body.h"
 #include "kit/list/desktop_list_tool_button.h"
+#include "kit/style/desktop_style.h"
 #include "kit/table/desktop_column_settings.h"
 #include "kit/table/desktop_data_table.h"
 #include "kit/table/desktop_table_column_state.h"
 #include "kit/table/desktop_table_model.h"
 #include "kit/table/table_column_resize_handle.h"
-#include "core/workspace/desktop_workspace_context_controller.h"
 
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>

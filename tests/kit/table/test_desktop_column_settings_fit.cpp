@@ -1,7 +1,7 @@
 #include "kit/forms/desktop_select_menu.h"
+#include "kit/list/desktop_list_tool_button.h"
 #include "kit/style/desktop_shadow.h"
 #include "kit/style/desktop_style.h"
-#include "kit/list/desktop_list_tool_button.h"
 #include "kit/table/desktop_column_settings.h"
 #include "kit/table/desktop_table_check_box.h"
 

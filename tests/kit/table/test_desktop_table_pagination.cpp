@@ -1,7 +1,7 @@
-#include "kit/layout/desktop_elided_label.h"
 #include "kit/forms/desktop_select_menu.h"
-#include "kit/style/desktop_style.h"
 #include "kit/forms/desktop_text_input.h"
+#include "kit/layout/desktop_elided_label.h"
+#include "kit/style/desktop_style.h"
 #include "kit/table/desktop_table_footer.h"
 #include "kit/table/desktop_table_pagination.h"
 

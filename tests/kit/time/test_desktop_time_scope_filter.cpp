@@ -1,15 +1,15 @@
 #include "core/time/app_clock.h"
 #include "core/time/desktop_time_scope.h"
+#include "core/workspace/desktop_workspace_context_controller.h"
+#include "kit/filters/desktop_select_filter.h"
 #include "kit/forms/desktop_button.h"
 #include "kit/forms/desktop_choice_input.h"
-#include "kit/filters/desktop_select_filter.h"
 #include "kit/forms/desktop_select_menu.h"
 #include "kit/time/desktop_date_input.h"
 #include "kit/time/desktop_date_picker.h"
 #include "kit/time/desktop_date_range_filter.h"
 #include "kit/time/desktop_date_range_picker.h"
 #include "kit/time/desktop_time_scope_filter.h"
-#include "core/workspace/desktop_workspace_context_controller.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>

@@ -1,6 +1,6 @@
+#include "core/workspace/desktop_workspace_context_controller.h"
 #include "kit/forms/desktop_button.h"
 #include "kit/forms/desktop_form_action_bar.h"
-#include "core/workspace/desktop_workspace_context_controller.h"
 #include "kit/workspace/desktop_workspace_edit_scope.h"
 
 #include <QtTest/QSignalSpy>

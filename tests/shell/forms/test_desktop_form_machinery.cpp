@@ -1,12 +1,12 @@
 #include "features/desktop_features.h"
-#include "kit/forms/desktop_button.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/dialogs/desktop_modal_stack.h"
+#include "kit/forms/desktop_button.h"
+#include "kit/workspace/desktop_workspace_edit_scope.h"
 #include "shell/forms/desktop_business_form_dialog.h"
 #include "shell/forms/desktop_form_dialog_opener.h"
 #include "shell/forms/desktop_form_submission_completion.h"
 #include "shell/main/desktop_destination_pages.h"
-#include "kit/workspace/desktop_workspace_edit_scope.h"
 #include "support/test_support.h"
 
 #include <QtCore/QPointer>

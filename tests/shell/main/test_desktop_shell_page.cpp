@@ -1,5 +1,6 @@
-#include "kit/forms/desktop_button.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
+#include "kit/forms/desktop_button.h"
+#include "kit/workspace/desktop_workspace_edit_scope.h"
 #include "shell/main/desktop_shell_sidebar_group.h"
 #include "shell/main/desktop_shell_sidebar_item.h"
 #include "shell/main/desktop_shell_top_bar.h"
@@ -7,7 +8,6 @@
 #include "shell/main/desktop_workspace_host.h"
 #include "shell/main/desktop_workspace_tabs.h"
 #include "shell/pages/desktop_placeholder_page.h"
-#include "kit/workspace/desktop_workspace_edit_scope.h"
 
 #include "shell_page_world.h"
 

@@ -1,8 +1,8 @@
 #include "core/profile/desktop_user_profile_controller.h"
 #include "core/profile/user_controller.h"
 #include "kit/forms/desktop_button.h"
-#include "kit/layout/desktop_elided_label.h"
 #include "kit/forms/desktop_text_input.h"
+#include "kit/layout/desktop_elided_label.h"
 #include "shell/profile/desktop_profile_avatar.h"
 #include "shell/profile/desktop_profile_page.h"
 

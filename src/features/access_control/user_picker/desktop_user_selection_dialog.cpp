@@ -1,11 +1,11 @@
 #include "features/access_control/user_picker/desktop_user_selection_dialog.h"
 
 #include "features/access_control/user_picker/desktop_user_selection_controller.h"
-#include "kit/forms/desktop_button.h"
-#include "kit/feedback/desktop_loading_mask.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/dialogs/desktop_modal_stack.h"
+#include "kit/feedback/desktop_loading_mask.h"
 #include "kit/feedback/desktop_state_view.h"
+#include "kit/forms/desktop_button.h"
 #include "kit/forms/desktop_text_input.h"
 #include "kit/table/desktop_data_table.h"
 #include "kit/table/desktop_table_column.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/projects/establish/desktop_project_establish_controller.h"
 #include "core/files/desktop_file_choosers.h"
+#include "features/projects/establish/desktop_project_establish_controller.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QPointer>

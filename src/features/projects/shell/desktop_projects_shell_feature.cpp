@@ -2,11 +2,12 @@
 
 #include "core/async/ignoring_failure.h"
 #include "core/session/session_registry.h"
+#include "core/workspace/desktop_workspace_context_controller.h"
 #include "features/approvals/shell/desktop_approvals_shell_feature.h"
-#include "features/projects/av_project_form_transport.h"
-#include "features/projects/av_project_management_repositories.h"
 #include "features/desktop_av_counterparts.h"
 #include "features/desktop_features.h"
+#include "features/projects/av_project_form_transport.h"
+#include "features/projects/av_project_management_repositories.h"
 #include "features/projects/desktop_project_list_controller.h"
 #include "features/projects/desktop_project_list_page.h"
 #include "features/projects/desktop_project_management_read_policy.h"
@@ -19,7 +20,6 @@
 #include "shell/main/desktop_shell_state.h"
 #include "shell/navigation/desktop_navigation_catalog.h"
 #include "shell/navigation/desktop_shell_access_gates.h"
-#include "core/workspace/desktop_workspace_context_controller.h"
 
 namespace {
 

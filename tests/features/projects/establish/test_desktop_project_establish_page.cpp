@@ -1,7 +1,7 @@
 #include "features/projects/establish/desktop_project_establish_page.h"
+#include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/forms/desktop_button.h"
 #include "kit/forms/desktop_form_action_bar.h"
-#include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/forms/desktop_text_input.h"
 #include "service/file_routes.h"
 #include "service/project_form_routes.h"
