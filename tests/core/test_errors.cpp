@@ -194,7 +194,10 @@ void TestErrors::appErrorFrom()
         failure = std::make_exception_ptr(42);
         break;
     default:
-        failure = std::make_exception_ptr(AppError{AppErrorType::forbidden, QStringLiteral("禁止")});
+        AppError forbidden;
+        forbidden.type = AppErrorType::forbidden;
+        forbidden.message = QStringLiteral("禁止");
+        failure = std::make_exception_ptr(forbidden);
         break;
     }
     const AppError error = AppError::from(failure);

@@ -16,7 +16,7 @@ struct StoredFile
     std::string ossId;
     std::string originalName;
     std::string contentType = "application/octet-stream";
-    std::string content;
+    std::string content = {};
 };
 
 // What the object-storage routes hold and how the upload answers.

@@ -45,8 +45,8 @@ public:
         // A fixed port on 127.0.0.1; 0 takes a free one.
         int port = 0;
         // PEM files of the server's certificate and key (the authority is then not used).
-        std::string certificateFile;
-        std::string privateKeyFile;
+        std::string certificateFile = {};
+        std::string privateKeyFile = {};
     };
 
     using Handler = std::function<ServiceReply(const ServiceRequest &request)>;

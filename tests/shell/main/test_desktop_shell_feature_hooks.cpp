@@ -146,7 +146,9 @@ void TestDesktopShellFeatureHooks::init()
 {
     script().reset();
     for (D destination : {D::baseRatio, D::supplier}) {
-        DesktopDestinationPages::registerPage(destination, DesktopDestinationPageFactory{&makePage, {}, {}});
+        DesktopDestinationPageFactory factory;
+        factory.create = &makePage;
+        DesktopDestinationPages::registerPage(destination, factory);
     }
 }
 
@@ -282,7 +284,8 @@ void TestDesktopShellFeatureHooks::registeredFactsPlaceThePage()
     QFETCH(bool, avOnly);
     QFETCH(bool, framed);
     QFETCH(bool, fallback);
-    DesktopDestinationPageFactory factory{&makePage, {}, {}};
+    DesktopDestinationPageFactory factory;
+    factory.create = &makePage;
     factory.padded = padded;
     factory.avCounterparts = avCounterparts;
     factory.avOnly = avOnly;
@@ -305,7 +308,8 @@ void TestDesktopShellFeatureHooks::registeredFactsPlaceThePage()
 
 void TestDesktopShellFeatureHooks::editTabFollowsTheRegistration()
 {
-    DesktopDestinationPageFactory factory{&makePage, {}, {}};
+    DesktopDestinationPageFactory factory;
+    factory.create = &makePage;
     factory.editTabPrefix = QStringLiteral("supplier_edit:");
     factory.editTabTitle = QStringLiteral("编辑供应商");
     DesktopDestinationPages::registerPage(D::supplier, std::move(factory));

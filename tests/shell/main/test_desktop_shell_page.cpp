@@ -43,8 +43,9 @@ void registerTestPages()
 {
     // The profile page would ask the service for the profile; these tests stay offline.
     for (D destination : {D::baseRatio, D::supplier, D::warningConfiguration, D::profile}) {
-        DesktopDestinationPages::registerPage(destination,
-                                              DesktopDestinationPageFactory{&makeFormPage, {}, {}});
+        DesktopDestinationPageFactory factory;
+        factory.create = &makeFormPage;
+        DesktopDestinationPages::registerPage(destination, factory);
     }
 }
 
@@ -192,7 +193,6 @@ void TestDesktopShellPage::switchingTabsKeepsPagesAndReopeningRestoresScroll()
 {
     ShellPageWorld w;
     DesktopShellPage *page = openShell(w, {"base_ratio"});
-    DesktopShellState *state = w.state();
     w.settle();
     QLineEdit *ratio = inputOf(page, QStringLiteral("base_ratio"));
     QVERIFY(ratio);
