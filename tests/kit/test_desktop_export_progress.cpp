@@ -4,7 +4,7 @@
 #include "kit/list/desktop_list_toolbar.h"
 #include "kit/style/desktop_style.h"
 
-#include "kit_artefact.h"
+#include "support/screen_artifact.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -50,7 +50,7 @@ void TestDesktopExportProgress::showsOnlyWhileRunning()
     auto *cancel = progress->findChild<DesktopButton *>(QStringLiteral("desktop-export-cancel"));
     QVERIFY(cancel);
     QVERIFY(export_->isVisible());
-    QVERIFY(saveKitArtefact(toolbar, QStringLiteral("export-progress-idle.png")));
+    QVERIFY(saveScreenArtifact(toolbar, QStringLiteral("export-progress-idle.png")));
     QVERIFY2(!progress->isVisible(), "the cancel button shows before any export");
 
     QVERIFY(run.begin());
@@ -61,7 +61,7 @@ void TestDesktopExportProgress::showsOnlyWhileRunning()
     QCOMPARE(progress->findChild<QLabel *>(QStringLiteral("desktop-export-progress-text"))->text(),
              run.progressText());
     QTest::qWait(20);
-    QVERIFY(saveKitArtefact(toolbar, QStringLiteral("export-progress-running.png")));
+    QVERIFY(saveScreenArtifact(toolbar, QStringLiteral("export-progress-running.png")));
     if (cancelled) {
         QTest::mouseClick(cancel, Qt::LeftButton);
         QVERIFY(run.isCancelRequested());

@@ -10,7 +10,7 @@
 #include "kit/time/desktop_date_range_picker.h"
 #include "kit/time/desktop_picker_popup.h"
 
-#include "kit_artefact.h"
+#include "support/screen_artifact.h"
 #include "support/test_support.h"
 
 #include <QtGui/QScreen>
@@ -218,7 +218,7 @@ void TestDesktopPopupBackgrounds::popupsHideWhatIsUnder()
     // Rounded corners and antialiased edges are left out.
     area = area.adjusted(10, 10, -10, -10);
     QVERIFY(!area.isEmpty());
-    QVERIFY(saveKitArtefact(&scene.window, name));
+    QVERIFY(saveScreenArtifact(&scene.window, name));
     const QImage shown = scene.window.screen()->grabWindow(scene.window.winId()).toImage();
     QVERIFY(shown.save(
         QFileInfo(QCoreApplication::applicationDirPath() + QStringLiteral("/../artifacts/screen-") + name)

@@ -5,21 +5,17 @@
 #include "project_list_page_world.h"
 
 #include "service/fault.h"
+#include "support/screen_artifact.h"
 
 #include <QtTest/QtTest>
 
 namespace {
 
-// Saves what the window shows, dialogs of its overlay included, into the build's artifacts folder.
+// What the window shows, dialogs of its overlay included.
 bool saveScreen(QWidget *widget, const QString &name)
 {
     QTest::qWait(50);
-    QDir folder(QCoreApplication::applicationDirPath());
-    folder.cdUp();
-    folder.mkpath(QStringLiteral("artifacts"));
-    const QImage image = widget->window()->grab().toImage();
-    return !image.isNull() &&
-           image.save(folder.filePath(QStringLiteral("artifacts/") + name + QStringLiteral(".png")));
+    return saveScreenArtifact(widget->window(), name + QStringLiteral(".png"));
 }
 
 QCoro::Task<std::optional<QString>> noPlace()

@@ -3,7 +3,7 @@
 #include "kit/style/desktop_palette.h"
 #include "kit/style/desktop_style.h"
 
-#include "../kit_artefact.h"
+#include "support/screen_artifact.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -55,10 +55,10 @@ void TestDesktopDetailFooter::actionsSetLaterLieSideBySide()
     dialog->setActions({edit, remove});
     dialog->setState(DesktopDetailDialogState::Content);
     QTest::qWait(50);
-    QVERIFY(saveKitArtefact(dialog,
-                            QStringLiteral("detail-dialog-footer-") +
-                                (fromLoading ? QStringLiteral("after-loading") : QStringLiteral("content")) +
-                                QStringLiteral(".png")));
+    QVERIFY(saveScreenArtifact(
+        dialog, QStringLiteral("detail-dialog-footer-") +
+                    (fromLoading ? QStringLiteral("after-loading") : QStringLiteral("content")) +
+                    QStringLiteral(".png")));
 
     QVERIFY(edit->isVisible());
     QVERIFY(remove->isVisible());

@@ -2,7 +2,7 @@
 #include "kit/detail/desktop_detail_fields.h"
 #include "kit/style/desktop_style.h"
 
-#include "../kit_artefact.h"
+#include "support/screen_artifact.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -54,7 +54,7 @@ void TestDesktopDetailLongValues::longValuesStayInsideTheirField()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTest::qWait(30);
-    QVERIFY(saveKitArtefact(
+    QVERIFY(saveScreenArtifact(
         dialog, QStringLiteral("detail-long-value-") +
                     QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')) +
                     QStringLiteral(".png")));

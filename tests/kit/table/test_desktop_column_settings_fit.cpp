@@ -5,7 +5,7 @@
 #include "kit/table/desktop_column_settings.h"
 #include "kit/table/desktop_table_check_box.h"
 
-#include "../kit_artefact.h"
+#include "support/screen_artifact.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -67,11 +67,11 @@ void TestDesktopColumnSettingsFit::menuStaysInsideTheWindow()
                      panel->rect().marginsRemoved(desktopShadowExtent(desktopPanelShadow())).size());
     const QRect shownMenu = menu.translated(desktopShadowExtent(desktopPanelShadow()).left(),
                                             desktopShadowExtent(desktopPanelShadow()).top());
-    QVERIFY(saveKitArtefact(&host, QStringLiteral("column-settings-") +
-                                       QString::fromLatin1(QTest::currentDataTag())
-                                           .replace(QLatin1Char(' '), QLatin1Char('-'))
-                                           .remove(QLatin1Char(',')) +
-                                       QStringLiteral(".png")));
+    QVERIFY(saveScreenArtifact(&host, QStringLiteral("column-settings-") +
+                                          QString::fromLatin1(QTest::currentDataTag())
+                                              .replace(QLatin1Char(' '), QLatin1Char('-'))
+                                              .remove(QLatin1Char(',')) +
+                                          QStringLiteral(".png")));
     // It keeps a margin to the window's edges, so that its border and shadow show.
     QVERIFY2(host.rect().adjusted(8, 8, -8, -8).contains(shownMenu),
              qPrintable(QStringLiteral("%1,%2 %3x%4")

@@ -5,7 +5,7 @@
 #include "kit/time/desktop_picker_popup.h"
 #include "kit/time/desktop_time_scope_filter.h"
 
-#include "../kit_artefact.h"
+#include "support/screen_artifact.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -65,7 +65,8 @@ void TestDesktopYearInput::calendarButtonOpensThePicker()
     auto *clear = input->findChild<QWidget *>(QStringLiteral("desktop-choice-clear"));
     QVERIFY(clear && clear->isVisible());
     QVERIFY2(!clear->geometry().contains(calendar), "the clear button covers the calendar button");
-    QVERIFY(saveKitArtefact(filter, QStringLiteral("year-input-hovered-") + mode + QStringLiteral(".png")));
+    QVERIFY(
+        saveScreenArtifact(filter, QStringLiteral("year-input-hovered-") + mode + QStringLiteral(".png")));
 
     QTest::mouseClick(input, Qt::LeftButton, {}, calendar);
     QTRY_VERIFY(window.findChild<DesktopPickerPopup *>());

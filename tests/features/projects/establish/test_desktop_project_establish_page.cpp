@@ -6,6 +6,7 @@
 #include "service/file_routes.h"
 #include "service/project_form_routes.h"
 #include "support/api_fixture.h"
+#include "support/screen_artifact.h"
 #include "support/test_support.h"
 
 #include <QtCore/QTemporaryDir>
@@ -41,6 +42,7 @@ private slots:
     void changedDialogAsksBeforeDiscarding();
     void editTabSavesAndKeepsTheManager();
     void unreadableStoredValuesStartEmpty();
+    void screensOfTheForm();
 
 private:
     QString writeFile(const QString &name);
@@ -290,6 +292,46 @@ void TestDesktopProjectEstablishPage::unreadableStoredValuesStartEmpty()
     delete page;
     controller->dispose();
     delete controller;
+}
+
+// The form as users meet it, for a look before a change lands: new, refused with every message, and
+// the edit tab of a stored project.
+void TestDesktopProjectEstablishPage::screensOfTheForm()
+{
+    auto *controller = new DesktopProjectEstablishController(m_fixture->client.get());
+    auto outcome = std::make_shared<Outcome<bool>>();
+    auto runner = recordOutcome(showDesktopProjectEstablishDialog(m_window.get(), {}, controller), outcome);
+    QVERIFY(waitUntil([&] { return pageIn(m_window.get()) && !controller->isLoadingClientOptions(); }));
+    DesktopProjectEstablishPage *page = pageIn(m_window.get());
+    QTest::qWait(50);
+    QVERIFY(saveScreenArtifact(m_window.get(), QStringLiteral("project-form-new.png")));
+    page->requestSubmit();
+    QVERIFY(
+        waitUntil([&] { return page->fieldError(DesktopProjectEstablishField::projectName).has_value(); }));
+    QVERIFY(saveScreenArtifact(m_window.get(), QStringLiteral("project-form-new-refused.png")));
+    page->dialogFrame()->cancelButton()->click();
+    QVERIFY(waitUntil([&] {
+        if (DesktopModalDialog *question = discardQuestion(m_window.get())) {
+            question->confirmButton()->click();
+        }
+        return outcome->done;
+    }));
+    controller->dispose();
+    delete controller;
+
+    DesktopProjectEstablishPageOptions options;
+    options.projectId = QStringLiteral("501");
+    options.controller = new DesktopProjectEstablishController(m_fixture->client.get());
+    QPointer<DesktopProjectEstablishController> editing = options.controller;
+    auto *edit = new DesktopProjectEstablishPage(options, m_window.get());
+    edit->resize(1280, 900);
+    edit->show();
+    QVERIFY(waitUntil([&] { return !edit->isLoadingEditData(); }));
+    QVERIFY(!edit->formError());
+    QVERIFY(saveScreenArtifact(m_window.get(), QStringLiteral("project-form-edit.png")));
+    delete edit;
+    editing->dispose();
+    delete editing;
 }
 
 QTEST_MAIN(TestDesktopProjectEstablishPage)

@@ -6,7 +6,7 @@
 #include <QtWidgets/QWidget>
 
 // Saves a picture of the widget into build/artifacts/, for a person to look at.
-inline bool saveKitArtefact(QWidget *widget, const QString &name)
+inline bool saveScreenArtifact(QWidget *widget, const QString &name)
 {
     QDir folder(QCoreApplication::applicationDirPath());
     folder.cdUp();
