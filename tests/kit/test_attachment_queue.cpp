@@ -76,6 +76,8 @@ private slots:
     void showsTheModelRows();
     void retryAndRemoveGoThroughTheModel();
     void outlivesItsModel();
+    void rebuiltRowsShowAtOnce_data();
+    void rebuiltRowsShowAtOnce();
 };
 
 void TestAttachmentQueue::showsTheModelRows()
@@ -133,6 +135,32 @@ void TestAttachmentQueue::outlivesItsModel()
     // The rows stay as last shown; their buttons no longer reach the model.
     QTest::mouseClick(buttonOfRow(queue, 0, QStringLiteral("desktop-attachment-remove")), Qt::LeftButton);
     QCOMPARE(shown(queue), QStringList{QStringLiteral("a.pdf:上传成功")});
+}
+
+void TestAttachmentQueue::rebuiltRowsShowAtOnce_data()
+{
+    QTest::addColumn<bool>("compact");
+    QTest::newRow("drop area") << false;
+    QTest::newRow("compact") << true;
+}
+
+void TestAttachmentQueue::rebuiltRowsShowAtOnce()
+{
+    QFETCH(bool, compact);
+    QWidget window;
+    auto *queue = new DesktopAttachmentQueue(compact, &window);
+    window.show();
+    // A rebuild of a queue on screen (a submit disables and enables it again) draws no empty frame.
+    queue->setItems({{QStringLiteral("f1"), QStringLiteral("合同.pdf"), QStringLiteral("上传成功")}});
+    queue->setQueueEnabled(false);
+    const auto visibleChild = [queue](const QString &name) {
+        const QList<QWidget *> children = queue->findChildren<QWidget *>(name);
+        return std::any_of(children.begin(), children.end(),
+                           [](QWidget *child) { return child->isVisible(); });
+    };
+    QVERIFY(visibleChild(compact ? QStringLiteral("desktop-attachment-pick")
+                                 : QStringLiteral("desktop-attachment-drop-area")));
+    QVERIFY(visibleChild(QStringLiteral("desktop-attachment-row-0")));
 }
 
 QTEST_MAIN(TestAttachmentQueue)

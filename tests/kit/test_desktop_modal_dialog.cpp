@@ -110,6 +110,10 @@ private slots:
     void controlStates();
     void sizeIsClampedIntoTheWindow_data();
     void sizeIsClampedIntoTheWindow();
+    void closeSitsInTheCorner_data();
+    void closeSitsInTheCorner();
+    void contentThatGrowsGrowsTheDialog_data();
+    void contentThatGrowsGrowsTheDialog();
     void buttonOrder_data();
     void buttonOrder();
     void focusReturnsOnClose();
@@ -288,6 +292,102 @@ void TestDesktopModalDialog::sizeIsClampedIntoTheWindow()
     QVERIFY(actions->isVisible());
     QVERIFY(opened->dialog()->body()->verticalScrollBar()->maximum() > 0);
     QVERIFY(opened->closeAndFinish());
+}
+
+namespace {
+
+// A form dialog, on its own or inside a page's layout, whose content the test can resize.
+std::shared_ptr<Outcome<std::optional<bool>>> openFormDialog(QWidget *window, bool insidePage, int width,
+                                                             QWidget *content,
+                                                             std::shared_ptr<DialogProbe> probe,
+                                                             QCoro::Task<void> &task)
+{
+    auto outcome = std::make_shared<Outcome<std::optional<bool>>>();
+    task = recordOutcome(showDesktopModalDialog<bool>(
+                             window,
+                             [probe, insidePage, width, content](DesktopModalRoute *route) -> QWidget * {
+                                 auto *dialog = new DesktopModalDialog(QStringLiteral("新建项目"),
+                                                                       DesktopModalPresentation::Form);
+                                 dialog->setDialogWidth(width);
+                                 dialog->setContent(content);
+                                 probe->dialog = dialog;
+                                 probe->route = route;
+                                 if (!insidePage) {
+                                     return dialog;
+                                 }
+                                 auto *page = new QWidget;
+                                 auto *layout = new QVBoxLayout(page);
+                                 layout->setContentsMargins(0, 0, 0, 0);
+                                 layout->addWidget(dialog);
+                                 return page;
+                             }),
+                         outcome);
+    return outcome;
+}
+
+} // namespace
+
+void TestDesktopModalDialog::contentThatGrowsGrowsTheDialog_data()
+{
+    QTest::addColumn<bool>("insidePage");
+    QTest::newRow("own route") << false;
+    QTest::newRow("inside a page") << true;
+}
+
+void TestDesktopModalDialog::contentThatGrowsGrowsTheDialog()
+{
+    QFETCH(bool, insidePage);
+    m_window->resize(1280, 900);
+    auto probe = std::make_shared<DialogProbe>();
+    auto *form = new QWidget;
+    form->setMinimumHeight(100);
+    QCoro::Task<void> task;
+    const auto outcome = openFormDialog(m_window.get(), insidePage, 720, form, probe, task);
+    QVERIFY(waitUntil([&] { return probe->dialog && probe->dialog->isVisible(); }));
+    QApplication::processEvents();
+    const int before = probe->dialog->height();
+    QVERIFY(before < 400);
+
+    // The form filled in after the dialog was shown: the dialog grows, up to the window less 48.
+    form->setMinimumHeight(500);
+    QVERIFY(waitUntil([&] { return probe->dialog->height() >= before + 400; }));
+    QCOMPARE(probe->dialog->body()->verticalScrollBar()->maximum(), 0);
+    form->setMinimumHeight(2000);
+    QVERIFY(waitUntil([&] { return probe->dialog->height() == 900 - 48; }));
+    probe->route->close();
+    QVERIFY(waitUntil([&] { return outcome->done; }));
+}
+
+void TestDesktopModalDialog::closeSitsInTheCorner_data()
+{
+    QTest::addColumn<bool>("insidePage");
+    QTest::addColumn<int>("width");
+    QTest::newRow("own route") << false << 720;
+    // A form page that puts the dialog into its own layout, as the business forms do.
+    QTest::newRow("inside a page") << true << 720;
+    QTest::newRow("inside a page, narrow") << true << 480;
+}
+
+void TestDesktopModalDialog::closeSitsInTheCorner()
+{
+    QFETCH(bool, insidePage);
+    QFETCH(int, width);
+    m_window->resize(1280, 900);
+    auto probe = std::make_shared<DialogProbe>();
+    auto *form = new QWidget;
+    form->setMinimumHeight(300);
+    QCoro::Task<void> task;
+    const auto outcome = openFormDialog(m_window.get(), insidePage, width, form, probe, task);
+    QVERIFY(waitUntil([&] { return probe->dialog && probe->dialog->isVisible(); }));
+    QApplication::processEvents();
+    DesktopIconButton *close = probe->dialog->closeButton();
+    QWidget *surface = close->parentWidget();
+    QCOMPARE(surface->width(), probe->dialog->width());
+    QCOMPARE(close->geometry().right(), surface->width() - 1 - 4);
+    QCOMPARE(close->geometry().top(), 4);
+    QVERIFY(close->isVisible());
+    probe->route->close();
+    QVERIFY(waitUntil([&] { return outcome->done; }));
 }
 
 void TestDesktopModalDialog::buttonOrder_data()

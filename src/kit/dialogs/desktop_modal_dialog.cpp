@@ -72,9 +72,9 @@ DesktopModalDialog::DesktopModalDialog(const QString &title, DesktopModalPresent
     m_surface = new DesktopDialogSurface(column, form ? 14 : 4);
     m_scope = new DesktopShortcutScope(
         m_surface, [this] { escape(); }, this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_scope);
+    // No layout of its own: a layout around the dialog would ask this layout, not heightForWidth()
+    // below, for the dialog's height, and a page that holds the dialog would size it for its chrome.
+    m_scope->setGeometry(rect());
     setFocusProxy(m_scope);
 
     m_title->setObjectName(QStringLiteral("desktop-modal-title"));
@@ -132,6 +132,9 @@ DesktopModalDialog::DesktopModalDialog(const QString &title, DesktopModalPresent
     m_close->setObjectName(QStringLiteral("desktop-modal-close"));
     m_close->setFocusPolicy(Qt::TabFocus);
     m_close->raise();
+    // The surface's own resizes place the close control: the dialog's arrive before a hidden
+    // surface has its final width, which left the control short of the corner.
+    m_surface->installEventFilter(this);
     arrangeActions();
     new DesktopShadowCaster(this, desktopPanelShadow(), form ? 14 : 4);
 }
@@ -146,6 +149,7 @@ void DesktopModalDialog::setContent(QWidget *content)
         layout->setContentsMargins(sidePadding, 20, sidePadding, 8);
         layout->addWidget(content);
         setDesktopScrollContent(m_body, holder);
+        holder->installEventFilter(this);
     } else {
         auto *holder = new QWidget;
         auto *layout = new QHBoxLayout(holder);
@@ -156,6 +160,7 @@ void DesktopModalDialog::setContent(QWidget *content)
         layout->addWidget(icon, 0, Qt::AlignTop);
         layout->addWidget(content, 1, Qt::AlignTop);
         setDesktopScrollContent(m_body, holder);
+        holder->installEventFilter(this);
     }
     updateGeometry();
 }
@@ -296,6 +301,24 @@ int DesktopModalDialog::heightForWidth(int width) const
 void DesktopModalDialog::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    m_scope->setGeometry(rect());
+}
+
+bool DesktopModalDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_surface && event->type() == QEvent::Resize) {
+        placeClose();
+    }
+    // The scroll area keeps its content's changes to itself; the dialog's own height follows them,
+    // or a form that filled in after it was shown would scroll in a dialog sized for its first look.
+    if (event->type() == QEvent::LayoutRequest && watched == m_body->widget()) {
+        updateGeometry();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void DesktopModalDialog::placeClose()
+{
     m_close->move(m_surface->width() - m_close->width() - 4, 4);
     m_close->raise();
 }

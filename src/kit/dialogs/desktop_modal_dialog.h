@@ -79,9 +79,11 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void escape();
+    void placeClose();
     void arrangeActions();
     int chromeHeight(int width) const;
 

@@ -251,4 +251,11 @@ void DesktopAttachmentQueue::rebuild()
         }
         m_layout->addWidget(row);
     }
+    // Widgets added to a shown layout appear only on a later turn of the event loop; until then the
+    // queue would show an empty gap where the drop area and the rows belong.
+    for (int index = 0; index < m_layout->count(); ++index) {
+        if (QWidget *widget = m_layout->itemAt(index)->widget()) {
+            widget->show();
+        }
+    }
 }

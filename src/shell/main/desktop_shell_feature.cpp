@@ -32,6 +32,8 @@ bool DesktopShellFeature::handleEscape(DesktopDestination)
 
 void DesktopShellFeature::entryOpened(const DesktopNavigationEntry &, DesktopEntryOpening) {}
 
+void DesktopShellFeature::accessChanged() {}
+
 void DesktopShellFeatureModules::registerModule(DesktopShellFeatureModule module)
 {
     unregisterModule(module.name);

@@ -46,6 +46,10 @@ public:
     virtual bool handleEscape(DesktopDestination destination);
     // The entry came to the front, its tab active and the router on it.
     virtual void entryOpened(const DesktopNavigationEntry &entry, DesktopEntryOpening how);
+    // What the shell may reach may have changed: the first loads started, or the catalog settled or
+    // reloaded. Asked only while the shell is current; a feature starts the loads that access has just
+    // allowed and forgets what it lost.
+    virtual void accessChanged();
 };
 
 // How a feature's objects join a shell state.

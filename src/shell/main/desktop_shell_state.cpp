@@ -102,6 +102,19 @@ void DesktopShellState::releaseFeatures()
     }
 }
 
+void DesktopShellState::syncAccess()
+{
+    m_gates->syncAccessLoads();
+    // A feature's load may end the shell's scope (a sign-out answer): ask the next only while current.
+    const std::vector<FeatureSlot> features = m_features;
+    for (const FeatureSlot &slot : features) {
+        if (!isCurrent()) {
+            return;
+        }
+        slot.object->accessChanged();
+    }
+}
+
 void DesktopShellState::featureChanged()
 {
     if (m_attached) {
@@ -120,7 +133,7 @@ void DesktopShellState::startFirstLoads()
         return;
     }
     m_loadsStarted = true;
-    m_gates->syncAccessLoads();
+    syncAccess();
     if (m_services.startLoads) {
         ignoringFailure(m_company->load());
     }
@@ -356,7 +369,7 @@ void DesktopShellState::changed()
     if (!isCurrent()) {
         return;
     }
-    m_gates->syncAccessLoads();
+    syncAccess();
     if (pruneAllowed()) {
         const auto keep = [this](const DesktopNavigationEntry &entry) {
             return isGlobalTab(entry) || m_navigation->hasVisibleFeature(entry.id());

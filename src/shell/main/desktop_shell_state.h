@@ -169,6 +169,8 @@ private:
     };
     void createFeatures();
     void releaseFeatures();
+    // The worker console's menu load, then every feature's access question.
+    void syncAccess();
 
     DesktopWorkspaceController *m_workspace;
     std::unique_ptr<DesktopShellAccessCallbacks> m_callbacks;

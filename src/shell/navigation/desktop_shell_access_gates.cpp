@@ -98,17 +98,12 @@ QString DesktopShellAccessGates::domainFeature(const QString &code) const
     return isAv() ? QStringLiteral("av_") + code : code;
 }
 
-void DesktopShellAccessGates::setLoadApprovalTabAndRestore(std::function<void()> load)
-{
-    m_hooks.loadApprovalTabAndRestore = std::move(load);
-}
-
-bool DesktopShellAccessGates::canWriteInventory() const
+bool DesktopShellAccessGates::avGuardedActionAllowed(const QString &code, DesktopFeatureAction action) const
 {
     if (!isAv()) {
         return true;
     }
-    return m_catalog && m_catalog->canPerformFeatureAction(QStringLiteral("av_inventory"), A::create);
+    return m_catalog && m_catalog->canPerformFeatureAction(code, action);
 }
 
 bool DesktopShellAccessGates::featureAllowed(const QString &code,
@@ -149,9 +144,6 @@ bool DesktopShellAccessGates::systemAccessAllowed(SystemAccessKind kind, SystemA
 
 ErpCapabilitySet DesktopShellAccessGates::avCapabilitySet() const
 {
-    if (m_hooks.ensureAvProjectsCurrent) {
-        m_hooks.ensureAvProjectsCurrent();
-    }
     const CapabilityContext &context = CapabilityContextHolder::instance();
     if (context.status() == ScopeLoadStatus::ready && context.snapshot() &&
         context.snapshot()->scope() == m_scope) {
@@ -163,22 +155,6 @@ ErpCapabilitySet DesktopShellAccessGates::avCapabilitySet() const
 void DesktopShellAccessGates::syncAccessLoads()
 {
     if (!isCurrent()) {
-        return;
-    }
-    if (m_hooks.setWarningAccess) {
-        m_hooks.setWarningAccess(
-            m_catalog->canEnterFeature(domainFeature(QStringLiteral("warning_notifications"))));
-    }
-    if (!m_catalog) {
-        return;
-    }
-    const bool waitingTasks = m_catalog->canEnterFeature(QStringLiteral("todo_wait"));
-    const bool loadApprovals = waitingTasks && !m_waitingTasksAccessible;
-    m_waitingTasksAccessible = waitingTasks;
-    if (loadApprovals && m_hooks.loadApprovalTabAndRestore) {
-        m_hooks.loadApprovalTabAndRestore();
-    }
-    if (!m_catalog) {
         return;
     }
     const bool workerMenu = m_catalog->canLoadWorkerMenu();

@@ -16,8 +16,8 @@ class DesktopNavigationCatalog;
 class DesktopWorkerConsoleAccess;
 
 // The shell's translation of the administration pages' own action vocabularies into catalog
-// questions, the domain helpers that pick a feature's av variant, and the loads that start when
-// access is gained. The shell owns one per scope and hands its answers to pages and API objects,
+// questions, the domain helpers that pick a feature's av variant, and the worker menu load that
+// starts when access is gained. The shell owns one per scope and hands its answers to pages and API objects,
 // which ask again before every request.
 class DesktopShellAccessGates final
 {
@@ -28,12 +28,6 @@ public:
         // Whether the shell is still the one of the current scope; the administration gates and
         // the access loads refuse otherwise. Absent: never current.
         std::function<bool()> isCurrent;
-        // The message unread controller's warning switch.
-        std::function<void(bool allowed)> setWarningAccess;
-        // Loads the approval inbox list the shell remembers and restores its selection.
-        std::function<void()> loadApprovalTabAndRestore;
-        // Throws when the av project repositories no longer belong to the current scope.
-        std::function<void()> ensureAvProjectsCurrent;
     };
 
     DesktopShellAccessGates(ManagementDomainScope scope, DesktopNavigationCatalog *catalog,
@@ -42,8 +36,9 @@ public:
     bool isAv() const;
     // "av_" ahead of the code in an av shell, the code itself in a factory shell.
     QString domainFeature(const QString &code) const;
-    // Writing stock needs the inventory's create right in the av domain only.
-    bool canWriteInventory() const;
+    // An action the av domain guards by a right of its feature (`code`, with its "av_") while the
+    // factory domain lets everyone do it: the right in an av shell, always in a factory shell.
+    bool avGuardedActionAllowed(const QString &code, DesktopFeatureAction action) const;
 
     bool menuAllowed(SystemMenuAction action) const;
     bool toolsAllowed(SystemToolsKind kind, SystemToolsAction action) const;
@@ -52,17 +47,14 @@ public:
 
     // The tenant's capabilities for av-domain forms. StateError "CapabilityContext has not been
     // initialized." without a context, "套餐能力尚未加载，请重新进入页面" while they are not loaded for
-    // this scope; whatever ensureAvProjectsCurrent throws when the session or domain changed.
+    // this scope. A feature checks its own objects' scope before asking.
     ErpCapabilitySet avCapabilitySet() const;
 
-    // Tells the unread controller whether warnings count, and starts the approval list and the
-    // worker console menu loads when access to them has just been gained.
+    // Starts the worker console's menu load when the catalog has just come to allow it: the
+    // navigation's worker menus come from the console. Features start their own loads when the
+    // shell asks them about access.
     void syncAccessLoads();
 
-    // The feature that owns the approval list lends its load once it exists; empty clears it.
-    void setLoadApprovalTabAndRestore(std::function<void()> load);
-
-    bool waitingTasksAccessible() const { return m_waitingTasksAccessible; }
     bool workerMenuLoadable() const { return m_workerMenuLoadable; }
 
 private:
@@ -74,6 +66,5 @@ private:
     QPointer<DesktopNavigationCatalog> m_catalog;
     QPointer<DesktopWorkerConsoleAccess> m_workerManagement;
     Hooks m_hooks;
-    bool m_waitingTasksAccessible = false;
     bool m_workerMenuLoadable = false;
 };

@@ -16,7 +16,9 @@
 #include <QtGui/QRawFont>
 #include <QtGui/QScreen>
 #include <QtTest/QtTest>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
 
 namespace {
 
@@ -146,6 +148,17 @@ void TestStartupScreenshot::signInPage()
     QVERIFY(darkPixels(image, cardArea.adjusted(24, 24, -24, -cardArea.height() + 80)) > 50);
     QWidget *brand = page->findChild<QWidget *>(QStringLiteral("desktop-login-brand"));
     QVERIFY(darkPixels(image, QRect(brand->mapTo(&root, QPoint(0, 0)), brand->size())) > 100);
+
+    // A refused sign-in: the service's reason in a toast over the page.
+    page->findChild<QLineEdit *>(QStringLiteral("desktop-login-password"))->setText(QStringLiteral("wrong"));
+    page->findChild<QLineEdit *>(QStringLiteral("desktop-login-captcha"))->setText(QStringLiteral("0000"));
+    page->findChild<QAbstractButton *>(QStringLiteral("desktop-login-agreement"))->click();
+    page->findChild<QAbstractButton *>(QStringLiteral("desktop-login-submit"))->click();
+    QVERIFY(waitUntil(
+        [&] { return !root.findChildren<QWidget *>(QStringLiteral("desktop-toast-semantics")).isEmpty(); }));
+    QVERIFY(waitUntil([&] { return captcha->isEnabled(); }));
+    QTest::qWait(300);
+    QVERIFY(capture(&root).save(artefactPath(QStringLiteral("sign-in-page-refused.png"))));
 
     Holders::releaseAll();
     service.stop();

@@ -20,6 +20,8 @@ struct Script
     QString busyFeature;
     QString busyTab;
     QString escapeFeature;
+    // Access questions, apart from the log: every change of the shell asks them.
+    QStringList accessHeard;
 
     void reset() { *this = Script(); }
 };
@@ -67,6 +69,8 @@ public:
         script().log.append(m_name + QStringLiteral(" opened ") + entry.id() + QLatin1Char(' ') +
                             openingName(how));
     }
+
+    void accessChanged() override { script().accessHeard.append(m_name); }
 
 private:
     QString m_name;
@@ -134,6 +138,8 @@ private slots:
     void featureRegistrationsKeepThePlacement_data();
     void featureRegistrationsKeepThePlacement();
     void approvalsFollowTheTaskEntries();
+    void accessChangesReachEveryFeatureWhileCurrent();
+    void approvalsLoadWhenWaitingTasksAreGained();
 };
 
 void TestDesktopShellFeatureHooks::initTestCase()
@@ -409,6 +415,47 @@ void TestDesktopShellFeatureHooks::approvalsFollowTheTaskEntries()
              QStringLiteral("mine"));
     QCOMPARE(DesktopApprovalsShellFeature::approvalKeyOf(QStringLiteral("todo_copy")),
              QStringLiteral("copy"));
+}
+
+void TestDesktopShellFeatureHooks::accessChangesReachEveryFeatureWhileCurrent()
+{
+    ShellPageWorld w;
+    openShell(w, {QStringLiteral("base_ratio")});
+    script().accessHeard.clear();
+    w.grant({QStringLiteral("base_ratio"), QStringLiteral("base_supplier")});
+    QVERIFY(!script().accessHeard.isEmpty());
+    QCOMPARE(script().accessHeard.mid(0, 2), QStringList({QStringLiteral("early"), QStringLiteral("late")}));
+
+    // A shell whose scope is no longer the current one asks nobody.
+    w.world.signIn(ManagementBusinessDomain::factory, QStringLiteral("u2"));
+    script().accessHeard.clear();
+    w.grant({QStringLiteral("base_ratio")});
+    QVERIFY(script().accessHeard.isEmpty());
+}
+
+void TestDesktopShellFeatureHooks::approvalsLoadWhenWaitingTasksAreGained()
+{
+    ShellPageWorld w;
+    openShell(w, {QStringLiteral("base_ratio")});
+    auto *approvals = w.state()->feature<DesktopApprovalsShellFeature>();
+    QVERIFY(approvals);
+    QStringList loads;
+    approvals->setApprovalListLoader([&loads](const QString &key) { loads.append(key); });
+    const auto loadRights = [&w](const QStringList &rights) {
+        w.world.loadAll(w.scope, rights, ShellPageWorld::capabilities(),
+                        AccessWorld::menuGranting({QStringLiteral("base_ratio")}));
+    };
+    const QString waitingTasks = QStringLiteral("workflow:instance:currentList");
+
+    loadRights({QStringLiteral("system:menu:list")});
+    QVERIFY(loads.isEmpty());
+    loadRights({waitingTasks});
+    loadRights({waitingTasks, QStringLiteral("system:menu:list")});
+    QCOMPARE(loads, QStringList{QStringLiteral("wait")});
+    // Lost and gained again: loaded again.
+    loadRights({});
+    loadRights({waitingTasks});
+    QCOMPARE(loads, (QStringList{QStringLiteral("wait"), QStringLiteral("wait")}));
 }
 
 QTEST_MAIN(TestDesktopShellFeatureHooks)

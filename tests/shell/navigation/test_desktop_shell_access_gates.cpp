@@ -31,13 +31,6 @@ struct Shell
         catalog = std::make_unique<DesktopNavigationCatalog>(*scope, &console);
         DesktopShellAccessGates::Hooks hooks;
         hooks.isCurrent = [this] { return current; };
-        hooks.setWarningAccess = [this](bool allowed) { warningAccess.append(allowed); };
-        hooks.loadApprovalTabAndRestore = [this] { ++approvalLoads; };
-        hooks.ensureAvProjectsCurrent = [this] {
-            if (avProjectsStale) {
-                throw StateError(QStringLiteral("登录状态已变化，请重新进入项目管理"));
-            }
-        };
         gates = std::make_unique<DesktopShellAccessGates>(*scope, catalog.get(), &console, hooks);
     }
 
@@ -53,9 +46,6 @@ struct Shell
     std::unique_ptr<DesktopNavigationCatalog> catalog;
     std::unique_ptr<DesktopShellAccessGates> gates;
     bool current = true;
-    bool avProjectsStale = false;
-    QList<bool> warningAccess;
-    int approvalLoads = 0;
 };
 
 } // namespace
@@ -66,7 +56,7 @@ class TestDesktopShellAccessGates final : public QObject
 
 private slots:
     void domainHelpers();
-    void inventoryWriteGate();
+    void avGuardedActionGate();
     void toolsGate_data();
     void toolsGate();
     void toolsKindsOfferTheirActions();
@@ -89,18 +79,20 @@ void TestDesktopShellAccessGates::domainHelpers()
              QStringLiteral("av_warning_notifications"));
 }
 
-void TestDesktopShellAccessGates::inventoryWriteGate()
+void TestDesktopShellAccessGates::avGuardedActionGate()
 {
+    const QString inventory = QStringLiteral("av_inventory");
     Shell factory;
     factory.load({});
     QVERIFY(!factory.catalog->canEnterFeature(QStringLiteral("inventory")));
-    QVERIFY(factory.gates->canWriteInventory());
+    QVERIFY(factory.gates->avGuardedActionAllowed(inventory, DesktopFeatureAction::create));
 
     Shell av(ManagementBusinessDomain::av);
     av.load({}, {QStringLiteral("av/production/inventory/index")});
-    QVERIFY(!av.gates->canWriteInventory());
+    QVERIFY(!av.gates->avGuardedActionAllowed(inventory, DesktopFeatureAction::create));
     av.load({QStringLiteral("av:inventoryLedger:add")}, {QStringLiteral("av/production/inventory/index")});
-    QVERIFY(av.gates->canWriteInventory());
+    QVERIFY(av.gates->avGuardedActionAllowed(inventory, DesktopFeatureAction::create));
+    QVERIFY(!av.gates->avGuardedActionAllowed(inventory, DesktopFeatureAction::delete_));
 }
 
 void TestDesktopShellAccessGates::toolsGate_data()
@@ -222,7 +214,8 @@ void TestDesktopShellAccessGates::aShellThatIsNotCurrentDeniesEverything()
     QVERIFY(!shell.gates->directoryAllowed(SystemDirectoryKind::departments, SystemDirectoryAction::read));
     QVERIFY(!shell.gates->systemAccessAllowed(SystemAccessKind::users, SystemAccessAction::read));
     // The domain helpers do not ask.
-    QVERIFY(shell.gates->canWriteInventory());
+    QVERIFY(
+        shell.gates->avGuardedActionAllowed(QStringLiteral("av_inventory"), DesktopFeatureAction::create));
 }
 
 void TestDesktopShellAccessGates::avCapabilitySet()
@@ -248,9 +241,6 @@ void TestDesktopShellAccessGates::avCapabilitySet()
     shell.world.loadCapabilities(other, {QStringLiteral("attachment_optional")});
     QCOMPARE(failure(), QStringLiteral("套餐能力尚未加载，请重新进入页面"));
 
-    shell.avProjectsStale = true;
-    QCOMPARE(failure(), QStringLiteral("登录状态已变化，请重新进入项目管理"));
-    shell.avProjectsStale = false;
     CapabilityContextHolder::release();
     QCOMPARE(failure(), QStringLiteral("CapabilityContext has not been initialized."));
 }
@@ -259,42 +249,32 @@ void TestDesktopShellAccessGates::syncAccessLoadsStartsLoadsOnGain()
 {
     Shell shell;
     shell.gates->syncAccessLoads();
-    QCOMPARE(shell.warningAccess, QList<bool>{false});
-    QCOMPARE(shell.approvalLoads, 0);
     QCOMPARE(shell.console.loads, 0);
 
-    const QStringList rights = {QStringLiteral("workflow:instance:currentList"),
-                                QStringLiteral("system:message:list"),
-                                QStringLiteral("erp:workerMember:list")};
+    const QStringList rights = {QStringLiteral("erp:workerMember:list")};
     shell.load(rights, {QStringLiteral("erp/worker/profile")});
     shell.gates->syncAccessLoads();
     shell.gates->syncAccessLoads();
-    QCOMPARE(shell.warningAccess, (QList<bool>{false, true, true}));
-    QCOMPARE(shell.approvalLoads, 1);
     QCOMPARE(shell.console.loads, 1);
-    QVERIFY(shell.gates->waitingTasksAccessible());
     QVERIFY(shell.gates->workerMenuLoadable());
 
-    // Losing access and regaining it starts both loads again.
+    // Losing access and regaining it starts the load again.
     shell.load({});
     shell.gates->syncAccessLoads();
-    QVERIFY(!shell.gates->waitingTasksAccessible());
     QVERIFY(!shell.gates->workerMenuLoadable());
     shell.load(rights, {QStringLiteral("erp/worker/profile")});
     shell.gates->syncAccessLoads();
-    QCOMPARE(shell.approvalLoads, 2);
     QCOMPARE(shell.console.loads, 2);
 }
 
 void TestDesktopShellAccessGates::syncAccessLoadsNeedsACurrentShell()
 {
     Shell shell;
-    shell.load({QStringLiteral("*:*:*")});
+    shell.load({QStringLiteral("*:*:*")}, {QStringLiteral("erp/worker/profile")});
     shell.current = false;
     shell.gates->syncAccessLoads();
-    QVERIFY(shell.warningAccess.isEmpty());
-    QCOMPARE(shell.approvalLoads, 0);
-    QVERIFY(!shell.gates->waitingTasksAccessible());
+    QCOMPARE(shell.console.loads, 0);
+    QVERIFY(!shell.gates->workerMenuLoadable());
 }
 
 QTEST_MAIN(TestDesktopShellAccessGates)

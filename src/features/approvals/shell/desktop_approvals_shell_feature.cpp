@@ -4,14 +4,13 @@
 #include "features/desktop_features.h"
 #include "shell/main/desktop_destination_pages.h"
 #include "shell/main/desktop_shell_state.h"
-#include "shell/navigation/desktop_shell_access_gates.h"
+#include "shell/navigation/desktop_navigation_catalog.h"
 
 DesktopApprovalsShellFeature::DesktopApprovalsShellFeature(DesktopShellState &state)
     : m_state(&state)
     , m_approvalDetail(new DesktopApprovalDetailController(this))
 {
     connect(m_approvalDetail, &ChangeNotifier::changed, &state, &DesktopShellState::featureChanged);
-    state.gates().setLoadApprovalTabAndRestore([this] { loadApprovalList(); });
 }
 
 DesktopApprovalsShellFeature::~DesktopApprovalsShellFeature()
@@ -38,9 +37,6 @@ void DesktopApprovalsShellFeature::dispose()
         return;
     }
     m_disposed = true;
-    if (m_state) {
-        m_state->gates().setLoadApprovalTabAndRestore({});
-    }
     disconnect(m_approvalDetail, nullptr, nullptr, nullptr);
     m_approvalDetail->dispose();
 }
@@ -79,6 +75,19 @@ void DesktopApprovalsShellFeature::entryOpened(const DesktopNavigationEntry &ent
         if (m_state) {
             m_state->featureChanged();
         }
+        loadApprovalList();
+    }
+}
+
+void DesktopApprovalsShellFeature::accessChanged()
+{
+    if (m_disposed || !m_state) {
+        return;
+    }
+    const bool accessible = m_state->navigation()->canEnterFeature(QStringLiteral("todo_wait"));
+    const bool gained = accessible && !m_waitingTasksAccessible;
+    m_waitingTasksAccessible = accessible;
+    if (gained) {
         loadApprovalList();
     }
 }

@@ -27,6 +27,8 @@ public:
 
     void dispose() override;
     void entryOpened(const DesktopNavigationEntry &entry, DesktopEntryOpening how) override;
+    // Gaining the waiting tasks loads the list the inbox shows.
+    void accessChanged() override;
 
     DesktopApprovalDetailController *approvalDetail() const { return m_approvalDetail; }
 
@@ -44,5 +46,6 @@ private:
     DesktopApprovalDetailController *m_approvalDetail;
     QString m_approvalTab = QStringLiteral("wait");
     std::function<void(const QString &key)> m_approvalListLoader;
+    bool m_waitingTasksAccessible = false;
     bool m_disposed = false;
 };

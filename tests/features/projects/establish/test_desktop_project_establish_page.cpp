@@ -1,3 +1,5 @@
+#include "features/projects/av_project_form_transport.h"
+#include "features/projects/establish/av_desktop_project_establish_controller.h"
 #include "features/projects/establish/desktop_project_establish_page.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/forms/desktop_button.h"
@@ -27,6 +29,19 @@ DesktopModalDialog *discardQuestion(QWidget *window)
     return window->findChild<DesktopModalDialog *>(QStringLiteral("desktop-form-discard-dialog"));
 }
 
+// Cancels the dialog, answers the discard question, and waits for the dialog's end.
+bool cancelAndDiscard(DesktopProjectEstablishPage *page, const std::shared_ptr<Outcome<bool>> &outcome)
+{
+    QWidget *window = page->window();
+    page->dialogFrame()->cancelButton()->click();
+    return waitUntil([&] {
+        if (DesktopModalDialog *question = discardQuestion(window)) {
+            question->confirmButton()->click();
+        }
+        return outcome->done;
+    });
+}
+
 } // namespace
 
 class TestDesktopProjectEstablishPage final : public QObject
@@ -43,6 +58,8 @@ private slots:
     void editTabSavesAndKeepsTheManager();
     void unreadableStoredValuesStartEmpty();
     void screensOfTheForm();
+    void screensOfTheAvForm_data();
+    void screensOfTheAvForm();
 
 private:
     QString writeFile(const QString &name);
@@ -309,13 +326,7 @@ void TestDesktopProjectEstablishPage::screensOfTheForm()
     QVERIFY(
         waitUntil([&] { return page->fieldError(DesktopProjectEstablishField::projectName).has_value(); }));
     QVERIFY(saveScreenArtifact(m_window.get(), QStringLiteral("project-form-new-refused.png")));
-    page->dialogFrame()->cancelButton()->click();
-    QVERIFY(waitUntil([&] {
-        if (DesktopModalDialog *question = discardQuestion(m_window.get())) {
-            question->confirmButton()->click();
-        }
-        return outcome->done;
-    }));
+    QVERIFY(cancelAndDiscard(page, outcome));
     controller->dispose();
     delete controller;
 
@@ -332,6 +343,45 @@ void TestDesktopProjectEstablishPage::screensOfTheForm()
     delete edit;
     editing->dispose();
     delete editing;
+}
+
+void TestDesktopProjectEstablishPage::screensOfTheAvForm_data()
+{
+    QTest::addColumn<QString>("projectId");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("new") << QString() << "project-form-av-new.png";
+    QTest::newRow("edit") << QStringLiteral("700") << "project-form-av-edit.png";
+}
+
+void TestDesktopProjectEstablishPage::screensOfTheAvForm()
+{
+    QFETCH(QString, projectId);
+    QFETCH(QString, name);
+    QVERIFY(m_fixture->signIn(QStringLiteral("access-1"), ManagementBusinessDomain::av));
+    auto requester = std::make_shared<ApiClientAvFormRequester>(*m_fixture->client);
+    auto session = AvFormTransportSession::over(requester, *m_fixture->scope(), m_fixture->registry);
+    const bool editing = !projectId.isEmpty();
+    auto transport =
+        editing ? std::make_shared<AvProjectFormTransport>(
+                      session, [] { return false; }, AvProjectFormTransport::RightCheck([] { return true; }))
+                : std::make_shared<AvProjectFormTransport>(session, [] { return true; });
+    auto *controller = new AvDesktopProjectEstablishController(transport, [] { return false; });
+    auto outcome = std::make_shared<Outcome<bool>>();
+    const std::optional<QString> id = editing ? std::optional<QString>(projectId) : std::nullopt;
+    auto runner =
+        recordOutcome(showDesktopProjectEstablishDialog(m_window.get(), {}, controller, id), outcome);
+    QVERIFY(waitUntil([&] {
+        DesktopProjectEstablishPage *page = pageIn(m_window.get());
+        return page && !controller->isLoadingClientOptions() && !page->isLoadingEditData();
+    }));
+    DesktopProjectEstablishPage *page = pageIn(m_window.get());
+    QVERIFY2(!page->formError(), qPrintable(page->formError().value_or(QString())));
+    QVERIFY(!controller->clientOptionsError());
+    QTest::qWait(50);
+    QVERIFY(saveScreenArtifact(m_window.get(), name));
+    QVERIFY(cancelAndDiscard(page, outcome));
+    controller->dispose();
+    delete controller;
 }
 
 QTEST_MAIN(TestDesktopProjectEstablishPage)
