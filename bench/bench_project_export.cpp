@@ -1,11 +1,15 @@
-// The project export of 100,000 rows from the local service into a workbook, against the same rows
-// written by libxlsxwriter from memory and by openpyxl, in one run, with the resident memory the
-// export needs at 25,000, 50,000 and 100,000 rows. Targets: within 1.5x of the in-memory
-// libxlsxwriter run, at least 5x faster than openpyxl, memory flat as rows grow.
+// The project export from the local service into a workbook, in one run: 100,000 rows at 100 per
+// request, 10,000 rows at 10 per request, and 100,000 rows with 20 ms of service delay per request
+// read four pages at a time and one page at a time; against the same rows written by libxlsxwriter
+// from memory and by openpyxl, with the resident memory the export needs at 25,000, 50,000 and
+// 100,000 rows. Targets: within 1.5x of the in-memory libxlsxwriter run, at least 5x faster than
+// openpyxl, with the delay at most a third of the one-at-a-time time, memory flat as rows grow.
+#include "core/export/desktop_list_export.h"
 #include "core/export/desktop_xlsx_sheet_writer.h"
 #include "core/net/api_client.h"
 #include "features/projects/desktop_project_list_export.h"
 
+#include "service/fault.h"
 #include "service/project_routes.h"
 #include "support/api_fixture.h"
 #include "support/test_support.h"
@@ -18,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -27,8 +32,6 @@ QString debianPython()
     return QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
                                                              : QStringLiteral("python3");
 }
-
-constexpr int kPageSize = 100;
 
 // Resident memory of this process in kB.
 long residentKb()
@@ -45,15 +48,32 @@ long residentKb()
     return 0;
 }
 
+// CPU time of the calling thread, in seconds: how much of an export keeps the GUI thread busy.
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 struct ExportRun
 {
     double seconds = 0;
+    double guiThreadSeconds = 0;
     long peakGrowthKb = 0;
     qsizetype bytes = 0;
 };
 
-ExportRun exportFromService(ApiClient *client, std::shared_ptr<ProjectRoutesState> routes, std::size_t rows)
+struct ExportShape
 {
+    std::size_t rows = 100000;
+    int pageSize = 100;
+    int pagesInFlight = DesktopListExportDefinition().pagesInFlight;
+};
+
+ExportRun exportFromService(ApiClient *client, std::shared_ptr<ProjectRoutesState> routes, ExportShape shape)
+{
+    const std::size_t rows = shape.rows;
     routes->change(false, [rows](ProjectRoutesSeed &seed) {
         seed.projects.clear();
         seed.generated = rows;
@@ -62,7 +82,7 @@ ExportRun exportFromService(ApiClient *client, std::shared_ptr<ProjectRoutesStat
     auto repository =
         std::make_shared<DesktopProjectListRepository>(DesktopProjectListApi(ApiOperations::of(*client)));
     DesktopProjectListQuery query;
-    query.pageSize = kPageSize;
+    query.pageSize = shape.pageSize;
     // The service sorts once per filter; warm it so the run measures the export alone.
     awaitOutcome(repository->loadPage(query), std::chrono::minutes(2));
 
@@ -71,11 +91,16 @@ ExportRun exportFromService(ApiClient *client, std::shared_ptr<ProjectRoutesStat
     const DesktopProjectListExport exporter(repository);
     QElapsedTimer timer;
     timer.start();
+    const double cpuBefore = threadCpuSeconds();
+    DesktopListExportDefinition definition = exporter.definition(query, {});
+    definition.pagesInFlight = shape.pagesInFlight;
     const auto outcome = awaitOutcome(
-        exporter.build(query, {}, {}, [&peak](qint64, qint64) { peak = std::max(peak, residentKb()); }),
+        DesktopListExport::build(std::move(definition), {},
+                                 [&peak](qint64, qint64) { peak = std::max(peak, residentKb()); }),
         std::chrono::minutes(10));
     ExportRun run;
     run.seconds = double(timer.nsecsElapsed()) / 1e9;
+    run.guiThreadSeconds = threadCpuSeconds() - cpuBefore;
     run.peakGrowthKb = peak - before;
     if (!outcome.value || !*outcome.value) {
         std::printf("export of %zu rows failed: %s\n", rows, qPrintable(failureMessage(outcome.error)));
@@ -149,16 +174,25 @@ int main(int argc, char **argv)
 
     std::printf("memory while exporting (growth of resident memory over the run):\n");
     for (const std::size_t rows : {std::size_t(25000), std::size_t(50000), std::size_t(100000)}) {
-        const ExportRun run = exportFromService(fixture.client.get(), routes, rows);
+        const ExportRun run = exportFromService(fixture.client.get(), routes, {rows});
         std::printf("  %6zu rows: %6.2f s, +%ld kB, workbook %lld bytes\n", rows, run.seconds,
                     run.peakGrowthKb, static_cast<long long>(run.bytes));
     }
     constexpr std::size_t rows = 100000;
-    const ExportRun service = exportFromService(fixture.client.get(), routes, rows);
+    const ExportRun service = exportFromService(fixture.client.get(), routes, {rows});
+    const ExportRun small = exportFromService(fixture.client.get(), routes, {10000, 10});
     const double memory = writeFromMemory(rows);
     const double openpyxl = writeWithOpenpyxl(rows);
-    std::printf("100000 rows, %d per request:\n", kPageSize);
-    std::printf("  export from the local service: %.2f s\n", service.seconds);
+
+    // A remote service: every list request answers 20 ms late.
+    fixture.service.fault("GET", "/erp/project/list", Fault::delay(20).persistent());
+    const ExportRun remote = exportFromService(fixture.client.get(), routes, {rows});
+    const ExportRun remoteOneByOne = exportFromService(fixture.client.get(), routes, {rows, 100, 1});
+    fixture.service.clearFaults();
+
+    std::printf("100000 rows, 100 per request:\n");
+    std::printf("  export from the local service: %.2f s (GUI thread busy %.2f s)\n", service.seconds,
+                service.guiThreadSeconds);
     std::printf("  libxlsxwriter from memory:     %.2f s (export / this = %.2f, target <= 1.5)\n", memory,
                 service.seconds / memory);
     if (openpyxl > 0) {
@@ -167,5 +201,12 @@ int main(int argc, char **argv)
     } else {
         std::printf("  openpyxl: not available (python3-openpyxl)\n");
     }
+    std::printf("10000 rows, 10 per request:\n");
+    std::printf("  export from the local service: %.2f s\n", small.seconds);
+    std::printf("100000 rows, 100 per request, 20 ms per request:\n");
+    std::printf("  export, %d pages in flight:     %.2f s\n", DesktopListExportDefinition().pagesInFlight,
+                remote.seconds);
+    std::printf("  export, one page at a time:    %.2f s (in flight / this = %.2f, target <= 0.33)\n",
+                remoteOneByOne.seconds, remote.seconds / remoteOneByOne.seconds);
     return 0;
 }

@@ -63,6 +63,8 @@ private slots:
     void untrustedCertificateFails();
     void redirectIsNotFollowed();
     void rawMaps();
+    void bodiesOfEverySizeDecodeAlike_data();
+    void bodiesOfEverySizeDecodeAlike();
     void headers();
     void publicRoutesCarryNoToken();
     void staleScopeNeverReachesService();
@@ -207,6 +209,47 @@ void TestApiClient::rawMaps()
              QStringLiteral(R"({"code":200,"rows":[],"total":0})"));
     const auto write = awaitOutcome(f.client->postRawMap(QStringLiteral("/write"), Json{{"a", 1}}));
     QCOMPARE(apiFailure(write.error).message(), QStringLiteral("写入响应格式异常"));
+}
+
+void TestApiClient::bodiesOfEverySizeDecodeAlike_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("malformed");
+    // Large answers are decoded off the GUI thread; what arrives must not differ.
+    QTest::newRow("small") << 3 << false;
+    QTest::newRow("large") << 2000 << false;
+    QTest::newRow("small, malformed") << 3 << true;
+    QTest::newRow("large, malformed") << 2000 << true;
+}
+
+void TestApiClient::bodiesOfEverySizeDecodeAlike()
+{
+    QFETCH(int, rows);
+    QFETCH(bool, malformed);
+    ordered body{{"code", 200}, {"rows", ordered::array()}, {"total", rows}};
+    for (int i = 0; i < rows; ++i) {
+        body["rows"].push_back(ordered{{"z", i}, {"amount", 1200.0}, {"name", "项目 " + std::to_string(i)}});
+    }
+    std::string text = body.dump();
+    if (malformed) {
+        text.pop_back();
+    }
+    ApiFixture f;
+    QVERIFY(f.signIn());
+    f.service.on("GET", "/map", [text](const ServiceRequest &) -> ServiceReply {
+        return ServiceReply::raw(text, 200, "application/json");
+    });
+    const auto outcome = awaitOutcome(f.client->getRawMap(QStringLiteral("/map")));
+    QVERIFY(outcome.done);
+    if (malformed) {
+        QVERIFY(!outcome.value);
+        QVERIFY2(failureMessage(outcome.error).startsWith(QStringLiteral("响应不是合法的 JSON")),
+                 qPrintable(failureMessage(outcome.error)));
+        return;
+    }
+    QVERIFY2(outcome.value, qPrintable(failureMessage(outcome.error)));
+    // Key order and 1200.0 survive.
+    QCOMPARE(QString::fromStdString(outcome.value->dump()), QString::fromStdString(text));
 }
 
 void TestApiClient::headers()

@@ -1,3 +1,4 @@
+#include "core/async/shared_result.h"
 #include "core/errors.h"
 #include "core/export/desktop_list_export.h"
 
@@ -14,16 +15,29 @@
 
 namespace {
 
-// Pages of a list whose reply per page number the test lays out.
+// Pages of a list whose reply per page number the test lays out. Held pages answer when the test
+// releases them, in the order it chooses; a failing page answers with a failure.
 struct FakeList
 {
     QList<DesktopListExportPage> pages;
     QList<int> requested;
+    bool held = false;
+    QHash<int, SharedResult<void>> gates;
+    QSet<int> failing;
+
+    void release(int pageNum) { gates[pageNum].setDone(); }
 };
 
 QCoro::Task<DesktopListExportPage> fakePage(std::shared_ptr<FakeList> list, int pageNum)
 {
     list->requested.append(pageNum);
+    if (list->held) {
+        const SharedResult<void> gate = list->gates[pageNum];
+        co_await gate;
+    }
+    if (list->failing.contains(pageNum)) {
+        throw StateError(QStringLiteral("服务暂不可用"));
+    }
     co_return list->pages.value(pageNum - 1);
 }
 
@@ -55,6 +69,44 @@ QStringList ids(int from, int to)
     return result;
 }
 
+// `count` pages of ten rows each, held until released.
+std::shared_ptr<FakeList> heldList(int count)
+{
+    auto list = std::make_shared<FakeList>();
+    list->held = true;
+    for (int i = 0; i < count; ++i) {
+        list->pages.append(page(ids(i * 10 + 1, i * 10 + 10), count * 10));
+    }
+    return list;
+}
+
+// One export over a held list, started at once, with what it reported.
+struct RunningExport
+{
+    std::shared_ptr<FakeList> list;
+    bool cancel = false;
+    QList<qint64> progress;
+    std::shared_ptr<Outcome<std::optional<QByteArray>>> outcome =
+        std::make_shared<Outcome<std::optional<QByteArray>>>();
+    QCoro::Task<void> recorder;
+
+    explicit RunningExport(std::shared_ptr<FakeList> pages)
+        : list(std::move(pages))
+    {
+        recorder = recordOutcome(DesktopListExport::build(
+                                     definitionOf(list), [this] { return cancel; },
+                                     [this](qint64 read, qint64) { progress.append(read); }),
+                                 outcome);
+    }
+
+    void release(const QList<int> &pageNums)
+    {
+        for (int pageNum : pageNums) {
+            list->release(pageNum);
+        }
+    }
+};
+
 // The workbook written to a file and read back; empty when python3-openpyxl is missing.
 QString readBack(const QByteArray &bytes)
 {
@@ -75,9 +127,14 @@ class TestListExport final : public QObject
 
 private slots:
     void readsPageByPage();
+    void severalPagesInFlightAreTakenInOrder();
     void refusals_data();
     void refusals();
+    void refusalsWhilePagesAreInFlight_data();
+    void refusalsWhilePagesAreInFlight();
     void cancelWritesNothing();
+    void cancelWhilePagesAreInFlight();
+    void shortPagesAreReadOneAtATime();
     void texts();
     void workbookReadsBack();
 };
@@ -101,6 +158,116 @@ void TestListExport::readsPageByPage()
     const auto none = awaitOutcome(DesktopListExport::build(definitionOf(empty), {}, {}));
     QVERIFY(none.value && *none.value);
     QCOMPARE(empty->requested, (QList<int>{1}));
+}
+
+void TestListExport::severalPagesInFlightAreTakenInOrder()
+{
+    RunningExport run(heldList(10));
+    // The first page alone: its total tells how many pages there are.
+    QCOMPARE(run.list->requested, QList<int>{1});
+    run.release({1});
+    QCOMPARE(run.list->requested, (QList<int>{1, 2, 3, 4, 5}));
+    QCOMPARE(run.progress, QList<qint64>{10});
+
+    // Later pages answering first wait for their turn, and no request goes past the window.
+    run.release({5, 4, 3});
+    QCOMPARE(run.progress, QList<qint64>{10});
+    QCOMPARE(run.list->requested.size(), 5);
+    run.release({2});
+    QCOMPARE(run.progress, (QList<qint64>{10, 20, 30, 40, 50}));
+    QCOMPARE(run.list->requested, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+
+    run.release({9, 8, 7, 6});
+    QCOMPARE(run.list->requested, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    run.release({10});
+    QVERIFY(waitUntil([&] { return run.outcome->done; }));
+    QVERIFY2(run.outcome->value && *run.outcome->value, qPrintable(failureMessage(run.outcome->error)));
+    QCOMPARE(run.progress, (QList<qint64>{10, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
+    // Nothing past the last page was asked for.
+    QCOMPARE(run.list->requested.size(), 10);
+
+    QStringList expected{QStringLiteral("项目立项"), QStringLiteral("项目名称|金额"),
+                         QStringLiteral("名称 1|")};
+    for (int i = 2; i <= 100; ++i) {
+        expected.append(QStringLiteral("名称 %1|1200.0").arg(i));
+    }
+    const QString text = readBack(**run.outcome->value);
+    if (text.isEmpty()) {
+        QSKIP("python3-openpyxl is not installed");
+    }
+    QCOMPARE(text, expected.join(QLatin1Char('\n')));
+}
+
+void TestListExport::refusalsWhilePagesAreInFlight_data()
+{
+    QTest::addColumn<int>("changedPage");
+    QTest::addColumn<QString>("duplicateId");
+    QTest::addColumn<int>("failingPage");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("total changed on a late page")
+        << 3 << QString() << 0 << DesktopListExport::changedWhileReading;
+    QTest::newRow("id of page 2 again on page 3")
+        << 0 << QStringLiteral("15") << 0 << DesktopListExport::duplicateOrMissingId;
+    QTest::newRow("request of page 3 failed") << 0 << QString() << 3 << QStringLiteral("服务暂不可用");
+}
+
+void TestListExport::refusalsWhilePagesAreInFlight()
+{
+    QFETCH(int, changedPage);
+    QFETCH(QString, duplicateId);
+    QFETCH(int, failingPage);
+    QFETCH(QString, message);
+    auto list = heldList(6);
+    if (changedPage) {
+        list->pages[changedPage - 1].total += 1;
+    }
+    if (!duplicateId.isEmpty()) {
+        list->pages[2].rows[4].id = duplicateId;
+    }
+    if (failingPage) {
+        list->failing.insert(failingPage);
+    }
+    RunningExport run(list);
+    run.release({1});
+    // Page 3 answers while page 2 is still on its way: checked only in its turn.
+    run.release({3, 4});
+    QVERIFY(!run.outcome->done);
+    QCOMPARE(run.progress, QList<qint64>{10});
+    run.release({2});
+    QVERIFY(waitUntil([&] { return run.outcome->done; }));
+    QCOMPARE(failureMessage(run.outcome->error), message);
+    QCOMPARE(run.progress, (QList<qint64>{10, 20}));
+    // The answers still in flight are dropped and nothing more is asked for.
+    const QList<int> requested = run.list->requested;
+    QCOMPARE(requested, (QList<int>{1, 2, 3, 4, 5, 6}));
+    run.release({5, 6});
+    QCOMPARE(run.list->requested, requested);
+}
+
+void TestListExport::cancelWhilePagesAreInFlight()
+{
+    RunningExport run(heldList(10));
+    run.release({1, 2});
+    QCOMPARE(run.list->requested, (QList<int>{1, 2, 3, 4, 5, 6}));
+    run.cancel = true;
+    // The next answer, out of turn, ends the export: nothing is written or asked for.
+    run.release({4});
+    QVERIFY(run.outcome->done);
+    QVERIFY(!run.outcome->error);
+    QVERIFY(run.outcome->value && !*run.outcome->value);
+    run.release({3, 5, 6});
+    QCOMPARE(run.list->requested, (QList<int>{1, 2, 3, 4, 5, 6}));
+    QCOMPARE(run.progress, (QList<qint64>{10, 20}));
+}
+
+void TestListExport::shortPagesAreReadOneAtATime()
+{
+    // The first page promises two pages of three; the service then sends one row per page.
+    auto list = std::make_shared<FakeList>();
+    list->pages = {page(ids(1, 3), 6), page({"4"}, 6), page({"5"}, 6), page({"6"}, 6)};
+    const auto outcome = awaitOutcome(DesktopListExport::build(definitionOf(list), {}, {}));
+    QVERIFY2(outcome.value && *outcome.value, qPrintable(failureMessage(outcome.error)));
+    QCOMPARE(list->requested, (QList<int>{1, 2, 3, 4}));
 }
 
 void TestListExport::refusals_data()
@@ -141,7 +308,8 @@ void TestListExport::cancelWritesNothing()
         [&cancel](qint64 read, qint64) { cancel = read >= 20; }));
     QVERIFY(outcome.done && !outcome.error);
     QVERIFY(outcome.value && !*outcome.value);
-    QCOMPARE(list->requested, (QList<int>{1, 2}));
+    // Pages 2 and 3 were asked for together once page 1 told the total.
+    QCOMPARE(list->requested, (QList<int>{1, 2, 3}));
 }
 
 void TestListExport::texts()

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <variant>
 
 namespace {
 
@@ -167,7 +168,7 @@ OrderedJson ProjectRoutesState::list(bool av, const ServiceRequest &request)
                             '\x1f' + projectStatus + '\x1f' + begin + '\x1f' + end + '\x1f' + column +
                             '\x1f' + (ascending ? "a" : "d");
 
-    std::lock_guard lock(m_mutex);
+    std::unique_lock lock(m_mutex);
     Domain &domain = av ? m_av : m_factory;
     const ProjectRoutesSeed &seed = domain.seed;
     if (domain.cachedKey != key || domain.cachedVersion != domain.version) {
@@ -202,10 +203,26 @@ OrderedJson ProjectRoutesState::list(bool av, const ServiceRequest &request)
         domain.cachedKey = key;
         domain.cachedVersion = domain.version;
     }
-    OrderedJson rows = OrderedJson::array();
+    // Stored records are copied under the lock; generated ones are made after it, so that several
+    // page requests in flight are answered side by side, as a real service would.
     const auto total = static_cast<long long>(domain.cachedOrder.size());
+    std::vector<std::variant<OrderedJson, std::size_t>> picked;
     for (long long i = (pageNum - 1) * pageSize; i < std::min(total, pageNum * pageSize); ++i) {
-        rows.push_back(recordAt(seed, domain.cachedOrder[static_cast<std::size_t>(i)], av));
+        const std::size_t position = domain.cachedOrder[static_cast<std::size_t>(i)];
+        if (position < seed.projects.size()) {
+            picked.emplace_back(seed.projects[position]);
+        } else {
+            picked.emplace_back(position - seed.projects.size());
+        }
+    }
+    lock.unlock();
+    OrderedJson rows = OrderedJson::array();
+    for (auto &entry : picked) {
+        if (auto *record = std::get_if<OrderedJson>(&entry)) {
+            rows.push_back(std::move(*record));
+        } else {
+            rows.push_back(generatedProject(std::get<std::size_t>(entry), av));
+        }
     }
     return ServiceBody::page(std::move(rows), total);
 }

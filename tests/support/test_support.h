@@ -4,33 +4,34 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QString>
+#include <QtCore/QTimer>
 
 #include <chrono>
 #include <exception>
 #include <memory>
 #include <optional>
 
+// Runs the event loop until the predicate holds or the timeout passes, sleeping while no event comes:
+// a tick every 20 ms looks at the predicate again. (processEvents with a time limit never sleeps, and
+// a busy loop would take a core from the service and the other tests.)
+template <typename Predicate>
+bool waitUntil(Predicate predicate, std::chrono::milliseconds timeout = std::chrono::seconds(10))
+{
+    QDeadlineTimer deadline(timeout);
+    QTimer tick;
+    tick.start(20);
+    while (!predicate() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return predicate();
+}
+
 // Runs the event loop until the task has finished or the timeout has passed; true when it finished.
 // QCoro's own waitFor hangs when a coroutine throws, so tests wait through this instead.
 template <typename T>
 bool waitForTask(QCoro::Task<T> &task, std::chrono::milliseconds timeout = std::chrono::seconds(10))
 {
-    QDeadlineTimer deadline(timeout);
-    while (!task.isReady() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-    return task.isReady();
-}
-
-// Spins the event loop until the predicate holds or the timeout passes.
-template <typename Predicate>
-bool waitUntil(Predicate predicate, std::chrono::milliseconds timeout = std::chrono::seconds(10))
-{
-    QDeadlineTimer deadline(timeout);
-    while (!predicate() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-    return predicate();
+    return waitUntil([&task] { return task.isReady(); }, timeout);
 }
 
 // The outcome of an awaited task, for asserting outside the coroutine.

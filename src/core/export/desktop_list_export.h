@@ -31,11 +31,16 @@ struct DesktopListExportDefinition
     QString listName;
     QStringList headers;
     std::function<QCoro::Task<DesktopListExportPage>(int pageNum)> loadPage;
+    // Page requests in flight at once: enough to hide a remote service's delay, few enough not to
+    // crowd the connections the other screens use. 1 reads one page after the other.
+    int pagesInFlight = 4;
 };
 
-// The system's one list export: reads the whole filtered list page after page, one request at a
-// time, refuses a list that changed or came back incomplete while it was read, and writes the rows
-// into a one-sheet workbook as they arrive.
+// The system's one list export: reads the whole filtered list with several page requests in flight
+// (once the first page told the total), takes the answers strictly in page order, refuses a list
+// that changed or came back incomplete while it was read, and hands each accepted page to a
+// workbook written on its own thread. Only reads go out this way: the checks refuse any
+// inconsistent result, so reading ahead cannot change what is written.
 namespace DesktopListExport {
 
 using CancelQuery = std::function<bool()>;
@@ -55,9 +60,10 @@ QString saveDialogTitle(const QString &listName);
 // The list name, "_", the milliseconds since the epoch and ".xlsx".
 QString proposedFileName(const QString &listName, qint64 epochMilliseconds);
 
-// The workbook's bytes, or none when isCancelled said yes (asked before and after every page
-// request and before the workbook is closed). A failed check is a StateError with one of the texts
-// above; a failed page request passes through unchanged.
+// The workbook's bytes, or none when isCancelled said yes (asked before every page request, after
+// every answer and before the workbook is closed). A failed check is a StateError with one of the
+// texts above; a failed page request passes through unchanged when its turn comes. A refusal or a
+// cancel drops the answers still in flight and leaves no file.
 QCoro::Task<std::optional<QByteArray>> build(DesktopListExportDefinition definition, CancelQuery isCancelled,
                                              Progress onProgress);
 

@@ -135,7 +135,8 @@ QCoro::Task<HttpResponse> ApiClient::send(HttpRequest request)
         throw *error;
     }
     ApiLog::logResponse(*response, url);
-    co_return *response;
+    // Moved, not copied: a page of a long list is a large JSON tree.
+    co_return std::move(*response);
 }
 
 QCoro::Task<HttpResponse> ApiClient::sendConverting(HttpRequest request)
@@ -150,7 +151,7 @@ QCoro::Task<HttpResponse> ApiClient::sendConverting(HttpRequest request)
     if (failure) {
         std::rethrow_exception(failure);
     }
-    co_return *response;
+    co_return std::move(*response);
 }
 
 QCoro::Task<ApiResponse> ApiClient::get(QString path, QueryParameters query, Scope scope)
@@ -187,7 +188,7 @@ QCoro::Task<ApiResponse> ApiClient::del(QString path, Json data, Scope scope)
 
 QCoro::Task<Json> ApiClient::rawMap(HttpRequest request, bool write)
 {
-    const HttpResponse response = co_await sendConverting(std::move(request));
+    HttpResponse response = co_await sendConverting(std::move(request));
     if (!response.body.is_object()) {
         if (write) {
             throw ApiException(QStringLiteral("写入响应格式异常"), std::nullopt, -1);
@@ -195,7 +196,7 @@ QCoro::Task<Json> ApiClient::rawMap(HttpRequest request, bool write)
         throw ApiException(QStringLiteral("响应不是 Map: ") + JsonText::typeName(response.body), std::nullopt,
                            -1);
     }
-    co_return response.body;
+    co_return std::move(response.body);
 }
 
 QCoro::Task<Json> ApiClient::getRawMap(QString path, HttpHeaders headers, QueryParameters query, Scope scope)

@@ -2,7 +2,12 @@
 
 #include "core/async/shared_result.h"
 
+#include <QCoro/QCoroFuture>
+
 #include <QtCore/QFile>
+#include <QtCore/QFuture>
+#include <QtCore/QPromise>
+#include <QtCore/QThreadPool>
 #include <QtCore/QTimer>
 #include <QtCore/QUrlQuery>
 #include <QtNetwork/QHttpMultiPart>
@@ -104,6 +109,36 @@ Json parseIfJson(const QByteArray &bytes)
     } catch (const Json::parse_error &) {
         return nullptr;
     }
+}
+
+// Bodies this large are decoded on a pool thread: a page of a long list takes milliseconds to parse,
+// which the GUI thread would otherwise take from the screen and from the pages still arriving.
+constexpr qsizetype decodeOnPoolFrom = 32 * 1024;
+
+struct DecodedBody
+{
+    Json body;
+    std::exception_ptr failure;
+};
+
+// Shared, so that handing the result over copies no JSON.
+QFuture<std::shared_ptr<DecodedBody>> decodeOnPool(QByteArray bytes, QString contentType)
+{
+    auto promise = std::make_shared<QPromise<std::shared_ptr<DecodedBody>>>();
+    QFuture<std::shared_ptr<DecodedBody>> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start(
+        [promise, bytes = std::move(bytes), contentType = std::move(contentType)] {
+            auto decoded = std::make_shared<DecodedBody>();
+            try {
+                decoded->body = decodeBody(bytes, contentType, true);
+            } catch (...) {
+                decoded->failure = std::current_exception();
+            }
+            promise->addResult(std::move(decoded));
+            promise->finish();
+        });
+    return future;
 }
 
 QByteArray encodeBody(const Json &body)
@@ -269,9 +304,15 @@ QCoro::Task<HttpResponse> HttpTransport::fetch(HttpRequest request)
     if (request.rawBody) {
         response.bytes = bytes;
         response.body = parseIfJson(bytes);
+    } else if (bytes.size() >= decodeOnPoolFrom) {
+        const std::shared_ptr<DecodedBody> decoded = co_await decodeOnPool(bytes, contentType);
+        if (decoded->failure) {
+            std::rethrow_exception(decoded->failure);
+        }
+        response.body = std::move(decoded->body);
     } else {
         response.body = decodeBody(bytes, contentType, true);
     }
     response.request = std::move(request);
-    co_return response;
+    co_return std::move(response);
 }

@@ -81,7 +81,7 @@ QCoro::Task<HttpResponse> RealmAuthInterceptor::onResponse(HttpResponse response
         throw staleSessionRequest(response.request);
     }
     if (!isBusinessUnauthorized(response.body)) {
-        co_return response;
+        co_return std::move(response);
     }
     std::optional<HttpResponse> retried;
     std::exception_ptr failure;
@@ -107,7 +107,7 @@ QCoro::Task<HttpResponse> RealmAuthInterceptor::onResponse(HttpResponse response
     }
     // Without a re-issue the service's own answer stands, also when it just ended the session.
     if (!retried) {
-        co_return response;
+        co_return std::move(response);
     }
     if (isStale(response.request)) {
         throw staleSessionRequest(response.request);
