@@ -334,6 +334,9 @@ void LocalService::start()
     }
     // Small answers would otherwise wait for the peer's delayed acknowledgement.
     server->set_tcp_nodelay(true);
+    // A real service keeps a connection for many requests; the library's default closes it after five,
+    // which would make every fifth request of a long read open a new connection.
+    server->set_keep_alive_max_count(1000);
     const auto threadCount = static_cast<std::size_t>(std::max(1, m_options.threadCount));
     server->new_task_queue = [threadCount] {
         blockBrokenPipeSignal();
