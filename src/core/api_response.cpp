@@ -1,13 +1,12 @@
 #include "core/api_response.h"
 
 #include "core/errors.h"
+#include "core/json_fields.h"
 
 #include <cmath>
 #include <limits>
 
 namespace {
-
-const Json kNull;
 
 bool isSuccessCode(qint64 code)
 {
@@ -101,11 +100,7 @@ namespace Envelope {
 
 const Json &member(const Json &object, const char *key)
 {
-    if (!object.is_object()) {
-        return kNull;
-    }
-    const auto it = object.find(key);
-    return it == object.end() ? kNull : *it;
+    return JsonFields::member(object, key);
 }
 
 ApiResponse parseResponse(const Json &body)

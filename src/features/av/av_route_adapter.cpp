@@ -125,11 +125,6 @@ bool AvRouteAdapter::holds(const QString &right) const
     return m_state->holds(right);
 }
 
-QString AvRouteAdapter::mappedReadPath(const QString &path) const
-{
-    return mappedWith(*m_state, path);
-}
-
 QCoro::Task<Json> AvRouteAdapter::rawGet(QString path, QueryParameters query) const
 {
     return rawGetWith(m_state, std::move(path), std::move(query));

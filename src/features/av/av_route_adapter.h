@@ -74,9 +74,6 @@ public:
     // Whether the named right is held now.
     bool holds(const QString &right) const;
 
-    // The av path of a list's GET path; StateError texts.unmapped + path when none is mapped.
-    QString mappedReadPath(const QString &path) const;
-
     QCoro::Task<Json> rawGet(QString path, QueryParameters query = {}) const;
     QCoro::Task<ApiResponse> get(QString path, QueryParameters query = {}) const;
     // A delete through the area's delete routes, refused without the route's right.

@@ -8,9 +8,6 @@
 #include "features/projects/desktop_project_list_controller.h"
 #include "features/projects/desktop_project_list_export.h"
 #include "features/projects/desktop_project_management_read_policy.h"
-#include "kit/forms/desktop_button.h"
-
-#include <QtWidgets/QLabel>
 
 namespace {
 
@@ -23,21 +20,6 @@ QList<QPair<QString, QString>> optionsOf(const DesktopStatusLabels &labels)
         options.append({code, label});
     }
     return options;
-}
-
-QLabel *statusText(const QString &text, const QString &name)
-{
-    auto *label = new QLabel(text);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-DesktopButton *linkButton(const QString &text, const QString &name)
-{
-    auto *button = new DesktopButton(text, DesktopButton::Variant::Text);
-    button->setObjectName(name);
-    return button;
 }
 
 bool partyKindsOf(const DesktopProjectListPageInputs &inputs)
@@ -98,29 +80,28 @@ DesktopListFilterSpec filtersOf(const DesktopProjectListPageInputs &inputs)
     };
     filters.selects = {approve, invoice, receipt};
 
-    QLabel *invoiceLoading = statusText(QStringLiteral("正在加载发票状态"),
-                                        QStringLiteral("desktop-project-list-invoice-status-loading"));
-    QLabel *receiptLoading = statusText(QStringLiteral("正在加载回款状态"),
-                                        QStringLiteral("desktop-project-list-receipt-status-loading"));
-    DesktopButton *receiptRetry = linkButton(QStringLiteral("回款状态加载失败，重试"),
-                                             QStringLiteral("desktop-project-list-receipt-status-retry"));
-    DesktopButton *invoiceRetry = linkButton(QStringLiteral("发票状态加载失败，重试"),
-                                             QStringLiteral("desktop-project-list-invoice-status-retry"));
-    receiptRetry->setOnPressed([controller] {
-        if (controller) {
-            ignoringFailure(controller->loadReceiptStatusLabels(true));
-        }
-    });
-    invoiceRetry->setOnPressed([controller] {
-        if (controller) {
-            ignoringFailure(controller->loadInvoiceStatusLabels(true));
-        }
-    });
+    // The order of the lines is the page's own: both loading texts, then the receipt and the invoice links.
     filters.notes = {
-        {invoiceLoading, [controller] { return controller && controller->isInvoiceStatusLoading(); }},
-        {receiptLoading, [controller] { return controller && controller->isReceiptStatusLoading(); }},
-        {receiptRetry, [controller] { return controller && controller->receiptStatusError().has_value(); }},
-        {invoiceRetry, [controller] { return controller && controller->invoiceStatusError().has_value(); }},
+        {QStringLiteral("正在加载发票状态"), QStringLiteral("desktop-project-list-invoice-status-loading"),
+         [controller] { return controller && controller->isInvoiceStatusLoading(); }},
+        {QStringLiteral("正在加载回款状态"), QStringLiteral("desktop-project-list-receipt-status-loading"),
+         [controller] { return controller && controller->isReceiptStatusLoading(); }},
+        {QStringLiteral("回款状态加载失败，重试"),
+         QStringLiteral("desktop-project-list-receipt-status-retry"),
+         [controller] { return controller && controller->receiptStatusError().has_value(); },
+         [controller] {
+             if (controller) {
+                 ignoringFailure(controller->loadReceiptStatusLabels(true));
+             }
+         }},
+        {QStringLiteral("发票状态加载失败，重试"),
+         QStringLiteral("desktop-project-list-invoice-status-retry"),
+         [controller] { return controller && controller->invoiceStatusError().has_value(); },
+         [controller] {
+             if (controller) {
+                 ignoringFailure(controller->loadInvoiceStatusLabels(true));
+             }
+         }},
     };
     return filters;
 }

@@ -26,6 +26,7 @@
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QTableView>
@@ -271,8 +272,20 @@ void DesktopListPage::buildFilters()
     panel->setSpacing(4);
     panel->addWidget(toolbar);
     for (const DesktopListFilterSpec::Note &note : std::as_const(filters.notes)) {
-        panel->addWidget(note.widget, 0, Qt::AlignLeft);
-        note.widget->hide();
+        QWidget *widget = nullptr;
+        if (note.action) {
+            auto *link = new DesktopButton(note.text, DesktopButton::Variant::Text);
+            link->setOnPressed(note.action);
+            widget = link;
+        } else {
+            auto *label = new QLabel(note.text);
+            label->setTextFormat(Qt::PlainText);
+            widget = label;
+        }
+        widget->setObjectName(note.objectName);
+        panel->addWidget(widget, 0, Qt::AlignLeft);
+        widget->hide();
+        m_noteWidgets.append(widget);
     }
 }
 
@@ -594,8 +607,8 @@ void DesktopListPage::rebuildFilters()
     }
     m_filterActions->searchButton()->setActive(!loading);
     m_filterActions->resetButton()->setActive(!loading);
-    for (const DesktopListFilterSpec::Note &note : spec.notes) {
-        note.widget->setVisible(note.shown());
+    for (qsizetype i = 0; i < spec.notes.size(); ++i) {
+        m_noteWidgets[i]->setVisible(spec.notes[i].shown());
     }
 }
 

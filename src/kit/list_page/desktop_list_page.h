@@ -152,6 +152,8 @@ private:
     // Widgets.
     DesktopListWorkspace *m_workspace = nullptr;
     QWidget *m_filterPanel = nullptr;
+    // One per note of the filters, in their order.
+    QList<QWidget *> m_noteWidgets;
     DesktopFilterActions *m_filterActions = nullptr;
     DesktopTimeScopeFilter *m_timeScopeFilter = nullptr;
     QList<DesktopTextFilter *> m_textFilters;

@@ -65,11 +65,14 @@ struct DesktopListFilterSpec
         int inputWidth = 160;
         int labelWidth = 68;
     };
-    // A status line under the filter bar (a dictionary loading or failed), shown while `shown` says so.
+    // A status line under the filter bar (a dictionary loading or failed), shown while `shown` says so:
+    // plain text, or a link running `action` when one is given.
     struct Note
     {
-        QWidget *widget = nullptr;
+        QString text;
+        QString objectName;
         std::function<bool()> shown;
+        std::function<void()> action = {};
     };
 
     std::optional<TimeScope> timeScope;

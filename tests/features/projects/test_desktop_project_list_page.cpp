@@ -6,6 +6,7 @@
 #include "project_list_page_world.h"
 
 #include "service/fault.h"
+#include "support/screen_artifact.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
@@ -74,6 +75,7 @@ private slots:
     void closingDetailEarlySkipsApproval();
     void exportWritesTheAppliedList();
     void cancelledExportAsksForNoPlace();
+    void dictionaryLinesFollowTheirLoads();
 };
 
 void TestDesktopProjectListPage::factoryColumnsShowStoredClient()
@@ -412,6 +414,40 @@ void TestDesktopProjectListPage::cancelledExportAsksForNoPlace()
     QVERIFY(waitUntil([&] { return !world.page->isExporting(); }));
     QCOMPARE(asked, 0);
     QVERIFY(!cancel->isVisible());
+}
+
+void TestDesktopProjectListPage::dictionaryLinesFollowTheirLoads()
+{
+    ProjectListPageWorld world;
+    for (const char *type : {"erp_invoice_status", "erp_receipt_status"}) {
+        world.fixture.service.fault("GET", std::string("/system/dict/data/type/") + type,
+                                    Fault::envelopeCode(500, "字典服务不可用"));
+    }
+    QVERIFY(world.open());
+    const auto shown = [&world](const char *name) {
+        QWidget *line = world.find<QWidget>(QString::fromLatin1(name));
+        return line && line->isVisible();
+    };
+    QVERIFY(waitUntil([&] {
+        return shown("desktop-project-list-receipt-status-retry") &&
+               shown("desktop-project-list-invoice-status-retry");
+    }));
+    QVERIFY(!shown("desktop-project-list-receipt-status-loading"));
+    QVERIFY(!shown("desktop-project-list-invoice-status-loading"));
+    QCOMPARE(world.find<DesktopButton>(QStringLiteral("desktop-project-list-receipt-status-retry"))->text(),
+             QStringLiteral("回款状态加载失败，重试"));
+    QCOMPARE(world.find<DesktopButton>(QStringLiteral("desktop-project-list-invoice-status-retry"))->text(),
+             QStringLiteral("发票状态加载失败，重试"));
+    QVERIFY(world.find<QLabel>(QStringLiteral("desktop-project-list-invoice-status-loading")));
+    QTest::qWait(50);
+    QVERIFY(saveScreenArtifact(world.page->window(), QStringLiteral("project-list-dictionaries-failed.png")));
+
+    // Each link loads its own dictionary again.
+    world.find<DesktopButton>(QStringLiteral("desktop-project-list-receipt-status-retry"))->click();
+    QVERIFY(waitUntil([&] { return !shown("desktop-project-list-receipt-status-retry"); }));
+    QVERIFY(waitUntil([&] { return !world.controller->isReceiptStatusLoading(); }));
+    QVERIFY(!world.controller->receiptStatusError());
+    QVERIFY(shown("desktop-project-list-invoice-status-retry"));
 }
 
 QTEST_MAIN(TestDesktopProjectListPage)
