@@ -13,15 +13,6 @@ namespace {
 
 const QString projectBusinessKey = QStringLiteral("project");
 
-QList<QPair<QString, QString>> optionsOf(const DesktopStatusLabels &labels)
-{
-    QList<QPair<QString, QString>> options;
-    for (const auto &[code, label] : labels) {
-        options.append({code, label});
-    }
-    return options;
-}
-
 bool partyKindsOf(const DesktopProjectListPageInputs &inputs)
 {
     return inputs.readPolicy && inputs.readPolicy->partyKinds;
@@ -63,7 +54,7 @@ DesktopListFilterSpec filtersOf(const DesktopProjectListPageInputs &inputs)
     invoice.label = QStringLiteral("发票状态");
     invoice.objectName = QStringLiteral("desktop-project-list-invoice-status");
     invoice.dynamicOptions = [controller] {
-        return controller ? optionsOf(controller->invoiceStatusLabels()) : QList<QPair<QString, QString>>();
+        return controller ? controller->invoiceStatusLabels() : DesktopStatusLabels();
     };
     invoice.available = [controller] {
         return controller && !controller->isInvoiceStatusLoading() && !controller->invoiceStatusError();
@@ -73,7 +64,7 @@ DesktopListFilterSpec filtersOf(const DesktopProjectListPageInputs &inputs)
     receipt.label = QStringLiteral("回款状态");
     receipt.objectName = QStringLiteral("desktop-project-list-receipt-status");
     receipt.dynamicOptions = [controller] {
-        return controller ? optionsOf(controller->receiptStatusLabels()) : QList<QPair<QString, QString>>();
+        return controller ? controller->receiptStatusLabels() : DesktopStatusLabels();
     };
     receipt.available = [controller] {
         return controller && !controller->isReceiptStatusLoading() && !controller->receiptStatusError();
