@@ -52,8 +52,8 @@ ApiOperations ApiOperations::of(ApiClient &client, std::optional<ManagementDomai
     return operationsOver(std::move(source), std::move(scope));
 }
 
-ApiOperations ApiOperations::management()
+ApiOperations ApiOperations::management(std::optional<ManagementDomainScope> scope)
 {
     ClientSource source = []() -> ApiClient & { return ApiClient::forRealm(SessionRealm::management); };
-    return operationsOver(std::move(source), std::nullopt);
+    return operationsOver(std::move(source), std::move(scope));
 }

@@ -39,6 +39,7 @@ struct ApiOperations
     // The operations of a client, bound to the scope when one is given. Fails with a StateError when
     // called after the client is gone.
     static ApiOperations of(ApiClient &client, std::optional<ManagementDomainScope> scope = std::nullopt);
-    // The management realm's client, read at the moment of each call, without a bound scope.
-    static ApiOperations management();
+    // The management realm's client, read at the moment of each call, bound to the scope when one
+    // is given.
+    static ApiOperations management(std::optional<ManagementDomainScope> scope = std::nullopt);
 };

@@ -1,15 +1,5 @@
 #include "features/approvals/desktop_approval_detail_controller.h"
 
-ApprovalDetailEntry ApprovalDetailEntry::business(QString id, QString businessKey, bool allowsComments)
-{
-    ApprovalDetailEntry entry;
-    entry.kind = Kind::business;
-    entry.id = std::move(id);
-    entry.businessKey = std::move(businessKey);
-    entry.allowsComments = allowsComments;
-    return entry;
-}
-
 bool DesktopApprovalCommentGateway::isAvailable() const
 {
     return false;

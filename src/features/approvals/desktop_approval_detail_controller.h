@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/change_notifier.h"
+#include "features/approvals/todo/models/approval_detail_entry.h"
 #include "kit/timeline/desktop_workflow_timeline_node.h"
 
 #include <QCoro/QCoroTask>
@@ -10,26 +11,6 @@
 
 #include <memory>
 #include <optional>
-
-// What an approval detail opens: an inbox task, a workflow instance or a business record.
-struct ApprovalDetailEntry
-{
-    enum class Kind
-    {
-        task,
-        instance,
-        business
-    };
-
-    Kind kind = Kind::business;
-    QString id;
-    QString businessKey;
-    bool allowsComments = true;
-
-    static ApprovalDetailEntry business(QString id, QString businessKey, bool allowsComments = true);
-
-    friend bool operator==(const ApprovalDetailEntry &, const ApprovalDetailEntry &) = default;
-};
 
 // One comment on a workflow.
 struct DesktopApprovalComment

@@ -1,6 +1,10 @@
 #include "features/approvals/shell/desktop_approvals_shell_feature.h"
 
+#include "core/async/ignoring_failure.h"
+#include "core/net/api_operations.h"
+#include "features/approvals/desktop/desktop_approval_inbox_controller.h"
 #include "features/approvals/desktop_approval_detail_controller.h"
+#include "features/approvals/todo/todo_controller.h"
 #include "features/desktop_features.h"
 #include "shell/main/desktop_destination_pages.h"
 #include "shell/main/desktop_shell_state.h"
@@ -10,7 +14,19 @@ DesktopApprovalsShellFeature::DesktopApprovalsShellFeature(DesktopShellState &st
     : m_state(&state)
     , m_approvalDetail(new DesktopApprovalDetailController(this))
 {
+    // The task lists read under the shell's own scope, so a reply for an earlier sign-in is refused.
+    const ManagementDomainScope scope = state.scope();
+    auto repository = std::make_shared<const TodoRepository>(
+        TodoApi(ApiOperations::management(scope), scope.businessDomain()));
+    m_inbox = new DesktopApprovalInboxController(new TodoController(repository), this);
     connect(m_approvalDetail, &ChangeNotifier::changed, &state, &DesktopShellState::featureChanged);
+    connect(m_inbox, &ChangeNotifier::changed, &state, &DesktopShellState::featureChanged);
+    QPointer<DesktopApprovalInboxController> inbox = m_inbox;
+    m_approvalListLoader = [inbox](const QString &key) {
+        if (inbox) {
+            ignoringFailure(inbox->load(key));
+        }
+    };
 }
 
 DesktopApprovalsShellFeature::~DesktopApprovalsShellFeature()
@@ -38,7 +54,9 @@ void DesktopApprovalsShellFeature::dispose()
     }
     m_disposed = true;
     disconnect(m_approvalDetail, nullptr, nullptr, nullptr);
+    disconnect(m_inbox, nullptr, nullptr, nullptr);
     m_approvalDetail->dispose();
+    m_inbox->dispose();
 }
 
 QString DesktopApprovalsShellFeature::approvalKeyOf(const QString &entryId)

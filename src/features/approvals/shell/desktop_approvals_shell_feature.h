@@ -8,11 +8,12 @@
 #include <functional>
 
 class DesktopApprovalDetailController;
+class DesktopApprovalInboxController;
 class DesktopShellState;
 
-// The approval objects one shell shares between its pages: the approval detail that list pages show
-// in their detail dialogs, and which list of the task section the inbox shows. Until the approval
-// inbox exists the detail is the controller with nothing loaded and no list loads.
+// The approval objects one shell shares between its pages: the approval inbox with its four task
+// lists, the approval detail that list pages show in their detail dialogs, and which list of the
+// task section the inbox shows.
 class DesktopApprovalsShellFeature final : public DesktopShellFeature
 {
     Q_OBJECT
@@ -31,12 +32,13 @@ public:
     void accessChanged() override;
 
     DesktopApprovalDetailController *approvalDetail() const { return m_approvalDetail; }
+    DesktopApprovalInboxController *inbox() const { return m_inbox; }
 
     // The approval list an entry of the task section shows.
     static QString approvalKeyOf(const QString &entryId);
     // The list the inbox shows: the one of the task entry last brought to the front.
     const QString &approvalTab() const { return m_approvalTab; }
-    // Loads the approval list of a key and restores its selection; empty until the inbox exists.
+    // Loads the approval list of a key; the inbox's first load unless replaced.
     void setApprovalListLoader(std::function<void(const QString &key)> loader);
 
 private:
@@ -44,6 +46,7 @@ private:
 
     QPointer<DesktopShellState> m_state;
     DesktopApprovalDetailController *m_approvalDetail;
+    DesktopApprovalInboxController *m_inbox;
     QString m_approvalTab = QStringLiteral("wait");
     std::function<void(const QString &key)> m_approvalListLoader;
     bool m_waitingTasksAccessible = false;

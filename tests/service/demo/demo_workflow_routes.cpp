@@ -1,0 +1,496 @@
+#include "demo_routes.h"
+
+#include "service/workflow_routes.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace {
+
+using OrderedJson = nlohmann::ordered_json;
+
+// Both domains share the workflow paths, so the approvals answered depend on who signed in: a token
+// belongs to the account that was signed in when it was first seen.
+class DemoWorkflowAccounts final
+{
+public:
+    DemoWorkflowAccounts(std::shared_ptr<AuthRoutesState> auth, std::shared_ptr<WorkflowRoutesState> factory,
+                         std::shared_ptr<WorkflowRoutesState> av)
+        : m_auth(std::move(auth))
+        , m_factory(std::move(factory))
+        , m_av(std::move(av))
+    {}
+
+    std::shared_ptr<WorkflowRoutesState> stateFor(const ServiceRequest &request)
+    {
+        std::string token = request.header("Authorization").value_or(std::string());
+        if (token.rfind("Bearer ", 0) == 0) {
+            token = token.substr(7);
+        }
+        std::lock_guard lock(m_mutex);
+        auto known = m_avByToken.find(token);
+        if (known == m_avByToken.end()) {
+            const bool av = m_auth->config().businessType == OrderedJson("av");
+            if (token.empty()) {
+                return av ? m_av : m_factory;
+            }
+            known = m_avByToken.emplace(token, av).first;
+        }
+        return known->second ? m_av : m_factory;
+    }
+
+private:
+    std::shared_ptr<AuthRoutesState> m_auth;
+    std::shared_ptr<WorkflowRoutesState> m_factory;
+    std::shared_ptr<WorkflowRoutesState> m_av;
+    std::mutex m_mutex;
+    std::map<std::string, bool> m_avByToken;
+};
+
+OrderedJson dictEntry(const char *label, const char *value, int sort)
+{
+    return {{"dictCode", sort}, {"dictSort", sort}, {"dictLabel", label}, {"dictValue", value}};
+}
+
+// The dictionaries the approval details name their codes with.
+std::map<std::string, OrderedJson> approvalDictionaries()
+{
+    return {
+        {"erp_bill_status",
+         OrderedJson::array({dictEntry("草稿", "draft", 1), dictEntry("已提交", "submitted", 2),
+                             dictEntry("审批中", "pending", 3), dictEntry("已完成", "completed", 4),
+                             dictEntry("已作废", "voided", 5)})},
+        {"erp_approve_status",
+         OrderedJson::array({dictEntry("未提交", "not_submitted", 1), dictEntry("审批中", "pending", 2),
+                             dictEntry("已通过", "approved", 3), dictEntry("已驳回", "rejected", 4)})},
+        {"erp_project_status",
+         OrderedJson::array({dictEntry("进行中", "processing", 1), dictEntry("已结算", "settled", 2),
+                             dictEntry("已关闭", "closed", 3)})},
+        {"erp_project_payment_stage",
+         OrderedJson::array({dictEntry("预付款", "advance", 1), dictEntry("进度款", "progress", 2),
+                             dictEntry("尾款", "final", 3)})},
+        {"erp_material_operation_type",
+         OrderedJson::array({dictEntry("入库", "inbound", 1), dictEntry("出库", "outbound", 2)})},
+        {"erp_invoice_apply_type",
+         OrderedJson::array({dictEntry("项目开票", "project", 1), dictEntry("其他开票", "other", 2)})},
+        {"erp_report_scene_type", OrderedJson::array({dictEntry("工人打卡", "worker_clock", 1),
+                                                      dictEntry("班组报工", "team_report", 2)})},
+        {"erp_employment_type",
+         OrderedJson::array({dictEntry("点工", "daily", 1), dictEntry("包工", "contract", 2)})},
+        {"erp_skill_level",
+         OrderedJson::array({dictEntry("初级", "junior", 1), dictEntry("中级", "middle", 2),
+                             dictEntry("高级", "senior", 3)})},
+        {"erp_price_work_type",
+         OrderedJson::array({dictEntry("焊工", "welder", 1), dictEntry("安装工", "fitter", 2),
+                             dictEntry("调试工程师", "tuner", 3)})},
+    };
+}
+
+WorkflowFlow avFlow(const char *businessId, const char *flowCode, const char *type, const char *flowName)
+{
+    WorkflowFlow flow;
+    flow.businessId = businessId;
+    flow.instanceId = std::string("28610000000") + businessId;
+    flow.taskId = std::string("28611000000") + businessId;
+    flow.flowCode = flowCode;
+    flow.type = type;
+    flow.flowName = flowName;
+    return flow;
+}
+
+// The av tenant's approvals: flow codes of its own that the business directory does not know, so
+// the rows name their type; digit-only ids whose records answer under "/av/".
+WorkflowSeed demoAvWorkflowSeed()
+{
+    WorkflowSeed seed;
+    seed.nextId = 2862000000000000001;
+    seed.users = {
+        {{"userId", 1}, {"userName", "demo-av"}, {"nickName", "演示管理员"}, {"deptName", "工程部"}},
+        {{"userId", 12}, {"userName", "zhoumin"}, {"nickName", "周敏"}, {"deptName", "工程部"}},
+        {{"userId", 13}, {"userName", "huangtao"}, {"nickName", "黄涛"}, {"deptName", "财务部"}},
+        {{"userId", 14}, {"userName", "wujing"}, {"nickName", "吴静"}, {"deptName", "商务部"}}};
+    const auto add = [&seed](const WorkflowFlow &flow) { addWorkflowFlow(seed, flow); };
+
+    {
+        WorkflowFlow f = avFlow("8101", "av_project_payment", "project_payment", "项目付款审批");
+        f.applicantId = "12";
+        f.applicantName = "周敏";
+        f.createTime = "2026-12-10 09:30:00";
+        f.card = workflowCard(
+            "项目付款-项目 2002", "周敏", f.createTime, "项目付款", f.flowCode,
+            {{"项目名称", "项目 2002"}, {"收款人", "深圳声联音响科技有限公司"}, {"付款金额", 1200.0}});
+        f.wait = true;
+        add(f);
+    }
+    {
+        WorkflowFlow f = avFlow("8201", "av_cost_entry", "project_cost_entry", "成本录入审批");
+        f.applicantId = "14";
+        f.applicantName = "吴静";
+        f.createTime = "2026-12-09 17:10:00";
+        f.card = workflowCard("项目成本录入-项目 2004", "吴静", f.createTime, "项目成本录入", f.flowCode,
+                              {{"项目名称", "项目 2004"}, {"成本类型", "设备租赁"}, {"成本金额", "6800.00"}});
+        f.wait = true;
+        add(f);
+    }
+    {
+        WorkflowFlow f =
+            avFlow("8901", "av_performance_payment", "worker_performance_payment", "绩效付款审批");
+        f.nodeName = "财务审批";
+        f.applicantId = "13";
+        f.applicantName = "黄涛";
+        f.createTime = "2026-12-08 11:25:00";
+        f.card = workflowCard(
+            "绩效批量付款-2026年11月", "黄涛", f.createTime, "绩效付款", f.flowCode,
+            {{"业务名称", "2026年11月项目绩效"}, {"人员摘要", "周敏、吴静"}, {"合计金额", "5400.00"}});
+        f.wait = true;
+        add(f);
+    }
+    {
+        WorkflowFlow f = avFlow("8801", "av_invoice_apply", "invoice_apply", "发票申请审批");
+        f.createTime = "2026-12-10 08:45:00";
+        f.card = workflowCard("发票申请-同行公司 5", "演示管理员", f.createTime, "发票申请", f.flowCode,
+                              {{"开票抬头", "同行公司 5"}, {"开票金额", "36000.00"}});
+        f.mine = "draft";
+        add(f);
+    }
+    {
+        WorkflowFlow f = avFlow("2003", "av_project_add", "project", "项目立项审批");
+        f.businessKey = "project";
+        f.nodeName = "总经理审批";
+        f.approverName = "黄涛";
+        f.createTime = "2026-12-09 14:00:00";
+        f.card = workflowCard(
+            "项目立项-项目 2003", "演示管理员", f.createTime, "项目立项", f.flowCode,
+            {{"项目名称", "项目 2003"}, {"客户名称", "同行公司 2"}, {"初始立项金额", "10002.00"}});
+        f.mine = "waiting";
+        add(f);
+    }
+    {
+        WorkflowFlow f = avFlow("8401", "av_admin_payment", "admin_payment", "综合付款审批");
+        f.nodeName = "财务审批";
+        f.approverName = "黄涛";
+        f.createTime = "2026-12-08 09:05:00";
+        f.card = workflowCard(
+            "综合付款-租赁费", "演示管理员", f.createTime, "综合付款", f.flowCode,
+            {{"费用类型", "租赁费"}, {"收款人", "广州光影舞台设备有限公司"}, {"付款金额", "9800.00"}});
+        f.mine = "waiting";
+        add(f);
+    }
+    {
+        WorkflowFlow f = avFlow("8301", "av_reimbursement", "reimbursement", "报销审批");
+        f.approverName = "黄涛";
+        f.createTime = "2026-12-05 20:15:00";
+        f.updateTime = "2026-12-06 09:40:00";
+        f.card = workflowCard("报销申请-演示管理员", "演示管理员", f.createTime, "报销申请", f.flowCode,
+                              {{"报销人", "演示管理员"}, {"报销金额", "1350.00"}, {"报销类型", "项目报销"}});
+        f.mine = "back";
+        add(f);
+    }
+    {
+        WorkflowFlow f = avFlow("8501", "av_material_outbound", "material_issue", "出库申请");
+        f.formPath = "/warehouse-out/form";
+        f.nodeName = "仓库管理员审批";
+        f.applicantId = "12";
+        f.applicantName = "周敏";
+        f.createTime = "2026-12-04 10:20:00";
+        f.updateTime = "2026-12-04 11:00:00";
+        f.card =
+            workflowCard("出库申请-项目 2002", "周敏", f.createTime, "出入库申请", f.flowCode,
+                         {{"项目名称", "项目 2002"}, {"物料", "线阵音箱 LA-12"}, {"总金额", "24000.00"}});
+        f.done = true;
+        add(f);
+    }
+    {
+        WorkflowFlow f = avFlow("8701", "av_production_report", "production_report", "用工核算审批");
+        f.applicantId = "12";
+        f.applicantName = "周敏";
+        f.createTime = "2026-12-03 18:00:00";
+        f.updateTime = "2026-12-04 08:30:00";
+        f.card = workflowCard("用工核算-项目 2001", "周敏", f.createTime, "用工核算", f.flowCode,
+                              {{"项目名称", "项目 2001"}, {"人员", "马超"}, {"合计金额", "880.00"}});
+        f.done = true;
+        add(f);
+    }
+    {
+        WorkflowFlow f = avFlow("8601", "av_project_settlement", "project_settlement", "项目结算审批");
+        f.nodeName = "总经理审批";
+        f.applicantId = "14";
+        f.applicantName = "吴静";
+        f.approverName = "黄涛";
+        f.createTime = "2026-12-02 15:30:00";
+        f.updateTime = "2026-12-03 10:10:00";
+        f.card = workflowCard("项目结算-项目 2005", "吴静", f.createTime, "项目结算", f.flowCode,
+                              {{"项目名称", "项目 2005"}, {"结算金额", "48000.00"}});
+        f.copy = true;
+        add(f);
+    }
+    {
+        WorkflowFlow f = avFlow("9001", "av_inventory_consume", "inventory_ledger", "库存消耗审批");
+        f.nodeName = "仓库管理员审批";
+        f.applicantId = "12";
+        f.applicantName = "周敏";
+        f.approverName = "吴静";
+        f.createTime = "2026-12-01 16:40:00";
+        f.card = workflowCard(
+            "库存消耗-无线话筒电池", "周敏", f.createTime, "库存消耗", f.flowCode,
+            {{"物料名称", "无线话筒电池"}, {"数量", "40"}, {"单位", "节"}, {"操作类型", "outbound"}});
+        f.copy = true;
+        add(f);
+    }
+
+    seed.comments["8101"] = OrderedJson::array({{{"commentId", "2862100000000000001"},
+                                                 {"businessId", "8101"},
+                                                 {"taskId", nullptr},
+                                                 {"content", "请确认设备已到场后再付款。"},
+                                                 {"attachmentIds", "2862200000000000001"},
+                                                 {"revoked", false},
+                                                 {"createBy", "13"},
+                                                 {"createByName", "黄涛"},
+                                                 {"createTime", "2026-12-10 09:52:00"},
+                                                 {"canRevoke", false}}});
+    seed.ossFiles = {{{"ossId", "2862200000000000001"},
+                      {"fileName", "2862200000000000001_到货签收单.pdf"},
+                      {"originalName", "到货签收单.pdf"},
+                      {"fileSuffix", ".pdf"},
+                      {"url", "https://oss.example.com/files/2862200000000000001.pdf"}}};
+
+    auto &records = seed.records;
+    records["/av/project/payment/8101"] = {{"paymentId", 8101},
+                                           {"billNo", "AVFK202612-0012"},
+                                           {"projectId", 2002},
+                                           {"projectNameSnapshot", "项目 2002"},
+                                           {"clientNameSnapshot", "客户公司 1"},
+                                           {"clientPrincipalSnapshot", "负责人 1"},
+                                           {"projectManagerNameSnapshot", "经理 1"},
+                                           {"createByName", "周敏"},
+                                           {"submitDate", "2026-12-10 09:30:00"},
+                                           {"deptName", "工程部"},
+                                           {"paymentAmount", 1200.0},
+                                           {"paymentMethod", "bank_transfer"},
+                                           {"paymentStage", "advance"},
+                                           {"supplierName", "深圳声联音响科技有限公司"},
+                                           {"payeeName", "深圳声联音响科技有限公司"},
+                                           {"bankName", "平安银行深圳分行"},
+                                           {"bankAccount", "15000098765432"},
+                                           {"invoiceStatus", "issued"},
+                                           {"invoiceType", "special"},
+                                           {"taxRate", "13"},
+                                           {"status", "submitted"},
+                                           {"approveStatus", "pending"},
+                                           {"paymentStatus", "unpaid"},
+                                           {"attachmentUrl", "2862200000000000001"},
+                                           {"remark", "音响设备租赁预付款"},
+                                           {"createTime", "2026-12-10 09:30:00"}};
+    records["/av/project/cost-entry/8201"] = {{"costEntryId", "8201"},
+                                              {"projectId", 2004},
+                                              {"projectNameSnapshot", "项目 2004"},
+                                              {"clientNameSnapshot", "客户公司 3"},
+                                              {"clientPrincipalSnapshot", "负责人 3"},
+                                              {"projectManagerNameSnapshot", "经理 3"},
+                                              {"costType", "equipment_rent"},
+                                              {"costTypeName", "设备租赁"},
+                                              {"costAmount", "6800.00"},
+                                              {"costDate", "2026-12-09"},
+                                              {"entryType", "payment"},
+                                              {"paymentMethod", "bank_transfer"},
+                                              {"supplierName", "广州光影舞台设备有限公司"},
+                                              {"payeeName", "广州光影舞台设备有限公司"},
+                                              {"bankName", "招商银行广州分行"},
+                                              {"bankAccount", "6214850200112233"},
+                                              {"paymentStatus", "unpaid"},
+                                              {"status", "submitted"},
+                                              {"approveStatus", "pending"},
+                                              {"createByName", "吴静"},
+                                              {"remark", "灯光设备三天租期"},
+                                              {"attachmentUrl", ""},
+                                              {"createTime", "2026-12-09 17:10:00"}};
+    records["/av/finance/batch-payment/8901"] = {
+        {"paymentApplyId", "8901"},
+        {"billNo", "AVPL202612-0002"},
+        {"businessType", "performance"},
+        {"businessName", "2026年11月项目绩效"},
+        {"payeeNames", "周敏、吴静"},
+        {"projectNames", "项目 2001、项目 2002"},
+        {"totalAmount", "5400.00"},
+        {"itemCount", 2},
+        {"status", "submitted"},
+        {"approveStatus", "pending"},
+        {"remark", nullptr},
+        {"createTime", "2026-12-08 11:25:00"},
+        {"detailList", OrderedJson::array({{{"userName", "周敏"},
+                                            {"projectNameSnapshot", "项目 2001"},
+                                            {"amount", "3000.00"},
+                                            {"businessDate", "2026-11-30"}},
+                                           {{"userName", "吴静"},
+                                            {"projectNameSnapshot", "项目 2002"},
+                                            {"amount", 2400.0},
+                                            {"businessDate", "2026-11-30"},
+                                            {"remark", "含项目奖励"}}})}};
+    records["/av/admin/payment/8401"] = {{"paymentId", "8401"},
+                                         {"createByName", "演示管理员"},
+                                         {"feeType", "rent"},
+                                         {"paymentAmount", "9800.00"},
+                                         {"paymentMethod", "bank_transfer"},
+                                         {"supplierName", "广州光影舞台设备有限公司"},
+                                         {"payeeName", "广州光影舞台设备有限公司"},
+                                         {"bankName", "招商银行广州分行"},
+                                         {"bankAccount", "6214850200112233"},
+                                         {"invoiceStatus", "unissued"},
+                                         {"invoiceType", "normal"},
+                                         {"taxRate", "6"},
+                                         {"status", "submitted"},
+                                         {"approveStatus", "pending"},
+                                         {"paymentStatus", "unpaid"},
+                                         {"attachmentUrl", ""},
+                                         {"remark", "仓库场地十二月租金"},
+                                         {"createTime", "2026-12-08 09:05:00"}};
+    records["/av/reimbursement/8301"] = {{"reimbursementId", 8301},
+                                         {"reimbursementType", "project"},
+                                         {"projectId", 2003},
+                                         {"projectNameSnapshot", "项目 2003"},
+                                         {"clientNameSnapshot", "客户公司 2"},
+                                         {"clientPrincipalSnapshot", "负责人 2"},
+                                         {"projectManagerNameSnapshot", "经理 2"},
+                                         {"reimbursementUserName", "演示管理员"},
+                                         {"reimbursementDate", "2026-12-05"},
+                                         {"loanAmount", "500.00"},
+                                         {"actualExpense", "1850.00"},
+                                         {"reimbursementAmount", "1350.00"},
+                                         {"invoiceStatus", "issued"},
+                                         {"invoiceType", "normal"},
+                                         {"taxRate", "3"},
+                                         {"status", "submitted"},
+                                         {"approveStatus", "rejected"},
+                                         {"paymentStatus", "unpaid"},
+                                         {"attachmentUrl", ""},
+                                         {"remark", "现场布线差旅"},
+                                         {"createTime", "2026-12-05 20:15:00"}};
+    records["/av/finance/invoice/8801"] = {{"invoiceApplyId", "8801"},
+                                           {"createByName", "演示管理员"},
+                                           {"applyType", "project"},
+                                           {"invoiceTitle", "同行公司 5"},
+                                           {"taxNo", "91440300MA5F000005"},
+                                           {"bankName", "中国银行深圳分行"},
+                                           {"bankAccount", "7580 0000 1234 5678"},
+                                           {"phone", "0755-86001234"},
+                                           {"invoiceAmount", "36000.00"},
+                                           {"approveStatus", "not_submitted"},
+                                           {"remark", "演出季音响系统集成"},
+                                           {"items", OrderedJson::array({{{"invoiceItem", "音响系统集成服务"},
+                                                                          {"invoiceAmount", "36000.00"},
+                                                                          {"invoiceType", "special"},
+                                                                          {"invoiceStage", "final"},
+                                                                          {"taxRate", "6"},
+                                                                          {"remark", nullptr}}})}};
+    records["/av/production/material-issue/8501"] = {
+        {"issueId", "8501"},
+        {"projectId", 2002},
+        {"createByName", "周敏"},
+        {"projectNameSnapshot", "项目 2002"},
+        {"clientNameSnapshot", "客户公司 1"},
+        {"clientPrincipalSnapshot", "负责人 1"},
+        {"projectManagerNameSnapshot", "经理 1"},
+        {"operationType", "outbound"},
+        {"deptName", "工程部"},
+        {"totalAmount", "24000.00"},
+        {"createTime", "2026-12-04 10:20:00"},
+        {"status", "completed"},
+        {"approveStatus", "approved"},
+        {"remark", nullptr},
+        {"items", OrderedJson::array({{{"materialName", "线阵音箱 LA-12"},
+                                       {"materialType", "main"},
+                                       {"unitName", "只"},
+                                       {"quantity", 8},
+                                       {"unitPrice", "3000.00"},
+                                       {"totalAmount", "24000.00"},
+                                       {"remark", "演出结束后回库"}}})}};
+    records["/av/production/report/8701"] = {{"reportId", "8701"},
+                                             {"createByName", "周敏"},
+                                             {"projectId", 2001},
+                                             {"projectNameSnapshot", "项目 2001"},
+                                             {"clientNameSnapshot", "客户公司 0"},
+                                             {"clientPrincipalSnapshot", "负责人 0"},
+                                             {"projectManagerNameSnapshot", "经理 0"},
+                                             {"reportDate", "2026-12-03"},
+                                             {"sceneType", "team_report"},
+                                             {"totalSalaryAmount", "880.00"},
+                                             {"status", "completed"},
+                                             {"approveStatus", "approved"},
+                                             {"remark", nullptr},
+                                             {"items", OrderedJson::array({{{"userName", "马超"},
+                                                                            {"workType", "tuner"},
+                                                                            {"employmentType", "daily"},
+                                                                            {"skillLevel", "senior"},
+                                                                            {"normalShiftCount", 1},
+                                                                            {"normalUnitPrice", "800.00"},
+                                                                            {"overtimeShiftCount", 0},
+                                                                            {"overtimeHours", 2},
+                                                                            {"overtimeUnitPrice", "40.00"},
+                                                                            {"workHours", 10},
+                                                                            {"salaryAmount", "880.00"},
+                                                                            {"remark", "彩排调音"}}})}};
+    records["/av/project/settlement/8601"] = {
+        {"settlementId", "8601"},
+        {"projectId", 2005},
+        {"projectNameSnapshot", "项目 2005"},
+        {"clientNameSnapshot", "客户公司 4"},
+        {"clientPrincipalSnapshot", "负责人 4"},
+        {"projectManagerNameSnapshot", "经理 4"},
+        {"settlementDate", "2026-12-02"},
+        {"finalReceivableAmount", "48000.00"},
+        {"totalCostAmount", "31250.00"},
+        {"laborCost", "12000.00"},
+        {"materialCost", "15250.00"},
+        {"paymentAmount", "3000.00"},
+        {"reimbursementAmount", "1000.00"},
+        {"otherCost", "0.00"},
+        {"costEntryAmount", "0.00"},
+        {"allocatedCost", "0.00"},
+        {"profitAmount", "16750.00"},
+        {"bonusRate", "8"},
+        {"bonusAmount", "1340.00"},
+        {"bonusItems", OrderedJson::array({{{"userName", "吴静"}, {"bonusAmount", "1340.00"}}})},
+        {"status", "completed"},
+        {"approveStatus", "approved"},
+        {"laborAttachmentUrl", ""},
+        {"materialAttachmentUrl", ""},
+        {"otherAttachmentUrl", ""},
+        {"remark", nullptr},
+        {"createTime", "2026-12-02 15:30:00"}};
+    records["/av/purchase/inventory/9001"] = {{"ledgerId", "9001"},
+                                              {"operationType", "outbound"},
+                                              {"materialName", "无线话筒电池"},
+                                              {"materialType", "consumable"},
+                                              {"unitName", "节"},
+                                              {"quantity", 40},
+                                              {"currentStock", 160},
+                                              {"unitPrice", "2.50"},
+                                              {"totalAmount", "100.00"},
+                                              {"projectId", 2001},
+                                              {"projectNameSnapshot", "项目 2001"},
+                                              {"status", "completed"},
+                                              {"approveStatus", "approved"},
+                                              {"createByName", "周敏"},
+                                              {"remark", nullptr},
+                                              {"createTime", "2026-12-01 16:40:00"}};
+    return seed;
+}
+
+// The approvals of each demo account, with the records their details read.
+const DemoRouteRegistration registration("workflow", [](DemoContext &context) {
+    context.tenant->change([](TenantSeed &seed) {
+        for (auto &[type, entries] : approvalDictionaries()) {
+            seed.dictionaries.emplace(type, entries);
+        }
+    });
+    auto accounts = std::make_shared<DemoWorkflowAccounts>(
+        context.auth, std::make_shared<WorkflowRoutesState>(sampleWorkflowSeed()),
+        std::make_shared<WorkflowRoutesState>(demoAvWorkflowSeed()));
+    installWorkflowRoutesPerRequest(
+        context.service, [accounts](const ServiceRequest &request) { return accounts->stateFor(request); },
+        context.prefix);
+});
+
+} // namespace
