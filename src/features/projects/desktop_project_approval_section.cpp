@@ -1,13 +1,14 @@
 #include "features/projects/desktop_project_approval_section.h"
 
 #include "core/async/ignoring_failure.h"
-#include "features/approvals/desktop_approval_detail_controller.h"
+#include "features/approvals/desktop/desktop_approval_detail_controller.h"
 #include "kit/forms/desktop_button.h"
 #include "kit/forms/desktop_text_input.h"
 #include "kit/style/desktop_palette.h"
 #include "kit/timeline/desktop_workflow_time.h"
 #include "kit/timeline/desktop_workflow_timeline_header.h"
 #include "kit/timeline/desktop_workflow_timeline_item.h"
+#include "kit/timeline/desktop_workflow_timeline_node.h"
 
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
@@ -61,6 +62,32 @@ DesktopWorkflowTimelineItem::Look lookOf(DesktopWorkflowTimelineNode::Status sta
     return look;
 }
 
+// A history record as the timeline's step.
+DesktopWorkflowTimelineNode nodeOf(const DesktopApprovalWorkflowRecord &record)
+{
+    DesktopWorkflowTimelineNode node;
+    node.title = record.nodeName;
+    node.actor = record.personName;
+    node.actor.replace(QLatin1Char(','), QStringLiteral("、"));
+    node.time = record.time;
+    node.comment = record.comment.value_or(QString());
+    switch (record.status) {
+    case ApprovalStatus::rejected:
+        node.status = DesktopWorkflowTimelineNode::Status::Rejected;
+        break;
+    case ApprovalStatus::waiting:
+        node.status = DesktopWorkflowTimelineNode::Status::Current;
+        break;
+    case ApprovalStatus::unknown:
+        node.status = DesktopWorkflowTimelineNode::Status::Waiting;
+        break;
+    default:
+        node.status = DesktopWorkflowTimelineNode::Status::Done;
+        break;
+    }
+    return node;
+}
+
 } // namespace
 
 DesktopProjectApprovalSection::DesktopProjectApprovalSection(DesktopApprovalDetailController *controller,
@@ -88,9 +115,6 @@ DesktopProjectApprovalSection::DesktopProjectApprovalSection(DesktopApprovalDeta
     layout->addLayout(m_bodyLayout);
     if (m_controller) {
         connect(m_controller, &ChangeNotifier::changed, this, &DesktopProjectApprovalSection::sync);
-        if (DesktopApprovalCommentGateway *gateway = m_controller->comments()) {
-            connect(gateway, &ChangeNotifier::changed, this, &DesktopProjectApprovalSection::sync);
-        }
     }
     sync();
 }
@@ -102,7 +126,7 @@ void DesktopProjectApprovalSection::sync()
     }
     State next = State::Nothing;
     if (m_controller) {
-        const bool detail = m_controller->hasDetail();
+        const bool detail = m_controller->detail().has_value();
         if (m_controller->isLoading() && !detail) {
             next = State::Loading;
         } else if (!detail && m_controller->error()) {
@@ -182,7 +206,12 @@ QWidget *DesktopProjectApprovalSection::buildTimeline()
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    const QList<DesktopWorkflowTimelineNode> nodes = m_controller->workflowHistory();
+    QList<DesktopWorkflowTimelineNode> nodes;
+    const std::optional<DesktopApprovalDetail> detail = m_controller->detail();
+    for (const DesktopApprovalWorkflowRecord &record :
+         detail ? detail->records : QList<DesktopApprovalWorkflowRecord>()) {
+        nodes.append(nodeOf(record));
+    }
     for (qsizetype i = 0; i < nodes.size(); ++i) {
         const DesktopWorkflowTimelineNode &node = nodes.at(i);
         auto *content = new QWidget;
@@ -201,8 +230,7 @@ QWidget *DesktopProjectApprovalSection::buildTimeline()
                                                           lookOf(node.status, i + 1 == nodes.size()),
                                                           content));
     }
-    DesktopApprovalCommentGateway *gateway = m_controller->comments();
-    if (gateway && gateway->isAvailable()) {
+    if (m_controller->comments().isAvailable()) {
         layout->addWidget(buildComments());
     }
     return box;
@@ -210,8 +238,8 @@ QWidget *DesktopProjectApprovalSection::buildTimeline()
 
 QWidget *DesktopProjectApprovalSection::buildComments()
 {
-    DesktopApprovalCommentGateway *gateway = m_controller->comments();
-    QPointer<DesktopApprovalCommentGateway> guarded(gateway);
+    DesktopApprovalCommentGateway *gateway = &m_controller->comments();
+    QPointer<DesktopApprovalDetailController> guarded(m_controller);
     auto *box = new QWidget;
     box->setObjectName(QStringLiteral("desktop-project-approval-comments"));
     auto *layout = new QVBoxLayout(box);
@@ -220,17 +248,18 @@ QWidget *DesktopProjectApprovalSection::buildComments()
         auto *line = new QWidget;
         auto *lineLayout = new QHBoxLayout(line);
         lineLayout->setContentsMargins(0, 0, 0, 0);
-        lineLayout->addWidget(plainLabel(comment.author + QStringLiteral("  ") +
-                                         formatDesktopWorkflowTime(comment.time) + QStringLiteral("\n") +
-                                         comment.text),
-                              1);
-        if (comment.revocable) {
+        lineLayout->addWidget(
+            plainLabel(comment.authorName + QStringLiteral("  ") +
+                       formatDesktopWorkflowTime(comment.createTime) + QStringLiteral("\n") +
+                       (comment.revoked ? QStringLiteral("该评论已撤回") : comment.content)),
+            1);
+        if (comment.canRevoke && !comment.revoked) {
             auto *revoke = new DesktopButton(QStringLiteral("撤回"), DesktopButton::Variant::Text);
             const QString id = comment.id;
             if (!gateway->isSubmitting()) {
                 revoke->setOnPressed([guarded, id] {
                     if (guarded) {
-                        ignoringFailure(guarded->revoke(id));
+                        ignoringFailure(guarded->comments().revoke(id));
                     }
                 });
             }
@@ -256,7 +285,7 @@ QWidget *DesktopProjectApprovalSection::buildComments()
     if (!gateway->isLoading()) {
         refresh->setOnPressed([guarded] {
             if (guarded) {
-                ignoringFailure(guarded->refresh());
+                ignoringFailure(guarded->comments().refresh());
             }
         });
     }
@@ -275,12 +304,12 @@ void DesktopProjectApprovalSection::sendComment()
     if (!m_controller || !m_composer) {
         return;
     }
-    DesktopApprovalCommentGateway *gateway = m_controller->comments();
+    DesktopApprovalCommentGateway &gateway = m_controller->comments();
     const QString text = m_composer->text().trimmed();
-    if (!gateway || text.isEmpty() || gateway->isSubmitting()) {
+    if (text.isEmpty() || gateway.isSubmitting()) {
         return;
     }
     m_draft.clear();
     m_composer->setText(QString());
-    ignoringFailure(gateway->send(text));
+    ignoringFailure(gateway.send({}, text));
 }

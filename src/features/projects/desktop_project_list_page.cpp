@@ -1,7 +1,8 @@
 #include "features/projects/desktop_project_list_page.h"
 
 #include "core/async/ignoring_failure.h"
-#include "features/approvals/desktop_approval_detail_controller.h"
+#include "core/errors.h"
+#include "features/approvals/desktop/desktop_approval_detail_controller.h"
 #include "features/projects/desktop_project_approval_section.h"
 #include "features/projects/desktop_project_detail_content.h"
 #include "features/projects/desktop_project_list_columns.h"
@@ -20,9 +21,14 @@ bool partyKindsOf(const DesktopProjectListPageInputs &inputs)
 
 void loadApprovalSection(QPointer<DesktopApprovalDetailController> approval, const QString &projectId)
 {
-    if (approval) {
+    if (!approval) {
+        return;
+    }
+    try {
         ignoringFailure(
             approval->loadBusinessEntry(ApprovalDetailEntry::business(projectId, projectBusinessKey, true)));
+    } catch (const ArgumentError &) {
+        // A row without an id has no approval to show.
     }
 }
 

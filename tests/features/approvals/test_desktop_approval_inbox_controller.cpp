@@ -329,7 +329,8 @@ void TestDesktopApprovalInboxController::pageSizeChangeStartsAtOne()
     QCOMPARE(world.inbox->waitingPage(), 1);
     QCOMPARE(world.inbox->waitingPageSize(), 20);
     QCOMPARE(world.inbox->tasksOf(wait).size(), 20);
-    const ServiceRequest request = world.fixture.service.requests("GET", "/workflow/task/pageByTaskWait").back();
+    const ServiceRequest request =
+        world.fixture.service.requests("GET", "/workflow/task/pageByTaskWait").back();
     QCOMPARE(request.queryValue("pageNum"), std::optional<std::string>("1"));
     QCOMPARE(request.queryValue("pageSize"), std::optional<std::string>("20"));
     awaitOutcome(world.inbox->setWaitingPage(0, 20));

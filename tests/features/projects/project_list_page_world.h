@@ -1,8 +1,10 @@
 #pragma once
 
+#include "core/dict/dict_cache.h"
 #include "core/net/api_client.h"
 #include "core/workspace/desktop_workspace_context_controller.h"
-#include "features/approvals/desktop_approval_detail_controller.h"
+#include "features/approvals/desktop/desktop_approval_detail_controller.h"
+#include "features/approvals/todo/apis/todo_api.h"
 #include "features/projects/av_project_management_repositories.h"
 #include "features/projects/desktop_project_list_controller.h"
 #include "features/projects/desktop_project_list_page.h"
@@ -13,41 +15,13 @@
 
 #include "service/project_routes.h"
 #include "service/tenant_routes.h"
+#include "service/workflow_routes.h"
 #include "support/api_fixture.h"
 #include "support/test_support.h"
 
 #include <QtWidgets/QAbstractButton>
 
 #include <memory>
-
-// An approval detail controller whose loads the test answers: each load is recorded and, unless held,
-// ends at once with the scripted history.
-class ScriptedApprovalDetail final : public DesktopApprovalDetailController
-{
-public:
-    QList<ApprovalDetailEntry> loads;
-    QList<DesktopWorkflowTimelineNode> nodes{{QStringLiteral("发起"), QStringLiteral("张三"),
-                                              QStringLiteral("2026-03-01 09:00:00"), QString(),
-                                              DesktopWorkflowTimelineNode::Status::Done}};
-    std::optional<QString> failure;
-
-    QCoro::Task<void> loadBusinessEntry(ApprovalDetailEntry entry) override
-    {
-        loads.append(entry);
-        m_loaded = !failure;
-        notifyListeners();
-        co_return;
-    }
-    bool hasDetail() const override { return m_loaded; }
-    QList<DesktopWorkflowTimelineNode> workflowHistory() const override
-    {
-        return m_loaded ? nodes : QList<DesktopWorkflowTimelineNode>();
-    }
-    std::optional<QString> error() const override { return failure; }
-
-private:
-    bool m_loaded = false;
-};
 
 // The page over the local service's project routes of one domain, signed in to that domain.
 struct ProjectListPageWorld
@@ -57,7 +31,10 @@ struct ProjectListPageWorld
     std::unique_ptr<AvProjectManagementRepositories> adapter;
     std::unique_ptr<DesktopProjectListController> controller;
     DesktopWorkspaceContextController context;
-    ScriptedApprovalDetail approval;
+    std::shared_ptr<WorkflowRoutesState> workflow;
+    std::unique_ptr<DictCache> dictionaries;
+    // The shared approval detail over the local workflow routes.
+    std::unique_ptr<DesktopApprovalDetailController> approval;
     QList<DesktopProjectListRow> edited;
     int created = 0;
     bool av = false;
@@ -74,8 +51,15 @@ struct ProjectListPageWorld
         TenantSeed tenant;
         tenant.dictionaries = projectStatusDictionaries();
         installTenantRoutes(fixture.service, tenant);
+        workflow = installWorkflowRoutes(fixture.service, projectWorkflowSeed());
         fixture.signIn(QStringLiteral("access-1"),
                        av ? ManagementBusinessDomain::av : ManagementBusinessDomain::factory);
+        ApiClient *client = fixture.client.get();
+        dictionaries = std::make_unique<DictCache>([client](QString path) { return client->get(path); });
+        DictCache *cache = dictionaries.get();
+        approval.reset(DesktopApprovalDetailController::build(
+            TodoApi::of(*client, fixture.scope()), [] { return QStringLiteral("1"); }, true, nullptr,
+            [cache](QString type) { return cache->get(type); }));
         const auto now = [] { return QDateTime(QDate(2026, 3, 5), QTime(9, 0)); };
         if (av) {
             AvProjectManagementRights rights;
@@ -95,12 +79,46 @@ struct ProjectListPageWorld
 
     ~ProjectListPageWorld() { page.reset(); }
 
+    // Every project's approval: started, then waiting at the manager, with one comment.
+    static WorkflowSeed projectWorkflowSeed()
+    {
+        WorkflowSeed seed;
+        for (int id = 1; id <= 40; ++id) {
+            const std::string businessId = std::to_string(id);
+            seed.histories[businessId] = {{"instanceId", "i" + businessId},
+                                          {"list",
+                                           {{{"id", "n" + businessId + "a"},
+                                             {"nodeName", "发起申请"},
+                                             {"flowStatus", "pass"},
+                                             {"approveName", "张三"},
+                                             {"createTime", "2026-03-01 09:00:00"}},
+                                            {{"id", "n" + businessId + "b"},
+                                             {"nodeName", "项目经理审批"},
+                                             {"flowStatus", "waiting"},
+                                             {"approveName", "李四,王五"},
+                                             {"createTime", "2026-03-02 10:30:00"}}}}};
+            seed.comments[businessId] = nlohmann::ordered_json::array({{{"commentId", "c" + businessId},
+                                                                        {"content", "请补充合同附件"},
+                                                                        {"createBy", "1"},
+                                                                        {"createByName", "张三"},
+                                                                        {"createTime", "2026-03-02 11:00:00"},
+                                                                        {"canRevoke", true}}});
+        }
+        return seed;
+    }
+    // How many times the approval section read a project's history.
+    std::size_t historyReads(const QString &projectId) const
+    {
+        return fixture.service.requestCount("GET",
+                                            "/workflow/instance/flowHisTaskList/" + projectId.toStdString());
+    }
+
     DesktopProjectListPageInputs inputs(bool mayDelete = true, bool mayEdit = true, bool mayCreate = true)
     {
         DesktopProjectListPageInputs result;
         result.controller = controller.get();
         result.context = &context;
-        result.approvalDetail = &approval;
+        result.approvalDetail = approval.get();
         result.readPolicy =
             av ? &DesktopProjectManagementReadPolicy::av() : &DesktopProjectManagementReadPolicy::factory();
         result.mayDelete = mayDelete;
@@ -179,7 +197,9 @@ struct ProjectListPageWorld
     void tick(const QString &id)
     {
         const DesktopDataTable *table = page->table();
-        for (const DesktopTableRowData &row : table->rows()) {
+        // A toggle rebuilds the table's rows: walk a copy.
+        const QList<DesktopTableRowData> rows = table->rows();
+        for (const DesktopTableRowData &row : rows) {
             if (row.id == id && table->selection().onToggle) {
                 table->selection().onToggle(row);
             }

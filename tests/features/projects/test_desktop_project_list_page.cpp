@@ -1,8 +1,10 @@
+#include "features/projects/desktop_project_approval_section.h"
 #include "features/projects/desktop_project_list_columns.h"
 #include "kit/detail/desktop_detail_dialog.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/forms/desktop_button.h"
 #include "kit/list/desktop_list_toolbar.h"
+#include "kit/timeline/desktop_workflow_timeline_header.h"
 #include "project_list_page_world.h"
 
 #include "service/fault.h"
@@ -73,6 +75,7 @@ private slots:
     void singleDeleteNamesTheProjectAndKeepsFailures();
     void detailScrollComesBackForTheSameProject();
     void closingDetailEarlySkipsApproval();
+    void approvalSectionShowsTheWorkflow();
     void exportWritesTheAppliedList();
     void cancelledExportAsksForNoPlace();
     void dictionaryLinesFollowTheirLoads();
@@ -252,7 +255,9 @@ void TestDesktopProjectListPage::batchDeleteOfLastPageGoesBack()
     QCOMPARE(world.controller->query().pageNum, 3);
     QCOMPARE(world.page->table()->rows().size(), 3);
     QCOMPARE(world.page->table()->rows().front().id, QStringLiteral("3"));
-    for (const DesktopTableRowData &row : world.page->table()->rows()) {
+    // Each tick rebuilds the table's rows: walk a copy.
+    const QList<DesktopTableRowData> rows = world.page->table()->rows();
+    for (const DesktopTableRowData &row : rows) {
         world.tick(row.id);
     }
     button(world, QStringLiteral("desktop-project-list-batch-delete"))->click();
@@ -340,9 +345,9 @@ void TestDesktopProjectListPage::detailScrollComesBackForTheSameProject()
         QSKIP("the detail fits its dialog at this font size");
     }
     QCOMPARE(*same, 150);
-    QCOMPARE(world.approval.loads.size(), 1);
-    QCOMPARE(world.approval.loads.front(),
-             ApprovalDetailEntry::business(QStringLiteral("20"), QStringLiteral("project")));
+    QCOMPARE(world.historyReads(QStringLiteral("20")), std::size_t(1));
+    QCOMPARE(world.approval->currentEntry(),
+             std::optional(ApprovalDetailEntry::business(QStringLiteral("20"), QStringLiteral("project"))));
     QCOMPARE(openAndScroll(QStringLiteral("21")), std::optional<int>(0));
     QCOMPARE(world.context.snapshot().selectedRowId(), std::optional<QString>(QStringLiteral("21")));
 }
@@ -360,7 +365,34 @@ void TestDesktopProjectListPage::closingDetailEarlySkipsApproval()
     QVERIFY(waitUntil([&] { return !world.page->isDetailOpen(); }));
     QVERIFY(waitUntil([&] { return world.controller->detail().has_value(); }));
     QTest::qWait(50);
-    QVERIFY(world.approval.loads.isEmpty());
+    QVERIFY(!world.approval->currentEntry());
+}
+
+void TestDesktopProjectListPage::approvalSectionShowsTheWorkflow()
+{
+    ProjectListPageWorld world;
+    QVERIFY(world.open());
+    const QString id = world.page->table()->rows().front().id;
+    world.page->openDetail(id);
+    DesktopProjectApprovalSection *section = nullptr;
+    QVERIFY2(waitUntil([&] {
+                 section = world.find<DesktopProjectApprovalSection>(
+                     QStringLiteral("desktop-project-approval-section"));
+                 return section && section->state() == DesktopProjectApprovalSection::State::Timeline &&
+                        section->findChild<QWidget *>(QStringLiteral("desktop-project-approval-comments"));
+             }),
+             qPrintable(world.approval->error().value_or(QStringLiteral("no error"))));
+    // A body replaced on a late change is gone once its deletion ran.
+    QVERIFY(waitUntil(
+        [section] { return section->findChildren<DesktopWorkflowTimelineHeader *>().size() == 2; }));
+    QStringList texts;
+    for (const QLabel *label : section->findChildren<QLabel *>()) {
+        texts.append(label->text());
+    }
+    const QString shown = texts.join(QLatin1Char('\n'));
+    QVERIFY2(shown.contains(QStringLiteral("李四、王五")), qPrintable(shown));
+    QVERIFY2(shown.contains(QStringLiteral("请补充合同附件")), qPrintable(shown));
+    QCOMPARE(world.historyReads(id), std::size_t(1));
 }
 
 void TestDesktopProjectListPage::exportWritesTheAppliedList()

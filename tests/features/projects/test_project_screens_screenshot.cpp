@@ -1,8 +1,11 @@
+#include "features/projects/desktop_project_approval_section.h"
 #include "kit/detail/desktop_detail_dialog.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/forms/desktop_button.h"
 #include "kit/list/desktop_list_tool_button.h"
 #include "project_list_page_world.h"
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 
 #include "service/fault.h"
 #include "support/screen_artifact.h"
@@ -76,7 +79,17 @@ void TestProjectScreensScreenshot::detailAndDeleteQuestion()
         remove = world.find<DesktopButton>(QStringLiteral("desktop-project-detail-delete"));
         return remove && remove->isVisible();
     }));
+    // The detail as it settles once its approval's history and comments are in.
+    QVERIFY(waitUntil([&] {
+        const auto *section =
+            world.find<DesktopProjectApprovalSection>(QStringLiteral("desktop-project-approval-section"));
+        return section && section->state() == DesktopProjectApprovalSection::State::Timeline;
+    }));
+    QTest::qWait(200);
     QVERIFY(saveScreen(world.page.get(), QStringLiteral("project-detail-dialog")));
+    QScrollBar *scroll = world.page->detailDialog()->contentScrollArea()->verticalScrollBar();
+    scroll->setValue(scroll->maximum());
+    QVERIFY(saveScreen(world.page.get(), QStringLiteral("project-detail-approval")));
     remove->click();
     QVERIFY(world.find<DesktopModalDialog>(QStringLiteral("desktop-project-delete-dialog")));
     QVERIFY(saveScreen(world.page.get(), QStringLiteral("project-delete-question")));

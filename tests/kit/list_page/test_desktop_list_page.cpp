@@ -188,7 +188,9 @@ struct ToolWorld
 
     void tick(const QString &id)
     {
-        for (const DesktopTableRowData &row : page->table()->rows()) {
+        // A toggle rebuilds the table's rows: walk a copy.
+        const QList<DesktopTableRowData> rows = page->table()->rows();
+        for (const DesktopTableRowData &row : rows) {
             if (row.id == id) {
                 page->table()->selection().onToggle(row);
             }

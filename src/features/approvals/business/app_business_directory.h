@@ -60,7 +60,8 @@ public:
     AppBusinessType resolve(const AppBusinessKeys &keys) const;
     // The one key tried as every kind.
     AppBusinessType resolveKey(const std::optional<QString> &key) const;
-    std::optional<ManagementBusinessDomain> managementDomainForFlowCode(const std::optional<QString> &flowCode) const;
+    std::optional<ManagementBusinessDomain>
+    managementDomainForFlowCode(const std::optional<QString> &flowCode) const;
     // The type's definition, else that of unknown.
     const AppBusinessDefinition &definitionFor(AppBusinessType type) const;
     std::shared_ptr<const BusinessDetailProvider> detailProviderFor(AppBusinessType type) const;

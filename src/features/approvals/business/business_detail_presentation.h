@@ -1,13 +1,14 @@
 #pragma once
 
+#include "features/approvals/shared/approval_status_vocabulary.h"
+
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
 #include <optional>
 
-// The read-only view of one business record inside an approval detail, the same
-// for every type.
+// The read-only view of one business record inside an approval detail, the same for every type.
 enum class BusinessDetailValueKind
 {
     plain,
@@ -26,6 +27,13 @@ enum class BusinessDetailTone
     danger,
     muted
 };
+
+// "BusinessDetailValueKind.plain" and so on.
+QString businessDetailValueKindText(BusinessDetailValueKind kind);
+// "BusinessDetailTone.normal" and so on.
+QString businessDetailToneText(BusinessDetailTone tone);
+// The colour class of a status tone of the approval vocabulary, matched by name.
+BusinessDetailTone businessDetailToneOf(ApprovalStatusTone tone);
 
 struct BusinessDetailMetadataPresentation
 {
@@ -90,8 +98,7 @@ struct BusinessDetailPresentation
     QString subtitle;
     std::optional<QString> statusLabel;
     std::optional<BusinessDetailTone> statusTone;
-    // Where the record's form depends on it (material issues: "inbound" or
-    // "outbound").
+    // Where the record's form depends on it (material issues: "inbound" or "outbound").
     std::optional<QString> operationType;
     QList<BusinessDetailMetadataPresentation> metadata;
     QList<BusinessDetailSectionPresentation> sections;

@@ -29,10 +29,12 @@ struct ApprovalStatusDescriptor
 // Turns the service's status codes and labels, in their many forms, into one descriptor. Pure and
 // never failing; an absent text counts as blank.
 namespace ApprovalStatusVocabulary {
-ApprovalStatusDescriptor flowStatus(const std::optional<QString> &code, const std::optional<QString> &label = {});
+ApprovalStatusDescriptor flowStatus(const std::optional<QString> &code,
+                                    const std::optional<QString> &label = {});
 std::optional<ApprovalStatusDescriptor> maybeFlowStatus(const std::optional<QString> &code,
                                                         const std::optional<QString> &fallbackLabel = {});
-ApprovalStatusDescriptor taskStatus(const std::optional<QString> &code, const std::optional<QString> &label = {});
+ApprovalStatusDescriptor taskStatus(const std::optional<QString> &code,
+                                    const std::optional<QString> &label = {});
 std::optional<ApprovalStatusDescriptor> maybeTaskStatus(const std::optional<QString> &code,
                                                         const std::optional<QString> &label = {});
 ApprovalStatusDescriptor approvalResult(const std::optional<QString> &code,

@@ -2,8 +2,9 @@
 
 #include "core/async/ignoring_failure.h"
 #include "core/net/api_operations.h"
+#include "core/profile/desktop_user_profile_controller.h"
+#include "features/approvals/desktop/desktop_approval_detail_controller.h"
 #include "features/approvals/desktop/desktop_approval_inbox_controller.h"
-#include "features/approvals/desktop_approval_detail_controller.h"
 #include "features/approvals/todo/todo_controller.h"
 #include "features/desktop_features.h"
 #include "shell/main/desktop_destination_pages.h"
@@ -12,12 +13,21 @@
 
 DesktopApprovalsShellFeature::DesktopApprovalsShellFeature(DesktopShellState &state)
     : m_state(&state)
-    , m_approvalDetail(new DesktopApprovalDetailController(this))
 {
-    // The task lists read under the shell's own scope, so a reply for an earlier sign-in is refused.
+    // The task lists and the detail read under the shell's own scope, so a reply for an earlier
+    // sign-in is refused.
     const ManagementDomainScope scope = state.scope();
-    auto repository = std::make_shared<const TodoRepository>(
-        TodoApi(ApiOperations::management(scope), scope.businessDomain()));
+    const TodoApi api(ApiOperations::management(scope), scope.businessDomain());
+    QPointer<DesktopShellState> shell(&state);
+    DesktopCurrentUserId currentUserId = [shell]() -> QString {
+        if (!shell || !shell->userProfile()) {
+            return QString();
+        }
+        const std::optional<DesktopUserProfile> profile = shell->userProfile()->profile();
+        return profile ? profile->userId : QString();
+    };
+    m_approvalDetail = DesktopApprovalDetailController::build(api, std::move(currentUserId), true, this);
+    auto repository = std::make_shared<const TodoRepository>(api);
     m_inbox = new DesktopApprovalInboxController(new TodoController(repository), this);
     connect(m_approvalDetail, &ChangeNotifier::changed, &state, &DesktopShellState::featureChanged);
     connect(m_inbox, &ChangeNotifier::changed, &state, &DesktopShellState::featureChanged);

@@ -45,8 +45,8 @@ private:
     void loadApprovalList();
 
     QPointer<DesktopShellState> m_state;
-    DesktopApprovalDetailController *m_approvalDetail;
-    DesktopApprovalInboxController *m_inbox;
+    DesktopApprovalDetailController *m_approvalDetail = nullptr;
+    DesktopApprovalInboxController *m_inbox = nullptr;
     QString m_approvalTab = QStringLiteral("wait");
     std::function<void(const QString &key)> m_approvalListLoader;
     bool m_waitingTasksAccessible = false;

@@ -32,6 +32,6 @@ std::optional<QString> resolveApprovalOperationType(AppBusinessType type,
 QString resolveApprovalBusinessTypeName(AppBusinessType type, const std::optional<QString> &fallbackName,
                                         const std::optional<QString> &operationType);
 // The normalised card fields followed by the fields of the flow variables.
-QList<ApprovalCardField> adapt(const QList<ApprovalCardField> &fields, const std::optional<QString> &variables,
-                               bool includeDocumentFields = false);
+QList<ApprovalCardField> adapt(const QList<ApprovalCardField> &fields,
+                               const std::optional<QString> &variables, bool includeDocumentFields = false);
 } // namespace ApprovalCardSummary

@@ -85,6 +85,8 @@ public:
     QCoro::Task<Json> getReceivableReceiptMarkDetail(QString id) const;
     QCoro::Task<Json> getReimbursementDetail(QString id) const;
 
+    std::optional<ManagementBusinessDomain> domain() const { return m_domain; }
+
     // The path of a list read with its query, encoded as the service expects it.
     static QString listPath(const QString &route, const TodoFilter &filter, int pageNum, int pageSize);
     // A list row as the task of the list with the given key.

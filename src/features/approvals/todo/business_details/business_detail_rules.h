@@ -1,0 +1,79 @@
+#pragma once
+
+#include "core/dict/dict_item.h"
+#include "features/approvals/business/business_detail_presentation.h"
+#include "features/approvals/todo/apis/todo_api.h"
+#include "features/approvals/todo/models/oss_file_vo.h"
+
+#include <QCoro/QCoroTask>
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+
+#include <exception>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+
+// The dictionary read of the business detail data sources: the items of one dictionary type.
+using BusinessDetailDictionaryReader = std::function<QCoro::Task<QList<DictItem>>(QString type)>;
+
+// What the business detail providers of the approval detail have in common.
+namespace BusinessDetailRules {
+
+// The process-wide dictionary cache's read.
+BusinessDetailDictionaryReader cachedDictionaries();
+
+// The files of comma-separated object-storage ids; blank ids send nothing, and a failed list read
+// gives no files rather than failing the detail.
+QCoro::Task<QList<OssFileVo>> loadAttachments(TodoApi api, std::optional<QString> ids);
+
+// The label of the first item whose value is exactly the code, else the code itself.
+QString label(const QList<DictItem> &items, const QString &code);
+// The approval result's label for the record's code and its "erp_approve_status" label.
+QString approvalStatusText(const QString &code, const QList<DictItem> &approveStatusItems);
+
+BusinessDetailFieldPresentation plain(QString label, QString value, bool fullWidth = false);
+BusinessDetailFieldPresentation amount(QString label, QString value);
+// Toned by what the text says.
+BusinessDetailFieldPresentation status(QString label, QString value);
+
+// YYYY-MM-DD; absent gives empty text, an unreadable text itself trimmed.
+QString date(const std::optional<QString> &text);
+// YYYY-MM-DD HH:mm; absent gives empty text, an unreadable text itself trimmed.
+QString dateTime(const std::optional<QString> &text);
+// The trimmed text, or "-" when blank.
+QString orDash(const QString &text);
+// "none" is "无", any other rate gets "%".
+QString taxRateLabel(const QString &text);
+QString invoiceTypeName(const QString &code);
+QString paymentStatusLabel(const QString &code);
+
+// One attachment per file, in the order listed.
+QList<BusinessDetailAttachmentPresentation> attachments(const QList<OssFileVo> &files);
+
+// The end of one of several reads started together: its value, or its failure kept for later.
+template <typename T>
+struct Settled
+{
+    std::optional<T> value;
+    std::exception_ptr failure;
+};
+
+// Awaits a running read without throwing, so the reads started with it can still be awaited.
+template <typename T>
+QCoro::Task<Settled<T>> settle(QCoro::Task<T> task)
+{
+    Settled<T> result;
+    try {
+        result.value.emplace(co_await std::move(task));
+    } catch (...) {
+        result.failure = std::current_exception();
+    }
+    co_return result;
+}
+
+// Rethrows the first failure given; returns when there is none.
+void rethrowFirstFailure(std::initializer_list<std::exception_ptr> failures);
+
+} // namespace BusinessDetailRules
