@@ -43,6 +43,9 @@ struct DesktopApprovalCommentAttachment
     QString name;
     QString url;
     bool resolved = false;
+
+    friend bool operator==(const DesktopApprovalCommentAttachment &,
+                           const DesktopApprovalCommentAttachment &) = default;
 };
 
 // Turns an attachment into what the preview dialog shows, or the reason it cannot; holds no state.

@@ -3,7 +3,7 @@
 #include "core/async/ignoring_failure.h"
 #include "core/errors.h"
 #include "features/approvals/desktop/desktop_approval_detail_controller.h"
-#include "features/projects/desktop_project_approval_section.h"
+#include "features/approvals/pages/desktop_approval_section.h"
 #include "features/projects/desktop_project_detail_content.h"
 #include "features/projects/desktop_project_list_columns.h"
 #include "features/projects/desktop_project_list_controller.h"
@@ -170,7 +170,7 @@ DesktopListPageDefinition DesktopProjectListPage::definitionOf(const DesktopProj
     detail.objectName = QStringLiteral("desktop-project-detail-dialog");
     detail.content = [controller, approval, partyKinds](DesktopListPage &page) -> QWidget * {
         QPointer<DesktopListPage> guardedPage(&page);
-        auto *section = new DesktopProjectApprovalSection(approval, [guardedPage, approval] {
+        auto *section = new DesktopApprovalSection(approval, [guardedPage, approval] {
             if (guardedPage && guardedPage->highlightedRow()) {
                 loadApprovalSection(approval, *guardedPage->highlightedRow());
             }

@@ -34,6 +34,13 @@ void DesktopShellFeature::entryOpened(const DesktopNavigationEntry &, DesktopEnt
 
 void DesktopShellFeature::accessChanged() {}
 
+void DesktopShellFeature::resubmissionFinished(const QString &) {}
+
+std::optional<int> DesktopShellFeature::entryBadgeCount(const QString &) const
+{
+    return std::nullopt;
+}
+
 void DesktopShellFeatureModules::registerModule(DesktopShellFeatureModule module)
 {
     unregisterModule(module.name);

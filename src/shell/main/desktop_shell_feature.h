@@ -7,6 +7,7 @@
 #include <QtCore/QStringList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class DesktopNavigationEntry;
@@ -50,6 +51,10 @@ public:
     // reloaded. Asked only while the shell is current; a feature starts the loads that access has just
     // allowed and forgets what it lost.
     virtual void accessChanged();
+    // The form of a resubmission tab resubmitted its record; its tab has closed.
+    virtual void resubmissionFinished(const QString &tabId);
+    // The count a sidebar entry shows as its badge; the first feature giving one decides.
+    virtual std::optional<int> entryBadgeCount(const QString &entryId) const;
 };
 
 // How a feature's objects join a shell state.

@@ -21,12 +21,17 @@ QString DesktopShellFormCompletionHost::activeTabId() const
     return m_state ? m_state->workspace()->activeId() : QString();
 }
 
-bool DesktopShellFormCompletionHost::hasResubmitSeed(const QString &) const
+bool DesktopShellFormCompletionHost::hasResubmitSeed(const QString &tabId) const
 {
-    return false;
+    return m_state && m_state->resubmission(tabId) != nullptr;
 }
 
-void DesktopShellFormCompletionHost::finishResubmission(const QString &) {}
+void DesktopShellFormCompletionHost::finishResubmission(const QString &tabId)
+{
+    if (m_state) {
+        m_state->finishResubmission(tabId);
+    }
+}
 
 void DesktopShellFormCompletionHost::closeFormTab(const QString &tabId)
 {

@@ -15,7 +15,7 @@ public:
     bool isCurrent() const override;
     bool isTabOpen(const QString &tabId) const override;
     QString activeTabId() const override;
-    // Returned records are resubmitted from the approval inbox, which has no form tabs here yet.
+    // The tab holds the resubmission of a returned record.
     bool hasResubmitSeed(const QString &tabId) const override;
     void finishResubmission(const QString &tabId) override;
     void closeFormTab(const QString &tabId) override;

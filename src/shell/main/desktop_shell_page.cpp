@@ -186,6 +186,7 @@ void DesktopShellPage::rebuild()
         sidebar.sections = catalog->sections();
         sidebar.loading = catalog->isLoading();
         sidebar.accessError = catalog->hasAccessError();
+        sidebar.waitingCount = state->entryBadgeCount(DesktopSidebar::waitingEntryId);
     }
     m_sidebar->setInputs(sidebar);
 

@@ -238,6 +238,44 @@ void DesktopShellState::closeFormTab(const QString &tabId)
     syncRouterToWorkspace();
 }
 
+void DesktopShellState::openResubmissionTab(const DesktopNavigationEntry &entry,
+                                            std::shared_ptr<DesktopFormResubmission> resubmission)
+{
+    if (!isCurrent()) {
+        return;
+    }
+    // Starting again on the same record re-activates its tab with the newly prepared resubmission.
+    m_resubmissions.insert(entry.id(), std::move(resubmission));
+    openNavigationEntry(entry, false);
+}
+
+int DesktopShellState::entryBadgeCount(const QString &entryId) const
+{
+    for (const FeatureSlot &slot : m_features) {
+        if (const std::optional<int> count = slot.object->entryBadgeCount(entryId)) {
+            return *count;
+        }
+    }
+    return 0;
+}
+
+std::shared_ptr<DesktopFormResubmission> DesktopShellState::resubmission(const QString &tabId) const
+{
+    return m_resubmissions.value(tabId);
+}
+
+void DesktopShellState::finishResubmission(const QString &tabId)
+{
+    if (!isCurrent()) {
+        return;
+    }
+    m_resubmissions.remove(tabId);
+    closeFormTab(tabId);
+    for (const FeatureSlot &slot : m_features) {
+        slot.object->resubmissionFinished(tabId);
+    }
+}
+
 QString DesktopShellState::currentTitle() const
 {
     const DesktopDestination destination = router() ? router()->destination() : DesktopDestination::workbench;
@@ -514,6 +552,7 @@ QCoro::Task<void> DesktopShellState::runClose(QPointer<DesktopShellState> self, 
     self->m_workspace->close(targets);
     for (const QString &target : targets) {
         self->m_globalTabIds.remove(target);
+        self->m_resubmissions.remove(target);
     }
     self->syncRouterToWorkspace();
 }

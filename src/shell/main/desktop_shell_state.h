@@ -13,6 +13,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QSet>
 
+#include <memory>
 #include <vector>
 
 #include <QCoro/QCoroTask>
@@ -24,6 +25,7 @@
 class ApiClient;
 class DesktopCompanyController;
 class DesktopFormCompletionHost;
+class DesktopFormResubmission;
 class DesktopShellAccessCallbacks;
 class DesktopShellAccessGates;
 class DesktopUserProfileController;
@@ -101,6 +103,8 @@ public:
     }
     // A feature's objects changed: the screen shows the state anew.
     void featureChanged();
+    // The badge of a sidebar entry, as the first feature that counts it says; 0 otherwise.
+    int entryBadgeCount(const QString &entryId) const;
 
     bool sidebarCollapsed() const { return m_sidebarCollapsed; }
     const QSet<QString> &globalTabIds() const { return m_globalTabIds; }
@@ -113,6 +117,13 @@ public:
     void openEditTab(DesktopDestination destination, const QString &recordId);
     // A saved form's tab closes at once, without the close protection, and forgets its record.
     void closeFormTab(const QString &tabId);
+    // Opens (or re-activates) the form tab of a returned record without the catalog check; the form
+    // works through the resubmission until it succeeds or the tab closes.
+    void openResubmissionTab(const DesktopNavigationEntry &entry,
+                             std::shared_ptr<DesktopFormResubmission> resubmission);
+    std::shared_ptr<DesktopFormResubmission> resubmission(const QString &tabId) const;
+    // The form of the tab resubmitted its record: the tab closes and the features hear of it.
+    void finishResubmission(const QString &tabId);
     // Form completion over this shell's tabs.
     DesktopFormCompletionHost &formCompletion() const { return *m_formCompletion; }
     void setCloseHooks(CloseHooks hooks) { m_closeHooks = std::move(hooks); }
@@ -183,6 +194,7 @@ private:
     std::unique_ptr<DesktopShellAccessGates> m_gates;
 
     QHash<QString, QString> m_editRecordIds;
+    QHash<QString, std::shared_ptr<DesktopFormResubmission>> m_resubmissions;
     QSet<QString> m_globalTabIds;
     bool m_sidebarCollapsed = false;
     CloseHooks m_closeHooks;

@@ -19,7 +19,6 @@
 
 namespace {
 
-const QString waitingEntryId = QStringLiteral("todo_wait");
 const QString messagesSectionTitle = QStringLiteral("消息");
 
 bool sameSections(const QList<DesktopNavigationSection> &a, const QList<DesktopNavigationSection> &b)
@@ -173,7 +172,7 @@ QWidget *DesktopSidebar::entryItem(const DesktopNavigationEntry &entry)
                 m_actions.openEntry(copy);
             }
         },
-        true, entry.id() == waitingEntryId ? m_inputs.waitingCount : 0);
+        true, entry.id() == DesktopSidebar::waitingEntryId ? m_inputs.waitingCount : 0);
     item->setObjectName(QStringLiteral("desktop-sidebar-item-") + entry.id());
     return item;
 }
@@ -269,7 +268,7 @@ void DesktopSidebar::rebuild()
         auto *group = new DesktopShellSidebarGroup(
             DesktopShellIcons::sectionIcon(section.title), section.title, expanded,
             [this, title] { toggleSection(title); },
-            !expanded && holdsEntry(section, waitingEntryId) ? m_inputs.waitingCount : 0);
+            !expanded && holdsEntry(section, DesktopSidebar::waitingEntryId) ? m_inputs.waitingCount : 0);
         group->setObjectName(QStringLiteral("desktop-sidebar-group-") + section.title);
         column->addWidget(group);
         if (expanded) {

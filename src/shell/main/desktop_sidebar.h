@@ -37,6 +37,9 @@ class DesktopSidebar final : public QWidget
     Q_DISABLE_COPY_MOVE(DesktopSidebar)
 
 public:
+    // The entry whose badge counts the waiting tasks.
+    static inline const QString waitingEntryId = QStringLiteral("todo_wait");
+
     struct Actions
     {
         std::function<void(const DesktopNavigationEntry &entry)> openEntry;

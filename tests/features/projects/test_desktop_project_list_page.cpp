@@ -1,4 +1,5 @@
-#include "features/projects/desktop_project_approval_section.h"
+#include "features/approvals/pages/desktop_approval_comment_timeline_item.h"
+#include "features/approvals/pages/desktop_approval_section.h"
 #include "features/projects/desktop_project_list_columns.h"
 #include "kit/detail/desktop_detail_dialog.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
@@ -374,17 +375,17 @@ void TestDesktopProjectListPage::approvalSectionShowsTheWorkflow()
     QVERIFY(world.open());
     const QString id = world.page->table()->rows().front().id;
     world.page->openDetail(id);
-    DesktopProjectApprovalSection *section = nullptr;
+    DesktopApprovalSection *section = nullptr;
     QVERIFY2(waitUntil([&] {
-                 section = world.find<DesktopProjectApprovalSection>(
-                     QStringLiteral("desktop-project-approval-section"));
-                 return section && section->state() == DesktopProjectApprovalSection::State::Timeline &&
-                        section->findChild<QWidget *>(QStringLiteral("desktop-project-approval-comments"));
+                 section = world.find<DesktopApprovalSection>(QStringLiteral("desktop-approval-section"));
+                 return section && section->state() == DesktopApprovalSection::State::Timeline &&
+                        section->findChild<DesktopApprovalCommentTimelineItem *>();
              }),
              qPrintable(world.approval->error().value_or(QStringLiteral("no error"))));
-    // A body replaced on a late change is gone once its deletion ran.
+    // Two history entries and the comment after them in time; a body replaced on a late change is
+    // gone once its deletion ran.
     QVERIFY(waitUntil(
-        [section] { return section->findChildren<DesktopWorkflowTimelineHeader *>().size() == 2; }));
+        [section] { return section->findChildren<DesktopWorkflowTimelineHeader *>().size() == 3; }));
     QStringList texts;
     for (const QLabel *label : section->findChildren<QLabel *>()) {
         texts.append(label->text());

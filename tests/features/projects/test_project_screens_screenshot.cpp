@@ -1,4 +1,5 @@
-#include "features/projects/desktop_project_approval_section.h"
+#include "features/approvals/pages/desktop_approval_comment_timeline_item.h"
+#include "features/approvals/pages/desktop_approval_section.h"
 #include "kit/detail/desktop_detail_dialog.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/forms/desktop_button.h"
@@ -81,9 +82,9 @@ void TestProjectScreensScreenshot::detailAndDeleteQuestion()
     }));
     // The detail as it settles once its approval's history and comments are in.
     QVERIFY(waitUntil([&] {
-        const auto *section =
-            world.find<DesktopProjectApprovalSection>(QStringLiteral("desktop-project-approval-section"));
-        return section && section->state() == DesktopProjectApprovalSection::State::Timeline;
+        const auto *section = world.find<DesktopApprovalSection>(QStringLiteral("desktop-approval-section"));
+        return section && section->state() == DesktopApprovalSection::State::Timeline &&
+               section->findChild<DesktopApprovalCommentTimelineItem *>();
     }));
     QTest::qWait(200);
     QVERIFY(saveScreen(world.page.get(), QStringLiteral("project-detail-dialog")));

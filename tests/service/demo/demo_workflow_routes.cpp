@@ -478,6 +478,31 @@ WorkflowSeed demoAvWorkflowSeed()
     return seed;
 }
 
+// The factory tenant's approvals: the sample, and a project establishment returned to its applicant,
+// which the project form resubmits.
+WorkflowSeed demoFactoryWorkflowSeed()
+{
+    WorkflowSeed seed = sampleWorkflowSeed();
+    WorkflowFlow f;
+    f.businessId = "1004";
+    f.instanceId = "1861000000000001004";
+    f.taskId = "1861100000000001004";
+    f.flowCode = "erp_project_add";
+    f.flowName = "项目立项审批";
+    f.businessKey = "project";
+    f.formPath = "/project/form";
+    f.nodeName = "总经理审批";
+    f.approverName = "李娜";
+    f.createTime = "2026-12-07 10:00:00";
+    f.updateTime = "2026-12-08 16:30:00";
+    f.card =
+        workflowCard("项目立项-项目 1004", "演示管理员", f.createTime, "项目立项", f.flowCode,
+                     {{"项目名称", "项目 1004"}, {"客户名称", "客户公司 3"}, {"初始立项金额", "10003.00"}});
+    f.mine = "back";
+    addWorkflowFlow(seed, f);
+    return seed;
+}
+
 // The approvals of each demo account, with the records their details read.
 const DemoRouteRegistration registration("workflow", [](DemoContext &context) {
     context.tenant->change([](TenantSeed &seed) {
@@ -486,7 +511,7 @@ const DemoRouteRegistration registration("workflow", [](DemoContext &context) {
         }
     });
     auto accounts = std::make_shared<DemoWorkflowAccounts>(
-        context.auth, std::make_shared<WorkflowRoutesState>(sampleWorkflowSeed()),
+        context.auth, std::make_shared<WorkflowRoutesState>(demoFactoryWorkflowSeed()),
         std::make_shared<WorkflowRoutesState>(demoAvWorkflowSeed()));
     installWorkflowRoutesPerRequest(
         context.service, [accounts](const ServiceRequest &request) { return accounts->stateFor(request); },

@@ -1,5 +1,8 @@
+#include "features/approvals/pages/desktop_approval_workspace.h"
 #include "features/approvals/shell/desktop_approvals_shell_feature.h"
 #include "features/desktop_features.h"
+#include "shell/forms/desktop_form_resubmission.h"
+#include "shell/forms/desktop_form_submission_completion.h"
 #include "shell/main/desktop_shell_feature.h"
 #include "shell/main/desktop_workspace_host.h"
 #include "shell/navigation/desktop_navigation_entry.h"
@@ -72,8 +75,23 @@ public:
 
     void accessChanged() override { script().accessHeard.append(m_name); }
 
+    void resubmissionFinished(const QString &tabId) override
+    {
+        script().log.append(m_name + QStringLiteral(" resubmitted ") + tabId);
+    }
+
 private:
     QString m_name;
+};
+
+// A resubmission that is never run.
+class IdleResubmission final : public DesktopFormResubmission
+{
+public:
+    QString businessId() const override { return QStringLiteral("1003"); }
+    bool isBusy() const override { return false; }
+    std::optional<QString> failureMessage() const override { return std::nullopt; }
+    QCoro::Task<bool> submit(Snapshot, RightCheck, SaveStep) override { co_return false; }
 };
 
 // Made second but released first, and registered before the early one.
@@ -140,6 +158,9 @@ private slots:
     void approvalsFollowTheTaskEntries();
     void accessChangesReachEveryFeatureWhileCurrent();
     void approvalsLoadWhenWaitingTasksAreGained();
+    void resubmissionTabKeepsItsResubmissionUntilDone();
+    void resubmitTargets_data();
+    void resubmitTargets();
 };
 
 void TestDesktopShellFeatureHooks::initTestCase()
@@ -411,6 +432,9 @@ void TestDesktopShellFeatureHooks::approvalsFollowTheTaskEntries()
     QCOMPARE(w.router->destination(), D::approvalInbox);
     QCOMPARE(approvals->approvalTab(), QStringLiteral("done"));
     QVERIFY(loads.isEmpty());
+    // The task section's destination is the approval workspace, on the list of its entry.
+    QVERIFY(waitUntil([&w] { return w.page->findChild<DesktopApprovalWorkspace *>() != nullptr; }));
+    QCOMPARE(w.page->findChild<DesktopApprovalWorkspace *>()->inputs().listKey, QStringLiteral("done"));
     QCOMPARE(DesktopApprovalsShellFeature::approvalKeyOf(QStringLiteral("todo_apply")),
              QStringLiteral("mine"));
     QCOMPARE(DesktopApprovalsShellFeature::approvalKeyOf(QStringLiteral("todo_copy")),
@@ -460,3 +484,63 @@ void TestDesktopShellFeatureHooks::approvalsLoadWhenWaitingTasksAreGained()
 
 QTEST_MAIN(TestDesktopShellFeatureHooks)
 #include "test_desktop_shell_feature_hooks.moc"
+
+void TestDesktopShellFeatureHooks::resubmissionTabKeepsItsResubmissionUntilDone()
+{
+    ShellPageWorld w;
+    openShell(w, {QStringLiteral("base_ratio")});
+    const DesktopNavigationEntry entry(QStringLiteral("project_establish:resubmit:1003"),
+                                       QStringLiteral("修改项目立项"), D::projectEstablish);
+    auto first = std::make_shared<IdleResubmission>();
+    w.state()->openResubmissionTab(entry, first);
+    QCOMPARE(w.state()->workspace()->activeId(), entry.id());
+    QCOMPARE(w.state()->resubmission(entry.id()), std::shared_ptr<DesktopFormResubmission>(first));
+    QVERIFY(w.state()->formCompletion().hasResubmitSeed(entry.id()));
+    // Starting again on the same record keeps one tab with the new resubmission.
+    auto second = std::make_shared<IdleResubmission>();
+    w.state()->openResubmissionTab(entry, second);
+    QCOMPARE(w.state()->resubmission(entry.id()), std::shared_ptr<DesktopFormResubmission>(second));
+
+    script().log.clear();
+    w.state()->formCompletion().finishResubmission(entry.id());
+    QVERIFY(!w.state()->resubmission(entry.id()));
+    QVERIFY(!w.state()->workspace()->entryFor(entry.id()));
+    QVERIFY(script().log.contains(QStringLiteral("early resubmitted project_establish:resubmit:1003")));
+
+    // A tab the user closes forgets its resubmission: opened again later, it is a plain form.
+    w.state()->openResubmissionTab(entry, first);
+    awaitOutcome(w.state()->requestClose(entry.id(), DesktopWorkspaceCloseCommand::current));
+    QVERIFY(!w.state()->resubmission(entry.id()));
+}
+
+void TestDesktopShellFeatureHooks::resubmitTargets_data()
+{
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<QString>("entryId");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("project") << "/project-establish"
+                             << "project_establish"
+                             << "项目立项";
+    QTest::newRow("settlement") << "/project-settlement"
+                                << "project_settlement"
+                                << "项目结算";
+    QTest::newRow("warehouse in") << "/warehouse-in/add"
+                                  << "warehouse_inbound"
+                                  << "入库申请";
+    QTest::newRow("other") << "/payment/other"
+                           << ""
+                           << "";
+}
+
+void TestDesktopShellFeatureHooks::resubmitTargets()
+{
+    QFETCH(QString, route);
+    QFETCH(QString, entryId);
+    QFETCH(QString, title);
+    const auto target = DesktopApprovalsShellFeature::resubmitTargetOf(route);
+    QCOMPARE(target.has_value(), !entryId.isEmpty());
+    if (target) {
+        QCOMPARE(target->entryId, entryId);
+        QCOMPARE(target->title, title);
+    }
+}

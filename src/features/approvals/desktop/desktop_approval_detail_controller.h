@@ -2,6 +2,7 @@
 
 #include "core/change_notifier.h"
 #include "core/files/upload_pending_attachments.h"
+#include "core/preview/desktop_attachment_preview_gateway.h"
 #include "core/session/session_realm.h"
 #include "features/approvals/business/business_detail_presentation.h"
 #include "features/approvals/desktop/desktop_approval_inbox_controller.h"
@@ -78,17 +79,6 @@ struct DesktopApprovalComment
     // The signed-in user wrote it.
     bool isMine = false;
     friend bool operator==(const DesktopApprovalComment &, const DesktopApprovalComment &) = default;
-};
-
-struct DesktopApprovalCommentAttachment
-{
-    QString id;
-    QString name;
-    QString url;
-    // The store knew the file.
-    bool isResolved = false;
-    friend bool operator==(const DesktopApprovalCommentAttachment &,
-                           const DesktopApprovalCommentAttachment &) = default;
 };
 
 struct DesktopApprovalActionResult

@@ -2,13 +2,20 @@
 
 #include "shell/main/desktop_shell_feature.h"
 
+#include <QCoro/QCoroTask>
+
+#include <QtCore/QHash>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
+#include <QtWidgets/QWidget>
 
 #include <functional>
 
 class DesktopApprovalDetailController;
 class DesktopApprovalInboxController;
+class DesktopApprovalWorkspace;
+struct DesktopApprovalTask;
+struct DesktopApprovalWorkspaceInputs;
 class DesktopShellState;
 
 // The approval objects one shell shares between its pages: the approval inbox with its four task
@@ -30,6 +37,33 @@ public:
     void entryOpened(const DesktopNavigationEntry &entry, DesktopEntryOpening how) override;
     // Gaining the waiting tasks loads the list the inbox shows.
     void accessChanged() override;
+    // The waiting tasks' entry shows how many wait.
+    std::optional<int> entryBadgeCount(const QString &entryId) const override;
+    // A resubmitted record leaves the user's lists: the inbox's current list reloads.
+    void resubmissionFinished(const QString &tabId) override;
+
+    // Opens the form of the returned record the detail shows (the shared detail when none is given)
+    // in a resubmission tab; refusals show as error toasts over the context.
+    QCoro::Task<void> prepareResubmit(QPointer<DesktopApprovalDetailController> detail,
+                                      QPointer<QWidget> context);
+    // The form of a resubmission route: its entry id, title and destination; none for another route.
+    struct ResubmitTarget
+    {
+        QString entryId;
+        QString title;
+        DesktopDestination destination;
+    };
+    static std::optional<ResubmitTarget> resubmitTargetOf(const QString &route);
+
+    // What the approval destination shows now; dialogs and toasts open over the page.
+    DesktopApprovalWorkspaceInputs workspaceInputs(QPointer<QWidget> page);
+    // The task selected in a list, if any.
+    std::optional<QString> selectedTaskId(const QString &listKey) const;
+    // Records the selection and loads the task into the shared detail; only the latest selection of
+    // the same list loads.
+    QCoro::Task<void> selectApprovalTask(DesktopApprovalTask task);
+    // An accepted action: the selection goes and the list reloads.
+    QCoro::Task<void> completeApprovalAction();
 
     DesktopApprovalDetailController *approvalDetail() const { return m_approvalDetail; }
     DesktopApprovalInboxController *inbox() const { return m_inbox; }
@@ -43,6 +77,8 @@ public:
 
 private:
     void loadApprovalList();
+    static QCoro::Task<bool> resubmitFromWorkspace(QPointer<DesktopApprovalsShellFeature> self,
+                                                   QPointer<QWidget> page);
 
     QPointer<DesktopShellState> m_state;
     DesktopApprovalDetailController *m_approvalDetail = nullptr;
@@ -50,5 +86,7 @@ private:
     QString m_approvalTab = QStringLiteral("wait");
     std::function<void(const QString &key)> m_approvalListLoader;
     bool m_waitingTasksAccessible = false;
+    QHash<QString, QString> m_selectedTasks;
+    quint64 m_selectionCounter = 0;
     bool m_disposed = false;
 };

@@ -14,6 +14,7 @@
 #include "features/projects/establish/av_desktop_project_establish_controller.h"
 #include "features/projects/establish/desktop_project_establish_page.h"
 #include "shell/forms/desktop_form_dialog_opener.h"
+#include "shell/forms/desktop_form_resubmission.h"
 #include "shell/forms/desktop_form_submission_completion.h"
 #include "shell/main/desktop_destination_pages.h"
 #include "shell/main/desktop_shell_access_callbacks.h"
@@ -52,6 +53,8 @@ QWidget *createEstablishPage(const DesktopDestinationPageRequest &request)
         }
     };
     options.projectId = request.state->editRecordId(tabId);
+    // A resubmission tab works on the returned record its resubmission names.
+    options.resubmit = request.state->resubmission(tabId);
     return new DesktopProjectEstablishPage(std::move(options));
 }
 

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "features/approvals/pages/desktop_approval_comment_composer.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QWidget>
+
+#include <functional>
+
+class DesktopApprovalDetailController;
+class DesktopApprovalWorkflowTimeline;
+class QVBoxLayout;
+
+// The approval block under a business record's detail: the approval's workflow history and comments
+// as the shared approval detail facade holds them, with a retry for each kind of failure. Every
+// business detail that shows its approval embeds this one.
+class DesktopApprovalSection final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DesktopApprovalSection)
+
+public:
+    enum class State
+    {
+        Nothing,
+        Loading,
+        Failed,
+        HistoryLoading,
+        HistoryFailed,
+        Timeline
+    };
+
+    // `reload` loads the section again for the record shown.
+    DesktopApprovalSection(DesktopApprovalDetailController *controller, std::function<void()> reload,
+                           const QString &heading = QStringLiteral("流程"), QWidget *parent = nullptr);
+
+    State state() const { return m_state; }
+    // The timeline while the section shows one.
+    DesktopApprovalWorkflowTimeline *timeline() const;
+    // Where the comment composer picks and uploads files.
+    void setComposerServices(DesktopApprovalCommentComposerServices services);
+
+private:
+    void sync();
+    QWidget *buildBody();
+    QWidget *buildFailure(const QString &text, std::function<void()> retry, const QString &name);
+
+    QPointer<DesktopApprovalDetailController> m_controller;
+    std::function<void()> m_reload;
+    DesktopApprovalCommentComposerServices m_composerServices;
+    State m_state = State::Nothing;
+    QVBoxLayout *m_bodyLayout = nullptr;
+    QPointer<QWidget> m_body;
+    QPointer<DesktopApprovalWorkflowTimeline> m_timeline;
+};

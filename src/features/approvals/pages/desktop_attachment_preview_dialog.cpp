@@ -1,0 +1,631 @@
+#include "features/approvals/pages/desktop_attachment_preview_dialog.h"
+
+#include "core/async/ignoring_failure.h"
+#include "core/pdf/desktop_pdf_preview_loader.h"
+#include "core/preview/desktop_attachment_preview_gateway.h"
+#include "kit/dialogs/desktop_modal_dialog.h"
+#include "kit/dialogs/desktop_modal_stack.h"
+#include "kit/dialogs/desktop_shortcut_scope.h"
+#include "kit/feedback/desktop_loading_spinner.h"
+#include "kit/forms/desktop_button.h"
+#include "kit/icons/desktop_icon_engine.h"
+#include "kit/layout/desktop_elided_label.h"
+#include "kit/preview/desktop_pdf_preview.h"
+#include "kit/style/desktop_palette.h"
+#include "kit/style/desktop_shadow.h"
+#include "kit/style/desktop_theme_fonts.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QPointer>
+#include <QtGui/QImageReader>
+#include <QtGui/QPainter>
+#include <QtGui/QWheelEvent>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkReply>
+#include <QtNetwork/QNetworkRequest>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QStackedLayout>
+#include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+constexpr int imageTimeoutMs = 20000;
+// Pixels of a picture worth decoding, and the memory the reader may take for it.
+constexpr qint64 largestPixels = 40'000'000;
+constexpr int readerAllocationLimitMb = 192;
+constexpr qreal zoomStep = 1.25;
+
+QLabel *textLabel(const QString &text, const QString &name, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignCenter);
+    label->setFont(DesktopThemeFonts::font(14));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, DesktopPalette::regularText);
+    label->setPalette(palette);
+    return label;
+}
+
+QWidget *centredNotice(const QString &icon, const QColor &color, const QString &text, const QString &name,
+                       QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    box->setObjectName(name);
+    auto *layout = new QVBoxLayout(box);
+    layout->addStretch();
+    layout->addWidget(new DesktopIconView(icon, 48, color, box), 0, Qt::AlignHCenter);
+    layout->addSpacing(12);
+    layout->addWidget(textLabel(text, name + QStringLiteral("-text"), box));
+    layout->addStretch();
+    return box;
+}
+
+QWidget *spinnerWithText(const QString &text, const QString &name, QLabel **label, QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    box->setObjectName(name);
+    auto *layout = new QVBoxLayout(box);
+    layout->addStretch();
+    auto *spinner = new DesktopLoadingSpinner(text, false, box);
+    spinner->setFixedSize(28, 28);
+    layout->addWidget(spinner, 0, Qt::AlignHCenter);
+    layout->addSpacing(12);
+    QLabel *shown = textLabel(text, name + QStringLiteral("-text"), box);
+    layout->addWidget(shown);
+    layout->addStretch();
+    if (label) {
+        *label = shown;
+    }
+    return box;
+}
+
+bool isWebScheme(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+// The reader's allocation limit for one read, put back afterwards: the limit is process-wide.
+class ReaderAllocationLimit final
+{
+public:
+    explicit ReaderAllocationLimit(int megabytes)
+        : m_previous(QImageReader::allocationLimit())
+    {
+        QImageReader::setAllocationLimit(megabytes);
+    }
+    ~ReaderAllocationLimit() { QImageReader::setAllocationLimit(m_previous); }
+    ReaderAllocationLimit(const ReaderAllocationLimit &) = delete;
+    ReaderAllocationLimit &operator=(const ReaderAllocationLimit &) = delete;
+
+private:
+    int m_previous;
+};
+
+} // namespace
+
+// A picture fetched from the address the service gave, without any of the session's credentials,
+// at most 20 MB; fitted into the view and zoomable from half to four times.
+class DesktopAttachmentImageView final : public QWidget
+{
+public:
+    static constexpr qint64 largestBytes = 20971520;
+    static constexpr qreal minimumZoom = 0.5;
+    static constexpr qreal maximumZoom = 4.0;
+
+    explicit DesktopAttachmentImageView(const QUrl &source, QWidget *parent = nullptr);
+    Q_DISABLE_COPY_MOVE(DesktopAttachmentImageView)
+
+    // 1 is the fitted size.
+    void setZoom(qreal zoom);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    class Canvas;
+    void finish(const QByteArray &bytes, bool received);
+    void place();
+
+    QImage m_image;
+    qreal m_zoom = 1.0;
+    QStackedLayout *m_stack;
+    QWidget *m_loadingView;
+    QWidget *m_failure;
+    QWidget *m_viewer;
+    QScrollArea *m_scroll;
+    Canvas *m_canvas;
+    QLabel *m_zoomLabel;
+};
+
+// The dialog itself: a title with the close control over the body of the attachment's kind.
+class DesktopAttachmentPreviewDialog final : public QWidget
+{
+public:
+    static constexpr int maxWidth = 880;
+    static constexpr int maxHeight = 680;
+
+    DesktopAttachmentPreviewDialog(DesktopAttachmentPreviewResult result,
+                                   std::shared_ptr<const DesktopPdfPreviewLoader> pdfLoader,
+                                   std::function<void()> close, QWidget *parent = nullptr);
+    ~DesktopAttachmentPreviewDialog() override;
+    Q_DISABLE_COPY_MOVE(DesktopAttachmentPreviewDialog)
+
+    // Loads the PDF again, past the cache.
+    void reloadPdf();
+    // Cancels the running PDF load; its result and progress change nothing afterwards.
+    void cancelPdfLoad();
+
+    QSize sizeHint() const override;
+    // Its size is its own, whatever its content would wrap to.
+    bool hasHeightForWidth() const override { return false; }
+
+private:
+    QWidget *buildBody();
+    void closeDialog();
+    void loadPdf(bool forceRefresh);
+    void showPdfState();
+    static QCoro::Task<void> awaitPdf(QPointer<DesktopAttachmentPreviewDialog> self, int serial,
+                                      SharedResult<DesktopPdfPreviewLoadResult> result);
+
+    DesktopAttachmentPreviewResult m_result;
+    std::shared_ptr<const DesktopPdfPreviewLoader> m_pdfLoader;
+    std::function<void()> m_close;
+    std::optional<DesktopPdfPreviewLoadSession> m_pdfSession;
+    std::optional<DesktopPdfPreviewLoadResult> m_pdfResult;
+    std::optional<double> m_pdfProgress;
+    int m_pdfSerial = 0;
+    QWidget *m_pdfHost = nullptr;
+    QWidget *m_pdfContent = nullptr;
+    QPointer<QLabel> m_pdfProgressLabel;
+};
+
+// The picture at the view's scale, centred in whatever room the scroll area gives it.
+class DesktopAttachmentImageView::Canvas final : public QWidget
+{
+public:
+    explicit Canvas(QWidget *parent)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("desktop-attachment-image-canvas"));
+    }
+
+    void present(const QImage &image, qreal scale)
+    {
+        m_image = image;
+        m_scale = scale;
+        update();
+    }
+
+    QSize scaledSize() const
+    {
+        return QSize(qMax(1, qRound(m_image.width() * m_scale)), qMax(1, qRound(m_image.height() * m_scale)));
+    }
+
+    std::function<void(int)> onZoomWheel;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (m_image.isNull()) {
+            return;
+        }
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QSize size = scaledSize();
+        const QRect target((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(),
+                           size.height());
+        painter.drawImage(target, m_image);
+    }
+
+    void wheelEvent(QWheelEvent *event) override
+    {
+        if (event->modifiers() & Qt::ControlModifier && onZoomWheel) {
+            onZoomWheel(event->angleDelta().y());
+            event->accept();
+            return;
+        }
+        QWidget::wheelEvent(event);
+    }
+
+private:
+    QImage m_image;
+    qreal m_scale = 1;
+};
+
+DesktopAttachmentImageView::DesktopAttachmentImageView(const QUrl &source, QWidget *parent)
+    : QWidget(parent)
+    , m_stack(new QStackedLayout(this))
+{
+    setObjectName(QStringLiteral("desktop-attachment-image-view"));
+    m_stack->setContentsMargins(0, 0, 0, 0);
+    m_loadingView = spinnerWithText(QStringLiteral("正在加载图片"),
+                                    QStringLiteral("desktop-attachment-image-loading"), nullptr, this);
+    m_stack->addWidget(m_loadingView);
+    m_failure = centredNotice(QStringLiteral("broken_image"), DesktopPalette::secondaryText,
+                              QStringLiteral("图片加载失败，请稍后重试"),
+                              QStringLiteral("desktop-attachment-image-failed"), this);
+    m_stack->addWidget(m_failure);
+
+    m_viewer = new QWidget(this);
+    auto *viewerLayout = new QVBoxLayout(m_viewer);
+    viewerLayout->setContentsMargins(0, 0, 0, 0);
+    viewerLayout->setSpacing(8);
+    m_scroll = new QScrollArea(m_viewer);
+    m_scroll->setObjectName(QStringLiteral("desktop-attachment-image-scroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(false);
+    m_scroll->setAlignment(Qt::AlignCenter);
+    m_canvas = new Canvas(m_scroll);
+    m_canvas->onZoomWheel = [this](int delta) {
+        if (delta != 0) {
+            setZoom(delta > 0 ? m_zoom * zoomStep : m_zoom / zoomStep);
+        }
+    };
+    m_scroll->setWidget(m_canvas);
+    viewerLayout->addWidget(m_scroll, 1);
+    auto *bar = new QWidget(m_viewer);
+    auto *barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(0, 0, 0, 0);
+    barLayout->setSpacing(8);
+    barLayout->addStretch();
+    auto *zoomOut = new DesktopIconButton(QStringLiteral("remove"), QStringLiteral("缩小"), 28, 16, bar);
+    zoomOut->setObjectName(QStringLiteral("desktop-attachment-image-zoom-out"));
+    zoomOut->setOnPressed([this] { setZoom(m_zoom / zoomStep); });
+    barLayout->addWidget(zoomOut);
+    m_zoomLabel = new QLabel(bar);
+    m_zoomLabel->setObjectName(QStringLiteral("desktop-attachment-image-zoom"));
+    m_zoomLabel->setFont(DesktopThemeFonts::font(13));
+    m_zoomLabel->setMinimumWidth(48);
+    m_zoomLabel->setAlignment(Qt::AlignCenter);
+    barLayout->addWidget(m_zoomLabel);
+    auto *zoomIn = new DesktopIconButton(QStringLiteral("add"), QStringLiteral("放大"), 28, 16, bar);
+    zoomIn->setObjectName(QStringLiteral("desktop-attachment-image-zoom-in"));
+    zoomIn->setOnPressed([this] { setZoom(m_zoom * zoomStep); });
+    barLayout->addWidget(zoomIn);
+    barLayout->addStretch();
+    viewerLayout->addWidget(bar);
+    m_stack->addWidget(m_viewer);
+    m_stack->setCurrentWidget(m_loadingView);
+
+    if (!source.isValid() || !isWebScheme(source)) {
+        finish({}, false);
+        return;
+    }
+    // Its own manager: no cookies, no session headers, no credentials cached for other requests.
+    auto *manager = new QNetworkAccessManager(this);
+    manager->setCookieJar(nullptr);
+    manager->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
+    QNetworkRequest request(source);
+    request.setTransferTimeout(imageTimeoutMs);
+    request.setMaximumRedirectsAllowed(3);
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
+    QNetworkReply *reply = manager->get(request);
+    connect(reply, &QNetworkReply::redirected, reply, [reply](const QUrl &target) {
+        const bool downgrade = reply->url().scheme().toLower() == QLatin1String("https") &&
+                               target.scheme().toLower() != QLatin1String("https");
+        if (isWebScheme(target) && !downgrade) {
+            emit reply->redirectAllowed();
+        } else {
+            reply->abort();
+        }
+    });
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
+        if (received > largestBytes || total > largestBytes) {
+            reply->abort();
+        }
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+        reply->deleteLater();
+        const bool received = reply->error() == QNetworkReply::NoError;
+        finish(received ? reply->read(largestBytes + 1) : QByteArray(), received);
+    });
+}
+
+QImage decodeDesktopAttachmentImage(const QByteArray &bytes)
+{
+    if (bytes.isEmpty() || bytes.size() > DesktopAttachmentImageView::largestBytes) {
+        return {};
+    }
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QByteArray format = reader.format().toLower();
+    if (format.isEmpty() || format.startsWith("svg")) {
+        return {};
+    }
+    const QSize size = reader.size();
+    if (!size.isValid() || qint64(size.width()) * size.height() > largestPixels) {
+        return {};
+    }
+    const ReaderAllocationLimit limit(readerAllocationLimitMb);
+    return reader.read();
+}
+
+void DesktopAttachmentImageView::finish(const QByteArray &bytes, bool received)
+{
+    m_image = received ? decodeDesktopAttachmentImage(bytes) : QImage();
+    m_stack->setCurrentWidget(m_image.isNull() ? m_failure : m_viewer);
+    place();
+}
+
+void DesktopAttachmentImageView::setZoom(qreal zoom)
+{
+    m_zoom = std::clamp(zoom, minimumZoom, maximumZoom);
+    place();
+}
+
+void DesktopAttachmentImageView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    place();
+}
+
+void DesktopAttachmentImageView::place()
+{
+    m_zoomLabel->setText(QStringLiteral("%1%").arg(qRound(m_zoom * 100)));
+    if (m_image.isNull()) {
+        return;
+    }
+    const QSize room = m_scroll->maximumViewportSize();
+    // Fitted: the whole picture in view, never enlarged beyond its own pixels.
+    const qreal fit = std::min({1.0, qreal(qMax(1, room.width())) / m_image.width(),
+                                qreal(qMax(1, room.height())) / m_image.height()});
+    const qreal scale = fit * m_zoom;
+    m_canvas->present(m_image, scale);
+    const QSize scaled = m_canvas->scaledSize();
+    m_canvas->resize(qMax(scaled.width(), room.width() - 2), qMax(scaled.height(), room.height() - 2));
+}
+
+DesktopAttachmentPreviewDialog::DesktopAttachmentPreviewDialog(
+    DesktopAttachmentPreviewResult result, std::shared_ptr<const DesktopPdfPreviewLoader> pdfLoader,
+    std::function<void()> close, QWidget *parent)
+    : QWidget(parent)
+    , m_result(std::move(result))
+    , m_pdfLoader(std::move(pdfLoader))
+    , m_close(std::move(close))
+{
+    setObjectName(QStringLiteral("desktop-attachment-preview-dialog"));
+    if (!m_pdfLoader) {
+        m_pdfLoader = std::make_shared<const DesktopPdfPreviewLoader>();
+    }
+    const QString name = m_result.intent ? m_result.intent->name.trimmed() : QString();
+    const QString title = name.isEmpty() ? QStringLiteral("附件预览") : name;
+    setAccessibleName(title);
+
+    auto *column = new QWidget;
+    auto *columnLayout = new QVBoxLayout(column);
+    columnLayout->setContentsMargins(0, 0, 0, 0);
+    columnLayout->setSpacing(0);
+    auto *header = new QWidget(column);
+    header->setObjectName(QStringLiteral("desktop-attachment-preview-header"));
+    auto *headerLayout = new QHBoxLayout(header);
+    headerLayout->setContentsMargins(24, 14, 12, 12);
+    auto *titleLabel = new DesktopElidedLabel(title, header);
+    titleLabel->setObjectName(QStringLiteral("desktop-attachment-preview-title"));
+    titleLabel->setFont(DesktopThemeFonts::font(18));
+    titleLabel->setColor(DesktopPalette::primaryText);
+    titleLabel->setFullTextToolTip(true);
+    headerLayout->addWidget(titleLabel, 1);
+    auto *closeButton =
+        new DesktopIconButton(QStringLiteral("close"), QStringLiteral("关闭预览"), 36, 20, header);
+    closeButton->setObjectName(QStringLiteral("desktop-attachment-preview-close"));
+    closeButton->setOnPressed([this] { closeDialog(); });
+    headerLayout->addWidget(closeButton);
+    columnLayout->addWidget(header);
+    auto *rule = new QWidget(column);
+    rule->setFixedHeight(1);
+    rule->setAutoFillBackground(true);
+    QPalette rulePalette = rule->palette();
+    rulePalette.setColor(QPalette::Window, DesktopPalette::modalDivider);
+    rule->setPalette(rulePalette);
+    columnLayout->addWidget(rule);
+    auto *bodyHolder = new QWidget(column);
+    auto *bodyLayout = new QVBoxLayout(bodyHolder);
+    bodyLayout->setContentsMargins(16, 16, 16, 16);
+    bodyLayout->addWidget(buildBody());
+    columnLayout->addWidget(bodyHolder, 1);
+
+    auto *surface = new DesktopDialogSurface(column, 14);
+    auto *scope = new DesktopShortcutScope(
+        surface,
+        [this] {
+            const DesktopModalStack *stack = DesktopModalStack::existingFor(this);
+            if (stack && stack->routeOf(this) && stack->routeOf(this) != stack->topRoute()) {
+                return;
+            }
+            closeDialog();
+        },
+        this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scope);
+    setFocusProxy(scope);
+    new DesktopShadowCaster(this, desktopPanelShadow(), 14);
+
+    if (m_result.intent && m_result.intent->kind == DesktopAttachmentPreviewKind::pdf) {
+        loadPdf(false);
+    }
+}
+
+DesktopAttachmentPreviewDialog::~DesktopAttachmentPreviewDialog()
+{
+    cancelPdfLoad();
+}
+
+void DesktopAttachmentPreviewDialog::closeDialog()
+{
+    cancelPdfLoad();
+    if (m_close) {
+        m_close();
+    }
+}
+
+QSize DesktopAttachmentPreviewDialog::sizeHint() const
+{
+    return {maxWidth, maxHeight};
+}
+
+QWidget *DesktopAttachmentPreviewDialog::buildBody()
+{
+    if (!m_result.intent) {
+        const QString message = m_result.message.value_or(QString()).trimmed();
+        return centredNotice(QStringLiteral("error_outline"), DesktopPalette::error,
+                             message.isEmpty() ? QStringLiteral("附件暂时无法预览") : message,
+                             QStringLiteral("desktop-attachment-preview-refused"), nullptr);
+    }
+    switch (m_result.intent->kind) {
+    case DesktopAttachmentPreviewKind::image:
+        return new DesktopAttachmentImageView(m_result.intent->source);
+    case DesktopAttachmentPreviewKind::pdf: {
+        m_pdfHost = new QWidget;
+        m_pdfHost->setObjectName(QStringLiteral("desktop-attachment-preview-pdf"));
+        auto *layout = new QVBoxLayout(m_pdfHost);
+        layout->setContentsMargins(0, 0, 0, 0);
+        return m_pdfHost;
+    }
+    case DesktopAttachmentPreviewKind::officeDocument:
+        return centredNotice(QStringLiteral("description"), DesktopPalette::accent,
+                             QStringLiteral("当前版本不支持 Office 文档内嵌预览"),
+                             QStringLiteral("desktop-attachment-preview-office"), nullptr);
+    case DesktopAttachmentPreviewKind::unsupported:
+        break;
+    }
+    return centredNotice(QStringLiteral("insert_drive_file"), DesktopPalette::secondaryText,
+                         QStringLiteral("此文件格式暂不支持预览"),
+                         QStringLiteral("desktop-attachment-preview-unsupported"), nullptr);
+}
+
+QString desktopPdfPreviewProgressText(const std::optional<double> &fraction)
+{
+    if (!fraction) {
+        return QStringLiteral("正在加载 PDF");
+    }
+    const double percent = std::clamp(*fraction * 100.0, 0.0, 100.0);
+    return QStringLiteral("正在加载 %1%").arg(qRound(percent));
+}
+
+void DesktopAttachmentPreviewDialog::reloadPdf()
+{
+    if (m_result.intent && m_result.intent->kind == DesktopAttachmentPreviewKind::pdf) {
+        loadPdf(true);
+    }
+}
+
+void DesktopAttachmentPreviewDialog::cancelPdfLoad()
+{
+    // A later serial makes whatever the cancelled load still reports change nothing.
+    ++m_pdfSerial;
+    if (m_pdfSession) {
+        m_pdfSession->cancel();
+        m_pdfSession.reset();
+    }
+}
+
+void DesktopAttachmentPreviewDialog::loadPdf(bool forceRefresh)
+{
+    cancelPdfLoad();
+    const int serial = m_pdfSerial;
+    m_pdfResult.reset();
+    m_pdfProgress.reset();
+    QPointer<DesktopAttachmentPreviewDialog> self(this);
+    DesktopPdfPreviewLoader::Progress progress = [self, serial](std::optional<double> fraction) {
+        if (!self || serial != self->m_pdfSerial || self->m_pdfResult) {
+            return;
+        }
+        self->m_pdfProgress = fraction;
+        if (self->m_pdfProgressLabel) {
+            self->m_pdfProgressLabel->setText(desktopPdfPreviewProgressText(fraction));
+        }
+    };
+    m_pdfSession.emplace(m_pdfLoader->load(*m_result.intent, forceRefresh, std::move(progress)));
+    showPdfState();
+    ignoringFailure(awaitPdf(self, serial, m_pdfSession->result()));
+}
+
+QCoro::Task<void> DesktopAttachmentPreviewDialog::awaitPdf(QPointer<DesktopAttachmentPreviewDialog> self,
+                                                           int serial,
+                                                           SharedResult<DesktopPdfPreviewLoadResult> result)
+{
+    const DesktopPdfPreviewLoadResult loaded = co_await result;
+    if (!self || serial != self->m_pdfSerial) {
+        co_return;
+    }
+    self->m_pdfResult = loaded;
+    self->showPdfState();
+}
+
+void DesktopAttachmentPreviewDialog::showPdfState()
+{
+    if (!m_pdfHost) {
+        return;
+    }
+    if (m_pdfContent) {
+        m_pdfContent->hide();
+        m_pdfContent->deleteLater();
+        m_pdfContent = nullptr;
+    }
+    QPointer<DesktopAttachmentPreviewDialog> self(this);
+    const auto reload = [self] {
+        if (self) {
+            self->reloadPdf();
+        }
+    };
+    if (!m_pdfResult) {
+        QLabel *progressLabel = nullptr;
+        m_pdfContent = spinnerWithText(desktopPdfPreviewProgressText(m_pdfProgress),
+                                       QStringLiteral("desktop-attachment-preview-pdf-loading"),
+                                       &progressLabel, m_pdfHost);
+        m_pdfProgressLabel = progressLabel;
+    } else if (m_pdfResult->ready && m_pdfResult->file) {
+        m_pdfContent = new DesktopPdfPreview(m_pdfResult->file->path, reload, m_pdfHost);
+    } else {
+        const QString message = m_pdfResult->message.value_or(QString()).trimmed();
+        auto *box = new QWidget(m_pdfHost);
+        box->setObjectName(QStringLiteral("desktop-attachment-preview-pdf-failed"));
+        auto *layout = new QVBoxLayout(box);
+        layout->addStretch();
+        layout->addWidget(
+            new DesktopIconView(QStringLiteral("picture_as_pdf"), 48, DesktopPalette::error, box), 0,
+            Qt::AlignHCenter);
+        layout->addSpacing(12);
+        layout->addWidget(textLabel(message.isEmpty() ? QStringLiteral("PDF 加载失败，请稍后重试") : message,
+                                    QStringLiteral("desktop-attachment-preview-pdf-failed-text"), box));
+        layout->addSpacing(12);
+        auto *again = new DesktopButton(QStringLiteral("重新加载"), DesktopButton::Variant::Outlined, box);
+        again->setObjectName(QStringLiteral("desktop-attachment-preview-pdf-reload"));
+        again->setOnPressed(reload);
+        layout->addWidget(again, 0, Qt::AlignHCenter);
+        layout->addStretch();
+        m_pdfContent = box;
+    }
+    m_pdfHost->layout()->addWidget(m_pdfContent);
+    m_pdfContent->show();
+}
+
+QCoro::Task<void> showDesktopAttachmentPreview(QWidget *context, DesktopAttachmentPreviewResult result,
+                                               std::shared_ptr<const DesktopPdfPreviewLoader> pdfLoader)
+{
+    // Named before the co_await: GCC 12 destroys a capturing lambda written inside the expression twice.
+    const DesktopModalStack::Builder builder = [result, pdfLoader](DesktopModalRoute *route) -> QWidget * {
+        QPointer<DesktopModalRoute> guarded(route);
+        return new DesktopAttachmentPreviewDialog(result, pdfLoader, [guarded] {
+            if (guarded && guarded->isOpen()) {
+                guarded->close();
+            }
+        });
+    };
+    QCoro::Task<std::optional<bool>> shown = showDesktopModalDialog<bool>(context, builder);
+    co_await shown;
+}
