@@ -21,6 +21,8 @@ constexpr int cardPadding = 16;
 constexpr int avatarSize = 40;
 constexpr qreal cardRadius = 10;
 constexpr int liftMs = 180;
+constexpr int progressWidth = 260;
+constexpr int summaryAreaWidth = 822;
 
 const QColor activeBorder = desktopArgb(0xFFDBE7FB);
 const QColor hoverBorder = desktopArgb(0xFF9CC3FA);
@@ -104,6 +106,21 @@ void DesktopApprovalTaskCardSurface::setParts(QWidget *avatar, QWidget *body, QW
     m_grid->setColumnStretch(1, 1);
     m_compact = m_rule && m_rule(this);
     arrange();
+}
+
+void DesktopApprovalTaskCardSurface::fitWhenCompact(DesktopApprovalSummaryFields *summary,
+                                                    const QList<DesktopElidedLabel *> &progress)
+{
+    const auto fit = [summary, progress](bool compact) {
+        if (summary) {
+            summary->setCompact(compact);
+        }
+        for (DesktopElidedLabel *label : progress) {
+            label->setMaximumWidth(compact ? QWIDGETSIZE_MAX : progressWidth);
+        }
+    };
+    fit(isCompact());
+    connect(this, &DesktopApprovalTaskCardSurface::compactChanged, this, fit);
 }
 
 void DesktopApprovalTaskCardSurface::arrange()
@@ -325,7 +342,17 @@ DesktopApprovalSummaryFields::DesktopApprovalSummaryFields(const QList<DesktopAp
         label->setToolTip(desktopApprovalToolTip(tip));
         m_labels.append(label);
     }
+    setMaximumWidth(m_options.maximumWidth);
     setCompact(false);
+}
+
+DesktopApprovalSummaryFields::Options DesktopApprovalSummaryFields::everyFact()
+{
+    Options options;
+    options.cellWidth = 150;
+    options.toolTipOfStoredValue = true;
+    options.maximumWidth = summaryAreaWidth;
+    return options;
 }
 
 QString DesktopApprovalSummaryFields::shownText(const DesktopApprovalSummaryField &field)
@@ -368,4 +395,45 @@ DesktopElidedLabel *desktopApprovalCardLine(const QString &text, const QString &
     label->setMaxLines(1);
     label->setToolTip(desktopApprovalToolTip(text));
     return label;
+}
+
+QWidget *desktopApprovalCardFactLine(const QList<DesktopElidedLabel *> &facts, const QString &objectName)
+{
+    auto *line = new QWidget;
+    if (!objectName.isEmpty()) {
+        line->setObjectName(objectName);
+    }
+    auto *flow = new DesktopFlowLayout(line, 20, 4);
+    for (DesktopElidedLabel *fact : facts) {
+        flow->addWidget(fact);
+    }
+    return line;
+}
+
+QList<DesktopElidedLabel *> desktopApprovalAddCardProgress(QVBoxLayout *column, const QString &objectName,
+                                                           const QList<DesktopApprovalCardFact> &facts)
+{
+    QList<DesktopElidedLabel *> labels;
+    for (const DesktopApprovalCardFact &fact : facts) {
+        if (!fact.value.isEmpty()) {
+            labels.append(desktopApprovalCardLine(fact.caption + fact.value, fact.objectName));
+        }
+    }
+    if (!labels.isEmpty()) {
+        column->addWidget(desktopApprovalCardFactLine(labels, objectName));
+    }
+    return labels;
+}
+
+DesktopApprovalSummaryFields *
+desktopApprovalAddCardSummary(QVBoxLayout *column, const QList<DesktopApprovalSummaryField> &fields,
+                              const DesktopApprovalSummaryFields::Options &options, const QString &objectName)
+{
+    if (fields.isEmpty()) {
+        return nullptr;
+    }
+    auto *summary = new DesktopApprovalSummaryFields(fields, options);
+    summary->setObjectName(objectName);
+    column->addWidget(summary);
+    return summary;
 }

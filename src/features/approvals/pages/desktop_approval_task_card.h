@@ -7,8 +7,10 @@
 
 #include <functional>
 
+class DesktopApprovalSummaryFields;
 class DesktopElidedLabel;
 class QGridLayout;
+class QVBoxLayout;
 class QVariantAnimation;
 
 // The first character of a name as a reader sees it (one grapheme cluster); empty for an empty text.
@@ -49,6 +51,10 @@ signals:
 
 protected:
     void setParts(QWidget *avatar, QWidget *body, QWidget *actions, CompactRule rule);
+    // The summary stacks its facts while the card is compact; the progress facts keep to 260 each
+    // unless compact. Either may be absent.
+    void fitWhenCompact(DesktopApprovalSummaryFields *summary,
+                        const QList<DesktopElidedLabel *> &progress = {});
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
@@ -132,7 +138,10 @@ public:
         int compactRightGap = 0;
         // The tooltip shows the value as stored (empty stays empty) instead of the shown "-".
         bool toolTipOfStoredValue = false;
+        int maximumWidth = QWIDGETSIZE_MAX;
     };
+    // Every fact of an own or finished task: stored values as tooltips, at most 822 wide.
+    static Options everyFact();
 
     DesktopApprovalSummaryFields(const QList<DesktopApprovalSummaryField> &fields, const Options &options,
                                  QWidget *parent = nullptr);
@@ -153,3 +162,23 @@ private:
 // One small grey line of a card, cut with an ellipsis, its text as tooltip.
 DesktopElidedLabel *desktopApprovalCardLine(const QString &text, const QString &objectName,
                                             QWidget *parent = nullptr);
+// Card lines side by side, wrapping when the card is narrow.
+QWidget *desktopApprovalCardFactLine(const QList<DesktopElidedLabel *> &facts,
+                                     const QString &objectName = QString());
+
+// A fact of a card's progress line: caption and value, shown only with a value.
+struct DesktopApprovalCardFact
+{
+    QString caption;
+    QString value;
+    QString objectName;
+};
+// Adds the facts that have a value to the column as one line and returns their labels; adds nothing
+// when none has a value.
+QList<DesktopElidedLabel *> desktopApprovalAddCardProgress(QVBoxLayout *column, const QString &objectName,
+                                                           const QList<DesktopApprovalCardFact> &facts);
+// Adds the summary facts to the column; null, and nothing added, without facts.
+DesktopApprovalSummaryFields *
+desktopApprovalAddCardSummary(QVBoxLayout *column, const QList<DesktopApprovalSummaryField> &fields,
+                              const DesktopApprovalSummaryFields::Options &options,
+                              const QString &objectName);

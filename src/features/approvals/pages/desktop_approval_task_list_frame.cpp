@@ -1,8 +1,10 @@
 #include "features/approvals/pages/desktop_approval_task_list_frame.h"
 
+#include "core/async/ignoring_failure.h"
 #include "core/time/app_time_formatter.h"
 #include "kit/dialogs/desktop_shortcut_scope.h"
 #include "kit/feedback/desktop_state_view.h"
+#include "kit/filters/desktop_filter_toolbar.h"
 #include "kit/filters/desktop_text_filter.h"
 #include "kit/layout/desktop_panel.h"
 #include "kit/layout/desktop_scroll_content.h"
@@ -12,6 +14,7 @@
 #include "kit/time/desktop_time_scope_filter.h"
 
 #include <QtCore/QEvent>
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QScrollArea>
@@ -146,6 +149,16 @@ void DesktopApprovalTaskListFrame::setOnFind(std::function<void()> find)
     m_onFind = std::move(find);
 }
 
+void DesktopApprovalTaskListFrame::setOnPageChanged(std::function<void(int page, int pageSize)> change)
+{
+    m_pagination->setOnChanged([this, change = std::move(change)](int page, int pageSize) {
+        scrollToTop();
+        if (change) {
+            change(page, pageSize);
+        }
+    });
+}
+
 void DesktopApprovalTaskListFrame::showLoading()
 {
     clearCards();
@@ -201,6 +214,49 @@ void DesktopApprovalTaskListFrame::clearCards()
         card->deleteLater();
     }
     m_cards.clear();
+}
+
+bool DesktopApprovalTaskListFrame::setSelectedTaskId(const std::optional<QString> &id)
+{
+    if (m_selectedTaskId == id) {
+        return false;
+    }
+    m_selectedTaskId = id;
+    return true;
+}
+
+void DesktopApprovalTaskListFrame::showList(DesktopApprovalInboxController *inbox, const QString &key,
+                                            bool busy, int page, int pageSize, const QString &emptyText,
+                                            const CardOf &cardOf)
+{
+    const bool loading = inbox->isLoadingOf(key);
+    const std::optional<QString> error = inbox->errorOf(key);
+    QPointer<DesktopApprovalInboxController> guarded = inbox;
+    const std::function<void()> refresh = [guarded, key] {
+        if (guarded) {
+            ignoringFailure(guarded->refresh(key));
+        }
+    };
+    setOnRefresh(busy ? std::function<void()>() : refresh);
+
+    const QList<DesktopApprovalTask> tasks = inbox->tasksOf(key);
+    if (loading) {
+        showLoading();
+    } else if (error) {
+        showError(*error, refresh);
+    } else if (!tasks.isEmpty()) {
+        QList<QWidget *> cards;
+        for (const DesktopApprovalTask &task : tasks) {
+            cards.append(cardOf(task, isSelectedTask(task.id)));
+        }
+        showCards(cards);
+    } else {
+        showEmpty(emptyText);
+    }
+
+    m_pagination->setState(page, pageSize, inbox->totalOf(key));
+    m_pagination->setLoading(busy);
+    m_pagination->setControlsEnabled(!error);
 }
 
 void DesktopApprovalTaskListFrame::scrollToTop()
@@ -269,6 +325,39 @@ DesktopTextFilter *desktopApprovalTextFilter(const QString &label, const QString
         }
     });
     return filter;
+}
+
+QWidget *desktopApprovalFilterColumn(QWidget *timeFilter, const QList<QWidget *> &row)
+{
+    auto *filters = new QWidget;
+    auto *column = new QVBoxLayout(filters);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    column->addWidget(timeFilter);
+    column->addWidget(new DesktopFilterRow(row));
+    return filters;
+}
+
+void desktopApprovalSetFiltersEnabled(bool enabled, DesktopTimeScopeFilter *timeFilter,
+                                      const QList<DesktopTextFilter *> &texts, DesktopFilterActions *actions,
+                                      std::function<void()> search, std::function<void()> reset)
+{
+    timeFilter->setFilterEnabled(enabled);
+    for (DesktopTextFilter *filter : texts) {
+        filter->setFilterEnabled(enabled);
+    }
+    actions->setOnSearch(enabled ? std::move(search) : std::function<void()>());
+    actions->setOnReset(enabled ? std::move(reset) : std::function<void()>());
+}
+
+void desktopApprovalClearFilters(DesktopTimeScope &scope, DesktopTimeScopeFilter *timeFilter,
+                                 const QList<DesktopTextFilter *> &texts)
+{
+    for (DesktopTextFilter *filter : texts) {
+        filter->setText(QString());
+    }
+    scope = DesktopTimeScope(DesktopTimeScope::modeAll);
+    timeFilter->setScope(scope);
 }
 
 DesktopTimeScope desktopApprovalScopeOfFilter(const DesktopApprovalFilter &filter)

@@ -6,7 +6,9 @@
 #include <QtWidgets/QWidget>
 
 #include <functional>
+#include <optional>
 
+class DesktopFilterActions;
 class DesktopFindShortcut;
 class DesktopTextFilter;
 class DesktopTimeScopeFilter;
@@ -38,6 +40,8 @@ public:
     bool filtersShown() const { return m_filtersShown; }
     void setOnRefresh(std::function<void()> refresh);
     void setOnFind(std::function<void()> find);
+    // A change of page or page size starts at the top of the cards.
+    void setOnPageChanged(std::function<void(int page, int pageSize)> change);
 
     void showLoading();
     void showError(const QString &message, std::function<void()> retry);
@@ -46,7 +50,21 @@ public:
     // rebuild the page from inside its own click.
     void showCards(const QList<QWidget *> &cards);
     QList<QWidget *> cards() const { return m_cards; }
+    // The shown cards of one kind.
+    template <typename Card>
+    QList<Card *> cardsOf() const;
     void scrollToTop();
+
+    // The task the shell has selected; true when it changed, so the page builds its cards again.
+    bool setSelectedTaskId(const std::optional<QString> &id);
+    bool isSelectedTask(const QString &taskId) const { return m_selectedTaskId == taskId; }
+
+    using CardOf = std::function<QWidget *(const DesktopApprovalTask &task, bool selected)>;
+    // Shows the inbox's list as the page is: loading, its error with a retry, a card of each task or
+    // the empty text, then the pagination at the given page. While busy the refresh does nothing
+    // and the pagination waits.
+    void showList(DesktopApprovalInboxController *inbox, const QString &key, bool busy, int page,
+                  int pageSize, const QString &emptyText, const CardOf &cardOf);
 
     QWidget *filterPanel() const { return m_filterHolder; }
     DesktopListToolButton *filterToggle() const { return m_toggle; }
@@ -78,8 +96,32 @@ private:
     QWidget *m_cardBox;
     QVBoxLayout *m_cardLayout;
     QList<QWidget *> m_cards;
+    std::optional<QString> m_selectedTaskId;
     DesktopTablePagination *m_pagination;
 };
+
+template <typename Card>
+QList<Card *> DesktopApprovalTaskListFrame::cardsOf() const
+{
+    QList<Card *> typed;
+    for (QWidget *card : m_cards) {
+        if (auto *one = qobject_cast<Card *>(card)) {
+            typed.append(one);
+        }
+    }
+    return typed;
+}
+
+// The filters of a task page: the time filter above one row of the other filters and the actions.
+QWidget *desktopApprovalFilterColumn(QWidget *timeFilter, const QList<QWidget *> &row);
+// Turns a page's filters on or off with its list: off, they take no input and neither search nor
+// reset.
+void desktopApprovalSetFiltersEnabled(bool enabled, DesktopTimeScopeFilter *timeFilter,
+                                      const QList<DesktopTextFilter *> &texts, DesktopFilterActions *actions,
+                                      std::function<void()> search, std::function<void()> reset);
+// Empties the text filters and sets the time scope and its filter back to "all".
+void desktopApprovalClearFilters(DesktopTimeScope &scope, DesktopTimeScopeFilter *timeFilter,
+                                 const QList<DesktopTextFilter *> &texts);
 
 // The time filter of a task page: the five modes, the custom one labelled "自定义范围".
 DesktopTimeScopeFilter *

@@ -156,12 +156,12 @@ QCoro::Task<void> DesktopApprovalWorkspace::openTask(DesktopApprovalTask task, b
 
 QCoro::Task<void> DesktopApprovalWorkspace::approveWaitingTask(DesktopApprovalTask task)
 {
-    return runApprove(this, std::move(task));
+    return runQuickAction(this, std::move(task), true);
 }
 
 QCoro::Task<void> DesktopApprovalWorkspace::rejectWaitingTask(DesktopApprovalTask task)
 {
-    return runReject(this, std::move(task));
+    return runQuickAction(this, std::move(task), false);
 }
 
 QCoro::Task<void> DesktopApprovalWorkspace::urgeMine(DesktopApprovalTask task)
@@ -209,65 +209,14 @@ QCoro::Task<bool> DesktopApprovalWorkspace::prepareQuickAction(QPointer<DesktopA
     co_return false;
 }
 
-QCoro::Task<void> DesktopApprovalWorkspace::runApprove(QPointer<DesktopApprovalWorkspace> self,
-                                                       DesktopApprovalTask task)
+QCoro::Task<void> DesktopApprovalWorkspace::runQuickAction(QPointer<DesktopApprovalWorkspace> self,
+                                                           DesktopApprovalTask task, bool approve)
 {
     if (!self || self->m_opening || self->m_quickActionTaskId) {
         co_return;
     }
     const DesktopApprovalWorkspaceCallbacks callbacks = self->m_inputs.callbacks;
-    const bool ready = co_await prepareQuickAction(self, task, true);
-    if (!self) {
-        co_return;
-    }
-    QPointer<DesktopApprovalDetailController> facade = self->m_detail;
-    if (!ready || !facade) {
-        self->endQuickAction();
-        if (callbacks.clearSelection) {
-            callbacks.clearSelection();
-        }
-        co_return;
-    }
-    std::exception_ptr failure;
-    bool completed = false;
-    try {
-        const DesktopApprovalActionResult result = co_await facade->actions().approve();
-        if (!self) {
-            co_return;
-        }
-        if (!result.succeeded) {
-            DesktopToast::showError(self, result.message.value_or(QStringLiteral("审批操作失败，请重试")));
-        } else {
-            completed = true;
-            if (callbacks.completeAction) {
-                co_await callbacks.completeAction();
-            }
-            if (self) {
-                DesktopToast::showSuccess(self, QStringLiteral("审批已通过，待办已刷新"));
-            }
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (self) {
-        self->endQuickAction();
-        if (!completed && callbacks.clearSelection) {
-            callbacks.clearSelection();
-        }
-    }
-    if (failure) {
-        std::rethrow_exception(failure);
-    }
-}
-
-QCoro::Task<void> DesktopApprovalWorkspace::runReject(QPointer<DesktopApprovalWorkspace> self,
-                                                      DesktopApprovalTask task)
-{
-    if (!self || self->m_opening || self->m_quickActionTaskId) {
-        co_return;
-    }
-    const DesktopApprovalWorkspaceCallbacks callbacks = self->m_inputs.callbacks;
-    const bool ready = co_await prepareQuickAction(self, task, false);
+    const bool ready = co_await prepareQuickAction(self, task, approve);
     if (!self) {
         co_return;
     }
@@ -289,14 +238,28 @@ QCoro::Task<void> DesktopApprovalWorkspace::runReject(QPointer<DesktopApprovalWo
     std::exception_ptr failure;
     bool completed = false;
     try {
-        const bool rejected = co_await DesktopApprovalActionDialog::show(self, facade, false, options);
-        if (rejected && self) {
+        bool accepted = false;
+        if (approve) {
+            const DesktopApprovalActionResult result = co_await facade->actions().approve();
+            if (!self) {
+                co_return;
+            }
+            if (!result.succeeded) {
+                DesktopToast::showError(self,
+                                        result.message.value_or(QStringLiteral("审批操作失败，请重试")));
+            }
+            accepted = result.succeeded;
+        } else {
+            accepted = co_await DesktopApprovalActionDialog::show(self, facade, false, options);
+        }
+        if (accepted && self) {
             completed = true;
             if (callbacks.completeAction) {
                 co_await callbacks.completeAction();
             }
             if (self) {
-                DesktopToast::showSuccess(self, QStringLiteral("审批已驳回，待办已刷新"));
+                DesktopToast::showSuccess(self, approve ? QStringLiteral("审批已通过，待办已刷新")
+                                                        : QStringLiteral("审批已驳回，待办已刷新"));
             }
         }
     } catch (...) {

@@ -94,8 +94,9 @@ private:
                                      bool startEdit);
     static QCoro::Task<bool> prepareQuickAction(QPointer<DesktopApprovalWorkspace> self,
                                                 DesktopApprovalTask task, bool approve);
-    static QCoro::Task<void> runApprove(QPointer<DesktopApprovalWorkspace> self, DesktopApprovalTask task);
-    static QCoro::Task<void> runReject(QPointer<DesktopApprovalWorkspace> self, DesktopApprovalTask task);
+    // A quick approval, or a rejection through its dialog, of a waiting task.
+    static QCoro::Task<void> runQuickAction(QPointer<DesktopApprovalWorkspace> self, DesktopApprovalTask task,
+                                            bool approve);
     static QCoro::Task<void> runUrge(QPointer<DesktopApprovalWorkspace> self, DesktopApprovalTask task);
 
     DesktopApprovalWorkspaceInputs m_inputs;

@@ -13,7 +13,6 @@
 #include "kit/layout/desktop_flow_layout.h"
 #include "kit/layout/desktop_tag.h"
 #include "kit/style/desktop_theme_fonts.h"
-#include "kit/table/desktop_table_pagination.h"
 #include "kit/time/desktop_time_scope_filter.h"
 
 #include <QtCore/QTimer>
@@ -26,8 +25,6 @@ namespace {
 
 const QString copyKey = DesktopApprovalInboxController::copyKey;
 const QString restoredApplicant = QStringLiteral("已选申请人");
-constexpr int progressWidth = 260;
-constexpr int summaryAreaWidth = 822;
 
 // The round count on the applicant button.
 class CountBadge final : public QLabel
@@ -162,56 +159,31 @@ HistoryCard::HistoryCard(const DesktopApprovalTask &task, bool copyList, std::fu
     title->setObjectName(QStringLiteral("history-card-title"));
     column->addWidget(title);
 
-    auto *meta = new QWidget;
-    meta->setObjectName(QStringLiteral("history-card-meta"));
-    auto *metaFlow = new DesktopFlowLayout(meta, 20, 4);
-    metaFlow->addWidget(
-        desktopApprovalCardLine((copyList ? QStringLiteral("发起人") : QStringLiteral("申请人")) +
-                                    QStringLiteral("：") + task.applicant,
-                                QStringLiteral("history-card-applicant")));
+    QList<DesktopElidedLabel *> meta;
+    meta.append(desktopApprovalCardLine((copyList ? QStringLiteral("发起人") : QStringLiteral("申请人")) +
+                                            QStringLiteral("：") + task.applicant,
+                                        QStringLiteral("history-card-applicant")));
     const QString startTime = task.source.startTime.value_or(QString());
-    metaFlow->addWidget(desktopApprovalCardLine(QStringLiteral("发起时间：") +
-                                                    (startTime.isEmpty() ? QStringLiteral("-") : startTime),
-                                                QStringLiteral("history-card-start")));
+    meta.append(desktopApprovalCardLine(QStringLiteral("发起时间：") +
+                                            (startTime.isEmpty() ? QStringLiteral("-") : startTime),
+                                        QStringLiteral("history-card-start")));
     if (!task.timeText.isEmpty()) {
-        metaFlow->addWidget(desktopApprovalCardLine(
+        meta.append(desktopApprovalCardLine(
             (copyList ? QStringLiteral("抄送时间") : QStringLiteral("办理时间")) + QStringLiteral("：") +
                 (copyList ? copyTime(task.timeText) : task.timeText),
             QStringLiteral("history-card-time")));
     }
-    column->addWidget(meta);
+    column->addWidget(desktopApprovalCardFactLine(meta, QStringLiteral("history-card-meta")));
 
-    const QString node = task.currentNode.value_or(QString());
-    const QString approver = copyList ? QString() : task.source.approverName.value_or(QString());
-    QList<DesktopElidedLabel *> progress;
-    if (!node.isEmpty() || !approver.isEmpty()) {
-        auto *line = new QWidget;
-        line->setObjectName(QStringLiteral("history-card-progress"));
-        auto *flow = new DesktopFlowLayout(line, 20, 4);
-        if (!node.isEmpty()) {
-            progress.append(desktopApprovalCardLine(QStringLiteral("审批节点：") + node,
-                                                    QStringLiteral("history-card-node")));
-        }
-        if (!approver.isEmpty()) {
-            progress.append(desktopApprovalCardLine(QStringLiteral("办理人：") + approver,
-                                                    QStringLiteral("history-card-approver")));
-        }
-        for (DesktopElidedLabel *label : std::as_const(progress)) {
-            flow->addWidget(label);
-        }
-        column->addWidget(line);
-    }
-
-    DesktopApprovalSummaryFields *summary = nullptr;
-    if (!task.summaryFields.isEmpty()) {
-        DesktopApprovalSummaryFields::Options options;
-        options.cellWidth = 150;
-        options.toolTipOfStoredValue = true;
-        summary = new DesktopApprovalSummaryFields(task.summaryFields, options);
-        summary->setObjectName(QStringLiteral("history-card-summary"));
-        summary->setMaximumWidth(summaryAreaWidth);
-        column->addWidget(summary);
-    }
+    const QList<DesktopElidedLabel *> progress = desktopApprovalAddCardProgress(
+        column, QStringLiteral("history-card-progress"),
+        {{QStringLiteral("审批节点："), task.currentNode.value_or(QString()),
+          QStringLiteral("history-card-node")},
+         {QStringLiteral("办理人："), copyList ? QString() : task.source.approverName.value_or(QString()),
+          QStringLiteral("history-card-approver")}});
+    DesktopApprovalSummaryFields *summary =
+        desktopApprovalAddCardSummary(column, task.summaryFields, DesktopApprovalSummaryFields::everyFact(),
+                                      QStringLiteral("history-card-summary"));
 
     const QString flowStatus = task.source.flowStatus.value_or(QString());
     const QString taskStatus = task.source.flowTaskStatus.value_or(QString());
@@ -253,23 +225,12 @@ HistoryCard::HistoryCard(const DesktopApprovalTask &task, bool copyList, std::fu
     actionRow->addWidget(view);
 
     setParts(avatar, body, actions, &HistoryCard::compactRule);
-    const auto fit = [summary, progress](bool compact) {
-        if (summary) {
-            summary->setCompact(compact);
-        }
-        for (DesktopElidedLabel *label : progress) {
-            label->setMaximumWidth(compact ? QWIDGETSIZE_MAX : progressWidth);
-        }
-    };
-    fit(isCompact());
-    connect(this, &DesktopApprovalTaskCardSurface::compactChanged, this, fit);
+    fitWhenCompact(summary, progress);
 }
 
 bool HistoryCard::compactRule(const QWidget *card)
 {
-    const QWidget *window = card->window();
-    return (window && window != card && window->width() <= InitiatedTaskCard::compactWindowWidth) ||
-           card->width() < InitiatedTaskCard::compactBelow;
+    return InitiatedTaskCard::compactRule(card);
 }
 
 QString HistoryCard::copyTime(const QString &text)
@@ -344,16 +305,10 @@ DesktopHistoryTasksPage::DesktopHistoryTasksPage(const QString &listKey,
     m_flow->setText(stored.flowName);
     m_keyword->setText(stored.keyword);
 
-    auto *filters = new QWidget;
-    auto *filterColumn = new QVBoxLayout(filters);
-    filterColumn->setContentsMargins(0, 0, 0, 0);
-    filterColumn->setSpacing(16);
-    filterColumn->addWidget(m_scopeFilter);
-    filterColumn->addWidget(new DesktopFilterRow(row));
-
-    m_frame = new DesktopApprovalTaskListFrame(QStringLiteral("history-tasks"), filters, true);
+    m_frame = new DesktopApprovalTaskListFrame(QStringLiteral("history-tasks"),
+                                               desktopApprovalFilterColumn(m_scopeFilter, row), true);
     m_frame->setOnFind([this] { m_frame->setFiltersShown(true); });
-    m_frame->pagination()->setOnChanged([this](int page, int pageSize) { changePage(page, pageSize); });
+    m_frame->setOnPageChanged([this](int page, int pageSize) { changePage(page, pageSize); });
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->addWidget(m_frame);
@@ -378,22 +333,14 @@ bool DesktopHistoryTasksPage::isCopyList() const
 
 QList<HistoryCard *> DesktopHistoryTasksPage::cards() const
 {
-    QList<HistoryCard *> cards;
-    for (QWidget *card : m_frame->cards()) {
-        if (auto *history = qobject_cast<HistoryCard *>(card)) {
-            cards.append(history);
-        }
-    }
-    return cards;
+    return m_frame->cardsOf<HistoryCard>();
 }
 
 void DesktopHistoryTasksPage::setSelectedTaskId(const std::optional<QString> &id)
 {
-    if (m_selectedTaskId == id) {
-        return;
+    if (m_frame->setSelectedTaskId(id)) {
+        rebuild();
     }
-    m_selectedTaskId = id;
-    rebuild();
 }
 
 void DesktopHistoryTasksPage::refreshApplicantButton(bool loading)
@@ -419,51 +366,24 @@ void DesktopHistoryTasksPage::rebuild()
         return;
     }
     const bool loading = m_inbox->isLoadingOf(m_key);
-    const std::optional<QString> error = m_inbox->errorOf(m_key);
-    m_scopeFilter->setFilterEnabled(!loading);
-    for (DesktopTextFilter *filter : {m_node, m_flow, m_keyword}) {
-        filter->setFilterEnabled(!loading);
-    }
+    desktopApprovalSetFiltersEnabled(
+        !loading, m_scopeFilter, {m_node, m_flow, m_keyword}, m_filterActions, [this] { search(); },
+        [this] { reset(); });
     refreshApplicantButton(loading);
-    m_filterActions->setOnSearch(loading ? std::function<void()>() : [this] { search(); });
-    m_filterActions->setOnReset(loading ? std::function<void()>() : [this] { reset(); });
-    QPointer<DesktopApprovalInboxController> inbox = m_inbox;
-    const QString key = m_key;
-    const std::function<void()> refresh = [inbox, key] {
-        if (inbox) {
-            ignoringFailure(inbox->refresh(key));
-        }
-    };
-    m_frame->setOnRefresh(loading ? std::function<void()>() : refresh);
-
-    const QList<DesktopApprovalTask> tasks = m_inbox->tasksOf(m_key);
-    if (loading) {
-        m_frame->showLoading();
-    } else if (error) {
-        m_frame->showError(*error, refresh);
-    } else if (!tasks.isEmpty()) {
-        QList<QWidget *> cards;
-        const auto open = m_open;
-        for (const DesktopApprovalTask &task : tasks) {
-            cards.append(new HistoryCard(
-                task, isCopyList(),
-                [open, task] {
-                    if (open) {
-                        open(task);
-                    }
-                },
-                m_selectedTaskId == task.id));
-        }
-        m_frame->showCards(cards);
-    } else {
-        m_frame->showEmpty(isCopyList() ? QStringLiteral("暂无抄送审批") : QStringLiteral("暂无已办任务"));
-    }
-
-    DesktopTablePagination *pagination = m_frame->pagination();
-    pagination->setState(m_inbox->historyPage(m_key), m_inbox->historyPageSize(m_key),
-                         m_inbox->totalOf(m_key));
-    pagination->setLoading(loading);
-    pagination->setControlsEnabled(!error);
+    const auto open = m_open;
+    const bool copyList = isCopyList();
+    m_frame->showList(m_inbox, m_key, loading, m_inbox->historyPage(m_key), m_inbox->historyPageSize(m_key),
+                      copyList ? QStringLiteral("暂无抄送审批") : QStringLiteral("暂无已办任务"),
+                      [open, copyList](const DesktopApprovalTask &task, bool selected) -> QWidget * {
+                          return new HistoryCard(
+                              task, copyList,
+                              [open, task] {
+                                  if (open) {
+                                      open(task);
+                                  }
+                              },
+                              selected);
+                      });
 }
 
 void DesktopHistoryTasksPage::search()
@@ -488,12 +408,8 @@ void DesktopHistoryTasksPage::reset()
     if (!m_inbox) {
         return;
     }
-    for (DesktopTextFilter *filter : {m_node, m_flow, m_keyword}) {
-        filter->setText(QString());
-    }
+    desktopApprovalClearFilters(m_scope, m_scopeFilter, {m_node, m_flow, m_keyword});
     m_applicants.clear();
-    m_scope = DesktopTimeScope(DesktopTimeScope::modeAll);
-    m_scopeFilter->setScope(m_scope);
     refreshApplicantButton(m_inbox->isLoadingOf(m_key));
     ignoringFailure(m_inbox->clearFilter(m_key));
 }
@@ -507,11 +423,9 @@ void DesktopHistoryTasksPage::changeTimeScope(const DesktopTimeScope &scope)
 
 void DesktopHistoryTasksPage::changePage(int page, int pageSize)
 {
-    if (!m_inbox) {
-        return;
+    if (m_inbox) {
+        ignoringFailure(m_inbox->setHistoryPage(m_key, page, pageSize));
     }
-    m_frame->scrollToTop();
-    ignoringFailure(m_inbox->setHistoryPage(m_key, page, pageSize));
 }
 
 QCoro::Task<void> DesktopHistoryTasksPage::pickApplicants(QPointer<DesktopHistoryTasksPage> self)

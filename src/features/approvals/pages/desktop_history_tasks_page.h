@@ -85,7 +85,6 @@ private:
     DesktopApplicantPicker m_pickApplicants;
     QList<SelectableUser> m_applicants;
     DesktopTimeScope m_scope;
-    std::optional<QString> m_selectedTaskId;
     DesktopTimeScopeFilter *m_scopeFilter;
     DesktopButton *m_applicantButton = nullptr;
     QLabel *m_applicantCount = nullptr;

@@ -14,7 +14,6 @@
 #include "kit/layout/desktop_flow_layout.h"
 #include "kit/layout/desktop_tag.h"
 #include "kit/style/desktop_theme_fonts.h"
-#include "kit/table/desktop_table_pagination.h"
 #include "kit/time/desktop_time_scope_filter.h"
 
 #include <QtCore/QTimer>
@@ -25,8 +24,6 @@
 namespace {
 
 const QString mineKey = DesktopApprovalInboxController::mineKey;
-constexpr int progressWidth = 260;
-constexpr int summaryAreaWidth = 822;
 
 QLabel *statusCaption(const QString &text)
 {
@@ -64,46 +61,25 @@ InitiatedTaskCard::InitiatedTaskCard(const DesktopApprovalTask &task, QWidget *a
     title->setEnabled(!busy);
     column->addWidget(title);
 
-    auto *meta = new QWidget;
-    auto *metaFlow = new DesktopFlowLayout(meta, 20, 4);
-    metaFlow->addWidget(desktopApprovalCardLine(QStringLiteral("提交人：") + task.applicant,
-                                                QStringLiteral("initiated-card-applicant")));
-    metaFlow->addWidget(desktopApprovalCardLine(
-        QStringLiteral("发起时间：") + (task.timeText.isEmpty() ? QStringLiteral("-") : task.timeText),
-        QStringLiteral("initiated-card-time")));
-    column->addWidget(meta);
+    column->addWidget(desktopApprovalCardFactLine(
+        {desktopApprovalCardLine(QStringLiteral("提交人：") + task.applicant,
+                                 QStringLiteral("initiated-card-applicant")),
+         desktopApprovalCardLine(QStringLiteral("发起时间：") +
+                                     (task.timeText.isEmpty() ? QStringLiteral("-") : task.timeText),
+                                 QStringLiteral("initiated-card-time"))}));
 
-    const QString node = task.currentNode.value_or(QString());
     QList<DesktopElidedLabel *> progress;
-    if (task.source.flowStatus == QStringLiteral("waiting") &&
-        (!node.isEmpty() || !task.currentApprovers.isEmpty())) {
-        auto *line = new QWidget;
-        line->setObjectName(QStringLiteral("initiated-card-progress"));
-        auto *flow = new DesktopFlowLayout(line, 20, 4);
-        if (!node.isEmpty()) {
-            progress.append(desktopApprovalCardLine(QStringLiteral("当前节点：") + node,
-                                                    QStringLiteral("initiated-card-node")));
-        }
-        if (!task.currentApprovers.isEmpty()) {
-            progress.append(desktopApprovalCardLine(QStringLiteral("当前办理人：") + task.currentApprovers,
-                                                    QStringLiteral("initiated-card-approvers")));
-        }
-        for (DesktopElidedLabel *label : std::as_const(progress)) {
-            flow->addWidget(label);
-        }
-        column->addWidget(line);
+    if (task.source.flowStatus == QStringLiteral("waiting")) {
+        progress = desktopApprovalAddCardProgress(
+            column, QStringLiteral("initiated-card-progress"),
+            {{QStringLiteral("当前节点："), task.currentNode.value_or(QString()),
+              QStringLiteral("initiated-card-node")},
+             {QStringLiteral("当前办理人："), task.currentApprovers,
+              QStringLiteral("initiated-card-approvers")}});
     }
-
-    DesktopApprovalSummaryFields *summary = nullptr;
-    if (!task.summaryFields.isEmpty()) {
-        DesktopApprovalSummaryFields::Options options;
-        options.cellWidth = 150;
-        options.toolTipOfStoredValue = true;
-        summary = new DesktopApprovalSummaryFields(task.summaryFields, options);
-        summary->setObjectName(QStringLiteral("initiated-card-summary"));
-        summary->setMaximumWidth(summaryAreaWidth);
-        column->addWidget(summary);
-    }
+    DesktopApprovalSummaryFields *summary =
+        desktopApprovalAddCardSummary(column, task.summaryFields, DesktopApprovalSummaryFields::everyFact(),
+                                      QStringLiteral("initiated-card-summary"));
 
     auto *status = new QWidget;
     status->setObjectName(QStringLiteral("initiated-card-status"));
@@ -120,16 +96,7 @@ InitiatedTaskCard::InitiatedTaskCard(const DesktopApprovalTask &task, QWidget *a
     column->addWidget(status);
 
     setParts(avatar, body, actionRow, &InitiatedTaskCard::compactRule);
-    const auto fit = [summary, progress](bool compact) {
-        if (summary) {
-            summary->setCompact(compact);
-        }
-        for (DesktopElidedLabel *label : progress) {
-            label->setMaximumWidth(compact ? QWIDGETSIZE_MAX : progressWidth);
-        }
-    };
-    fit(isCompact());
-    connect(this, &DesktopApprovalTaskCardSurface::compactChanged, this, fit);
+    fitWhenCompact(summary, progress);
 }
 
 bool InitiatedTaskCard::compactRule(const QWidget *card)
@@ -258,16 +225,10 @@ DesktopInitiatedTasksPage::DesktopInitiatedTasksPage(DesktopApprovalInboxControl
     m_filterActions->searchButton()->setObjectName(QStringLiteral("initiated-tasks-search"));
     m_filterActions->resetButton()->setObjectName(QStringLiteral("initiated-tasks-reset"));
 
-    auto *filters = new QWidget;
-    auto *filterColumn = new QVBoxLayout(filters);
-    filterColumn->setContentsMargins(0, 0, 0, 0);
-    filterColumn->setSpacing(16);
-    filterColumn->addWidget(m_scopeFilter);
-    filterColumn->addWidget(new DesktopFilterRow({m_flow, m_keyword, m_filterActions}));
-
+    QWidget *filters = desktopApprovalFilterColumn(m_scopeFilter, {m_flow, m_keyword, m_filterActions});
     m_frame = new DesktopApprovalTaskListFrame(QStringLiteral("initiated-tasks"), filters, true);
     m_frame->setOnFind([this] { find(); });
-    m_frame->pagination()->setOnChanged([this](int page, int pageSize) { changePage(page, pageSize); });
+    m_frame->setOnPageChanged([this](int page, int pageSize) { changePage(page, pageSize); });
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->addWidget(m_frame);
@@ -295,22 +256,14 @@ bool DesktopInitiatedTasksPage::isBusy() const
 
 QList<InitiatedTaskCard *> DesktopInitiatedTasksPage::cards() const
 {
-    QList<InitiatedTaskCard *> cards;
-    for (QWidget *card : m_frame->cards()) {
-        if (auto *initiated = qobject_cast<InitiatedTaskCard *>(card)) {
-            cards.append(initiated);
-        }
-    }
-    return cards;
+    return m_frame->cardsOf<InitiatedTaskCard>();
 }
 
 void DesktopInitiatedTasksPage::setSelectedTaskId(const std::optional<QString> &id)
 {
-    if (m_selectedTaskId == id) {
-        return;
+    if (m_frame->setSelectedTaskId(id)) {
+        rebuild();
     }
-    m_selectedTaskId = id;
-    rebuild();
 }
 
 QWidget *DesktopInitiatedTasksPage::actionRow(const DesktopApprovalTask &task, bool busy)
@@ -383,48 +336,21 @@ void DesktopInitiatedTasksPage::rebuild()
     if (!m_inbox) {
         return;
     }
-    const bool loading = m_inbox->isLoadingOf(mineKey);
     const bool busy = isBusy();
-    const std::optional<QString> error = m_inbox->errorOf(mineKey);
-    m_scopeFilter->setFilterEnabled(!busy);
-    m_flow->setFilterEnabled(!busy);
-    m_keyword->setFilterEnabled(!busy);
-    m_filterActions->setOnSearch(busy ? std::function<void()>() : [this] { search(); });
-    m_filterActions->setOnReset(busy ? std::function<void()>() : [this] { reset(); });
-    QPointer<DesktopApprovalInboxController> inbox = m_inbox;
-    const std::function<void()> refresh = [inbox] {
-        if (inbox) {
-            ignoringFailure(inbox->refresh(mineKey));
-        }
-    };
-    m_frame->setOnRefresh(busy ? std::function<void()>() : refresh);
-
-    const QList<DesktopApprovalTask> tasks = m_inbox->tasksOf(mineKey);
-    if (loading) {
-        m_frame->showLoading();
-    } else if (error) {
-        m_frame->showError(*error, refresh);
-    } else if (!tasks.isEmpty()) {
-        QList<QWidget *> cards;
-        const DesktopInitiatedTasksPageActions actions = m_actions;
-        for (const DesktopApprovalTask &task : tasks) {
-            const auto open = [actions, task] {
-                if (actions.open) {
-                    actions.open(task);
-                }
-            };
-            cards.append(
-                new InitiatedTaskCard(task, actionRow(task, busy), open, busy, m_selectedTaskId == task.id));
-        }
-        m_frame->showCards(cards);
-    } else {
-        m_frame->showEmpty(QStringLiteral("暂无我发起的流程"));
-    }
-
-    DesktopTablePagination *pagination = m_frame->pagination();
-    pagination->setState(m_inbox->minePage(), m_inbox->minePageSize(), m_inbox->totalOf(mineKey));
-    pagination->setLoading(busy);
-    pagination->setControlsEnabled(!error);
+    desktopApprovalSetFiltersEnabled(
+        !busy, m_scopeFilter, {m_flow, m_keyword}, m_filterActions, [this] { search(); },
+        [this] { reset(); });
+    const DesktopInitiatedTasksPageActions actions = m_actions;
+    m_frame->showList(m_inbox, mineKey, busy, m_inbox->minePage(), m_inbox->minePageSize(),
+                      QStringLiteral("暂无我发起的流程"),
+                      [this, actions, busy](const DesktopApprovalTask &task, bool selected) -> QWidget * {
+                          const auto open = [actions, task] {
+                              if (actions.open) {
+                                  actions.open(task);
+                              }
+                          };
+                          return new InitiatedTaskCard(task, actionRow(task, busy), open, busy, selected);
+                      });
 }
 
 void DesktopInitiatedTasksPage::search()
@@ -445,10 +371,7 @@ void DesktopInitiatedTasksPage::reset()
     if (!m_inbox) {
         return;
     }
-    m_flow->setText(QString());
-    m_keyword->setText(QString());
-    m_scope = DesktopTimeScope(DesktopTimeScope::modeAll);
-    m_scopeFilter->setScope(m_scope);
+    desktopApprovalClearFilters(m_scope, m_scopeFilter, {m_flow, m_keyword});
     m_frame->scrollToTop();
     ignoringFailure(m_inbox->clearFilter(mineKey));
 }
@@ -473,11 +396,9 @@ void DesktopInitiatedTasksPage::changeTimeScope(const DesktopTimeScope &scope)
 
 void DesktopInitiatedTasksPage::changePage(int page, int pageSize)
 {
-    if (!m_inbox) {
-        return;
+    if (m_inbox) {
+        ignoringFailure(m_inbox->setMinePage(page, pageSize));
     }
-    m_frame->scrollToTop();
-    ignoringFailure(m_inbox->setMinePage(page, pageSize));
 }
 
 QCoro::Task<void> DesktopInitiatedTasksPage::change(QPointer<DesktopInitiatedTasksPage> self,

@@ -122,7 +122,6 @@ private:
     QPointer<DesktopApprovalInboxController> m_inbox;
     DesktopInitiatedTasksPageActions m_actions;
     DesktopTimeScope m_scope;
-    std::optional<QString> m_selectedTaskId;
     DesktopTimeScopeFilter *m_scopeFilter;
     DesktopTextFilter *m_flow;
     DesktopTextFilter *m_keyword;

@@ -7,8 +7,6 @@
 #include "kit/forms/desktop_button.h"
 #include "kit/forms/desktop_plain_button.h"
 #include "kit/layout/desktop_elided_label.h"
-#include "kit/layout/desktop_flow_layout.h"
-#include "kit/table/desktop_table_pagination.h"
 #include "kit/time/desktop_time_scope_filter.h"
 
 #include <QtCore/QTimer>
@@ -53,14 +51,12 @@ WaitingCard::WaitingCard(const DesktopApprovalTask &task, bool busy, bool select
     title->setObjectName(QStringLiteral("waiting-card-title"));
     column->addWidget(title);
 
-    auto *meta = new QWidget;
-    auto *metaFlow = new DesktopFlowLayout(meta, 20, 4);
-    metaFlow->addWidget(desktopApprovalCardLine(QStringLiteral("提交人：") + task.applicant,
-                                                QStringLiteral("waiting-card-applicant")));
-    metaFlow->addWidget(desktopApprovalCardLine(
-        QStringLiteral("到达时间：") + (task.timeText.isEmpty() ? QStringLiteral("-") : task.timeText),
-        QStringLiteral("waiting-card-time")));
-    column->addWidget(meta);
+    column->addWidget(desktopApprovalCardFactLine(
+        {desktopApprovalCardLine(QStringLiteral("提交人：") + task.applicant,
+                                 QStringLiteral("waiting-card-applicant")),
+         desktopApprovalCardLine(QStringLiteral("到达时间：") +
+                                     (task.timeText.isEmpty() ? QStringLiteral("-") : task.timeText),
+                                 QStringLiteral("waiting-card-time"))}));
 
     const QString node = task.currentNode.value_or(QString());
     if (!node.isEmpty()) {
@@ -68,15 +64,12 @@ WaitingCard::WaitingCard(const DesktopApprovalTask &task, bool busy, bool select
                                                   QStringLiteral("waiting-card-node")));
     }
 
-    DesktopApprovalSummaryFields *summary = nullptr;
-    if (!task.summaryFields.isEmpty()) {
-        DesktopApprovalSummaryFields::Options options;
-        options.cellWidth = 150;
-        options.compactRightGap = 64;
-        summary = new DesktopApprovalSummaryFields(task.summaryFields.mid(0, shownSummaryFields), options);
-        summary->setObjectName(QStringLiteral("waiting-card-summary"));
-        column->addWidget(summary);
-    }
+    DesktopApprovalSummaryFields::Options options;
+    options.cellWidth = 150;
+    options.compactRightGap = 64;
+    DesktopApprovalSummaryFields *summary =
+        desktopApprovalAddCardSummary(column, task.summaryFields.mid(0, shownSummaryFields), options,
+                                      QStringLiteral("waiting-card-summary"));
 
     auto *actionBox = new QWidget;
     actionBox->setObjectName(QStringLiteral("waiting-card-actions"));
@@ -117,11 +110,7 @@ WaitingCard::WaitingCard(const DesktopApprovalTask &task, bool busy, bool select
     row->addWidget(back);
 
     setParts(avatar, body, actionBox, [](const QWidget *card) { return card->width() < compactBelow; });
-    if (summary) {
-        summary->setCompact(isCompact());
-        connect(this, &DesktopApprovalTaskCardSurface::compactChanged, summary,
-                &DesktopApprovalSummaryFields::setCompact);
-    }
+    fitWhenCompact(summary);
 }
 
 DesktopWaitingTasksPage::DesktopWaitingTasksPage(DesktopApprovalInboxController *inbox,
@@ -149,16 +138,11 @@ DesktopWaitingTasksPage::DesktopWaitingTasksPage(DesktopApprovalInboxController 
     m_filterActions->searchButton()->setObjectName(QStringLiteral("waiting-tasks-search"));
     m_filterActions->resetButton()->setObjectName(QStringLiteral("waiting-tasks-reset"));
 
-    auto *filters = new QWidget;
-    auto *filterColumn = new QVBoxLayout(filters);
-    filterColumn->setContentsMargins(0, 0, 0, 0);
-    filterColumn->setSpacing(16);
-    filterColumn->addWidget(m_scopeFilter);
-    filterColumn->addWidget(new DesktopFilterRow({m_applicant, m_node, m_flow, m_keyword, m_filterActions}));
-
+    QWidget *filters =
+        desktopApprovalFilterColumn(m_scopeFilter, {m_applicant, m_node, m_flow, m_keyword, m_filterActions});
     m_frame = new DesktopApprovalTaskListFrame(QStringLiteral("waiting-tasks"), filters, false);
     m_frame->setOnFind([this] { m_frame->setFiltersShown(true); });
-    m_frame->pagination()->setOnChanged([this](int page, int pageSize) { changePage(page, pageSize); });
+    m_frame->setOnPageChanged([this](int page, int pageSize) { changePage(page, pageSize); });
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->addWidget(m_frame);
@@ -183,22 +167,14 @@ DesktopWaitingTasksPage::~DesktopWaitingTasksPage() = default;
 
 QList<WaitingCard *> DesktopWaitingTasksPage::cards() const
 {
-    QList<WaitingCard *> cards;
-    for (QWidget *card : m_frame->cards()) {
-        if (auto *waiting = qobject_cast<WaitingCard *>(card)) {
-            cards.append(waiting);
-        }
-    }
-    return cards;
+    return m_frame->cardsOf<WaitingCard>();
 }
 
 void DesktopWaitingTasksPage::setSelectedTaskId(const std::optional<QString> &id)
 {
-    if (m_selectedTaskId == id) {
-        return;
+    if (m_frame->setSelectedTaskId(id)) {
+        rebuild();
     }
-    m_selectedTaskId = id;
-    rebuild();
 }
 
 void DesktopWaitingTasksPage::rebuild()
@@ -207,41 +183,16 @@ void DesktopWaitingTasksPage::rebuild()
         return;
     }
     const bool loading = m_inbox->isLoadingOf(waitKey);
-    const std::optional<QString> error = m_inbox->errorOf(waitKey);
-    m_scopeFilter->setFilterEnabled(!loading);
-    for (DesktopTextFilter *filter : {m_applicant, m_node, m_flow, m_keyword}) {
-        filter->setFilterEnabled(!loading);
-    }
-    m_filterActions->setOnSearch(loading ? std::function<void()>() : [this] { search(); });
-    m_filterActions->setOnReset(loading ? std::function<void()>() : [this] { reset(); });
-    QPointer<DesktopApprovalInboxController> inbox = m_inbox;
-    const std::function<void()> refresh = [inbox] {
-        if (inbox) {
-            ignoringFailure(inbox->refresh(waitKey));
-        }
-    };
-    m_frame->setOnRefresh(loading ? std::function<void()>() : refresh);
-
-    const QList<DesktopApprovalTask> tasks = m_inbox->tasksOf(waitKey);
-    if (loading) {
-        m_frame->showLoading();
-    } else if (error) {
-        m_frame->showError(*error, refresh);
-    } else if (!tasks.isEmpty()) {
-        QList<QWidget *> cards;
-        for (const DesktopApprovalTask &task : tasks) {
-            const bool busy = m_actions.isQuickActionBusy && m_actions.isQuickActionBusy(task);
-            cards.append(new WaitingCard(task, busy, m_selectedTaskId == task.id, m_actions));
-        }
-        m_frame->showCards(cards);
-    } else {
-        m_frame->showEmpty(QStringLiteral("暂无待办任务"));
-    }
-
-    DesktopTablePagination *pagination = m_frame->pagination();
-    pagination->setState(m_inbox->waitingPage(), m_inbox->waitingPageSize(), m_inbox->totalOf(waitKey));
-    pagination->setLoading(loading);
-    pagination->setControlsEnabled(!error);
+    desktopApprovalSetFiltersEnabled(
+        !loading, m_scopeFilter, {m_applicant, m_node, m_flow, m_keyword}, m_filterActions,
+        [this] { search(); }, [this] { reset(); });
+    const DesktopWaitingTasksPageActions actions = m_actions;
+    m_frame->showList(m_inbox, waitKey, loading, m_inbox->waitingPage(), m_inbox->waitingPageSize(),
+                      QStringLiteral("暂无待办任务"),
+                      [actions](const DesktopApprovalTask &task, bool selected) -> QWidget * {
+                          const bool busy = actions.isQuickActionBusy && actions.isQuickActionBusy(task);
+                          return new WaitingCard(task, busy, selected, actions);
+                      });
 }
 
 DesktopApprovalFilter DesktopWaitingTasksPage::draftFilter() const
@@ -269,11 +220,7 @@ void DesktopWaitingTasksPage::reset()
     if (!m_inbox) {
         return;
     }
-    for (DesktopTextFilter *filter : {m_applicant, m_node, m_flow, m_keyword}) {
-        filter->setText(QString());
-    }
-    m_scope = DesktopTimeScope(DesktopTimeScope::modeAll);
-    m_scopeFilter->setScope(m_scope);
+    desktopApprovalClearFilters(m_scope, m_scopeFilter, {m_applicant, m_node, m_flow, m_keyword});
     ignoringFailure(m_inbox->applyWaitingFilter(DesktopApprovalFilter()));
 }
 
@@ -286,9 +233,7 @@ void DesktopWaitingTasksPage::changeTimeScope(const DesktopTimeScope &scope)
 
 void DesktopWaitingTasksPage::changePage(int page, int pageSize)
 {
-    if (!m_inbox) {
-        return;
+    if (m_inbox) {
+        ignoringFailure(m_inbox->setWaitingPage(page, pageSize));
     }
-    m_frame->scrollToTop();
-    ignoringFailure(m_inbox->setWaitingPage(page, pageSize));
 }

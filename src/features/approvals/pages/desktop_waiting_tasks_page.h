@@ -79,7 +79,6 @@ private:
     QPointer<DesktopApprovalInboxController> m_inbox;
     DesktopWaitingTasksPageActions m_actions;
     DesktopTimeScope m_scope;
-    std::optional<QString> m_selectedTaskId;
     DesktopTimeScopeFilter *m_scopeFilter;
     DesktopTextFilter *m_applicant;
     DesktopTextFilter *m_node;
