@@ -11,21 +11,6 @@ namespace {
 const QStringList tabKeys = {QStringLiteral("wait"), QStringLiteral("done"), QStringLiteral("copy"),
                              QStringLiteral("mine")};
 
-QString failureText(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const ApiException &error) {
-        return error.toString();
-    } catch (const CoreError &error) {
-        return error.message();
-    } catch (const std::exception &error) {
-        return QString::fromUtf8(error.what());
-    } catch (...) {
-        return QStringLiteral("unknown failure");
-    }
-}
-
 std::optional<QString> firstNonBlank(std::initializer_list<std::optional<QString>> values)
 {
     for (const std::optional<QString> &value : values) {
@@ -140,7 +125,7 @@ QCoro::Task<void> TodoController::loadMore(QString tab)
     if (failure) {
         current.error = AppError::messageOf(failure);
         qWarning().noquote() << QStringLiteral("[TodoController] loadMore(") + tab +
-                                    QStringLiteral(") failed: ") + failureText(failure);
+                                    QStringLiteral(") failed: ") + failureListText(failure);
     } else {
         current.items.append(page->items);
         current.page = nextPage;
@@ -296,7 +281,7 @@ QCoro::Task<bool> TodoController::urge(ApprovalTask task)
     if (failure) {
         self->m_urgeError = AppError::messageOf(failure);
         qWarning().noquote() << QStringLiteral("[TodoController] urge(") + *key +
-                                    QStringLiteral(") failed: ") + failureText(failure);
+                                    QStringLiteral(") failed: ") + failureListText(failure);
     }
     self->m_urging.remove(*key);
     self->notifyListeners();

@@ -41,21 +41,6 @@ bool isParticipantRefusal(std::exception_ptr failure)
     }
 }
 
-QString logText(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const ApiException &error) {
-        return error.toString();
-    } catch (const CoreError &error) {
-        return error.message();
-    } catch (const std::exception &error) {
-        return QString::fromUtf8(error.what());
-    } catch (...) {
-        return QStringLiteral("unknown failure");
-    }
-}
-
 // Each file of the answer by its trimmed id (a later one wins), then in the order of the ids.
 QList<OssFileVo> filesInOrder(const QList<OssFileVo> &files, const QStringList &ids)
 {
@@ -208,7 +193,7 @@ QCoro::Task<void> ApprovalDetailController::loadBusinessDetail(bool recoverable,
         co_return;
     }
     qDebug().noquote() << QStringLiteral("[ApprovalDetailController] business record failed: ") +
-                              logText(failure);
+                              failureListText(failure);
     if (!recoverable) {
         m_detail.reset();
         m_detailIsShell = false;
@@ -267,7 +252,7 @@ QCoro::Task<void> ApprovalDetailController::loadTaskContext(ApprovalDetailBaseDa
     if (alive(self) && self->m_loadGeneration == generation) {
         if (failure) {
             qDebug().noquote() << QStringLiteral("[ApprovalDetailController] task detail failed: ") +
-                                      logText(failure);
+                                      failureListText(failure);
         } else if (loaded->context.initialTaskDetail && m_baseData) {
             m_baseData = m_baseData->withTaskDetail(*loaded->context.initialTaskDetail);
             rebuildDetail();
@@ -588,7 +573,7 @@ QCoro::Task<bool> ApprovalDetailController::reject(std::optional<QString> fileId
     }
     if (failure) {
         qDebug().noquote() << QStringLiteral("[ApprovalDetailController] reject ") + *taskId +
-                                  QStringLiteral(" failed: ") + logText(failure);
+                                  QStringLiteral(" failed: ") + failureListText(failure);
     } else {
         qDebug().noquote() << QStringLiteral("[ApprovalDetailController] rejected ") + *taskId;
         WorkbenchSummarySync::instance().invalidate();
