@@ -478,15 +478,29 @@ WorkflowSeed demoAvWorkflowSeed()
     return seed;
 }
 
-// The factory tenant's approvals: the sample, and a project establishment returned to its applicant,
-// which the project form resubmits.
+// The files the demo projects name (attachment ids 300 to 308), so their attachments resolve.
+void addDemoProjectFiles(WorkflowSeed &seed)
+{
+    for (int id = 300; id <= 308; ++id) {
+        const std::string ossId = std::to_string(id);
+        seed.ossFiles.push_back({{"ossId", ossId},
+                                 {"fileName", ossId + "_合同扫描件.pdf"},
+                                 {"originalName", "合同扫描件-" + ossId + ".pdf"},
+                                 {"fileSuffix", ".pdf"},
+                                 {"url", "https://oss.example.com/files/" + ossId + ".pdf"}});
+    }
+}
+
+// The factory tenant's approvals: the sample, and a project establishment returned to its applicant
+// (a project with every field its form requires), which the project form resubmits.
 WorkflowSeed demoFactoryWorkflowSeed()
 {
     WorkflowSeed seed = sampleWorkflowSeed();
+    addDemoProjectFiles(seed);
     WorkflowFlow f;
-    f.businessId = "1004";
-    f.instanceId = "1861000000000001004";
-    f.taskId = "1861100000000001004";
+    f.businessId = "1005";
+    f.instanceId = "1861000000000001005";
+    f.taskId = "1861100000000001005";
     f.flowCode = "erp_project_add";
     f.flowName = "项目立项审批";
     f.businessKey = "project";
@@ -496,10 +510,17 @@ WorkflowSeed demoFactoryWorkflowSeed()
     f.createTime = "2026-12-07 10:00:00";
     f.updateTime = "2026-12-08 16:30:00";
     f.card =
-        workflowCard("项目立项-项目 1004", "演示管理员", f.createTime, "项目立项", f.flowCode,
-                     {{"项目名称", "项目 1004"}, {"客户名称", "客户公司 3"}, {"初始立项金额", "10003.00"}});
+        workflowCard("项目立项-项目 1005", "演示管理员", f.createTime, "项目立项", f.flowCode,
+                     {{"项目名称", "项目 1005"}, {"客户名称", "客户公司 4"}, {"初始立项金额", "10004.00"}});
     f.mine = "back";
     addWorkflowFlow(seed, f);
+    return seed;
+}
+
+WorkflowSeed demoAvWorkflowSeedWithFiles()
+{
+    WorkflowSeed seed = demoAvWorkflowSeed();
+    addDemoProjectFiles(seed);
     return seed;
 }
 
@@ -512,7 +533,7 @@ const DemoRouteRegistration registration("workflow", [](DemoContext &context) {
     });
     auto accounts = std::make_shared<DemoWorkflowAccounts>(
         context.auth, std::make_shared<WorkflowRoutesState>(demoFactoryWorkflowSeed()),
-        std::make_shared<WorkflowRoutesState>(demoAvWorkflowSeed()));
+        std::make_shared<WorkflowRoutesState>(demoAvWorkflowSeedWithFiles()));
     installWorkflowRoutesPerRequest(
         context.service, [accounts](const ServiceRequest &request) { return accounts->stateFor(request); },
         context.prefix);
