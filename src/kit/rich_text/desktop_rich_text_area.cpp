@@ -1,5 +1,6 @@
 #include "kit/rich_text/desktop_rich_text_area.h"
 
+#include "core/net/credential_free_fetch.h"
 #include "kit/rich_text/desktop_rich_text_document.h"
 #include "kit/rich_text/desktop_rich_text_policy.h"
 #include "kit/style/desktop_palette.h"
@@ -22,21 +23,14 @@ constexpr qint64 maxPixels = 40'000'000;
 const QString keptImageText = QStringLiteral("图片内容已保留");
 const QString placeholderKey = QStringLiteral("desktop-placeholder");
 
-bool isWebScheme(const QUrl &url)
-{
-    const QString scheme = url.scheme().toLower();
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
-}
+using CredentialFreeFetch::isWebScheme;
 
 } // namespace
 
 DesktopRichTextImageLoader::DesktopRichTextImageLoader(QObject *parent)
     : QObject(parent)
-    , m_manager(new QNetworkAccessManager(this))
-{
-    m_manager->setCookieJar(nullptr);
-    m_manager->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
-}
+    , m_manager(CredentialFreeFetch::makeManager(this))
+{}
 
 void DesktopRichTextImageLoader::load(const QUrl &url)
 {
@@ -48,27 +42,7 @@ void DesktopRichTextImageLoader::load(const QUrl &url)
         return;
     }
     m_states.insert(url, State::Loading);
-    QNetworkRequest request(url);
-    request.setTransferTimeout(timeoutMs);
-    request.setMaximumRedirectsAllowed(3);
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
-    QNetworkReply *reply = m_manager->get(request);
-    connect(reply, &QNetworkReply::redirected, reply, [reply](const QUrl &target) {
-        const bool downgrade = reply->url().scheme().toLower() == QLatin1String("https") &&
-                               target.scheme().toLower() != QLatin1String("https");
-        if (isWebScheme(target) && !downgrade) {
-            emit reply->redirectAllowed();
-        } else {
-            reply->abort();
-        }
-    });
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
-        if (received > maxBytes || total > maxBytes) {
-            reply->abort();
-        }
-    });
+    QNetworkReply *reply = CredentialFreeFetch::get(*m_manager, url, timeoutMs, maxBytes);
     connect(reply, &QNetworkReply::finished, this, [this, reply, url] { complete(reply, url); });
 }
 

@@ -6,17 +6,16 @@
 
 namespace {
 
-DesktopAttachmentPreviewResult previewOf(const DesktopApprovalAttachmentPreviewFacts &facts)
+DesktopAttachmentPreviewResult previewOf(const DesktopApprovalCommentAttachment &attachment)
 {
-    return DesktopAttachmentPreviewGateway::instance().prepareCommentAttachment(
-        DesktopApprovalCommentAttachment{facts.id, facts.name, facts.url, facts.resolved});
+    return DesktopAttachmentPreviewGateway::instance().prepareCommentAttachment(attachment);
 }
 
 } // namespace
 
-QString desktopApprovalAttachmentIconName(const DesktopApprovalAttachmentPreviewFacts &facts)
+QString desktopApprovalAttachmentIconName(const DesktopApprovalCommentAttachment &attachment)
 {
-    const DesktopAttachmentPreviewResult preview = previewOf(facts);
+    const DesktopAttachmentPreviewResult preview = previewOf(attachment);
     if (!preview.intent) {
         return QStringLiteral("insert_drive_file");
     }
@@ -34,10 +33,11 @@ QString desktopApprovalAttachmentIconName(const DesktopApprovalAttachmentPreview
 }
 
 QCoro::Task<void>
-showDesktopApprovalAttachmentPreview(QWidget *context, DesktopApprovalAttachmentPreviewFacts facts,
+showDesktopApprovalAttachmentPreview(QWidget *context, DesktopApprovalCommentAttachment attachment,
                                      std::shared_ptr<const DesktopPdfPreviewLoader> pdfLoader)
 {
-    QCoro::Task<void> shown = showDesktopAttachmentPreview(context, previewOf(facts), std::move(pdfLoader));
+    QCoro::Task<void> shown =
+        showDesktopAttachmentPreview(context, previewOf(attachment), std::move(pdfLoader));
     co_await shown;
 }
 

@@ -54,11 +54,6 @@ protected:
     }
 };
 
-DesktopApprovalAttachmentPreviewFacts factsOf(const DesktopApprovalCommentAttachment &attachment)
-{
-    return {attachment.id, attachment.name, attachment.url, attachment.resolved};
-}
-
 } // namespace
 
 DesktopApprovalCommentTimelineItem::DesktopApprovalCommentTimelineItem(
@@ -213,14 +208,13 @@ QWidget *DesktopApprovalCommentTimelineItem::buildAttachmentList()
     }
     for (qsizetype index = 0; index < m_attachments.size(); ++index) {
         const DesktopApprovalCommentAttachment &attachment = m_attachments.at(index);
-        const DesktopApprovalAttachmentPreviewFacts facts = factsOf(attachment);
         auto *row = new QWidget(list);
         row->setObjectName(QStringLiteral("desktop-approval-comment-attachment-%1").arg(index));
         auto *rowLayout = new QHBoxLayout(row);
         rowLayout->setContentsMargins(0, 0, 0, 0);
         rowLayout->setSpacing(8);
-        rowLayout->addWidget(
-            new DesktopIconView(desktopApprovalAttachmentIconName(facts), 16, DesktopPalette::accent, row));
+        rowLayout->addWidget(new DesktopIconView(desktopApprovalAttachmentIconName(attachment), 16,
+                                                 DesktopPalette::accent, row));
         const QString name = attachment.name.trimmed();
         auto *label = new DesktopElidedLabel(attachment.resolved && !name.isEmpty()
                                                  ? name
@@ -236,9 +230,10 @@ QWidget *DesktopApprovalCommentTimelineItem::buildAttachmentList()
         preview->setObjectName(QStringLiteral("desktop-approval-comment-attachment-preview"));
         if (attachment.resolved) {
             QPointer<DesktopApprovalCommentTimelineItem> self(this);
-            preview->setOnPressed([self, facts] {
+            preview->setOnPressed([self, attachment] {
                 if (self) {
-                    ignoringFailure(showDesktopApprovalAttachmentPreview(self, facts, self->m_pdfLoader));
+                    ignoringFailure(
+                        showDesktopApprovalAttachmentPreview(self, attachment, self->m_pdfLoader));
                 }
             });
         }

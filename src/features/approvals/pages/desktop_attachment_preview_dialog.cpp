@@ -1,6 +1,7 @@
 #include "features/approvals/pages/desktop_attachment_preview_dialog.h"
 
 #include "core/async/ignoring_failure.h"
+#include "core/net/credential_free_fetch.h"
 #include "core/pdf/desktop_pdf_preview_loader.h"
 #include "core/preview/desktop_attachment_preview_gateway.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
@@ -87,11 +88,7 @@ QWidget *spinnerWithText(const QString &text, const QString &name, QLabel **labe
     return box;
 }
 
-bool isWebScheme(const QUrl &url)
-{
-    const QString scheme = url.scheme().toLower();
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
-}
+using CredentialFreeFetch::isWebScheme;
 
 // The reader's allocation limit for one read, put back afterwards: the limit is process-wide.
 class ReaderAllocationLimit final
@@ -301,30 +298,8 @@ DesktopAttachmentImageView::DesktopAttachmentImageView(const QUrl &source, QWidg
         return;
     }
     // Its own manager: no cookies, no session headers, no credentials cached for other requests.
-    auto *manager = new QNetworkAccessManager(this);
-    manager->setCookieJar(nullptr);
-    manager->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
-    QNetworkRequest request(source);
-    request.setTransferTimeout(imageTimeoutMs);
-    request.setMaximumRedirectsAllowed(3);
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
-    QNetworkReply *reply = manager->get(request);
-    connect(reply, &QNetworkReply::redirected, reply, [reply](const QUrl &target) {
-        const bool downgrade = reply->url().scheme().toLower() == QLatin1String("https") &&
-                               target.scheme().toLower() != QLatin1String("https");
-        if (isWebScheme(target) && !downgrade) {
-            emit reply->redirectAllowed();
-        } else {
-            reply->abort();
-        }
-    });
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
-        if (received > largestBytes || total > largestBytes) {
-            reply->abort();
-        }
-    });
+    QNetworkAccessManager *manager = CredentialFreeFetch::makeManager(this);
+    QNetworkReply *reply = CredentialFreeFetch::get(*manager, source, imageTimeoutMs, largestBytes);
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         reply->deleteLater();
         const bool received = reply->error() == QNetworkReply::NoError;

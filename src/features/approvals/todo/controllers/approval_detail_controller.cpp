@@ -531,19 +531,7 @@ QCoro::Task<bool> ApprovalDetailController::approve(std::optional<QString> fileI
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!failure) {
-        // The task is done on the service whatever became of this detail.
-        WorkbenchSummarySync::instance().invalidate();
-    }
-    if (!alive(self)) {
-        co_return !failure;
-    }
-    if (failure) {
-        setActionFailure(failure);
-        co_return false;
-    }
-    setActionState(ApprovalActionSucceeded{ApprovalActionKind::approve});
-    co_return true;
+    co_return endAction(self, failure, ApprovalActionKind::approve);
 }
 
 QCoro::Task<bool> ApprovalDetailController::reject(std::optional<QString> fileId, QString message)
@@ -576,17 +564,26 @@ QCoro::Task<bool> ApprovalDetailController::reject(std::optional<QString> fileId
                                   QStringLiteral(" failed: ") + failureListText(failure);
     } else {
         qDebug().noquote() << QStringLiteral("[ApprovalDetailController] rejected ") + *taskId;
+    }
+    co_return endAction(self, failure, ApprovalActionKind::reject);
+}
+
+bool ApprovalDetailController::endAction(QPointer<ApprovalDetailController> self, std::exception_ptr failure,
+                                         ApprovalActionKind kind)
+{
+    if (!failure) {
+        // The task is done on the service whatever became of this detail.
         WorkbenchSummarySync::instance().invalidate();
     }
     if (!alive(self)) {
-        co_return !failure;
+        return !failure;
     }
     if (failure) {
-        setActionFailure(failure);
-        co_return false;
+        self->setActionFailure(failure);
+        return false;
     }
-    setActionState(ApprovalActionSucceeded{ApprovalActionKind::reject});
-    co_return true;
+    self->setActionState(ApprovalActionSucceeded{kind});
+    return true;
 }
 
 QCoro::Task<std::optional<ApprovalResubmitSeed>> ApprovalDetailController::prepareResubmit()

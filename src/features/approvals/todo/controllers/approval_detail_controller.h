@@ -114,6 +114,9 @@ private:
     void setActionState(ApprovalActionState state);
     void setActionFailure(std::exception_ptr failure);
     void setActionFailureMessage(QString message);
+    // How a sent approve or reject ended, on this detail if it is still there.
+    static bool endAction(QPointer<ApprovalDetailController> self, std::exception_ptr failure,
+                          ApprovalActionKind kind);
     QCoro::Task<bool> afterCommentChange(std::exception_ptr failure);
 
     static QCoro::Task<BusinessDetailPresentation> loadBusinessFor(QPointer<ApprovalDetailController> self,
