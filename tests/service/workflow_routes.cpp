@@ -1009,6 +1009,51 @@ OrderedJson sampleComment(const char *id, const char *businessId, const char *co
 
 } // namespace
 
+namespace {
+
+OrderedJson approvalDictEntry(const char *label, const char *value, int sort)
+{
+    return {{"dictCode", sort}, {"dictSort", sort}, {"dictLabel", label}, {"dictValue", value}};
+}
+
+} // namespace
+
+// The dictionaries the approval details name their codes with.
+std::map<std::string, OrderedJson> sampleApprovalDictionaries()
+{
+    return {
+        {"erp_bill_status",
+         OrderedJson::array(
+             {approvalDictEntry("草稿", "draft", 1), approvalDictEntry("已提交", "submitted", 2),
+              approvalDictEntry("审批中", "pending", 3), approvalDictEntry("已完成", "completed", 4),
+              approvalDictEntry("已作废", "voided", 5)})},
+        {"erp_approve_status",
+         OrderedJson::array(
+             {approvalDictEntry("未提交", "not_submitted", 1), approvalDictEntry("审批中", "pending", 2),
+              approvalDictEntry("已通过", "approved", 3), approvalDictEntry("已驳回", "rejected", 4)})},
+        {"erp_project_status", OrderedJson::array({approvalDictEntry("进行中", "processing", 1),
+                                                   approvalDictEntry("已结算", "settled", 2),
+                                                   approvalDictEntry("已关闭", "closed", 3)})},
+        {"erp_project_payment_stage", OrderedJson::array({approvalDictEntry("预付款", "advance", 1),
+                                                          approvalDictEntry("进度款", "progress", 2),
+                                                          approvalDictEntry("尾款", "final", 3)})},
+        {"erp_material_operation_type", OrderedJson::array({approvalDictEntry("入库", "inbound", 1),
+                                                            approvalDictEntry("出库", "outbound", 2)})},
+        {"erp_invoice_apply_type", OrderedJson::array({approvalDictEntry("项目开票", "project", 1),
+                                                       approvalDictEntry("其他开票", "other", 2)})},
+        {"erp_report_scene_type", OrderedJson::array({approvalDictEntry("工人打卡", "worker_clock", 1),
+                                                      approvalDictEntry("班组报工", "team_report", 2)})},
+        {"erp_employment_type", OrderedJson::array({approvalDictEntry("点工", "daily", 1),
+                                                    approvalDictEntry("包工", "contract", 2)})},
+        {"erp_skill_level",
+         OrderedJson::array({approvalDictEntry("初级", "junior", 1), approvalDictEntry("中级", "middle", 2),
+                             approvalDictEntry("高级", "senior", 3)})},
+        {"erp_price_work_type",
+         OrderedJson::array({approvalDictEntry("焊工", "welder", 1), approvalDictEntry("安装工", "fitter", 2),
+                             approvalDictEntry("调试工程师", "tuner", 3)})},
+    };
+}
+
 WorkflowSeed sampleWorkflowSeed()
 {
     WorkflowSeed seed;

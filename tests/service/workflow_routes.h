@@ -190,3 +190,5 @@ workflowCard(const std::string &title, const std::string &initiatorName, const s
 // report 6801, stock entry 7301) and copied (invoice 6901, wage batch payment 7001), with histories,
 // comments on 5101 and 5102, their files, five users (ids 1 to 5) and the "/erp/…" records.
 WorkflowSeed sampleWorkflowSeed();
+// The dictionaries the sample records' details name their codes with ("/system/dict/data/type/…").
+std::map<std::string, nlohmann::ordered_json> sampleApprovalDictionaries();

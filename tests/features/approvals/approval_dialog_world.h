@@ -35,20 +35,15 @@ inline nlohmann::ordered_json dictEntry(const char *label, const char *value)
     return nlohmann::ordered_json{{"dictLabel", label}, {"dictValue", value}};
 }
 
-// The four dictionaries a project's business content reads.
-inline std::map<std::string, nlohmann::ordered_json> projectDictionaries()
+// The dictionaries the business contents of the sample records read.
+inline std::map<std::string, nlohmann::ordered_json> approvalDictionaries()
 {
-    using nlohmann::ordered_json;
-    return {
-        {"erp_project_status",
-         ordered_json::array({dictEntry("进行中", "processing"), dictEntry("已完成", "completed")})},
-        {"erp_approve_status",
-         ordered_json::array({dictEntry("审批中", "approving"), dictEntry("已通过", "approved")})},
-        {"erp_invoice_status",
-         ordered_json::array({dictEntry("未开票", "unissued"), dictEntry("已开票", "issued")})},
-        {"erp_receipt_status",
-         ordered_json::array({dictEntry("未回款", "unreceived"), dictEntry("已全部回款", "all_received")})},
-    };
+    std::map<std::string, nlohmann::ordered_json> dictionaries = TenantSeed::defaultDictionaries();
+    dictionaries.merge(projectStatusDictionaries());
+    dictionaries.merge(sampleApprovalDictionaries());
+    // The waiting establishment's own approval code.
+    dictionaries["erp_approve_status"].push_back(dictEntry("审批中", "approving"));
+    return dictionaries;
 }
 
 // The project of the waiting establishment task 1003.
@@ -65,33 +60,6 @@ inline nlohmann::ordered_json project1003()
         "totalCostAmount": "1550.50", "profitAmount": "10449.50", "invoiceStatus": "unissued",
         "receiptStatus": "unreceived", "remark": "按期完工"})");
 }
-
-// Project payments as a small presentation read from the payment record.
-class PaymentProvider final : public BusinessDetailProvider
-{
-public:
-    explicit PaymentProvider(TodoApi api)
-        : m_api(std::move(api))
-    {}
-    QCoro::Task<BusinessDetailPresentation> load(QString businessId) const override
-    {
-        return present(m_api, std::move(businessId));
-    }
-
-private:
-    static QCoro::Task<BusinessDetailPresentation> present(TodoApi api, QString businessId)
-    {
-        co_await api.getProjectPaymentDetail(businessId);
-        BusinessDetailPresentation presentation;
-        presentation.title = QStringLiteral("项目付款详情");
-        presentation.subtitle = QStringLiteral("上海恒信建材有限公司");
-        presentation.sections = {{QStringLiteral("付款信息"),
-                                  {{QStringLiteral("收款人"), QStringLiteral("上海恒信建材有限公司")},
-                                   {QStringLiteral("付款金额"), QStringLiteral("28600.00")}}}};
-        co_return presentation;
-    }
-    TodoApi m_api;
-};
 
 // The shell's selection as the dialog's load: the task loaded into the facade; a failing one throws.
 inline QCoro::Task<void> selectTask(QPointer<DesktopApprovalDetailController> facade,
@@ -117,8 +85,8 @@ struct OpenedTaskDialog
 };
 
 // The approval screens' world: the local workflow, project, dictionary and object-storage routes,
-// signed in as user "1" of a factory tenant; the shared facade over the project provider and a small
-// payment provider, the inbox, and a window the dialogs open over.
+// signed in as user "1" of a factory tenant; the shared facade over every business detail provider,
+// the inbox, and a window the dialogs open over.
 struct ApprovalDialogWorld
 {
     // The facade judges resubmission for its own domain (the session stays a factory one).
@@ -131,7 +99,7 @@ struct ApprovalDialogWorld
         projectSeed.projects = {approval_dialog_world::project1003()};
         projects = installProjectRoutes(fixture.service, projectSeed);
         TenantSeed tenant;
-        tenant.dictionaries = approval_dialog_world::projectDictionaries();
+        tenant.dictionaries = approval_dialog_world::approvalDictionaries();
         installTenantRoutes(fixture.service, tenant);
         // Installed after the file routes: its object-storage look-up answers the comments' files.
         routes = installWorkflowRoutes(fixture.service, std::move(seed));
@@ -140,12 +108,8 @@ struct ApprovalDialogWorld
         dictionaries = std::make_unique<DictCache>([client](QString path) { return client->get(path); });
         DictCache *cache = dictionaries.get();
         const TodoApi api = TodoApi::of(*client, fixture.scope());
-        AppBusinessDetailProviders providers;
-        providers.insert(AppBusinessType::projectPayment,
-                         std::make_shared<const approval_dialog_world::PaymentProvider>(api));
-        const AppBusinessDirectory directory = buildTodoBusinessDetailDirectory(api, [cache](QString type) {
-                                                   return cache->get(type);
-                                               }).withDetailProviders(providers);
+        const AppBusinessDirectory directory =
+            buildTodoBusinessDetailDirectory(api, [cache](QString type) { return cache->get(type); });
         auto repository = std::make_shared<const ApprovalDetailRepository>(api, directory);
         facade = std::make_unique<DesktopApprovalDetailController>(
             [] { return QStringLiteral("1"); }, new ApprovalDetailController(api, repository), facadeDomain);

@@ -166,8 +166,9 @@ void TestApprovalDetailDialog::recordLayoutAndHistoryFailure()
                                 Fault::envelopeCode(500, "流程记录读取失败"));
     QVERIFY(world.load(*payment));
     QVERIFY(!panel->usesTaskLayout());
+    // The record's subtitle: the payment's project.
     QCOMPARE(shownChild<QLabel>(panel, QStringLiteral("desktop-approval-detail-title"))->text(),
-             QStringLiteral("上海恒信建材有限公司"));
+             QStringLiteral("项目 1005"));
     QCOMPARE(shownChild<QLabel>(panel, QStringLiteral("desktop-approval-detail-workflow-heading"))->text(),
              QStringLiteral("流程记录"));
     auto *fields = shownChild<DesktopDetailFields>(panel, QStringLiteral("desktop-approval-detail-fields"));
@@ -176,7 +177,17 @@ void TestApprovalDetailDialog::recordLayoutAndHistoryFailure()
     for (const DesktopDetailField *field : fields->fields()) {
         labels.append(field->label());
     }
-    QCOMPARE(labels, (QStringList{"任务类别", "当前节点", "申请人", "流程", "时间", "收款人", "付款金额"}));
+    // The task's own facts, then every field of the payment's sections in order.
+    QStringList expected{"任务类别", "当前节点", "申请人", "流程", "时间"};
+    const std::optional<BusinessDetailPresentation> presentation = world.facade->businessPresentation();
+    QVERIFY(presentation);
+    for (const BusinessDetailSectionPresentation &section : presentation->sections) {
+        for (const BusinessDetailFieldPresentation &field : section.fields) {
+            expected.append(field.label);
+        }
+    }
+    QCOMPARE(labels, expected);
+    QCOMPARE(labels.mid(5, 2), (QStringList{"项目名称", "客户名称"}));
     QCOMPARE(fields->fields().first()->value(), payment->title);
 
     // The failed history stands in place of the timeline; the rest of the detail stays.

@@ -325,6 +325,7 @@ void TestApprovalStatusVocabulary::toneOfLabel_data()
     QTest::newRow("absent") << QString() << Tone::neutral;
     QTest::newRow("payment failed") << "支付失败" << Tone::danger;
     QTest::newRow("paid") << "已支付" << Tone::success;
+    QTest::newRow("not paid is no success") << "未支付" << Tone::neutral;
     QTest::newRow("not submitted before submitted") << "未提交" << Tone::muted;
     QTest::newRow("submitted") << "已提交" << Tone::active;
     QTest::newRow("negation 未通过") << "审批未通过" << Tone::danger;

@@ -1,5 +1,9 @@
+#include "core/dict/dict_cache.h"
+#include "features/approvals/business/business_detail_repository.h"
 #include "features/approvals/todo/apis/todo_api.h"
+#include "features/approvals/todo/business_details/todo_business_detail_directory.h"
 #include "features/approvals/todo/models/approval_detail_entry.h"
+#include "features/approvals/todo/models/approval_resubmit_target.h"
 
 #include "service/demo/demo_routes.h"
 #include "support/api_fixture.h"
@@ -15,7 +19,55 @@ class TestDemoApprovals final : public QObject
 private slots:
     void eachTenantReadsItsOwnTasks_data();
     void eachTenantReadsItsOwnTasks();
+    void everyTaskOpensItsBusinessRecord_data();
+    void everyTaskOpensItsBusinessRecord();
 };
+
+namespace {
+
+// A signed-in client of the demo service as the tenant of the given domain.
+struct DemoWorld
+{
+    explicit DemoWorld(bool av)
+        : demo(installDemo(fixture))
+    {
+        AuthRoutesConfig config = demo.auth->config();
+        config.businessType = av ? "av" : "factory";
+        demo.auth->configure(config);
+        signedIn = fixture.signIn(QStringLiteral("access-1"),
+                                  av ? ManagementBusinessDomain::av : ManagementBusinessDomain::factory);
+    }
+
+    static DemoRoutes installDemo(ApiFixture &fixture)
+    {
+        DemoOptions options;
+        options.prefix.clear();
+        return installDemoRoutes(fixture.service, options);
+    }
+
+    TodoApi api() { return TodoApi::of(*fixture.client, fixture.scope()); }
+
+    ApiFixture fixture;
+    DemoRoutes demo;
+    bool signedIn = false;
+};
+
+QList<ApprovalTask> allTasks(TodoApi api)
+{
+    QList<ApprovalTask> tasks;
+    for (int list = 0; list < 4; ++list) {
+        const auto page = awaitOutcome(list == 0   ? api.pageByTaskWait({}, 1, 50)
+                                       : list == 1 ? api.pageByTaskFinish({}, 1, 50)
+                                       : list == 2 ? api.pageByTaskCopy({}, 1, 50)
+                                                   : api.pageByCurrent({}, 1, 50));
+        if (page.value) {
+            tasks.append(page.value->items);
+        }
+    }
+    return tasks;
+}
+
+} // namespace
 
 void TestDemoApprovals::eachTenantReadsItsOwnTasks_data()
 {
@@ -27,16 +79,9 @@ void TestDemoApprovals::eachTenantReadsItsOwnTasks_data()
 void TestDemoApprovals::eachTenantReadsItsOwnTasks()
 {
     QFETCH(bool, av);
-    ApiFixture fixture;
-    DemoOptions options;
-    options.prefix.clear();
-    const DemoRoutes demo = installDemoRoutes(fixture.service, options);
-    AuthRoutesConfig config = demo.auth->config();
-    config.businessType = av ? "av" : "factory";
-    demo.auth->configure(config);
-    QVERIFY(fixture.signIn(QStringLiteral("access-1"),
-                           av ? ManagementBusinessDomain::av : ManagementBusinessDomain::factory));
-    const TodoApi api = TodoApi::of(*fixture.client, fixture.scope());
+    DemoWorld world(av);
+    QVERIFY(world.signedIn);
+    const TodoApi api = world.api();
 
     QSet<QString> businessIds;
     for (const QString &tab :
@@ -60,6 +105,49 @@ void TestDemoApprovals::eachTenantReadsItsOwnTasks()
     const auto payment = awaitOutcome(api.getProjectPaymentDetail(probe));
     QVERIFY2(payment.value, qPrintable(failureMessage(payment.error)));
     QVERIFY(!payment.value->empty());
+}
+
+void TestDemoApprovals::everyTaskOpensItsBusinessRecord_data()
+{
+    eachTenantReadsItsOwnTasks_data();
+}
+
+void TestDemoApprovals::everyTaskOpensItsBusinessRecord()
+{
+    QFETCH(bool, av);
+    DemoWorld world(av);
+    QVERIFY(world.signedIn);
+    ApiClient *client = world.fixture.client.get();
+    DictCache dictionaries([client](QString path) { return client->get(std::move(path)); });
+    BusinessDetailDictionaryReader reader = [&dictionaries](QString type) {
+        return dictionaries.get(std::move(type));
+    };
+    const BusinessDetailRepository repository(buildTodoBusinessDetailDirectory(world.api(), reader));
+
+    const QList<ApprovalTask> tasks = allTasks(world.api());
+    QVERIFY(!tasks.isEmpty());
+    for (const ApprovalTask &task : tasks) {
+        const AppBusinessType type = ApprovalDetailEntry::fromTask(task).appBusinessType();
+        if (type == AppBusinessType::unknown) {
+            // The sample's contract signing is a type the client does not know: it opens no record.
+            continue;
+        }
+        const QString what = task.id + QLatin1Char(' ') + appBusinessTypeName(type);
+        const auto detail = awaitOutcome(repository.load(task.businessId.value_or(QString()), type));
+        QVERIFY2(detail.value, qPrintable(what + QStringLiteral(": ") + failureMessage(detail.error)));
+        QVERIFY2(!detail.value->title.isEmpty() && !detail.value->sections.isEmpty(), qPrintable(what));
+    }
+
+    if (!av) {
+        // The returned warehouse-in application leads to the warehouse-in form.
+        const auto returned =
+            awaitOutcome(repository.load(QStringLiteral("6203"), AppBusinessType::materialIssue));
+        QVERIFY2(returned.value, qPrintable(failureMessage(returned.error)));
+        QCOMPARE(returned.value->operationType, std::optional<QString>(QStringLiteral("inbound")));
+        QCOMPARE(ApprovalResubmitTargetRegistry::routeFor(AppBusinessType::materialIssue,
+                                                          returned.value->operationType),
+                 std::optional<QString>(QStringLiteral("/warehouse-in/add")));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDemoApprovals)

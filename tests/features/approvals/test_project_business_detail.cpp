@@ -5,6 +5,7 @@
 #include "features/approvals/todo/business_details/todo_business_detail_directory.h"
 #include "features/projects/project_detail_vo.h"
 
+#include "business_detail_world.h"
 #include "service/project_routes.h"
 #include "service/tenant_routes.h"
 #include "service/workflow_routes.h"
@@ -19,16 +20,13 @@ using ordered_json = nlohmann::ordered_json;
 
 Q_DECLARE_METATYPE(BusinessDetailTone)
 
+using namespace BusinessDetailWorldSupport;
+
 namespace {
 
 Json jsonOf(const char *text)
 {
     return JsonText::parse(text);
-}
-
-ordered_json dictEntry(const char *label, const char *value)
-{
-    return ordered_json{{"dictLabel", label}, {"dictValue", value}};
 }
 
 // The four dictionaries a project detail reads, as the service sends them.
@@ -50,12 +48,7 @@ std::map<std::string, ordered_json> projectDictionaries()
 
 QList<DictItem> itemsOf(const std::string &type)
 {
-    const std::map<std::string, ordered_json> dictionaries = projectDictionaries();
-    QList<DictItem> items;
-    for (const ordered_json &entry : dictionaries.at(type)) {
-        items.append(DictItem::fromJson(entry));
-    }
-    return items;
+    return BusinessDetailWorldSupport::itemsOf(projectDictionaries(), type);
 }
 
 const char *fullProject = R"({
@@ -82,75 +75,6 @@ ProjectBusinessDetailData dataOf(const Json &record, QList<OssFileVo> files = {}
 BusinessDetailPresentation present(const Json &record, QList<OssFileVo> files = {})
 {
     return ProjectBusinessDetailPresenter::shared()->present(dataOf(record, std::move(files)));
-}
-
-BusinessDetailFieldPresentation field(const char *label, const char *value,
-                                      BusinessDetailValueKind kind = BusinessDetailValueKind::plain,
-                                      BusinessDetailTone tone = BusinessDetailTone::normal,
-                                      bool fullWidth = false)
-{
-    return {QString::fromUtf8(label), QString::fromUtf8(value), kind, tone, fullWidth};
-}
-
-BusinessDetailFieldPresentation amountField(const char *label, const char *value)
-{
-    return field(label, value, BusinessDetailValueKind::amount);
-}
-
-BusinessDetailFieldPresentation statusField(const char *label, const char *value, BusinessDetailTone tone)
-{
-    return field(label, value, BusinessDetailValueKind::status, tone);
-}
-
-std::optional<BusinessDetailFieldPresentation> findField(const BusinessDetailPresentation &presentation,
-                                                         const QString &label)
-{
-    for (const BusinessDetailSectionPresentation &section : presentation.sections) {
-        for (const BusinessDetailFieldPresentation &entry : section.fields) {
-            if (entry.label == label) {
-                return entry;
-            }
-        }
-    }
-    return std::nullopt;
-}
-
-QStringList sectionTitles(const BusinessDetailPresentation &presentation)
-{
-    QStringList titles;
-    for (const BusinessDetailSectionPresentation &section : presentation.sections) {
-        titles.append(section.title);
-    }
-    return titles;
-}
-
-QStringList attachmentIds(const BusinessDetailPresentation &presentation)
-{
-    QStringList ids;
-    for (const BusinessDetailAttachmentPresentation &attachment : presentation.attachments) {
-        ids.append(attachment.id);
-    }
-    return ids;
-}
-
-ordered_json ossFile(const char *id, const char *name, const char *suffix)
-{
-    return ordered_json{{"ossId", id},
-                        {"originalName", name},
-                        {"fileName", std::string("stored-") + id + suffix},
-                        {"url", std::string("https://files.example.test/") + id + suffix},
-                        {"fileSuffix", suffix}};
-}
-
-QString apiMessageOf(const std::exception_ptr &failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const ApiException &error) {
-        return error.message();
-    } catch (...) {
-        return QStringLiteral("<not an ApiException: %1>").arg(failureMessage(failure));
-    }
 }
 
 // A signed-in client over the project, dictionary and object-storage routes, with a dictionary cache
@@ -228,7 +152,7 @@ private slots:
     void failedAttachmentListDropsOnlyTheFiles();
     void failedRecordReadStartsNothingElse();
     void failedDictionaryFailsTheDetail();
-    void directoryServesTheProjectOnly();
+    void directoryServesEveryKnownType();
 };
 
 void TestProjectBusinessDetail::recordKeepsTextForms()
@@ -569,25 +493,35 @@ void TestProjectBusinessDetail::failedDictionaryFailsTheDetail()
     QCOMPARE(world.attachmentReads(), std::size_t(1));
 }
 
-void TestProjectBusinessDetail::directoryServesTheProjectOnly()
+void TestProjectBusinessDetail::directoryServesEveryKnownType()
 {
     ProjectDetailWorld world(projectRecord("301"));
     QVERIFY(world.signedIn);
     const BusinessDetailRepository repository(buildTodoBusinessDetailDirectory(world.api(), world.reader()));
+    const AppBusinessDirectory &directory = repository.directory();
     for (AppBusinessType type : allAppBusinessTypes()) {
-        QVERIFY2(bool(repository.directory().detailProviderFor(type)) == (type == AppBusinessType::project),
-                 qPrintable(appBusinessTypeName(type)));
+        const bool none = type == AppBusinessType::unknown || type == AppBusinessType::avOffsetRecord;
+        QVERIFY2(bool(directory.detailProviderFor(type)) != none, qPrintable(appBusinessTypeName(type)));
     }
+    // The five batch payment types are served by one instance.
+    const auto batch = directory.detailProviderFor(AppBusinessType::batchPayment);
+    for (AppBusinessType type :
+         {AppBusinessType::wagePayment, AppBusinessType::performancePayment,
+          AppBusinessType::batchReimbursementPayment, AppBusinessType::supplierPayablePayment}) {
+        QVERIFY2(directory.detailProviderFor(type) == batch, qPrintable(appBusinessTypeName(type)));
+    }
+    QVERIFY(directory.detailProviderFor(AppBusinessType::projectPayment) != batch);
+
     const auto project = awaitOutcome(repository.load(QStringLiteral(" 1003 "), AppBusinessType::project));
     QVERIFY2(project.value, qPrintable(failureMessage(project.error)));
     QCOMPARE(project.value->title, QStringLiteral("项目详情"));
     QCOMPARE(attachmentIds(*project.value), QStringList{QStringLiteral("301")});
     QCOMPARE(world.count("/erp/project/1003"), std::size_t(1));
 
-    const auto payment =
-        awaitOutcome(repository.load(QStringLiteral("5101"), AppBusinessType::projectPayment));
-    QVERIFY(payment.done && !payment.value);
-    QCOMPARE(apiMessageOf(payment.error), QStringLiteral("该业务类型暂不支持详情"));
+    const auto offset =
+        awaitOutcome(repository.load(QStringLiteral("5101"), AppBusinessType::avOffsetRecord));
+    QVERIFY(offset.done && !offset.value);
+    QCOMPARE(apiMessageOf(offset.error), QStringLiteral("该业务类型暂不支持详情"));
 }
 
 QTEST_GUILESS_MAIN(TestProjectBusinessDetail)

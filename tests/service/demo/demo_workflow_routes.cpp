@@ -49,45 +49,6 @@ private:
     std::map<std::string, bool> m_avByToken;
 };
 
-OrderedJson dictEntry(const char *label, const char *value, int sort)
-{
-    return {{"dictCode", sort}, {"dictSort", sort}, {"dictLabel", label}, {"dictValue", value}};
-}
-
-// The dictionaries the approval details name their codes with.
-std::map<std::string, OrderedJson> approvalDictionaries()
-{
-    return {
-        {"erp_bill_status",
-         OrderedJson::array({dictEntry("草稿", "draft", 1), dictEntry("已提交", "submitted", 2),
-                             dictEntry("审批中", "pending", 3), dictEntry("已完成", "completed", 4),
-                             dictEntry("已作废", "voided", 5)})},
-        {"erp_approve_status",
-         OrderedJson::array({dictEntry("未提交", "not_submitted", 1), dictEntry("审批中", "pending", 2),
-                             dictEntry("已通过", "approved", 3), dictEntry("已驳回", "rejected", 4)})},
-        {"erp_project_status",
-         OrderedJson::array({dictEntry("进行中", "processing", 1), dictEntry("已结算", "settled", 2),
-                             dictEntry("已关闭", "closed", 3)})},
-        {"erp_project_payment_stage",
-         OrderedJson::array({dictEntry("预付款", "advance", 1), dictEntry("进度款", "progress", 2),
-                             dictEntry("尾款", "final", 3)})},
-        {"erp_material_operation_type",
-         OrderedJson::array({dictEntry("入库", "inbound", 1), dictEntry("出库", "outbound", 2)})},
-        {"erp_invoice_apply_type",
-         OrderedJson::array({dictEntry("项目开票", "project", 1), dictEntry("其他开票", "other", 2)})},
-        {"erp_report_scene_type", OrderedJson::array({dictEntry("工人打卡", "worker_clock", 1),
-                                                      dictEntry("班组报工", "team_report", 2)})},
-        {"erp_employment_type",
-         OrderedJson::array({dictEntry("点工", "daily", 1), dictEntry("包工", "contract", 2)})},
-        {"erp_skill_level",
-         OrderedJson::array({dictEntry("初级", "junior", 1), dictEntry("中级", "middle", 2),
-                             dictEntry("高级", "senior", 3)})},
-        {"erp_price_work_type",
-         OrderedJson::array({dictEntry("焊工", "welder", 1), dictEntry("安装工", "fitter", 2),
-                             dictEntry("调试工程师", "tuner", 3)})},
-    };
-}
-
 WorkflowFlow avFlow(const char *businessId, const char *flowCode, const char *type, const char *flowName)
 {
     WorkflowFlow flow;
@@ -491,6 +452,51 @@ void addDemoProjectFiles(WorkflowSeed &seed)
     }
 }
 
+// A warehouse-in application returned to its applicant: its detail names the warehouse-in form.
+void addReturnedWarehouseIn(WorkflowSeed &seed)
+{
+    WorkflowFlow f;
+    f.businessId = "6203";
+    f.instanceId = "1861000000000006203";
+    f.taskId = "1861100000000006203";
+    f.flowCode = "erp_other_inbound";
+    f.flowName = "入库申请";
+    f.formPath = "/warehouse-in/form";
+    f.nodeName = "仓库管理员审批";
+    f.approverName = "陈杰";
+    f.createTime = "2026-12-06 15:40:00";
+    f.updateTime = "2026-12-07 09:12:00";
+    f.card = workflowCard("入库申请-项目 1007", "演示管理员", f.createTime, "出入库申请", f.flowCode,
+                          {{"项目名称", "项目 1007"}, {"物料", "膨胀螺栓 M12"}, {"总金额", "192.00"}});
+    f.variable = {{"operationType", "inbound"}};
+    f.mine = "back";
+    addWorkflowFlow(seed, f);
+    seed.records["/erp/production/material-issue/6203"] = {
+        {"issueId", "6203"},
+        {"billNo", "RK202612-0009"},
+        {"projectId", 1007},
+        {"createByName", "演示管理员"},
+        {"projectNameSnapshot", "项目 1007"},
+        {"clientNameSnapshot", "客户公司 6"},
+        {"clientPrincipalSnapshot", "负责人 6"},
+        {"projectManagerNameSnapshot", "经理 6"},
+        {"operationType", "inbound"},
+        {"deptName", "仓储部"},
+        {"totalAmount", "192.00"},
+        {"createTime", "2026-12-06 15:40:00"},
+        {"status", "submitted"},
+        {"approveStatus", "rejected"},
+        {"remark", "退回数量与出库单不符"},
+        {"items", OrderedJson::array({{{"materialName", "膨胀螺栓 M12"},
+                                       {"materialType", "consumable"},
+                                       {"unitName", "套"},
+                                       {"quantity", 60},
+                                       {"availableReturnQuantity", 80},
+                                       {"unitPrice", "3.20"},
+                                       {"totalAmount", "192.00"},
+                                       {"remark", nullptr}}})}};
+}
+
 // The factory tenant's approvals: the sample, and a project establishment returned to its applicant
 // (a project with every field its form requires), which the project form resubmits.
 WorkflowSeed demoFactoryWorkflowSeed()
@@ -514,6 +520,7 @@ WorkflowSeed demoFactoryWorkflowSeed()
                      {{"项目名称", "项目 1005"}, {"客户名称", "客户公司 4"}, {"初始立项金额", "10004.00"}});
     f.mine = "back";
     addWorkflowFlow(seed, f);
+    addReturnedWarehouseIn(seed);
     return seed;
 }
 
@@ -527,7 +534,7 @@ WorkflowSeed demoAvWorkflowSeedWithFiles()
 // The approvals of each demo account, with the records their details read.
 const DemoRouteRegistration registration("workflow", [](DemoContext &context) {
     context.tenant->change([](TenantSeed &seed) {
-        for (auto &[type, entries] : approvalDictionaries()) {
+        for (auto &[type, entries] : sampleApprovalDictionaries()) {
             seed.dictionaries.emplace(type, entries);
         }
     });

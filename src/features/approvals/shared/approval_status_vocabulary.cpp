@@ -322,8 +322,8 @@ ApprovalStatusTone toneOfLabel(const std::optional<QString> &label)
         {{QStringLiteral("超时"), QStringLiteral("异常"), QStringLiteral("驳回"), QStringLiteral("拒绝"),
           QStringLiteral("退回"), QStringLiteral("失败"), QStringLiteral("终止")},
          Tone::danger},
-        // Not finished is no success.
-        {{QStringLiteral("未完成")}, Tone::neutral},
+        // Not finished or not paid is no success.
+        {{QStringLiteral("未完成"), QStringLiteral("未支付")}, Tone::neutral},
         {{QStringLiteral("通过"), QStringLiteral("完成"), QStringLiteral("同意"), QStringLiteral("支付"),
           QStringLiteral("已处理")},
          Tone::success},

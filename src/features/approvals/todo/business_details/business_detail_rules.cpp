@@ -78,6 +78,9 @@ QString orDash(const QString &text)
 
 QString taxRateLabel(const QString &text)
 {
+    if (text.trimmed().isEmpty()) {
+        return QStringLiteral("0%");
+    }
     return text == QLatin1String("none") ? QStringLiteral("无") : text + QLatin1Char('%');
 }
 
@@ -116,13 +119,31 @@ QList<BusinessDetailAttachmentPresentation> attachments(const QList<OssFileVo> &
     return result;
 }
 
-void rethrowFirstFailure(std::initializer_list<std::exception_ptr> failures)
+DictionaryReads::DictionaryReads(const BusinessDetailDictionaryReader &read,
+                                 std::initializer_list<const char *> types)
 {
-    for (const std::exception_ptr &failure : failures) {
-        if (failure) {
-            std::rethrow_exception(failure);
-        }
+    m_reads.reserve(types.size());
+    for (const char *type : types) {
+        m_reads.push_back(read(QString::fromLatin1(type)));
     }
+}
+
+QCoro::Task<QList<QList<DictItem>>> DictionaryReads::collect(DictionaryReads reads)
+{
+    std::vector<Settled<QList<DictItem>>> settled;
+    settled.reserve(reads.m_reads.size());
+    for (QCoro::Task<QList<DictItem>> &read : reads.m_reads) {
+        settled.push_back(co_await settle(std::move(read)));
+    }
+    QList<QList<DictItem>> items;
+    items.reserve(qsizetype(settled.size()));
+    for (Settled<QList<DictItem>> &entry : settled) {
+        if (entry.failure) {
+            std::rethrow_exception(entry.failure);
+        }
+        items.append(std::move(*entry.value));
+    }
+    co_return items;
 }
 
 } // namespace BusinessDetailRules

@@ -14,6 +14,7 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <vector>
 
 // The dictionary read of the business detail data sources: the items of one dictionary type.
 using BusinessDetailDictionaryReader = std::function<QCoro::Task<QList<DictItem>>(QString type)>;
@@ -44,7 +45,7 @@ QString date(const std::optional<QString> &text);
 QString dateTime(const std::optional<QString> &text);
 // The trimmed text, or "-" when blank.
 QString orDash(const QString &text);
-// "none" is "无", any other rate gets "%".
+// "none" is "无", any other rate gets "%"; a blank rate is none given and shows "0%".
 QString taxRateLabel(const QString &text);
 QString invoiceTypeName(const QString &code);
 QString paymentStatusLabel(const QString &code);
@@ -73,7 +74,20 @@ QCoro::Task<Settled<T>> settle(QCoro::Task<T> task)
     co_return result;
 }
 
-// Rethrows the first failure given; returns when there is none.
-void rethrowFirstFailure(std::initializer_list<std::exception_ptr> failures);
+// The dictionary reads of one detail, all started when this is made.
+class DictionaryReads final
+{
+public:
+    DictionaryReads(const BusinessDetailDictionaryReader &read, std::initializer_list<const char *> types);
+    DictionaryReads(DictionaryReads &&) = default;
+    DictionaryReads &operator=(DictionaryReads &&) = default;
+
+    // The items of every type, in the order asked. Every read is awaited to its end before the first
+    // failure (in that order) is thrown, so nothing started with it is left running.
+    static QCoro::Task<QList<QList<DictItem>>> collect(DictionaryReads reads);
+
+private:
+    std::vector<QCoro::Task<QList<DictItem>>> m_reads;
+};
 
 } // namespace BusinessDetailRules

@@ -23,26 +23,15 @@ ProjectBusinessDetailDataSource::run(TodoApi api, BusinessDetailDictionaryReader
 
     // Every read starts here; the awaits below only collect them.
     QCoro::Task<QList<OssFileVo>> files = Rules::loadAttachments(api, data.project.attachmentUrl);
-    QCoro::Task<QList<DictItem>> projectStatus = readDictionary(QStringLiteral("erp_project_status"));
-    QCoro::Task<QList<DictItem>> approveStatus = readDictionary(QStringLiteral("erp_approve_status"));
-    QCoro::Task<QList<DictItem>> invoiceStatus = readDictionary(QStringLiteral("erp_invoice_status"));
-    QCoro::Task<QList<DictItem>> receiptStatus = readDictionary(QStringLiteral("erp_receipt_status"));
+    Rules::DictionaryReads dictionaries(readDictionary, {"erp_project_status", "erp_approve_status",
+                                                         "erp_invoice_status", "erp_receipt_status"});
 
     data.attachments = co_await std::move(files);
-    const Rules::Settled<QList<DictItem>> projectStatusItems =
-        co_await Rules::settle(std::move(projectStatus));
-    const Rules::Settled<QList<DictItem>> approveStatusItems =
-        co_await Rules::settle(std::move(approveStatus));
-    const Rules::Settled<QList<DictItem>> invoiceStatusItems =
-        co_await Rules::settle(std::move(invoiceStatus));
-    const Rules::Settled<QList<DictItem>> receiptStatusItems =
-        co_await Rules::settle(std::move(receiptStatus));
-    Rules::rethrowFirstFailure({projectStatusItems.failure, approveStatusItems.failure,
-                                invoiceStatusItems.failure, receiptStatusItems.failure});
-    data.projectStatusItems = *projectStatusItems.value;
-    data.approveStatusItems = *approveStatusItems.value;
-    data.invoiceStatusItems = *invoiceStatusItems.value;
-    data.receiptStatusItems = *receiptStatusItems.value;
+    const QList<QList<DictItem>> items = co_await Rules::DictionaryReads::collect(std::move(dictionaries));
+    data.projectStatusItems = items[0];
+    data.approveStatusItems = items[1];
+    data.invoiceStatusItems = items[2];
+    data.receiptStatusItems = items[3];
     co_return data;
 }
 
