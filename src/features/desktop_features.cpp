@@ -2,6 +2,7 @@
 
 #include "features/approvals/shell/desktop_approvals_shell_feature.h"
 #include "features/desktop_av_counterparts.h"
+#include "features/messages/shell/desktop_messages_shell_feature.h"
 #include "features/projects/shell/desktop_projects_shell_feature.h"
 #include "shell/main/desktop_destination_pages.h"
 
@@ -91,4 +92,5 @@ void registerDesktopFeatures()
     registerPlannedDestinations();
     DesktopApprovalsShellFeature::registerModule();
     DesktopProjectsShellFeature::registerModule();
+    DesktopMessagesShellFeature::registerModule();
 }

@@ -79,6 +79,7 @@ constexpr std::array iconEntries{
     IconEntry{"menu", 0xe5d2},
     IconEntry{"more_horiz", 0xe5d3},
     IconEntry{"notifications", 0xe7f4},
+    IconEntry{"notifications_active", 0xe7f7},
     IconEntry{"person", 0xe7fd},
     IconEntry{"picture_as_pdf", 0xe415},
     IconEntry{"redo", 0xe15a},

@@ -41,6 +41,17 @@ std::optional<int> DesktopShellFeature::entryBadgeCount(const QString &) const
     return std::nullopt;
 }
 
+void DesktopShellFeature::firstLoadsStarted() {}
+
+void DesktopShellFeature::windowFocusChanged(bool) {}
+
+void DesktopShellFeature::shellDisposing() {}
+
+std::optional<DesktopShellBanner> DesktopShellFeature::banner() const
+{
+    return std::nullopt;
+}
+
 void DesktopShellFeatureModules::registerModule(DesktopShellFeatureModule module)
 {
     unregisterModule(module.name);

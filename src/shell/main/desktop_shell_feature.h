@@ -13,6 +13,17 @@
 class DesktopNavigationEntry;
 class DesktopShellState;
 
+// An announcement the main screen shows over the workspace, in its top right corner.
+struct DesktopShellBanner
+{
+    QString title;
+    QString body;
+    // A click on the card; the card stays.
+    std::function<void()> open;
+    // The card's close button.
+    std::function<void()> close;
+};
+
 // How an entry came to the front.
 enum class DesktopEntryOpening
 {
@@ -55,6 +66,15 @@ public:
     virtual void resubmissionFinished(const QString &tabId);
     // The count a sidebar entry shows as its badge; the first feature giving one decides.
     virtual std::optional<int> entryBadgeCount(const QString &entryId) const;
+    // The shell started its first loads, after the access loads: loads that wait for nothing else.
+    virtual void firstLoadsStarted();
+    // The application window gained (true) or lost (false) the focus.
+    virtual void windowFocusChanged(bool focused);
+    // The shell is about to be disposed: before any feature is released, every feature drops what
+    // outside services hold of it (handlers, timers).
+    virtual void shellDisposing();
+    // The announcement shown over the workspace; the first feature giving one decides.
+    virtual std::optional<DesktopShellBanner> banner() const;
 };
 
 // How a feature's objects join a shell state.

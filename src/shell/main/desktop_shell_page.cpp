@@ -10,6 +10,7 @@
 #include "kit/style/desktop_theme_fonts.h"
 #include "shell/company/desktop_company_controller.h"
 #include "shell/main/desktop_destination_pages.h"
+#include "shell/main/desktop_shell_banner_card.h"
 #include "shell/main/desktop_shell_top_bar.h"
 #include "shell/main/desktop_sidebar.h"
 #include "shell/main/desktop_workspace_host.h"
@@ -19,6 +20,7 @@
 #include "shell/profile/desktop_profile_page.h"
 
 #include <QtCore/QTimer>
+#include <QtGui/QGuiApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
@@ -134,13 +136,38 @@ DesktopShellPage::DesktopShellPage(DesktopMainScreenArguments arguments, Desktop
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scope);
 
+    m_banner = new DesktopShellBannerCard(this);
+    m_banner->hide();
+    // The window's focus is the application's: a dialog of its own does not take it away.
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+            [state](Qt::ApplicationState now) { state->windowFocusChanged(now == Qt::ApplicationActive); });
+
     connect(m_state, &DesktopShellState::rebuildRequested, this, &DesktopShellPage::scheduleRebuild);
     rebuild();
 }
 
 DesktopShellPage::~DesktopShellPage()
 {
+    disconnect(qGuiApp, nullptr, this, nullptr);
     m_state->dispose();
+}
+
+void DesktopShellPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeBanner();
+}
+
+void DesktopShellPage::placeBanner()
+{
+    if (!m_banner->isVisible()) {
+        return;
+    }
+    m_banner->adjustSize();
+    // Over the workspace, below the tab strip.
+    const QPoint hostTop = m_host->mapTo(this, QPoint(0, 0));
+    m_banner->move(width() - DesktopShellBannerCard::cardWidth - 20, hostTop.y() + 12);
+    m_banner->raise();
 }
 
 void DesktopShellPage::showEvent(QShowEvent *event)
@@ -187,6 +214,7 @@ void DesktopShellPage::rebuild()
         sidebar.loading = catalog->isLoading();
         sidebar.accessError = catalog->hasAccessError();
         sidebar.waitingCount = state->entryBadgeCount(DesktopSidebar::waitingEntryId);
+        sidebar.unreadTotal = state->entryBadgeCount(DesktopSidebar::messagesEntryId);
     }
     m_sidebar->setInputs(sidebar);
 
@@ -199,7 +227,17 @@ void DesktopShellPage::rebuild()
     top.companyName = company->companyName();
     top.companyLoading = company->loading();
     top.companyError = company->error();
+    top.unreadTotal = sidebar.unreadTotal;
     m_topBar->setInputs(top);
+
+    const std::optional<DesktopShellBanner> banner = state->isDisposed() ? std::nullopt : state->banner();
+    if (banner && state->windowFocused()) {
+        m_banner->setBanner(*banner);
+        m_banner->show();
+        placeBanner();
+    } else {
+        m_banner->hide();
+    }
 
     QList<DesktopWorkspaceTab> tabs;
     const QString workbenchId = DesktopTabIds::workbenchId();

@@ -6,6 +6,7 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
+class DesktopShellBannerCard;
 class DesktopShellTopBar;
 class DesktopSidebar;
 class DesktopWorkspaceHost;
@@ -35,13 +36,18 @@ public:
     // Shows the state now instead of after the pending events.
     void rebuildNow();
 
+    // The announcement card; hidden while there is none or the window is in the background.
+    DesktopShellBannerCard *banner() const { return m_banner; }
+
 protected:
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void scheduleRebuild();
     void rebuild();
     void rebuildHost();
+    void placeBanner();
     static QCoro::Task<bool> confirmDiscard(QPointer<DesktopShellPage> self, QStringList titles);
     static QCoro::Task<void> runSignOut(QPointer<DesktopShellPage> self);
 
@@ -50,6 +56,7 @@ private:
     DesktopShellTopBar *m_topBar = nullptr;
     DesktopWorkspaceTabs *m_tabs = nullptr;
     DesktopWorkspaceHost *m_host = nullptr;
+    DesktopShellBannerCard *m_banner = nullptr;
     bool m_rebuildPending = false;
     bool m_signingOut = false;
 };

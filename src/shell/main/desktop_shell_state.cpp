@@ -2,6 +2,7 @@
 
 #include "core/async/ignoring_failure.h"
 #include "core/errors.h"
+#include "core/net/api_client.h"
 #include "core/profile/desktop_user_profile_controller.h"
 #include "core/session/session_registry.h"
 #include "shell/company/desktop_company_controller.h"
@@ -135,6 +136,9 @@ void DesktopShellState::startFirstLoads()
     m_loadsStarted = true;
     syncAccess();
     if (m_services.startLoads) {
+        for (const FeatureSlot &slot : m_features) {
+            slot.object->firstLoadsStarted();
+        }
         ignoringFailure(m_company->load());
     }
 }
@@ -143,6 +147,10 @@ void DesktopShellState::dispose()
 {
     if (!m_attached) {
         return;
+    }
+    // Outside services let go of the features before anything of the shell is released.
+    for (const FeatureSlot &slot : m_features) {
+        slot.object->shellDisposing();
     }
     m_attached = false;
     if (DesktopRouter *r = router()) {
@@ -174,6 +182,11 @@ bool DesktopShellState::isCurrent() const
 DesktopRouter *DesktopShellState::router() const
 {
     return m_router.data();
+}
+
+ApiClient &DesktopShellState::client() const
+{
+    return m_services.client ? *m_services.client : ApiClient::forRealm();
 }
 
 bool DesktopShellState::isAv() const
@@ -257,6 +270,27 @@ int DesktopShellState::entryBadgeCount(const QString &entryId) const
         }
     }
     return 0;
+}
+
+std::optional<DesktopShellBanner> DesktopShellState::banner() const
+{
+    for (const FeatureSlot &slot : m_features) {
+        if (std::optional<DesktopShellBanner> shown = slot.object->banner()) {
+            return shown;
+        }
+    }
+    return std::nullopt;
+}
+
+void DesktopShellState::windowFocusChanged(bool focused)
+{
+    if (!isCurrent()) {
+        return;
+    }
+    m_windowFocused = focused;
+    for (const FeatureSlot &slot : m_features) {
+        slot.object->windowFocusChanged(focused);
+    }
 }
 
 std::shared_ptr<DesktopFormResubmission> DesktopShellState::resubmission(const QString &tabId) const

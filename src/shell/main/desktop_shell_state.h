@@ -35,7 +35,8 @@ class SessionRegistry;
 // What the shell state reaches outside the process for; the defaults are the real ones.
 struct DesktopShellServices
 {
-    // The management client for the user profile; the process's own when null.
+    // The management client for the user profile and the features' reads; the process's own when
+    // null.
     ApiClient *client = nullptr;
     // The GET of the company name; the management client's when empty.
     ApiGetOperation companyGet;
@@ -81,6 +82,8 @@ public:
     bool isAv() const;
     const ManagementDomainScope &scope() const { return m_arguments.scope; }
     const DesktopMainScreenArguments &arguments() const { return m_arguments; }
+    // The management client the shell's requests go through.
+    ApiClient &client() const;
 
     // Null once the application root that owns it is gone.
     DesktopRouter *router() const;
@@ -105,6 +108,11 @@ public:
     void featureChanged();
     // The badge of a sidebar entry, as the first feature that counts it says; 0 otherwise.
     int entryBadgeCount(const QString &entryId) const;
+    // The announcement over the workspace, as the first feature that has one says.
+    std::optional<DesktopShellBanner> banner() const;
+    // The application window gained or lost the focus; the features hear it while the shell is current.
+    void windowFocusChanged(bool focused);
+    bool windowFocused() const { return m_windowFocused; }
 
     bool sidebarCollapsed() const { return m_sidebarCollapsed; }
     const QSet<QString> &globalTabIds() const { return m_globalTabIds; }
@@ -197,5 +205,6 @@ private:
     QHash<QString, std::shared_ptr<DesktopFormResubmission>> m_resubmissions;
     QSet<QString> m_globalTabIds;
     bool m_sidebarCollapsed = false;
+    bool m_windowFocused = true;
     CloseHooks m_closeHooks;
 };

@@ -39,6 +39,8 @@ class DesktopSidebar final : public QWidget
 public:
     // The entry whose badge counts the waiting tasks.
     static inline const QString waitingEntryId = QStringLiteral("todo_wait");
+    // The id the messages item's badge is asked by: the unread notices and warnings.
+    static inline const QString messagesEntryId = QStringLiteral("desktop_messages");
 
     struct Actions
     {

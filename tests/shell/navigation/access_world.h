@@ -13,11 +13,17 @@
 class AccessWorld final
 {
 public:
-    AccessWorld()
+    // With a registry of its own, or over one a fixture already holds (and keeps).
+    explicit AccessWorld(SessionRegistry *shared = nullptr)
+        : ownsRegistry(shared == nullptr)
     {
-        registry = new SessionRegistry(storage.storage);
-        SessionRegistryHolder::registerInstance(registry);
-        awaitOutcome(registry->restoreAll());
+        if (shared) {
+            registry = shared;
+        } else {
+            registry = new SessionRegistry(storage.storage);
+            SessionRegistryHolder::registerInstance(registry);
+            awaitOutcome(registry->restoreAll());
+        }
         permissions = new ManagementPermissionContext;
         ManagementPermissionContextHolder::registerInstance(permissions);
         capabilities = new CapabilityContext;
@@ -31,7 +37,9 @@ public:
         DesktopMenuContextHolder::release();
         CapabilityContextHolder::release();
         ManagementPermissionContextHolder::release();
-        SessionRegistryHolder::release();
+        if (ownsRegistry) {
+            SessionRegistryHolder::release();
+        }
     }
 
     AccessWorld(const AccessWorld &) = delete;
@@ -101,6 +109,7 @@ public:
         capabilities->setReady(CapabilitySnapshot(codes, scope, scope.tenantId()));
     }
 
+    bool ownsRegistry = true;
     MemorySessionStorageFixture storage;
     SessionRegistry *registry = nullptr;
     ManagementPermissionContext *permissions = nullptr;

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "shell/main/desktop_shell_feature.h"
+
+#include <QCoro/QCoroTask>
+
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+
+#include <memory>
+#include <optional>
+
+class AppTimer;
+class AvWarningNoticeRepository;
+class DesktopMessageController;
+class DesktopMessageUnreadController;
+class DesktopShellState;
+struct DesktopMessageItem;
+
+// An announcement of the message poll: a new work notice, or a rise of the warnings.
+struct DesktopIncomingAlert
+{
+    // The notice id, or `warningPayload` for the warnings; also the desktop notification's payload.
+    QString payload;
+    QString title;
+    QString body;
+    bool isWarning = false;
+
+    static inline const QString warningPayload = QStringLiteral("desktop-message-channel:warning");
+    static DesktopIncomingAlert warning();
+    static DesktopIncomingAlert forNotice(const DesktopMessageItem &item);
+
+    friend bool operator==(const DesktopIncomingAlert &, const DesktopIncomingAlert &) = default;
+};
+
+// The messages of one shell: the work notices and the unread counter behind the bell and the
+// messages item, and the poll that announces new notices and warnings, as a banner while the window
+// has the focus and as a desktop notification while it has not.
+class DesktopMessagesShellFeature final : public DesktopShellFeature
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DesktopMessagesShellFeature)
+
+public:
+    static constexpr int pollSeconds = 30;
+    static constexpr int bannerSeconds = 7;
+
+    explicit DesktopMessagesShellFeature(DesktopShellState &state);
+    ~DesktopMessagesShellFeature() override;
+
+    static void registerModule();
+
+    void dispose() override;
+    void accessChanged() override;
+    std::optional<int> entryBadgeCount(const QString &entryId) const override;
+    void firstLoadsStarted() override;
+    void windowFocusChanged(bool focused) override;
+    void shellDisposing() override;
+    std::optional<DesktopShellBanner> banner() const override;
+
+    DesktopMessageController *messages() const { return m_messages; }
+    DesktopMessageUnreadController *unread() const { return m_unread; }
+    // The av domain's warnings; none in a factory shell.
+    std::shared_ptr<AvWarningNoticeRepository> avWarnings() const { return m_avWarnings; }
+    const std::optional<DesktopIncomingAlert> &incomingAlert() const { return m_alert; }
+    // Counts the openings of the warnings, so the message centre can switch to them.
+    int warningOpenSerial() const { return m_warningOpenSerial; }
+    bool pollRunning() const;
+
+    // One poll: new work notices and a rise of the warnings, checked together.
+    QCoro::Task<void> checkMessages();
+    void queueIncomingMessage(const DesktopIncomingAlert &alert);
+    // The message centre on the notice.
+    void openMessage(const QString &noticeId);
+    // The warnings of the message centre, when the user may enter them.
+    void openWarningNotifications();
+    void closeBanner();
+    // A click on a desktop notification.
+    void handleNotificationSelected(const QString &payload);
+
+private:
+    bool current() const;
+    bool warningsEnterable() const;
+    void startBannerTimer();
+    static QCoro::Task<void> startMessageUpdates(QPointer<DesktopMessagesShellFeature> self);
+    static QCoro::Task<void> checkWorkMessages(QPointer<DesktopMessagesShellFeature> self);
+    static QCoro::Task<void> checkWarningMessages(QPointer<DesktopMessagesShellFeature> self);
+
+    QPointer<DesktopShellState> m_state;
+    DesktopMessageController *m_messages = nullptr;
+    DesktopMessageUnreadController *m_unread = nullptr;
+    std::shared_ptr<AvWarningNoticeRepository> m_avWarnings;
+    std::unique_ptr<AppTimer> m_pollTimer;
+    std::unique_ptr<AppTimer> m_alertTimer;
+    std::optional<DesktopIncomingAlert> m_alert;
+    int m_warningOpenSerial = 0;
+    bool m_handlerRegistered = false;
+    bool m_disposing = false;
+    bool m_disposed = false;
+};

@@ -1,0 +1,448 @@
+#include "features/messages/desktop_message_controller.h"
+#include "features/messages/desktop_message_unread_controller.h"
+#include "features/messages/shell/desktop_messages_shell_feature.h"
+#include "kit/forms/desktop_button.h"
+#include "platform/desktop_notification_service.h"
+#include "shell/main/desktop_shell_banner_card.h"
+#include "shell/main/desktop_shell_page.h"
+#include "shell/main/desktop_shell_top_bar.h"
+#include "shell/main/desktop_sidebar.h"
+#include "shell/main/desktop_unread_badge.h"
+#include "shell/navigation/desktop_router.h"
+
+#include "service/company_routes.h"
+#include "service/fault.h"
+#include "service/message_routes.h"
+#include "service/tenant_routes.h"
+#include "shell/navigation/access_world.h"
+#include "support/api_fixture.h"
+#include "support/fake_timers.h"
+#include "support/screen_artifact.h"
+#include "support/test_support.h"
+
+#include <QtTest/QtTest>
+#include <QtWidgets/QLabel>
+
+#include <chrono>
+
+using namespace std::chrono_literals;
+using ordered_json = nlohmann::ordered_json;
+
+namespace {
+
+struct Shown
+{
+    QString title;
+    QString body;
+    QString payload;
+};
+
+// The desktop's notifications, as the service hands them on.
+class FakeNotifications final : public NativeNotificationClient
+{
+public:
+    explicit FakeNotifications(std::vector<Shown> *shown, std::optional<QString> launch = std::nullopt)
+        : m_shown(shown)
+        , m_launch(std::move(launch))
+    {}
+
+    QCoro::Task<std::optional<bool>> initialize(Identity, std::function<void(QString)> onClicked) override
+    {
+        clicked = std::move(onClicked);
+        co_return std::optional<bool>(true);
+    }
+    std::optional<QString> launchPayload() override { return m_launch; }
+    void show(qint64, const QString &title, const QString &body, const QString &payload) override
+    {
+        m_shown->push_back({title, body, payload});
+    }
+
+    std::function<void(QString)> clicked;
+
+private:
+    std::vector<Shown> *m_shown;
+    std::optional<QString> m_launch;
+};
+
+ordered_json notice(const std::string &id, const std::string &title, const std::string &content,
+                    int readFlag = 0)
+{
+    ordered_json row = workNoticeRow(id, "workflow", title, content, "2026-12-10 09:00:00");
+    row["readFlag"] = readFlag;
+    return row;
+}
+
+ordered_json warning(const std::string &id, int readFlag = 0)
+{
+    ordered_json row = systemMessageRow(id, "erp_warning", "库存预警", "膨胀螺栓 M12 库存低于下限",
+                                        "2026-12-10 08:00:00", "/inventory");
+    row["readFlag"] = readFlag;
+    return row;
+}
+
+// A main screen over the local service's notices and warnings, its timers on a clock the test moves
+// and its desktop notifications recorded.
+struct MessagesShellWorld
+{
+    explicit MessagesShellWorld(MessageSeed seed = {}, std::optional<QString> launch = std::nullopt)
+        : fixture(LocalService::Protocol::Http)
+        , messages(installMessageRoutes(fixture.service, std::move(seed)))
+        , signedIn(fixture.signIn())
+        , access(std::make_unique<AccessWorld>(fixture.registry))
+        , scope(*fixture.scope())
+    {
+        installTenantRoutes(fixture.service);
+        installCompanyRoutes(fixture.service);
+        access->loadAll(scope, {QStringLiteral("*:*:*")}, {}, {});
+        auto client = std::make_unique<FakeNotifications>(&shown, std::move(launch));
+        fake = client.get();
+        notifications = std::make_unique<DesktopNotificationService>(std::move(client));
+        awaitOutcome(notifications->initialize());
+    }
+
+    ~MessagesShellWorld()
+    {
+        page.reset();
+        router.reset();
+    }
+
+    DesktopShellPage *open()
+    {
+        DesktopShellServices services;
+        ApiClient *client = fixture.client.get();
+        services.client = client;
+        services.companyGet = [client](QString path) { return client->get(std::move(path)); };
+        services.catalogReload = [] { return nothingToReload(); };
+        page = std::make_unique<DesktopShellPage>(DesktopMainScreenArguments{router.get(),
+                                                                             [] { return nothingToReload(); },
+                                                                             notifications.get(), scope},
+                                                  services);
+        page->resize(1280, 800);
+        page->show();
+        QTest::qWait(1);
+        return page.get();
+    }
+
+    static QCoro::Task<void> nothingToReload() { co_return; }
+
+    DesktopMessagesShellFeature *feature() const
+    {
+        return page->state()->feature<DesktopMessagesShellFeature>();
+    }
+    bool loaded()
+    {
+        return waitUntil([this] { return feature()->pollRunning(); });
+    }
+    std::size_t summaryReads() const
+    {
+        return fixture.service.requestCount("GET", "/mobile/message/work-notice/summary");
+    }
+    std::size_t warningReads() const { return fixture.service.requestCount("GET", "/system/message/page"); }
+    // Moves the clock on and lets the replies it caused come in.
+    void advance(std::chrono::milliseconds by, std::size_t summariesAfter = 0)
+    {
+        timers.advance(by);
+        if (summariesAfter) {
+            waitUntil([&] { return summaryReads() >= summariesAfter; });
+        }
+        settle();
+    }
+    void settle()
+    {
+        waitUntil(
+            [this] { return !feature()->messages()->isChecking() && !feature()->messages()->isLoading(); });
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::processEvents();
+        }
+    }
+    bool bannerShown() const { return page->banner()->isVisible(); }
+    void arrive(const ordered_json &row)
+    {
+        messages->change([&row](MessageSeed &seed) { seed.notices.insert(seed.notices.begin(), row); });
+    }
+
+    FakeTimers timers;
+    ApiFixture fixture;
+    std::shared_ptr<MessageRoutesState> messages;
+    bool signedIn = false;
+    std::unique_ptr<AccessWorld> access;
+    ManagementDomainScope scope;
+    std::vector<Shown> shown;
+    FakeNotifications *fake = nullptr;
+    std::unique_ptr<DesktopNotificationService> notifications;
+    std::unique_ptr<DesktopRouter> router = std::make_unique<DesktopRouter>();
+    std::unique_ptr<DesktopShellPage> page;
+};
+
+MessageSeed startingSeed()
+{
+    MessageSeed seed;
+    // Unread when the shell opens, and never announced for it.
+    seed.notices = {notice("n2", "项目付款审批", "项目 1005 的付款申请待你审批"),
+                    notice("n1", "已读通知", "", 1)};
+    seed.warnings = {warning("w1"), warning("w2"), warning("w3")};
+    return seed;
+}
+
+} // namespace
+
+// The shell's poll of the messages: when it checks, what it announces and how, the badges, and what
+// it leaves behind.
+class TestMessagesShellFeature final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void firstPollFollowsTheFirstLoad();
+    void focusedNoticeShowsTheBannerForSevenSeconds();
+    void backgroundNoticeGoesToTheDesktopUntilTheFocusReturns();
+    void newAlertReplacesAndRestarts();
+    void bannerCloses();
+    void noticeTexts_data();
+    void noticeTexts();
+    void warningRiseIsAnnounced();
+    void badgesCountNoticesAndWarnings();
+    void notificationClickedBeforeTheShellIsHandled();
+    void disposedDuringTheFirstLoadStartsNoPoll();
+};
+
+void TestMessagesShellFeature::initTestCase()
+{
+    DesktopMessagesShellFeature::registerModule();
+}
+
+void TestMessagesShellFeature::firstPollFollowsTheFirstLoad()
+{
+    MessagesShellWorld world(startingSeed());
+    QVERIFY(world.signedIn);
+    world.open();
+    QVERIFY(world.loaded());
+    const std::size_t afterLoad = world.summaryReads();
+    world.advance(29s);
+    QCOMPARE(world.summaryReads(), afterLoad);
+    world.advance(1s, afterLoad + 1);
+    QCOMPARE(world.summaryReads(), afterLoad + 1);
+    // What was there at the start is never announced, unread or not.
+    QVERIFY(!world.feature()->incomingAlert());
+    QVERIFY(world.shown.empty());
+
+    // Coming back to the window checks at once, without a banner when nothing is new.
+    world.page->state()->windowFocusChanged(false);
+    world.page->state()->windowFocusChanged(true);
+    QVERIFY(waitUntil([&] { return world.summaryReads() == afterLoad + 2; }));
+    world.settle();
+    QVERIFY(!world.bannerShown());
+}
+
+void TestMessagesShellFeature::focusedNoticeShowsTheBannerForSevenSeconds()
+{
+    MessagesShellWorld world(startingSeed());
+    world.open();
+    QVERIFY(world.loaded());
+    world.arrive(notice("n4", "第二条", "不会单独提醒"));
+    world.arrive(notice("n3", "发票申请审批", "客户公司 3 的开票申请待审批"));
+    world.advance(30s, 2);
+    QVERIFY(waitUntil([&] { return world.bannerShown(); }));
+    // Only the first new notice of a poll speaks.
+    QCOMPARE(world.page->banner()->title(), QStringLiteral("发票申请审批"));
+    QCOMPARE(world.page->banner()->body(), QStringLiteral("客户公司 3 的开票申请待审批"));
+    QVERIFY(world.shown.empty());
+    QVERIFY(saveScreenArtifact(world.page.get(), QStringLiteral("main-screen-banner.png")));
+    world.advance(6s);
+    QVERIFY(world.bannerShown());
+    world.advance(1s);
+    QVERIFY(waitUntil([&] { return !world.bannerShown(); }));
+}
+
+void TestMessagesShellFeature::backgroundNoticeGoesToTheDesktopUntilTheFocusReturns()
+{
+    MessagesShellWorld world(startingSeed());
+    world.open();
+    QVERIFY(world.loaded());
+    world.page->state()->windowFocusChanged(false);
+    world.arrive(notice("n3", "发票申请审批", "客户公司 3 的开票申请待审批"));
+    world.advance(30s, 2);
+    QVERIFY(waitUntil([&] { return world.shown.size() == 1; }));
+    QCOMPARE(world.shown.front().title, QStringLiteral("发票申请审批"));
+    QCOMPARE(world.shown.front().payload, QStringLiteral("n3"));
+    QVERIFY(!world.bannerShown());
+    // The banner waits for the user, however long they are away.
+    world.advance(20s);
+    QVERIFY(world.feature()->incomingAlert());
+    world.page->state()->windowFocusChanged(true);
+    QVERIFY(waitUntil([&] { return world.bannerShown(); }));
+    world.advance(6s);
+    QVERIFY(world.bannerShown());
+    world.advance(1s);
+    QVERIFY(waitUntil([&] { return !world.bannerShown(); }));
+    QCOMPARE(world.shown.size(), std::size_t(1));
+}
+
+void TestMessagesShellFeature::newAlertReplacesAndRestarts()
+{
+    MessagesShellWorld world(startingSeed());
+    world.open();
+    QVERIFY(world.loaded());
+    DesktopMessagesShellFeature *feature = world.feature();
+    feature->queueIncomingMessage(
+        {QStringLiteral("a"), QStringLiteral("第一条"), QStringLiteral("正文"), false});
+    world.settle();
+    world.advance(5s);
+    feature->queueIncomingMessage(DesktopIncomingAlert::warning());
+    world.settle();
+    QCOMPARE(world.page->banner()->title(), QStringLiteral("收到新的预警通知"));
+    // Seven seconds from the second one.
+    world.advance(6s);
+    QVERIFY(world.bannerShown());
+    world.advance(1s);
+    QVERIFY(waitUntil([&] { return !world.bannerShown(); }));
+}
+
+void TestMessagesShellFeature::bannerCloses()
+{
+    MessagesShellWorld world(startingSeed());
+    world.open();
+    QVERIFY(world.loaded());
+    world.feature()->queueIncomingMessage(DesktopIncomingAlert::warning());
+    QVERIFY(waitUntil([&] { return world.bannerShown(); }));
+    QCOMPARE(world.page->banner()->closeButton()->toolTipText(), QStringLiteral("关闭提醒"));
+    world.page->banner()->closeButton()->click();
+    QVERIFY(waitUntil([&] { return !world.bannerShown(); }));
+    QVERIFY(!world.feature()->incomingAlert());
+}
+
+void TestMessagesShellFeature::noticeTexts_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("shownTitle");
+    QTest::addColumn<QString>("shownBody");
+    QTest::newRow("summary first") << "项目付款审批"
+                                   << " 请审批 "
+                                   << "待审批"
+                                   << "审批待办"
+                                   << "项目付款审批"
+                                   << "请审批";
+    QTest::newRow("status next") << "付款"
+                                 << "  "
+                                 << "待审批"
+                                 << "审批待办"
+                                 << "付款"
+                                 << "待审批";
+    QTest::newRow("type label last") << "付款"
+                                     << ""
+                                     << ""
+                                     << "审批待办"
+                                     << "付款"
+                                     << "审批待办";
+    QTest::newRow("nothing to say") << ""
+                                    << ""
+                                    << ""
+                                    << ""
+                                    << "收到新消息"
+                                    << "工作通知有一条新消息";
+}
+
+void TestMessagesShellFeature::noticeTexts()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, summary);
+    QFETCH(QString, status);
+    QFETCH(QString, type);
+    QFETCH(QString, shownTitle);
+    QFETCH(QString, shownBody);
+    DesktopMessageItem item;
+    item.id = QStringLiteral("n9");
+    item.title = title;
+    item.summary = summary;
+    item.statusText = status;
+    item.typeLabel = type;
+    const DesktopIncomingAlert alert = DesktopIncomingAlert::forNotice(item);
+    QCOMPARE(alert.payload, QStringLiteral("n9"));
+    QCOMPARE(alert.title, shownTitle);
+    QCOMPARE(alert.body, shownBody);
+    QVERIFY(!alert.isWarning);
+}
+
+void TestMessagesShellFeature::warningRiseIsAnnounced()
+{
+    MessagesShellWorld world(startingSeed());
+    world.open();
+    QVERIFY(world.loaded());
+    // The first count (three) only sets the count.
+    QVERIFY(waitUntil([&] { return world.feature()->unread()->warningUnread() == 3; }));
+    world.advance(30s, 2);
+    QVERIFY(!world.feature()->incomingAlert());
+    world.messages->change(
+        [](MessageSeed &seed) { seed.warnings.insert(seed.warnings.begin(), warning("w4")); });
+    world.advance(30s, 3);
+    QVERIFY(waitUntil([&] { return bool(world.feature()->incomingAlert()); }));
+    QCOMPARE(*world.feature()->incomingAlert(), DesktopIncomingAlert::warning());
+    QVERIFY(waitUntil([&] { return world.bannerShown(); }));
+    QCOMPARE(world.page->banner()->body(), QStringLiteral("预警通知有一条新消息"));
+}
+
+void TestMessagesShellFeature::badgesCountNoticesAndWarnings()
+{
+    MessagesShellWorld world(startingSeed());
+    world.open();
+    QVERIFY(world.loaded());
+    // One unread notice and three unread warnings.
+    const auto badges = [&world] {
+        world.page->rebuildNow();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto *bell = world.page->findChild<DesktopUnreadBadge *>(QStringLiteral("desktop-shell-bell-badge"));
+        // The item of the last rebuild: earlier ones wait for their deletion hidden.
+        DesktopUnreadBadge *itemBadge = nullptr;
+        for (QWidget *item :
+             world.page->sidebar()->findChildren<QWidget *>(QStringLiteral("desktop-sidebar-messages"))) {
+            if (item->isVisible()) {
+                itemBadge = item->findChild<DesktopUnreadBadge *>();
+            }
+        }
+        return std::pair<int, int>(bell ? bell->count() : -1, itemBadge ? itemBadge->count() : -1);
+    };
+    QVERIFY2(waitUntil([&] { return badges() == std::pair<int, int>(4, 4); }),
+             qPrintable(QStringLiteral("%1 %2").arg(badges().first).arg(badges().second)));
+
+    // Without the warnings' right their count goes at once.
+    world.access->loadPermissions(world.scope, {});
+    QVERIFY(waitUntil([&] { return world.feature()->unread()->warningUnread() == 0; }));
+    QCOMPARE(badges(), (std::pair<int, int>(1, 1)));
+    QCOMPARE(world.page->state()->entryBadgeCount(DesktopSidebar::messagesEntryId), 1);
+}
+
+void TestMessagesShellFeature::notificationClickedBeforeTheShellIsHandled()
+{
+    MessagesShellWorld world(startingSeed(), QStringLiteral(" n2 "));
+    world.open();
+    // The click that started the application opens the message centre on its notice.
+    QVERIFY(waitUntil(
+        [&] { return world.feature()->messages()->openNoticeId() == std::optional<QString>("n2"); }));
+    QCOMPARE(world.router->destination(), DesktopDestination::messages);
+
+    // A warning notification opens the warnings.
+    const int before = world.feature()->warningOpenSerial();
+    world.fake->clicked(DesktopIncomingAlert::warningPayload);
+    QVERIFY(waitUntil([&] { return world.feature()->warningOpenSerial() == before + 1; }));
+}
+
+void TestMessagesShellFeature::disposedDuringTheFirstLoadStartsNoPoll()
+{
+    MessagesShellWorld world(startingSeed());
+    world.fixture.service.fault("GET", "/mobile/message/work-notice/page", Fault::delay(300));
+    world.open();
+    QVERIFY(waitUntil(
+        [&] { return world.fixture.service.requestCount("GET", "/mobile/message/work-notice/page") > 0; }));
+    world.page.reset();
+    QTest::qWait(400);
+    QCOMPARE(world.timers.activeCount(), 0);
+}
+
+QTEST_MAIN(TestMessagesShellFeature)
+
+#include "test_messages_shell_feature.moc"

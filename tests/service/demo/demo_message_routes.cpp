@@ -1,0 +1,395 @@
+#include "demo_routes.h"
+
+#include "service/message_routes.h"
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+
+namespace {
+
+using OrderedJson = nlohmann::ordered_json;
+
+// A new notice and a new warning reach the user this long after sign-in, so the shell's poll
+// announces them.
+constexpr std::chrono::seconds arrivalDelay{45};
+
+OrderedJson fieldsOf(const std::vector<std::pair<std::string, std::string>> &fields)
+{
+    OrderedJson items = OrderedJson::array();
+    for (const auto &[label, value] : fields) {
+        items.push_back({{"label", label}, {"value", value}});
+    }
+    return items;
+}
+
+OrderedJson approveAndReject()
+{
+    return OrderedJson::array({{{"key", "approve"}, {"text", "同意"}, {"style", "primary"}},
+                               {{"key", "reject"}, {"text", "驳回"}, {"style", "danger"}}});
+}
+
+// A workflow task of the demo's approvals, as the notices name it.
+struct DemoTask
+{
+    std::string businessId;
+    std::string taskId;
+    std::string instanceId;
+    std::string businessType;
+    std::string flowCode;
+    std::string formPath;
+    std::string businessKey;
+};
+
+OrderedJson workflowNotice(const std::string &noticeId, const DemoTask &task, const std::string &title,
+                           const std::string &businessTitle, const std::string &initiator,
+                           const std::string &startTime,
+                           const std::vector<std::pair<std::string, std::string>> &fields)
+{
+    OrderedJson row = workNoticeRow(noticeId, "approval", title, "", startTime);
+    row["sourceType"] = "workflow";
+    row["sourceId"] = task.instanceId;
+    row["workflowTaskId"] = task.taskId;
+    row["workflowInstanceId"] = task.instanceId;
+    row["businessTitle"] = businessTitle;
+    row["businessType"] = task.businessType;
+    row["businessId"] = task.businessId;
+    if (!task.businessKey.empty()) {
+        row["businessKey"] = task.businessKey;
+    }
+    row["flowCode"] = task.flowCode;
+    if (!task.formPath.empty()) {
+        row["formPath"] = task.formPath;
+    }
+    row["initiatorName"] = initiator;
+    row["startTime"] = startTime;
+    row["fields"] = fieldsOf(fields);
+    return row;
+}
+
+OrderedJson pendingNotice(const std::string &noticeId, const DemoTask &task, const std::string &title,
+                          const std::string &businessTitle, const std::string &initiator,
+                          const std::string &startTime,
+                          const std::vector<std::pair<std::string, std::string>> &fields)
+{
+    OrderedJson row = workflowNotice(noticeId, task, title, businessTitle, initiator, startTime, fields);
+    row["scene"] = "workflow_wait";
+    row["status"] = "pending";
+    row["statusText"] = "待审批";
+    row["actions"] = approveAndReject();
+    return row;
+}
+
+OrderedJson copyNotice(const std::string &noticeId, const DemoTask &task, const std::string &title,
+                       const std::string &businessTitle, const std::string &initiator,
+                       const std::string &startTime,
+                       const std::vector<std::pair<std::string, std::string>> &fields)
+{
+    OrderedJson row = workflowNotice(noticeId, task, title, businessTitle, initiator, startTime, fields);
+    row["scene"] = "workflow_copy";
+    row["status"] = "copied";
+    row["statusText"] = "已抄送";
+    row["actions"] = OrderedJson::array();
+    return row;
+}
+
+OrderedJson urgeNotice(const std::string &noticeId, const DemoTask &task, const std::string &businessTitle,
+                       const std::string &urger, const std::string &content, const std::string &time)
+{
+    OrderedJson row = workflowNotice(noticeId, task, "催办提醒", businessTitle, urger, time, {});
+    row["scene"] = "workflow_urge";
+    row["statusText"] = "催办";
+    row["content"] = content;
+    return row;
+}
+
+OrderedJson resultNotice(const std::string &noticeId, const DemoTask &task, const std::string &title,
+                         const std::string &businessTitle, const std::string &time, bool approved,
+                         const std::string &content)
+{
+    OrderedJson row = workflowNotice(noticeId, task, title, businessTitle, "演示管理员", time, {});
+    row["scene"] = approved ? "workflow_finish" : "workflow_back";
+    row["status"] = approved ? "approved" : "rejected";
+    row["statusText"] = approved ? "已通过" : "已退回";
+    row["content"] = content;
+    row["actions"] = OrderedJson::array();
+    return row;
+}
+
+OrderedJson announcement(const std::string &noticeId, const std::string &title, const std::string &content,
+                         const std::string &time)
+{
+    OrderedJson row = workNoticeRow(noticeId, "announcement", title, content, time);
+    row["scene"] = "announcement";
+    row["sourceType"] = "announcement";
+    return row;
+}
+
+OrderedJson workerNotice(const std::string &noticeId, const std::string &title, const std::string &content,
+                         const std::string &memberId, const std::string &time)
+{
+    OrderedJson row = workNoticeRow(noticeId, "worker_management", title, content, time);
+    row["scene"] = "worker_member_audit";
+    row["sourceType"] = "worker_management";
+    row["targetType"] = "menu";
+    // Sent as JSON text, as the service stores it.
+    row["targetParams"] = OrderedJson({{"menuKey", "worker-member-audit"}, {"memberId", memberId}}).dump();
+    return row;
+}
+
+OrderedJson read(OrderedJson row, const std::string &readTime)
+{
+    row["readFlag"] = 1;
+    row["readTime"] = readTime;
+    return row;
+}
+
+OrderedJson warning(const std::string &messageId, const std::string &sourceType, const std::string &title,
+                    const std::string &content, const std::string &createTime, const std::string &route = {})
+{
+    return systemMessageRow(messageId, sourceType, title, content, createTime, route);
+}
+
+// The factory tenant: tasks of the sample approvals (5101, 1003, 6602, 6201 waiting; 6901 copied;
+// 7101 finished).
+MessageSeed factoryMessageSeed()
+{
+    const DemoTask payment{"5101",
+                           "1861100000000005101",
+                           "1861000000000005101",
+                           "project_payment",
+                           "erp_project_payment_add",
+                           "/payment-apply/form",
+                           ""};
+    const DemoTask project{"1003",    "1861100000000001003", "1861000000000001003",
+                           "project", "erp_project_add",     "/project/form",
+                           "project"};
+    const DemoTask reimbursement{"6602",
+                                 "1861100000000006602",
+                                 "1861000000000006602",
+                                 "reimbursement",
+                                 "erp_reimbursement_add",
+                                 "/reimbursement/form",
+                                 ""};
+    const DemoTask outbound{"6201",
+                            "1861100000000006201",
+                            "1861000000000006201",
+                            "material_issue",
+                            "erp_other_outbound",
+                            "/warehouse-out/form",
+                            ""};
+    const DemoTask invoice{"6901",
+                           "1861100000000006901",
+                           "1861000000000006901",
+                           "invoice_apply",
+                           "erp_invoice_apply_add",
+                           "/invoice-apply/form",
+                           ""};
+    const DemoTask costEntry{"7101",
+                             "1861100000000007101",
+                             "1861000000000007101",
+                             "project_cost_entry",
+                             "erp_project_cost_entry_add",
+                             "/project-cost-entry/form",
+                             ""};
+
+    MessageSeed seed;
+    seed.now = "2026-12-10 10:00:00";
+    // The reimbursement's page row carries no actions: the list fetches them from its detail.
+    OrderedJson reimbursementRow = pendingNotice(
+        "3100000000000000103", reimbursement, "报销审批", "报销申请-张伟", "张伟", "2026-12-06 18:30:00",
+        {{"报销人", "张伟"}, {"报销金额", "860.50"}, {"报销类型", "项目报销"}});
+    seed.details["3100000000000000103"] = reimbursementRow;
+    reimbursementRow.erase("actions");
+
+    seed.notices = {
+        urgeNotice("3100000000000000104", reimbursement, "报销申请-张伟", "张伟",
+                   "张伟 催办：报销申请-张伟 已等待 3 天，请尽快审批。", "2026-12-09 17:45:00"),
+        pendingNotice("3100000000000000102", project, "项目立项审批", "项目立项-项目 1003", "演示管理员",
+                      "2026-12-09 16:20:00",
+                      {{"项目名称", "项目 1003"},
+                       {"客户名称", "客户公司 2"},
+                       {"初始立项金额", "10002.00"},
+                       {"当前节点", "总经理审批"}}),
+        pendingNotice("3100000000000000101", payment, "项目付款审批", "项目付款-项目 1005", "张伟",
+                      "2026-12-09 10:15:00",
+                      {{"项目名称", "项目 1005"},
+                       {"收款人", "上海恒信建材有限公司"},
+                       {"付款金额", "28600.00"},
+                       {"当前节点", "部门负责人审批"}}),
+        workerNotice("3100000000000000105", "工人入职待审核",
+                     "钢筋班组 刘强 提交了入职资料，请核对身份证与银行卡信息。", "3021",
+                     "2026-12-08 15:10:00"),
+        copyNotice("3100000000000000106", invoice, "发票申请审批", "发票申请-客户公司 3", "王芳",
+                   "2026-12-07 10:30:00", {{"开票抬头", "客户公司 3"}, {"开票金额", "45000.00"}}),
+        reimbursementRow,
+        read(resultNotice("3100000000000000107", costEntry, "成本录入审批已通过", "项目成本录入-项目 1004",
+                          "2026-12-06 16:00:00", true,
+                          "你提交的成本录入（设备租赁 6,800.00 元）已审批通过。"),
+             "2026-12-06 16:20:00"),
+        read(announcement("3100000000000000108", "关于 2027 年元旦放假安排的通知",
+                          "2027 年 1 月 1 日至 1 月 3 日放假，共 3 天。请各项目部提前安排好值班与安全巡检。",
+                          "2026-12-05 09:00:00"),
+             "2026-12-05 09:30:00"),
+    };
+
+    seed.warnings = {
+        warning("4100000000000000201", "erp_warning", "库存低于安全库存",
+                "镀锌角钢 50×5 当前库存 80 米，低于安全库存 200 米，请及时补货。", "2026-12-10 07:30:00",
+                "/production-management/inventory-ledger"),
+        warning("4100000000000000202", "erp_warning", "项目付款即将超期",
+                "项目 1005 的付款 FK202612-0031（28,600.00 元）将于 2026-12-12 到期，尚未付款。",
+                "2026-12-09 08:00:00", "/payment-management/project-payment"),
+        read(warning("4100000000000000203", "erp_warning", "项目结算待处理",
+                     "项目 1006 已完工 15 天，尚未发起项目结算。", "2026-12-08 08:00:00",
+                     "project-settlement"),
+             "2026-12-08 09:12:00"),
+        read(warning("4100000000000000204", "erp_warning", "开票金额超出合同额",
+                     "客户公司 3 的累计开票金额 45,000.00 元已超过合同金额 42,000.00 元。",
+                     "2026-12-07 08:00:00", "/project-management/finance-invoice"),
+             "2026-12-07 10:05:00"),
+    };
+
+    OrderedJson newNotice = pendingNotice("3100000000000000109", outbound, "出库申请", "出库申请-项目 1007",
+                                          "陈杰", "2026-12-08 14:05:00",
+                                          {{"项目名称", "项目 1007"},
+                                           {"物料", "镀锌角钢 50×5"},
+                                           {"总金额", "4320.00"},
+                                           {"当前节点", "仓库管理员审批"}});
+    newNotice.erase("createTime");
+    OrderedJson newWarning = warning("4100000000000000205", "erp_warning", "成本超出预算",
+                                     "项目 1003 的累计成本已达预算的 92%，请关注后续支出。", "",
+                                     "/project-management/project-cost-entry");
+    newWarning.erase("createTime");
+    seed.arrivals = {{MessageArrival::Kind::notice, newNotice, arrivalDelay},
+                     {MessageArrival::Kind::systemMessage, newWarning, arrivalDelay}};
+    return seed;
+}
+
+// The av tenant: tasks of its approvals (8101, 8201, 8901 waiting; 8601 copied; 8301 returned).
+MessageSeed avMessageSeed()
+{
+    const auto task = [](const char *businessId, const char *type, const char *flowCode) {
+        return DemoTask{businessId,
+                        std::string("28611000000") + businessId,
+                        std::string("28610000000") + businessId,
+                        type,
+                        flowCode,
+                        "",
+                        ""};
+    };
+    const DemoTask payment = task("8101", "project_payment", "av_project_payment");
+    const DemoTask costEntry = task("8201", "project_cost_entry", "av_cost_entry");
+    const DemoTask performance = task("8901", "worker_performance_payment", "av_performance_payment");
+    const DemoTask settlement = task("8601", "project_settlement", "av_project_settlement");
+    const DemoTask reimbursement = task("8301", "reimbursement", "av_reimbursement");
+
+    MessageSeed seed;
+    seed.now = "2026-12-10 10:00:00";
+    seed.notices = {
+        pendingNotice(
+            "3200000000000000101", payment, "项目付款审批", "项目付款-项目 2002", "周敏",
+            "2026-12-10 09:30:00",
+            {{"项目名称", "项目 2002"}, {"收款人", "深圳声联音响科技有限公司"}, {"付款金额", "1200.00"}}),
+        urgeNotice("3200000000000000103", costEntry, "项目成本录入-项目 2004", "吴静",
+                   "吴静 催办：项目 2004 的灯光设备租赁需在周五前付款，请尽快审批。", "2026-12-10 08:40:00"),
+        pendingNotice("3200000000000000102", costEntry, "成本录入审批", "项目成本录入-项目 2004", "吴静",
+                      "2026-12-09 17:10:00",
+                      {{"项目名称", "项目 2004"}, {"成本类型", "设备租赁"}, {"成本金额", "6800.00"}}),
+        workerNotice("3200000000000000104", "工人入职待审核", "音响调试班组 马超 提交了入职资料，请审核。",
+                     "4107", "2026-12-09 11:20:00"),
+        read(resultNotice("3200000000000000106", reimbursement, "报销审批已退回", "报销申请-演示管理员",
+                          "2026-12-06 09:40:00", false,
+                          "你提交的报销申请（1,350.00 元）被退回：请补充住宿发票。"),
+             "2026-12-06 10:02:00"),
+        read(announcement("3200000000000000107", "演出季设备盘点安排",
+                          "12 月 20 日起对全部音响、灯光设备进行季度盘点，请各项目按清单归还借出设备。",
+                          "2026-12-04 09:00:00"),
+             "2026-12-04 09:15:00"),
+        copyNotice("3200000000000000105", settlement, "项目结算审批", "项目结算-项目 2005", "吴静",
+                   "2026-12-02 15:30:00", {{"项目名称", "项目 2005"}, {"结算金额", "48000.00"}}),
+    };
+
+    seed.warnings = {
+        warning("720001", "av_warning", "设备归还逾期", "线阵音箱 LA-12 共 8 只借出已超过约定归还日期 2 天。",
+                "2026-12-10 07:45:00"),
+        warning("720002", "av_warning", "应收款逾期",
+                "同行公司 2 的项目 2003 应收款 10,002.00 元已逾期 10 天。", "2026-12-09 08:00:00"),
+        read(warning("720003", "av_warning", "库存低于安全线",
+                     "无线话筒电池当前库存 160 节，低于安全库存 200 节。", "2026-12-08 08:00:00"),
+             "2026-12-08 09:30:00"),
+    };
+
+    OrderedJson newNotice = pendingNotice("3200000000000000108", performance, "绩效付款审批",
+                                          "绩效批量付款-2026年11月", "黄涛", "2026-12-08 11:25:00",
+                                          {{"业务名称", "2026年11月项目绩效"},
+                                           {"人员摘要", "周敏、吴静"},
+                                           {"合计金额", "5400.00"},
+                                           {"当前节点", "财务审批"}});
+    newNotice.erase("createTime");
+    OrderedJson newWarning =
+        warning("720004", "av_warning", "项目毛利率偏低", "项目 2004 当前毛利率 8.5%，低于预警线 15%。", "");
+    newWarning.erase("createTime");
+    seed.arrivals = {{MessageArrival::Kind::notice, newNotice, arrivalDelay},
+                     {MessageArrival::Kind::systemMessage, newWarning, arrivalDelay}};
+    return seed;
+}
+
+// Both domains share the message paths, so the messages answered depend on who signed in: a token
+// belongs to the account that was signed in when it was first seen, and the first token of an
+// account starts the clocks of its later messages.
+class DemoMessageAccounts final
+{
+public:
+    DemoMessageAccounts(std::shared_ptr<AuthRoutesState> auth, std::shared_ptr<MessageRoutesState> factory,
+                        std::shared_ptr<MessageRoutesState> av)
+        : m_auth(std::move(auth))
+        , m_factory(std::move(factory))
+        , m_av(std::move(av))
+    {}
+
+    std::shared_ptr<MessageRoutesState> stateFor(const ServiceRequest &request)
+    {
+        std::string token = request.header("Authorization").value_or(std::string());
+        if (token.rfind("Bearer ", 0) == 0) {
+            token = token.substr(7);
+        }
+        std::lock_guard lock(m_mutex);
+        auto known = m_avByToken.find(token);
+        if (known == m_avByToken.end()) {
+            const bool av = m_auth->config().businessType == OrderedJson("av");
+            if (token.empty()) {
+                return av ? m_av : m_factory;
+            }
+            known = m_avByToken.emplace(token, av).first;
+        }
+        const std::shared_ptr<MessageRoutesState> &state = known->second ? m_av : m_factory;
+        if (m_armed.insert(state.get()).second) {
+            state->armArrivals();
+        }
+        return state;
+    }
+
+private:
+    std::shared_ptr<AuthRoutesState> m_auth;
+    std::shared_ptr<MessageRoutesState> m_factory;
+    std::shared_ptr<MessageRoutesState> m_av;
+    std::mutex m_mutex;
+    std::map<std::string, bool> m_avByToken;
+    std::set<const MessageRoutesState *> m_armed;
+};
+
+// The work notices and warnings of each demo account.
+const DemoRouteRegistration registration("messages", [](DemoContext &context) {
+    auto accounts = std::make_shared<DemoMessageAccounts>(
+        context.auth, std::make_shared<MessageRoutesState>(factoryMessageSeed()),
+        std::make_shared<MessageRoutesState>(avMessageSeed()));
+    installMessageRoutesPerRequest(
+        context.service, [accounts](const ServiceRequest &request) { return accounts->stateFor(request); },
+        context.prefix);
+});
+
+} // namespace
