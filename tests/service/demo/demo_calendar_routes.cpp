@@ -1,0 +1,184 @@
+#include "demo_routes.h"
+
+#include "service/calendar_routes.h"
+#include "service/project_routes.h"
+#include "service/workflow_routes.h"
+
+#include <QtCore/QDate>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using OrderedJson = nlohmann::ordered_json;
+
+std::string dateText(const QDate &date)
+{
+    return date.toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+}
+
+std::string textOf(const OrderedJson &value)
+{
+    if (value.is_null()) {
+        return {};
+    }
+    return value.is_string() ? value.get<std::string>() : value.dump();
+}
+
+struct DemoTodo
+{
+    const char *title;
+    const char *content;
+    bool done;
+};
+
+// The days of one tenant, from the first of this month to the end of the next: each demo project
+// enters a site on a day of the two months (every third one leaves again about two weeks later),
+// with the tenant's to-dos spread between them, the earlier ones done.
+CalendarDomainSeed demoCalendar(const std::vector<OrderedJson> &projects, const std::vector<DemoTodo> &todos,
+                                const std::string &todoPrefix, const QDate &today)
+{
+    const QDate first(today.year(), today.month(), 1);
+    const int span = first.daysInMonth() + first.addMonths(1).daysInMonth();
+    std::map<std::string, OrderedJson> days;
+    const auto dayOf = [&days](const QDate &date) -> OrderedJson & {
+        const std::string key = dateText(date);
+        auto found = days.find(key);
+        if (found == days.end()) {
+            found = days.emplace(key, calendarDay(key, OrderedJson::array(), OrderedJson::array(),
+                                                  OrderedJson::array()))
+                        .first;
+        }
+        return found->second;
+    };
+
+    for (std::size_t index = 0; index < projects.size(); ++index) {
+        const OrderedJson &record = projects[index];
+        const QDate entry =
+            first.addDays(static_cast<qint64>((index * 7 + 2) % static_cast<std::size_t>(span)));
+        const QDate exit = entry.addDays(12 + static_cast<qint64>(index % 5));
+        const bool leaves = index % 3 == 0 && exit < first.addMonths(2);
+        const OrderedJson project = calendarProject(
+            record["projectId"], textOf(record["projectNo"]), textOf(record["projectName"]),
+            textOf(record["clientName"]), textOf(record["projectStatus"]), dateText(entry) + " 08:00:00",
+            leaves ? dateText(exit) + " 18:00:00" : std::string());
+        dayOf(entry)["entryProjects"].push_back(project);
+        if (leaves) {
+            dayOf(exit)["exitProjects"].push_back(project);
+        }
+    }
+
+    for (std::size_t index = 0; index < todos.size(); ++index) {
+        const DemoTodo &todo = todos[index];
+        const QDate date =
+            first.addDays(static_cast<qint64>((index * 5 + 1) % static_cast<std::size_t>(span)));
+        dayOf(date)["todoItems"].push_back(calendarTodo(todoPrefix + std::to_string(index + 1), todo.title,
+                                                        todo.content, todo.done ? "done" : "pending"));
+    }
+
+    CalendarDomainSeed seed;
+    seed.days = std::move(days);
+    return seed;
+}
+
+const std::vector<DemoTodo> &factoryTodos()
+{
+    static const std::vector<DemoTodo> todos{
+        {"复核进场安全交底资料", "项目 1001 进场前核对班组安全交底签字", true},
+        {"提交月度材料采购计划", "汇总各项目钢材、水泥用量后报采购部", true},
+        {"跟进项目 1005 立项退回意见", "", true},
+        {"核对劳务班组考勤", "与项目经理确认上半月出勤天数", false},
+        {"联系客户确认撤场验收时间", "客户公司 3 要求提前一周通知", false},
+        {"整理项目 1003 结算单据", "", false},
+        {"安排塔吊进场检查", "联系检测单位出具检测报告", false},
+        {"更新施工进度周报", "本周需补充现场照片", false},
+        {"准备月度经营分析会材料", "", false},
+        {"复查消防器材配置", "重点检查临时用电区域", false},
+        {"催收项目 1008 进度款", "已开票，待客户付款", false},
+        {"组织新进场人员培训", "", false},
+    };
+    return todos;
+}
+
+const std::vector<DemoTodo> &avTodos()
+{
+    static const std::vector<DemoTodo> todos{
+        {"确认演出音响设备清单", "项目 2001 现场扩声需求已更新", true},
+        {"调试线阵音箱系统", "提前一天进场调试，准备测试音源", true},
+        {"提交同行结算对账单", "", true},
+        {"安排灯光设备撤场", "协调货车两台，晚间撤场", false},
+        {"回访客户公司 3 演出效果", "", false},
+        {"检查备用无线话筒电池", "每场备足两组电池", false},
+        {"预订设备运输车辆", "项目 2007 外地巡演", false},
+        {"更新设备租赁台账", "", false},
+        {"复核调音台固件版本", "统一升级到现场验证过的版本", false},
+    };
+    return todos;
+}
+
+// Both calendars in every account's state: the paths tell the domains apart, only the workbench
+// counts are the account's own.
+CalendarSeed calendarsOf(const QDate &today)
+{
+    CalendarSeed seed;
+    seed.factory = demoCalendar(demoFactoryProjects().projects, factoryTodos(), "9100", today);
+    seed.av = demoCalendar(demoAvProjects().projects, avTodos(), "9200", today);
+    return seed;
+}
+
+CalendarSeed factorySeed(const QDate &today)
+{
+    CalendarSeed seed = calendarsOf(today);
+    const WorkflowSeed approvals = sampleWorkflowSeed();
+    seed.workbench = {{"todoCount", approvals.wait.size()},
+                      {"finishCount", approvals.done.size()},
+                      {"copyCount", approvals.copy.size()}};
+    return seed;
+}
+
+CalendarSeed avSeed(const QDate &today)
+{
+    CalendarSeed seed = calendarsOf(today);
+    seed.workbench = {{"todoCount", 3}, {"finishCount", 2}, {"copyCount", 2}};
+    return seed;
+}
+
+// "/mobile/workbench" is shared by both domains, so the answer depends on who signed in: a token
+// belongs to the account that was signed in when it was first seen.
+class DemoCalendarAccounts final
+{
+public:
+    DemoCalendarAccounts(std::shared_ptr<AuthRoutesState> auth, std::shared_ptr<CalendarRoutesState> factory,
+                         std::shared_ptr<CalendarRoutesState> av)
+        : m_accounts(std::move(auth))
+        , m_factory(std::move(factory))
+        , m_av(std::move(av))
+    {}
+
+    std::shared_ptr<CalendarRoutesState> stateFor(const ServiceRequest &request)
+    {
+        return m_accounts.isAv(request) ? m_av : m_factory;
+    }
+
+private:
+    DemoTokenAccounts m_accounts;
+    std::shared_ptr<CalendarRoutesState> m_factory;
+    std::shared_ptr<CalendarRoutesState> m_av;
+};
+
+// The project calendar of each demo account around the day the demo starts, and its workbench counts.
+const DemoRouteRegistration registration("calendar", [](DemoContext &context) {
+    const QDate today = QDate::currentDate();
+    auto accounts = std::make_shared<DemoCalendarAccounts>(
+        context.auth, std::make_shared<CalendarRoutesState>(factorySeed(today)),
+        std::make_shared<CalendarRoutesState>(avSeed(today)));
+    installCalendarRoutesPerRequest(
+        context.service, [accounts](const ServiceRequest &request) { return accounts->stateFor(request); },
+        context.prefix);
+});
+
+} // namespace
