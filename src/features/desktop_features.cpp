@@ -1,6 +1,7 @@
 #include "features/desktop_features.h"
 
 #include "features/approvals/shell/desktop_approvals_shell_feature.h"
+#include "features/dashboards/shell/desktop_dashboards_shell_feature.h"
 #include "features/desktop_av_counterparts.h"
 #include "features/messages/shell/desktop_messages_shell_feature.h"
 #include "features/projects/shell/desktop_projects_shell_feature.h"
@@ -92,5 +93,6 @@ void registerDesktopFeatures()
     registerPlannedDestinations();
     DesktopApprovalsShellFeature::registerModule();
     DesktopProjectsShellFeature::registerModule();
+    DesktopDashboardsShellFeature::registerModule();
     DesktopMessagesShellFeature::registerModule();
 }

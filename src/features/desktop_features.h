@@ -16,6 +16,8 @@ namespace DesktopFeatureRanks {
 // The approval detail that list pages show; released first, as the inbox is.
 inline constexpr DesktopFeatureRank approvals{10, 10};
 inline constexpr DesktopFeatureRank projects{160, 160};
+// The project calendar of the home page, released after the other features but before the messages.
+inline constexpr DesktopFeatureRank dashboards{180, 800};
 // The message poll and counter, made after the calendar and released last, after every feature.
 inline constexpr DesktopFeatureRank messages{190, 900};
 } // namespace DesktopFeatureRanks

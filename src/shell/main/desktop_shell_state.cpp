@@ -1,6 +1,7 @@
 #include "shell/main/desktop_shell_state.h"
 
 #include "core/async/ignoring_failure.h"
+#include "core/dict/dict_cache.h"
 #include "core/errors.h"
 #include "core/net/api_client.h"
 #include "core/profile/desktop_user_profile_controller.h"
@@ -45,6 +46,10 @@ DesktopShellState::DesktopShellState(DesktopMainScreenArguments arguments, Deskt
 {
     m_router = m_arguments.router;
     m_registry = &SessionRegistryHolder::instance();
+    if (ApiClient *client = m_services.client) {
+        m_ownDictionaries =
+            std::make_unique<DictCache>([client](QString path) { return client->get(std::move(path)); });
+    }
     m_attached = true;
     m_callbacks = std::make_unique<DesktopShellAccessCallbacks>(
         m_arguments.scope, [this] { return isCurrent(); }, [this] { return m_navigation; },
@@ -187,6 +192,14 @@ DesktopRouter *DesktopShellState::router() const
 ApiClient &DesktopShellState::client() const
 {
     return m_services.client ? *m_services.client : ApiClient::forRealm();
+}
+
+DictCache &DesktopShellState::dictionaries() const
+{
+    if (!m_ownDictionaries) {
+        return DictCache::instance();
+    }
+    return *m_ownDictionaries;
 }
 
 bool DesktopShellState::isAv() const

@@ -24,6 +24,7 @@
 
 class ApiClient;
 class DesktopCompanyController;
+class DictCache;
 class DesktopFormCompletionHost;
 class DesktopFormResubmission;
 class DesktopShellAccessCallbacks;
@@ -84,6 +85,9 @@ public:
     const DesktopMainScreenArguments &arguments() const { return m_arguments; }
     // The management client the shell's requests go through.
     ApiClient &client() const;
+    // The dictionaries read through that client: the process-wide cache, or one of the shell's own
+    // when the shell was given a client.
+    DictCache &dictionaries() const;
 
     // Null once the application root that owns it is gone.
     DesktopRouter *router() const;
@@ -200,6 +204,7 @@ private:
     DesktopWorkerConsoleAccess *m_workerManagement = nullptr;
     DesktopNavigationCatalog *m_navigation = nullptr;
     std::unique_ptr<DesktopShellAccessGates> m_gates;
+    std::unique_ptr<DictCache> m_ownDictionaries;
 
     QHash<QString, QString> m_editRecordIds;
     QHash<QString, std::shared_ptr<DesktopFormResubmission>> m_resubmissions;

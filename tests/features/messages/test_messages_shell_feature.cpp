@@ -10,6 +10,7 @@
 #include "shell/main/desktop_unread_badge.h"
 #include "shell/navigation/desktop_router.h"
 
+#include "messages_shell_world.h"
 #include "service/company_routes.h"
 #include "service/fault.h"
 #include "service/message_routes.h"
@@ -28,151 +29,9 @@
 using namespace std::chrono_literals;
 using ordered_json = nlohmann::ordered_json;
 
+using namespace messages_shell_world;
+
 namespace {
-
-struct Shown
-{
-    QString title;
-    QString body;
-    QString payload;
-};
-
-// The desktop's notifications, as the service hands them on.
-class FakeNotifications final : public NativeNotificationClient
-{
-public:
-    explicit FakeNotifications(std::vector<Shown> *shown, std::optional<QString> launch = std::nullopt)
-        : m_shown(shown)
-        , m_launch(std::move(launch))
-    {}
-
-    QCoro::Task<std::optional<bool>> initialize(Identity, std::function<void(QString)> onClicked) override
-    {
-        clicked = std::move(onClicked);
-        co_return std::optional<bool>(true);
-    }
-    std::optional<QString> launchPayload() override { return m_launch; }
-    void show(qint64, const QString &title, const QString &body, const QString &payload) override
-    {
-        m_shown->push_back({title, body, payload});
-    }
-
-    std::function<void(QString)> clicked;
-
-private:
-    std::vector<Shown> *m_shown;
-    std::optional<QString> m_launch;
-};
-
-ordered_json notice(const std::string &id, const std::string &title, const std::string &content,
-                    int readFlag = 0)
-{
-    ordered_json row = workNoticeRow(id, "workflow", title, content, "2026-12-10 09:00:00");
-    row["readFlag"] = readFlag;
-    return row;
-}
-
-ordered_json warning(const std::string &id, int readFlag = 0)
-{
-    ordered_json row = systemMessageRow(id, "erp_warning", "库存预警", "膨胀螺栓 M12 库存低于下限",
-                                        "2026-12-10 08:00:00", "/inventory");
-    row["readFlag"] = readFlag;
-    return row;
-}
-
-// A main screen over the local service's notices and warnings, its timers on a clock the test moves
-// and its desktop notifications recorded.
-struct MessagesShellWorld
-{
-    explicit MessagesShellWorld(MessageSeed seed = {}, std::optional<QString> launch = std::nullopt)
-        : fixture(LocalService::Protocol::Http)
-        , messages(installMessageRoutes(fixture.service, std::move(seed)))
-        , signedIn(fixture.signIn())
-        , access(std::make_unique<AccessWorld>(fixture.registry))
-        , scope(*fixture.scope())
-    {
-        installTenantRoutes(fixture.service);
-        installCompanyRoutes(fixture.service);
-        access->loadAll(scope, {QStringLiteral("*:*:*")}, {}, {});
-        auto client = std::make_unique<FakeNotifications>(&shown, std::move(launch));
-        fake = client.get();
-        notifications = std::make_unique<DesktopNotificationService>(std::move(client));
-        awaitOutcome(notifications->initialize());
-    }
-
-    ~MessagesShellWorld()
-    {
-        page.reset();
-        router.reset();
-    }
-
-    DesktopShellPage *open()
-    {
-        DesktopShellServices services;
-        ApiClient *client = fixture.client.get();
-        services.client = client;
-        services.companyGet = [client](QString path) { return client->get(std::move(path)); };
-        services.catalogReload = [] { return nothingToReload(); };
-        page = std::make_unique<DesktopShellPage>(DesktopMainScreenArguments{router.get(),
-                                                                             [] { return nothingToReload(); },
-                                                                             notifications.get(), scope},
-                                                  services);
-        page->resize(1280, 800);
-        page->show();
-        QTest::qWait(1);
-        return page.get();
-    }
-
-    static QCoro::Task<void> nothingToReload() { co_return; }
-
-    DesktopMessagesShellFeature *feature() const
-    {
-        return page->state()->feature<DesktopMessagesShellFeature>();
-    }
-    bool loaded()
-    {
-        return waitUntil([this] { return feature()->pollRunning(); });
-    }
-    std::size_t summaryReads() const
-    {
-        return fixture.service.requestCount("GET", "/mobile/message/work-notice/summary");
-    }
-    std::size_t warningReads() const { return fixture.service.requestCount("GET", "/system/message/page"); }
-    // Moves the clock on and lets the replies it caused come in.
-    void advance(std::chrono::milliseconds by, std::size_t summariesAfter = 0)
-    {
-        timers.advance(by);
-        if (summariesAfter) {
-            waitUntil([&] { return summaryReads() >= summariesAfter; });
-        }
-        settle();
-    }
-    void settle()
-    {
-        waitUntil(
-            [this] { return !feature()->messages()->isChecking() && !feature()->messages()->isLoading(); });
-        for (int i = 0; i < 5; ++i) {
-            QCoreApplication::processEvents();
-        }
-    }
-    bool bannerShown() const { return page->banner()->isVisible(); }
-    void arrive(const ordered_json &row)
-    {
-        messages->change([&row](MessageSeed &seed) { seed.notices.insert(seed.notices.begin(), row); });
-    }
-
-    FakeTimers timers;
-    ApiFixture fixture;
-    std::shared_ptr<MessageRoutesState> messages;
-    bool signedIn = false;
-    std::unique_ptr<AccessWorld> access;
-    ManagementDomainScope scope;
-    std::vector<Shown> shown;
-    FakeNotifications *fake = nullptr;
-    std::unique_ptr<DesktopNotificationService> notifications;
-    std::unique_ptr<DesktopRouter> router = std::make_unique<DesktopRouter>();
-    std::unique_ptr<DesktopShellPage> page;
-};
 
 MessageSeed startingSeed()
 {

@@ -346,27 +346,15 @@ class DemoMessageAccounts final
 public:
     DemoMessageAccounts(std::shared_ptr<AuthRoutesState> auth, std::shared_ptr<MessageRoutesState> factory,
                         std::shared_ptr<MessageRoutesState> av)
-        : m_auth(std::move(auth))
+        : m_accounts(std::move(auth))
         , m_factory(std::move(factory))
         , m_av(std::move(av))
     {}
 
     std::shared_ptr<MessageRoutesState> stateFor(const ServiceRequest &request)
     {
-        std::string token = request.header("Authorization").value_or(std::string());
-        if (token.rfind("Bearer ", 0) == 0) {
-            token = token.substr(7);
-        }
+        const std::shared_ptr<MessageRoutesState> &state = m_accounts.isAv(request) ? m_av : m_factory;
         std::lock_guard lock(m_mutex);
-        auto known = m_avByToken.find(token);
-        if (known == m_avByToken.end()) {
-            const bool av = m_auth->config().businessType == OrderedJson("av");
-            if (token.empty()) {
-                return av ? m_av : m_factory;
-            }
-            known = m_avByToken.emplace(token, av).first;
-        }
-        const std::shared_ptr<MessageRoutesState> &state = known->second ? m_av : m_factory;
         if (m_armed.insert(state.get()).second) {
             state->armArrivals();
         }
@@ -374,11 +362,10 @@ public:
     }
 
 private:
-    std::shared_ptr<AuthRoutesState> m_auth;
+    DemoTokenAccounts m_accounts;
     std::shared_ptr<MessageRoutesState> m_factory;
     std::shared_ptr<MessageRoutesState> m_av;
     std::mutex m_mutex;
-    std::map<std::string, bool> m_avByToken;
     std::set<const MessageRoutesState *> m_armed;
 };
 

@@ -98,3 +98,25 @@ DemoRoutes installDemoRoutes(LocalService &service, const DemoOptions &options)
     }
     return {auth, tenant};
 }
+
+DemoTokenAccounts::DemoTokenAccounts(std::shared_ptr<AuthRoutesState> auth)
+    : m_auth(std::move(auth))
+{}
+
+bool DemoTokenAccounts::isAv(const ServiceRequest &request)
+{
+    std::string token = request.header("Authorization").value_or(std::string());
+    if (token.rfind("Bearer ", 0) == 0) {
+        token = token.substr(7);
+    }
+    std::lock_guard lock(m_mutex);
+    auto known = m_avByToken.find(token);
+    if (known == m_avByToken.end()) {
+        const bool av = m_auth->config().businessType == nlohmann::ordered_json("av");
+        if (token.empty()) {
+            return av;
+        }
+        known = m_avByToken.emplace(token, av).first;
+    }
+    return known->second;
+}

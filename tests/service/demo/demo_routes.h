@@ -5,7 +5,9 @@
 #include "service/tenant_routes.h"
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,22 @@ using DemoRouteModule = std::function<void(DemoContext &context)>;
 // Route modules add themselves with a static DemoRouteRegistration in their own file under
 // tests/service/demo/; installDemoRoutes runs them after the sign-in and tenant routes, in the
 // order of their names.
+// Both demo tenants share the service's paths, so an answer depends on who signed in: a token belongs
+// to the account that was signed in when it was first seen.
+class DemoTokenAccounts final
+{
+public:
+    explicit DemoTokenAccounts(std::shared_ptr<AuthRoutesState> auth);
+
+    // Whether the request's token is the av account's.
+    bool isAv(const ServiceRequest &request);
+
+private:
+    std::shared_ptr<AuthRoutesState> m_auth;
+    std::mutex m_mutex;
+    std::map<std::string, bool> m_avByToken;
+};
+
 struct DemoRouteRegistration
 {
     DemoRouteRegistration(std::string name, DemoRouteModule module);

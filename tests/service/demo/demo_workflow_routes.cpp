@@ -18,35 +18,20 @@ class DemoWorkflowAccounts final
 public:
     DemoWorkflowAccounts(std::shared_ptr<AuthRoutesState> auth, std::shared_ptr<WorkflowRoutesState> factory,
                          std::shared_ptr<WorkflowRoutesState> av)
-        : m_auth(std::move(auth))
+        : m_accounts(std::move(auth))
         , m_factory(std::move(factory))
         , m_av(std::move(av))
     {}
 
     std::shared_ptr<WorkflowRoutesState> stateFor(const ServiceRequest &request)
     {
-        std::string token = request.header("Authorization").value_or(std::string());
-        if (token.rfind("Bearer ", 0) == 0) {
-            token = token.substr(7);
-        }
-        std::lock_guard lock(m_mutex);
-        auto known = m_avByToken.find(token);
-        if (known == m_avByToken.end()) {
-            const bool av = m_auth->config().businessType == OrderedJson("av");
-            if (token.empty()) {
-                return av ? m_av : m_factory;
-            }
-            known = m_avByToken.emplace(token, av).first;
-        }
-        return known->second ? m_av : m_factory;
+        return m_accounts.isAv(request) ? m_av : m_factory;
     }
 
 private:
-    std::shared_ptr<AuthRoutesState> m_auth;
+    DemoTokenAccounts m_accounts;
     std::shared_ptr<WorkflowRoutesState> m_factory;
     std::shared_ptr<WorkflowRoutesState> m_av;
-    std::mutex m_mutex;
-    std::map<std::string, bool> m_avByToken;
 };
 
 WorkflowFlow avFlow(const char *businessId, const char *flowCode, const char *type, const char *flowName)

@@ -1,15 +1,25 @@
 #include "features/messages/shell/desktop_messages_shell_feature.h"
 
 #include "core/async/ignoring_failure.h"
+#include "core/dict/dict_cache.h"
 #include "core/net/api_operations.h"
+#include "core/profile/desktop_user_profile_controller.h"
 #include "core/session/session_registry.h"
 #include "core/time/app_timer.h"
+#include "features/approvals/desktop/desktop_approval_detail_controller.h"
+#include "features/approvals/pages/desktop_approval_detail_panel.h"
+#include "features/approvals/shell/desktop_approvals_shell_feature.h"
 #include "features/approvals/todo/apis/todo_api.h"
 #include "features/desktop_features.h"
 #include "features/messages/av_warning_notice_repository.h"
 #include "features/messages/desktop_message_controller.h"
 #include "features/messages/desktop_message_unread_controller.h"
+#include "features/messages/desktop_warning_controller.h"
+#include "features/messages/pages/desktop_message_workspace.h"
+#include "features/messages/pages/desktop_notice_detail_view.h"
+#include "features/messages/pages/desktop_warning_page.h"
 #include "platform/desktop_notification_service.h"
+#include "shell/main/desktop_destination_pages.h"
 #include "shell/main/desktop_shell_access_callbacks.h"
 #include "shell/main/desktop_shell_state.h"
 #include "shell/main/desktop_sidebar.h"
@@ -22,6 +32,14 @@
 namespace {
 
 const QString warningFeature = QStringLiteral("warning_notifications");
+const QString messagesTabId = QStringLiteral("desktop_messages");
+const QString approvalsFeature = QStringLiteral("todo_wait");
+const QString workerAuditFeature = QStringLiteral("worker_member_audit");
+
+QCoro::Task<void> nothingLeft()
+{
+    co_return;
+}
 
 QString firstFilled(std::initializer_list<QString> texts)
 {
@@ -65,6 +83,7 @@ DesktopMessagesShellFeature::DesktopMessagesShellFeature(DesktopShellState &stat
     ApprovalTaskDetailReader taskDetail = [tasks](QString taskId) {
         return tasks.getTaskDetail(std::move(taskId));
     };
+    m_repository = repository;
     m_messages = new DesktopMessageController(repository, std::move(taskDetail), this);
     if (state.isAv()) {
         const QString code = state.callbacks().domainFeature(warningFeature);
@@ -72,6 +91,14 @@ DesktopMessagesShellFeature::DesktopMessagesShellFeature(DesktopShellState &stat
             state.callbacks().actionCheck(code, DesktopFeatureAction::delete_),
             state.callbacks().readCheck(code), state.scope(), SessionRegistryHolder::instance(),
             &state.client());
+    }
+    if (m_avWarnings) {
+        const QString code = state.callbacks().domainFeature(warningFeature);
+        m_avWarningController = new DesktopWarningController(
+            DesktopWarningController::avOptions(
+                m_avWarnings, state.callbacks().readCheck(code),
+                state.callbacks().actionCheck(code, DesktopFeatureAction::delete_)),
+            this);
     }
     std::shared_ptr<const WorkNoticeRepository> warnings = m_avWarnings;
     m_unread = new DesktopMessageUnreadController(m_messages, warnings ? warnings : repository, this);
@@ -106,6 +133,54 @@ void DesktopMessagesShellFeature::registerModule()
     DesktopShellFeatureModules::registerFeature<DesktopMessagesShellFeature>(
         QStringLiteral("messages"), DesktopFeatureRanks::messages.creation,
         DesktopFeatureRanks::messages.release);
+
+    // The message centre fills the host.
+    DesktopDestinationPageFactory centre;
+    centre.create = [](const DesktopDestinationPageRequest &request) -> QWidget * {
+        auto *feature = request.state ? request.state->feature<DesktopMessagesShellFeature>() : nullptr;
+        return feature ? new DesktopMessageWorkspace(feature->workspaceInputs()) : nullptr;
+    };
+    centre.refresh = [](QWidget *widget, const DesktopDestinationPageRequest &request) {
+        auto *feature = request.state ? request.state->feature<DesktopMessagesShellFeature>() : nullptr;
+        if (auto *page = qobject_cast<DesktopMessageWorkspace *>(widget); page && feature) {
+            page->setInputs(feature->workspaceInputs());
+        }
+    };
+    centre.padded = false;
+    DesktopDestinationPages::registerPage(DesktopDestination::messages, std::move(centre));
+
+    // The warnings as their own destination: the factory page makes its own list, the av one shares
+    // the shell's.
+    DesktopDestinationPageFactory warnings;
+    warnings.create = [](const DesktopDestinationPageRequest &request) -> QWidget * {
+        auto *feature = request.state ? request.state->feature<DesktopMessagesShellFeature>() : nullptr;
+        if (!feature) {
+            return nullptr;
+        }
+        DesktopWarningPageInputs inputs;
+        inputs.warningController = feature->avWarningController();
+        inputs.repository = feature->m_repository;
+        QPointer<DesktopMessagesShellFeature> self(feature);
+        inputs.onWarningsRead = [self] {
+            if (self) {
+                self->warningsRead();
+            }
+        };
+        if (!request.state->isAv()) {
+            inputs.onOpenFeature = [self](const QString &code) {
+                if (self) {
+                    self->openWarningFeature(code);
+                }
+            };
+        }
+        QPointer<DesktopShellState> shell = request.state;
+        inputs.canEnterFeature = [shell](const QString &code) {
+            return shell && !shell->isDisposed() && shell->navigation()->canEnterFeature(code);
+        };
+        return new DesktopWarningPage(std::move(inputs));
+    };
+    warnings.avCounterparts = {QStringLiteral("av_warning_notifications")};
+    DesktopDestinationPages::registerPage(DesktopDestination::warningNotifications, std::move(warnings));
 }
 
 bool DesktopMessagesShellFeature::current() const
@@ -152,10 +227,14 @@ void DesktopMessagesShellFeature::dispose()
     }
     shellDisposing();
     m_disposed = true;
+    if (m_avWarningController) {
+        m_avWarningController->dispose();
+    }
     // The counter follows the message controller, so it goes first.
     disconnect(m_unread, nullptr, nullptr, nullptr);
     m_unread->dispose();
     disconnect(m_messages, nullptr, nullptr, nullptr);
+    disposeMessageDetail();
     m_messages->dispose();
 }
 
@@ -163,6 +242,9 @@ void DesktopMessagesShellFeature::accessChanged()
 {
     if (current()) {
         m_unread->setWarningAccess(warningsEnterable());
+        if (m_avWarningController) {
+            m_avWarningController->refreshAccess();
+        }
     }
 }
 
@@ -304,7 +386,7 @@ std::optional<DesktopShellBanner> DesktopMessagesShellFeature::banner() const
         if (alert.isWarning) {
             self->openWarningNotifications();
         } else {
-            self->openMessage(alert.payload);
+            ignoringFailure(self->openMessage(alert.payload));
         }
     };
     shown.close = [self] {
@@ -325,13 +407,274 @@ void DesktopMessagesShellFeature::closeBanner()
     }
 }
 
-void DesktopMessagesShellFeature::openMessage(const QString &noticeId)
+bool DesktopMessagesShellFeature::isCurrentMessageOpen(quint64 generation) const
+{
+    return current() && m_messageOpenGeneration == generation;
+}
+
+QCoro::Task<void> DesktopMessagesShellFeature::openMessage(QString noticeId)
+{
+    if (!current() || messageDetailBusy()) {
+        co_return;
+    }
+    QPointer<DesktopMessagesShellFeature> self(this);
+    const quint64 generation = ++m_messageOpenGeneration;
+    disposeMessageDetail();
+    m_state->openMessages();
+    const std::optional<WorkNoticeDetailTarget> target = co_await m_messages->openNotice(std::move(noticeId));
+    if (!self || !self->isCurrentMessageOpen(generation) || !target) {
+        co_return;
+    }
+    const std::optional<ApprovalDetailEntry> entry = workNoticeDetailEntry(*target);
+    if (!entry || !self->m_state->navigation()->canEnterFeature(approvalsFeature)) {
+        // The plain notice detail.
+        co_return;
+    }
+    self->m_messageDetail = self->buildApprovalDetail();
+    connect(self->m_messageDetail, &ChangeNotifier::changed, self->m_state.data(),
+            &DesktopShellState::featureChanged);
+    if (self->m_detailView) {
+        self->m_detailView->refresh();
+    }
+    self->m_state->featureChanged();
+    QPointer<DesktopApprovalDetailController> detail = self->m_messageDetail;
+    co_await detail->loadBusinessEntry(*entry);
+}
+
+DesktopApprovalDetailController *DesktopMessagesShellFeature::buildApprovalDetail()
+{
+    // A detail of its own, in the shell's scope, so the approval lists' detail is left as it is.
+    const ManagementDomainScope scope = m_state->scope();
+    const TodoApi api(ApiOperations::of(m_state->client(), scope), scope.businessDomain());
+    QPointer<DesktopShellState> shell = m_state;
+    DesktopCurrentUserId currentUserId = [shell]() -> QString {
+        if (!shell || !shell->userProfile()) {
+            return QString();
+        }
+        const std::optional<DesktopUserProfile> profile = shell->userProfile()->profile();
+        return profile ? profile->userId : QString();
+    };
+    DictCache *dictionaries = &m_state->dictionaries();
+    BusinessDetailDictionaryReader readDictionary = [dictionaries](QString type) {
+        return dictionaries->get(std::move(type));
+    };
+    return DesktopApprovalDetailController::build(api, std::move(currentUserId), true, this,
+                                                  std::move(readDictionary));
+}
+
+void DesktopMessagesShellFeature::disposeMessageDetail()
+{
+    if (!m_messageDetail) {
+        return;
+    }
+    DesktopApprovalDetailController *detail = m_messageDetail;
+    m_messageDetail = nullptr;
+    disconnect(detail, nullptr, nullptr, nullptr);
+    if (m_detailView) {
+        m_detailView->refresh();
+    }
+    detail->dispose();
+    detail->deleteLater();
+}
+
+void DesktopMessagesShellFeature::closeMessageDetail()
+{
+    if (!current() || messageDetailBusy()) {
+        return;
+    }
+    ++m_messageOpenGeneration;
+    disposeMessageDetail();
+    m_messages->closeNotice();
+}
+
+bool DesktopMessagesShellFeature::messageDetailBusy() const
+{
+    if (m_noticeResubmitBusy) {
+        return true;
+    }
+    if (m_messageDetail &&
+        (m_messageDetail->actions().isSubmitting() || m_messageDetail->comments().isSubmitting())) {
+        return true;
+    }
+    const std::optional<QString> &open = m_messages->openNoticeId();
+    return open && m_messages->isSubmitting(*open);
+}
+
+bool DesktopMessagesShellFeature::isTabBusy(const QString &tabId) const
+{
+    return !m_disposed && tabId == messagesTabId && messageDetailBusy();
+}
+
+void DesktopMessagesShellFeature::beforeTabsClose(const QStringList &tabIds)
+{
+    if (!m_disposed && tabIds.contains(messagesTabId)) {
+        ++m_messageOpenGeneration;
+        disposeMessageDetail();
+        m_messages->closeNotice();
+    }
+}
+
+QWidget *DesktopMessagesShellFeature::buildMessageDetail()
+{
+    DesktopNoticeDetailInputs inputs;
+    inputs.messages = m_messages;
+    QPointer<DesktopMessagesShellFeature> self(this);
+    inputs.approvalDetail = [self]() -> DesktopApprovalDetailController * {
+        if (!self || !self->m_state || self->m_disposed ||
+            !self->m_state->navigation()->canEnterFeature(approvalsFeature)) {
+            return nullptr;
+        }
+        return self->m_messageDetail;
+    };
+    inputs.buildApprovalPanel = [self](DesktopApprovalDetailController *detail) -> QWidget * {
+        DesktopApprovalDetailPanelInputs panel;
+        panel.facade = detail;
+        panel.businessContent = true;
+        panel.onComplete = [self]() -> QCoro::Task<void> {
+            return self ? self->completeEmbeddedNoticeAction(true) : nothingLeft();
+        };
+        // The panel is where the resubmission's refusals show; it exists only once made.
+        auto context = std::make_shared<QPointer<QWidget>>();
+        panel.onResubmit = [self, context]() -> QCoro::Task<void> { return resubmitNotice(self, *context); };
+        auto *widget = new DesktopApprovalDetailPanel(std::move(panel));
+        *context = widget;
+        return widget;
+    };
+    inputs.reopen = [self](const QString &noticeId) {
+        if (self) {
+            ignoringFailure(self->openMessage(noticeId));
+        }
+    };
+    inputs.canAuditWorkers = [self] {
+        return self && self->current() &&
+               self->m_state->navigation()->canPerformFeatureAction(workerAuditFeature,
+                                                                    DesktopFeatureAction::audit);
+    };
+    inputs.openWorkerNotice = [self](const QString &) {
+        // The member audit comes with the worker console; until it can find the member, the
+        // message centre stays in front.
+        if (self && self->current()) {
+            self->m_state->openMessages();
+        }
+    };
+    auto *view = new DesktopNoticeDetailView(std::move(inputs));
+    m_detailView = view;
+    return view;
+}
+
+QCoro::Task<void> DesktopMessagesShellFeature::completeEmbeddedNoticeAction(bool refreshPending)
+{
+    if (!current()) {
+        co_return;
+    }
+    QPointer<DesktopMessagesShellFeature> self(this);
+    const std::optional<QString> open = m_messages->openNoticeId();
+    if (DesktopApprovalsShellFeature *approvals = m_state->feature<DesktopApprovalsShellFeature>()) {
+        co_await approvals->completeApprovalAction();
+    }
+    if (!self || !self->current()) {
+        co_return;
+    }
+    if (refreshPending && self->m_messages->filter() == WorkNoticeFilter::pending) {
+        co_await self->m_messages->refresh();
+        if (!self || !self->current()) {
+            co_return;
+        }
+    }
+    if (open && self->m_messages->openNoticeId() == open) {
+        co_await self->openMessage(*open);
+    }
+}
+
+QCoro::Task<void> DesktopMessagesShellFeature::resubmitNotice(QPointer<DesktopMessagesShellFeature> self,
+                                                              QPointer<QWidget> context)
+{
+    if (!self || self->messageDetailBusy() || !self->m_messageDetail) {
+        co_return;
+    }
+    DesktopApprovalsShellFeature *approvals = self->m_state->feature<DesktopApprovalsShellFeature>();
+    if (!approvals) {
+        co_return;
+    }
+    self->m_noticeResubmitBusy = true;
+    std::exception_ptr failure;
+    try {
+        co_await approvals->prepareResubmit(self->m_messageDetail, context);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self) {
+        self->m_noticeResubmitBusy = false;
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
+
+void DesktopMessagesShellFeature::openWarningFeature(const QString &featureCode)
+{
+    if (!current() || !m_state->navigation()->canEnterFeature(featureCode)) {
+        return;
+    }
+    for (const DesktopNavigationSection &section : m_state->navigation()->sections()) {
+        for (const DesktopNavigationEntry &entry : section.entries) {
+            if (entry.id() == featureCode) {
+                m_state->openNavigationEntry(entry);
+                return;
+            }
+        }
+    }
+}
+
+void DesktopMessagesShellFeature::warningsRead()
 {
     if (!current()) {
         return;
     }
-    m_state->openMessages();
-    ignoringFailure(m_messages->openNotice(noticeId));
+    ignoringFailure(m_unread->refreshWarning(true));
+    ignoringFailure(m_messages->refreshUnreadSummary());
+}
+
+DesktopMessageWorkspaceInputs DesktopMessagesShellFeature::workspaceInputs()
+{
+    DesktopMessageWorkspaceInputs inputs;
+    inputs.catalog = m_state ? m_state->navigation() : nullptr;
+    inputs.messages = m_messages;
+    inputs.unread = m_unread;
+    QPointer<DesktopMessagesShellFeature> self(this);
+    inputs.onOpenNotice = [self](const QString &noticeId) {
+        if (self) {
+            ignoringFailure(self->openMessage(noticeId));
+        }
+    };
+    inputs.detailBuilder = [self]() -> QWidget * { return self ? self->buildMessageDetail() : nullptr; };
+    inputs.onCloseDetail = [self] {
+        if (self) {
+            self->closeMessageDetail();
+        }
+    };
+    inputs.isDetailBusy = [self] { return self && self->messageDetailBusy(); };
+    inputs.onNoticeActionCompleted = [self](bool refreshPending) {
+        if (self) {
+            ignoringFailure(self->completeEmbeddedNoticeAction(refreshPending));
+        }
+    };
+    inputs.warningRequest = m_warningOpenSerial;
+    inputs.onWarningsRead = [self] {
+        if (self) {
+            self->warningsRead();
+        }
+    };
+    inputs.avWarnings = m_avWarningController;
+    inputs.warningFeatureCode = m_state ? m_state->callbacks().domainFeature(warningFeature) : warningFeature;
+    inputs.isAv = m_state && m_state->isAv();
+    inputs.warningRepository = m_repository;
+    inputs.onOpenWarningFeature = [self](const QString &code) {
+        if (self) {
+            self->openWarningFeature(code);
+        }
+    };
+    return inputs;
 }
 
 void DesktopMessagesShellFeature::openWarningNotifications()
@@ -352,6 +695,6 @@ void DesktopMessagesShellFeature::handleNotificationSelected(const QString &payl
     if (payload == DesktopIncomingAlert::warningPayload) {
         openWarningNotifications();
     } else {
-        openMessage(payload);
+        ignoringFailure(openMessage(payload));
     }
 }

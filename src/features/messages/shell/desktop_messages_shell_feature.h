@@ -12,6 +12,11 @@
 
 class AppTimer;
 class AvWarningNoticeRepository;
+class DesktopApprovalDetailController;
+class DesktopNoticeDetailView;
+class DesktopWarningController;
+class WorkNoticeRepository;
+struct DesktopMessageWorkspaceInputs;
 class DesktopMessageController;
 class DesktopMessageUnreadController;
 class DesktopShellState;
@@ -57,6 +62,9 @@ public:
     void windowFocusChanged(bool focused) override;
     void shellDisposing() override;
     std::optional<DesktopShellBanner> banner() const override;
+    // A submission in the open notice's detail keeps the message centre open.
+    bool isTabBusy(const QString &tabId) const override;
+    void beforeTabsClose(const QStringList &tabIds) override;
 
     DesktopMessageController *messages() const { return m_messages; }
     DesktopMessageUnreadController *unread() const { return m_unread; }
@@ -70,8 +78,26 @@ public:
     // One poll: new work notices and a rise of the warnings, checked together.
     QCoro::Task<void> checkMessages();
     void queueIncomingMessage(const DesktopIncomingAlert &alert);
-    // The message centre on the notice.
-    void openMessage(const QString &noticeId);
+    // The message centre on the notice; a notice that leads to an approval or a business record the
+    // user may see gets its approval detail.
+    QCoro::Task<void> openMessage(QString noticeId);
+    void closeMessageDetail();
+    // An approval action, a comment, an inline action or a resubmission of the open notice runs.
+    bool messageDetailBusy() const;
+    // The detail pane's content for the open notice.
+    QWidget *buildMessageDetail();
+    // After an approval taken inside a notice: the approval lists, then (for the panel) the pending
+    // notices, then the notice itself show the new state.
+    QCoro::Task<void> completeEmbeddedNoticeAction(bool refreshPending);
+    // The factory warning page's way to the list a warning concerns.
+    void openWarningFeature(const QString &featureCode);
+    // Warnings were read or deleted: the counts are read again.
+    void warningsRead();
+    DesktopApprovalDetailController *messageDetail() const { return m_messageDetail; }
+    // The av shell's shared warning list; none in a factory shell.
+    DesktopWarningController *avWarningController() const { return m_avWarningController; }
+    // What the message centre shows now.
+    DesktopMessageWorkspaceInputs workspaceInputs();
     // The warnings of the message centre, when the user may enter them.
     void openWarningNotifications();
     void closeBanner();
@@ -81,6 +107,11 @@ public:
 private:
     bool current() const;
     bool warningsEnterable() const;
+    bool isCurrentMessageOpen(quint64 generation) const;
+    void disposeMessageDetail();
+    DesktopApprovalDetailController *buildApprovalDetail();
+    static QCoro::Task<void> resubmitNotice(QPointer<DesktopMessagesShellFeature> self,
+                                            QPointer<QWidget> context);
     void startBannerTimer();
     static QCoro::Task<void> startMessageUpdates(QPointer<DesktopMessagesShellFeature> self);
     static QCoro::Task<void> checkWorkMessages(QPointer<DesktopMessagesShellFeature> self);
@@ -90,6 +121,13 @@ private:
     DesktopMessageController *m_messages = nullptr;
     DesktopMessageUnreadController *m_unread = nullptr;
     std::shared_ptr<AvWarningNoticeRepository> m_avWarnings;
+    // The notices and factory warnings, read through the shell's client in its scope.
+    std::shared_ptr<const WorkNoticeRepository> m_repository;
+    DesktopWarningController *m_avWarningController = nullptr;
+    DesktopApprovalDetailController *m_messageDetail = nullptr;
+    QPointer<DesktopNoticeDetailView> m_detailView;
+    quint64 m_messageOpenGeneration = 0;
+    bool m_noticeResubmitBusy = false;
     std::unique_ptr<AppTimer> m_pollTimer;
     std::unique_ptr<AppTimer> m_alertTimer;
     std::optional<DesktopIncomingAlert> m_alert;

@@ -1,0 +1,232 @@
+#include "features/approvals/desktop/desktop_approval_detail_controller.h"
+#include "features/approvals/pages/desktop_approval_detail_panel.h"
+#include "features/messages/desktop_warning_controller.h"
+#include "features/messages/pages/desktop_message_workspace.h"
+#include "features/messages/pages/desktop_notice_detail_view.h"
+#include "features/messages/pages/desktop_warning_page.h"
+#include "features/messages/pages/desktop_work_notice_page.h"
+#include "shell/navigation/desktop_navigation_catalog.h"
+#include "shell/navigation/desktop_workspace_controller.h"
+
+#include "messages_shell_world.h"
+#include "support/screen_artifact.h"
+
+#include <QtTest/QtTest>
+
+using namespace std::chrono_literals;
+using namespace messages_shell_world;
+
+namespace {
+
+// The waiting payment 5101 of the sample approvals, as a notice names it.
+ordered_json paymentNotice()
+{
+    ordered_json row = notice("n5101", "项目付款审批", "");
+    row["noticeType"] = "approval";
+    row["sourceType"] = "workflow";
+    row["scene"] = "workflow_wait";
+    row["status"] = "pending";
+    row["statusText"] = "待审批";
+    row["workflowTaskId"] = "1861100000000005101";
+    row["workflowInstanceId"] = "1861000000000005101";
+    row["businessId"] = "5101";
+    row["businessType"] = "project_payment";
+    row["flowCode"] = "erp_project_payment_add";
+    row["businessTitle"] = "项目付款-项目 1005";
+    row["initiatorName"] = "张伟";
+    row["fields"] = ordered_json::array({{{"label", "收款人"}, {"value", "上海恒信建材有限公司"}},
+                                         {{"label", "付款金额"}, {"value", "28600.00"}}});
+    row["actions"] =
+        ordered_json::array({{{"key", "approve"}, {"text", "同意"}}, {{"key", "reject"}, {"text", "驳回"}}});
+    return row;
+}
+
+MessageSeed centreSeed()
+{
+    MessageSeed seed;
+    seed.notices = {paymentNotice(), notice("n2", "系统公告", "本周六系统维护，期间暂停审批。"),
+                    notice("n1", "已读通知", "", 1)};
+    seed.warnings = {warning("w1"), warning("w2")};
+    return seed;
+}
+
+DesktopMessageWorkspace *workspaceOf(MessagesShellWorld &world)
+{
+    DesktopMessageWorkspace *found = nullptr;
+    waitUntil([&] {
+        for (DesktopMessageWorkspace *page : world.page->findChildren<DesktopMessageWorkspace *>()) {
+            if (page->isVisible()) {
+                found = page;
+            }
+        }
+        return found != nullptr;
+    });
+    return found;
+}
+
+DesktopNoticeDetailView *detailOf(DesktopMessageWorkspace *workspace)
+{
+    return workspace->findChild<DesktopNoticeDetailView *>();
+}
+
+} // namespace
+
+// The message centre: its channels, the open notice with its approval or plain detail, the busy
+// rules and the warnings channel.
+class TestMessageWorkspace final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void channelsCountTheirUnread();
+    void approvalNoticeOpensItsApproval_data();
+    void approvalNoticeOpensItsApproval();
+    void laterOpenWins();
+    void warningRequestsAndAccessMoveTheChannel();
+    void closingTheTabDropsTheDetail();
+};
+
+void TestMessageWorkspace::initTestCase()
+{
+    DesktopMessagesShellFeature::registerModule();
+}
+
+void TestMessageWorkspace::channelsCountTheirUnread()
+{
+    MessagesShellWorld world(centreSeed());
+    world.open();
+    QVERIFY(world.loaded());
+    world.page->state()->openMessages();
+    DesktopMessageWorkspace *workspace = workspaceOf(world);
+    QVERIFY(workspace);
+    QVERIFY(waitUntil([&] {
+        DesktopMessageChannelItem *work = workspace->channelItem(QStringLiteral("desktop_messages"));
+        DesktopMessageChannelItem *warnings = workspace->channelItem(QStringLiteral("warning_notifications"));
+        return work && warnings && work->count() == 2 && warnings->count() == 2;
+    }));
+    QCOMPARE(workspace->channel(), DesktopDestination::messages);
+    QVERIFY(workspace->channelItem(QStringLiteral("desktop_messages"))->isSelected());
+    // The av warnings' channel needs the av list, which a factory shell has not.
+    QVERIFY(!workspace->channelItem(QStringLiteral("av_warning_notifications")));
+    QTest::qWait(150);
+    QVERIFY(saveScreenArtifact(world.page.get(), QStringLiteral("message-centre.png")));
+}
+
+void TestMessageWorkspace::approvalNoticeOpensItsApproval_data()
+{
+    QTest::addColumn<bool>("approvals");
+    QTest::newRow("may see the waiting tasks") << true;
+    QTest::newRow("may not") << false;
+}
+
+void TestMessageWorkspace::approvalNoticeOpensItsApproval()
+{
+    QFETCH(bool, approvals);
+    MessagesShellWorld world(centreSeed());
+    if (!approvals) {
+        // Everything but the waiting tasks.
+        world.access->loadMenu(world.scope, {});
+        world.access->loadPermissions(world.scope, {QStringLiteral("system:message:list")});
+    }
+    world.open();
+    QVERIFY(world.loaded());
+    DesktopMessagesShellFeature *feature = world.feature();
+    ignoringFailure(feature->openMessage(QStringLiteral("n5101")));
+    DesktopMessageWorkspace *workspace = workspaceOf(world);
+    QVERIFY(workspace);
+    QVERIFY(waitUntil([&] { return detailOf(workspace) != nullptr; }));
+    DesktopNoticeDetailView *detail = detailOf(workspace);
+    const DesktopNoticeDetailView::Mode expected =
+        approvals ? DesktopNoticeDetailView::Mode::Approval : DesktopNoticeDetailView::Mode::Notice;
+    QVERIFY(waitUntil([&] { return detail->mode() == expected && !feature->messages()->isDetailLoading(); }));
+    QCOMPARE(bool(feature->messageDetail()), approvals);
+    if (approvals) {
+        QVERIFY2(waitUntil([&] { return feature->messageDetail()->businessPresentation().has_value(); }),
+                 qPrintable(feature->messageDetail()->error().value_or(QStringLiteral("no error"))));
+        QCOMPARE(feature->messageDetail()->businessPresentation()->title, QStringLiteral("项目付款详情"));
+        QVERIFY(detail->findChild<DesktopApprovalDetailPanel *>());
+        QTest::qWait(100);
+        QVERIFY(saveScreenArtifact(world.page.get(), QStringLiteral("message-centre-approval.png")));
+    } else {
+        QVERIFY(waitUntil([&] {
+            auto *title = detail->findChild<QLabel *>(QStringLiteral("desktop-notice-detail-title"));
+            return title && title->text() == QStringLiteral("项目付款审批");
+        }));
+        QTest::qWait(150);
+        QVERIFY(saveScreenArtifact(world.page.get(), QStringLiteral("message-centre-notice.png")));
+    }
+}
+
+void TestMessageWorkspace::laterOpenWins()
+{
+    MessagesShellWorld world(centreSeed());
+    world.fixture.service.fault("GET", "/mobile/message/work-notice/n5101", Fault::delay(300));
+    world.open();
+    QVERIFY(world.loaded());
+    DesktopMessagesShellFeature *feature = world.feature();
+    ignoringFailure(feature->openMessage(QStringLiteral("n5101")));
+    QVERIFY(waitUntil([&] { return feature->messages()->isDetailLoading(); }));
+    ignoringFailure(feature->openMessage(QStringLiteral("n2")));
+    QTest::qWait(500);
+    QVERIFY(waitUntil([&] { return !feature->messages()->isDetailLoading(); }));
+    QCOMPARE(feature->messages()->openNoticeId(), std::optional<QString>(QStringLiteral("n2")));
+    // The announcement leads to no approval; the payment's late answer built none either.
+    QVERIFY(!feature->messageDetail());
+}
+
+void TestMessageWorkspace::warningRequestsAndAccessMoveTheChannel()
+{
+    MessagesShellWorld world(centreSeed());
+    world.open();
+    QVERIFY(world.loaded());
+    world.page->state()->openMessages();
+    DesktopMessageWorkspace *workspace = workspaceOf(world);
+    QVERIFY(workspace);
+    world.feature()->openWarningNotifications();
+    QVERIFY(waitUntil([&] { return workspace->channel() == DesktopDestination::warningNotifications; }));
+    QVERIFY(workspace->warningPage());
+    QVERIFY(waitUntil(
+        [&] { return workspace->channelItem(QStringLiteral("warning_notifications"))->isSelected(); }));
+    QTest::qWait(200);
+    QVERIFY(saveScreenArtifact(world.page.get(), QStringLiteral("message-centre-warnings.png")));
+
+    // Opening a notice from anywhere shows the notices.
+    ignoringFailure(world.feature()->openMessage(QStringLiteral("n2")));
+    QVERIFY(waitUntil([&] { return workspace->channel() == DesktopDestination::messages; }));
+
+    // Without the warnings' right their channel and page go.
+    workspace->selectChannel(DesktopNavigationEntry(QStringLiteral("warning_notifications"),
+                                                    QStringLiteral("预警通知"),
+                                                    DesktopDestination::warningNotifications));
+    QCOMPARE(workspace->channel(), DesktopDestination::warningNotifications);
+    world.access->loadPermissions(world.scope, {});
+    QVERIFY(waitUntil([&] { return workspace->channel() == DesktopDestination::messages; }));
+    QVERIFY(!workspace->warningsOpened());
+    QVERIFY(!workspace->channelItem(QStringLiteral("warning_notifications")));
+}
+
+void TestMessageWorkspace::closingTheTabDropsTheDetail()
+{
+    MessagesShellWorld world(centreSeed());
+    world.open();
+    QVERIFY(world.loaded());
+    DesktopMessagesShellFeature *feature = world.feature();
+    ignoringFailure(feature->openMessage(QStringLiteral("n5101")));
+    QVERIFY(waitUntil([&] { return feature->messageDetail() != nullptr; }));
+    QPointer<DesktopApprovalDetailController> detail = feature->messageDetail();
+    const std::optional<DesktopNavigationEntry> tab =
+        world.page->state()->workspace()->entryFor(QStringLiteral("desktop_messages"));
+    QVERIFY(tab);
+    world.page->state()->closeTab(*tab);
+    QVERIFY(waitUntil([&] { return !feature->messageDetail(); }));
+    QVERIFY(!feature->messages()->openNoticeId());
+    QVERIFY(waitUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return detail.isNull();
+    }));
+}
+
+QTEST_MAIN(TestMessageWorkspace)
+
+#include "test_message_workspace.moc"
