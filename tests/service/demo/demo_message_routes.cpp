@@ -371,6 +371,23 @@ private:
 
 // The work notices and warnings of each demo account.
 const DemoRouteRegistration registration("messages", [](DemoContext &context) {
+    // The av tenant reaches its warnings through their menu entry; a factory session never enters it.
+    context.tenant->change([](TenantSeed &seed) {
+        OrderedJson warnings = {
+            {"name", "warning"},
+            {"path", "warning"},
+            {"hidden", false},
+            {"component", "av/warning-notice/index"},
+            {"meta", {{"title", "预警通知"}, {"icon", "#"}, {"noCache", false}, {"link", nullptr}}}};
+        OrderedJson section = {
+            {"name", "/message"},
+            {"path", "/message"},
+            {"hidden", false},
+            {"component", "Layout"},
+            {"meta", {{"title", "消息"}, {"icon", "#"}, {"noCache", false}, {"link", nullptr}}},
+            {"children", OrderedJson::array({warnings})}};
+        seed.routers.push_back(section);
+    });
     auto accounts = std::make_shared<DemoMessageAccounts>(
         context.auth, std::make_shared<MessageRoutesState>(factoryMessageSeed()),
         std::make_shared<MessageRoutesState>(avMessageSeed()));
