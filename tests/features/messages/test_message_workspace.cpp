@@ -85,6 +85,7 @@ private slots:
     void laterOpenWins();
     void warningRequestsAndAccessMoveTheChannel();
     void closingTheTabDropsTheDetail();
+    void workerNoticeWithoutTheAuditStaysInTheCentre();
 };
 
 void TestMessageWorkspace::initTestCase()
@@ -225,6 +226,41 @@ void TestMessageWorkspace::closingTheTabDropsTheDetail()
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return detail.isNull();
     }));
+}
+
+void TestMessageWorkspace::workerNoticeWithoutTheAuditStaysInTheCentre()
+{
+    MessageSeed seed = centreSeed();
+    ordered_json worker = notice("n7", "工人进场申请", "刘强申请进场，请审核。");
+    worker["noticeType"] = "system_notice";
+    worker["targetType"] = "menu";
+    worker["targetParams"] = {{"menuKey", "worker-member-audit"}, {"memberId", "m7"}};
+    seed.notices.insert(seed.notices.begin(), worker);
+    MessagesShellWorld world(seed);
+    world.open();
+    QVERIFY(world.loaded());
+    DesktopMessagesShellFeature *feature = world.feature();
+    ignoringFailure(feature->openMessage(QStringLiteral("n7")));
+    DesktopMessageWorkspace *workspace = workspaceOf(world);
+    QVERIFY(workspace);
+    QVERIFY(waitUntil([&] {
+        DesktopNoticeDetailView *detail = detailOf(workspace);
+        return detail && detail->mode() == DesktopNoticeDetailView::Mode::Notice &&
+               detail->findChild<QLabel *>(QStringLiteral("desktop-notice-detail-title"));
+    }));
+    // The worker console decides the audit right; without it there is no "去审核".
+    QVERIFY(!detailOf(workspace)->findChild<QWidget *>(QStringLiteral("desktop-notice-detail-audit")));
+    const QStringList before = [&world] {
+        QStringList ids;
+        for (const DesktopNavigationEntry &tab : world.page->state()->workspace()->tabs()) {
+            ids.append(tab.id());
+        }
+        return ids;
+    }();
+    const auto opened = awaitOutcome(feature->openWorkerNotice(QStringLiteral("m7"), 1));
+    QVERIFY(opened.done);
+    QCOMPARE(world.router->destination(), DesktopDestination::messages);
+    QCOMPARE(world.page->state()->workspace()->tabs().size(), before.size());
 }
 
 QTEST_MAIN(TestMessageWorkspace)

@@ -24,6 +24,8 @@
 #include "shell/main/desktop_shell_state.h"
 #include "shell/main/desktop_sidebar.h"
 #include "shell/navigation/desktop_navigation_catalog.h"
+#include "shell/navigation/desktop_navigation_entry.h"
+#include "shell/worker_console/desktop_worker_member_audit.h"
 
 #include <QtCore/QTimer>
 
@@ -235,6 +237,11 @@ void DesktopMessagesShellFeature::dispose()
     m_unread->dispose();
     disconnect(m_messages, nullptr, nullptr, nullptr);
     disposeMessageDetail();
+    for (DesktopWorkerMemberAudit *audit : std::as_const(m_noticeWorkerAudits)) {
+        disconnect(audit, nullptr, nullptr, nullptr);
+        audit->dispose();
+    }
+    m_noticeWorkerAudits.clear();
     m_messages->dispose();
 }
 
@@ -507,6 +514,13 @@ bool DesktopMessagesShellFeature::isTabBusy(const QString &tabId) const
 
 void DesktopMessagesShellFeature::beforeTabsClose(const QStringList &tabIds)
 {
+    for (const QString &tabId : tabIds) {
+        if (DesktopWorkerMemberAudit *audit = m_noticeWorkerAudits.take(tabId)) {
+            disconnect(audit, nullptr, nullptr, nullptr);
+            audit->dispose();
+            audit->deleteLater();
+        }
+    }
     if (!m_disposed && tabIds.contains(messagesTabId)) {
         ++m_messageOpenGeneration;
         disposeMessageDetail();
@@ -550,11 +564,9 @@ QWidget *DesktopMessagesShellFeature::buildMessageDetail()
                self->m_state->navigation()->canPerformFeatureAction(workerAuditFeature,
                                                                     DesktopFeatureAction::audit);
     };
-    inputs.openWorkerNotice = [self](const QString &) {
-        // The member audit comes with the worker console; until it can find the member, the
-        // message centre stays in front.
-        if (self && self->current()) {
-            self->m_state->openMessages();
+    inputs.openWorkerNotice = [self](const QString &memberId) {
+        if (self) {
+            ignoringFailure(self->openWorkerNotice(memberId, self->m_messageOpenGeneration));
         }
     };
     auto *view = new DesktopNoticeDetailView(std::move(inputs));
@@ -609,6 +621,49 @@ QCoro::Task<void> DesktopMessagesShellFeature::resubmitNotice(QPointer<DesktopMe
     if (failure) {
         std::rethrow_exception(failure);
     }
+}
+
+QCoro::Task<void> DesktopMessagesShellFeature::openWorkerNotice(QString memberId, quint64 generation)
+{
+    if (!isCurrentMessageOpen(generation)) {
+        co_return;
+    }
+    QPointer<DesktopMessagesShellFeature> self(this);
+    // The worker console's menu decides the audit: it is read again first.
+    co_await m_state->navigation()->refresh();
+    if (!self || !self->isCurrentMessageOpen(generation)) {
+        co_return;
+    }
+    DesktopNavigationCatalog *catalog = self->m_state->navigation();
+    if (!catalog->canEnterFeature(workerAuditFeature) ||
+        !catalog->canPerformFeatureAction(workerAuditFeature, DesktopFeatureAction::audit)) {
+        self->m_state->openMessages();
+        co_return;
+    }
+    const QString tabId = DesktopTabIds::workerNotice(memberId);
+    DesktopWorkerMemberAudit *audit = self->m_noticeWorkerAudits.value(tabId);
+    if (!audit) {
+        audit = DesktopWorkerMemberAudit::create(memberId, self);
+        connect(audit, &ChangeNotifier::changed, self->m_state.data(), &DesktopShellState::featureChanged);
+        self->m_noticeWorkerAudits.insert(tabId, audit);
+    }
+    QPointer<DesktopWorkerMemberAudit> guarded(audit);
+    co_await audit->load();
+    if (!self || !self->isCurrentMessageOpen(generation) || !guarded) {
+        co_return;
+    }
+    if (guarded->hasMember(memberId)) {
+        self->m_state->openNavigationEntry(
+            DesktopNavigationEntry(tabId, QStringLiteral("工人进场审核"), DesktopDestination::workerAudit),
+            false);
+        co_return;
+    }
+    // A member no longer found keeps no audit alive.
+    self->m_noticeWorkerAudits.remove(tabId);
+    disconnect(guarded, nullptr, nullptr, nullptr);
+    guarded->dispose();
+    guarded->deleteLater();
+    self->m_state->openMessages();
 }
 
 void DesktopMessagesShellFeature::openWarningFeature(const QString &featureCode)

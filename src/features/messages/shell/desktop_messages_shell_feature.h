@@ -4,6 +4,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <QtCore/QHash>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
 
@@ -15,6 +16,7 @@ class AvWarningNoticeRepository;
 class DesktopApprovalDetailController;
 class DesktopNoticeDetailView;
 class DesktopWarningController;
+class DesktopWorkerMemberAudit;
 class WorkNoticeRepository;
 struct DesktopMessageWorkspaceInputs;
 class DesktopMessageController;
@@ -89,6 +91,9 @@ public:
     // After an approval taken inside a notice: the approval lists, then (for the panel) the pending
     // notices, then the notice itself show the new state.
     QCoro::Task<void> completeEmbeddedNoticeAction(bool refreshPending);
+    // A worker's entry notice: the audit tab of that member when the user may audit and the member is
+    // found, else the message centre.
+    QCoro::Task<void> openWorkerNotice(QString memberId, quint64 generation);
     // The factory warning page's way to the list a warning concerns.
     void openWarningFeature(const QString &featureCode);
     // Warnings were read or deleted: the counts are read again.
@@ -127,6 +132,8 @@ private:
     DesktopApprovalDetailController *m_messageDetail = nullptr;
     QPointer<DesktopNoticeDetailView> m_detailView;
     quint64 m_messageOpenGeneration = 0;
+    // The member audits of worker-notice tabs, by tab id.
+    QHash<QString, DesktopWorkerMemberAudit *> m_noticeWorkerAudits;
     bool m_noticeResubmitBusy = false;
     std::unique_ptr<AppTimer> m_pollTimer;
     std::unique_ptr<AppTimer> m_alertTimer;

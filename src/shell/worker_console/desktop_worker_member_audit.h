@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/change_notifier.h"
+
+#include <QtCore/QString>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+
+// The member audit of one worker, as a work notice opens it: the members filtered by that member's
+// id and the audit's options. Worker management implements it; until then the stand-in made by
+// `create` finds no member, so a notice leads back to the message centre.
+class DesktopWorkerMemberAudit : public ChangeNotifier
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DesktopWorkerMemberAudit)
+
+public:
+    using Factory = std::function<DesktopWorkerMemberAudit *(const QString &memberId, QObject *parent)>;
+
+    explicit DesktopWorkerMemberAudit(QObject *parent = nullptr);
+    ~DesktopWorkerMemberAudit() override;
+
+    // Loads the first page of members (20, filtered by the member id) and the options together.
+    virtual QCoro::Task<void> load() = 0;
+    // Whether the loaded members hold this member.
+    virtual bool hasMember(const QString &memberId) const = 0;
+
+    // The audit of a member; the stand-in unless worker management installed its factory.
+    static DesktopWorkerMemberAudit *create(const QString &memberId, QObject *parent);
+    // Replaces the factory; an empty one restores the stand-in.
+    static void setFactory(Factory factory);
+};
