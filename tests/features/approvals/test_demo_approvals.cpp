@@ -4,6 +4,7 @@
 #include "features/approvals/todo/business_details/todo_business_detail_directory.h"
 #include "features/approvals/todo/models/approval_detail_entry.h"
 #include "features/approvals/todo/models/approval_resubmit_target.h"
+#include "features/messages/work_notice_api.h"
 
 #include "service/demo/demo_routes.h"
 #include "support/api_fixture.h"
@@ -21,6 +22,7 @@ private slots:
     void eachTenantReadsItsOwnTasks();
     void everyTaskOpensItsBusinessRecord_data();
     void everyTaskOpensItsBusinessRecord();
+    void approvingANoticeMovesItsTask();
 };
 
 namespace {
@@ -148,6 +150,27 @@ void TestDemoApprovals::everyTaskOpensItsBusinessRecord()
                                                           returned.value->operationType),
                  std::optional<QString>(QStringLiteral("/warehouse-in/add")));
     }
+}
+
+void TestDemoApprovals::approvingANoticeMovesItsTask()
+{
+    DemoWorld world(false);
+    QVERIFY(world.signedIn);
+    const auto waitingIds = [&world] {
+        QStringList ids;
+        const auto page = awaitOutcome(world.api().pageByTaskWait({}, 1, 50));
+        for (const ApprovalTask &task : page.value ? page.value->items : QList<ApprovalTask>()) {
+            ids.append(task.businessId.value_or(QString()));
+        }
+        return ids;
+    };
+    QVERIFY(waitingIds().contains(QStringLiteral("5101")));
+    // The payment's pending notice, approved from the message centre.
+    const WorkNoticeApi notices(ApiOperations::of(*world.fixture.client, world.fixture.scope()));
+    const auto approved = awaitOutcome(notices.submitAction(
+        QStringLiteral("approve"), QStringLiteral("同意付款"), QStringLiteral("3100000000000000101")));
+    QVERIFY2(approved.value, qPrintable(failureMessage(approved.error)));
+    QVERIFY(!waitingIds().contains(QStringLiteral("5101")));
 }
 
 QTEST_GUILESS_MAIN(TestDemoApprovals)

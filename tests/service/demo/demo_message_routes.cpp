@@ -1,6 +1,7 @@
 #include "demo_routes.h"
 
 #include "service/message_routes.h"
+#include "service/workflow_routes.h"
 
 #include <chrono>
 #include <map>
@@ -338,6 +339,34 @@ MessageSeed avMessageSeed()
     return seed;
 }
 
+// Completes or returns the notice's workflow task; the task's refusal fails the action with its text.
+std::optional<std::string> actOnWorkflow(const std::shared_ptr<WorkflowRoutesState> &workflow,
+                                         const OrderedJson &notice, const std::string &action,
+                                         const std::string &comment)
+{
+    const OrderedJson &task = notice.contains("workflowTaskId") ? notice["workflowTaskId"] : OrderedJson();
+    if (!workflow || !task.is_string() || task.get<std::string>().empty()) {
+        return std::nullopt;
+    }
+    ServiceRequest request;
+    request.method = "POST";
+    request.path = action == "reject" ? "/workflow/task/backProcess" : "/workflow/task/completeTask";
+    OrderedJson body = {{"taskId", task}, {"message", comment}};
+    if (action != "reject") {
+        body["taskVariables"] = OrderedJson::object();
+    }
+    request.body = body.dump();
+    const ServiceReply reply = workflow->answer(request, request.path);
+    const OrderedJson answer = OrderedJson::parse(reply.body, nullptr, false);
+    const OrderedJson &code = answer.is_object() && answer.contains("code") ? answer["code"] : OrderedJson();
+    if (code == OrderedJson(200)) {
+        return std::nullopt;
+    }
+    return answer.is_object() && answer.contains("msg") && answer["msg"].is_string()
+               ? answer["msg"].get<std::string>()
+               : std::string("审批处理失败");
+}
+
 // Both domains share the message paths, so the messages answered depend on who signed in: a token
 // belongs to the account that was signed in when it was first seen, and the first token of an
 // account starts the clocks of its later messages.
@@ -388,9 +417,19 @@ const DemoRouteRegistration registration("messages", [](DemoContext &context) {
             {"children", OrderedJson::array({warnings})}};
         seed.routers.push_back(section);
     });
-    auto accounts = std::make_shared<DemoMessageAccounts>(
-        context.auth, std::make_shared<MessageRoutesState>(factoryMessageSeed()),
-        std::make_shared<MessageRoutesState>(avMessageSeed()));
+    auto factory = std::make_shared<MessageRoutesState>(factoryMessageSeed());
+    auto av = std::make_shared<MessageRoutesState>(avMessageSeed());
+    // Approving or rejecting a notice moves its workflow task, as the service would.
+    const std::shared_ptr<DemoShared> shared = context.shared;
+    factory->setActionHook(
+        [shared](const OrderedJson &notice, const std::string &action, const std::string &comment) {
+            return actOnWorkflow(shared->factoryWorkflow, notice, action, comment);
+        });
+    av->setActionHook(
+        [shared](const OrderedJson &notice, const std::string &action, const std::string &comment) {
+            return actOnWorkflow(shared->avWorkflow, notice, action, comment);
+        });
+    auto accounts = std::make_shared<DemoMessageAccounts>(context.auth, factory, av);
     installMessageRoutesPerRequest(
         context.service, [accounts](const ServiceRequest &request) { return accounts->stateFor(request); },
         context.prefix);

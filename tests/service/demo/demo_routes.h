@@ -25,12 +25,24 @@ struct DemoAccount
 const std::vector<DemoAccount> &demoAccounts();
 
 // What a route module of the demo gets: the service, the path prefix and the shared route states.
+class WorkflowRoutesState;
+
+// What one module lends the others, filled as the modules run; read it when a request comes, not
+// while the modules are installed.
+struct DemoShared
+{
+    // The approvals of each tenant, which the work notices act on.
+    std::shared_ptr<WorkflowRoutesState> factoryWorkflow;
+    std::shared_ptr<WorkflowRoutesState> avWorkflow;
+};
+
 struct DemoContext
 {
     LocalService &service;
     std::string prefix;
     std::shared_ptr<AuthRoutesState> auth;
     std::shared_ptr<TenantRoutesState> tenant;
+    std::shared_ptr<DemoShared> shared = std::make_shared<DemoShared>();
 };
 
 using DemoRouteModule = std::function<void(DemoContext &context)>;

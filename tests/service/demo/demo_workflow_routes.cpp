@@ -523,9 +523,10 @@ const DemoRouteRegistration registration("workflow", [](DemoContext &context) {
             seed.dictionaries.emplace(type, entries);
         }
     });
-    auto accounts = std::make_shared<DemoWorkflowAccounts>(
-        context.auth, std::make_shared<WorkflowRoutesState>(demoFactoryWorkflowSeed()),
-        std::make_shared<WorkflowRoutesState>(demoAvWorkflowSeedWithFiles()));
+    context.shared->factoryWorkflow = std::make_shared<WorkflowRoutesState>(demoFactoryWorkflowSeed());
+    context.shared->avWorkflow = std::make_shared<WorkflowRoutesState>(demoAvWorkflowSeedWithFiles());
+    auto accounts = std::make_shared<DemoWorkflowAccounts>(context.auth, context.shared->factoryWorkflow,
+                                                           context.shared->avWorkflow);
     installWorkflowRoutesPerRequest(
         context.service, [accounts](const ServiceRequest &request) { return accounts->stateFor(request); },
         context.prefix);
