@@ -86,6 +86,8 @@ private slots:
     void warningRequestsAndAccessMoveTheChannel();
     void closingTheTabDropsTheDetail();
     void workerNoticeWithoutTheAuditStaysInTheCentre();
+    void busyDetailRefusesOpenCloseAndSwitch();
+    void embeddedActionReopensTheNotice();
 };
 
 void TestMessageWorkspace::initTestCase()
@@ -261,6 +263,55 @@ void TestMessageWorkspace::workerNoticeWithoutTheAuditStaysInTheCentre()
     QVERIFY(opened.done);
     QCOMPARE(world.router->destination(), DesktopDestination::messages);
     QCOMPARE(world.page->state()->workspace()->tabs().size(), before.size());
+}
+
+void TestMessageWorkspace::busyDetailRefusesOpenCloseAndSwitch()
+{
+    MessagesShellWorld world(centreSeed());
+    world.open();
+    QVERIFY(world.loaded());
+    DesktopMessagesShellFeature *feature = world.feature();
+    ignoringFailure(feature->openMessage(QStringLiteral("n5101")));
+    DesktopMessageWorkspace *workspace = workspaceOf(world);
+    QVERIFY(workspace);
+    QVERIFY(waitUntil([&] { return !feature->messages()->isDetailLoading() && feature->messageDetail(); }));
+    // An inline approval of the open notice is under way.
+    world.fixture.service.fault("POST", "/mobile/message/work-notice/*", Fault::delay(400));
+    const std::optional<WorkNoticeItem> open = feature->messages()->openNotice();
+    QVERIFY(open);
+    ignoringFailure(
+        feature->messages()->submitAction(*open, QStringLiteral("approve"), QStringLiteral("同意")));
+    QVERIFY(waitUntil([&] { return feature->messageDetailBusy(); }));
+
+    ignoringFailure(feature->openMessage(QStringLiteral("n2")));
+    feature->closeMessageDetail();
+    workspace->selectChannel(DesktopNavigationEntry(QStringLiteral("warning_notifications"),
+                                                    QStringLiteral("预警通知"),
+                                                    DesktopDestination::warningNotifications));
+    QCOMPARE(feature->messages()->openNoticeId(), std::optional<QString>(QStringLiteral("n5101")));
+    QVERIFY(feature->messageDetail());
+    QCOMPARE(workspace->channel(), DesktopDestination::messages);
+    QVERIFY(waitUntil([&] { return !feature->messageDetailBusy(); }));
+}
+
+void TestMessageWorkspace::embeddedActionReopensTheNotice()
+{
+    MessagesShellWorld world(centreSeed());
+    world.open();
+    QVERIFY(world.loaded());
+    DesktopMessagesShellFeature *feature = world.feature();
+    ignoringFailure(feature->openMessage(QStringLiteral("n2")));
+    QVERIFY(waitUntil(
+        [&] { return feature->messages()->openNotice() && !feature->messages()->isDetailLoading(); }));
+    const std::size_t detailReads =
+        world.fixture.service.requestCount("GET", "/mobile/message/work-notice/n2");
+    const auto completed = awaitOutcome(feature->completeEmbeddedNoticeAction(false));
+    QVERIFY(completed.done);
+    // The notice stays open and is read again, so its detail shows the new state.
+    QCOMPARE(feature->messages()->openNoticeId(), std::optional<QString>(QStringLiteral("n2")));
+    QVERIFY(waitUntil([&] {
+        return world.fixture.service.requestCount("GET", "/mobile/message/work-notice/n2") > detailReads;
+    }));
 }
 
 QTEST_MAIN(TestMessageWorkspace)
