@@ -1,6 +1,7 @@
 #include "features/desktop_features.h"
 
 #include "features/approvals/shell/desktop_approvals_shell_feature.h"
+#include "features/cost_entries/shell/desktop_cost_entries_shell_feature.h"
 #include "features/dashboards/shell/desktop_dashboards_shell_feature.h"
 #include "features/desktop_av_counterparts.h"
 #include "features/messages/shell/desktop_messages_shell_feature.h"
@@ -36,8 +37,6 @@ void registerPlannedDestinations()
         // Project management beyond establishment.
         {D::projectSettlementList, false, projectManagement},
         {D::projectSettlement, false, {}},
-        {D::projectCostEntryList, false, projectManagement},
-        {D::projectCostEntry, false, {}},
         {D::invoiceApplyList, false, projectManagement},
         {D::invoiceApply, false, {}},
         {D::reimbursementManagement, false, projectManagement},
@@ -93,6 +92,7 @@ void registerDesktopFeatures()
     registerPlannedDestinations();
     DesktopApprovalsShellFeature::registerModule();
     DesktopProjectsShellFeature::registerModule();
+    DesktopCostEntriesShellFeature::registerModule();
     DesktopDashboardsShellFeature::registerModule();
     DesktopMessagesShellFeature::registerModule();
 }

@@ -793,10 +793,18 @@ const std::vector<std::pair<std::string, std::string>> &workflowRoutePatterns()
 }
 
 void installWorkflowRoutesPerRequest(LocalService &service, WorkflowStatePicker picker,
-                                     const std::string &prefix)
+                                     const std::string &prefix,
+                                     const std::vector<std::string> &skippedRecordKinds)
 {
     auto shared = std::make_shared<const WorkflowStatePicker>(std::move(picker));
     for (const auto &[method, pattern] : workflowRoutePatterns()) {
+        const bool skipped = std::any_of(skippedRecordKinds.begin(), skippedRecordKinds.end(),
+                                         [&pattern = pattern](const std::string &kind) {
+                                             return pattern.find(kind) != std::string::npos;
+                                         });
+        if (skipped) {
+            continue;
+        }
         service.on(method, prefix + pattern, [shared, prefix](const ServiceRequest &request) -> ServiceReply {
             const std::shared_ptr<WorkflowRoutesState> state = (*shared)(request);
             if (!state) {

@@ -129,8 +129,10 @@ std::shared_ptr<WorkflowRoutesState> installWorkflowRoutes(LocalService &service
 // account); a request it gives none for is answered code 500.
 using WorkflowStatePicker =
     std::function<std::shared_ptr<WorkflowRoutesState>(const ServiceRequest &request)>;
+// Record kinds in `skippedRecordKinds` ("project/cost-entry/") are left to the routes that own them.
 void installWorkflowRoutesPerRequest(LocalService &service, WorkflowStatePicker picker,
-                                     const std::string &prefix = {});
+                                     const std::string &prefix = {},
+                                     const std::vector<std::string> &skippedRecordKinds = {});
 
 // One flow for the seed helpers: a business record under approval and where the signed-in user
 // meets it.

@@ -64,6 +64,11 @@ struct DesktopListSortRule
     QString defaultColumn;
     QString defaultDirection = QStringLiteral("descending");
     QString unknownColumnText;
+    // A click on the column sorted descending drops the sort (column and direction empty) instead
+    // of going back to ascending.
+    bool cyclesThroughUnsorted = false;
+    // A sort change forgets the loaded detail.
+    bool clearsDetail = false;
 };
 
 // The state behind one list page for the life of its workspace: the applied query, the rows and total
@@ -131,11 +136,8 @@ public:
         if (isDisposed() || m_isDeleting) {
             co_return;
         }
-        // Tasks start at once, so the list and whatever loads beside it run side by side.
-        QCoro::Task<void> list = loadList();
-        QCoro::Task<void> alongside = loadAlongside();
-        co_await list;
-        co_await alongside;
+        QCoro::Task<void> both = loadListAndAlongside();
+        co_await std::move(both);
     }
 
     // Flips the direction on the applied column; an empty column is the rule's default.
@@ -153,11 +155,18 @@ public:
             column = m_sort.defaultColumn;
             direction = m_sort.defaultDirection;
         } else if (column == m_query.orderByColumn) {
-            direction = m_query.isAsc == ascending ? descending : ascending;
+            if (m_sort.cyclesThroughUnsorted && m_query.isAsc == descending) {
+                column.clear();
+            } else {
+                direction = m_query.isAsc == ascending ? descending : ascending;
+            }
         } else {
             direction = ascending;
         }
         m_query = m_query.withOrderBy(column, direction);
+        if (m_sort.clearsDetail) {
+            clearDetail();
+        }
         co_await load();
     }
 
@@ -238,6 +247,29 @@ public:
         m_query = initialQuery();
         clearDetail();
         co_await load();
+    }
+
+    QCoro::Task<void> applySearch(StoredFilters values, std::optional<QString> begin,
+                                  std::optional<QString> end) override
+    {
+        Query query = m_query;
+        query.pageNum = 1;
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            query.setFilterValue(it.key(), it.value());
+        }
+        if constexpr (DesktopDateRangedQuery<Query>) {
+            query = query.withDateRange(std::move(begin), std::move(end));
+        }
+        return applyQuery(std::move(query));
+    }
+
+    QCoro::Task<void> resetQueryToRange(std::optional<QString> begin, std::optional<QString> end) override
+    {
+        Query query = initialQuery();
+        if constexpr (DesktopDateRangedQuery<Query>) {
+            query = query.withDateRange(std::move(begin), std::move(end));
+        }
+        return applyQuery(std::move(query));
     }
 
     QCoro::Task<void> loadDetail(QString id) override
@@ -327,6 +359,23 @@ protected:
     virtual QCoro::Task<void> loadAlongside() { co_return; }
     // The text a delete refused in the current state throws as a StateError.
     virtual QString deleteRefusedText() const { return QStringLiteral("当前无法删除，请刷新后重试"); }
+    // Whether a row of the page may be deleted; a delete naming any other id is refused.
+    virtual bool isRemovable(const Row &) const { return true; }
+    // Whether the reload after a delete runs what loads beside the list too (a summary of the rows).
+    virtual bool reloadsAlongsideAfterRemoval() const { return false; }
+
+    // The stamp of the list load started last: a load beside it (a summary) counts only while that
+    // stamp is current, so it never outlives the list it belongs to.
+    const DesktopRequestStamp &listStamp() const { return m_listStamp; }
+
+    QCoro::Task<void> loadListAndAlongside()
+    {
+        // Tasks start at once, so the list and whatever loads beside it run side by side.
+        QCoro::Task<void> list = loadList();
+        QCoro::Task<void> alongside = loadAlongside();
+        co_await list;
+        co_await alongside;
+    }
 
     QCoro::Task<void> loadList()
     {
@@ -362,8 +411,10 @@ protected:
 private:
     QCoro::Task<void> removeIds(QStringList ids, bool single)
     {
-        const QStringList onPage = rowIds();
-        const auto present = [&onPage](const QString &id) { return onPage.contains(id); };
+        const auto present = [this](const QString &id) {
+            return std::any_of(m_rows.cbegin(), m_rows.cend(),
+                               [this, &id](const Row &row) { return idOf(row) == id && isRemovable(row); });
+        };
         if (isDisposed() || m_isDeleting || m_isLoading || ids.isEmpty() ||
             !std::all_of(ids.cbegin(), ids.cend(), present)) {
             throw StateError(deleteRefusedText());
@@ -396,7 +447,8 @@ private:
         if (m_rows.isEmpty() && m_query.pageNum > 1) {
             m_query = m_query.withPage(m_query.pageNum - 1);
         }
-        co_await loadList();
+        QCoro::Task<void> reload = reloadsAlongsideAfterRemoval() ? loadListAndAlongside() : loadList();
+        co_await std::move(reload);
         if (!self || isDisposed()) {
             co_return;
         }

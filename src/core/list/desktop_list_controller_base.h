@@ -17,6 +17,8 @@ class DesktopRequestStamp final
 {
 public:
     quint64 next() { return ++m_latest; }
+    // The stamp given last, for a load that counts under another load's stamp.
+    quint64 latest() const { return m_latest; }
     bool isCurrent(quint64 stamp) const { return stamp == m_latest; }
     void invalidate() { ++m_latest; }
 
@@ -82,6 +84,11 @@ public:
     virtual QCoro::Task<void> applyStored(StoredFilters filters, int page, QString sortColumn,
                                           QString sortDirection) = 0;
     virtual QCoro::Task<void> resetQuery() = 0;
+    // Back to page 1 with these filter values and this range in one load.
+    virtual QCoro::Task<void> applySearch(StoredFilters values, std::optional<QString> begin,
+                                          std::optional<QString> end) = 0;
+    // The initial query with this range in place of its own.
+    virtual QCoro::Task<void> resetQueryToRange(std::optional<QString> begin, std::optional<QString> end) = 0;
     virtual QCoro::Task<void> loadDetail(QString id) = 0;
     virtual void clearDetail() = 0;
     // Only rows of the current page, never while loading or deleting; a service failure reaches the

@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/net/api_client.h"
 #include "features/av/av_route_registry.h"
+#include "features/cost_entries/desktop_project_cost_entry_list_repository.h"
 #include "features/projects/desktop_project_list_repository.h"
 #include "features/projects/projects_av_routes.h"
 
@@ -55,6 +56,15 @@ QCoro::Task<ApiResponse> createCostWith(std::shared_ptr<const State> state, Json
     state->ensureCurrent();
     ApiResponse response = co_await state->client->post(QStringLiteral("/av/project/cost-entry/save"),
                                                         std::move(body), state->scope);
+    state->ensureCurrent();
+    co_return response;
+}
+
+QCoro::Task<ApiResponse> updateCostWith(std::shared_ptr<const State> state, Json body)
+{
+    state->ensureCurrent();
+    ApiResponse response = co_await state->client->put(QStringLiteral("/av/project/cost-entry/save"),
+                                                       std::move(body), state->scope);
     state->ensureCurrent();
     co_return response;
 }
@@ -124,6 +134,11 @@ QCoro::Task<ApiResponse> AvProjectManagementRepositories::createCost(Json body) 
     return createCostWith(state(), std::move(body));
 }
 
+QCoro::Task<ApiResponse> AvProjectManagementRepositories::updateCost(Json body) const
+{
+    return updateCostWith(state(), std::move(body));
+}
+
 ApiOperations::Delete AvProjectManagementRepositories::generalDeleteFunction() const
 {
     return operations().del;
@@ -147,4 +162,13 @@ const std::shared_ptr<DesktopProjectListRepository> &AvProjectManagementReposito
         m_projects = std::make_shared<AvProjectListRepository>(projectOperations());
     }
     return m_projects;
+}
+
+const std::shared_ptr<DesktopProjectCostEntryListRepository> &AvProjectManagementRepositories::costs()
+{
+    if (!m_costs) {
+        m_costs = std::make_shared<DesktopProjectCostEntryListRepository>(
+            DesktopProjectCostEntryListApi(operations()));
+    }
+    return m_costs;
 }

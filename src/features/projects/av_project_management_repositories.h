@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+class DesktopProjectCostEntryListRepository;
 class DesktopProjectListRepository;
 
 // The live delete rights of the av project-management lists, asked at every delete.
@@ -33,7 +34,10 @@ public:
     // none is mapped.
     static QString readPath(const QString &path);
 
+    // The av cost entry save: POST to create, PUT to replace a stored entry, both under the scope
+    // checked before and after; the reply is given unchecked.
     QCoro::Task<ApiResponse> createCost(Json body) const;
+    QCoro::Task<ApiResponse> updateCost(Json body) const;
 
     // The delete of the settlement, invoice, cost entry and reimbursement lists.
     ApiOperations::Delete generalDeleteFunction() const;
@@ -43,7 +47,11 @@ public:
 
     // Built on first use, the same object afterwards.
     const std::shared_ptr<DesktopProjectListRepository> &projects();
+    // The cost entry list's repository over the adapter's mapped raw GET and its delete through the
+    // registered routes under the cost entry delete right; built on first use, the same afterwards.
+    const std::shared_ptr<DesktopProjectCostEntryListRepository> &costs();
 
 private:
     std::shared_ptr<DesktopProjectListRepository> m_projects;
+    std::shared_ptr<DesktopProjectCostEntryListRepository> m_costs;
 };

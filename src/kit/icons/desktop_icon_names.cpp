@@ -12,6 +12,7 @@ struct IconEntry
 };
 
 constexpr std::array iconEntries{
+    IconEntry{"account_balance_wallet", 0xe850},
     IconEntry{"add", 0xe145},
     IconEntry{"add_comment", 0xe266},
     IconEntry{"arrow_downward", 0xe5db},

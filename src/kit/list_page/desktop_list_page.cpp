@@ -18,13 +18,20 @@
 #include "kit/list/desktop_list_tool_button.h"
 #include "kit/list/desktop_list_toolbar.h"
 #include "kit/list/desktop_list_workspace.h"
+#include "kit/list/desktop_workspace_header.h"
+#include "kit/style/desktop_palette.h"
+#include "kit/style/desktop_theme_fonts.h"
 #include "kit/table/desktop_column_settings.h"
 #include "kit/table/desktop_data_table.h"
 #include "kit/table/desktop_table_column_state.h"
 #include "kit/table/desktop_table_pagination.h"
+#include "kit/time/desktop_date_range_filter.h"
+#include "kit/time/desktop_date_range_picker.h"
 #include "kit/time/desktop_time_scope_filter.h"
 
 #include <QtCore/QTimer>
+#include <QtGui/QFontMetrics>
+#include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
@@ -72,16 +79,32 @@ std::optional<DesktopDateRange> rangeOf(const QString &begin, const QString &end
     return DesktopDateRange{*start, *last};
 }
 
-DesktopTimeScope scopeOfRange(const std::optional<DesktopDateRange> &range)
+std::optional<QString> beginOf(const std::optional<DesktopDateRange> &range)
 {
-    if (!range) {
-        return DesktopTimeScope(DesktopTimeScope::modeAll);
-    }
-    const QDate &start = range->start;
-    if (start.month() == 1 && start.day() == 1 && range->end == QDate(start.year(), 12, 31)) {
-        return DesktopTimeScope(DesktopTimeScope::modeYear, QDateTime(start, QTime(0, 0)));
-    }
-    return DesktopTimeScope(DesktopTimeScope::modeCustom, std::nullopt, range);
+    return range ? std::optional<QString>(range->start.toString(QStringLiteral("yyyy-MM-dd")) +
+                                          QStringLiteral(" 00:00:00"))
+                 : std::nullopt;
+}
+
+std::optional<QString> endOf(const std::optional<DesktopDateRange> &range)
+{
+    return range ? std::optional<QString>(range->end.toString(QStringLiteral("yyyy-MM-dd")) +
+                                          QStringLiteral(" 23:59:59"))
+                 : std::nullopt;
+}
+
+QFont detailLinkFont()
+{
+    return DesktopThemeFonts::font(14);
+}
+
+// The text link of the actions column, centred in the cell.
+QRect detailLinkRect(const QRect &content, const QString &text)
+{
+    const QFontMetrics metrics(detailLinkFont());
+    const QSize size(metrics.horizontalAdvance(text) + 8, metrics.height() + 4);
+    return QRect(QPoint(content.center().x() - size.width() / 2, content.center().y() - size.height() / 2),
+                 size);
 }
 
 bool holdsAnything(const DesktopWorkspaceContextSnapshot &snapshot)
@@ -105,6 +128,8 @@ DesktopListPage::DesktopListPage(DesktopListPageDefinition definition, DesktopLi
     , m_timeScope(DesktopTimeScope::modeAll)
 {
     setObjectName(partName("-page"));
+    m_openingBegin = m_controller->rangeBegin();
+    m_openingEnd = m_controller->rangeEnd();
     connect(m_controller, &ChangeNotifier::changed, this, &DesktopListPage::onControllerChanged);
     m_exportRun = new DesktopListExportRun(this);
     connect(m_exportRun, &ChangeNotifier::changed, this, &DesktopListPage::rebuildToolbar);
@@ -118,6 +143,14 @@ DesktopListPage::DesktopListPage(DesktopListPageDefinition definition, DesktopLi
 
     m_workspace = new DesktopListWorkspace(m_body, QMargins(15, 15, 15, 15), 15, this);
     m_workspace->setFilters(m_filterPanel);
+    if (m_header) {
+        m_workspace->setHeader(m_header);
+    }
+    if (m_definition.summary) {
+        QWidget *summary = m_definition.summary(*this);
+        m_workspace->setSummary(summary);
+        m_workspace->setSummaryBeforeFilters(m_definition.summaryBeforeFilters);
+    }
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_workspace);
@@ -179,6 +212,62 @@ void DesktopListPage::setSaveLocationChooser(DesktopSaveLocationChooser chooser)
     m_chooser = std::move(chooser);
 }
 
+QString DesktopListPage::selectDraft(const QString &key) const
+{
+    return m_selectDrafts.value(key);
+}
+
+void DesktopListPage::setSelectDraft(const QString &key, const QString &value)
+{
+    const QList<DesktopListFilterSpec::Select> &selects = m_definition.filters.selects;
+    for (qsizetype i = 0; i < selects.size(); ++i) {
+        if (selects[i].key == key) {
+            m_selectDrafts.insert(key, value);
+            m_selectFilters[i]->setValue(value);
+        }
+    }
+}
+
+DesktopListPage::StoredFilters DesktopListPage::draftFilters() const
+{
+    StoredFilters values;
+    const DesktopListFilterSpec &spec = m_definition.filters;
+    for (qsizetype i = 0; i < spec.texts.size(); ++i) {
+        values.insert(spec.texts[i].key, m_textFilters[i]->text());
+    }
+    for (const DesktopListFilterSpec::Select &select : spec.selects) {
+        values.insert(select.key, m_selectDrafts.value(select.key));
+    }
+    if (m_timeScopeFilter || m_dateRangeFilter) {
+        values.insert(beginKey, draftBegin().value_or(QString()));
+        values.insert(endKey, draftEnd().value_or(QString()));
+    }
+    return values;
+}
+
+std::optional<QString> DesktopListPage::draftBegin() const
+{
+    return m_dateRangeFilter ? beginOf(m_rangeDraft) : m_timeScope.beginTime();
+}
+
+std::optional<QString> DesktopListPage::draftEnd() const
+{
+    return m_dateRangeFilter ? endOf(m_rangeDraft) : m_timeScope.endTime();
+}
+
+DesktopTimeScope DesktopListPage::scopeOfRange(const std::optional<DesktopDateRange> &range) const
+{
+    if (!range) {
+        return DesktopTimeScope(DesktopTimeScope::modeAll);
+    }
+    const QDate &start = range->start;
+    const bool keepsMode = !m_definition.filters.timeScope || m_definition.filters.timeScope->keepsMode;
+    if (keepsMode && start.month() == 1 && start.day() == 1 && range->end == QDate(start.year(), 12, 31)) {
+        return DesktopTimeScope(DesktopTimeScope::modeYear, QDateTime(start, QTime(0, 0)));
+    }
+    return DesktopTimeScope(DesktopTimeScope::modeCustom, std::nullopt, range);
+}
+
 const QStringList &DesktopListPage::visibleColumns() const
 {
     return m_columns->visibleKeys();
@@ -230,10 +319,24 @@ void DesktopListPage::buildFilters()
         m_timeScopeFilter->setObjectName(spec->objectName);
         bar.append(m_timeScopeFilter);
     }
+    QWidget *rangeBox = nullptr;
+    if (const std::optional<DesktopListFilterSpec::DateRange> &spec = filters.dateRange) {
+        m_dateRangeFilter = new DesktopDateRangeFilter;
+        m_dateRangeFilter->setObjectName(spec->objectName);
+        m_dateRangeFilter->setClearTooltip(spec->clearTooltip);
+        QPointer<DesktopListPage> self(this);
+        m_dateRangeFilter->setOnPressed([self] {
+            if (self) {
+                pickDateRange(self);
+            }
+        });
+        rangeBox = m_dateRangeFilter;
+    }
     for (const DesktopListFilterSpec::Text &spec : filters.texts) {
         DesktopTextFilter::Options options;
         options.inputWidth = spec.inputWidth;
         options.labelWidth = spec.labelWidth;
+        options.hint = spec.hint;
         auto *filter = new DesktopTextFilter(spec.label, options);
         filter->setObjectName(spec.objectName);
         filter->setInputKey(spec.objectName + QStringLiteral("-input"));
@@ -247,23 +350,59 @@ void DesktopListPage::buildFilters()
         filter->setInputKey(spec.objectName + QStringLiteral("-input"));
         filter->setWidths(spec.inputWidth, spec.labelWidth);
         const QString key = spec.key;
-        filter->setOnChanged([this, filter, key](const QString &value) {
+        const auto changed = spec.changed;
+        filter->setOnChanged([this, filter, key, changed](const QString &value) {
             m_selectDrafts.insert(key, value);
             filter->setValue(value);
+            if (changed) {
+                changed(*this, value);
+                rebuildFilters();
+            }
             save();
         });
         m_selectFilters.append(filter);
         bar.append(filter);
+    }
+    if (!filters.order.isEmpty()) {
+        QMap<QString, QWidget *> byKey;
+        for (qsizetype i = 0; i < filters.texts.size(); ++i) {
+            byKey.insert(filters.texts[i].key, m_textFilters[i]);
+        }
+        for (qsizetype i = 0; i < filters.selects.size(); ++i) {
+            byKey.insert(filters.selects[i].key, m_selectFilters[i]);
+        }
+        QList<QWidget *> ordered;
+        if (m_timeScopeFilter) {
+            ordered.append(m_timeScopeFilter);
+        }
+        for (const QString &key : filters.order) {
+            if (QWidget *widget = byKey.take(key)) {
+                ordered.append(widget);
+            }
+        }
+        // Filters the order leaves out keep their own order after it.
+        for (QWidget *widget : std::as_const(bar)) {
+            if (!ordered.contains(widget)) {
+                ordered.append(widget);
+            }
+        }
+        bar = ordered;
+    }
+    // The range box stands after the other fields, just before the actions.
+    if (rangeBox) {
+        bar.append(rangeBox);
     }
 
     m_filterActions = new DesktopFilterActions;
     m_filterActions->setObjectName(partName("-filter-actions"));
     m_filterActions->searchButton()->setObjectName(partName("-search"));
     m_filterActions->resetButton()->setObjectName(partName("-reset"));
+    m_filterActions->searchButton()->setText(filters.searchLabel);
+    m_filterActions->resetButton()->setText(filters.resetLabel);
     m_filterActions->setOnSearch([this] { search(); });
     m_filterActions->setOnReset([this] { reset(); });
 
-    auto *toolbar = new DesktopFilterToolbar(QString(), bar, {m_filterActions});
+    auto *toolbar = new DesktopFilterToolbar(filters.title, bar, {m_filterActions});
 
     m_filterPanel = new QWidget;
     m_filterPanel->setObjectName(partName("-filters"));
@@ -291,7 +430,7 @@ void DesktopListPage::buildFilters()
 
 void DesktopListPage::buildToolbar()
 {
-    m_createButton = new DesktopButton(QStringLiteral("新增"), DesktopButton::Variant::Filled);
+    m_createButton = new DesktopButton(m_definition.createLabel, DesktopButton::Variant::Filled);
     m_createButton->setObjectName(partName("-create"));
     m_createButton->setIconName(QStringLiteral("add"));
     m_createButton->setOnPressed([this] {
@@ -321,21 +460,39 @@ void DesktopListPage::buildToolbar()
     m_batchDeleteButton->setIconName(QStringLiteral("delete_outline"));
     m_batchDeleteButton->setOnPressed([this] { deleteSelected(); });
 
-    auto *progress = new DesktopExportProgress(m_exportRun);
-    progress->setObjectName(partName("-export-progress"));
-    m_filterToggle = new DesktopListToolButton(QStringLiteral("隐藏搜索"), QStringLiteral("search"),
-                                               [this] { toggleFilters(); });
-    m_filterToggle->setObjectName(partName("-toggle-filters"));
+    QWidget *progress = nullptr;
+    if (m_definition.exportProgress) {
+        progress = new DesktopExportProgress(m_exportRun);
+        progress->setObjectName(partName("-export-progress"));
+    }
+    if (m_definition.filterToggle) {
+        m_filterToggle = new DesktopListToolButton(QStringLiteral("隐藏搜索"), QStringLiteral("search"),
+                                                   [this] { toggleFilters(); });
+        m_filterToggle->setObjectName(partName("-toggle-filters"));
+    }
     m_refreshButton = new DesktopListToolButton(m_definition.refreshLabel, QStringLiteral("refresh"));
     m_refreshButton->setObjectName(partName("-refresh"));
-    m_exportButton = new DesktopListToolButton(QStringLiteral("导出"), QStringLiteral("file_download"));
+    m_exportButton = new DesktopListToolButton(m_definition.exportLabel, QStringLiteral("file_download"));
     m_exportButton->setObjectName(partName("-export"));
     m_columnSettings = new DesktopColumnSettings;
     m_columnSettings->setObjectName(partName("-column-settings"));
 
-    m_toolbar =
-        new DesktopListToolbar({m_createButton, m_editButton, m_batchDeleteButton},
-                               {progress, m_filterToggle, m_refreshButton, m_exportButton, m_columnSettings});
+    const auto present = [](QList<QWidget *> widgets) {
+        widgets.removeAll(nullptr);
+        return widgets;
+    };
+    if (const std::optional<DesktopListPageDefinition::Header> &header = m_definition.header) {
+        // The header carries the actions; the table's panel has no tool bar then.
+        m_header = new DesktopWorkspaceHeader(
+            header->title, header->subtitle,
+            present({m_refreshButton, m_editButton, m_batchDeleteButton, progress, m_filterToggle,
+                     m_exportButton, m_columnSettings, m_createButton}));
+        m_header->setObjectName(partName("-header"));
+        return;
+    }
+    m_toolbar = new DesktopListToolbar(
+        {m_createButton, m_editButton, m_batchDeleteButton},
+        present({progress, m_filterToggle, m_refreshButton, m_exportButton, m_columnSettings}));
     m_toolbar->setObjectName(partName("-toolbar"));
 }
 
@@ -346,6 +503,15 @@ void DesktopListPage::buildTable()
     m_table->setRowNumberWidth(m_definition.rowNumberWidth);
     m_table->setFixedTrailingColumn(true);
     m_table->setOnSelect([this](const DesktopTableRowData &row) { openDetail(row.id); });
+    if (m_definition.rowHeight) {
+        m_table->setRowHeight(*m_definition.rowHeight);
+    }
+    if (m_definition.minimumTableWidth) {
+        m_table->setMinimumTableWidth(m_definition.minimumTableWidth);
+    }
+    if (!m_definition.emptyLabel.isEmpty()) {
+        m_table->setEmptyLabel(m_definition.emptyLabel);
+    }
 
     m_pagination = new DesktopTablePagination;
     m_pagination->setObjectName(partName("-pagination"));
@@ -376,9 +542,18 @@ void DesktopListPage::restoreView()
             restoredDraft(filters, beginKey, m_controller->rangeBegin().value_or(QString()));
         const QString end = restoredDraft(filters, endKey, m_controller->rangeEnd().value_or(QString()));
         const std::optional<DesktopDateRange> range = rangeOf(begin, end);
-        m_timeScope = filters.contains(DesktopTimeScope::modeKey) ? DesktopTimeScope::restore(filters, range)
-                                                                  : scopeOfRange(range);
+        const bool keepsMode = m_definition.filters.timeScope->keepsMode;
+        m_timeScope = keepsMode && filters.contains(DesktopTimeScope::modeKey)
+                          ? DesktopTimeScope::restore(filters, range)
+                          : scopeOfRange(range);
         m_timeScopeFilter->setScope(m_timeScope);
+    }
+    if (m_dateRangeFilter) {
+        const QString begin =
+            restoredDraft(filters, beginKey, m_controller->rangeBegin().value_or(QString()));
+        const QString end = restoredDraft(filters, endKey, m_controller->rangeEnd().value_or(QString()));
+        m_rangeDraft = rangeOf(begin, end);
+        refreshRangeLabel();
     }
 
     QList<DesktopTableColumnState::Column> optional;
@@ -453,6 +628,9 @@ void DesktopListPage::restoreViewState(QPointer<DesktopListPage> self)
         if (scopeFilter && *focus == spec.timeScope->focusKey && !scopeFilter->segments().isEmpty()) {
             target = scopeFilter->segments().first();
         }
+        if (self->m_dateRangeFilter && *focus == spec.dateRange->focusKey) {
+            target = self->m_dateRangeFilter->button();
+        }
         if (target) {
             target->setFocus(Qt::OtherFocusReason);
         }
@@ -478,6 +656,17 @@ void DesktopListPage::rebuild()
         m_controller->clearSelection();
         return;
     }
+    const auto selectable = m_definition.selectable;
+    if (selectable) {
+        // A reload may have turned a ticked row into one that cannot be ticked.
+        QSet<QString> kept = m_controller->selectedIds();
+        kept.removeIf([&selectable](const QString &id) { return !selectable(id); });
+        if (kept.size() != m_controller->selectedIds().size()) {
+            // Setting notifies, which rebuilds.
+            m_controller->setSelectedIds(kept);
+            return;
+        }
+    }
     rebuildColumns();
     m_table->setRows(m_definition.rows());
     m_table->setSelectedId(m_highlighted);
@@ -488,9 +677,14 @@ void DesktopListPage::rebuild()
     selection.enabled = selectionEnabled();
     selection.selectedIds = m_controller->selectedIds();
     const bool locked = busy();
-    selection.isSelectable = [locked](const DesktopTableRowData &) { return !locked; };
+    selection.isSelectable = [locked, selectable](const DesktopTableRowData &row) {
+        return !locked && (!selectable || selectable(row.id));
+    };
     selection.onToggle = [this](const DesktopTableRowData &row) {
         if (busy() || !selectionEnabled() || !m_controller) {
+            return;
+        }
+        if (m_definition.selectable && !m_definition.selectable(row.id)) {
             return;
         }
         m_controller->setSelectedIds(DesktopTableSelection::toggled(
@@ -500,8 +694,10 @@ void DesktopListPage::rebuild()
         if (busy() || !selectionEnabled() || !m_controller) {
             return;
         }
-        m_controller->setSelectedIds(
-            DesktopTableSelection::pageToggled(m_controller->selectedIds(), m_table->rows(), checked));
+        const auto selectable = m_definition.selectable;
+        m_controller->setSelectedIds(DesktopTableSelection::pageToggled(
+            m_controller->selectedIds(), m_table->rows(), checked,
+            [selectable](const DesktopTableRowData &row) { return !selectable || selectable(row.id); }));
     };
     m_table->setSelection(selection);
 
@@ -510,7 +706,11 @@ void DesktopListPage::rebuild()
 
     m_body->setLoading(m_controller->isLoading());
     QPointer<DesktopListControllerBase> controller = m_controller;
-    m_body->setError(m_controller->error().value_or(QString()), [controller] {
+    QString error = m_controller->error().value_or(QString());
+    if (!error.isEmpty() && !m_controller->rowIds().isEmpty()) {
+        error.prepend(m_definition.refreshFailedPrefix);
+    }
+    m_body->setError(error, [controller] {
         if (controller) {
             ignoringFailure(controller->load());
         }
@@ -545,8 +745,13 @@ QList<DesktopTableColumn> DesktopListPage::columnDefinitions() const
         DesktopTableColumn column;
         column.key = spec.key;
         column.title = spec.title;
-        column.width = spec.width;
-        column.minWidth = 48;
+        if (spec.flex > 0) {
+            column.flex = spec.flex;
+            column.minWidth = spec.width;
+        } else {
+            column.width = spec.width;
+            column.minWidth = 48;
+        }
         column.maxLines = spec.maxLines;
         column.headerMaxLines = spec.sortable ? 3 : 1;
         column.emphasized = spec.emphasized;
@@ -571,14 +776,32 @@ QList<DesktopTableColumn> DesktopListPage::columnDefinitions() const
     column.width = m_definition.actionsWidth;
     column.minWidth = 48;
     column.textAlign = Qt::AlignCenter;
-    column.cellBuilder = [self](const DesktopTableRowData &row, int) -> std::optional<DesktopTableCell> {
+    const QString tooltip = m_definition.actionsTooltip;
+    const QString link = m_definition.actionsText;
+    column.cellBuilder = [self, tooltip, link](const DesktopTableRowData &row,
+                                               int) -> std::optional<DesktopTableCell> {
         const QString id = row.id;
-        return DesktopTableCell::actionList(
-            {{QStringLiteral("visibility"), QStringLiteral("查看详情"), [self, id] {
-                  if (self) {
-                      self->openDetail(id);
-                  }
-              }}});
+        const auto open = [self, id] {
+            if (self) {
+                self->openDetail(id);
+            }
+        };
+        if (link.isEmpty()) {
+            return DesktopTableCell::actionList({{QStringLiteral("visibility"), tooltip, open}});
+        }
+        DesktopTableCell::Painter paint = [link](QPainter &painter, const QRect &content) {
+            painter.setFont(detailLinkFont());
+            painter.setPen(DesktopPalette::accent);
+            painter.drawText(detailLinkRect(content, link), Qt::AlignCenter, link);
+        };
+        DesktopTableCell::ClickHandler click = [open, link](const QPoint &point, const QSize &size) {
+            if (!detailLinkRect(QRect(QPoint(0, 0), size), link).contains(point)) {
+                return false;
+            }
+            open();
+            return true;
+        };
+        return DesktopTableCell::custom(std::move(paint), std::move(click), tooltip);
     };
     columns.append(column);
     return columns;
@@ -591,10 +814,18 @@ void DesktopListPage::rebuildFilters()
     if (m_timeScopeFilter) {
         m_timeScopeFilter->setFilterEnabled(!busy());
     }
+    if (m_dateRangeFilter) {
+        m_dateRangeFilter->setFilterEnabled(!loading);
+    }
     for (qsizetype i = 0; i < spec.selects.size(); ++i) {
         const DesktopListFilterSpec::Select &select = spec.selects[i];
         DesktopSelectFilter *filter = m_selectFilters[i];
-        if (select.dynamicOptions) {
+        if (select.shown) {
+            filter->setVisible(select.shown());
+        }
+        if (select.draftOptions) {
+            filter->setOptions(select.draftOptions(*this));
+        } else if (select.dynamicOptions) {
             filter->setOptions(select.dynamicOptions());
         }
         const bool enabled = !loading && (!select.available || select.available());
@@ -614,7 +845,7 @@ void DesktopListPage::rebuildFilters()
 
 void DesktopListPage::rebuildToolbar()
 {
-    if (!m_controller || !m_toolbar) {
+    if (!m_controller || (!m_toolbar && !m_header)) {
         return;
     }
     const bool locked = busy();
@@ -628,9 +859,14 @@ void DesktopListPage::rebuildToolbar()
     m_batchDeleteButton->setVisible(batch);
     m_batchDeleteButton->setText(QStringLiteral("批量删除（%1）").arg(selected.size()));
     m_batchDeleteButton->setActive(!locked);
-    m_toolbar->leadingGroup()->setVisible(bool(m_actions.create) || bool(m_actions.edit) || batch);
+    if (m_toolbar) {
+        m_toolbar->leadingGroup()->setVisible(bool(m_actions.create) || bool(m_actions.edit) || batch);
+    }
 
-    m_filterToggle->setTooltipText(m_filtersShown ? QStringLiteral("隐藏搜索") : QStringLiteral("显示搜索"));
+    if (m_filterToggle) {
+        m_filterToggle->setTooltipText(m_filtersShown ? QStringLiteral("隐藏搜索")
+                                                      : QStringLiteral("显示搜索"));
+    }
     QPointer<DesktopListControllerBase> controller = m_controller;
     if (m_controller->isLoading()) {
         m_refreshButton->setOnPressed({});
@@ -641,7 +877,8 @@ void DesktopListPage::rebuildToolbar()
             }
         });
     }
-    m_exportButton->setVisible(m_actions.mayExport && bool(m_definition.runExport));
+    m_exportButton->setVisible(m_actions.mayExport &&
+                               (bool(m_definition.runExport) || bool(m_definition.runPageExport)));
     if (m_exportRun->isRunning()) {
         m_exportButton->setOnPressed({});
     } else {
@@ -671,9 +908,11 @@ void DesktopListPage::save()
     for (const DesktopListFilterSpec::Select &select : spec.selects) {
         filters.insert(draftPrefix + select.key, m_selectDrafts.value(select.key));
     }
-    if (m_timeScopeFilter) {
-        filters.insert(draftPrefix + beginKey, m_timeScope.beginTime().value_or(QString()));
-        filters.insert(draftPrefix + endKey, m_timeScope.endTime().value_or(QString()));
+    if (m_timeScopeFilter || m_dateRangeFilter) {
+        filters.insert(draftPrefix + beginKey, draftBegin().value_or(QString()));
+        filters.insert(draftPrefix + endKey, draftEnd().value_or(QString()));
+    }
+    if (m_timeScopeFilter && spec.timeScope->keepsMode) {
         const DesktopTimeScope::Filters scopeFilters = m_timeScope.toFilters();
         for (auto it = scopeFilters.cbegin(); it != scopeFilters.cend(); ++it) {
             filters.insert(it.key(), it.value());
@@ -709,6 +948,10 @@ void DesktopListPage::trackFocus(QWidget *now)
         m_context->setFocusedElement(spec.timeScope->focusKey);
         return;
     }
+    if (m_dateRangeFilter && within(m_dateRangeFilter)) {
+        m_context->setFocusedElement(spec.dateRange->focusKey);
+        return;
+    }
     for (qsizetype i = 0; i < spec.texts.size(); ++i) {
         if (within(m_textFilters[i])) {
             m_context->setFocusedElement(spec.texts[i].focusKey);
@@ -731,23 +974,82 @@ void DesktopListPage::applyTimeScope(const DesktopTimeScope &scope)
 {
     m_timeScope = scope;
     m_timeScopeFilter->setScope(scope);
+    if (m_definition.filters.searchIncludesRange) {
+        search();
+        return;
+    }
     clearHighlight();
     ignoringFailure(m_controller->applyDateRange(scope.beginTime(), scope.endTime()));
     save();
+}
+
+void DesktopListPage::applyRangeDraft(std::optional<DesktopDateRange> range)
+{
+    m_rangeDraft = std::move(range);
+    refreshRangeLabel();
+    if (m_definition.filters.searchIncludesRange) {
+        search();
+        return;
+    }
+    clearHighlight();
+    ignoringFailure(m_controller->applyDateRange(beginOf(m_rangeDraft), endOf(m_rangeDraft)));
+    save();
+}
+
+void DesktopListPage::refreshRangeLabel()
+{
+    if (!m_dateRangeFilter) {
+        return;
+    }
+    const DesktopListFilterSpec::DateRange &spec = *m_definition.filters.dateRange;
+    if (!m_rangeDraft) {
+        m_dateRangeFilter->setLabel(spec.emptyText);
+        m_dateRangeFilter->setOnClear({});
+        return;
+    }
+    const QString format = QStringLiteral("yyyy-MM-dd");
+    m_dateRangeFilter->setLabel(m_rangeDraft->start.toString(format) + QStringLiteral(" 至 ") +
+                                m_rangeDraft->end.toString(format));
+    QPointer<DesktopListPage> self(this);
+    m_dateRangeFilter->setOnClear([self] {
+        if (self) {
+            self->applyRangeDraft(std::nullopt);
+        }
+    });
+}
+
+QCoro::Task<void> DesktopListPage::pickDateRange(QPointer<DesktopListPage> self)
+{
+    const DesktopListFilterSpec::DateRange &spec = *self->m_definition.filters.dateRange;
+    DesktopDateRangePickerOptions options;
+    options.firstDate = spec.firstDate;
+    options.lastDate = spec.lastDate;
+    options.initialRange = self->m_rangeDraft;
+    options.helpText = spec.helpText;
+    QCoro::Task<std::optional<DesktopDateRange>> picking = showDesktopDateRangePicker(self, options);
+    const std::optional<DesktopDateRange> picked = co_await std::move(picking);
+    if (self && picked) {
+        self->applyRangeDraft(picked);
+    }
 }
 
 void DesktopListPage::search()
 {
     clearFilterFocus();
     clearHighlight();
+    const DesktopListFilterSpec &spec = m_definition.filters;
     DesktopListControllerBase::StoredFilters values;
-    for (qsizetype i = 0; i < m_definition.filters.texts.size(); ++i) {
-        values.insert(m_definition.filters.texts[i].key, m_textFilters[i]->text());
+    for (qsizetype i = 0; i < spec.texts.size(); ++i) {
+        values.insert(spec.texts[i].key, m_textFilters[i]->text());
     }
-    for (const DesktopListFilterSpec::Select &select : m_definition.filters.selects) {
+    for (const DesktopListFilterSpec::Select &select : spec.selects) {
         values.insert(select.key, m_selectDrafts.value(select.key));
     }
-    ignoringFailure(m_controller->applyFilters(values));
+    if (spec.searchIncludesRange && (m_timeScopeFilter || m_dateRangeFilter)) {
+        ignoringFailure(m_controller->applySearch(values, draftBegin(), draftEnd()));
+    } else {
+        ignoringFailure(m_controller->applyFilters(values));
+    }
     save();
 }
 
@@ -766,7 +1068,16 @@ void DesktopListPage::reset()
     }
     m_context->setSelectedRow(std::nullopt);
     // The reset query is in place before its load is awaited.
-    ignoringFailure(m_controller->resetQuery());
+    if (spec.resetToOpeningRange) {
+        ignoringFailure(m_controller->resetQueryToRange(m_openingBegin, m_openingEnd));
+    } else {
+        ignoringFailure(m_controller->resetQuery());
+    }
+    if (m_dateRangeFilter) {
+        m_rangeDraft = rangeOf(m_controller->rangeBegin().value_or(QString()),
+                               m_controller->rangeEnd().value_or(QString()));
+        refreshRangeLabel();
+    }
     if (m_timeScopeFilter) {
         m_timeScope = scopeOfRange(rangeOf(m_controller->rangeBegin().value_or(QString()),
                                            m_controller->rangeEnd().value_or(QString())));
@@ -798,7 +1109,8 @@ void DesktopListPage::toggleFilters()
 
 void DesktopListPage::startExport()
 {
-    if (m_exportRun->isRunning() || !m_actions.mayExport || !m_definition.runExport) {
+    if (m_exportRun->isRunning() || !m_actions.mayExport ||
+        (!m_definition.runExport && !m_definition.runPageExport)) {
         return;
     }
     runExport(this);
@@ -811,8 +1123,10 @@ QCoro::Task<void> DesktopListPage::runExport(QPointer<DesktopListPage> self)
     const QString exportName = self->m_definition.exportName;
     const auto runner = self->m_definition.runExport;
     const std::function<bool()> mayExport = [self] { return self && self->m_actions.mayExport; };
+    const auto pageRunner = self->m_definition.runPageExport;
     try {
-        QCoro::Task<DesktopListExportOutcome> exported = runner(run, mayExport, chooser);
+        QCoro::Task<DesktopListExportOutcome> exported =
+            pageRunner ? pageRunner(*self, run, mayExport, chooser) : runner(run, mayExport, chooser);
         const DesktopListExportOutcome outcome = co_await std::move(exported);
         if (self && outcome == DesktopListExportOutcome::saved) {
             DesktopToast::showSuccess(self, exportName + QStringLiteral("已导出"));
@@ -963,8 +1277,10 @@ void DesktopListPage::syncDetailDialog()
 void DesktopListPage::syncDetailActions(DesktopDetailDialog *dialog)
 {
     const DesktopListPageDefinition::Detail &spec = m_definition.detail;
-    const bool wantsEdit = bool(m_actions.edit);
-    const bool wantsDelete = m_actions.mayDelete;
+    const std::optional<QString> shown = m_controller ? m_controller->detailId() : std::nullopt;
+    const bool changeable = !spec.changeable || (shown && spec.changeable(*shown));
+    const bool wantsEdit = bool(m_actions.edit) && changeable;
+    const bool wantsDelete = m_actions.mayDelete && changeable;
     if (wantsEdit != bool(m_detailEditButton) || wantsDelete != bool(m_detailDeleteButton)) {
         QPointer<DesktopListPage> self(this);
         QList<QWidget *> actions;

@@ -16,6 +16,7 @@ class ChangeNotifier;
 class DesktopButton;
 class DesktopColumnSettings;
 class DesktopDataTable;
+class DesktopDateRangeFilter;
 class DesktopDetailDialog;
 class DesktopFilterActions;
 class DesktopListControllerBase;
@@ -32,6 +33,7 @@ class DesktopTablePagination;
 class DesktopTextFilter;
 class DesktopTimeScopeFilter;
 class DesktopWorkspaceContextController;
+class DesktopWorkspaceHeader;
 
 // The one list page: filters, tool bar, the sortable table of the current page with multi-selection
 // and pagination, the detail dialog, the delete question and the export, over a list controller and
@@ -48,7 +50,17 @@ public:
     // Where the export's save dialog asks for a place; the system dialog unless replaced.
     void setSaveLocationChooser(DesktopSaveLocationChooser chooser);
 
+    using StoredFilters = QMap<QString, QString>;
+
     const DesktopTimeScope &timeScope() const { return m_timeScope; }
+    // The days of the range box, none while it reads its empty text.
+    const std::optional<DesktopDateRange> &rangeDraft() const { return m_rangeDraft; }
+    // The unapplied choice of a select filter (empty: all).
+    QString selectDraft(const QString &key) const;
+    void setSelectDraft(const QString &key, const QString &value);
+    // What a search would apply: the text filters as typed and the select drafts by their keys, and,
+    // for a list with a range filter, "beginTime" and "endTime" of the chosen range (empty: none).
+    StoredFilters draftFilters() const;
     const QStringList &visibleColumns() const;
     const std::optional<QString> &highlightedRow() const { return m_highlighted; }
     const QSet<QString> &selectedIds() const;
@@ -60,6 +72,8 @@ public:
 
     DesktopDataTable *table() const { return m_table; }
     DesktopTimeScopeFilter *timeScopeFilter() const { return m_timeScopeFilter; }
+    DesktopDateRangeFilter *dateRangeFilter() const { return m_dateRangeFilter; }
+    DesktopWorkspaceHeader *header() const { return m_header; }
     DesktopDetailDialog *detailDialog() const;
 
     // What a click on a row or its eye action does.
@@ -83,7 +97,7 @@ protected:
     void rebuild();
 
 private:
-    using Filters = QMap<QString, QString>;
+    using Filters = StoredFilters;
 
     // Construction.
     void buildFilters();
@@ -109,6 +123,12 @@ private:
 
     // Actions.
     void applyTimeScope(const DesktopTimeScope &scope);
+    void applyRangeDraft(std::optional<DesktopDateRange> range);
+    void refreshRangeLabel();
+    // The range a search with drafts applies, as the wire's two ends.
+    std::optional<QString> draftBegin() const;
+    std::optional<QString> draftEnd() const;
+    DesktopTimeScope scopeOfRange(const std::optional<DesktopDateRange> &range) const;
     void changePage(int page, int pageSize);
     void sortBy(const QString &key);
     void startExport();
@@ -124,6 +144,7 @@ private:
     static QCoro::Task<void> runDetail(QPointer<DesktopListPage> self, QString id);
     static QCoro::Task<void> runDetailLoad(QPointer<DesktopListPage> self, QString id, quint64 generation);
     static QCoro::Task<void> runExport(QPointer<DesktopListPage> self);
+    static QCoro::Task<void> pickDateRange(QPointer<DesktopListPage> self);
     static QCoro::Task<void> runDeleteConfirmation(QPointer<DesktopListPage> self, QStringList ids,
                                                    bool single, QString name);
     static QCoro::Task<void> runDelete(QPointer<DesktopListPage> self, QPointer<DesktopModalDialog> dialog,
@@ -138,6 +159,10 @@ private:
     // View state.
     bool m_filtersShown = true;
     DesktopTimeScope m_timeScope;
+    std::optional<DesktopDateRange> m_rangeDraft;
+    // The applied range when the page was built, for a reset that goes back to it.
+    std::optional<QString> m_openingBegin;
+    std::optional<QString> m_openingEnd;
     // The chosen values of the select filters, by key, until a search applies them.
     QMap<QString, QString> m_selectDrafts;
     std::optional<QString> m_highlighted;
@@ -156,6 +181,8 @@ private:
     QList<QWidget *> m_noteWidgets;
     DesktopFilterActions *m_filterActions = nullptr;
     DesktopTimeScopeFilter *m_timeScopeFilter = nullptr;
+    DesktopDateRangeFilter *m_dateRangeFilter = nullptr;
+    DesktopWorkspaceHeader *m_header = nullptr;
     QList<DesktopTextFilter *> m_textFilters;
     QList<DesktopSelectFilter *> m_selectFilters;
     DesktopListToolbar *m_toolbar = nullptr;

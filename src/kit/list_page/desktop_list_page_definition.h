@@ -4,6 +4,7 @@
 #include "kit/table/desktop_table_column.h"
 #include "kit/table/desktop_table_row_data.h"
 
+#include <QtCore/QDate>
 #include <QtCore/QList>
 #include <QtCore/QString>
 
@@ -19,6 +20,9 @@ struct DesktopListColumnSpec
     QString key;
     QString title;
     qreal width = 80;
+    // The column's share of the table's width beyond the least one, `width` then being its least
+    // width; 0: the column keeps `width`.
+    int flex = 0;
     int maxLines = 1;
     bool sortable = true;
     bool emphasized = false;
@@ -41,6 +45,21 @@ struct DesktopListFilterSpec
         QString objectName;
         // The page context's focused-element key of its segments.
         QString focusKey;
+        // False: the chosen kind of period is not kept in the page context, and a page built again
+        // shows its range as a custom one (a whole year too).
+        bool keepsMode = true;
+    };
+    // A box showing the chosen days (or `emptyText`) that opens the range calendar, with a clear
+    // button while a range is set; mapped to the query's range ends like the time scope.
+    struct DateRange
+    {
+        QString objectName;
+        QString focusKey;
+        QString emptyText;
+        QString clearTooltip;
+        QString helpText;
+        QDate firstDate;
+        QDate lastDate;
     };
     struct Text
     {
@@ -51,6 +70,8 @@ struct DesktopListFilterSpec
         QString focusKey;
         int inputWidth = 240;
         int labelWidth = 68;
+        // The input's placeholder; "请输入" and the label without it.
+        QString hint = {};
     };
     struct Select
     {
@@ -60,8 +81,16 @@ struct DesktopListFilterSpec
         QList<Option> options;
         // Options that come from a dictionary; asked on every rebuild.
         std::function<QList<Option>()> dynamicOptions = {};
+        // Options that also follow the page's other drafts; asked on every rebuild, in place of
+        // `dynamicOptions`.
+        std::function<QList<Option>(const DesktopListPage &page)> draftOptions = {};
         // False while its options cannot be offered (loading or failed).
         std::function<bool()> available = {};
+        // False while the filter is left out altogether (no options to offer).
+        std::function<bool()> shown = {};
+        // Runs after the user chose a value and its draft was kept (to drop another draft that no
+        // longer fits, for example).
+        std::function<void(DesktopListPage &page, const QString &value)> changed = {};
         int inputWidth = 160;
         int labelWidth = 68;
     };
@@ -75,10 +104,25 @@ struct DesktopListFilterSpec
         std::function<void()> action = {};
     };
 
+    // The panel's title; none without it.
+    QString title;
+    QString searchLabel = QStringLiteral("搜索");
+    QString resetLabel = QStringLiteral("重置");
     std::optional<TimeScope> timeScope;
+    // In place of a time scope.
+    std::optional<DateRange> dateRange;
+    // True: the range is a draft like the others, which a search applies, and choosing a range
+    // searches with every draft at once. False: a chosen range applies alone.
+    bool searchIncludesRange = false;
+    // True: a reset goes back to the range the applied query had when the page was built, not to
+    // the controller's initial one.
+    bool resetToOpeningRange = false;
     QList<Text> texts;
     QList<Select> selects;
     QList<Note> notes;
+    // The text and select filters by key in the order they stand; without it the texts, then the
+    // selects. The time scope stands first and the range box last whatever the order.
+    QStringList order = {};
 };
 
 // What a list feature tells the shared list page: names, filters, columns and cells, the detail
@@ -92,6 +136,33 @@ struct DesktopListPageDefinition
     // The tool tip of the refresh button.
     QString refreshLabel;
     int rowNumberWidth = 70;
+    // The table's row height and least width; the table's own without them.
+    std::optional<int> rowHeight;
+    std::optional<qreal> minimumTableWidth;
+    // The table's text without rows; the table's own without it.
+    QString emptyLabel;
+    // Put before a failed reload's text while the rows of the last good load still show.
+    QString refreshFailedPrefix;
+
+    // A page header (title, subtitle) that holds the list's actions in place of the tool bar above
+    // the table.
+    struct Header
+    {
+        QString title;
+        QString subtitle;
+    };
+    std::optional<Header> header;
+    QString createLabel = QStringLiteral("新增");
+    QString exportLabel = QStringLiteral("导出");
+    // The button that hides and shows the filters.
+    bool filterToggle = true;
+    // The export's progress text and cancel button beside the tool buttons.
+    bool exportProgress = true;
+
+    // A summary of the list (a total, for example), built once with the page; it follows its own
+    // sources.
+    std::function<QWidget *(DesktopListPage &page)> summary = {};
+    bool summaryBeforeFilters = false;
 
     DesktopListFilterSpec filters;
 
@@ -102,6 +173,11 @@ struct DesktopListPageDefinition
     QString actionsKey = QStringLiteral("actions");
     QString actionsTitle = QStringLiteral("操作");
     qreal actionsWidth = 80;
+    QString actionsTooltip = QStringLiteral("查看详情");
+    // A text link opening the detail in place of the eye icon.
+    QString actionsText;
+    // Whether a row of the page may be ticked; every row without it.
+    std::function<bool(const QString &id)> selectable = {};
 
     struct Detail
     {
@@ -115,6 +191,8 @@ struct DesktopListPageDefinition
         std::function<QString()> shownName;
         // Runs after the detail of `id` loaded (an approval section may load next).
         std::function<void(const QString &id)> loaded = {};
+        // Whether the shown record may still be edited or deleted; both buttons are left out when not.
+        std::function<bool(const QString &id)> changeable = {};
         QString editLabel;
         QString editName;
         QString deleteLabel;
@@ -137,6 +215,11 @@ struct DesktopListPageDefinition
                                                         std::function<bool()> mayExport,
                                                         DesktopSaveLocationChooser chooser)>
         runExport = {};
+    // An export that reads the page (its filter drafts, for example); wins over `runExport`.
+    std::function<QCoro::Task<DesktopListExportOutcome>(
+        DesktopListPage &page, QPointer<DesktopListExportRun> run, std::function<bool()> mayExport,
+        DesktopSaveLocationChooser chooser)>
+        runPageExport = {};
     // The name of the exported list in the success toast ("<name>已导出").
     QString exportName;
 };

@@ -7,6 +7,9 @@ void completeDesktopFormSubmission(DesktopFormCompletionHost &host, const QStrin
         return;
     }
     if (host.hasResubmitSeed(formTabId)) {
+        if (row.reloadsForResubmission && row.reloadList && host.isTabOpen(row.listFeatureCode)) {
+            row.reloadList();
+        }
         host.finishResubmission(formTabId);
         return;
     }

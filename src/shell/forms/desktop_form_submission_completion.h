@@ -31,10 +31,13 @@ struct DesktopFormCompletionRow
     // The feature code of the list tab ("project_establish", or a domain code).
     QString listFeatureCode;
     std::function<void()> reloadList;
+    // The open list reloads before a resubmission finishes too (its row changes status).
+    bool reloadsForResubmission = false;
 };
 
 // Completes the form of the given tab, the tab the form was opened in (captured when it opened,
-// never the tab that happens to be active): a resubmission is finished; otherwise the tab closes,
+// never the tab that happens to be active): a resubmission is finished (after the open list reloaded,
+// for a row that asks so); otherwise the tab closes,
 // the list reloads when its tab is open, and only when the form's tab was the active one does the
 // list tab (or, without it, the workbench) come to the front.
 void completeDesktopFormSubmission(DesktopFormCompletionHost &host, const QString &formTabId,

@@ -57,8 +57,20 @@ const DemoRouteRegistration registration("project-forms", [](DemoContext &contex
                        [state](const ServiceRequest &request) { return state->invoiceProfiles(request); });
     context.service.on("GET", prefix + "/av/selector/client-invoice-profile/options",
                        [state](const ServiceRequest &) { return state->avOptions(false); });
+    // The peer companies: the av project form reads them from "rows", the av cost entry form from
+    // "data", so the demo answers with both.
+    OrderedJson peers = OrderedJson::array();
+    for (const OrderedJson &peer : demoProjectFormSeed().avPeers) {
+        peers.push_back(peer);
+    }
     context.service.on("GET", prefix + "/av/selector/invoice-profile/options",
-                       [state](const ServiceRequest &) { return state->avOptions(true); });
+                       [peers](const ServiceRequest &) {
+                           return ServiceReply(OrderedJson{{"code", 200},
+                                                           {"msg", "操作成功"},
+                                                           {"data", peers},
+                                                           {"rows", peers},
+                                                           {"total", peers.size()}});
+                       });
     context.service.on("GET", prefix + "/system/selector/user/list",
                        [state](const ServiceRequest &request) { return state->users(request); });
     context.service.on("GET", prefix + "/system/selector/dept/tree",

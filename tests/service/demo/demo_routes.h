@@ -34,6 +34,9 @@ struct DemoShared
     // The approvals of each tenant, which the work notices act on.
     std::shared_ptr<WorkflowRoutesState> factoryWorkflow;
     std::shared_ptr<WorkflowRoutesState> avWorkflow;
+    // The business record kinds ("project/cost-entry/") whose records a module of their own serves,
+    // so the approvals read them there; filled before the workflow module runs.
+    std::vector<std::string> recordKindsServedElsewhere;
 };
 
 struct DemoContext

@@ -529,7 +529,7 @@ const DemoRouteRegistration registration("workflow", [](DemoContext &context) {
                                                            context.shared->avWorkflow);
     installWorkflowRoutesPerRequest(
         context.service, [accounts](const ServiceRequest &request) { return accounts->stateFor(request); },
-        context.prefix);
+        context.prefix, context.shared->recordKindsServedElsewhere);
 });
 
 } // namespace

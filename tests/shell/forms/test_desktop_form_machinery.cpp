@@ -91,17 +91,23 @@ void TestDesktopFormMachinery::completion_data()
     QTest::addColumn<bool>("formActive");
     QTest::addColumn<bool>("listOpen");
     QTest::addColumn<bool>("seeded");
+    QTest::addColumn<bool>("reloadsForResubmission");
     QTest::addColumn<QStringList>("log");
     QTest::addColumn<QString>("active");
     const QString form = projectEditTab(QStringLiteral("501")).id;
     QTest::newRow("back to the list")
-        << true << true << false << QStringList{"closed " + form, "reload", "activated project_establish"}
+        << true << true << false << false << QStringList{"closed " + form, "reload", "activated project_establish"}
         << "project_establish";
-    QTest::newRow("no list tab") << true << false << false << QStringList{"closed " + form, "workbench"}
+    QTest::newRow("no list tab") << true << false << false << false << QStringList{"closed " + form, "workbench"}
                                  << "__desktop_workbench__";
     QTest::newRow("user switched tabs during the save")
-        << false << true << false << QStringList{"closed " + form, "reload"} << "other";
-    QTest::newRow("resubmission") << true << true << true << QStringList{"resubmitted " + form} << form;
+        << false << true << false << false << QStringList{"closed " + form, "reload"} << "other";
+    QTest::newRow("resubmission") << true << true << true << false << QStringList{"resubmitted " + form}
+                                  << form;
+    QTest::newRow("resubmission reloading its list")
+        << true << true << true << true << QStringList{"reload", "resubmitted " + form} << form;
+    QTest::newRow("resubmission without its list")
+        << true << false << true << true << QStringList{"resubmitted " + form} << form;
 }
 
 void TestDesktopFormMachinery::completion()
@@ -109,6 +115,7 @@ void TestDesktopFormMachinery::completion()
     QFETCH(bool, formActive);
     QFETCH(bool, listOpen);
     QFETCH(bool, seeded);
+    QFETCH(bool, reloadsForResubmission);
     QFETCH(QStringList, log);
     QFETCH(QString, active);
     const DesktopFormEditTab tab = projectEditTab(QStringLiteral("501"));
@@ -122,9 +129,10 @@ void TestDesktopFormMachinery::completion()
     if (seeded) {
         shell.seeds.insert(tab.id);
     }
-    const DesktopFormTabHandle handle(&shell, tab.id, {QStringLiteral("project_establish"), [&shell] {
-                                                           shell.log.append(QStringLiteral("reload"));
-                                                       }});
+    DesktopFormCompletionRow row{QStringLiteral("project_establish"),
+                                 [&shell] { shell.log.append(QStringLiteral("reload")); }};
+    row.reloadsForResubmission = reloadsForResubmission;
+    const DesktopFormTabHandle handle(&shell, tab.id, row);
     handle.completion()();
     QCOMPARE(shell.log, log);
     QCOMPARE(shell.active, active);

@@ -97,7 +97,7 @@ DesktopProjectsShellFeature::DesktopProjectsShellFeature(DesktopShellState &stat
             callbacks.actionCheck(QStringLiteral("av_reimbursement_details"), DesktopFeatureAction::delete_);
         rights.canDeleteSettlements =
             callbacks.actionCheck(QStringLiteral("av_project_settlement"), DesktopFeatureAction::delete_);
-        m_avProjects = std::make_unique<AvProjectManagementRepositories>(std::move(rights), state.scope(),
+        m_avProjects = std::make_shared<AvProjectManagementRepositories>(std::move(rights), state.scope(),
                                                                          SessionRegistryHolder::instance());
         repository = m_avProjects->projects();
     }

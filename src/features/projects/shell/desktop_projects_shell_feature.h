@@ -37,6 +37,8 @@ public:
 
     // Null in a factory shell.
     AvProjectManagementRepositories *avProjects() const { return m_avProjects.get(); }
+    // The same adapter, for calls that may outlive this shell.
+    const std::shared_ptr<AvProjectManagementRepositories> &sharedAvProjects() const { return m_avProjects; }
     DesktopProjectListController *projectList() const { return m_projectList; }
     DesktopWorkspaceContextController *projectListContext() const { return m_projectListContext; }
     bool isEstablishDialogOpen() const;
@@ -61,7 +63,7 @@ private:
     bool attachmentOptional() const;
 
     QPointer<DesktopShellState> m_state;
-    std::unique_ptr<AvProjectManagementRepositories> m_avProjects;
+    std::shared_ptr<AvProjectManagementRepositories> m_avProjects;
     DesktopProjectListController *m_projectList = nullptr;
     DesktopWorkspaceContextController *m_projectListContext = nullptr;
     std::shared_ptr<DesktopFormDialogFlag> m_establishDialog;

@@ -1,0 +1,51 @@
+#include "core/base_data/desktop_base_data_controller_base.h"
+
+DesktopBaseDataControllerBase::DesktopBaseDataControllerBase(DesktopBaseDataTexts texts, QObject *parent)
+    : ChangeNotifier(parent)
+    , m_texts(std::move(texts))
+{}
+
+DesktopBaseDataControllerBase::~DesktopBaseDataControllerBase() = default;
+
+void DesktopBaseDataControllerBase::closeForm()
+{
+    m_formStamp.invalidate();
+    m_isFormOpen = false;
+    clearFormValue();
+    m_isFormLoading = false;
+    m_formError.reset();
+}
+
+bool DesktopBaseDataControllerBase::isIdleAndEmpty() const
+{
+    // A save or delete still in flight is not counted: suspending does not end it either.
+    return rowIds().isEmpty() && m_total == 0 && !m_isLoading && !m_isFormLoading && !m_isFormOpen &&
+           !hasForm() && !m_error && !m_formError;
+}
+
+void DesktopBaseDataControllerBase::suspend()
+{
+    if (isDisposed()) {
+        return;
+    }
+    m_mutationStamp.invalidate();
+    m_loadStamp.invalidate();
+    closeForm();
+    clearRows();
+    m_total = 0;
+    m_isLoading = false;
+    m_error.reset();
+    // A save or delete in flight clears the mutating flag itself when it returns.
+    notifyListeners();
+}
+
+void DesktopBaseDataControllerBase::dispose()
+{
+    if (isDisposed()) {
+        return;
+    }
+    m_loadStamp.invalidate();
+    m_formStamp.invalidate();
+    m_mutationStamp.invalidate();
+    ChangeNotifier::dispose();
+}

@@ -1,0 +1,103 @@
+#include "core/base_data/desktop_base_data_export.h"
+
+#include "core/errors.h"
+#include "core/files/desktop_file_savers.h"
+
+namespace {
+
+QCoro::Task<DesktopBaseDataExport::Outcome> endedAtOnce()
+{
+    co_return DesktopBaseDataExport::Outcome::ended;
+}
+
+} // namespace
+
+DesktopBaseDataExport::DesktopBaseDataExport(QString listName, QObject *parent)
+    : ChangeNotifier(parent)
+    , m_listName(std::move(listName))
+{}
+
+QCoro::Task<DesktopBaseDataExport::Outcome> DesktopBaseDataExport::run(Build build,
+                                                                       std::function<bool()> mayExport,
+                                                                       DesktopSaveLocationChooser chooser,
+                                                                       bool retrySave)
+{
+    if (m_running || !build || !mayExport || !mayExport()) {
+        return endedAtOnce();
+    }
+    return runSteps(this, std::move(build), std::move(mayExport), std::move(chooser), retrySave);
+}
+
+QCoro::Task<DesktopBaseDataExport::Outcome>
+DesktopBaseDataExport::runSteps(QPointer<DesktopBaseDataExport> self, Build build,
+                                std::function<bool()> mayExport, DesktopSaveLocationChooser chooser,
+                                bool retrySave)
+{
+    self->m_running = true;
+    self->m_cancelRequested = false;
+    self->m_failureText.reset();
+    self->m_progressText = DesktopListExport::exporting;
+    if (!retrySave) {
+        self->m_kept.reset();
+    }
+    self->notifyListeners();
+
+    const DesktopListExport::CancelQuery cancelled = [self, mayExport] {
+        return !self || self->m_cancelRequested || !mayExport();
+    };
+    const DesktopListExport::Progress onProgress = [self, cancelled](qint64 rowsRead, qint64 total) {
+        if (!cancelled()) {
+            self->m_progressText = DesktopListExport::progressText(rowsRead, total);
+            self->notifyListeners();
+        }
+    };
+    Outcome outcome = Outcome::ended;
+    std::exception_ptr failure;
+    try {
+        std::optional<QByteArray> bytes = self->m_kept;
+        if (!bytes) {
+            QCoro::Task<std::optional<QByteArray>> built = build(cancelled, onProgress);
+            bytes = co_await std::move(built);
+        }
+        if (bytes && !cancelled()) {
+            self->m_kept = bytes;
+            self->m_progressText = saving;
+            self->notifyListeners();
+            QCoro::Task<bool> save = saveDesktopExcelExport(*bytes, self->m_listName, cancelled, chooser);
+            const bool written = co_await std::move(save);
+            // A cancel or lost access meanwhile ends here; the cancel has dropped the workbook.
+            if (!cancelled()) {
+                self->m_kept.reset();
+                outcome = written ? Outcome::saved : Outcome::ended;
+            }
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) {
+        co_return Outcome::ended;
+    }
+    if (failure && !cancelled()) {
+        // A failed build kept nothing; a failed save keeps its workbook for the retry.
+        self->m_failureText = failurePrefix + failureFormMessage(failure);
+    }
+    self->m_running = false;
+    self->m_progressText.clear();
+    self->notifyListeners();
+    co_return outcome;
+}
+
+void DesktopBaseDataExport::cancel()
+{
+    m_kept.reset();
+    if (m_running && !m_cancelRequested) {
+        m_cancelRequested = true;
+    }
+    notifyListeners();
+}
+
+void DesktopBaseDataExport::drop()
+{
+    m_failureText.reset();
+    cancel();
+}

@@ -1,0 +1,613 @@
+#include "features/cost_entries/desktop_project_cost_entry_controller.h"
+
+#include "core/errors.h"
+#include "core/files/desktop_file_choosers.h"
+#include "core/forms/attachment_row.h"
+#include "features/cost_entries/project_cost_entry_repository.h"
+
+using namespace cost_entry_form;
+
+namespace {
+
+QCoro::Task<OssUploadResult> uploadWithRepository(UploadResult entry)
+{
+    ProjectCostEntryRepository repository;
+    co_return co_await repository.uploadAttachment(entry.localPath.trimmed(), entry.name);
+}
+
+std::optional<QString> messageOf(const std::optional<AppError> &error)
+{
+    if (!error) {
+        return std::nullopt;
+    }
+    return error->message;
+}
+
+// A blank message counts as none, so the fallback shows instead of an empty notice.
+std::optional<QString> nonBlank(const std::optional<AppError> &error)
+{
+    if (!error || error->message.trimmed().isEmpty()) {
+        return std::nullopt;
+    }
+    return error->message;
+}
+
+template <typename Mirror, typename Root>
+QList<Mirror> mirrorsOf(const QList<Root> &roots)
+{
+    QList<Mirror> mirrors;
+    mirrors.reserve(roots.size());
+    for (const Root &root : roots) {
+        mirrors.append(Mirror::fromRoot(root));
+    }
+    return mirrors;
+}
+
+template <typename Mirror, typename Root>
+std::optional<Mirror> mirrorOf(const std::optional<Root> &root)
+{
+    if (!root) {
+        return std::nullopt;
+    }
+    return Mirror::fromRoot(*root);
+}
+
+QList<UploadResult> rootsOf(const QList<DesktopCostEntryAttachment> &attachments)
+{
+    QList<UploadResult> entries;
+    entries.reserve(attachments.size());
+    for (const DesktopCostEntryAttachment &attachment : attachments) {
+        entries.append(attachment.toRoot());
+    }
+    return entries;
+}
+
+} // namespace
+
+namespace cost_entry_form {
+
+DesktopCostEntryType fromRoot(CostEntryType type)
+{
+    return type == CostEntryType::adminPayment ? DesktopCostEntryType::adminPayment
+                                               : DesktopCostEntryType::projectPayment;
+}
+
+CostEntryType toRoot(DesktopCostEntryType type)
+{
+    return type == DesktopCostEntryType::adminPayment ? CostEntryType::adminPayment
+                                                      : CostEntryType::projectPayment;
+}
+
+DesktopCostPaymentMethod fromRoot(CostPaymentMethod method)
+{
+    switch (method) {
+    case CostPaymentMethod::bankTransfer:
+        return DesktopCostPaymentMethod::bankTransfer;
+    case CostPaymentMethod::cash:
+        return DesktopCostPaymentMethod::cash;
+    case CostPaymentMethod::credit:
+        return DesktopCostPaymentMethod::credit;
+    case CostPaymentMethod::peerCompany:
+        break;
+    }
+    return DesktopCostPaymentMethod::peerCompany;
+}
+
+CostPaymentMethod toRoot(DesktopCostPaymentMethod method)
+{
+    switch (method) {
+    case DesktopCostPaymentMethod::bankTransfer:
+        return CostPaymentMethod::bankTransfer;
+    case DesktopCostPaymentMethod::cash:
+        return CostPaymentMethod::cash;
+    case DesktopCostPaymentMethod::credit:
+        return CostPaymentMethod::credit;
+    case DesktopCostPaymentMethod::peerCompany:
+        break;
+    }
+    return CostPaymentMethod::peerCompany;
+}
+
+DesktopCostEntryAttachmentStatus fromRoot(UploadStatus status)
+{
+    switch (status) {
+    case UploadStatus::pending:
+        return DesktopCostEntryAttachmentStatus::pending;
+    case UploadStatus::uploading:
+        return DesktopCostEntryAttachmentStatus::uploading;
+    case UploadStatus::success:
+        return DesktopCostEntryAttachmentStatus::success;
+    case UploadStatus::failed:
+        return DesktopCostEntryAttachmentStatus::failed;
+    case UploadStatus::overLimit:
+        break;
+    }
+    return DesktopCostEntryAttachmentStatus::overLimit;
+}
+
+UploadStatus toRoot(DesktopCostEntryAttachmentStatus status)
+{
+    switch (status) {
+    case DesktopCostEntryAttachmentStatus::pending:
+        return UploadStatus::pending;
+    case DesktopCostEntryAttachmentStatus::uploading:
+        return UploadStatus::uploading;
+    case DesktopCostEntryAttachmentStatus::success:
+        return UploadStatus::success;
+    case DesktopCostEntryAttachmentStatus::failed:
+        return UploadStatus::failed;
+    case DesktopCostEntryAttachmentStatus::overLimit:
+        break;
+    }
+    return UploadStatus::overLimit;
+}
+
+bool DesktopCostEntryAttachment::isReady() const
+{
+    return status == DesktopCostEntryAttachmentStatus::success && ossId && !ossId->trimmed().isEmpty();
+}
+
+QString DesktopCostEntryAttachment::statusText() const
+{
+    return AttachmentListModel::statusText(AttachmentRow::fromUpload(toRoot()));
+}
+
+DesktopCostEntryAttachment DesktopCostEntryAttachment::fromRoot(const UploadResult &entry)
+{
+    DesktopCostEntryAttachment attachment;
+    attachment.id = AttachmentRow::fromUpload(entry).id;
+    attachment.localPath = entry.localPath;
+    attachment.fileName = entry.name;
+    attachment.size = entry.size;
+    attachment.status = cost_entry_form::fromRoot(entry.status);
+    attachment.ossId = entry.ossId;
+    attachment.url = entry.url;
+    attachment.errorText = entry.errorText;
+    return attachment;
+}
+
+DesktopCostEntryAttachment DesktopCostEntryAttachment::fromPickedFile(const DesktopPickedLocalFile &file)
+{
+    return fromRoot(uploadResultFromPickedFile(file));
+}
+
+UploadResult DesktopCostEntryAttachment::toRoot() const
+{
+    UploadResult entry;
+    entry.localPath = localPath;
+    entry.name = fileName;
+    entry.size = size;
+    entry.status = cost_entry_form::toRoot(status);
+    entry.url = url;
+    entry.ossId = ossId;
+    entry.errorText = errorText;
+    entry.progress = 0.0;
+    return entry;
+}
+
+DesktopCostEntryFormPolicy DesktopCostEntryFormPolicy::fromRoot(const CostEntryFormPolicy &policy)
+{
+    DesktopCostEntryFormPolicy snapshot;
+    snapshot.isReserveLoan = policy.isReserveLoan();
+    snapshot.isCredit = policy.paymentMethod() == CostPaymentMethod::credit;
+    snapshot.payeeEditable = policy.payeeEditable();
+    snapshot.bankFieldsVisible = policy.bankFieldsVisible();
+    snapshot.bankFieldsEditable = policy.bankFieldsEditable();
+    snapshot.payeeLabel = policy.payeeLabel();
+    snapshot.payeeHint = policy.payeeHint();
+    return snapshot;
+}
+
+DesktopCostEntryProjectOption DesktopCostEntryProjectOption::fromRoot(const CostEntryProjectOption &option)
+{
+    return {option.id,         option.projectName,     option.projectNo,
+            option.clientName, option.clientPrincipal, option.projectManagerName};
+}
+
+CostEntryProjectOption DesktopCostEntryProjectOption::toRoot() const
+{
+    return {id, projectName, projectNo, clientName, clientPrincipal, projectManagerName};
+}
+
+DesktopCostEntrySupplierOption DesktopCostEntrySupplierOption::fromRoot(const CostEntrySupplierOption &option)
+{
+    return {option.id,           option.partnerName, option.principalName,
+            option.contactPhone, option.bankName,    option.bankAccount};
+}
+
+CostEntrySupplierOption DesktopCostEntrySupplierOption::toRoot() const
+{
+    return {id, partnerName, principalName, contactPhone, bankName, bankAccount};
+}
+
+bool DesktopCostEntryTypeOption::isReserveLoan() const
+{
+    return toRoot().isReserveLoan();
+}
+
+DesktopCostEntryTypeOption DesktopCostEntryTypeOption::fromRoot(const CostEntryTypeOption &option)
+{
+    return {option.id, option.typeName, option.entryType};
+}
+
+CostEntryTypeOption DesktopCostEntryTypeOption::toRoot() const
+{
+    return {id, typeName, entryType};
+}
+
+} // namespace cost_entry_form
+
+DesktopProjectCostEntryController::DesktopProjectCostEntryController(ProjectCostEntryController *delegate,
+                                                                     AttachmentUploader attachmentUploader,
+                                                                     QObject *parent)
+    : ChangeNotifier(parent)
+    , m_delegate(delegate ? delegate : new ProjectCostEntryController())
+    , m_attachmentUploader(attachmentUploader ? std::move(attachmentUploader)
+                                              : AttachmentUploader(uploadWithRepository))
+{
+    m_delegate->setParent(this);
+    connect(m_delegate, &ChangeNotifier::changed, this, &DesktopProjectCostEntryController::forwardChange);
+}
+
+DesktopProjectCostEntryController::~DesktopProjectCostEntryController() = default;
+
+void DesktopProjectCostEntryController::forwardChange()
+{
+    notifyListeners();
+}
+
+DesktopCostEntryType DesktopProjectCostEntryController::entryType() const
+{
+    return cost_entry_form::fromRoot(m_delegate->entryType());
+}
+
+std::optional<DesktopCostPaymentMethod> DesktopProjectCostEntryController::paymentMethod() const
+{
+    const std::optional<CostPaymentMethod> method = m_delegate->paymentMethod();
+    if (!method) {
+        return std::nullopt;
+    }
+    return cost_entry_form::fromRoot(*method);
+}
+
+QList<DesktopCostPaymentMethod> DesktopProjectCostEntryController::paymentMethods() const
+{
+    QList<DesktopCostPaymentMethod> methods;
+    for (const CostPaymentMethod method : m_delegate->paymentMethods()) {
+        methods.append(cost_entry_form::fromRoot(method));
+    }
+    return methods;
+}
+
+DesktopCostEntryFormPolicy DesktopProjectCostEntryController::formPolicy() const
+{
+    return DesktopCostEntryFormPolicy::fromRoot(m_delegate->formPolicy());
+}
+
+QList<DesktopCostEntryTypeOption> DesktopProjectCostEntryController::costTypes() const
+{
+    return mirrorsOf<DesktopCostEntryTypeOption>(m_delegate->costTypes());
+}
+
+std::optional<DesktopCostEntryTypeOption> DesktopProjectCostEntryController::selectedCostType() const
+{
+    return mirrorOf<DesktopCostEntryTypeOption>(m_delegate->selectedCostType());
+}
+
+QList<DesktopCostEntryProjectOption> DesktopProjectCostEntryController::projects() const
+{
+    return mirrorsOf<DesktopCostEntryProjectOption>(m_delegate->projects());
+}
+
+std::optional<DesktopCostEntryProjectOption> DesktopProjectCostEntryController::selectedProject() const
+{
+    return mirrorOf<DesktopCostEntryProjectOption>(m_delegate->selectedProject());
+}
+
+QList<DesktopCostEntrySupplierOption> DesktopProjectCostEntryController::suppliers() const
+{
+    return mirrorsOf<DesktopCostEntrySupplierOption>(m_delegate->suppliers());
+}
+
+std::optional<DesktopCostEntrySupplierOption> DesktopProjectCostEntryController::selectedSupplier() const
+{
+    return mirrorOf<DesktopCostEntrySupplierOption>(m_delegate->selectedSupplier());
+}
+
+QList<DesktopCostEntryAttachment> DesktopProjectCostEntryController::attachments() const
+{
+    return mirrorsOf<DesktopCostEntryAttachment>(m_delegate->attachments());
+}
+
+std::optional<QDateTime> DesktopProjectCostEntryController::costDate() const
+{
+    return m_delegate->costDate();
+}
+
+bool DesktopProjectCostEntryController::isLoading() const
+{
+    return m_delegate->isLoading();
+}
+
+bool DesktopProjectCostEntryController::isLoadingCostTypes() const
+{
+    return m_delegate->isLoadingCostTypes();
+}
+
+bool DesktopProjectCostEntryController::isLoadingSuppliers() const
+{
+    return m_delegate->isLoadingSuppliers();
+}
+
+std::optional<QString> DesktopProjectCostEntryController::errorMessage() const
+{
+    return messageOf(m_delegate->loadError());
+}
+
+std::optional<QString> DesktopProjectCostEntryController::formErrorMessage() const
+{
+    return messageOf(m_delegate->formError());
+}
+
+bool DesktopProjectCostEntryController::isSubmitting() const
+{
+    return m_delegate->isFormSubmitting();
+}
+
+QList<CostEntryPeerOption> DesktopProjectCostEntryController::peers() const
+{
+    return m_delegate->peers();
+}
+
+std::optional<CostEntryPeerOption> DesktopProjectCostEntryController::selectedPeer() const
+{
+    return m_delegate->selectedPeer();
+}
+
+bool DesktopProjectCostEntryController::isLoadingPeers() const
+{
+    return m_delegate->isLoadingPeers();
+}
+
+bool DesktopProjectCostEntryController::isLoadingProject() const
+{
+    return m_delegate->isLoadingProject();
+}
+
+bool DesktopProjectCostEntryController::attachmentsReady() const
+{
+    const QList<UploadResult> entries = m_delegate->attachments();
+    return std::all_of(entries.cbegin(), entries.cend(), [](const UploadResult &entry) {
+        return entry.status == UploadStatus::success && entry.ossId && !entry.ossId->trimmed().isEmpty();
+    });
+}
+
+bool DesktopProjectCostEntryController::canSubmit() const
+{
+    return m_delegate->canSubmit() && !m_preparing && attachmentsReady();
+}
+
+bool DesktopProjectCostEntryController::hasAttachmentRoom() const
+{
+    return m_delegate->attachments().size() < maxAttachments;
+}
+
+QString DesktopProjectCostEntryController::attachmentLimitMessage()
+{
+    return QStringLiteral("最多上传 %1 个附件").arg(maxAttachments);
+}
+
+DesktopCostEntryAttachmentPick
+DesktopProjectCostEntryController::withPickedFiles(const QList<DesktopPickedLocalFile> &files) const
+{
+    DesktopCostEntryAttachmentPick pick;
+    pick.attachments = attachments();
+    const qsizetype room = std::max<qsizetype>(0, maxAttachments - pick.attachments.size());
+    const qsizetype kept = std::min(room, files.size());
+    for (qsizetype i = 0; i < kept; ++i) {
+        pick.attachments.append(DesktopCostEntryAttachment::fromPickedFile(files.at(i)));
+    }
+    if (files.size() > kept) {
+        pick.notice = QStringLiteral("最多上传 %1 个附件，已保留前 %2 个文件").arg(maxAttachments).arg(kept);
+    }
+    return pick;
+}
+
+QCoro::Task<void> DesktopProjectCostEntryController::initialize(QString editId)
+{
+    QPointer<ProjectCostEntryController> delegate = m_delegate;
+    co_await delegate->initialize(std::move(editId));
+}
+
+QCoro::Task<void> DesktopProjectCostEntryController::changeEntryType(DesktopCostEntryType entryType)
+{
+    QPointer<ProjectCostEntryController> delegate = m_delegate;
+    co_await delegate->changeEntryType(cost_entry_form::toRoot(entryType));
+}
+
+void DesktopProjectCostEntryController::selectCostType(const DesktopCostEntryTypeOption &option)
+{
+    m_delegate->selectCostType(option.toRoot());
+}
+
+QCoro::Task<void> DesktopProjectCostEntryController::selectProject(DesktopCostEntryProjectOption option)
+{
+    QPointer<ProjectCostEntryController> delegate = m_delegate;
+    co_await delegate->selectProject(option.toRoot());
+}
+
+QCoro::Task<void> DesktopProjectCostEntryController::selectPaymentMethod(DesktopCostPaymentMethod method)
+{
+    QPointer<ProjectCostEntryController> delegate = m_delegate;
+    co_await delegate->selectPaymentMethod(cost_entry_form::toRoot(method));
+}
+
+void DesktopProjectCostEntryController::selectSupplier(const DesktopCostEntrySupplierOption &option)
+{
+    m_delegate->selectSupplier(option.toRoot());
+}
+
+void DesktopProjectCostEntryController::selectPeer(const CostEntryPeerOption &option)
+{
+    m_delegate->selectPeer(option);
+}
+
+void DesktopProjectCostEntryController::setCostDate(const QDate &date)
+{
+    m_delegate->setCostDate(date);
+}
+
+QCoro::Task<void> DesktopProjectCostEntryController::loadSuppliers()
+{
+    QPointer<ProjectCostEntryController> delegate = m_delegate;
+    co_await delegate->loadSuppliers();
+}
+
+QCoro::Task<void> DesktopProjectCostEntryController::loadPeers()
+{
+    QPointer<ProjectCostEntryController> delegate = m_delegate;
+    co_await delegate->loadPeers();
+}
+
+QCoro::Task<QList<DesktopCostEntryAttachment>>
+DesktopProjectCostEntryController::prepareAttachments(QList<DesktopCostEntryAttachment> attachments)
+{
+    if (m_preparing) {
+        throw StateError(attachmentsNotReadyMessage);
+    }
+    if (attachments.size() > maxAttachments) {
+        throw StateError(attachmentLimitMessage());
+    }
+    QPointer<DesktopProjectCostEntryController> self(this);
+    QPointer<ProjectCostEntryController> delegate = m_delegate;
+    QList<UploadResult> entries = rootsOf(attachments);
+    QList<qsizetype> queued;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (entries.at(i).isPending()) {
+            entries[i].status = UploadStatus::uploading;
+            entries[i].errorText.reset();
+            queued.append(i);
+        }
+    }
+    m_preparing = true;
+    delegate->setAttachments(entries);
+    notifyListeners();
+
+    AttachmentsChanged keep = [delegate](const QList<UploadResult> &reported) {
+        if (delegate && !delegate->isDisposed()) {
+            delegate->setAttachments(reported);
+        }
+    };
+    // Each reported list replaces the whole one, so the last list reported is the state after a failure.
+    QList<UploadResult> latest = entries;
+    AttachmentsChanged track = [keep, &latest](const QList<UploadResult> &reported) {
+        latest = reported;
+        keep(reported);
+    };
+    std::exception_ptr failure;
+    QList<UploadResult> uploaded;
+    try {
+        uploaded = co_await uploadPendingAttachments(entries, m_attachmentUploader, track);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || self->isDisposed()) {
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
+        co_return mirrorsOf<DesktopCostEntryAttachment>(uploaded);
+    }
+    m_preparing = false;
+    if (failure) {
+        const QString message = AppError::messageOf(failure);
+        for (const qsizetype index : std::as_const(queued)) {
+            UploadResult &entry = latest[index];
+            if (!entry.ossId || entry.ossId->trimmed().isEmpty()) {
+                entry.status = UploadStatus::failed;
+                entry.errorText = message;
+                entry.progress = 0.0;
+            }
+        }
+        keep(latest);
+        notifyListeners();
+        std::rethrow_exception(failure);
+    }
+    keep(uploaded);
+    notifyListeners();
+    co_return mirrorsOf<DesktopCostEntryAttachment>(uploaded);
+}
+
+void DesktopProjectCostEntryController::removeAttachment(const QString &id)
+{
+    // A running preparation publishes its own list afterwards and would bring the row back.
+    if (m_preparing) {
+        return;
+    }
+    QList<UploadResult> kept;
+    for (const UploadResult &entry : m_delegate->attachments()) {
+        if (DesktopCostEntryAttachment::fromRoot(entry).id != id) {
+            kept.append(entry);
+        }
+    }
+    m_delegate->setAttachments(std::move(kept));
+}
+
+QCoro::Task<DesktopCostEntrySubmitResult> DesktopProjectCostEntryController::submit()
+{
+    if (!attachmentsReady()) {
+        co_return DesktopCostEntrySubmitResult{false, attachmentsNotReadyMessage};
+    }
+    QPointer<ProjectCostEntryController> delegate = m_delegate;
+    const bool saved = co_await delegate->submit();
+    if (saved) {
+        co_return DesktopCostEntrySubmitResult{true, QString()};
+    }
+    if (!delegate) {
+        co_return DesktopCostEntrySubmitResult{false, QStringLiteral("提交失败")};
+    }
+    const std::optional<QString> message = nonBlank(delegate->formError());
+    const std::optional<QString> loadMessage = nonBlank(delegate->loadError());
+    co_return DesktopCostEntrySubmitResult{
+        false, message.value_or(loadMessage.value_or(QStringLiteral("提交失败")))};
+}
+
+QCoro::Task<bool> DesktopProjectCostEntryController::update()
+{
+    if (!attachmentsReady()) {
+        co_return false;
+    }
+    QPointer<ProjectCostEntryController> delegate = m_delegate;
+    bool saved = true;
+    try {
+        co_await delegate->updateForResubmit();
+    } catch (...) {
+        saved = false;
+    }
+    co_return saved;
+}
+
+QCoro::Task<void> DesktopProjectCostEntryController::updateForResubmit()
+{
+    if (!attachmentsReady()) {
+        throw StateError(attachmentsNotReadyMessage);
+    }
+    QPointer<ProjectCostEntryController> delegate = m_delegate;
+    co_await delegate->updateForResubmit();
+}
+
+Json DesktopProjectCostEntryController::resubmitSnapshot() const
+{
+    if (!attachmentsReady()) {
+        throw StateError(attachmentsNotReadyMessage);
+    }
+    return m_delegate->resubmitSnapshot();
+}
+
+void DesktopProjectCostEntryController::dispose()
+{
+    if (m_delegate) {
+        disconnect(m_delegate, nullptr, this, nullptr);
+        m_delegate->dispose();
+    }
+    ChangeNotifier::dispose();
+}

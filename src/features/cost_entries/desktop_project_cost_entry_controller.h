@@ -1,0 +1,263 @@
+#pragma once
+
+#include "core/change_notifier.h"
+#include "core/files/upload_pending_attachments.h"
+#include "core/files/upload_result.h"
+#include "core/forms/attachment_list_model.h"
+#include "core/json.h"
+#include "features/cost_entries/project_cost_entry_controller.h"
+
+#include <QCoro/QCoroTask>
+#include <QtCore/QList>
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+
+#include <optional>
+
+struct DesktopPickedLocalFile;
+
+// The form page's records: mirrors of the form's own, converted with fromRoot and toRoot. They sit in
+// their own namespace because the cost entry type base data owns the global DesktopCostEntryType.
+namespace cost_entry_form {
+
+enum class DesktopCostEntryType
+{
+    projectPayment,
+    adminPayment
+};
+
+enum class DesktopCostPaymentMethod
+{
+    bankTransfer,
+    cash,
+    credit,
+    peerCompany
+};
+
+enum class DesktopCostEntryAttachmentStatus
+{
+    pending,
+    uploading,
+    success,
+    failed,
+    overLimit
+};
+
+DesktopCostEntryType fromRoot(CostEntryType type);
+CostEntryType toRoot(DesktopCostEntryType type);
+DesktopCostPaymentMethod fromRoot(CostPaymentMethod method);
+CostPaymentMethod toRoot(DesktopCostPaymentMethod method);
+DesktopCostEntryAttachmentStatus fromRoot(UploadStatus status);
+UploadStatus toRoot(DesktopCostEntryAttachmentStatus status);
+
+struct DesktopCostEntryAttachment
+{
+    // The local path, else the object-storage id, else empty: what remove finds the row by.
+    QString id;
+    QString localPath;
+    QString fileName;
+    qint64 size = 0;
+    DesktopCostEntryAttachmentStatus status = DesktopCostEntryAttachmentStatus::pending;
+    std::optional<QString> ossId;
+    std::optional<QString> url;
+    std::optional<QString> errorText;
+
+    // Uploaded, with an object-storage id that is not blank.
+    bool isReady() const;
+    // What the queue row shows: "待上传", "上传中", "上传成功", "上传失败" or the over-limit message.
+    QString statusText() const;
+
+    static DesktopCostEntryAttachment fromRoot(const UploadResult &entry);
+    // Pending, or over the limit with the picker's message.
+    static DesktopCostEntryAttachment fromPickedFile(const DesktopPickedLocalFile &file);
+    // The same entry with a progress of 0.
+    UploadResult toRoot() const;
+
+    friend bool operator==(const DesktopCostEntryAttachment &, const DesktopCostEntryAttachment &) = default;
+};
+
+// The payment part's behaviour under the policy in force.
+struct DesktopCostEntryFormPolicy
+{
+    bool isReserveLoan = false;
+    bool isCredit = false;
+    bool payeeEditable = true;
+    bool bankFieldsVisible = false;
+    bool bankFieldsEditable = false;
+    QString payeeLabel;
+    QString payeeHint;
+
+    static DesktopCostEntryFormPolicy fromRoot(const CostEntryFormPolicy &policy);
+
+    friend bool operator==(const DesktopCostEntryFormPolicy &, const DesktopCostEntryFormPolicy &) = default;
+};
+
+struct DesktopCostEntryProjectOption
+{
+    QString id;
+    QString projectName;
+    QString projectNo;
+    QString clientName;
+    QString clientPrincipal;
+    QString projectManagerName;
+
+    static DesktopCostEntryProjectOption fromRoot(const CostEntryProjectOption &option);
+    CostEntryProjectOption toRoot() const;
+
+    friend bool operator==(const DesktopCostEntryProjectOption &,
+                           const DesktopCostEntryProjectOption &) = default;
+};
+
+struct DesktopCostEntrySupplierOption
+{
+    QString id;
+    QString partnerName;
+    std::optional<QString> principalName;
+    std::optional<QString> contactPhone;
+    std::optional<QString> bankName;
+    std::optional<QString> bankAccount;
+
+    static DesktopCostEntrySupplierOption fromRoot(const CostEntrySupplierOption &option);
+    CostEntrySupplierOption toRoot() const;
+
+    friend bool operator==(const DesktopCostEntrySupplierOption &,
+                           const DesktopCostEntrySupplierOption &) = default;
+};
+
+struct DesktopCostEntryTypeOption
+{
+    QString id;
+    QString typeName;
+    QString entryType;
+
+    bool isReserveLoan() const;
+
+    static DesktopCostEntryTypeOption fromRoot(const CostEntryTypeOption &option);
+    CostEntryTypeOption toRoot() const;
+
+    friend bool operator==(const DesktopCostEntryTypeOption &, const DesktopCostEntryTypeOption &) = default;
+};
+
+// The outcome of saving a new entry.
+struct DesktopCostEntrySubmitResult
+{
+    bool success = false;
+    QString message;
+
+    friend bool operator==(const DesktopCostEntrySubmitResult &,
+                           const DesktopCostEntrySubmitResult &) = default;
+};
+
+// Held attachments followed by the picked files that still fit.
+struct DesktopCostEntryAttachmentPick
+{
+    QList<DesktopCostEntryAttachment> attachments;
+    // "最多上传 5 个附件，已保留前 N 个文件" when picked files were left out.
+    std::optional<QString> notice;
+};
+
+} // namespace cost_entry_form
+
+// The controller the cost entry form page binds to: the form state in mirror records, the picked
+// attachments uploaded by an exchangeable uploader, and saves as simple outcomes. It owns the wrapped
+// form controller, also one handed in, and re-publishes its changes.
+class DesktopProjectCostEntryController final : public ChangeNotifier
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DesktopProjectCostEntryController)
+
+public:
+    static constexpr int maxAttachments = AttachmentListModel::defaultLimit;
+    static inline const QString attachmentsNotReadyMessage = QStringLiteral("请等待附件上传完成");
+
+    // Without a delegate: the factory form over the default repository. Without an uploader: each file
+    // through a new factory repository.
+    explicit DesktopProjectCostEntryController(ProjectCostEntryController *delegate = nullptr,
+                                               AttachmentUploader attachmentUploader = {},
+                                               QObject *parent = nullptr);
+    ~DesktopProjectCostEntryController() override;
+
+    ProjectCostEntryController *delegate() const { return m_delegate.data(); }
+    const AttachmentUploader &attachmentUploader() const { return m_attachmentUploader; }
+
+    cost_entry_form::DesktopCostEntryType entryType() const;
+    std::optional<cost_entry_form::DesktopCostPaymentMethod> paymentMethod() const;
+    QList<cost_entry_form::DesktopCostPaymentMethod> paymentMethods() const;
+    cost_entry_form::DesktopCostEntryFormPolicy formPolicy() const;
+    QList<cost_entry_form::DesktopCostEntryTypeOption> costTypes() const;
+    std::optional<cost_entry_form::DesktopCostEntryTypeOption> selectedCostType() const;
+    QList<cost_entry_form::DesktopCostEntryProjectOption> projects() const;
+    std::optional<cost_entry_form::DesktopCostEntryProjectOption> selectedProject() const;
+    QList<cost_entry_form::DesktopCostEntrySupplierOption> suppliers() const;
+    std::optional<cost_entry_form::DesktopCostEntrySupplierOption> selectedSupplier() const;
+    QList<cost_entry_form::DesktopCostEntryAttachment> attachments() const;
+    std::optional<QDateTime> costDate() const;
+    bool isLoading() const;
+    bool isLoadingCostTypes() const;
+    bool isLoadingSuppliers() const;
+    // The load error's message; none without one.
+    std::optional<QString> errorMessage() const;
+    // The form error's message; none without one.
+    std::optional<QString> formErrorMessage() const;
+    bool isSubmitting() const;
+
+    QList<CostEntryPeerOption> peers() const;
+    std::optional<CostEntryPeerOption> selectedPeer() const;
+    bool isLoadingPeers() const;
+    bool isLoadingProject() const;
+    FormTextField &amountController() const { return m_delegate->amountController(); }
+    FormTextField &payeeController() const { return m_delegate->payeeController(); }
+    FormTextField &bankNameController() const { return m_delegate->bankNameController(); }
+    FormTextField &bankAccountController() const { return m_delegate->bankAccountController(); }
+    FormTextField &remarkController() const { return m_delegate->remarkController(); }
+
+    // The wrapped form may save and every attachment is uploaded.
+    bool canSubmit() const;
+    // True while prepareAttachments uploads; the page adds, retries and removes nothing meanwhile.
+    bool isPreparingAttachments() const { return m_preparing; }
+    bool hasAttachmentRoom() const;
+    // "最多上传 5 个附件".
+    static QString attachmentLimitMessage();
+    cost_entry_form::DesktopCostEntryAttachmentPick
+    withPickedFiles(const QList<DesktopPickedLocalFile> &files) const;
+
+    QCoro::Task<void> initialize(QString editId = {});
+    QCoro::Task<void> changeEntryType(cost_entry_form::DesktopCostEntryType entryType);
+    void selectCostType(const cost_entry_form::DesktopCostEntryTypeOption &option);
+    QCoro::Task<void> selectProject(cost_entry_form::DesktopCostEntryProjectOption option);
+    QCoro::Task<void> selectPaymentMethod(cost_entry_form::DesktopCostPaymentMethod method);
+    void selectSupplier(const cost_entry_form::DesktopCostEntrySupplierOption &option);
+    void selectPeer(const CostEntryPeerOption &option);
+    void setCostDate(const QDate &date);
+    QCoro::Task<void> loadSuppliers();
+    QCoro::Task<void> loadPeers();
+
+    // Uploads the pending files in order, publishing the list before and after each upload, and
+    // answers the final list. Entries still to upload show as uploading meanwhile; after a failure
+    // they show as failed (so a retry can pick them up) and the failure reaches the caller.
+    // StateError "请等待附件上传完成" while a preparation runs, "最多上传 5 个附件" for a longer list.
+    QCoro::Task<QList<cost_entry_form::DesktopCostEntryAttachment>>
+    prepareAttachments(QList<cost_entry_form::DesktopCostEntryAttachment> attachments);
+    // Keeps every attachment with another id; ignored while a preparation runs.
+    void removeAttachment(const QString &id);
+
+    // A new entry: (false, "请等待附件上传完成") with an attachment not uploaded, else the form's save
+    // with its form or load error, else "提交失败", as the failure message.
+    QCoro::Task<cost_entry_form::DesktopCostEntrySubmitResult> submit();
+    // An edit: false with an attachment not uploaded or on any failure.
+    QCoro::Task<bool> update();
+    // The resubmit coordinator's save step and snapshot; StateError "请等待附件上传完成" with an
+    // attachment not uploaded.
+    QCoro::Task<void> updateForResubmit();
+    Json resubmitSnapshot() const;
+
+    void dispose() override;
+
+private:
+    bool attachmentsReady() const;
+    void forwardChange();
+
+    QPointer<ProjectCostEntryController> m_delegate;
+    AttachmentUploader m_attachmentUploader;
+    bool m_preparing = false;
+};

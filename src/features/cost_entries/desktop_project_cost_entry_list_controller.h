@@ -1,0 +1,78 @@
+#pragma once
+
+#include "core/decimal.h"
+#include "core/list/desktop_list_controller.h"
+#include "features/cost_entries/desktop_project_cost_entry_list_repository.h"
+
+#include <QCoro/QCoroTask>
+
+#include <QtCore/QDateTime>
+#include <QtCore/QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+using DesktopProjectCostEntryListControllerBase =
+    DesktopListController<DesktopProjectCostEntryListRow, DesktopProjectCostEntryListQuery,
+                          ProjectCostEntryBusinessDetailVo>;
+
+// The state behind the cost entry list page for the life of the signed-in workspace: the shared list
+// state over the cost entry routes of the domain, the amount summary of the applied query (loaded
+// beside every page under the page's stamp, so an older summary never lands over a newer one) and
+// the cost type options of the filter. Every change ends with `changed`.
+class DesktopProjectCostEntryListController final : public DesktopProjectCostEntryListControllerBase
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DesktopProjectCostEntryListController)
+
+public:
+    using Clock = std::function<QDateTime()>;
+
+    // Without a repository, the factory routes on the management client. The first query is the
+    // current year of `now` at construction; nothing loads until asked.
+    explicit DesktopProjectCostEntryListController(
+        std::shared_ptr<DesktopProjectCostEntryListRepository> repository = nullptr,
+        Clock now = &QDateTime::currentDateTime, QObject *parent = nullptr);
+    ~DesktopProjectCostEntryListController() override;
+
+    // The wire names the list may be sorted by.
+    static const QStringList &sortableColumns();
+
+    const std::shared_ptr<DesktopProjectCostEntryListRepository> &repository() const { return m_repository; }
+
+    // The total of the last summary that answered; 0 before any.
+    const Decimal &summary() const { return m_summary; }
+    // The summary with exactly two decimals ("1234.50").
+    QString summaryText() const;
+    bool isSummaryLoading() const { return m_summaryLoading; }
+    const std::optional<QString> &summaryError() const { return m_summaryError; }
+
+    // Empty until loaded, and after a failed load.
+    QList<CostEntryTypeOption> costTypeOptions() const { return m_costTypeOptions; }
+
+    // Ascending, descending, then unsorted on one column, from page 1; the loaded detail is dropped.
+    // ArgumentError "不支持的成本录入排序字段" for a column outside sortableColumns().
+    QCoro::Task<void> toggleSort(QString column);
+    // A failure leaves the options empty and is not reported.
+    QCoro::Task<void> loadCostTypeOptions();
+
+protected:
+    QCoro::Task<Result> fetchPage(DesktopProjectCostEntryListQuery query) override;
+    QCoro::Task<ProjectCostEntryBusinessDetailVo> fetchDetail(QString id) override;
+    QCoro::Task<void> fetchRemoval(QStringList ids, bool single) override;
+    QString idOf(const DesktopProjectCostEntryListRow &row) const override;
+    QString detailIdOf(const ProjectCostEntryBusinessDetailVo &detail) const override;
+    DesktopProjectCostEntryListQuery initialQuery() const override;
+    QCoro::Task<void> loadAlongside() override;
+    bool isRemovable(const DesktopProjectCostEntryListRow &row) const override;
+    bool reloadsAlongsideAfterRemoval() const override { return true; }
+
+private:
+    std::shared_ptr<DesktopProjectCostEntryListRepository> m_repository;
+    Clock m_now;
+    Decimal m_summary;
+    bool m_summaryLoading = false;
+    std::optional<QString> m_summaryError;
+    QList<CostEntryTypeOption> m_costTypeOptions;
+};

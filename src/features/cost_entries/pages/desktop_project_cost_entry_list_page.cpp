@@ -1,0 +1,441 @@
+#include "features/cost_entries/pages/desktop_project_cost_entry_list_page.h"
+
+#include "core/async/ignoring_failure.h"
+#include "core/errors.h"
+#include "features/approvals/desktop/desktop_approval_detail_controller.h"
+#include "features/approvals/pages/desktop_approval_section.h"
+#include "features/cost_entries/desktop_project_cost_entry_list_columns.h"
+#include "features/cost_entries/desktop_project_cost_entry_list_controller.h"
+#include "features/cost_entries/pages/desktop_project_cost_entry_detail_content.h"
+#include "features/cost_entries/pages/desktop_project_cost_entry_list_summary.h"
+#include "features/projects/desktop_project_management_read_policy.h"
+#include "kit/table/desktop_table_width_resolver.h"
+
+#include <QtCore/QTimer>
+
+namespace {
+
+using Controller = DesktopProjectCostEntryListController;
+using Option = DesktopListFilterSpec::Option;
+
+const QString businessKey = QStringLiteral("project_cost_entry");
+const QString entryTypeKey = QStringLiteral("entryType");
+const QString costTypeKey = QStringLiteral("costType");
+
+bool avLayoutOf(const DesktopProjectCostEntryListPageInputs &inputs)
+{
+    return inputs.readPolicy == &DesktopProjectManagementReadPolicy::av();
+}
+
+const DesktopProjectManagementReadPolicy &policyOf(bool avLayout)
+{
+    return avLayout ? DesktopProjectManagementReadPolicy::av()
+                    : DesktopProjectManagementReadPolicy::factory();
+}
+
+std::optional<DesktopProjectCostEntryListRow> rowOf(const QPointer<Controller> &controller, const QString &id)
+{
+    if (!controller) {
+        return std::nullopt;
+    }
+    for (const DesktopProjectCostEntryListRow &row : controller->rows()) {
+        if (row.costEntryId == id) {
+            return row;
+        }
+    }
+    return std::nullopt;
+}
+
+// The row of the shown detail: the page's row, else the row the detail itself describes (a reload
+// may have moved the entry off the page while its dialog was open).
+std::optional<DesktopProjectCostEntryListRow> shownRowOf(const QPointer<Controller> &controller)
+{
+    if (!controller || !controller->detail()) {
+        return std::nullopt;
+    }
+    const ProjectCostEntryBusinessDetailVo &detail = *controller->detail();
+    const QString id = detail.costEntryId.value_or(QString()).trimmed();
+    if (std::optional<DesktopProjectCostEntryListRow> row = rowOf(controller, id)) {
+        return row;
+    }
+    DesktopProjectCostEntryListRow row;
+    row.costEntryId = id;
+    row.entryType = detail.entryType;
+    row.projectNameSnapshot = detail.projectNameSnapshot;
+    row.costType = detail.costType;
+    row.costTypeName = detail.costTypeName;
+    row.costDate = detail.costDate;
+    row.costAmount = detail.costAmount;
+    row.paymentMethod = detail.paymentMethod;
+    row.payeeName = detail.payeeName;
+    row.supplierName = detail.supplierName;
+    row.createByName = detail.createByName;
+    row.approveStatus = detail.approveStatus;
+    row.paymentStatus = detail.paymentStatus;
+    return row;
+}
+
+void loadApprovalSection(QPointer<DesktopApprovalDetailController> approval, const QString &costEntryId)
+{
+    if (!approval) {
+        return;
+    }
+    try {
+        ignoringFailure(
+            approval->loadBusinessEntry(ApprovalDetailEntry::business(costEntryId, businessKey, true)));
+    } catch (const ArgumentError &) {
+        // An entry without an id has no approval to show.
+    }
+}
+
+DesktopListFilterSpec filtersOf(const DesktopProjectCostEntryListPageInputs &inputs, bool avLayout)
+{
+    QPointer<Controller> controller = inputs.controller;
+    DesktopListFilterSpec filters;
+    filters.searchIncludesRange = true;
+    filters.resetToOpeningRange = true;
+    if (avLayout) {
+        DesktopListFilterSpec::TimeScope scope;
+        scope.label = QStringLiteral("发生日期");
+        scope.customLabel = QStringLiteral("自定义范围");
+        scope.objectName = QStringLiteral("cost-entry-date-filter");
+        scope.focusKey = DesktopProjectCostEntryListPage::dateFocusKey;
+        scope.keepsMode = false;
+        filters.timeScope = scope;
+    } else {
+        filters.title = QStringLiteral("筛选条件");
+        filters.searchLabel = QStringLiteral("查询");
+        filters.resetLabel = QStringLiteral("重置筛选");
+        DesktopListFilterSpec::DateRange range;
+        range.objectName = QStringLiteral("cost-entry-date-filter");
+        range.focusKey = DesktopProjectCostEntryListPage::dateFocusKey;
+        range.emptyText = QStringLiteral("发生日期：全部");
+        range.clearTooltip = QStringLiteral("清除发生日期");
+        range.helpText = QStringLiteral("选择发生日期范围");
+        range.firstDate = QDate(2000, 1, 1);
+        range.lastDate = QDate(2100, 12, 31);
+        filters.dateRange = range;
+    }
+
+    DesktopListFilterSpec::Text project;
+    project.key = QStringLiteral("projectName");
+    project.label = QStringLiteral("项目名称");
+    project.objectName = QStringLiteral("cost-entry-project-filter");
+    project.focusKey = DesktopProjectCostEntryListPage::projectFocusKey;
+    project.inputWidth = 200;
+    project.hint = QStringLiteral("请输入项目名称");
+    DesktopListFilterSpec::Text payee;
+    payee.key = QStringLiteral("payeeName");
+    payee.label = avLayout ? QStringLiteral("收款人") : QStringLiteral("收款人或供应商");
+    payee.objectName = QStringLiteral("cost-entry-payee-filter");
+    payee.focusKey = DesktopProjectCostEntryListPage::payeeFocusKey;
+    payee.inputWidth = 200;
+    payee.labelWidth = avLayout ? 68 : 110;
+    payee.hint = QStringLiteral("请输入收款人或供应商");
+    filters.texts = {project, payee};
+
+    DesktopListFilterSpec::Select entryType;
+    entryType.key = entryTypeKey;
+    entryType.label = QStringLiteral("录入类型");
+    entryType.objectName = QStringLiteral("cost-entry-entry-type-filter");
+    entryType.options = {{QStringLiteral("project_payment"), QStringLiteral("项目付款")},
+                         {QStringLiteral("admin_payment"), QStringLiteral("综合付款")}};
+    entryType.inputWidth = 140;
+    // A cost type of the other side no longer fits the new entry type.
+    entryType.changed = [controller](DesktopListPage &page, const QString &value) {
+        const QString chosen = page.selectDraft(costTypeKey);
+        if (chosen.isEmpty() || !controller) {
+            return;
+        }
+        for (const CostEntryTypeOption &option :
+             DesktopProjectCostEntryListColumns::availableCostTypes(controller->costTypeOptions(), value)) {
+            if (option.id == chosen) {
+                return;
+            }
+        }
+        page.setSelectDraft(costTypeKey, QString());
+    };
+
+    DesktopListFilterSpec::Select costType;
+    costType.key = costTypeKey;
+    costType.label = QStringLiteral("成本类型");
+    costType.objectName = QStringLiteral("cost-entry-cost-type-filter");
+    costType.inputWidth = 160;
+    costType.draftOptions = [controller](const DesktopListPage &page) {
+        QList<Option> options;
+        if (!controller) {
+            return options;
+        }
+        for (const CostEntryTypeOption &option : DesktopProjectCostEntryListColumns::availableCostTypes(
+                 controller->costTypeOptions(), page.selectDraft(entryTypeKey))) {
+            options.append({option.id, option.typeName});
+        }
+        return options;
+    };
+    if (!avLayout) {
+        // Without cost types the factory bar leaves the filter out; the av one offers only "全部".
+        costType.shown = [controller] { return controller && !controller->costTypeOptions().isEmpty(); };
+    }
+
+    DesktopListFilterSpec::Select method;
+    method.key = QStringLiteral("paymentMethod");
+    method.label = QStringLiteral("付款方式");
+    method.objectName = QStringLiteral("cost-entry-payment-method-filter");
+    method.options = {{QStringLiteral("bank_transfer"), QStringLiteral("电汇")},
+                      {QStringLiteral("cash"), QStringLiteral("现金")},
+                      {QStringLiteral("credit"), QStringLiteral("供应商挂账")}};
+    if (avLayout) {
+        method.options.append({QStringLiteral("peer_company"), QStringLiteral("同行公司")});
+    }
+    method.inputWidth = 140;
+
+    DesktopListFilterSpec::Select approve;
+    approve.key = QStringLiteral("approveStatus");
+    approve.label = QStringLiteral("审批状态");
+    approve.objectName = QStringLiteral("cost-entry-approve-status-filter");
+    approve.options = {{QStringLiteral("not_submitted"), QStringLiteral("未提交")},
+                       {policyOf(avLayout).approvingStatusCode, QStringLiteral("审批中")},
+                       {QStringLiteral("approved"), QStringLiteral("已通过")},
+                       {QStringLiteral("rejected"), QStringLiteral("已驳回")}};
+    approve.inputWidth = 140;
+
+    filters.selects = {entryType, costType, method, approve};
+    filters.order = {project.key, entryType.key, costType.key, method.key, payee.key, approve.key};
+    return filters;
+}
+
+constexpr int rowNumberWidth = 70;
+
+// The least width of the table's scrolling part: the whole table, pinned actions aside.
+qreal scrollingWidth()
+{
+    return DesktopProjectCostEntryListColumns::minimumTableWidth -
+           DesktopProjectCostEntryListColumns::actionsColumn().width;
+}
+
+QList<DesktopListColumnSpec> columnsOf(QPointer<Controller> controller, bool avLayout)
+{
+    const QList<DesktopProjectCostEntryListColumns::Column> specs =
+        DesktopProjectCostEntryListColumns::dataColumns(avLayout);
+    int shares = 0;
+    for (const DesktopProjectCostEntryListColumns::Column &spec : specs) {
+        shares += spec.share;
+    }
+    // The data columns share what the checks and the numbers leave of the least width, and any
+    // width beyond it in the same proportions.
+    const qreal unit =
+        (scrollingWidth() - DesktopTableWidthResolver::checkboxWidth - rowNumberWidth) / std::max(1, shares);
+    QList<DesktopListColumnSpec> columns;
+    for (const DesktopProjectCostEntryListColumns::Column &spec : specs) {
+        DesktopListColumnSpec column;
+        column.key = spec.key;
+        column.title = spec.title;
+        column.width = unit * spec.share;
+        column.flex = spec.share;
+        column.sortable = spec.sortable;
+        column.emphasized = spec.emphasized;
+        if (spec.tag) {
+            column.cellBuilder = [controller](const DesktopTableRowData &row,
+                                              int cellIndex) -> std::optional<DesktopTableCell> {
+                const std::optional<DesktopProjectCostEntryListRow> entry = rowOf(controller, row.id);
+                const QString label = row.cells.value(cellIndex);
+                if (!entry || label.isEmpty()) {
+                    return std::nullopt;
+                }
+                DesktopTableCell cell = DesktopTableCell::tagList({DesktopTableCellTag::tone(
+                    label, DesktopProjectCostEntryListColumns::approveStatusTone(entry->approveStatus))});
+                cell.toolTip = label;
+                return cell;
+            };
+        }
+        columns.append(column);
+    }
+    return columns;
+}
+
+} // namespace
+
+DesktopListPageDefinition
+DesktopProjectCostEntryListPage::definitionOf(const DesktopProjectCostEntryListPageInputs &inputs)
+{
+    QPointer<Controller> controller = inputs.controller;
+    QPointer<DesktopApprovalDetailController> approval = inputs.approvalDetail;
+    const bool avLayout = avLayoutOf(inputs);
+
+    DesktopListPageDefinition definition;
+    definition.name = QStringLiteral("cost-entry-list");
+    definition.listTitle = QStringLiteral("成本录入列表");
+    definition.refreshLabel = QStringLiteral("刷新成本录入列表");
+    definition.rowHeight = avLayout ? 41 : 65;
+    definition.rowNumberWidth = rowNumberWidth;
+    definition.minimumTableWidth = scrollingWidth();
+    definition.emptyLabel = QStringLiteral("暂无成本录入");
+    definition.refreshFailedPrefix = QStringLiteral("列表刷新失败：");
+    if (avLayout) {
+        definition.summaryBeforeFilters = true;
+    } else {
+        definition.header = DesktopListPageDefinition::Header{
+            QStringLiteral("成本录入"), QStringLiteral("聚合成本事实的查询、录入与详情核对")};
+        definition.createLabel = QStringLiteral("新增成本");
+        definition.exportLabel = QStringLiteral("导出成本录入");
+        definition.filterToggle = false;
+        definition.exportProgress = false;
+    }
+    definition.summary = [controller, avLayout](DesktopListPage &) -> QWidget * {
+        return new DesktopProjectCostEntryListSummary(controller, policyOf(avLayout), avLayout);
+    };
+    definition.filters = filtersOf(inputs, avLayout);
+
+    definition.columns = [controller, avLayout] { return columnsOf(controller, avLayout); };
+    definition.rows = [controller, avLayout] {
+        QList<DesktopTableRowData> rows;
+        if (!controller) {
+            return rows;
+        }
+        for (const DesktopProjectCostEntryListRow &row : controller->rows()) {
+            QStringList cells = DesktopProjectCostEntryListColumns::cells(row, avLayout);
+            cells.append(QString());
+            rows.append({row.costEntryId, cells, row.projectNameSnapshot});
+        }
+        return rows;
+    };
+    const DesktopProjectCostEntryListColumns::Column actions =
+        DesktopProjectCostEntryListColumns::actionsColumn();
+    definition.actionsKey = actions.key;
+    definition.actionsTitle = actions.title;
+    definition.actionsWidth = actions.width;
+    if (avLayout) {
+        definition.actionsTooltip = QStringLiteral("查看成本录入");
+    } else {
+        definition.actionsTooltip = QStringLiteral("查看");
+        definition.actionsText = QStringLiteral("查看");
+    }
+    definition.selectable = [controller](const QString &id) {
+        const std::optional<DesktopProjectCostEntryListRow> row = rowOf(controller, id);
+        return row && !row->isLockedCreditEntry();
+    };
+
+    DesktopListPageDefinition::Detail &detail = definition.detail;
+    detail.title = QStringLiteral("成本录入详情");
+    detail.objectName = QStringLiteral("cost-entry-detail-dialog");
+    detail.width = 1000;
+    detail.height = 720;
+    detail.content = [controller, approval](DesktopListPage &page) -> QWidget * {
+        QPointer<DesktopListPage> guardedPage(&page);
+        auto *section = new DesktopApprovalSection(
+            approval,
+            [guardedPage, approval] {
+                if (guardedPage && guardedPage->highlightedRow()) {
+                    loadApprovalSection(approval, *guardedPage->highlightedRow());
+                }
+            },
+            QStringLiteral("审批流程"));
+        return buildDesktopProjectCostEntryDetailContent(*shownRowOf(controller), *controller->detail(),
+                                                         section);
+    };
+    detail.shownName = [controller] {
+        const std::optional<DesktopProjectCostEntryListRow> row = shownRowOf(controller);
+        return row ? row->projectNameSnapshot : QString();
+    };
+    detail.loaded = [approval](const QString &id) { loadApprovalSection(approval, id); };
+    detail.changeable = [controller](const QString &) {
+        const std::optional<DesktopProjectCostEntryListRow> row = shownRowOf(controller);
+        return row && !row->isLockedCreditEntry();
+    };
+    detail.editLabel = QStringLiteral("编辑成本");
+    detail.editName = QStringLiteral("cost-entry-detail-edit");
+    detail.deleteLabel = QStringLiteral("删除成本录入");
+    detail.deleteName = QStringLiteral("cost-entry-detail-delete");
+
+    DesktopListPageDefinition::Delete &remove = definition.remove;
+    remove.dialogName = QStringLiteral("cost-entry-delete-dialog");
+    remove.singleTitle = QStringLiteral("删除成本录入");
+    remove.batchTitle = QStringLiteral("批量删除成本录入");
+    remove.singleText = [](const QString &name) {
+        return QStringLiteral("确定删除成本录入“") + name + QStringLiteral("”吗？");
+    };
+    remove.batchText = [](int count) {
+        return QStringLiteral("确定删除当前页选中的 %1 条成本录入吗？").arg(count);
+    };
+
+    if (!avLayout) {
+        const std::optional<DesktopProjectCostEntryListExport> given = inputs.exporter;
+        // The filters in the fields, searched or not.
+        definition.runPageExport = [controller, given](
+                                       DesktopListPage &page, QPointer<DesktopListExportRun> run,
+                                       std::function<bool()> mayExport, DesktopSaveLocationChooser chooser) {
+            if (!controller) {
+                return []() -> QCoro::Task<DesktopListExportOutcome> {
+                    co_return DesktopListExportOutcome::stopped;
+                }();
+            }
+            DesktopProjectCostEntryListQuery query = controller->query();
+            query.pageNum = 1;
+            const DesktopListPage::StoredFilters drafts = page.draftFilters();
+            for (const QString &key : DesktopProjectCostEntryListQuery::filterKeys()) {
+                query.setFilterValue(key, drafts.value(key));
+            }
+            const auto bound = [&drafts](const char *key) {
+                const QString value = drafts.value(QLatin1String(key));
+                return value.isEmpty() ? std::nullopt : std::optional<QString>(value);
+            };
+            query.beginTime = bound("beginTime");
+            query.endTime = bound("endTime");
+            DesktopProjectCostEntryListExport exporter =
+                given ? *given : DesktopProjectCostEntryListExport(controller->repository());
+            return runDesktopProjectCostEntryListExport(std::move(exporter), std::move(query), std::move(run),
+                                                        std::move(mayExport), std::move(chooser));
+        };
+        definition.exportName = DesktopProjectCostEntryListExport::listName();
+    }
+    return definition;
+}
+
+DesktopProjectCostEntryListPage::DesktopProjectCostEntryListPage(DesktopProjectCostEntryListPageInputs inputs,
+                                                                 QWidget *parent)
+    : DesktopListPage(definitionOf(inputs), inputs.controller, inputs.context, {}, parent)
+    , m_inputs(std::move(inputs))
+    , m_controller(m_inputs.controller)
+    , m_avLayout(avLayoutOf(m_inputs))
+{
+    watch(m_inputs.approvalDetail);
+    setActions(actionsOf());
+    // The cost types load beside the first load, which the shared page starts after the frame.
+    QPointer<Controller> controller = m_controller;
+    QTimer::singleShot(0, this, [controller] {
+        if (controller) {
+            ignoringFailure(controller->loadCostTypeOptions());
+        }
+    });
+}
+
+DesktopProjectCostEntryListPage::~DesktopProjectCostEntryListPage() = default;
+
+void DesktopProjectCostEntryListPage::setInputs(DesktopProjectCostEntryListPageInputs inputs)
+{
+    m_inputs = std::move(inputs);
+    // One domain per page: the layout stays the one it was built with.
+    m_inputs.readPolicy = &policyOf(m_avLayout);
+    setActions(actionsOf());
+}
+
+DesktopListPageActions DesktopProjectCostEntryListPage::actionsOf() const
+{
+    DesktopListPageActions actions;
+    actions.mayDelete = m_inputs.mayDelete;
+    // The av layout offers no export, whatever the shell hands over.
+    actions.mayExport = m_inputs.mayExport && !m_avLayout;
+    actions.create = m_inputs.create;
+    if (m_inputs.edit) {
+        QPointer<Controller> controller = m_controller;
+        const auto edit = m_inputs.edit;
+        actions.edit = [controller, edit](const QString &id, DesktopListEditSource source) {
+            const std::optional<DesktopProjectCostEntryListRow> row =
+                source == DesktopListEditSource::detail ? shownRowOf(controller) : rowOf(controller, id);
+            if (row && row->costEntryId == id && !row->isLockedCreditEntry()) {
+                edit(*row);
+            }
+        };
+    }
+    return actions;
+}

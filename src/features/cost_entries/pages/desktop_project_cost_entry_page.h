@@ -1,0 +1,205 @@
+#pragma once
+
+#include "core/files/desktop_file_choosers.h"
+#include "features/cost_entries/desktop_project_cost_entry_controller.h"
+
+#include <QCoro/QCoroTask>
+#include <QtCore/QPointer>
+#include <QtWidgets/QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class DesktopAttachmentQueue;
+class DesktopDateInput;
+class DesktopFormActionBar;
+class DesktopFormField;
+class DesktopFormResubmission;
+class DesktopIconButton;
+class DesktopModalDialog;
+class DesktopNumberStepper;
+class DesktopReadonlyInput;
+class DesktopSelectInput;
+class DesktopSelectMenu;
+class DesktopStateView;
+class DesktopTextInput;
+class FormTextField;
+class QStackedLayout;
+class QVBoxLayout;
+
+struct DesktopProjectCostEntryPageOptions
+{
+    // The dialog's content instead of a workspace tab page.
+    bool asDialog = false;
+    // A controller its caller owns and disposes.
+    DesktopProjectCostEntryController *controller = nullptr;
+    // Used without a controller; the page owns what it makes. Without either the page makes a
+    // factory controller over the default repository.
+    std::function<DesktopProjectCostEntryController *()> createController;
+    // The caller's write right; only an answer of false refuses the save.
+    std::function<bool()> canSubmit;
+    // The returned record being resubmitted (its seed and coordinator); the page loads its business id.
+    std::shared_ptr<DesktopFormResubmission> resubmit;
+    // The stored entry to edit, when no resubmission is given.
+    std::optional<QString> editBusinessId;
+    std::function<void()> onCancel;
+    std::function<void()> onSubmitted;
+    // The system open dialog unless a test hands in its own.
+    std::optional<DesktopFileChooser> fileChooser;
+};
+
+// The cost entry form: a new entry, an edit or a resubmission on a workspace tab, or a new entry as
+// the content of the modal dialog. Values, rules and saves live in the controller; the page lays the
+// fields out, forwards the user's choices, reports changes, busy and saved to the edit scope and shows
+// the outcome in notices at the top of the form.
+class DesktopProjectCostEntryPage final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DesktopProjectCostEntryPage)
+
+public:
+    enum class Mode
+    {
+        create,
+        edit,
+        resubmit
+    };
+
+    explicit DesktopProjectCostEntryPage(DesktopProjectCostEntryPageOptions options,
+                                         QWidget *parent = nullptr);
+    ~DesktopProjectCostEntryPage() override;
+
+    Mode mode() const;
+    DesktopProjectCostEntryController *controller() const { return m_controller; }
+    bool ownsController() const { return m_ownsController; }
+    const std::optional<QString> &errorNotice() const { return m_errorNotice; }
+    const std::optional<QString> &successNotice() const { return m_successNotice; }
+    // Attachments upload: nothing is added, retried, removed or saved meanwhile, and a dialog stays.
+    bool isUploading() const;
+    // Uploading, saving or resubmitting: a dialog refuses to close.
+    bool isBusy() const;
+    DesktopModalDialog *dialogFrame() const { return m_dialog; }
+
+    static QString entryTypeLabel(cost_entry_form::DesktopCostEntryType type);
+    static QString paymentMethodLabel(cost_entry_form::DesktopCostPaymentMethod method);
+    // YYYY-MM-DD.
+    static QString formatDate(const QDate &date);
+    // The partner name, then " · " and the non-blank bank name, principal and phone.
+    static QString supplierMenuLabel(const cost_entry_form::DesktopCostEntrySupplierOption &supplier);
+    // The project name, then " · " and the client when it is not blank.
+    static QString projectMenuLabel(const cost_entry_form::DesktopCostEntryProjectOption &project);
+
+    // Entry points of the controls (tests drive them as a user would).
+    void chooseEntryType(cost_entry_form::DesktopCostEntryType type);
+    void chooseCostType(const cost_entry_form::DesktopCostEntryTypeOption &option);
+    void chooseProject(const cost_entry_form::DesktopCostEntryProjectOption &option);
+    void choosePaymentMethod(cost_entry_form::DesktopCostPaymentMethod method);
+    void chooseSupplier(const cost_entry_form::DesktopCostEntrySupplierOption &option);
+    void choosePeer(const CostEntryPeerOption &option);
+    void chooseDate(const QDate &date);
+    void openCostTypes();
+    void openProjects();
+    void openSuppliers();
+    void openPeers();
+    void browseAttachments();
+    void addPickedFiles(const QList<DesktopPickedLocalFile> &files);
+    void retryAttachments();
+    void removeAttachment(const QString &id);
+    void requestSubmit();
+    void requestReload();
+
+private:
+    struct Select
+    {
+        DesktopSelectInput *input = nullptr;
+        DesktopSelectMenu *menu = nullptr;
+        DesktopFormField *field = nullptr;
+    };
+
+    void build();
+    QWidget *buildTabEditor(QWidget **aside);
+    QWidget *buildDialogEditor();
+    void buildControls();
+    Select makeSelect(const QString &name, const QString &label, const QString &placeholder, bool fullWidth,
+                      std::function<void()> onOpen);
+    DesktopFormField *makeField(const QString &label, QWidget *control, bool required,
+                                bool fullWidth = false);
+    DesktopTextInput *makeTextInput(const QString &name, const QString &hint, int lines);
+    void bindText(DesktopTextInput *input, FormTextField &bound);
+
+    void refresh();
+    void refreshNotices();
+    void refreshChoices(bool submitting);
+    void rebuildEntryTypeMenu();
+    void rebuildMethodMenu();
+    void showLatestFormError(const QString &fallback);
+    void setUploading(bool uploading);
+    bool permitted() const;
+    QString businessId() const;
+
+    QCoro::Task<void> runEntryType(cost_entry_form::DesktopCostEntryType type);
+    QCoro::Task<void> runProject(cost_entry_form::DesktopCostEntryProjectOption option);
+    QCoro::Task<void> runPaymentMethod(cost_entry_form::DesktopCostPaymentMethod method);
+    QCoro::Task<void> runSuppliers();
+    QCoro::Task<void> runPeers();
+    QCoro::Task<void> runDatePicker();
+    QCoro::Task<void> runBrowse();
+    QCoro::Task<void> prepareAttachments(QList<cost_entry_form::DesktopCostEntryAttachment> attachments);
+    QCoro::Task<void> runSubmit();
+
+    DesktopProjectCostEntryPageOptions m_options;
+    QPointer<DesktopProjectCostEntryController> m_controller;
+    bool m_ownsController = false;
+    DesktopFilePicker m_filePicker;
+    bool m_uploading = false;
+    bool m_refreshing = false;
+    std::optional<QString> m_errorNotice;
+    std::optional<QString> m_successNotice;
+    std::optional<QString> m_shownError;
+    std::optional<QString> m_shownSuccess;
+    // "loading", "error:" and the message, or empty while the form shows.
+    std::optional<QString> m_stateKey;
+
+    QStackedLayout *m_stack = nullptr;
+    DesktopStateView *m_state = nullptr;
+    QWidget *m_content = nullptr;
+    DesktopModalDialog *m_dialog = nullptr;
+    DesktopFormActionBar *m_actionBar = nullptr;
+    DesktopIconButton *m_refreshButton = nullptr;
+    DesktopIconButton *m_closeButton = nullptr;
+    QWidget *m_editor = nullptr;
+    QVBoxLayout *m_noticeLayout = nullptr;
+
+    QWidget *m_entryTypeBar = nullptr;
+    Select m_entryType;
+    DesktopFormField *m_entryTypeField = nullptr;
+    Select m_costType;
+    DesktopTextInput *m_amountInput = nullptr;
+    DesktopNumberStepper *m_amountStepper = nullptr;
+    DesktopDateInput *m_dateInput = nullptr;
+    QWidget *m_projectSection = nullptr;
+    Select m_project;
+    DesktopReadonlyInput *m_clientName = nullptr;
+    DesktopReadonlyInput *m_clientPrincipal = nullptr;
+    DesktopReadonlyInput *m_projectManager = nullptr;
+    DesktopFormField *m_clientNameField = nullptr;
+    DesktopFormField *m_clientPrincipalField = nullptr;
+    DesktopFormField *m_projectManagerField = nullptr;
+    QWidget *m_methodBar = nullptr;
+    Select m_method;
+    DesktopFormField *m_methodField = nullptr;
+    DesktopReadonlyInput *m_cashOnly = nullptr;
+    DesktopFormField *m_cashOnlyField = nullptr;
+    Select m_peer;
+    DesktopFormField *m_supplierDisabledField = nullptr;
+    Select m_supplier;
+    DesktopTextInput *m_payee = nullptr;
+    DesktopFormField *m_payeeField = nullptr;
+    DesktopTextInput *m_bankName = nullptr;
+    DesktopFormField *m_bankNameField = nullptr;
+    DesktopTextInput *m_bankAccount = nullptr;
+    DesktopFormField *m_bankAccountField = nullptr;
+    DesktopAttachmentQueue *m_queue = nullptr;
+    DesktopTextInput *m_remark = nullptr;
+};

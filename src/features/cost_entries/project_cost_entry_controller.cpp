@@ -1,0 +1,784 @@
+#include "features/cost_entries/project_cost_entry_controller.h"
+
+#include "core/decimal.h"
+#include "core/files/upload_pending_attachments.h"
+#include "core/json_fields.h"
+#include "core/tenant/management_capability_coordinator.h"
+#include "core/time/app_clock.h"
+#include "features/cost_entries/cost_entry_peer_gateway.h"
+#include "features/cost_entries/project_cost_entry_repository.h"
+
+#include <QtCore/QRegularExpression>
+
+namespace {
+
+QCoro::Task<ErpCapabilitySet> loadFromCoordinator(bool force)
+{
+    co_return co_await ManagementCapabilityCoordinatorHolder::instance().ensureLoaded(force);
+}
+
+QString normalizeAmount(const QString &amount)
+{
+    QString normalized = amount.trimmed();
+    normalized.remove(QLatin1Char(','));
+    return normalized;
+}
+
+// ASCII digits only: a full-width or other script's digit is not an amount.
+bool hasAmountForm(const QString &normalized)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[0-9]+(\\.[0-9]{1,2})?$"));
+    return pattern.match(normalized).hasMatch();
+}
+
+bool isPresent(const std::optional<QString> &text)
+{
+    return text && !text->isEmpty();
+}
+
+AppError businessError(const QString &message)
+{
+    AppError error;
+    error.type = AppErrorType::business;
+    error.message = message;
+    return error;
+}
+
+} // namespace
+
+ProjectCostEntryController::ProjectCostEntryController(bool av,
+                                                       std::shared_ptr<ProjectCostEntryGateway> gateway,
+                                                       CostEntryCapabilityLoader loadCapabilities,
+                                                       QObject *parent)
+    : ChangeNotifier(parent)
+    , m_av(av)
+    , m_gateway(gateway ? std::move(gateway) : std::make_shared<ProjectCostEntryRepository>())
+    , m_loadCapabilities(loadCapabilities ? std::move(loadCapabilities)
+                                          : CostEntryCapabilityLoader(loadFromCoordinator))
+    , m_amount(new FormTextField(this))
+    , m_payee(new FormTextField(this))
+    , m_bankName(new FormTextField(this))
+    , m_bankAccount(new FormTextField(this))
+    , m_remark(new FormTextField(this))
+    , m_costDate(AppClock::now())
+{}
+
+ProjectCostEntryController::~ProjectCostEntryController() = default;
+
+void ProjectCostEntryController::notifyFormStateListeners()
+{
+    notifyListeners();
+}
+
+CostEntryFormPolicy ProjectCostEntryController::formPolicy() const
+{
+    return CostEntryFormPolicy::from(m_av, m_costType, m_paymentMethod);
+}
+
+std::optional<CostPaymentMethod> ProjectCostEntryController::paymentMethod() const
+{
+    return formPolicy().paymentMethod();
+}
+
+QList<CostPaymentMethod> ProjectCostEntryController::paymentMethods() const
+{
+    QList<CostPaymentMethod> methods;
+    for (const CostPaymentMethod method : costPaymentMethods()) {
+        if (m_av || method != CostPaymentMethod::peerCompany) {
+            methods.append(method);
+        }
+    }
+    return methods;
+}
+
+bool ProjectCostEntryController::canSubmit() const
+{
+    return !m_loading && !isFormSubmitting() && !m_loadError;
+}
+
+std::optional<QString> ProjectCostEntryController::validate() const
+{
+    if (m_costTypes.isEmpty()) {
+        return QStringLiteral("暂无可用成本类型");
+    }
+    if (!m_costType) {
+        return QStringLiteral("请选择成本类型");
+    }
+    const bool reserveLoanAnywhere = m_av && m_costType->isReserveLoan();
+    if (m_costType->entryType != costEntryTypeCode(m_entryType) && !reserveLoanAnywhere) {
+        return QStringLiteral("成本类型与录入类型不匹配");
+    }
+    if (m_entryType == CostEntryType::projectPayment && !m_project) {
+        return QStringLiteral("请选择项目");
+    }
+    const QString amount = normalizeAmount(m_amount->text());
+    // Decimal refuses absurdly long texts; such an amount has no right form either.
+    const std::optional<Decimal> value = hasAmountForm(amount) ? Decimal::parse(amount) : std::nullopt;
+    if (!value) {
+        return QStringLiteral("请输入正确的成本金额");
+    }
+    if (value->isZero()) {
+        return QStringLiteral("成本金额必须大于0");
+    }
+    if (!m_costDate) {
+        return QStringLiteral("请选择发生日期");
+    }
+    const CostEntryFormPolicy policy = formPolicy();
+    const std::optional<CostPaymentMethod> method = policy.paymentMethod();
+    if (!method) {
+        return QStringLiteral("请选择付款方式");
+    }
+    if (!paymentMethods().contains(*method)) {
+        return QStringLiteral("当前业务域不支持此付款方式");
+    }
+    if (m_loadingProject || m_loadingCostTypes) {
+        return QStringLiteral("请等待基础数据加载完成");
+    }
+    if (*method == CostPaymentMethod::peerCompany && !m_peer) {
+        return QStringLiteral("请选择同行公司");
+    }
+    if (*method == CostPaymentMethod::credit && !m_supplier) {
+        return QStringLiteral("供应商挂账必须选择集采供应商");
+    }
+    if (m_payee->text().trimmed().isEmpty()) {
+        return policy.missingPayeeMessage();
+    }
+    return std::nullopt;
+}
+
+QString ProjectCostEntryController::formatMoney(const QString &amount)
+{
+    const QString normalized = normalizeAmount(amount);
+    const std::optional<Decimal> value =
+        hasAmountForm(normalized) ? Decimal::parse(normalized) : std::nullopt;
+    return value ? value->toFixed2() : normalized;
+}
+
+std::optional<QDateTime> ProjectCostEntryController::readBackendDate(const QString &text)
+{
+    QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) {
+        return std::nullopt;
+    }
+    const qsizetype blank = trimmed.indexOf(QLatin1Char(' '));
+    if (blank >= 0) {
+        trimmed[blank] = QLatin1Char('T');
+    }
+    const QDateTime parsed = QDateTime::fromString(trimmed, Qt::ISODateWithMs);
+    if (parsed.isValid()) {
+        return parsed;
+    }
+    const QDate day = QDate::fromString(trimmed, Qt::ISODate);
+    if (day.isValid()) {
+        return QDateTime(day, QTime(0, 0));
+    }
+    return std::nullopt;
+}
+
+QString ProjectCostEntryController::formatBackendDate(const QDateTime &date)
+{
+    return date.date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
+}
+
+ProjectCostEntrySubmitBo
+ProjectCostEntryController::bodyForAttachments(const QList<UploadResult> &attachments) const
+{
+    const CostEntryFormPolicy policy = formPolicy();
+    const CostPaymentMethod method = policy.paymentMethod().value_or(CostPaymentMethod::bankTransfer);
+    ProjectCostEntrySubmitBo body;
+    if (m_original) {
+        body.costEntryId = m_original->costEntryId;
+        body.status = m_original->status;
+        body.approveStatus = m_original->approveStatus;
+    }
+    if (m_av && method == CostPaymentMethod::peerCompany && m_peer) {
+        body.peerProfileId = m_peer->id;
+        body.peerName = m_peer->customerShortName;
+    }
+    body.entryType = m_entryType;
+    body.costType = m_costType ? m_costType->id : QString();
+    body.costAmount = formatMoney(m_amount->text());
+    body.costDate = m_costDate ? formatBackendDate(*m_costDate) : QString();
+    body.paymentMethod = method;
+    body.payeeName = m_payee->text().trimmed();
+    const bool projectEntry = m_entryType == CostEntryType::projectPayment;
+    if (projectEntry && m_project) {
+        body.projectId = m_project->id;
+    }
+    if (method == CostPaymentMethod::credit && m_supplier) {
+        body.supplierId = m_supplier->id;
+        body.supplierName = m_supplier->partnerName;
+    }
+    if (policy.bankFieldsVisible()) {
+        body.bankName = m_bankName->text().trimmed();
+        body.bankAccount = m_bankAccount->text().trimmed();
+    }
+    body.attachmentUrl = uploadedAttachmentIds(attachments);
+    body.remark = m_remark->text().trimmed();
+    if (m_av) {
+        // The av service keeps the snapshot of the project chosen now.
+        if (projectEntry && m_project) {
+            body.projectNo = m_project->projectNo;
+            body.projectNameSnapshot = m_project->projectName;
+            body.clientNameSnapshot = m_project->clientName;
+            body.clientPrincipalSnapshot = m_project->clientPrincipal;
+            body.projectManagerNameSnapshot = m_project->projectManagerName;
+        }
+    } else if (m_original) {
+        body.projectNo = m_original->projectNo;
+        body.projectNameSnapshot = m_original->projectNameSnapshot;
+        body.clientNameSnapshot = m_original->clientNameSnapshot;
+        body.clientPrincipalSnapshot = m_original->clientPrincipalSnapshot;
+        body.projectManagerNameSnapshot = m_original->projectManagerNameSnapshot;
+    }
+    return body;
+}
+
+Json ProjectCostEntryController::resubmitSnapshot() const
+{
+    if (const std::optional<QString> message = validate()) {
+        throw ApiException(*message);
+    }
+    const ProjectCostEntrySubmitBo body = bodyForAttachments(m_attachments);
+    Json map = body.toJson();
+    if (m_av) {
+        map["peerProfileId"] =
+            body.peerProfileId ? Json(JsonText::toStd(*body.peerProfileId)) : Json(nullptr);
+        map["peerName"] = body.peerName ? Json(JsonText::toStd(*body.peerName)) : Json(nullptr);
+    }
+    return map;
+}
+
+void ProjectCostEntryController::setFormError(std::exception_ptr failure)
+{
+    m_formError = AppError::from(std::move(failure));
+}
+
+void ProjectCostEntryController::requireCapability() const
+{
+    if (!m_capabilities.has(capabilityCode)) {
+        throw ApiException(missingCapabilityMessage, 403);
+    }
+}
+
+QCoro::Task<void> ProjectCostEntryController::refreshCapabilitiesAfterRejection()
+{
+    QPointer<ProjectCostEntryController> self(this);
+    const CostEntryCapabilityLoader load = m_loadCapabilities;
+    try {
+        ErpCapabilitySet fresh = co_await load(true);
+        if (self) {
+            self->m_capabilities = std::move(fresh);
+        }
+    } catch (...) {
+        // The rejection is what the user sees; a failed reload changes nothing.
+    }
+}
+
+QCoro::Task<void> ProjectCostEntryController::initialize(QString editId)
+{
+    if (m_loading) {
+        co_return;
+    }
+    QPointer<ProjectCostEntryController> self(this);
+    const std::shared_ptr<ProjectCostEntryGateway> gateway = m_gateway;
+    const CostEntryCapabilityLoader load = m_loadCapabilities;
+    const QString id = editId.trimmed();
+    const bool isEdit = !id.isEmpty();
+    if (isEdit) {
+        beginEditLoad();
+    }
+    m_loading = true;
+    m_loadError.reset();
+    m_formError.reset();
+    notifyListeners();
+
+    std::exception_ptr failure;
+    try {
+        ErpCapabilitySet capabilities = co_await load(false);
+        if (!self || !self->isAlive()) {
+            co_return;
+        }
+        m_capabilities = std::move(capabilities);
+        requireCapability();
+        if (m_av && !isEdit && !m_paymentMethod) {
+            m_paymentMethod = CostPaymentMethod::bankTransfer;
+        }
+        std::optional<ProjectCostEntrySubmitBo> original;
+        if (isEdit) {
+            original = co_await gateway->loadForEdit(id);
+            if (!self || !self->isAlive()) {
+                co_return;
+            }
+            m_entryType = original->entryType;
+        }
+        // Started together; each is awaited to its end before the first failure counts.
+        QCoro::Task<QList<CostEntryTypeOption>> typesRead = gateway->loadCostTypes(m_entryType);
+        QCoro::Task<QList<CostEntryProjectOption>> projectsRead = gateway->loadProjects();
+        std::optional<QCoro::Task<QList<UploadResult>>> attachmentsRead;
+        if (original) {
+            attachmentsRead.emplace(gateway->loadAttachments(original->attachmentUrl.value_or(QString())));
+        }
+        std::exception_ptr readFailure;
+        QList<CostEntryTypeOption> types;
+        QList<CostEntryProjectOption> projects;
+        QList<UploadResult> attachments;
+        try {
+            types = co_await std::move(typesRead);
+        } catch (...) {
+            readFailure = std::current_exception();
+        }
+        try {
+            projects = co_await std::move(projectsRead);
+        } catch (...) {
+            if (!readFailure) {
+                readFailure = std::current_exception();
+            }
+        }
+        if (attachmentsRead) {
+            try {
+                attachments = co_await std::move(*attachmentsRead);
+            } catch (...) {
+                if (!readFailure) {
+                    readFailure = std::current_exception();
+                }
+            }
+        }
+        if (!self || !self->isAlive()) {
+            co_return;
+        }
+        if (readFailure) {
+            std::rethrow_exception(readFailure);
+        }
+        m_costTypes = std::move(types);
+        m_projects = std::move(projects);
+        if (original) {
+            applyOriginal(*original, std::move(attachments));
+            m_original = std::move(original);
+            notifyListeners();
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || !self->isAlive()) {
+        co_return;
+    }
+    if (failure) {
+        m_loadError = AppError::from(failure);
+        if (isEdit) {
+            failEditLoad(failure);
+        }
+    }
+    m_loading = false;
+    notifyListeners();
+}
+
+void ProjectCostEntryController::applyOriginal(const ProjectCostEntrySubmitBo &original,
+                                               QList<UploadResult> attachments)
+{
+    m_costType.reset();
+    for (const CostEntryTypeOption &type : std::as_const(m_costTypes)) {
+        if (type.id == original.costType) {
+            m_costType = type;
+            break;
+        }
+    }
+    if (!m_costType) {
+        // A type no longer offered still shows and saves as stored.
+        m_costType =
+            CostEntryTypeOption{original.costType, original.costType, costEntryTypeCode(original.entryType)};
+    }
+
+    const QString projectId = original.projectId.value_or(QString());
+    if (!projectId.isEmpty()) {
+        m_project.reset();
+        for (const CostEntryProjectOption &project : std::as_const(m_projects)) {
+            if (project.id == projectId) {
+                m_project = project;
+                break;
+            }
+        }
+        if (!m_project) {
+            m_project = CostEntryProjectOption{projectId,
+                                               original.projectNameSnapshot.value_or(QString()),
+                                               original.projectNo.value_or(QString()),
+                                               original.clientNameSnapshot.value_or(QString()),
+                                               original.clientPrincipalSnapshot.value_or(QString()),
+                                               original.projectManagerNameSnapshot.value_or(QString())};
+        }
+    }
+
+    m_paymentMethod = original.paymentMethod;
+
+    m_peer.reset();
+    if (isPresent(original.peerProfileId)) {
+        m_peer = CostEntryPeerOption{*original.peerProfileId, original.peerName.value_or(QString()),
+                                     original.bankName.value_or(QString()),
+                                     original.bankAccount.value_or(QString())};
+    }
+
+    m_supplier.reset();
+    if (isPresent(original.supplierId)) {
+        m_supplier = CostEntrySupplierOption{*original.supplierId, original.supplierName.value_or(QString()),
+                                             std::nullopt,         std::nullopt,
+                                             original.bankName,    original.bankAccount};
+    }
+
+    m_amount->setText(original.costAmount);
+    m_payee->setText(original.payeeName);
+    m_bankName->setText(original.bankName.value_or(QString()));
+    m_bankAccount->setText(original.bankAccount.value_or(QString()));
+    m_remark->setText(original.remark.value_or(QString()));
+    // An unreadable stored date is not replaced by today: the save asks for a date instead.
+    m_costDate = readBackendDate(original.costDate);
+    m_attachments = std::move(attachments);
+}
+
+QCoro::Task<void> ProjectCostEntryController::changeEntryType(CostEntryType entryType)
+{
+    if (entryType == m_entryType || m_loadingCostTypes) {
+        co_return;
+    }
+    QPointer<ProjectCostEntryController> self(this);
+    const std::shared_ptr<ProjectCostEntryGateway> gateway = m_gateway;
+    m_entryType = entryType;
+    m_costType.reset();
+    m_formError.reset();
+    if (entryType == CostEntryType::adminPayment) {
+        m_project.reset();
+        // A project detail still on its way belongs to the cleared choice.
+        ++m_projectRequest;
+        m_loadingProject = false;
+    }
+    m_loadingCostTypes = true;
+    notifyListeners();
+
+    std::exception_ptr failure;
+    QList<CostEntryTypeOption> types;
+    try {
+        types = co_await gateway->loadCostTypes(entryType);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || !self->isAlive()) {
+        co_return;
+    }
+    if (failure) {
+        m_costTypes.clear();
+        setFormError(failure);
+    } else {
+        m_costTypes = std::move(types);
+    }
+    m_loadingCostTypes = false;
+    notifyListeners();
+}
+
+void ProjectCostEntryController::emptyPayeeAndBank()
+{
+    m_payee->clear();
+    m_bankName->clear();
+    m_bankAccount->clear();
+}
+
+void ProjectCostEntryController::selectCostType(const CostEntryTypeOption &option)
+{
+    m_costType = option;
+    m_formError.reset();
+    const CostEntryFormPolicy policy = formPolicy();
+    if (policy.isReserveLoan()) {
+        m_paymentMethod = policy.paymentMethod();
+        m_peer.reset();
+        m_supplier.reset();
+        emptyPayeeAndBank();
+    }
+    notifyListeners();
+}
+
+QCoro::Task<void> ProjectCostEntryController::selectProject(CostEntryProjectOption option)
+{
+    QPointer<ProjectCostEntryController> self(this);
+    const std::shared_ptr<ProjectCostEntryGateway> gateway = m_gateway;
+    const qint64 request = ++m_projectRequest;
+    m_project = option;
+    m_loadingProject = true;
+    m_formError.reset();
+    notifyListeners();
+
+    std::exception_ptr failure;
+    std::optional<CostEntryProjectOption> loaded;
+    try {
+        loaded = co_await gateway->loadProject(option.id);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || !self->isAlive()) {
+        co_return;
+    }
+    if (request != m_projectRequest) {
+        notifyListeners();
+        co_return;
+    }
+    if (failure) {
+        if (m_av) {
+            m_project.reset();
+        }
+        setFormError(failure);
+    } else {
+        m_project = std::move(loaded);
+    }
+    m_loadingProject = false;
+    notifyListeners();
+}
+
+QCoro::Task<void> ProjectCostEntryController::selectPaymentMethod(CostPaymentMethod method)
+{
+    if (!formPolicy().allowsPaymentMethod(method)) {
+        co_return;
+    }
+    QPointer<ProjectCostEntryController> self(this);
+    const std::optional<CostPaymentMethod> before = paymentMethod();
+    if (m_av && before != method &&
+        (method == CostPaymentMethod::peerCompany || before == CostPaymentMethod::peerCompany)) {
+        m_peer.reset();
+        emptyPayeeAndBank();
+    }
+    const std::optional<QString> supplierName =
+        m_supplier ? std::optional<QString>(m_supplier->partnerName) : std::nullopt;
+    m_paymentMethod = method;
+    m_formError.reset();
+    const std::optional<CostPaymentMethod> now = paymentMethod();
+    if (now != CostPaymentMethod::credit) {
+        m_supplier.reset();
+        // A payee the user typed stays; only the supplier's name filled in goes.
+        if (supplierName && m_payee->text().trimmed() == *supplierName) {
+            m_payee->clear();
+        }
+        if (before == CostPaymentMethod::credit) {
+            m_bankName->clear();
+            m_bankAccount->clear();
+        }
+    }
+    notifyListeners();
+
+    if (m_av && method == CostPaymentMethod::peerCompany && m_peers.isEmpty()) {
+        co_await loadPeers();
+        if (!self || !self->isAlive()) {
+            co_return;
+        }
+    }
+    if (now == CostPaymentMethod::credit && m_suppliers.isEmpty()) {
+        co_await loadSuppliers();
+    }
+}
+
+void ProjectCostEntryController::selectSupplier(const CostEntrySupplierOption &option)
+{
+    m_supplier = option;
+    m_payee->setText(option.partnerName);
+    m_bankName->setText(option.bankName.value_or(QString()).trimmed());
+    m_bankAccount->setText(option.bankAccount.value_or(QString()).trimmed());
+    m_formError.reset();
+    notifyListeners();
+}
+
+void ProjectCostEntryController::selectPeer(const CostEntryPeerOption &option)
+{
+    if (!m_av || paymentMethod() != CostPaymentMethod::peerCompany) {
+        return;
+    }
+    m_peer = option;
+    m_payee->setText(option.customerShortName);
+    m_bankName->setText(option.bankName);
+    m_bankAccount->setText(option.bankAccount);
+    notifyListeners();
+}
+
+void ProjectCostEntryController::setCostDate(const QDate &date)
+{
+    m_costDate = QDateTime(date, QTime(0, 0));
+    notifyListeners();
+}
+
+void ProjectCostEntryController::setAttachments(QList<UploadResult> attachments)
+{
+    m_attachments = std::move(attachments);
+    notifyListeners();
+}
+
+QCoro::Task<void> ProjectCostEntryController::loadSuppliers()
+{
+    if (m_loadingSuppliers) {
+        co_return;
+    }
+    QPointer<ProjectCostEntryController> self(this);
+    const std::shared_ptr<ProjectCostEntryGateway> gateway = m_gateway;
+    m_loadingSuppliers = true;
+    m_formError.reset();
+    notifyListeners();
+
+    std::exception_ptr failure;
+    QList<CostEntrySupplierOption> suppliers;
+    try {
+        suppliers = co_await gateway->loadSuppliers(QString());
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || !self->isAlive()) {
+        co_return;
+    }
+    if (failure) {
+        setFormError(failure);
+    } else {
+        m_suppliers = std::move(suppliers);
+    }
+    m_loadingSuppliers = false;
+    notifyListeners();
+}
+
+QCoro::Task<void> ProjectCostEntryController::loadPeers()
+{
+    if (!m_av || m_loadingPeers) {
+        co_return;
+    }
+    QPointer<ProjectCostEntryController> self(this);
+    const std::shared_ptr<CostEntryPeerGateway> peers =
+        std::dynamic_pointer_cast<CostEntryPeerGateway>(m_gateway);
+    m_formError.reset();
+    m_loadingPeers = true;
+    notifyListeners();
+
+    std::exception_ptr failure;
+    QList<CostEntryPeerOption> loaded;
+    try {
+        if (!peers) {
+            throw StateError(QStringLiteral("同行公司需要 AV 成本录入网关"));
+        }
+        loaded = co_await peers->loadPeers();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || !self->isAlive()) {
+        co_return;
+    }
+    if (failure) {
+        setFormError(failure);
+    } else {
+        m_peers = std::move(loaded);
+    }
+    m_loadingPeers = false;
+    notifyListeners();
+}
+
+QCoro::Task<ProjectCostEntrySubmitBo> ProjectCostEntryController::buildBody()
+{
+    QPointer<ProjectCostEntryController> self(this);
+    const std::shared_ptr<ProjectCostEntryGateway> gateway = m_gateway;
+    AttachmentUploader uploader = [gateway](UploadResult entry) {
+        return gateway->uploadAttachment(entry.localPath.trimmed(), entry.name);
+    };
+    AttachmentsChanged keep = [self](const QList<UploadResult> &entries) {
+        if (self && self->isAlive()) {
+            self->setAttachments(entries);
+        }
+    };
+    QList<UploadResult> uploaded =
+        co_await uploadPendingAttachments(m_attachments, std::move(uploader), std::move(keep));
+    if (!self || !self->isAlive()) {
+        throw StateError(QStringLiteral("成本录入表单已关闭"));
+    }
+    m_attachments = std::move(uploaded);
+    co_return bodyForAttachments(m_attachments);
+}
+
+QCoro::Task<bool> ProjectCostEntryController::submit()
+{
+    if (isFormSubmitting() || !canSubmit()) {
+        co_return false;
+    }
+    QPointer<ProjectCostEntryController> self(this);
+    const std::shared_ptr<ProjectCostEntryGateway> gateway = m_gateway;
+    beginFormSubmit(FormSubmitPhase::validating);
+    if (const std::optional<QString> message = validate()) {
+        m_formError = businessError(*message);
+        failFormSubmit(std::make_exception_ptr(*m_formError));
+        co_return false;
+    }
+    m_formError.reset();
+    beginFormSubmit(FormSubmitPhase::uploading);
+
+    std::exception_ptr failure;
+    try {
+        requireCapability();
+        ProjectCostEntrySubmitBo body = co_await buildBody();
+        beginFormSubmit(FormSubmitPhase::saving);
+        co_await gateway->create(std::move(body));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || !self->isAlive()) {
+        co_return !failure;
+    }
+    if (!failure) {
+        completeFormSubmit();
+        co_return true;
+    }
+    m_formError = AppError::from(failure);
+    if (m_formError->message.contains(missingCapabilityMessage)) {
+        co_await refreshCapabilitiesAfterRejection();
+        if (!self || !self->isAlive()) {
+            co_return false;
+        }
+    }
+    failFormSubmit(failure);
+    co_return false;
+}
+
+QCoro::Task<void> ProjectCostEntryController::updateForResubmit()
+{
+    if (isFormSubmitting()) {
+        throw ApiException(QStringLiteral("正在保存，请勿重复提交"));
+    }
+    QPointer<ProjectCostEntryController> self(this);
+    const std::shared_ptr<ProjectCostEntryGateway> gateway = m_gateway;
+    beginFormSubmit(FormSubmitPhase::validating);
+    if (const std::optional<QString> message = validate()) {
+        const std::exception_ptr refused = std::make_exception_ptr(ApiException(*message));
+        failFormSubmit(refused);
+        std::rethrow_exception(refused);
+    }
+    m_formError.reset();
+    beginFormSubmit(FormSubmitPhase::uploading);
+
+    std::exception_ptr failure;
+    try {
+        requireCapability();
+        ProjectCostEntrySubmitBo body = co_await buildBody();
+        beginFormSubmit(FormSubmitPhase::saving);
+        co_await gateway->update(std::move(body));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || !self->isAlive()) {
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
+        co_return;
+    }
+    if (failure) {
+        m_formError = AppError::from(failure);
+        failFormSubmit(failure);
+        std::rethrow_exception(failure);
+    }
+    completeFormSubmit();
+}
+
+void ProjectCostEntryController::dispose()
+{
+    for (FormTextField *field :
+         {m_amount.data(), m_payee.data(), m_bankName.data(), m_bankAccount.data(), m_remark.data()}) {
+        if (field) {
+            field->dispose();
+        }
+    }
+    ChangeNotifier::dispose();
+}

@@ -1,0 +1,299 @@
+#include "kit/base_data/desktop_base_data_form_dialog.h"
+
+#include "core/base_data/desktop_base_data_controller_base.h"
+#include "core/errors.h"
+#include "kit/dialogs/desktop_modal_dialog.h"
+#include "kit/feedback/desktop_state_view.h"
+#include "kit/style/desktop_theme_fonts.h"
+
+#include <QtCore/QTimer>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+enum class ViewMode
+{
+    none,
+    loading,
+    error,
+    fields,
+};
+
+// The dialog's state beside its widgets; deleted with the dialog.
+class BaseDataFormView final : public QObject
+{
+public:
+    BaseDataFormView(DesktopBaseDataFormDialogSpec spec, DesktopModalRoute *route,
+                     DesktopModalDialog *dialog);
+    ~BaseDataFormView() override;
+
+    void sync();
+    static QCoro::Task<void> runSave(QPointer<BaseDataFormView> self);
+    static QCoro::Task<void> runCancel(QPointer<BaseDataFormView> self);
+
+private:
+    bool allowed() const { return m_spec.allowed && m_spec.allowed(); }
+    bool mutating() const { return m_spec.controller && m_spec.controller->isMutating(); }
+    bool canSave() const { return allowed() && !mutating(); }
+    void showMode(ViewMode mode, const QString &message);
+
+    DesktopBaseDataFormDialogSpec m_spec;
+    QPointer<DesktopModalRoute> m_route;
+    QPointer<DesktopModalDialog> m_dialog;
+    DesktopStateView *m_state = nullptr;
+    QWidget *m_fields = nullptr;
+    QLabel *m_noRight = nullptr;
+    DesktopBaseDataFormEditor *m_editor = nullptr;
+    QLabel *m_failure = nullptr;
+    QString m_failureText;
+    ViewMode m_mode = ViewMode::none;
+    QString m_modeMessage;
+    bool m_confirming = false;
+    QPointer<DesktopModalRoute> m_confirmation;
+};
+
+BaseDataFormView::BaseDataFormView(DesktopBaseDataFormDialogSpec spec, DesktopModalRoute *route,
+                                   DesktopModalDialog *dialog)
+    : QObject(dialog)
+    , m_spec(std::move(spec))
+    , m_route(route)
+    , m_dialog(dialog)
+{
+    auto *content = new QWidget;
+    content->setObjectName(m_spec.objectName + QStringLiteral("-content"));
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    m_state = new DesktopStateView(content);
+    m_state->setObjectName(m_spec.objectName + QStringLiteral("-state"));
+    m_state->setMinimumHeight(160);
+    layout->addWidget(m_state);
+
+    m_fields = new QWidget(content);
+    auto *fields = new QVBoxLayout(m_fields);
+    fields->setContentsMargins(0, 0, 0, 0);
+    fields->setSpacing(8);
+    m_noRight = createDesktopBaseDataErrorLine(m_spec.objectName + QStringLiteral("-no-right"), m_fields);
+    fields->addWidget(m_noRight);
+    m_editor = m_spec.editor ? m_spec.editor() : nullptr;
+    if (m_editor) {
+        m_editor->setParent(m_fields);
+        fields->addWidget(m_editor);
+    }
+    m_failure = createDesktopBaseDataErrorLine(m_spec.objectName + QStringLiteral("-failure"), m_fields);
+    fields->addWidget(m_failure);
+    layout->addWidget(m_fields);
+
+    dialog->setObjectName(m_spec.objectName);
+    dialog->setDialogWidth(m_spec.width);
+    dialog->setTone(DesktopModalActionTone::Primary);
+    dialog->setConfirmLabel(DesktopBaseDataFormTexts::confirm);
+    dialog->setContent(content);
+    QPointer<BaseDataFormView> self(this);
+    dialog->setOnConfirm([self] {
+        if (self) {
+            runSave(self);
+        }
+    });
+    dialog->setOnCancel([self] {
+        if (self) {
+            runCancel(self);
+        }
+    });
+    if (m_spec.controller) {
+        connect(m_spec.controller, &ChangeNotifier::changed, this, &BaseDataFormView::sync);
+    }
+    if (m_spec.permissions) {
+        connect(m_spec.permissions, &ChangeNotifier::changed, this, &BaseDataFormView::sync);
+    }
+    sync();
+}
+
+BaseDataFormView::~BaseDataFormView()
+{
+    // The question stands in the window's overlay, not in this dialog.
+    QPointer<DesktopModalRoute> confirmation = m_confirmation;
+    if (confirmation && confirmation->isOpen()) {
+        QTimer::singleShot(0, confirmation, [confirmation] {
+            if (confirmation) {
+                confirmation->close();
+            }
+        });
+    }
+}
+
+void BaseDataFormView::showMode(ViewMode mode, const QString &message)
+{
+    if (mode == m_mode && message == m_modeMessage) {
+        return;
+    }
+    m_mode = mode;
+    m_modeMessage = message;
+    m_state->setVisible(mode != ViewMode::fields);
+    m_fields->setVisible(mode == ViewMode::fields);
+    if (mode == ViewMode::fields) {
+        return;
+    }
+    m_state->setMessage(message);
+    m_state->setTone(mode == ViewMode::error ? DesktopStateTone::Error : DesktopStateTone::Neutral);
+    QPointer<BaseDataFormView> self(this);
+    m_state->setOnRetry(mode == ViewMode::error ? std::function<void()>([self] {
+        if (self && self->m_spec.retry) {
+            self->m_spec.retry();
+        }
+    })
+                                                : std::function<void()>());
+    m_state->setLoading(mode == ViewMode::loading);
+}
+
+void BaseDataFormView::sync()
+{
+    DesktopBaseDataControllerBase *controller = m_spec.controller;
+    if (!controller || !m_dialog) {
+        return;
+    }
+    if (m_editor && !m_editor->isFilled() && controller->hasForm()) {
+        m_editor->fill();
+    }
+    const bool filled = m_editor && m_editor->isFilled();
+    if (controller->isFormLoading()) {
+        showMode(ViewMode::loading, m_spec.loadingText);
+    } else if (const std::optional<QString> &error = controller->formError()) {
+        showMode(ViewMode::error, *error);
+    } else if (filled) {
+        showMode(ViewMode::fields, QString());
+    } else {
+        showMode(ViewMode::loading, m_spec.loadingText);
+    }
+    setDesktopBaseDataErrorLine(m_noRight, allowed() ? QString() : DesktopBaseDataFormTexts::noRight);
+    setDesktopBaseDataErrorLine(m_failure, m_failureText);
+    if (m_editor) {
+        m_editor->setEditable(canSave());
+    }
+    m_dialog->setBusy(controller->isMutating());
+    m_dialog->setConfirmEnabled(canSave() && filled && !controller->isFormLoading() &&
+                                !controller->formError());
+}
+
+QCoro::Task<void> BaseDataFormView::runSave(QPointer<BaseDataFormView> self)
+{
+    if (!self->canSave() || !self->m_editor || !self->m_editor->isFilled()) {
+        co_return;
+    }
+    self->m_failureText.clear();
+    self->sync();
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<void> saving = self->m_editor->save();
+        co_await std::move(saving);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) {
+        co_return;
+    }
+    if (failure) {
+        // What the user typed stays; the reason stands under the fields.
+        self->m_failureText = failureFormMessage(failure);
+        self->sync();
+        co_return;
+    }
+    if (self->m_route) {
+        self->m_route->closeWith(true);
+    }
+}
+
+QCoro::Task<void> BaseDataFormView::runCancel(QPointer<BaseDataFormView> self)
+{
+    if (self->mutating() || self->m_confirming) {
+        co_return;
+    }
+    if (self->m_editor && self->m_editor->isFilled() && self->m_editor->isDirty()) {
+        self->m_confirming = true;
+        QPointer<BaseDataFormView> owner = self;
+        // GCC 12 destroys a capturing lambda written inside a co_await expression twice: name it first.
+        const DesktopModalStack::Builder builder = [owner](DesktopModalRoute *route) -> QWidget * {
+            auto *question = new DesktopModalDialog(DesktopBaseDataFormTexts::discardTitle,
+                                                    DesktopModalPresentation::Confirmation);
+            question->setObjectName(QStringLiteral("desktop-base-data-discard-dialog"));
+            question->setMessage(DesktopBaseDataFormTexts::discardMessage);
+            question->setConfirmLabel(DesktopBaseDataFormTexts::discardConfirm);
+            question->setTone(DesktopModalActionTone::Danger);
+            question->setDialogWidth(420);
+            question->answerRouteWithBool(route);
+            if (owner) {
+                owner->m_confirmation = route;
+                // The form hears cancel again as soon as the question is gone.
+                QObject::connect(route, &DesktopModalRoute::closed, owner, [owner] {
+                    if (owner) {
+                        owner->m_confirming = false;
+                    }
+                });
+            }
+            return question;
+        };
+        QCoro::Task<std::optional<bool>> asked = showDesktopModalDialog<bool>(self->m_dialog, builder);
+        const std::optional<bool> answer = co_await std::move(asked);
+        if (!self) {
+            co_return;
+        }
+        self->m_confirming = false;
+        self->m_confirmation = nullptr;
+        if (!answer.value_or(false)) {
+            co_return;
+        }
+    }
+    if (self && self->m_route && !self->mutating()) {
+        self->m_route->closeWith(false);
+    }
+}
+
+} // namespace
+
+QLabel *createDesktopBaseDataErrorLine(const QString &objectName, QWidget *parent)
+{
+    auto *line = new QLabel(parent);
+    line->setObjectName(objectName);
+    line->setTextFormat(Qt::PlainText);
+    line->setWordWrap(true);
+    line->setFont(DesktopThemeFonts::font(13));
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::WindowText, DesktopPalette::error);
+    line->setPalette(palette);
+    line->hide();
+    return line;
+}
+
+void setDesktopBaseDataErrorLine(QLabel *line, const QString &text)
+{
+    if (line->text() != text) {
+        line->setText(text);
+    }
+    line->setVisible(!text.isEmpty());
+}
+
+DesktopBaseDataFormEditor::DesktopBaseDataFormEditor(QWidget *parent)
+    : QWidget(parent)
+{}
+
+DesktopBaseDataFormEditor::~DesktopBaseDataFormEditor() = default;
+
+QCoro::Task<bool> showDesktopBaseDataFormDialog(QWidget *context, DesktopBaseDataFormDialogSpec spec)
+{
+    auto kept = std::make_shared<DesktopBaseDataFormDialogSpec>(std::move(spec));
+    // GCC 12 destroys a capturing lambda written inside a co_await expression twice: name it first.
+    const DesktopModalStack::Builder builder = [kept](DesktopModalRoute *route) -> QWidget * {
+        auto *dialog = new DesktopModalDialog(kept->title, DesktopModalPresentation::Form);
+        new BaseDataFormView(*kept, route, dialog);
+        if (kept->opened) {
+            kept->opened(route);
+        }
+        return dialog;
+    };
+    QCoro::Task<std::optional<bool>> shown = showDesktopModalDialog<bool>(context, builder);
+    const std::optional<bool> saved = co_await std::move(shown);
+    co_return saved.value_or(false);
+}

@@ -1,0 +1,180 @@
+#pragma once
+
+#include "core/files/desktop_file_choosers.h"
+#include "kit/base_data/desktop_base_data_page_definition.h"
+#include "kit/table/desktop_table_column.h"
+
+#include <QCoro/QCoroTask>
+#include <QtCore/QMap>
+#include <QtCore/QPointer>
+#include <QtCore/QSet>
+#include <QtWidgets/QWidget>
+
+#include <functional>
+#include <optional>
+
+class DesktopBaseDataControllerBase;
+class DesktopBaseDataExport;
+class DesktopButton;
+class DesktopDataTable;
+class DesktopDetailDialog;
+class DesktopListWorkspace;
+class DesktopModalDialog;
+class DesktopModalRoute;
+class DesktopSelectFilter;
+class DesktopStateView;
+class DesktopTablePagination;
+class DesktopTextFilter;
+class DesktopWorkspaceContextController;
+class OwnedNotifier;
+class QLabel;
+class QStackedWidget;
+
+// The one base-data page: header actions (refresh, export with its progress and retry, create, edit,
+// delete), the filter bar whose drafts apply on search, the sortable table of the current page with
+// its page-wide selection and pagination, the detail dialog, the delete question and the form dialog,
+// over a base-data controller and configured by a feature's definition. Without read access it shows
+// only its access message. It mirrors its view state into its page context, so a reopened tab comes
+// back with the same filters, page, sort, selection, scroll positions and focus.
+class DesktopBaseDataPage : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DesktopBaseDataPage)
+
+public:
+    using BusyCallback = std::function<void(bool busy)>;
+
+    ~DesktopBaseDataPage() override;
+
+    // A new set of access flags and checks from the shell.
+    void setAccess(DesktopBaseDataAccess access);
+    const DesktopBaseDataAccess &access() const { return m_access; }
+    // Where the export's save dialog asks for a place; the system dialog unless replaced.
+    void setSaveLocationChooser(DesktopSaveLocationChooser chooser);
+
+    bool canRead() const;
+    bool canCreate() const;
+    bool canEdit() const;
+    bool canDelete() const;
+    bool canExport() const;
+
+    const QSet<QString> &selectedIds() const { return m_selectedIds; }
+    const std::optional<QString> &highlightedRow() const { return m_highlighted; }
+    // True once the first apply after the page was built has finished and its view state is back.
+    bool isRestored() const { return m_restored; }
+    bool isDialogOpen() const;
+    DesktopBaseDataExport *exportRun() const { return m_export; }
+    DesktopDataTable *table() const { return m_table; }
+    DesktopDetailDialog *detailDialog() const;
+    // The notifier open dialogs hear when the rights may have changed.
+    ChangeNotifier *permissionRevision() const;
+
+    void refresh();
+    void search();
+    void reset();
+    void toggleRow(const QString &id);
+    void toggleAllOnPage();
+    void openDetail(const QString &id);
+    // A new record without an id, else the record of the id.
+    void openForm(const QString &id = QString());
+    void deleteRows(QStringList ids);
+    void startExport();
+    void retryExport();
+    void cancelExport();
+
+protected:
+    // Builds the page; the first apply starts after the frame. The controller and the context outlive
+    // the page.
+    DesktopBaseDataPage(DesktopBaseDataPageDefinition definition, DesktopBaseDataControllerBase *controller,
+                        DesktopWorkspaceContextController *context, DesktopBaseDataAccess access,
+                        BusyCallback busy, QWidget *parent = nullptr);
+
+private:
+    using Filters = QMap<QString, QString>;
+
+    void buildHeader();
+    void buildFilters();
+    void buildBody();
+    void restoreView();
+
+    void onControllerChanged();
+    void rebuild();
+    void rebuildHeader();
+    void rebuildFilters();
+    void rebuildTable();
+    QList<DesktopTableColumn> columnDefinitions() const;
+    QString partName(const char *part) const;
+    bool selectable() const;
+
+    void save();
+    void clearSelectionAndHighlight();
+    void trackFocus(QWidget *now);
+    QWidget *focusTarget(const QString &key) const;
+    void accessChangedAfterFrame(DesktopBaseDataAccess before);
+    void applyFromPage(std::function<QCoro::Task<void>()> apply);
+    void sortBy(const QString &column);
+
+    static QCoro::Task<void> restoreList(QPointer<DesktopBaseDataPage> self, int page, int pageSize,
+                                         Filters filters, QString sortColumn, QString sortDirection);
+    static void restoreViewState(QPointer<DesktopBaseDataPage> self);
+    static QCoro::Task<void> runDetail(QPointer<DesktopBaseDataPage> self, QString id);
+    static QCoro::Task<void> runForm(QPointer<DesktopBaseDataPage> self, QString id);
+    static QCoro::Task<void> runDeleteQuestion(QPointer<DesktopBaseDataPage> self, QStringList ids);
+    static QCoro::Task<void> runDelete(QPointer<DesktopBaseDataPage> self,
+                                       QPointer<DesktopModalDialog> dialog, QPointer<QLabel> failureLine,
+                                       QStringList ids);
+    static QCoro::Task<void> runExport(QPointer<DesktopBaseDataPage> self, bool retrySave);
+    void syncDetailDialog();
+
+    DesktopBaseDataPageDefinition m_definition;
+    QPointer<DesktopBaseDataControllerBase> m_controller;
+    QPointer<DesktopWorkspaceContextController> m_context;
+    DesktopBaseDataAccess m_access;
+    BusyCallback m_busy;
+    DesktopSaveLocationChooser m_chooser;
+    DesktopBaseDataExport *m_export = nullptr;
+    OwnedNotifier *m_permissions = nullptr;
+
+    // View state.
+    QMap<QString, QString> m_drafts;
+    std::optional<QString> m_detailId;
+    QSet<QString> m_selectedIds;
+    std::optional<QString> m_highlighted;
+    QPointer<DesktopModalRoute> m_dialog;
+    bool m_reportedBusy = false;
+    double m_detailScrollTarget = 0;
+    bool m_detailContentShown = false;
+    bool m_recordTableScroll = false;
+    bool m_restored = false;
+    QString m_columnsSignature;
+
+    // Widgets.
+    QStackedWidget *m_pages = nullptr;
+    DesktopStateView *m_noAccess = nullptr;
+    DesktopListWorkspace *m_workspace = nullptr;
+    DesktopButton *m_refreshButton = nullptr;
+    DesktopButton *m_exportButton = nullptr;
+    QWidget *m_progressGroup = nullptr;
+    QLabel *m_progressText = nullptr;
+    DesktopButton *m_cancelExportButton = nullptr;
+    QWidget *m_failureGroup = nullptr;
+    QLabel *m_failureText = nullptr;
+    DesktopButton *m_retryExportButton = nullptr;
+    DesktopButton *m_createButton = nullptr;
+    DesktopButton *m_editButton = nullptr;
+    DesktopButton *m_deleteButton = nullptr;
+    QList<DesktopSelectFilter *> m_selectFilters;
+    QList<DesktopTextFilter *> m_textFilters;
+    // Per filter of the definition, the widget of its kind.
+    QList<QWidget *> m_filterWidgets;
+    DesktopButton *m_searchButton = nullptr;
+    DesktopButton *m_resetButton = nullptr;
+    QStackedWidget *m_body = nullptr;
+    DesktopStateView *m_bodyState = nullptr;
+    QString m_bodyStateKey;
+    QWidget *m_tablePanel = nullptr;
+    DesktopButton *m_selectAllButton = nullptr;
+    DesktopDataTable *m_table = nullptr;
+    DesktopTablePagination *m_pagination = nullptr;
+    QPointer<DesktopDetailDialog> m_detailDialog;
+};

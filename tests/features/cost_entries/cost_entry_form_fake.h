@@ -1,0 +1,224 @@
+#pragma once
+
+#include "core/async/shared_result.h"
+#include "core/tenant/erp_capability_set.h"
+#include "features/cost_entries/cost_entry_peer_gateway.h"
+#include "features/cost_entries/project_cost_entry_controller.h"
+#include "features/cost_entries/project_cost_entry_gateway.h"
+
+#include <QtCore/QList>
+#include <QtCore/QMap>
+#include <QtCore/QStringList>
+
+#include <memory>
+
+// Test doubles of the cost entry form, header-only because every test file builds into its own
+// executable.
+
+// The replies of one gateway operation: given at once (a value or a failure), or held for the test to
+// hand over later.
+template <typename T>
+struct CostEntryFakeReplies
+{
+    T value{};
+    std::exception_ptr failure;
+    bool hold = false;
+    QList<SharedResult<T>> held;
+
+    SharedResult<T> next()
+    {
+        SharedResult<T> reply;
+        if (hold) {
+            held.append(reply);
+        } else if (failure) {
+            reply.setException(failure);
+        } else {
+            reply.setValue(value);
+        }
+        return reply;
+    }
+};
+
+template <typename T>
+QCoro::Task<T> costEntryFakeAwait(SharedResult<T> reply)
+{
+    co_return co_await reply;
+}
+
+inline QCoro::Task<void> costEntryFakeAwaitDone(SharedResult<void> reply)
+{
+    co_await reply;
+}
+
+// Both gateways of the form over canned data; `log` names every call in order.
+class FakeCostEntryGateway final : public ProjectCostEntryGateway, public CostEntryPeerGateway
+{
+public:
+    FakeCostEntryGateway()
+    {
+        costTypes.value = {
+            {QStringLiteral("t1"), QStringLiteral("材料费"), QStringLiteral("project_payment")},
+            {QStringLiteral("t2"), QStringLiteral("办公费"), QStringLiteral("admin_payment")},
+            {QStringLiteral("t9"), QStringLiteral(" 备用金借款 "), QStringLiteral("project_payment")}};
+        projects.value = {{QStringLiteral("p1"), QStringLiteral("滨江改造"), QStringLiteral("XM-001"),
+                           QStringLiteral("华东建设"), QStringLiteral("王经理"), QStringLiteral("李工")},
+                          {QStringLiteral("p2"), QStringLiteral("城西仓库"), QStringLiteral("XM-002"),
+                           QStringLiteral("远航科技"), QStringLiteral("赵总"), QStringLiteral("周工")}};
+        for (const CostEntryProjectOption &option : std::as_const(projects.value)) {
+            projectDetails.insert(option.id, option);
+        }
+        suppliers.value = {{QStringLiteral("s1"), QStringLiteral("集采供应商甲"), std::nullopt, std::nullopt,
+                            QStringLiteral(" 招商银行 "), QStringLiteral(" 6222 ")}};
+        peers.value = {{QStringLiteral("g1"), QStringLiteral("同行甲"), QStringLiteral("建设银行"),
+                        QStringLiteral("6217")}};
+    }
+
+    QCoro::Task<QList<CostEntryTypeOption>> loadCostTypes(CostEntryType entryType) override
+    {
+        log.append(QStringLiteral("loadCostTypes:") + costEntryTypeCode(entryType));
+        return costEntryFakeAwait(costTypes.next());
+    }
+    QCoro::Task<QList<CostEntryProjectOption>> loadProjects() override
+    {
+        log.append(QStringLiteral("loadProjects"));
+        return costEntryFakeAwait(projects.next());
+    }
+    QCoro::Task<CostEntryProjectOption> loadProject(QString projectId) override
+    {
+        log.append(QStringLiteral("loadProject:") + projectId);
+        project.value = projectDetails.value(projectId);
+        return costEntryFakeAwait(project.next());
+    }
+    QCoro::Task<QList<CostEntrySupplierOption>> loadSuppliers(QString keyword) override
+    {
+        log.append(QStringLiteral("loadSuppliers:") + keyword);
+        return costEntryFakeAwait(suppliers.next());
+    }
+    QCoro::Task<QList<CostEntryPeerOption>> loadPeers() override
+    {
+        log.append(QStringLiteral("loadPeers"));
+        return costEntryFakeAwait(peers.next());
+    }
+    QCoro::Task<ProjectCostEntrySubmitBo> loadForEdit(QString costEntryId) override
+    {
+        log.append(QStringLiteral("loadForEdit:") + costEntryId);
+        return costEntryFakeAwait(stored.next());
+    }
+    QCoro::Task<QList<UploadResult>> loadAttachments(QString ids) override
+    {
+        log.append(QStringLiteral("loadAttachments:") + ids);
+        return costEntryFakeAwait(storedAttachments.next());
+    }
+    QCoro::Task<OssUploadResult> uploadAttachment(QString localPath, QString fileName) override
+    {
+        log.append(QStringLiteral("upload:") + localPath);
+        upload.value = OssUploadResult{QStringLiteral("oss-") + fileName, QString(), fileName};
+        if (failingUploads.contains(localPath)) {
+            SharedResult<OssUploadResult> refused;
+            refused.setException(std::make_exception_ptr(ApiException(QStringLiteral("附件上传失败"))));
+            return costEntryFakeAwait(refused);
+        }
+        return costEntryFakeAwait(upload.next());
+    }
+    QCoro::Task<void> create(ProjectCostEntrySubmitBo entry) override
+    {
+        log.append(QStringLiteral("create"));
+        created.append(entry);
+        return costEntryFakeAwaitDone(write());
+    }
+    QCoro::Task<void> update(ProjectCostEntrySubmitBo entry) override
+    {
+        log.append(QStringLiteral("update"));
+        updated.append(entry);
+        return costEntryFakeAwaitDone(write());
+    }
+
+    SharedResult<void> write()
+    {
+        SharedResult<void> reply;
+        if (holdWrites) {
+            heldWrites.append(reply);
+        } else if (writeFailure) {
+            reply.setException(writeFailure);
+        } else {
+            reply.setDone();
+        }
+        return reply;
+    }
+
+    QStringList callsStartingWith(const QString &prefix) const
+    {
+        QStringList found;
+        for (const QString &call : log) {
+            if (call.startsWith(prefix)) {
+                found.append(call);
+            }
+        }
+        return found;
+    }
+
+    QStringList log;
+    CostEntryFakeReplies<QList<CostEntryTypeOption>> costTypes;
+    CostEntryFakeReplies<QList<CostEntryProjectOption>> projects;
+    // The details loadProject answers, by id.
+    QMap<QString, CostEntryProjectOption> projectDetails;
+    CostEntryFakeReplies<CostEntryProjectOption> project;
+    CostEntryFakeReplies<QList<CostEntrySupplierOption>> suppliers;
+    CostEntryFakeReplies<QList<CostEntryPeerOption>> peers;
+    CostEntryFakeReplies<ProjectCostEntrySubmitBo> stored;
+    CostEntryFakeReplies<QList<UploadResult>> storedAttachments;
+    CostEntryFakeReplies<OssUploadResult> upload;
+    QStringList failingUploads;
+    QList<ProjectCostEntrySubmitBo> created;
+    QList<ProjectCostEntrySubmitBo> updated;
+    bool holdWrites = false;
+    QList<SharedResult<void>> heldWrites;
+    std::exception_ptr writeFailure;
+};
+
+// The tenant's capabilities as the form's loader sees them, with a count of plain and forced loads.
+struct CostEntryCapabilityFake
+{
+    ErpCapabilitySet set{QStringList{QStringLiteral("project_cost_entry")}};
+    // The set a forced load answers from then on, when given.
+    std::optional<ErpCapabilitySet> afterForcedLoad;
+    int loads = 0;
+    int forcedLoads = 0;
+};
+
+inline QCoro::Task<ErpCapabilitySet> costEntryFakeCapabilities(std::shared_ptr<CostEntryCapabilityFake> fake,
+                                                               bool force)
+{
+    ++fake->loads;
+    if (force) {
+        ++fake->forcedLoads;
+        if (fake->afterForcedLoad) {
+            fake->set = *fake->afterForcedLoad;
+        }
+    }
+    co_return fake->set;
+}
+
+inline CostEntryCapabilityLoader
+costEntryCapabilityLoader(const std::shared_ptr<CostEntryCapabilityFake> &fake)
+{
+    return [fake](bool force) { return costEntryFakeCapabilities(fake, force); };
+}
+
+inline UploadResult costEntryLocalFile(const QString &path)
+{
+    UploadResult entry;
+    entry.localPath = path;
+    entry.name = path.section(QLatin1Char('/'), -1);
+    entry.size = 10;
+    return entry;
+}
+
+inline UploadResult costEntryStoredFile(const QString &ossId)
+{
+    UploadResult entry;
+    entry.name = ossId + QStringLiteral(".pdf");
+    entry.status = UploadStatus::success;
+    entry.ossId = ossId;
+    return entry;
+}

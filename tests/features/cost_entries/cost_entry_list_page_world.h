@@ -1,0 +1,267 @@
+#pragma once
+
+#include "core/dict/dict_cache.h"
+#include "core/net/api_client.h"
+#include "core/workspace/desktop_workspace_context_controller.h"
+#include "features/approvals/desktop/desktop_approval_detail_controller.h"
+#include "features/approvals/todo/apis/todo_api.h"
+#include "features/cost_entries/desktop_project_cost_entry_list_controller.h"
+#include "features/cost_entries/pages/desktop_project_cost_entry_list_page.h"
+#include "features/projects/av_project_management_repositories.h"
+#include "features/projects/desktop_project_management_read_policy.h"
+#include "kit/filters/desktop_select_filter.h"
+#include "kit/forms/desktop_select_menu.h"
+#include "kit/table/desktop_data_table.h"
+
+#include "service/cost_entry_routes.h"
+#include "service/tenant_routes.h"
+#include "service/workflow_routes.h"
+#include "support/api_fixture.h"
+#include "support/test_support.h"
+
+#include <memory>
+
+// The cost entry list page over the local service's cost entry routes of one domain, signed in to
+// that domain, with the shared approval detail over the workflow routes.
+struct CostEntryListPageWorld
+{
+    using Json = nlohmann::ordered_json;
+
+    ApiFixture fixture{LocalService::Protocol::Http};
+    std::shared_ptr<CostEntryRoutesState> routes;
+    std::shared_ptr<WorkflowRoutesState> workflow;
+    std::unique_ptr<AvProjectManagementRepositories> adapter;
+    std::unique_ptr<DesktopProjectCostEntryListController> controller;
+    DesktopWorkspaceContextController context;
+    std::unique_ptr<DictCache> dictionaries;
+    std::unique_ptr<DesktopApprovalDetailController> approval;
+    QList<DesktopProjectCostEntryListRow> edited;
+    int created = 0;
+    bool av = false;
+    // The av adapter's delete right.
+    bool mayDeleteOnService = true;
+    std::unique_ptr<DesktopProjectCostEntryListPage> page;
+
+    explicit CostEntryListPageWorld(bool inAv = false, std::optional<std::vector<Json>> entries = {})
+        : av(inAv)
+    {
+        // The workflow routes answer record reads too; the cost entry routes, installed after them,
+        // take the cost entry paths over.
+        workflow = installWorkflowRoutes(fixture.service, entryWorkflowSeed());
+        CostEntryRoutesSeed seed;
+        seed.entries = entries ? std::move(*entries) : generateCostEntries(23, av);
+        seed.costTypes = costTypes();
+        routes = av ? installCostEntryRoutes(fixture.service, {}, std::move(seed))
+                    : installCostEntryRoutes(fixture.service, std::move(seed));
+        TenantSeed tenant;
+        tenant.dictionaries["erp_approve_status"] = Json::array(
+            {dictEntry("未提交", "not_submitted", 1), dictEntry("审批中", av ? "pending" : "approving", 2),
+             dictEntry("已通过", "approved", 3), dictEntry("已驳回", "rejected", 4)});
+        tenant.dictionaries["erp_bill_status"] =
+            Json::array({dictEntry("草稿", "draft", 1), dictEntry("已提交", "submitted", 2)});
+        installTenantRoutes(fixture.service, tenant);
+        fixture.signIn(QStringLiteral("access-1"),
+                       av ? ManagementBusinessDomain::av : ManagementBusinessDomain::factory);
+        ApiClient *client = fixture.client.get();
+        dictionaries = std::make_unique<DictCache>([client](QString path) { return client->get(path); });
+        DictCache *cache = dictionaries.get();
+        approval.reset(DesktopApprovalDetailController::build(
+            TodoApi::of(*client, fixture.scope()), [] { return QStringLiteral("1"); }, true, nullptr,
+            [cache](QString type) { return cache->get(type); }));
+        if (av) {
+            AvProjectManagementRights rights;
+            rights.canDeleteCostEntries = [this] { return mayDeleteOnService; };
+            adapter = std::make_unique<AvProjectManagementRepositories>(rights, *fixture.scope(),
+                                                                        *fixture.registry, client);
+            controller = std::make_unique<DesktopProjectCostEntryListController>(adapter->costs());
+        } else {
+            controller = std::make_unique<DesktopProjectCostEntryListController>(
+                std::make_shared<DesktopProjectCostEntryListRepository>(
+                    DesktopProjectCostEntryListApi(ApiOperations::of(*client))));
+        }
+    }
+
+    ~CostEntryListPageWorld() { page.reset(); }
+
+    static Json dictEntry(const char *label, const char *value, int sort)
+    {
+        return Json{{"dictCode", sort}, {"dictSort", sort}, {"dictLabel", label}, {"dictValue", value}};
+    }
+
+    // The generated entries' types 1 to 6 and a reserve-fund loan.
+    static std::vector<Json> costTypes()
+    {
+        std::vector<Json> types;
+        for (int id = 1; id <= 6; ++id) {
+            types.push_back({{"typeId", std::to_string(id)},
+                             {"typeName", "成本类型 " + std::to_string(id)},
+                             {"entryType", id <= 3 ? "project_payment" : "admin_payment"},
+                             {"status", "enabled"}});
+        }
+        types.push_back({{"typeId", "9"}, {"typeName", "备用金借款"}, {"entryType", "admin_payment"}});
+        return types;
+    }
+
+    // Every generated entry's approval: started, then waiting at finance, with one comment.
+    static WorkflowSeed entryWorkflowSeed()
+    {
+        WorkflowSeed seed;
+        for (long long id = 500000; id < 500030; ++id) {
+            const std::string businessId = std::to_string(id);
+            seed.histories[businessId] = {{"instanceId", "i" + businessId},
+                                          {"list",
+                                           {{{"id", "n" + businessId + "a"},
+                                             {"nodeName", "发起申请"},
+                                             {"flowStatus", "pass"},
+                                             {"approveName", "张三"},
+                                             {"createTime", "2026-03-01 09:00:00"}},
+                                            {{"id", "n" + businessId + "b"},
+                                             {"nodeName", "财务审批"},
+                                             {"flowStatus", "waiting"},
+                                             {"approveName", "李四"},
+                                             {"createTime", "2026-03-02 10:30:00"}}}}};
+            seed.comments[businessId] = Json::array({{{"commentId", "c" + businessId},
+                                                      {"content", "请补充发票"},
+                                                      {"createBy", "1"},
+                                                      {"createByName", "张三"},
+                                                      {"createTime", "2026-03-02 11:00:00"},
+                                                      {"canRevoke", true}}});
+        }
+        return seed;
+    }
+
+    DesktopProjectCostEntryListPageInputs inputs(bool mayDelete = true, bool mayEdit = true,
+                                                 bool mayCreate = true, bool mayExport = true)
+    {
+        DesktopProjectCostEntryListPageInputs result;
+        result.controller = controller.get();
+        result.context = &context;
+        result.approvalDetail = approval.get();
+        result.readPolicy =
+            av ? &DesktopProjectManagementReadPolicy::av() : &DesktopProjectManagementReadPolicy::factory();
+        result.currentUserId = [] { return QStringLiteral("1"); };
+        result.mayDelete = mayDelete;
+        result.mayExport = mayExport;
+        if (av) {
+            result.exporter = DesktopProjectCostEntryListExport(adapter->costs());
+        }
+        if (mayCreate) {
+            result.create = [this] { ++created; };
+        }
+        if (mayEdit) {
+            result.edit = [this](const DesktopProjectCostEntryListRow &row) { edited.append(row); };
+        }
+        return result;
+    }
+
+    // Builds and shows the page and waits until its first load and restore are done.
+    bool open(DesktopProjectCostEntryListPageInputs pageInputs)
+    {
+        page = std::make_unique<DesktopProjectCostEntryListPage>(std::move(pageInputs));
+        page->resize(1600, 1000);
+        page->show();
+        return waitUntil([this] {
+            return page->isRestored() && !controller->isLoading() && !controller->isSummaryLoading();
+        });
+    }
+    bool open() { return open(inputs()); }
+
+    bool idle()
+    {
+        return waitUntil([this] {
+            return !controller->isLoading() && !controller->isDeleting() && !controller->isDetailLoading() &&
+                   !controller->isSummaryLoading();
+        });
+    }
+
+    template <typename T>
+    T *find(const QString &name) const
+    {
+        return page->window()->findChild<T *>(name);
+    }
+
+    const DesktopTableColumn *column(const QString &key) const
+    {
+        for (const DesktopTableColumn &candidate : page->table()->columns()) {
+            if (candidate.key == key) {
+                return &candidate;
+            }
+        }
+        return nullptr;
+    }
+
+    DesktopTableRowData row(const QString &id) const
+    {
+        for (const DesktopTableRowData &candidate : page->table()->rows()) {
+            if (candidate.id == id) {
+                return candidate;
+            }
+        }
+        return {};
+    }
+
+    QString cell(const QString &id, const QString &key) const
+    {
+        const DesktopTableColumn *shown = column(key);
+        if (!shown) {
+            return QStringLiteral("<no column %1>").arg(key);
+        }
+        return row(id).cells.value(shown->cellIndex.value_or(-1));
+    }
+
+    QStringList columnTitles() const
+    {
+        QStringList titles;
+        for (const DesktopTableColumn &column : page->table()->columns()) {
+            titles.append(column.title);
+        }
+        return titles;
+    }
+
+    void tick(const QString &id)
+    {
+        const DesktopDataTable *table = page->table();
+        // A toggle rebuilds the table's rows: walk a copy.
+        const QList<DesktopTableRowData> rows = table->rows();
+        for (const DesktopTableRowData &row : rows) {
+            if (row.id == id && table->selection().onToggle) {
+                table->selection().onToggle(row);
+            }
+        }
+    }
+
+    std::string listPath() const
+    {
+        return av ? "/av/project/cost-entry/list" : "/erp/project/cost-entry/list";
+    }
+    std::string summaryPath() const
+    {
+        return av ? "/av/project/cost-entry/amount-summary" : "/erp/project/cost-entry/personal-summary";
+    }
+    std::string entryPath(const QString &ids) const
+    {
+        return (av ? "/av/project/cost-entry/" : "/erp/project/cost-entry/") + ids.toStdString();
+    }
+    std::vector<ServiceRequest> listRequests() const { return fixture.service.requests("GET", listPath()); }
+    std::vector<ServiceRequest> summaryRequests() const
+    {
+        return fixture.service.requests("GET", summaryPath());
+    }
+    std::size_t historyReads(const QString &id) const
+    {
+        return fixture.service.requestCount("GET", "/workflow/instance/flowHisTaskList/" + id.toStdString());
+    }
+};
+
+// Chooses an option of a select filter as the user does, through its menu entry.
+inline bool chooseOption(DesktopSelectFilter *select, const QString &value)
+{
+    for (QWidget *item : select->menu()->items()) {
+        auto *entry = qobject_cast<DesktopMenuItemButton *>(item);
+        if (entry && entry->property("optionValue").toString() == value) {
+            entry->activate();
+            return true;
+        }
+    }
+    return false;
+}

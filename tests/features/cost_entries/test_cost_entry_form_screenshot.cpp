@@ -1,0 +1,73 @@
+#include "cost_entry_form_page_world.h"
+#include "features/cost_entries/pages/desktop_project_cost_entry_dialog.h"
+#include "kit/forms/desktop_button.h"
+#include "support/screen_artifact.h"
+
+#include <QtTest/QtTest>
+
+namespace {
+
+// What the window shows, dialogs of its overlay included.
+bool saveScreen(QWidget *widget, const QString &name)
+{
+    QTest::qWait(80);
+    return saveScreenArtifact(widget->window(), name);
+}
+
+} // namespace
+
+// The cost entry form as users meet it, for a look before a change lands.
+class TestCostEntryFormScreenshot final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void factoryTabWithAProject();
+    void avDialogAndDiscardQuestion();
+};
+
+void TestCostEntryFormScreenshot::factoryTabWithAProject()
+{
+    CostEntryFormPageWorld world(QSize(1280, 1180));
+    auto *controller = world.controller();
+    DesktopProjectCostEntryPage *page = world.openTab(world.options(controller));
+    QVERIFY(CostEntryFormPageWorld::fill(page));
+    controller->bankNameController().setText(QStringLiteral("招商银行杭州分行"));
+    controller->bankAccountController().setText(QStringLiteral("6225 8812 3456 7890"));
+    controller->remarkController().setText(QStringLiteral("三月份材料款，发票随后补交"));
+    world.picks->answers = {
+        {costEntrySystemFile("付款凭证.pdf"), costEntrySystemFile("现场照片.mov", 31457280)}};
+    page->browseAttachments();
+    QVERIFY(waitUntil([&] { return controller->attachments().size() == 2 && !page->isUploading(); }));
+    QVERIFY(saveScreen(page, QStringLiteral("cost-entry-form-tab.png")));
+    delete page;
+    controller->dispose();
+    delete controller;
+}
+
+void TestCostEntryFormScreenshot::avDialogAndDiscardQuestion()
+{
+    CostEntryFormPageWorld world;
+    auto *controller = world.controller(true);
+    auto outcome = std::make_shared<Outcome<bool>>();
+    auto runner =
+        recordOutcome(showDesktopProjectCostEntryDialog({}, world.window.get(), controller), outcome);
+    QVERIFY(waitUntil([&] { return world.page() && !controller->isLoading(); }));
+    DesktopProjectCostEntryPage *page = world.page();
+    page->chooseCostType(controller->costTypes().front());
+    page->chooseProject(controller->projects().front());
+    QVERIFY(waitUntil([&] { return !controller->isLoadingProject(); }));
+    controller->amountController().setText(QStringLiteral("860.00"));
+    controller->payeeController().setText(QStringLiteral("张三"));
+    QVERIFY(saveScreen(page, QStringLiteral("cost-entry-av-dialog.png")));
+    page->dialogFrame()->cancelButton()->click();
+    QVERIFY(waitUntil([&] { return world.discardQuestion() != nullptr; }));
+    QVERIFY(saveScreen(page, QStringLiteral("cost-entry-discard-confirm.png")));
+    world.discardQuestion()->confirmButton()->click();
+    QVERIFY(waitUntil([&] { return outcome->done; }));
+    controller->dispose();
+    delete controller;
+}
+
+QTEST_MAIN(TestCostEntryFormScreenshot)
+#include "test_cost_entry_form_screenshot.moc"

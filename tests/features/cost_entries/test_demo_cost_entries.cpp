@@ -1,0 +1,194 @@
+#include "core/net/api_operations.h"
+#include "features/cost_entries/av_project_cost_entry_repository.h"
+#include "features/cost_entries/desktop_project_cost_entry_list_controller.h"
+#include "features/cost_entries/desktop_project_cost_entry_list_repository.h"
+#include "features/cost_entries/project_cost_entry_repository.h"
+#include "features/cost_entries/types/desktop_cost_entry_type_api.h"
+#include "features/cost_entries/types/desktop_cost_entry_type_form.h"
+#include "features/projects/av_project_management_repositories.h"
+
+#include "service/demo/demo_routes.h"
+#include "support/api_fixture.h"
+#include "support/test_support.h"
+
+#include <QtTest/QtTest>
+
+// The demo service gives each tenant its cost entries, their types and the form's choices, and what
+// one screen saves the others show.
+class TestDemoCostEntries final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void eachTenantListsItsEntries_data();
+    void eachTenantListsItsEntries();
+    void aNewTypeReachesTheFormOfItsTenantOnly();
+    void aSavedEntryJoinsTheList_data();
+    void aSavedEntryJoinsTheList();
+};
+
+namespace {
+
+struct DemoWorld
+{
+    explicit DemoWorld(bool av)
+        : demo(installDemo(fixture))
+        , av(av)
+    {
+        AuthRoutesConfig config = demo.auth->config();
+        config.businessType = av ? "av" : "factory";
+        demo.auth->configure(config);
+        signedIn = fixture.signIn(QStringLiteral("access-1"),
+                                  av ? ManagementBusinessDomain::av : ManagementBusinessDomain::factory);
+        if (av && signedIn) {
+            AvProjectManagementRights rights;
+            rights.canDeleteCostEntries = [] { return true; };
+            adapter = std::make_shared<AvProjectManagementRepositories>(
+                std::move(rights), *fixture.scope(), *fixture.registry, fixture.client.get());
+        }
+    }
+
+    static DemoRoutes installDemo(ApiFixture &fixture)
+    {
+        DemoOptions options;
+        options.prefix.clear();
+        return installDemoRoutes(fixture.service, options);
+    }
+
+    ApiOperations operations() const { return ApiOperations::of(*fixture.client, fixture.scope()); }
+
+    std::shared_ptr<DesktopProjectCostEntryListRepository> listRepository() const
+    {
+        return adapter ? adapter->costs()
+                       : std::make_shared<DesktopProjectCostEntryListRepository>(
+                             DesktopProjectCostEntryListApi(operations()));
+    }
+
+    std::shared_ptr<ProjectCostEntryGateway> form() const
+    {
+        if (adapter) {
+            return std::make_shared<AvProjectCostEntryRepository>(
+                adapter, [] { return true; }, [] { return true; });
+        }
+        return std::make_shared<ProjectCostEntryRepository>(*fixture.client);
+    }
+
+    ApiFixture fixture;
+    DemoRoutes demo;
+    bool av = false;
+    bool signedIn = false;
+    std::shared_ptr<AvProjectManagementRepositories> adapter;
+};
+
+QStringList typeNames(const QList<CostEntryTypeOption> &types)
+{
+    QStringList names;
+    for (const CostEntryTypeOption &type : types) {
+        names.append(type.typeName);
+    }
+    return names;
+}
+
+} // namespace
+
+void TestDemoCostEntries::eachTenantListsItsEntries_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::addColumn<QString>("underApproval");
+    QTest::newRow("factory") << false << QStringLiteral("7101");
+    QTest::newRow("av") << true << QStringLiteral("8201");
+}
+
+void TestDemoCostEntries::eachTenantListsItsEntries()
+{
+    QFETCH(bool, av);
+    QFETCH(QString, underApproval);
+    DemoWorld world(av);
+    QVERIFY(world.signedIn);
+    DesktopProjectCostEntryListController list(world.listRepository(),
+                                               [] { return QDateTime(QDate(2026, 12, 16), QTime(9, 0)); });
+    awaitOutcome(list.load());
+    QVERIFY2(!list.error(), qPrintable(list.error().value_or(QString())));
+    QVERIFY(list.total() >= 10);
+    QVERIFY(!list.summaryError());
+    QVERIFY(list.summary() > Decimal());
+
+    // The entry the demo approvals and notices name is the list's own record.
+    const auto detail = awaitOutcome(world.listRepository()->loadDetail(underApproval));
+    QVERIFY(detail.value);
+    QCOMPARE(detail.value->costEntryId, std::optional<QString>(underApproval));
+    QCOMPARE(detail.value->costAmount, QStringLiteral("6800.00"));
+}
+
+void TestDemoCostEntries::aNewTypeReachesTheFormOfItsTenantOnly()
+{
+    DemoWorld factory(false);
+    QVERIFY(factory.signedIn);
+    DesktopCostEntryTypeApi types(factory.operations());
+    DesktopCostEntryTypeForm added = DesktopCostEntryTypeForm::blank();
+    added.typeName = QStringLiteral("检测费");
+    QVERIFY(awaitOutcome(types.create(added)).done);
+
+    const auto offered = awaitOutcome(factory.form()->loadCostTypes(CostEntryType::projectPayment));
+    QVERIFY(offered.value);
+    QVERIFY(typeNames(*offered.value).contains(QStringLiteral("检测费")));
+    QVERIFY(typeNames(*offered.value).contains(QStringLiteral("备用金借款")));
+
+    // The av tenant keeps its own types on the same paths.
+    AuthRoutesConfig config = factory.demo.auth->config();
+    config.businessType = "av";
+    factory.demo.auth->configure(config);
+    QVERIFY(factory.fixture.signIn(QStringLiteral("access-2"), ManagementBusinessDomain::av));
+    AvProjectManagementRights rights;
+    auto adapter = std::make_shared<AvProjectManagementRepositories>(
+        std::move(rights), *factory.fixture.scope(), *factory.fixture.registry, factory.fixture.client.get());
+    AvProjectCostEntryRepository avForm(
+        adapter, [] { return true; }, [] { return true; });
+    const auto avOffered = awaitOutcome(avForm.loadCostTypes(CostEntryType::projectPayment));
+    QVERIFY(avOffered.value);
+    QVERIFY(!typeNames(*avOffered.value).contains(QStringLiteral("检测费")));
+    QVERIFY(typeNames(*avOffered.value).contains(QStringLiteral("设备采购费")));
+}
+
+void TestDemoCostEntries::aSavedEntryJoinsTheList_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::newRow("factory") << false;
+    QTest::newRow("av") << true;
+}
+
+void TestDemoCostEntries::aSavedEntryJoinsTheList()
+{
+    QFETCH(bool, av);
+    DemoWorld world(av);
+    QVERIFY(world.signedIn);
+    const std::shared_ptr<ProjectCostEntryGateway> form = world.form();
+    const auto types = awaitOutcome(form->loadCostTypes(CostEntryType::projectPayment));
+    const auto projects = awaitOutcome(form->loadProjects());
+    QVERIFY(types.value && !types.value->isEmpty());
+    QVERIFY(projects.value && !projects.value->isEmpty());
+    const CostEntryProjectOption project = projects.value->first();
+
+    ProjectCostEntrySubmitBo entry;
+    entry.costType = types.value->first().id;
+    entry.costAmount = QStringLiteral("1234.56");
+    entry.costDate = QStringLiteral("2026-12-15 00:00:00");
+    entry.paymentMethod = CostPaymentMethod::cash;
+    entry.payeeName = QStringLiteral("演示报销人");
+    entry.projectId = project.id;
+    entry.projectNo = project.projectNo;
+    entry.projectNameSnapshot = project.projectName;
+    entry.clientNameSnapshot = project.clientName;
+    QVERIFY(awaitOutcome(form->create(entry)).done);
+
+    DesktopProjectCostEntryListController list(world.listRepository(),
+                                               [] { return QDateTime(QDate(2026, 12, 16), QTime(9, 0)); });
+    awaitOutcome(list.load());
+    QVERIFY2(!list.error(), qPrintable(list.error().value_or(QString())));
+    QVERIFY(!list.rows().isEmpty());
+    QCOMPARE(list.rows().first().payeeName, QStringLiteral("演示报销人"));
+    QCOMPARE(list.rows().first().costTypeName, types.value->first().typeName);
+}
+
+QTEST_MAIN(TestDemoCostEntries)
+#include "test_demo_cost_entries.moc"

@@ -1,0 +1,472 @@
+#include "cost_entry_form_page_world.h"
+#include "features/cost_entries/pages/desktop_project_cost_entry_dialog.h"
+#include "kit/forms/desktop_attachment_queue.h"
+#include "kit/forms/desktop_button.h"
+#include "kit/forms/desktop_form_action_bar.h"
+#include "kit/forms/desktop_readonly_input.h"
+#include "kit/layout/desktop_elided_label.h"
+#include "shell/forms/desktop_form_resubmission.h"
+
+#include <QtTest/QtTest>
+#include <QtWidgets/QLabel>
+
+using cost_entry_form::DesktopCostEntryAttachmentStatus;
+using cost_entry_form::DesktopCostEntryType;
+using cost_entry_form::DesktopCostPaymentMethod;
+
+namespace {
+
+// A returned record's resubmission that saves through the form's step and then answers success.
+class FakeResubmission final : public DesktopFormResubmission
+{
+public:
+    QString businessId() const override { return QStringLiteral("88"); }
+    bool isBusy() const override { return m_busy; }
+    std::optional<QString> failureMessage() const override { return m_failure; }
+
+    QCoro::Task<bool> submit(Snapshot snapshot, RightCheck canSubmit, SaveStep save) override
+    {
+        return run(this, std::move(snapshot), std::move(canSubmit), std::move(save));
+    }
+
+    QList<Json> snapshots;
+
+private:
+    static QCoro::Task<bool> run(QPointer<FakeResubmission> self, Snapshot snapshot, RightCheck canSubmit,
+                                 SaveStep save)
+    {
+        Q_UNUSED(canSubmit);
+        self->m_busy = true;
+        self->notifyListeners();
+        std::exception_ptr failure;
+        try {
+            self->snapshots.append(snapshot());
+            co_await save();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!self) {
+            co_return false;
+        }
+        self->m_busy = false;
+        self->m_failure = failure ? std::optional<QString>(::failureMessage(failure)) : std::nullopt;
+        self->notifyListeners();
+        co_return !failure;
+    }
+
+    bool m_busy = false;
+    std::optional<QString> m_failure;
+};
+
+QStringList shownTexts(QWidget *root)
+{
+    QStringList texts;
+    for (QLabel *label : root->findChildren<QLabel *>()) {
+        if (label->isVisibleTo(root)) {
+            texts.append(label->text());
+        }
+    }
+    for (DesktopElidedLabel *label : root->findChildren<DesktopElidedLabel *>()) {
+        if (label->isVisibleTo(root)) {
+            texts.append(label->text());
+        }
+    }
+    return texts;
+}
+
+ProjectCostEntrySubmitBo storedEntry()
+{
+    ProjectCostEntrySubmitBo entry;
+    entry.costEntryId = QStringLiteral("88");
+    entry.entryType = CostEntryType::projectPayment;
+    entry.costType = QStringLiteral("t1");
+    entry.costAmount = QStringLiteral("300.00");
+    entry.costDate = QStringLiteral("2024-03-07 00:00:00");
+    entry.paymentMethod = CostPaymentMethod::bankTransfer;
+    entry.payeeName = QStringLiteral("李四");
+    entry.projectId = QStringLiteral("p1");
+    return entry;
+}
+
+} // namespace
+
+class TestDesktopProjectCostEntryPage final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void modesShowTheirTexts_data();
+    void modesShowTheirTexts();
+    void reserveLoanFixesCash();
+    void adminPaymentDropsTheProjectSection_data();
+    void adminPaymentDropsTheProjectSection();
+    void keepsAtMostFiveAttachments();
+    void oversizedFileIsNeverUploaded();
+    void onlyFalseRefusesTheSave_data();
+    void onlyFalseRefusesTheSave();
+    void dialogAsksOnlyAfterAChange();
+    void busyDialogRefusesToClose_data();
+    void busyDialogRefusesToClose();
+    void disposesOnlyItsOwnController();
+};
+
+void TestDesktopProjectCostEntryPage::modesShowTheirTexts_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("subtitle");
+    QTest::addColumn<QString>("primary");
+    QTest::addColumn<QString>("success");
+    QTest::newRow("new") << "new"
+                         << "成本录入"
+                         << "按现有管理端规则填写成本、付款和附件信息。"
+                         << "提交成本录入"
+                         << "成本录入已提交";
+    QTest::newRow("edit") << "edit"
+                          << "修改成本录入"
+                          << "修改成本录入信息并保存。"
+                          << "保存成本录入"
+                          << "成本录入已更新";
+    QTest::newRow("resubmit") << "resubmit"
+                              << "修改成本录入"
+                              << "修改原成本录入后重新提交审批。"
+                              << "重新提交成本录入"
+                              << "成本录入已重新提交";
+}
+
+void TestDesktopProjectCostEntryPage::modesShowTheirTexts()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, title);
+    QFETCH(QString, subtitle);
+    QFETCH(QString, primary);
+    QFETCH(QString, success);
+    CostEntryFormPageWorld world;
+    world.gateway->stored.value = storedEntry();
+    auto *controller = world.controller();
+    DesktopProjectCostEntryPageOptions options = world.options(controller);
+    auto resubmission = std::make_shared<FakeResubmission>();
+    if (mode == QStringLiteral("edit")) {
+        options.editBusinessId = QStringLiteral("88");
+    } else if (mode == QStringLiteral("resubmit")) {
+        options.resubmit = resubmission;
+    }
+    int submitted = 0;
+    options.onSubmitted = [&submitted] { ++submitted; };
+    DesktopProjectCostEntryPage *page = world.openTab(options);
+    QVERIFY(!controller->errorMessage());
+    const QStringList texts = shownTexts(page);
+    QVERIFY2(texts.contains(title), qPrintable(texts.join(QLatin1Char('|'))));
+    QVERIFY(texts.contains(subtitle));
+    auto *bar = world.find<DesktopFormActionBar>(QStringLiteral("desktop-cost-entry-action-bar"));
+    QCOMPARE(bar->submitButton()->text(), primary);
+    if (mode == QStringLiteral("new")) {
+        QVERIFY(CostEntryFormPageWorld::fill(page));
+    } else {
+        QCOMPARE(world.gateway->callsStartingWith(QStringLiteral("loadForEdit:")),
+                 QStringList{"loadForEdit:88"});
+        QCOMPARE(controller->payeeController().text(), QStringLiteral("李四"));
+    }
+    page->requestSubmit();
+    QVERIFY(waitUntil([&] { return submitted == 1; }));
+    QCOMPARE(page->successNotice(), std::optional<QString>(success));
+    QVERIFY(!page->errorNotice());
+    QVERIFY(world.find<QWidget>(QStringLiteral("desktop-cost-entry-success-notice")));
+    QCOMPARE(world.gateway->created.size(), mode == QStringLiteral("new") ? 1 : 0);
+    QCOMPARE(world.gateway->updated.size(), mode == QStringLiteral("new") ? 0 : 1);
+    QCOMPARE(resubmission->snapshots.size(), mode == QStringLiteral("resubmit") ? 1 : 0);
+    if (mode == QStringLiteral("new")) {
+        QCOMPARE(world.gateway->created.front().costAmount, QStringLiteral("1280.50"));
+    }
+    delete page;
+    controller->dispose();
+    delete controller;
+}
+
+void TestDesktopProjectCostEntryPage::reserveLoanFixesCash()
+{
+    CostEntryFormPageWorld world;
+    auto *controller = world.controller();
+    DesktopProjectCostEntryPage *page = world.openTab(world.options(controller));
+    auto *methods = world.find<DesktopFormField>(QStringLiteral("desktop-cost-entry-method-field"));
+    auto *cash = world.find<DesktopFormField>(QStringLiteral("desktop-cost-entry-method-cash-field"));
+    QVERIFY(!methods->isHidden());
+    QVERIFY(cash->isHidden());
+    QVERIFY(world.find<QWidget>(QStringLiteral("desktop-cost-entry-method-choice-2")));
+    page->choosePaymentMethod(DesktopCostPaymentMethod::credit);
+    QVERIFY(waitUntil([&] { return controller->paymentMethod() == DesktopCostPaymentMethod::credit; }));
+    page->chooseCostType(controller->costTypes().at(2));
+    QVERIFY(methods->isHidden());
+    QVERIFY(!cash->isHidden());
+    QCOMPARE(cash->message(), QStringLiteral("备用金借款固定使用现金"));
+    QCOMPARE(world.find<DesktopReadonlyInput>(QStringLiteral("desktop-cost-entry-method-cash"))->value(),
+             QStringLiteral("现金"));
+    QVERIFY(world.find<QWidget>(QStringLiteral("desktop-cost-entry-supplier-field"))->isHidden());
+    QCOMPARE(world.find<DesktopFormField>(QStringLiteral("desktop-cost-entry-payee-field"))
+                 ->findChild<DesktopElidedLabel *>()
+                 ->text(),
+             QStringLiteral("报销人"));
+    delete page;
+    controller->dispose();
+    delete controller;
+}
+
+void TestDesktopProjectCostEntryPage::adminPaymentDropsTheProjectSection_data()
+{
+    QTest::addColumn<bool>("asDialog");
+    QTest::newRow("tab") << false;
+    QTest::newRow("dialog") << true;
+}
+
+void TestDesktopProjectCostEntryPage::adminPaymentDropsTheProjectSection()
+{
+    QFETCH(bool, asDialog);
+    CostEntryFormPageWorld world;
+    auto *controller = world.controller(asDialog);
+    DesktopProjectCostEntryPageOptions options = world.options(controller);
+    options.asDialog = asDialog;
+    DesktopProjectCostEntryPage *page = world.openTab(options);
+    auto *section = world.find<QWidget>(QStringLiteral("desktop-cost-entry-project-section"));
+    QVERIFY(!section->isHidden());
+    page->chooseEntryType(DesktopCostEntryType::adminPayment);
+    QVERIFY(waitUntil([&] {
+        return controller->entryType() == DesktopCostEntryType::adminPayment &&
+               !controller->isLoadingCostTypes();
+    }));
+    QVERIFY(section->isHidden());
+    QCOMPARE(world.gateway->callsStartingWith(QStringLiteral("loadCostTypes:")).last(),
+             QStringLiteral("loadCostTypes:admin_payment"));
+    page->chooseEntryType(DesktopCostEntryType::projectPayment);
+    QVERIFY(waitUntil([&] { return !section->isHidden(); }));
+    delete page;
+    controller->dispose();
+    delete controller;
+}
+
+void TestDesktopProjectCostEntryPage::keepsAtMostFiveAttachments()
+{
+    CostEntryFormPageWorld world;
+    auto *controller = world.controller();
+    DesktopProjectCostEntryPage *page = world.openTab(world.options(controller));
+    world.picks->answers = {
+        {costEntrySystemFile("a1.pdf"), costEntrySystemFile("a2.pdf"), costEntrySystemFile("a3.pdf"),
+         costEntrySystemFile("a4.pdf")},
+        {costEntrySystemFile("b1.pdf"), costEntrySystemFile("b2.pdf"), costEntrySystemFile("b3.pdf")}};
+    page->browseAttachments();
+    QVERIFY(waitUntil([&] { return controller->attachments().size() == 4 && !page->isUploading(); }));
+    QVERIFY(!page->errorNotice());
+    page->browseAttachments();
+    QVERIFY(waitUntil([&] { return controller->attachments().size() == 5 && !page->isUploading(); }));
+    QCOMPARE(page->errorNotice(), std::optional<QString>("最多上传 5 个附件，已保留前 1 个文件"));
+    QCOMPARE(controller->attachments().last().fileName, QStringLiteral("b1.pdf"));
+    QCOMPARE(world.gateway->callsStartingWith(QStringLiteral("upload:")).size(), 5);
+    QCOMPARE(world.picks->openings, 2);
+
+    page->browseAttachments();
+    QTest::qWait(50);
+    QCOMPARE(world.picks->openings, 2);
+    QCOMPARE(page->errorNotice(), std::optional<QString>("最多上传 5 个附件"));
+    delete page;
+    controller->dispose();
+    delete controller;
+}
+
+void TestDesktopProjectCostEntryPage::oversizedFileIsNeverUploaded()
+{
+    CostEntryFormPageWorld world;
+    auto *controller = world.controller();
+    DesktopProjectCostEntryPage *page = world.openTab(world.options(controller));
+    QVERIFY(CostEntryFormPageWorld::fill(page));
+    world.picks->answers = {{costEntrySystemFile("small.pdf"), costEntrySystemFile("big.mov", 20971521)}};
+    page->browseAttachments();
+    QVERIFY(waitUntil([&] {
+        return controller->attachments().size() == 2 && !page->isUploading() &&
+               controller->attachments().front().status == DesktopCostEntryAttachmentStatus::success;
+    }));
+    const cost_entry_form::DesktopCostEntryAttachment big = controller->attachments().at(1);
+    QCOMPARE(big.status, DesktopCostEntryAttachmentStatus::overLimit);
+    QVERIFY(shownTexts(world.find<QWidget>(QStringLiteral("desktop-cost-entry-attachments")))
+                .contains(QStringLiteral("文件大小超过 20MB 限制")));
+    page->retryAttachments();
+    QVERIFY(waitUntil([&] { return !page->isUploading(); }));
+    page->requestSubmit();
+    QVERIFY(waitUntil([&] { return page->errorNotice().has_value(); }));
+    QCOMPARE(page->errorNotice(), std::optional<QString>("请等待附件上传完成"));
+    QCOMPARE(world.gateway->callsStartingWith(QStringLiteral("upload:")),
+             QStringList{QStringLiteral("upload:/tmp/cost-entry/small.pdf")});
+    QVERIFY(world.gateway->created.isEmpty());
+    delete page;
+    controller->dispose();
+    delete controller;
+}
+
+void TestDesktopProjectCostEntryPage::onlyFalseRefusesTheSave_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("saves");
+    QTest::newRow("false") << 0 << false;
+    QTest::newRow("true") << 1 << true;
+    QTest::newRow("no check") << -1 << true;
+}
+
+void TestDesktopProjectCostEntryPage::onlyFalseRefusesTheSave()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, saves);
+    CostEntryFormPageWorld world;
+    auto *controller = world.controller();
+    DesktopProjectCostEntryPageOptions options = world.options(controller);
+    if (answer >= 0) {
+        options.canSubmit = [answer] { return answer == 1; };
+    }
+    DesktopProjectCostEntryPage *page = world.openTab(options);
+    QVERIFY(CostEntryFormPageWorld::fill(page));
+    page->requestSubmit();
+    QVERIFY(waitUntil([&] { return page->errorNotice() || page->successNotice(); }));
+    QCOMPARE(page->errorNotice().has_value(), !saves);
+    if (!saves) {
+        QCOMPARE(*page->errorNotice(), QStringLiteral("当前无成本录入写入权限"));
+    }
+    QCOMPARE(world.gateway->created.size(), saves ? 1 : 0);
+    delete page;
+    controller->dispose();
+    delete controller;
+}
+
+void TestDesktopProjectCostEntryPage::dialogAsksOnlyAfterAChange()
+{
+    CostEntryFormPageWorld world;
+    auto *controller = world.controller(true);
+    auto outcome = std::make_shared<Outcome<bool>>();
+    auto runner =
+        recordOutcome(showDesktopProjectCostEntryDialog({}, world.window.get(), controller), outcome);
+    QVERIFY(waitUntil([&] { return world.page() && !controller->isLoading(); }));
+    DesktopModalDialog *dialog = world.page()->dialogFrame();
+    QCOMPARE(dialog->objectName(), QStringLiteral("desktop-cost-entry-dialog"));
+    QCOMPARE(dialog->confirmButton()->text(), QStringLiteral("确定"));
+    QVERIFY(shownTexts(dialog).contains(QStringLiteral("新增成本录入")));
+    dialog->cancelButton()->click();
+    QVERIFY(waitUntil([&] { return outcome->done; }));
+    QCOMPARE(outcome->value, std::optional<bool>(false));
+    QVERIFY(!world.discardQuestion());
+    QVERIFY(!controller->isDisposed());
+
+    auto second = std::make_shared<Outcome<bool>>();
+    auto again = recordOutcome(showDesktopProjectCostEntryDialog({}, world.window.get(), controller), second);
+    QVERIFY(waitUntil([&] { return world.page() && world.page()->dialogFrame() != dialog; }));
+    dialog = world.page()->dialogFrame();
+    QTest::keyClicks(
+        world.find<DesktopTextInput>(QStringLiteral("desktop-cost-entry-payee-input"))->lineEdit(),
+        QStringLiteral("w"));
+    dialog->cancelButton()->click();
+    QVERIFY(waitUntil([&] { return world.discardQuestion() != nullptr; }));
+    DesktopModalDialog *question = world.discardQuestion();
+    const QStringList texts = shownTexts(question);
+    QVERIFY(texts.contains(QStringLiteral("放弃新增成本录入？")));
+    QVERIFY(texts.contains(QStringLiteral("存在未保存修改，关闭后将丢失这些内容。")));
+    QCOMPARE(question->confirmButton()->text(), QStringLiteral("放弃修改并关闭"));
+    question->cancelButton()->click();
+    QVERIFY(waitUntil([&] { return world.discardQuestion() == nullptr; }));
+    QTest::qWait(100);
+    QVERIFY(!second->done);
+    dialog->cancelButton()->click();
+    QVERIFY(waitUntil([&] { return world.discardQuestion() != nullptr; }));
+    world.discardQuestion()->confirmButton()->click();
+    QVERIFY(waitUntil([&] { return second->done; }));
+    QCOMPARE(second->value, std::optional<bool>(false));
+    controller->dispose();
+    delete controller;
+}
+
+void TestDesktopProjectCostEntryPage::busyDialogRefusesToClose_data()
+{
+    QTest::addColumn<bool>("uploading");
+    QTest::newRow("uploading") << true;
+    QTest::newRow("saving") << false;
+}
+
+void TestDesktopProjectCostEntryPage::busyDialogRefusesToClose()
+{
+    QFETCH(bool, uploading);
+    CostEntryFormPageWorld world;
+    auto *controller = world.controller(true);
+    auto outcome = std::make_shared<Outcome<bool>>();
+    auto runner =
+        recordOutcome(showDesktopProjectCostEntryDialog({}, world.window.get(), controller), outcome);
+    QVERIFY(waitUntil([&] { return world.page() && !controller->isLoading(); }));
+    DesktopProjectCostEntryPage *page = world.page();
+    if (uploading) {
+        world.gateway->upload.hold = true;
+        page->addPickedFiles({{QStringLiteral("/tmp/cost-entry/slow.pdf"), QStringLiteral("slow.pdf"), 7,
+                               DesktopPickedFileStatus::ready, std::nullopt}});
+        QVERIFY(waitUntil([&] { return !world.gateway->upload.held.isEmpty(); }));
+        QVERIFY(page->isUploading());
+    } else {
+        QVERIFY(CostEntryFormPageWorld::fill(page));
+        world.gateway->holdWrites = true;
+        page->requestSubmit();
+        QVERIFY(waitUntil([&] { return !world.gateway->heldWrites.isEmpty(); }));
+        QVERIFY(controller->isSubmitting());
+    }
+    DesktopModalDialog *dialog = page->dialogFrame();
+    QVERIFY(page->isBusy());
+    QVERIFY(!dialog->cancelButton()->isEnabled());
+    QVERIFY(!dialog->closeButton()->isEnabled());
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    QTest::qWait(100);
+    QVERIFY(!outcome->done);
+    QVERIFY(!world.discardQuestion());
+
+    if (uploading) {
+        world.gateway->upload.held.front().setValue(OssUploadResult{QStringLiteral("oss-slow"), {}, {}});
+        QVERIFY(waitUntil([&] { return !page->isBusy(); }));
+        dialog->cancelButton()->click();
+        QVERIFY(waitUntil([&] { return world.discardQuestion() != nullptr; }));
+        world.discardQuestion()->confirmButton()->click();
+        QVERIFY(waitUntil([&] { return outcome->done; }));
+        QCOMPARE(outcome->value, std::optional<bool>(false));
+    } else {
+        world.gateway->heldWrites.front().setDone();
+        QVERIFY(waitUntil([&] { return outcome->done; }));
+        QCOMPARE(outcome->value, std::optional<bool>(true));
+        QCOMPARE(world.gateway->created.size(), 1);
+    }
+    controller->dispose();
+    delete controller;
+}
+
+void TestDesktopProjectCostEntryPage::disposesOnlyItsOwnController()
+{
+    CostEntryFormPageWorld world;
+    auto *given = world.controller();
+    auto resubmission = std::make_shared<FakeResubmission>();
+    DesktopProjectCostEntryPageOptions options = world.options(given);
+    options.resubmit = resubmission;
+    auto *page = world.openTab(options);
+    options.resubmit.reset();
+    QCOMPARE(page->mode(), DesktopProjectCostEntryPage::Mode::resubmit);
+    QVERIFY(!page->ownsController());
+    delete page;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!given->isDisposed());
+    QCOMPARE(resubmission.use_count(), 1L);
+
+    QPointer<DesktopProjectCostEntryController> made;
+    DesktopProjectCostEntryPageOptions owning = world.options(nullptr);
+    owning.createController = [&world, &made] {
+        made = world.controller();
+        return made.data();
+    };
+    page = world.openTab(owning);
+    QVERIFY(page->ownsController());
+    QCOMPARE(page->controller(), made.data());
+    delete page;
+    QVERIFY(made && made->isDisposed());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!made);
+    given->dispose();
+    delete given;
+}
+
+QTEST_MAIN(TestDesktopProjectCostEntryPage)
+#include "test_desktop_project_cost_entry_page.moc"

@@ -1,0 +1,171 @@
+#include "demo_routes.h"
+
+#include "service/cost_entry_routes.h"
+#include "service/cost_entry_type_routes.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+using OrderedJson = nlohmann::ordered_json;
+
+OrderedJson menu(const char *path, const char *title, const char *component)
+{
+    return {{"name", path},
+            {"path", path},
+            {"hidden", false},
+            {"component", component},
+            {"meta", {{"title", title}, {"icon", "#"}, {"noCache", false}, {"link", nullptr}}}};
+}
+
+OrderedJson section(const char *path, const char *title, OrderedJson children)
+{
+    OrderedJson node = menu(path, title, "Layout");
+    node["children"] = std::move(children);
+    return node;
+}
+
+// The types page edits the same types the cost entry form offers: each tenant's types as records.
+CostEntryTypeRoutesSeed typeSeedOf(const CostEntryRoutesSeed &entries, long long nextId)
+{
+    CostEntryTypeRoutesSeed seed;
+    int order = 1;
+    for (const OrderedJson &type : entries.costTypes) {
+        seed.types.push_back(costEntryTypeRecord(
+            std::stoll(type.value("typeId", "0")), type.value("typeName", ""),
+            type.value("entryType", "project_payment"), type.value("status", "enabled"), order++));
+    }
+    seed.nextId = nextId;
+    return seed;
+}
+
+// The factory entry whose approval result the demo notices announce.
+OrderedJson factoryApprovedEntry()
+{
+    return {{"costEntryId", "7101"},
+            {"entryType", "project_payment"},
+            {"projectId", "1004"},
+            {"projectNo", "XM1004"},
+            {"projectNameSnapshot", "项目 1004"},
+            {"clientNameSnapshot", "客户公司 3"},
+            {"clientPrincipalSnapshot", "负责人 3"},
+            {"projectManagerNameSnapshot", "经理 3"},
+            {"costType", "103"},
+            {"costTypeName", "设备租赁费"},
+            {"costAmount", "6800.00"},
+            {"costDate", "2026-12-05 00:00:00"},
+            {"paymentMethod", "bank_transfer"},
+            {"supplierId", nullptr},
+            {"supplierName", ""},
+            {"payeeName", "南京金石设备租赁有限公司"},
+            {"bankName", "交通银行南京分行"},
+            {"bankAccount", "3210 6600 0018 0102 3"},
+            {"paymentStatus", "unpaid"},
+            {"paymentApplyId", nullptr},
+            {"attachmentUrl", ""},
+            {"status", "submitted"},
+            {"approveStatus", "approved"},
+            {"createByName", "管理员"},
+            {"remark", "塔吊租赁十二月上旬"},
+            {"createTime", "2026-12-05 14:20:00"}};
+}
+
+// The av tenant's cost entry under approval in the demo workflow, so its approval shows the record
+// the list shows.
+OrderedJson avEntryUnderApproval()
+{
+    return {{"costEntryId", "8201"},
+            {"entryType", "project_payment"},
+            {"projectId", "2004"},
+            {"projectNo", "XM2004"},
+            {"projectNameSnapshot", "项目 2004"},
+            {"clientNameSnapshot", "客户公司 3"},
+            {"clientPrincipalSnapshot", "负责人 3"},
+            {"projectManagerNameSnapshot", "经理 3"},
+            {"costType", "201"},
+            {"costTypeName", "设备采购费"},
+            {"costAmount", "6800.00"},
+            {"costDate", "2026-12-09 00:00:00"},
+            {"paymentMethod", "bank_transfer"},
+            {"centralSupplierFlag", "N"},
+            {"supplierId", nullptr},
+            {"supplierName", ""},
+            {"peerProfileId", nullptr},
+            {"peerName", ""},
+            {"payeeName", "广州光影舞台设备有限公司"},
+            {"bankName", "招商银行广州分行"},
+            {"bankAccount", "6214850200112233"},
+            {"paymentStatus", "unpaid"},
+            {"paymentApplyId", nullptr},
+            {"attachmentUrl", ""},
+            {"status", "submitted"},
+            {"approveStatus", "pending"},
+            {"createByName", "吴静"},
+            {"remark", "灯光设备三天租期"},
+            {"createTime", "2026-12-09 17:10:00"}};
+}
+
+// One tenant's type routes answer the request of whoever signed in.
+void installTypeRoutes(DemoContext &context, std::shared_ptr<DemoTokenAccounts> tokens,
+                       std::shared_ptr<CostEntryTypeRoutesState> factory,
+                       std::shared_ptr<CostEntryTypeRoutesState> av)
+{
+    const auto pick = [tokens, factory, av](const ServiceRequest &request) {
+        return tokens->isAv(request) ? av : factory;
+    };
+    const std::string base = context.prefix + "/erp/base/cost-entry-type";
+    context.service.on("GET", base + "/list", [pick](const ServiceRequest &request) {
+        return ServiceReply(pick(request)->list(request));
+    });
+    context.service.on("GET", base + "/*", [pick, base](const ServiceRequest &request) {
+        return ServiceReply(pick(request)->detail(request.path.substr(base.size() + 1)));
+    });
+    context.service.on("POST", base, [pick](const ServiceRequest &request) {
+        return ServiceReply(pick(request)->create(request.json()));
+    });
+    context.service.on("PUT", base, [pick](const ServiceRequest &request) {
+        return ServiceReply(pick(request)->update(request.json()));
+    });
+    context.service.on("DELETE", base + "/*", [pick, base](const ServiceRequest &request) {
+        return ServiceReply(pick(request)->remove(request.path.substr(base.size() + 1)));
+    });
+}
+
+// The cost entries of both demo tenants with their menus, the types page and the form's options.
+const DemoRouteRegistration registration("cost_entries", [](DemoContext &context) {
+    context.tenant->change([](TenantSeed &seed) {
+        if (std::find(seed.avFeatures.begin(), seed.avFeatures.end(), "project_cost_entry") ==
+            seed.avFeatures.end()) {
+            seed.avFeatures.push_back("project_cost_entry");
+        }
+        seed.routers.push_back(section(
+            "/cost", "成本",
+            OrderedJson::array({menu("cost-entry", "成本录入", "erp/project/cost-entry/index"),
+                                menu("av-cost-entry", "成本录入", "av/project/cost-entry/index"),
+                                menu("cost-entry-type", "成本录入类型", "erp/base/cost-entry-type/index")})));
+    });
+    auto tokens = std::make_shared<DemoTokenAccounts>(context.auth);
+    CostEntryRoutesSeed factory = demoFactoryCostEntries();
+    CostEntryRoutesSeed av = demoAvCostEntries();
+    factory.entries.insert(factory.entries.begin(), factoryApprovedEntry());
+    av.entries.insert(av.entries.begin(), avEntryUnderApproval());
+    auto factoryTypes = std::make_shared<CostEntryTypeRoutesState>(typeSeedOf(factory, 120));
+    auto avTypes = std::make_shared<CostEntryTypeRoutesState>(typeSeedOf(av, 220));
+    installTypeRoutes(context, tokens, factoryTypes, avTypes);
+
+    CostEntryRoutesOptions options;
+    options.prefix = context.prefix;
+    options.isAvRequest = [tokens](const ServiceRequest &request) { return tokens->isAv(request); };
+    // The form offers the types the types page keeps, new and edited ones included.
+    options.typeOptionsSource = [factoryTypes, avTypes](bool isAv) {
+        return (isAv ? avTypes : factoryTypes)->types();
+    };
+    // The peer companies are the project forms' (their module answers for both forms).
+    options.installPeerOptions = false;
+    installCostEntryRoutes(context.service, std::move(factory), std::move(av), options);
+    // The approvals of cost entries read the records this module keeps.
+    context.shared->recordKindsServedElsewhere.push_back("project/cost-entry/");
+});
+
+} // namespace
