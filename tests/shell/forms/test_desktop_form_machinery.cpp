@@ -96,10 +96,10 @@ void TestDesktopFormMachinery::completion_data()
     QTest::addColumn<QString>("active");
     const QString form = projectEditTab(QStringLiteral("501")).id;
     QTest::newRow("back to the list")
-        << true << true << false << false << QStringList{"closed " + form, "reload", "activated project_establish"}
-        << "project_establish";
-    QTest::newRow("no list tab") << true << false << false << false << QStringList{"closed " + form, "workbench"}
-                                 << "__desktop_workbench__";
+        << true << true << false << false
+        << QStringList{"closed " + form, "reload", "activated project_establish"} << "project_establish";
+    QTest::newRow("no list tab") << true << false << false << false
+                                 << QStringList{"closed " + form, "workbench"} << "__desktop_workbench__";
     QTest::newRow("user switched tabs during the save")
         << false << true << false << false << QStringList{"closed " + form, "reload"} << "other";
     QTest::newRow("resubmission") << true << true << true << false << QStringList{"resubmitted " + form}
