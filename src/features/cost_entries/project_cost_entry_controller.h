@@ -3,12 +3,12 @@
 #include "core/change_notifier.h"
 #include "core/errors.h"
 #include "core/files/upload_result.h"
+#include "core/forms/form_text_field.h"
 #include "core/json.h"
 #include "core/state/form_submit_state.h"
 #include "core/tenant/erp_capability_set.h"
 #include "features/cost_entries/cost_entry_form_policy.h"
 #include "features/cost_entries/cost_entry_peer_option.h"
-#include "core/forms/form_text_field.h"
 #include "features/cost_entries/project_cost_entry_gateway.h"
 
 #include <QCoro/QCoroTask>
