@@ -1,6 +1,7 @@
 #include "cost_entry_routes.h"
 
 #include "project_routes.h"
+#include "route_fields.h"
 #include "service_reply.h"
 
 #include <algorithm>
@@ -14,27 +15,7 @@ namespace {
 
 using OrderedJson = nlohmann::ordered_json;
 
-std::string textOf(const OrderedJson &value)
-{
-    if (value.is_null()) {
-        return {};
-    }
-    if (value.is_string()) {
-        return value.get<std::string>();
-    }
-    return value.dump();
-}
-
-std::string fieldText(const OrderedJson &record, const char *key)
-{
-    const auto it = record.find(key);
-    return it == record.end() ? std::string() : textOf(*it);
-}
-
-std::string queryText(const ServiceRequest &request, const char *name)
-{
-    return request.queryValue(name).value_or(std::string());
-}
+using namespace RouteFields;
 
 long long queryNumber(const ServiceRequest &request, const char *name, long long fallback)
 {
@@ -42,20 +23,6 @@ long long queryNumber(const ServiceRequest &request, const char *name, long long
     char *end = nullptr;
     const long long value = std::strtoll(text.c_str(), &end, 10);
     return text.empty() || *end != '\0' || value < 1 ? fallback : value;
-}
-
-std::vector<std::string> split(const std::string &text, char separator)
-{
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t end = text.find(separator, start);
-        parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos) {
-            return parts;
-        }
-        start = end + 1;
-    }
 }
 
 std::optional<double> numberOf(const OrderedJson &value)
@@ -85,24 +52,10 @@ std::string comparableDate(const std::string &date)
     return date.size() == 10 ? date + " 00:00:00" : date;
 }
 
-std::string trimmed(const std::string &text)
-{
-    const auto begin = text.find_first_not_of(" \t");
-    if (begin == std::string::npos) {
-        return {};
-    }
-    return text.substr(begin, text.find_last_not_of(" \t") - begin + 1);
-}
-
 // Stored ids may carry blanks around them; the service finds them all the same.
 bool hasId(const OrderedJson &record, const std::string &id)
 {
     return !id.empty() && trimmed(fieldText(record, "costEntryId")) == trimmed(id);
-}
-
-bool contains(const std::string &text, const std::string &part)
-{
-    return text.find(part) != std::string::npos;
 }
 
 bool isLockedCredit(const OrderedJson &entry)
@@ -122,13 +75,13 @@ bool isEnabled(const OrderedJson &option, const std::string &status)
 
 OrderedJson paged(const std::vector<OrderedJson> &all, const ServiceRequest &request)
 {
-    const auto size = static_cast<std::size_t>(queryNumber(request, "pageSize", 0));
+    const long long size = queryNumber(request, "pageSize", 0);
     if (size == 0) {
         return OrderedJson(all);
     }
-    const auto first = (static_cast<std::size_t>(queryNumber(request, "pageNum", 1)) - 1) * size;
+    const PageSpan span = pageSpan(queryNumber(request, "pageNum", 1), size, all.size());
     OrderedJson rows = OrderedJson::array();
-    for (std::size_t i = first; i < all.size() && i < first + size; ++i) {
+    for (std::size_t i = span.first; i < span.last; ++i) {
         rows.push_back(all[i]);
     }
     return rows;
@@ -275,10 +228,10 @@ ServiceReply CostEntryRoutesState::list(bool av, const ServiceRequest &request) 
     const std::vector<OrderedJson> rows = matching(av ? m_av : m_factory, request);
     const long long pageNum = queryNumber(request, "pageNum", 1);
     const long long pageSize = queryNumber(request, "pageSize", 10);
+    const PageSpan span = pageSpan(pageNum, pageSize, rows.size());
     OrderedJson page = OrderedJson::array();
-    for (long long i = (pageNum - 1) * pageSize;
-         i < static_cast<long long>(rows.size()) && i < pageNum * pageSize; ++i) {
-        page.push_back(rows[static_cast<std::size_t>(i)]);
+    for (std::size_t i = span.first; i < span.last; ++i) {
+        page.push_back(rows[i]);
     }
     return ServiceBody::page(std::move(page), static_cast<long long>(rows.size()));
 }
@@ -696,6 +649,28 @@ std::vector<DemoProject> demoProjectsOf(const ProjectRoutesSeed &projects, std::
     return result;
 }
 
+// A demo tenant's seed before its types, suppliers and entries: the options of its projects.
+CostEntryRoutesSeed demoSeedOver(const std::vector<DemoProject> &projects)
+{
+    CostEntryRoutesSeed seed;
+    for (const DemoProject &project : projects) {
+        seed.projects.push_back(projectOption(project));
+    }
+    return seed;
+}
+
+// The first entry gets the highest id, down to `lowestId` for the last, as the service lists the
+// newest first; new entries are numbered on from above them.
+void storeDemoEntries(CostEntryRoutesSeed &seed, const std::vector<DemoEntry> &entries, long long lowestId,
+                      bool av)
+{
+    long long id = lowestId + static_cast<long long>(entries.size());
+    seed.nextId = id;
+    for (const DemoEntry &entry : entries) {
+        seed.entries.push_back(demoEntry(--id, entry, av));
+    }
+}
+
 } // namespace
 
 OrderedJson generatedCostEntry(std::size_t index, bool av, long long firstId)
@@ -740,11 +715,8 @@ std::vector<OrderedJson> generateCostEntries(std::size_t count, bool av, long lo
 
 CostEntryRoutesSeed demoFactoryCostEntries()
 {
-    CostEntryRoutesSeed seed;
     const std::vector<DemoProject> projects = demoProjectsOf(demoFactoryProjects(), 23);
-    for (const DemoProject &project : projects) {
-        seed.projects.push_back(projectOption(project));
-    }
+    CostEntryRoutesSeed seed = demoSeedOver(projects);
     seed.costTypes = {costType(101, "材料费", "project_payment"),
                       costType(102, "人工费", "project_payment"),
                       costType(103, "设备租赁费", "project_payment"),
@@ -799,21 +771,14 @@ CostEntryRoutesSeed demoFactoryCostEntries()
             .approval("approving"),
         DemoEntry(at(6), "103", "设备租赁费", "2600.00", dayOfYear(10, 9), "credit").owedTo(rental),
     };
-    long long id = 810014;
-    for (const DemoEntry &entry : entries) {
-        seed.entries.push_back(demoEntry(id--, entry, false));
-    }
-    seed.nextId = 810015;
+    storeDemoEntries(seed, entries, 810001, false);
     return seed;
 }
 
 CostEntryRoutesSeed demoAvCostEntries()
 {
-    CostEntryRoutesSeed seed;
     const std::vector<DemoProject> projects = demoProjectsOf(demoAvProjects(), 14);
-    for (const DemoProject &project : projects) {
-        seed.projects.push_back(projectOption(project));
-    }
+    CostEntryRoutesSeed seed = demoSeedOver(projects);
     seed.costTypes = {costType(201, "设备采购费", "project_payment"),
                       costType(202, "安装调试费", "project_payment"),
                       costType(203, "场地搭建费", "project_payment"),
@@ -876,10 +841,6 @@ CostEntryRoutesSeed demoAvCostEntries()
             .owedTo(sound)
             .approval("not_submitted"),
     };
-    long long id = 820010;
-    for (const DemoEntry &entry : entries) {
-        seed.entries.push_back(demoEntry(id--, entry, true));
-    }
-    seed.nextId = 820011;
+    storeDemoEntries(seed, entries, 820001, true);
     return seed;
 }

@@ -1,5 +1,6 @@
 #include "cost_entry_type_routes.h"
 
+#include "route_fields.h"
 #include "service_reply.h"
 
 #include <algorithm>
@@ -9,22 +10,7 @@ namespace {
 
 using OrderedJson = nlohmann::ordered_json;
 
-std::string textOf(const OrderedJson &value)
-{
-    if (value.is_null()) {
-        return {};
-    }
-    if (value.is_string()) {
-        return value.get<std::string>();
-    }
-    return value.dump();
-}
-
-std::string fieldText(const OrderedJson &record, const char *key)
-{
-    const auto it = record.find(key);
-    return it == record.end() ? std::string() : textOf(*it);
-}
+using namespace RouteFields;
 
 double sortValue(const OrderedJson &record)
 {
@@ -33,20 +19,6 @@ double sortValue(const OrderedJson &record)
         return 0;
     }
     return it->is_number() ? it->get<double>() : std::atof(textOf(*it).c_str());
-}
-
-std::vector<std::string> split(const std::string &text, char separator)
-{
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t end = text.find(separator, start);
-        parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos) {
-            return parts;
-        }
-        start = end + 1;
-    }
 }
 
 OrderedJson stored(const OrderedJson &body, const std::string &id)
@@ -100,16 +72,13 @@ std::vector<OrderedJson> CostEntryTypeRoutesState::types() const
 
 OrderedJson CostEntryTypeRoutesState::list(const ServiceRequest &request) const
 {
-    const auto query = [&request](const char *name) {
-        return request.queryValue(name).value_or(std::string());
-    };
-    const long long pageNum = std::max(1LL, std::atoll(query("pageNum").c_str()));
-    const long long pageSize = std::max(1LL, std::atoll(query("pageSize").c_str()));
-    const std::string name = query("typeName");
-    const std::string entryType = query("entryType");
-    const std::string status = query("status");
-    const std::string column = query("orderByColumn");
-    const std::string direction = query("isAsc");
+    const long long pageNum = pageQuery(request, "pageNum");
+    const long long pageSize = pageQuery(request, "pageSize");
+    const std::string name = queryText(request, "typeName");
+    const std::string entryType = queryText(request, "entryType");
+    const std::string status = queryText(request, "status");
+    const std::string column = queryText(request, "orderByColumn");
+    const std::string direction = queryText(request, "isAsc");
 
     std::vector<OrderedJson> matching;
     {
@@ -137,11 +106,11 @@ OrderedJson CostEntryTypeRoutesState::list(const ServiceRequest &request) const
         return left < right;
     });
     OrderedJson rows = OrderedJson::array();
-    const auto total = static_cast<long long>(matching.size());
-    for (long long i = (pageNum - 1) * pageSize; i < std::min(total, pageNum * pageSize); ++i) {
-        rows.push_back(matching[static_cast<std::size_t>(i)]);
+    const PageSpan span = pageSpan(pageNum, pageSize, matching.size());
+    for (std::size_t i = span.first; i < span.last; ++i) {
+        rows.push_back(matching[i]);
     }
-    return ServiceBody::page(std::move(rows), total);
+    return ServiceBody::page(std::move(rows), static_cast<long long>(matching.size()));
 }
 
 OrderedJson CostEntryTypeRoutesState::detail(const std::string &id) const

@@ -1,5 +1,6 @@
 #include "message_routes.h"
 
+#include "route_fields.h"
 #include "service_reply.h"
 
 #include <QtCore/QByteArray>
@@ -17,30 +18,7 @@ using OrderedJson = nlohmann::ordered_json;
 const std::string noticeBase = "/mobile/message/work-notice/";
 const std::string messageBase = "/system/message/";
 
-std::string textOf(const OrderedJson &value)
-{
-    if (value.is_null()) {
-        return {};
-    }
-    if (value.is_string()) {
-        return value.get<std::string>();
-    }
-    return value.dump();
-}
-
-std::string member(const OrderedJson &object, const char *key)
-{
-    if (!object.is_object()) {
-        return {};
-    }
-    const auto it = object.find(key);
-    return it == object.end() ? std::string() : textOf(*it);
-}
-
-bool contains(const std::string &text, const std::string &part)
-{
-    return text.find(part) != std::string::npos;
-}
+using namespace RouteFields;
 
 // The one segment after the base, decoded; none when the path has another form.
 std::optional<std::string> segmentAfter(const std::string &rawPath, std::string_view base,
@@ -59,7 +37,7 @@ std::optional<std::string> segmentAfter(const std::string &rawPath, std::string_
 
 long long numberQuery(const ServiceRequest &request, const char *name, long long fallback)
 {
-    const std::string text = request.queryValue(name).value_or(std::string());
+    const std::string text = queryText(request, name);
     const auto digit = [](unsigned char c) { return std::isdigit(c) != 0; };
     if (text.empty() || !std::all_of(text.begin(), text.end(), digit) || text.size() > 9) {
         return fallback;
@@ -84,11 +62,11 @@ OrderedJson pageOf(const std::vector<const OrderedJson *> &matching, const Servi
     const long long pageNum = numberQuery(request, "pageNum", 1);
     const long long pageSize = numberQuery(request, "pageSize", defaultSize);
     OrderedJson rows = OrderedJson::array();
-    const auto total = static_cast<long long>(matching.size());
-    for (long long i = (pageNum - 1) * pageSize; i < std::min(total, pageNum * pageSize); ++i) {
-        rows.push_back(*matching[static_cast<std::size_t>(i)]);
+    const PageSpan span = pageSpan(pageNum, pageSize, matching.size());
+    for (std::size_t i = span.first; i < span.last; ++i) {
+        rows.push_back(*matching[i]);
     }
-    return ServiceBody::page(std::move(rows), total);
+    return ServiceBody::page(std::move(rows), static_cast<long long>(matching.size()));
 }
 
 std::vector<std::string> splitValues(const std::string &text)
@@ -107,7 +85,7 @@ std::vector<std::string> splitValues(const std::string &text)
 
 bool isUnread(const OrderedJson &row)
 {
-    return member(row, "readFlag") == "0";
+    return fieldText(row, "readFlag") == "0";
 }
 
 // Read, keeping the flag's form (a text stays a text).
@@ -125,7 +103,8 @@ bool hasAction(const OrderedJson &notice, const std::string &key)
         return false;
     }
     for (const OrderedJson &action : *actions) {
-        const std::string name = action.contains("key") ? member(action, "key") : member(action, "action");
+        const std::string name =
+            action.contains("key") ? fieldText(action, "key") : fieldText(action, "action");
         if (name == key) {
             return true;
         }
@@ -159,9 +138,9 @@ public:
                 return readNotice(*id);
             }
             if (rawPath == messageBase + "readAll") {
-                const std::string sourceType = request.queryValue("sourceType").value_or(std::string());
+                const std::string sourceType = queryText(request, "sourceType");
                 for (OrderedJson &row : m_seed.warnings) {
-                    if (sourceType.empty() || member(row, "sourceType") == sourceType) {
+                    if (sourceType.empty() || fieldText(row, "sourceType") == sourceType) {
                         markRowRead(row, m_seed.now);
                     }
                 }
@@ -185,7 +164,7 @@ public:
             if (const auto id = segmentAfter(rawPath, messageBase + "warning/")) {
                 const auto it =
                     std::find_if(m_seed.warnings.begin(), m_seed.warnings.end(),
-                                 [&](const OrderedJson &row) { return member(row, "messageId") == *id; });
+                                 [&](const OrderedJson &row) { return fieldText(row, "messageId") == *id; });
                 if (it == m_seed.warnings.end()) {
                     return failure("预警通知不存在");
                 }
@@ -208,17 +187,18 @@ private:
             }
             const auto unread = std::count_if(m_seed.notices.begin(), m_seed.notices.end(), isUnread);
             const std::string last =
-                m_seed.notices.empty() ? std::string() : member(m_seed.notices.front(), "noticeId");
+                m_seed.notices.empty() ? std::string() : fieldText(m_seed.notices.front(), "noticeId");
             return ServiceBody::ok({{"unreadCount", unread}, {"lastNoticeId", last}});
         }
         if (rawPath == messageBase + "page") {
             return messagePage(request);
         }
         if (rawPath == messageBase + "unreadCount") {
-            const std::string sourceType = request.queryValue("sourceType").value_or(std::string());
+            const std::string sourceType = queryText(request, "sourceType");
             const auto unread =
                 std::count_if(m_seed.warnings.begin(), m_seed.warnings.end(), [&](const OrderedJson &row) {
-                    return isUnread(row) && (sourceType.empty() || member(row, "sourceType") == sourceType);
+                    return isUnread(row) &&
+                           (sourceType.empty() || fieldText(row, "sourceType") == sourceType);
                 });
             return ServiceBody::ok(unread);
         }
@@ -234,19 +214,16 @@ private:
 
     OrderedJson noticePage(const ServiceRequest &request) const
     {
-        const auto query = [&request](const char *name) {
-            return request.queryValue(name).value_or(std::string());
-        };
-        const std::string status = query("status");
-        const std::string readFlag = query("readFlag");
-        const std::string noticeType = query("noticeType");
-        const std::vector<std::string> businessTypes = splitValues(query("businessType"));
+        const std::string status = queryText(request, "status");
+        const std::string readFlag = queryText(request, "readFlag");
+        const std::string noticeType = queryText(request, "noticeType");
+        const std::vector<std::string> businessTypes = splitValues(queryText(request, "businessType"));
         std::vector<const OrderedJson *> matching;
         for (const OrderedJson &row : m_seed.notices) {
-            const std::string businessType = member(row, "businessType");
-            const bool keep = (status.empty() || member(row, "status") == status) &&
-                              (readFlag.empty() || member(row, "readFlag") == readFlag) &&
-                              (noticeType.empty() || member(row, "noticeType") == noticeType) &&
+            const std::string businessType = fieldText(row, "businessType");
+            const bool keep = (status.empty() || fieldText(row, "status") == status) &&
+                              (readFlag.empty() || fieldText(row, "readFlag") == readFlag) &&
+                              (noticeType.empty() || fieldText(row, "noticeType") == noticeType) &&
                               (businessTypes.empty() || std::find(businessTypes.begin(), businessTypes.end(),
                                                                   businessType) != businessTypes.end());
             if (keep || !row.is_object()) {
@@ -258,20 +235,17 @@ private:
 
     OrderedJson messagePage(const ServiceRequest &request) const
     {
-        const auto query = [&request](const char *name) {
-            return request.queryValue(name).value_or(std::string());
-        };
-        const std::string sourceType = query("sourceType");
-        const std::string readFlag = query("readFlag");
-        const std::string title = query("title");
-        const std::string begin = query("params[beginTime]");
-        const std::string end = query("params[endTime]");
+        const std::string sourceType = queryText(request, "sourceType");
+        const std::string readFlag = queryText(request, "readFlag");
+        const std::string title = queryText(request, "title");
+        const std::string begin = queryText(request, "params[beginTime]");
+        const std::string end = queryText(request, "params[endTime]");
         std::vector<const OrderedJson *> matching;
         for (const OrderedJson &row : m_seed.warnings) {
-            const std::string created = member(row, "createTime");
-            const bool keep = (sourceType.empty() || member(row, "sourceType") == sourceType) &&
-                              (readFlag.empty() || member(row, "readFlag") == readFlag) &&
-                              (title.empty() || contains(member(row, "title"), title)) &&
+            const std::string created = fieldText(row, "createTime");
+            const bool keep = (sourceType.empty() || fieldText(row, "sourceType") == sourceType) &&
+                              (readFlag.empty() || fieldText(row, "readFlag") == readFlag) &&
+                              (title.empty() || contains(fieldText(row, "title"), title)) &&
                               (begin.empty() || created >= begin) && (end.empty() || created <= end);
             // A malformed row is always sent, so a test can seed one.
             if (keep || !row.is_object()) {
@@ -284,7 +258,7 @@ private:
     OrderedJson *notice(const std::string &id)
     {
         for (OrderedJson &row : m_seed.notices) {
-            if (member(row, "noticeId") == id) {
+            if (fieldText(row, "noticeId") == id) {
                 return &row;
             }
         }
@@ -294,7 +268,7 @@ private:
     OrderedJson *systemMessage(const std::string &id)
     {
         for (OrderedJson &row : m_seed.warnings) {
-            if (member(row, "messageId") == id) {
+            if (fieldText(row, "messageId") == id) {
                 return &row;
             }
         }
@@ -330,8 +304,8 @@ private:
         } catch (const std::exception &) {
             return failure("请求参数格式错误");
         }
-        const std::string action = member(body, "action");
-        const std::string comment = member(body, "comment");
+        const std::string action = fieldText(body, "action");
+        const std::string comment = fieldText(body, "comment");
         if (action != "approve" && action != "reject") {
             return failure("不支持的操作");
         }

@@ -1,5 +1,6 @@
 #include "project_routes.h"
 
+#include "route_fields.h"
 #include "service_reply.h"
 
 #include <algorithm>
@@ -10,22 +11,7 @@ namespace {
 
 using OrderedJson = nlohmann::ordered_json;
 
-std::string textOf(const OrderedJson &value)
-{
-    if (value.is_null()) {
-        return {};
-    }
-    if (value.is_string()) {
-        return value.get<std::string>();
-    }
-    return value.dump();
-}
-
-std::string fieldText(const OrderedJson &record, const char *key)
-{
-    const auto it = record.find(key);
-    return it == record.end() ? std::string() : textOf(*it);
-}
+using namespace RouteFields;
 
 std::string twoDigits(int value)
 {
@@ -56,20 +42,6 @@ OrderedJson recordAt(const ProjectRoutesSeed &seed, std::size_t position, bool a
 bool isDeleted(const ProjectRoutesSeed &seed, std::size_t position, const OrderedJson &record)
 {
     return position >= seed.projects.size() && seed.deleted.count(fieldText(record, "projectId")) > 0;
-}
-
-std::vector<std::string> split(const std::string &text, char separator)
-{
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t end = text.find(separator, start);
-        parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos) {
-            return parts;
-        }
-        start = end + 1;
-    }
 }
 
 } // namespace
@@ -149,21 +121,18 @@ std::size_t ProjectRoutesState::count(bool av) const
 
 OrderedJson ProjectRoutesState::list(bool av, const ServiceRequest &request)
 {
-    const auto query = [&request](const char *name) {
-        return request.queryValue(name).value_or(std::string());
-    };
-    const long long pageNum = std::max(1LL, std::atoll(query("pageNum").c_str()));
-    const long long pageSize = std::max(1LL, std::atoll(query("pageSize").c_str()));
-    const std::string name = query("projectName");
-    const std::string client = query("clientName");
-    const std::string approve = query("approveStatus");
-    const std::string invoice = query("invoiceStatus");
-    const std::string receipt = query("receiptStatus");
-    const std::string projectStatus = query("projectStatus");
-    const std::string begin = query("params[beginTime]");
-    const std::string end = query("params[endTime]");
-    const std::string column = query("orderByColumn");
-    const bool ascending = query("isAsc") == "ascending";
+    const long long pageNum = pageQuery(request, "pageNum");
+    const long long pageSize = pageQuery(request, "pageSize");
+    const std::string name = queryText(request, "projectName");
+    const std::string client = queryText(request, "clientName");
+    const std::string approve = queryText(request, "approveStatus");
+    const std::string invoice = queryText(request, "invoiceStatus");
+    const std::string receipt = queryText(request, "receiptStatus");
+    const std::string projectStatus = queryText(request, "projectStatus");
+    const std::string begin = queryText(request, "params[beginTime]");
+    const std::string end = queryText(request, "params[endTime]");
+    const std::string column = queryText(request, "orderByColumn");
+    const bool ascending = queryText(request, "isAsc") == "ascending";
     const std::string key = name + '\x1f' + client + '\x1f' + approve + '\x1f' + invoice + '\x1f' + receipt +
                             '\x1f' + projectStatus + '\x1f' + begin + '\x1f' + end + '\x1f' + column +
                             '\x1f' + (ascending ? "a" : "d");
@@ -205,10 +174,11 @@ OrderedJson ProjectRoutesState::list(bool av, const ServiceRequest &request)
     }
     // Stored records are copied under the lock; generated ones are made after it, so that several
     // page requests in flight are answered side by side, as a real service would.
-    const auto total = static_cast<long long>(domain.cachedOrder.size());
+    const std::size_t total = domain.cachedOrder.size();
+    const PageSpan span = pageSpan(pageNum, pageSize, total);
     std::vector<std::variant<OrderedJson, std::size_t>> picked;
-    for (long long i = (pageNum - 1) * pageSize; i < std::min(total, pageNum * pageSize); ++i) {
-        const std::size_t position = domain.cachedOrder[static_cast<std::size_t>(i)];
+    for (std::size_t i = span.first; i < span.last; ++i) {
+        const std::size_t position = domain.cachedOrder[i];
         if (position < seed.projects.size()) {
             picked.emplace_back(seed.projects[position]);
         } else {
@@ -224,7 +194,7 @@ OrderedJson ProjectRoutesState::list(bool av, const ServiceRequest &request)
             rows.push_back(generatedProject(std::get<std::size_t>(entry), av));
         }
     }
-    return ServiceBody::page(std::move(rows), total);
+    return ServiceBody::page(std::move(rows), static_cast<long long>(total));
 }
 
 OrderedJson ProjectRoutesState::detail(bool av, const std::string &id)

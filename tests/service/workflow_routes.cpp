@@ -1,5 +1,6 @@
 #include "workflow_routes.h"
 
+#include "route_fields.h"
 #include "service_reply.h"
 
 #include <algorithm>
@@ -16,34 +17,10 @@ using OrderedJson = nlohmann::ordered_json;
 constexpr const char *resubmitMessage = "申请人修改后重新提交";
 constexpr const char *applicantNode = "申请人";
 
-std::string textOf(const OrderedJson &value)
-{
-    if (value.is_null()) {
-        return {};
-    }
-    if (value.is_string()) {
-        return value.get<std::string>();
-    }
-    return value.dump();
-}
+using namespace RouteFields;
 
-std::string member(const OrderedJson &object, const char *key)
-{
-    if (!object.is_object()) {
-        return {};
-    }
-    const auto it = object.find(key);
-    return it == object.end() ? std::string() : textOf(*it);
-}
-
-std::string trimmed(const std::string &text)
-{
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
+// Ids and texts sent in bodies are read without their blanks and line breaks.
+constexpr std::string_view whitespace = " \t\r\n";
 
 std::vector<std::string> splitIds(const std::string &text)
 {
@@ -51,17 +28,12 @@ std::vector<std::string> splitIds(const std::string &text)
     std::size_t start = 0;
     while (start <= text.size()) {
         const std::size_t end = std::min(text.find(',', start), text.size());
-        if (std::string id = trimmed(text.substr(start, end - start)); !id.empty()) {
+        if (std::string id = trimmed(text.substr(start, end - start), whitespace); !id.empty()) {
             ids.push_back(std::move(id));
         }
         start = end + 1;
     }
     return ids;
-}
-
-bool contains(const std::string &text, const std::string &part)
-{
-    return text.find(part) != std::string::npos;
 }
 
 std::optional<std::string> after(const std::string &path, std::string_view base)
@@ -74,7 +46,7 @@ std::optional<std::string> after(const std::string &path, std::string_view base)
 
 long long numberQuery(const ServiceRequest &request, const char *name, long long fallback)
 {
-    const std::string text = trimmed(request.queryValue(name).value_or(std::string()));
+    const std::string text = trimmed(queryText(request, name), whitespace);
     const auto digit = [](unsigned char c) { return std::isdigit(c) != 0; };
     if (text.empty() || !std::all_of(text.begin(), text.end(), digit) || text.size() > 9) {
         return fallback;
@@ -106,7 +78,7 @@ std::string statusName(const std::string &status)
 bool rowMentions(const OrderedJson &row, const std::string &keyword)
 {
     for (const char *key : {"businessId", "flowName", "nodeName", "createByName"}) {
-        if (contains(member(row, key), keyword)) {
+        if (contains(fieldText(row, key), keyword)) {
             return true;
         }
     }
@@ -114,13 +86,13 @@ bool rowMentions(const OrderedJson &row, const std::string &keyword)
     if (card == row.end() || !card->is_object()) {
         return false;
     }
-    if (contains(member(*card, "title"), keyword)) {
+    if (contains(fieldText(*card, "title"), keyword)) {
         return true;
     }
     const auto fields = card->find("fields");
     if (fields != card->end() && fields->is_array()) {
         for (const OrderedJson &field : *fields) {
-            if (contains(member(field, "value"), keyword)) {
+            if (contains(fieldText(field, "value"), keyword)) {
                 return true;
             }
         }
@@ -130,16 +102,13 @@ bool rowMentions(const OrderedJson &row, const std::string &keyword)
 
 OrderedJson pageOf(const std::vector<OrderedJson> &rows, const ServiceRequest &request)
 {
-    const auto query = [&request](const char *name) {
-        return request.queryValue(name).value_or(std::string());
-    };
     const long long pageNum = numberQuery(request, "pageNum", 1);
     const long long pageSize = numberQuery(request, "pageSize", 10);
-    const std::string nodeName = query("nodeName");
-    const std::string flowName = query("flowName");
-    const std::string keyword = query("keyword");
-    const std::string begin = query("params[beginTime]");
-    const std::string end = query("params[endTime]");
+    const std::string nodeName = queryText(request, "nodeName");
+    const std::string flowName = queryText(request, "flowName");
+    const std::string keyword = queryText(request, "keyword");
+    const std::string begin = queryText(request, "params[beginTime]");
+    const std::string end = queryText(request, "params[endTime]");
     std::set<std::string> applicants;
     for (const auto &[key, value] : request.query) {
         if (key == "createByIds[]") {
@@ -148,37 +117,37 @@ OrderedJson pageOf(const std::vector<OrderedJson> &rows, const ServiceRequest &r
     }
     std::vector<const OrderedJson *> matching;
     for (const OrderedJson &row : rows) {
-        const std::string created = member(row, "createTime");
-        const bool keep = (nodeName.empty() || contains(member(row, "nodeName"), nodeName)) &&
-                          (flowName.empty() || contains(member(row, "flowName"), flowName)) &&
+        const std::string created = fieldText(row, "createTime");
+        const bool keep = (nodeName.empty() || contains(fieldText(row, "nodeName"), nodeName)) &&
+                          (flowName.empty() || contains(fieldText(row, "flowName"), flowName)) &&
                           (keyword.empty() || rowMentions(row, keyword)) &&
                           (begin.empty() || created >= begin) && (end.empty() || created <= end) &&
-                          (applicants.empty() || applicants.count(member(row, "createBy")) > 0);
+                          (applicants.empty() || applicants.count(fieldText(row, "createBy")) > 0);
         if (keep) {
             matching.push_back(&row);
         }
     }
     OrderedJson page = OrderedJson::array();
-    const auto total = static_cast<long long>(matching.size());
-    for (long long i = (pageNum - 1) * pageSize; i < std::min(total, pageNum * pageSize); ++i) {
-        page.push_back(*matching[static_cast<std::size_t>(i)]);
+    const PageSpan span = pageSpan(pageNum, pageSize, matching.size());
+    for (std::size_t i = span.first; i < span.last; ++i) {
+        page.push_back(*matching[i]);
     }
-    return ServiceBody::page(std::move(page), total);
+    return ServiceBody::page(std::move(page), static_cast<long long>(matching.size()));
 }
 
 // The position of the row whose task id (else row id) is the given one.
 std::vector<OrderedJson>::iterator taskRow(std::vector<OrderedJson> &rows, const std::string &taskId)
 {
     return std::find_if(rows.begin(), rows.end(), [&taskId](const OrderedJson &row) {
-        const std::string own = member(row, "taskId");
-        return (own.empty() ? member(row, "id") : own) == taskId;
+        const std::string own = fieldText(row, "taskId");
+        return (own.empty() ? fieldText(row, "id") : own) == taskId;
     });
 }
 
 std::vector<OrderedJson>::iterator ownRow(std::vector<OrderedJson> &rows, const std::string &businessId)
 {
     return std::find_if(rows.begin(), rows.end(), [&businessId](const OrderedJson &row) {
-        return member(row, "businessId") == businessId;
+        return fieldText(row, "businessId") == businessId;
     });
 }
 
@@ -198,7 +167,7 @@ OrderedJson *nodeOf(OrderedJson *nodes, const std::string &taskId)
         return nullptr;
     }
     for (OrderedJson &node : *nodes) {
-        if (node.is_object() && (member(node, "id") == taskId || member(node, "taskId") == taskId)) {
+        if (node.is_object() && (fieldText(node, "id") == taskId || fieldText(node, "taskId") == taskId)) {
             return &node;
         }
     }
@@ -208,7 +177,7 @@ OrderedJson *nodeOf(OrderedJson *nodes, const std::string &taskId)
 bool hasWaitingNode(const OrderedJson *nodes)
 {
     return nodes != nullptr && std::any_of(nodes->begin(), nodes->end(), [](const OrderedJson &node) {
-               return member(node, "flowStatus") == "waiting";
+               return fieldText(node, "flowStatus") == "waiting";
            });
 }
 
@@ -353,7 +322,7 @@ private:
             OrderedJson files = OrderedJson::array();
             for (const std::string &id : splitIds(*ids)) {
                 for (const OrderedJson &file : m_seed.ossFiles) {
-                    if (member(file, "ossId") == id) {
+                    if (fieldText(file, "ossId") == id) {
                         files.push_back(file);
                     }
                 }
@@ -366,14 +335,14 @@ private:
 
     OrderedJson users(const ServiceRequest &request) const
     {
-        const std::string userName = request.queryValue("userName").value_or(std::string());
-        const std::string nickName = request.queryValue("nickName").value_or(std::string());
+        const std::string userName = queryText(request, "userName");
+        const std::string nickName = queryText(request, "nickName");
         const long long pageNum = numberQuery(request, "pageNum", 1);
         const long long pageSize = numberQuery(request, "pageSize", 10);
         std::vector<const OrderedJson *> matching;
         for (const OrderedJson &user : m_seed.users) {
-            const std::string name = member(user, "userName");
-            const std::string nick = member(user, "nickName");
+            const std::string name = fieldText(user, "userName");
+            const std::string nick = fieldText(user, "nickName");
             const bool open = userName.empty() && nickName.empty();
             const bool byName = !userName.empty() && (contains(name, userName) || contains(nick, userName));
             const bool byNick = !nickName.empty() && (contains(name, nickName) || contains(nick, nickName));
@@ -383,8 +352,9 @@ private:
         }
         OrderedJson rows = OrderedJson::array();
         const auto total = static_cast<long long>(matching.size());
-        for (long long i = (pageNum - 1) * pageSize; i < std::min(total, pageNum * pageSize); ++i) {
-            rows.push_back(*matching[static_cast<std::size_t>(i)]);
+        const PageSpan span = pageSpan(pageNum, pageSize, matching.size());
+        for (std::size_t i = span.first; i < span.last; ++i) {
+            rows.push_back(*matching[i]);
         }
         switch (m_seed.userListShape) {
         case WorkflowSeed::UserListShape::DataList:
@@ -426,7 +396,7 @@ private:
 
     OrderedJson complete(const OrderedJson &body)
     {
-        const std::string taskId = trimmed(member(body, "taskId"));
+        const std::string taskId = trimmed(fieldText(body, "taskId"), whitespace);
         if (taskId.empty()) {
             return failure("任务ID不能为空");
         }
@@ -439,7 +409,7 @@ private:
         if (row == m_seed.wait.end()) {
             return failure("任务不存在或已处理");
         }
-        const std::string businessId = member(*row, "businessId");
+        const std::string businessId = fieldText(*row, "businessId");
         const OrderedJson message =
             body.is_object() && body.contains("message") ? body["message"] : OrderedJson();
         OrderedJson *nodes = historyNodes(m_seed.histories, businessId);
@@ -476,25 +446,25 @@ private:
     OrderedJson resubmit(const std::string &taskId, const OrderedJson &body)
     {
         OrderedJson &detail = m_seed.taskDetails[taskId];
-        const std::string businessId = member(detail, "businessId");
+        const std::string businessId = fieldText(detail, "businessId");
         OrderedJson *nodes = historyNodes(m_seed.histories, businessId);
         OrderedJson *node = nodeOf(nodes, taskId);
-        if (node == nullptr || member(*node, "flowStatus") != "waiting") {
+        if (node == nullptr || fieldText(*node, "flowStatus") != "waiting") {
             return failure("任务不存在或已处理");
         }
         const std::string message =
-            body.contains("message") ? member(body, "message") : std::string(resubmitMessage);
-        const std::string instanceId = member(*node, "instanceId");
-        closeNode(*node, "pass", member(*node, "approveName"), message, m_seed.now);
+            body.contains("message") ? fieldText(body, "message") : std::string(resubmitMessage);
+        const std::string instanceId = fieldText(*node, "instanceId");
+        closeNode(*node, "pass", fieldText(*node, "approveName"), message, m_seed.now);
         // The flow goes back to the node that returned it.
         std::string nodeName = "审批";
         std::string nodeCode;
         std::string approver;
         for (const OrderedJson &earlier : *nodes) {
-            if (member(earlier, "flowStatus") == "back") {
-                nodeName = member(earlier, "nodeName");
-                nodeCode = member(earlier, "nodeCode");
-                approver = member(earlier, "approveName");
+            if (fieldText(earlier, "flowStatus") == "back") {
+                nodeName = fieldText(earlier, "nodeName");
+                nodeCode = fieldText(earlier, "nodeCode");
+                approver = fieldText(earlier, "approveName");
             }
         }
         const std::string next = newId();
@@ -507,7 +477,7 @@ private:
                           {"taskId", next},
                           {"instanceId", optionalText(instanceId)},
                           {"approveName", approver},
-                          {"createByName", optionalText(member(detail, "applicantName"))},
+                          {"createByName", optionalText(fieldText(detail, "applicantName"))},
                           {"message", nullptr},
                           {"runDuration", nullptr}});
         OrderedJson nextDetail = detail;
@@ -540,7 +510,7 @@ private:
 
     OrderedJson back(const OrderedJson &body)
     {
-        const std::string taskId = trimmed(member(body, "taskId"));
+        const std::string taskId = trimmed(fieldText(body, "taskId"), whitespace);
         if (taskId.empty()) {
             return failure("任务ID不能为空");
         }
@@ -548,9 +518,9 @@ private:
         if (row == m_seed.wait.end()) {
             return failure("任务不存在或已处理");
         }
-        const std::string businessId = member(*row, "businessId");
-        const std::string instanceId = member(*row, "instanceId");
-        const std::string applicant = member(*row, "createByName");
+        const std::string businessId = fieldText(*row, "businessId");
+        const std::string instanceId = fieldText(*row, "instanceId");
+        const std::string applicant = fieldText(*row, "createByName");
         const OrderedJson message = body.contains("message") ? body["message"] : OrderedJson();
         OrderedJson *nodes = historyNodes(m_seed.histories, businessId);
         if (nodes == nullptr) {
@@ -623,11 +593,11 @@ private:
             return failure("请选择需要催办的任务");
         }
         for (const OrderedJson &item : *list) {
-            const std::string taskId = trimmed(textOf(item));
+            const std::string taskId = trimmed(textOf(item), whitespace);
             bool waiting = taskRow(m_seed.wait, taskId) != m_seed.wait.end();
             for (auto &entry : m_seed.histories) {
                 if (const OrderedJson *node = nodeOf(historyNodes(m_seed.histories, entry.first), taskId)) {
-                    waiting = waiting || member(*node, "flowStatus") == "waiting";
+                    waiting = waiting || fieldText(*node, "flowStatus") == "waiting";
                 }
             }
             if (taskId.empty() || !waiting) {
@@ -639,12 +609,12 @@ private:
 
     OrderedJson cancel(const OrderedJson &body)
     {
-        const std::string businessId = trimmed(member(body, "businessId"));
+        const std::string businessId = trimmed(fieldText(body, "businessId"), whitespace);
         const auto own = ownRow(m_seed.mine, businessId);
         if (businessId.empty() || own == m_seed.mine.end()) {
             return failure("流程实例不存在");
         }
-        if (member(*own, "flowStatus") != "waiting") {
+        if (fieldText(*own, "flowStatus") != "waiting") {
             return failure("当前流程状态不允许撤销");
         }
         setStatus(*own, "cancel");
@@ -652,11 +622,11 @@ private:
         const OrderedJson message = body.contains("message") ? body["message"] : OrderedJson();
         if (OrderedJson *nodes = historyNodes(m_seed.histories, businessId)) {
             for (OrderedJson &node : *nodes) {
-                if (member(node, "flowStatus") != "waiting") {
+                if (fieldText(node, "flowStatus") != "waiting") {
                     continue;
                 }
-                closeNode(node, "cancel", member(node, "approveName"), message, m_seed.now);
-                if (const auto detail = m_seed.taskDetails.find(member(node, "id"));
+                closeNode(node, "cancel", fieldText(node, "approveName"), message, m_seed.now);
+                if (const auto detail = m_seed.taskDetails.find(fieldText(node, "id"));
                     detail != m_seed.taskDetails.end() && detail->second.is_object()) {
                     detail->second["actions"] = OrderedJson::array();
                     detail->second["flowStatus"] = "cancel";
@@ -664,7 +634,7 @@ private:
             }
         }
         std::erase_if(m_seed.wait, [&businessId](const OrderedJson &row) {
-            return member(row, "businessId") == businessId;
+            return fieldText(row, "businessId") == businessId;
         });
         return done();
     }
@@ -675,16 +645,16 @@ private:
         for (const std::string &id : splitIds(ids)) {
             const auto own =
                 std::find_if(m_seed.mine.begin(), m_seed.mine.end(), [&id](const OrderedJson &row) {
-                    return member(row, "id") == id || member(row, "instanceId") == id;
+                    return fieldText(row, "id") == id || fieldText(row, "instanceId") == id;
                 });
             if (own == m_seed.mine.end()) {
                 continue;
             }
-            const std::string businessId = member(*own, "businessId");
+            const std::string businessId = fieldText(*own, "businessId");
             m_seed.mine.erase(own);
             m_seed.histories.erase(businessId);
             std::erase_if(m_seed.wait,
-                          [&id](const OrderedJson &row) { return member(row, "instanceId") == id; });
+                          [&id](const OrderedJson &row) { return fieldText(row, "instanceId") == id; });
             removed = true;
         }
         return removed ? done() : failure("流程实例不存在");
@@ -692,12 +662,12 @@ private:
 
     OrderedJson comment(const OrderedJson &body)
     {
-        const std::string businessId = trimmed(member(body, "businessId"));
-        const std::string content = member(body, "content");
+        const std::string businessId = trimmed(fieldText(body, "businessId"), whitespace);
+        const std::string content = fieldText(body, "content");
         if (businessId.empty()) {
             return failure("业务ID不能为空");
         }
-        if (trimmed(content).empty()) {
+        if (trimmed(content, whitespace).empty()) {
             return failure("评论内容不能为空");
         }
         OrderedJson &comments = m_seed.comments[businessId];
@@ -725,13 +695,13 @@ private:
                 continue;
             }
             for (OrderedJson &comment : comments) {
-                if (member(comment, "commentId") != commentId) {
+                if (fieldText(comment, "commentId") != commentId) {
                     continue;
                 }
                 if (comment.value("revoked", OrderedJson(false)) == OrderedJson(true)) {
                     return failure("评论已撤回");
                 }
-                if (member(comment, "createBy") != m_seed.userId) {
+                if (fieldText(comment, "createBy") != m_seed.userId) {
                     return failure("只能撤回自己的评论");
                 }
                 comment["revoked"] = true;
@@ -1371,7 +1341,7 @@ WorkflowSeed sampleWorkflowSeed()
     // Newest first, by the time each list shows.
     const auto newestFirst = [](std::vector<OrderedJson> &rows, const char *key) {
         std::stable_sort(rows.begin(), rows.end(), [key](const OrderedJson &a, const OrderedJson &b) {
-            return member(b, key) < member(a, key);
+            return fieldText(b, key) < fieldText(a, key);
         });
     };
     newestFirst(seed.wait, "createTime");

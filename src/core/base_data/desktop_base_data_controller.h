@@ -3,9 +3,9 @@
 #include "core/base_data/desktop_base_data_controller_base.h"
 #include "core/errors.h"
 #include "core/list/desktop_list_controller.h"
+#include "core/list/desktop_list_paging.h"
 
 #include <QtCore/QPointer>
-#include <QtCore/QSet>
 
 #include <algorithm>
 #include <exception>
@@ -35,14 +35,10 @@ requires DesktopBaseDataQueryValue<Query> && DesktopBaseDataFormValue<Form>
 class DesktopBaseDataController : public DesktopBaseDataControllerBase
 {
 public:
-    struct Page
-    {
-        QList<Record> rows;
-        qint64 total = 0;
-    };
+    using Page = DesktopListPaging::Page<Record>;
 
-    static inline const QString ascending = QStringLiteral("ascending");
-    static inline const QString descending = QStringLiteral("descending");
+    static inline const QString ascending = DesktopListPaging::ascending;
+    static inline const QString descending = DesktopListPaging::descending;
 
     const Query &query() const { return m_query; }
     const QList<Record> &rows() const { return m_rows; }
@@ -52,12 +48,7 @@ public:
     bool hasForm() const override { return m_form.has_value(); }
     QStringList rowIds() const override
     {
-        QStringList ids;
-        ids.reserve(m_rows.size());
-        for (const Record &row : m_rows) {
-            ids.append(idOf(row));
-        }
-        return ids;
+        return DesktopListPaging::idsOf(m_rows, [this](const Record &row) { return idOf(row); });
     }
     int pageNum() const override { return m_query.pageNum; }
     int pageSize() const override { return m_query.pageSize; }
@@ -92,36 +83,22 @@ public:
         if (!m_texts.sortColumns.contains(column)) {
             throw ArgumentError(QStringLiteral("column"), m_texts.unknownSortColumn, column);
         }
-        QString direction = ascending;
-        if (column == m_query.orderByColumn) {
-            if (m_query.isAsc == ascending) {
-                direction = descending;
-            } else if (m_query.isAsc == descending) {
-                direction.clear();
-            }
-        }
+        const DesktopListPaging::Sort sort =
+            DesktopListPaging::sortAfterClick(m_query.orderByColumn, m_query.isAsc, column, true);
         Query query = m_query;
-        query.orderByColumn = direction.isEmpty() ? QString() : column;
-        query.isAsc = direction;
+        query.orderByColumn = sort.column;
+        query.isAsc = sort.direction;
         co_await apply(std::move(query));
     }
 
     QCoro::Task<void> changePage(int page, int pageSize) override
     {
-        Query query = m_query;
-        query.pageNum = page;
-        query.pageSize = pageSize;
-        return apply(std::move(query));
+        return apply(DesktopListPaging::atPage(m_query, page, pageSize));
     }
 
     QCoro::Task<void> search(StoredFilters values) override
     {
-        Query query = m_query;
-        query.pageNum = 1;
-        for (auto it = values.cbegin(); it != values.cend(); ++it) {
-            query.setFilterValue(it.key(), it.value());
-        }
-        return apply(std::move(query));
+        return apply(DesktopListPaging::searched(m_query, values));
     }
 
     QCoro::Task<void> reset() override
@@ -135,14 +112,8 @@ public:
     QCoro::Task<void> restore(int page, int pageSize, StoredFilters filters, QString sortColumn,
                               QString sortDirection) override
     {
-        Query query = m_query;
-        query.pageNum = page;
-        if (pageSize > 0) {
-            query.pageSize = pageSize;
-        }
-        for (auto it = filters.cbegin(); it != filters.cend(); ++it) {
-            query.setFilterValue(it.key(), it.value());
-        }
+        Query query = DesktopListPaging::withFilters(
+            DesktopListPaging::atPage(m_query, page, pageSize > 0 ? pageSize : m_query.pageSize), filters);
         query.orderByColumn = sortColumn;
         query.isAsc = sortDirection;
         return apply(std::move(query));
@@ -199,11 +170,7 @@ public:
     QCoro::Task<void> removeMany(QStringList ids) override
     {
         const QStringList copy = ids;
-        const QStringList onPage = rowIds();
-        const bool repeated = QSet<QString>(copy.cbegin(), copy.cend()).size() != copy.size();
-        const auto present = [&onPage](const QString &id) { return onPage.contains(id); };
-        if (isDisposed() || !isReady() || copy.isEmpty() || repeated ||
-            !std::all_of(copy.cbegin(), copy.cend(), present)) {
+        if (isDisposed() || !isReady() || !DesktopListPaging::namesPageRows(copy, rowIds())) {
             throw StateError(m_texts.deleteRefused);
         }
         co_await mutate(std::nullopt, copy);
@@ -241,25 +208,15 @@ private:
         m_isLoading = true;
         m_error.reset();
         notifyListeners();
-        QPointer<DesktopBaseDataControllerBase> self(this);
-        std::optional<Page> reply;
-        std::optional<QString> failure;
-        try {
-            QCoro::Task<Page> fetch = fetchPage(m_query);
-            reply = co_await std::move(fetch);
-        } catch (...) {
-            failure = failureListText(std::current_exception());
-        }
+        QCoro::Task<std::optional<DesktopListPaging::Reply<Page>>> read =
+            DesktopListPaging::Stamped<Page>::await(this, m_loadStamp, stamp,
+                                                    [this] { return fetchPage(m_query); });
+        std::optional<DesktopListPaging::Reply<Page>> reply = co_await std::move(read);
         // A newer load, a mutation, a suspend or dispose owns the flags now.
-        if (!self || isDisposed() || !m_loadStamp.isCurrent(stamp)) {
+        if (!reply) {
             co_return;
         }
-        if (reply) {
-            m_rows = std::move(reply->rows);
-            m_total = std::max<qint64>(0, reply->total);
-        } else {
-            m_error = failure;
-        }
+        DesktopListPaging::keepPage(std::move(*reply), m_rows, m_total, m_error);
         m_isLoading = false;
         notifyListeners();
     }
@@ -303,13 +260,7 @@ private:
             co_return;
         }
         closeForm();
-        const QStringList onPage = rowIds();
-        const bool pageEmptied =
-            !onPage.isEmpty() && std::all_of(onPage.cbegin(), onPage.cend(),
-                                             [&deleted](const QString &id) { return deleted.contains(id); });
-        if (pageEmptied && m_query.pageNum > 1) {
-            m_query = m_query.withPage(m_query.pageNum - 1);
-        }
+        m_query = DesktopListPaging::afterRemoval(m_query, rowIds(), deleted);
         m_rows.clear();
         m_total = 0;
         co_await loadPage();

@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/list/desktop_list_controller_base.h"
+#include "core/list/desktop_list_paging.h"
 
 #include <QtCore/QPointer>
 
@@ -80,14 +81,10 @@ requires DesktopListQueryValue<Query>
 class DesktopListController : public DesktopListControllerBase
 {
 public:
-    struct Result
-    {
-        QList<Row> rows;
-        qint64 total = 0;
-    };
+    using Result = DesktopListPaging::Page<Row>;
 
-    static inline const QString ascending = QStringLiteral("ascending");
-    static inline const QString descending = QStringLiteral("descending");
+    static inline const QString ascending = DesktopListPaging::ascending;
+    static inline const QString descending = DesktopListPaging::descending;
 
     const Query &query() const { return m_query; }
     QList<Row> rows() const { return m_rows; }
@@ -96,12 +93,7 @@ public:
 
     QStringList rowIds() const override
     {
-        QStringList ids;
-        ids.reserve(m_rows.size());
-        for (const Row &row : m_rows) {
-            ids.append(idOf(row));
-        }
-        return ids;
+        return DesktopListPaging::idsOf(m_rows, [this](const Row &row) { return idOf(row); });
     }
     std::optional<QString> detailId() const override
     {
@@ -150,20 +142,11 @@ public:
         if (!column.isEmpty() && !m_sort.columns.contains(column)) {
             throw ArgumentError(QStringLiteral("column"), m_sort.unknownColumnText, column);
         }
-        QString direction;
-        if (column.isEmpty()) {
-            column = m_sort.defaultColumn;
-            direction = m_sort.defaultDirection;
-        } else if (column == m_query.orderByColumn) {
-            if (m_sort.cyclesThroughUnsorted && m_query.isAsc == descending) {
-                column.clear();
-            } else {
-                direction = m_query.isAsc == ascending ? descending : ascending;
-            }
-        } else {
-            direction = ascending;
-        }
-        m_query = m_query.withOrderBy(column, direction);
+        const DesktopListPaging::Sort sort =
+            column.isEmpty() ? DesktopListPaging::Sort{m_sort.defaultColumn, m_sort.defaultDirection}
+                             : DesktopListPaging::sortAfterClick(m_query.orderByColumn, m_query.isAsc, column,
+                                                                 m_sort.cyclesThroughUnsorted);
+        m_query = m_query.withOrderBy(sort.column, sort.direction);
         if (m_sort.clearsDetail) {
             clearDetail();
         }
@@ -182,20 +165,12 @@ public:
 
     QCoro::Task<void> changePage(int page, int pageSize) override
     {
-        Query query = m_query;
-        query.pageNum = page;
-        query.pageSize = pageSize;
-        return applyQuery(std::move(query));
+        return applyQuery(DesktopListPaging::atPage(m_query, page, pageSize));
     }
 
     QCoro::Task<void> applyFilters(StoredFilters values) override
     {
-        Query query = m_query;
-        query.pageNum = 1;
-        for (auto it = values.cbegin(); it != values.cend(); ++it) {
-            query.setFilterValue(it.key(), it.value());
-        }
-        return applyQuery(std::move(query));
+        return applyQuery(DesktopListPaging::searched(m_query, values));
     }
 
     QCoro::Task<void> applyDateRange(std::optional<QString> begin, std::optional<QString> end) override
@@ -252,11 +227,7 @@ public:
     QCoro::Task<void> applySearch(StoredFilters values, std::optional<QString> begin,
                                   std::optional<QString> end) override
     {
-        Query query = m_query;
-        query.pageNum = 1;
-        for (auto it = values.cbegin(); it != values.cend(); ++it) {
-            query.setFilterValue(it.key(), it.value());
-        }
+        Query query = DesktopListPaging::searched(m_query, values);
         if constexpr (DesktopDateRangedQuery<Query>) {
             query = query.withDateRange(std::move(begin), std::move(end));
         }
@@ -283,22 +254,17 @@ public:
         m_detail.reset();
         m_detailError.reset();
         notifyListeners();
-        QPointer<DesktopListController> self(this);
-        std::optional<Detail> reply;
-        std::optional<QString> failure;
-        try {
-            QCoro::Task<Detail> fetch = fetchDetail(trimmed);
-            reply = co_await std::move(fetch);
-        } catch (...) {
-            failure = failureListText(std::current_exception());
-        }
-        if (!self || !m_detailStamp.isCurrent(stamp)) {
+        QCoro::Task<std::optional<DesktopListPaging::Reply<Detail>>> read =
+            DesktopListPaging::Stamped<Detail>::await(this, m_detailStamp, stamp,
+                                                      [this, trimmed] { return fetchDetail(trimmed); });
+        std::optional<DesktopListPaging::Reply<Detail>> reply = co_await std::move(read);
+        if (!reply) {
             co_return;
         }
-        if (reply) {
-            m_detail = std::move(reply);
+        if (reply->value) {
+            m_detail = std::move(reply->value);
         } else {
-            m_detailError = failure;
+            m_detailError = reply->failure;
         }
         m_isDetailLoading = false;
         notifyListeners();
@@ -384,25 +350,15 @@ protected:
         m_error.reset();
         m_selectedIds.clear();
         notifyListeners();
-        QPointer<DesktopListController> self(this);
-        std::optional<Result> reply;
-        std::optional<QString> failure;
-        try {
-            QCoro::Task<Result> fetch = fetchPage(m_query);
-            reply = co_await std::move(fetch);
-        } catch (...) {
-            failure = failureListText(std::current_exception());
-        }
+        QCoro::Task<std::optional<DesktopListPaging::Reply<Result>>> read =
+            DesktopListPaging::Stamped<Result>::await(this, m_listStamp, stamp,
+                                                      [this] { return fetchPage(m_query); });
+        std::optional<DesktopListPaging::Reply<Result>> reply = co_await std::move(read);
         // A newer load (or dispose) owns the flags now.
-        if (!self || !m_listStamp.isCurrent(stamp)) {
+        if (!reply) {
             co_return;
         }
-        if (reply) {
-            m_rows = std::move(reply->rows);
-            m_total = std::max<qint64>(0, reply->total);
-        } else {
-            m_error = failure;
-        }
+        DesktopListPaging::keepPage(std::move(*reply), m_rows, m_total, m_error);
         m_isLoading = false;
         pruneSelection();
         notifyListeners();
@@ -411,12 +367,14 @@ protected:
 private:
     QCoro::Task<void> removeIds(QStringList ids, bool single)
     {
-        const auto present = [this](const QString &id) {
-            return std::any_of(m_rows.cbegin(), m_rows.cend(),
-                               [this, &id](const Row &row) { return idOf(row) == id && isRemovable(row); });
-        };
-        if (isDisposed() || m_isDeleting || m_isLoading || ids.isEmpty() ||
-            !std::all_of(ids.cbegin(), ids.cend(), present)) {
+        QStringList removable;
+        for (const Row &row : m_rows) {
+            if (isRemovable(row)) {
+                removable.append(idOf(row));
+            }
+        }
+        if (isDisposed() || m_isDeleting || m_isLoading ||
+            !DesktopListPaging::namesPageRows(ids, removable)) {
             throw StateError(deleteRefusedText());
         }
         m_isDeleting = true;
@@ -440,13 +398,10 @@ private:
             co_return;
         }
         clearDetail();
+        m_query = DesktopListPaging::afterRemoval(m_query, rowIds(), ids);
         m_rows.removeIf([this, &ids](const Row &row) { return ids.contains(idOf(row)); });
         m_total = std::max<qint64>(0, m_total - ids.size());
         pruneSelection();
-        // A delete that empties a later page steps back one page.
-        if (m_rows.isEmpty() && m_query.pageNum > 1) {
-            m_query = m_query.withPage(m_query.pageNum - 1);
-        }
         QCoro::Task<void> reload = reloadsAlongsideAfterRemoval() ? loadListAndAlongside() : loadList();
         co_await std::move(reload);
         if (!self || isDisposed()) {

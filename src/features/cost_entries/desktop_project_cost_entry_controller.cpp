@@ -198,43 +198,6 @@ DesktopCostEntryFormPolicy DesktopCostEntryFormPolicy::fromRoot(const CostEntryF
     return snapshot;
 }
 
-DesktopCostEntryProjectOption DesktopCostEntryProjectOption::fromRoot(const CostEntryProjectOption &option)
-{
-    return {option.id,         option.projectName,     option.projectNo,
-            option.clientName, option.clientPrincipal, option.projectManagerName};
-}
-
-CostEntryProjectOption DesktopCostEntryProjectOption::toRoot() const
-{
-    return {id, projectName, projectNo, clientName, clientPrincipal, projectManagerName};
-}
-
-DesktopCostEntrySupplierOption DesktopCostEntrySupplierOption::fromRoot(const CostEntrySupplierOption &option)
-{
-    return {option.id,           option.partnerName, option.principalName,
-            option.contactPhone, option.bankName,    option.bankAccount};
-}
-
-CostEntrySupplierOption DesktopCostEntrySupplierOption::toRoot() const
-{
-    return {id, partnerName, principalName, contactPhone, bankName, bankAccount};
-}
-
-bool DesktopCostEntryTypeOption::isReserveLoan() const
-{
-    return toRoot().isReserveLoan();
-}
-
-DesktopCostEntryTypeOption DesktopCostEntryTypeOption::fromRoot(const CostEntryTypeOption &option)
-{
-    return {option.id, option.typeName, option.entryType};
-}
-
-CostEntryTypeOption DesktopCostEntryTypeOption::toRoot() const
-{
-    return {id, typeName, entryType};
-}
-
 } // namespace cost_entry_form
 
 DesktopProjectCostEntryController::DesktopProjectCostEntryController(ProjectCostEntryController *delegate,

@@ -5,6 +5,9 @@
 #include "core/files/upload_result.h"
 #include "core/forms/attachment_list_model.h"
 #include "core/json.h"
+#include "features/cost_entries/cost_entry_project_option.h"
+#include "features/cost_entries/cost_entry_supplier_option.h"
+#include "features/cost_entries/cost_entry_type_option.h"
 #include "features/cost_entries/project_cost_entry_controller.h"
 
 #include <QCoro/QCoroTask>
@@ -92,51 +95,21 @@ struct DesktopCostEntryFormPolicy
     friend bool operator==(const DesktopCostEntryFormPolicy &, const DesktopCostEntryFormPolicy &) = default;
 };
 
-struct DesktopCostEntryProjectOption
+// An option mirror is its form record, field for field: fromRoot and toRoot copy the whole record, so
+// the page's names cannot drift from the form's fields.
+template <typename Root>
+struct DesktopCostEntryOptionMirror : Root
 {
-    QString id;
-    QString projectName;
-    QString projectNo;
-    QString clientName;
-    QString clientPrincipal;
-    QString projectManagerName;
+    static DesktopCostEntryOptionMirror fromRoot(const Root &option) { return {option}; }
+    Root toRoot() const { return *this; }
 
-    static DesktopCostEntryProjectOption fromRoot(const CostEntryProjectOption &option);
-    CostEntryProjectOption toRoot() const;
-
-    friend bool operator==(const DesktopCostEntryProjectOption &,
-                           const DesktopCostEntryProjectOption &) = default;
+    friend bool operator==(const DesktopCostEntryOptionMirror &,
+                           const DesktopCostEntryOptionMirror &) = default;
 };
 
-struct DesktopCostEntrySupplierOption
-{
-    QString id;
-    QString partnerName;
-    std::optional<QString> principalName;
-    std::optional<QString> contactPhone;
-    std::optional<QString> bankName;
-    std::optional<QString> bankAccount;
-
-    static DesktopCostEntrySupplierOption fromRoot(const CostEntrySupplierOption &option);
-    CostEntrySupplierOption toRoot() const;
-
-    friend bool operator==(const DesktopCostEntrySupplierOption &,
-                           const DesktopCostEntrySupplierOption &) = default;
-};
-
-struct DesktopCostEntryTypeOption
-{
-    QString id;
-    QString typeName;
-    QString entryType;
-
-    bool isReserveLoan() const;
-
-    static DesktopCostEntryTypeOption fromRoot(const CostEntryTypeOption &option);
-    CostEntryTypeOption toRoot() const;
-
-    friend bool operator==(const DesktopCostEntryTypeOption &, const DesktopCostEntryTypeOption &) = default;
-};
+using DesktopCostEntryProjectOption = DesktopCostEntryOptionMirror<CostEntryProjectOption>;
+using DesktopCostEntrySupplierOption = DesktopCostEntryOptionMirror<CostEntrySupplierOption>;
+using DesktopCostEntryTypeOption = DesktopCostEntryOptionMirror<CostEntryTypeOption>;
 
 // The outcome of saving a new entry.
 struct DesktopCostEntrySubmitResult

@@ -23,10 +23,9 @@ DesktopListSortRule costEntrySortRule()
 
 DesktopProjectCostEntryListController::DesktopProjectCostEntryListController(
     std::shared_ptr<DesktopProjectCostEntryListRepository> repository, Clock now, QObject *parent)
-    : DesktopProjectCostEntryListControllerBase(DesktopProjectCostEntryListQuery::currentYear(now()),
+    : DesktopProjectCostEntryListControllerBase(std::move(repository),
+                                                DesktopProjectCostEntryListQuery::currentYear(now()),
                                                 costEntrySortRule(), parent)
-    , m_repository(repository ? std::move(repository)
-                              : std::make_shared<DesktopProjectCostEntryListRepository>())
     , m_now(std::move(now))
 {}
 
@@ -59,7 +58,7 @@ QCoro::Task<void> DesktopProjectCostEntryListController::loadCostTypeOptions()
         co_return;
     }
     QPointer<DesktopProjectCostEntryListController> self(this);
-    const std::shared_ptr<DesktopProjectCostEntryListRepository> repository = m_repository;
+    const std::shared_ptr<DesktopProjectCostEntryListRepository> repository = this->repository();
     QList<CostEntryTypeOption> options;
     try {
         QCoro::Task<QList<CostEntryTypeOption>> load = repository->loadCostTypeOptions();
@@ -73,24 +72,6 @@ QCoro::Task<void> DesktopProjectCostEntryListController::loadCostTypeOptions()
     }
     m_costTypeOptions = std::move(options);
     notifyListeners();
-}
-
-QCoro::Task<DesktopProjectCostEntryListController::Result>
-DesktopProjectCostEntryListController::fetchPage(DesktopProjectCostEntryListQuery query)
-{
-    const std::shared_ptr<DesktopProjectCostEntryListRepository> repository = m_repository;
-    DesktopProjectCostEntryListResult page = co_await repository->loadPage(std::move(query));
-    co_return Result{std::move(page.rows), page.total};
-}
-
-QCoro::Task<ProjectCostEntryBusinessDetailVo> DesktopProjectCostEntryListController::fetchDetail(QString id)
-{
-    return m_repository->loadDetail(std::move(id));
-}
-
-QCoro::Task<void> DesktopProjectCostEntryListController::fetchRemoval(QStringList ids, bool single)
-{
-    return single ? m_repository->remove(ids.front()) : m_repository->removeMany(std::move(ids));
 }
 
 QString DesktopProjectCostEntryListController::idOf(const DesktopProjectCostEntryListRow &row) const
@@ -121,23 +102,20 @@ QCoro::Task<void> DesktopProjectCostEntryListController::loadAlongside()
     m_summaryLoading = true;
     m_summaryError.reset();
     notifyListeners();
-    QPointer<DesktopProjectCostEntryListController> self(this);
-    const std::shared_ptr<DesktopProjectCostEntryListRepository> repository = m_repository;
-    std::optional<Decimal> total;
-    std::optional<QString> failure;
-    try {
-        QCoro::Task<Decimal> load = repository->loadPersonalSummary(query());
-        total = co_await std::move(load);
-    } catch (...) {
-        failure = failureListText(std::current_exception());
-    }
-    if (!self || isDisposed() || !listStamp().isCurrent(stamp)) {
+    const std::shared_ptr<DesktopProjectCostEntryListRepository> repository = this->repository();
+    const DesktopProjectCostEntryListQuery applied = query();
+    QCoro::Task<std::optional<DesktopListPaging::Reply<Decimal>>> read =
+        DesktopListPaging::Stamped<Decimal>::await(this, listStamp(), stamp, [repository, applied] {
+            return repository->loadPersonalSummary(applied);
+        });
+    std::optional<DesktopListPaging::Reply<Decimal>> reply = co_await std::move(read);
+    if (!reply) {
         co_return;
     }
-    if (total) {
-        m_summary = std::move(*total);
+    if (reply->value) {
+        m_summary = std::move(*reply->value);
     } else {
-        m_summaryError = failure;
+        m_summaryError = reply->failure;
     }
     m_summaryLoading = false;
     notifyListeners();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/decimal.h"
-#include "core/list/desktop_list_controller.h"
+#include "core/list/desktop_repository_list_controller.h"
 #include "features/cost_entries/desktop_project_cost_entry_list_repository.h"
 
 #include <QCoro/QCoroTask>
@@ -14,8 +14,8 @@
 #include <optional>
 
 using DesktopProjectCostEntryListControllerBase =
-    DesktopListController<DesktopProjectCostEntryListRow, DesktopProjectCostEntryListQuery,
-                          ProjectCostEntryBusinessDetailVo>;
+    DesktopRepositoryListController<DesktopProjectCostEntryListRepository, DesktopProjectCostEntryListRow,
+                                    DesktopProjectCostEntryListQuery, ProjectCostEntryBusinessDetailVo>;
 
 // The state behind the cost entry list page for the life of the signed-in workspace: the shared list
 // state over the cost entry routes of the domain, the amount summary of the applied query (loaded
@@ -39,8 +39,6 @@ public:
     // The wire names the list may be sorted by.
     static const QStringList &sortableColumns();
 
-    const std::shared_ptr<DesktopProjectCostEntryListRepository> &repository() const { return m_repository; }
-
     // The total of the last summary that answered; 0 before any.
     const Decimal &summary() const { return m_summary; }
     // The summary with exactly two decimals ("1234.50").
@@ -58,9 +56,6 @@ public:
     QCoro::Task<void> loadCostTypeOptions();
 
 protected:
-    QCoro::Task<Result> fetchPage(DesktopProjectCostEntryListQuery query) override;
-    QCoro::Task<ProjectCostEntryBusinessDetailVo> fetchDetail(QString id) override;
-    QCoro::Task<void> fetchRemoval(QStringList ids, bool single) override;
     QString idOf(const DesktopProjectCostEntryListRow &row) const override;
     QString detailIdOf(const ProjectCostEntryBusinessDetailVo &detail) const override;
     DesktopProjectCostEntryListQuery initialQuery() const override;
@@ -69,7 +64,6 @@ protected:
     bool reloadsAlongsideAfterRemoval() const override { return true; }
 
 private:
-    std::shared_ptr<DesktopProjectCostEntryListRepository> m_repository;
     Clock m_now;
     Decimal m_summary;
     bool m_summaryLoading = false;

@@ -1,5 +1,7 @@
 #include "features/cost_entries/desktop_project_cost_entry_list_query.h"
 
+#include "core/list/desktop_list_query_fields.h"
+
 DesktopProjectCostEntryListQuery DesktopProjectCostEntryListQuery::currentYear(const QDateTime &now)
 {
     const QString year = QString::number(now.toLocalTime().date().year());
@@ -45,80 +47,51 @@ DesktopProjectCostEntryListQuery::withDateRange(std::optional<QString> begin,
     return copy;
 }
 
-QStringList DesktopProjectCostEntryListQuery::filterKeys()
-{
-    static const QStringList keys{
-        QStringLiteral("projectName"),   QStringLiteral("entryType"), QStringLiteral("costType"),
-        QStringLiteral("paymentMethod"), QStringLiteral("payeeName"), QStringLiteral("approveStatus"),
-    };
-    return keys;
-}
-
 namespace {
 
-template <typename Query>
-auto *filterField(Query &query, const QString &key)
+const DesktopListFilterFields<DesktopProjectCostEntryListQuery> &filterFields()
 {
-    if (key == QLatin1String("projectName")) {
-        return &query.projectName;
-    }
-    if (key == QLatin1String("entryType")) {
-        return &query.entryType;
-    }
-    if (key == QLatin1String("costType")) {
-        return &query.costType;
-    }
-    if (key == QLatin1String("paymentMethod")) {
-        return &query.paymentMethod;
-    }
-    if (key == QLatin1String("payeeName")) {
-        return &query.payeeName;
-    }
-    if (key == QLatin1String("approveStatus")) {
-        return &query.approveStatus;
-    }
-    return static_cast<decltype(&query.approveStatus)>(nullptr);
+    using Query = DesktopProjectCostEntryListQuery;
+    static const DesktopListFilterFields<Query> fields{
+        {QStringLiteral("projectName"), &Query::projectName},
+        {QStringLiteral("entryType"), &Query::entryType},
+        {QStringLiteral("costType"), &Query::costType},
+        {QStringLiteral("paymentMethod"), &Query::paymentMethod},
+        {QStringLiteral("payeeName"), &Query::payeeName},
+        {QStringLiteral("approveStatus"), &Query::approveStatus},
+    };
+    return fields;
 }
 
 } // namespace
 
+QStringList DesktopProjectCostEntryListQuery::filterKeys()
+{
+    return filterFields().keys();
+}
+
 QString DesktopProjectCostEntryListQuery::filterValue(const QString &key) const
 {
-    const QString *field = filterField(*this, key);
-    return field ? *field : QString();
+    return filterFields().value(*this, key);
 }
 
 void DesktopProjectCostEntryListQuery::setFilterValue(const QString &key, const QString &value)
 {
-    if (QString *field = filterField(*this, key)) {
-        *field = value;
-    }
+    filterFields().set(*this, key, value);
 }
 
 QueryParameters DesktopProjectCostEntryListQuery::toQueryParameters() const
 {
     QueryParameters parameters;
-    parameters.append({QStringLiteral("pageNum"), QString::number(pageNum)});
-    parameters.append({QStringLiteral("pageSize"), QString::number(pageSize)});
-    const auto addIfSet = [&parameters](const char *name, const QString &value) {
-        const QString trimmed = value.trimmed();
-        if (!trimmed.isEmpty()) {
-            parameters.append({QLatin1String(name), trimmed});
-        }
-    };
-    addIfSet("projectNameSnapshot", projectName);
-    addIfSet("entryType", entryType);
-    addIfSet("costType", costType);
-    addIfSet("paymentMethod", paymentMethod);
-    addIfSet("payeeName", payeeName);
-    addIfSet("approveStatus", approveStatus);
-    if (beginTime) {
-        addIfSet("params[beginTime]", *beginTime);
-    }
-    if (endTime) {
-        addIfSet("params[endTime]", *endTime);
-    }
-    addIfSet("orderByColumn", orderByColumn);
-    addIfSet("isAsc", isAsc);
+    appendDesktopListPaging(parameters, pageNum, pageSize);
+    appendTrimmedListParameter(parameters, "projectNameSnapshot", projectName);
+    appendTrimmedListParameter(parameters, "entryType", entryType);
+    appendTrimmedListParameter(parameters, "costType", costType);
+    appendTrimmedListParameter(parameters, "paymentMethod", paymentMethod);
+    appendTrimmedListParameter(parameters, "payeeName", payeeName);
+    appendTrimmedListParameter(parameters, "approveStatus", approveStatus);
+    appendDesktopListDateRange(parameters, beginTime, endTime);
+    appendTrimmedListParameter(parameters, "orderByColumn", orderByColumn);
+    appendTrimmedListParameter(parameters, "isAsc", isAsc);
     return parameters;
 }

@@ -439,37 +439,52 @@ QCoro::Task<void> ProjectCostEntryController::changeEntryType(CostEntryType entr
     if (entryType == m_entryType || m_loadingCostTypes) {
         co_return;
     }
-    QPointer<ProjectCostEntryController> self(this);
     const std::shared_ptr<ProjectCostEntryGateway> gateway = m_gateway;
     m_entryType = entryType;
     m_costType.reset();
-    m_formError.reset();
     if (entryType == CostEntryType::adminPayment) {
         m_project.reset();
         // A project detail still on its way belongs to the cleared choice.
         ++m_projectRequest;
         m_loadingProject = false;
     }
-    m_loadingCostTypes = true;
+    const OptionsRead<CostEntryTypeOption> read = [gateway, entryType] {
+        return gateway->loadCostTypes(entryType);
+    };
+    co_await readOptions(read, &ProjectCostEntryController::m_loadingCostTypes,
+                         &ProjectCostEntryController::m_costTypes, true);
+}
+
+template <typename Option>
+QCoro::Task<void> ProjectCostEntryController::readOptions(OptionsRead<Option> read,
+                                                          bool ProjectCostEntryController::*loading,
+                                                          QList<Option> ProjectCostEntryController::*options,
+                                                          bool emptyOnFailure)
+{
+    QPointer<ProjectCostEntryController> self(this);
+    this->*loading = true;
+    m_formError.reset();
     notifyListeners();
 
     std::exception_ptr failure;
-    QList<CostEntryTypeOption> types;
+    QList<Option> loaded;
     try {
-        types = co_await gateway->loadCostTypes(entryType);
+        loaded = co_await read();
     } catch (...) {
         failure = std::current_exception();
     }
     if (!self || !self->isAlive()) {
         co_return;
     }
-    if (failure) {
-        m_costTypes.clear();
-        setFormError(failure);
+    if (!failure) {
+        this->*options = std::move(loaded);
     } else {
-        m_costTypes = std::move(types);
+        if (emptyOnFailure) {
+            (this->*options).clear();
+        }
+        setFormError(failure);
     }
-    m_loadingCostTypes = false;
+    this->*loading = false;
     notifyListeners();
 }
 
@@ -610,29 +625,10 @@ QCoro::Task<void> ProjectCostEntryController::loadSuppliers()
     if (m_loadingSuppliers) {
         co_return;
     }
-    QPointer<ProjectCostEntryController> self(this);
     const std::shared_ptr<ProjectCostEntryGateway> gateway = m_gateway;
-    m_loadingSuppliers = true;
-    m_formError.reset();
-    notifyListeners();
-
-    std::exception_ptr failure;
-    QList<CostEntrySupplierOption> suppliers;
-    try {
-        suppliers = co_await gateway->loadSuppliers(QString());
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || !self->isAlive()) {
-        co_return;
-    }
-    if (failure) {
-        setFormError(failure);
-    } else {
-        m_suppliers = std::move(suppliers);
-    }
-    m_loadingSuppliers = false;
-    notifyListeners();
+    const OptionsRead<CostEntrySupplierOption> read = [gateway] { return gateway->loadSuppliers(QString()); };
+    co_await readOptions(read, &ProjectCostEntryController::m_loadingSuppliers,
+                         &ProjectCostEntryController::m_suppliers, false);
 }
 
 QCoro::Task<void> ProjectCostEntryController::loadPeers()
@@ -640,33 +636,16 @@ QCoro::Task<void> ProjectCostEntryController::loadPeers()
     if (!m_av || m_loadingPeers) {
         co_return;
     }
-    QPointer<ProjectCostEntryController> self(this);
     const std::shared_ptr<CostEntryPeerGateway> peers =
         std::dynamic_pointer_cast<CostEntryPeerGateway>(m_gateway);
-    m_formError.reset();
-    m_loadingPeers = true;
-    notifyListeners();
-
-    std::exception_ptr failure;
-    QList<CostEntryPeerOption> loaded;
-    try {
+    const OptionsRead<CostEntryPeerOption> read = [peers]() -> QCoro::Task<QList<CostEntryPeerOption>> {
         if (!peers) {
             throw StateError(QStringLiteral("同行公司需要 AV 成本录入网关"));
         }
-        loaded = co_await peers->loadPeers();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || !self->isAlive()) {
-        co_return;
-    }
-    if (failure) {
-        setFormError(failure);
-    } else {
-        m_peers = std::move(loaded);
-    }
-    m_loadingPeers = false;
-    notifyListeners();
+        return peers->loadPeers();
+    };
+    co_await readOptions(read, &ProjectCostEntryController::m_loadingPeers,
+                         &ProjectCostEntryController::m_peers, false);
 }
 
 QCoro::Task<ProjectCostEntrySubmitBo> ProjectCostEntryController::buildBody()
@@ -690,28 +669,37 @@ QCoro::Task<ProjectCostEntrySubmitBo> ProjectCostEntryController::buildBody()
     co_return bodyForAttachments(m_attachments);
 }
 
+QCoro::Task<void> ProjectCostEntryController::uploadAndSave(bool stored)
+{
+    m_formError.reset();
+    beginFormSubmit(FormSubmitPhase::uploading);
+    requireCapability();
+    const std::shared_ptr<ProjectCostEntryGateway> gateway = m_gateway;
+    ProjectCostEntrySubmitBo body = co_await buildBody();
+    // buildBody throws once the form is gone, so it is still here.
+    beginFormSubmit(FormSubmitPhase::saving);
+    if (stored) {
+        co_await gateway->update(std::move(body));
+    } else {
+        co_await gateway->create(std::move(body));
+    }
+}
+
 QCoro::Task<bool> ProjectCostEntryController::submit()
 {
     if (isFormSubmitting() || !canSubmit()) {
         co_return false;
     }
     QPointer<ProjectCostEntryController> self(this);
-    const std::shared_ptr<ProjectCostEntryGateway> gateway = m_gateway;
     beginFormSubmit(FormSubmitPhase::validating);
     if (const std::optional<QString> message = validate()) {
         m_formError = businessError(*message);
         failFormSubmit(std::make_exception_ptr(*m_formError));
         co_return false;
     }
-    m_formError.reset();
-    beginFormSubmit(FormSubmitPhase::uploading);
-
     std::exception_ptr failure;
     try {
-        requireCapability();
-        ProjectCostEntrySubmitBo body = co_await buildBody();
-        beginFormSubmit(FormSubmitPhase::saving);
-        co_await gateway->create(std::move(body));
+        co_await uploadAndSave(false);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -739,22 +727,15 @@ QCoro::Task<void> ProjectCostEntryController::updateForResubmit()
         throw ApiException(QStringLiteral("正在保存，请勿重复提交"));
     }
     QPointer<ProjectCostEntryController> self(this);
-    const std::shared_ptr<ProjectCostEntryGateway> gateway = m_gateway;
     beginFormSubmit(FormSubmitPhase::validating);
     if (const std::optional<QString> message = validate()) {
         const std::exception_ptr refused = std::make_exception_ptr(ApiException(*message));
         failFormSubmit(refused);
         std::rethrow_exception(refused);
     }
-    m_formError.reset();
-    beginFormSubmit(FormSubmitPhase::uploading);
-
     std::exception_ptr failure;
     try {
-        requireCapability();
-        ProjectCostEntrySubmitBo body = co_await buildBody();
-        beginFormSubmit(FormSubmitPhase::saving);
-        co_await gateway->update(std::move(body));
+        co_await uploadAndSave(true);
     } catch (...) {
         failure = std::current_exception();
     }

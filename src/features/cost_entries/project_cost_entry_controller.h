@@ -134,6 +134,16 @@ private:
     ProjectCostEntrySubmitBo bodyForAttachments(const QList<UploadResult> &attachments) const;
     // Uploads the pending attachments in order through the gateway, keeping each reported list.
     QCoro::Task<ProjectCostEntrySubmitBo> buildBody();
+    // A validated save from the uploading phase on: the capability, the uploads, then the stored entry's
+    // update when `stored`, else the new entry's create. Every failure is thrown.
+    QCoro::Task<void> uploadAndSave(bool stored);
+    template <typename Option>
+    using OptionsRead = std::function<QCoro::Task<QList<Option>>()>;
+    // One option list read with `loading` up and the form error cleared meanwhile: the list replaced on
+    // success, else the failure kept as the form error (and the list emptied when `emptyOnFailure`).
+    template <typename Option>
+    QCoro::Task<void> readOptions(OptionsRead<Option> read, bool ProjectCostEntryController::*loading,
+                                  QList<Option> ProjectCostEntryController::*options, bool emptyOnFailure);
     void emptyPayeeAndBank();
 
     bool m_av;

@@ -20,8 +20,8 @@ DesktopListSortRule projectSortRule()
 
 DesktopProjectListController::DesktopProjectListController(
     std::shared_ptr<DesktopProjectListRepository> repository, Clock now, QObject *parent)
-    : DesktopProjectListControllerBase(DesktopProjectListQuery::currentYear(now()), projectSortRule(), parent)
-    , m_repository(repository ? std::move(repository) : std::make_shared<DesktopProjectListRepository>())
+    : DesktopProjectListControllerBase(std::move(repository), DesktopProjectListQuery::currentYear(now()),
+                                       projectSortRule(), parent)
     , m_now(std::move(now))
 {}
 
@@ -48,24 +48,6 @@ const QStringList &DesktopProjectListController::sortableColumns()
         QStringLiteral("approveStatus"),
     };
     return columns;
-}
-
-QCoro::Task<DesktopProjectListController::Result>
-DesktopProjectListController::fetchPage(DesktopProjectListQuery query)
-{
-    const std::shared_ptr<DesktopProjectListRepository> repository = m_repository;
-    DesktopProjectListResult page = co_await repository->loadPage(std::move(query));
-    co_return Result{std::move(page.rows), page.total};
-}
-
-QCoro::Task<DesktopProjectDetail> DesktopProjectListController::fetchDetail(QString id)
-{
-    return m_repository->loadDetail(std::move(id));
-}
-
-QCoro::Task<void> DesktopProjectListController::fetchRemoval(QStringList ids, bool single)
-{
-    return single ? m_repository->remove(ids.front()) : m_repository->removeMany(std::move(ids));
 }
 
 QString DesktopProjectListController::idOf(const DesktopProjectListRow &row) const
@@ -136,7 +118,7 @@ QCoro::Task<void> DesktopProjectListController::runDictionaryLoad(Dictionary dic
         state.error.reset();
     }
     notifyListeners();
-    const std::shared_ptr<DesktopProjectListRepository> repository = m_repository;
+    const std::shared_ptr<DesktopProjectListRepository> repository = this->repository();
     std::optional<DesktopStatusLabels> labels;
     std::optional<QString> failure;
     try {

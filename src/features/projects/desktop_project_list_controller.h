@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/async/shared_result.h"
-#include "core/list/desktop_list_controller.h"
+#include "core/list/desktop_repository_list_controller.h"
 #include "features/projects/desktop_project_list_repository.h"
 
 #include <QCoro/QCoroTask>
@@ -14,7 +14,8 @@
 #include <optional>
 
 using DesktopProjectListControllerBase =
-    DesktopListController<DesktopProjectListRow, DesktopProjectListQuery, DesktopProjectDetail>;
+    DesktopRepositoryListController<DesktopProjectListRepository, DesktopProjectListRow,
+                                    DesktopProjectListQuery, DesktopProjectDetail>;
 
 // The state behind the project list page for the life of the signed-in workspace: the shared list
 // state over the project routes of the domain, and the labels of the two status dictionaries, which
@@ -35,7 +36,6 @@ public:
     // The columns the list may be sorted by.
     static const QStringList &sortableColumns();
 
-    const std::shared_ptr<DesktopProjectListRepository> &repository() const { return m_repository; }
     const DesktopStatusLabels &invoiceStatusLabels() const { return m_invoice.labels; }
     const DesktopStatusLabels &receiptStatusLabels() const { return m_receipt.labels; }
     bool isInvoiceStatusLoaded() const { return m_invoice.loaded; }
@@ -50,9 +50,6 @@ public:
     QCoro::Task<void> loadReceiptStatusLabels(bool force = false);
 
 protected:
-    QCoro::Task<Result> fetchPage(DesktopProjectListQuery query) override;
-    QCoro::Task<DesktopProjectDetail> fetchDetail(QString id) override;
-    QCoro::Task<void> fetchRemoval(QStringList ids, bool single) override;
     QString idOf(const DesktopProjectListRow &row) const override;
     QString detailIdOf(const DesktopProjectDetail &detail) const override;
     DesktopProjectListQuery initialQuery() const override;
@@ -77,7 +74,6 @@ private:
     QCoro::Task<void> loadLabels(Dictionary dictionary, bool force);
     QCoro::Task<void> runDictionaryLoad(Dictionary dictionary, SharedResult<void> result);
 
-    std::shared_ptr<DesktopProjectListRepository> m_repository;
     Clock m_now;
     DictionaryState m_invoice;
     DictionaryState m_receipt;

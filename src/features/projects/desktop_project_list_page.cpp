@@ -1,9 +1,9 @@
 #include "features/projects/desktop_project_list_page.h"
 
 #include "core/async/ignoring_failure.h"
-#include "core/errors.h"
 #include "features/approvals/desktop/desktop_approval_detail_controller.h"
 #include "features/approvals/pages/desktop_approval_section.h"
+#include "features/approvals/pages/desktop_list_approval_section.h"
 #include "features/projects/desktop_project_detail_content.h"
 #include "features/projects/desktop_project_list_columns.h"
 #include "features/projects/desktop_project_list_controller.h"
@@ -17,19 +17,6 @@ const QString projectBusinessKey = QStringLiteral("project");
 bool partyKindsOf(const DesktopProjectListPageInputs &inputs)
 {
     return inputs.readPolicy && inputs.readPolicy->partyKinds;
-}
-
-void loadApprovalSection(QPointer<DesktopApprovalDetailController> approval, const QString &projectId)
-{
-    if (!approval) {
-        return;
-    }
-    try {
-        ignoringFailure(
-            approval->loadBusinessEntry(ApprovalDetailEntry::business(projectId, projectBusinessKey, true)));
-    } catch (const ArgumentError &) {
-        // A row without an id has no approval to show.
-    }
 }
 
 DesktopListFilterSpec filtersOf(const DesktopProjectListPageInputs &inputs)
@@ -169,12 +156,7 @@ DesktopListPageDefinition DesktopProjectListPage::definitionOf(const DesktopProj
     detail.title = QStringLiteral("项目详情");
     detail.objectName = QStringLiteral("desktop-project-detail-dialog");
     detail.content = [controller, approval, partyKinds](DesktopListPage &page) -> QWidget * {
-        QPointer<DesktopListPage> guardedPage(&page);
-        auto *section = new DesktopApprovalSection(approval, [guardedPage, approval] {
-            if (guardedPage && guardedPage->highlightedRow()) {
-                loadApprovalSection(approval, *guardedPage->highlightedRow());
-            }
-        });
+        DesktopApprovalSection *section = buildDesktopListApprovalSection(page, approval, projectBusinessKey);
         return buildDesktopProjectDetailContent(controller->detail()->row, partyKinds,
                                                 desktopLabelMapOf(controller->invoiceStatusLabels()),
                                                 section);
@@ -182,7 +164,9 @@ DesktopListPageDefinition DesktopProjectListPage::definitionOf(const DesktopProj
     detail.shownName = [controller] {
         return controller && controller->detail() ? controller->detail()->row.projectName : QString();
     };
-    detail.loaded = [approval](const QString &id) { loadApprovalSection(approval, id); };
+    detail.loaded = [approval](const QString &id) {
+        loadDesktopListRowApproval(approval, projectBusinessKey, id);
+    };
     detail.editLabel = QStringLiteral("编辑项目");
     detail.editName = QStringLiteral("desktop-project-detail-edit");
     detail.deleteLabel = QStringLiteral("删除项目");

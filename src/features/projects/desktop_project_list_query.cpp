@@ -1,5 +1,7 @@
 #include "features/projects/desktop_project_list_query.h"
 
+#include "core/list/desktop_list_query_fields.h"
+
 DesktopProjectListQuery DesktopProjectListQuery::currentYear(const QDateTime &now)
 {
     const QString year = QString::number(now.date().year()).rightJustified(4, QLatin1Char('0'));
@@ -49,90 +51,55 @@ DesktopProjectListQuery DesktopProjectListQuery::copyWith(const Changes &changes
     return copy;
 }
 
-QStringList DesktopProjectListQuery::filterKeys()
-{
-    static const QStringList keys{
-        QStringLiteral("projectNo"),          QStringLiteral("projectName"),
-        QStringLiteral("clientName"),         QStringLiteral("projectStatus"),
-        QStringLiteral("projectStatusScope"), QStringLiteral("approveStatus"),
-        QStringLiteral("invoiceStatus"),      QStringLiteral("receiptStatus"),
-    };
-    return keys;
-}
-
 namespace {
 
-template <typename Query>
-auto *filterField(Query &query, const QString &key)
+const DesktopListFilterFields<DesktopProjectListQuery> &filterFields()
 {
-    if (key == QLatin1String("projectNo")) {
-        return &query.projectNo;
-    }
-    if (key == QLatin1String("projectName")) {
-        return &query.projectName;
-    }
-    if (key == QLatin1String("clientName")) {
-        return &query.clientName;
-    }
-    if (key == QLatin1String("projectStatus")) {
-        return &query.projectStatus;
-    }
-    if (key == QLatin1String("projectStatusScope")) {
-        return &query.projectStatusScope;
-    }
-    if (key == QLatin1String("approveStatus")) {
-        return &query.approveStatus;
-    }
-    if (key == QLatin1String("invoiceStatus")) {
-        return &query.invoiceStatus;
-    }
-    if (key == QLatin1String("receiptStatus")) {
-        return &query.receiptStatus;
-    }
-    return static_cast<decltype(&query.receiptStatus)>(nullptr);
+    using Query = DesktopProjectListQuery;
+    static const DesktopListFilterFields<Query> fields{
+        {QStringLiteral("projectNo"), &Query::projectNo},
+        {QStringLiteral("projectName"), &Query::projectName},
+        {QStringLiteral("clientName"), &Query::clientName},
+        {QStringLiteral("projectStatus"), &Query::projectStatus},
+        {QStringLiteral("projectStatusScope"), &Query::projectStatusScope},
+        {QStringLiteral("approveStatus"), &Query::approveStatus},
+        {QStringLiteral("invoiceStatus"), &Query::invoiceStatus},
+        {QStringLiteral("receiptStatus"), &Query::receiptStatus},
+    };
+    return fields;
 }
 
 } // namespace
 
+QStringList DesktopProjectListQuery::filterKeys()
+{
+    return filterFields().keys();
+}
+
 QString DesktopProjectListQuery::filterValue(const QString &key) const
 {
-    const QString *field = filterField(*this, key);
-    return field ? *field : QString();
+    return filterFields().value(*this, key);
 }
 
 void DesktopProjectListQuery::setFilterValue(const QString &key, const QString &value)
 {
-    if (QString *field = filterField(*this, key)) {
-        *field = value;
-    }
+    filterFields().set(*this, key, value);
 }
 
 QueryParameters DesktopProjectListQuery::toQueryParameters() const
 {
     QueryParameters parameters;
-    parameters.append({QStringLiteral("pageNum"), QString::number(pageNum)});
-    parameters.append({QStringLiteral("pageSize"), QString::number(pageSize)});
-    const auto addIfSet = [&parameters](const char *name, const QString &value) {
-        const QString trimmed = value.trimmed();
-        if (!trimmed.isEmpty()) {
-            parameters.append({QLatin1String(name), trimmed});
-        }
-    };
-    addIfSet("projectNo", projectNo);
-    addIfSet("projectName", projectName);
-    addIfSet("clientName", clientName);
-    addIfSet("projectStatus", projectStatus);
-    addIfSet("projectStatusScope", projectStatusScope);
-    addIfSet("approveStatus", approveStatus);
-    addIfSet("invoiceStatus", invoiceStatus);
-    addIfSet("receiptStatus", receiptStatus);
-    if (beginTime) {
-        addIfSet("params[beginTime]", *beginTime);
-    }
-    if (endTime) {
-        addIfSet("params[endTime]", *endTime);
-    }
-    addIfSet("orderByColumn", orderByColumn);
-    addIfSet("isAsc", isAsc);
+    appendDesktopListPaging(parameters, pageNum, pageSize);
+    appendTrimmedListParameter(parameters, "projectNo", projectNo);
+    appendTrimmedListParameter(parameters, "projectName", projectName);
+    appendTrimmedListParameter(parameters, "clientName", clientName);
+    appendTrimmedListParameter(parameters, "projectStatus", projectStatus);
+    appendTrimmedListParameter(parameters, "projectStatusScope", projectStatusScope);
+    appendTrimmedListParameter(parameters, "approveStatus", approveStatus);
+    appendTrimmedListParameter(parameters, "invoiceStatus", invoiceStatus);
+    appendTrimmedListParameter(parameters, "receiptStatus", receiptStatus);
+    appendDesktopListDateRange(parameters, beginTime, endTime);
+    appendTrimmedListParameter(parameters, "orderByColumn", orderByColumn);
+    appendTrimmedListParameter(parameters, "isAsc", isAsc);
     return parameters;
 }

@@ -4,6 +4,7 @@
 
 #include "service/workflow_routes.h"
 #include "support/api_fixture.h"
+#include "support/failure_codes.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -39,17 +40,6 @@ struct WorkflowWorld
     std::shared_ptr<WorkflowRoutesState> routes;
     bool signedIn = false;
 };
-
-std::optional<int> bodyCodeOf(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const ApiException &exception) {
-        return exception.bodyCode();
-    } catch (...) {
-        return std::nullopt;
-    }
-}
 
 QString shownMessage(const std::exception_ptr &error)
 {

@@ -205,6 +205,35 @@ costEntryCapabilityLoader(const std::shared_ptr<CostEntryCapabilityFake> &fake)
     return [fake](bool force) { return costEntryFakeCapabilities(fake, force); };
 }
 
+// The fake gateway and capabilities a form test world starts from.
+struct CostEntryFormFakes
+{
+    std::shared_ptr<FakeCostEntryGateway> gateway = std::make_shared<FakeCostEntryGateway>();
+    std::shared_ptr<CostEntryCapabilityFake> capabilities = std::make_shared<CostEntryCapabilityFake>();
+
+    // A form of the domain over the fakes; the caller owns it.
+    ProjectCostEntryController *newForm(bool av) const
+    {
+        return new ProjectCostEntryController(av, gateway, costEntryCapabilityLoader(capabilities));
+    }
+};
+
+// A stored project payment by bank transfer, of type "t1" on project "p1", as the edit read answers it.
+inline ProjectCostEntrySubmitBo costEntryStoredPayment(const QString &id, const QString &amount,
+                                                       const QString &date, const QString &payee)
+{
+    ProjectCostEntrySubmitBo entry;
+    entry.costEntryId = id;
+    entry.entryType = CostEntryType::projectPayment;
+    entry.costType = QStringLiteral("t1");
+    entry.costAmount = amount;
+    entry.costDate = date;
+    entry.paymentMethod = CostPaymentMethod::bankTransfer;
+    entry.payeeName = payee;
+    entry.projectId = QStringLiteral("p1");
+    return entry;
+}
+
 inline UploadResult costEntryLocalFile(const QString &path)
 {
     UploadResult entry;

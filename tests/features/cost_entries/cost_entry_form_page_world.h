@@ -2,6 +2,7 @@
 
 #include "cost_entry_form_fake.h"
 #include "features/cost_entries/desktop_project_cost_entry_controller.h"
+#include "features/cost_entries/pages/desktop_project_cost_entry_dialog.h"
 #include "features/cost_entries/pages/desktop_project_cost_entry_page.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/forms/desktop_form_field.h"
@@ -9,9 +10,11 @@
 #include "support/test_support.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
 #include <memory>
+#include <vector>
 
 // What the fake open dialog answers: one list of files per opening, and how often it opened.
 struct CostEntryFilePicks
@@ -41,13 +44,15 @@ inline DesktopSystemFile costEntrySystemFile(const QString &name, qint64 size = 
     return DesktopSystemFile{QStringLiteral("/tmp/cost-entry/") + name, name, size};
 }
 
-// The cost entry form page over the fake gateway, in a shown window.
-struct CostEntryFormPageWorld
+// The cost entry form page over the fake gateway, in a shown window. The controllers it makes are
+// disposed and deleted after the window and its pages are gone.
+struct CostEntryFormPageWorld : CostEntryFormFakes
 {
-    std::shared_ptr<FakeCostEntryGateway> gateway = std::make_shared<FakeCostEntryGateway>();
-    std::shared_ptr<CostEntryCapabilityFake> capabilities = std::make_shared<CostEntryCapabilityFake>();
     std::shared_ptr<CostEntryFilePicks> picks = std::make_shared<CostEntryFilePicks>();
     std::unique_ptr<QWidget> window;
+    QList<QPointer<DesktopProjectCostEntryController>> controllers;
+    // The open dialogs' runs, kept until the world ends.
+    std::vector<QCoro::Task<void>> dialogs;
 
     explicit CostEntryFormPageWorld(QSize size = QSize(1280, 860))
     {
@@ -60,16 +65,24 @@ struct CostEntryFormPageWorld
     {
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // A page that owned its controller has released it by now.
+        for (const QPointer<DesktopProjectCostEntryController> &made : std::as_const(controllers)) {
+            if (made) {
+                made->dispose();
+                delete made.data();
+            }
+        }
     }
 
-    // A controller the caller owns; the av form starts with a bank transfer and offers peer companies.
-    DesktopProjectCostEntryController *controller(bool av = false) const
+    // The av form starts with a bank transfer and offers peer companies.
+    DesktopProjectCostEntryController *controller(bool av = false)
     {
-        auto *delegate = new ProjectCostEntryController(av, gateway, costEntryCapabilityLoader(capabilities));
         std::shared_ptr<FakeCostEntryGateway> uploads = gateway;
-        return new DesktopProjectCostEntryController(delegate, [uploads](UploadResult entry) {
+        auto *made = new DesktopProjectCostEntryController(newForm(av), [uploads](UploadResult entry) {
             return costEntryFakeUpload(uploads, std::move(entry));
         });
+        controllers.append(made);
+        return made;
     }
 
     DesktopFileChooser chooser() const
@@ -94,6 +107,29 @@ struct CostEntryFormPageWorld
         page->show();
         waitUntil([page] { return page->controller() && !page->controller()->isLoading(); });
         return page;
+    }
+
+    // Opens the dialog for a new entry over the controller and waits until its page has loaded; the
+    // outcome tells how the dialog closed. Null when no new page loaded in time.
+    DesktopProjectCostEntryPage *openDialog(DesktopProjectCostEntryController *given,
+                                            std::shared_ptr<Outcome<bool>> outcome)
+    {
+        QList<QPointer<DesktopProjectCostEntryPage>> before;
+        for (DesktopProjectCostEntryPage *shown : window->findChildren<DesktopProjectCostEntryPage *>()) {
+            before.append(shown);
+        }
+        dialogs.push_back(
+            recordOutcome(showDesktopProjectCostEntryDialog({}, window.get(), given), std::move(outcome)));
+        DesktopProjectCostEntryPage *opened = nullptr;
+        const bool loaded = waitUntil([&] {
+            for (DesktopProjectCostEntryPage *shown : window->findChildren<DesktopProjectCostEntryPage *>()) {
+                if (!before.contains(shown)) {
+                    opened = shown;
+                }
+            }
+            return opened && !given->isLoading();
+        });
+        return loaded ? opened : nullptr;
     }
 
     template <typename T>

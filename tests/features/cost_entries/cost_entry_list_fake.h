@@ -1,10 +1,8 @@
 #pragma once
 
-#include "core/async/shared_result.h"
 #include "features/cost_entries/desktop_project_cost_entry_list_repository.h"
 
-#include <QtCore/QList>
-#include <QtCore/QMap>
+#include "support/fake_list_requests.h"
 
 #include <memory>
 
@@ -13,75 +11,13 @@
 
 // Request functions for the cost entry list API whose replies the test hands over, at once (queued)
 // or later (held).
-struct CostEntryListFake
-{
-    struct Call
-    {
-        QString path;
-        QueryParameters query;
-        SharedResult<Json> reply;
-    };
-    QList<Call> gets;
-    QList<Call> deletes;
-    // Replies given at once, in order, to GETs of that path (or to any GET under "*").
-    QMap<QString, QList<Json>> queuedGets;
-    QList<Json> queuedDeletes;
-
-    static std::shared_ptr<CostEntryListFake> create() { return std::make_shared<CostEntryListFake>(); }
-
-    QList<Call> getsOf(const QString &path) const
-    {
-        QList<Call> found;
-        for (const Call &call : gets) {
-            if (call.path == path) {
-                found.append(call);
-            }
-        }
-        return found;
-    }
-};
-
-inline QCoro::Task<Json> costEntryFakeReply(SharedResult<Json> reply)
-{
-    co_return co_await reply;
-}
-
-inline QCoro::Task<ApiResponse> costEntryFakeEnvelope(SharedResult<Json> reply)
-{
-    co_return ApiResponse::fromJson(co_await reply);
-}
-
-inline ApiOperations costEntryFakeOperations(const std::shared_ptr<CostEntryListFake> &fake)
-{
-    ApiOperations operations;
-    operations.del = [fake](QString path) {
-        CostEntryListFake::Call call{path, {}, {}};
-        if (!fake->queuedDeletes.isEmpty()) {
-            call.reply.setValue(fake->queuedDeletes.takeFirst());
-        }
-        fake->deletes.append(call);
-        return costEntryFakeEnvelope(call.reply);
-    };
-    operations.rawGet = [fake](QString path, QueryParameters query) {
-        CostEntryListFake::Call call{path, query, {}};
-        for (const QString &key : {path, QStringLiteral("*")}) {
-            QList<Json> &queued = fake->queuedGets[key];
-            if (!queued.isEmpty()) {
-                call.reply.setValue(queued.takeFirst());
-                break;
-            }
-        }
-        fake->gets.append(call);
-        return costEntryFakeReply(call.reply);
-    };
-    return operations;
-}
+using CostEntryListFake = FakeListRequests;
 
 inline std::shared_ptr<DesktopProjectCostEntryListRepository>
 costEntryFakeRepository(const std::shared_ptr<CostEntryListFake> &fake)
 {
     return std::make_shared<DesktopProjectCostEntryListRepository>(
-        DesktopProjectCostEntryListApi(costEntryFakeOperations(fake)));
+        DesktopProjectCostEntryListApi(fakeListOperations(fake)));
 }
 
 inline const QString costEntryListPath = QStringLiteral("/erp/project/cost-entry/list");

@@ -1,29 +1,21 @@
 #pragma once
 
-#include "core/dict/dict_cache.h"
-#include "core/net/api_client.h"
 #include "core/workspace/desktop_workspace_context_controller.h"
-#include "features/approvals/desktop/desktop_approval_detail_controller.h"
-#include "features/approvals/todo/apis/todo_api.h"
 #include "features/cost_entries/desktop_project_cost_entry_list_controller.h"
 #include "features/cost_entries/pages/desktop_project_cost_entry_list_page.h"
 #include "features/projects/av_project_management_repositories.h"
 #include "features/projects/desktop_project_management_read_policy.h"
-#include "kit/filters/desktop_select_filter.h"
-#include "kit/forms/desktop_select_menu.h"
-#include "kit/table/desktop_data_table.h"
 
 #include "service/cost_entry_routes.h"
 #include "service/tenant_routes.h"
-#include "service/workflow_routes.h"
-#include "support/api_fixture.h"
+#include "support/list_page_world.h"
 #include "support/test_support.h"
 
 #include <memory>
 
 // The cost entry list page over the local service's cost entry routes of one domain, signed in to
 // that domain, with the shared approval detail over the workflow routes.
-struct CostEntryListPageWorld
+struct CostEntryListPageWorld : ListPageWorldSupport<DesktopProjectCostEntryListPage>
 {
     using Json = nlohmann::ordered_json;
 
@@ -40,7 +32,6 @@ struct CostEntryListPageWorld
     bool av = false;
     // The av adapter's delete right.
     bool mayDeleteOnService = true;
-    std::unique_ptr<DesktopProjectCostEntryListPage> page;
 
     explicit CostEntryListPageWorld(bool inAv = false, std::optional<std::vector<Json>> entries = {})
         : av(inAv)
@@ -62,12 +53,9 @@ struct CostEntryListPageWorld
         installTenantRoutes(fixture.service, tenant);
         fixture.signIn(QStringLiteral("access-1"),
                        av ? ManagementBusinessDomain::av : ManagementBusinessDomain::factory);
+        dictionaries = listPageDictionaries(fixture);
+        approval.reset(buildListPageApproval(fixture, *dictionaries));
         ApiClient *client = fixture.client.get();
-        dictionaries = std::make_unique<DictCache>([client](QString path) { return client->get(path); });
-        DictCache *cache = dictionaries.get();
-        approval.reset(DesktopApprovalDetailController::build(
-            TodoApi::of(*client, fixture.scope()), [] { return QStringLiteral("1"); }, true, nullptr,
-            [cache](QString type) { return cache->get(type); }));
         if (av) {
             AvProjectManagementRights rights;
             rights.canDeleteCostEntries = [this] { return mayDeleteOnService; };
@@ -105,29 +93,11 @@ struct CostEntryListPageWorld
     // Every generated entry's approval: started, then waiting at finance, with one comment.
     static WorkflowSeed entryWorkflowSeed()
     {
-        WorkflowSeed seed;
+        std::vector<std::string> ids;
         for (long long id = 500000; id < 500030; ++id) {
-            const std::string businessId = std::to_string(id);
-            seed.histories[businessId] = {{"instanceId", "i" + businessId},
-                                          {"list",
-                                           {{{"id", "n" + businessId + "a"},
-                                             {"nodeName", "发起申请"},
-                                             {"flowStatus", "pass"},
-                                             {"approveName", "张三"},
-                                             {"createTime", "2026-03-01 09:00:00"}},
-                                            {{"id", "n" + businessId + "b"},
-                                             {"nodeName", "财务审批"},
-                                             {"flowStatus", "waiting"},
-                                             {"approveName", "李四"},
-                                             {"createTime", "2026-03-02 10:30:00"}}}}};
-            seed.comments[businessId] = Json::array({{{"commentId", "c" + businessId},
-                                                      {"content", "请补充发票"},
-                                                      {"createBy", "1"},
-                                                      {"createByName", "张三"},
-                                                      {"createTime", "2026-03-02 11:00:00"},
-                                                      {"canRevoke", true}}});
+            ids.push_back(std::to_string(id));
         }
-        return seed;
+        return waitingApprovalsSeed(ids, "财务审批", "李四", "请补充发票");
     }
 
     DesktopProjectCostEntryListPageInputs inputs(bool mayDelete = true, bool mayEdit = true,
@@ -174,62 +144,6 @@ struct CostEntryListPageWorld
         });
     }
 
-    template <typename T>
-    T *find(const QString &name) const
-    {
-        return page->window()->findChild<T *>(name);
-    }
-
-    const DesktopTableColumn *column(const QString &key) const
-    {
-        for (const DesktopTableColumn &candidate : page->table()->columns()) {
-            if (candidate.key == key) {
-                return &candidate;
-            }
-        }
-        return nullptr;
-    }
-
-    DesktopTableRowData row(const QString &id) const
-    {
-        for (const DesktopTableRowData &candidate : page->table()->rows()) {
-            if (candidate.id == id) {
-                return candidate;
-            }
-        }
-        return {};
-    }
-
-    QString cell(const QString &id, const QString &key) const
-    {
-        const DesktopTableColumn *shown = column(key);
-        if (!shown) {
-            return QStringLiteral("<no column %1>").arg(key);
-        }
-        return row(id).cells.value(shown->cellIndex.value_or(-1));
-    }
-
-    QStringList columnTitles() const
-    {
-        QStringList titles;
-        for (const DesktopTableColumn &column : page->table()->columns()) {
-            titles.append(column.title);
-        }
-        return titles;
-    }
-
-    void tick(const QString &id)
-    {
-        const DesktopDataTable *table = page->table();
-        // A toggle rebuilds the table's rows: walk a copy.
-        const QList<DesktopTableRowData> rows = table->rows();
-        for (const DesktopTableRowData &row : rows) {
-            if (row.id == id && table->selection().onToggle) {
-                table->selection().onToggle(row);
-            }
-        }
-    }
-
     std::string listPath() const
     {
         return av ? "/av/project/cost-entry/list" : "/erp/project/cost-entry/list";
@@ -247,21 +161,5 @@ struct CostEntryListPageWorld
     {
         return fixture.service.requests("GET", summaryPath());
     }
-    std::size_t historyReads(const QString &id) const
-    {
-        return fixture.service.requestCount("GET", "/workflow/instance/flowHisTaskList/" + id.toStdString());
-    }
+    std::size_t historyReads(const QString &id) const { return approvalHistoryReads(fixture, id); }
 };
-
-// Chooses an option of a select filter as the user does, through its menu entry.
-inline bool chooseOption(DesktopSelectFilter *select, const QString &value)
-{
-    for (QWidget *item : select->menu()->items()) {
-        auto *entry = qobject_cast<DesktopMenuItemButton *>(item);
-        if (entry && entry->property("optionValue").toString() == value) {
-            entry->activate();
-            return true;
-        }
-    }
-    return false;
-}

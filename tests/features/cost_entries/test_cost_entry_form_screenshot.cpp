@@ -1,5 +1,4 @@
 #include "cost_entry_form_page_world.h"
-#include "features/cost_entries/pages/desktop_project_cost_entry_dialog.h"
 #include "kit/forms/desktop_button.h"
 #include "support/screen_artifact.h"
 
@@ -40,9 +39,6 @@ void TestCostEntryFormScreenshot::factoryTabWithAProject()
     page->browseAttachments();
     QVERIFY(waitUntil([&] { return controller->attachments().size() == 2 && !page->isUploading(); }));
     QVERIFY(saveScreen(page, QStringLiteral("cost-entry-form-tab.png")));
-    delete page;
-    controller->dispose();
-    delete controller;
 }
 
 void TestCostEntryFormScreenshot::avDialogAndDiscardQuestion()
@@ -50,10 +46,8 @@ void TestCostEntryFormScreenshot::avDialogAndDiscardQuestion()
     CostEntryFormPageWorld world;
     auto *controller = world.controller(true);
     auto outcome = std::make_shared<Outcome<bool>>();
-    auto runner =
-        recordOutcome(showDesktopProjectCostEntryDialog({}, world.window.get(), controller), outcome);
-    QVERIFY(waitUntil([&] { return world.page() && !controller->isLoading(); }));
-    DesktopProjectCostEntryPage *page = world.page();
+    DesktopProjectCostEntryPage *page = world.openDialog(controller, outcome);
+    QVERIFY(page);
     page->chooseCostType(controller->costTypes().front());
     page->chooseProject(controller->projects().front());
     QVERIFY(waitUntil([&] { return !controller->isLoadingProject(); }));
@@ -65,8 +59,6 @@ void TestCostEntryFormScreenshot::avDialogAndDiscardQuestion()
     QVERIFY(saveScreen(page, QStringLiteral("cost-entry-discard-confirm.png")));
     world.discardQuestion()->confirmButton()->click();
     QVERIFY(waitUntil([&] { return outcome->done; }));
-    controller->dispose();
-    delete controller;
 }
 
 QTEST_MAIN(TestCostEntryFormScreenshot)

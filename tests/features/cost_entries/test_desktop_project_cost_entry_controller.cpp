@@ -56,19 +56,16 @@ QString statusesOf(const QList<DesktopCostEntryAttachment> &attachments)
     return parts.join(QLatin1Char(','));
 }
 
-struct DesktopWorld
+struct DesktopWorld : CostEntryFormFakes
 {
-    std::shared_ptr<FakeCostEntryGateway> gateway = std::make_shared<FakeCostEntryGateway>();
-    std::shared_ptr<CostEntryCapabilityFake> capabilities = std::make_shared<CostEntryCapabilityFake>();
     std::shared_ptr<UploaderFake> uploads = std::make_shared<UploaderFake>();
     std::unique_ptr<DesktopProjectCostEntryController> controller;
 
     DesktopProjectCostEntryController &make(bool av = false)
     {
-        auto *delegate = new ProjectCostEntryController(av, gateway, costEntryCapabilityLoader(capabilities));
         const std::shared_ptr<UploaderFake> fake = uploads;
         controller = std::make_unique<DesktopProjectCostEntryController>(
-            delegate, [fake](UploadResult entry) { return fakeUpload(fake, std::move(entry)); });
+            newForm(av), [fake](UploadResult entry) { return fakeUpload(fake, std::move(entry)); });
         return *controller;
     }
 

@@ -8,22 +8,12 @@
 
 #include "service/cost_entry_routes.h"
 #include "support/api_fixture.h"
+#include "support/failure_codes.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
 
 namespace {
-
-std::optional<int> bodyCodeOf(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const ApiException &exception) {
-        return exception.bodyCode();
-    } catch (...) {
-        return std::nullopt;
-    }
-}
 
 QString argumentNameOf(const std::exception_ptr &error)
 {
@@ -95,7 +85,7 @@ struct AvWorld
 
 DesktopProjectCostEntryListApi fakeApi(const std::shared_ptr<CostEntryListFake> &fake)
 {
-    return DesktopProjectCostEntryListApi(costEntryFakeOperations(fake));
+    return DesktopProjectCostEntryListApi(fakeListOperations(fake));
 }
 
 } // namespace

@@ -1,5 +1,4 @@
 #include "cost_entry_form_page_world.h"
-#include "features/cost_entries/pages/desktop_project_cost_entry_dialog.h"
 #include "kit/forms/desktop_attachment_queue.h"
 #include "kit/forms/desktop_button.h"
 #include "kit/forms/desktop_form_action_bar.h"
@@ -74,20 +73,6 @@ QStringList shownTexts(QWidget *root)
     return texts;
 }
 
-ProjectCostEntrySubmitBo storedEntry()
-{
-    ProjectCostEntrySubmitBo entry;
-    entry.costEntryId = QStringLiteral("88");
-    entry.entryType = CostEntryType::projectPayment;
-    entry.costType = QStringLiteral("t1");
-    entry.costAmount = QStringLiteral("300.00");
-    entry.costDate = QStringLiteral("2024-03-07 00:00:00");
-    entry.paymentMethod = CostPaymentMethod::bankTransfer;
-    entry.payeeName = QStringLiteral("李四");
-    entry.projectId = QStringLiteral("p1");
-    return entry;
-}
-
 } // namespace
 
 class TestDesktopProjectCostEntryPage final : public QObject
@@ -142,7 +127,9 @@ void TestDesktopProjectCostEntryPage::modesShowTheirTexts()
     QFETCH(QString, primary);
     QFETCH(QString, success);
     CostEntryFormPageWorld world;
-    world.gateway->stored.value = storedEntry();
+    world.gateway->stored.value =
+        costEntryStoredPayment(QStringLiteral("88"), QStringLiteral("300.00"),
+                               QStringLiteral("2024-03-07 00:00:00"), QStringLiteral("李四"));
     auto *controller = world.controller();
     DesktopProjectCostEntryPageOptions options = world.options(controller);
     auto resubmission = std::make_shared<FakeResubmission>();
@@ -178,9 +165,6 @@ void TestDesktopProjectCostEntryPage::modesShowTheirTexts()
     if (mode == QStringLiteral("new")) {
         QCOMPARE(world.gateway->created.front().costAmount, QStringLiteral("1280.50"));
     }
-    delete page;
-    controller->dispose();
-    delete controller;
 }
 
 void TestDesktopProjectCostEntryPage::reserveLoanFixesCash()
@@ -206,9 +190,6 @@ void TestDesktopProjectCostEntryPage::reserveLoanFixesCash()
                  ->findChild<DesktopElidedLabel *>()
                  ->text(),
              QStringLiteral("报销人"));
-    delete page;
-    controller->dispose();
-    delete controller;
 }
 
 void TestDesktopProjectCostEntryPage::adminPaymentDropsTheProjectSection_data()
@@ -238,9 +219,6 @@ void TestDesktopProjectCostEntryPage::adminPaymentDropsTheProjectSection()
              QStringLiteral("loadCostTypes:admin_payment"));
     page->chooseEntryType(DesktopCostEntryType::projectPayment);
     QVERIFY(waitUntil([&] { return !section->isHidden(); }));
-    delete page;
-    controller->dispose();
-    delete controller;
 }
 
 void TestDesktopProjectCostEntryPage::keepsAtMostFiveAttachments()
@@ -266,9 +244,6 @@ void TestDesktopProjectCostEntryPage::keepsAtMostFiveAttachments()
     QTest::qWait(50);
     QCOMPARE(world.picks->openings, 2);
     QCOMPARE(page->errorNotice(), std::optional<QString>("最多上传 5 个附件"));
-    delete page;
-    controller->dispose();
-    delete controller;
 }
 
 void TestDesktopProjectCostEntryPage::oversizedFileIsNeverUploaded()
@@ -295,9 +270,6 @@ void TestDesktopProjectCostEntryPage::oversizedFileIsNeverUploaded()
     QCOMPARE(world.gateway->callsStartingWith(QStringLiteral("upload:")),
              QStringList{QStringLiteral("upload:/tmp/cost-entry/small.pdf")});
     QVERIFY(world.gateway->created.isEmpty());
-    delete page;
-    controller->dispose();
-    delete controller;
 }
 
 void TestDesktopProjectCostEntryPage::onlyFalseRefusesTheSave_data()
@@ -328,9 +300,6 @@ void TestDesktopProjectCostEntryPage::onlyFalseRefusesTheSave()
         QCOMPARE(*page->errorNotice(), QStringLiteral("当前无成本录入写入权限"));
     }
     QCOMPARE(world.gateway->created.size(), saves ? 1 : 0);
-    delete page;
-    controller->dispose();
-    delete controller;
 }
 
 void TestDesktopProjectCostEntryPage::dialogAsksOnlyAfterAChange()
@@ -338,10 +307,9 @@ void TestDesktopProjectCostEntryPage::dialogAsksOnlyAfterAChange()
     CostEntryFormPageWorld world;
     auto *controller = world.controller(true);
     auto outcome = std::make_shared<Outcome<bool>>();
-    auto runner =
-        recordOutcome(showDesktopProjectCostEntryDialog({}, world.window.get(), controller), outcome);
-    QVERIFY(waitUntil([&] { return world.page() && !controller->isLoading(); }));
-    DesktopModalDialog *dialog = world.page()->dialogFrame();
+    DesktopProjectCostEntryPage *page = world.openDialog(controller, outcome);
+    QVERIFY(page);
+    DesktopModalDialog *dialog = page->dialogFrame();
     QCOMPARE(dialog->objectName(), QStringLiteral("desktop-cost-entry-dialog"));
     QCOMPARE(dialog->confirmButton()->text(), QStringLiteral("确定"));
     QVERIFY(shownTexts(dialog).contains(QStringLiteral("新增成本录入")));
@@ -352,11 +320,11 @@ void TestDesktopProjectCostEntryPage::dialogAsksOnlyAfterAChange()
     QVERIFY(!controller->isDisposed());
 
     auto second = std::make_shared<Outcome<bool>>();
-    auto again = recordOutcome(showDesktopProjectCostEntryDialog({}, world.window.get(), controller), second);
-    QVERIFY(waitUntil([&] { return world.page() && world.page()->dialogFrame() != dialog; }));
-    dialog = world.page()->dialogFrame();
+    page = world.openDialog(controller, second);
+    QVERIFY(page);
+    dialog = page->dialogFrame();
     QTest::keyClicks(
-        world.find<DesktopTextInput>(QStringLiteral("desktop-cost-entry-payee-input"))->lineEdit(),
+        page->findChild<DesktopTextInput *>(QStringLiteral("desktop-cost-entry-payee-input"))->lineEdit(),
         QStringLiteral("w"));
     dialog->cancelButton()->click();
     QVERIFY(waitUntil([&] { return world.discardQuestion() != nullptr; }));
@@ -374,8 +342,6 @@ void TestDesktopProjectCostEntryPage::dialogAsksOnlyAfterAChange()
     world.discardQuestion()->confirmButton()->click();
     QVERIFY(waitUntil([&] { return second->done; }));
     QCOMPARE(second->value, std::optional<bool>(false));
-    controller->dispose();
-    delete controller;
 }
 
 void TestDesktopProjectCostEntryPage::busyDialogRefusesToClose_data()
@@ -391,10 +357,8 @@ void TestDesktopProjectCostEntryPage::busyDialogRefusesToClose()
     CostEntryFormPageWorld world;
     auto *controller = world.controller(true);
     auto outcome = std::make_shared<Outcome<bool>>();
-    auto runner =
-        recordOutcome(showDesktopProjectCostEntryDialog({}, world.window.get(), controller), outcome);
-    QVERIFY(waitUntil([&] { return world.page() && !controller->isLoading(); }));
-    DesktopProjectCostEntryPage *page = world.page();
+    DesktopProjectCostEntryPage *page = world.openDialog(controller, outcome);
+    QVERIFY(page);
     if (uploading) {
         world.gateway->upload.hold = true;
         page->addPickedFiles({{QStringLiteral("/tmp/cost-entry/slow.pdf"), QStringLiteral("slow.pdf"), 7,
@@ -431,8 +395,6 @@ void TestDesktopProjectCostEntryPage::busyDialogRefusesToClose()
         QCOMPARE(outcome->value, std::optional<bool>(true));
         QCOMPARE(world.gateway->created.size(), 1);
     }
-    controller->dispose();
-    delete controller;
 }
 
 void TestDesktopProjectCostEntryPage::disposesOnlyItsOwnController()
@@ -464,8 +426,6 @@ void TestDesktopProjectCostEntryPage::disposesOnlyItsOwnController()
     QVERIFY(made && made->isDisposed());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!made);
-    given->dispose();
-    delete given;
 }
 
 QTEST_MAIN(TestDesktopProjectCostEntryPage)

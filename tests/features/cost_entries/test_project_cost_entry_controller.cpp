@@ -26,15 +26,9 @@ CostPaymentMethod methodNamed(const QString &code)
 
 ProjectCostEntrySubmitBo storedEntry()
 {
-    ProjectCostEntrySubmitBo entry;
-    entry.costEntryId = QStringLiteral("41");
-    entry.entryType = CostEntryType::projectPayment;
-    entry.costType = QStringLiteral("t1");
-    entry.costAmount = QStringLiteral("1200.5");
-    entry.costDate = QStringLiteral("2024-05-01 00:00:00");
-    entry.paymentMethod = CostPaymentMethod::bankTransfer;
-    entry.payeeName = QStringLiteral("张三");
-    entry.projectId = QStringLiteral("p1");
+    ProjectCostEntrySubmitBo entry =
+        costEntryStoredPayment(QStringLiteral("41"), QStringLiteral("1200.5"),
+                               QStringLiteral("2024-05-01 00:00:00"), QStringLiteral("张三"));
     entry.bankName = QStringLiteral("工商银行");
     entry.bankAccount = QStringLiteral("6222");
     entry.attachmentUrl = QStringLiteral("f1,f2");
@@ -50,17 +44,14 @@ ProjectCostEntrySubmitBo storedEntry()
 }
 
 // The form, its gateway and its capabilities; held coroutines stay alive with it.
-struct FormWorld
+struct FormWorld : CostEntryFormFakes
 {
-    std::shared_ptr<FakeCostEntryGateway> gateway = std::make_shared<FakeCostEntryGateway>();
-    std::shared_ptr<CostEntryCapabilityFake> capabilities = std::make_shared<CostEntryCapabilityFake>();
     std::unique_ptr<ProjectCostEntryController> controller;
     std::vector<QCoro::Task<void>> running;
 
     ProjectCostEntryController &make(bool av)
     {
-        controller = std::make_unique<ProjectCostEntryController>(av, gateway,
-                                                                  costEntryCapabilityLoader(capabilities));
+        controller.reset(newForm(av));
         return *controller;
     }
 

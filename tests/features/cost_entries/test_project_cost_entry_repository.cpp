@@ -7,6 +7,7 @@
 #include "service/cost_entry_routes.h"
 #include "service/file_routes.h"
 #include "support/api_fixture.h"
+#include "support/failure_codes.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -37,17 +38,6 @@ QString failureOf(const std::exception_ptr &error)
     } catch (...) {
     }
     return kind + QStringLiteral(": ") + failureMessage(error);
-}
-
-std::optional<int> bodyCodeOf(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const ApiException &exception) {
-        return exception.bodyCode();
-    } catch (...) {
-        return std::nullopt;
-    }
 }
 
 OrderedJson project(const char *id, const char *name, const char *no)

@@ -5,6 +5,7 @@
 
 #include "service/calendar_routes.h"
 #include "support/api_fixture.h"
+#include "support/failure_codes.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -12,17 +13,6 @@
 namespace {
 
 const std::string workbenchPath = "/mobile/workbench";
-
-std::optional<int> bodyCodeOf(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const ApiException &exception) {
-        return exception.bodyCode();
-    } catch (...) {
-        return std::nullopt;
-    }
-}
 
 bool isFormatError(const std::exception_ptr &error)
 {

@@ -5,6 +5,7 @@
 
 #include "service/message_routes.h"
 #include "support/api_fixture.h"
+#include "support/failure_codes.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -80,17 +81,6 @@ QStringList sorted(const QSet<QString> &ids)
     QStringList list(ids.begin(), ids.end());
     list.sort();
     return list;
-}
-
-std::optional<int> bodyCodeOf(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const ApiException &exception) {
-        return exception.bodyCode();
-    } catch (...) {
-        return std::nullopt;
-    }
 }
 
 // The kind of a failure, for checking that format and state errors stay what they are.

@@ -6,6 +6,7 @@
 
 #include "service/message_routes.h"
 #include "support/api_fixture.h"
+#include "support/failure_codes.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -73,17 +74,6 @@ QStringList queryOf(const ServiceRequest &request)
         pairs.append(QString::fromStdString(key + "=" + value));
     }
     return pairs;
-}
-
-std::optional<int> bodyCodeOf(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const ApiException &exception) {
-        return exception.bodyCode();
-    } catch (...) {
-        return std::nullopt;
-    }
 }
 
 ordered_json pendingNotice(const std::string &id)

@@ -4,6 +4,7 @@
 
 #include "service/project_routes.h"
 #include "support/api_fixture.h"
+#include "support/failure_codes.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -13,17 +14,6 @@ namespace {
 QCoro::Task<ApiResponse> dictionaryReply(Json body)
 {
     co_return ApiResponse::fromJson(body);
-}
-
-std::optional<int> bodyCodeOf(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const ApiException &exception) {
-        return exception.bodyCode();
-    } catch (...) {
-        return std::nullopt;
-    }
 }
 
 } // namespace
@@ -70,7 +60,7 @@ void TestDesktopProjectListApi::listFailures()
     QFETCH(QString, body);
     QFETCH(int, code);
     auto fake = ProjectListFake::create();
-    fake->queuedGets.append(JsonText::parse(body.toUtf8()));
+    fake->queuedGets[ProjectListFake::anyPath].append(JsonText::parse(body.toUtf8()));
     const auto outcome = awaitOutcome(fakeProjectListApi(fake).list(DesktopProjectListQuery{}));
     QVERIFY(outcome.done);
     QVERIFY(outcome.error);
@@ -81,8 +71,9 @@ void TestDesktopProjectListApi::listFailures()
 void TestDesktopProjectListApi::listReadsRowsInOrder()
 {
     auto fake = ProjectListFake::create();
-    fake->queuedGets.append(JsonText::parse(R"({"code":"200","rows":[],"total":"0"})"));
-    fake->queuedGets.append(JsonText::parse(
+    fake->queuedGets[ProjectListFake::anyPath].append(
+        JsonText::parse(R"({"code":"200","rows":[],"total":"0"})"));
+    fake->queuedGets[ProjectListFake::anyPath].append(JsonText::parse(
         R"({"code":200,"rows":[{"projectId":2,"laborCost":1200.0},{"projectId":"1"}],"total":30})"));
     const auto api = fakeProjectListApi(fake);
     const auto empty = awaitOutcome(api.list(DesktopProjectListQuery{}));
@@ -103,9 +94,11 @@ void TestDesktopProjectListApi::listReadsRowsInOrder()
 void TestDesktopProjectListApi::detailChecksTheProject()
 {
     auto fake = ProjectListFake::create();
-    fake->queuedGets.append(JsonText::parse(R"({"code":200,"data":{"projectId":43}})"));
-    fake->queuedGets.append(JsonText::parse(R"({"code":200,"data":[]})"));
-    fake->queuedGets.append(JsonText::parse(R"({"code":200,"data":{"projectId":"a/b"}})"));
+    fake->queuedGets[ProjectListFake::anyPath].append(
+        JsonText::parse(R"({"code":200,"data":{"projectId":43}})"));
+    fake->queuedGets[ProjectListFake::anyPath].append(JsonText::parse(R"({"code":200,"data":[]})"));
+    fake->queuedGets[ProjectListFake::anyPath].append(
+        JsonText::parse(R"({"code":200,"data":{"projectId":"a/b"}})"));
     const auto api = fakeProjectListApi(fake);
     const auto other = awaitOutcome(api.detail(QStringLiteral(" 42 ")));
     QCOMPARE(fake->gets[0].path, QStringLiteral("/erp/project/42"));

@@ -8,11 +8,6 @@
 
 namespace {
 
-QCoro::Task<ApiResponse> pendingEnvelope(SharedResult<Json> reply)
-{
-    co_return ApiResponse::fromJson(co_await reply);
-}
-
 Json dictionaryBody()
 {
     return {{"code", 200}, {"data", Json::array({{{"dictValue", "a"}, {"dictLabel", "甲"}}})}};
@@ -40,7 +35,7 @@ struct Harness
                     reply.setValue(dictionaryBody());
                 }
                 calls->append({path, reply});
-                return pendingEnvelope(reply);
+                return fakeListEnvelope(reply);
             });
         controller = std::make_unique<DesktopProjectListController>(
             repository, [] { return QDateTime(QDate(2026, 3, 5), QTime(9, 0)); });
@@ -89,8 +84,8 @@ private slots:
 void TestDesktopProjectListController::sortFlipsAndRefuses()
 {
     Harness h;
-    h.fake->queuedGets = {projectPage({}, 0), projectPage({}, 0), projectPage({}, 0), projectPage({}, 0),
-                          projectPage({}, 0)};
+    h.fake->queuedGets[ProjectListFake::anyPath] = {
+        projectPage({}, 0), projectPage({}, 0), projectPage({}, 0), projectPage({}, 0), projectPage({}, 0)};
     *h.answerAtOnce = true;
     auto &c = *h.controller;
     awaitOutcome(c.setOrderBy(QStringLiteral("projectName")));

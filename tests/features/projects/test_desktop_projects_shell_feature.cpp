@@ -3,7 +3,6 @@
 #include "features/projects/desktop_project_management_read_policy.h"
 #include "features/projects/establish/desktop_project_establish_page.h"
 #include "features/projects/shell/desktop_projects_shell_feature.h"
-#include "kit/dialogs/desktop_modal_dialog.h"
 #include "shell/main/desktop_workspace_host.h"
 
 #include "shell/main/shell_page_world.h"
@@ -15,25 +14,6 @@ namespace {
 
 const QString listId = QStringLiteral("project_establish");
 const QString editId = QStringLiteral("project_establish_edit:p-7");
-
-int openDialogs(QWidget *window)
-{
-    int count = 0;
-    for (auto *dialog : window->findChildren<DesktopModalDialog *>()) {
-        count += dialog->isVisible() ? 1 : 0;
-    }
-    return count;
-}
-
-// The page a tab keeps, whether or not the shell framed it.
-template <typename T>
-T *pageOf(QWidget *kept)
-{
-    if (auto *page = qobject_cast<T *>(kept)) {
-        return page;
-    }
-    return kept ? kept->findChild<T *>() : nullptr;
-}
 
 } // namespace
 

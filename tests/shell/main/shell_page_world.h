@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/dialogs/desktop_modal_dialog.h"
 #include "shell/main/desktop_destination_pages.h"
 #include "shell/main/desktop_shell_page.h"
 #include "shell/navigation/desktop_router.h"
@@ -25,6 +26,10 @@ public:
     }
 
     ShellPageWorld() = default;
+    // Signed in to the given business domain.
+    explicit ShellPageWorld(ManagementBusinessDomain domain)
+        : scope(world.signIn(domain))
+    {}
 
     static QStringList capabilities()
     {
@@ -119,4 +124,24 @@ inline QStringList visibleTexts(const QWidget *root)
         }
     }
     return texts;
+}
+
+// The modal dialogs shown over the window.
+inline int openDialogs(QWidget *window)
+{
+    int count = 0;
+    for (auto *dialog : window->findChildren<DesktopModalDialog *>()) {
+        count += dialog->isVisible() ? 1 : 0;
+    }
+    return count;
+}
+
+// The page a tab keeps, whether or not the shell framed it.
+template <typename T>
+T *pageOf(QWidget *kept)
+{
+    if (auto *page = qobject_cast<T *>(kept)) {
+        return page;
+    }
+    return kept ? kept->findChild<T *>() : nullptr;
 }

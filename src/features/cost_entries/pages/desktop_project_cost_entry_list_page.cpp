@@ -1,9 +1,9 @@
 #include "features/cost_entries/pages/desktop_project_cost_entry_list_page.h"
 
 #include "core/async/ignoring_failure.h"
-#include "core/errors.h"
 #include "features/approvals/desktop/desktop_approval_detail_controller.h"
 #include "features/approvals/pages/desktop_approval_section.h"
+#include "features/approvals/pages/desktop_list_approval_section.h"
 #include "features/cost_entries/desktop_project_cost_entry_list_columns.h"
 #include "features/cost_entries/desktop_project_cost_entry_list_controller.h"
 #include "features/cost_entries/pages/desktop_project_cost_entry_detail_content.h"
@@ -73,19 +73,6 @@ std::optional<DesktopProjectCostEntryListRow> shownRowOf(const QPointer<Controll
     row.approveStatus = detail.approveStatus;
     row.paymentStatus = detail.paymentStatus;
     return row;
-}
-
-void loadApprovalSection(QPointer<DesktopApprovalDetailController> approval, const QString &costEntryId)
-{
-    if (!approval) {
-        return;
-    }
-    try {
-        ignoringFailure(
-            approval->loadBusinessEntry(ApprovalDetailEntry::business(costEntryId, businessKey, true)));
-    } catch (const ArgumentError &) {
-        // An entry without an id has no approval to show.
-    }
 }
 
 DesktopListFilterSpec filtersOf(const DesktopProjectCostEntryListPageInputs &inputs, bool avLayout)
@@ -321,15 +308,8 @@ DesktopProjectCostEntryListPage::definitionOf(const DesktopProjectCostEntryListP
     detail.width = 1000;
     detail.height = 720;
     detail.content = [controller, approval](DesktopListPage &page) -> QWidget * {
-        QPointer<DesktopListPage> guardedPage(&page);
-        auto *section = new DesktopApprovalSection(
-            approval,
-            [guardedPage, approval] {
-                if (guardedPage && guardedPage->highlightedRow()) {
-                    loadApprovalSection(approval, *guardedPage->highlightedRow());
-                }
-            },
-            QStringLiteral("审批流程"));
+        DesktopApprovalSection *section =
+            buildDesktopListApprovalSection(page, approval, businessKey, QStringLiteral("审批流程"));
         return buildDesktopProjectCostEntryDetailContent(*shownRowOf(controller), *controller->detail(),
                                                          section);
     };
@@ -337,7 +317,7 @@ DesktopProjectCostEntryListPage::definitionOf(const DesktopProjectCostEntryListP
         const std::optional<DesktopProjectCostEntryListRow> row = shownRowOf(controller);
         return row ? row->projectNameSnapshot : QString();
     };
-    detail.loaded = [approval](const QString &id) { loadApprovalSection(approval, id); };
+    detail.loaded = [approval](const QString &id) { loadDesktopListRowApproval(approval, businessKey, id); };
     detail.changeable = [controller](const QString &) {
         const std::optional<DesktopProjectCostEntryListRow> row = shownRowOf(controller);
         return row && !row->isLockedCreditEntry();

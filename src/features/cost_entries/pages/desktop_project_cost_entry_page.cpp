@@ -109,17 +109,6 @@ private:
     bool m_enabled = true;
 };
 
-DesktopReadonlyInput *readonlyValue(const QString &name, bool borderless)
-{
-    DesktopReadonlyInput::Style style;
-    if (borderless) {
-        style.borderColor = Qt::transparent;
-    }
-    auto *input = new DesktopReadonlyInput(QString(), QString(), style);
-    input->setObjectName(name);
-    return input;
-}
-
 QList<ChoiceBar::Choice> entryTypeChoices()
 {
     QList<ChoiceBar::Choice> choices;
@@ -127,6 +116,85 @@ QList<ChoiceBar::Choice> entryTypeChoices()
         choices.append({int(type), DesktopProjectCostEntryPage::entryTypeLabel(type)});
     }
     return choices;
+}
+
+QList<ChoiceBar::Choice> methodChoices(const QList<DesktopCostPaymentMethod> &methods)
+{
+    QList<ChoiceBar::Choice> choices;
+    for (const DesktopCostPaymentMethod method : methods) {
+        choices.append({int(method), DesktopProjectCostEntryPage::paymentMethodLabel(method)});
+    }
+    return choices;
+}
+
+std::optional<int> choiceOf(std::optional<DesktopCostPaymentMethod> method)
+{
+    return method ? std::optional<int>(int(*method)) : std::nullopt;
+}
+
+QString choiceLabel(const ChoiceBar::Choice &choice)
+{
+    return choice.label;
+}
+
+// What names a menu entry and marks the current one: an option's id, a choice's value.
+template <typename Option>
+QString menuKey(const Option &option)
+{
+    return option.id;
+}
+
+QString menuKey(const ChoiceBar::Choice &choice)
+{
+    return QString::number(choice.value);
+}
+
+template <typename Value>
+std::optional<QString> menuKeyOf(const std::optional<Value> &value)
+{
+    return value ? std::optional<QString>(menuKey(*value)) : std::nullopt;
+}
+
+std::optional<QString> menuKeyOf(std::optional<int> choice)
+{
+    return choice ? std::optional<QString>(QString::number(*choice)) : std::nullopt;
+}
+
+// A menu entry per value, the current one marked, each named `name` followed by its key.
+template <typename Value, typename Label, typename Chosen>
+QList<QWidget *> menuItems(const QList<Value> &values, const std::optional<QString> &current,
+                           const QString &name, Label labelOf, Chosen chosen, int minimumWidth = 0)
+{
+    QList<QWidget *> items;
+    for (const Value &value : values) {
+        const QString key = menuKey(value);
+        auto *item = new DesktopMenuItemButton(labelOf(value), current == key);
+        item->setObjectName(name + key);
+        if (minimumWidth > 0) {
+            item->setMinimumWidth(minimumWidth);
+        }
+        item->setOnPressed([chosen, value] { chosen(value); });
+        items.append(item);
+    }
+    return items;
+}
+
+DesktopFormSection *formSection(const QString &title, const DesktopFormSectionOptions &options,
+                                const QList<QWidget *> &fields)
+{
+    auto *section = new DesktopFormSection(title, options);
+    for (QWidget *field : fields) {
+        section->addChild(field);
+    }
+    return section;
+}
+
+void addNotice(QVBoxLayout *layout, const QString &text, bool isError, const QString &name)
+{
+    auto *notice = new DesktopFormNotice(text, isError);
+    notice->setObjectName(name);
+    notice->setAccessibleName(text);
+    layout->addWidget(notice);
 }
 
 QString joinedTrimmed(const QList<std::optional<QString>> &parts)
@@ -169,9 +237,9 @@ DesktopProjectCostEntryPage::DesktopProjectCostEntryPage(DesktopProjectCostEntry
     build();
     connect(m_controller, &ChangeNotifier::changed, this, &DesktopProjectCostEntryPage::refresh);
     bindText(m_amountInput, m_controller->amountController());
-    bindText(m_payee, m_controller->payeeController());
-    bindText(m_bankName, m_controller->bankNameController());
-    bindText(m_bankAccount, m_controller->bankAccountController());
+    bindText(m_payee.control, m_controller->payeeController());
+    bindText(m_bankName.control, m_controller->bankNameController());
+    bindText(m_bankAccount.control, m_controller->bankAccountController());
     bindText(m_remark, m_controller->remarkController());
     if (m_amountStepper) {
         FormTextField *amount = &m_controller->amountController();
@@ -232,6 +300,11 @@ QString DesktopProjectCostEntryPage::businessId() const
         return m_options.resubmit->businessId();
     }
     return m_options.editBusinessId.value_or(QString());
+}
+
+bool DesktopProjectCostEntryPage::canChoose() const
+{
+    return m_controller && !m_controller->isSubmitting();
 }
 
 bool DesktopProjectCostEntryPage::permitted() const
@@ -314,6 +387,7 @@ DesktopProjectCostEntryPage::makeSelect(const QString &name, const QString &labe
                                         bool fullWidth, std::function<void()> onOpen)
 {
     Select select;
+    select.placeholder = placeholder;
     select.input = new DesktopSelectInput(placeholder);
     select.input->setObjectName(name + QStringLiteral("-input"));
     select.menu = new DesktopSelectMenu;
@@ -343,6 +417,32 @@ DesktopTextInput *DesktopProjectCostEntryPage::makeTextInput(const QString &name
     input->setHint(hint);
     input->setMarksChanged(true);
     return input;
+}
+
+DesktopProjectCostEntryPage::Field<DesktopTextInput>
+DesktopProjectCostEntryPage::makeTextField(const QString &name, const QString &label, const QString &hint,
+                                           bool required)
+{
+    Field<DesktopTextInput> made;
+    made.control = makeTextInput(name, hint, 1);
+    made.field = makeField(label, made.control, required);
+    return made;
+}
+
+DesktopProjectCostEntryPage::Field<DesktopReadonlyInput>
+DesktopProjectCostEntryPage::makeReadonlyField(const QString &name, const QString &label, bool required,
+                                               bool fullWidth)
+{
+    DesktopReadonlyInput::Style style;
+    // The dialog's side labels read the values as plain text.
+    if (m_options.asDialog) {
+        style.borderColor = Qt::transparent;
+    }
+    Field<DesktopReadonlyInput> made;
+    made.control = new DesktopReadonlyInput(QString(), QString(), style);
+    made.control->setObjectName(name);
+    made.field = makeField(label, made.control, required, fullWidth);
+    return made;
 }
 
 void DesktopProjectCostEntryPage::bindText(DesktopTextInput *input, FormTextField &bound)
@@ -384,6 +484,7 @@ void DesktopProjectCostEntryPage::buildControls()
 
     m_costType = makeSelect(QStringLiteral("desktop-cost-entry-cost-type"), QStringLiteral("成本类型"),
                             QStringLiteral("请选择成本类型"), false, [this] { openCostTypes(); });
+    m_costType.loadingPlaceholder = QStringLiteral("正在加载成本类型");
 
     if (dialog) {
         DesktopNumberStepperOptions stepper;
@@ -408,12 +509,13 @@ void DesktopProjectCostEntryPage::buildControls()
     m_project = makeSelect(QStringLiteral("desktop-cost-entry-project"),
                            dialog ? QStringLiteral("关联项目") : QStringLiteral("项目名称"),
                            QStringLiteral("请选择项目"), !dialog, [this] { openProjects(); });
-    m_clientName = readonlyValue(QStringLiteral("desktop-cost-entry-client-name"), dialog);
-    m_clientPrincipal = readonlyValue(QStringLiteral("desktop-cost-entry-client-principal"), dialog);
-    m_projectManager = readonlyValue(QStringLiteral("desktop-cost-entry-project-manager"), dialog);
-    m_clientNameField = makeField(QStringLiteral("客户名称"), m_clientName, false);
-    m_clientPrincipalField = makeField(QStringLiteral("客户负责人"), m_clientPrincipal, false);
-    m_projectManagerField = makeField(QStringLiteral("项目负责人"), m_projectManager, false);
+    m_project.loadingPlaceholder = QStringLiteral("正在加载项目详情");
+    m_clientName = makeReadonlyField(QStringLiteral("desktop-cost-entry-client-name"),
+                                     QStringLiteral("客户名称"), false);
+    m_clientPrincipal = makeReadonlyField(QStringLiteral("desktop-cost-entry-client-principal"),
+                                          QStringLiteral("客户负责人"), false);
+    m_projectManager = makeReadonlyField(QStringLiteral("desktop-cost-entry-project-manager"),
+                                         QStringLiteral("项目负责人"), false);
 
     if (dialog) {
         m_method = makeSelect(QStringLiteral("desktop-cost-entry-method"), QStringLiteral("付款方式"),
@@ -430,11 +532,11 @@ void DesktopProjectCostEntryPage::buildControls()
         m_methodField = makeField(QStringLiteral("付款方式"), bar, true, true);
     }
     m_methodField->setObjectName(QStringLiteral("desktop-cost-entry-method-field"));
-    m_cashOnly = readonlyValue(QStringLiteral("desktop-cost-entry-method-cash"), dialog);
-    m_cashOnly->setValue(paymentMethodLabel(DesktopCostPaymentMethod::cash));
-    m_cashOnlyField = makeField(QStringLiteral("付款方式"), m_cashOnly, true, !dialog);
-    m_cashOnlyField->setObjectName(QStringLiteral("desktop-cost-entry-method-cash-field"));
-    m_cashOnlyField->setTip(QStringLiteral("备用金借款固定使用现金"));
+    m_cashOnly = makeReadonlyField(QStringLiteral("desktop-cost-entry-method-cash"),
+                                   QStringLiteral("付款方式"), true, !dialog);
+    m_cashOnly.control->setValue(paymentMethodLabel(DesktopCostPaymentMethod::cash));
+    m_cashOnly.field->setObjectName(QStringLiteral("desktop-cost-entry-method-cash-field"));
+    m_cashOnly.field->setTip(QStringLiteral("备用金借款固定使用现金"));
 
     m_peer = makeSelect(QStringLiteral("desktop-cost-entry-peer"), QStringLiteral("同行公司"),
                         QStringLiteral("请选择同行公司"), false, [this] { openPeers(); });
@@ -447,17 +549,15 @@ void DesktopProjectCostEntryPage::buildControls()
     }
     m_supplier = makeSelect(QStringLiteral("desktop-cost-entry-supplier"), QStringLiteral("集采供应商"),
                             QStringLiteral("请选择供应商"), false, [this] { openSuppliers(); });
+    m_supplier.loadingPlaceholder = QStringLiteral("正在加载供应商");
 
-    m_payee =
-        makeTextInput(QStringLiteral("desktop-cost-entry-payee-input"), QStringLiteral("请输入收款人"), 1);
-    m_payeeField = makeField(QStringLiteral("收款人"), m_payee, true);
-    m_payeeField->setObjectName(QStringLiteral("desktop-cost-entry-payee-field"));
-    m_bankName = makeTextInput(QStringLiteral("desktop-cost-entry-bank-name-input"),
-                               QStringLiteral("请输入开户行"), 1);
-    m_bankNameField = makeField(QStringLiteral("开户行"), m_bankName, false);
-    m_bankAccount = makeTextInput(QStringLiteral("desktop-cost-entry-bank-account-input"),
-                                  QStringLiteral("请输入银行账号"), 1);
-    m_bankAccountField = makeField(QStringLiteral("银行账号"), m_bankAccount, false);
+    m_payee = makeTextField(QStringLiteral("desktop-cost-entry-payee-input"), QStringLiteral("收款人"),
+                            QStringLiteral("请输入收款人"), true);
+    m_payee.field->setObjectName(QStringLiteral("desktop-cost-entry-payee-field"));
+    m_bankName = makeTextField(QStringLiteral("desktop-cost-entry-bank-name-input"), QStringLiteral("开户行"),
+                               QStringLiteral("请输入开户行"), false);
+    m_bankAccount = makeTextField(QStringLiteral("desktop-cost-entry-bank-account-input"),
+                                  QStringLiteral("银行账号"), QStringLiteral("请输入银行账号"), false);
 
     m_queue = new DesktopAttachmentQueue(dialog);
     m_queue->setObjectName(QStringLiteral("desktop-cost-entry-attachments"));
@@ -469,6 +569,22 @@ void DesktopProjectCostEntryPage::buildControls()
                              QStringLiteral("请输入备注信息"), dialog ? 2 : 4);
 }
 
+QVBoxLayout *DesktopProjectCostEntryPage::buildEditorColumn(QWidget *editor, int spacing, int noticeGap)
+{
+    editor->setObjectName(QStringLiteral("desktop-cost-entry-editor"));
+    auto *layout = new QVBoxLayout(editor);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    auto *notices = new QWidget(editor);
+    notices->setObjectName(QStringLiteral("desktop-cost-entry-notices"));
+    m_noticeLayout = new QVBoxLayout(notices);
+    m_noticeLayout->setContentsMargins(0, 0, 0, noticeGap);
+    m_noticeLayout->setSpacing(8);
+    notices->hide();
+    layout->addWidget(notices);
+    return layout;
+}
+
 QWidget *DesktopProjectCostEntryPage::buildTabEditor(QWidget **aside)
 {
     auto section = [](const QString &title, const QString &subtitle, const QList<QWidget *> &fields) {
@@ -477,24 +593,10 @@ QWidget *DesktopProjectCostEntryPage::buildTabEditor(QWidget **aside)
         options.bordered = true;
         options.insets = QMargins(20, 18, 20, 20);
         options.grid = DesktopFormGridOptions{560, 2, 20, 16};
-        auto *built = new DesktopFormSection(title, options);
-        for (QWidget *field : fields) {
-            built->addChild(field);
-        }
-        return built;
+        return formSection(title, options, fields);
     };
     auto *editor = new QWidget;
-    editor->setObjectName(QStringLiteral("desktop-cost-entry-editor"));
-    auto *layout = new QVBoxLayout(editor);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    auto *notices = new QWidget(editor);
-    notices->setObjectName(QStringLiteral("desktop-cost-entry-notices"));
-    m_noticeLayout = new QVBoxLayout(notices);
-    m_noticeLayout->setContentsMargins(0, 0, 0, 16);
-    m_noticeLayout->setSpacing(8);
-    notices->hide();
-    layout->addWidget(notices);
+    QVBoxLayout *layout = buildEditorColumn(editor, 0, 16);
     layout->addWidget(section(QStringLiteral("录入类型"),
                               QStringLiteral("先确定成本归属，后续字段按现有规则联动"), {m_entryTypeField}));
     layout->addWidget(new DesktopFormSectionGap);
@@ -509,13 +611,13 @@ QWidget *DesktopProjectCostEntryPage::buildTabEditor(QWidget **aside)
     projectLayout->addWidget(new DesktopFormSectionGap);
     projectLayout->addWidget(section(QStringLiteral("项目信息"),
                                      QStringLiteral("项目付款成本需要关联项目并展示既有项目快照"),
-                                     {m_project.field, m_clientNameField, m_projectManagerField}));
+                                     {m_project.field, m_clientName.field, m_projectManager.field}));
     layout->addWidget(m_projectSection);
     layout->addWidget(new DesktopFormSectionGap);
     layout->addWidget(section(QStringLiteral("付款信息"),
                               QStringLiteral("付款方式决定当前可编辑的收款与银行字段"),
-                              {m_methodField, m_cashOnlyField, m_peer.field, m_supplier.field, m_payeeField,
-                               m_bankNameField, m_bankAccountField}));
+                              {m_methodField, m_cashOnly.field, m_peer.field, m_supplier.field, m_payee.field,
+                               m_bankName.field, m_bankAccount.field}));
     layout->addStretch(1);
 
     auto *attachmentField = makeField(QStringLiteral("附件"), m_queue, false, true);
@@ -540,38 +642,24 @@ QWidget *DesktopProjectCostEntryPage::buildDialogEditor()
         options.headerGap = 14;
         options.dividerTitle = true;
         options.grid = DesktopFormGridOptions{600, 2, 24, 14};
-        auto *built = new DesktopFormSection(title, options);
-        for (QWidget *field : fields) {
-            built->addChild(field);
-        }
-        return built;
+        return formSection(title, options, fields);
     };
     auto *editor = new QWidget;
-    editor->setObjectName(QStringLiteral("desktop-cost-entry-editor"));
-    auto *layout = new QVBoxLayout(editor);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
-    auto *notices = new QWidget(editor);
-    notices->setObjectName(QStringLiteral("desktop-cost-entry-notices"));
-    m_noticeLayout = new QVBoxLayout(notices);
-    m_noticeLayout->setContentsMargins(0, 0, 0, 0);
-    m_noticeLayout->setSpacing(8);
-    notices->hide();
-    layout->addWidget(notices);
+    QVBoxLayout *layout = buildEditorColumn(editor, 12, 0);
     auto *typeGrid = new DesktopFormGrid(DesktopFormGridOptions{600, 2, 24, 14});
     typeGrid->addChild(m_entryTypeField);
     layout->addWidget(typeGrid);
     m_projectSection =
         section(QStringLiteral("项目基础信息"),
-                {m_project.field, m_clientNameField, m_clientPrincipalField, m_projectManagerField});
+                {m_project.field, m_clientName.field, m_clientPrincipal.field, m_projectManager.field});
     m_projectSection->setObjectName(QStringLiteral("desktop-cost-entry-project-section"));
     layout->addWidget(m_projectSection);
     auto *attachmentField = makeField(QStringLiteral("附件"), m_queue, false, true);
     layout->addWidget(section(QStringLiteral("成本信息"),
                               {m_costType.field, makeField(QStringLiteral("成本金额"), m_amountStepper, true),
                                makeField(QStringLiteral("发生日期"), m_dateInput, true), m_methodField,
-                               m_cashOnlyField, m_peer.field, m_supplierDisabledField, m_supplier.field,
-                               m_payeeField, m_bankNameField, m_bankAccountField, attachmentField}));
+                               m_cashOnly.field, m_peer.field, m_supplierDisabledField, m_supplier.field,
+                               m_payee.field, m_bankName.field, m_bankAccount.field, attachmentField}));
     layout->addWidget(
         section(QStringLiteral("备注信息"), {makeField(QStringLiteral("备注"), m_remark, false, true)}));
     layout->addStretch(1);
@@ -612,6 +700,11 @@ void DesktopProjectCostEntryPage::build()
         return;
     }
 
+    const auto cancel = [this] {
+        if (m_options.onCancel) {
+            m_options.onCancel();
+        }
+    };
     QWidget *aside = nullptr;
     m_editor = buildTabEditor(&aside);
     QString title = QStringLiteral("成本录入");
@@ -631,21 +724,13 @@ void DesktopProjectCostEntryPage::build()
     m_refreshButton->setOnPressed([this] { requestReload(); });
     m_closeButton = new DesktopIconButton(QStringLiteral("close"), QStringLiteral("关闭成本录入"));
     m_closeButton->setObjectName(QStringLiteral("desktop-cost-entry-close"));
-    m_closeButton->setOnPressed([this] {
-        if (m_options.onCancel) {
-            m_options.onCancel();
-        }
-    });
+    m_closeButton->setOnPressed(cancel);
     auto *header = new DesktopFormPageHeader(title, subtitle, {m_refreshButton, m_closeButton});
     header->setObjectName(QStringLiteral("desktop-cost-entry-header"));
     m_actionBar = new DesktopFormActionBar(submitLabel);
     m_actionBar->setObjectName(QStringLiteral("desktop-cost-entry-action-bar"));
     m_actionBar->setOnSubmit([this] { requestSubmit(); });
-    m_actionBar->setOnCancel([this] {
-        if (m_options.onCancel) {
-            m_options.onCancel();
-        }
-    });
+    m_actionBar->setOnCancel(cancel);
     m_content = new DesktopFormWorkspace(header, m_editor, aside, m_actionBar);
     m_stack->addWidget(m_content);
     outer->addWidget(stacked);
@@ -691,12 +776,8 @@ void DesktopProjectCostEntryPage::refresh()
     m_projectSection->setVisible(project);
 
     const std::optional<DesktopCostEntryTypeOption> costType = controller.selectedCostType();
-    m_costType.input->setValue(costType ? costType->typeName : QString());
-    m_costType.input->setPlaceholder(controller.isLoadingCostTypes() ? QStringLiteral("正在加载成本类型")
-                                                                     : QStringLiteral("请选择成本类型"));
-    const bool costTypesEnabled = !submitting && !controller.isLoadingCostTypes();
-    m_costType.input->setChoiceEnabled(costTypesEnabled);
-    m_costType.menu->setMenuEnabled(costTypesEnabled);
+    showSelect(m_costType, costType ? costType->typeName : QString(), submitting,
+               controller.isLoadingCostTypes());
 
     if (m_amountInput) {
         m_amountInput->setEnabled(!submitting);
@@ -709,54 +790,43 @@ void DesktopProjectCostEntryPage::refresh()
     m_dateInput->setChoiceEnabled(!submitting);
 
     const std::optional<DesktopCostEntryProjectOption> chosen = controller.selectedProject();
-    m_project.input->setValue(chosen ? chosen->projectName : QString());
-    m_project.input->setPlaceholder(controller.isLoadingProject() ? QStringLiteral("正在加载项目详情")
-                                                                  : QStringLiteral("请选择项目"));
-    const bool projectEnabled = !submitting && !controller.isLoadingProject();
-    m_project.input->setChoiceEnabled(projectEnabled);
-    m_project.menu->setMenuEnabled(projectEnabled);
-    m_clientName->setValue(chosen ? chosen->clientName : QString());
-    m_clientPrincipal->setValue(chosen ? chosen->clientPrincipal : QString());
-    m_projectManager->setValue(chosen ? chosen->projectManagerName : QString());
+    showSelect(m_project, chosen ? chosen->projectName : QString(), submitting,
+               controller.isLoadingProject());
+    m_clientName.control->setValue(chosen ? chosen->clientName : QString());
+    m_clientPrincipal.control->setValue(chosen ? chosen->clientPrincipal : QString());
+    m_projectManager.control->setValue(chosen ? chosen->projectManagerName : QString());
     // The tab shows the snapshot once a project is chosen; the dialog always.
     const bool snapshotShown = m_options.asDialog || chosen.has_value();
-    m_clientNameField->setVisible(snapshotShown);
-    m_projectManagerField->setVisible(snapshotShown);
-    m_clientPrincipalField->setVisible(m_options.asDialog);
+    m_clientName.field->setVisible(snapshotShown);
+    m_projectManager.field->setVisible(snapshotShown);
+    m_clientPrincipal.field->setVisible(m_options.asDialog);
 
     const cost_entry_form::DesktopCostEntryFormPolicy policy = controller.formPolicy();
     const std::optional<DesktopCostPaymentMethod> method = controller.paymentMethod();
     m_methodField->setVisible(!policy.isReserveLoan);
-    m_cashOnlyField->setVisible(policy.isReserveLoan);
+    m_cashOnly.field->setVisible(policy.isReserveLoan);
     refreshChoices(submitting);
 
     const bool peerMethod = method == DesktopCostPaymentMethod::peerCompany;
     const bool credit = method == DesktopCostPaymentMethod::credit;
     m_peer.field->setVisible(peerMethod);
     const std::optional<CostEntryPeerOption> peer = controller.selectedPeer();
-    m_peer.input->setValue(peer ? peer->customerShortName : QString());
-    const bool peersEnabled = !submitting && !controller.isLoadingPeers();
-    m_peer.input->setChoiceEnabled(peersEnabled);
-    m_peer.menu->setMenuEnabled(peersEnabled);
+    showSelect(m_peer, peer ? peer->customerShortName : QString(), submitting, controller.isLoadingPeers());
     if (m_supplierDisabledField) {
         m_supplierDisabledField->setVisible(!credit && !peerMethod);
     }
     m_supplier.field->setVisible(credit);
     const std::optional<DesktopCostEntrySupplierOption> supplier = controller.selectedSupplier();
-    m_supplier.input->setValue(supplier ? supplier->partnerName : QString());
-    m_supplier.input->setPlaceholder(controller.isLoadingSuppliers() ? QStringLiteral("正在加载供应商")
-                                                                     : QStringLiteral("请选择供应商"));
-    const bool suppliersEnabled = !submitting && !controller.isLoadingSuppliers();
-    m_supplier.input->setChoiceEnabled(suppliersEnabled);
-    m_supplier.menu->setMenuEnabled(suppliersEnabled);
+    showSelect(m_supplier, supplier ? supplier->partnerName : QString(), submitting,
+               controller.isLoadingSuppliers());
 
-    m_payeeField->setLabel(policy.payeeLabel);
-    m_payee->setHint(policy.payeeHint);
-    m_payee->setEnabled(!submitting);
-    m_payee->setReadOnly(!policy.payeeEditable);
-    m_bankNameField->setVisible(policy.bankFieldsVisible);
-    m_bankAccountField->setVisible(policy.bankFieldsVisible);
-    for (DesktopTextInput *bank : {m_bankName, m_bankAccount}) {
+    m_payee.field->setLabel(policy.payeeLabel);
+    m_payee.control->setHint(policy.payeeHint);
+    m_payee.control->setEnabled(!submitting);
+    m_payee.control->setReadOnly(!policy.payeeEditable);
+    m_bankName.field->setVisible(policy.bankFieldsVisible);
+    m_bankAccount.field->setVisible(policy.bankFieldsVisible);
+    for (DesktopTextInput *bank : {m_bankName.control, m_bankAccount.control}) {
         bank->setEnabled(!submitting);
         bank->setReadOnly(!policy.bankFieldsEditable);
     }
@@ -797,16 +867,10 @@ void DesktopProjectCostEntryPage::refreshNotices()
         delete item;
     }
     if (m_errorNotice) {
-        auto *notice = new DesktopFormNotice(*m_errorNotice, true);
-        notice->setObjectName(QStringLiteral("desktop-cost-entry-error-notice"));
-        notice->setAccessibleName(*m_errorNotice);
-        m_noticeLayout->addWidget(notice);
+        addNotice(m_noticeLayout, *m_errorNotice, true, QStringLiteral("desktop-cost-entry-error-notice"));
     }
     if (success) {
-        auto *notice = new DesktopFormNotice(*success, false);
-        notice->setObjectName(QStringLiteral("desktop-cost-entry-success-notice"));
-        notice->setAccessibleName(*success);
-        m_noticeLayout->addWidget(notice);
+        addNotice(m_noticeLayout, *success, false, QStringLiteral("desktop-cost-entry-success-notice"));
     }
     m_noticeLayout->parentWidget()->setVisible(m_errorNotice || success);
 }
@@ -814,66 +878,75 @@ void DesktopProjectCostEntryPage::refreshNotices()
 void DesktopProjectCostEntryPage::refreshChoices(bool submitting)
 {
     const DesktopProjectCostEntryController &controller = *m_controller;
-    const bool typeEnabled = !submitting && !controller.isLoadingCostTypes();
-    const bool methodEnabled = !submitting;
+    const bool typesLoading = controller.isLoadingCostTypes();
+    const std::optional<DesktopCostPaymentMethod> method = controller.paymentMethod();
     if (auto *bar = static_cast<ChoiceBar *>(m_entryTypeBar)) {
-        bar->setChoices(entryTypeChoices(), int(controller.entryType()), typeEnabled);
+        bar->setChoices(entryTypeChoices(), int(controller.entryType()), !submitting && !typesLoading);
     }
     if (auto *bar = static_cast<ChoiceBar *>(m_methodBar)) {
-        QList<ChoiceBar::Choice> choices;
-        for (const DesktopCostPaymentMethod method : controller.paymentMethods()) {
-            choices.append({int(method), paymentMethodLabel(method)});
-        }
-        const std::optional<DesktopCostPaymentMethod> method = controller.paymentMethod();
-        bar->setChoices(choices, method ? std::optional<int>(int(*method)) : std::nullopt, methodEnabled);
+        bar->setChoices(methodChoices(controller.paymentMethods()), choiceOf(method), !submitting);
     }
     if (m_entryType.input) {
-        m_entryType.input->setValue(entryTypeLabel(controller.entryType()));
-        m_entryType.input->setChoiceEnabled(typeEnabled);
-        m_entryType.menu->setMenuEnabled(typeEnabled);
+        showSelect(m_entryType, entryTypeLabel(controller.entryType()), submitting, typesLoading);
     }
     if (m_method.input) {
-        const std::optional<DesktopCostPaymentMethod> method = controller.paymentMethod();
-        m_method.input->setValue(method ? paymentMethodLabel(*method) : QString());
-        m_method.input->setChoiceEnabled(methodEnabled);
-        m_method.menu->setMenuEnabled(methodEnabled);
+        showSelect(m_method, method ? paymentMethodLabel(*method) : QString(), submitting, false);
     }
+}
+
+void DesktopProjectCostEntryPage::showSelect(const Select &select, const QString &value, bool submitting,
+                                             bool loading)
+{
+    select.input->setValue(value);
+    if (!select.loadingPlaceholder.isEmpty()) {
+        select.input->setPlaceholder(loading ? select.loadingPlaceholder : select.placeholder);
+    }
+    const bool enabled = !submitting && !loading;
+    select.input->setChoiceEnabled(enabled);
+    select.menu->setMenuEnabled(enabled);
 }
 
 void DesktopProjectCostEntryPage::rebuildEntryTypeMenu()
 {
-    QList<QWidget *> items;
-    const EntryType current = m_controller->entryType();
-    for (const EntryType type : {EntryType::projectPayment, EntryType::adminPayment}) {
-        auto *item = new DesktopMenuItemButton(entryTypeLabel(type), type == current);
-        item->setObjectName(QStringLiteral("desktop-cost-entry-type-option-%1").arg(int(type)));
-        item->setOnPressed([this, type] { chooseEntryType(type); });
-        items.append(item);
-    }
-    m_entryType.menu->setItems(items);
+    m_entryType.menu->setItems(
+        menuItems(entryTypeChoices(), menuKeyOf(int(m_controller->entryType())),
+                  QStringLiteral("desktop-cost-entry-type-option-"), choiceLabel,
+                  [this](const ChoiceBar::Choice &choice) { chooseEntryType(EntryType(choice.value)); }));
 }
 
 void DesktopProjectCostEntryPage::rebuildMethodMenu()
 {
-    QList<QWidget *> items;
-    const std::optional<DesktopCostPaymentMethod> current = m_controller->paymentMethod();
-    for (const DesktopCostPaymentMethod method : m_controller->paymentMethods()) {
-        auto *item = new DesktopMenuItemButton(paymentMethodLabel(method), current == method);
-        item->setObjectName(QStringLiteral("desktop-cost-entry-method-option-%1").arg(int(method)));
-        item->setOnPressed([this, method] { choosePaymentMethod(method); });
-        items.append(item);
+    m_method.menu->setItems(menuItems(methodChoices(m_controller->paymentMethods()),
+                                      menuKeyOf(choiceOf(m_controller->paymentMethod())),
+                                      QStringLiteral("desktop-cost-entry-method-option-"), choiceLabel,
+                                      [this](const ChoiceBar::Choice &choice) {
+                                          choosePaymentMethod(DesktopCostPaymentMethod(choice.value));
+                                      }));
+}
+
+void DesktopProjectCostEntryPage::openMenu(const Select &select, const QList<QWidget *> &items,
+                                           const QString &emptyNotice)
+{
+    if (items.isEmpty()) {
+        showLatestFormError(emptyNotice);
+        return;
     }
-    m_method.menu->setItems(items);
+    select.menu->setItems(items);
+    select.menu->open();
+}
+
+void DesktopProjectCostEntryPage::showErrorNotice(const QString &text)
+{
+    m_errorNotice = text;
+    refresh();
 }
 
 void DesktopProjectCostEntryPage::showLatestFormError(const QString &fallback)
 {
     const QString text = m_controller ? m_controller->formErrorMessage().value_or(fallback) : fallback;
-    if (text.isEmpty()) {
-        return;
+    if (!text.isEmpty()) {
+        showErrorNotice(text);
     }
-    m_errorNotice = text;
-    refresh();
 }
 
 void DesktopProjectCostEntryPage::setUploading(bool uploading)
@@ -883,24 +956,23 @@ void DesktopProjectCostEntryPage::setUploading(bool uploading)
     refresh();
 }
 
-void DesktopProjectCostEntryPage::chooseEntryType(EntryType type)
-{
-    QCoro::Task<void> run = runEntryType(type);
-    Q_UNUSED(run);
-}
-
-QCoro::Task<void> DesktopProjectCostEntryPage::runEntryType(EntryType type)
+QCoro::Task<void> DesktopProjectCostEntryPage::showFormErrorAfter(QCoro::Task<void> choice)
 {
     QPointer<DesktopProjectCostEntryPage> self(this);
-    QPointer<DesktopProjectCostEntryController> controller = m_controller;
-    if (!controller || controller->isSubmitting()) {
-        co_return;
-    }
-    DesktopWorkspaceEditScope::markValueChanged(this, controller->entryType(), type);
-    co_await controller->changeEntryType(type);
+    co_await std::move(choice);
     if (self) {
         showLatestFormError(QString());
     }
+}
+
+void DesktopProjectCostEntryPage::chooseEntryType(EntryType type)
+{
+    if (!canChoose()) {
+        return;
+    }
+    DesktopWorkspaceEditScope::markValueChanged(this, m_controller->entryType(), type);
+    QCoro::Task<void> run = showFormErrorAfter(m_controller->changeEntryType(type));
+    Q_UNUSED(run);
 }
 
 void DesktopProjectCostEntryPage::openCostTypes()
@@ -908,30 +980,22 @@ void DesktopProjectCostEntryPage::openCostTypes()
     if (!m_controller) {
         return;
     }
-    const QList<DesktopCostEntryTypeOption> types = m_controller->costTypes();
-    if (types.isEmpty()) {
-        showLatestFormError(QStringLiteral("暂无可用成本类型"));
-        return;
-    }
-    const std::optional<DesktopCostEntryTypeOption> current = m_controller->selectedCostType();
-    QList<QWidget *> items;
-    for (const DesktopCostEntryTypeOption &option : types) {
-        auto *item = new DesktopMenuItemButton(option.typeName, current && current->id == option.id);
-        item->setObjectName(QStringLiteral("desktop-cost-entry-cost-type-option-") + option.id);
-        item->setOnPressed([this, option] { chooseCostType(option); });
-        items.append(item);
-    }
-    m_costType.menu->setItems(items);
-    m_costType.menu->open();
+    openMenu(m_costType,
+             menuItems(
+                 m_controller->costTypes(), menuKeyOf(m_controller->selectedCostType()),
+                 QStringLiteral("desktop-cost-entry-cost-type-option-"),
+                 [](const DesktopCostEntryTypeOption &option) { return option.typeName; },
+                 [this](const DesktopCostEntryTypeOption &option) { chooseCostType(option); }),
+             QStringLiteral("暂无可用成本类型"));
 }
 
 void DesktopProjectCostEntryPage::chooseCostType(const DesktopCostEntryTypeOption &option)
 {
-    if (!m_controller || m_controller->isSubmitting()) {
+    if (!canChoose()) {
         return;
     }
-    const std::optional<DesktopCostEntryTypeOption> current = m_controller->selectedCostType();
-    DesktopWorkspaceEditScope::markValueChanged(this, current ? current->id : QString(), option.id);
+    DesktopWorkspaceEditScope::markValueChanged(
+        this, menuKeyOf(m_controller->selectedCostType()).value_or(QString()), option.id);
     m_controller->selectCostType(option);
 }
 
@@ -940,63 +1004,33 @@ void DesktopProjectCostEntryPage::openProjects()
     if (!m_controller) {
         return;
     }
-    const QList<DesktopCostEntryProjectOption> projects = m_controller->projects();
-    if (projects.isEmpty()) {
-        showLatestFormError(QStringLiteral("暂无可选项目"));
-        return;
-    }
-    const std::optional<DesktopCostEntryProjectOption> current = m_controller->selectedProject();
-    QList<QWidget *> items;
-    for (const DesktopCostEntryProjectOption &option : projects) {
-        auto *item = new DesktopMenuItemButton(projectMenuLabel(option), current && current->id == option.id);
-        item->setObjectName(QStringLiteral("desktop-cost-entry-project-option-") + option.id);
-        item->setMinimumWidth(280);
-        item->setOnPressed([this, option] { chooseProject(option); });
-        items.append(item);
-    }
-    m_project.menu->setItems(items);
-    m_project.menu->open();
+    openMenu(m_project,
+             menuItems(
+                 m_controller->projects(), menuKeyOf(m_controller->selectedProject()),
+                 QStringLiteral("desktop-cost-entry-project-option-"), &projectMenuLabel,
+                 [this](const DesktopCostEntryProjectOption &option) { chooseProject(option); }, 280),
+             QStringLiteral("暂无可选项目"));
 }
 
 void DesktopProjectCostEntryPage::chooseProject(const DesktopCostEntryProjectOption &option)
 {
-    QCoro::Task<void> run = runProject(option);
-    Q_UNUSED(run);
-}
-
-QCoro::Task<void> DesktopProjectCostEntryPage::runProject(DesktopCostEntryProjectOption option)
-{
-    QPointer<DesktopProjectCostEntryPage> self(this);
-    QPointer<DesktopProjectCostEntryController> controller = m_controller;
-    if (!controller || controller->isSubmitting()) {
-        co_return;
+    if (!canChoose()) {
+        return;
     }
     DesktopWorkspaceEditScope::markChanged(this);
-    co_await controller->selectProject(std::move(option));
-    if (self) {
-        showLatestFormError(QString());
-    }
+    QCoro::Task<void> run = showFormErrorAfter(m_controller->selectProject(option));
+    Q_UNUSED(run);
 }
 
 void DesktopProjectCostEntryPage::choosePaymentMethod(DesktopCostPaymentMethod method)
 {
-    QCoro::Task<void> run = runPaymentMethod(method);
-    Q_UNUSED(run);
-}
-
-QCoro::Task<void> DesktopProjectCostEntryPage::runPaymentMethod(DesktopCostPaymentMethod method)
-{
-    QPointer<DesktopProjectCostEntryPage> self(this);
-    QPointer<DesktopProjectCostEntryController> controller = m_controller;
-    if (!controller || controller->isSubmitting()) {
-        co_return;
+    if (!canChoose()) {
+        return;
     }
-    DesktopWorkspaceEditScope::markValueChanged(this, controller->paymentMethod(),
+    DesktopWorkspaceEditScope::markValueChanged(this, m_controller->paymentMethod(),
                                                 std::optional<DesktopCostPaymentMethod>(method));
-    co_await controller->selectPaymentMethod(method);
-    if (self) {
-        showLatestFormError(QString());
-    }
+    QCoro::Task<void> run = showFormErrorAfter(m_controller->selectPaymentMethod(method));
+    Q_UNUSED(run);
 }
 
 void DesktopProjectCostEntryPage::openSuppliers()
@@ -1018,32 +1052,21 @@ QCoro::Task<void> DesktopProjectCostEntryPage::runSuppliers()
     if (!self || !controller) {
         co_return;
     }
-    const QList<DesktopCostEntrySupplierOption> suppliers = controller->suppliers();
-    if (suppliers.isEmpty()) {
-        showLatestFormError(QStringLiteral("暂无可用供应商"));
-        co_return;
-    }
-    const std::optional<DesktopCostEntrySupplierOption> current = controller->selectedSupplier();
-    QList<QWidget *> items;
-    for (const DesktopCostEntrySupplierOption &option : suppliers) {
-        auto *item =
-            new DesktopMenuItemButton(supplierMenuLabel(option), current && current->id == option.id);
-        item->setObjectName(QStringLiteral("desktop-cost-entry-supplier-option-") + option.id);
-        item->setMinimumWidth(280);
-        item->setOnPressed([this, option] { chooseSupplier(option); });
-        items.append(item);
-    }
-    m_supplier.menu->setItems(items);
-    m_supplier.menu->open();
+    openMenu(m_supplier,
+             menuItems(
+                 controller->suppliers(), menuKeyOf(controller->selectedSupplier()),
+                 QStringLiteral("desktop-cost-entry-supplier-option-"), &supplierMenuLabel,
+                 [this](const DesktopCostEntrySupplierOption &option) { chooseSupplier(option); }, 280),
+             QStringLiteral("暂无可用供应商"));
 }
 
 void DesktopProjectCostEntryPage::chooseSupplier(const DesktopCostEntrySupplierOption &option)
 {
-    if (!m_controller || m_controller->isSubmitting()) {
+    if (!canChoose()) {
         return;
     }
-    const std::optional<DesktopCostEntrySupplierOption> current = m_controller->selectedSupplier();
-    DesktopWorkspaceEditScope::markValueChanged(this, current ? current->id : QString(), option.id);
+    DesktopWorkspaceEditScope::markValueChanged(
+        this, menuKeyOf(m_controller->selectedSupplier()).value_or(QString()), option.id);
     m_controller->selectSupplier(option);
 }
 
@@ -1064,26 +1087,18 @@ QCoro::Task<void> DesktopProjectCostEntryPage::runPeers()
     if (!self || !controller) {
         co_return;
     }
-    const QList<CostEntryPeerOption> peers = controller->peers();
-    if (peers.isEmpty()) {
-        showLatestFormError(QStringLiteral("暂无可用同行公司"));
-        co_return;
-    }
-    const std::optional<CostEntryPeerOption> current = controller->selectedPeer();
-    QList<QWidget *> items;
-    for (const CostEntryPeerOption &option : peers) {
-        auto *item = new DesktopMenuItemButton(option.customerShortName, current && current->id == option.id);
-        item->setObjectName(QStringLiteral("desktop-cost-entry-peer-option-") + option.id);
-        item->setOnPressed([this, option] { choosePeer(option); });
-        items.append(item);
-    }
-    m_peer.menu->setItems(items);
-    m_peer.menu->open();
+    openMenu(m_peer,
+             menuItems(
+                 controller->peers(), menuKeyOf(controller->selectedPeer()),
+                 QStringLiteral("desktop-cost-entry-peer-option-"),
+                 [](const CostEntryPeerOption &option) { return option.customerShortName; },
+                 [this](const CostEntryPeerOption &option) { choosePeer(option); }),
+             QStringLiteral("暂无可用同行公司"));
 }
 
 void DesktopProjectCostEntryPage::choosePeer(const CostEntryPeerOption &option)
 {
-    if (!m_controller || m_controller->isSubmitting()) {
+    if (!canChoose()) {
         return;
     }
     DesktopWorkspaceEditScope::markChanged(this);
@@ -1119,7 +1134,7 @@ QCoro::Task<void> DesktopProjectCostEntryPage::runDatePicker()
 
 void DesktopProjectCostEntryPage::chooseDate(const QDate &date)
 {
-    if (!m_controller || m_controller->isSubmitting()) {
+    if (!canChoose()) {
         return;
     }
     const std::optional<QDateTime> current = m_controller->costDate();
@@ -1141,8 +1156,7 @@ QCoro::Task<void> DesktopProjectCostEntryPage::runBrowse()
         co_return;
     }
     if (!m_controller->hasAttachmentRoom()) {
-        m_errorNotice = DesktopProjectCostEntryController::attachmentLimitMessage();
-        refresh();
+        showErrorNotice(DesktopProjectCostEntryController::attachmentLimitMessage());
         co_return;
     }
     QList<DesktopPickedLocalFile> files;
@@ -1158,8 +1172,7 @@ QCoro::Task<void> DesktopProjectCostEntryPage::runBrowse()
         co_return;
     }
     if (failure) {
-        m_errorNotice = failure;
-        refresh();
+        showErrorNotice(*failure);
         co_return;
     }
     addPickedFiles(files);
@@ -1217,8 +1230,7 @@ DesktopProjectCostEntryPage::prepareAttachments(QList<DesktopCostEntryAttachment
     }
     setUploading(false);
     if (failure && !failure->isEmpty()) {
-        m_errorNotice = failure;
-        refresh();
+        showErrorNotice(*failure);
     }
 }
 
@@ -1238,8 +1250,7 @@ QCoro::Task<void> DesktopProjectCostEntryPage::runSubmit()
         co_return;
     }
     if (!permitted()) {
-        m_errorNotice = noWriteRightText;
-        refresh();
+        showErrorNotice(noWriteRightText);
         co_return;
     }
     if (QWidget *focused = QApplication::focusWidget(); focused && isAncestorOf(focused)) {

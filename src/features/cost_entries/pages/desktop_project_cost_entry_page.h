@@ -115,32 +115,54 @@ private:
         DesktopSelectInput *input = nullptr;
         DesktopSelectMenu *menu = nullptr;
         DesktopFormField *field = nullptr;
+        QString placeholder;
+        // Shown instead of the placeholder while the options load; none keeps the placeholder.
+        QString loadingPlaceholder;
+    };
+    // A control and the labelled field that holds it.
+    template <typename Control>
+    struct Field
+    {
+        Control *control = nullptr;
+        DesktopFormField *field = nullptr;
     };
 
     void build();
     QWidget *buildTabEditor(QWidget **aside);
     QWidget *buildDialogEditor();
     void buildControls();
+    // The editor's column with the notice area at its top, hidden while it holds no notice.
+    QVBoxLayout *buildEditorColumn(QWidget *editor, int spacing, int noticeGap);
     Select makeSelect(const QString &name, const QString &label, const QString &placeholder, bool fullWidth,
                       std::function<void()> onOpen);
     DesktopFormField *makeField(const QString &label, QWidget *control, bool required,
                                 bool fullWidth = false);
     DesktopTextInput *makeTextInput(const QString &name, const QString &hint, int lines);
+    Field<DesktopTextInput> makeTextField(const QString &name, const QString &label, const QString &hint,
+                                          bool required);
+    Field<DesktopReadonlyInput> makeReadonlyField(const QString &name, const QString &label, bool required,
+                                                  bool fullWidth = false);
     void bindText(DesktopTextInput *input, FormTextField &bound);
 
     void refresh();
     void refreshNotices();
     void refreshChoices(bool submitting);
+    // The chosen value, and the select usable unless a save runs or its options load.
+    void showSelect(const Select &select, const QString &value, bool submitting, bool loading);
     void rebuildEntryTypeMenu();
     void rebuildMethodMenu();
+    // Opens the select's menu over the items, or shows the notice when there are none.
+    void openMenu(const Select &select, const QList<QWidget *> &items, const QString &emptyNotice);
+    void showErrorNotice(const QString &text);
     void showLatestFormError(const QString &fallback);
     void setUploading(bool uploading);
+    // A choice is taken only while the form is bound and no save runs.
+    bool canChoose() const;
     bool permitted() const;
     QString businessId() const;
 
-    QCoro::Task<void> runEntryType(cost_entry_form::DesktopCostEntryType type);
-    QCoro::Task<void> runProject(cost_entry_form::DesktopCostEntryProjectOption option);
-    QCoro::Task<void> runPaymentMethod(cost_entry_form::DesktopCostPaymentMethod method);
+    // Runs a choice the controller completes later, then shows its form error, if any.
+    QCoro::Task<void> showFormErrorAfter(QCoro::Task<void> choice);
     QCoro::Task<void> runSuppliers();
     QCoro::Task<void> runPeers();
     QCoro::Task<void> runDatePicker();
@@ -171,35 +193,30 @@ private:
     QWidget *m_editor = nullptr;
     QVBoxLayout *m_noticeLayout = nullptr;
 
+    // The tab's chips, or the dialog's select, of the entry type and of the payment method.
     QWidget *m_entryTypeBar = nullptr;
     Select m_entryType;
     DesktopFormField *m_entryTypeField = nullptr;
+    QWidget *m_methodBar = nullptr;
+    Select m_method;
+    DesktopFormField *m_methodField = nullptr;
+
     Select m_costType;
     DesktopTextInput *m_amountInput = nullptr;
     DesktopNumberStepper *m_amountStepper = nullptr;
     DesktopDateInput *m_dateInput = nullptr;
     QWidget *m_projectSection = nullptr;
     Select m_project;
-    DesktopReadonlyInput *m_clientName = nullptr;
-    DesktopReadonlyInput *m_clientPrincipal = nullptr;
-    DesktopReadonlyInput *m_projectManager = nullptr;
-    DesktopFormField *m_clientNameField = nullptr;
-    DesktopFormField *m_clientPrincipalField = nullptr;
-    DesktopFormField *m_projectManagerField = nullptr;
-    QWidget *m_methodBar = nullptr;
-    Select m_method;
-    DesktopFormField *m_methodField = nullptr;
-    DesktopReadonlyInput *m_cashOnly = nullptr;
-    DesktopFormField *m_cashOnlyField = nullptr;
+    Field<DesktopReadonlyInput> m_clientName;
+    Field<DesktopReadonlyInput> m_clientPrincipal;
+    Field<DesktopReadonlyInput> m_projectManager;
+    Field<DesktopReadonlyInput> m_cashOnly;
     Select m_peer;
     DesktopFormField *m_supplierDisabledField = nullptr;
     Select m_supplier;
-    DesktopTextInput *m_payee = nullptr;
-    DesktopFormField *m_payeeField = nullptr;
-    DesktopTextInput *m_bankName = nullptr;
-    DesktopFormField *m_bankNameField = nullptr;
-    DesktopTextInput *m_bankAccount = nullptr;
-    DesktopFormField *m_bankAccountField = nullptr;
+    Field<DesktopTextInput> m_payee;
+    Field<DesktopTextInput> m_bankName;
+    Field<DesktopTextInput> m_bankAccount;
     DesktopAttachmentQueue *m_queue = nullptr;
     DesktopTextInput *m_remark = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "features/cost_entries/shell/desktop_cost_entries_shell_feature.h"
 
 #include "core/async/ignoring_failure.h"
+#include "core/net/api_operations.h"
 #include "core/profile/desktop_user_profile_controller.h"
 #include "core/workspace/desktop_workspace_context_controller.h"
 #include "features/approvals/shell/desktop_approvals_shell_feature.h"
@@ -8,6 +9,7 @@
 #include "features/cost_entries/desktop_project_cost_entry_controller.h"
 #include "features/cost_entries/desktop_project_cost_entry_list_controller.h"
 #include "features/cost_entries/desktop_project_cost_entry_list_export.h"
+#include "features/cost_entries/desktop_project_cost_entry_list_repository.h"
 #include "features/cost_entries/pages/desktop_project_cost_entry_dialog.h"
 #include "features/cost_entries/pages/desktop_project_cost_entry_list_page.h"
 #include "features/cost_entries/pages/desktop_project_cost_entry_page.h"
@@ -89,15 +91,22 @@ DesktopCostEntriesShellFeature::DesktopCostEntriesShellFeature(DesktopShellState
     : m_state(&state)
     , m_avDialog(std::make_shared<DesktopFormDialogFlag>())
 {
+    // The factory reads go through the shell's client, bound to its scope: a reply for an earlier
+    // sign-in is refused.
+    const ApiOperations operations = ApiOperations::of(state.client(), state.scope());
     std::shared_ptr<DesktopProjectCostEntryListRepository> repository;
     if (auto *projects = state.feature<DesktopProjectsShellFeature>(); projects && projects->avProjects()) {
         repository = projects->avProjects()->costs();
+    } else {
+        repository = std::make_shared<DesktopProjectCostEntryListRepository>(
+            DesktopProjectCostEntryListApi(operations));
     }
     m_costEntryList =
         new DesktopProjectCostEntryListController(repository, &QDateTime::currentDateTime, this);
     connect(m_costEntryList, &ChangeNotifier::changed, &state, &DesktopShellState::featureChanged);
     m_costEntryListContext = new DesktopWorkspaceContextController(this);
-    m_costEntryTypes = new DesktopCostEntryTypeController();
+    m_costEntryTypes = new DesktopCostEntryTypeController(
+        DesktopCostEntryTypeRepository(DesktopCostEntryTypeApi(operations)));
     m_costEntryTypes->setParent(this);
     connect(m_costEntryTypes, &ChangeNotifier::changed, &state, &DesktopShellState::featureChanged);
     m_costEntryTypeContext = new DesktopWorkspaceContextController(this);

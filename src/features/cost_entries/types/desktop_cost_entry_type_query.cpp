@@ -1,22 +1,19 @@
 #include "features/cost_entries/types/desktop_cost_entry_type_query.h"
 
 #include "core/errors.h"
+#include "core/list/desktop_list_query_fields.h"
 
 namespace {
 
-template <typename Query>
-auto *filterField(Query &query, const QString &key)
+const DesktopListFilterFields<DesktopCostEntryTypeQuery> &filterFields()
 {
-    if (key == QLatin1String("typeName")) {
-        return &query.typeName;
-    }
-    if (key == QLatin1String("entryType")) {
-        return &query.entryType;
-    }
-    if (key == QLatin1String("status")) {
-        return &query.status;
-    }
-    return static_cast<decltype(&query.status)>(nullptr);
+    using Query = DesktopCostEntryTypeQuery;
+    static const DesktopListFilterFields<Query> fields{
+        {QStringLiteral("typeName"), &Query::typeName},
+        {QStringLiteral("entryType"), &Query::entryType},
+        {QStringLiteral("status"), &Query::status},
+    };
+    return fields;
 }
 
 } // namespace
@@ -58,20 +55,17 @@ DesktopCostEntryTypeQuery DesktopCostEntryTypeQuery::withOrderBy(const QString &
 
 QStringList DesktopCostEntryTypeQuery::filterKeys()
 {
-    return {QStringLiteral("typeName"), QStringLiteral("entryType"), QStringLiteral("status")};
+    return filterFields().keys();
 }
 
 QString DesktopCostEntryTypeQuery::filterValue(const QString &key) const
 {
-    const QString *field = filterField(*this, key);
-    return field ? *field : QString();
+    return filterFields().value(*this, key);
 }
 
 void DesktopCostEntryTypeQuery::setFilterValue(const QString &key, const QString &value)
 {
-    if (QString *field = filterField(*this, key)) {
-        *field = value;
-    }
+    filterFields().set(*this, key, value);
 }
 
 QueryParameters DesktopCostEntryTypeQuery::toQueryParameters() const
@@ -86,8 +80,7 @@ QueryParameters DesktopCostEntryTypeQuery::toQueryParameters() const
         throw ArgumentError(QStringLiteral("isAsc"), QStringLiteral("排序方向无效"), isAsc);
     }
     QueryParameters parameters;
-    parameters.append({QStringLiteral("pageNum"), QString::number(pageNum)});
-    parameters.append({QStringLiteral("pageSize"), QString::number(pageSize)});
+    appendDesktopListPaging(parameters, pageNum, pageSize);
     if (!typeName.isEmpty()) {
         parameters.append({QStringLiteral("typeName"), typeName});
     }

@@ -1,0 +1,26 @@
+#include "core/list/desktop_list_query_fields.h"
+
+void appendDesktopListPaging(QueryParameters &parameters, int pageNum, int pageSize)
+{
+    parameters.append({QStringLiteral("pageNum"), QString::number(pageNum)});
+    parameters.append({QStringLiteral("pageSize"), QString::number(pageSize)});
+}
+
+void appendTrimmedListParameter(QueryParameters &parameters, const char *name, const QString &value)
+{
+    const QString trimmed = value.trimmed();
+    if (!trimmed.isEmpty()) {
+        parameters.append({QLatin1String(name), trimmed});
+    }
+}
+
+void appendDesktopListDateRange(QueryParameters &parameters, const std::optional<QString> &begin,
+                                const std::optional<QString> &end)
+{
+    if (begin) {
+        appendTrimmedListParameter(parameters, "params[beginTime]", *begin);
+    }
+    if (end) {
+        appendTrimmedListParameter(parameters, "params[endTime]", *end);
+    }
+}

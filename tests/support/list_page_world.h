@@ -1,0 +1,149 @@
+#pragma once
+
+#include "core/dict/dict_cache.h"
+#include "core/net/api_client.h"
+#include "features/approvals/desktop/desktop_approval_detail_controller.h"
+#include "features/approvals/todo/apis/todo_api.h"
+#include "kit/filters/desktop_select_filter.h"
+#include "kit/forms/desktop_select_menu.h"
+#include "kit/table/desktop_data_table.h"
+
+#include "service/workflow_routes.h"
+#include "support/api_fixture.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// What a test of a list on the shared list page reads and clicks there: the page's widgets by object
+// name, the table's columns, rows and cells by column key and row id, and the row ticks. A feature's
+// page world derives from it with its page type and fills `page`.
+template <typename Page>
+struct ListPageWorldSupport
+{
+    std::unique_ptr<Page> page;
+
+    template <typename T>
+    T *find(const QString &name) const
+    {
+        return page->window()->template findChild<T *>(name);
+    }
+
+    const DesktopTableColumn *column(const QString &key) const
+    {
+        for (const DesktopTableColumn &candidate : page->table()->columns()) {
+            if (candidate.key == key) {
+                return &candidate;
+            }
+        }
+        return nullptr;
+    }
+
+    DesktopTableRowData row(const QString &id) const
+    {
+        for (const DesktopTableRowData &candidate : page->table()->rows()) {
+            if (candidate.id == id) {
+                return candidate;
+            }
+        }
+        return {};
+    }
+
+    // The text the table holds for a column (by key) of a row (by id).
+    QString cell(const QString &id, const QString &key) const
+    {
+        const DesktopTableColumn *shown = column(key);
+        if (!shown) {
+            return QStringLiteral("<no column %1>").arg(key);
+        }
+        return row(id).cells.value(shown->cellIndex.value_or(-1));
+    }
+
+    QStringList columnTitles() const
+    {
+        QStringList titles;
+        for (const DesktopTableColumn &shown : page->table()->columns()) {
+            titles.append(shown.title);
+        }
+        return titles;
+    }
+
+    void tick(const QString &id)
+    {
+        const DesktopDataTable *table = page->table();
+        // A toggle rebuilds the table's rows: walk a copy.
+        const QList<DesktopTableRowData> rows = table->rows();
+        for (const DesktopTableRowData &candidate : rows) {
+            if (candidate.id == id && table->selection().onToggle) {
+                table->selection().onToggle(candidate);
+            }
+        }
+    }
+};
+
+// Chooses an option of a select filter as the user does, through its menu entry.
+inline bool chooseOption(DesktopSelectFilter *select, const QString &value)
+{
+    for (QWidget *item : select->menu()->items()) {
+        auto *entry = qobject_cast<DesktopMenuItemButton *>(item);
+        if (entry && entry->property("optionValue").toString() == value) {
+            entry->activate();
+            return true;
+        }
+    }
+    return false;
+}
+
+// The dictionaries of the signed-in tenant, read through the fixture's client.
+inline std::unique_ptr<DictCache> listPageDictionaries(ApiFixture &fixture)
+{
+    ApiClient *client = fixture.client.get();
+    return std::make_unique<DictCache>([client](QString path) { return client->get(path); });
+}
+
+// The shared approval detail a list's detail dialog shows, over the local workflow routes as user "1",
+// with its dictionaries from `dictionaries`.
+inline DesktopApprovalDetailController *buildListPageApproval(ApiFixture &fixture, DictCache &dictionaries)
+{
+    DictCache *cache = &dictionaries;
+    return DesktopApprovalDetailController::build(
+        TodoApi::of(*fixture.client, fixture.scope()), [] { return QStringLiteral("1"); }, true, nullptr,
+        [cache](QString type) { return cache->get(type); });
+}
+
+// Each business record's approval: started, then waiting at `waitingNode` for `approvers`, with one
+// revocable comment of user "1".
+inline WorkflowSeed waitingApprovalsSeed(const std::vector<std::string> &businessIds,
+                                         const std::string &waitingNode, const std::string &approvers,
+                                         const std::string &comment)
+{
+    WorkflowSeed seed;
+    for (const std::string &businessId : businessIds) {
+        seed.histories[businessId] = {{"instanceId", "i" + businessId},
+                                      {"list",
+                                       {{{"id", "n" + businessId + "a"},
+                                         {"nodeName", "发起申请"},
+                                         {"flowStatus", "pass"},
+                                         {"approveName", "张三"},
+                                         {"createTime", "2026-03-01 09:00:00"}},
+                                        {{"id", "n" + businessId + "b"},
+                                         {"nodeName", waitingNode},
+                                         {"flowStatus", "waiting"},
+                                         {"approveName", approvers},
+                                         {"createTime", "2026-03-02 10:30:00"}}}}};
+        seed.comments[businessId] = nlohmann::ordered_json::array({{{"commentId", "c" + businessId},
+                                                                    {"content", comment},
+                                                                    {"createBy", "1"},
+                                                                    {"createByName", "张三"},
+                                                                    {"createTime", "2026-03-02 11:00:00"},
+                                                                    {"canRevoke", true}}});
+    }
+    return seed;
+}
+
+// How many times the approval section read a business record's history.
+inline std::size_t approvalHistoryReads(const ApiFixture &fixture, const QString &businessId)
+{
+    return fixture.service.requestCount("GET",
+                                        "/workflow/instance/flowHisTaskList/" + businessId.toStdString());
+}
