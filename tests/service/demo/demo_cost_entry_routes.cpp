@@ -134,6 +134,7 @@ void installTypeRoutes(DemoContext &context, std::shared_ptr<DemoTokenAccounts> 
 
 // The cost entries of both demo tenants with their menus, the types page and the form's options.
 const DemoRouteRegistration registration("cost_entries", [](DemoContext &context) {
+    // One menu for both tenants: an av session enters the av cost entries through the same entry.
     context.tenant->change([](TenantSeed &seed) {
         if (std::find(seed.avFeatures.begin(), seed.avFeatures.end(), "project_cost_entry") ==
             seed.avFeatures.end()) {
@@ -142,7 +143,6 @@ const DemoRouteRegistration registration("cost_entries", [](DemoContext &context
         seed.routers.push_back(section(
             "/cost", "成本",
             OrderedJson::array({menu("cost-entry", "成本录入", "erp/project/cost-entry/index"),
-                                menu("av-cost-entry", "成本录入", "av/project/cost-entry/index"),
                                 menu("cost-entry-type", "成本录入类型", "erp/base/cost-entry-type/index")})));
     });
     auto tokens = std::make_shared<DemoTokenAccounts>(context.auth);
