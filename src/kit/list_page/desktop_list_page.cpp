@@ -1322,7 +1322,11 @@ void DesktopListPage::syncDetailActions(DesktopDetailDialog *dialog)
                     }
                 });
             }
-            actions.append(m_detailDeleteButton);
+            if (spec.deleteBeforeEdit) {
+                actions.prepend(m_detailDeleteButton);
+            } else {
+                actions.append(m_detailDeleteButton);
+            }
         }
         // Buttons left out are deleted by the dialog.
         dialog->setActions(actions);

@@ -197,6 +197,8 @@ struct DesktopListPageDefinition
         QString editName;
         QString deleteLabel;
         QString deleteName;
+        // The footer's order: edit then delete, or delete first.
+        bool deleteBeforeEdit = false;
     };
     Detail detail;
 

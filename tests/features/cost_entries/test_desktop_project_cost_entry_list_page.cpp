@@ -512,6 +512,12 @@ void TestDesktopProjectCostEntryListPage::actionsFollowTheInputs()
     QVERIFY(openDetail(world, QStringLiteral("500000")));
     QCOMPARE(bool(world.find<DesktopButton>(QStringLiteral("cost-entry-detail-edit"))), mayEdit);
     QCOMPARE(bool(world.find<DesktopButton>(QStringLiteral("cost-entry-detail-delete"))), mayDelete);
+    if (mayEdit && mayDelete) {
+        // The footer offers the delete first, then the edit, then "关闭".
+        const auto *remove = world.find<DesktopButton>(QStringLiteral("cost-entry-detail-delete"));
+        const auto *edit = world.find<DesktopButton>(QStringLiteral("cost-entry-detail-edit"));
+        QTRY_VERIFY(remove->x() < edit->x());
+    }
 }
 
 void TestDesktopProjectCostEntryListPage::lockedCreditEntryCannotBeTickedOrChanged()

@@ -326,6 +326,7 @@ DesktopProjectCostEntryListPage::definitionOf(const DesktopProjectCostEntryListP
     detail.editName = QStringLiteral("cost-entry-detail-edit");
     detail.deleteLabel = QStringLiteral("删除成本录入");
     detail.deleteName = QStringLiteral("cost-entry-detail-delete");
+    detail.deleteBeforeEdit = true;
 
     DesktopListPageDefinition::Delete &remove = definition.remove;
     remove.dialogName = QStringLiteral("cost-entry-delete-dialog");
