@@ -10,6 +10,7 @@
 
 #include "service/workflow_routes.h"
 #include "support/api_fixture.h"
+#include "support/select_filter_choice.h"
 
 #include <memory>
 #include <string>
@@ -80,19 +81,6 @@ struct ListPageWorldSupport
         }
     }
 };
-
-// Chooses an option of a select filter as the user does, through its menu entry.
-inline bool chooseOption(DesktopSelectFilter *select, const QString &value)
-{
-    for (QWidget *item : select->menu()->items()) {
-        auto *entry = qobject_cast<DesktopMenuItemButton *>(item);
-        if (entry && entry->property("optionValue").toString() == value) {
-            entry->activate();
-            return true;
-        }
-    }
-    return false;
-}
 
 // The dictionaries of the signed-in tenant, read through the fixture's client.
 inline std::unique_ptr<DictCache> listPageDictionaries(ApiFixture &fixture)

@@ -15,6 +15,7 @@
 #include "kit/select/desktop_segment_select.h"
 
 #include "service/fault.h"
+#include "support/select_filter_choice.h"
 #include "support/workbook_read_back.h"
 
 #include <QtCore/QTemporaryDir>
@@ -23,18 +24,6 @@
 namespace {
 
 using Rights = CostEntryTypePageWorld::Rights;
-
-bool chooseOption(DesktopSelectFilter *select, const QString &value)
-{
-    for (QWidget *item : select->menu()->items()) {
-        auto *entry = qobject_cast<DesktopMenuItemButton *>(item);
-        if (entry && entry->property("optionValue").toString() == value) {
-            entry->activate();
-            return true;
-        }
-    }
-    return false;
-}
 
 bool shown(const QWidget *widget)
 {

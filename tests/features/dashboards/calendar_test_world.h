@@ -8,6 +8,7 @@
 
 #include "service/calendar_routes.h"
 #include "support/api_fixture.h"
+#include "support/failure_codes.h"
 
 #include <QtCore/QStringList>
 
@@ -84,17 +85,6 @@ inline QString kindOf(const std::exception_ptr &error)
         return QStringLiteral("argument");
     } catch (...) {
         return QStringLiteral("other");
-    }
-}
-
-inline std::optional<int> bodyCodeOf(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const ApiException &exception) {
-        return exception.bodyCode();
-    } catch (...) {
-        return std::nullopt;
     }
 }
 

@@ -20,6 +20,7 @@
 #include "service/message_routes.h"
 #include "support/api_fixture.h"
 #include "support/screen_artifact.h"
+#include "support/select_filter_choice.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -215,18 +216,6 @@ struct WarningPageWorld
     int warningsRead = 0;
     std::unique_ptr<DesktopWarningPage> page;
 };
-
-bool chooseOption(DesktopSelectFilter *select, const QString &value)
-{
-    for (QWidget *item : select->menu()->items()) {
-        auto *entry = qobject_cast<DesktopMenuItemButton *>(item);
-        if (entry && entry->property("optionValue").toString() == value) {
-            entry->activate();
-            return true;
-        }
-    }
-    return false;
-}
 
 // What the window shows, dialogs of its overlay included.
 bool saveScreen(QWidget *widget, const QString &name)
