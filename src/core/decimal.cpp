@@ -261,6 +261,22 @@ std::optional<Decimal> Decimal::parse(QStringView text)
     return result;
 }
 
+std::optional<Decimal> Decimal::parsePlain(QStringView text)
+{
+    if (text.size() > maxTextLength) {
+        return std::nullopt;
+    }
+    const auto isDigit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    const QStringView whole = point < 0 ? text : text.first(point);
+    const QStringView fraction = point < 0 ? QStringView() : text.sliced(point + 1);
+    if (whole.isEmpty() || !std::all_of(whole.begin(), whole.end(), isDigit) ||
+        (point >= 0 && (fraction.isEmpty() || !std::all_of(fraction.begin(), fraction.end(), isDigit)))) {
+        return std::nullopt;
+    }
+    return parse(text);
+}
+
 Decimal Decimal::fromText(QStringView text)
 {
     if (auto value = parse(text)) {

@@ -64,6 +64,10 @@ public:
     // hexadecimal, grouping commas, blanks inside, several points, text longer than maxTextLength
     // and exponents beyond ±maxExponent give nullopt.
     static std::optional<Decimal> parse(QStringView text);
+    // Reads a plain amount as a form takes it: ASCII digits, optionally a point and more digits,
+    // nothing else ("12", "0.50"); a sign, blanks, an exponent, grouping, a lone or trailing point
+    // (".5", "5.") and "NaN" give nullopt. Callers trim what the user typed first.
+    static std::optional<Decimal> parsePlain(QStringView text);
     // As parse(), but throws FormatError for text that is not a number.
     static Decimal fromText(QStringView text);
     // A string is parsed; an integer is taken exactly; a floating-point number is read from its

@@ -28,6 +28,8 @@ class TestDecimal final : public QObject
 private slots:
     void parse_data();
     void parse();
+    void parsePlain_data();
+    void parsePlain();
     void fromTextThrowsFormatError();
     void fromJson_data();
     void fromJson();
@@ -163,6 +165,58 @@ void TestDecimal::parse()
     QFETCH(QString, expected);
 
     const std::optional<Decimal> value = Decimal::parse(text);
+    QCOMPARE(value.has_value(), !expected.isEmpty());
+    if (value) {
+        QCOMPARE(value->toString(), expected);
+    }
+}
+
+void TestDecimal::parsePlain_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("whole") << "12"
+                           << "12";
+    QTest::newRow("fraction kept") << "12.50"
+                                   << "12.50";
+    QTest::newRow("leading zeros") << "007.1"
+                                   << "7.1";
+    QTest::newRow("many fraction digits") << "0.123456789012345678"
+                                          << "0.123456789012345678";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("sign") << "-1"
+                          << "";
+    QTest::newRow("plus") << "+1"
+                          << "";
+    QTest::newRow("blank around") << " 1 "
+                                  << "";
+    QTest::newRow("exponent") << "1e3"
+                              << "";
+    QTest::newRow("grouping") << "1,200.00"
+                              << "";
+    QTest::newRow("NaN") << "NaN"
+                         << "";
+    QTest::newRow("infinity") << "Infinity"
+                              << "";
+    QTest::newRow("lone point") << "."
+                                << "";
+    QTest::newRow("no whole digits") << ".5"
+                                     << "";
+    QTest::newRow("trailing point") << "5."
+                                    << "";
+    QTest::newRow("two points") << "1.2.3"
+                                << "";
+    QTest::newRow("full-width digit") << QStringLiteral("１2") << "";
+    QTest::newRow("text too long") << QString(201, QLatin1Char('9')) << "";
+}
+
+void TestDecimal::parsePlain()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+
+    const std::optional<Decimal> value = Decimal::parsePlain(text);
     QCOMPARE(value.has_value(), !expected.isEmpty());
     if (value) {
         QCOMPARE(value->toString(), expected);

@@ -8,8 +8,6 @@
 #include "features/cost_entries/cost_entry_peer_gateway.h"
 #include "features/cost_entries/project_cost_entry_repository.h"
 
-#include <QtCore/QRegularExpression>
-
 namespace {
 
 QCoro::Task<ErpCapabilitySet> loadFromCoordinator(bool force)
@@ -24,11 +22,11 @@ QString normalizeAmount(const QString &amount)
     return normalized;
 }
 
-// ASCII digits only: a full-width or other script's digit is not an amount.
-bool hasAmountForm(const QString &normalized)
+// A plain amount in cents at most: two fraction digits.
+std::optional<Decimal> amountOf(const QString &normalized)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[0-9]+(\\.[0-9]{1,2})?$"));
-    return pattern.match(normalized).hasMatch();
+    std::optional<Decimal> value = Decimal::parsePlain(normalized);
+    return value && value->scale() <= 2 ? value : std::nullopt;
 }
 
 bool isPresent(const std::optional<QString> &text)
@@ -112,8 +110,7 @@ std::optional<QString> ProjectCostEntryController::validate() const
         return QStringLiteral("请选择项目");
     }
     const QString amount = normalizeAmount(m_amount->text());
-    // Decimal refuses absurdly long texts; such an amount has no right form either.
-    const std::optional<Decimal> value = hasAmountForm(amount) ? Decimal::parse(amount) : std::nullopt;
+    const std::optional<Decimal> value = amountOf(amount);
     if (!value) {
         return QStringLiteral("请输入正确的成本金额");
     }
@@ -149,8 +146,7 @@ std::optional<QString> ProjectCostEntryController::validate() const
 QString ProjectCostEntryController::formatMoney(const QString &amount)
 {
     const QString normalized = normalizeAmount(amount);
-    const std::optional<Decimal> value =
-        hasAmountForm(normalized) ? Decimal::parse(normalized) : std::nullopt;
+    const std::optional<Decimal> value = amountOf(normalized);
     return value ? value->toFixed2() : normalized;
 }
 

@@ -1,0 +1,117 @@
+#include "features/payments/erp_project_payment_bo.h"
+
+#include "core/json_fields.h"
+#include "core/time/app_clock.h"
+
+namespace {
+
+void putTrimmed(Json &map, const char *key, const std::optional<QString> &value)
+{
+    if (value && !value->trimmed().isEmpty()) {
+        map[key] = JsonText::toStd(value->trimmed());
+    }
+}
+
+QString isoText(const QDateTime &date)
+{
+    const QDateTime written = date.timeSpec() == Qt::LocalTime ? date : date.toUTC();
+    return written.toString(Qt::ISODateWithMs);
+}
+
+} // namespace
+
+ErpProjectPaymentBo ErpProjectPaymentBo::withAttachmentUrl(std::optional<QString> url) const
+{
+    ErpProjectPaymentBo copy = *this;
+    copy.attachmentUrl = std::move(url);
+    return copy;
+}
+
+Json ErpProjectPaymentBo::toJson() const
+{
+    Json map = Json::object();
+    putTrimmed(map, "paymentId", paymentId);
+    map["projectId"] = JsonText::toStd(projectId.trimmed());
+    map["paymentAmount"] = JsonText::toStd(paymentAmount.trimmed());
+    map["paymentMethod"] = JsonText::toStd(paymentMethod.trimmed());
+    map["centralSupplierFlag"] = JsonText::toStd(centralSupplierFlag.trimmed());
+    map["payeeName"] = JsonText::toStd(payeeName.trimmed());
+    map["submitDate"] = JsonText::toStd(isoText(submitDate));
+    putTrimmed(map, "projectNo", projectNo);
+    putTrimmed(map, "projectNameSnapshot", projectNameSnapshot);
+    putTrimmed(map, "clientNameSnapshot", clientNameSnapshot);
+    putTrimmed(map, "clientPrincipalSnapshot", clientPrincipalSnapshot);
+    putTrimmed(map, "projectManagerId", projectManagerId);
+    putTrimmed(map, "projectManagerNameSnapshot", projectManagerNameSnapshot);
+    putTrimmed(map, "deptName", deptName);
+    putTrimmed(map, "supplierId", supplierId);
+    putTrimmed(map, "supplierName", supplierName);
+    putTrimmed(map, "bankName", bankName);
+    putTrimmed(map, "bankAccount", bankAccount);
+    putTrimmed(map, "invoiceStatus", invoiceStatus);
+    putTrimmed(map, "invoiceType", invoiceType);
+    putTrimmed(map, "taxRate", taxRate);
+    putTrimmed(map, "paymentStage", paymentStage);
+    putTrimmed(map, "attachmentUrl", attachmentUrl);
+    putTrimmed(map, "remark", remark);
+    putTrimmed(map, "status", status);
+    putTrimmed(map, "approveStatus", approveStatus);
+    return map;
+}
+
+ErpProjectPaymentBo ErpProjectPaymentBo::fromJson(const Json &map)
+{
+    const JsonFields fields(map);
+    ErpProjectPaymentBo payment;
+    payment.paymentId = fields.optionalText("paymentId");
+    payment.projectId = fields.text("projectId");
+    payment.paymentAmount = fields.text("paymentAmount");
+    payment.paymentMethod = fields.text("paymentMethod");
+    payment.centralSupplierFlag = fields.optionalText("centralSupplierFlag").value_or(QStringLiteral("N"));
+    payment.payeeName = fields.text("payeeName");
+    const std::optional<QDateTime> submitDate = readDate(fields.value("submitDate"));
+    payment.submitDate = submitDate.value_or(AppClock::now());
+    payment.submitDateMissing = !submitDate;
+    payment.projectNo = fields.optionalText("projectNo");
+    payment.projectNameSnapshot = fields.optionalText("projectNameSnapshot");
+    payment.clientNameSnapshot = fields.optionalText("clientNameSnapshot");
+    payment.clientPrincipalSnapshot = fields.optionalText("clientPrincipalSnapshot");
+    payment.projectManagerId = fields.optionalText("projectManagerId");
+    payment.projectManagerNameSnapshot = fields.optionalText("projectManagerNameSnapshot");
+    payment.deptName = fields.optionalText("deptName");
+    payment.supplierId = fields.optionalText("supplierId");
+    payment.supplierName = fields.optionalText("supplierName");
+    payment.bankName = fields.optionalText("bankName");
+    payment.bankAccount = fields.optionalText("bankAccount");
+    payment.invoiceStatus = fields.optionalText("invoiceStatus");
+    payment.invoiceType = fields.optionalText("invoiceType");
+    payment.taxRate = fields.optionalText("taxRate");
+    payment.paymentStage = fields.optionalText("paymentStage");
+    payment.attachmentUrl = fields.optionalText("attachmentUrl");
+    payment.remark = fields.optionalText("remark");
+    payment.status = fields.optionalText("status");
+    payment.approveStatus = fields.optionalText("approveStatus");
+    return payment;
+}
+
+std::optional<QDateTime> ErpProjectPaymentBo::readDate(const Json &value)
+{
+    if (value.is_null()) {
+        return std::nullopt;
+    }
+    QString text = JsonText::textOf(value).trimmed();
+    if (text.isEmpty()) {
+        return std::nullopt;
+    }
+    const qsizetype blank = text.indexOf(QLatin1Char(' '));
+    if (blank >= 0) {
+        text[blank] = QLatin1Char('T');
+    }
+    // The date-time reader takes a date alone as well and, unlike the date reader, refuses text
+    // after the date.
+    const QDateTime date = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!date.isValid()) {
+        return std::nullopt;
+    }
+    return date.timeSpec() == Qt::LocalTime ? date : date.toUTC();
+}
