@@ -38,6 +38,41 @@ OrderedJson pagedRows(const std::vector<OrderedJson> &rows, const ServiceRequest
     return {{"rows", std::move(page)}, {"total", static_cast<long long>(rows.size())}};
 }
 
+bool matches(const OrderedJson &payment, const ServiceRequest &request)
+{
+    for (const char *key : {"projectNameSnapshot", "payeeName"}) {
+        const std::string wanted = queryText(request, key);
+        if (!wanted.empty() && !contains(fieldText(payment, key), wanted)) {
+            return false;
+        }
+    }
+    for (const char *key : {"paymentMethod", "paymentStage", "invoiceStatus", "approveStatus"}) {
+        const std::string wanted = queryText(request, key);
+        if (!wanted.empty() && fieldText(payment, key) != wanted) {
+            return false;
+        }
+    }
+    const std::string date = fieldText(payment, "submitDate");
+    const std::string begin = queryText(request, "params[beginTime]");
+    const std::string end = queryText(request, "params[endTime]");
+    return (begin.empty() || date >= begin) && (end.empty() || date <= end);
+}
+
+// An amount's text in cents; "12.5" gives 1250. Anything unreadable counts as nothing.
+long long centsOf(const std::string &amount)
+{
+    const std::vector<std::string> parts = split(trimmed(amount), '.');
+    try {
+        const long long whole = parts.empty() || parts[0].empty() ? 0 : std::stoll(parts[0]);
+        std::string fraction = parts.size() > 1 ? parts[1].substr(0, 2) : std::string();
+        fraction.resize(2, '0');
+        const long long cents = std::stoll(fraction);
+        return whole * 100 + (amount.find('-') != std::string::npos ? -cents : cents);
+    } catch (const std::exception &) {
+        return 0;
+    }
+}
+
 } // namespace
 
 ProjectPaymentRoutesState::ProjectPaymentRoutesState(ProjectPaymentRoutesSeed seed)
@@ -118,6 +153,67 @@ ServiceReply ProjectPaymentRoutesState::detail(const std::string &paymentId) con
                  : ServiceReply(ServiceBody::envelope(500, "项目付款不存在"));
 }
 
+ServiceReply ProjectPaymentRoutesState::list(bool av, const ServiceRequest &request) const
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<OrderedJson> rows;
+    for (const OrderedJson &payment : av ? m_seed.avPayments : m_seed.payments) {
+        if (matches(payment, request)) {
+            rows.push_back(payment);
+        }
+    }
+    OrderedJson body = pagedRows(rows, request);
+    body["code"] = 200;
+    body["msg"] = "查询成功";
+    return body;
+}
+
+ServiceReply ProjectPaymentRoutesState::amountSummary(bool av, const ServiceRequest &request) const
+{
+    std::lock_guard lock(m_mutex);
+    long long cents = 0;
+    for (const OrderedJson &payment : av ? m_seed.avPayments : m_seed.payments) {
+        if (matches(payment, request)) {
+            cents += centsOf(fieldText(payment, "paymentAmount"));
+        }
+    }
+    if (!av) {
+        return ServiceBody::ok(static_cast<double>(cents) / 100.0);
+    }
+    const long long magnitude = cents < 0 ? -cents : cents;
+    const std::string fraction = std::to_string(100 + magnitude % 100).substr(1);
+    return ServiceBody::ok((cents < 0 ? "-" : "") + std::to_string(magnitude / 100) + "." + fraction);
+}
+
+ServiceReply ProjectPaymentRoutesState::avDetail(const std::string &paymentId) const
+{
+    std::lock_guard lock(m_mutex);
+    for (const OrderedJson &payment : m_seed.avPayments) {
+        if (hasId(payment, paymentId)) {
+            return ServiceBody::ok(payment);
+        }
+    }
+    return ServiceBody::envelope(500, "项目付款不存在");
+}
+
+ServiceReply ProjectPaymentRoutesState::remove(bool av, const std::string &ids)
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<OrderedJson> &payments = av ? m_seed.avPayments : m_seed.payments;
+    const std::vector<std::string> wanted = split(ids, ',');
+    for (const std::string &id : wanted) {
+        if (std::none_of(payments.begin(), payments.end(),
+                         [&id](const OrderedJson &payment) { return hasId(payment, id); })) {
+            return ServiceBody::envelope(500, "项目付款不存在");
+        }
+    }
+    std::erase_if(payments, [&wanted](const OrderedJson &payment) {
+        return std::any_of(wanted.begin(), wanted.end(),
+                           [&payment](const std::string &id) { return hasId(payment, id); });
+    });
+    return ServiceBody::ok(nullptr);
+}
+
 ServiceReply ProjectPaymentRoutesState::projectOptions(const ServiceRequest &request) const
 {
     std::lock_guard lock(m_mutex);
@@ -193,6 +289,22 @@ std::shared_ptr<ProjectPaymentRoutesState> installProjectPaymentRoutes(LocalServ
     route("GET", base + "/*", [state, idStart](const ServiceRequest &request) {
         return state->detail(request.path.substr(idStart));
     });
+    for (const bool av : {false, true}) {
+        const std::string domainBase = av ? std::string("/av/project/payment") : base;
+        route("GET", domainBase + "/list",
+              [state, av](const ServiceRequest &request) { return state->list(av, request); });
+        route("GET", domainBase + "/amount-summary",
+              [state, av](const ServiceRequest &request) { return state->amountSummary(av, request); });
+        const std::size_t start = prefix.size() + domainBase.size() + 1;
+        if (av) {
+            route("GET", domainBase + "/*", [state, start](const ServiceRequest &request) {
+                return state->avDetail(request.path.substr(start));
+            });
+        }
+        route("DELETE", domainBase + "/*", [state, av, start](const ServiceRequest &request) {
+            return state->remove(av, request.path.substr(start));
+        });
+    }
     route("GET", "/erp/selector/project/options",
           [state](const ServiceRequest &request) { return state->projectOptions(request); });
     if (options.installSuppliers) {

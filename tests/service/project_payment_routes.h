@@ -21,6 +21,8 @@ struct ProjectPaymentRoutesSeed
     // the form ("paymentId", "projectId", "paymentAmount", ... "approveStatus") and of the detail
     // ("createByName", "paymentStatus", "paymentTime").
     std::vector<OrderedJson> payments;
+    // The av domain's payments, read and deleted under "/av/project/payment".
+    std::vector<OrderedJson> avPayments;
     // Project selector rows: {"projectId","projectName","projectNo","clientName","clientPrincipal",
     // "projectManagerId","projectManagerName","selectable"}; a row without "selectable" counts as
     // selectable.
@@ -77,6 +79,14 @@ public:
     // Refuses an unknown "paymentId"; the body's keys replace the stored ones.
     ServiceReply update(const ServiceRequest &request);
     ServiceReply detail(const std::string &paymentId) const;
+    // The list reads of either domain: "projectNameSnapshot" and "payeeName" contained, the codes
+    // equal, "params[beginTime]"/"params[endTime]" bounding "submitDate"; paged as the lists page.
+    ServiceReply list(bool av, const ServiceRequest &request) const;
+    // The filtered amounts' sum, a number in the factory domain, a two-place text in av.
+    ServiceReply amountSummary(bool av, const ServiceRequest &request) const;
+    ServiceReply avDetail(const std::string &paymentId) const;
+    // The comma-separated ids; refuses when one is unknown, and then deletes none.
+    ServiceReply remove(bool av, const std::string &ids);
     ServiceReply projectOptions(const ServiceRequest &request) const;
     ServiceReply supplierOptions(const ServiceRequest &request) const;
     ServiceReply dictionary(const std::string &dictType) const;
@@ -91,7 +101,9 @@ private:
     std::vector<OrderedJson> m_updated;
 };
 
-// POST and PUT "/erp/project/payment", GET "/erp/project/payment/{id}", "/erp/selector/project/options",
+// POST and PUT "/erp/project/payment", GET "/erp/project/payment/{id}", and in both domains
+// ("/erp/project/payment", "/av/project/payment") GET "/list", "/amount-summary", "/{id}" and
+// DELETE "/{ids}"; "/erp/selector/project/options",
 // and, as the options say, "/erp/selector/supplier/options", "/system/dict/data/type/{type}" and
 // "/system/selector/dept/tree".
 std::shared_ptr<ProjectPaymentRoutesState>

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "core/files/upload_result.h"
+#include "core/json.h"
+#include "core/net/http_types.h"
+#include "core/session/management_domain_scope.h"
+
+#include <QCoro/QCoroTask>
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class ApiClient;
+class SessionRegistry;
+
+// The av payment list's query, every filter of the av route.
+struct AvProjectPaymentQuery
+{
+    int pageNum = 1;
+    int pageSize = 10;
+    QString projectNameSnapshot;
+    QString payeeName;
+    QString paymentMethod;
+    QString paymentStage;
+    QString invoiceStatus;
+    QString approveStatus;
+    QString supplierName;
+    QString centralSupplierFlag;
+    QString invoiceType;
+    QString taxRate;
+    QString status;
+    QString billNo;
+    QString projectId;
+    QString projectNo;
+    QString beginTime;
+    QString endTime;
+    QString orderByColumn;
+    QString isAsc;
+
+    // The paging, then the trimmed non-blank texts; ArgumentError "AV 项目付款分页或时间范围无效" for
+    // a page or size below 1, or a range with one end only.
+    QueryParameters toQueryParameters() const;
+};
+
+// One av payment as read; absent values stay absent.
+struct AvProjectPaymentRecord
+{
+    // Trimmed ids.
+    QString paymentId;
+    std::optional<QString> projectId;
+    std::optional<QString> projectManagerId;
+    std::optional<QString> supplierId;
+    // Text forms, untrimmed.
+    std::optional<QString> billNo;
+    std::optional<QString> projectNo;
+    std::optional<QString> projectNameSnapshot;
+    std::optional<QString> clientNameSnapshot;
+    std::optional<QString> clientPrincipalSnapshot;
+    std::optional<QString> projectManagerNameSnapshot;
+    std::optional<QString> submitDate;
+    std::optional<QString> deptName;
+    std::optional<QString> paymentAmount;
+    std::optional<QString> paymentMethod;
+    std::optional<QString> centralSupplierFlag;
+    std::optional<QString> supplierName;
+    std::optional<QString> payeeName;
+    std::optional<QString> bankName;
+    std::optional<QString> bankAccount;
+    std::optional<QString> invoiceStatus;
+    std::optional<QString> invoiceType;
+    std::optional<QString> taxRate;
+    std::optional<QString> paymentStage;
+    std::optional<QString> attachmentUrl;
+    std::optional<QString> status;
+    std::optional<QString> approveStatus;
+    std::optional<QString> remark;
+    std::optional<QString> createTime;
+    std::optional<QString> createByName;
+
+    // FormatError "AV 项目付款缺少 paymentId", or "AV 项目付款 <key> 格式异常" for an id that is
+    // neither text nor an integer and for a text that is neither text nor a number.
+    static AvProjectPaymentRecord fromJson(const Json &map);
+
+    // The detail map the list and the dialog read, absent fields left out.
+    Json toDetailJson() const;
+
+    friend bool operator==(const AvProjectPaymentRecord &, const AvProjectPaymentRecord &) = default;
+};
+
+struct AvProjectPaymentResult
+{
+    QList<AvProjectPaymentRecord> records;
+    qint64 total = 0;
+};
+
+// The av project payment routes, bound to one av management session: the scope and the read right
+// are checked before and after every request, replies are read strictly. Useless once the scope
+// changes; never rebound.
+class AvProjectPaymentApi final
+{
+public:
+    using Check = std::function<bool()>;
+    struct State;
+
+    // Throws ArgumentError "AV 项目付款读取需要 AV 管理会话" unless the scope is of the av domain
+    // and the client (the management realm's by default) serves the management realm, and the scope
+    // error when the scope is no longer the current one.
+    AvProjectPaymentApi(Check canRead, ManagementDomainScope scope, SessionRegistry &registry,
+                        Check canDelete = {}, ApiClient *client = nullptr);
+
+    QCoro::Task<AvProjectPaymentResult> list(AvProjectPaymentQuery query) const;
+    // The total's decimal text as sent.
+    QCoro::Task<QString> summary(AvProjectPaymentQuery query) const;
+    QCoro::Task<AvProjectPaymentRecord> detail(QString paymentId) const;
+    QCoro::Task<QList<UploadResult>> attachments(QString ids) const;
+    QCoro::Task<void> removeMany(QStringList paymentIds) const;
+
+    // StateError "登录状态已变化，请重新进入 AV 项目付款" or "当前无读取权限".
+    void ensureCurrent() const;
+
+private:
+    std::shared_ptr<State> m_state;
+};

@@ -1,0 +1,495 @@
+#include "features/payments/desktop_project_payment_controller.h"
+
+#include "core/errors.h"
+#include "core/net/api_client.h"
+#include "core/profile/user_api.h"
+#include "features/payments/payment_method_form_policy.h"
+#include "features/payments/project_payment_repository.h"
+
+#include <algorithm>
+
+namespace {
+
+bool isBlank(const std::optional<QString> &text)
+{
+    return !text || text->trimmed().isEmpty();
+}
+
+QList<DesktopProjectPaymentOption> optionsOf(const QList<DictOptionVo> &options)
+{
+    QList<DesktopProjectPaymentOption> result;
+    result.reserve(options.size());
+    for (const DictOptionVo &option : options) {
+        result.append(DesktopProjectPaymentOption::fromRoot(option));
+    }
+    return result;
+}
+
+QList<UploadResult> rootsOf(const QList<DesktopProjectPaymentAttachment> &attachments)
+{
+    QList<UploadResult> result;
+    result.reserve(attachments.size());
+    for (const DesktopProjectPaymentAttachment &attachment : attachments) {
+        result.append(attachment.toRoot());
+    }
+    return result;
+}
+
+QList<DesktopProjectPaymentAttachment> desktopAttachmentsOf(const QList<UploadResult> &entries)
+{
+    QList<DesktopProjectPaymentAttachment> result;
+    result.reserve(entries.size());
+    for (const UploadResult &entry : entries) {
+        result.append(DesktopProjectPaymentAttachment::fromRoot(entry));
+    }
+    return result;
+}
+
+bool isOptional(const DesktopProjectPaymentSetting &setting)
+{
+    if (!setting) {
+        return false;
+    }
+    try {
+        return setting();
+    } catch (...) {
+        // An unreadable setting keeps the stricter form.
+        return false;
+    }
+}
+
+QCoro::Task<ProfileVo> loadProfileFromService()
+{
+    const UserRepository users(ApiClient::forRealm());
+    co_return co_await users.getUserProfile();
+}
+
+QCoro::Task<OssUploadResult> uploadWithRepository(UploadResult entry)
+{
+    ProjectPaymentRepository repository;
+    co_return co_await repository.uploadAttachment(entry.localPath.trimmed(), entry.name);
+}
+
+void ignoreAttachments(const QList<UploadResult> &) {}
+
+} // namespace
+
+DesktopProjectPaymentOption DesktopProjectPaymentOption::fromRoot(const DictOptionVo &option)
+{
+    return {option.value, option.label, option.pathLabel};
+}
+
+DesktopProjectPaymentSupplier DesktopProjectPaymentSupplier::fromRoot(const SupplierVo &supplier)
+{
+    return {supplier.supplierId, supplier.supplierName, supplier.bankName, supplier.bankAccount};
+}
+
+DesktopProjectPaymentProject DesktopProjectPaymentProject::fromRoot(const ProjectVo &project)
+{
+    return {project.projectId,       project.projectNo,        project.projectName,       project.clientName,
+            project.clientPrincipal, project.projectManagerId, project.projectManagerName};
+}
+
+DesktopProjectPaymentAttachment DesktopProjectPaymentAttachment::fromRoot(const UploadResult &entry)
+{
+    return {entry.localPath, entry.name,
+            entry.size,      static_cast<DesktopProjectPaymentAttachmentStatus>(entry.status),
+            entry.ossId,     entry.url,
+            entry.errorText};
+}
+
+UploadResult DesktopProjectPaymentAttachment::toRoot() const
+{
+    UploadResult entry;
+    entry.localPath = localPath;
+    entry.name = fileName;
+    entry.size = fileSize;
+    entry.status = static_cast<UploadStatus>(status);
+    entry.ossId = ossId;
+    entry.url = url;
+    entry.errorText = errorText;
+    return entry;
+}
+
+bool DesktopProjectPaymentAttachment::isUploaded() const
+{
+    return status == DesktopProjectPaymentAttachmentStatus::success && !isBlank(ossId);
+}
+
+static_assert(static_cast<int>(DesktopProjectPaymentAttachmentStatus::pending) ==
+                  static_cast<int>(UploadStatus::pending) &&
+              static_cast<int>(DesktopProjectPaymentAttachmentStatus::uploading) ==
+                  static_cast<int>(UploadStatus::uploading) &&
+              static_cast<int>(DesktopProjectPaymentAttachmentStatus::success) ==
+                  static_cast<int>(UploadStatus::success) &&
+              static_cast<int>(DesktopProjectPaymentAttachmentStatus::failed) ==
+                  static_cast<int>(UploadStatus::failed) &&
+              static_cast<int>(DesktopProjectPaymentAttachmentStatus::overLimit) ==
+                  static_cast<int>(UploadStatus::overLimit));
+
+DesktopProjectPaymentController::DesktopProjectPaymentController(
+    ProjectPaymentController *delegate, DesktopProjectPaymentControllerOptions options, QObject *parent)
+    : ChangeNotifier(parent)
+    , m_delegate(delegate ? delegate : new ProjectPaymentController())
+    , m_options(std::move(options))
+{
+    m_delegate->setParent(this);
+    if (!m_options.loadProfile) {
+        m_options.loadProfile = &loadProfileFromService;
+    }
+    if (!m_options.attachmentUploader) {
+        m_options.attachmentUploader = &uploadWithRepository;
+    }
+    connect(m_delegate, &ChangeNotifier::changed, this, &DesktopProjectPaymentController::notifyListeners);
+}
+
+DesktopProjectPaymentController::~DesktopProjectPaymentController() = default;
+
+void DesktopProjectPaymentController::dispose()
+{
+    if (isDisposed()) {
+        return;
+    }
+    if (m_delegate) {
+        disconnect(m_delegate, nullptr, this, nullptr);
+        m_delegate->dispose();
+    }
+    ChangeNotifier::dispose();
+}
+
+bool DesktopProjectPaymentController::isSubmitting() const
+{
+    return m_delegate->isFormSubmitting();
+}
+
+bool DesktopProjectPaymentController::requiresAttachments() const
+{
+    return !isOptional(m_options.attachmentOptional);
+}
+
+bool DesktopProjectPaymentController::requiresRemark() const
+{
+    return !isOptional(m_options.remarkOptional);
+}
+
+QList<DesktopProjectPaymentOption> DesktopProjectPaymentController::paymentMethods() const
+{
+    return optionsOf(m_delegate->paymentMethodOptions());
+}
+
+QList<DesktopProjectPaymentOption> DesktopProjectPaymentController::paymentTypes() const
+{
+    return optionsOf(m_delegate->paymentTypeOptions());
+}
+
+QList<DesktopProjectPaymentOption> DesktopProjectPaymentController::invoiceTypes() const
+{
+    return optionsOf(m_delegate->invoiceTypeOptions());
+}
+
+QList<DesktopProjectPaymentOption> DesktopProjectPaymentController::taxRates() const
+{
+    return optionsOf(m_delegate->taxRateOptions());
+}
+
+QList<DesktopProjectPaymentOption> DesktopProjectPaymentController::departments() const
+{
+    return optionsOf(m_delegate->deptOptions());
+}
+
+QList<DesktopProjectPaymentSupplier> DesktopProjectPaymentController::suppliers() const
+{
+    QList<DesktopProjectPaymentSupplier> result;
+    for (const SupplierVo &supplier : m_delegate->supplierOptions()) {
+        result.append(DesktopProjectPaymentSupplier::fromRoot(supplier));
+    }
+    return result;
+}
+
+QCoro::Task<void> DesktopProjectPaymentController::loadPaymentMethods()
+{
+    return m_delegate->loadPaymentMethodOptions();
+}
+
+QCoro::Task<void> DesktopProjectPaymentController::loadPaymentTypes()
+{
+    return m_delegate->loadPaymentTypeOptions();
+}
+
+QCoro::Task<void> DesktopProjectPaymentController::loadInvoiceTypes()
+{
+    return m_delegate->loadInvoiceTypeOptions();
+}
+
+QCoro::Task<void> DesktopProjectPaymentController::loadTaxRates()
+{
+    return m_delegate->loadTaxRateOptions();
+}
+
+QCoro::Task<void> DesktopProjectPaymentController::loadDepartments()
+{
+    return m_delegate->loadDeptOptions();
+}
+
+QCoro::Task<void> DesktopProjectPaymentController::loadSuppliers()
+{
+    return m_delegate->loadSupplierOptions();
+}
+
+QCoro::Task<QList<DesktopProjectPaymentProject>>
+DesktopProjectPaymentController::searchProjects(QString keyword)
+{
+    const QList<ProjectVo> projects = co_await m_delegate->loadProjectPage(std::move(keyword));
+    QList<DesktopProjectPaymentProject> result;
+    result.reserve(projects.size());
+    for (const ProjectVo &project : projects) {
+        result.append(DesktopProjectPaymentProject::fromRoot(project));
+    }
+    co_return result;
+}
+
+DesktopProjectPaymentMethodPolicy DesktopProjectPaymentController::paymentMethodPolicy(
+    const std::optional<DesktopProjectPaymentOption> &option) const
+{
+    const PaymentMethodFormPolicy &policy =
+        !option
+            ? PaymentMethodFormPolicy::of(PaymentMethodKind::unset)
+            : PaymentMethodFormPolicy::fromValue(option->value, m_options.methodPolicyByValue
+                                                                    ? std::nullopt
+                                                                    : std::optional<QString>(option->label));
+    return {policy.kind() == PaymentMethodKind::supplierCredit, policy.showsDerivedFullPayment()};
+}
+
+QCoro::Task<std::optional<DesktopProjectPaymentOption>>
+DesktopProjectPaymentController::loadDefaultDepartment()
+{
+    const QPointer<DesktopProjectPaymentController> self(this);
+    const DesktopProjectPaymentProfileLoader loadProfile = m_options.loadProfile;
+    std::optional<ProfileVo> profile;
+    try {
+        co_await m_delegate->loadDeptOptions();
+        profile = co_await loadProfile();
+    } catch (...) {
+        // Without a profile the form simply has no default.
+    }
+    if (!self || !m_delegate || !profile || !profile->user) {
+        co_return std::nullopt;
+    }
+    const QList<DictOptionVo> &options = m_delegate->deptOptions();
+    const ProfileUserVo &user = *profile->user;
+    if (!isBlank(user.deptId)) {
+        const QString deptId = user.deptId->trimmed();
+        const auto byId =
+            std::find_if(options.cbegin(), options.cend(),
+                         [&deptId](const DictOptionVo &option) { return option.value.trimmed() == deptId; });
+        if (byId != options.cend()) {
+            co_return DesktopProjectPaymentOption::fromRoot(*byId);
+        }
+    }
+    const QString name = user.deptName.value_or(QString()).trimmed();
+    if (name.isEmpty()) {
+        co_return std::nullopt;
+    }
+    std::optional<DictOptionVo> match;
+    for (const DictOptionVo &option : options) {
+        if (option.label == name || option.pathLabel == name) {
+            if (match) {
+                co_return std::nullopt;
+            }
+            match = option;
+        }
+    }
+    if (!match) {
+        co_return std::nullopt;
+    }
+    co_return DesktopProjectPaymentOption::fromRoot(*match);
+}
+
+QCoro::Task<DesktopProjectPaymentEditData> DesktopProjectPaymentController::loadForEdit(QString paymentId)
+{
+    const ProjectPaymentEditData loaded = co_await m_delegate->loadForEdit(std::move(paymentId));
+    const ErpProjectPaymentBo &payment = loaded.payment;
+    DesktopProjectPaymentEditData data;
+    data.draft.body = payment;
+    data.project = {payment.projectId,
+                    payment.projectNo.value_or(QString()),
+                    payment.projectNameSnapshot.value_or(QString()),
+                    payment.clientNameSnapshot.value_or(QString()),
+                    payment.clientPrincipalSnapshot.value_or(QString()),
+                    payment.projectManagerId.value_or(QString()),
+                    payment.projectManagerNameSnapshot.value_or(QString())};
+    data.paymentAmount = payment.paymentAmount;
+    data.paymentMethod = payment.paymentMethod;
+    data.paymentStage = payment.paymentStage;
+    data.deptName = payment.deptName;
+    if (!isBlank(payment.supplierId)) {
+        data.supplier = DesktopProjectPaymentSupplier{payment.supplierId->trimmed(),
+                                                      payment.supplierName.value_or(QString()),
+                                                      payment.bankName, payment.bankAccount};
+    }
+    data.payeeName = payment.payeeName;
+    data.bankName = payment.bankName;
+    data.bankAccount = payment.bankAccount;
+    if (!payment.submitDateMissing) {
+        data.submitDate = payment.submitDate;
+    }
+    data.invoiceStatus = payment.invoiceStatus;
+    data.invoiceType = payment.invoiceType;
+    data.taxRate = payment.taxRate;
+    data.remark = payment.remark;
+    data.attachments = desktopAttachmentsOf(loaded.attachments);
+    co_return data;
+}
+
+DesktopProjectPaymentDraft
+DesktopProjectPaymentController::buildDraft(const DesktopProjectPaymentFormValues &values) const
+{
+    const DesktopProjectPaymentMethodPolicy policy = paymentMethodPolicy(values.paymentMethod);
+    ErpProjectPaymentBo body;
+    if (values.editing) {
+        body.paymentId = values.editing->body.paymentId;
+        body.status = values.editing->body.status;
+        body.approveStatus = values.editing->body.approveStatus;
+    }
+    if (values.project) {
+        const DesktopProjectPaymentProject &project = *values.project;
+        body.projectId = project.projectId;
+        body.projectNo = project.projectNo;
+        body.projectNameSnapshot = project.projectName;
+        body.clientNameSnapshot = project.clientName;
+        body.clientPrincipalSnapshot = project.clientPrincipal;
+        body.projectManagerId = project.projectManagerId;
+        body.projectManagerNameSnapshot = project.projectManagerName;
+    }
+    body.paymentAmount = values.amount;
+    body.payeeName = values.payeeName;
+    body.remark = values.remark;
+    // An invalid date stands for "none chosen"; the save refuses it before sending anything.
+    body.submitDate = values.submitDate.value_or(QDateTime());
+    body.paymentMethod = values.paymentMethod ? values.paymentMethod->value : QString();
+    body.centralSupplierFlag = policy.requiresSupplier ? QStringLiteral("Y") : QStringLiteral("N");
+    if (policy.showsDerivedFullPayment) {
+        body.paymentStage = QStringLiteral("all_issued");
+    } else if (values.paymentStage) {
+        body.paymentStage = values.paymentStage->value;
+    }
+    if (values.department) {
+        body.deptName =
+            isBlank(values.department->pathLabel) ? values.department->label : *values.department->pathLabel;
+    }
+    if (policy.requiresSupplier) {
+        if (values.supplier) {
+            body.supplierId = values.supplier->supplierId;
+            body.supplierName = values.supplier->supplierName;
+            body.bankName = values.supplier->bankName;
+            body.bankAccount = values.supplier->bankAccount;
+        }
+    } else {
+        body.bankName = values.bankName;
+        body.bankAccount = values.bankAccount;
+    }
+    if (values.invoiceStatus) {
+        body.invoiceStatus = values.invoiceStatus->value;
+    }
+    if (values.invoiceStatus && values.invoiceStatus->value == QStringLiteral("not_required")) {
+        body.invoiceType = QStringLiteral("not_required");
+        body.taxRate = QStringLiteral("none");
+    } else {
+        if (values.invoiceType) {
+            body.invoiceType = values.invoiceType->value;
+        }
+        if (values.taxRate) {
+            body.taxRate = values.taxRate->value;
+        }
+    }
+    return {body};
+}
+
+QCoro::Task<QList<DesktopProjectPaymentAttachment>>
+DesktopProjectPaymentController::prepareAttachments(QList<DesktopProjectPaymentAttachment> attachments,
+                                                    DesktopProjectPaymentAttachmentsChanged onChanged)
+{
+    const AttachmentsChanged reported = [onChanged](const QList<UploadResult> &entries) {
+        if (onChanged) {
+            onChanged(desktopAttachmentsOf(entries));
+        }
+    };
+    const AttachmentUploader uploader = m_options.attachmentUploader;
+    const QList<UploadResult> uploaded =
+        co_await uploadPendingAttachments(rootsOf(attachments), uploader, reported);
+    co_return desktopAttachmentsOf(uploaded);
+}
+
+std::optional<QString>
+DesktopProjectPaymentController::refusalOf(const DesktopProjectPaymentDraft &draft,
+                                           const QList<DesktopProjectPaymentAttachment> &attachments) const
+{
+    if (!draft.body.submitDate.isValid()) {
+        return submitDateRequiredMessage;
+    }
+    if (requiresAttachments() && attachments.isEmpty()) {
+        return attachmentsRequiredMessage;
+    }
+    const bool allUploaded = std::all_of(
+        attachments.cbegin(), attachments.cend(),
+        [](const DesktopProjectPaymentAttachment &attachment) { return attachment.isUploaded(); });
+    if (!allUploaded) {
+        return attachmentsUploadingMessage;
+    }
+    return std::nullopt;
+}
+
+QString DesktopProjectPaymentController::delegateMessageOr(const QString &fallback) const
+{
+    const std::optional<QString> message = m_delegate ? m_delegate->errorMessage() : std::nullopt;
+    return isBlank(message) ? fallback : *message;
+}
+
+QCoro::Task<DesktopProjectPaymentSubmitResult>
+DesktopProjectPaymentController::submit(DesktopProjectPaymentDraft draft,
+                                        QList<DesktopProjectPaymentAttachment> attachments)
+{
+    if (const std::optional<QString> refusal = refusalOf(draft, attachments)) {
+        co_return DesktopProjectPaymentSubmitResult{false, *refusal};
+    }
+    const QPointer<DesktopProjectPaymentController> self(this);
+    const bool created = co_await m_delegate->submit(draft.body, rootsOf(attachments), &ignoreAttachments);
+    if (created) {
+        co_return DesktopProjectPaymentSubmitResult{true, QString()};
+    }
+    if (!self) {
+        co_return DesktopProjectPaymentSubmitResult{false, submitFailedMessage};
+    }
+    co_return DesktopProjectPaymentSubmitResult{false, delegateMessageOr(submitFailedMessage)};
+}
+
+QCoro::Task<void>
+DesktopProjectPaymentController::updateForResubmit(DesktopProjectPaymentDraft draft,
+                                                   QList<DesktopProjectPaymentAttachment> attachments)
+{
+    if (const std::optional<QString> refusal = refusalOf(draft, attachments)) {
+        throw StateError(*refusal);
+    }
+    co_await m_delegate->update(draft.body, rootsOf(attachments), &ignoreAttachments);
+}
+
+QCoro::Task<DesktopProjectPaymentSubmitResult>
+DesktopProjectPaymentController::update(DesktopProjectPaymentDraft draft,
+                                        QList<DesktopProjectPaymentAttachment> attachments)
+{
+    if (const std::optional<QString> refusal = refusalOf(draft, attachments)) {
+        co_return DesktopProjectPaymentSubmitResult{false, *refusal};
+    }
+    const QPointer<DesktopProjectPaymentController> self(this);
+    std::exception_ptr failure;
+    try {
+        co_await m_delegate->update(draft.body, rootsOf(attachments), &ignoreAttachments);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure) {
+        co_return DesktopProjectPaymentSubmitResult{true, QString()};
+    }
+    const QString text = AppError::messageOf(failure);
+    co_return DesktopProjectPaymentSubmitResult{false, self ? delegateMessageOr(text) : text};
+}

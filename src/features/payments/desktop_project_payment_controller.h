@@ -1,0 +1,242 @@
+#pragma once
+
+#include "core/change_notifier.h"
+#include "core/files/upload_pending_attachments.h"
+#include "core/files/upload_result.h"
+#include "core/profile/profile_vo.h"
+#include "features/payments/dict_option_vo.h"
+#include "features/payments/erp_project_payment_bo.h"
+#include "features/payments/project_payment_controller.h"
+#include "features/payments/project_vo.h"
+#include "features/payments/supplier_vo.h"
+
+#include <QCoro/QCoroTask>
+#include <QtCore/QDateTime>
+#include <QtCore/QList>
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+
+#include <functional>
+#include <optional>
+
+struct DesktopProjectPaymentOption
+{
+    QString value;
+    QString label;
+    std::optional<QString> pathLabel;
+
+    static DesktopProjectPaymentOption fromRoot(const DictOptionVo &option);
+    friend bool operator==(const DesktopProjectPaymentOption &,
+                           const DesktopProjectPaymentOption &) = default;
+};
+
+struct DesktopProjectPaymentSupplier
+{
+    QString supplierId;
+    QString supplierName;
+    std::optional<QString> bankName;
+    std::optional<QString> bankAccount;
+
+    static DesktopProjectPaymentSupplier fromRoot(const SupplierVo &supplier);
+    friend bool operator==(const DesktopProjectPaymentSupplier &,
+                           const DesktopProjectPaymentSupplier &) = default;
+};
+
+struct DesktopProjectPaymentProject
+{
+    QString projectId;
+    QString projectNo;
+    QString projectName;
+    QString clientName;
+    QString clientPrincipal;
+    QString projectManagerId;
+    QString projectManagerName;
+
+    static DesktopProjectPaymentProject fromRoot(const ProjectVo &project);
+    friend bool operator==(const DesktopProjectPaymentProject &,
+                           const DesktopProjectPaymentProject &) = default;
+};
+
+enum class DesktopProjectPaymentAttachmentStatus
+{
+    pending,
+    uploading,
+    success,
+    failed,
+    overLimit
+};
+
+struct DesktopProjectPaymentAttachment
+{
+    QString localPath;
+    QString fileName;
+    qint64 fileSize = 0;
+    DesktopProjectPaymentAttachmentStatus status = DesktopProjectPaymentAttachmentStatus::pending;
+    std::optional<QString> ossId;
+    std::optional<QString> url;
+    std::optional<QString> errorText;
+
+    static DesktopProjectPaymentAttachment fromRoot(const UploadResult &entry);
+    // The progress is not carried: 0 afterwards.
+    UploadResult toRoot() const;
+    // Succeeded with an object-storage id that is not blank.
+    bool isUploaded() const;
+    friend bool operator==(const DesktopProjectPaymentAttachment &,
+                           const DesktopProjectPaymentAttachment &) = default;
+};
+
+struct DesktopProjectPaymentMethodPolicy
+{
+    bool requiresSupplier = false;
+    bool showsDerivedFullPayment = false;
+
+    friend bool operator==(const DesktopProjectPaymentMethodPolicy &,
+                           const DesktopProjectPaymentMethodPolicy &) = default;
+};
+
+struct DesktopProjectPaymentDraft
+{
+    ErpProjectPaymentBo body;
+};
+
+struct DesktopProjectPaymentSubmitResult
+{
+    bool success = false;
+    // Empty on success.
+    QString message;
+};
+
+struct DesktopProjectPaymentEditData
+{
+    DesktopProjectPaymentDraft draft;
+    DesktopProjectPaymentProject project;
+    QString paymentAmount;
+    QString paymentMethod;
+    std::optional<QString> paymentStage;
+    std::optional<QString> deptName;
+    // Only when the record names a supplier.
+    std::optional<DesktopProjectPaymentSupplier> supplier;
+    QString payeeName;
+    std::optional<QString> bankName;
+    std::optional<QString> bankAccount;
+    // None when the stored date could not be read: the form asks for one instead of offering "now".
+    std::optional<QDateTime> submitDate;
+    std::optional<QString> invoiceStatus;
+    std::optional<QString> invoiceType;
+    std::optional<QString> taxRate;
+    std::optional<QString> remark;
+    QList<DesktopProjectPaymentAttachment> attachments;
+};
+
+// The form's current values a draft is built from.
+struct DesktopProjectPaymentFormValues
+{
+    std::optional<DesktopProjectPaymentProject> project;
+    QString amount;
+    std::optional<DesktopProjectPaymentOption> paymentMethod;
+    std::optional<DesktopProjectPaymentOption> paymentStage;
+    std::optional<DesktopProjectPaymentOption> department;
+    std::optional<DesktopProjectPaymentSupplier> supplier;
+    QString payeeName;
+    QString bankName;
+    QString bankAccount;
+    std::optional<DesktopProjectPaymentOption> invoiceStatus;
+    std::optional<DesktopProjectPaymentOption> invoiceType;
+    std::optional<DesktopProjectPaymentOption> taxRate;
+    QString remark;
+    // None when no date was chosen; the save then asks for one.
+    std::optional<QDateTime> submitDate;
+    // The draft being edited; none for a new payment.
+    std::optional<DesktopProjectPaymentDraft> editing;
+};
+
+// A domain setting; empty when not given. A setting that throws counts as false.
+using DesktopProjectPaymentSetting = std::function<bool()>;
+using DesktopProjectPaymentProfileLoader = std::function<QCoro::Task<ProfileVo>()>;
+using DesktopProjectPaymentAttachmentsChanged =
+    std::function<void(const QList<DesktopProjectPaymentAttachment> &)>;
+
+struct DesktopProjectPaymentControllerOptions
+{
+    DesktopProjectPaymentSetting attachmentOptional;
+    DesktopProjectPaymentSetting remarkOptional;
+    // Classify payment methods by their code alone.
+    bool methodPolicyByValue = false;
+    // Without one: the profile route on the management client.
+    DesktopProjectPaymentProfileLoader loadProfile;
+    // Without one: the factory repository's object-storage upload.
+    AttachmentUploader attachmentUploader;
+};
+
+// The project payment form page's controller: desktop values over the shared controller, the
+// domain's attachment and remark settings, the draft rules and the submit outcomes as texts.
+class DesktopProjectPaymentController final : public ChangeNotifier
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DesktopProjectPaymentController)
+
+public:
+    static inline const QString attachmentsRequiredMessage = QStringLiteral("请上传附件");
+    static inline const QString attachmentsUploadingMessage = QStringLiteral("请等待附件上传完成");
+    static inline const QString submitDateRequiredMessage = QStringLiteral("请选择提交日期");
+    static inline const QString submitFailedMessage = QStringLiteral("提交项目付款失败");
+
+    // Takes the delegate over (a new factory one when none is given) and disposes it with itself.
+    explicit DesktopProjectPaymentController(ProjectPaymentController *delegate = nullptr,
+                                             DesktopProjectPaymentControllerOptions options = {},
+                                             QObject *parent = nullptr);
+    ~DesktopProjectPaymentController() override;
+
+    ProjectPaymentController &delegate() const { return *m_delegate; }
+
+    bool isSubmitting() const;
+    bool requiresAttachments() const;
+    bool requiresRemark() const;
+
+    QList<DesktopProjectPaymentOption> paymentMethods() const;
+    QList<DesktopProjectPaymentOption> paymentTypes() const;
+    QList<DesktopProjectPaymentOption> invoiceTypes() const;
+    QList<DesktopProjectPaymentOption> taxRates() const;
+    QList<DesktopProjectPaymentOption> departments() const;
+    QList<DesktopProjectPaymentSupplier> suppliers() const;
+
+    QCoro::Task<void> loadPaymentMethods();
+    QCoro::Task<void> loadPaymentTypes();
+    QCoro::Task<void> loadInvoiceTypes();
+    QCoro::Task<void> loadTaxRates();
+    QCoro::Task<void> loadDepartments();
+    QCoro::Task<void> loadSuppliers();
+    QCoro::Task<QList<DesktopProjectPaymentProject>> searchProjects(QString keyword);
+
+    DesktopProjectPaymentMethodPolicy
+    paymentMethodPolicy(const std::optional<DesktopProjectPaymentOption> &option) const;
+    // The user's department among the loaded departments (loading them first): by id, else by a name
+    // that exactly one option carries as label or path label; none on any failure.
+    QCoro::Task<std::optional<DesktopProjectPaymentOption>> loadDefaultDepartment();
+    QCoro::Task<DesktopProjectPaymentEditData> loadForEdit(QString paymentId);
+    DesktopProjectPaymentDraft buildDraft(const DesktopProjectPaymentFormValues &values) const;
+    // The entries after uploading the pending ones; an upload failure is passed on.
+    QCoro::Task<QList<DesktopProjectPaymentAttachment>>
+    prepareAttachments(QList<DesktopProjectPaymentAttachment> attachments,
+                       DesktopProjectPaymentAttachmentsChanged onChanged);
+
+    QCoro::Task<DesktopProjectPaymentSubmitResult> submit(DesktopProjectPaymentDraft draft,
+                                                          QList<DesktopProjectPaymentAttachment> attachments);
+    QCoro::Task<DesktopProjectPaymentSubmitResult> update(DesktopProjectPaymentDraft draft,
+                                                          QList<DesktopProjectPaymentAttachment> attachments);
+    // Every refusal (a state error with the check's text) and failure is thrown.
+    QCoro::Task<void> updateForResubmit(DesktopProjectPaymentDraft draft,
+                                        QList<DesktopProjectPaymentAttachment> attachments);
+
+    void dispose() override;
+
+private:
+    // The text of the first check before a save that fails: the date, then the attachments.
+    std::optional<QString> refusalOf(const DesktopProjectPaymentDraft &draft,
+                                     const QList<DesktopProjectPaymentAttachment> &attachments) const;
+    // The delegate's failure message when it has text, else `fallback`.
+    QString delegateMessageOr(const QString &fallback) const;
+
+    QPointer<ProjectPaymentController> m_delegate;
+    DesktopProjectPaymentControllerOptions m_options;
+};

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "core/change_notifier.h"
+#include "core/files/upload_pending_attachments.h"
+#include "core/files/upload_result.h"
+#include "core/state/form_submit_state.h"
+#include "features/payments/dict_option_vo.h"
+#include "features/payments/erp_project_payment_bo.h"
+#include "features/payments/project_payment_gateway.h"
+#include "features/payments/project_vo.h"
+#include "features/payments/supplier_vo.h"
+
+#include <QCoro/QCoroTask>
+#include <QtCore/QList>
+#include <QtCore/QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// A stored payment opened for editing with its stored attachments.
+struct ProjectPaymentEditData
+{
+    ErpProjectPaymentBo payment;
+    QList<UploadResult> attachments;
+};
+
+// The option lists, the submit state and the saves of the project payment form in either domain. Each
+// option list is fetched once and fetched again only while it is empty; the running submit state is
+// the only guard against overlapping saves.
+class ProjectPaymentController final : public ChangeNotifier, public BusinessFormStateMixin
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ProjectPaymentController)
+
+public:
+    // Without a gateway: the factory repository.
+    explicit ProjectPaymentController(std::shared_ptr<ProjectPaymentGateway> gateway = {},
+                                      QObject *parent = nullptr);
+    ~ProjectPaymentController() override;
+
+    const std::shared_ptr<ProjectPaymentGateway> &gateway() const { return m_gateway; }
+
+    const QList<SupplierVo> &supplierOptions() const { return m_supplierOptions; }
+    const QList<DictOptionVo> &deptOptions() const { return m_deptOptions; }
+    const QList<DictOptionVo> &paymentMethodOptions() const { return m_paymentMethodOptions; }
+    // The payment stages.
+    const QList<DictOptionVo> &paymentTypeOptions() const { return m_paymentTypeOptions; }
+    const QList<DictOptionVo> &invoiceTypeOptions() const { return m_invoiceTypeOptions; }
+    const QList<DictOptionVo> &taxRateOptions() const { return m_taxRateOptions; }
+    bool isLoadingSupplierOptions() const { return m_loadingSuppliers; }
+    bool isLoadingDeptOptions() const { return m_loadingDepts; }
+    bool isLoadingPaymentMethodOptions() const { return m_loadingPaymentMethods; }
+    bool isLoadingPaymentTypeOptions() const { return m_loadingPaymentTypes; }
+    bool isLoadingInvoiceTypeOptions() const { return m_loadingInvoiceTypes; }
+    bool isLoadingTaxRateOptions() const { return m_loadingTaxRates; }
+    // The message of the failed submit; none in every other state.
+    std::optional<QString> errorMessage() const { return formSubmitError(); }
+
+    // A failed option load leaves its list as it was and is not reported.
+    QCoro::Task<void> loadSupplierOptions();
+    QCoro::Task<void> loadDeptOptions();
+    QCoro::Task<void> loadPaymentMethodOptions();
+    QCoro::Task<void> loadPaymentTypeOptions();
+    QCoro::Task<void> loadInvoiceTypeOptions();
+    QCoro::Task<void> loadTaxRateOptions();
+    QCoro::Task<QList<ProjectVo>> loadProjectPage(QString keyword);
+    // The stored record and its attachments; a failure is passed on.
+    QCoro::Task<ProjectPaymentEditData> loadForEdit(QString paymentId);
+    // True when created; false when refused (disposed, a save running) or failed (the submit state
+    // keeps the failure).
+    QCoro::Task<bool> submit(ErpProjectPaymentBo payment, QList<UploadResult> attachments,
+                             AttachmentsChanged onAttachmentsChanged);
+    // Every refusal and failure is thrown: "表单已关闭", "正在保存", or the save's failure.
+    QCoro::Task<void> update(ErpProjectPaymentBo payment, QList<UploadResult> attachments,
+                             AttachmentsChanged onAttachmentsChanged);
+
+    void dispose() override;
+
+protected:
+    void notifyFormStateListeners() override;
+
+private:
+    template <typename Option>
+    using OptionsFetch = std::function<QCoro::Task<QList<Option>>()>;
+    template <typename Option>
+    QCoro::Task<void> loadOptions(OptionsFetch<Option> fetch, bool ProjectPaymentController::*loading,
+                                  QList<Option> ProjectPaymentController::*options);
+    QCoro::Task<void> loadDictOptions(QString dictType, bool ProjectPaymentController::*loading,
+                                      QList<DictOptionVo> ProjectPaymentController::*options);
+    // The uploads of a save, then the record with the attachments' ids.
+    QCoro::Task<ErpProjectPaymentBo> withAttachments(ErpProjectPaymentBo payment,
+                                                     QList<UploadResult> attachments,
+                                                     AttachmentsChanged onAttachmentsChanged);
+    // A save from the running state on; every failure is thrown after the state records it.
+    QCoro::Task<void> save(ErpProjectPaymentBo payment, QList<UploadResult> attachments,
+                           AttachmentsChanged onAttachmentsChanged, bool stored);
+
+    std::shared_ptr<ProjectPaymentGateway> m_gateway;
+    QList<SupplierVo> m_supplierOptions;
+    QList<DictOptionVo> m_deptOptions;
+    QList<DictOptionVo> m_paymentMethodOptions;
+    QList<DictOptionVo> m_paymentTypeOptions;
+    QList<DictOptionVo> m_invoiceTypeOptions;
+    QList<DictOptionVo> m_taxRateOptions;
+    bool m_loadingSuppliers = false;
+    bool m_loadingDepts = false;
+    bool m_loadingPaymentMethods = false;
+    bool m_loadingPaymentTypes = false;
+    bool m_loadingInvoiceTypes = false;
+    bool m_loadingTaxRates = false;
+};
