@@ -156,6 +156,19 @@ void ensureSuccess(const Json &body, const QString &fallback)
     throw ApiException(message(member(body, "msg"), fallback), std::nullopt, bodyCode);
 }
 
+void fail(const ApiResponse &response, const QString &fallback)
+{
+    throw ApiException(response.message.trimmed().isEmpty() ? fallback : response.message, std::nullopt,
+                       response.code);
+}
+
+void ensureSuccess(const ApiResponse &response, const QString &fallback)
+{
+    if (!response.success) {
+        fail(response, fallback);
+    }
+}
+
 } // namespace Envelope
 
 QString readStringId(const Json &value)

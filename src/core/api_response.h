@@ -35,6 +35,11 @@ QString message(const Json &value, const QString &fallback);
 // Returns when the body's "code" is 0 or 200; otherwise throws ApiException with "msg" (or the
 // fallback when it is null or blank) and the code.
 void ensureSuccess(const Json &body, const QString &fallback);
+// Throws ApiException with the server's message when it is not blank (as sent), else the fallback, and
+// the envelope's code.
+[[noreturn]] void fail(const ApiResponse &response, const QString &fallback);
+// Returns on a successful envelope; otherwise fails as above.
+void ensureSuccess(const ApiResponse &response, const QString &fallback);
 // The member of an object, or null when the key is missing or the value is not an object.
 const Json &member(const Json &object, const char *key);
 

@@ -42,7 +42,7 @@ QCoro::Task<QList<Option>> fetchList(ApiOperations::Get get, QString path, Query
                                      QString fallback)
 {
     const ApiResponse response = co_await get(std::move(path), std::move(query));
-    ProjectCostEntryApi::ensureSuccess(response, fallback);
+    Envelope::ensureSuccess(response, fallback);
     co_return readList<Option>(response.data);
 }
 
@@ -50,7 +50,7 @@ QCoro::Task<CostEntryProjectOption> fetchProject(ApiOperations::Get get, QString
 {
     const ApiResponse response =
         co_await get(QStringLiteral("/erp/selector/project/data-scope/") + encodePathSegment(projectId), {});
-    ProjectCostEntryApi::ensureSuccess(response, QStringLiteral("获取项目详情失败"));
+    Envelope::ensureSuccess(response, QStringLiteral("获取项目详情失败"));
     if (!response.data.is_object()) {
         throw ApiException(QStringLiteral("项目详情响应格式错误"), std::nullopt, response.code);
     }
@@ -61,7 +61,7 @@ QCoro::Task<ProjectCostEntrySubmitBo> fetchDetail(ApiOperations::Get get, QStrin
 {
     const ApiResponse response =
         co_await get(QStringLiteral("/erp/project/cost-entry/") + encodePathSegment(costEntryId), {});
-    ProjectCostEntryApi::ensureSuccess(response, QStringLiteral("获取成本录入失败"));
+    Envelope::ensureSuccess(response, QStringLiteral("获取成本录入失败"));
     if (!response.data.is_object()) {
         throw ApiException(QStringLiteral("成本录入详情响应格式错误"), std::nullopt, response.code);
     }
@@ -75,7 +75,7 @@ QCoro::Task<ProjectCostEntrySubmitBo> fetchDetail(ApiOperations::Get get, QStrin
 QCoro::Task<void> sendEntry(ApiOperations::Write write, Json body, QString fallback)
 {
     const ApiResponse response = co_await write(QStringLiteral("/erp/project/cost-entry"), std::move(body));
-    ProjectCostEntryApi::ensureSuccess(response, fallback);
+    Envelope::ensureSuccess(response, fallback);
 }
 
 } // namespace
@@ -87,15 +87,6 @@ ProjectCostEntryApi::ProjectCostEntryApi()
 ProjectCostEntryApi::ProjectCostEntryApi(ApiOperations operations)
     : m_operations(std::move(operations))
 {}
-
-void ProjectCostEntryApi::ensureSuccess(const ApiResponse &response, const QString &fallback)
-{
-    if (response.success) {
-        return;
-    }
-    throw ApiException(response.message.trimmed().isEmpty() ? fallback : response.message, std::nullopt,
-                       response.code);
-}
 
 QCoro::Task<QList<CostEntryTypeOption>> ProjectCostEntryApi::listCostTypes(CostEntryType entryType) const
 {

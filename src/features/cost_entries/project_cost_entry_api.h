@@ -36,10 +36,6 @@ public:
     // PUT on the collection path; the id travels in the body.
     QCoro::Task<void> update(ProjectCostEntrySubmitBo entry) const;
 
-    // Returns on a successful envelope; otherwise throws ApiException with the server's message when
-    // it is not blank (as sent), else the fallback, and the body code.
-    static void ensureSuccess(const ApiResponse &response, const QString &fallback);
-
 private:
     ApiOperations m_operations;
 };

@@ -1,5 +1,6 @@
 #include "features/payments/project_payment_api.h"
 
+#include "core/api_response.h"
 #include "core/errors.h"
 #include "core/files/path_segments.h"
 #include "core/json_fields.h"
@@ -9,25 +10,12 @@ namespace {
 const QString pageQuery = QStringLiteral("pageNum");
 const QString sizeQuery = QStringLiteral("pageSize");
 
-[[noreturn]] void fail(const ApiResponse &response, const QString &fallback)
-{
-    throw ApiException(response.message.trimmed().isEmpty() ? fallback : response.message, std::nullopt,
-                       response.code);
-}
-
-void ensureSuccess(const ApiResponse &response, const QString &fallback)
-{
-    if (!response.success) {
-        fail(response, fallback);
-    }
-}
-
 template <typename Row>
 QCoro::Task<QList<Row>> fetchRows(ApiOperations::Get get, QString path, QueryParameters query,
                                   QString fallback)
 {
     const ApiResponse response = co_await get(std::move(path), std::move(query));
-    ensureSuccess(response, fallback);
+    Envelope::ensureSuccess(response, fallback);
     QList<Row> rows;
     for (const Json &row : ProjectPaymentApi::extractList(response.data)) {
         rows.append(Row::fromJson(row));
@@ -46,14 +34,14 @@ QCoro::Task<QList<DictOptionVo>> fetchDict(ApiOperations::Get get, QString dictT
 QCoro::Task<QList<DictOptionVo>> fetchDepartments(ApiOperations::Get get)
 {
     const ApiResponse response = co_await get(QStringLiteral("/system/selector/dept/tree"), {});
-    ensureSuccess(response, QStringLiteral("获取部门列表失败"));
+    Envelope::ensureSuccess(response, QStringLiteral("获取部门列表失败"));
     co_return parseDepartmentOptions(response.data);
 }
 
 QCoro::Task<void> send(ApiOperations::Write write, Json body, QString fallback)
 {
     const ApiResponse response = co_await write(QStringLiteral("/erp/project/payment"), std::move(body));
-    ensureSuccess(response, fallback);
+    Envelope::ensureSuccess(response, fallback);
 }
 
 QCoro::Task<ErpProjectPaymentBo> fetchDetail(ApiOperations::Get get, QString paymentId)
@@ -62,7 +50,7 @@ QCoro::Task<ErpProjectPaymentBo> fetchDetail(ApiOperations::Get get, QString pay
     const ApiResponse response =
         co_await get(QStringLiteral("/erp/project/payment/") + encodePathSegment(paymentId), {});
     if (!response.success || !response.data.is_object()) {
-        fail(response, fallback);
+        Envelope::fail(response, fallback);
     }
     ErpProjectPaymentBo payment = ErpProjectPaymentBo::fromJson(response.data);
     if (payment.paymentId.value_or(QString()).trimmed() != paymentId.trimmed()) {

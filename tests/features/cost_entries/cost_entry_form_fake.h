@@ -1,10 +1,11 @@
 #pragma once
 
-#include "core/async/shared_result.h"
 #include "core/tenant/erp_capability_set.h"
 #include "features/cost_entries/cost_entry_peer_gateway.h"
 #include "features/cost_entries/project_cost_entry_controller.h"
 #include "features/cost_entries/project_cost_entry_gateway.h"
+
+#include "support/held_replies.h"
 
 #include <QtCore/QList>
 #include <QtCore/QMap>
@@ -14,41 +15,6 @@
 
 // Test doubles of the cost entry form, header-only because every test file builds into its own
 // executable.
-
-// The replies of one gateway operation: given at once (a value or a failure), or held for the test to
-// hand over later.
-template <typename T>
-struct CostEntryFakeReplies
-{
-    T value{};
-    std::exception_ptr failure;
-    bool hold = false;
-    QList<SharedResult<T>> held;
-
-    SharedResult<T> next()
-    {
-        SharedResult<T> reply;
-        if (hold) {
-            held.append(reply);
-        } else if (failure) {
-            reply.setException(failure);
-        } else {
-            reply.setValue(value);
-        }
-        return reply;
-    }
-};
-
-template <typename T>
-QCoro::Task<T> costEntryFakeAwait(SharedResult<T> reply)
-{
-    co_return co_await reply;
-}
-
-inline QCoro::Task<void> costEntryFakeAwaitDone(SharedResult<void> reply)
-{
-    co_await reply;
-}
 
 // Both gateways of the form over canned data; `log` names every call in order.
 class FakeCostEntryGateway final : public ProjectCostEntryGateway, public CostEntryPeerGateway
@@ -76,38 +42,38 @@ public:
     QCoro::Task<QList<CostEntryTypeOption>> loadCostTypes(CostEntryType entryType) override
     {
         log.append(QStringLiteral("loadCostTypes:") + costEntryTypeCode(entryType));
-        return costEntryFakeAwait(costTypes.next());
+        return awaitHeldReply(costTypes.next());
     }
     QCoro::Task<QList<CostEntryProjectOption>> loadProjects() override
     {
         log.append(QStringLiteral("loadProjects"));
-        return costEntryFakeAwait(projects.next());
+        return awaitHeldReply(projects.next());
     }
     QCoro::Task<CostEntryProjectOption> loadProject(QString projectId) override
     {
         log.append(QStringLiteral("loadProject:") + projectId);
         project.value = projectDetails.value(projectId);
-        return costEntryFakeAwait(project.next());
+        return awaitHeldReply(project.next());
     }
     QCoro::Task<QList<CostEntrySupplierOption>> loadSuppliers(QString keyword) override
     {
         log.append(QStringLiteral("loadSuppliers:") + keyword);
-        return costEntryFakeAwait(suppliers.next());
+        return awaitHeldReply(suppliers.next());
     }
     QCoro::Task<QList<CostEntryPeerOption>> loadPeers() override
     {
         log.append(QStringLiteral("loadPeers"));
-        return costEntryFakeAwait(peers.next());
+        return awaitHeldReply(peers.next());
     }
     QCoro::Task<ProjectCostEntrySubmitBo> loadForEdit(QString costEntryId) override
     {
         log.append(QStringLiteral("loadForEdit:") + costEntryId);
-        return costEntryFakeAwait(stored.next());
+        return awaitHeldReply(stored.next());
     }
     QCoro::Task<QList<UploadResult>> loadAttachments(QString ids) override
     {
         log.append(QStringLiteral("loadAttachments:") + ids);
-        return costEntryFakeAwait(storedAttachments.next());
+        return awaitHeldReply(storedAttachments.next());
     }
     QCoro::Task<OssUploadResult> uploadAttachment(QString localPath, QString fileName) override
     {
@@ -116,35 +82,24 @@ public:
         if (failingUploads.contains(localPath)) {
             SharedResult<OssUploadResult> refused;
             refused.setException(std::make_exception_ptr(ApiException(QStringLiteral("附件上传失败"))));
-            return costEntryFakeAwait(refused);
+            return awaitHeldReply(refused);
         }
-        return costEntryFakeAwait(upload.next());
+        return awaitHeldReply(upload.next());
     }
     QCoro::Task<void> create(ProjectCostEntrySubmitBo entry) override
     {
         log.append(QStringLiteral("create"));
         created.append(entry);
-        return costEntryFakeAwaitDone(write());
+        return awaitHeldWrite(write());
     }
     QCoro::Task<void> update(ProjectCostEntrySubmitBo entry) override
     {
         log.append(QStringLiteral("update"));
         updated.append(entry);
-        return costEntryFakeAwaitDone(write());
+        return awaitHeldWrite(write());
     }
 
-    SharedResult<void> write()
-    {
-        SharedResult<void> reply;
-        if (holdWrites) {
-            heldWrites.append(reply);
-        } else if (writeFailure) {
-            reply.setException(writeFailure);
-        } else {
-            reply.setDone();
-        }
-        return reply;
-    }
+    SharedResult<void> write() { return nextHeldWrite(holdWrites, heldWrites, writeFailure); }
 
     QStringList callsStartingWith(const QString &prefix) const
     {
@@ -158,16 +113,16 @@ public:
     }
 
     QStringList log;
-    CostEntryFakeReplies<QList<CostEntryTypeOption>> costTypes;
-    CostEntryFakeReplies<QList<CostEntryProjectOption>> projects;
+    HeldReplies<QList<CostEntryTypeOption>> costTypes;
+    HeldReplies<QList<CostEntryProjectOption>> projects;
     // The details loadProject answers, by id.
     QMap<QString, CostEntryProjectOption> projectDetails;
-    CostEntryFakeReplies<CostEntryProjectOption> project;
-    CostEntryFakeReplies<QList<CostEntrySupplierOption>> suppliers;
-    CostEntryFakeReplies<QList<CostEntryPeerOption>> peers;
-    CostEntryFakeReplies<ProjectCostEntrySubmitBo> stored;
-    CostEntryFakeReplies<QList<UploadResult>> storedAttachments;
-    CostEntryFakeReplies<OssUploadResult> upload;
+    HeldReplies<CostEntryProjectOption> project;
+    HeldReplies<QList<CostEntrySupplierOption>> suppliers;
+    HeldReplies<QList<CostEntryPeerOption>> peers;
+    HeldReplies<ProjectCostEntrySubmitBo> stored;
+    HeldReplies<QList<UploadResult>> storedAttachments;
+    HeldReplies<OssUploadResult> upload;
     QStringList failingUploads;
     QList<ProjectCostEntrySubmitBo> created;
     QList<ProjectCostEntrySubmitBo> updated;

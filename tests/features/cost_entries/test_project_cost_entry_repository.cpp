@@ -8,6 +8,7 @@
 #include "service/file_routes.h"
 #include "support/api_fixture.h"
 #include "support/failure_codes.h"
+#include "support/failure_text.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -17,28 +18,6 @@
 namespace {
 
 using OrderedJson = nlohmann::ordered_json;
-
-// The kind of a failure and its message, e.g. "state: 请选择同行公司".
-QString failureOf(const std::exception_ptr &error)
-{
-    if (!error) {
-        return QStringLiteral("none");
-    }
-    QString kind = QStringLiteral("other");
-    try {
-        std::rethrow_exception(error);
-    } catch (const ApiException &) {
-        kind = QStringLiteral("api");
-    } catch (const StateError &) {
-        kind = QStringLiteral("state");
-    } catch (const FormatError &) {
-        kind = QStringLiteral("format");
-    } catch (const ArgumentError &) {
-        kind = QStringLiteral("argument");
-    } catch (...) {
-    }
-    return kind + QStringLiteral(": ") + failureMessage(error);
-}
 
 OrderedJson project(const char *id, const char *name, const char *no)
 {

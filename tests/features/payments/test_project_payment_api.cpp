@@ -8,6 +8,7 @@
 #include "service/project_payment_routes.h"
 #include "support/api_fixture.h"
 #include "support/failure_codes.h"
+#include "support/failure_text.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -15,22 +16,6 @@
 namespace {
 
 using OrderedJson = nlohmann::ordered_json;
-
-// "api: <message>" for an ApiException, "other: <message>" for anything else, "none" without one.
-QString failureOf(const std::exception_ptr &error)
-{
-    if (!error) {
-        return QStringLiteral("none");
-    }
-    QString kind = QStringLiteral("other");
-    try {
-        std::rethrow_exception(error);
-    } catch (const ApiException &) {
-        kind = QStringLiteral("api");
-    } catch (...) {
-    }
-    return kind + QStringLiteral(": ") + failureMessage(error);
-}
 
 ProjectPaymentRoutesSeed smallSeed()
 {

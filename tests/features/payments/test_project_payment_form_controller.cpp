@@ -145,7 +145,7 @@ struct ServiceFormWorld
         options.loadProfile = []() -> QCoro::Task<ProfileVo> {
             SharedResult<ProfileVo> reply;
             reply.setValue(profileOf(std::nullopt, QStringLiteral("工程部")));
-            return paymentFakeAwait(reply);
+            return awaitHeldReply(reply);
         };
         controller = std::make_unique<DesktopProjectPaymentController>(
             new ProjectPaymentController(repository), std::move(options));
@@ -418,7 +418,7 @@ void TestProjectPaymentFormController::defaultDepartment()
         world.options.loadProfile = [profile]() -> QCoro::Task<ProfileVo> {
             SharedResult<ProfileVo> reply;
             reply.setValue(profile);
-            return paymentFakeAwait(reply);
+            return awaitHeldReply(reply);
         };
     }
     DesktopProjectPaymentController &form = world.make();
@@ -612,7 +612,7 @@ void TestProjectPaymentFormController::prepareAttachmentsReportsEachUpload()
         SharedResult<OssUploadResult> reply;
         reply.setValue(
             OssUploadResult{QStringLiteral("id-") + entry.name, QStringLiteral("https://oss/x"), entry.name});
-        return paymentFakeAwait(reply);
+        return awaitHeldReply(reply);
     };
     DesktopProjectPaymentController &form = world.make();
     QList<QList<DesktopProjectPaymentAttachmentStatus>> reports;

@@ -7,6 +7,7 @@
 #include "service/project_payment_routes.h"
 #include "service/service_reply.h"
 #include "support/api_fixture.h"
+#include "support/failure_text.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -14,26 +15,6 @@
 namespace {
 
 using OrderedJson = nlohmann::ordered_json;
-
-// "api: <message>" for an ApiException, "argument"/"state" for those, "none" without a failure.
-QString failureOf(const std::exception_ptr &error)
-{
-    if (!error) {
-        return QStringLiteral("none");
-    }
-    QString kind = QStringLiteral("other");
-    try {
-        std::rethrow_exception(error);
-    } catch (const ApiException &) {
-        kind = QStringLiteral("api");
-    } catch (const ArgumentError &) {
-        kind = QStringLiteral("argument");
-    } catch (const StateError &) {
-        kind = QStringLiteral("state");
-    } catch (...) {
-    }
-    return kind + QStringLiteral(": ") + failureMessage(error);
-}
 
 OrderedJson payment(const std::string &id, const std::string &amount, const std::string &date,
                     const std::string &payee = "张三")

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/errors.h"
+#include "support/test_support.h"
+
+#include <QtCore/QString>
+
+#include <exception>
+
+// The kind of a failure and its message for QCOMPARE, e.g. "state: 请选择同行公司"; the kinds are api,
+// state, format, argument and other; "none" without a failure.
+inline QString failureOf(const std::exception_ptr &error)
+{
+    if (!error) {
+        return QStringLiteral("none");
+    }
+    QString kind = QStringLiteral("other");
+    try {
+        std::rethrow_exception(error);
+    } catch (const ApiException &) {
+        kind = QStringLiteral("api");
+    } catch (const StateError &) {
+        kind = QStringLiteral("state");
+    } catch (const FormatError &) {
+        kind = QStringLiteral("format");
+    } catch (const ArgumentError &) {
+        kind = QStringLiteral("argument");
+    } catch (...) {
+    }
+    return kind + QStringLiteral(": ") + failureMessage(error);
+}
