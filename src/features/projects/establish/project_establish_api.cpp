@@ -1,15 +1,7 @@
 #include "features/projects/establish/project_establish_api.h"
 
+#include "core/api_response.h"
 #include "core/errors.h"
-
-namespace {
-
-[[noreturn]] void fail(const ApiResponse &response, const QString &fallback)
-{
-    throw ApiException(response.message.isEmpty() ? fallback : response.message, std::nullopt, response.code);
-}
-
-} // namespace
 
 ProjectEstablishApi::ProjectEstablishApi(ApiOperations operations)
     : m_operations(std::move(operations))
@@ -24,7 +16,7 @@ QCoro::Task<QList<InvoiceProfileVo>> ProjectEstablishApi::listInvoiceProfiles() 
     const ApiResponse response =
         co_await m_operations.get(QStringLiteral("/erp/selector/invoice-profile/options"), std::move(query));
     if (!response.success) {
-        fail(response, QStringLiteral("获取客户列表失败"));
+        Envelope::fail(response, QStringLiteral("获取客户列表失败"));
     }
     Json list = Json::array();
     const Json &data = response.data;
@@ -50,7 +42,7 @@ QCoro::Task<ErpProjectBo> ProjectEstablishApi::getProject(QString id) const
 {
     const ApiResponse response = co_await m_operations.get(QStringLiteral("/erp/project/") + id, {});
     if (!response.success || !response.data.is_object()) {
-        fail(response, QStringLiteral("获取项目立项失败"));
+        Envelope::fail(response, QStringLiteral("获取项目立项失败"));
     }
     ErpProjectBo record = ErpProjectBo::fromJson(response.data);
     if (!record.projectId || record.projectId->trimmed() != id.trimmed()) {
@@ -63,7 +55,7 @@ QCoro::Task<void> ProjectEstablishApi::createProject(ErpProjectBo record) const
 {
     const ApiResponse response = co_await m_operations.post(QStringLiteral("/erp/project"), record.toJson());
     if (!response.success) {
-        fail(response, QStringLiteral("提交立项失败"));
+        Envelope::fail(response, QStringLiteral("提交立项失败"));
     }
 }
 
@@ -71,6 +63,6 @@ QCoro::Task<void> ProjectEstablishApi::updateProject(ErpProjectBo record) const
 {
     const ApiResponse response = co_await m_operations.put(QStringLiteral("/erp/project"), record.toJson());
     if (!response.success) {
-        fail(response, QStringLiteral("保存项目立项失败"));
+        Envelope::fail(response, QStringLiteral("保存项目立项失败"));
     }
 }
