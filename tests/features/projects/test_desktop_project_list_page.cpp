@@ -333,6 +333,10 @@ void TestDesktopProjectListPage::detailScrollComesBackForTheSameProject()
             })) {
             return std::nullopt;
         }
+        // The approval section reads the history on its own; a busy machine may not have sent it yet.
+        if (!waitUntil([&world, &id] { return world.historyReads(id) >= 1; })) {
+            return std::nullopt;
+        }
         QTest::qWait(50);
         const int value = world.page->detailDialog()->contentScrollArea()->verticalScrollBar()->value();
         const int maximum = world.page->detailDialog()->contentScrollArea()->verticalScrollBar()->maximum();
