@@ -5,6 +5,7 @@
 #include "features/dashboards/shell/desktop_dashboards_shell_feature.h"
 #include "features/desktop_av_counterparts.h"
 #include "features/messages/shell/desktop_messages_shell_feature.h"
+#include "features/payments/shell/desktop_payments_shell_feature.h"
 #include "features/projects/shell/desktop_projects_shell_feature.h"
 #include "shell/main/desktop_destination_pages.h"
 
@@ -42,11 +43,7 @@ void registerPlannedDestinations()
         {D::reimbursementManagement, false, projectManagement},
         {D::expenseApply, false, {}},
         {D::personalPerformance, false, projectManagement},
-        // Payments and payables.
-        {D::projectPaymentList, false, {QStringLiteral("av_payment_project")}},
-        {D::projectPayment, false, {}},
-        {D::generalPaymentList, false, {QStringLiteral("av_payment_general")}},
-        {D::generalPayment, false, {}},
+        // Payables.
         {D::projectPayable, false, {QStringLiteral("av_project_payable")}},
         // Stock.
         {D::inventory, false, {QStringLiteral("av_inventory")}},
@@ -93,6 +90,7 @@ void registerDesktopFeatures()
     DesktopApprovalsShellFeature::registerModule();
     DesktopProjectsShellFeature::registerModule();
     DesktopCostEntriesShellFeature::registerModule();
+    DesktopPaymentsShellFeature::registerModule();
     DesktopDashboardsShellFeature::registerModule();
     DesktopMessagesShellFeature::registerModule();
 }

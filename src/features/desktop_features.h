@@ -16,6 +16,8 @@ namespace DesktopFeatureRanks {
 // The approval detail that list pages show; released first, as the inbox is.
 inline constexpr DesktopFeatureRank approvals{10, 10};
 inline constexpr DesktopFeatureRank projects{160, 160};
+// The payment applications, released before the cost entries and the projects.
+inline constexpr DesktopFeatureRank payments{165, 140};
 // The cost entries read through the projects' av adapter: made after it, released before it.
 inline constexpr DesktopFeatureRank costEntries{170, 150};
 // The project calendar of the home page, released after the other features but before the messages.

@@ -1,9 +1,9 @@
 #include "project_payment_routes.h"
 
+#include "payment_route_store.h"
 #include "route_fields.h"
+#include "seeded_route.h"
 #include "service_reply.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -11,66 +11,13 @@ using OrderedJson = nlohmann::ordered_json;
 
 using namespace RouteFields;
 
-bool hasId(const OrderedJson &payment, const std::string &id)
-{
-    return !trimmed(id).empty() && trimmed(fieldText(payment, "paymentId")) == trimmed(id);
-}
-
-// A missing flag counts as the wanted one; otherwise its text must match.
-bool flagMatches(const OrderedJson &row, const char *key, const std::string &wanted,
-                 const std::string &absent)
-{
-    if (wanted.empty()) {
-        return true;
-    }
-    const std::string value = fieldText(row, key);
-    return (value.empty() ? absent : value) == wanted;
-}
-
-OrderedJson pagedRows(const std::vector<OrderedJson> &rows, const ServiceRequest &request)
-{
-    const PageSpan span =
-        pageSpan(pageQuery(request, "pageNum"), pageQuery(request, "pageSize"), rows.size());
-    OrderedJson page = OrderedJson::array();
-    for (std::size_t index = span.first; index < span.last; ++index) {
-        page.push_back(rows[index]);
-    }
-    return {{"rows", std::move(page)}, {"total", static_cast<long long>(rows.size())}};
-}
+const char *missingText = "项目付款不存在";
 
 bool matches(const OrderedJson &payment, const ServiceRequest &request)
 {
-    for (const char *key : {"projectNameSnapshot", "payeeName"}) {
-        const std::string wanted = queryText(request, key);
-        if (!wanted.empty() && !contains(fieldText(payment, key), wanted)) {
-            return false;
-        }
-    }
-    for (const char *key : {"paymentMethod", "paymentStage", "invoiceStatus", "approveStatus"}) {
-        const std::string wanted = queryText(request, key);
-        if (!wanted.empty() && fieldText(payment, key) != wanted) {
-            return false;
-        }
-    }
-    const std::string date = fieldText(payment, "submitDate");
-    const std::string begin = queryText(request, "params[beginTime]");
-    const std::string end = queryText(request, "params[endTime]");
-    return (begin.empty() || date >= begin) && (end.empty() || date <= end);
-}
-
-// An amount's text in cents; "12.5" gives 1250. Anything unreadable counts as nothing.
-long long centsOf(const std::string &amount)
-{
-    const std::vector<std::string> parts = split(trimmed(amount), '.');
-    try {
-        const long long whole = parts.empty() || parts[0].empty() ? 0 : std::stoll(parts[0]);
-        std::string fraction = parts.size() > 1 ? parts[1].substr(0, 2) : std::string();
-        fraction.resize(2, '0');
-        const long long cents = std::stoll(fraction);
-        return whole * 100 + (amount.find('-') != std::string::npos ? -cents : cents);
-    } catch (const std::exception &) {
-        return 0;
-    }
+    return PaymentRouteStore::matchesQuery(
+        payment, request, {"projectNameSnapshot", "payeeName"},
+        {"paymentMethod", "paymentStage", "invoiceStatus", "approveStatus"}, "submitDate");
 }
 
 } // namespace
@@ -88,12 +35,7 @@ ProjectPaymentRoutesSeed ProjectPaymentRoutesState::seed() const
 std::optional<OrderedJson> ProjectPaymentRoutesState::payment(const std::string &paymentId) const
 {
     std::lock_guard lock(m_mutex);
-    for (const OrderedJson &payment : m_seed.payments) {
-        if (hasId(payment, paymentId)) {
-            return payment;
-        }
-    }
-    return std::nullopt;
+    return PaymentRouteStore::find(m_seed.payments, paymentId);
 }
 
 std::vector<OrderedJson> ProjectPaymentRoutesState::created() const
@@ -110,108 +52,48 @@ std::vector<OrderedJson> ProjectPaymentRoutesState::updated() const
 
 ServiceReply ProjectPaymentRoutesState::create(const ServiceRequest &request)
 {
-    const OrderedJson body = request.json();
-    if (!body.is_object()) {
-        return ServiceBody::envelope(400, "请求体格式错误");
-    }
     std::lock_guard lock(m_mutex);
-    m_created.push_back(body);
-    OrderedJson stored = body;
-    stored["paymentId"] = std::to_string(m_seed.nextId++);
-    stored["createByName"] = m_seed.userName;
-    stored["status"] = "submitted";
-    stored["approveStatus"] = "approving";
-    stored["paymentStatus"] = "unpaid";
-    m_seed.payments.insert(m_seed.payments.begin(), std::move(stored));
-    return ServiceBody::ok(nullptr);
+    const OrderedJson stamps = {{"createByName", m_seed.userName},
+                                {"status", "submitted"},
+                                {"approveStatus", "approving"},
+                                {"paymentStatus", "unpaid"}};
+    return PaymentRouteStore::create(m_seed.payments, m_created, request, m_seed.nextId, stamps);
 }
 
 ServiceReply ProjectPaymentRoutesState::update(const ServiceRequest &request)
 {
-    const OrderedJson body = request.json();
-    if (!body.is_object()) {
-        return ServiceBody::envelope(400, "请求体格式错误");
-    }
     std::lock_guard lock(m_mutex);
-    m_updated.push_back(body);
-    const std::string id = fieldText(body, "paymentId");
-    const auto it = std::find_if(m_seed.payments.begin(), m_seed.payments.end(),
-                                 [&id](const OrderedJson &payment) { return hasId(payment, id); });
-    if (it == m_seed.payments.end()) {
-        return ServiceBody::envelope(500, "项目付款不存在");
-    }
-    for (auto field = body.begin(); field != body.end(); ++field) {
-        (*it)[field.key()] = field.value();
-    }
-    return ServiceBody::ok(nullptr);
+    return PaymentRouteStore::update(m_seed.payments, m_updated, request, missingText);
 }
 
 ServiceReply ProjectPaymentRoutesState::detail(const std::string &paymentId) const
 {
-    const std::optional<OrderedJson> found = payment(paymentId);
-    return found ? ServiceReply(ServiceBody::ok(*found))
-                 : ServiceReply(ServiceBody::envelope(500, "项目付款不存在"));
+    std::lock_guard lock(m_mutex);
+    return PaymentRouteStore::detail(m_seed.payments, paymentId, missingText);
 }
 
 ServiceReply ProjectPaymentRoutesState::list(bool av, const ServiceRequest &request) const
 {
     std::lock_guard lock(m_mutex);
-    std::vector<OrderedJson> rows;
-    for (const OrderedJson &payment : av ? m_seed.avPayments : m_seed.payments) {
-        if (matches(payment, request)) {
-            rows.push_back(payment);
-        }
-    }
-    OrderedJson body = pagedRows(rows, request);
-    body["code"] = 200;
-    body["msg"] = "查询成功";
-    return body;
+    return PaymentRouteStore::list(av ? m_seed.avPayments : m_seed.payments, request, &matches);
 }
 
 ServiceReply ProjectPaymentRoutesState::amountSummary(bool av, const ServiceRequest &request) const
 {
     std::lock_guard lock(m_mutex);
-    long long cents = 0;
-    for (const OrderedJson &payment : av ? m_seed.avPayments : m_seed.payments) {
-        if (matches(payment, request)) {
-            cents += centsOf(fieldText(payment, "paymentAmount"));
-        }
-    }
-    if (!av) {
-        return ServiceBody::ok(static_cast<double>(cents) / 100.0);
-    }
-    const long long magnitude = cents < 0 ? -cents : cents;
-    const std::string fraction = std::to_string(100 + magnitude % 100).substr(1);
-    return ServiceBody::ok((cents < 0 ? "-" : "") + std::to_string(magnitude / 100) + "." + fraction);
+    return PaymentRouteStore::amountSummary(av ? m_seed.avPayments : m_seed.payments, request, &matches, av);
 }
 
 ServiceReply ProjectPaymentRoutesState::avDetail(const std::string &paymentId) const
 {
     std::lock_guard lock(m_mutex);
-    for (const OrderedJson &payment : m_seed.avPayments) {
-        if (hasId(payment, paymentId)) {
-            return ServiceBody::ok(payment);
-        }
-    }
-    return ServiceBody::envelope(500, "项目付款不存在");
+    return PaymentRouteStore::detail(m_seed.avPayments, paymentId, missingText);
 }
 
 ServiceReply ProjectPaymentRoutesState::remove(bool av, const std::string &ids)
 {
     std::lock_guard lock(m_mutex);
-    std::vector<OrderedJson> &payments = av ? m_seed.avPayments : m_seed.payments;
-    const std::vector<std::string> wanted = split(ids, ',');
-    for (const std::string &id : wanted) {
-        if (std::none_of(payments.begin(), payments.end(),
-                         [&id](const OrderedJson &payment) { return hasId(payment, id); })) {
-            return ServiceBody::envelope(500, "项目付款不存在");
-        }
-    }
-    std::erase_if(payments, [&wanted](const OrderedJson &payment) {
-        return std::any_of(wanted.begin(), wanted.end(),
-                           [&payment](const std::string &id) { return hasId(payment, id); });
-    });
-    return ServiceBody::ok(nullptr);
+    return PaymentRouteStore::remove(av ? m_seed.avPayments : m_seed.payments, ids, missingText);
 }
 
 ServiceReply ProjectPaymentRoutesState::projectOptions(const ServiceRequest &request) const
@@ -232,21 +114,13 @@ ServiceReply ProjectPaymentRoutesState::projectOptions(const ServiceRequest &req
 ServiceReply ProjectPaymentRoutesState::supplierOptions(const ServiceRequest &request) const
 {
     std::lock_guard lock(m_mutex);
-    const std::string status = queryText(request, "status");
-    std::vector<OrderedJson> rows;
-    for (const OrderedJson &supplier : m_seed.suppliers) {
-        if (flagMatches(supplier, "status", status, "enabled")) {
-            rows.push_back(supplier);
-        }
-    }
-    return ServiceBody::ok(pagedRows(rows, request));
+    return PaymentRouteStore::supplierOptions(m_seed.suppliers, request);
 }
 
 ServiceReply ProjectPaymentRoutesState::dictionary(const std::string &dictType) const
 {
     std::lock_guard lock(m_mutex);
-    const auto it = m_seed.dictionaries.find(dictType);
-    return ServiceBody::ok(it == m_seed.dictionaries.end() ? OrderedJson::array() : it->second);
+    return PaymentRouteStore::dictionary(m_seed.dictionaries, dictType);
 }
 
 ServiceReply ProjectPaymentRoutesState::departments() const
@@ -259,9 +133,7 @@ std::optional<OrderedJson> ProjectPaymentRoutesState::replyFor(const ServiceRequ
                                                                const std::string &prefix) const
 {
     std::lock_guard lock(m_mutex);
-    const std::string path = request.path.substr(std::min(prefix.size(), request.path.size()));
-    const auto it = m_seed.replies.find(request.method + " " + path);
-    return it == m_seed.replies.end() ? std::nullopt : std::optional<OrderedJson>(it->second);
+    return seededReply(m_seed.replies, request, prefix);
 }
 
 std::shared_ptr<ProjectPaymentRoutesState> installProjectPaymentRoutes(LocalService &service,
@@ -270,18 +142,7 @@ std::shared_ptr<ProjectPaymentRoutesState> installProjectPaymentRoutes(LocalServ
 {
     auto state = std::make_shared<ProjectPaymentRoutesState>(std::move(seed));
     const std::string prefix = options.prefix;
-    // Every route answers a seeded reply first.
-    const auto route = [&service, state, prefix](const std::string &method, const std::string &path,
-                                                 LocalService::Handler handler) {
-        service.on(
-            method, prefix + path,
-            [state, prefix, handler = std::move(handler)](const ServiceRequest &request) -> ServiceReply {
-                if (std::optional<OrderedJson> reply = state->replyFor(request, prefix)) {
-                    return *reply;
-                }
-                return handler(request);
-            });
-    };
+    const SeededRouteInstaller route = seededRouteInstaller(service, state, prefix);
     const std::string base = "/erp/project/payment";
     route("POST", base, [state](const ServiceRequest &request) { return state->create(request); });
     route("PUT", base, [state](const ServiceRequest &request) { return state->update(request); });

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
 
 namespace RouteFields {
 
@@ -73,6 +74,63 @@ PageSpan pageSpan(long long pageNum, long long pageSize, std::size_t total)
     }
     const std::size_t first = before * size;
     return {first, first + std::min(size, total - first)};
+}
+
+bool hasTrimmedId(const nlohmann::ordered_json &record, const char *key, const std::string &id)
+{
+    return !trimmed(id).empty() && trimmed(fieldText(record, key)) == trimmed(id);
+}
+
+bool flagMatches(const nlohmann::ordered_json &record, const char *key, const std::string &wanted,
+                 const std::string &absent)
+{
+    if (wanted.empty()) {
+        return true;
+    }
+    const std::string value = fieldText(record, key);
+    return (value.empty() ? absent : value) == wanted;
+}
+
+nlohmann::ordered_json pagedRows(const std::vector<nlohmann::ordered_json> &rows,
+                                 const ServiceRequest &request)
+{
+    const PageSpan span =
+        pageSpan(pageQuery(request, "pageNum"), pageQuery(request, "pageSize"), rows.size());
+    nlohmann::ordered_json page = nlohmann::ordered_json::array();
+    for (std::size_t index = span.first; index < span.last; ++index) {
+        page.push_back(rows[index]);
+    }
+    return {{"rows", std::move(page)}, {"total", static_cast<long long>(rows.size())}};
+}
+
+long long centsOf(const std::string &amount)
+{
+    const std::vector<std::string> parts = split(trimmed(amount), '.');
+    try {
+        const long long whole = parts.empty() || parts[0].empty() ? 0 : std::stoll(parts[0]);
+        std::string fraction = parts.size() > 1 ? parts[1].substr(0, 2) : std::string();
+        fraction.resize(2, '0');
+        const long long cents = std::stoll(fraction);
+        return whole * 100 + (amount.find('-') != std::string::npos ? -cents : cents);
+    } catch (const std::exception &) {
+        return 0;
+    }
+}
+
+std::string centsText(long long cents)
+{
+    const long long magnitude = cents < 0 ? -cents : cents;
+    const std::string fraction = std::to_string(100 + magnitude % 100).substr(1);
+    return (cents < 0 ? "-" : "") + std::to_string(magnitude / 100) + "." + fraction;
+}
+
+std::optional<nlohmann::ordered_json>
+seededReply(const std::map<std::string, nlohmann::ordered_json> &replies, const ServiceRequest &request,
+            const std::string &prefix)
+{
+    const std::string path = request.path.substr(std::min(prefix.size(), request.path.size()));
+    const auto it = replies.find(request.method + " " + path);
+    return it == replies.end() ? std::nullopt : std::optional<nlohmann::ordered_json>(it->second);
 }
 
 } // namespace RouteFields

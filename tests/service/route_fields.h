@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,5 +37,22 @@ struct PageSpan
 };
 // Both numbers are at least 1; a page past the end is empty.
 PageSpan pageSpan(long long pageNum, long long pageSize, std::size_t total);
+
+// Whether the record's trimmed member equals the trimmed id; a blank id matches nothing.
+bool hasTrimmedId(const nlohmann::ordered_json &record, const char *key, const std::string &id);
+// A missing member counts as `absent`; an empty `wanted` matches every record.
+bool flagMatches(const nlohmann::ordered_json &record, const char *key, const std::string &wanted,
+                 const std::string &absent);
+// {"rows": the rows of the page that "pageNum"/"pageSize" ask for, "total": all rows}.
+nlohmann::ordered_json pagedRows(const std::vector<nlohmann::ordered_json> &rows,
+                                 const ServiceRequest &request);
+// An amount's text in cents; "12.5" gives 1250. Anything unreadable counts as nothing.
+long long centsOf(const std::string &amount);
+// Cents as a decimal text with two places ("-12.05").
+std::string centsText(long long cents);
+// The seeded whole body for the request, keyed "METHOD /path" with the prefix and the query left out.
+std::optional<nlohmann::ordered_json>
+seededReply(const std::map<std::string, nlohmann::ordered_json> &replies, const ServiceRequest &request,
+            const std::string &prefix);
 
 } // namespace RouteFields

@@ -38,6 +38,12 @@ QCoro::Task<DesktopListExportOutcome> exportSteps(QPointer<DesktopListExportRun>
     co_return stopped() ? DesktopListExportOutcome::stopped : DesktopListExportOutcome::dismissed;
 }
 
+QCoro::Task<std::optional<DesktopListExportDefinition>>
+readyDefinition(DesktopListExportDefinition definition)
+{
+    co_return definition;
+}
+
 } // namespace
 
 QCoro::Task<DesktopListExportOutcome> runDesktopListExport(QPointer<DesktopListExportRun> run,
@@ -66,4 +72,16 @@ QCoro::Task<DesktopListExportOutcome> runDesktopListExport(QPointer<DesktopListE
         std::rethrow_exception(failure);
     }
     co_return outcome;
+}
+
+QCoro::Task<DesktopListExportOutcome> runDesktopListExport(QPointer<DesktopListExportRun> run,
+                                                           std::function<bool()> mayExport,
+                                                           DesktopListExportDefinition definition,
+                                                           DesktopSaveLocationChooser chooser)
+{
+    DesktopListExportPreparation prepare = [definition =
+                                                std::move(definition)](DesktopListExport::CancelQuery) {
+        return readyDefinition(definition);
+    };
+    return runDesktopListExport(std::move(run), std::move(mayExport), std::move(prepare), std::move(chooser));
 }

@@ -29,3 +29,9 @@ QCoro::Task<DesktopListExportOutcome> runDesktopListExport(QPointer<DesktopListE
                                                            std::function<bool()> mayExport,
                                                            DesktopListExportPreparation prepare,
                                                            DesktopSaveLocationChooser chooser);
+
+// The same for a list whose definition needs nothing loaded first.
+QCoro::Task<DesktopListExportOutcome> runDesktopListExport(QPointer<DesktopListExportRun> run,
+                                                           std::function<bool()> mayExport,
+                                                           DesktopListExportDefinition definition,
+                                                           DesktopSaveLocationChooser chooser);

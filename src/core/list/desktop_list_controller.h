@@ -263,6 +263,7 @@ public:
         }
         if (reply->value) {
             m_detail = std::move(reply->value);
+            detailLoaded();
         } else {
             m_detailError = reply->failure;
         }
@@ -329,10 +330,17 @@ protected:
     virtual bool isRemovable(const Row &) const { return true; }
     // Whether the reload after a delete runs what loads beside the list too (a summary of the rows).
     virtual bool reloadsAlongsideAfterRemoval() const { return false; }
+    // Whether a failed delete still reloads the page before its failure reaches the caller: the
+    // request may have been sent, so rows may be gone.
+    virtual bool reloadsAfterFailedRemoval(const std::exception_ptr &) const { return false; }
+    // Runs when a detail reply that counts has been kept, before the change is announced.
+    virtual void detailLoaded() {}
 
     // The stamp of the list load started last: a load beside it (a summary) counts only while that
     // stamp is current, so it never outlives the list it belongs to.
     const DesktopRequestStamp &listStamp() const { return m_listStamp; }
+    // The stamp of the detail load started last; clearing or disposing moves it on.
+    const DesktopRequestStamp &detailStamp() const { return m_detailStamp; }
 
     QCoro::Task<void> loadListAndAlongside()
     {
@@ -388,6 +396,12 @@ private:
             failure = std::current_exception();
         }
         if (failure) {
+            if (self && !isDisposed() && reloadsAfterFailedRemoval(failure)) {
+                clearDetail();
+                QCoro::Task<void> reload =
+                    reloadsAlongsideAfterRemoval() ? loadListAndAlongside() : loadList();
+                co_await std::move(reload);
+            }
             if (self && !isDisposed()) {
                 m_isDeleting = false;
                 notifyListeners();

@@ -4,6 +4,7 @@
 #include "core/json.h"
 #include "core/net/http_types.h"
 #include "core/session/management_domain_scope.h"
+#include "features/payments/av_payment_list_routes.h"
 
 #include <QCoro/QCoroTask>
 
@@ -104,8 +105,7 @@ struct AvProjectPaymentResult
 class AvProjectPaymentApi final
 {
 public:
-    using Check = std::function<bool()>;
-    struct State;
+    using Check = AvPaymentListRoutes::Check;
 
     // Throws ArgumentError "AV 项目付款读取需要 AV 管理会话" unless the scope is of the av domain
     // and the client (the management realm's by default) serves the management realm, and the scope
@@ -124,5 +124,5 @@ public:
     void ensureCurrent() const;
 
 private:
-    std::shared_ptr<State> m_state;
+    AvPaymentListRoutes m_routes;
 };

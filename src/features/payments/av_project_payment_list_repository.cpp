@@ -2,22 +2,10 @@
 
 namespace {
 
-QCoro::Task<DesktopProjectPaymentListResult> pageOf(QCoro::Task<AvProjectPaymentResult> page)
+QCoro::Task<QList<DesktopProjectPaymentAttachment>> attachmentsOf(QCoro::Task<QList<UploadResult>> files)
 {
-    const AvProjectPaymentResult avPage = co_await std::move(page);
-    DesktopProjectPaymentListResult result;
-    result.total = avPage.total;
-    result.rows.reserve(avPage.records.size());
-    for (const AvProjectPaymentRecord &record : avPage.records) {
-        result.rows.append(DesktopProjectPaymentListRow::fromJson(record.toDetailJson()));
-    }
-    co_return result;
-}
-
-QCoro::Task<Json> detailOf(QCoro::Task<AvProjectPaymentRecord> detail)
-{
-    const AvProjectPaymentRecord record = co_await std::move(detail);
-    co_return record.toDetailJson();
+    const QList<UploadResult> read = co_await std::move(files);
+    co_return desktopProjectPaymentAttachmentsOf(read);
 }
 
 } // namespace
@@ -28,26 +16,17 @@ AvProjectPaymentListRepository::AvProjectPaymentListRepository(AvProjectPaymentA
 
 AvProjectPaymentQuery AvProjectPaymentListRepository::avQueryOf(const DesktopProjectPaymentListQuery &query)
 {
-    AvProjectPaymentQuery avQuery;
-    avQuery.pageNum = query.pageNum;
-    avQuery.pageSize = query.pageSize;
+    AvProjectPaymentQuery avQuery = avPaymentQueryOf<AvProjectPaymentQuery>(query);
     avQuery.projectNameSnapshot = query.projectName;
-    avQuery.payeeName = query.payeeName;
-    avQuery.paymentMethod = query.paymentMethod;
     avQuery.paymentStage = query.paymentStage;
-    avQuery.invoiceStatus = query.invoiceStatus;
-    avQuery.approveStatus = query.approveStatus;
-    avQuery.beginTime = query.beginTime.value_or(QString());
-    avQuery.endTime = query.endTime.value_or(QString());
-    avQuery.orderByColumn = query.orderByColumn;
-    avQuery.isAsc = query.isAsc;
     return avQuery;
 }
 
 QCoro::Task<DesktopProjectPaymentListResult>
 AvProjectPaymentListRepository::loadPage(DesktopProjectPaymentListQuery query) const
 {
-    return pageOf(m_avApi.list(avQueryOf(query)));
+    return avPaymentRowsOf<DesktopProjectPaymentListResult, DesktopProjectPaymentListRow>(
+        m_avApi.list(avQueryOf(query)));
 }
 
 QCoro::Task<QString>
@@ -58,10 +37,21 @@ AvProjectPaymentListRepository::loadSummaryText(DesktopProjectPaymentListQuery q
 
 QCoro::Task<Json> AvProjectPaymentListRepository::loadDetail(QString paymentId) const
 {
-    return detailOf(m_avApi.detail(std::move(paymentId)));
+    return avPaymentDetailMapOf(m_avApi.detail(std::move(paymentId)));
 }
 
-QCoro::Task<QList<UploadResult>> AvProjectPaymentListRepository::loadAttachments(QString ids) const
+QCoro::Task<QList<DesktopProjectPaymentAttachment>>
+AvProjectPaymentListRepository::loadAttachments(QString ids) const
 {
-    return m_avApi.attachments(std::move(ids));
+    return attachmentsOf(m_avApi.attachments(std::move(ids)));
+}
+
+QCoro::Task<void> AvProjectPaymentListRepository::remove(QString paymentId) const
+{
+    return m_avApi.removeMany({std::move(paymentId)});
+}
+
+QCoro::Task<void> AvProjectPaymentListRepository::removeMany(QStringList paymentIds) const
+{
+    return m_avApi.removeMany(std::move(paymentIds));
 }

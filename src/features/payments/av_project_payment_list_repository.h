@@ -16,7 +16,10 @@ public:
     // The total's text as the service sent it.
     QCoro::Task<QString> loadSummaryText(DesktopProjectPaymentListQuery query) const override;
     QCoro::Task<Json> loadDetail(QString paymentId) const override;
-    QCoro::Task<QList<UploadResult>> loadAttachments(QString ids) const override;
+    QCoro::Task<QList<DesktopProjectPaymentAttachment>> loadAttachments(QString ids) const override;
+    // Both through the av API's delete of a list of ids.
+    QCoro::Task<void> remove(QString paymentId) const override;
+    QCoro::Task<void> removeMany(QStringList paymentIds) const override;
 
     // The av query of a list query; the av-only filters stay empty.
     static AvProjectPaymentQuery avQueryOf(const DesktopProjectPaymentListQuery &query);

@@ -15,49 +15,6 @@ bool isBlank(const std::optional<QString> &text)
     return !text || text->trimmed().isEmpty();
 }
 
-QList<DesktopProjectPaymentOption> optionsOf(const QList<DictOptionVo> &options)
-{
-    QList<DesktopProjectPaymentOption> result;
-    result.reserve(options.size());
-    for (const DictOptionVo &option : options) {
-        result.append(DesktopProjectPaymentOption::fromRoot(option));
-    }
-    return result;
-}
-
-QList<UploadResult> rootsOf(const QList<DesktopProjectPaymentAttachment> &attachments)
-{
-    QList<UploadResult> result;
-    result.reserve(attachments.size());
-    for (const DesktopProjectPaymentAttachment &attachment : attachments) {
-        result.append(attachment.toRoot());
-    }
-    return result;
-}
-
-QList<DesktopProjectPaymentAttachment> desktopAttachmentsOf(const QList<UploadResult> &entries)
-{
-    QList<DesktopProjectPaymentAttachment> result;
-    result.reserve(entries.size());
-    for (const UploadResult &entry : entries) {
-        result.append(DesktopProjectPaymentAttachment::fromRoot(entry));
-    }
-    return result;
-}
-
-bool isOptional(const DesktopProjectPaymentSetting &setting)
-{
-    if (!setting) {
-        return false;
-    }
-    try {
-        return setting();
-    } catch (...) {
-        // An unreadable setting keeps the stricter form.
-        return false;
-    }
-}
-
 QCoro::Task<ProfileVo> loadProfileFromService()
 {
     const UserRepository users(ApiClient::forRealm());
@@ -70,19 +27,7 @@ QCoro::Task<OssUploadResult> uploadWithRepository(UploadResult entry)
     co_return co_await repository.uploadAttachment(entry.localPath.trimmed(), entry.name);
 }
 
-void ignoreAttachments(const QList<UploadResult> &) {}
-
 } // namespace
-
-DesktopProjectPaymentOption DesktopProjectPaymentOption::fromRoot(const DictOptionVo &option)
-{
-    return {option.value, option.label, option.pathLabel};
-}
-
-DesktopProjectPaymentSupplier DesktopProjectPaymentSupplier::fromRoot(const SupplierVo &supplier)
-{
-    return {supplier.supplierId, supplier.supplierName, supplier.bankName, supplier.bankAccount};
-}
 
 DesktopProjectPaymentProject DesktopProjectPaymentProject::fromRoot(const ProjectVo &project)
 {
@@ -90,42 +35,10 @@ DesktopProjectPaymentProject DesktopProjectPaymentProject::fromRoot(const Projec
             project.clientPrincipal, project.projectManagerId, project.projectManagerName};
 }
 
-DesktopProjectPaymentAttachment DesktopProjectPaymentAttachment::fromRoot(const UploadResult &entry)
+QList<DesktopProjectPaymentAttachment> desktopProjectPaymentAttachmentsOf(const QList<UploadResult> &entries)
 {
-    return {entry.localPath, entry.name,
-            entry.size,      static_cast<DesktopProjectPaymentAttachmentStatus>(entry.status),
-            entry.ossId,     entry.url,
-            entry.errorText};
+    return DesktopPaymentForm::attachmentsOf(entries);
 }
-
-UploadResult DesktopProjectPaymentAttachment::toRoot() const
-{
-    UploadResult entry;
-    entry.localPath = localPath;
-    entry.name = fileName;
-    entry.size = fileSize;
-    entry.status = static_cast<UploadStatus>(status);
-    entry.ossId = ossId;
-    entry.url = url;
-    entry.errorText = errorText;
-    return entry;
-}
-
-bool DesktopProjectPaymentAttachment::isUploaded() const
-{
-    return status == DesktopProjectPaymentAttachmentStatus::success && !isBlank(ossId);
-}
-
-static_assert(static_cast<int>(DesktopProjectPaymentAttachmentStatus::pending) ==
-                  static_cast<int>(UploadStatus::pending) &&
-              static_cast<int>(DesktopProjectPaymentAttachmentStatus::uploading) ==
-                  static_cast<int>(UploadStatus::uploading) &&
-              static_cast<int>(DesktopProjectPaymentAttachmentStatus::success) ==
-                  static_cast<int>(UploadStatus::success) &&
-              static_cast<int>(DesktopProjectPaymentAttachmentStatus::failed) ==
-                  static_cast<int>(UploadStatus::failed) &&
-              static_cast<int>(DesktopProjectPaymentAttachmentStatus::overLimit) ==
-                  static_cast<int>(UploadStatus::overLimit));
 
 DesktopProjectPaymentController::DesktopProjectPaymentController(
     ProjectPaymentController *delegate, DesktopProjectPaymentControllerOptions options, QObject *parent)
@@ -150,10 +63,7 @@ void DesktopProjectPaymentController::dispose()
     if (isDisposed()) {
         return;
     }
-    if (m_delegate) {
-        disconnect(m_delegate, nullptr, this, nullptr);
-        m_delegate->dispose();
-    }
+    DesktopPaymentForm::releaseDelegate(this, m_delegate);
     ChangeNotifier::dispose();
 }
 
@@ -164,46 +74,42 @@ bool DesktopProjectPaymentController::isSubmitting() const
 
 bool DesktopProjectPaymentController::requiresAttachments() const
 {
-    return !isOptional(m_options.attachmentOptional);
+    return !DesktopPaymentForm::holds(m_options.attachmentOptional);
 }
 
 bool DesktopProjectPaymentController::requiresRemark() const
 {
-    return !isOptional(m_options.remarkOptional);
+    return !DesktopPaymentForm::holds(m_options.remarkOptional);
 }
 
 QList<DesktopProjectPaymentOption> DesktopProjectPaymentController::paymentMethods() const
 {
-    return optionsOf(m_delegate->paymentMethodOptions());
+    return DesktopPaymentForm::optionsOf(m_delegate->paymentMethodOptions());
 }
 
 QList<DesktopProjectPaymentOption> DesktopProjectPaymentController::paymentTypes() const
 {
-    return optionsOf(m_delegate->paymentTypeOptions());
+    return DesktopPaymentForm::optionsOf(m_delegate->paymentTypeOptions());
 }
 
 QList<DesktopProjectPaymentOption> DesktopProjectPaymentController::invoiceTypes() const
 {
-    return optionsOf(m_delegate->invoiceTypeOptions());
+    return DesktopPaymentForm::optionsOf(m_delegate->invoiceTypeOptions());
 }
 
 QList<DesktopProjectPaymentOption> DesktopProjectPaymentController::taxRates() const
 {
-    return optionsOf(m_delegate->taxRateOptions());
+    return DesktopPaymentForm::optionsOf(m_delegate->taxRateOptions());
 }
 
 QList<DesktopProjectPaymentOption> DesktopProjectPaymentController::departments() const
 {
-    return optionsOf(m_delegate->deptOptions());
+    return DesktopPaymentForm::optionsOf(m_delegate->deptOptions());
 }
 
 QList<DesktopProjectPaymentSupplier> DesktopProjectPaymentController::suppliers() const
 {
-    QList<DesktopProjectPaymentSupplier> result;
-    for (const SupplierVo &supplier : m_delegate->supplierOptions()) {
-        result.append(DesktopProjectPaymentSupplier::fromRoot(supplier));
-    }
-    return result;
+    return DesktopPaymentForm::suppliersOf(m_delegate->supplierOptions());
 }
 
 QCoro::Task<void> DesktopProjectPaymentController::loadPaymentMethods()
@@ -252,11 +158,7 @@ DesktopProjectPaymentMethodPolicy DesktopProjectPaymentController::paymentMethod
     const std::optional<DesktopProjectPaymentOption> &option) const
 {
     const PaymentMethodFormPolicy &policy =
-        !option
-            ? PaymentMethodFormPolicy::of(PaymentMethodKind::unset)
-            : PaymentMethodFormPolicy::fromValue(option->value, m_options.methodPolicyByValue
-                                                                    ? std::nullopt
-                                                                    : std::optional<QString>(option->label));
+        DesktopPaymentForm::methodPolicyOf(option, m_options.methodPolicyByValue);
     return {policy.kind() == PaymentMethodKind::supplierCredit, policy.showsDerivedFullPayment()};
 }
 
@@ -337,7 +239,7 @@ QCoro::Task<DesktopProjectPaymentEditData> DesktopProjectPaymentController::load
     data.invoiceType = payment.invoiceType;
     data.taxRate = payment.taxRate;
     data.remark = payment.remark;
-    data.attachments = desktopAttachmentsOf(loaded.attachments);
+    data.attachments = DesktopPaymentForm::attachmentsOf(loaded.attachments);
     co_return data;
 }
 
@@ -409,15 +311,8 @@ QCoro::Task<QList<DesktopProjectPaymentAttachment>>
 DesktopProjectPaymentController::prepareAttachments(QList<DesktopProjectPaymentAttachment> attachments,
                                                     DesktopProjectPaymentAttachmentsChanged onChanged)
 {
-    const AttachmentsChanged reported = [onChanged](const QList<UploadResult> &entries) {
-        if (onChanged) {
-            onChanged(desktopAttachmentsOf(entries));
-        }
-    };
-    const AttachmentUploader uploader = m_options.attachmentUploader;
-    const QList<UploadResult> uploaded =
-        co_await uploadPendingAttachments(rootsOf(attachments), uploader, reported);
-    co_return desktopAttachmentsOf(uploaded);
+    return DesktopPaymentForm::prepareAttachments(std::move(attachments), m_options.attachmentUploader,
+                                                  std::move(onChanged));
 }
 
 std::optional<QString>
@@ -427,22 +322,7 @@ DesktopProjectPaymentController::refusalOf(const DesktopProjectPaymentDraft &dra
     if (!draft.body.submitDate.isValid()) {
         return submitDateRequiredMessage;
     }
-    if (requiresAttachments() && attachments.isEmpty()) {
-        return attachmentsRequiredMessage;
-    }
-    const bool allUploaded = std::all_of(
-        attachments.cbegin(), attachments.cend(),
-        [](const DesktopProjectPaymentAttachment &attachment) { return attachment.isUploaded(); });
-    if (!allUploaded) {
-        return attachmentsUploadingMessage;
-    }
-    return std::nullopt;
-}
-
-QString DesktopProjectPaymentController::delegateMessageOr(const QString &fallback) const
-{
-    const std::optional<QString> message = m_delegate ? m_delegate->errorMessage() : std::nullopt;
-    return isBlank(message) ? fallback : *message;
+    return DesktopPaymentForm::attachmentRefusal(requiresAttachments(), attachments);
 }
 
 QCoro::Task<DesktopProjectPaymentSubmitResult>
@@ -452,15 +332,11 @@ DesktopProjectPaymentController::submit(DesktopProjectPaymentDraft draft,
     if (const std::optional<QString> refusal = refusalOf(draft, attachments)) {
         co_return DesktopProjectPaymentSubmitResult{false, *refusal};
     }
-    const QPointer<DesktopProjectPaymentController> self(this);
-    const bool created = co_await m_delegate->submit(draft.body, rootsOf(attachments), &ignoreAttachments);
-    if (created) {
-        co_return DesktopProjectPaymentSubmitResult{true, QString()};
-    }
-    if (!self) {
-        co_return DesktopProjectPaymentSubmitResult{false, submitFailedMessage};
-    }
-    co_return DesktopProjectPaymentSubmitResult{false, delegateMessageOr(submitFailedMessage)};
+    co_return co_await DesktopPaymentForm::submitOutcome(
+        m_delegate.data(),
+        m_delegate->submit(draft.body, DesktopPaymentForm::rootsOf(attachments),
+                           &DesktopPaymentForm::ignoreAttachments),
+        submitFailedMessage);
 }
 
 QCoro::Task<void>
@@ -470,7 +346,8 @@ DesktopProjectPaymentController::updateForResubmit(DesktopProjectPaymentDraft dr
     if (const std::optional<QString> refusal = refusalOf(draft, attachments)) {
         throw StateError(*refusal);
     }
-    co_await m_delegate->update(draft.body, rootsOf(attachments), &ignoreAttachments);
+    co_await m_delegate->update(draft.body, DesktopPaymentForm::rootsOf(attachments),
+                                &DesktopPaymentForm::ignoreAttachments);
 }
 
 QCoro::Task<DesktopProjectPaymentSubmitResult>
@@ -480,16 +357,7 @@ DesktopProjectPaymentController::update(DesktopProjectPaymentDraft draft,
     if (const std::optional<QString> refusal = refusalOf(draft, attachments)) {
         co_return DesktopProjectPaymentSubmitResult{false, *refusal};
     }
-    const QPointer<DesktopProjectPaymentController> self(this);
-    std::exception_ptr failure;
-    try {
-        co_await m_delegate->update(draft.body, rootsOf(attachments), &ignoreAttachments);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure) {
-        co_return DesktopProjectPaymentSubmitResult{true, QString()};
-    }
-    const QString text = AppError::messageOf(failure);
-    co_return DesktopProjectPaymentSubmitResult{false, self ? delegateMessageOr(text) : text};
+    co_return co_await DesktopPaymentForm::updateOutcome(
+        m_delegate.data(), m_delegate->update(draft.body, DesktopPaymentForm::rootsOf(attachments),
+                                              &DesktopPaymentForm::ignoreAttachments));
 }

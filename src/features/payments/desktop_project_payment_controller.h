@@ -4,6 +4,7 @@
 #include "core/files/upload_pending_attachments.h"
 #include "core/files/upload_result.h"
 #include "core/profile/profile_vo.h"
+#include "features/payments/desktop_payment_form.h"
 #include "features/payments/dict_option_vo.h"
 #include "features/payments/erp_project_payment_bo.h"
 #include "features/payments/project_payment_controller.h"
@@ -19,28 +20,12 @@
 #include <functional>
 #include <optional>
 
-struct DesktopProjectPaymentOption
-{
-    QString value;
-    QString label;
-    std::optional<QString> pathLabel;
-
-    static DesktopProjectPaymentOption fromRoot(const DictOptionVo &option);
-    friend bool operator==(const DesktopProjectPaymentOption &,
-                           const DesktopProjectPaymentOption &) = default;
-};
-
-struct DesktopProjectPaymentSupplier
-{
-    QString supplierId;
-    QString supplierName;
-    std::optional<QString> bankName;
-    std::optional<QString> bankAccount;
-
-    static DesktopProjectPaymentSupplier fromRoot(const SupplierVo &supplier);
-    friend bool operator==(const DesktopProjectPaymentSupplier &,
-                           const DesktopProjectPaymentSupplier &) = default;
-};
+// The page values and outcomes both payment forms share.
+using DesktopProjectPaymentOption = DesktopPaymentOption;
+using DesktopProjectPaymentSupplier = DesktopPaymentSupplier;
+using DesktopProjectPaymentAttachmentStatus = DesktopPaymentAttachmentStatus;
+using DesktopProjectPaymentAttachment = DesktopPaymentAttachment;
+using DesktopProjectPaymentSubmitResult = DesktopPaymentSubmitResult;
 
 struct DesktopProjectPaymentProject
 {
@@ -57,33 +42,8 @@ struct DesktopProjectPaymentProject
                            const DesktopProjectPaymentProject &) = default;
 };
 
-enum class DesktopProjectPaymentAttachmentStatus
-{
-    pending,
-    uploading,
-    success,
-    failed,
-    overLimit
-};
-
-struct DesktopProjectPaymentAttachment
-{
-    QString localPath;
-    QString fileName;
-    qint64 fileSize = 0;
-    DesktopProjectPaymentAttachmentStatus status = DesktopProjectPaymentAttachmentStatus::pending;
-    std::optional<QString> ossId;
-    std::optional<QString> url;
-    std::optional<QString> errorText;
-
-    static DesktopProjectPaymentAttachment fromRoot(const UploadResult &entry);
-    // The progress is not carried: 0 afterwards.
-    UploadResult toRoot() const;
-    // Succeeded with an object-storage id that is not blank.
-    bool isUploaded() const;
-    friend bool operator==(const DesktopProjectPaymentAttachment &,
-                           const DesktopProjectPaymentAttachment &) = default;
-};
+// The stored files as the form and the list show them, in their order.
+QList<DesktopProjectPaymentAttachment> desktopProjectPaymentAttachmentsOf(const QList<UploadResult> &entries);
 
 struct DesktopProjectPaymentMethodPolicy
 {
@@ -97,13 +57,6 @@ struct DesktopProjectPaymentMethodPolicy
 struct DesktopProjectPaymentDraft
 {
     ErpProjectPaymentBo body;
-};
-
-struct DesktopProjectPaymentSubmitResult
-{
-    bool success = false;
-    // Empty on success.
-    QString message;
 };
 
 struct DesktopProjectPaymentEditData
@@ -150,11 +103,9 @@ struct DesktopProjectPaymentFormValues
     std::optional<DesktopProjectPaymentDraft> editing;
 };
 
-// A domain setting; empty when not given. A setting that throws counts as false.
-using DesktopProjectPaymentSetting = std::function<bool()>;
+using DesktopProjectPaymentSetting = DesktopPaymentSetting;
 using DesktopProjectPaymentProfileLoader = std::function<QCoro::Task<ProfileVo>()>;
-using DesktopProjectPaymentAttachmentsChanged =
-    std::function<void(const QList<DesktopProjectPaymentAttachment> &)>;
+using DesktopProjectPaymentAttachmentsChanged = DesktopPaymentAttachmentsChanged;
 
 struct DesktopProjectPaymentControllerOptions
 {
@@ -176,8 +127,8 @@ class DesktopProjectPaymentController final : public ChangeNotifier
     Q_DISABLE_COPY_MOVE(DesktopProjectPaymentController)
 
 public:
-    static inline const QString attachmentsRequiredMessage = QStringLiteral("请上传附件");
-    static inline const QString attachmentsUploadingMessage = QStringLiteral("请等待附件上传完成");
+    static inline const QString attachmentsRequiredMessage = DesktopPaymentForm::attachmentsRequiredMessage;
+    static inline const QString attachmentsUploadingMessage = DesktopPaymentForm::attachmentsUploadingMessage;
     static inline const QString submitDateRequiredMessage = QStringLiteral("请选择提交日期");
     static inline const QString submitFailedMessage = QStringLiteral("提交项目付款失败");
 
@@ -234,8 +185,6 @@ private:
     // The text of the first check before a save that fails: the date, then the attachments.
     std::optional<QString> refusalOf(const DesktopProjectPaymentDraft &draft,
                                      const QList<DesktopProjectPaymentAttachment> &attachments) const;
-    // The delegate's failure message when it has text, else `fallback`.
-    QString delegateMessageOr(const QString &fallback) const;
 
     QPointer<ProjectPaymentController> m_delegate;
     DesktopProjectPaymentControllerOptions m_options;

@@ -5,6 +5,7 @@
 #include "core/net/api_operations.h"
 #include "features/payments/desktop_project_payment_list_query.h"
 #include "features/payments/desktop_project_payment_list_record.h"
+#include "features/payments/payment_list_routes.h"
 
 #include <QCoro/QCoroTask>
 
@@ -29,5 +30,5 @@ public:
     QCoro::Task<void> removeMany(QStringList paymentIds) const;
 
 private:
-    ApiOperations m_operations;
+    PaymentListRoutes m_routes;
 };

@@ -1,16 +1,11 @@
 #include "features/payments/desktop_project_payment_list_query.h"
 
 #include "core/list/desktop_list_query_fields.h"
+#include "features/payments/payment_list_query.h"
 
 DesktopProjectPaymentListQuery DesktopProjectPaymentListQuery::currentYear(const QDateTime &now)
 {
-    const QString year = QString::number(now.toLocalTime().date().year());
-    DesktopProjectPaymentListQuery query;
-    query.beginTime = year + QStringLiteral("-01-01 00:00:00");
-    query.endTime = year + QStringLiteral("-12-31 23:59:59");
-    query.orderByColumn = QStringLiteral("submitDate");
-    query.isAsc = QStringLiteral("descending");
-    return query;
+    return paymentListCurrentYear<DesktopProjectPaymentListQuery>(now, QStringLiteral("submitDate"));
 }
 
 DesktopProjectPaymentListQuery DesktopProjectPaymentListQuery::copyWith(
@@ -18,26 +13,58 @@ DesktopProjectPaymentListQuery DesktopProjectPaymentListQuery::copyWith(
     std::optional<std::optional<QString>> end, std::optional<QString> orderBy,
     std::optional<QString> direction) const
 {
-    DesktopProjectPaymentListQuery copy = *this;
-    if (page) {
-        copy.pageNum = *page;
-    }
-    if (approve) {
-        copy.approveStatus = std::move(*approve);
-    }
-    if (begin) {
-        copy.beginTime = std::move(*begin);
-    }
-    if (end) {
-        copy.endTime = std::move(*end);
-    }
-    if (orderBy) {
-        copy.orderByColumn = std::move(*orderBy);
-    }
-    if (direction) {
-        copy.isAsc = std::move(*direction);
-    }
-    return copy;
+    return paymentListQueryWith(*this, page, std::move(approve), std::move(begin), std::move(end),
+                                std::move(orderBy), std::move(direction));
+}
+
+DesktopProjectPaymentListQuery DesktopProjectPaymentListQuery::withPage(int page) const
+{
+    return copyWith(page);
+}
+
+DesktopProjectPaymentListQuery DesktopProjectPaymentListQuery::withOrderBy(const QString &column,
+                                                                           const QString &direction) const
+{
+    return copyWith(1, std::nullopt, std::nullopt, std::nullopt, column, direction);
+}
+
+DesktopProjectPaymentListQuery DesktopProjectPaymentListQuery::withDateRange(std::optional<QString> begin,
+                                                                             std::optional<QString> end) const
+{
+    return copyWith(1, std::nullopt, std::move(begin), std::move(end));
+}
+
+namespace {
+
+const DesktopListFilterFields<DesktopProjectPaymentListQuery> &filterFields()
+{
+    using Query = DesktopProjectPaymentListQuery;
+    static const DesktopListFilterFields<Query> fields{
+        {QStringLiteral("projectName"), &Query::projectName},
+        {QStringLiteral("payeeName"), &Query::payeeName},
+        {QStringLiteral("paymentMethod"), &Query::paymentMethod},
+        {QStringLiteral("paymentStage"), &Query::paymentStage},
+        {QStringLiteral("invoiceStatus"), &Query::invoiceStatus},
+        {QStringLiteral("approveStatus"), &Query::approveStatus},
+    };
+    return fields;
+}
+
+} // namespace
+
+QStringList DesktopProjectPaymentListQuery::filterKeys()
+{
+    return filterFields().keys();
+}
+
+QString DesktopProjectPaymentListQuery::filterValue(const QString &key) const
+{
+    return filterFields().value(*this, key);
+}
+
+void DesktopProjectPaymentListQuery::setFilterValue(const QString &key, const QString &value)
+{
+    filterFields().set(*this, key, value);
 }
 
 QueryParameters DesktopProjectPaymentListQuery::toQueryParameters() const

@@ -4,6 +4,7 @@
 
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <optional>
 
@@ -38,6 +39,19 @@ struct DesktopProjectPaymentListQuery
                                             std::optional<std::optional<QString>> end = std::nullopt,
                                             std::optional<QString> orderBy = std::nullopt,
                                             std::optional<QString> direction = std::nullopt) const;
+
+    DesktopProjectPaymentListQuery withPage(int page) const;
+    // Back to page 1.
+    DesktopProjectPaymentListQuery withOrderBy(const QString &column, const QString &direction) const;
+    // Back to page 1.
+    DesktopProjectPaymentListQuery withDateRange(std::optional<QString> begin,
+                                                 std::optional<QString> end) const;
+
+    // The six filters by the names the page context stores them under ("projectName", "payeeName",
+    // "paymentMethod", "paymentStage", "invoiceStatus", "approveStatus").
+    static QStringList filterKeys();
+    QString filterValue(const QString &key) const;
+    void setFilterValue(const QString &key, const QString &value);
 
     // "pageNum", "pageSize", then the trimmed non-blank filters, range ends and sort, in wire order.
     QueryParameters toQueryParameters() const;

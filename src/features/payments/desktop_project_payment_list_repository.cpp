@@ -17,14 +17,16 @@ QCoro::Task<QString> summaryTextOf(QCoro::Task<Decimal> summary)
 }
 
 // A new form repository per read, as the form itself would read them.
-QCoro::Task<QList<UploadResult>> attachmentsOf(QPointer<ApiClient> client, bool given, QString ids)
+QCoro::Task<QList<DesktopProjectPaymentAttachment>> attachmentsOf(QPointer<ApiClient> client, bool given,
+                                                                  QString ids)
 {
     if (given && !client) {
         throw StateError(QStringLiteral("附件读取客户端已释放"));
     }
     const auto repository = given ? std::make_unique<ProjectPaymentRepository>(*client)
                                   : std::make_unique<ProjectPaymentRepository>();
-    co_return co_await repository->loadAttachments(std::move(ids));
+    const QList<UploadResult> files = co_await repository->loadAttachments(std::move(ids));
+    co_return desktopProjectPaymentAttachmentsOf(files);
 }
 
 } // namespace
@@ -60,7 +62,18 @@ QCoro::Task<Json> DesktopProjectPaymentListRepository::loadDetail(QString paymen
     return m_api.detail(std::move(paymentId));
 }
 
-QCoro::Task<QList<UploadResult>> DesktopProjectPaymentListRepository::loadAttachments(QString ids) const
+QCoro::Task<QList<DesktopProjectPaymentAttachment>>
+DesktopProjectPaymentListRepository::loadAttachments(QString ids) const
 {
     return attachmentsOf(m_attachmentClient, m_attachmentClient != nullptr, std::move(ids));
+}
+
+QCoro::Task<void> DesktopProjectPaymentListRepository::remove(QString paymentId) const
+{
+    return m_api.remove(std::move(paymentId));
+}
+
+QCoro::Task<void> DesktopProjectPaymentListRepository::removeMany(QStringList paymentIds) const
+{
+    return m_api.removeMany(std::move(paymentIds));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/files/upload_result.h"
+#include "features/payments/desktop_project_payment_controller.h"
 #include "features/payments/desktop_project_payment_list_api.h"
 
 #include <optional>
@@ -29,7 +29,10 @@ public:
     virtual QCoro::Task<QString> loadSummaryText(DesktopProjectPaymentListQuery query) const;
     virtual QCoro::Task<Json> loadDetail(QString paymentId) const;
     // The stored files of the comma-separated ids, in the reply's order.
-    virtual QCoro::Task<QList<UploadResult>> loadAttachments(QString ids) const;
+    virtual QCoro::Task<QList<DesktopProjectPaymentAttachment>> loadAttachments(QString ids) const;
+    // Deletes through the list API.
+    virtual QCoro::Task<void> remove(QString paymentId) const;
+    virtual QCoro::Task<void> removeMany(QStringList paymentIds) const;
 
 private:
     DesktopProjectPaymentListApi m_api;

@@ -2,15 +2,9 @@
 
 #include "core/json_fields.h"
 #include "core/time/app_clock.h"
+#include "features/payments/payment_json.h"
 
 namespace {
-
-void putTrimmed(Json &map, const char *key, const std::optional<QString> &value)
-{
-    if (value && !value->trimmed().isEmpty()) {
-        map[key] = JsonText::toStd(value->trimmed());
-    }
-}
 
 QString isoText(const QDateTime &date)
 {
@@ -30,32 +24,32 @@ ErpProjectPaymentBo ErpProjectPaymentBo::withAttachmentUrl(std::optional<QString
 Json ErpProjectPaymentBo::toJson() const
 {
     Json map = Json::object();
-    putTrimmed(map, "paymentId", paymentId);
+    putTrimmedText(map, "paymentId", paymentId);
     map["projectId"] = JsonText::toStd(projectId.trimmed());
     map["paymentAmount"] = JsonText::toStd(paymentAmount.trimmed());
     map["paymentMethod"] = JsonText::toStd(paymentMethod.trimmed());
     map["centralSupplierFlag"] = JsonText::toStd(centralSupplierFlag.trimmed());
     map["payeeName"] = JsonText::toStd(payeeName.trimmed());
     map["submitDate"] = JsonText::toStd(isoText(submitDate));
-    putTrimmed(map, "projectNo", projectNo);
-    putTrimmed(map, "projectNameSnapshot", projectNameSnapshot);
-    putTrimmed(map, "clientNameSnapshot", clientNameSnapshot);
-    putTrimmed(map, "clientPrincipalSnapshot", clientPrincipalSnapshot);
-    putTrimmed(map, "projectManagerId", projectManagerId);
-    putTrimmed(map, "projectManagerNameSnapshot", projectManagerNameSnapshot);
-    putTrimmed(map, "deptName", deptName);
-    putTrimmed(map, "supplierId", supplierId);
-    putTrimmed(map, "supplierName", supplierName);
-    putTrimmed(map, "bankName", bankName);
-    putTrimmed(map, "bankAccount", bankAccount);
-    putTrimmed(map, "invoiceStatus", invoiceStatus);
-    putTrimmed(map, "invoiceType", invoiceType);
-    putTrimmed(map, "taxRate", taxRate);
-    putTrimmed(map, "paymentStage", paymentStage);
-    putTrimmed(map, "attachmentUrl", attachmentUrl);
-    putTrimmed(map, "remark", remark);
-    putTrimmed(map, "status", status);
-    putTrimmed(map, "approveStatus", approveStatus);
+    putTrimmedText(map, "projectNo", projectNo);
+    putTrimmedText(map, "projectNameSnapshot", projectNameSnapshot);
+    putTrimmedText(map, "clientNameSnapshot", clientNameSnapshot);
+    putTrimmedText(map, "clientPrincipalSnapshot", clientPrincipalSnapshot);
+    putTrimmedText(map, "projectManagerId", projectManagerId);
+    putTrimmedText(map, "projectManagerNameSnapshot", projectManagerNameSnapshot);
+    putTrimmedText(map, "deptName", deptName);
+    putTrimmedText(map, "supplierId", supplierId);
+    putTrimmedText(map, "supplierName", supplierName);
+    putTrimmedText(map, "bankName", bankName);
+    putTrimmedText(map, "bankAccount", bankAccount);
+    putTrimmedText(map, "invoiceStatus", invoiceStatus);
+    putTrimmedText(map, "invoiceType", invoiceType);
+    putTrimmedText(map, "taxRate", taxRate);
+    putTrimmedText(map, "paymentStage", paymentStage);
+    putTrimmedText(map, "attachmentUrl", attachmentUrl);
+    putTrimmedText(map, "remark", remark);
+    putTrimmedText(map, "status", status);
+    putTrimmedText(map, "approveStatus", approveStatus);
     return map;
 }
 

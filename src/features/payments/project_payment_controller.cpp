@@ -1,41 +1,16 @@
 #include "features/payments/project_payment_controller.h"
 
-#include "core/errors.h"
 #include "features/payments/project_payment_repository.h"
 
 #include <QtCore/QPointer>
 
-#include <algorithm>
-
-namespace {
-
-const QString closedMessage = QStringLiteral("表单已关闭");
-
-bool anyPending(const QList<UploadResult> &attachments)
-{
-    return std::any_of(attachments.cbegin(), attachments.cend(),
-                       [](const UploadResult &entry) { return entry.isPending(); });
-}
-
-} // namespace
-
 ProjectPaymentController::ProjectPaymentController(std::shared_ptr<ProjectPaymentGateway> gateway,
                                                    QObject *parent)
-    : ChangeNotifier(parent)
+    : PaymentFormController(parent)
     , m_gateway(gateway ? std::move(gateway) : std::make_shared<ProjectPaymentRepository>())
 {}
 
 ProjectPaymentController::~ProjectPaymentController() = default;
-
-void ProjectPaymentController::notifyFormStateListeners()
-{
-    notifyListeners();
-}
-
-void ProjectPaymentController::dispose()
-{
-    ChangeNotifier::dispose();
-}
 
 template <typename Option>
 QCoro::Task<void> ProjectPaymentController::loadOptions(OptionsFetch<Option> fetch,
@@ -123,104 +98,35 @@ QCoro::Task<QList<ProjectVo>> ProjectPaymentController::loadProjectPage(QString 
 
 QCoro::Task<ProjectPaymentEditData> ProjectPaymentController::loadForEdit(QString paymentId)
 {
-    beginEditLoad();
-    const QPointer<ProjectPaymentController> self(this);
-    const std::shared_ptr<ProjectPaymentGateway> gateway = m_gateway;
-    ProjectPaymentEditData data;
-    std::exception_ptr failure;
-    try {
-        data.payment = co_await gateway->loadForEdit(paymentId);
-        data.attachments = co_await gateway->loadAttachments(data.payment.attachmentUrl.value_or(QString()));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (self) {
-        if (failure) {
-            failEditLoad(failure);
-        } else {
-            notifyListeners();
-        }
-    }
-    if (failure) {
-        std::rethrow_exception(failure);
-    }
-    co_return data;
+    return loadRecordForEdit<ProjectPaymentEditData>(m_gateway, std::move(paymentId));
 }
 
-QCoro::Task<ErpProjectPaymentBo>
-ProjectPaymentController::withAttachments(ErpProjectPaymentBo payment, QList<UploadResult> attachments,
-                                          AttachmentsChanged onAttachmentsChanged)
+AttachmentUploader ProjectPaymentController::gatewayUploader() const
 {
-    if (anyPending(attachments)) {
-        beginFormSubmit(FormSubmitPhase::uploading);
-    }
     const std::shared_ptr<ProjectPaymentGateway> gateway = m_gateway;
-    const AttachmentUploader uploader = [gateway](UploadResult entry) {
+    return [gateway](UploadResult entry) {
         return gateway->uploadAttachment(entry.localPath.trimmed(), entry.name);
     };
-    const QList<UploadResult> uploaded =
-        co_await uploadPendingAttachments(std::move(attachments), uploader, std::move(onAttachmentsChanged));
-    co_return payment.withAttachmentUrl(uploadedAttachmentIds(uploaded));
-}
-
-QCoro::Task<void> ProjectPaymentController::save(ErpProjectPaymentBo payment, QList<UploadResult> attachments,
-                                                 AttachmentsChanged onAttachmentsChanged, bool stored)
-{
-    const QPointer<ProjectPaymentController> self(this);
-    const std::shared_ptr<ProjectPaymentGateway> gateway = m_gateway;
-    std::exception_ptr failure;
-    try {
-        const ErpProjectPaymentBo body = co_await withAttachments(std::move(payment), std::move(attachments),
-                                                                  std::move(onAttachmentsChanged));
-        if (!self || isDisposed()) {
-            throw StateError(closedMessage);
-        }
-        beginFormSubmit(FormSubmitPhase::saving);
-        if (stored) {
-            co_await gateway->update(body);
-        } else {
-            co_await gateway->submit(body);
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        if (self) {
-            failFormSubmit(failure);
-        }
-        std::rethrow_exception(failure);
-    }
-    if (self) {
-        completeFormSubmit();
-    }
 }
 
 QCoro::Task<bool> ProjectPaymentController::submit(ErpProjectPaymentBo payment,
                                                    QList<UploadResult> attachments,
                                                    AttachmentsChanged onAttachmentsChanged)
 {
-    if (isDisposed() || !tryBeginFormSubmit(FormSubmitPhase::saving)) {
-        co_return false;
-    }
-    bool created = true;
-    try {
-        co_await save(std::move(payment), std::move(attachments), std::move(onAttachmentsChanged), false);
-    } catch (...) {
-        // The submit state holds the failure.
-        created = false;
-    }
-    co_return created;
+    const std::shared_ptr<ProjectPaymentGateway> gateway = m_gateway;
+    const RecordSend send = [gateway, payment](std::optional<QString> ids) {
+        return gateway->submit(payment.withAttachmentUrl(std::move(ids)));
+    };
+    return submitRecord(std::move(attachments), gatewayUploader(), std::move(onAttachmentsChanged), send);
 }
 
 QCoro::Task<void> ProjectPaymentController::update(ErpProjectPaymentBo payment,
                                                    QList<UploadResult> attachments,
                                                    AttachmentsChanged onAttachmentsChanged)
 {
-    if (isDisposed()) {
-        throw StateError(closedMessage);
-    }
-    if (!tryBeginFormSubmit(FormSubmitPhase::saving)) {
-        throw StateError(QStringLiteral("正在保存"));
-    }
-    co_await save(std::move(payment), std::move(attachments), std::move(onAttachmentsChanged), true);
+    const std::shared_ptr<ProjectPaymentGateway> gateway = m_gateway;
+    const RecordSend send = [gateway, payment](std::optional<QString> ids) {
+        return gateway->update(payment.withAttachmentUrl(std::move(ids)));
+    };
+    return updateRecord(std::move(attachments), gatewayUploader(), std::move(onAttachmentsChanged), send);
 }

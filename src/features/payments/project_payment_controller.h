@@ -1,11 +1,10 @@
 #pragma once
 
-#include "core/change_notifier.h"
 #include "core/files/upload_pending_attachments.h"
 #include "core/files/upload_result.h"
-#include "core/state/form_submit_state.h"
 #include "features/payments/dict_option_vo.h"
 #include "features/payments/erp_project_payment_bo.h"
+#include "features/payments/payment_form_controller.h"
 #include "features/payments/project_payment_gateway.h"
 #include "features/payments/project_vo.h"
 #include "features/payments/supplier_vo.h"
@@ -26,9 +25,8 @@ struct ProjectPaymentEditData
 };
 
 // The option lists, the submit state and the saves of the project payment form in either domain. Each
-// option list is fetched once and fetched again only while it is empty; the running submit state is
-// the only guard against overlapping saves.
-class ProjectPaymentController final : public ChangeNotifier, public BusinessFormStateMixin
+// option list is fetched once and fetched again only while it is empty.
+class ProjectPaymentController final : public PaymentFormController
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ProjectPaymentController)
@@ -54,8 +52,6 @@ public:
     bool isLoadingPaymentTypeOptions() const { return m_loadingPaymentTypes; }
     bool isLoadingInvoiceTypeOptions() const { return m_loadingInvoiceTypes; }
     bool isLoadingTaxRateOptions() const { return m_loadingTaxRates; }
-    // The message of the failed submit; none in every other state.
-    std::optional<QString> errorMessage() const { return formSubmitError(); }
 
     // A failed option load leaves its list as it was and is not reported.
     QCoro::Task<void> loadSupplierOptions();
@@ -75,11 +71,6 @@ public:
     QCoro::Task<void> update(ErpProjectPaymentBo payment, QList<UploadResult> attachments,
                              AttachmentsChanged onAttachmentsChanged);
 
-    void dispose() override;
-
-protected:
-    void notifyFormStateListeners() override;
-
 private:
     template <typename Option>
     using OptionsFetch = std::function<QCoro::Task<QList<Option>>()>;
@@ -88,13 +79,8 @@ private:
                                   QList<Option> ProjectPaymentController::*options);
     QCoro::Task<void> loadDictOptions(QString dictType, bool ProjectPaymentController::*loading,
                                       QList<DictOptionVo> ProjectPaymentController::*options);
-    // The uploads of a save, then the record with the attachments' ids.
-    QCoro::Task<ErpProjectPaymentBo> withAttachments(ErpProjectPaymentBo payment,
-                                                     QList<UploadResult> attachments,
-                                                     AttachmentsChanged onAttachmentsChanged);
-    // A save from the running state on; every failure is thrown after the state records it.
-    QCoro::Task<void> save(ErpProjectPaymentBo payment, QList<UploadResult> attachments,
-                           AttachmentsChanged onAttachmentsChanged, bool stored);
+    // Uploads through the gateway with the entry's trimmed local path and its name.
+    AttachmentUploader gatewayUploader() const;
 
     std::shared_ptr<ProjectPaymentGateway> m_gateway;
     QList<SupplierVo> m_supplierOptions;

@@ -7,6 +7,7 @@
 #include "core/workspace/desktop_workspace_context_controller.h"
 #include "kit/detail/desktop_detail_dialog.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
+#include "kit/dialogs/desktop_shortcut_scope.h"
 #include "kit/export/desktop_export_progress.h"
 #include "kit/feedback/desktop_toast.h"
 #include "kit/filters/desktop_filter_toolbar.h"
@@ -151,9 +152,18 @@ DesktopListPage::DesktopListPage(DesktopListPageDefinition definition, DesktopLi
         m_workspace->setSummary(summary);
         m_workspace->setSummaryBeforeFilters(m_definition.summaryBeforeFilters);
     }
+    if (m_definition.keepsFiltersShown &&
+        m_context->snapshot().filters().value(QStringLiteral("showFilters")) == QLatin1String("false")) {
+        m_filtersShown = false;
+        m_workspace->setFiltersShown(false);
+    }
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_workspace);
+    if (m_definition.findTextKey.isEmpty()) {
+        layout->addWidget(m_workspace);
+    } else {
+        layout->addWidget(new DesktopFindShortcut(m_workspace, [this] { find(); }));
+    }
 
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { trackFocus(now); });
     connect(m_table, &DesktopDataTable::scrollOffsetChanged, this, [this](int offset) {
@@ -166,13 +176,20 @@ DesktopListPage::DesktopListPage(DesktopListPageDefinition definition, DesktopLi
 
     const DesktopWorkspaceContextSnapshot snapshot = m_context->snapshot();
     const bool held = holdsAnything(snapshot);
+    Filters storedFilters = snapshot.filters();
+    QString storedSortColumn = snapshot.sortColumn();
+    QString storedSortDirection = snapshot.sortDirection();
+    if (held && m_definition.restoring) {
+        m_definition.restoring(storedFilters, storedSortColumn, storedSortDirection);
+    }
+    const int storedPage = snapshot.page();
     QPointer<DesktopListPage> self(this);
-    QTimer::singleShot(0, this, [self, held, snapshot] {
-        if (self) {
-            restoreList(self, held, snapshot.filters(), snapshot.page(), snapshot.sortColumn(),
-                        snapshot.sortDirection());
-        }
-    });
+    QTimer::singleShot(
+        0, this, [self, held, storedFilters, storedPage, storedSortColumn, storedSortDirection] {
+            if (self) {
+                restoreList(self, held, storedFilters, storedPage, storedSortColumn, storedSortDirection);
+            }
+        });
 }
 
 DesktopListPage::~DesktopListPage()
@@ -314,6 +331,7 @@ void DesktopListPage::buildFilters()
         DesktopTimeScopeFilter::Options options;
         options.label = spec->label;
         options.customLabel = spec->customLabel;
+        options.labelWidth = spec->labelWidth;
         m_timeScopeFilter = new DesktopTimeScopeFilter(
             m_timeScope, [this](const DesktopTimeScope &scope) { applyTimeScope(scope); }, options);
         m_timeScopeFilter->setObjectName(spec->objectName);
@@ -919,6 +937,10 @@ void DesktopListPage::save()
         }
     }
     filters.insert(QStringLiteral("pageSize"), QString::number(m_controller->pageSize()));
+    if (m_definition.keepsFiltersShown) {
+        filters.insert(QStringLiteral("showFilters"),
+                       m_filtersShown ? QStringLiteral("true") : QStringLiteral("false"));
+    }
     m_columns->writeInto(filters);
     DesktopWorkspaceContextSnapshot::Changes changes;
     changes.filters = filters;
@@ -1105,6 +1127,35 @@ void DesktopListPage::toggleFilters()
     m_filtersShown = !m_filtersShown;
     m_workspace->setFiltersShown(m_filtersShown);
     rebuildToolbar();
+    if (m_definition.keepsFiltersShown) {
+        save();
+    }
+}
+
+void DesktopListPage::find()
+{
+    const DesktopListFilterSpec &spec = m_definition.filters;
+    QPointer<QWidget> target;
+    for (qsizetype i = 0; i < spec.texts.size(); ++i) {
+        if (spec.texts[i].key == m_definition.findTextKey) {
+            target = m_textFilters[i]->input();
+        }
+    }
+    if (!m_filtersShown) {
+        m_filtersShown = true;
+        m_workspace->setFiltersShown(true);
+        rebuildToolbar();
+    }
+    if (target) {
+        target->setFocus(Qt::ShortcutFocusReason);
+        // Again once the shown filters are laid out.
+        QTimer::singleShot(0, target, [target] {
+            if (target) {
+                target->setFocus(Qt::ShortcutFocusReason);
+            }
+        });
+    }
+    save();
 }
 
 void DesktopListPage::startExport()

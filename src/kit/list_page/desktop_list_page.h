@@ -81,6 +81,9 @@ public:
     void search();
     void reset();
     void deleteSelected();
+    // What Ctrl+F does on a page with a find shortcut: shows the filters, focuses the definition's
+    // text filter and keeps the page state.
+    void find();
 
 protected:
     // Builds the page; the first load starts after the frame. The controller and the context outlive
@@ -95,6 +98,8 @@ protected:
     void watch(ChangeNotifier *source);
     // Shows the state of the controller again.
     void rebuild();
+    // Keeps the page state in the context now (after a query the feature applied itself).
+    void savePageState() { save(); }
 
 private:
     using Filters = StoredFilters;

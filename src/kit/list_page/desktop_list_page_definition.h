@@ -6,6 +6,7 @@
 
 #include <QtCore/QDate>
 #include <QtCore/QList>
+#include <QtCore/QMap>
 #include <QtCore/QString>
 
 #include <functional>
@@ -48,6 +49,7 @@ struct DesktopListFilterSpec
         // False: the chosen kind of period is not kept in the page context, and a page built again
         // shows its range as a custom one (a whole year too).
         bool keepsMode = true;
+        int labelWidth = 68;
     };
     // A box showing the chosen days (or `emptyText`) that opens the range calendar, with a clear
     // button while a range is set; mapped to the query's range ends like the time scope.
@@ -156,6 +158,16 @@ struct DesktopListPageDefinition
     QString exportLabel = QStringLiteral("导出");
     // The button that hides and shows the filters.
     bool filterToggle = true;
+    // The filters' shown state is kept in the page context ("showFilters": "true" or "false"), so a
+    // rebuilt page shows or hides them as before.
+    bool keepsFiltersShown = false;
+    // The key of the text filter that Ctrl+F (Cmd+F) focuses after showing the filters; empty: the
+    // page has no find shortcut.
+    QString findTextKey;
+    // Adjusts what a reopened tab restores before it is applied (a domain's clean-up of the filters it
+    // may not ask for, the default sort in place of an empty one).
+    std::function<void(QMap<QString, QString> &filters, QString &sortColumn, QString &sortDirection)>
+        restoring = {};
     // The export's progress text and cancel button beside the tool buttons.
     bool exportProgress = true;
 

@@ -488,7 +488,7 @@ void TestProjectPaymentListApi::attachmentsOfTheDetail()
     QVERIFY2(listed.value, qPrintable(failureOf(listed.error)));
     QCOMPARE(listed.value->size(), 2);
     QCOMPARE(listed.value->at(0).ossId, std::optional<QString>(QStringLiteral("502")));
-    QCOMPARE(listed.value->at(1).name, QStringLiteral("合同.pdf"));
+    QCOMPARE(listed.value->at(1).fileName, QStringLiteral("合同.pdf"));
     QCOMPARE(world.lastTarget(), QStringLiteral("/resource/oss/listByIds/502,501"));
 }
 

@@ -43,8 +43,13 @@ ProjectFormSeed demoProjectFormSeed()
                               {"status", "0"},
                               {"createTime", "2026-01-01 00:00:00"}});
     }
-    seed.departments =
-        OrderedJson::array({{{"id", 103}, {"label", "项目部"}, {"children", OrderedJson::array()}}});
+    // The company root with its departments, as the tree route answers it.
+    seed.departments = OrderedJson::array(
+        {{{"id", 100},
+          {"label", "演示公司"},
+          {"children",
+           OrderedJson::array({{{"id", 103}, {"label", "项目部"}, {"children", OrderedJson::array()}},
+                               {{"id", 104}, {"label", "财务部"}, {"children", OrderedJson::array()}}})}}});
     return seed;
 }
 

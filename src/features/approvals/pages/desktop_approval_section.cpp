@@ -49,6 +49,10 @@ DesktopApprovalSection::DesktopApprovalSection(DesktopApprovalDetailController *
     auto *divider = new QFrame(this);
     divider->setFrameShape(QFrame::HLine);
     divider->setFrameShadow(QFrame::Plain);
+    // The line takes the detail dialogs' divider colour, not the text colour a plain line draws in.
+    QPalette dividerPalette = divider->palette();
+    dividerPalette.setColor(QPalette::WindowText, DesktopPalette::divider);
+    divider->setPalette(dividerPalette);
     layout->addWidget(divider);
     auto *title = plainLabel(heading, this);
     title->setObjectName(QStringLiteral("desktop-approval-section-heading"));

@@ -1,15 +1,12 @@
 #include "features/projects/establish/av_project_draft.h"
 
 #include "core/api_response.h"
-#include "core/decimal.h"
 #include "core/errors.h"
 #include "core/json_fields.h"
+#include "features/av/av_amount.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QRegularExpression>
-
-#include <charconv>
-#include <cmath>
 
 namespace {
 
@@ -254,32 +251,6 @@ bool AvProjectDraftValidator::isStrictDateTime(const std::optional<QString> &tex
     return strictDateTime(text).has_value();
 }
 
-std::optional<double> AvProjectDraftValidator::amountOf(const std::optional<QString> &text)
-{
-    if (!hasText(text)) {
-        return std::nullopt;
-    }
-    const auto parsed = Decimal::parse(text->trimmed());
-    if (!parsed) {
-        return std::nullopt;
-    }
-    const Decimal rounded = parsed->round(2, RoundingMode::HalfUp);
-    if (rounded.signum() <= 0) {
-        return std::nullopt;
-    }
-    const double value = rounded.toDouble();
-    if (!std::isfinite(value)) {
-        return std::nullopt;
-    }
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    const auto back = Decimal::parse(QString::fromLatin1(buffer, int(result.ptr - buffer)));
-    if (!back || !(*back == rounded)) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 AvProjectDraftValidation AvProjectDraftValidator::validate(const AvProjectDraft &draft,
                                                            bool attachmentOptional)
 {
@@ -329,7 +300,7 @@ AvProjectDraftValidation AvProjectDraftValidator::validate(const AvProjectDraft 
         !strictDateTime(fields.contractFinalPaymentTime)) {
         put(AvProjectField::contractFinalPaymentTime, QStringLiteral("请填写有效的合同尾款时间"));
     }
-    if (!amountOf(fields.initialProjectAmount)) {
+    if (!avAmountNumber(fields.initialProjectAmount.value_or(QString()))) {
         put(AvProjectField::initialProjectAmount, QStringLiteral("初始立项金额须为有效正数，保留两位小数"));
     }
     const QString attachmentUrl = fields.attachmentUrl.value_or(QString());
@@ -380,7 +351,7 @@ Json payloadOf(const AvProjectDraft &draft, bool attachmentOptional)
     payload["establishDate"] = textJson(fields.establishDate);
     payload["entryDate"] = textJson(fields.entryDate);
     payload["exitDate"] = textJson(fields.exitDate);
-    payload["initialProjectAmount"] = *AvProjectDraftValidator::amountOf(fields.initialProjectAmount);
+    payload["initialProjectAmount"] = *avAmountNumber(fields.initialProjectAmount.value_or(QString()));
     if (fields.contractFinalPaymentTime) {
         payload["contractFinalPaymentTime"] = JsonText::toStd(*fields.contractFinalPaymentTime);
     }

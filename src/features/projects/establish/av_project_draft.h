@@ -161,8 +161,6 @@ AvProjectDraftValidation validate(const AvProjectDraft &draft, bool attachmentOp
 bool isIdentity(const std::optional<QString> &text);
 // YYYY-MM-DD HH:MM:SS naming a real local date-time.
 bool isStrictDateTime(const std::optional<QString> &text);
-// The amount rounded to 2 places when it is a positive value a double holds exactly at 2 places.
-std::optional<double> amountOf(const std::optional<QString> &text);
 } // namespace AvProjectDraftValidator
 
 class AvProjectCreateCommand final

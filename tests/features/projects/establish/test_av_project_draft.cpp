@@ -1,4 +1,5 @@
 #include "core/errors.h"
+#include "features/av/av_amount.h"
 #include "features/projects/establish/av_project_draft.h"
 
 #include <QtTest/QtTest>
@@ -153,14 +154,16 @@ void TestAvProjectDraft::amounts_data()
     QTest::newRow("not a number") << "abc" << -1.0;
     QTest::newRow("beyond a double") << "1e400" << -1.0;
     QTest::newRow("more digits than a double holds") << "12345678901234567.89" << -1.0;
+    QTest::newRow("sixteen digits") << "12345678901234.56" << -1.0;
+    QTest::newRow("fifteen digits") << "1234567890123.45" << 1234567890123.45;
 }
 
 void TestAvProjectDraft::amounts()
 {
     QFETCH(QString, text);
     QFETCH(double, value);
-    const auto amount = AvProjectDraftValidator::amountOf(text);
-    QCOMPARE(amount.value_or(-1.0), value);
+    const auto amount = avAmountNumber(text);
+    QCOMPARE(amount ? amount->get<double>() : -1.0, value);
 }
 
 void TestAvProjectDraft::strictDateTimes_data()

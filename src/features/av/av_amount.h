@@ -1,0 +1,13 @@
+#pragma once
+
+#include "core/json.h"
+
+#include <QtCore/QString>
+
+#include <optional>
+
+// The amount an av save sends: the exact decimal of the trimmed text rounded half away from zero to
+// two places, as the JSON number read from that rounded text. None when the text is not a number,
+// the rounded amount is not above zero, or it has more than 15 significant digits (no double holds
+// it exactly, so the service would store another amount).
+std::optional<Json> avAmountNumber(const QString &text);

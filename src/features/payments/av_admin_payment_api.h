@@ -1,0 +1,120 @@
+#pragma once
+
+#include "core/files/upload_result.h"
+#include "core/json.h"
+#include "core/net/http_types.h"
+#include "core/session/management_domain_scope.h"
+#include "features/payments/av_payment_list_routes.h"
+#include "features/payments/desktop_general_payment_list_record.h"
+
+#include <QCoro/QCoroTask>
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <optional>
+
+class ApiClient;
+class SessionRegistry;
+
+// The av general payment list's query, every filter of the av route.
+struct AvAdminPaymentQuery
+{
+    int pageNum = 1;
+    int pageSize = 10;
+    QString billNo;
+    QString feeType;
+    QString paymentMethod;
+    QString supplierName;
+    QString payeeName;
+    QString invoiceStatus;
+    QString status;
+    QString approveStatus;
+    QString beginTime;
+    QString endTime;
+    QString orderByColumn;
+    QString isAsc;
+
+    // The paging, then the trimmed non-blank texts; no sort is sent when none is chosen.
+    // ArgumentError "AV 综合付款分页或时间范围无效" for a page or size below 1, or a range with one
+    // end only.
+    QueryParameters toQueryParameters() const;
+};
+
+// One av general payment as read; absent values stay absent.
+struct AvAdminPaymentRecord
+{
+    // Trimmed ids.
+    QString paymentId;
+    std::optional<QString> supplierId;
+    // Text forms, untrimmed.
+    std::optional<QString> billNo;
+    std::optional<QString> feeType;
+    std::optional<QString> paymentAmount;
+    std::optional<QString> paymentMethod;
+    std::optional<QString> supplierName;
+    std::optional<QString> payeeName;
+    std::optional<QString> bankName;
+    std::optional<QString> bankAccount;
+    std::optional<QString> invoiceStatus;
+    std::optional<QString> invoiceType;
+    std::optional<QString> taxRate;
+    // Comma-separated object-storage ids.
+    std::optional<QString> attachmentUrl;
+    std::optional<QString> status;
+    std::optional<QString> approveStatus;
+    std::optional<QString> remark;
+    std::optional<QString> createTime;
+    std::optional<QString> createByName;
+
+    // FormatError "AV 综合付款缺少 paymentId", or "AV 综合付款 <key> 格式异常" for an id that is
+    // neither text nor an integer and for a text that is neither text nor a number.
+    static AvAdminPaymentRecord fromJson(const Json &map);
+
+    // The nineteen fields under their keys in the record's order, absent ones as null: the detail map
+    // of the factory list has the same keys.
+    Json toDetailJson() const;
+
+    friend bool operator==(const AvAdminPaymentRecord &, const AvAdminPaymentRecord &) = default;
+};
+
+struct AvAdminPaymentResult
+{
+    QList<AvAdminPaymentRecord> records;
+    qint64 total = 0;
+};
+
+// The av general payment routes, bound to one av management session: the scope and the read right
+// are checked before and after every request, replies are read strictly. Useless once the scope
+// changes; never rebound.
+class AvAdminPaymentApi final
+{
+public:
+    using Check = AvPaymentListRoutes::Check;
+
+    // Throws ArgumentError "AV 综合付款读取需要 AV 管理会话" unless the scope is of the av domain and
+    // the client (the management realm's by default) serves the management realm, and the scope
+    // error when the scope is no longer the current one. Without a delete check nothing is deleted.
+    AvAdminPaymentApi(Check canRead, ManagementDomainScope scope, SessionRegistry &registry,
+                      Check canDelete = {}, ApiClient *client = nullptr);
+
+    QCoro::Task<AvAdminPaymentResult> list(AvAdminPaymentQuery query) const;
+    // The total's decimal text as sent.
+    QCoro::Task<QString> summary(AvAdminPaymentQuery query) const;
+    // "AV 综合付款身份无效" for a blank id or one holding ","; "AV 综合付款详情与当前付款不一致" for
+    // another payment's.
+    QCoro::Task<AvAdminPaymentRecord> detail(QString paymentId) const;
+    QCoro::Task<QList<UploadResult>> attachments(QString ids) const;
+    // The "erp_admin_fee_type" dictionary; "费用类型响应格式异常" unless its options are maps.
+    QCoro::Task<DesktopGeneralPaymentFeeTypeLabels> feeTypeLabels() const;
+    // "当前无删除权限" without the delete right (asked again after the request); "付款身份无效"
+    // unless the ids are distinct digit strings.
+    QCoro::Task<void> removeMany(QStringList paymentIds) const;
+
+    // StateError "登录状态已变化，请重新进入 AV 综合付款" or "当前无读取权限".
+    void ensureCurrent() const;
+
+private:
+    AvPaymentListRoutes m_routes;
+};

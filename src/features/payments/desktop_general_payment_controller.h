@@ -1,0 +1,147 @@
+#pragma once
+
+#include "core/change_notifier.h"
+#include "core/files/upload_pending_attachments.h"
+#include "core/files/upload_result.h"
+#include "features/payments/desktop_payment_form.h"
+#include "features/payments/erp_general_payment_bo.h"
+#include "features/payments/general_payment_controller.h"
+#include "features/payments/payment_method_form_policy.h"
+
+#include <QCoro/QCoroTask>
+#include <QtCore/QList>
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+
+#include <optional>
+
+// The page values and outcomes both payment forms share.
+using DesktopGeneralPaymentOption = DesktopPaymentOption;
+using DesktopGeneralPaymentSupplier = DesktopPaymentSupplier;
+using DesktopGeneralPaymentAttachmentStatus = DesktopPaymentAttachmentStatus;
+using DesktopGeneralPaymentAttachment = DesktopPaymentAttachment;
+using DesktopGeneralPaymentSubmitResult = DesktopPaymentSubmitResult;
+using DesktopGeneralPaymentAttachmentsChanged = DesktopPaymentAttachmentsChanged;
+
+struct DesktopGeneralPaymentMethodPolicy
+{
+    // Supplier credit: the supplier is the payee.
+    bool requiresSupplier = false;
+
+    static DesktopGeneralPaymentMethodPolicy fromRoot(const PaymentMethodFormPolicy &policy);
+    friend bool operator==(const DesktopGeneralPaymentMethodPolicy &,
+                           const DesktopGeneralPaymentMethodPolicy &) = default;
+};
+
+struct DesktopGeneralPaymentDraft
+{
+    ErpGeneralPaymentBo body;
+};
+
+// A stored payment as the form starts editing it. The codes come as options whose value and label
+// are both the stored code; the page matches them against its lists.
+struct DesktopGeneralPaymentEditData
+{
+    DesktopGeneralPaymentDraft draft;
+    DesktopGeneralPaymentOption feeType;
+    QString paymentAmount;
+    DesktopGeneralPaymentOption paymentMethod;
+    // Only when the record names a supplier.
+    std::optional<DesktopGeneralPaymentSupplier> supplier;
+    QString payeeName;
+    QString bankName;
+    QString bankAccount;
+    DesktopGeneralPaymentOption invoiceStatus;
+    DesktopGeneralPaymentOption invoiceType;
+    DesktopGeneralPaymentOption taxRate;
+    std::optional<QString> remark;
+    QList<DesktopGeneralPaymentAttachment> attachments;
+};
+
+// The form's current values a draft is built from.
+struct DesktopGeneralPaymentFormValues
+{
+    std::optional<DesktopGeneralPaymentOption> feeType;
+    QString amount;
+    std::optional<DesktopGeneralPaymentOption> paymentMethod;
+    std::optional<DesktopGeneralPaymentSupplier> supplier;
+    QString payeeName;
+    QString bankName;
+    QString bankAccount;
+    std::optional<DesktopGeneralPaymentOption> invoiceStatus;
+    std::optional<DesktopGeneralPaymentOption> invoiceType;
+    std::optional<DesktopGeneralPaymentOption> taxRate;
+    QString remark;
+    // The draft being edited; none for a new payment.
+    std::optional<DesktopGeneralPaymentDraft> editing;
+};
+
+struct DesktopGeneralPaymentControllerOptions
+{
+    // Without one attachments are optional; with one they are required unless it answers true.
+    DesktopPaymentSetting attachmentOptional;
+    // Classify payment methods by their code alone.
+    bool methodPolicyByValue = false;
+    // Without one: a new factory repository's object-storage upload for each file.
+    AttachmentUploader attachmentUploader;
+};
+
+// The general payment form page's controller: desktop values over the shared controller, the
+// domain's attachment setting, the draft rules and the submit outcomes as texts.
+class DesktopGeneralPaymentController final : public ChangeNotifier
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DesktopGeneralPaymentController)
+
+public:
+    static inline const QString attachmentsRequiredMessage = DesktopPaymentForm::attachmentsRequiredMessage;
+    static inline const QString attachmentsUploadingMessage = DesktopPaymentForm::attachmentsUploadingMessage;
+    static inline const QString submitFailedMessage = QStringLiteral("提交综合付款失败");
+
+    // Takes the delegate over (a new factory one when none is given) and disposes it with itself.
+    explicit DesktopGeneralPaymentController(GeneralPaymentController *delegate = nullptr,
+                                             DesktopGeneralPaymentControllerOptions options = {},
+                                             QObject *parent = nullptr);
+    ~DesktopGeneralPaymentController() override;
+
+    GeneralPaymentController &delegate() const { return *m_delegate; }
+
+    QCoro::Task<void> loadOptions(bool force = false);
+    bool isLoadingOptions() const;
+    std::optional<QString> optionsError() const;
+    // The fee types.
+    QList<DesktopGeneralPaymentOption> costTypes() const;
+    QList<DesktopGeneralPaymentOption> paymentMethods() const;
+    QList<DesktopGeneralPaymentOption> invoiceTypes() const;
+    QList<DesktopGeneralPaymentOption> taxRates() const;
+    QList<DesktopGeneralPaymentSupplier> suppliers() const;
+
+    bool isSubmitting() const;
+    // False without an attachment setting; else true unless the setting answers true.
+    bool requiresAttachments() const;
+
+    DesktopGeneralPaymentMethodPolicy
+    paymentMethodPolicy(const std::optional<DesktopGeneralPaymentOption> &option) const;
+    DesktopGeneralPaymentDraft buildDraft(const DesktopGeneralPaymentFormValues &values) const;
+    // The entries after uploading the pending ones; an upload failure is passed on.
+    QCoro::Task<QList<DesktopGeneralPaymentAttachment>>
+    prepareAttachments(QList<DesktopGeneralPaymentAttachment> attachments,
+                       DesktopGeneralPaymentAttachmentsChanged onChanged);
+    QCoro::Task<DesktopGeneralPaymentEditData> loadForEdit(QString paymentId);
+
+    QCoro::Task<DesktopGeneralPaymentSubmitResult> submit(DesktopGeneralPaymentDraft draft,
+                                                          QList<DesktopGeneralPaymentAttachment> attachments);
+    QCoro::Task<DesktopGeneralPaymentSubmitResult> update(DesktopGeneralPaymentDraft draft,
+                                                          QList<DesktopGeneralPaymentAttachment> attachments);
+    // Every refusal (a state error with the check's text) and failure is thrown.
+    QCoro::Task<void> updateForResubmit(DesktopGeneralPaymentDraft draft,
+                                        QList<DesktopGeneralPaymentAttachment> attachments);
+
+    void dispose() override;
+
+private:
+    std::optional<QString> refusalOf(const QList<DesktopGeneralPaymentAttachment> &attachments) const;
+
+    QPointer<GeneralPaymentController> m_delegate;
+    DesktopGeneralPaymentControllerOptions m_options;
+};

@@ -1,0 +1,88 @@
+#include "features/payments/desktop_general_payment_export.h"
+
+#include "core/errors.h"
+#include "features/payments/desktop_general_payment_list_controller.h"
+#include "features/payments/payment_list_export_pages.h"
+
+DesktopGeneralPaymentExport::DesktopGeneralPaymentExport(
+    std::shared_ptr<DesktopGeneralPaymentListRepository> repository)
+    : m_repository(repository ? std::move(repository)
+                              : std::make_shared<DesktopGeneralPaymentListRepository>())
+{}
+
+QString DesktopGeneralPaymentExport::listName()
+{
+    return QStringLiteral("综合付款");
+}
+
+QStringList DesktopGeneralPaymentExport::headers()
+{
+    return {QStringLiteral("费用类型"), QStringLiteral("付款金额"), QStringLiteral("付款方式"),
+            QStringLiteral("收款人"),   QStringLiteral("发票情况"), QStringLiteral("申请人"),
+            QStringLiteral("审批状态"), QStringLiteral("提交时间")};
+}
+
+QStringList DesktopGeneralPaymentExport::cellsOf(const DesktopGeneralPaymentListRow &row,
+                                                 const DesktopLabelMap &feeTypeLabels)
+{
+    return {desktopAdminFeeTypeLabel(row.feeType, feeTypeLabels), row.paymentAmount,
+            desktopPaymentMethodLabel(row.paymentMethod),         row.payeeName,
+            desktopInvoiceStatusLabel(row.invoiceStatus),         row.createByName,
+            desktopApproveStatusLabel(row.approveStatus),         row.createTime};
+}
+
+DesktopListExportDefinition
+DesktopGeneralPaymentExport::definition(DesktopGeneralPaymentListQuery query,
+                                        DesktopGeneralPaymentFeeTypeLabels feeTypeLabels) const
+{
+    std::function<QStringList(const DesktopGeneralPaymentListRow &)> cells =
+        [labels = feeTypeLabels.labelMap()](const DesktopGeneralPaymentListRow &row) {
+            return cellsOf(row, labels);
+        };
+    return paymentListExportDefinition<DesktopGeneralPaymentListRepository, DesktopGeneralPaymentListQuery,
+                                       DesktopGeneralPaymentListRow>(listName(), headers(), m_repository,
+                                                                     std::move(query), std::move(cells));
+}
+
+QCoro::Task<std::optional<QByteArray>> DesktopGeneralPaymentExport::build(
+    DesktopGeneralPaymentListQuery query, DesktopGeneralPaymentFeeTypeLabels feeTypeLabels,
+    DesktopListExport::CancelQuery isCancelled, DesktopListExport::Progress onProgress) const
+{
+    return DesktopListExport::build(definition(std::move(query), std::move(feeTypeLabels)),
+                                    std::move(isCancelled), std::move(onProgress));
+}
+
+namespace {
+
+// The fee type labels come first: the sheet shows them, and no page is read without them.
+QCoro::Task<std::optional<DesktopListExportDefinition>>
+prepareGeneralPaymentExport(QPointer<DesktopGeneralPaymentListController> controller,
+                            DesktopGeneralPaymentExport exporter, DesktopListExport::CancelQuery stopped)
+{
+    if (!controller) {
+        co_return std::nullopt;
+    }
+    QCoro::Task<void> labels = controller->loadFeeTypeLabels();
+    co_await std::move(labels);
+    if (stopped() || !controller) {
+        co_return std::nullopt;
+    }
+    if (controller->feeTypeLabelsError()) {
+        throw StateError(QStringLiteral("费用类型加载失败，请重试后导出"));
+    }
+    co_return exporter.definition(controller->query(), controller->feeTypeLabels());
+}
+
+} // namespace
+
+QCoro::Task<DesktopListExportOutcome>
+runDesktopGeneralPaymentExport(QPointer<DesktopGeneralPaymentListController> controller,
+                               DesktopGeneralPaymentExport exporter, QPointer<DesktopListExportRun> run,
+                               std::function<bool()> mayExport, DesktopSaveLocationChooser chooser)
+{
+    DesktopListExportPreparation prepare =
+        [controller, exporter = std::move(exporter)](DesktopListExport::CancelQuery stopped) {
+            return prepareGeneralPaymentExport(controller, exporter, std::move(stopped));
+        };
+    return runDesktopListExport(std::move(run), std::move(mayExport), std::move(prepare), std::move(chooser));
+}

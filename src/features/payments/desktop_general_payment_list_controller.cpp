@@ -1,0 +1,121 @@
+#include "features/payments/desktop_general_payment_list_controller.h"
+
+#include "core/async/ignoring_failure.h"
+#include "core/errors.h"
+
+namespace {
+
+const QString unknownColumnText = QStringLiteral("不支持的综合付款排序字段");
+
+DesktopListSortRule generalPaymentSortRule()
+{
+    DesktopListSortRule rule;
+    rule.columns = DesktopGeneralPaymentListController::sortableColumns();
+    rule.defaultColumn = QStringLiteral("createTime");
+    rule.defaultDirection = QStringLiteral("descending");
+    rule.unknownColumnText = unknownColumnText;
+    rule.cyclesThroughUnsorted = true;
+    rule.clearsDetail = true;
+    return rule;
+}
+
+} // namespace
+
+DesktopGeneralPaymentListController::DesktopGeneralPaymentListController(
+    std::shared_ptr<DesktopGeneralPaymentListRepository> repository, Clock now, QObject *parent)
+    : DesktopGeneralPaymentListControllerBase(std::move(repository),
+                                              DesktopGeneralPaymentListQuery::currentYear(now()),
+                                              generalPaymentSortRule(), parent)
+    , m_now(std::move(now))
+{}
+
+DesktopGeneralPaymentListController::~DesktopGeneralPaymentListController() = default;
+
+const QStringList &DesktopGeneralPaymentListController::sortableColumns()
+{
+    static const QStringList columns{
+        QStringLiteral("feeType"),       QStringLiteral("paymentAmount"), QStringLiteral("paymentMethod"),
+        QStringLiteral("payeeName"),     QStringLiteral("invoiceStatus"), QStringLiteral("createTime"),
+        QStringLiteral("approveStatus"),
+    };
+    return columns;
+}
+
+QCoro::Task<void> DesktopGeneralPaymentListController::toggleSort(QString column)
+{
+    // An empty column is no column of the list (the shared rule would read it as the default sort).
+    if (column.trimmed().isEmpty() && !isDisposed() && !isDeleting()) {
+        throw ArgumentError(QStringLiteral("column"), unknownColumnText, column);
+    }
+    co_await setOrderBy(std::move(column));
+}
+
+QCoro::Task<void> DesktopGeneralPaymentListController::loadFeeTypeLabels(bool force)
+{
+    if (isDisposed()) {
+        co_return;
+    }
+    if (!m_runningLabels) {
+        if (m_feeTypeLabelsLoaded && !force) {
+            co_return;
+        }
+        // Held before the load starts: a load that ends at once has already let go of it.
+        const SharedResult<void> started;
+        m_runningLabels = started;
+        ignoringFailure(runFeeTypeLabelLoad(this, repository(), m_labelStamp.next(), started));
+        co_await started;
+        co_return;
+    }
+    const SharedResult<void> running = *m_runningLabels;
+    co_await running;
+}
+
+QCoro::Task<void> DesktopGeneralPaymentListController::runFeeTypeLabelLoad(
+    QPointer<DesktopGeneralPaymentListController> self,
+    std::shared_ptr<DesktopGeneralPaymentListRepository> repository, quint64 ticket, SharedResult<void> done)
+{
+    self->m_feeTypeLabelsError.reset();
+    self->notifyListeners();
+    QCoro::Task<std::optional<DesktopListPaging::Reply<DesktopGeneralPaymentFeeTypeLabels>>> read =
+        DesktopListPaging::Stamped<DesktopGeneralPaymentFeeTypeLabels>::await(
+            self.data(), self->m_labelStamp, ticket,
+            [repository] { return repository->loadFeeTypeLabels(); });
+    std::optional<DesktopListPaging::Reply<DesktopGeneralPaymentFeeTypeLabels>> reply =
+        co_await std::move(read);
+    if (reply) {
+        if (reply->value) {
+            self->m_feeTypeLabels = std::move(*reply->value);
+            self->m_feeTypeLabelsLoaded = true;
+        } else {
+            self->m_feeTypeLabelsError = std::move(reply->failure);
+        }
+        self->m_runningLabels.reset();
+        self->notifyListeners();
+    }
+    // Every caller waiting on the load goes on, also when the controller went meanwhile.
+    done.setDone();
+}
+
+void DesktopGeneralPaymentListController::dispose()
+{
+    if (isDisposed()) {
+        return;
+    }
+    m_labelStamp.invalidate();
+    DesktopGeneralPaymentListControllerBase::dispose();
+}
+
+QString DesktopGeneralPaymentListController::idOf(const DesktopGeneralPaymentListRow &row) const
+{
+    return row.paymentId;
+}
+
+DesktopGeneralPaymentListQuery DesktopGeneralPaymentListController::initialQuery() const
+{
+    return DesktopGeneralPaymentListQuery::currentYear(m_now());
+}
+
+QCoro::Task<void> DesktopGeneralPaymentListController::loadBesidePage()
+{
+    return loadFeeTypeLabels();
+}

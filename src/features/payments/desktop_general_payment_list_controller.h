@@ -1,0 +1,78 @@
+#pragma once
+
+#include "core/async/shared_result.h"
+#include "features/payments/desktop_general_payment_list_repository.h"
+#include "features/payments/desktop_payment_list_controller.h"
+#include "features/payments/desktop_payment_list_policy.h"
+
+#include <QCoro/QCoroTask>
+
+#include <QtCore/QDateTime>
+#include <QtCore/QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+using DesktopGeneralPaymentListPolicy = DesktopPaymentListPolicy;
+
+using DesktopGeneralPaymentListControllerBase =
+    DesktopPaymentListController<DesktopGeneralPaymentListRepository, DesktopGeneralPaymentListRow,
+                                 DesktopGeneralPaymentListQuery, DesktopGeneralPaymentAttachment>;
+
+// The state behind the general payment list page for the life of the signed-in workspace: the shared
+// payment list state over the general payment reads of the domain (the factory repository unless the
+// av one is given), newest first by "createTime", each column sorting ascending, descending, then not
+// at all; and the fee type labels, loaded once for every caller until they loaded.
+class DesktopGeneralPaymentListController final : public DesktopGeneralPaymentListControllerBase
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DesktopGeneralPaymentListController)
+
+public:
+    using Clock = std::function<QDateTime()>;
+
+    // The first query is the current year of `now` at construction; nothing loads until asked.
+    explicit DesktopGeneralPaymentListController(
+        std::shared_ptr<DesktopGeneralPaymentListRepository> repository = nullptr,
+        Clock now = &QDateTime::currentDateTime, QObject *parent = nullptr);
+    ~DesktopGeneralPaymentListController() override;
+
+    // "feeType", "paymentAmount", "paymentMethod", "payeeName", "invoiceStatus", "createTime",
+    // "approveStatus".
+    static const QStringList &sortableColumns();
+
+    // From page 1, the loaded detail dropped. ArgumentError "不支持的综合付款排序字段" (naming
+    // "column") for any other column.
+    QCoro::Task<void> toggleSort(QString column);
+
+    // Empty until loaded; the old labels stay after a failed reload.
+    const DesktopGeneralPaymentFeeTypeLabels &feeTypeLabels() const { return m_feeTypeLabels; }
+    bool feeTypeLabelsLoaded() const { return m_feeTypeLabelsLoaded; }
+    bool isFeeTypeLabelsLoading() const { return m_runningLabels.has_value(); }
+    const std::optional<QString> &feeTypeLabelsError() const { return m_feeTypeLabelsError; }
+    // The load already running when there is one (whatever `force` says); else a new one unless the
+    // labels loaded once and `force` is not set. Never throws.
+    QCoro::Task<void> loadFeeTypeLabels(bool force = false);
+
+    void dispose() override;
+
+protected:
+    QString idOf(const DesktopGeneralPaymentListRow &row) const override;
+    DesktopGeneralPaymentListQuery initialQuery() const override;
+    // The labels until they loaded once.
+    QCoro::Task<void> loadBesidePage() override;
+
+private:
+    static QCoro::Task<void>
+    runFeeTypeLabelLoad(QPointer<DesktopGeneralPaymentListController> self,
+                        std::shared_ptr<DesktopGeneralPaymentListRepository> repository, quint64 ticket,
+                        SharedResult<void> done);
+
+    Clock m_now;
+    DesktopGeneralPaymentFeeTypeLabels m_feeTypeLabels;
+    bool m_feeTypeLabelsLoaded = false;
+    std::optional<QString> m_feeTypeLabelsError;
+    std::optional<SharedResult<void>> m_runningLabels;
+    DesktopRequestStamp m_labelStamp;
+};

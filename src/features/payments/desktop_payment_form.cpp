@@ -1,0 +1,190 @@
+#include "features/payments/desktop_payment_form.h"
+
+#include "core/errors.h"
+
+#include <algorithm>
+
+namespace {
+
+bool isBlank(const std::optional<QString> &text)
+{
+    return !text || text->trimmed().isEmpty();
+}
+
+} // namespace
+
+static_assert(
+    static_cast<int>(DesktopPaymentAttachmentStatus::pending) == static_cast<int>(UploadStatus::pending) &&
+    static_cast<int>(DesktopPaymentAttachmentStatus::uploading) ==
+        static_cast<int>(UploadStatus::uploading) &&
+    static_cast<int>(DesktopPaymentAttachmentStatus::success) == static_cast<int>(UploadStatus::success) &&
+    static_cast<int>(DesktopPaymentAttachmentStatus::failed) == static_cast<int>(UploadStatus::failed) &&
+    static_cast<int>(DesktopPaymentAttachmentStatus::overLimit) == static_cast<int>(UploadStatus::overLimit));
+
+DesktopPaymentOption DesktopPaymentOption::fromRoot(const DictOptionVo &option)
+{
+    return {option.value, option.label, option.pathLabel};
+}
+
+DesktopPaymentSupplier DesktopPaymentSupplier::fromRoot(const SupplierVo &supplier)
+{
+    return {supplier.supplierId, supplier.supplierName, supplier.bankName, supplier.bankAccount};
+}
+
+DesktopPaymentAttachment DesktopPaymentAttachment::fromRoot(const UploadResult &entry)
+{
+    return {entry.localPath, entry.name,
+            entry.size,      static_cast<DesktopPaymentAttachmentStatus>(entry.status),
+            entry.ossId,     entry.url,
+            entry.errorText};
+}
+
+UploadResult DesktopPaymentAttachment::toRoot() const
+{
+    UploadResult entry;
+    entry.localPath = localPath;
+    entry.name = fileName;
+    entry.size = fileSize;
+    entry.status = static_cast<UploadStatus>(status);
+    entry.ossId = ossId;
+    entry.url = url;
+    entry.errorText = errorText;
+    return entry;
+}
+
+bool DesktopPaymentAttachment::isUploaded() const
+{
+    return status == DesktopPaymentAttachmentStatus::success && !isBlank(ossId);
+}
+
+namespace DesktopPaymentForm {
+
+QList<DesktopPaymentOption> optionsOf(const QList<DictOptionVo> &options)
+{
+    QList<DesktopPaymentOption> result;
+    result.reserve(options.size());
+    for (const DictOptionVo &option : options) {
+        result.append(DesktopPaymentOption::fromRoot(option));
+    }
+    return result;
+}
+
+QList<DesktopPaymentSupplier> suppliersOf(const QList<SupplierVo> &suppliers)
+{
+    QList<DesktopPaymentSupplier> result;
+    result.reserve(suppliers.size());
+    for (const SupplierVo &supplier : suppliers) {
+        result.append(DesktopPaymentSupplier::fromRoot(supplier));
+    }
+    return result;
+}
+
+QList<DesktopPaymentAttachment> attachmentsOf(const QList<UploadResult> &entries)
+{
+    QList<DesktopPaymentAttachment> result;
+    result.reserve(entries.size());
+    for (const UploadResult &entry : entries) {
+        result.append(DesktopPaymentAttachment::fromRoot(entry));
+    }
+    return result;
+}
+
+QList<UploadResult> rootsOf(const QList<DesktopPaymentAttachment> &attachments)
+{
+    QList<UploadResult> result;
+    result.reserve(attachments.size());
+    for (const DesktopPaymentAttachment &attachment : attachments) {
+        result.append(attachment.toRoot());
+    }
+    return result;
+}
+
+bool holds(const DesktopPaymentSetting &setting)
+{
+    if (!setting) {
+        return false;
+    }
+    try {
+        return setting();
+    } catch (...) {
+        // An unreadable setting keeps the stricter form.
+        return false;
+    }
+}
+
+const PaymentMethodFormPolicy &methodPolicyOf(const std::optional<DesktopPaymentOption> &option, bool byValue)
+{
+    if (!option) {
+        return PaymentMethodFormPolicy::of(PaymentMethodKind::unset);
+    }
+    return PaymentMethodFormPolicy::fromValue(option->value,
+                                              byValue ? std::nullopt : std::optional<QString>(option->label));
+}
+
+std::optional<QString> attachmentRefusal(bool attachmentsRequired,
+                                         const QList<DesktopPaymentAttachment> &attachments)
+{
+    if (attachmentsRequired && attachments.isEmpty()) {
+        return attachmentsRequiredMessage;
+    }
+    const bool allUploaded =
+        std::all_of(attachments.cbegin(), attachments.cend(),
+                    [](const DesktopPaymentAttachment &attachment) { return attachment.isUploaded(); });
+    if (!allUploaded) {
+        return attachmentsUploadingMessage;
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<QList<DesktopPaymentAttachment>> prepareAttachments(QList<DesktopPaymentAttachment> attachments,
+                                                                AttachmentUploader uploader,
+                                                                DesktopPaymentAttachmentsChanged onChanged)
+{
+    const AttachmentsChanged reported = [onChanged](const QList<UploadResult> &entries) {
+        if (onChanged) {
+            onChanged(attachmentsOf(entries));
+        }
+    };
+    const QList<UploadResult> uploaded =
+        co_await uploadPendingAttachments(rootsOf(attachments), std::move(uploader), reported);
+    co_return attachmentsOf(uploaded);
+}
+
+QCoro::Task<DesktopPaymentSubmitResult> submitOutcome(QPointer<PaymentFormController> delegate,
+                                                      QCoro::Task<bool> submit, QString fallback)
+{
+    const bool sent = co_await std::move(submit);
+    if (sent) {
+        co_return DesktopPaymentSubmitResult{true, QString()};
+    }
+    const std::optional<QString> message = delegate ? delegate->errorMessage() : std::nullopt;
+    co_return DesktopPaymentSubmitResult{false, isBlank(message) ? fallback : *message};
+}
+
+QCoro::Task<DesktopPaymentSubmitResult> updateOutcome(QPointer<PaymentFormController> delegate,
+                                                      QCoro::Task<void> update)
+{
+    std::exception_ptr failure;
+    try {
+        co_await std::move(update);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure) {
+        co_return DesktopPaymentSubmitResult{true, QString()};
+    }
+    const std::optional<QString> message = delegate ? delegate->errorMessage() : std::nullopt;
+    co_return DesktopPaymentSubmitResult{false, isBlank(message) ? AppError::messageOf(failure) : *message};
+}
+
+void releaseDelegate(QObject *listener, PaymentFormController *delegate)
+{
+    if (delegate) {
+        QObject::disconnect(delegate, nullptr, listener, nullptr);
+        delegate->dispose();
+    }
+}
+
+void ignoreAttachments(const QList<UploadResult> &) {}
+
+} // namespace DesktopPaymentForm

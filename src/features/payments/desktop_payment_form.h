@@ -1,0 +1,121 @@
+#pragma once
+
+#include "core/files/upload_pending_attachments.h"
+#include "core/files/upload_result.h"
+#include "features/payments/dict_option_vo.h"
+#include "features/payments/payment_form_controller.h"
+#include "features/payments/payment_method_form_policy.h"
+#include "features/payments/supplier_vo.h"
+
+#include <QCoro/QCoroTask>
+#include <QtCore/QList>
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+
+#include <functional>
+#include <optional>
+
+// The page-side values and outcomes both payment form pages share, and the steps their desktop
+// controllers take alike.
+
+struct DesktopPaymentOption
+{
+    QString value;
+    QString label;
+    // Departments only.
+    std::optional<QString> pathLabel;
+
+    static DesktopPaymentOption fromRoot(const DictOptionVo &option);
+    friend bool operator==(const DesktopPaymentOption &, const DesktopPaymentOption &) = default;
+};
+
+struct DesktopPaymentSupplier
+{
+    QString supplierId;
+    QString supplierName;
+    std::optional<QString> bankName;
+    std::optional<QString> bankAccount;
+
+    static DesktopPaymentSupplier fromRoot(const SupplierVo &supplier);
+    friend bool operator==(const DesktopPaymentSupplier &, const DesktopPaymentSupplier &) = default;
+};
+
+// Mirrors UploadStatus name for name.
+enum class DesktopPaymentAttachmentStatus
+{
+    pending,
+    uploading,
+    success,
+    failed,
+    overLimit
+};
+
+struct DesktopPaymentAttachment
+{
+    QString localPath;
+    QString fileName;
+    qint64 fileSize = 0;
+    DesktopPaymentAttachmentStatus status = DesktopPaymentAttachmentStatus::pending;
+    std::optional<QString> ossId;
+    std::optional<QString> url;
+    std::optional<QString> errorText;
+
+    static DesktopPaymentAttachment fromRoot(const UploadResult &entry);
+    // The progress is not carried: 0 afterwards.
+    UploadResult toRoot() const;
+    // Succeeded with an object-storage id that is not blank.
+    bool isUploaded() const;
+    friend bool operator==(const DesktopPaymentAttachment &, const DesktopPaymentAttachment &) = default;
+};
+
+struct DesktopPaymentSubmitResult
+{
+    bool success = false;
+    // Empty on success.
+    QString message;
+};
+
+// A domain setting; empty when not given. A setting that throws counts as false.
+using DesktopPaymentSetting = std::function<bool()>;
+using DesktopPaymentAttachmentsChanged = std::function<void(const QList<DesktopPaymentAttachment> &)>;
+
+namespace DesktopPaymentForm {
+
+inline const QString attachmentsRequiredMessage = QStringLiteral("请上传附件");
+inline const QString attachmentsUploadingMessage = QStringLiteral("请等待附件上传完成");
+
+QList<DesktopPaymentOption> optionsOf(const QList<DictOptionVo> &options);
+QList<DesktopPaymentSupplier> suppliersOf(const QList<SupplierVo> &suppliers);
+QList<DesktopPaymentAttachment> attachmentsOf(const QList<UploadResult> &entries);
+QList<UploadResult> rootsOf(const QList<DesktopPaymentAttachment> &attachments);
+
+// The setting's answer; false when none is given or it throws (the stricter form).
+bool holds(const DesktopPaymentSetting &setting);
+// The method's rules: by its code and, unless `byValue`, its label; no option is unset.
+const PaymentMethodFormPolicy &methodPolicyOf(const std::optional<DesktopPaymentOption> &option,
+                                              bool byValue);
+// "请上传附件" when attachments are required and there are none, "请等待附件上传完成" while one is
+// not uploaded; none when the attachments may be saved.
+std::optional<QString> attachmentRefusal(bool attachmentsRequired,
+                                         const QList<DesktopPaymentAttachment> &attachments);
+
+// The entries after uploading the pending ones, each reported list as mirrors; an upload failure is
+// passed on.
+QCoro::Task<QList<DesktopPaymentAttachment>> prepareAttachments(QList<DesktopPaymentAttachment> attachments,
+                                                                AttachmentUploader uploader,
+                                                                DesktopPaymentAttachmentsChanged onChanged);
+// The outcome of the delegate's running submit: success, else the delegate's failure message, or
+// `fallback` when it has none or is gone.
+QCoro::Task<DesktopPaymentSubmitResult> submitOutcome(QPointer<PaymentFormController> delegate,
+                                                      QCoro::Task<bool> submit, QString fallback);
+// The outcome of the delegate's running update: success, else the delegate's failure message, or the
+// failure's own text when it has none or is gone.
+QCoro::Task<DesktopPaymentSubmitResult> updateOutcome(QPointer<PaymentFormController> delegate,
+                                                      QCoro::Task<void> update);
+// Ends `listener`'s connections to the delegate and disposes it.
+void releaseDelegate(QObject *listener, PaymentFormController *delegate);
+// A progress callback that reports nowhere: the desktop saves report no progress.
+void ignoreAttachments(const QList<UploadResult> &entries);
+
+} // namespace DesktopPaymentForm

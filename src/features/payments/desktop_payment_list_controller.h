@@ -1,0 +1,269 @@
+#pragma once
+
+#include "core/async/ignoring_failure.h"
+#include "core/decimal.h"
+#include "core/json.h"
+#include "core/list/desktop_repository_list_controller.h"
+#include "core/preview/desktop_attachment_preview_gateway.h"
+
+#include <QCoro/QCoroTask>
+
+#include <QtCore/QList>
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+
+#include <memory>
+#include <optional>
+#include <utility>
+
+// What the payment list pages read of their controller beside the shared list state, whatever the
+// payment kind: the amount total of the applied query and the attachments of the loaded detail.
+class DesktopPaymentListState
+{
+public:
+    virtual ~DesktopPaymentListState() = default;
+
+    // The total as the repository gave it; none while loading, after a failure and before any.
+    const std::optional<QString> &summaryText() const { return m_summaryText; }
+    // The total's text read as a decimal; none when it does not read.
+    const std::optional<Decimal> &summaryAmount() const { return m_summaryAmount; }
+    bool isSummaryLoading() const { return m_isSummaryLoading; }
+    const std::optional<QString> &summaryError() const { return m_summaryError; }
+
+    bool isAttachmentsLoading() const { return m_isAttachmentsLoading; }
+    const std::optional<QString> &attachmentsError() const { return m_attachmentsError; }
+    // The loaded detail's attachments as the preview opens them (uploaded, id and address empty when
+    // absent).
+    virtual QList<DesktopApprovalCommentAttachment> attachmentPreviews() const = 0;
+
+    // The list controller the state belongs to, for its change notifications.
+    virtual DesktopListControllerBase *listController() = 0;
+
+    // Reload the total of the applied query, and the attachments of the loaded detail; neither throws.
+    virtual QCoro::Task<void> refreshSummary() = 0;
+    virtual QCoro::Task<void> refreshAttachments() = 0;
+
+protected:
+    std::optional<QString> m_summaryText;
+    std::optional<Decimal> m_summaryAmount;
+    bool m_isSummaryLoading = false;
+    std::optional<QString> m_summaryError;
+    bool m_isAttachmentsLoading = false;
+    std::optional<QString> m_attachmentsError;
+};
+
+// How a payment attachment opens in the preview: its object-storage id, name and address, uploaded.
+template <typename Attachment>
+DesktopApprovalCommentAttachment desktopPaymentAttachmentPreview(const Attachment &attachment)
+{
+    return DesktopApprovalCommentAttachment{attachment.ossId.value_or(QString()), attachment.fileName,
+                                            attachment.url.value_or(QString()), true};
+}
+
+// What a payment list repository answers beside the shared list reads: the total's text of a query and
+// the stored files of comma-separated ids.
+template <typename Repository, typename Query, typename Attachment>
+concept DesktopPaymentListRepository = DesktopListRepository<Repository, Query, Json> &&
+    requires(const Repository &repository, Query query, QString ids)
+{
+    {
+        repository.loadSummaryText(query)
+        } -> std::same_as<QCoro::Task<QString>>;
+    {
+        repository.loadAttachments(ids)
+        } -> std::same_as<QCoro::Task<QList<Attachment>>>;
+};
+
+// The list controller both payment lists are: the shared list state over one repository of the domain,
+// with the detail as the service's map ("paymentId", "attachmentUrl", ...), the amount total reloaded
+// with every page (its own stamp: only the latest total counts), the detail's attachments read after
+// it (counting only while both their own and the detail's stamp are current), and a delete whose
+// request may have been sent (a state error after it) reloading the page before its failure is passed
+// on. A kind supplies its sort rule, first query and whatever else loads beside the page.
+template <typename Repository, typename Row, typename Query, typename Attachment>
+requires DesktopPaymentListRepository<Repository, Query, Attachment>
+class DesktopPaymentListController : public DesktopRepositoryListController<Repository, Row, Query, Json>,
+                                     public DesktopPaymentListState
+{
+    using Base = DesktopRepositoryListController<Repository, Row, Query, Json>;
+
+public:
+    QList<Attachment> attachments() const { return m_attachments; }
+
+    QList<DesktopApprovalCommentAttachment> attachmentPreviews() const override
+    {
+        QList<DesktopApprovalCommentAttachment> previews;
+        previews.reserve(m_attachments.size());
+        for (const Attachment &attachment : m_attachments) {
+            previews.append(desktopPaymentAttachmentPreview(attachment));
+        }
+        return previews;
+    }
+
+    DesktopListControllerBase *listController() override { return this; }
+
+    QCoro::Task<void> refreshSummary() override
+    {
+        if (this->isDisposed()) {
+            co_return;
+        }
+        const quint64 ticket = m_summaryStamp.next();
+        m_isSummaryLoading = true;
+        m_summaryText.reset();
+        m_summaryAmount.reset();
+        m_summaryError.reset();
+        this->notifyListeners();
+        const std::shared_ptr<Repository> repository = this->repository();
+        const Query applied = this->query();
+        QCoro::Task<std::optional<DesktopListPaging::Reply<QString>>> read =
+            DesktopListPaging::Stamped<QString>::await(this, m_summaryStamp, ticket, [repository, applied] {
+                return repository->loadSummaryText(applied);
+            });
+        std::optional<DesktopListPaging::Reply<QString>> reply = co_await std::move(read);
+        if (!reply) {
+            co_return;
+        }
+        if (reply->value) {
+            m_summaryAmount = Decimal::parse(*reply->value);
+            m_summaryText = std::move(reply->value);
+        } else {
+            m_summaryError = reply->failure;
+        }
+        m_isSummaryLoading = false;
+        this->notifyListeners();
+    }
+
+    QCoro::Task<void> refreshAttachments() override
+    {
+        if (this->isDisposed() || !this->detail()) {
+            co_return;
+        }
+        const quint64 ticket = m_attachmentStamp.next();
+        const quint64 detailTicket = this->detailStamp().latest();
+        const QString ids = attachmentIdsOf(*this->detail());
+        m_isAttachmentsLoading = true;
+        m_attachmentsError.reset();
+        m_attachments.clear();
+        this->notifyListeners();
+        const std::shared_ptr<Repository> repository = this->repository();
+        QCoro::Task<std::optional<DesktopListPaging::Reply<QList<Attachment>>>> read =
+            DesktopListPaging::Stamped<QList<Attachment>>::await(
+                this, m_attachmentStamp, ticket, [repository, ids]() -> QCoro::Task<QList<Attachment>> {
+                    // Without files nothing is asked.
+                    return ids.isEmpty() ? noAttachments() : repository->loadAttachments(ids);
+                });
+        std::optional<DesktopListPaging::Reply<QList<Attachment>>> reply = co_await std::move(read);
+        if (!reply || !this->detailStamp().isCurrent(detailTicket)) {
+            co_return;
+        }
+        if (reply->value) {
+            m_attachments = std::move(*reply->value);
+        } else {
+            m_attachmentsError = reply->failure;
+        }
+        m_isAttachmentsLoading = false;
+        this->notifyListeners();
+    }
+
+    QCoro::Task<void> loadDetail(QString id) override
+    {
+        if (!this->isDisposed() && !this->isDeleting() && !id.trimmed().isEmpty()) {
+            forgetAttachments();
+            m_requestedDetailId = id.trimmed();
+        }
+        return Base::loadDetail(std::move(id));
+    }
+
+    void clearDetail() override
+    {
+        if (this->isDisposed()) {
+            return;
+        }
+        forgetAttachments();
+        Base::clearDetail();
+    }
+
+    void dispose() override
+    {
+        if (this->isDisposed()) {
+            return;
+        }
+        m_summaryStamp.invalidate();
+        m_attachmentStamp.invalidate();
+        Base::dispose();
+    }
+
+    // The detail's "attachmentUrl" as text, trimmed; empty when absent.
+    static QString attachmentIdsOf(const Json &detail)
+    {
+        if (!detail.is_object() || !detail.contains("attachmentUrl") || detail["attachmentUrl"].is_null()) {
+            return QString();
+        }
+        return JsonText::textOf(detail["attachmentUrl"]).trimmed();
+    }
+
+protected:
+    DesktopPaymentListController(std::shared_ptr<Repository> repository, Query initial,
+                                 DesktopListSortRule sort, QObject *parent = nullptr)
+        : Base(std::move(repository), std::move(initial), std::move(sort), parent)
+    {}
+
+    // What else loads beside a page load, but not beside the reload after a delete (labels of a
+    // filter, for example).
+    virtual QCoro::Task<void> loadBesidePage() { co_return; }
+
+    QString detailIdOf(const Json &detail) const override
+    {
+        if (detail.is_object() && detail.contains("paymentId") && !detail["paymentId"].is_null()) {
+            const QString id = JsonText::textOf(detail["paymentId"]).trimmed();
+            if (!id.isEmpty()) {
+                return id;
+            }
+        }
+        // A detail map without its id is the payment that was asked for.
+        return m_requestedDetailId;
+    }
+
+    QCoro::Task<void> loadAlongside() override
+    {
+        // The total starts with every page load and is not waited for.
+        ignoringFailure(refreshSummary());
+        if (!this->isDeleting()) {
+            QCoro::Task<void> beside = loadBesidePage();
+            co_await std::move(beside);
+        }
+    }
+
+    bool reloadsAlongsideAfterRemoval() const override { return true; }
+
+    // A state error of a delete may come after the request was sent (a right or the scope checked
+    // again afterwards): the rows may be gone, so the page is read again.
+    bool reloadsAfterFailedRemoval(const std::exception_ptr &failure) const override
+    {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const StateError &) {
+            return true;
+        } catch (...) {
+            return false;
+        }
+    }
+
+    void detailLoaded() override { ignoringFailure(refreshAttachments()); }
+
+private:
+    static QCoro::Task<QList<Attachment>> noAttachments() { co_return QList<Attachment>(); }
+
+    void forgetAttachments()
+    {
+        m_attachmentStamp.invalidate();
+        m_attachments.clear();
+        m_attachmentsError.reset();
+        m_isAttachmentsLoading = false;
+    }
+
+    DesktopRequestStamp m_summaryStamp;
+    DesktopRequestStamp m_attachmentStamp;
+    QList<Attachment> m_attachments;
+    QString m_requestedDetailId;
+};

@@ -1,0 +1,119 @@
+#include "features/payments/general_payment_controller.h"
+
+#include "core/errors.h"
+#include "features/payments/general_payment_repository.h"
+
+#include <QtCore/QPointer>
+
+#include <exception>
+
+namespace {
+
+// The read's value, or an empty one with the first failure kept, so that every read started
+// together is awaited to its end before a failure is reported.
+template <typename T>
+QCoro::Task<T> settled(QCoro::Task<T> read, std::exception_ptr *failure)
+{
+    try {
+        co_return co_await std::move(read);
+    } catch (...) {
+        if (!*failure) {
+            *failure = std::current_exception();
+        }
+    }
+    co_return T{};
+}
+
+} // namespace
+
+GeneralPaymentController::GeneralPaymentController(std::shared_ptr<GeneralPaymentGateway> gateway,
+                                                   bool filterReserveByLabel, QObject *parent)
+    : PaymentFormController(parent)
+    , m_gateway(gateway ? std::move(gateway) : std::make_shared<GeneralPaymentRepository>())
+    , m_filterReserveByLabel(filterReserveByLabel)
+{}
+
+GeneralPaymentController::~GeneralPaymentController() = default;
+
+QList<DictOptionVo> GeneralPaymentController::withoutReserveFund(const QList<DictOptionVo> &options)
+{
+    QList<DictOptionVo> kept;
+    for (const DictOptionVo &option : options) {
+        if (!option.label.trimmed().contains(reserveFundLabel)) {
+            kept.append(option);
+        }
+    }
+    return kept;
+}
+
+QCoro::Task<void> GeneralPaymentController::loadOptions(bool force)
+{
+    if (isDisposed() || m_loadingOptions || (!force && !m_feeTypeOptions.isEmpty())) {
+        co_return;
+    }
+    m_loadingOptions = true;
+    m_optionsError.reset();
+    notifyListeners();
+    const QPointer<GeneralPaymentController> self(this);
+    const std::shared_ptr<GeneralPaymentGateway> gateway = m_gateway;
+    QCoro::Task<QList<DictOptionVo>> feeTypeRead = gateway->loadDict(QStringLiteral("erp_admin_fee_type"));
+    QCoro::Task<QList<DictOptionVo>> methodRead = gateway->loadDict(QStringLiteral("erp_payment_method"));
+    QCoro::Task<QList<DictOptionVo>> invoiceTypeRead = gateway->loadDict(QStringLiteral("erp_invoice_type"));
+    QCoro::Task<QList<DictOptionVo>> taxRateRead = gateway->loadDict(QStringLiteral("erp_tax_rate"));
+    QCoro::Task<QList<SupplierVo>> supplierRead = gateway->loadSupplierOptions();
+    std::exception_ptr failure;
+    QList<DictOptionVo> feeTypes = co_await settled(std::move(feeTypeRead), &failure);
+    QList<DictOptionVo> methods = co_await settled(std::move(methodRead), &failure);
+    QList<DictOptionVo> invoiceTypes = co_await settled(std::move(invoiceTypeRead), &failure);
+    QList<DictOptionVo> taxRates = co_await settled(std::move(taxRateRead), &failure);
+    QList<SupplierVo> suppliers = co_await settled(std::move(supplierRead), &failure);
+    if (!self || isDisposed()) {
+        co_return;
+    }
+    if (failure) {
+        m_optionsError = AppError::messageOf(failure);
+    } else {
+        m_feeTypeOptions = m_filterReserveByLabel ? withoutReserveFund(feeTypes) : std::move(feeTypes);
+        m_paymentMethodOptions = m_filterReserveByLabel ? withoutReserveFund(methods) : std::move(methods);
+        m_invoiceTypeOptions = std::move(invoiceTypes);
+        m_taxRateOptions = std::move(taxRates);
+        m_supplierOptions = std::move(suppliers);
+    }
+    m_loadingOptions = false;
+    notifyListeners();
+}
+
+QCoro::Task<GeneralPaymentEditData> GeneralPaymentController::loadForEdit(QString paymentId)
+{
+    return loadRecordForEdit<GeneralPaymentEditData>(m_gateway, std::move(paymentId));
+}
+
+AttachmentUploader GeneralPaymentController::gatewayUploader() const
+{
+    const std::shared_ptr<GeneralPaymentGateway> gateway = m_gateway;
+    return [gateway](UploadResult entry) {
+        return gateway->uploadAttachment(entry.localPath.trimmed(), entry.name);
+    };
+}
+
+QCoro::Task<bool> GeneralPaymentController::submit(ErpGeneralPaymentBo payment,
+                                                   QList<UploadResult> attachments,
+                                                   AttachmentsChanged onAttachmentsChanged)
+{
+    const std::shared_ptr<GeneralPaymentGateway> gateway = m_gateway;
+    const RecordSend send = [gateway, payment](std::optional<QString> ids) {
+        return gateway->submit(payment.withAttachmentUrl(std::move(ids)));
+    };
+    return submitRecord(std::move(attachments), gatewayUploader(), std::move(onAttachmentsChanged), send);
+}
+
+QCoro::Task<void> GeneralPaymentController::update(ErpGeneralPaymentBo payment,
+                                                   QList<UploadResult> attachments,
+                                                   AttachmentsChanged onAttachmentsChanged)
+{
+    const std::shared_ptr<GeneralPaymentGateway> gateway = m_gateway;
+    const RecordSend send = [gateway, payment](std::optional<QString> ids) {
+        return gateway->update(payment.withAttachmentUrl(std::move(ids)));
+    };
+    return updateRecord(std::move(attachments), gatewayUploader(), std::move(onAttachmentsChanged), send);
+}

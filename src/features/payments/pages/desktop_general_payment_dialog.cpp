@@ -1,0 +1,12 @@
+#include "features/payments/pages/desktop_general_payment_dialog.h"
+
+#include "features/payments/desktop_general_payment_controller.h"
+#include "features/payments/pages/desktop_general_payment_page.h"
+#include "features/payments/pages/desktop_payment_form_dialog.h"
+
+QCoro::Task<bool> showDesktopGeneralPaymentDialog(std::function<bool()> canSubmit, QWidget *context,
+                                                  DesktopGeneralPaymentController *controller)
+{
+    return showDesktopPaymentFormDialog<DesktopGeneralPaymentPage, DesktopGeneralPaymentPageOptions>(
+        std::move(canSubmit), context, controller, QStringLiteral("放弃新增综合付款？"));
+}

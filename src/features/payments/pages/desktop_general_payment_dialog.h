@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+
+class DesktopGeneralPaymentController;
+class QWidget;
+
+// Shows the form for a new general payment in a modal dialog: true after a save, false when it was
+// closed otherwise. A given controller stays the caller's; without one the dialog makes a factory
+// controller and disposes it when it ends. A close asks before unsaved changes are dropped and is
+// refused while attachment work or a save runs.
+QCoro::Task<bool> showDesktopGeneralPaymentDialog(std::function<bool()> canSubmit, QWidget *context,
+                                                  DesktopGeneralPaymentController *controller = nullptr);

@@ -1,0 +1,573 @@
+#include "features/payments/pages/desktop_general_payment_page.h"
+
+#include "core/errors.h"
+#include "features/payments/pages/desktop_payment_form_save.h"
+#include "kit/dialogs/desktop_modal_dialog.h"
+#include "kit/filters/desktop_select_filter.h"
+#include "kit/forms/desktop_attachment_queue.h"
+#include "kit/forms/desktop_form_field.h"
+#include "kit/forms/desktop_form_section.h"
+#include "kit/forms/desktop_readonly_input.h"
+#include "kit/forms/desktop_select_menu.h"
+#include "kit/forms/desktop_text_input.h"
+#include "kit/workspace/desktop_workspace_edit_scope.h"
+#include "shell/forms/desktop_form_resubmission.h"
+
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+
+const QString officeFee = QStringLiteral("office");
+const QString bankTransfer = QStringLiteral("bank_transfer");
+const QString normalInvoice = QStringLiteral("normal");
+const QString noTaxRate = QStringLiteral("none");
+
+// A stored code: its listed option, else (not blank) an option of its own shown by the code.
+std::optional<DesktopGeneralPaymentOption> storedOption(const QList<DesktopGeneralPaymentOption> &options,
+                                                        const DesktopGeneralPaymentOption &stored)
+{
+    if (std::optional<DesktopGeneralPaymentOption> listed = desktopPaymentOptionOf(options, stored.value)) {
+        return listed;
+    }
+    const QString code = stored.value.trimmed();
+    if (code.isEmpty()) {
+        return std::nullopt;
+    }
+    return DesktopGeneralPaymentOption{code, code, std::nullopt};
+}
+
+QCoro::Task<QList<DesktopGeneralPaymentAttachment>>
+prepareWith(QPointer<DesktopGeneralPaymentController> controller,
+            QList<DesktopGeneralPaymentAttachment> attachments,
+            DesktopGeneralPaymentAttachmentsChanged onChanged)
+{
+    if (!controller) {
+        throw StateError(QStringLiteral("页面已关闭"));
+    }
+    co_return co_await controller->prepareAttachments(std::move(attachments), std::move(onChanged));
+}
+
+} // namespace
+
+DesktopGeneralPaymentPage::DesktopGeneralPaymentPage(DesktopGeneralPaymentPageOptions options,
+                                                     QWidget *parent)
+    : QWidget(parent)
+    , m_options(std::move(options))
+    , m_layout(m_options.asDialog)
+{
+    setObjectName(QStringLiteral("desktop-general-payment-page"));
+    m_controller = m_options.controller;
+    if (!m_controller) {
+        m_controller = m_options.createController ? m_options.createController() : nullptr;
+        if (!m_controller) {
+            m_controller = new DesktopGeneralPaymentController();
+        }
+        m_ownsController = true;
+    }
+    DesktopPaymentAttachmentList::Hooks hooks;
+    QPointer<DesktopGeneralPaymentController> controller = m_controller;
+    hooks.upload = [controller](QList<DesktopGeneralPaymentAttachment> attachments,
+                                DesktopGeneralPaymentAttachmentsChanged onChanged) {
+        return prepareWith(controller, std::move(attachments), std::move(onChanged));
+    };
+    hooks.refused = [this] { return !canChoose(); };
+    hooks.onPicked = [this](std::optional<QString> limitNotice) {
+        m_errorNotice = std::move(limitNotice);
+        m_successNotice.reset();
+    };
+    hooks.onFailed = [this](const QString &text) { showError(text); };
+    m_attachments = new DesktopPaymentAttachmentList(
+        this, DesktopFilePicker(m_options.fileChooser ? *m_options.fileChooser : systemFileChooser()),
+        attachmentLimit, std::move(hooks), this);
+    build();
+    connect(m_attachments, &ChangeNotifier::changed, this, &DesktopGeneralPaymentPage::refresh);
+    connect(m_controller, &ChangeNotifier::changed, this, &DesktopGeneralPaymentPage::refresh);
+    if (m_options.resubmit) {
+        connect(m_options.resubmit.get(), &ChangeNotifier::changed, this,
+                &DesktopGeneralPaymentPage::refresh);
+    }
+    refresh();
+    QCoro::Task<void> opening = open();
+    Q_UNUSED(opening);
+}
+
+DesktopGeneralPaymentPage::~DesktopGeneralPaymentPage()
+{
+    releaseDesktopPaymentPage(this, m_controller, m_ownsController, m_options.resubmit);
+}
+
+DesktopGeneralPaymentPage::Mode DesktopGeneralPaymentPage::mode() const
+{
+    return desktopPaymentFormMode(m_options.resubmit, m_options.editBusinessId);
+}
+
+QString DesktopGeneralPaymentPage::businessId() const
+{
+    return desktopPaymentBusinessId(m_options.resubmit, m_options.editBusinessId);
+}
+
+DesktopModalDialog *DesktopGeneralPaymentPage::dialogFrame() const
+{
+    return m_frame ? m_frame->dialog() : nullptr;
+}
+
+bool DesktopGeneralPaymentPage::isBusy() const
+{
+    return m_attachments->isRunning() || m_submitting || (m_controller && m_controller->isSubmitting()) ||
+           (m_options.resubmit && m_options.resubmit->isBusy());
+}
+
+bool DesktopGeneralPaymentPage::canChoose() const
+{
+    return m_controller && !m_controller->isSubmitting() && !m_submitting;
+}
+
+bool DesktopGeneralPaymentPage::permitted() const
+{
+    return !m_options.canSubmit || m_options.canSubmit();
+}
+
+bool DesktopGeneralPaymentPage::requiresSupplier() const
+{
+    return m_controller && m_controller->paymentMethodPolicy(m_values.paymentMethod).requiresSupplier;
+}
+
+bool DesktopGeneralPaymentPage::invoiceOptional() const
+{
+    return m_values.invoiceStatus &&
+           m_values.invoiceStatus->value == DesktopPaymentFormTexts::invoiceNotRequired;
+}
+
+QWidget *DesktopGeneralPaymentPage::buildForm()
+{
+    const QString prefix = QStringLiteral("desktop-general-payment-");
+    // What the user types is the form's value.
+    const auto edits = [this](QString DesktopGeneralPaymentFormValues::*value) {
+        return [this, value](const QString &text) { m_values.*value = text; };
+    };
+    m_feeType = m_layout.select(this, prefix + QStringLiteral("fee-type"), QStringLiteral("费用类型"), true,
+                                [this](const DesktopGeneralPaymentOption &option) { chooseFeeType(option); });
+    m_amount = m_layout.text(prefix + QStringLiteral("amount"), QStringLiteral("付款金额"),
+                             QStringLiteral("请输入付款金额"), true,
+                             edits(&DesktopGeneralPaymentFormValues::amount));
+    m_method = m_layout.select(this, prefix + QStringLiteral("method"), QStringLiteral("付款方式"), true,
+                               [this](const DesktopGeneralPaymentOption &option) { chooseMethod(option); });
+    m_supplier.control = new DesktopSelectInput(QStringLiteral("请选择供应商"));
+    m_supplier.control->setObjectName(prefix + QStringLiteral("supplier-input"));
+    m_supplier.control->setOnTap([this] { openSuppliers(); });
+    m_supplier.field = m_layout.field(QStringLiteral("供应商"), m_supplier.control, false);
+    m_supplier.field->setObjectName(prefix + QStringLiteral("supplier-field"));
+    m_payee = m_layout.text(prefix + QStringLiteral("payee"), QStringLiteral("收款人"),
+                            QStringLiteral("请输入收款人"), true,
+                            edits(&DesktopGeneralPaymentFormValues::payeeName));
+    m_bankName = m_layout.text(prefix + QStringLiteral("bank-name"), QStringLiteral("开户行"),
+                               QStringLiteral("请输入开户行"), false,
+                               edits(&DesktopGeneralPaymentFormValues::bankName));
+    m_bankAccount = m_layout.text(prefix + QStringLiteral("bank-account"), QStringLiteral("银行账号"),
+                                  QStringLiteral("请输入银行账号"), false,
+                                  edits(&DesktopGeneralPaymentFormValues::bankAccount));
+
+    m_invoiceStatus = new DesktopPaymentSelect(prefix + QStringLiteral("invoice-status"), this);
+    m_invoiceStatus->setOnChosen(
+        [this](const DesktopGeneralPaymentOption &status) { chooseInvoiceStatus(status); });
+    auto *statusField = m_layout.field(QStringLiteral("发票情况"), m_invoiceStatus->menu(), false);
+    m_invoiceType =
+        m_layout.select(this, prefix + QStringLiteral("invoice-type"), QStringLiteral("发票类型"), false,
+                        [this](const DesktopGeneralPaymentOption &option) { chooseInvoiceType(option); });
+    m_invoiceTypeNone =
+        m_layout.readonly(prefix + QStringLiteral("invoice-type-none"), QStringLiteral("发票类型"), false,
+                          QStringLiteral("无需"), QStringLiteral("待填写"));
+    m_taxRate = m_layout.select(this, prefix + QStringLiteral("tax-rate"), QStringLiteral("税点"), false,
+                                [this](const DesktopGeneralPaymentOption &option) { chooseTaxRate(option); });
+    m_taxRateNone = m_layout.readonly(prefix + QStringLiteral("tax-rate-none"), QStringLiteral("税点"), false,
+                                      QStringLiteral("无"), QStringLiteral("待填写"));
+    m_queue.control = new DesktopAttachmentQueue(m_options.asDialog);
+    m_queue.control->setObjectName(prefix + QStringLiteral("attachments"));
+    m_queue.control->setOnPick([this] { browseAttachments(); });
+    m_queue.control->setOnRemove(
+        [this](const DesktopAttachmentItem &item) { removeAttachment(item.id.toString()); });
+    m_queue.control->setOnRetry(
+        [this](const DesktopAttachmentItem &item) { retryAttachment(item.id.toString()); });
+    m_queue.field = m_layout.field(QStringLiteral("附件"), m_queue.control, false, true);
+    m_queue.field->setObjectName(prefix + QStringLiteral("attachments-field"));
+    m_remark =
+        m_layout.text(prefix + QStringLiteral("remark"), QStringLiteral("备注"), QStringLiteral("请输入备注"),
+                      false, edits(&DesktopGeneralPaymentFormValues::remark), 2, true);
+
+    auto *form = new QWidget;
+    form->setObjectName(prefix + QStringLiteral("form"));
+    auto *layout = new QVBoxLayout(form);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    layout->addWidget(m_layout.section(QStringLiteral("付款信息"),
+                                       {m_feeType.field, m_amount.field, m_method.field, m_supplier.field,
+                                        m_payee.field, m_bankName.field, m_bankAccount.field}));
+    layout->addWidget(m_layout.section(QStringLiteral("票据信息"),
+                                       {statusField, m_invoiceType.field, m_invoiceTypeNone.field,
+                                        m_taxRate.field, m_taxRateNone.field, m_queue.field}));
+    layout->addWidget(m_layout.section(QStringLiteral("备注信息"), {m_remark.field}));
+    return form;
+}
+
+void DesktopGeneralPaymentPage::build()
+{
+    DesktopPaymentFormFrameSpec spec;
+    spec.asDialog = m_options.asDialog;
+    spec.name = QStringLiteral("desktop-general-payment");
+    spec.dialogTitle = QStringLiteral("新增综合付款");
+    spec.dialogWidth = 760;
+    const DesktopPaymentModeTexts texts = desktopPaymentModeTexts(mode(), QStringLiteral("综合付款"));
+    spec.headerTitle = texts.title;
+    spec.submitLabel = texts.submitLabel;
+    spec.form = buildForm();
+    spec.onSubmit = [this] { requestSubmit(); };
+    spec.onCancel = [this] {
+        if (!isBusy() && m_options.onCancel) {
+            m_options.onCancel();
+        }
+    };
+    m_frame = new DesktopPaymentFormFrame(std::move(spec), this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_frame);
+}
+
+void DesktopGeneralPaymentPage::refresh()
+{
+    if (!m_controller || m_refreshing) {
+        return;
+    }
+    m_refreshing = true;
+    const DesktopGeneralPaymentController &controller = *m_controller;
+    const bool submitting = controller.isSubmitting();
+    const bool busy = isBusy();
+    const std::optional<QString> optionsError = controller.optionsError();
+    if (controller.isLoadingOptions()) {
+        m_frame->showLoading();
+    } else if (optionsError) {
+        m_frame->showFailure(*optionsError, [this] {
+            QMetaObject::invokeMethod(this, &DesktopGeneralPaymentPage::retryOptions, Qt::QueuedConnection);
+        });
+    } else {
+        m_frame->showForm();
+    }
+    m_frame->setNotices(m_errorNotice, m_successNotice);
+
+    m_feeType.control->show(controller.costTypes(), m_values.feeType, submitting);
+    m_method.control->show(controller.paymentMethods(), m_values.paymentMethod, submitting);
+    const bool supplierRequired = requiresSupplier();
+    m_supplier.field->setRequired(supplierRequired);
+    m_supplier.control->setValue(m_values.supplier ? m_values.supplier->supplierName : QString());
+    m_supplier.control->setChoiceEnabled(supplierRequired);
+    for (DesktopTextInput *input : {m_payee.control, m_bankName.control, m_bankAccount.control}) {
+        input->setEnabled(!supplierRequired);
+    }
+
+    m_invoiceStatus->show(desktopPaymentInvoiceStatuses(), m_values.invoiceStatus, submitting);
+    const bool optional = invoiceOptional();
+    m_invoiceType.field->setVisible(!optional);
+    m_invoiceTypeNone.field->setVisible(optional);
+    m_taxRate.field->setVisible(!optional);
+    m_taxRateNone.field->setVisible(optional);
+    m_invoiceType.control->show(controller.invoiceTypes(), m_values.invoiceType, submitting);
+    m_taxRate.control->show(controller.taxRates(), m_values.taxRate, submitting);
+
+    const bool attachmentsRequired = controller.requiresAttachments();
+    m_queue.field->setRequired(attachmentsRequired);
+    m_queue.field->setTip((attachmentsRequired ? QStringLiteral("必填") : QStringLiteral("可选")) +
+                          QStringLiteral("；选择后自动上传，最多 ") + QString::number(attachmentLimit) +
+                          QStringLiteral(" 个，单个文件不超过 20MB"));
+    m_queue.control->setItems(desktopPaymentAttachmentItems(m_attachments->attachments()));
+
+    const bool optionsReady = !controller.isLoadingOptions() && !optionsError;
+    m_frame->setBusy(busy, optionsReady && (!m_options.asDialog || permitted()), busy);
+    m_refreshing = false;
+}
+
+void DesktopGeneralPaymentPage::showError(const QString &text)
+{
+    m_errorNotice = text;
+    refresh();
+}
+
+void DesktopGeneralPaymentPage::preset()
+{
+    const DesktopGeneralPaymentController &controller = *m_controller;
+    m_values.feeType = desktopPaymentOptionOf(controller.costTypes(), officeFee);
+    m_values.amount = QStringLiteral("0");
+    m_amount.control->setText(m_values.amount);
+    m_values.paymentMethod = desktopPaymentOptionOf(controller.paymentMethods(), bankTransfer);
+    m_values.invoiceStatus = desktopPaymentInvoiceStatuses().front();
+    m_values.invoiceType = desktopPaymentOptionOf(controller.invoiceTypes(), normalInvoice);
+    m_values.taxRate = desktopPaymentOptionOf(controller.taxRates(), noTaxRate);
+}
+
+QCoro::Task<void> DesktopGeneralPaymentPage::open()
+{
+    QPointer<DesktopGeneralPaymentPage> self(this);
+    QPointer<DesktopGeneralPaymentController> controller = m_controller;
+    try {
+        co_await controller->loadOptions(false);
+    } catch (...) {
+        // The controller keeps the failure; the page shows it with a retry.
+    }
+    if (!self || !controller) {
+        co_return;
+    }
+    if (mode() == Mode::create) {
+        if (!controller->optionsError()) {
+            preset();
+        }
+    } else {
+        co_await loadEditData(businessId());
+        if (!self) {
+            co_return;
+        }
+    }
+    m_opened = true;
+    refresh();
+}
+
+void DesktopGeneralPaymentPage::retryOptions()
+{
+    if (!m_controller) {
+        return;
+    }
+    QCoro::Task<void> load = m_controller->loadOptions(true);
+    Q_UNUSED(load);
+}
+
+QCoro::Task<void> DesktopGeneralPaymentPage::loadEditData(QString id)
+{
+    QPointer<DesktopGeneralPaymentPage> self(this);
+    QPointer<DesktopGeneralPaymentController> controller = m_controller;
+    std::optional<DesktopGeneralPaymentEditData> loaded;
+    std::optional<QString> failure;
+    try {
+        loaded = co_await controller->loadForEdit(id);
+    } catch (...) {
+        failure = AppError::messageOf(std::current_exception());
+    }
+    if (!self || !controller) {
+        co_return;
+    }
+    if (!loaded) {
+        // Saving still refuses until the payment has been read.
+        showError(failure.value_or(QString()));
+        co_return;
+    }
+    const DesktopGeneralPaymentEditData &data = *loaded;
+    m_values.editing = data.draft;
+    m_values.feeType = storedOption(controller->costTypes(), data.feeType);
+    m_values.amount = data.paymentAmount;
+    m_values.paymentMethod = storedOption(controller->paymentMethods(), data.paymentMethod);
+    m_values.supplier = data.supplier;
+    m_values.payeeName = data.payeeName;
+    m_values.bankName = data.bankName;
+    m_values.bankAccount = data.bankAccount;
+    m_values.invoiceStatus = storedOption(desktopPaymentInvoiceStatuses(), data.invoiceStatus);
+    m_values.invoiceType = storedOption(controller->invoiceTypes(), data.invoiceType);
+    m_values.taxRate = storedOption(controller->taxRates(), data.taxRate);
+    m_values.remark = data.remark.value_or(QString());
+    m_attachments->replace(data.attachments);
+    setDesktopPaymentTexts({{m_amount.control, m_values.amount},
+                            {m_payee.control, m_values.payeeName},
+                            {m_bankName.control, m_values.bankName},
+                            {m_bankAccount.control, m_values.bankAccount},
+                            {m_remark.control, m_values.remark}});
+    refresh();
+}
+
+void DesktopGeneralPaymentPage::chooseFeeType(const DesktopGeneralPaymentOption &option)
+{
+    if (!canChoose()) {
+        return;
+    }
+    chooseDesktopPaymentOption(this, m_values.feeType, option);
+    refresh();
+}
+
+void DesktopGeneralPaymentPage::chooseMethod(const DesktopGeneralPaymentOption &option)
+{
+    if (!canChoose()) {
+        return;
+    }
+    chooseDesktopPaymentOption(this, m_values.paymentMethod, option);
+    // The payee and bank texts a supplier filled in stay.
+    m_values.supplier.reset();
+    refresh();
+}
+
+void DesktopGeneralPaymentPage::chooseInvoiceStatus(const DesktopGeneralPaymentOption &status)
+{
+    if (!canChoose()) {
+        return;
+    }
+    chooseDesktopPaymentOption(this, m_values.invoiceStatus, status);
+    const QList<DesktopGeneralPaymentOption> taxRates = m_controller->taxRates();
+    if (status.value == DesktopPaymentFormTexts::invoiceNotRequired) {
+        m_values.invoiceType = DesktopGeneralPaymentOption{DesktopPaymentFormTexts::invoiceNotRequired,
+                                                           QStringLiteral("无需"), std::nullopt};
+        m_values.taxRate =
+            desktopPaymentOptionOf(taxRates, noTaxRate)
+                .value_or(DesktopGeneralPaymentOption{noTaxRate, QStringLiteral("无"), std::nullopt});
+    } else {
+        if (!m_values.invoiceType ||
+            m_values.invoiceType->value == DesktopPaymentFormTexts::invoiceNotRequired) {
+            m_values.invoiceType = desktopPaymentOptionOf(m_controller->invoiceTypes(), normalInvoice);
+        }
+        if (!m_values.taxRate) {
+            m_values.taxRate = desktopPaymentOptionOf(taxRates, noTaxRate);
+        }
+    }
+    refresh();
+}
+
+void DesktopGeneralPaymentPage::chooseInvoiceType(const DesktopGeneralPaymentOption &option)
+{
+    if (!canChoose()) {
+        return;
+    }
+    chooseDesktopPaymentOption(this, m_values.invoiceType, option);
+    refresh();
+}
+
+void DesktopGeneralPaymentPage::chooseTaxRate(const DesktopGeneralPaymentOption &option)
+{
+    if (!canChoose()) {
+        return;
+    }
+    chooseDesktopPaymentOption(this, m_values.taxRate, option);
+    refresh();
+}
+
+void DesktopGeneralPaymentPage::chooseSupplier(const DesktopGeneralPaymentSupplier &supplier)
+{
+    DesktopWorkspaceEditScope::markChanged(this);
+    takeDesktopPaymentSupplier(m_values, supplier, m_payee.control, m_bankName.control,
+                               m_bankAccount.control);
+    refresh();
+}
+
+void DesktopGeneralPaymentPage::openSuppliers()
+{
+    QCoro::Task<void> run = runSuppliers();
+    Q_UNUSED(run);
+}
+
+QCoro::Task<void> DesktopGeneralPaymentPage::runSuppliers()
+{
+    QPointer<DesktopGeneralPaymentPage> self(this);
+    if (!m_controller || !requiresSupplier() || m_controller->suppliers().isEmpty()) {
+        co_return;
+    }
+    const QList<DesktopGeneralPaymentSupplier> suppliers = m_controller->suppliers();
+    QStringList names;
+    for (const DesktopGeneralPaymentSupplier &supplier : suppliers) {
+        names.append(supplier.supplierName);
+    }
+    const std::optional<int> chosen = co_await showDesktopPaymentChoiceDialog(
+        this, QStringLiteral("选择供应商"), names, QStringLiteral("desktop-general-payment-supplier-picker"));
+    if (self && chosen && *chosen >= 0 && *chosen < suppliers.size()) {
+        chooseSupplier(suppliers.at(*chosen));
+    }
+}
+
+void DesktopGeneralPaymentPage::browseAttachments()
+{
+    m_attachments->browse();
+}
+
+void DesktopGeneralPaymentPage::retryAttachment(const QString &localPath)
+{
+    m_attachments->retry(localPath);
+}
+
+void DesktopGeneralPaymentPage::removeAttachment(const QString &localPath)
+{
+    if (canChoose()) {
+        m_attachments->remove(localPath);
+    }
+}
+
+std::optional<QString> DesktopGeneralPaymentPage::firstFailure() const
+{
+    if (!m_values.feeType) {
+        return QStringLiteral("请选择费用类型");
+    }
+    if (!desktopPaymentAmountIsPositive(m_values.amount)) {
+        return DesktopPaymentFormTexts::amountNotPositive;
+    }
+    if (!m_values.paymentMethod) {
+        return QStringLiteral("请选择付款方式");
+    }
+    if (requiresSupplier() && !m_values.supplier) {
+        return QStringLiteral("请选择供应商");
+    }
+    if (m_values.payeeName.trimmed().isEmpty()) {
+        return QStringLiteral("请填写收款人");
+    }
+    if (!m_values.invoiceStatus) {
+        return QStringLiteral("请选择发票情况");
+    }
+    if (!invoiceOptional() && !m_values.invoiceType) {
+        return QStringLiteral("请选择发票类型");
+    }
+    if (!invoiceOptional() && !m_values.taxRate) {
+        return QStringLiteral("请选择税点");
+    }
+    if (m_controller->requiresAttachments() && m_attachments->attachments().isEmpty()) {
+        return DesktopPaymentForm::attachmentsRequiredMessage;
+    }
+    if (!m_attachments->allUploaded()) {
+        return DesktopPaymentForm::attachmentsUploadingMessage;
+    }
+    return std::nullopt;
+}
+
+void DesktopGeneralPaymentPage::requestSubmit()
+{
+    QCoro::Task<void> submit = runSubmit();
+    Q_UNUSED(submit);
+}
+
+QCoro::Task<void> DesktopGeneralPaymentPage::runSubmit()
+{
+    QPointer<DesktopGeneralPaymentPage> self(this);
+    QPointer<DesktopGeneralPaymentController> controller = m_controller;
+    const std::shared_ptr<DesktopFormResubmission> resubmit = m_options.resubmit;
+    if (!controller || isBusy()) {
+        co_return;
+    }
+    const Mode current = mode();
+    if (const std::optional<QString> refusal = desktopPaymentSaveRefusal(
+            current, permitted(), m_values.editing.has_value(), [this] { return firstFailure(); })) {
+        showError(*refusal);
+        co_return;
+    }
+    const QList<DesktopGeneralPaymentAttachment> attachments = m_attachments->attachments();
+    const QStringList ossIds = m_attachments->ossIds();
+    const DesktopGeneralPaymentDraft draft = controller->buildDraft(m_values);
+    m_submitting = true;
+    refresh();
+    const DesktopPaymentSaveOutcome outcome = co_await runDesktopPaymentSave(
+        current, controller, draft, attachments, ossIds, resubmit, m_options.canSubmit);
+    if (!self) {
+        co_return;
+    }
+    m_submitting = false;
+    if (outcome.success) {
+        m_errorNotice.reset();
+        m_successNotice = desktopPaymentModeTexts(current, QStringLiteral("综合付款")).success;
+    } else {
+        m_successNotice.reset();
+        m_errorNotice = outcome.message;
+    }
+    refresh();
+    if (outcome.success) {
+        DesktopWorkspaceEditScope::markSaved(this);
+        if (m_options.onSubmitted) {
+            m_options.onSubmitted();
+        }
+    }
+}

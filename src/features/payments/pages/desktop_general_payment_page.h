@@ -1,0 +1,141 @@
+#pragma once
+
+#include "core/files/desktop_file_choosers.h"
+#include "features/payments/desktop_general_payment_controller.h"
+#include "features/payments/pages/desktop_payment_form_parts.h"
+
+#include <QCoro/QCoroTask>
+#include <QtCore/QPointer>
+#include <QtWidgets/QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class DesktopAttachmentQueue;
+class DesktopFormField;
+class DesktopFormResubmission;
+class DesktopModalDialog;
+class DesktopReadonlyInput;
+class DesktopSelectInput;
+class DesktopTextInput;
+
+struct DesktopGeneralPaymentPageOptions
+{
+    // The dialog's content instead of a workspace tab page.
+    bool asDialog = false;
+    // A controller its caller owns and disposes.
+    DesktopGeneralPaymentController *controller = nullptr;
+    // Used without a controller; the page owns what it makes. Without either the page makes a
+    // factory controller.
+    std::function<DesktopGeneralPaymentController *()> createController;
+    // The caller's write right; only an answer of false refuses the save.
+    std::function<bool()> canSubmit;
+    // The returned payment being resubmitted; the page loads its business id.
+    std::shared_ptr<DesktopFormResubmission> resubmit;
+    // The stored payment to edit, when no resubmission is given.
+    std::optional<QString> editBusinessId;
+    std::function<void()> onCancel;
+    std::function<void()> onSubmitted;
+    // The system open dialog unless a test hands in its own.
+    std::optional<DesktopFileChooser> fileChooser;
+};
+
+// The general payment form: a new payment, an edit or a resubmission on a workspace tab, or a new
+// payment as the content of the modal dialog. The page holds the form's values and checks them
+// before the controller builds the draft; the option lists, uploads and saves belong to the
+// controller. The form waits for the option lists, offering a retry when they fail.
+class DesktopGeneralPaymentPage final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DesktopGeneralPaymentPage)
+
+public:
+    using Mode = DesktopPaymentFormMode;
+
+    static constexpr int attachmentLimit = 5;
+
+    explicit DesktopGeneralPaymentPage(DesktopGeneralPaymentPageOptions options, QWidget *parent = nullptr);
+    ~DesktopGeneralPaymentPage() override;
+
+    Mode mode() const;
+    DesktopGeneralPaymentController *controller() const { return m_controller; }
+    bool ownsController() const { return m_ownsController; }
+    const std::optional<QString> &errorNotice() const { return m_errorNotice; }
+    const std::optional<QString> &successNotice() const { return m_successNotice; }
+    // The option lists (and, when editing, the stored payment) have been read.
+    bool isOpened() const { return m_opened; }
+    bool isAttachmentWorkRunning() const { return m_attachments->isRunning(); }
+    // Attachment work, a save or a resubmission runs.
+    bool isBusy() const;
+    DesktopModalDialog *dialogFrame() const;
+
+    const DesktopGeneralPaymentFormValues &values() const { return m_values; }
+    const QList<DesktopGeneralPaymentAttachment> &attachments() const { return m_attachments->attachments(); }
+    bool hasLoadedDraft() const { return m_values.editing.has_value(); }
+    bool requiresSupplier() const;
+    bool invoiceOptional() const;
+
+    // Entry points of the controls (tests drive them as a user would).
+    void chooseFeeType(const DesktopGeneralPaymentOption &option);
+    void chooseMethod(const DesktopGeneralPaymentOption &option);
+    void chooseInvoiceStatus(const DesktopGeneralPaymentOption &status);
+    void chooseInvoiceType(const DesktopGeneralPaymentOption &option);
+    void chooseTaxRate(const DesktopGeneralPaymentOption &option);
+    void chooseSupplier(const DesktopGeneralPaymentSupplier &supplier);
+    void openSuppliers();
+    void browseAttachments();
+    void retryAttachment(const QString &localPath);
+    void removeAttachment(const QString &localPath);
+    void retryOptions();
+    void requestSubmit();
+
+private:
+    using OptionSelect = DesktopPaymentFormLayout::Field<DesktopPaymentSelect>;
+    template <typename Control>
+    using Field = DesktopPaymentFormLayout::Field<Control>;
+
+    void build();
+    QWidget *buildForm();
+    void refresh();
+    void showError(const QString &text);
+    // A choice is taken unless a save runs.
+    bool canChoose() const;
+    bool permitted() const;
+    QString businessId() const;
+    std::optional<QString> firstFailure() const;
+    void preset();
+
+    QCoro::Task<void> open();
+    QCoro::Task<void> loadEditData(QString id);
+    QCoro::Task<void> runSuppliers();
+    QCoro::Task<void> runSubmit();
+
+    DesktopGeneralPaymentPageOptions m_options;
+    QPointer<DesktopGeneralPaymentController> m_controller;
+    bool m_ownsController = false;
+    bool m_opened = false;
+    bool m_submitting = false;
+    bool m_refreshing = false;
+    DesktopGeneralPaymentFormValues m_values;
+    DesktopPaymentAttachmentList *m_attachments = nullptr;
+    std::optional<QString> m_errorNotice;
+    std::optional<QString> m_successNotice;
+
+    DesktopPaymentFormLayout m_layout;
+    DesktopPaymentFormFrame *m_frame = nullptr;
+    OptionSelect m_feeType;
+    Field<DesktopTextInput> m_amount;
+    OptionSelect m_method;
+    Field<DesktopSelectInput> m_supplier;
+    Field<DesktopTextInput> m_payee;
+    Field<DesktopTextInput> m_bankName;
+    Field<DesktopTextInput> m_bankAccount;
+    DesktopPaymentSelect *m_invoiceStatus = nullptr;
+    OptionSelect m_invoiceType;
+    Field<DesktopReadonlyInput> m_invoiceTypeNone;
+    OptionSelect m_taxRate;
+    Field<DesktopReadonlyInput> m_taxRateNone;
+    Field<DesktopAttachmentQueue> m_queue;
+    Field<DesktopTextInput> m_remark;
+};

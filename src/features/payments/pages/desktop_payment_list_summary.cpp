@@ -1,0 +1,78 @@
+#include "features/payments/pages/desktop_payment_list_summary.h"
+
+#include "core/async/ignoring_failure.h"
+#include "features/payments/desktop_payment_list_controller.h"
+#include "kit/feedback/desktop_error_notice.h"
+#include "kit/feedback/desktop_loading_mask.h"
+#include "kit/layout/desktop_summary_card.h"
+
+#include <QtWidgets/QVBoxLayout>
+
+DesktopPaymentListSummary::DesktopPaymentListSummary(DesktopPaymentListState *state, Texts texts,
+                                                     bool showsText, QWidget *parent)
+    : QWidget(parent)
+    , m_controller(state ? state->listController() : nullptr)
+    , m_state(state)
+    , m_texts(std::move(texts))
+    , m_showsText(showsText)
+{
+    setObjectName(m_texts.name);
+    m_card = new DesktopSummaryCard(m_texts.title, QStringLiteral("-"), m_texts.caption);
+    m_card->setObjectName(m_texts.name + QStringLiteral("-card"));
+    m_mask = new DesktopLoadingMask(m_card, m_texts.loading);
+    m_mask->setObjectName(m_texts.name + QStringLiteral("-mask"));
+    m_error = new DesktopErrorNotice(m_texts.failure);
+    m_error->setObjectName(m_texts.name + QStringLiteral("-error"));
+    QPointer<DesktopListControllerBase> controller = m_controller;
+    DesktopPaymentListState *guarded = m_state;
+    m_error->setOnRetry([controller, guarded] {
+        if (controller && guarded) {
+            ignoringFailure(guarded->refreshSummary());
+        }
+    });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    layout->addWidget(m_mask);
+    layout->addWidget(m_error);
+
+    if (m_controller) {
+        connect(m_controller, &ChangeNotifier::changed, this, &DesktopPaymentListSummary::sync);
+    }
+    sync();
+}
+
+QString DesktopPaymentListSummary::valueText() const
+{
+    if (!m_controller) {
+        return QStringLiteral("-");
+    }
+    if (m_showsText) {
+        return m_state->summaryText().value_or(QStringLiteral("-"));
+    }
+    return m_state->summaryAmount() ? m_state->summaryAmount()->toFixed2() : QStringLiteral("-");
+}
+
+bool DesktopPaymentListSummary::isLoading() const
+{
+    return m_controller && m_state->isSummaryLoading();
+}
+
+bool DesktopPaymentListSummary::isFailed() const
+{
+    return m_controller && m_state->summaryError().has_value();
+}
+
+void DesktopPaymentListSummary::setShowsText(bool showsText)
+{
+    m_showsText = showsText;
+    sync();
+}
+
+void DesktopPaymentListSummary::sync()
+{
+    m_card->setAmount(valueText());
+    m_mask->setLoading(isLoading());
+    m_error->setVisible(isFailed());
+}

@@ -1,0 +1,12 @@
+#include "features/payments/pages/desktop_project_payment_dialog.h"
+
+#include "features/payments/desktop_project_payment_controller.h"
+#include "features/payments/pages/desktop_payment_form_dialog.h"
+#include "features/payments/pages/desktop_project_payment_page.h"
+
+QCoro::Task<bool> showDesktopProjectPaymentDialog(std::function<bool()> canSubmit, QWidget *context,
+                                                  DesktopProjectPaymentController *controller)
+{
+    return showDesktopPaymentFormDialog<DesktopProjectPaymentPage, DesktopProjectPaymentPageOptions>(
+        std::move(canSubmit), context, controller, QStringLiteral("放弃新增项目付款？"));
+}

@@ -1,0 +1,266 @@
+#include "features/payments/pages/desktop_project_payment_list_page.h"
+
+#include "core/dict/desktop_dictionary_labels.h"
+#include "features/approvals/desktop/desktop_approval_detail_controller.h"
+#include "features/approvals/pages/desktop_approval_section.h"
+#include "features/approvals/pages/desktop_list_approval_section.h"
+#include "features/payments/desktop_project_payment_list_controller.h"
+#include "features/payments/pages/desktop_payment_list_page_parts.h"
+
+namespace {
+
+using Controller = DesktopProjectPaymentListController;
+namespace Parts = DesktopPaymentListPageParts;
+
+const QString businessKey = QStringLiteral("project_payment");
+
+using ColumnSpec = Parts::Column;
+
+DesktopTagTone stageTone(const QString &label)
+{
+    return label == QStringLiteral("全款") ? DesktopTagTone::Danger : DesktopTagTone::Warning;
+}
+
+const QList<ColumnSpec> &columnSpecs()
+{
+    static const QList<ColumnSpec> specs{
+        {"projectNameSnapshot", "项目名称", 150, true, nullptr},
+        {"projectManagerNameSnapshot", "项目负责人", 130, true, nullptr},
+        {"payeeName", "收款人", 130, true, nullptr},
+        {"submitDate", "付款提交日期", 140, true, nullptr},
+        {"paymentAmount", "付款金额", 120, true, nullptr},
+        {"paymentMethod", "付款方式", 120, false, &Parts::methodTone},
+        {"paymentStage", "付款类型", 120, false, &stageTone},
+        {"invoiceStatus", "发票情况", 120, false, &Parts::invoiceTone},
+        {"createByName", "申请人", 120, false, nullptr},
+        {"approveStatus", "审批状态", 110, true, &Parts::approveStatusTone},
+    };
+    return specs;
+}
+
+QString cellOf(const DesktopProjectPaymentListRow &row, const QString &key)
+{
+    if (key == QLatin1String("projectNameSnapshot")) {
+        return row.projectNameSnapshot;
+    }
+    if (key == QLatin1String("projectManagerNameSnapshot")) {
+        return row.projectManagerNameSnapshot;
+    }
+    if (key == QLatin1String("payeeName")) {
+        return row.payeeName;
+    }
+    if (key == QLatin1String("submitDate")) {
+        return row.submitDate;
+    }
+    if (key == QLatin1String("paymentAmount")) {
+        return row.paymentAmount;
+    }
+    if (key == QLatin1String("paymentMethod")) {
+        return desktopPaymentMethodLabel(row.paymentMethod);
+    }
+    if (key == QLatin1String("paymentStage")) {
+        return desktopPaymentStageLabel(row.paymentStage);
+    }
+    if (key == QLatin1String("invoiceStatus")) {
+        return desktopInvoiceStatusLabel(row.invoiceStatus);
+    }
+    if (key == QLatin1String("createByName")) {
+        return row.createByName;
+    }
+    return desktopApproveStatusLabel(row.approveStatus);
+}
+
+DesktopListFilterSpec filtersOf(const std::shared_ptr<DesktopPaymentListPolicy> &policy)
+{
+    DesktopListFilterSpec filters;
+    DesktopListFilterSpec::TimeScope scope;
+    scope.label = QStringLiteral("付款提交时间");
+    scope.customLabel = QStringLiteral("自定义范围");
+    scope.objectName = QStringLiteral("project-payment-time-filter");
+    scope.focusKey = QStringLiteral("project-payment-time");
+    scope.labelWidth = 96;
+    filters.timeScope = scope;
+
+    DesktopListFilterSpec::Text project;
+    project.key = QStringLiteral("projectName");
+    project.label = QStringLiteral("项目名称");
+    project.objectName = QStringLiteral("project-payment-project-filter");
+    project.focusKey = DesktopProjectPaymentListPage::projectFocusKey;
+    project.inputWidth = 240;
+    project.hint = QStringLiteral("请输入项目名称");
+    DesktopListFilterSpec::Text payee;
+    payee.key = QStringLiteral("payeeName");
+    payee.label = QStringLiteral("收款人");
+    payee.objectName = QStringLiteral("project-payment-payee-filter");
+    payee.focusKey = DesktopProjectPaymentListPage::payeeFocusKey;
+    payee.inputWidth = 240;
+    payee.hint = QStringLiteral("请输入收款人");
+    filters.texts = {project, payee};
+
+    filters.selects = {
+        Parts::select(QStringLiteral("paymentMethod"), QStringLiteral("付款方式"),
+                      QStringLiteral("project-payment-method-filter"),
+                      {{QStringLiteral("bank_transfer"), QStringLiteral("电汇")},
+                       {QStringLiteral("cash"), QStringLiteral("现金")},
+                       {QStringLiteral("credit"), QStringLiteral("供应商挂账")}}),
+        // The final instalment is "final" here as in every label of it.
+        Parts::select(QStringLiteral("paymentStage"), QStringLiteral("付款类型"),
+                      QStringLiteral("project-payment-stage-filter"),
+                      {{QStringLiteral("advance"), QStringLiteral("预付款")},
+                       {QStringLiteral("middle"), QStringLiteral("中期款")},
+                       {QStringLiteral("final"), QStringLiteral("尾款")},
+                       {QStringLiteral("all_issued"), QStringLiteral("全款")}}),
+        Parts::select(QStringLiteral("invoiceStatus"), QStringLiteral("发票情况"),
+                      QStringLiteral("project-payment-invoice-filter"),
+                      {{QStringLiteral("unissued"), QStringLiteral("未开")},
+                       {QStringLiteral("issued"), QStringLiteral("已开")},
+                       {QStringLiteral("not_required"), QStringLiteral("无需")}}),
+        Parts::approvalSelect(policy, QStringLiteral("project-payment-approve-filter")),
+    };
+    return filters;
+}
+
+} // namespace
+
+QList<DesktopPaymentDetailSection>
+desktopProjectPaymentDetailSections(const Json &detail, const DesktopProjectPaymentListRow &row,
+                                    bool showsApprovalStatus)
+{
+    const auto text = [&detail](const char *key, const QString &fallback = {}) {
+        return desktopPaymentDetailText(detail, key, fallback);
+    };
+    DesktopPaymentDetailSection project{
+        QStringLiteral("项目基础信息"),
+        {
+            {QStringLiteral("项目名称"), text("projectNameSnapshot", row.projectNameSnapshot), true},
+            {QStringLiteral("客户名称"), text("clientNameSnapshot")},
+            {QStringLiteral("客户负责人"), text("clientPrincipalSnapshot")},
+            {QStringLiteral("项目负责人"),
+             text("projectManagerNameSnapshot", row.projectManagerNameSnapshot)},
+        }};
+    DesktopPaymentDetailSection payment{
+        QStringLiteral("付款与收款信息"),
+        {
+            {QStringLiteral("所属部门"), text("deptName")},
+            {QStringLiteral("付款金额"), text("paymentAmount", row.paymentAmount)},
+            {QStringLiteral("付款方式"), desktopPaymentMethodLabel(text("paymentMethod", row.paymentMethod))},
+            {QStringLiteral("付款类型"), desktopPaymentStageLabel(text("paymentStage", row.paymentStage))},
+            {QStringLiteral("集采供应商"), text("supplierName")},
+            {QStringLiteral("收款人"), text("payeeName", row.payeeName)},
+            {QStringLiteral("开户行"), text("bankName")},
+            {QStringLiteral("银行账号"), text("bankAccount")},
+            {QStringLiteral("提交日期"), text("submitDate", row.submitDate)},
+            {QStringLiteral("申请人"), text("createByName", row.createByName)},
+        }};
+    if (showsApprovalStatus) {
+        payment.fields.append({QStringLiteral("审批状态"),
+                               desktopApproveStatusLabel(text("approveStatus", row.approveStatus))});
+    }
+    payment.fields.append({QStringLiteral("付款状态"), desktopPaymentStatusLabel(text("paymentStatus"))});
+    DesktopPaymentDetailSection invoice{
+        QStringLiteral("票据与附件信息"),
+        {
+            {QStringLiteral("发票情况"), desktopInvoiceStatusLabel(text("invoiceStatus", row.invoiceStatus))},
+            {QStringLiteral("发票类型"), desktopInvoiceTypeLabel(text("invoiceType"))},
+            {QStringLiteral("税点"), desktopTaxRateLabel(text("taxRate"))},
+            DesktopPaymentDetailField::attachmentsField(),
+        }};
+    DesktopPaymentDetailSection remark{QStringLiteral("备注信息"),
+                                       {{QStringLiteral("备注"), text("remark"), true}}};
+    return {project, payment, invoice, remark};
+}
+
+const QStringList &DesktopProjectPaymentListPage::columnKeys()
+{
+    static const QStringList keys = Parts::keysOf(columnSpecs());
+    return keys;
+}
+
+DesktopListPageDefinition
+DesktopProjectPaymentListPage::definitionOf(const DesktopProjectPaymentListPageInputs &inputs,
+                                            const std::shared_ptr<DesktopPaymentListPolicy> &policy)
+{
+    QPointer<Controller> controller = inputs.controller;
+    QPointer<DesktopApprovalDetailController> approval = inputs.approvalDetail;
+    // The table's columns stay those of the policy the page was built with: every row holds one cell
+    // per column.
+    const bool approvalColumn = policy->showsApprovalStatus;
+
+    DesktopListPageDefinition definition =
+        Parts::definitionFor({QStringLiteral("project-payment"), QStringLiteral("项目付款"),
+                              QStringLiteral("submitDate"), businessKey},
+                             policy, controller, approval);
+    definition.findTextKey = QStringLiteral("projectName");
+    definition.summaryBeforeFilters = true;
+    definition.filters = filtersOf(policy);
+
+    definition.columns = [approvalColumn] {
+        return Parts::columnSpecsOf(columnSpecs(), approvalColumn, QStringLiteral("projectNameSnapshot"));
+    };
+    definition.rows = [controller, approvalColumn] {
+        QList<DesktopTableRowData> rows;
+        if (!controller) {
+            return rows;
+        }
+        const QList<ColumnSpec> specs = Parts::shownColumns(columnSpecs(), approvalColumn);
+        for (const DesktopProjectPaymentListRow &row : controller->rows()) {
+            QStringList cells;
+            for (const ColumnSpec &spec : specs) {
+                cells.append(cellOf(row, QLatin1String(spec.key)));
+            }
+            cells.append(QString());
+            rows.append({row.paymentId, cells, row.projectNameSnapshot});
+        }
+        return rows;
+    };
+    definition.actionsWidth = 160;
+    definition.actionsTooltip = QStringLiteral("查看项目付款");
+
+    DesktopListPageDefinition::Detail &detail = definition.detail;
+    detail.title = QStringLiteral("项目付款申请详情");
+    detail.width = 920;
+    detail.content = [controller, approval, policy](DesktopListPage &page) -> QWidget * {
+        DesktopApprovalSection *section =
+            buildDesktopListApprovalSection(page, approval, businessKey, QStringLiteral("审批流程"));
+        const DesktopProjectPaymentListRow row =
+            shownRowOf(controller).value_or(DesktopProjectPaymentListRow{});
+        return buildDesktopPaymentDetailContent(
+            QStringLiteral("project-payment-detail"),
+            desktopProjectPaymentDetailSections(*controller->detail(), row, policy->showsApprovalStatus),
+            controller, section);
+    };
+    detail.shownName = [controller] {
+        const std::optional<DesktopProjectPaymentListRow> row = shownRowOf(controller);
+        return row ? row->projectNameSnapshot : QString();
+    };
+
+    const std::optional<DesktopProjectPaymentExport> given = inputs.exporter;
+    definition.runExport = [controller, given](QPointer<DesktopListExportRun> run,
+                                               std::function<bool()> mayExport,
+                                               DesktopSaveLocationChooser chooser) {
+        if (!controller) {
+            return []() -> QCoro::Task<DesktopListExportOutcome> {
+                co_return DesktopListExportOutcome::stopped;
+            }();
+        }
+        DesktopProjectPaymentExport exporter =
+            given ? *given : DesktopProjectPaymentExport(controller->repository());
+        return runDesktopProjectPaymentExport(std::move(exporter), controller->query(), std::move(run),
+                                              std::move(mayExport), std::move(chooser));
+    };
+    definition.exportName = DesktopProjectPaymentExport::listName();
+    return definition;
+}
+
+DesktopProjectPaymentListPage::DesktopProjectPaymentListPage(DesktopProjectPaymentListPageInputs inputs,
+                                                             QWidget *parent)
+    : DesktopProjectPaymentListPage(inputs, std::make_shared<DesktopPaymentListPolicy>(inputs.policy), parent)
+{}
+
+DesktopProjectPaymentListPage::DesktopProjectPaymentListPage(DesktopProjectPaymentListPageInputs inputs,
+                                                             std::shared_ptr<DesktopPaymentListPolicy> policy,
+                                                             QWidget *parent)
+    : DesktopProjectPaymentListPageBase(definitionOf(inputs, policy), inputs, policy, parent)
+{}
+
+DesktopProjectPaymentListPage::~DesktopProjectPaymentListPage() = default;

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "features/payments/desktop_payment_list_policy.h"
+#include "features/payments/desktop_project_payment_export.h"
+#include "features/payments/desktop_project_payment_list_record.h"
+#include "features/payments/pages/desktop_payment_detail_content.h"
+#include "features/payments/pages/desktop_payment_list_page_base.h"
+
+#include <QtCore/QPointer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class DesktopApprovalDetailController;
+class DesktopProjectPaymentListController;
+class DesktopWorkspaceContextController;
+
+// What the shell hands the project payment list page; it pushes a new set on each of its updates.
+struct DesktopProjectPaymentListPageInputs
+{
+    // The domain's approval status display; rebuilt by the shell each time.
+    DesktopPaymentListPolicy policy = DesktopPaymentListPolicy::factory();
+    // Shell-owned, outlive the page.
+    DesktopApprovalDetailController *approvalDetail = nullptr;
+    DesktopProjectPaymentListController *controller = nullptr;
+    DesktopWorkspaceContextController *context = nullptr;
+    bool canDelete = false;
+    bool canExport = false;
+    // The av export over its own repository; without one the page exports through the controller's.
+    std::optional<DesktopProjectPaymentExport> exporter;
+    // Empty when the user may not create.
+    std::function<void()> onCreate;
+    // Empty when the user may not edit.
+    std::function<void(const DesktopProjectPaymentListRow &)> onEdit;
+};
+
+using DesktopProjectPaymentListPageBase =
+    DesktopPaymentListPageBase<DesktopProjectPaymentListPageInputs, DesktopProjectPaymentListController,
+                               DesktopProjectPaymentListRow>;
+
+// The project payments (项目付款) of the workspace's domain on the shared list page: the amount total
+// card, the submit-time scope, project name, payee and four select filters, the ten payment columns
+// with their tags, the detail dialog "项目付款申请详情" with its attachments and the approval under
+// "project_payment", single and batch deletes, the export "项目付款", Ctrl+F and the page state kept
+// in the destination's context.
+class DesktopProjectPaymentListPage final : public DesktopProjectPaymentListPageBase
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DesktopProjectPaymentListPage)
+
+public:
+    // The keys of the two text filters in the page context's focused element.
+    static inline const QString projectFocusKey = QStringLiteral("project-payment-project");
+    static inline const QString payeeFocusKey = QStringLiteral("project-payment-payee");
+
+    explicit DesktopProjectPaymentListPage(DesktopProjectPaymentListPageInputs inputs,
+                                           QWidget *parent = nullptr);
+    ~DesktopProjectPaymentListPage() override;
+
+    // The data column keys in table order, "approveStatus" last.
+    static const QStringList &columnKeys();
+
+private:
+    DesktopProjectPaymentListPage(DesktopProjectPaymentListPageInputs inputs,
+                                  std::shared_ptr<DesktopPaymentListPolicy> policy, QWidget *parent);
+
+    static DesktopListPageDefinition definitionOf(const DesktopProjectPaymentListPageInputs &inputs,
+                                                  const std::shared_ptr<DesktopPaymentListPolicy> &policy);
+};
+
+// The detail dialog's sections of a loaded detail, the row standing in where the detail has no value.
+// "审批状态" only while the policy shows the approval status.
+QList<DesktopPaymentDetailSection>
+desktopProjectPaymentDetailSections(const Json &detail, const DesktopProjectPaymentListRow &row,
+                                    bool showsApprovalStatus);

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "core/change_notifier.h"
+#include "core/files/upload_pending_attachments.h"
+#include "core/files/upload_result.h"
+#include "core/state/form_submit_state.h"
+
+#include <QCoro/QCoroTask>
+#include <QtCore/QList>
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// What the project and the general payment form controllers share: the submit state and the saves
+// (the pending attachments uploaded first, then the record with every attachment's id), and the
+// edit load of a record with its stored attachments. The running submit state is the only guard
+// against overlapping saves.
+class PaymentFormController : public ChangeNotifier, public BusinessFormStateMixin
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(PaymentFormController)
+
+public:
+    ~PaymentFormController() override;
+
+    // The message of the failed submit; none in every other state.
+    std::optional<QString> errorMessage() const { return formSubmitError(); }
+
+protected:
+    // Sends the record with the attachments' ids put in (none when there is no id at all).
+    using RecordSend = std::function<QCoro::Task<void>(std::optional<QString> attachmentIds)>;
+
+    explicit PaymentFormController(QObject *parent = nullptr);
+
+    void notifyFormStateListeners() override;
+
+    // True when sent; false when refused (disposed, a save running) or failed (the submit state
+    // keeps the failure).
+    QCoro::Task<bool> submitRecord(QList<UploadResult> attachments, AttachmentUploader uploader,
+                                   AttachmentsChanged onAttachmentsChanged, RecordSend send);
+    // Every refusal and failure is thrown: "表单已关闭", "正在保存", or the save's failure.
+    QCoro::Task<void> updateRecord(QList<UploadResult> attachments, AttachmentUploader uploader,
+                                   AttachmentsChanged onAttachmentsChanged, RecordSend send);
+
+    // The gateway's stored record and then the attachments of its ids (the empty text when it has
+    // none); listeners hear of the start and the end, and a failure is passed on.
+    template <typename EditData, typename Gateway>
+    QCoro::Task<EditData> loadRecordForEdit(std::shared_ptr<Gateway> gateway, QString paymentId)
+    {
+        beginEditLoad();
+        const QPointer<PaymentFormController> self(this);
+        EditData data;
+        std::exception_ptr failure;
+        try {
+            data.payment = co_await gateway->loadForEdit(paymentId);
+            data.attachments =
+                co_await gateway->loadAttachments(data.payment.attachmentUrl.value_or(QString()));
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (self) {
+            if (failure) {
+                failEditLoad(failure);
+            } else {
+                notifyListeners();
+            }
+        }
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
+        co_return data;
+    }
+
+private:
+    // A save from the running state on; every failure is thrown after the state records it.
+    QCoro::Task<void> save(QList<UploadResult> attachments, AttachmentUploader uploader,
+                           AttachmentsChanged onAttachmentsChanged, RecordSend send);
+};

@@ -1,0 +1,142 @@
+#include "features/payments/payment_list_routes.h"
+
+#include "core/api_response.h"
+#include "core/errors.h"
+#include "core/files/path_segments.h"
+#include "core/json_fields.h"
+
+#include <algorithm>
+
+namespace {
+
+using Texts = PaymentListRouteTexts;
+
+// The body's code; a failed one throws with "msg", else the operation's own text.
+int checkedCode(const Json &body, const QString &fallback)
+{
+    const int code = Envelope::code(JsonFields::member(body, "code"));
+    if (code != 0 && code != 200) {
+        throw ApiException(Envelope::message(JsonFields::member(body, "msg"), fallback), std::nullopt, code);
+    }
+    return code;
+}
+
+QCoro::Task<qint64> listWith(ApiOperations::RawGet get, Texts texts, QueryParameters parameters,
+                             PaymentListRoutes::RowReader readRow)
+{
+    const Json body = co_await get(texts.prefix + QStringLiteral("list"), std::move(parameters));
+    const int code = checkedCode(body, texts.listFailed);
+    const Json &rows = JsonFields::member(body, "rows");
+    const std::optional<qint64> total = Envelope::total(JsonFields::member(body, "total"));
+    if (!rows.is_array() || !total) {
+        throw ApiException(texts.listMalformed, std::nullopt, code);
+    }
+    try {
+        for (const Json &row : rows) {
+            if (!row.is_object()) {
+                throw FormatError(texts.rowMalformed);
+            }
+            readRow(row);
+        }
+    } catch (const FormatError &error) {
+        throw ApiException(error.message(), std::nullopt, code, std::current_exception());
+    }
+    co_return *total;
+}
+
+QCoro::Task<Decimal> summaryWith(ApiOperations::RawGet get, Texts texts, QueryParameters parameters)
+{
+    // The total covers every page in the list's order, so neither is sent.
+    static const QStringList skipped{QStringLiteral("pageNum"), QStringLiteral("pageSize"),
+                                     QStringLiteral("orderByColumn"), QStringLiteral("isAsc")};
+    QueryParameters sent;
+    for (auto &parameter : parameters) {
+        if (!skipped.contains(parameter.first)) {
+            sent.append(std::move(parameter));
+        }
+    }
+    const Json body = co_await get(texts.prefix + QStringLiteral("amount-summary"), std::move(sent));
+    checkedCode(body, texts.summaryFailed);
+    // A number is read from its shortest text, so 0.1 stays 0.1.
+    const std::optional<Decimal> total = Decimal::fromJson(JsonFields::member(body, "data"));
+    if (!total) {
+        throw ApiException(texts.summaryMalformed);
+    }
+    co_return *total;
+}
+
+QCoro::Task<Json> detailWith(ApiOperations::RawGet get, Texts texts, QString paymentId)
+{
+    const QString id = paymentId.trimmed();
+    if (id.isEmpty()) {
+        throw ArgumentError(QStringLiteral("paymentId"), texts.detailBlankId);
+    }
+    const Json body = co_await get(texts.prefix + encodePathSegment(id), {});
+    checkedCode(body, texts.detailFailed);
+    const Json &data = JsonFields::member(body, "data");
+    if (!data.is_object()) {
+        throw ApiException(texts.detailMalformed);
+    }
+    if (JsonFields(data).text("paymentId").trimmed() != id) {
+        throw ApiException(texts.detailMismatch);
+    }
+    co_return data;
+}
+
+QCoro::Task<void> removeWith(ApiOperations::Delete remove, Texts texts, QStringList paymentIds,
+                             QString argument, QString fallback)
+{
+    const bool invalid =
+        paymentIds.isEmpty() || std::any_of(paymentIds.cbegin(), paymentIds.cend(), [](const QString &id) {
+            return id.trimmed().isEmpty() || id.contains(QLatin1Char(','));
+        });
+    if (invalid) {
+        throw ArgumentError(argument, texts.idsInvalid);
+    }
+    QStringList ids;
+    for (const QString &id : paymentIds) {
+        const QString encoded = encodePathSegment(id.trimmed());
+        if (!ids.contains(encoded)) {
+            ids.append(encoded);
+        }
+    }
+    const ApiResponse response = co_await remove(texts.prefix + ids.join(QLatin1Char(',')));
+    if (!response.success) {
+        throw ApiException(response.message.isEmpty() ? fallback : response.message, std::nullopt,
+                           response.code);
+    }
+}
+
+} // namespace
+
+PaymentListRoutes::PaymentListRoutes(ApiOperations operations, PaymentListRouteTexts texts)
+    : m_operations(std::move(operations))
+    , m_texts(std::move(texts))
+{}
+
+QCoro::Task<qint64> PaymentListRoutes::list(QueryParameters parameters, RowReader readRow) const
+{
+    return listWith(m_operations.rawGet, m_texts, std::move(parameters), std::move(readRow));
+}
+
+QCoro::Task<Decimal> PaymentListRoutes::summary(QueryParameters parameters) const
+{
+    return summaryWith(m_operations.rawGet, m_texts, std::move(parameters));
+}
+
+QCoro::Task<Json> PaymentListRoutes::detail(QString paymentId) const
+{
+    return detailWith(m_operations.rawGet, m_texts, std::move(paymentId));
+}
+
+QCoro::Task<void> PaymentListRoutes::remove(QString paymentId) const
+{
+    return removeWith(m_operations.del, m_texts, QStringList{std::move(paymentId)}, QStringLiteral("id"),
+                      m_texts.removeFailed);
+}
+
+QCoro::Task<void> PaymentListRoutes::removeMany(QStringList paymentIds) const
+{
+    return removeWith(m_operations.del, m_texts, std::move(paymentIds), QStringLiteral("ids"),
+                      m_texts.removeManyFailed);
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "core/decimal.h"
+#include "core/json.h"
+#include "core/net/api_operations.h"
+#include "core/net/http_types.h"
+
+#include <QCoro/QCoroTask>
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <functional>
+
+// The texts one payment list's factory routes fail with, and the prefix they share.
+struct PaymentListRouteTexts
+{
+    // "/erp/…/payment/": the list, summary, detail and delete paths start with it.
+    QString prefix;
+    QString listFailed;
+    QString listMalformed;
+    QString rowMalformed;
+    QString summaryFailed;
+    QString summaryMalformed;
+    QString detailFailed;
+    QString detailBlankId;
+    QString detailMalformed;
+    QString detailMismatch;
+    QString idsInvalid;
+    QString removeFailed;
+    QString removeManyFailed;
+};
+
+// The factory routes of a payment list over "<prefix>list", "<prefix>amount-summary" and
+// "<prefix><id>": envelope checks, strict list bodies, the detail's identity and the delete id rules.
+// Every failure is thrown with the list's own texts.
+class PaymentListRoutes final
+{
+public:
+    // Reads one row of a list body into the caller's page; a FormatError fails the page.
+    using RowReader = std::function<void(const Json &row)>;
+
+    PaymentListRoutes(ApiOperations operations, PaymentListRouteTexts texts);
+
+    // The rows, each handed to the reader in the order received, and the total.
+    QCoro::Task<qint64> list(QueryParameters parameters, RowReader readRow) const;
+    // The total of the filters: paging and sort are left out.
+    QCoro::Task<Decimal> summary(QueryParameters parameters) const;
+    // The "data" object; ArgumentError "paymentId" on a blank id before anything is sent.
+    QCoro::Task<Json> detail(QString paymentId) const;
+    // ArgumentError "id" on a blank id or one holding ",", and nothing is sent.
+    QCoro::Task<void> remove(QString paymentId) const;
+    // One request for the distinct trimmed ids; ArgumentError "ids" when there is none, or one is
+    // blank or holds ",", and nothing is sent.
+    QCoro::Task<void> removeMany(QStringList paymentIds) const;
+
+private:
+    ApiOperations m_operations;
+    PaymentListRouteTexts m_texts;
+};
+
+// A page of a payment list: its rows read by Row::fromJson, and the total.
+template <typename Result, typename Row>
+QCoro::Task<Result> paymentListPage(PaymentListRoutes routes, QueryParameters parameters)
+{
+    Result result;
+    const PaymentListRoutes::RowReader readRow = [&result](const Json &row) {
+        result.rows.append(Row::fromJson(row));
+    };
+    result.total = co_await routes.list(std::move(parameters), readRow);
+    co_return result;
+}

@@ -1,0 +1,85 @@
+#include "features/payments/pages/project_picker_dialog.h"
+#include "kit/forms/desktop_button.h"
+#include "project_payment_page_world.h"
+#include "support/screen_artifact.h"
+
+#include <QtTest/QtTest>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+
+namespace {
+
+// What the window shows, dialogs of its overlay included.
+bool saveScreen(QWidget *widget, const QString &name)
+{
+    QTest::qWait(80);
+    return saveScreenArtifact(widget->window(), name);
+}
+
+} // namespace
+
+// The project payment form as users meet it, for a look before a change lands.
+class TestProjectPaymentFormScreenshot final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void newPaymentDialog();
+    void editTabWithAttachments();
+    void projectPicker();
+};
+
+void TestProjectPaymentFormScreenshot::newPaymentDialog()
+{
+    ProjectPaymentPageWorld world(projectPaymentPageSeed(), QSize(1280, 1000));
+    auto outcome = std::make_shared<Outcome<bool>>();
+    DesktopProjectPaymentPage *page = world.openDialog(world.controller(), outcome);
+    QVERIFY(page);
+    world.fill(page);
+    page->chooseProject(projectPaymentPageProject());
+    world.type(QStringLiteral("desktop-project-payment-amount-input"), QStringLiteral("0"));
+    page->requestSubmit();
+    QVERIFY(page->errorNotice());
+    QVERIFY(saveScreen(page, QStringLiteral("project-payment-dialog.png")));
+}
+
+void TestProjectPaymentFormScreenshot::editTabWithAttachments()
+{
+    ProjectPaymentPageWorld world(projectPaymentPageSeed(), QSize(1280, 1480));
+    DesktopProjectPaymentPageOptions options = world.options(world.controller());
+    options.editBusinessId = QStringLiteral("42");
+    DesktopProjectPaymentPage *page = world.openTab(options);
+    QVERIFY(page->hasLoadedDraft());
+    world.picks->answers = {
+        {world.file(QStringLiteral("付款申请单.pdf")), world.file(QStringLiteral("现场录像.mov"), 31457280)}};
+    page->browseAttachments();
+    QVERIFY(waitUntil([&] { return page->attachments().size() == 2 && !page->isAttachmentWorkRunning(); }));
+    page->requestSubmit();
+    QVERIFY(page->errorNotice());
+    QVERIFY(saveScreen(page, QStringLiteral("project-payment-edit-tab.png")));
+    // The attachment rows and the remark at the foot of the form.
+    for (QScrollArea *area : page->findChildren<QScrollArea *>()) {
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    }
+    QVERIFY(saveScreen(page, QStringLiteral("project-payment-edit-tab-foot.png")));
+}
+
+void TestProjectPaymentFormScreenshot::projectPicker()
+{
+    ProjectPaymentPageWorld world;
+    DesktopProjectPaymentPage *page = world.openTab(world.options(world.controller()));
+    page->openProjects();
+    ProjectPickerDialog *picker = nullptr;
+    QVERIFY(waitUntil([&] {
+        picker = world.find<ProjectPickerDialog>(QStringLiteral("project-picker-dialog"));
+        return picker && !picker->isLoading();
+    }));
+    QVERIFY(saveScreen(page, QStringLiteral("project-payment-project-picker.png")));
+    world.fixture.service.fault("GET", "/erp/selector/project/options", Fault::status(500));
+    picker->search();
+    QVERIFY(waitUntil([&] { return picker->error().has_value() && !picker->isLoading(); }));
+    QVERIFY(saveScreen(page, QStringLiteral("project-payment-project-picker-failed.png")));
+}
+
+QTEST_MAIN(TestProjectPaymentFormScreenshot)
+#include "test_project_payment_form_screenshot.moc"

@@ -1,0 +1,75 @@
+#include "features/approvals/pages/desktop_approval_comment_timeline_item.h"
+#include "features/approvals/pages/desktop_approval_section.h"
+#include "features/payments/pages/desktop_payment_detail_content.h"
+#include "kit/detail/desktop_detail_dialog.h"
+#include "project_payment_list_page_world.h"
+
+#include "support/screen_artifact.h"
+
+#include <QtTest/QtTest>
+
+namespace {
+
+// What the window shows, dialogs of its overlay included.
+bool saveScreen(QWidget *widget, const QString &name)
+{
+    QTest::qWait(100);
+    return saveScreenArtifact(widget->window(), name + QStringLiteral(".png"));
+}
+
+} // namespace
+
+// The project payment list in both domains and its detail dialog, for a look before a change lands.
+class TestProjectPaymentListScreenshot final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void listOfBothDomains_data();
+    void listOfBothDomains();
+    void detailWithAttachmentsAndApproval();
+};
+
+void TestProjectPaymentListScreenshot::listOfBothDomains_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("factory") << false << "project-payment-list-factory";
+    QTest::newRow("av") << true << "project-payment-list-av";
+}
+
+void TestProjectPaymentListScreenshot::listOfBothDomains()
+{
+    QFETCH(bool, av);
+    QFETCH(QString, name);
+    ProjectPaymentListPageWorld world(av);
+    QVERIFY(world.open());
+    world.tick(QStringLiteral("880002"));
+    QCOMPARE(world.page->table()->rows().size(), 10);
+    QVERIFY(saveScreen(world.page.get(), name));
+}
+
+void TestProjectPaymentListScreenshot::detailWithAttachmentsAndApproval()
+{
+    ProjectPaymentListPageWorld world;
+    QVERIFY(world.open());
+    world.page->openDetail(QStringLiteral("880001"));
+    QVERIFY(waitUntil([&] {
+        DesktopDetailDialog *dialog = world.page->detailDialog();
+        return dialog && dialog->state() == DesktopDetailDialogState::Content;
+    }));
+    QVERIFY(waitUntil([&] {
+        const auto *files = world.page->detailDialog()->findChild<DesktopPaymentDetailAttachments *>();
+        return files && files->fileNames().size() == 2;
+    }));
+    QVERIFY(waitUntil([&] {
+        const auto *section = world.find<DesktopApprovalSection>(QStringLiteral("desktop-approval-section"));
+        return section && section->state() == DesktopApprovalSection::State::Timeline &&
+               section->findChild<DesktopApprovalCommentTimelineItem *>();
+    }));
+    QTest::qWait(200);
+    QVERIFY(saveScreen(world.page.get(), QStringLiteral("project-payment-detail")));
+}
+
+QTEST_MAIN(TestProjectPaymentListScreenshot)
+#include "test_project_payment_list_screenshot.moc"

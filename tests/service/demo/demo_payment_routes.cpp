@@ -1,0 +1,404 @@
+#include "demo_routes.h"
+
+#include "service/cost_entry_routes.h"
+#include "service/general_payment_routes.h"
+#include "service/project_payment_routes.h"
+#include "service/project_routes.h"
+#include "service/route_fields.h"
+#include "service/service_reply.h"
+#include "service/workflow_routes.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using OrderedJson = nlohmann::ordered_json;
+using namespace RouteFields;
+
+OrderedJson menu(const char *path, const char *title, const char *component)
+{
+    return {{"name", path},
+            {"path", path},
+            {"hidden", false},
+            {"component", component},
+            {"meta", {{"title", title}, {"icon", "#"}, {"noCache", false}, {"link", nullptr}}}};
+}
+
+OrderedJson dictEntry(const char *label, const char *value, int sort)
+{
+    return {{"dictCode", sort}, {"dictSort", sort}, {"dictLabel", label}, {"dictValue", value}};
+}
+
+// The choices of both payment forms that no other module serves; the fee types and methods are the
+// tenant's own dictionaries already.
+void addPaymentDictionaries(TenantSeed &seed)
+{
+    seed.dictionaries["erp_project_payment_stage"] =
+        OrderedJson::array({dictEntry("预付款", "advance", 1), dictEntry("进度款", "progress", 2),
+                            dictEntry("尾款", "final", 3), dictEntry("全款", "all_issued", 4)});
+    seed.dictionaries["erp_invoice_type"] =
+        OrderedJson::array({dictEntry("专票", "special", 1), dictEntry("普票", "normal", 2),
+                            dictEntry("无需发票", "not_required", 3)});
+    seed.dictionaries["erp_tax_rate"] =
+        OrderedJson::array({dictEntry("1%", "1", 1), dictEntry("3%", "3", 2), dictEntry("6%", "6", 3),
+                            dictEntry("9%", "9", 4), dictEntry("13%", "13", 5), dictEntry("无", "none", 6)});
+    OrderedJson &feeTypes = seed.dictionaries["erp_admin_fee_type"];
+    if (std::none_of(feeTypes.begin(), feeTypes.end(),
+                     [](const OrderedJson &entry) { return fieldText(entry, "dictValue") == "travel"; })) {
+        feeTypes.push_back(dictEntry("差旅费", "travel", static_cast<int>(feeTypes.size()) + 1));
+    }
+}
+
+OrderedJson projectOption(const OrderedJson &project)
+{
+    return {{"projectId", fieldText(project, "projectId")},
+            {"projectName", fieldText(project, "projectName")},
+            {"projectNo", fieldText(project, "projectNo")},
+            {"clientName", fieldText(project, "clientName")},
+            {"clientPrincipal", fieldText(project, "clientPrincipal")},
+            {"projectManagerId", fieldText(project, "projectManagerId")},
+            {"projectManagerName", fieldText(project, "projectManagerName")}};
+}
+
+std::vector<OrderedJson> projectOptionsOf(const ProjectRoutesSeed &projects)
+{
+    std::vector<OrderedJson> options;
+    for (const OrderedJson &project : projects.projects) {
+        options.push_back(projectOption(project));
+    }
+    return options;
+}
+
+std::string twoDigits(std::size_t value)
+{
+    return (value < 10 ? "0" : "") + std::to_string(value);
+}
+
+// A date of the demo year, spread over the months before December.
+std::string demoDate(std::size_t index, const char *time)
+{
+    return "2026-" + twoDigits(1 + index % 11) + "-" + twoDigits(1 + (index * 7) % 28) + " " + time;
+}
+
+std::string demoAmount(std::size_t index)
+{
+    return std::to_string(800 + (index * 1373) % 48000) + (index % 3 == 1 ? ".50" : ".00");
+}
+
+// One tenant's ways of paying: the methods, approvals and invoice states its lists show.
+struct DemoVocabulary
+{
+    std::vector<const char *> methods;
+    std::vector<const char *> approvals;
+    std::vector<const char *> invoiceStates;
+    std::vector<const char *> invoiceTypes;
+    std::vector<const char *> taxRates;
+    std::vector<const char *> people;
+};
+
+DemoVocabulary factoryVocabulary()
+{
+    return {{"bank_transfer", "cash", "credit"},
+            {"approved", "approving", "not_submitted", "rejected", "back"},
+            {"unissued", "issued", "not_required"},
+            {"special", "normal", "not_required"},
+            {"13", "6", "none"},
+            {"管理员", "张伟", "李娜", "王芳"}};
+}
+
+DemoVocabulary avVocabulary()
+{
+    return {{"bank_transfer", "cash", "credit"},
+            {"approved", "pending", "not_submitted", "rejected"},
+            {"unissued", "issued", "not_required"},
+            {"special", "normal", "not_required"},
+            {"13", "6", "none"},
+            {"演示管理员", "周敏", "吴静", "黄涛"}};
+}
+
+// Who is paid: the supplier on credit (its bank details), else a payee of its own.
+void payTo(OrderedJson &record, const OrderedJson &supplier, const std::string &method, std::size_t index)
+{
+    const bool credit = method == "credit";
+    record["centralSupplierFlag"] = credit ? "Y" : "N";
+    record["supplierId"] = credit ? OrderedJson(fieldText(supplier, "partnerId")) : OrderedJson();
+    record["supplierName"] = credit ? fieldText(supplier, "partnerName") : "";
+    record["payeeName"] =
+        credit ? fieldText(supplier, "partnerName") : "收款人 " + std::to_string(index % 12);
+    const bool bank = method != "cash";
+    record["bankName"] = credit ? fieldText(supplier, "bankName") : bank ? "中国建设银行上海分行" : "";
+    record["bankAccount"] = credit ? fieldText(supplier, "bankAccount")
+                            : bank ? "6217 0010 3000 5566 821"
+                                   : "";
+}
+
+void fillStates(OrderedJson &record, const DemoVocabulary &words, std::size_t index)
+{
+    record["invoiceStatus"] = words.invoiceStates[index % words.invoiceStates.size()];
+    record["invoiceType"] = words.invoiceTypes[index % words.invoiceTypes.size()];
+    record["taxRate"] = words.taxRates[index % words.taxRates.size()];
+    const std::string approval = words.approvals[index % words.approvals.size()];
+    record["status"] = approval == "not_submitted" ? "draft" : "submitted";
+    record["approveStatus"] = approval;
+    const bool paid = approval == "approved" && index % 2 == 0;
+    record["paymentStatus"] = paid ? "paid" : "unpaid";
+    record["paymentTime"] = paid ? OrderedJson(demoDate(index + 1, "15:00:00")) : OrderedJson();
+    record["attachmentUrl"] = "";
+    record["createByName"] = words.people[index % words.people.size()];
+}
+
+OrderedJson demoProjectPayment(long long id, std::size_t index, const std::vector<OrderedJson> &projects,
+                               const std::vector<OrderedJson> &suppliers, const DemoVocabulary &words)
+{
+    static const char *stages[] = {"advance", "progress", "final", "all_issued"};
+    const OrderedJson &project = projects[index % projects.size()];
+    const std::string method = words.methods[index % words.methods.size()];
+    OrderedJson record;
+    record["paymentId"] = std::to_string(id);
+    record["projectId"] = fieldText(project, "projectId");
+    record["projectNo"] = fieldText(project, "projectNo");
+    record["projectNameSnapshot"] = fieldText(project, "projectName");
+    record["clientNameSnapshot"] = fieldText(project, "clientName");
+    record["clientPrincipalSnapshot"] = fieldText(project, "clientPrincipal");
+    record["projectManagerId"] = fieldText(project, "projectManagerId");
+    record["projectManagerNameSnapshot"] = fieldText(project, "projectManagerName");
+    record["deptName"] = "项目部";
+    record["submitDate"] = demoDate(index, "10:30:00");
+    record["paymentAmount"] = demoAmount(index);
+    record["paymentMethod"] = method;
+    record["paymentStage"] = stages[index % 4];
+    payTo(record, suppliers[index % suppliers.size()], method, index);
+    fillStates(record, words, index);
+    record["remark"] =
+        index % 3 == 0 ? OrderedJson("第 " + std::to_string(index / 3 + 1) + " 期款项") : OrderedJson();
+    record["createTime"] = demoDate(index, "10:30:00");
+    return record;
+}
+
+OrderedJson demoGeneralPayment(long long id, std::size_t index, const std::vector<OrderedJson> &suppliers,
+                               const DemoVocabulary &words)
+{
+    static const char *feeTypes[] = {"office", "daily", "rent", "travel"};
+    static const char *remarks[] = {"办公耗材", "日常杂费", "场地租金", "出差差旅"};
+    const std::string method = words.methods[index % words.methods.size()];
+    OrderedJson record;
+    record["paymentId"] = std::to_string(id);
+    record["feeType"] = feeTypes[index % 4];
+    record["paymentAmount"] = demoAmount(index + 5);
+    record["paymentMethod"] = method;
+    payTo(record, suppliers[index % suppliers.size()], method, index);
+    fillStates(record, words, index + 1);
+    record["remark"] = remarks[index % 4];
+    record["createTime"] = demoDate(index + 2, "09:15:00");
+    return record;
+}
+
+// The records the demo approvals open, then `count` more numbered down from `firstId`.
+template <typename Make>
+std::vector<OrderedJson> demoPayments(const std::vector<OrderedJson> &underApproval, std::size_t count,
+                                      long long firstId, Make make)
+{
+    std::vector<OrderedJson> payments = underApproval;
+    for (std::size_t index = 0; index < count; ++index) {
+        payments.push_back(make(firstId - static_cast<long long>(index), index));
+    }
+    return payments;
+}
+
+// The stored records of one kind ("/erp/project/payment/") that the approvals name.
+std::vector<OrderedJson> approvalRecords(const WorkflowSeed &seed, const std::string &kind)
+{
+    std::vector<OrderedJson> records;
+    for (const auto &[path, record] : seed.records) {
+        if (path.rfind(kind, 0) == 0) {
+            records.push_back(record);
+        }
+    }
+    return records;
+}
+
+// The av tenant's payments under approval in the demo workflow, so their approvals open the records
+// the lists show.
+OrderedJson avProjectPaymentUnderApproval()
+{
+    return {{"paymentId", "8101"},
+            {"billNo", "AVFK202612-0012"},
+            {"projectId", "2002"},
+            {"projectNo", "XM2002"},
+            {"projectNameSnapshot", "项目 2002"},
+            {"clientNameSnapshot", "客户公司 1"},
+            {"clientPrincipalSnapshot", "负责人 1"},
+            {"projectManagerNameSnapshot", "经理 1"},
+            {"createByName", "周敏"},
+            {"submitDate", "2026-12-10 09:30:00"},
+            {"deptName", "工程部"},
+            {"paymentAmount", 1200.0},
+            {"paymentMethod", "bank_transfer"},
+            {"paymentStage", "advance"},
+            {"centralSupplierFlag", "N"},
+            {"supplierName", "深圳声联音响科技有限公司"},
+            {"payeeName", "深圳声联音响科技有限公司"},
+            {"bankName", "平安银行深圳分行"},
+            {"bankAccount", "15000098765432"},
+            {"invoiceStatus", "issued"},
+            {"invoiceType", "special"},
+            {"taxRate", "13"},
+            {"status", "submitted"},
+            {"approveStatus", "pending"},
+            {"paymentStatus", "unpaid"},
+            {"attachmentUrl", "2862200000000000001"},
+            {"remark", "音响设备租赁预付款"},
+            {"createTime", "2026-12-10 09:30:00"}};
+}
+
+OrderedJson avGeneralPaymentUnderApproval()
+{
+    return {{"paymentId", "8401"},
+            {"createByName", "演示管理员"},
+            {"feeType", "rent"},
+            {"paymentAmount", "9800.00"},
+            {"paymentMethod", "bank_transfer"},
+            {"supplierName", "广州光影舞台设备有限公司"},
+            {"payeeName", "广州光影舞台设备有限公司"},
+            {"bankName", "招商银行广州分行"},
+            {"bankAccount", "6214850200112233"},
+            {"invoiceStatus", "unissued"},
+            {"invoiceType", "normal"},
+            {"taxRate", "6"},
+            {"status", "submitted"},
+            {"approveStatus", "pending"},
+            {"paymentStatus", "unpaid"},
+            {"attachmentUrl", ""},
+            {"remark", "仓库场地十二月租金"},
+            {"createTime", "2026-12-08 09:05:00"}};
+}
+
+// The av forms save new and edited payments through one path: an edit names its stored id and
+// keeps its states; a new one is numbered on and waits for approval.
+template <typename State>
+void installAvSave(LocalService &service, const std::string &path, std::shared_ptr<State> state,
+                   std::string createdBy)
+{
+    const auto save = [state, createdBy](const ServiceRequest &request) -> ServiceReply {
+        const OrderedJson body = request.json();
+        if (!body.is_object()) {
+            return ServiceBody::envelope(400, "请求体格式错误");
+        }
+        bool known = true;
+        state->change([&](auto &seed) {
+            const std::string id = fieldText(body, "paymentId");
+            auto &payments = seed.avPayments;
+            const auto stored =
+                std::find_if(payments.begin(), payments.end(), [&id](const OrderedJson &payment) {
+                    return hasTrimmedId(payment, "paymentId", id);
+                });
+            if (!id.empty() && stored == payments.end()) {
+                known = false;
+                return;
+            }
+            if (stored != payments.end()) {
+                for (const auto &[key, value] : body.items()) {
+                    (*stored)[key] = value;
+                }
+                return;
+            }
+            OrderedJson created = body;
+            created["paymentId"] = std::to_string(seed.nextId++);
+            created["createByName"] = createdBy;
+            created["createTime"] =
+                fieldText(body, "submitDate").empty() ? "2026-12-16 09:00:00" : fieldText(body, "submitDate");
+            created["status"] = "submitted";
+            created["approveStatus"] = "pending";
+            created["paymentStatus"] = "unpaid";
+            payments.insert(payments.begin(), std::move(created));
+        });
+        return known ? ServiceBody::ok(nullptr) : ServiceBody::envelope(500, "付款单不存在");
+    };
+    service.on("POST", path, save);
+    service.on("PUT", path, save);
+}
+
+// The project and general payments of both demo tenants with their menus, over the demo's projects,
+// suppliers (the cost entry module's selectors), departments (the project forms') and dictionaries
+// (the tenant's).
+const DemoRouteRegistration registration("payments", [](DemoContext &context) {
+    context.tenant->change([](TenantSeed &seed) {
+        for (const char *feature : {"project_payment", "admin_payment"}) {
+            if (std::find(seed.avFeatures.begin(), seed.avFeatures.end(), feature) == seed.avFeatures.end()) {
+                seed.avFeatures.push_back(feature);
+            }
+        }
+        OrderedJson payments = menu("/payment", "付款", "Layout");
+        payments["children"] = OrderedJson::array({menu("project", "项目付款", "erp/project/payment/index"),
+                                                   menu("general", "综合付款", "erp/admin/payment/index")});
+        seed.routers.push_back(std::move(payments));
+        addPaymentDictionaries(seed);
+    });
+
+    const std::vector<OrderedJson> factoryProjects = projectOptionsOf(demoFactoryProjects());
+    const std::vector<OrderedJson> avProjects = projectOptionsOf(demoAvProjects());
+    const std::vector<OrderedJson> factorySuppliers = demoFactoryCostEntries().suppliers;
+    const std::vector<OrderedJson> avSuppliers = demoAvCostEntries().suppliers;
+    const WorkflowSeed factoryApprovals = sampleWorkflowSeed();
+    const DemoVocabulary factoryWords = factoryVocabulary();
+    const DemoVocabulary avWords = avVocabulary();
+
+    ProjectPaymentRoutesSeed projectSeed;
+    projectSeed.projects = factoryProjects;
+    projectSeed.userName = "演示管理员";
+    projectSeed.payments =
+        demoPayments(approvalRecords(factoryApprovals, "/erp/project/payment/"), 24, 5099,
+                     [&](long long id, std::size_t i) {
+                         return demoProjectPayment(id, i, factoryProjects, factorySuppliers, factoryWords);
+                     });
+    projectSeed.avPayments =
+        demoPayments({avProjectPaymentUnderApproval()}, 16, 8099, [&](long long id, std::size_t i) {
+            return demoProjectPayment(id, i, avProjects, avSuppliers, avWords);
+        });
+    projectSeed.nextId = 9101;
+    ProjectPaymentRoutesOptions projectOptions;
+    projectOptions.prefix = context.prefix;
+    projectOptions.installSuppliers = false;
+    projectOptions.installDictionaries = false;
+    projectOptions.installDepartments = false;
+    auto projectPayments =
+        installProjectPaymentRoutes(context.service, std::move(projectSeed), projectOptions);
+
+    // The av project picker reads the av tenant's projects on its own path.
+    ProjectPaymentRoutesSeed avPickerSeed;
+    avPickerSeed.projects = avProjects;
+    auto avPicker = std::make_shared<ProjectPaymentRoutesState>(std::move(avPickerSeed));
+    context.service.on(
+        "GET", context.prefix + "/av/selector/project/options",
+        [avPicker](const ServiceRequest &request) { return avPicker->projectOptions(request); });
+    installAvSave(context.service, context.prefix + "/av/project/payment/save", projectPayments,
+                  "演示管理员");
+
+    GeneralPaymentRoutesSeed generalSeed;
+    generalSeed.userName = "演示管理员";
+    generalSeed.createTime = "2026-12-16 09:00:00";
+    generalSeed.payments = demoPayments(approvalRecords(factoryApprovals, "/erp/admin/payment/"), 18, 6699,
+                                        [&](long long id, std::size_t i) {
+                                            return demoGeneralPayment(id, i, factorySuppliers, factoryWords);
+                                        });
+    generalSeed.avPayments =
+        demoPayments({avGeneralPaymentUnderApproval()}, 12, 8399, [&](long long id, std::size_t i) {
+            return demoGeneralPayment(id, i, avSuppliers, avWords);
+        });
+    generalSeed.nextId = 9401;
+    GeneralPaymentRoutesOptions generalOptions;
+    generalOptions.prefix = context.prefix;
+    generalOptions.installSuppliers = false;
+    generalOptions.installDictionaries = false;
+    auto generalPayments =
+        installGeneralPaymentRoutes(context.service, std::move(generalSeed), generalOptions);
+    installAvSave(context.service, context.prefix + "/av/admin/payment/save", generalPayments, "演示管理员");
+
+    // The approvals of payments read the records this module keeps.
+    context.shared->recordKindsServedElsewhere.push_back("project/payment/");
+    context.shared->recordKindsServedElsewhere.push_back("admin/payment/");
+});
+
+} // namespace

@@ -1,0 +1,153 @@
+#include "payment_route_store.h"
+
+#include "route_fields.h"
+
+#include <algorithm>
+
+namespace PaymentRouteStore {
+
+using namespace RouteFields;
+
+namespace {
+
+bool hasId(const OrderedJson &record, const std::string &id)
+{
+    return hasTrimmedId(record, "paymentId", id);
+}
+
+} // namespace
+
+bool matchesQuery(const OrderedJson &record, const ServiceRequest &request,
+                  std::initializer_list<const char *> contained, std::initializer_list<const char *> equal,
+                  const char *timeKey)
+{
+    for (const char *key : contained) {
+        const std::string wanted = queryText(request, key);
+        if (!wanted.empty() && !contains(fieldText(record, key), wanted)) {
+            return false;
+        }
+    }
+    for (const char *key : equal) {
+        const std::string wanted = queryText(request, key);
+        if (!wanted.empty() && fieldText(record, key) != wanted) {
+            return false;
+        }
+    }
+    const std::string time = fieldText(record, timeKey);
+    const std::string begin = queryText(request, "params[beginTime]");
+    const std::string end = queryText(request, "params[endTime]");
+    return (begin.empty() || time >= begin) && (end.empty() || time <= end);
+}
+
+std::optional<OrderedJson> find(const Records &records, const std::string &paymentId)
+{
+    for (const OrderedJson &record : records) {
+        if (hasId(record, paymentId)) {
+            return record;
+        }
+    }
+    return std::nullopt;
+}
+
+ServiceReply create(Records &records, Records &received, const ServiceRequest &request, long long &nextId,
+                    const OrderedJson &stamps)
+{
+    const OrderedJson body = request.json();
+    if (!body.is_object()) {
+        return ServiceBody::envelope(400, "请求体格式错误");
+    }
+    received.push_back(body);
+    OrderedJson stored = body;
+    stored["paymentId"] = std::to_string(nextId++);
+    for (auto stamp = stamps.begin(); stamp != stamps.end(); ++stamp) {
+        stored[stamp.key()] = stamp.value();
+    }
+    records.insert(records.begin(), std::move(stored));
+    return ServiceBody::ok(nullptr);
+}
+
+ServiceReply update(Records &records, Records &received, const ServiceRequest &request, const char *missing)
+{
+    const OrderedJson body = request.json();
+    if (!body.is_object()) {
+        return ServiceBody::envelope(400, "请求体格式错误");
+    }
+    received.push_back(body);
+    const std::string id = fieldText(body, "paymentId");
+    const auto it = std::find_if(records.begin(), records.end(),
+                                 [&id](const OrderedJson &record) { return hasId(record, id); });
+    if (it == records.end()) {
+        return ServiceBody::envelope(500, missing);
+    }
+    for (auto field = body.begin(); field != body.end(); ++field) {
+        (*it)[field.key()] = field.value();
+    }
+    return ServiceBody::ok(nullptr);
+}
+
+ServiceReply detail(const Records &records, const std::string &paymentId, const char *missing)
+{
+    const std::optional<OrderedJson> found = find(records, paymentId);
+    return found ? ServiceReply(ServiceBody::ok(*found)) : ServiceReply(ServiceBody::envelope(500, missing));
+}
+
+ServiceReply list(const Records &records, const ServiceRequest &request, const Filter &matches)
+{
+    Records rows;
+    std::copy_if(records.begin(), records.end(), std::back_inserter(rows),
+                 [&](const OrderedJson &record) { return matches(record, request); });
+    OrderedJson body = pagedRows(rows, request);
+    body["code"] = 200;
+    body["msg"] = "查询成功";
+    return body;
+}
+
+ServiceReply amountSummary(const Records &records, const ServiceRequest &request, const Filter &matches,
+                           bool asText)
+{
+    long long cents = 0;
+    for (const OrderedJson &record : records) {
+        if (matches(record, request)) {
+            cents += centsOf(fieldText(record, "paymentAmount"));
+        }
+    }
+    if (asText) {
+        return ServiceBody::ok(centsText(cents));
+    }
+    return ServiceBody::ok(static_cast<double>(cents) / 100.0);
+}
+
+ServiceReply remove(Records &records, const std::string &ids, const char *missing)
+{
+    const std::vector<std::string> wanted = split(ids, ',');
+    for (const std::string &id : wanted) {
+        if (std::none_of(records.begin(), records.end(),
+                         [&id](const OrderedJson &record) { return hasId(record, id); })) {
+            return ServiceBody::envelope(500, missing);
+        }
+    }
+    std::erase_if(records, [&wanted](const OrderedJson &record) {
+        return std::any_of(wanted.begin(), wanted.end(),
+                           [&record](const std::string &id) { return hasId(record, id); });
+    });
+    return ServiceBody::ok(nullptr);
+}
+
+ServiceReply supplierOptions(const Records &suppliers, const ServiceRequest &request)
+{
+    const std::string status = queryText(request, "status");
+    Records rows;
+    std::copy_if(suppliers.begin(), suppliers.end(), std::back_inserter(rows),
+                 [&status](const OrderedJson &supplier) {
+                     return flagMatches(supplier, "status", status, "enabled");
+                 });
+    return ServiceBody::ok(pagedRows(rows, request));
+}
+
+ServiceReply dictionary(const std::map<std::string, OrderedJson> &dictionaries, const std::string &dictType)
+{
+    const auto it = dictionaries.find(dictType);
+    return ServiceBody::ok(it == dictionaries.end() ? OrderedJson::array() : it->second);
+}
+
+} // namespace PaymentRouteStore

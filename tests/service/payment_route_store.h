@@ -1,0 +1,49 @@
+#pragma once
+
+#include "service_reply.h"
+#include "service_request.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+// What the payment route states do with their stored records, each call under the caller's lock:
+// records are matched by their trimmed "paymentId", and a missing one answers code 500 with the
+// state's own text.
+namespace PaymentRouteStore {
+
+using OrderedJson = nlohmann::ordered_json;
+using Records = std::vector<OrderedJson>;
+using Filter = std::function<bool(const OrderedJson &record, const ServiceRequest &request)>;
+
+// Every contained key's query text is part of the record's value, every equal key's query text is
+// its value, and "params[beginTime]"/"params[endTime]" bound its `timeKey`; absent queries match all.
+bool matchesQuery(const OrderedJson &record, const ServiceRequest &request,
+                  std::initializer_list<const char *> contained, std::initializer_list<const char *> equal,
+                  const char *timeKey);
+
+std::optional<OrderedJson> find(const Records &records, const std::string &paymentId);
+// Keeps the body in `received` and stores it first with the next id and the stamps' keys.
+ServiceReply create(Records &records, Records &received, const ServiceRequest &request, long long &nextId,
+                    const OrderedJson &stamps);
+// Keeps the body in `received`; the body's keys replace the stored record's.
+ServiceReply update(Records &records, Records &received, const ServiceRequest &request, const char *missing);
+ServiceReply detail(const Records &records, const std::string &paymentId, const char *missing);
+// The filtered records paged by "pageNum"/"pageSize" as {"code","msg","rows","total"}.
+ServiceReply list(const Records &records, const ServiceRequest &request, const Filter &matches);
+// The filtered amounts' sum: a number, or in `asText` a two-place text.
+ServiceReply amountSummary(const Records &records, const ServiceRequest &request, const Filter &matches,
+                           bool asText);
+// The comma-separated ids; refuses when one is unknown, and then deletes none.
+ServiceReply remove(Records &records, const std::string &ids, const char *missing);
+// The enabled suppliers (a row without "status" counts as enabled), paged as {"rows","total"}.
+ServiceReply supplierOptions(const Records &suppliers, const ServiceRequest &request);
+// An unknown type answers an empty list.
+ServiceReply dictionary(const std::map<std::string, OrderedJson> &dictionaries, const std::string &dictType);
+
+} // namespace PaymentRouteStore
