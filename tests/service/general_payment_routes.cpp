@@ -141,15 +141,7 @@ std::shared_ptr<GeneralPaymentRoutesState> installGeneralPaymentRoutes(LocalServ
             return state->remove(av, request.path.substr(prefix.size()), request.path.substr(start));
         });
     }
-    if (options.installSuppliers) {
-        route("GET", "/erp/selector/supplier/options",
-              [state](const ServiceRequest &request) { return state->supplierOptions(request); });
-    }
-    if (options.installDictionaries) {
-        const std::size_t typeStart = prefix.size() + std::string("/system/dict/data/type/").size();
-        route("GET", "/system/dict/data/type/*", [state, typeStart](const ServiceRequest &request) {
-            return state->dictionary(request.path.substr(typeStart));
-        });
-    }
+    PaymentRouteStore::installOptionRoutes(route, state, prefix, options.installSuppliers,
+                                           options.installDictionaries);
     return state;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "seeded_route.h"
 #include "service_reply.h"
 #include "service_request.h"
 
@@ -8,6 +9,7 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,5 +47,23 @@ ServiceReply remove(Records &records, const std::string &ids, const char *missin
 ServiceReply supplierOptions(const Records &suppliers, const ServiceRequest &request);
 // An unknown type answers an empty list.
 ServiceReply dictionary(const std::map<std::string, OrderedJson> &dictionaries, const std::string &dictType);
+
+// The supplier selector over `state->supplierOptions` and the dictionaries over `state->dictionary`,
+// each only when asked for.
+template <typename State>
+void installOptionRoutes(const SeededRouteInstaller &route, const std::shared_ptr<State> &state,
+                         const std::string &prefix, bool suppliers, bool dictionaries)
+{
+    if (suppliers) {
+        route("GET", "/erp/selector/supplier/options",
+              [state](const ServiceRequest &request) { return state->supplierOptions(request); });
+    }
+    if (dictionaries) {
+        const std::size_t typeStart = prefix.size() + std::string("/system/dict/data/type/").size();
+        route("GET", "/system/dict/data/type/*", [state, typeStart](const ServiceRequest &request) {
+            return state->dictionary(request.path.substr(typeStart));
+        });
+    }
+}
 
 } // namespace PaymentRouteStore

@@ -168,16 +168,8 @@ std::shared_ptr<ProjectPaymentRoutesState> installProjectPaymentRoutes(LocalServ
     }
     route("GET", "/erp/selector/project/options",
           [state](const ServiceRequest &request) { return state->projectOptions(request); });
-    if (options.installSuppliers) {
-        route("GET", "/erp/selector/supplier/options",
-              [state](const ServiceRequest &request) { return state->supplierOptions(request); });
-    }
-    if (options.installDictionaries) {
-        const std::size_t typeStart = prefix.size() + std::string("/system/dict/data/type/").size();
-        route("GET", "/system/dict/data/type/*", [state, typeStart](const ServiceRequest &request) {
-            return state->dictionary(request.path.substr(typeStart));
-        });
-    }
+    PaymentRouteStore::installOptionRoutes(route, state, prefix, options.installSuppliers,
+                                           options.installDictionaries);
     if (options.installDepartments) {
         route("GET", "/system/selector/dept/tree",
               [state](const ServiceRequest &) { return state->departments(); });

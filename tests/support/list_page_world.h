@@ -2,17 +2,26 @@
 
 #include "core/dict/dict_cache.h"
 #include "core/net/api_client.h"
+#include "core/workspace/desktop_workspace_context_controller.h"
 #include "features/approvals/desktop/desktop_approval_detail_controller.h"
 #include "features/approvals/todo/apis/todo_api.h"
+#include "kit/detail/desktop_detail_dialog.h"
+#include "kit/detail/desktop_detail_fields.h"
+#include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/filters/desktop_select_filter.h"
+#include "kit/filters/desktop_text_filter.h"
 #include "kit/forms/desktop_select_menu.h"
 #include "kit/table/desktop_data_table.h"
 
 #include "service/workflow_routes.h"
 #include "support/api_fixture.h"
 #include "support/select_filter_choice.h"
+#include "support/test_support.h"
+
+#include <QtWidgets/QLabel>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,10 +33,41 @@ struct ListPageWorldSupport
 {
     std::unique_ptr<Page> page;
 
+    // Builds and shows the page at 1600×1000 and waits until it restored its state and `settled` holds.
+    template <typename Inputs, typename Settled>
+    bool showPage(Inputs inputs, Settled settled)
+    {
+        page = std::make_unique<Page>(std::move(inputs));
+        page->resize(1600, 1000);
+        page->show();
+        return waitUntil([this, &settled] { return page->isRestored() && settled(); });
+    }
+
     template <typename T>
     T *find(const QString &name) const
     {
         return page->window()->template findChild<T *>(name);
+    }
+
+    DesktopSelectFilter *selectFilter(const char *name) const
+    {
+        return find<DesktopSelectFilter>(QString::fromLatin1(name));
+    }
+
+    DesktopTextFilter *textFilter(const char *name) const
+    {
+        return find<DesktopTextFilter>(QString::fromLatin1(name));
+    }
+
+    // The shown modal dialog of the name; a closed one may still wait for its deletion.
+    DesktopModalDialog *shownDialog(const QString &name) const
+    {
+        for (DesktopModalDialog *dialog : page->window()->template findChildren<DesktopModalDialog *>(name)) {
+            if (dialog->isVisible()) {
+                return dialog;
+            }
+        }
+        return nullptr;
     }
 
     const DesktopTableColumn *column(const QString &key) const
@@ -81,6 +121,64 @@ struct ListPageWorldSupport
         }
     }
 };
+
+// One entry of a tenant dictionary, `sort` also its code.
+inline nlohmann::ordered_json listDictEntry(const char *label, const char *value, int sort)
+{
+    return nlohmann::ordered_json{
+        {"dictCode", sort}, {"dictSort", sort}, {"dictLabel", label}, {"dictValue", value}};
+}
+
+// The approval status dictionary of the domain: av names the running approval "pending".
+inline nlohmann::ordered_json approveStatusDictionary(bool av)
+{
+    return nlohmann::ordered_json::array({listDictEntry("未提交", "not_submitted", 1),
+                                          listDictEntry("审批中", av ? "pending" : "approving", 2),
+                                          listDictEntry("已通过", "approved", 3),
+                                          listDictEntry("已驳回", "rejected", 4)});
+}
+
+// Opens the row's detail and waits until the world is idle and the dialog shows its content.
+template <typename World>
+bool openListDetail(World &world, const QString &id)
+{
+    world.page->openDetail(id);
+    return world.idle() && waitUntil([&world] {
+               DesktopDetailDialog *dialog = world.page->detailDialog();
+               return dialog && dialog->state() == DesktopDetailDialogState::Content;
+           });
+}
+
+// The newest message of a modal dialog; a replaced one may still wait for its deletion.
+inline QString listDialogMessage(DesktopModalDialog *dialog)
+{
+    const QList<QLabel *> labels = dialog->findChildren<QLabel *>(QStringLiteral("desktop-modal-message"));
+    return labels.isEmpty() ? QString() : labels.last()->text();
+}
+
+// "label=value" of every field of the detail dialog, in order.
+inline QStringList detailFieldTexts(const DesktopDetailDialog *dialog)
+{
+    QStringList texts;
+    for (const DesktopDetailField *field : dialog->findChildren<DesktopDetailField *>()) {
+        texts.append(field->label() + QLatin1Char('=') + field->value());
+    }
+    return texts;
+}
+
+// Stores a page state in the context as a reopened tab finds it; an absent sort keeps the stored one.
+inline void storeListState(DesktopWorkspaceContextController &context,
+                           DesktopWorkspaceContextSnapshot::Filters filters, int page = 1,
+                           std::optional<QString> sortColumn = std::nullopt,
+                           std::optional<QString> sortDirection = std::nullopt)
+{
+    DesktopWorkspaceContextSnapshot::Changes changes;
+    changes.filters = std::move(filters);
+    changes.page = page;
+    changes.sortColumn = sortColumn;
+    changes.sortDirection = sortDirection;
+    context.update(context.snapshot().copyWith(changes));
+}
 
 // The dictionaries of the signed-in tenant, read through the fixture's client.
 inline std::unique_ptr<DictCache> listPageDictionaries(ApiFixture &fixture)

@@ -2,6 +2,7 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
 
 namespace {
 
@@ -30,4 +31,15 @@ QStringList workbookReadBack(const QString &path)
         return {};
     }
     return QString::fromUtf8(python.readAllStandardOutput()).trimmed().split(QLatin1Char('\n'));
+}
+
+QStringList workbookReadBack(const QByteArray &bytes, const QTemporaryDir &dir)
+{
+    const QString path = dir.filePath(QStringLiteral("out.xlsx"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        return {};
+    }
+    file.close();
+    return workbookReadBack(path);
 }

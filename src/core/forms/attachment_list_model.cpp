@@ -1,6 +1,7 @@
 #include "core/forms/attachment_list_model.h"
 
 #include "core/errors.h"
+#include "core/files/upload_status_text.h"
 #include "platform/file_dialogs.h"
 
 #include <QtCore/QPointer>
@@ -26,19 +27,7 @@ QString AttachmentListModel::failedText()
 
 QString AttachmentListModel::statusText(const AttachmentRow &row)
 {
-    switch (row.status) {
-    case UploadStatus::pending:
-        return QStringLiteral("待上传");
-    case UploadStatus::uploading:
-        return QStringLiteral("上传中");
-    case UploadStatus::success:
-        return QStringLiteral("上传成功");
-    case UploadStatus::failed:
-        return failedText();
-    case UploadStatus::overLimit:
-        return row.errorText.value_or(QStringLiteral("文件超过 20MB 限制"));
-    }
-    return {};
+    return uploadStatusText(row, QStringLiteral("文件超过 20MB 限制"));
 }
 
 void AttachmentListModel::setRows(QList<AttachmentRow> rows)

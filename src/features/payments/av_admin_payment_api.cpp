@@ -109,41 +109,11 @@ Json AvAdminPaymentRecord::toDetailJson() const
 
 AvAdminPaymentApi::AvAdminPaymentApi(Check canRead, ManagementDomainScope scope, SessionRegistry &registry,
                                      Check canDelete, ApiClient *client)
-    : m_routes(texts, QStringLiteral("/av/admin/payment/"), std::move(canRead), std::move(scope), registry,
-               std::move(canDelete), client)
+    : AvPaymentListApi(AvPaymentListRoutes(texts, QStringLiteral("/av/admin/payment/"), std::move(canRead),
+                                           std::move(scope), registry, std::move(canDelete), client))
 {}
-
-QCoro::Task<AvAdminPaymentResult> AvAdminPaymentApi::list(AvAdminPaymentQuery query) const
-{
-    return avPaymentListPage<AvAdminPaymentResult, AvAdminPaymentRecord>(m_routes, std::move(query));
-}
-
-QCoro::Task<QString> AvAdminPaymentApi::summary(AvAdminPaymentQuery query) const
-{
-    return avPaymentListSummary(m_routes, std::move(query));
-}
-
-QCoro::Task<AvAdminPaymentRecord> AvAdminPaymentApi::detail(QString paymentId) const
-{
-    return avPaymentDetail<AvAdminPaymentRecord>(m_routes, std::move(paymentId));
-}
-
-QCoro::Task<QList<UploadResult>> AvAdminPaymentApi::attachments(QString ids) const
-{
-    return m_routes.attachments(std::move(ids));
-}
 
 QCoro::Task<DesktopGeneralPaymentFeeTypeLabels> AvAdminPaymentApi::feeTypeLabels() const
 {
-    return feeTypeLabelsWith(m_routes);
-}
-
-QCoro::Task<void> AvAdminPaymentApi::removeMany(QStringList paymentIds) const
-{
-    return m_routes.removeMany(std::move(paymentIds));
-}
-
-void AvAdminPaymentApi::ensureCurrent() const
-{
-    m_routes.ensureCurrent();
+    return feeTypeLabelsWith(routes());
 }

@@ -89,32 +89,15 @@ struct AvAdminPaymentResult
 // are checked before and after every request, replies are read strictly. Useless once the scope
 // changes; never rebound.
 class AvAdminPaymentApi final
+    : public AvPaymentListApi<AvAdminPaymentQuery, AvAdminPaymentRecord, AvAdminPaymentResult>
 {
 public:
-    using Check = AvPaymentListRoutes::Check;
-
     // Throws ArgumentError "AV 综合付款读取需要 AV 管理会话" unless the scope is of the av domain and
     // the client (the management realm's by default) serves the management realm, and the scope
     // error when the scope is no longer the current one. Without a delete check nothing is deleted.
     AvAdminPaymentApi(Check canRead, ManagementDomainScope scope, SessionRegistry &registry,
                       Check canDelete = {}, ApiClient *client = nullptr);
 
-    QCoro::Task<AvAdminPaymentResult> list(AvAdminPaymentQuery query) const;
-    // The total's decimal text as sent.
-    QCoro::Task<QString> summary(AvAdminPaymentQuery query) const;
-    // "AV 综合付款身份无效" for a blank id or one holding ","; "AV 综合付款详情与当前付款不一致" for
-    // another payment's.
-    QCoro::Task<AvAdminPaymentRecord> detail(QString paymentId) const;
-    QCoro::Task<QList<UploadResult>> attachments(QString ids) const;
     // The "erp_admin_fee_type" dictionary; "费用类型响应格式异常" unless its options are maps.
     QCoro::Task<DesktopGeneralPaymentFeeTypeLabels> feeTypeLabels() const;
-    // "当前无删除权限" without the delete right (asked again after the request); "付款身份无效"
-    // unless the ids are distinct digit strings.
-    QCoro::Task<void> removeMany(QStringList paymentIds) const;
-
-    // StateError "登录状态已变化，请重新进入 AV 综合付款" or "当前无读取权限".
-    void ensureCurrent() const;
-
-private:
-    AvPaymentListRoutes m_routes;
 };

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class ApiClient;
 class SessionRegistry;
@@ -128,6 +129,79 @@ QCoro::Task<Record> avPaymentDetail(AvPaymentListRoutes routes, QString paymentI
     };
     co_await routes.detail(std::move(paymentId), readRecord);
     co_return record;
+}
+
+// The av reads and deletes of one payment list over its routes, records read by Record::fromJson.
+// A list's API derives from it for its texts, its prefix and its own reads. Copies share their
+// session.
+template <typename Query, typename Record, typename Result>
+class AvPaymentListApi
+{
+public:
+    using Check = AvPaymentListRoutes::Check;
+
+    QCoro::Task<Result> list(Query query) const;
+    // The total's decimal text as sent.
+    QCoro::Task<QString> summary(Query query) const;
+    // "<name>身份无效" for a blank id or one holding ","; the list's mismatch text for another
+    // payment's.
+    QCoro::Task<Record> detail(QString paymentId) const;
+    QCoro::Task<QList<UploadResult>> attachments(QString ids) const;
+    // "当前无删除权限" without the delete right (asked again after the request); "付款身份无效"
+    // unless the ids are distinct digit strings.
+    QCoro::Task<void> removeMany(QStringList paymentIds) const;
+
+    // StateError "登录状态已变化，请重新进入 <name>" or "当前无读取权限".
+    void ensureCurrent() const;
+
+protected:
+    explicit AvPaymentListApi(AvPaymentListRoutes routes);
+
+    const AvPaymentListRoutes &routes() const { return m_routes; }
+
+private:
+    AvPaymentListRoutes m_routes;
+};
+
+template <typename Query, typename Record, typename Result>
+AvPaymentListApi<Query, Record, Result>::AvPaymentListApi(AvPaymentListRoutes routes)
+    : m_routes(std::move(routes))
+{}
+
+template <typename Query, typename Record, typename Result>
+QCoro::Task<Result> AvPaymentListApi<Query, Record, Result>::list(Query query) const
+{
+    return avPaymentListPage<Result, Record>(m_routes, std::move(query));
+}
+
+template <typename Query, typename Record, typename Result>
+QCoro::Task<QString> AvPaymentListApi<Query, Record, Result>::summary(Query query) const
+{
+    return avPaymentListSummary(m_routes, std::move(query));
+}
+
+template <typename Query, typename Record, typename Result>
+QCoro::Task<Record> AvPaymentListApi<Query, Record, Result>::detail(QString paymentId) const
+{
+    return avPaymentDetail<Record>(m_routes, std::move(paymentId));
+}
+
+template <typename Query, typename Record, typename Result>
+QCoro::Task<QList<UploadResult>> AvPaymentListApi<Query, Record, Result>::attachments(QString ids) const
+{
+    return m_routes.attachments(std::move(ids));
+}
+
+template <typename Query, typename Record, typename Result>
+QCoro::Task<void> AvPaymentListApi<Query, Record, Result>::removeMany(QStringList paymentIds) const
+{
+    return m_routes.removeMany(std::move(paymentIds));
+}
+
+template <typename Query, typename Record, typename Result>
+void AvPaymentListApi<Query, Record, Result>::ensureCurrent() const
+{
+    m_routes.ensureCurrent();
 }
 
 // The av query of a payment list query: the paging, the filters both lists name alike, the range (an

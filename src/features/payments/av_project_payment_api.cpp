@@ -148,36 +148,6 @@ Json AvProjectPaymentRecord::toDetailJson() const
 
 AvProjectPaymentApi::AvProjectPaymentApi(Check canRead, ManagementDomainScope scope,
                                          SessionRegistry &registry, Check canDelete, ApiClient *client)
-    : m_routes(texts, QStringLiteral("/av/project/payment/"), std::move(canRead), std::move(scope), registry,
-               std::move(canDelete), client)
+    : AvPaymentListApi(AvPaymentListRoutes(texts, QStringLiteral("/av/project/payment/"), std::move(canRead),
+                                           std::move(scope), registry, std::move(canDelete), client))
 {}
-
-QCoro::Task<AvProjectPaymentResult> AvProjectPaymentApi::list(AvProjectPaymentQuery query) const
-{
-    return avPaymentListPage<AvProjectPaymentResult, AvProjectPaymentRecord>(m_routes, std::move(query));
-}
-
-QCoro::Task<QString> AvProjectPaymentApi::summary(AvProjectPaymentQuery query) const
-{
-    return avPaymentListSummary(m_routes, std::move(query));
-}
-
-QCoro::Task<AvProjectPaymentRecord> AvProjectPaymentApi::detail(QString paymentId) const
-{
-    return avPaymentDetail<AvProjectPaymentRecord>(m_routes, std::move(paymentId));
-}
-
-QCoro::Task<QList<UploadResult>> AvProjectPaymentApi::attachments(QString ids) const
-{
-    return m_routes.attachments(std::move(ids));
-}
-
-QCoro::Task<void> AvProjectPaymentApi::removeMany(QStringList paymentIds) const
-{
-    return m_routes.removeMany(std::move(paymentIds));
-}
-
-void AvProjectPaymentApi::ensureCurrent() const
-{
-    m_routes.ensureCurrent();
-}

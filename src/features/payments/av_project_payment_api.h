@@ -103,26 +103,12 @@ struct AvProjectPaymentResult
 // are checked before and after every request, replies are read strictly. Useless once the scope
 // changes; never rebound.
 class AvProjectPaymentApi final
+    : public AvPaymentListApi<AvProjectPaymentQuery, AvProjectPaymentRecord, AvProjectPaymentResult>
 {
 public:
-    using Check = AvPaymentListRoutes::Check;
-
     // Throws ArgumentError "AV 项目付款读取需要 AV 管理会话" unless the scope is of the av domain
     // and the client (the management realm's by default) serves the management realm, and the scope
-    // error when the scope is no longer the current one.
+    // error when the scope is no longer the current one. Without a delete check nothing is deleted.
     AvProjectPaymentApi(Check canRead, ManagementDomainScope scope, SessionRegistry &registry,
                         Check canDelete = {}, ApiClient *client = nullptr);
-
-    QCoro::Task<AvProjectPaymentResult> list(AvProjectPaymentQuery query) const;
-    // The total's decimal text as sent.
-    QCoro::Task<QString> summary(AvProjectPaymentQuery query) const;
-    QCoro::Task<AvProjectPaymentRecord> detail(QString paymentId) const;
-    QCoro::Task<QList<UploadResult>> attachments(QString ids) const;
-    QCoro::Task<void> removeMany(QStringList paymentIds) const;
-
-    // StateError "登录状态已变化，请重新进入 AV 项目付款" or "当前无读取权限".
-    void ensureCurrent() const;
-
-private:
-    AvPaymentListRoutes m_routes;
 };

@@ -1,16 +1,10 @@
 #include "features/payments/desktop_general_payment_controller.h"
 
-#include "core/errors.h"
 #include "features/payments/general_payment_repository.h"
 
 namespace {
 
 const QString notRequired = QStringLiteral("not_required");
-
-bool isBlank(const std::optional<QString> &text)
-{
-    return !text || text->trimmed().isEmpty();
-}
 
 QCoro::Task<OssUploadResult> uploadWithRepository(UploadResult entry)
 {
@@ -171,11 +165,7 @@ QCoro::Task<DesktopGeneralPaymentEditData> DesktopGeneralPaymentController::load
     data.feeType = storedOption(payment.feeType);
     data.paymentAmount = payment.paymentAmount;
     data.paymentMethod = storedOption(payment.paymentMethod);
-    if (!isBlank(payment.supplierId)) {
-        data.supplier = DesktopGeneralPaymentSupplier{payment.supplierId->trimmed(),
-                                                      payment.supplierName.value_or(QString()),
-                                                      payment.bankName, payment.bankAccount};
-    }
+    data.supplier = DesktopPaymentForm::storedSupplierOf(payment);
     data.payeeName = payment.payeeName;
     data.bankName = payment.bankName;
     data.bankAccount = payment.bankAccount;
@@ -197,35 +187,25 @@ QCoro::Task<DesktopGeneralPaymentSubmitResult>
 DesktopGeneralPaymentController::submit(DesktopGeneralPaymentDraft draft,
                                         QList<DesktopGeneralPaymentAttachment> attachments)
 {
-    if (const std::optional<QString> refusal = refusalOf(attachments)) {
-        co_return DesktopGeneralPaymentSubmitResult{false, *refusal};
-    }
-    co_return co_await DesktopPaymentForm::submitOutcome(
-        m_delegate.data(),
-        m_delegate->submit(draft.body, DesktopPaymentForm::rootsOf(attachments),
-                           &DesktopPaymentForm::ignoreAttachments),
-        submitFailedMessage);
+    const std::optional<QString> refusal = refusalOf(attachments);
+    return DesktopPaymentForm::submitUnlessRefused(m_delegate, std::move(draft.body), std::move(attachments),
+                                                   refusal, submitFailedMessage);
 }
 
 QCoro::Task<void>
 DesktopGeneralPaymentController::updateForResubmit(DesktopGeneralPaymentDraft draft,
                                                    QList<DesktopGeneralPaymentAttachment> attachments)
 {
-    if (const std::optional<QString> refusal = refusalOf(attachments)) {
-        throw StateError(*refusal);
-    }
-    co_await m_delegate->update(draft.body, DesktopPaymentForm::rootsOf(attachments),
-                                &DesktopPaymentForm::ignoreAttachments);
+    const std::optional<QString> refusal = refusalOf(attachments);
+    return DesktopPaymentForm::resubmitUnlessRefused(m_delegate, std::move(draft.body),
+                                                     std::move(attachments), refusal);
 }
 
 QCoro::Task<DesktopGeneralPaymentSubmitResult>
 DesktopGeneralPaymentController::update(DesktopGeneralPaymentDraft draft,
                                         QList<DesktopGeneralPaymentAttachment> attachments)
 {
-    if (const std::optional<QString> refusal = refusalOf(attachments)) {
-        co_return DesktopGeneralPaymentSubmitResult{false, *refusal};
-    }
-    co_return co_await DesktopPaymentForm::updateOutcome(
-        m_delegate.data(), m_delegate->update(draft.body, DesktopPaymentForm::rootsOf(attachments),
-                                              &DesktopPaymentForm::ignoreAttachments));
+    const std::optional<QString> refusal = refusalOf(attachments);
+    return DesktopPaymentForm::updateUnlessRefused(m_delegate, std::move(draft.body), std::move(attachments),
+                                                   refusal);
 }

@@ -15,34 +15,6 @@ DesktopGeneralPaymentListQuery DesktopGeneralPaymentListQuery::currentYear(const
     return paymentListCurrentYear<DesktopGeneralPaymentListQuery>(now, defaultColumn);
 }
 
-DesktopGeneralPaymentListQuery DesktopGeneralPaymentListQuery::copyWith(
-    std::optional<int> page, std::optional<QString> approve, std::optional<std::optional<QString>> begin,
-    std::optional<std::optional<QString>> end, std::optional<QString> orderBy,
-    std::optional<QString> direction) const
-{
-    return paymentListQueryWith(*this, page, std::move(approve), std::move(begin), std::move(end),
-                                std::move(orderBy), std::move(direction));
-}
-
-DesktopGeneralPaymentListQuery DesktopGeneralPaymentListQuery::withPage(int page) const
-{
-    return paymentListQueryWith(*this, page, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                                std::nullopt);
-}
-
-DesktopGeneralPaymentListQuery DesktopGeneralPaymentListQuery::withOrderBy(const QString &column,
-                                                                           const QString &direction) const
-{
-    return paymentListQueryWith(*this, 1, std::nullopt, std::nullopt, std::nullopt, column, direction);
-}
-
-DesktopGeneralPaymentListQuery DesktopGeneralPaymentListQuery::withDateRange(std::optional<QString> begin,
-                                                                             std::optional<QString> end) const
-{
-    return paymentListQueryWith(*this, 1, std::nullopt, std::move(begin), std::move(end), std::nullopt,
-                                std::nullopt);
-}
-
 namespace {
 
 const DesktopListFilterFields<DesktopGeneralPaymentListQuery> &filterFields()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/net/http_types.h"
+#include "features/payments/payment_list_query.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
@@ -9,7 +10,7 @@
 #include <optional>
 
 // The general payment list's paging, filters and sort, as the list and its export send them.
-struct DesktopGeneralPaymentListQuery
+struct DesktopGeneralPaymentListQuery : PaymentListQueryEdits<DesktopGeneralPaymentListQuery>
 {
     int pageNum = 1;
     int pageSize = 10;
@@ -32,21 +33,6 @@ struct DesktopGeneralPaymentListQuery
 
     // Page 1 of 10 rows of the local year of `now`, newest first by "createTime".
     static DesktopGeneralPaymentListQuery currentYear(const QDateTime &now = QDateTime::currentDateTime());
-
-    // Each given argument replaces its field; the page size and the other filters stay.
-    DesktopGeneralPaymentListQuery copyWith(std::optional<int> page = std::nullopt,
-                                            std::optional<QString> approve = std::nullopt,
-                                            std::optional<std::optional<QString>> begin = std::nullopt,
-                                            std::optional<std::optional<QString>> end = std::nullopt,
-                                            std::optional<QString> orderBy = std::nullopt,
-                                            std::optional<QString> direction = std::nullopt) const;
-
-    DesktopGeneralPaymentListQuery withPage(int page) const;
-    // Back to page 1.
-    DesktopGeneralPaymentListQuery withOrderBy(const QString &column, const QString &direction) const;
-    // Back to page 1.
-    DesktopGeneralPaymentListQuery withDateRange(std::optional<QString> begin,
-                                                 std::optional<QString> end) const;
 
     // The six filters by the names the page context stores them under ("feeType", "paymentMethod",
     // "supplierName", "payeeName", "invoiceStatus", "approveStatus").

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/errors.h"
 #include "core/files/upload_pending_attachments.h"
 #include "core/files/upload_result.h"
 #include "features/payments/dict_option_vo.h"
@@ -15,6 +16,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 // The page-side values and outcomes both payment form pages share, and the steps their desktop
 // controllers take alike.
@@ -113,9 +115,79 @@ QCoro::Task<DesktopPaymentSubmitResult> submitOutcome(QPointer<PaymentFormContro
 // failure's own text when it has none or is gone.
 QCoro::Task<DesktopPaymentSubmitResult> updateOutcome(QPointer<PaymentFormController> delegate,
                                                       QCoro::Task<void> update);
+// The delegate's submit of the body with the attachments unless `refusal` holds, which is the
+// outcome's message then; otherwise as submitOutcome.
+template <typename Delegate, typename Body>
+QCoro::Task<DesktopPaymentSubmitResult> submitUnlessRefused(QPointer<Delegate> delegate, Body body,
+                                                            QList<DesktopPaymentAttachment> attachments,
+                                                            std::optional<QString> refusal, QString fallback);
+// The delegate's update of the body with the attachments unless `refusal` holds, which is the
+// outcome's message then; otherwise as updateOutcome.
+template <typename Delegate, typename Body>
+QCoro::Task<DesktopPaymentSubmitResult> updateUnlessRefused(QPointer<Delegate> delegate, Body body,
+                                                            QList<DesktopPaymentAttachment> attachments,
+                                                            std::optional<QString> refusal);
+// The delegate's update of the body with the attachments; a refusal is thrown as a StateError before
+// anything starts, and the update's failure is passed on.
+template <typename Delegate, typename Body>
+QCoro::Task<void> resubmitUnlessRefused(QPointer<Delegate> delegate, Body body,
+                                        QList<DesktopPaymentAttachment> attachments,
+                                        std::optional<QString> refusal);
+// The supplier a payment loaded for an edit names; none when its id is blank.
+template <typename Payment>
+std::optional<DesktopPaymentSupplier> storedSupplierOf(const Payment &payment);
 // Ends `listener`'s connections to the delegate and disposes it.
 void releaseDelegate(QObject *listener, PaymentFormController *delegate);
 // A progress callback that reports nowhere: the desktop saves report no progress.
 void ignoreAttachments(const QList<UploadResult> &entries);
 
 } // namespace DesktopPaymentForm
+
+template <typename Delegate, typename Body>
+QCoro::Task<DesktopPaymentSubmitResult>
+DesktopPaymentForm::submitUnlessRefused(QPointer<Delegate> delegate, Body body,
+                                        QList<DesktopPaymentAttachment> attachments,
+                                        std::optional<QString> refusal, QString fallback)
+{
+    if (refusal) {
+        co_return DesktopPaymentSubmitResult{false, *refusal};
+    }
+    co_return co_await submitOutcome(
+        delegate.data(), delegate->submit(std::move(body), rootsOf(attachments), &ignoreAttachments),
+        std::move(fallback));
+}
+
+template <typename Delegate, typename Body>
+QCoro::Task<DesktopPaymentSubmitResult>
+DesktopPaymentForm::updateUnlessRefused(QPointer<Delegate> delegate, Body body,
+                                        QList<DesktopPaymentAttachment> attachments,
+                                        std::optional<QString> refusal)
+{
+    if (refusal) {
+        co_return DesktopPaymentSubmitResult{false, *refusal};
+    }
+    co_return co_await updateOutcome(
+        delegate.data(), delegate->update(std::move(body), rootsOf(attachments), &ignoreAttachments));
+}
+
+template <typename Delegate, typename Body>
+QCoro::Task<void> DesktopPaymentForm::resubmitUnlessRefused(QPointer<Delegate> delegate, Body body,
+                                                            QList<DesktopPaymentAttachment> attachments,
+                                                            std::optional<QString> refusal)
+{
+    if (refusal) {
+        throw StateError(*refusal);
+    }
+    co_await delegate->update(std::move(body), rootsOf(attachments), &ignoreAttachments);
+}
+
+template <typename Payment>
+std::optional<DesktopPaymentSupplier> DesktopPaymentForm::storedSupplierOf(const Payment &payment)
+{
+    const QString supplierId = payment.supplierId.value_or(QString()).trimmed();
+    if (supplierId.isEmpty()) {
+        return std::nullopt;
+    }
+    return DesktopPaymentSupplier{supplierId, payment.supplierName.value_or(QString()), payment.bankName,
+                                  payment.bankAccount};
+}

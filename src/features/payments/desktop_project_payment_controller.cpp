@@ -1,6 +1,5 @@
 #include "features/payments/desktop_project_payment_controller.h"
 
-#include "core/errors.h"
 #include "core/net/api_client.h"
 #include "core/profile/user_api.h"
 #include "features/payments/payment_method_form_policy.h"
@@ -224,11 +223,7 @@ QCoro::Task<DesktopProjectPaymentEditData> DesktopProjectPaymentController::load
     data.paymentMethod = payment.paymentMethod;
     data.paymentStage = payment.paymentStage;
     data.deptName = payment.deptName;
-    if (!isBlank(payment.supplierId)) {
-        data.supplier = DesktopProjectPaymentSupplier{payment.supplierId->trimmed(),
-                                                      payment.supplierName.value_or(QString()),
-                                                      payment.bankName, payment.bankAccount};
-    }
+    data.supplier = DesktopPaymentForm::storedSupplierOf(payment);
     data.payeeName = payment.payeeName;
     data.bankName = payment.bankName;
     data.bankAccount = payment.bankAccount;
@@ -329,35 +324,25 @@ QCoro::Task<DesktopProjectPaymentSubmitResult>
 DesktopProjectPaymentController::submit(DesktopProjectPaymentDraft draft,
                                         QList<DesktopProjectPaymentAttachment> attachments)
 {
-    if (const std::optional<QString> refusal = refusalOf(draft, attachments)) {
-        co_return DesktopProjectPaymentSubmitResult{false, *refusal};
-    }
-    co_return co_await DesktopPaymentForm::submitOutcome(
-        m_delegate.data(),
-        m_delegate->submit(draft.body, DesktopPaymentForm::rootsOf(attachments),
-                           &DesktopPaymentForm::ignoreAttachments),
-        submitFailedMessage);
+    const std::optional<QString> refusal = refusalOf(draft, attachments);
+    return DesktopPaymentForm::submitUnlessRefused(m_delegate, std::move(draft.body), std::move(attachments),
+                                                   refusal, submitFailedMessage);
 }
 
 QCoro::Task<void>
 DesktopProjectPaymentController::updateForResubmit(DesktopProjectPaymentDraft draft,
                                                    QList<DesktopProjectPaymentAttachment> attachments)
 {
-    if (const std::optional<QString> refusal = refusalOf(draft, attachments)) {
-        throw StateError(*refusal);
-    }
-    co_await m_delegate->update(draft.body, DesktopPaymentForm::rootsOf(attachments),
-                                &DesktopPaymentForm::ignoreAttachments);
+    const std::optional<QString> refusal = refusalOf(draft, attachments);
+    return DesktopPaymentForm::resubmitUnlessRefused(m_delegate, std::move(draft.body),
+                                                     std::move(attachments), refusal);
 }
 
 QCoro::Task<DesktopProjectPaymentSubmitResult>
 DesktopProjectPaymentController::update(DesktopProjectPaymentDraft draft,
                                         QList<DesktopProjectPaymentAttachment> attachments)
 {
-    if (const std::optional<QString> refusal = refusalOf(draft, attachments)) {
-        co_return DesktopProjectPaymentSubmitResult{false, *refusal};
-    }
-    co_return co_await DesktopPaymentForm::updateOutcome(
-        m_delegate.data(), m_delegate->update(draft.body, DesktopPaymentForm::rootsOf(attachments),
-                                              &DesktopPaymentForm::ignoreAttachments));
+    const std::optional<QString> refusal = refusalOf(draft, attachments);
+    return DesktopPaymentForm::updateUnlessRefused(m_delegate, std::move(draft.body), std::move(attachments),
+                                                   refusal);
 }

@@ -8,32 +8,6 @@ DesktopProjectPaymentListQuery DesktopProjectPaymentListQuery::currentYear(const
     return paymentListCurrentYear<DesktopProjectPaymentListQuery>(now, QStringLiteral("submitDate"));
 }
 
-DesktopProjectPaymentListQuery DesktopProjectPaymentListQuery::copyWith(
-    std::optional<int> page, std::optional<QString> approve, std::optional<std::optional<QString>> begin,
-    std::optional<std::optional<QString>> end, std::optional<QString> orderBy,
-    std::optional<QString> direction) const
-{
-    return paymentListQueryWith(*this, page, std::move(approve), std::move(begin), std::move(end),
-                                std::move(orderBy), std::move(direction));
-}
-
-DesktopProjectPaymentListQuery DesktopProjectPaymentListQuery::withPage(int page) const
-{
-    return copyWith(page);
-}
-
-DesktopProjectPaymentListQuery DesktopProjectPaymentListQuery::withOrderBy(const QString &column,
-                                                                           const QString &direction) const
-{
-    return copyWith(1, std::nullopt, std::nullopt, std::nullopt, column, direction);
-}
-
-DesktopProjectPaymentListQuery DesktopProjectPaymentListQuery::withDateRange(std::optional<QString> begin,
-                                                                             std::optional<QString> end) const
-{
-    return copyWith(1, std::nullopt, std::move(begin), std::move(end));
-}
-
 namespace {
 
 const DesktopListFilterFields<DesktopProjectPaymentListQuery> &filterFields()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/net/http_types.h"
+#include "features/payments/payment_list_query.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
@@ -9,7 +10,7 @@
 #include <optional>
 
 // The project payment list's paging, filters and sort, as the list and its export send them.
-struct DesktopProjectPaymentListQuery
+struct DesktopProjectPaymentListQuery : PaymentListQueryEdits<DesktopProjectPaymentListQuery>
 {
     int pageNum = 1;
     int pageSize = 10;
@@ -31,21 +32,6 @@ struct DesktopProjectPaymentListQuery
 
     // Page 1 of 10 rows of the local year of `now`, newest submit date first.
     static DesktopProjectPaymentListQuery currentYear(const QDateTime &now = QDateTime::currentDateTime());
-
-    // Each given argument replaces its field; the page size and the other filters stay.
-    DesktopProjectPaymentListQuery copyWith(std::optional<int> page = std::nullopt,
-                                            std::optional<QString> approve = std::nullopt,
-                                            std::optional<std::optional<QString>> begin = std::nullopt,
-                                            std::optional<std::optional<QString>> end = std::nullopt,
-                                            std::optional<QString> orderBy = std::nullopt,
-                                            std::optional<QString> direction = std::nullopt) const;
-
-    DesktopProjectPaymentListQuery withPage(int page) const;
-    // Back to page 1.
-    DesktopProjectPaymentListQuery withOrderBy(const QString &column, const QString &direction) const;
-    // Back to page 1.
-    DesktopProjectPaymentListQuery withDateRange(std::optional<QString> begin,
-                                                 std::optional<QString> end) const;
 
     // The six filters by the names the page context stores them under ("projectName", "payeeName",
     // "paymentMethod", "paymentStage", "invoiceStatus", "approveStatus").

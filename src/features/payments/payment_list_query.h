@@ -48,3 +48,34 @@ Query paymentListQueryWith(Query query, std::optional<int> page, std::optional<Q
     }
     return query;
 }
+
+// The edits both payment list queries offer, for a query type that derives from it.
+template <typename Query>
+struct PaymentListQueryEdits
+{
+    // Each given argument replaces its field; the page size and the other filters stay.
+    Query copyWith(std::optional<int> page = std::nullopt, std::optional<QString> approve = std::nullopt,
+                   std::optional<std::optional<QString>> begin = std::nullopt,
+                   std::optional<std::optional<QString>> end = std::nullopt,
+                   std::optional<QString> orderBy = std::nullopt,
+                   std::optional<QString> direction = std::nullopt) const
+    {
+        return paymentListQueryWith(static_cast<const Query &>(*this), page, std::move(approve),
+                                    std::move(begin), std::move(end), std::move(orderBy),
+                                    std::move(direction));
+    }
+
+    Query withPage(int page) const { return copyWith(page); }
+    // Back to page 1.
+    Query withOrderBy(const QString &column, const QString &direction) const
+    {
+        return copyWith(1, std::nullopt, std::nullopt, std::nullopt, column, direction);
+    }
+    // Back to page 1.
+    Query withDateRange(std::optional<QString> begin, std::optional<QString> end) const
+    {
+        return copyWith(1, std::nullopt, std::move(begin), std::move(end));
+    }
+
+    friend bool operator==(const PaymentListQueryEdits &, const PaymentListQueryEdits &) = default;
+};

@@ -6,8 +6,7 @@
 #include "features/approvals/todo/models/approval_resubmit_target.h"
 #include "features/messages/work_notice_api.h"
 
-#include "service/demo/demo_routes.h"
-#include "support/api_fixture.h"
+#include "support/demo_tenant_world.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -27,31 +26,12 @@ private slots:
 
 namespace {
 
-// A signed-in client of the demo service as the tenant of the given domain.
-struct DemoWorld
+// The demo tenant with the approvals' API.
+struct DemoWorld : DemoTenantWorld
 {
-    explicit DemoWorld(bool av)
-        : demo(installDemo(fixture))
-    {
-        AuthRoutesConfig config = demo.auth->config();
-        config.businessType = av ? "av" : "factory";
-        demo.auth->configure(config);
-        signedIn = fixture.signIn(QStringLiteral("access-1"),
-                                  av ? ManagementBusinessDomain::av : ManagementBusinessDomain::factory);
-    }
-
-    static DemoRoutes installDemo(ApiFixture &fixture)
-    {
-        DemoOptions options;
-        options.prefix.clear();
-        return installDemoRoutes(fixture.service, options);
-    }
+    using DemoTenantWorld::DemoTenantWorld;
 
     TodoApi api() { return TodoApi::of(*fixture.client, fixture.scope()); }
-
-    ApiFixture fixture;
-    DemoRoutes demo;
-    bool signedIn = false;
 };
 
 QList<ApprovalTask> allTasks(TodoApi api)

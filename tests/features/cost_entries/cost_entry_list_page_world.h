@@ -45,11 +45,9 @@ struct CostEntryListPageWorld : ListPageWorldSupport<DesktopProjectCostEntryList
         routes = av ? installCostEntryRoutes(fixture.service, {}, std::move(seed))
                     : installCostEntryRoutes(fixture.service, std::move(seed));
         TenantSeed tenant;
-        tenant.dictionaries["erp_approve_status"] = Json::array(
-            {dictEntry("未提交", "not_submitted", 1), dictEntry("审批中", av ? "pending" : "approving", 2),
-             dictEntry("已通过", "approved", 3), dictEntry("已驳回", "rejected", 4)});
+        tenant.dictionaries["erp_approve_status"] = approveStatusDictionary(av);
         tenant.dictionaries["erp_bill_status"] =
-            Json::array({dictEntry("草稿", "draft", 1), dictEntry("已提交", "submitted", 2)});
+            Json::array({listDictEntry("草稿", "draft", 1), listDictEntry("已提交", "submitted", 2)});
         installTenantRoutes(fixture.service, tenant);
         fixture.signIn(QStringLiteral("access-1"),
                        av ? ManagementBusinessDomain::av : ManagementBusinessDomain::factory);
@@ -70,11 +68,6 @@ struct CostEntryListPageWorld : ListPageWorldSupport<DesktopProjectCostEntryList
     }
 
     ~CostEntryListPageWorld() { page.reset(); }
-
-    static Json dictEntry(const char *label, const char *value, int sort)
-    {
-        return Json{{"dictCode", sort}, {"dictSort", sort}, {"dictLabel", label}, {"dictValue", value}};
-    }
 
     // The generated entries' types 1 to 6 and a reserve-fund loan.
     static std::vector<Json> costTypes()
@@ -127,12 +120,8 @@ struct CostEntryListPageWorld : ListPageWorldSupport<DesktopProjectCostEntryList
     // Builds and shows the page and waits until its first load and restore are done.
     bool open(DesktopProjectCostEntryListPageInputs pageInputs)
     {
-        page = std::make_unique<DesktopProjectCostEntryListPage>(std::move(pageInputs));
-        page->resize(1600, 1000);
-        page->show();
-        return waitUntil([this] {
-            return page->isRestored() && !controller->isLoading() && !controller->isSummaryLoading();
-        });
+        return showPage(std::move(pageInputs),
+                        [this] { return !controller->isLoading() && !controller->isSummaryLoading(); });
     }
     bool open() { return open(inputs()); }
 

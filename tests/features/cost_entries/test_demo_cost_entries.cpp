@@ -7,8 +7,7 @@
 #include "features/cost_entries/types/desktop_cost_entry_type_form.h"
 #include "features/projects/av_project_management_repositories.h"
 
-#include "service/demo/demo_routes.h"
-#include "support/api_fixture.h"
+#include "support/demo_tenant_world.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -29,17 +28,11 @@ private slots:
 
 namespace {
 
-struct DemoWorld
+struct DemoWorld : DemoTenantWorld
 {
     explicit DemoWorld(bool av)
-        : demo(installDemo(fixture))
-        , av(av)
+        : DemoTenantWorld(av)
     {
-        AuthRoutesConfig config = demo.auth->config();
-        config.businessType = av ? "av" : "factory";
-        demo.auth->configure(config);
-        signedIn = fixture.signIn(QStringLiteral("access-1"),
-                                  av ? ManagementBusinessDomain::av : ManagementBusinessDomain::factory);
         if (av && signedIn) {
             AvProjectManagementRights rights;
             rights.canDeleteCostEntries = [] { return true; };
@@ -47,15 +40,6 @@ struct DemoWorld
                 std::move(rights), *fixture.scope(), *fixture.registry, fixture.client.get());
         }
     }
-
-    static DemoRoutes installDemo(ApiFixture &fixture)
-    {
-        DemoOptions options;
-        options.prefix.clear();
-        return installDemoRoutes(fixture.service, options);
-    }
-
-    ApiOperations operations() const { return ApiOperations::of(*fixture.client, fixture.scope()); }
 
     std::shared_ptr<DesktopProjectCostEntryListRepository> listRepository() const
     {
@@ -73,10 +57,6 @@ struct DemoWorld
         return std::make_shared<ProjectCostEntryRepository>(*fixture.client);
     }
 
-    ApiFixture fixture;
-    DemoRoutes demo;
-    bool av = false;
-    bool signedIn = false;
     std::shared_ptr<AvProjectManagementRepositories> adapter;
 };
 

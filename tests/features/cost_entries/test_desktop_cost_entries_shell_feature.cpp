@@ -11,11 +11,10 @@
 #include "features/projects/av_project_management_repositories.h"
 #include "features/projects/desktop_project_management_read_policy.h"
 #include "features/projects/shell/desktop_projects_shell_feature.h"
-#include "shell/forms/desktop_form_resubmission.h"
 #include "shell/main/desktop_destination_pages.h"
 #include "shell/main/desktop_workspace_host.h"
 
-#include "shell/main/shell_page_world.h"
+#include "shell/main/feature_shell.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -39,67 +38,29 @@ QString editIdOf(bool av, const QString &costEntryId = QStringLiteral("ce-7"))
            costEntryId;
 }
 
-// The shell only compares a resubmission by identity; this one never runs.
-class HeldResubmission final : public DesktopFormResubmission
-{
-public:
-    QString businessId() const override { return QStringLiteral("88"); }
-    bool isBusy() const override { return false; }
-    std::optional<QString> failureMessage() const override { return std::nullopt; }
-    QCoro::Task<bool> submit(Snapshot, RightCheck, SaveStep) override { co_return false; }
-};
-
 // A shown main screen of the domain whose menu holds the cost entry list and the types.
-struct CostEntryShell
+struct CostEntryShell : FeatureShell
 {
     explicit CostEntryShell(bool av, const QStringList &permissions = {QStringLiteral("*:*:*")})
-        : av(av)
-        , w(av ? ManagementBusinessDomain::av : ManagementBusinessDomain::factory)
-    {
-        w.world.loadAll(w.scope, permissions, ShellPageWorld::capabilities(),
-                        AccessWorld::menuGranting({listIdOf(av), typesId}));
-        page = w.open();
-    }
+        : FeatureShell(av, permissions, {listIdOf(av), typesId})
+    {}
 
     DesktopCostEntriesShellFeature *feature() const
     {
         return w.state()->feature<DesktopCostEntriesShellFeature>();
     }
     QString listId() const { return listIdOf(av); }
-    void openTab(const QString &code)
-    {
-        w.state()->openNavigationEntry(w.entry(code));
-        ShellPageWorld::settle();
-    }
-    template <typename T>
-    T *pageAt(const QString &tabId) const
-    {
-        return pageOf<T>(page->host()->pageFor(tabId));
-    }
     // What the destination hands the form page of the tab now.
     DesktopProjectCostEntryPageOptions formOptions(const QString &tabId) const
     {
-        const std::optional<DesktopNavigationEntry> entry = w.state()->workspace()->entryFor(tabId);
-        DesktopDestinationPageRequest request;
-        request.state = w.state();
-        request.destination = DesktopDestination::projectCostEntry;
-        request.entry = entry;
-        return feature()->formPageOptions(request);
+        return feature()->formPageOptions(pageRequest(DesktopDestination::projectCostEntry, tabId));
     }
     // Lets the list's own loads end, runs the step and tells whether it started a reload.
     bool reloadsList(const std::function<void()> &step)
     {
         DesktopProjectCostEntryListController *list = feature()->costEntryList();
-        if (!waitUntil([list] { return !list->isLoading(); })) {
-            return false;
-        }
-        step();
-        return list->isLoading();
+        return stepReloads([list] { return list->isLoading(); }, step);
     }
-
-    bool av;
-    ShellPageWorld w;
-    DesktopShellPage *page = nullptr;
 };
 
 } // namespace

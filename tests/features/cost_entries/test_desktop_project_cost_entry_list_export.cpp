@@ -3,6 +3,7 @@
 #include "cost_entry_list_fake.h"
 #include "features/cost_entries/desktop_project_cost_entry_list_export.h"
 
+#include "support/chosen_save_path.h"
 #include "support/test_support.h"
 #include "support/workbook_read_back.h"
 
@@ -11,11 +12,6 @@
 #include <QtTest/QtTest>
 
 namespace {
-
-QCoro::Task<std::optional<QString>> chosenPath(std::optional<QString> path)
-{
-    co_return path;
-}
 
 QString valueOf(const QueryParameters &parameters, const QString &key)
 {
@@ -39,17 +35,6 @@ QList<Json> generatedPages(int total, int pageSize)
         pages.append(costEntryPage(ids, total));
     }
     return pages;
-}
-
-QStringList readBack(const QByteArray &bytes, const QTemporaryDir &dir)
-{
-    const QString path = dir.filePath(QStringLiteral("out.xlsx"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-        return {};
-    }
-    file.close();
-    return workbookReadBack(path);
 }
 
 } // namespace
@@ -85,7 +70,7 @@ void TestDesktopProjectCostEntryListExport::writesCodesAsStored()
     QVERIFY2(bytes.value && *bytes.value, qPrintable(failureMessage(bytes.error)));
 
     QTemporaryDir dir;
-    const QStringList lines = readBack(**bytes.value, dir);
+    const QStringList lines = workbookReadBack(**bytes.value, dir);
     if (lines.isEmpty()) {
         QSKIP("python3-openpyxl is not installed");
     }
@@ -158,7 +143,7 @@ void TestDesktopProjectCostEntryListExport::emptyListWritesTheHeaderOnly()
     QVERIFY2(bytes.value && *bytes.value, qPrintable(failureMessage(bytes.error)));
     QCOMPARE(fake->gets.size(), 1);
     QTemporaryDir dir;
-    const QStringList lines = readBack(**bytes.value, dir);
+    const QStringList lines = workbookReadBack(**bytes.value, dir);
     if (lines.isEmpty()) {
         QSKIP("python3-openpyxl is not installed");
     }

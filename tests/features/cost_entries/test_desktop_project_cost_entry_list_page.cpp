@@ -42,11 +42,6 @@ QCoro::Task<std::optional<QString>> chosenPath(std::optional<QString> path)
     co_return path;
 }
 
-std::optional<std::string> sent(const ServiceRequest &request, const char *key)
-{
-    return request.queryValue(key);
-}
-
 std::optional<std::string> text(const QString &value)
 {
     return value.toStdString();
@@ -55,32 +50,6 @@ std::optional<std::string> text(const QString &value)
 DesktopButton *button(CostEntryListPageWorld &world, const QString &name)
 {
     return world.find<DesktopButton>(name);
-}
-
-DesktopSelectFilter *select(CostEntryListPageWorld &world, const char *name)
-{
-    return world.find<DesktopSelectFilter>(QString::fromLatin1(name));
-}
-
-DesktopTextFilter *textFilter(CostEntryListPageWorld &world, const char *name)
-{
-    return world.find<DesktopTextFilter>(QString::fromLatin1(name));
-}
-
-// The newest message label of a modal dialog; a replaced one may still wait for its deletion.
-QString messageOf(DesktopModalDialog *dialog)
-{
-    const QList<QLabel *> labels = dialog->findChildren<QLabel *>(QStringLiteral("desktop-modal-message"));
-    return labels.isEmpty() ? QString() : labels.last()->text();
-}
-
-bool openDetail(CostEntryListPageWorld &world, const QString &id)
-{
-    world.page->openDetail(id);
-    return world.idle() && waitUntil([&world] {
-               DesktopDetailDialog *dialog = world.page->detailDialog();
-               return dialog && dialog->state() == DesktopDetailDialogState::Content;
-           });
 }
 
 QStringList fieldTexts(DesktopDetailDialog *dialog)
@@ -257,10 +226,12 @@ void TestDesktopProjectCostEntryListPage::draftsReachTheQueryOnSearch()
     QVERIFY(world.open());
     world.fixture.service.clearRequests();
 
-    textFilter(world, "cost-entry-project-filter")->setText(QStringLiteral("  项目 100004 "));
-    QVERIFY(chooseOption(select(world, "cost-entry-entry-type-filter"), QStringLiteral("project_payment")));
-    QVERIFY(chooseOption(select(world, "cost-entry-approve-status-filter"), approving));
-    QVERIFY(chooseOption(select(world, "cost-entry-payment-method-filter"), QStringLiteral("bank_transfer")));
+    world.textFilter("cost-entry-project-filter")->setText(QStringLiteral("  项目 100004 "));
+    QVERIFY(
+        chooseOption(world.selectFilter("cost-entry-entry-type-filter"), QStringLiteral("project_payment")));
+    QVERIFY(chooseOption(world.selectFilter("cost-entry-approve-status-filter"), approving));
+    QVERIFY(chooseOption(world.selectFilter("cost-entry-payment-method-filter"),
+                         QStringLiteral("bank_transfer")));
     // Choices are drafts until the search.
     QTest::qWait(50);
     QVERIFY(world.listRequests().empty());
@@ -270,15 +241,15 @@ void TestDesktopProjectCostEntryListPage::draftsReachTheQueryOnSearch()
     QVERIFY(world.idle());
     QCOMPARE(world.listRequests().size(), std::size_t(1));
     for (const ServiceRequest &request : {world.listRequests().back(), world.summaryRequests().back()}) {
-        QCOMPARE(sent(request, "pageNum"), text(QStringLiteral("1")));
-        QCOMPARE(sent(request, "pageSize"), text(QStringLiteral("10")));
-        QCOMPARE(sent(request, "projectNameSnapshot"), text(QStringLiteral("项目 100004")));
-        QCOMPARE(sent(request, "entryType"), text(QStringLiteral("project_payment")));
-        QCOMPARE(sent(request, "approveStatus"), text(approving));
-        QCOMPARE(sent(request, "paymentMethod"), text(QStringLiteral("bank_transfer")));
-        QCOMPARE(sent(request, "payeeName"), std::optional<std::string>());
-        QCOMPARE(sent(request, "params[beginTime]"), text(year() + QStringLiteral("-01-01 00:00:00")));
-        QCOMPARE(sent(request, "params[endTime]"), text(year() + QStringLiteral("-12-31 23:59:59")));
+        QCOMPARE(request.queryValue("pageNum"), text(QStringLiteral("1")));
+        QCOMPARE(request.queryValue("pageSize"), text(QStringLiteral("10")));
+        QCOMPARE(request.queryValue("projectNameSnapshot"), text(QStringLiteral("项目 100004")));
+        QCOMPARE(request.queryValue("entryType"), text(QStringLiteral("project_payment")));
+        QCOMPARE(request.queryValue("approveStatus"), text(approving));
+        QCOMPARE(request.queryValue("paymentMethod"), text(QStringLiteral("bank_transfer")));
+        QCOMPARE(request.queryValue("payeeName"), std::optional<std::string>());
+        QCOMPARE(request.queryValue("params[beginTime]"), text(year() + QStringLiteral("-01-01 00:00:00")));
+        QCOMPARE(request.queryValue("params[endTime]"), text(year() + QStringLiteral("-12-31 23:59:59")));
     }
     const DesktopWorkspaceContextSnapshot::Filters stored = world.context.snapshot().filters();
     QCOMPARE(stored.value(QStringLiteral("approveStatus")), approving);
@@ -290,7 +261,7 @@ void TestDesktopProjectCostEntryListPage::clearingTheRangeSearchesAtOnce()
 {
     CostEntryListPageWorld world;
     QVERIFY(world.open());
-    textFilter(world, "cost-entry-project-filter")->setText(QStringLiteral("项目 100004"));
+    world.textFilter("cost-entry-project-filter")->setText(QStringLiteral("项目 100004"));
     world.fixture.service.clearRequests();
     DesktopDateRangeFilter *range = world.page->dateRangeFilter();
     QVERIFY(range->clearButton()->isVisible());
@@ -298,10 +269,10 @@ void TestDesktopProjectCostEntryListPage::clearingTheRangeSearchesAtOnce()
     QVERIFY(world.idle());
     QCOMPARE(world.listRequests().size(), std::size_t(1));
     const ServiceRequest request = world.listRequests().back();
-    QCOMPARE(sent(request, "params[beginTime]"), std::optional<std::string>());
-    QCOMPARE(sent(request, "params[endTime]"), std::optional<std::string>());
+    QCOMPARE(request.queryValue("params[beginTime]"), std::optional<std::string>());
+    QCOMPARE(request.queryValue("params[endTime]"), std::optional<std::string>());
     // The other drafts go with it.
-    QCOMPARE(sent(request, "projectNameSnapshot"), text(QStringLiteral("项目 100004")));
+    QCOMPARE(request.queryValue("projectNameSnapshot"), text(QStringLiteral("项目 100004")));
     QCOMPARE(range->label(), QStringLiteral("发生日期：全部"));
     QVERIFY(!range->clearButton()->isVisible());
     QCOMPARE(world.context.snapshot().filters().value(QStringLiteral("beginTime")), QString());
@@ -322,10 +293,10 @@ void TestDesktopProjectCostEntryListPage::sortCyclesThroughUnsorted()
         QVERIFY(world.idle());
         QCOMPARE(world.listRequests().size(), std::size_t(1));
         const ServiceRequest request = world.listRequests().back();
-        QCOMPARE(sent(request, "isAsc"), direction);
-        QCOMPARE(sent(request, "orderByColumn"),
+        QCOMPARE(request.queryValue("isAsc"), direction);
+        QCOMPARE(request.queryValue("orderByColumn"),
                  direction ? text(QStringLiteral("costAmount")) : std::optional<std::string>());
-        QCOMPARE(sent(request, "pageNum"), text(QStringLiteral("1")));
+        QCOMPARE(request.queryValue("pageNum"), text(QStringLiteral("1")));
         // A reload clears the checks.
         QVERIFY(world.page->selectedIds().isEmpty());
     }
@@ -338,10 +309,10 @@ void TestDesktopProjectCostEntryListPage::entryTypeDropsCostTypesThatNoLongerFit
 {
     CostEntryListPageWorld world;
     QVERIFY(world.open());
-    DesktopSelectFilter *costType = select(world, "cost-entry-cost-type-filter");
+    DesktopSelectFilter *costType = world.selectFilter("cost-entry-cost-type-filter");
     QVERIFY(waitUntil([&] { return costType->options().size() == 7; }));
     QVERIFY(costType->isVisible());
-    DesktopSelectFilter *entryType = select(world, "cost-entry-entry-type-filter");
+    DesktopSelectFilter *entryType = world.selectFilter("cost-entry-entry-type-filter");
 
     QVERIFY(chooseOption(costType, QStringLiteral("4")));
     QVERIFY(chooseOption(entryType, QStringLiteral("project_payment")));
@@ -373,19 +344,20 @@ void TestDesktopProjectCostEntryListPage::reopeningRestoresThePage()
     QFETCH(bool, av);
     CostEntryListPageWorld world(av);
     QVERIFY(world.open());
-    QVERIFY(chooseOption(select(world, "cost-entry-approve-status-filter"), QStringLiteral("approved")));
+    QVERIFY(chooseOption(world.selectFilter("cost-entry-approve-status-filter"), QStringLiteral("approved")));
     world.page->search();
     QVERIFY(world.idle());
     world.column(QStringLiteral("costDate"))->onSort();
     QVERIFY(world.idle());
     const QString opened = world.page->table()->rows().at(1).id;
-    QVERIFY(openDetail(world, opened));
+    QVERIFY(openListDetail(world, opened));
     world.page->detailDialog()->closeAction()->click();
     QVERIFY(waitUntil([&] { return !world.page->isDetailOpen(); }));
     // Drafts nobody searched for yet.
-    textFilter(world, "cost-entry-payee-filter")->setText(QStringLiteral("收款人 1"));
-    QVERIFY(chooseOption(select(world, "cost-entry-entry-type-filter"), QStringLiteral("admin_payment")));
-    textFilter(world, "cost-entry-payee-filter")->input()->setFocus();
+    world.textFilter("cost-entry-payee-filter")->setText(QStringLiteral("收款人 1"));
+    QVERIFY(
+        chooseOption(world.selectFilter("cost-entry-entry-type-filter"), QStringLiteral("admin_payment")));
+    world.textFilter("cost-entry-payee-filter")->input()->setFocus();
     QVERIFY(waitUntil([&] {
         return world.context.snapshot().focusedElementKey() == DesktopProjectCostEntryListPage::payeeFocusKey;
     }));
@@ -397,20 +369,20 @@ void TestDesktopProjectCostEntryListPage::reopeningRestoresThePage()
     world.page.reset();
     world.fixture.service.clearRequests();
     QVERIFY(world.open());
-    QCOMPARE(textFilter(world, "cost-entry-payee-filter")->text(), QStringLiteral("收款人 1"));
-    QCOMPARE(select(world, "cost-entry-entry-type-filter")->value(), QStringLiteral("admin_payment"));
-    QCOMPARE(select(world, "cost-entry-approve-status-filter")->value(), QStringLiteral("approved"));
+    QCOMPARE(world.textFilter("cost-entry-payee-filter")->text(), QStringLiteral("收款人 1"));
+    QCOMPARE(world.selectFilter("cost-entry-entry-type-filter")->value(), QStringLiteral("admin_payment"));
+    QCOMPARE(world.selectFilter("cost-entry-approve-status-filter")->value(), QStringLiteral("approved"));
     QCOMPARE(world.page->highlightedRow(), std::optional(opened));
     // The table shows the applied query, not the drafts.
     QCOMPARE(world.listRequests().size(), std::size_t(1));
     const ServiceRequest request = world.listRequests().back();
-    QCOMPARE(sent(request, "approveStatus"), text(QStringLiteral("approved")));
-    QCOMPARE(sent(request, "entryType"), std::optional<std::string>());
-    QCOMPARE(sent(request, "orderByColumn"), text(QStringLiteral("costDate")));
-    QCOMPARE(sent(request, "isAsc"), text(QStringLiteral("ascending")));
+    QCOMPARE(request.queryValue("approveStatus"), text(QStringLiteral("approved")));
+    QCOMPARE(request.queryValue("entryType"), std::optional<std::string>());
+    QCOMPARE(request.queryValue("orderByColumn"), text(QStringLiteral("costDate")));
+    QCOMPARE(request.queryValue("isAsc"), text(QStringLiteral("ascending")));
     QVERIFY(waitUntil([&] {
         QWidget *focused = QApplication::focusWidget();
-        return focused && textFilter(world, "cost-entry-payee-filter")->isAncestorOf(focused);
+        return focused && world.textFilter("cost-entry-payee-filter")->isAncestorOf(focused);
     }));
     if (av) {
         // The panel and the kind of period are the page's own: shown again, and the year as a range.
@@ -509,7 +481,7 @@ void TestDesktopProjectCostEntryListPage::actionsFollowTheInputs()
         QCOMPARE(world.edited.front().costEntryId, QStringLiteral("500000"));
     }
 
-    QVERIFY(openDetail(world, QStringLiteral("500000")));
+    QVERIFY(openListDetail(world, QStringLiteral("500000")));
     QCOMPARE(bool(world.find<DesktopButton>(QStringLiteral("cost-entry-detail-edit"))), mayEdit);
     QCOMPARE(bool(world.find<DesktopButton>(QStringLiteral("cost-entry-detail-delete"))), mayDelete);
     if (mayEdit && mayDelete) {
@@ -530,7 +502,7 @@ void TestDesktopProjectCostEntryListPage::lockedCreditEntryCannotBeTickedOrChang
     world.tick(lockedId);
     QVERIFY(world.page->selectedIds().isEmpty());
 
-    QVERIFY(openDetail(world, lockedId));
+    QVERIFY(openListDetail(world, lockedId));
     DesktopDetailDialog *dialog = world.page->detailDialog();
     QCOMPARE(dialog->title(), QStringLiteral("成本录入详情"));
     auto *notice = dialog->findChild<QLabel *>(QStringLiteral("desktop-form-notice-message"));
@@ -546,7 +518,7 @@ void TestDesktopProjectCostEntryListPage::detailShowsTheEntryAndItsApproval()
     CostEntryListPageWorld world;
     QVERIFY(world.open());
     const QString id = QStringLiteral("500000");
-    QVERIFY(openDetail(world, id));
+    QVERIFY(openListDetail(world, id));
     DesktopDetailDialog *dialog = world.page->detailDialog();
     QVERIFY(!dialog->findChild<QWidget *>(QStringLiteral("desktop-form-notice")));
     auto *heading = dialog->findChild<QLabel *>(QStringLiteral("cost-entry-detail-heading"));
@@ -592,14 +564,14 @@ void TestDesktopProjectCostEntryListPage::companyCostHeadingAndQuestion()
     CostEntryListPageWorld world;
     QVERIFY(world.open());
     QCOMPARE(world.cell(companyId, QStringLiteral("projectNameSnapshot")), QStringLiteral("综合付款成本"));
-    QVERIFY(openDetail(world, companyId));
+    QVERIFY(openListDetail(world, companyId));
     QCOMPARE(
         world.page->detailDialog()->findChild<QLabel *>(QStringLiteral("cost-entry-detail-heading"))->text(),
         QStringLiteral("综合付款成本"));
     world.find<DesktopButton>(QStringLiteral("cost-entry-detail-delete"))->click();
     auto *dialog = world.find<DesktopModalDialog>(QStringLiteral("cost-entry-delete-dialog"));
     QVERIFY(dialog);
-    QCOMPARE(messageOf(dialog), QStringLiteral("确定删除成本录入“”吗？"));
+    QCOMPARE(listDialogMessage(dialog), QStringLiteral("确定删除成本录入“”吗？"));
     // A cancelled question leaves the detail open.
     dialog->cancelButton()->click();
     // The closed route's layer goes at the next deferred deletion.
@@ -612,11 +584,11 @@ void TestDesktopProjectCostEntryListPage::deleteFromDetailClosesBoth()
     CostEntryListPageWorld world;
     QVERIFY(world.open());
     const QString id = QStringLiteral("500001");
-    QVERIFY(openDetail(world, id));
+    QVERIFY(openListDetail(world, id));
     world.find<DesktopButton>(QStringLiteral("cost-entry-detail-delete"))->click();
     auto *dialog = world.find<DesktopModalDialog>(QStringLiteral("cost-entry-delete-dialog"));
     QVERIFY(dialog);
-    QCOMPARE(messageOf(dialog), QStringLiteral("确定删除成本录入“项目 100001”吗？"));
+    QCOMPARE(listDialogMessage(dialog), QStringLiteral("确定删除成本录入“项目 100001”吗？"));
     world.fixture.service.clearRequests();
     dialog->confirmButton()->click();
     QVERIFY(waitUntil([&] {
@@ -658,7 +630,7 @@ void TestDesktopProjectCostEntryListPage::refusedDeleteKeepsTheQuestion()
     button(world, QStringLiteral("cost-entry-list-batch-delete"))->click();
     auto *dialog = world.find<DesktopModalDialog>(QStringLiteral("cost-entry-delete-dialog"));
     QVERIFY(dialog);
-    QCOMPARE(messageOf(dialog), QStringLiteral("确定删除当前页选中的 3 条成本录入吗？"));
+    QCOMPARE(listDialogMessage(dialog), QStringLiteral("确定删除当前页选中的 3 条成本录入吗？"));
     if (refusal == QLatin1String("service")) {
         world.fixture.service.fault("DELETE", "/erp/project/cost-entry/*",
                                     Fault::envelopeCode(500, "成本录入已被付款引用"));
@@ -681,9 +653,9 @@ void TestDesktopProjectCostEntryListPage::refusedDeleteKeepsTheQuestion()
     dialog->confirmButton()->click();
     QVERIFY(waitUntil([&] {
         return !dialog->isBusy() &&
-               messageOf(dialog) != QStringLiteral("确定删除当前页选中的 3 条成本录入吗？");
+               listDialogMessage(dialog) != QStringLiteral("确定删除当前页选中的 3 条成本录入吗？");
     }));
-    QVERIFY2(messageOf(dialog).startsWith(shown), qPrintable(messageOf(dialog)));
+    QVERIFY2(listDialogMessage(dialog).startsWith(shown), qPrintable(listDialogMessage(dialog)));
     QVERIFY(world.find<DesktopModalDialog>(QStringLiteral("cost-entry-delete-dialog")));
     QCOMPARE(world.fixture.service.requestCount("DELETE", world.entryPath(ids.join(QLatin1Char(',')))),
              std::size_t(refusal == QLatin1String("service") ? 1 : 0));
@@ -702,7 +674,7 @@ void TestDesktopProjectCostEntryListPage::exportTakesTheTypedFilters()
         return chosenPath(path);
     });
     // Typed, never searched.
-    textFilter(world, "cost-entry-project-filter")->setText(QStringLiteral("项目 100001"));
+    world.textFilter("cost-entry-project-filter")->setText(QStringLiteral("项目 100001"));
     world.fixture.service.clearRequests();
     auto *exportButton = world.find<QAbstractButton>(QStringLiteral("cost-entry-list-export"));
     exportButton->click();
@@ -713,7 +685,7 @@ void TestDesktopProjectCostEntryListPage::exportTakesTheTypedFilters()
     QVERIFY(QFile::exists(path));
     QVERIFY(!world.listRequests().empty());
     for (const ServiceRequest &request : world.listRequests()) {
-        QCOMPARE(sent(request, "projectNameSnapshot"), text(QStringLiteral("项目 100001")));
+        QCOMPARE(request.queryValue("projectNameSnapshot"), text(QStringLiteral("项目 100001")));
     }
     // The table still shows the applied query.
     QCOMPARE(world.controller->query().projectName, QString());

@@ -5,6 +5,8 @@
 #include "kit/forms/desktop_readonly_input.h"
 #include "kit/layout/desktop_elided_label.h"
 #include "shell/forms/desktop_form_resubmission.h"
+#include "support/fake_form_resubmission.h"
+#include "support/shown_texts.h"
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QLabel>
@@ -12,68 +14,6 @@
 using cost_entry_form::DesktopCostEntryAttachmentStatus;
 using cost_entry_form::DesktopCostEntryType;
 using cost_entry_form::DesktopCostPaymentMethod;
-
-namespace {
-
-// A returned record's resubmission that saves through the form's step and then answers success.
-class FakeResubmission final : public DesktopFormResubmission
-{
-public:
-    QString businessId() const override { return QStringLiteral("88"); }
-    bool isBusy() const override { return m_busy; }
-    std::optional<QString> failureMessage() const override { return m_failure; }
-
-    QCoro::Task<bool> submit(Snapshot snapshot, RightCheck canSubmit, SaveStep save) override
-    {
-        return run(this, std::move(snapshot), std::move(canSubmit), std::move(save));
-    }
-
-    QList<Json> snapshots;
-
-private:
-    static QCoro::Task<bool> run(QPointer<FakeResubmission> self, Snapshot snapshot, RightCheck canSubmit,
-                                 SaveStep save)
-    {
-        Q_UNUSED(canSubmit);
-        self->m_busy = true;
-        self->notifyListeners();
-        std::exception_ptr failure;
-        try {
-            self->snapshots.append(snapshot());
-            co_await save();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (!self) {
-            co_return false;
-        }
-        self->m_busy = false;
-        self->m_failure = failure ? std::optional<QString>(::failureMessage(failure)) : std::nullopt;
-        self->notifyListeners();
-        co_return !failure;
-    }
-
-    bool m_busy = false;
-    std::optional<QString> m_failure;
-};
-
-QStringList shownTexts(QWidget *root)
-{
-    QStringList texts;
-    for (QLabel *label : root->findChildren<QLabel *>()) {
-        if (label->isVisibleTo(root)) {
-            texts.append(label->text());
-        }
-    }
-    for (DesktopElidedLabel *label : root->findChildren<DesktopElidedLabel *>()) {
-        if (label->isVisibleTo(root)) {
-            texts.append(label->text());
-        }
-    }
-    return texts;
-}
-
-} // namespace
 
 class TestDesktopProjectCostEntryPage final : public QObject
 {
@@ -132,7 +72,7 @@ void TestDesktopProjectCostEntryPage::modesShowTheirTexts()
                                QStringLiteral("2024-03-07 00:00:00"), QStringLiteral("李四"));
     auto *controller = world.controller();
     DesktopProjectCostEntryPageOptions options = world.options(controller);
-    auto resubmission = std::make_shared<FakeResubmission>();
+    auto resubmission = std::make_shared<FakeFormResubmission>(QStringLiteral("88"));
     if (mode == QStringLiteral("edit")) {
         options.editBusinessId = QStringLiteral("88");
     } else if (mode == QStringLiteral("resubmit")) {
@@ -401,7 +341,7 @@ void TestDesktopProjectCostEntryPage::disposesOnlyItsOwnController()
 {
     CostEntryFormPageWorld world;
     auto *given = world.controller();
-    auto resubmission = std::make_shared<FakeResubmission>();
+    auto resubmission = std::make_shared<FakeFormResubmission>(QStringLiteral("88"));
     DesktopProjectCostEntryPageOptions options = world.options(given);
     options.resubmit = resubmission;
     auto *page = world.openTab(options);

@@ -5,6 +5,9 @@
 #include "features/projects/av_project_form_transport.h"
 
 #include "support/api_fixture.h"
+#include "support/test_support.h"
+
+#include <QtTest/QtTest>
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
@@ -153,6 +156,12 @@ inline Json avSupplierRows(int first, int count)
     return avRows(rows);
 }
 
+// A value as the payload checks compare it.
+inline QString dumpOf(const Json &value)
+{
+    return QString::fromStdString(value.dump());
+}
+
 // Changes written "key=value;key=value" for a table row; the value <absent> drops the field.
 struct AvFieldChanges
 {
@@ -221,5 +230,46 @@ struct AvPaymentFormWorld
                 session, [create] { return *create; }, std::function<bool()>([edit] { return *edit; }));
         }
         return std::make_shared<AvProjectFormTransport>(session, [create] { return *create; });
+    }
+
+    // Withdraws the right of the save, the edit right or the create right, when the row says
+    // "right=off".
+    void applyRight(const AvFieldChanges &changes, bool editing) const
+    {
+        if (changes.value(QStringLiteral("right")) == QStringLiteral("off")) {
+            *(editing ? canEdit : canCreate) = false;
+        }
+    }
+
+    // What an edit save reads again: the stored record with the row's fresh changes under the
+    // request, and no stored file for attachment 777.
+    void scriptCurrentRecord(const QString &request, Json stored, const QString &fresh) const
+    {
+        AvFieldChanges(fresh).applyTo(stored);
+        requester->answerOnly(request, avData(std::move(stored)));
+        requester->answer(QStringLiteral("GET /resource/oss/listByIds/777"), avData(Json::array()));
+    }
+
+    // The key's value in the first payment posted to the path, dumped, or AvFieldChanges::absent.
+    QString postedValue(const QString &savePath, const QString &key) const
+    {
+        const Json body = requester->callsOf(QStringLiteral("POST"), savePath).front().body;
+        const auto found = body.find(JsonText::toStd(key));
+        return found == body.end() ? QString::fromLatin1(AvFieldChanges::absent) : dumpOf(*found);
+    }
+
+    // A finished save: sent once by the method to the path when no message is expected, else failed
+    // with the message and nothing written.
+    void verifySave(const Outcome<void> &saved, const QString &method, const QString &savePath,
+                    const QString &message) const
+    {
+        QVERIFY(saved.done);
+        if (message.isEmpty()) {
+            QVERIFY2(!saved.error, qPrintable(failureMessage(saved.error)));
+            QCOMPARE(requester->callsOf(method, savePath).size(), 1);
+            return;
+        }
+        QCOMPARE(failureMessage(saved.error), message);
+        QCOMPARE(requester->writeCount(), 0);
     }
 };

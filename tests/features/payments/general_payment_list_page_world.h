@@ -1,47 +1,31 @@
 #pragma once
 
-#include "core/workspace/desktop_workspace_context_controller.h"
 #include "features/payments/av_admin_payment_repository.h"
 #include "features/payments/desktop_general_payment_list_controller.h"
 #include "features/payments/pages/desktop_general_payment_list_page.h"
+#include "payment_list_page_world.h"
 
 #include "service/file_routes.h"
 #include "service/general_payment_routes.h"
 #include "service/tenant_routes.h"
-#include "support/list_page_world.h"
-#include "support/test_support.h"
-
-#include <QtCore/QDate>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 // The general payment list page over the local service's general payment routes of one domain,
 // signed in to that domain, with the shared approval detail over the workflow routes, the stored
 // files and the fee type dictionary ("daily" relabelled, "travel" added).
-struct GeneralPaymentListPageWorld : ListPageWorldSupport<DesktopGeneralPaymentListPage>
+struct GeneralPaymentListPageWorld
+    : PaymentListPageWorldSupport<DesktopGeneralPaymentListPage, DesktopGeneralPaymentListPageInputs,
+                                  DesktopGeneralPaymentListController, DesktopGeneralPaymentListRow>
 {
-    using Json = nlohmann::ordered_json;
-
-    ApiFixture fixture{LocalService::Protocol::Http};
     std::shared_ptr<GeneralPaymentRoutesState> routes;
-    std::shared_ptr<WorkflowRoutesState> workflow;
-    std::unique_ptr<DesktopGeneralPaymentListController> controller;
-    DesktopWorkspaceContextController context;
-    std::unique_ptr<DictCache> dictionaries;
-    std::unique_ptr<DesktopApprovalDetailController> approval;
-    QList<DesktopGeneralPaymentListRow> edited;
-    int created = 0;
-    bool av = false;
-    // The av API's rights.
-    bool mayRead = true;
-    bool mayDelete = true;
 
     explicit GeneralPaymentListPageWorld(bool inAv = false, std::optional<std::vector<Json>> payments = {})
-        : av(inAv)
+        : PaymentListPageWorldSupport(inAv, inAv ? "/av/admin/payment" : "/erp/admin/payment", 890001)
     {
-        workflow = installWorkflowRoutes(fixture.service, paymentWorkflowSeed());
         GeneralPaymentRoutesSeed seed;
         (av ? seed.avPayments : seed.payments) = payments ? std::move(*payments) : generatePayments(23);
         const Json feeTypes = Json::array({{{"dictValue", "daily"}, {"dictLabel", "日常开销"}},
@@ -56,14 +40,9 @@ struct GeneralPaymentListPageWorld : ListPageWorldSupport<DesktopGeneralPaymentL
         TenantSeed tenant;
         tenant.dictionaries["erp_admin_fee_type"] = feeTypes;
         installTenantRoutes(fixture.service, tenant);
-        fixture.signIn(QStringLiteral("access-1"),
-                       av ? ManagementBusinessDomain::av : ManagementBusinessDomain::factory);
-        dictionaries = listPageDictionaries(fixture);
-        approval.reset(buildListPageApproval(fixture, *dictionaries));
+        signIn();
         controller = std::make_unique<DesktopGeneralPaymentListController>(repository());
     }
-
-    ~GeneralPaymentListPageWorld() { page.reset(); }
 
     std::shared_ptr<DesktopGeneralPaymentListRepository> repository()
     {
@@ -77,7 +56,7 @@ struct GeneralPaymentListPageWorld : ListPageWorldSupport<DesktopGeneralPaymentL
             DesktopGeneralPaymentListApi(ApiOperations::of(*client)), client);
     }
 
-    static std::string year() { return std::to_string(QDate::currentDate().year()); }
+    bool othersLoading() const override { return controller->isFeeTypeLabelsLoading(); }
 
     // Payments 890001 on, newest first, each of the current year, with rotating codes; the first
     // names two stored files.
@@ -116,67 +95,8 @@ struct GeneralPaymentListPageWorld : ListPageWorldSupport<DesktopGeneralPaymentL
         return payments;
     }
 
-    static WorkflowSeed paymentWorkflowSeed()
-    {
-        std::vector<std::string> ids;
-        for (long long id = 890001; id < 890030; ++id) {
-            ids.push_back(std::to_string(id));
-        }
-        return waitingApprovalsSeed(ids, "财务审批", "李四", "请补充发票");
-    }
-
-    DesktopGeneralPaymentListPageInputs inputs(bool canDelete = true, bool canEdit = true,
-                                               bool canCreate = true, bool canExport = true)
-    {
-        DesktopGeneralPaymentListPageInputs result;
-        result.policy = av ? DesktopPaymentListPolicy::avReadOnly(true) : DesktopPaymentListPolicy::factory();
-        result.approvalDetail = approval.get();
-        result.controller = controller.get();
-        result.context = &context;
-        result.canDelete = canDelete;
-        result.canExport = canExport;
-        if (av) {
-            result.exporter = DesktopGeneralPaymentExport(controller->repository());
-        }
-        if (canCreate) {
-            result.onCreate = [this] { ++created; };
-        }
-        if (canEdit) {
-            result.onEdit = [this](const DesktopGeneralPaymentListRow &row) { edited.append(row); };
-        }
-        return result;
-    }
-
-    // Builds and shows the page and waits until its first load and restore are done.
-    bool open(DesktopGeneralPaymentListPageInputs pageInputs)
-    {
-        page = std::make_unique<DesktopGeneralPaymentListPage>(std::move(pageInputs));
-        page->resize(1600, 1000);
-        page->show();
-        return waitUntil([this] {
-            return page->isRestored() && !controller->isLoading() && !controller->isSummaryLoading() &&
-                   !controller->isFeeTypeLabelsLoading();
-        });
-    }
-    bool open() { return open(inputs()); }
-
-    bool idle()
-    {
-        return waitUntil([this] {
-            return !controller->isLoading() && !controller->isDeleting() && !controller->isDetailLoading() &&
-                   !controller->isSummaryLoading() && !controller->isAttachmentsLoading() &&
-                   !controller->isFeeTypeLabelsLoading();
-        });
-    }
-
-    std::string base() const { return av ? "/av/admin/payment" : "/erp/admin/payment"; }
-    std::vector<ServiceRequest> listRequests() const
-    {
-        return fixture.service.requests("GET", base() + "/list");
-    }
     std::size_t labelReads() const
     {
         return fixture.service.requestCount("GET", "/system/dict/data/type/erp_admin_fee_type");
     }
-    std::size_t historyReads(const QString &id) const { return approvalHistoryReads(fixture, id); }
 };

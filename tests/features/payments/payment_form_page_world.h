@@ -9,6 +9,8 @@
 #include "service/file_routes.h"
 #include "shell/forms/desktop_form_resubmission.h"
 #include "support/api_fixture.h"
+#include "support/fake_form_resubmission.h"
+#include "support/shown_texts.h"
 #include "support/test_support.h"
 
 #include <QCoro/QCoroTimer>
@@ -26,62 +28,10 @@
 #include <memory>
 #include <vector>
 
-// A returned payment's resubmission that saves through the form's step and then answers success.
-class PaymentFakeResubmission final : public DesktopFormResubmission
+// A returned payment's resubmission: the forms load payment "42".
+inline std::shared_ptr<FakeFormResubmission> paymentResubmission()
 {
-public:
-    QString businessId() const override { return QStringLiteral("42"); }
-    bool isBusy() const override { return m_busy; }
-    std::optional<QString> failureMessage() const override { return m_failure; }
-
-    QCoro::Task<bool> submit(Snapshot snapshot, RightCheck canSubmit, SaveStep save) override
-    {
-        return run(this, std::move(snapshot), std::move(canSubmit), std::move(save));
-    }
-
-    QList<Json> snapshots;
-
-private:
-    static QCoro::Task<bool> run(QPointer<PaymentFakeResubmission> self, Snapshot snapshot,
-                                 RightCheck canSubmit, SaveStep save)
-    {
-        Q_UNUSED(canSubmit);
-        self->m_busy = true;
-        self->notifyListeners();
-        std::exception_ptr failure;
-        try {
-            self->snapshots.append(snapshot());
-            co_await save();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (!self) {
-            co_return false;
-        }
-        self->m_busy = false;
-        self->m_failure = failure ? std::optional<QString>(::failureMessage(failure)) : std::nullopt;
-        self->notifyListeners();
-        co_return !failure;
-    }
-
-    bool m_busy = false;
-    std::optional<QString> m_failure;
-};
-
-inline QStringList paymentShownTexts(QWidget *root)
-{
-    QStringList texts;
-    for (QLabel *label : root->findChildren<QLabel *>()) {
-        if (label->isVisibleTo(root)) {
-            texts.append(label->text());
-        }
-    }
-    for (DesktopElidedLabel *label : root->findChildren<DesktopElidedLabel *>()) {
-        if (label->isVisibleTo(root)) {
-            texts.append(label->text());
-        }
-    }
-    return texts;
+    return std::make_shared<FakeFormResubmission>(QStringLiteral("42"));
 }
 
 // A notice or other optional text as a failure message shows it.

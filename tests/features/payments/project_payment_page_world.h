@@ -3,6 +3,7 @@
 #include "features/payments/desktop_project_payment_controller.h"
 #include "features/payments/pages/desktop_project_payment_dialog.h"
 #include "features/payments/pages/desktop_project_payment_page.h"
+#include "features/payments/pages/project_picker_dialog.h"
 #include "features/payments/project_payment_controller.h"
 #include "features/payments/project_payment_repository.h"
 #include "payment_form_page_world.h"
@@ -150,6 +151,18 @@ struct ProjectPaymentPageWorld : PaymentFormPageWorld
         page->show();
         waitUntil([page] { return page->isOpened() || page->errorNotice().has_value(); });
         return page;
+    }
+
+    // Opens the page's project picker and waits until its first page has loaded; none when it did not.
+    ProjectPickerDialog *openProjectPicker(DesktopProjectPaymentPage *page) const
+    {
+        page->openProjects();
+        ProjectPickerDialog *picker = nullptr;
+        waitUntil([&] {
+            picker = find<ProjectPickerDialog>(QStringLiteral("project-picker-dialog"));
+            return picker && !picker->isLoading();
+        });
+        return picker && !picker->isLoading() ? picker : nullptr;
     }
 
     // Opens the dialog for a new payment over the controller and waits until its page has opened.

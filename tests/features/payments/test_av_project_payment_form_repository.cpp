@@ -103,11 +103,6 @@ struct Changes : AvFieldChanges
     }
 };
 
-QString dumpOf(const Json &value)
-{
-    return QString::fromStdString(value.dump());
-}
-
 } // namespace
 
 class TestAvProjectPaymentFormRepository final : public QObject
@@ -362,18 +357,8 @@ void TestAvProjectPaymentFormRepository::newSaveSteps()
     auto repository = loadedRepository(false, change);
     ErpProjectPaymentBo payment = validPayment();
     change.applyTo(payment);
-    if (change.value(QStringLiteral("right")) == QStringLiteral("off")) {
-        *m_world->canCreate = false;
-    }
-    const auto saved = awaitOutcome(repository->submit(payment));
-    QVERIFY(saved.done);
-    if (message.isEmpty()) {
-        QVERIFY2(!saved.error, qPrintable(failureMessage(saved.error)));
-        QCOMPARE(m_world->requester->callsOf(QStringLiteral("POST"), savePath).size(), 1);
-        return;
-    }
-    QCOMPARE(failureMessage(saved.error), message);
-    QCOMPARE(m_world->requester->writeCount(), 0);
+    m_world->applyRight(change, false);
+    m_world->verifySave(awaitOutcome(repository->submit(payment)), QStringLiteral("POST"), savePath, message);
 }
 
 void TestAvProjectPaymentFormRepository::newPayloadOrder()
@@ -458,9 +443,7 @@ void TestAvProjectPaymentFormRepository::payloadRules()
     change.applyTo(payment);
     const auto saved = awaitOutcome(repository->submit(payment));
     QVERIFY2(!saved.error, qPrintable(failureMessage(saved.error)));
-    const Json body = m_world->requester->callsOf(QStringLiteral("POST"), savePath).front().body;
-    const auto found = body.find(JsonText::toStd(key));
-    QCOMPARE(found == body.end() ? QString::fromLatin1(absent) : dumpOf(*found), sent);
+    QCOMPARE(m_world->postedValue(savePath, key), sent);
 }
 
 void TestAvProjectPaymentFormRepository::editSaveSteps_data()
@@ -515,24 +498,11 @@ void TestAvProjectPaymentFormRepository::editSaveSteps()
     auto repository = loadedRepository(true, change);
     const auto loaded = awaitOutcome(repository->loadForEdit(QStringLiteral("12")));
     QVERIFY2(!loaded.error, qPrintable(failureMessage(loaded.error)));
-    Json current = storedRecord();
-    Changes(fresh).applyTo(current);
-    m_world->requester->answerOnly(recordPath, avData(current));
-    m_world->requester->answer(QStringLiteral("GET /resource/oss/listByIds/777"), avData(Json::array()));
+    m_world->scriptCurrentRecord(recordPath, storedRecord(), fresh);
     ErpProjectPaymentBo payment = *loaded.value;
     change.applyTo(payment);
-    if (change.value(QStringLiteral("right")) == QStringLiteral("off")) {
-        *m_world->canEdit = false;
-    }
-    const auto saved = awaitOutcome(repository->update(payment));
-    QVERIFY(saved.done);
-    if (message.isEmpty()) {
-        QVERIFY2(!saved.error, qPrintable(failureMessage(saved.error)));
-        QCOMPARE(m_world->requester->callsOf(QStringLiteral("PUT"), savePath).size(), 1);
-        return;
-    }
-    QCOMPARE(failureMessage(saved.error), message);
-    QCOMPARE(m_world->requester->writeCount(), 0);
+    m_world->applyRight(change, true);
+    m_world->verifySave(awaitOutcome(repository->update(payment)), QStringLiteral("PUT"), savePath, message);
 }
 
 void TestAvProjectPaymentFormRepository::editPayloadKeepsStoredSupplier()

@@ -7,8 +7,7 @@
 #include "features/payments/desktop_project_payment_list_repository.h"
 #include "features/payments/project_payment_repository.h"
 
-#include "service/demo/demo_routes.h"
-#include "support/api_fixture.h"
+#include "support/demo_tenant_world.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -34,27 +33,9 @@ private slots:
 
 namespace {
 
-struct DemoWorld
+struct DemoWorld : DemoTenantWorld
 {
-    explicit DemoWorld(bool av)
-        : demo(installDemo(fixture))
-        , av(av)
-    {
-        AuthRoutesConfig config = demo.auth->config();
-        config.businessType = av ? "av" : "factory";
-        demo.auth->configure(config);
-        signedIn = fixture.signIn(QStringLiteral("access-1"),
-                                  av ? ManagementBusinessDomain::av : ManagementBusinessDomain::factory);
-    }
-
-    static DemoRoutes installDemo(ApiFixture &fixture)
-    {
-        DemoOptions options;
-        options.prefix.clear();
-        return installDemoRoutes(fixture.service, options);
-    }
-
-    ApiOperations operations() const { return ApiOperations::of(*fixture.client, fixture.scope()); }
+    using DemoTenantWorld::DemoTenantWorld;
 
     std::shared_ptr<DesktopProjectPaymentListRepository> projectPayments() const
     {
@@ -77,11 +58,6 @@ struct DemoWorld
         return std::make_shared<DesktopGeneralPaymentListRepository>(
             DesktopGeneralPaymentListApi(operations()), fixture.client.get());
     }
-
-    ApiFixture fixture;
-    DemoRoutes demo;
-    bool av = false;
-    bool signedIn = false;
 };
 
 DesktopProjectPaymentListQuery thisYear()
@@ -139,7 +115,7 @@ void TestDemoPayments::theFactoryFormHasItsChoices()
     for (const DictOptionVo &stage : *stages.value) {
         codes.append(stage.value);
     }
-    QCOMPARE(codes, (QStringList{"advance", "progress", "final", "all_issued"}));
+    QCOMPARE(codes, (QStringList{"advance", "middle", "final", "all_issued"}));
     // The department tree is the project forms' own, served once for every form.
     const auto departments = awaitOutcome(form.loadDepartments());
     QVERIFY2(departments.value, qPrintable(failureMessage(departments.error)));

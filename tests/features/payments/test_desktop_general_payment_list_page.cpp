@@ -25,46 +25,10 @@ using World = GeneralPaymentListPageWorld;
 
 const QString first = QStringLiteral("890001");
 
-DesktopSelectFilter *select(World &world, const char *name)
-{
-    return world.find<DesktopSelectFilter>(QString::fromLatin1(name));
-}
-
-QString messageOf(DesktopModalDialog *dialog)
-{
-    const QList<QLabel *> labels = dialog->findChildren<QLabel *>(QStringLiteral("desktop-modal-message"));
-    return labels.isEmpty() ? QString() : labels.last()->text();
-}
-
-// The shown delete question; a closed one may still wait for its deletion.
+// The shown delete question.
 DesktopModalDialog *deleteDialog(World &world)
 {
-    for (DesktopModalDialog *dialog : world.page->window()->findChildren<DesktopModalDialog *>(
-             QStringLiteral("general-payment-delete-dialog"))) {
-        if (dialog->isVisible()) {
-            return dialog;
-        }
-    }
-    return nullptr;
-}
-
-bool openDetail(World &world, const QString &id)
-{
-    world.page->openDetail(id);
-    return world.idle() && waitUntil([&world] {
-               DesktopDetailDialog *dialog = world.page->detailDialog();
-               return dialog && dialog->state() == DesktopDetailDialogState::Content;
-           });
-}
-
-// "label=value" of every field of the open detail, in order.
-QStringList fieldTexts(DesktopDetailDialog *dialog)
-{
-    QStringList texts;
-    for (const DesktopDetailField *field : dialog->findChildren<DesktopDetailField *>()) {
-        texts.append(field->label() + QLatin1Char('=') + field->value());
-    }
-    return texts;
+    return world.shownDialog(QStringLiteral("general-payment-delete-dialog"));
 }
 
 QStringList optionsOf(DesktopSelectFilter *filter)
@@ -74,19 +38,6 @@ QStringList optionsOf(DesktopSelectFilter *filter)
         options.append(option.first + QLatin1Char('=') + option.second);
     }
     return options;
-}
-
-std::optional<std::string> sent(const ServiceRequest &request, const char *key)
-{
-    return request.queryValue(key);
-}
-
-void store(World &world, DesktopWorkspaceContextSnapshot::Filters filters, int page = 1)
-{
-    DesktopWorkspaceContextSnapshot::Changes changes;
-    changes.filters = std::move(filters);
-    changes.page = page;
-    world.context.update(world.context.snapshot().copyWith(changes));
 }
 
 } // namespace
@@ -126,8 +77,8 @@ void TestDesktopGeneralPaymentListPage::firstOpening()
     World world(av);
     QVERIFY(world.open());
     const ServiceRequest request = world.listRequests().back();
-    QCOMPARE(sent(request, "pageSize"), std::optional<std::string>("10"));
-    QCOMPARE(sent(request, "orderByColumn"), std::optional<std::string>("createTime"));
+    QCOMPARE(request.queryValue("pageSize"), std::optional<std::string>("10"));
+    QCOMPARE(request.queryValue("orderByColumn"), std::optional<std::string>("createTime"));
     QCOMPARE(world.page->timeScope().mode(), DesktopTimeScope::modeYear);
     QCOMPARE(world.columnTitles(), (QStringList{"费用类型", "付款金额", "付款方式", "收款人", "发票情况",
                                                 "提交时间", "申请人", "审批状态", "操作"}));
@@ -160,7 +111,7 @@ void TestDesktopGeneralPaymentListPage::firstOpening()
         ->setText(QStringLiteral("无此人"));
     world.page->search();
     QVERIFY(world.idle());
-    QCOMPARE(sent(world.listRequests().back(), "payeeName"), std::optional<std::string>("无此人"));
+    QCOMPARE(world.listRequests().back().queryValue("payeeName"), std::optional<std::string>("无此人"));
     QCOMPARE(world.page->table()->rows().size(), 0);
     const QList<QLabel *> labels = world.page->table()->findChildren<QLabel *>();
     QVERIFY(std::any_of(labels.cbegin(), labels.cend(),
@@ -172,9 +123,9 @@ void TestDesktopGeneralPaymentListPage::firstOpening()
 void TestDesktopGeneralPaymentListPage::feeTypeFilterMergesTheLabels()
 {
     World world;
-    store(world, {{QStringLiteral("draft.feeType"), QStringLiteral("gift")}});
+    storeListState(world.context, {{QStringLiteral("draft.feeType"), QStringLiteral("gift")}});
     QVERIFY(world.open());
-    DesktopSelectFilter *feeType = select(world, "general-payment-fee-type-filter");
+    DesktopSelectFilter *feeType = world.selectFilter("general-payment-fee-type-filter");
     QVERIFY(feeType);
     // Built-in labels, the loaded ones over them and after them, then the stored draft's own code.
     QCOMPARE(optionsOf(feeType),
@@ -185,7 +136,7 @@ void TestDesktopGeneralPaymentListPage::feeTypeFilterMergesTheLabels()
     QCOMPARE(world.controller->query().feeType, QString());
     world.page->search();
     QVERIFY(world.idle());
-    QCOMPARE(sent(world.listRequests().back(), "feeType"), std::optional<std::string>("travel"));
+    QCOMPARE(world.listRequests().back().queryValue("feeType"), std::optional<std::string>("travel"));
     QCOMPARE(world.controller->total(), 4);
 }
 
@@ -199,7 +150,7 @@ void TestDesktopGeneralPaymentListPage::failedLabelsOfferARetry()
     QVERIFY(retry && retry->isVisible());
     // Without labels the built-in ones still name their codes.
     QCOMPARE(world.cell(first, QStringLiteral("feeType")), QStringLiteral("日常"));
-    QCOMPARE(optionsOf(select(world, "general-payment-fee-type-filter")),
+    QCOMPARE(optionsOf(world.selectFilter("general-payment-fee-type-filter")),
              (QStringList{"office=办公", "daily=日常", "rent=租赁"}));
 
     // Every load asks again until they loaded once; the retry forces a read.
@@ -252,20 +203,20 @@ void TestDesktopGeneralPaymentListPage::resetReturnsToTheFirstQuery()
     QCOMPARE(query.orderByColumn, QStringLiteral("createTime"));
     QCOMPARE(query.isAsc, QStringLiteral("descending"));
     QCOMPARE(world.page->timeScope().mode(), DesktopTimeScope::modeYear);
-    QCOMPARE(sent(world.listRequests().back(), "pageSize"), std::optional<std::string>("10"));
+    QCOMPARE(world.listRequests().back().queryValue("pageSize"), std::optional<std::string>("10"));
 }
 
 void TestDesktopGeneralPaymentListPage::hiddenApprovalStatusIsAbsent()
 {
     World world(true);
-    store(world, {{QStringLiteral("approveStatus"), QStringLiteral("approved")}});
+    storeListState(world.context, {{QStringLiteral("approveStatus"), QStringLiteral("approved")}});
     DesktopGeneralPaymentListPageInputs inputs = world.inputs();
     inputs.policy = DesktopPaymentListPolicy::avReadOnly(false);
     QVERIFY(world.open(inputs));
     QVERIFY(!world.column(QStringLiteral("approveStatus")));
     QCOMPARE(world.columnTitles().size(), 8);
-    QVERIFY(!select(world, "general-payment-approve-filter")->isVisible());
-    QCOMPARE(sent(world.listRequests().back(), "approveStatus"), std::optional<std::string>());
+    QVERIFY(!world.selectFilter("general-payment-approve-filter")->isVisible());
+    QCOMPARE(world.listRequests().back().queryValue("approveStatus"), std::optional<std::string>());
 }
 
 void TestDesktopGeneralPaymentListPage::detailShowsThePayment_data()
@@ -280,7 +231,7 @@ void TestDesktopGeneralPaymentListPage::detailShowsThePayment()
     QFETCH(bool, av);
     World world(av);
     QVERIFY(world.open());
-    QVERIFY(openDetail(world, first));
+    QVERIFY(openListDetail(world, first));
     DesktopDetailDialog *dialog = world.page->detailDialog();
     QCOMPARE(dialog->objectName(), QStringLiteral("general-payment-detail-dialog"));
     QCOMPARE(dialog->title(), QStringLiteral("综合付款详情"));
@@ -289,7 +240,7 @@ void TestDesktopGeneralPaymentListPage::detailShowsThePayment()
         sections.append(section->title());
     }
     QCOMPARE(sections, (QStringList{"付款信息", "票据信息", "备注信息"}));
-    const QStringList fields = fieldTexts(dialog);
+    const QStringList fields = detailFieldTexts(dialog);
     QCOMPARE(fields, (QStringList{"费用类型=日常开销", "付款金额=800.50", "付款方式=电汇",
                                   "供应商=", "收款人=王五", "开户行=招商银行", "银行账号=6225 8800 1234 5678",
                                   "发票情况=已开", "发票类型=专票", "税点=6%", "备注=季度办公支出"}));
@@ -322,8 +273,8 @@ void TestDesktopGeneralPaymentListPage::detailFallsBackToTheRow()
         seed.replies["GET /erp/admin/payment/890001"] = Json{{"code", 200}, {"msg", "ok"}, {"data", detail}};
     });
     QVERIFY(world.open(world.inputs(false, false)));
-    QVERIFY(openDetail(world, first));
-    const QStringList fields = fieldTexts(world.page->detailDialog());
+    QVERIFY(openListDetail(world, first));
+    const QStringList fields = detailFieldTexts(world.page->detailDialog());
     QVERIFY2(fields.contains(QStringLiteral("费用类型=日常开销")), qPrintable(fields.join(',')));
     QVERIFY(fields.contains(QStringLiteral("收款人=王五")));
     QVERIFY(fields.contains(QStringLiteral("开户行=")));
@@ -337,11 +288,11 @@ void TestDesktopGeneralPaymentListPage::deleteQuotesThePayee()
 {
     World world;
     QVERIFY(world.open());
-    QVERIFY(openDetail(world, first));
+    QVERIFY(openListDetail(world, first));
     world.find<DesktopButton>(QStringLiteral("general-payment-detail-delete"))->click();
     QVERIFY(waitUntil([&] { return deleteDialog(world) != nullptr; }));
     DesktopModalDialog *dialog = deleteDialog(world);
-    QCOMPARE(messageOf(dialog), QStringLiteral("确定删除“王五”的综合付款吗？"));
+    QCOMPARE(listDialogMessage(dialog), QStringLiteral("确定删除“王五”的综合付款吗？"));
     QPointer<DesktopModalDialog> confirmed(dialog);
     dialog->confirmButton()->click();
     QVERIFY(
@@ -356,7 +307,7 @@ void TestDesktopGeneralPaymentListPage::deleteQuotesThePayee()
     }
     world.find<DesktopButton>(QStringLiteral("general-payment-list-batch-delete"))->click();
     QVERIFY(waitUntil([&] { return deleteDialog(world) != nullptr; }));
-    QCOMPARE(messageOf(deleteDialog(world)), QStringLiteral("确定删除当前页选中的 3 条综合付款吗？"));
+    QCOMPARE(listDialogMessage(deleteDialog(world)), QStringLiteral("确定删除当前页选中的 3 条综合付款吗？"));
 }
 
 // The av delete was sent, and the right checked afterwards is gone: the question shows the refusal
@@ -373,7 +324,7 @@ void TestDesktopGeneralPaymentListPage::sentDeleteReloadsAfterALostRight()
     world.fixture.service.fault("DELETE", "/av/admin/payment/*", Fault::delay(300));
     dialog->confirmButton()->click();
     world.mayDelete = false;
-    QVERIFY(waitUntil([&] { return messageOf(dialog).contains(QStringLiteral("当前无删除权限")); }));
+    QVERIFY(waitUntil([&] { return listDialogMessage(dialog).contains(QStringLiteral("当前无删除权限")); }));
     QVERIFY(world.idle());
     QCOMPARE(world.routes->deleted(), (std::vector<std::string>{"/av/admin/payment/890001"}));
     QCOMPARE(world.listRequests().size(), reads + 1);

@@ -82,7 +82,7 @@ void TestDesktopGeneralPaymentPage::modesShowTheirTexts()
     QFETCH(QString, success);
     GeneralPaymentPageWorld world;
     DesktopGeneralPaymentPageOptions options = world.options(world.controller());
-    auto resubmission = std::make_shared<PaymentFakeResubmission>();
+    auto resubmission = paymentResubmission();
     if (mode == QStringLiteral("edit")) {
         options.editBusinessId = QStringLiteral("42");
     } else if (mode == QStringLiteral("resubmit")) {
@@ -92,8 +92,7 @@ void TestDesktopGeneralPaymentPage::modesShowTheirTexts()
     options.onSubmitted = [&submitted] { ++submitted; };
     DesktopGeneralPaymentPage *page = world.openTab(options);
     QVERIFY(page->isOpened());
-    QVERIFY2(paymentShownTexts(page).contains(title),
-             qPrintable(paymentShownTexts(page).join(QLatin1Char('|'))));
+    QVERIFY2(shownTexts(page).contains(title), qPrintable(shownTexts(page).join(QLatin1Char('|'))));
     auto *bar = world.find<DesktopFormActionBar>(QStringLiteral("desktop-general-payment-action-bar"));
     QCOMPARE(bar->submitButton()->text(), primary);
     if (mode == QStringLiteral("new")) {
@@ -438,7 +437,7 @@ void TestDesktopGeneralPaymentPage::dialogAsksBeforeDiscarding()
     DesktopGeneralPaymentPage *page = world.openDialog(controller, untouched);
     QVERIFY(page);
     DesktopModalDialog *frame = page->dialogFrame();
-    QVERIFY(paymentShownTexts(frame).contains(QStringLiteral("新增综合付款")));
+    QVERIFY(shownTexts(frame).contains(QStringLiteral("新增综合付款")));
     QCOMPARE(frame->sizeHint().width(), 760);
     frame->cancelButton()->click();
     QVERIFY(waitUntil([&] { return untouched->done; }));
@@ -450,7 +449,7 @@ void TestDesktopGeneralPaymentPage::dialogAsksBeforeDiscarding()
     world.type(payeeInput, QStringLiteral("王"));
     page->dialogFrame()->cancelButton()->click();
     QVERIFY(waitUntil([&] { return world.discardQuestion() != nullptr; }));
-    QVERIFY(paymentShownTexts(world.discardQuestion()).contains(QStringLiteral("放弃新增综合付款？")));
+    QVERIFY(shownTexts(world.discardQuestion()).contains(QStringLiteral("放弃新增综合付款？")));
     world.discardQuestion()->confirmButton()->click();
     QVERIFY(waitUntil([&] { return discarded->done; }));
     QCOMPARE(discarded->value, std::optional(false));

@@ -8,11 +8,10 @@
 #include "features/payments/pages/desktop_project_payment_list_page.h"
 #include "features/payments/pages/desktop_project_payment_page.h"
 #include "features/payments/shell/desktop_payments_shell_feature.h"
-#include "shell/forms/desktop_form_resubmission.h"
 #include "shell/main/desktop_destination_pages.h"
 #include "shell/main/desktop_workspace_host.h"
 
-#include "shell/main/shell_page_world.h"
+#include "shell/main/feature_shell.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -75,16 +74,6 @@ DesktopDestination formDestinationOf(Kind kind)
     return kind == Kind::project ? DesktopDestination::projectPayment : DesktopDestination::generalPayment;
 }
 
-// The shell only compares a resubmission by identity; this one never runs.
-class HeldResubmission final : public DesktopFormResubmission
-{
-public:
-    QString businessId() const override { return QStringLiteral("88"); }
-    bool isBusy() const override { return false; }
-    std::optional<QString> failureMessage() const override { return std::nullopt; }
-    QCoro::Task<bool> submit(Snapshot, RightCheck, SaveStep) override { co_return false; }
-};
-
 // What a form page of either kind is given, in the terms the tests compare.
 struct FormOptions
 {
@@ -98,29 +87,14 @@ struct FormOptions
 };
 
 // A shown main screen of the domain whose menu holds both payment lists.
-struct PaymentShell
+struct PaymentShell : FeatureShell
 {
     explicit PaymentShell(bool av, const QStringList &permissions = {QStringLiteral("*:*:*")})
-        : av(av)
-        , w(av ? ManagementBusinessDomain::av : ManagementBusinessDomain::factory)
-    {
-        w.world.loadAll(
-            w.scope, permissions, ShellPageWorld::capabilities(),
-            AccessWorld::menuGranting({listIdOf(Kind::project, av), listIdOf(Kind::general, av), otherId}));
-        page = w.open();
-    }
+        : FeatureShell(av, permissions, {listIdOf(Kind::project, av), listIdOf(Kind::general, av), otherId})
+    {}
+    using FeatureShell::pageAt;
 
     DesktopPaymentsShellFeature *feature() const { return w.state()->feature<DesktopPaymentsShellFeature>(); }
-    void openTab(const QString &code)
-    {
-        w.state()->openNavigationEntry(w.entry(code));
-        ShellPageWorld::settle();
-    }
-    template <typename T>
-    T *pageAt(const QString &tabId) const
-    {
-        return pageOf<T>(page->host()->pageFor(tabId));
-    }
     QWidget *pageAt(Kind kind, const QString &tabId) const
     {
         return kind == Kind::project ? static_cast<QWidget *>(pageAt<DesktopProjectPaymentPage>(tabId))
@@ -148,10 +122,7 @@ struct PaymentShell
     // What the destination hands the form page of the tab now.
     FormOptions formOptions(Kind kind, const QString &tabId) const
     {
-        DesktopDestinationPageRequest request;
-        request.state = w.state();
-        request.destination = formDestinationOf(kind);
-        request.entry = w.state()->workspace()->entryFor(tabId);
+        const DesktopDestinationPageRequest request = pageRequest(formDestinationOf(kind), tabId);
         return kind == Kind::project
                    ? convert(feature()->projectPaymentPageOptions(request), feature()->projectPayment())
                    : convert(feature()->generalPaymentPageOptions(request), feature()->generalPayment());
@@ -185,16 +156,8 @@ struct PaymentShell
     // Lets the list's own loads end, runs the step and tells whether it started a reload.
     bool reloadsList(Kind kind, const std::function<void()> &step)
     {
-        if (!waitUntil([&] { return !listLoading(kind); })) {
-            return false;
-        }
-        step();
-        return listLoading(kind);
+        return stepReloads([this, kind] { return listLoading(kind); }, step);
     }
-
-    bool av;
-    ShellPageWorld w;
-    DesktopShellPage *page = nullptr;
 };
 
 void addKindsAndDomains()

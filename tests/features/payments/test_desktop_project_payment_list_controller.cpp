@@ -37,6 +37,15 @@ struct Harness
         fake->summary.value = QStringLiteral("100.00");
         QVERIFY(awaitOutcome(controller->applyQuery(controller->query().withPage(pageNum))).done);
     }
+
+    // Loads a page of payment "1" and its detail, which names file "5"; the file read is held.
+    void loadDetailWithHeldAttachment()
+    {
+        loadPage({"1"}, 1);
+        fake->detail.value = Json{{"paymentId", "1"}, {"attachmentUrl", "5"}};
+        fake->files.hold = true;
+        QVERIFY(awaitOutcome(controller->loadDetail(QStringLiteral("1"))).done);
+    }
 };
 
 DesktopProjectPaymentListQuery sorted(const QString &column, const QString &direction)
@@ -235,11 +244,8 @@ void TestDesktopProjectPaymentListController::detailThenItsAttachments()
 void TestDesktopProjectPaymentListController::attachmentsOfAClearedDetailAreDropped()
 {
     Harness h;
-    h.loadPage({"1"}, 1);
+    h.loadDetailWithHeldAttachment();
     auto &c = *h.controller;
-    h.fake->detail.value = Json{{"paymentId", "1"}, {"attachmentUrl", "5"}};
-    h.fake->files.hold = true;
-    QVERIFY(awaitOutcome(c.loadDetail(QStringLiteral("1"))).done);
     QVERIFY(c.isAttachmentsLoading());
     c.clearDetail();
     QVERIFY(!c.isAttachmentsLoading());
@@ -413,11 +419,8 @@ void TestDesktopProjectPaymentListController::policyNormalizes()
 void TestDesktopProjectPaymentListController::nothingChangesAfterDispose()
 {
     Harness h;
-    h.loadPage({"1"}, 1);
+    h.loadDetailWithHeldAttachment();
     auto &c = *h.controller;
-    h.fake->detail.value = Json{{"paymentId", "1"}, {"attachmentUrl", "5"}};
-    h.fake->files.hold = true;
-    QVERIFY(awaitOutcome(c.loadDetail(QStringLiteral("1"))).done);
     h.fake->page.hold = true;
     h.fake->summary.hold = true;
     auto load = c.load();

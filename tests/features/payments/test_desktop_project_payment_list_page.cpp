@@ -30,67 +30,10 @@ QString year()
     return QString::number(QDate::currentDate().year());
 }
 
-DesktopSelectFilter *select(World &world, const char *name)
-{
-    return world.find<DesktopSelectFilter>(QString::fromLatin1(name));
-}
-
-DesktopTextFilter *textFilter(World &world, const char *name)
-{
-    return world.find<DesktopTextFilter>(QString::fromLatin1(name));
-}
-
-QString messageOf(DesktopModalDialog *dialog)
-{
-    const QList<QLabel *> labels = dialog->findChildren<QLabel *>(QStringLiteral("desktop-modal-message"));
-    return labels.isEmpty() ? QString() : labels.last()->text();
-}
-
-// The shown delete question; a closed one may still wait for its deletion.
+// The shown delete question.
 DesktopModalDialog *deleteDialog(World &world)
 {
-    for (DesktopModalDialog *dialog : world.page->window()->findChildren<DesktopModalDialog *>(
-             QStringLiteral("project-payment-delete-dialog"))) {
-        if (dialog->isVisible()) {
-            return dialog;
-        }
-    }
-    return nullptr;
-}
-
-bool openDetail(World &world, const QString &id)
-{
-    world.page->openDetail(id);
-    return world.idle() && waitUntil([&world] {
-               DesktopDetailDialog *dialog = world.page->detailDialog();
-               return dialog && dialog->state() == DesktopDetailDialogState::Content;
-           });
-}
-
-// "label=value" of every field of the open detail, in order.
-QStringList fieldTexts(DesktopDetailDialog *dialog)
-{
-    QStringList texts;
-    for (const DesktopDetailField *field : dialog->findChildren<DesktopDetailField *>()) {
-        texts.append(field->label() + QLatin1Char('=') + field->value());
-    }
-    return texts;
-}
-
-std::optional<std::string> sent(const ServiceRequest &request, const char *key)
-{
-    return request.queryValue(key);
-}
-
-void store(World &world, DesktopWorkspaceContextSnapshot::Filters filters, int page = 1,
-           const QString &sortColumn = {}, const QString &sortDirection = {})
-{
-    DesktopWorkspaceContextSnapshot::Changes changes;
-    changes.filters = std::move(filters);
-    changes.page = page;
-    changes.sortColumn = sortColumn;
-    changes.sortDirection = sortDirection;
-    world.context.update(world.context.snapshot().copyWith(changes));
+    return world.shownDialog(QStringLiteral("project-payment-delete-dialog"));
 }
 
 } // namespace
@@ -142,7 +85,8 @@ void TestDesktopProjectPaymentListPage::firstOpening()
     QCOMPARE(query.isAsc, QStringLiteral("descending"));
     QCOMPARE(world.page->timeScope().mode(), DesktopTimeScope::modeYear);
     const ServiceRequest request = world.listRequests().back();
-    QCOMPARE(sent(request, "params[beginTime]"), std::optional((year() + "-01-01 00:00:00").toStdString()));
+    QCOMPARE(request.queryValue("params[beginTime]"),
+             std::optional((year() + "-01-01 00:00:00").toStdString()));
     QCOMPARE(world.columnTitles(),
              (QStringList{"项目名称", "项目负责人", "收款人", "付款提交日期", "付款金额", "付款方式",
                           "付款类型", "发票情况", "申请人", "审批状态", "操作"}));
@@ -180,14 +124,14 @@ void TestDesktopProjectPaymentListPage::firstOpening()
     QCOMPARE(summary->valueText(), total);
     QVERIFY(!world.find<DesktopErrorNotice>(QStringLiteral("project-payment-summary-error"))->isVisible());
     // The final instalment is filtered by the code its labels know.
-    QVERIFY(chooseOption(select(world, "project-payment-stage-filter"), QStringLiteral("final")));
+    QVERIFY(chooseOption(world.selectFilter("project-payment-stage-filter"), QStringLiteral("final")));
     world.page->search();
     QVERIFY(world.idle());
-    QCOMPARE(sent(world.listRequests().back(), "paymentStage"), std::optional<std::string>("final"));
+    QCOMPARE(world.listRequests().back().queryValue("paymentStage"), std::optional<std::string>("final"));
     QCOMPARE(world.controller->total(), 6);
 
     // Nothing matches: the table's empty text.
-    textFilter(world, "project-payment-payee-filter")->setText(QStringLiteral("无此人"));
+    world.textFilter("project-payment-payee-filter")->setText(QStringLiteral("无此人"));
     world.page->search();
     QVERIFY(world.idle());
     QCOMPARE(world.page->table()->rows().size(), 0);
@@ -197,25 +141,25 @@ void TestDesktopProjectPaymentListPage::firstOpening()
 void TestDesktopProjectPaymentListPage::hiddenApprovalStatusIsAbsent()
 {
     World world(true);
-    store(world, {{QStringLiteral("approveStatus"), QStringLiteral("approved")}}, 1,
-          QStringLiteral("approveStatus"), QStringLiteral("descending"));
+    storeListState(world.context, {{QStringLiteral("approveStatus"), QStringLiteral("approved")}}, 1,
+                   QStringLiteral("approveStatus"), QStringLiteral("descending"));
     DesktopProjectPaymentListPageInputs inputs = world.inputs();
     inputs.policy = DesktopPaymentListPolicy::avReadOnly(false);
     QVERIFY(world.open(inputs));
     QVERIFY(!world.column(QStringLiteral("approveStatus")));
     QCOMPARE(world.columnTitles().size(), 10);
-    QVERIFY(!select(world, "project-payment-approve-filter")->isVisible());
+    QVERIFY(!world.selectFilter("project-payment-approve-filter")->isVisible());
     const ServiceRequest request = world.listRequests().back();
-    QCOMPARE(sent(request, "approveStatus"), std::optional<std::string>());
-    QCOMPARE(sent(request, "orderByColumn"), std::optional<std::string>("submitDate"));
+    QCOMPARE(request.queryValue("approveStatus"), std::optional<std::string>());
+    QCOMPARE(request.queryValue("orderByColumn"), std::optional<std::string>("submitDate"));
     auto *settings =
         world.find<DesktopColumnSettings>(QStringLiteral("project-payment-list-column-settings"));
     QVERIFY(settings);
     for (const auto &column : settings->columns()) {
         QVERIFY(column.second != QStringLiteral("审批状态"));
     }
-    QVERIFY(openDetail(world, first));
-    const QStringList fields = fieldTexts(world.page->detailDialog());
+    QVERIFY(openListDetail(world, first));
+    const QStringList fields = detailFieldTexts(world.page->detailDialog());
     QVERIFY(!fields.join(',').contains(QStringLiteral("审批状态")));
     // The av detail has no payment status.
     QVERIFY(fields.contains(QStringLiteral("付款状态=-")));
@@ -247,12 +191,12 @@ void TestDesktopProjectPaymentListPage::restoresTheStoredState()
     QFETCH(QString, mode);
     QFETCH(int, shownColumns);
     World world;
-    store(world, {{QStringLiteral("visibleColumns"), visibleColumns},
-                  {QStringLiteral("beginTime"), begin},
-                  {QStringLiteral("endTime"), end},
-                  {QStringLiteral("pageSize"), QStringLiteral("many")},
-                  {QStringLiteral("showFilters"), QStringLiteral("false")},
-                  {QStringLiteral("columnWidth.payeeName"), QStringLiteral("30")}});
+    storeListState(world.context, {{QStringLiteral("visibleColumns"), visibleColumns},
+                                   {QStringLiteral("beginTime"), begin},
+                                   {QStringLiteral("endTime"), end},
+                                   {QStringLiteral("pageSize"), QStringLiteral("many")},
+                                   {QStringLiteral("showFilters"), QStringLiteral("false")},
+                                   {QStringLiteral("columnWidth.payeeName"), QStringLiteral("30")}});
     QVERIFY(world.open());
     QCOMPARE(world.page->table()->columns().size(), shownColumns);
     QCOMPARE(world.page->timeScope().mode(), mode);
@@ -276,7 +220,7 @@ void TestDesktopProjectPaymentListPage::draftsWaitForTheSearch()
     World world;
     QVERIFY(world.open());
     const QList<DesktopTableRowData> before = world.page->table()->rows();
-    QVERIFY(chooseOption(select(world, "project-payment-method-filter"), QStringLiteral("cash")));
+    QVERIFY(chooseOption(world.selectFilter("project-payment-method-filter"), QStringLiteral("cash")));
     QVERIFY(world.idle());
     QCOMPARE(world.page->table()->rows().size(), before.size());
     QCOMPARE(world.controller->query().paymentMethod, QString());
@@ -285,11 +229,11 @@ void TestDesktopProjectPaymentListPage::draftsWaitForTheSearch()
 
     world.page.reset();
     QVERIFY(world.open());
-    QCOMPARE(select(world, "project-payment-method-filter")->value(), QStringLiteral("cash"));
+    QCOMPARE(world.selectFilter("project-payment-method-filter")->value(), QStringLiteral("cash"));
     QCOMPARE(world.controller->query().paymentMethod, QString());
     world.page->search();
     QVERIFY(world.idle());
-    QCOMPARE(sent(world.listRequests().back(), "paymentMethod"), std::optional<std::string>("cash"));
+    QCOMPARE(world.listRequests().back().queryValue("paymentMethod"), std::optional<std::string>("cash"));
 }
 
 void TestDesktopProjectPaymentListPage::selectionFollowsThePage()
@@ -340,7 +284,7 @@ void TestDesktopProjectPaymentListPage::findShowsAndFocusesTheFilters()
     QVERIFY(waitUntil([&] { return world.page->filtersShown(); }));
     QVERIFY(waitUntil([&] {
         QWidget *focused = QApplication::focusWidget();
-        return focused && textFilter(world, "project-payment-project-filter")->isAncestorOf(focused);
+        return focused && world.textFilter("project-payment-project-filter")->isAncestorOf(focused);
     }));
     QCOMPARE(world.context.snapshot().filters().value(QStringLiteral("showFilters")), QStringLiteral("true"));
     QVERIFY(waitUntil([&] {
@@ -407,7 +351,7 @@ void TestDesktopProjectPaymentListPage::detailShowsThePayment()
     QFETCH(bool, av);
     World world(av);
     QVERIFY(world.open());
-    QVERIFY(openDetail(world, first));
+    QVERIFY(openListDetail(world, first));
     DesktopDetailDialog *dialog = world.page->detailDialog();
     QCOMPARE(dialog->objectName(), QStringLiteral("project-payment-detail-dialog"));
     QStringList sections;
@@ -415,7 +359,7 @@ void TestDesktopProjectPaymentListPage::detailShowsThePayment()
         sections.append(section->title());
     }
     QCOMPARE(sections, (QStringList{"项目基础信息", "付款与收款信息", "票据与附件信息", "备注信息"}));
-    const QStringList fields = fieldTexts(dialog);
+    const QStringList fields = detailFieldTexts(dialog);
     QVERIFY2(fields.contains(QStringLiteral("项目名称=滨江花园二期景观改造")), qPrintable(fields.join(',')));
     QVERIFY(fields.contains(QStringLiteral("付款方式=电汇")));
     QVERIFY(fields.contains(QStringLiteral("付款类型=预付款")));
@@ -461,9 +405,9 @@ void TestDesktopProjectPaymentListPage::detailFallsBackToTheRow()
             Json{{"code", 200}, {"msg", "ok"}, {"data", detail}};
     });
     QVERIFY(world.open(world.inputs(false, false)));
-    QVERIFY(openDetail(world, first));
+    QVERIFY(openListDetail(world, first));
     DesktopDetailDialog *dialog = world.page->detailDialog();
-    const QStringList fields = fieldTexts(dialog);
+    const QStringList fields = detailFieldTexts(dialog);
     QVERIFY2(fields.contains(QStringLiteral("项目名称=滨江花园二期景观改造")), qPrintable(fields.join(',')));
     QVERIFY(fields.contains(QStringLiteral("客户名称=")));
     QVERIFY(fields.contains(QStringLiteral("税点=无")));
@@ -480,11 +424,11 @@ void TestDesktopProjectPaymentListPage::deleteFromTheDetail()
 {
     World world;
     QVERIFY(world.open());
-    QVERIFY(openDetail(world, first));
+    QVERIFY(openListDetail(world, first));
     world.find<DesktopButton>(QStringLiteral("project-payment-detail-delete"))->click();
     auto *dialog = world.find<DesktopModalDialog>(QStringLiteral("project-payment-delete-dialog"));
     QVERIFY(dialog);
-    QCOMPARE(messageOf(dialog), QStringLiteral("确定删除“滨江花园二期景观改造”的项目付款吗？"));
+    QCOMPARE(listDialogMessage(dialog), QStringLiteral("确定删除“滨江花园二期景观改造”的项目付款吗？"));
     // Cancelling leaves the detail open.
     QPointer<DesktopModalDialog> cancelled(dialog);
     dialog->cancelButton()->click();
@@ -519,11 +463,11 @@ void TestDesktopProjectPaymentListPage::refusedDeleteKeepsTheQuestion()
     world.find<DesktopButton>(QStringLiteral("project-payment-list-batch-delete"))->click();
     auto *dialog = world.find<DesktopModalDialog>(QStringLiteral("project-payment-delete-dialog"));
     QVERIFY(dialog);
-    QCOMPARE(messageOf(dialog), QStringLiteral("确定删除当前页选中的 2 条项目付款吗？"));
+    QCOMPARE(listDialogMessage(dialog), QStringLiteral("确定删除当前页选中的 2 条项目付款吗？"));
     world.fixture.service.fault("DELETE", "/erp/project/payment/*", Fault::envelopeCode(500, "付款单已审批"));
     dialog->confirmButton()->click();
     QVERIFY(waitUntil(
-        [&] { return messageOf(dialog).startsWith(QStringLiteral("ApiException: 付款单已审批")); }));
+        [&] { return listDialogMessage(dialog).startsWith(QStringLiteral("ApiException: 付款单已审批")); }));
     QVERIFY(!dialog->isBusy());
     QCOMPARE(world.controller->total(), 23);
     // Confirming again retries.
@@ -539,7 +483,7 @@ void TestDesktopProjectPaymentListPage::policyThatHidesTheStatusCleansTheQuery()
 {
     World world(true);
     QVERIFY(world.open());
-    QVERIFY(chooseOption(select(world, "project-payment-approve-filter"), QStringLiteral("pending")));
+    QVERIFY(chooseOption(world.selectFilter("project-payment-approve-filter"), QStringLiteral("pending")));
     world.page->search();
     QVERIFY(world.idle());
     QCOMPARE(world.controller->query().approveStatus, QStringLiteral("pending"));
@@ -548,9 +492,9 @@ void TestDesktopProjectPaymentListPage::policyThatHidesTheStatusCleansTheQuery()
     world.page->setInputs(inputs);
     QVERIFY(waitUntil([&] { return world.controller->query().approveStatus.isEmpty(); }));
     QVERIFY(world.idle());
-    QCOMPARE(sent(world.listRequests().back(), "approveStatus"), std::optional<std::string>());
+    QCOMPARE(world.listRequests().back().queryValue("approveStatus"), std::optional<std::string>());
     QCOMPARE(world.page->selectDraft(QStringLiteral("approveStatus")), QString());
-    QVERIFY(!select(world, "project-payment-approve-filter")->isVisible());
+    QVERIFY(!world.selectFilter("project-payment-approve-filter")->isVisible());
     QCOMPARE(world.context.snapshot().filters().value(QStringLiteral("approveStatus")), QString());
 }
 

@@ -84,7 +84,7 @@ void TestDesktopProjectPaymentPage::modesShowTheirTexts()
     QFETCH(QString, success);
     ProjectPaymentPageWorld world;
     DesktopProjectPaymentPageOptions options = world.options(world.controller());
-    auto resubmission = std::make_shared<PaymentFakeResubmission>();
+    auto resubmission = paymentResubmission();
     if (mode == QStringLiteral("edit")) {
         options.editBusinessId = QStringLiteral("42");
     } else if (mode == QStringLiteral("resubmit")) {
@@ -94,8 +94,7 @@ void TestDesktopProjectPaymentPage::modesShowTheirTexts()
     options.onSubmitted = [&submitted] { ++submitted; };
     DesktopProjectPaymentPage *page = world.openTab(options);
     QVERIFY(page->isOpened());
-    QVERIFY2(paymentShownTexts(page).contains(title),
-             qPrintable(paymentShownTexts(page).join(QLatin1Char('|'))));
+    QVERIFY2(shownTexts(page).contains(title), qPrintable(shownTexts(page).join(QLatin1Char('|'))));
     auto *bar = world.find<DesktopFormActionBar>(QStringLiteral("desktop-project-payment-action-bar"));
     QCOMPARE(bar->submitButton()->text(), primary);
     if (mode == QStringLiteral("new")) {
@@ -497,7 +496,7 @@ void TestDesktopProjectPaymentPage::keepsEveryPickedFileAndSkipsOversized()
     QCOMPARE(world.files->uploads().size(), std::size_t(7));
     QCOMPARE(page->attachments().back().status, DesktopProjectPaymentAttachmentStatus::overLimit);
     auto *queue = world.find<DesktopAttachmentQueue>(QStringLiteral("desktop-project-payment-attachments"));
-    const QStringList texts = paymentShownTexts(queue);
+    const QStringList texts = shownTexts(queue);
     QVERIFY2(texts.count(QStringLiteral("上传成功")) == 7, qPrintable(texts.join(QLatin1Char('|'))));
     QVERIFY(!queue->findChild<QWidget *>(QStringLiteral("desktop-attachment-retry")));
 }
@@ -532,12 +531,8 @@ void TestDesktopProjectPaymentPage::projectPickerKeepsItsListOnFailure()
 {
     ProjectPaymentPageWorld world;
     DesktopProjectPaymentPage *page = world.openTab(world.options(world.controller()));
-    page->openProjects();
-    ProjectPickerDialog *picker = nullptr;
-    QVERIFY(waitUntil([&] {
-        picker = world.find<ProjectPickerDialog>(QStringLiteral("project-picker-dialog"));
-        return picker && !picker->isLoading();
-    }));
+    ProjectPickerDialog *picker = world.openProjectPicker(page);
+    QVERIFY(picker);
     QCOMPARE(picker->projects().size(), 2);
     bool firstPage = false;
     for (const ServiceRequest &request : world.fixture.service.requests()) {
@@ -576,7 +571,7 @@ void TestDesktopProjectPaymentPage::dialogSavesAndAsksBeforeDiscarding()
     DesktopProjectPaymentPage *page = world.openDialog(controller, untouched);
     QVERIFY(page);
     DesktopModalDialog *frame = page->dialogFrame();
-    QVERIFY(paymentShownTexts(frame).contains(QStringLiteral("新增项目付款申请")));
+    QVERIFY(shownTexts(frame).contains(QStringLiteral("新增项目付款申请")));
     QCOMPARE(frame->sizeHint().width(), 920);
     QCOMPARE(frame->confirmButton()->text(), QStringLiteral("确定"));
     frame->cancelButton()->click();
@@ -590,7 +585,7 @@ void TestDesktopProjectPaymentPage::dialogSavesAndAsksBeforeDiscarding()
     world.type(amountInput, QStringLiteral("5"));
     page->dialogFrame()->cancelButton()->click();
     QVERIFY(waitUntil([&] { return world.discardQuestion() != nullptr; }));
-    QVERIFY(paymentShownTexts(world.discardQuestion()).contains(QStringLiteral("放弃新增项目付款？")));
+    QVERIFY(shownTexts(world.discardQuestion()).contains(QStringLiteral("放弃新增项目付款？")));
     world.discardQuestion()->confirmButton()->click();
     QVERIFY(waitUntil([&] { return discarded->done; }));
     QCOMPARE(discarded->value, std::optional(false));

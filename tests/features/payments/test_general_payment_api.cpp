@@ -5,6 +5,7 @@
 #include "features/payments/general_payment_detail_vo.h"
 #include "features/payments/general_payment_repository.h"
 
+#include "payment_api_checks.h"
 #include "service/fault.h"
 #include "service/file_routes.h"
 #include "service/general_payment_routes.h"
@@ -289,18 +290,7 @@ void TestGeneralPaymentApi::fallbacks_data()
 
 void TestGeneralPaymentApi::fallbacks()
 {
-    QFETCH(QString, operation);
-    QFETCH(QString, method);
-    QFETCH(QString, path);
-    QFETCH(QString, message);
-    World world;
-    world.fixture.service.fault(method.toStdString(), path.toStdString(),
-                                Fault::envelopeCode(500, message.toStdString()));
-    const auto outcome = awaitOutcome(run(world.api(), operation));
-    QVERIFY(outcome.done);
-    QTEST(failureOf(outcome.error), "failure");
-    QCOMPARE(bodyCodeOf(outcome.error), std::optional<int>(500));
-    QCOMPARE(world.routes->created().size(), std::size_t(0));
+    PaymentApiChecks::checkEnvelopeFallback<World>(&run);
 }
 
 void TestGeneralPaymentApi::detail_data()
@@ -337,21 +327,7 @@ void TestGeneralPaymentApi::detail_data()
 
 void TestGeneralPaymentApi::detail()
 {
-    QFETCH(QString, paymentId);
-    QFETCH(QString, reply);
-    GeneralPaymentRoutesSeed seed = smallSeed();
-    if (!reply.isEmpty()) {
-        seed.replies["GET /erp/admin/payment/" + paymentId.toStdString()] =
-            ServiceBody::parse(reply.toStdString());
-    }
-    World world(std::move(seed));
-    const auto outcome = awaitOutcome(world.api().getDetail(paymentId));
-    QVERIFY(outcome.done);
-    QTEST(failureOf(outcome.error), "failure");
-    QTEST(world.lastTarget(), "target");
-    if (outcome.value && reply.isEmpty()) {
-        QCOMPARE(outcome.value->paymentId.value_or(QString()), paymentId);
-    }
+    PaymentApiChecks::checkEditDetail<World>(smallSeed(), "/erp/admin/payment", [](const auto &) {});
 }
 
 void TestGeneralPaymentApi::repositoryRoundTrip()

@@ -7,6 +7,7 @@
 #include "service/general_payment_routes.h"
 #include "service/service_reply.h"
 #include "support/api_fixture.h"
+#include "support/chosen_save_path.h"
 #include "support/test_support.h"
 #include "support/workbook_read_back.h"
 
@@ -43,22 +44,6 @@ std::vector<OrderedJson> payments(int count)
 DesktopGeneralPaymentFeeTypeLabels officeLabel()
 {
     return DesktopGeneralPaymentFeeTypeLabels{{{QStringLiteral("office"), QStringLiteral("办公用品")}}};
-}
-
-QCoro::Task<std::optional<QString>> chosenPath(std::optional<QString> path)
-{
-    co_return path;
-}
-
-QStringList readBack(const QByteArray &bytes, const QTemporaryDir &dir)
-{
-    const QString path = dir.filePath(QStringLiteral("out.xlsx"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-        return {};
-    }
-    file.close();
-    return workbookReadBack(path);
 }
 
 DesktopGeneralPaymentListQuery pagedQuery(int pageSize)
@@ -162,7 +147,7 @@ void TestGeneralPaymentExport::writesLabelsInTheExportOrder()
     QVERIFY2(bytes.value && *bytes.value, qPrintable(failureMessage(bytes.error)));
 
     QTemporaryDir dir;
-    const QStringList lines = readBack(**bytes.value, dir);
+    const QStringList lines = workbookReadBack(**bytes.value, dir);
     if (lines.isEmpty()) {
         QSKIP("python3-openpyxl is not installed");
     }
@@ -209,7 +194,7 @@ void TestGeneralPaymentExport::readsEveryPageInTurn()
     }
 
     QTemporaryDir dir;
-    const QStringList lines = readBack(**bytes.value, dir);
+    const QStringList lines = workbookReadBack(**bytes.value, dir);
     if (lines.isEmpty()) {
         QSKIP("python3-openpyxl is not installed");
     }
@@ -230,7 +215,7 @@ void TestGeneralPaymentExport::emptyListWritesTheHeaderOnly()
     QCOMPARE(world.reads(), std::size_t(1));
     QCOMPARE(progress, (Progress{{0, 0}}));
     QTemporaryDir dir;
-    const QStringList lines = readBack(**bytes.value, dir);
+    const QStringList lines = workbookReadBack(**bytes.value, dir);
     if (lines.isEmpty()) {
         QSKIP("python3-openpyxl is not installed");
     }
@@ -310,7 +295,7 @@ void TestGeneralPaymentExport::failedLabelsRefuseBeforeAnyPageUntilRetried()
     QVERIFY(!page.run.isRunning());
     QFile file(page.path);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    const QStringList lines = readBack(file.readAll(), page.dir);
+    const QStringList lines = workbookReadBack(file.readAll(), page.dir);
     if (lines.isEmpty()) {
         QSKIP("python3-openpyxl is not installed");
     }
@@ -346,7 +331,7 @@ void TestGeneralPaymentExport::avExportStopsWhenTheRightGoes()
     QCOMPARE(world.reads("/av/admin/payment/list"), std::size_t(1));
     QCOMPARE(world.reads(), std::size_t(0));
     QTemporaryDir dir;
-    const QStringList lines = readBack(**bytes.value, dir);
+    const QStringList lines = workbookReadBack(**bytes.value, dir);
     if (!lines.isEmpty()) {
         // The av table hides the approval status; the sheet does not.
         QCOMPARE(lines[1].split(QLatin1Char('|')).at(6), QStringLiteral("审批状态"));

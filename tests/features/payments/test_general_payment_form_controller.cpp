@@ -3,6 +3,7 @@
 #include "features/payments/general_payment_controller.h"
 #include "features/payments/general_payment_repository.h"
 
+#include "payment_setting_case.h"
 #include "service/fault.h"
 #include "service/file_routes.h"
 #include "service/general_payment_routes.h"
@@ -124,29 +125,6 @@ private:
     GeneralPaymentRepository m_repository;
 };
 
-enum class Setting
-{
-    none,
-    yes,
-    no,
-    failing
-};
-
-DesktopPaymentSetting settingOf(Setting setting)
-{
-    switch (setting) {
-    case Setting::none:
-        return {};
-    case Setting::yes:
-        return [] { return true; };
-    case Setting::no:
-        return [] { return false; };
-    case Setting::failing:
-        return []() -> bool { throw StateError(QStringLiteral("能力未加载")); };
-    }
-    return {};
-}
-
 // One form over the factory repository of a signed-in client of the local service; the settings
 // are the test's to set before `make`.
 struct World
@@ -222,7 +200,6 @@ DesktopGeneralPaymentDraft draftOf(std::optional<QString> paymentId = std::nullo
 
 } // namespace
 
-Q_DECLARE_METATYPE(Setting)
 Q_DECLARE_METATYPE(QList<DesktopGeneralPaymentAttachment>)
 Q_DECLARE_METATYPE(std::optional<DesktopGeneralPaymentOption>)
 

@@ -3,6 +3,7 @@
 #include "features/payments/project_payment_api.h"
 #include "features/payments/project_payment_repository.h"
 
+#include "payment_api_checks.h"
 #include "service/fault.h"
 #include "service/file_routes.h"
 #include "service/project_payment_routes.h"
@@ -253,18 +254,7 @@ void TestProjectPaymentApi::fallbacks_data()
 
 void TestProjectPaymentApi::fallbacks()
 {
-    QFETCH(QString, operation);
-    QFETCH(QString, method);
-    QFETCH(QString, path);
-    QFETCH(QString, message);
-    World world;
-    world.fixture.service.fault(method.toStdString(), path.toStdString(),
-                                Fault::envelopeCode(500, message.toStdString()));
-    const auto outcome = awaitOutcome(run(world.api(), operation));
-    QVERIFY(outcome.done);
-    QTEST(failureOf(outcome.error), "failure");
-    QCOMPARE(bodyCodeOf(outcome.error), std::optional<int>(500));
-    QCOMPARE(world.routes->created().size(), std::size_t(0));
+    PaymentApiChecks::checkEnvelopeFallback<World>(&run);
 }
 
 void TestProjectPaymentApi::detail_data()
@@ -302,22 +292,9 @@ void TestProjectPaymentApi::detail_data()
 
 void TestProjectPaymentApi::detail()
 {
-    QFETCH(QString, paymentId);
-    QFETCH(QString, reply);
-    ProjectPaymentRoutesSeed seed = smallSeed();
-    if (!reply.isEmpty()) {
-        seed.replies["GET /erp/project/payment/" + paymentId.toStdString()] =
-            ServiceBody::parse(reply.toStdString());
-    }
-    World world(std::move(seed));
-    const auto outcome = awaitOutcome(world.api().getDetail(paymentId));
-    QVERIFY(outcome.done);
-    QTEST(failureOf(outcome.error), "failure");
-    QTEST(world.lastTarget(), "target");
-    if (outcome.value && reply.isEmpty()) {
-        QCOMPARE(outcome.value->paymentId.value_or(QString()), paymentId);
-        QCOMPARE(outcome.value->projectId, QStringLiteral("1001"));
-    }
+    PaymentApiChecks::checkEditDetail<World>(smallSeed(), "/erp/project/payment", [](const auto &payment) {
+        QCOMPARE(payment.projectId, QStringLiteral("1001"));
+    });
 }
 
 void TestProjectPaymentApi::repositorySavesTheBody()

@@ -6,6 +6,7 @@
 #include "service/project_payment_routes.h"
 #include "service/service_reply.h"
 #include "support/api_fixture.h"
+#include "support/chosen_save_path.h"
 #include "support/test_support.h"
 #include "support/workbook_read_back.h"
 
@@ -43,22 +44,6 @@ std::vector<OrderedJson> payments(int count)
         rows.push_back(payment(id));
     }
     return rows;
-}
-
-QCoro::Task<std::optional<QString>> chosenPath(std::optional<QString> path)
-{
-    co_return path;
-}
-
-QStringList readBack(const QByteArray &bytes, const QTemporaryDir &dir)
-{
-    const QString path = dir.filePath(QStringLiteral("out.xlsx"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-        return {};
-    }
-    file.close();
-    return workbookReadBack(path);
 }
 
 DesktopProjectPaymentListQuery pagedQuery(int pageSize)
@@ -138,7 +123,7 @@ void TestProjectPaymentExport::writesLabelsInTheExportOrder()
     QVERIFY2(bytes.value && *bytes.value, qPrintable(failureMessage(bytes.error)));
 
     QTemporaryDir dir;
-    const QStringList lines = readBack(**bytes.value, dir);
+    const QStringList lines = workbookReadBack(**bytes.value, dir);
     if (lines.isEmpty()) {
         QSKIP("python3-openpyxl is not installed");
     }
@@ -190,7 +175,7 @@ void TestProjectPaymentExport::readsEveryPageInTurn()
     }
 
     QTemporaryDir dir;
-    const QStringList lines = readBack(**bytes.value, dir);
+    const QStringList lines = workbookReadBack(**bytes.value, dir);
     if (lines.isEmpty()) {
         QSKIP("python3-openpyxl is not installed");
     }
@@ -210,7 +195,7 @@ void TestProjectPaymentExport::emptyListWritesTheTitleRowOnly()
     QCOMPARE(world.listReads().size(), std::size_t(1));
     QCOMPARE(progress, (Progress{{0, 0}}));
     QTemporaryDir dir;
-    const QStringList lines = readBack(**bytes.value, dir);
+    const QStringList lines = workbookReadBack(**bytes.value, dir);
     if (lines.isEmpty()) {
         QSKIP("python3-openpyxl is not installed");
     }
@@ -330,7 +315,7 @@ void TestProjectPaymentExport::avListExportsTheApprovalStatus()
     QCOMPARE(world.listReads("/av/project/payment/list").size(), std::size_t(1));
     QVERIFY(world.listReads().empty());
     QTemporaryDir dir;
-    const QStringList lines = readBack(**bytes.value, dir);
+    const QStringList lines = workbookReadBack(**bytes.value, dir);
     if (lines.isEmpty()) {
         QSKIP("python3-openpyxl is not installed");
     }

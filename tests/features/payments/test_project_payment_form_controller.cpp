@@ -1,6 +1,7 @@
 #include "features/payments/desktop_project_payment_controller.h"
 #include "features/payments/project_payment_controller.h"
 #include "features/payments/project_payment_repository.h"
+#include "payment_setting_case.h"
 #include "project_payment_form_fake.h"
 #include "service/file_routes.h"
 #include "service/project_payment_routes.h"
@@ -81,29 +82,6 @@ struct PaymentFormWorld
     }
 };
 
-enum class Setting
-{
-    none,
-    yes,
-    no,
-    failing
-};
-
-DesktopProjectPaymentSetting settingOf(Setting setting)
-{
-    switch (setting) {
-    case Setting::none:
-        return {};
-    case Setting::yes:
-        return [] { return true; };
-    case Setting::no:
-        return [] { return false; };
-    case Setting::failing:
-        return []() -> bool { throw StateError(QStringLiteral("能力未加载")); };
-    }
-    return {};
-}
-
 QCoro::Task<ProfileVo> failingProfile()
 {
     throw ApiException(QStringLiteral("获取用户信息失败"));
@@ -154,7 +132,6 @@ struct ServiceFormWorld
 
 } // namespace
 
-Q_DECLARE_METATYPE(Setting)
 Q_DECLARE_METATYPE(QList<DesktopProjectPaymentAttachment>)
 
 class TestProjectPaymentFormController final : public QObject

@@ -68,12 +68,8 @@ void TestProjectPaymentFormScreenshot::projectPicker()
 {
     ProjectPaymentPageWorld world;
     DesktopProjectPaymentPage *page = world.openTab(world.options(world.controller()));
-    page->openProjects();
-    ProjectPickerDialog *picker = nullptr;
-    QVERIFY(waitUntil([&] {
-        picker = world.find<ProjectPickerDialog>(QStringLiteral("project-picker-dialog"));
-        return picker && !picker->isLoading();
-    }));
+    ProjectPickerDialog *picker = world.openProjectPicker(page);
+    QVERIFY(picker);
     QVERIFY(saveScreen(page, QStringLiteral("project-payment-project-picker.png")));
     world.fixture.service.fault("GET", "/erp/selector/project/options", Fault::status(500));
     picker->search();

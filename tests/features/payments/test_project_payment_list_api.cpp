@@ -3,6 +3,7 @@
 #include "features/payments/av_project_payment_list_repository.h"
 #include "features/payments/desktop_project_payment_list_repository.h"
 
+#include "payment_api_checks.h"
 #include "service/file_routes.h"
 #include "service/project_payment_routes.h"
 #include "service/service_reply.h"
@@ -15,6 +16,7 @@
 namespace {
 
 using OrderedJson = nlohmann::ordered_json;
+using PaymentApiChecks::keysOf;
 
 OrderedJson payment(const std::string &id, const std::string &amount, const std::string &date,
                     const std::string &payee = "张三")
@@ -86,15 +88,6 @@ struct World
     QString lastTarget() const { return QString::fromStdString(fixture.service.requests().back().target); }
     std::size_t requestCount() const { return fixture.service.requests().size(); }
 };
-
-QString keysOf(const QueryParameters &parameters)
-{
-    QStringList keys;
-    for (const auto &parameter : parameters) {
-        keys.append(parameter.first + QLatin1Char('=') + parameter.second);
-    }
-    return keys.join(QLatin1Char('&'));
-}
 
 const QString defaultRange = QStringLiteral("params[beginTime]=2026-01-01 00:00:00&"
                                             "params[endTime]=2026-12-31 23:59:59");
@@ -473,23 +466,13 @@ void TestProjectPaymentListApi::attachmentsOfTheDetail()
     ProjectPaymentRoutesSeed seed = listSeed();
     (av ? seed.avPayments : seed.payments)[0]["attachmentUrl"] = "502,501";
     World world(av ? ManagementBusinessDomain::av : ManagementBusinessDomain::factory, std::move(seed));
-    FileSeed files;
-    files.files = {{"501", "合同.pdf"}, {"502", "发票.png"}};
-    installFileRoutes(world.fixture.service, std::move(files));
     std::unique_ptr<DesktopProjectPaymentListRepository> repository =
         av ? std::unique_ptr<DesktopProjectPaymentListRepository>(
                  std::make_unique<AvProjectPaymentListRepository>(world.avApi()))
            : std::make_unique<DesktopProjectPaymentListRepository>(world.api(), world.fixture.client.get());
 
-    const auto detail = awaitOutcome(repository->loadDetail(av ? QStringLiteral("17") : QStringLiteral("7")));
-    QVERIFY2(detail.value, qPrintable(failureOf(detail.error)));
-    const auto listed =
-        awaitOutcome(repository->loadAttachments(JsonText::textOf((*detail.value)["attachmentUrl"])));
-    QVERIFY2(listed.value, qPrintable(failureOf(listed.error)));
-    QCOMPARE(listed.value->size(), 2);
-    QCOMPARE(listed.value->at(0).ossId, std::optional<QString>(QStringLiteral("502")));
-    QCOMPARE(listed.value->at(1).fileName, QStringLiteral("合同.pdf"));
-    QCOMPARE(world.lastTarget(), QStringLiteral("/resource/oss/listByIds/502,501"));
+    PaymentApiChecks::checkDetailAttachments(world.fixture, *repository,
+                                             av ? QStringLiteral("17") : QStringLiteral("7"));
 }
 
 QTEST_GUILESS_MAIN(TestProjectPaymentListApi)

@@ -36,7 +36,7 @@ OrderedJson dictEntry(const char *label, const char *value, int sort)
 void addPaymentDictionaries(TenantSeed &seed)
 {
     seed.dictionaries["erp_project_payment_stage"] =
-        OrderedJson::array({dictEntry("预付款", "advance", 1), dictEntry("进度款", "progress", 2),
+        OrderedJson::array({dictEntry("预付款", "advance", 1), dictEntry("中期款", "middle", 2),
                             dictEntry("尾款", "final", 3), dictEntry("全款", "all_issued", 4)});
     seed.dictionaries["erp_invoice_type"] =
         OrderedJson::array({dictEntry("专票", "special", 1), dictEntry("普票", "normal", 2),
@@ -152,7 +152,7 @@ void fillStates(OrderedJson &record, const DemoVocabulary &words, std::size_t in
 OrderedJson demoProjectPayment(long long id, std::size_t index, const std::vector<OrderedJson> &projects,
                                const std::vector<OrderedJson> &suppliers, const DemoVocabulary &words)
 {
-    static const char *stages[] = {"advance", "progress", "final", "all_issued"};
+    static const char *stages[] = {"advance", "middle", "final", "all_issued"};
     const OrderedJson &project = projects[index % projects.size()];
     const std::string method = words.methods[index % words.methods.size()];
     OrderedJson record;
@@ -213,7 +213,12 @@ std::vector<OrderedJson> approvalRecords(const WorkflowSeed &seed, const std::st
     std::vector<OrderedJson> records;
     for (const auto &[path, record] : seed.records) {
         if (path.rfind(kind, 0) == 0) {
-            records.push_back(record);
+            OrderedJson copy = record;
+            // The sample approvals name the middle instalment "progress"; the demo's stages call it "middle".
+            if (copy.contains("paymentStage") && copy["paymentStage"] == "progress") {
+                copy["paymentStage"] = "middle";
+            }
+            records.push_back(std::move(copy));
         }
     }
     return records;

@@ -2,6 +2,7 @@
 
 #include "core/async/ignoring_failure.h"
 #include "core/errors.h"
+#include "core/files/upload_status_text.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/dialogs/desktop_modal_stack.h"
 #include "kit/forms/desktop_attachment_queue.h"
@@ -142,19 +143,7 @@ QCoro::Task<bool> DesktopApprovalActionDialog::show(QWidget *context, DesktopApp
 
 QString DesktopApprovalActionDialog::statusLabel(const UploadResult &upload)
 {
-    switch (upload.status) {
-    case UploadStatus::pending:
-        return QStringLiteral("待上传");
-    case UploadStatus::uploading:
-        return QStringLiteral("上传中");
-    case UploadStatus::success:
-        return QStringLiteral("上传成功");
-    case UploadStatus::failed:
-        return QStringLiteral("上传失败");
-    case UploadStatus::overLimit:
-        return upload.errorText.value_or(QStringLiteral("无法上传"));
-    }
-    return {};
+    return uploadStatusText(upload, QStringLiteral("无法上传"));
 }
 
 bool DesktopApprovalActionDialog::isOpen() const

@@ -2,6 +2,7 @@
 
 #include "core/async/ignoring_failure.h"
 #include "core/errors.h"
+#include "core/files/upload_status_text.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/dialogs/desktop_modal_stack.h"
 #include "kit/forms/desktop_attachment_queue.h"
@@ -105,24 +106,6 @@ struct CommentAttachment
     UploadResult upload;
 };
 
-QString statusTextOf(const UploadResult &upload)
-{
-    switch (upload.status) {
-    case UploadStatus::pending:
-        return QStringLiteral("待上传");
-    case UploadStatus::uploading:
-        return QStringLiteral("上传中");
-    case UploadStatus::success:
-        return QStringLiteral("上传成功");
-    case UploadStatus::failed:
-        return DesktopAttachmentQueue::failedStatus();
-    case UploadStatus::overLimit:
-        break;
-    }
-    const QString error = upload.errorText.value_or(QString());
-    return error.isEmpty() ? QStringLiteral("无法上传") : error;
-}
-
 bool hasOssId(const UploadResult &upload)
 {
     return !upload.ossId.value_or(QString()).trimmed().isEmpty();
@@ -175,7 +158,8 @@ public:
         m_input->setEnabled(idle);
         QList<DesktopAttachmentItem> items;
         for (const CommentAttachment &item : m_items) {
-            items.append({item.key, item.upload.name, statusTextOf(item.upload)});
+            items.append(
+                {item.key, item.upload.name, uploadStatusText(item.upload, QStringLiteral("无法上传"))});
         }
         m_queue->setItems(items);
         m_queue->setQueueEnabled(idle);

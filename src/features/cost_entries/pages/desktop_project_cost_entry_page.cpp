@@ -10,6 +10,7 @@
 #include "kit/forms/desktop_form_action_bar.h"
 #include "kit/forms/desktop_form_field.h"
 #include "kit/forms/desktop_form_grid.h"
+#include "kit/forms/desktop_form_presentation.h"
 #include "kit/forms/desktop_form_section.h"
 #include "kit/forms/desktop_form_workspace.h"
 #include "kit/forms/desktop_number_stepper.h"
@@ -179,16 +180,6 @@ QList<QWidget *> menuItems(const QList<Value> &values, const std::optional<QStri
     return items;
 }
 
-DesktopFormSection *formSection(const QString &title, const DesktopFormSectionOptions &options,
-                                const QList<QWidget *> &fields)
-{
-    auto *section = new DesktopFormSection(title, options);
-    for (QWidget *field : fields) {
-        section->addChild(field);
-    }
-    return section;
-}
-
 void addNotice(QVBoxLayout *layout, const QString &text, bool isError, const QString &name)
 {
     auto *notice = new DesktopFormNotice(text, isError);
@@ -226,14 +217,7 @@ DesktopProjectCostEntryPage::DesktopProjectCostEntryPage(DesktopProjectCostEntry
     , m_filePicker(m_options.fileChooser ? *m_options.fileChooser : systemFileChooser())
 {
     setObjectName(QStringLiteral("desktop-project-cost-entry-page"));
-    m_controller = m_options.controller;
-    if (!m_controller) {
-        m_controller = m_options.createController ? m_options.createController() : nullptr;
-        if (!m_controller) {
-            m_controller = new DesktopProjectCostEntryController();
-        }
-        m_ownsController = true;
-    }
+    m_controller = desktopFormPageController(m_options, m_ownsController);
     build();
     connect(m_controller, &ChangeNotifier::changed, this, &DesktopProjectCostEntryPage::refresh);
     bindText(m_amountInput, m_controller->amountController());
@@ -268,22 +252,15 @@ DesktopProjectCostEntryPage::DesktopProjectCostEntryPage(DesktopProjectCostEntry
 
 DesktopProjectCostEntryPage::~DesktopProjectCostEntryPage()
 {
-    if (m_options.resubmit) {
-        disconnect(m_options.resubmit.get(), nullptr, this, nullptr);
+    if (m_controller) {
+        for (FormTextField *field :
+             {&m_controller->amountController(), &m_controller->payeeController(),
+              &m_controller->bankNameController(), &m_controller->bankAccountController(),
+              &m_controller->remarkController()}) {
+            disconnect(field, nullptr, this, nullptr);
+        }
     }
-    if (!m_controller) {
-        return;
-    }
-    disconnect(m_controller, nullptr, this, nullptr);
-    for (FormTextField *field : {&m_controller->amountController(), &m_controller->payeeController(),
-                                 &m_controller->bankNameController(), &m_controller->bankAccountController(),
-                                 &m_controller->remarkController()}) {
-        disconnect(field, nullptr, this, nullptr);
-    }
-    if (m_ownsController) {
-        m_controller->dispose();
-        m_controller->deleteLater();
-    }
+    releaseDesktopFormPage(this, m_controller, m_ownsController, m_options.resubmit);
 }
 
 DesktopProjectCostEntryPage::Mode DesktopProjectCostEntryPage::mode() const
@@ -367,19 +344,7 @@ QString DesktopProjectCostEntryPage::projectMenuLabel(const DesktopCostEntryProj
 DesktopFormField *DesktopProjectCostEntryPage::makeField(const QString &label, QWidget *control,
                                                          bool required, bool fullWidth)
 {
-    DesktopFormFieldOptions options;
-    options.required = required;
-    options.fullWidth = fullWidth;
-    if (m_options.asDialog) {
-        options.labelPosition = DesktopFormLabelPosition::Side;
-        options.labelWidth = 84;
-        // Beside a block (the attachment queue, the remark) the label stands at its first line.
-        options.alignLabelTop = control->property("desktopFormBlock").toBool();
-    } else {
-        options.labelPosition = DesktopFormLabelPosition::Top;
-        options.labelAlign = Qt::AlignLeft;
-    }
-    return new DesktopFormField(label, control, options);
+    return desktopPresentedFormField(m_options.asDialog, label, control, required, fullWidth);
 }
 
 DesktopProjectCostEntryPage::Select
@@ -588,12 +553,9 @@ QVBoxLayout *DesktopProjectCostEntryPage::buildEditorColumn(QWidget *editor, int
 QWidget *DesktopProjectCostEntryPage::buildTabEditor(QWidget **aside)
 {
     auto section = [](const QString &title, const QString &subtitle, const QList<QWidget *> &fields) {
-        DesktopFormSectionOptions options;
+        DesktopFormSectionOptions options = desktopPresentedSectionOptions(false);
         options.description = subtitle;
-        options.bordered = true;
-        options.insets = QMargins(20, 18, 20, 20);
-        options.grid = DesktopFormGridOptions{560, 2, 20, 16};
-        return formSection(title, options, fields);
+        return desktopFormSectionOf(title, options, fields);
     };
     auto *editor = new QWidget;
     QVBoxLayout *layout = buildEditorColumn(editor, 0, 16);
@@ -637,12 +599,7 @@ QWidget *DesktopProjectCostEntryPage::buildTabEditor(QWidget **aside)
 QWidget *DesktopProjectCostEntryPage::buildDialogEditor()
 {
     auto section = [](const QString &title, const QList<QWidget *> &fields) {
-        DesktopFormSectionOptions options;
-        options.insets = QMargins(0, 4, 0, 4);
-        options.headerGap = 14;
-        options.dividerTitle = true;
-        options.grid = DesktopFormGridOptions{600, 2, 24, 14};
-        return formSection(title, options, fields);
+        return desktopFormSectionOf(title, desktopPresentedSectionOptions(true), fields);
     };
     auto *editor = new QWidget;
     QVBoxLayout *layout = buildEditorColumn(editor, 12, 0);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/files/desktop_file_choosers.h"
 #include "features/cost_entries/desktop_project_cost_entry_controller.h"
+#include "shell/forms/desktop_form_page_options.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QPointer>
@@ -28,25 +28,9 @@ class FormTextField;
 class QStackedLayout;
 class QVBoxLayout;
 
-struct DesktopProjectCostEntryPageOptions
+// Without a controller or a factory the page makes one over the default repository.
+struct DesktopProjectCostEntryPageOptions final : DesktopFormPageOptions<DesktopProjectCostEntryController>
 {
-    // The dialog's content instead of a workspace tab page.
-    bool asDialog = false;
-    // A controller its caller owns and disposes.
-    DesktopProjectCostEntryController *controller = nullptr;
-    // Used without a controller; the page owns what it makes. Without either the page makes a
-    // factory controller over the default repository.
-    std::function<DesktopProjectCostEntryController *()> createController;
-    // The caller's write right; only an answer of false refuses the save.
-    std::function<bool()> canSubmit;
-    // The returned record being resubmitted (its seed and coordinator); the page loads its business id.
-    std::shared_ptr<DesktopFormResubmission> resubmit;
-    // The stored entry to edit, when no resubmission is given.
-    std::optional<QString> editBusinessId;
-    std::function<void()> onCancel;
-    std::function<void()> onSubmitted;
-    // The system open dialog unless a test hands in its own.
-    std::optional<DesktopFileChooser> fileChooser;
 };
 
 // The cost entry form: a new entry, an edit or a resubmission on a workspace tab, or a new entry as

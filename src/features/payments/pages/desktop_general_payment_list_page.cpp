@@ -67,19 +67,6 @@ QString cellOf(const DesktopGeneralPaymentListRow &row, const QString &key, cons
     return desktopApproveStatusLabel(row.approveStatus);
 }
 
-DesktopListFilterSpec::Text textFilter(const QString &key, const QString &label, const QString &focusKey,
-                                       const QString &hint)
-{
-    DesktopListFilterSpec::Text text;
-    text.key = key;
-    text.label = label;
-    text.objectName = focusKey + QStringLiteral("-filter");
-    text.focusKey = focusKey;
-    text.inputWidth = 200;
-    text.hint = hint;
-    return text;
-}
-
 DesktopListFilterSpec filtersOf(const QPointer<Controller> &controller,
                                 const std::shared_ptr<DesktopPaymentListPolicy> &policy)
 {
@@ -91,10 +78,10 @@ DesktopListFilterSpec filtersOf(const QPointer<Controller> &controller,
     filters.timeScope = scope;
 
     filters.texts = {
-        textFilter(QStringLiteral("supplierName"), QStringLiteral("供应商"), Page::supplierFocusKey,
-                   QStringLiteral("请输入供应商名称")),
-        textFilter(QStringLiteral("payeeName"), QStringLiteral("收款人"), Page::payeeFocusKey,
-                   QStringLiteral("请输入收款人")),
+        Parts::text(QStringLiteral("supplierName"), QStringLiteral("供应商"), Page::supplierFocusKey,
+                    QStringLiteral("请输入供应商名称"), 200),
+        Parts::text(QStringLiteral("payeeName"), QStringLiteral("收款人"), Page::payeeFocusKey,
+                    QStringLiteral("请输入收款人"), 200),
     };
 
     DesktopListFilterSpec::Select feeType = Parts::select(
@@ -225,21 +212,18 @@ DesktopGeneralPaymentListPage::definitionOf(const DesktopGeneralPaymentListPageI
 
     definition.columns = [approvalColumn] { return Parts::columnSpecsOf(columnSpecs(), approvalColumn); };
     definition.rows = [controller, approvalColumn] {
-        QList<DesktopTableRowData> rows;
         if (!controller) {
-            return rows;
+            return QList<DesktopTableRowData>();
         }
         const DesktopLabelMap labels = controller->feeTypeLabels().labelMap();
-        const QList<ColumnSpec> specs = Parts::shownColumns(columnSpecs(), approvalColumn);
-        for (const DesktopGeneralPaymentListRow &row : controller->rows()) {
-            QStringList cells;
-            for (const ColumnSpec &spec : specs) {
-                cells.append(cellOf(row, QLatin1String(spec.key), labels));
-            }
-            cells.append(QString());
-            rows.append({row.paymentId, cells, desktopAdminFeeTypeLabel(row.feeType, labels)});
-        }
-        return rows;
+        return Parts::tableRowsOf(
+            controller->rows(), Parts::shownColumns(columnSpecs(), approvalColumn),
+            [&labels](const DesktopGeneralPaymentListRow &row, const QString &key) {
+                return cellOf(row, key, labels);
+            },
+            [&labels](const DesktopGeneralPaymentListRow &row) {
+                return desktopAdminFeeTypeLabel(row.feeType, labels);
+            });
     };
     definition.actionsWidth = 90;
     definition.actionsTooltip = QStringLiteral("查看综合付款");
@@ -247,20 +231,12 @@ DesktopGeneralPaymentListPage::definitionOf(const DesktopGeneralPaymentListPageI
     DesktopListPageDefinition::Detail &detail = definition.detail;
     detail.title = QStringLiteral("综合付款详情");
     detail.width = 760;
-    detail.content = [controller, approval](DesktopListPage &page) -> QWidget * {
-        DesktopApprovalSection *section =
-            buildDesktopListApprovalSection(page, approval, businessKey, QStringLiteral("审批流程"));
-        const DesktopGeneralPaymentListRow row =
-            shownRowOf(controller).value_or(DesktopGeneralPaymentListRow{});
-        return buildDesktopPaymentDetailContent(
-            QStringLiteral("general-payment-detail"),
-            desktopGeneralPaymentDetailSections(*controller->detail(), row, controller->feeTypeLabels()),
-            controller, section);
-    };
-    detail.shownName = [controller] {
-        const std::optional<DesktopGeneralPaymentListRow> row = shownRowOf(controller);
-        return row ? row->payeeName : QString();
-    };
+    defineDetail(
+        detail, QStringLiteral("general-payment-detail"), businessKey, controller, approval,
+        [controller](const Json &loaded, const DesktopGeneralPaymentListRow &row) {
+            return desktopGeneralPaymentDetailSections(loaded, row, controller->feeTypeLabels());
+        },
+        [](const DesktopGeneralPaymentListRow &row) { return row.payeeName; });
 
     const std::optional<DesktopGeneralPaymentExport> given = inputs.exporter;
     definition.runExport = [controller, given](QPointer<DesktopListExportRun> run,

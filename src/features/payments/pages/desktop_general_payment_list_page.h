@@ -6,31 +6,16 @@
 #include "features/payments/pages/desktop_payment_detail_content.h"
 #include "features/payments/pages/desktop_payment_list_page_base.h"
 
-#include <functional>
 #include <memory>
 #include <optional>
 
-class DesktopApprovalDetailController;
 class DesktopGeneralPaymentListController;
-class DesktopWorkspaceContextController;
 
-// What the shell hands the general payment list page; it pushes a new set on each of its updates.
-struct DesktopGeneralPaymentListPageInputs
+// What the shell hands the general payment list page.
+struct DesktopGeneralPaymentListPageInputs final
+    : DesktopPaymentListPageInputsOf<DesktopGeneralPaymentListController, DesktopGeneralPaymentListRow,
+                                     DesktopGeneralPaymentExport>
 {
-    // The domain's approval status display; rebuilt by the shell each time.
-    DesktopPaymentListPolicy policy = DesktopPaymentListPolicy::factory();
-    // Shell-owned, outlive the page.
-    DesktopApprovalDetailController *approvalDetail = nullptr;
-    DesktopGeneralPaymentListController *controller = nullptr;
-    DesktopWorkspaceContextController *context = nullptr;
-    bool canDelete = false;
-    bool canExport = false;
-    // The av export over its own repository; without one the page exports through the controller's.
-    std::optional<DesktopGeneralPaymentExport> exporter;
-    // Empty when the user may not create.
-    std::function<void()> onCreate;
-    // Empty when the user may not edit.
-    std::function<void(const DesktopGeneralPaymentListRow &)> onEdit;
 };
 
 using DesktopGeneralPaymentListPageBase =

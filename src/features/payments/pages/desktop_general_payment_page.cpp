@@ -36,17 +36,6 @@ std::optional<DesktopGeneralPaymentOption> storedOption(const QList<DesktopGener
     return DesktopGeneralPaymentOption{code, code, std::nullopt};
 }
 
-QCoro::Task<QList<DesktopGeneralPaymentAttachment>>
-prepareWith(QPointer<DesktopGeneralPaymentController> controller,
-            QList<DesktopGeneralPaymentAttachment> attachments,
-            DesktopGeneralPaymentAttachmentsChanged onChanged)
-{
-    if (!controller) {
-        throw StateError(QStringLiteral("页面已关闭"));
-    }
-    co_return co_await controller->prepareAttachments(std::move(attachments), std::move(onChanged));
-}
-
 } // namespace
 
 DesktopGeneralPaymentPage::DesktopGeneralPaymentPage(DesktopGeneralPaymentPageOptions options,
@@ -56,20 +45,10 @@ DesktopGeneralPaymentPage::DesktopGeneralPaymentPage(DesktopGeneralPaymentPageOp
     , m_layout(m_options.asDialog)
 {
     setObjectName(QStringLiteral("desktop-general-payment-page"));
-    m_controller = m_options.controller;
-    if (!m_controller) {
-        m_controller = m_options.createController ? m_options.createController() : nullptr;
-        if (!m_controller) {
-            m_controller = new DesktopGeneralPaymentController();
-        }
-        m_ownsController = true;
-    }
+    m_controller = desktopFormPageController(m_options, m_ownsController);
     DesktopPaymentAttachmentList::Hooks hooks;
     QPointer<DesktopGeneralPaymentController> controller = m_controller;
-    hooks.upload = [controller](QList<DesktopGeneralPaymentAttachment> attachments,
-                                DesktopGeneralPaymentAttachmentsChanged onChanged) {
-        return prepareWith(controller, std::move(attachments), std::move(onChanged));
-    };
+    hooks.upload = desktopPaymentAttachmentUpload(controller);
     hooks.refused = [this] { return !canChoose(); };
     hooks.onPicked = [this](std::optional<QString> limitNotice) {
         m_errorNotice = std::move(limitNotice);
@@ -93,7 +72,7 @@ DesktopGeneralPaymentPage::DesktopGeneralPaymentPage(DesktopGeneralPaymentPageOp
 
 DesktopGeneralPaymentPage::~DesktopGeneralPaymentPage()
 {
-    releaseDesktopPaymentPage(this, m_controller, m_ownsController, m_options.resubmit);
+    releaseDesktopFormPage(this, m_controller, m_ownsController, m_options.resubmit);
 }
 
 DesktopGeneralPaymentPage::Mode DesktopGeneralPaymentPage::mode() const
@@ -339,23 +318,13 @@ void DesktopGeneralPaymentPage::retryOptions()
 
 QCoro::Task<void> DesktopGeneralPaymentPage::loadEditData(QString id)
 {
-    QPointer<DesktopGeneralPaymentPage> self(this);
-    QPointer<DesktopGeneralPaymentController> controller = m_controller;
-    std::optional<DesktopGeneralPaymentEditData> loaded;
-    std::optional<QString> failure;
-    try {
-        loaded = co_await controller->loadForEdit(id);
-    } catch (...) {
-        failure = AppError::messageOf(std::current_exception());
-    }
-    if (!self || !controller) {
-        co_return;
-    }
+    const std::optional<DesktopGeneralPaymentEditData> loaded =
+        co_await loadDesktopPaymentEditData<DesktopGeneralPaymentEditData>(
+            QPointer<DesktopGeneralPaymentPage>(this), std::move(id));
     if (!loaded) {
-        // Saving still refuses until the payment has been read.
-        showError(failure.value_or(QString()));
         co_return;
     }
+    DesktopGeneralPaymentController *controller = m_controller;
     const DesktopGeneralPaymentEditData &data = *loaded;
     m_values.editing = data.draft;
     m_values.feeType = storedOption(controller->costTypes(), data.feeType);
@@ -527,47 +496,7 @@ std::optional<QString> DesktopGeneralPaymentPage::firstFailure() const
 
 void DesktopGeneralPaymentPage::requestSubmit()
 {
-    QCoro::Task<void> submit = runSubmit();
+    QCoro::Task<void> submit =
+        submitDesktopPaymentPage(QPointer<DesktopGeneralPaymentPage>(this), QStringLiteral("综合付款"));
     Q_UNUSED(submit);
-}
-
-QCoro::Task<void> DesktopGeneralPaymentPage::runSubmit()
-{
-    QPointer<DesktopGeneralPaymentPage> self(this);
-    QPointer<DesktopGeneralPaymentController> controller = m_controller;
-    const std::shared_ptr<DesktopFormResubmission> resubmit = m_options.resubmit;
-    if (!controller || isBusy()) {
-        co_return;
-    }
-    const Mode current = mode();
-    if (const std::optional<QString> refusal = desktopPaymentSaveRefusal(
-            current, permitted(), m_values.editing.has_value(), [this] { return firstFailure(); })) {
-        showError(*refusal);
-        co_return;
-    }
-    const QList<DesktopGeneralPaymentAttachment> attachments = m_attachments->attachments();
-    const QStringList ossIds = m_attachments->ossIds();
-    const DesktopGeneralPaymentDraft draft = controller->buildDraft(m_values);
-    m_submitting = true;
-    refresh();
-    const DesktopPaymentSaveOutcome outcome = co_await runDesktopPaymentSave(
-        current, controller, draft, attachments, ossIds, resubmit, m_options.canSubmit);
-    if (!self) {
-        co_return;
-    }
-    m_submitting = false;
-    if (outcome.success) {
-        m_errorNotice.reset();
-        m_successNotice = desktopPaymentModeTexts(current, QStringLiteral("综合付款")).success;
-    } else {
-        m_successNotice.reset();
-        m_errorNotice = outcome.message;
-    }
-    refresh();
-    if (outcome.success) {
-        DesktopWorkspaceEditScope::markSaved(this);
-        if (m_options.onSubmitted) {
-            m_options.onSubmitted();
-        }
-    }
 }

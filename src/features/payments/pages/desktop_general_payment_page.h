@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/files/desktop_file_choosers.h"
 #include "features/payments/desktop_general_payment_controller.h"
 #include "features/payments/pages/desktop_payment_form_parts.h"
+#include "shell/forms/desktop_form_page_options.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QPointer>
@@ -20,25 +20,8 @@ class DesktopReadonlyInput;
 class DesktopSelectInput;
 class DesktopTextInput;
 
-struct DesktopGeneralPaymentPageOptions
+struct DesktopGeneralPaymentPageOptions final : DesktopFormPageOptions<DesktopGeneralPaymentController>
 {
-    // The dialog's content instead of a workspace tab page.
-    bool asDialog = false;
-    // A controller its caller owns and disposes.
-    DesktopGeneralPaymentController *controller = nullptr;
-    // Used without a controller; the page owns what it makes. Without either the page makes a
-    // factory controller.
-    std::function<DesktopGeneralPaymentController *()> createController;
-    // The caller's write right; only an answer of false refuses the save.
-    std::function<bool()> canSubmit;
-    // The returned payment being resubmitted; the page loads its business id.
-    std::shared_ptr<DesktopFormResubmission> resubmit;
-    // The stored payment to edit, when no resubmission is given.
-    std::optional<QString> editBusinessId;
-    std::function<void()> onCancel;
-    std::function<void()> onSubmitted;
-    // The system open dialog unless a test hands in its own.
-    std::optional<DesktopFileChooser> fileChooser;
 };
 
 // The general payment form: a new payment, an edit or a resubmission on a workspace tab, or a new
@@ -91,6 +74,12 @@ public:
     void requestSubmit();
 
 private:
+    // The shared load and save work on the page's values, notices and state.
+    template <typename EditData, typename Page>
+    friend QCoro::Task<std::optional<EditData>> loadDesktopPaymentEditData(QPointer<Page> self, QString id);
+    template <typename Page>
+    friend QCoro::Task<void> submitDesktopPaymentPage(QPointer<Page> self, QString subject);
+
     using OptionSelect = DesktopPaymentFormLayout::Field<DesktopPaymentSelect>;
     template <typename Control>
     using Field = DesktopPaymentFormLayout::Field<Control>;
@@ -109,7 +98,6 @@ private:
     QCoro::Task<void> open();
     QCoro::Task<void> loadEditData(QString id);
     QCoro::Task<void> runSuppliers();
-    QCoro::Task<void> runSubmit();
 
     DesktopGeneralPaymentPageOptions m_options;
     QPointer<DesktopGeneralPaymentController> m_controller;

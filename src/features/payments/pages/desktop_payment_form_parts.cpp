@@ -3,6 +3,7 @@
 #include "core/decimal.h"
 #include "core/errors.h"
 #include "core/files/desktop_file_choosers.h"
+#include "core/files/upload_status_text.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/feedback/desktop_state_view.h"
 #include "kit/filters/desktop_select_filter.h"
@@ -11,6 +12,7 @@
 #include "kit/forms/desktop_form_action_bar.h"
 #include "kit/forms/desktop_form_field.h"
 #include "kit/forms/desktop_form_grid.h"
+#include "kit/forms/desktop_form_presentation.h"
 #include "kit/forms/desktop_form_section.h"
 #include "kit/forms/desktop_form_workspace.h"
 #include "kit/forms/desktop_readonly_input.h"
@@ -26,24 +28,6 @@
 #include <algorithm>
 
 namespace {
-
-QString attachmentStatusText(const UploadResult &attachment)
-{
-    switch (attachment.status) {
-    case UploadStatus::pending:
-        return QStringLiteral("待上传");
-    case UploadStatus::uploading:
-        return QStringLiteral("上传中");
-    case UploadStatus::success:
-        return QStringLiteral("上传成功");
-    case UploadStatus::failed:
-        return QStringLiteral("上传失败");
-    case UploadStatus::overLimit:
-        break;
-    }
-    const QString error = attachment.errorText.value_or(QString());
-    return error.trimmed().isEmpty() ? QStringLiteral("文件超过限制") : error;
-}
 
 QWidget *buildChoiceList(const QString &title, const QStringList &labels, const QString &name,
                          DesktopModalRoute *route)
@@ -151,7 +135,8 @@ QList<DesktopAttachmentItem> desktopPaymentAttachmentItems(const QList<DesktopPa
     QList<DesktopAttachmentItem> items;
     items.reserve(attachments.size());
     for (const UploadResult &attachment : DesktopPaymentForm::rootsOf(attachments)) {
-        items.append({attachment.localPath, attachment.name, attachmentStatusText(attachment)});
+        items.append({attachment.localPath, attachment.name,
+                      uploadStatusText(attachment, QStringLiteral("文件超过限制"))});
     }
     return items;
 }
@@ -256,41 +241,13 @@ DesktopPaymentFormLayout::DesktopPaymentFormLayout(bool asDialog)
 DesktopFormField *DesktopPaymentFormLayout::field(const QString &label, QWidget *control, bool required,
                                                   bool fullWidth) const
 {
-    DesktopFormFieldOptions options;
-    options.required = required;
-    options.fullWidth = fullWidth;
-    if (m_asDialog) {
-        options.labelPosition = DesktopFormLabelPosition::Side;
-        options.labelWidth = 84;
-        // Beside a block (the attachment queue, the remark) the label stands at its first line.
-        options.alignLabelTop = control->property("desktopFormBlock").toBool();
-    } else {
-        options.labelPosition = DesktopFormLabelPosition::Top;
-        options.labelAlign = Qt::AlignLeft;
-    }
-    return new DesktopFormField(label, control, options);
+    return desktopPresentedFormField(m_asDialog, label, control, required, fullWidth);
 }
 
 DesktopFormSection *DesktopPaymentFormLayout::section(const QString &title,
                                                       const QList<QWidget *> &fields) const
 {
-    DesktopFormSectionOptions options;
-    if (m_asDialog) {
-        options.insets = QMargins(0, 4, 0, 4);
-        options.headerGap = 14;
-        options.dividerTitle = true;
-        options.grid = DesktopFormGridOptions{600, 2, 24, 14};
-    } else {
-        // On the tab's grey workspace each section stands on its own card.
-        options.bordered = true;
-        options.insets = QMargins(20, 18, 20, 20);
-        options.grid = DesktopFormGridOptions{560, 2, 20, 16};
-    }
-    auto *section = new DesktopFormSection(title, options);
-    for (QWidget *field : fields) {
-        section->addChild(field);
-    }
-    return section;
+    return desktopFormSectionOf(title, desktopPresentedSectionOptions(m_asDialog), fields);
 }
 
 DesktopPaymentFormLayout::Field<DesktopPaymentSelect>

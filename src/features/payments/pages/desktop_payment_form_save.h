@@ -3,6 +3,8 @@
 #include "core/errors.h"
 #include "features/payments/desktop_payment_form.h"
 #include "features/payments/pages/desktop_payment_form_parts.h"
+#include "kit/workspace/desktop_workspace_edit_scope.h"
+#include "shell/forms/desktop_form_page_options.h"
 #include "shell/forms/desktop_form_resubmission.h"
 
 #include <QCoro/QCoroTask>
@@ -34,23 +36,26 @@ inline QString desktopPaymentBusinessId(const std::shared_ptr<DesktopFormResubmi
     return resubmit ? resubmit->businessId() : editBusinessId.value_or(QString());
 }
 
-// Ends the page's listening to the resubmission and the controller, and disposes a controller the
-// page made.
+// The controller's upload of a form's pending attachments, refused once the page's controller is gone.
 template <typename Controller>
-void releaseDesktopPaymentPage(QObject *page, const QPointer<Controller> &controller, bool owned,
-                               const std::shared_ptr<DesktopFormResubmission> &resubmit)
+QCoro::Task<QList<DesktopPaymentAttachment>>
+prepareDesktopPaymentAttachments(QPointer<Controller> controller, QList<DesktopPaymentAttachment> attachments,
+                                 DesktopPaymentAttachmentsChanged onChanged)
 {
-    if (resubmit) {
-        QObject::disconnect(resubmit.get(), nullptr, page, nullptr);
-    }
     if (!controller) {
-        return;
+        throw StateError(QStringLiteral("页面已关闭"));
     }
-    QObject::disconnect(controller, nullptr, page, nullptr);
-    if (owned) {
-        controller->dispose();
-        controller->deleteLater();
-    }
+    co_return co_await controller->prepareAttachments(std::move(attachments), std::move(onChanged));
+}
+
+template <typename Controller>
+DesktopPaymentAttachmentList::Upload desktopPaymentAttachmentUpload(QPointer<Controller> controller)
+{
+    return [controller](QList<DesktopPaymentAttachment> attachments,
+                        DesktopPaymentAttachmentsChanged onChanged) {
+        return prepareDesktopPaymentAttachments<Controller>(controller, std::move(attachments),
+                                                            std::move(onChanged));
+    };
 }
 
 struct DesktopPaymentSaveOutcome
@@ -104,4 +109,81 @@ runDesktopPaymentSave(DesktopPaymentFormMode mode, QPointer<Controller> controll
         outcome.message = DesktopPaymentFormTexts::resubmitFailed;
     }
     co_return outcome;
+}
+
+// The notices a finished save leaves: the mode's success text for the subject, else its failure.
+inline void takeDesktopPaymentSaveOutcome(const DesktopPaymentSaveOutcome &outcome,
+                                          DesktopPaymentFormMode mode, const QString &subject,
+                                          std::optional<QString> &errorNotice,
+                                          std::optional<QString> &successNotice)
+{
+    if (outcome.success) {
+        errorNotice.reset();
+        successNotice = desktopPaymentModeTexts(mode, subject).success;
+    } else {
+        successNotice.reset();
+        errorNotice = outcome.message;
+    }
+}
+
+// Reads the stored payment a page edits or resubmits; a failure shows on the page (saving still
+// refuses until the payment has been read). None when it failed or the page or its controller went.
+template <typename EditData, typename Page>
+QCoro::Task<std::optional<EditData>> loadDesktopPaymentEditData(QPointer<Page> self, QString id)
+{
+    auto controller = self->m_controller;
+    std::optional<EditData> loaded;
+    std::optional<QString> failure;
+    try {
+        loaded = co_await controller->loadForEdit(id);
+    } catch (...) {
+        failure = AppError::messageOf(std::current_exception());
+    }
+    if (!self || !controller) {
+        co_return std::nullopt;
+    }
+    if (!loaded) {
+        self->showError(failure.value_or(QString()));
+    }
+    co_return loaded;
+}
+
+// The save a page's primary button asks for: refused while one runs, without the right or when a
+// check fails; else the draft of the form's values is saved in the page's mode and the outcome shows
+// in the page's notices (`subject` names the form, "项目付款" or "综合付款").
+template <typename Page>
+QCoro::Task<void> submitDesktopPaymentPage(QPointer<Page> self, QString subject)
+{
+    auto controller = self->m_controller;
+    const std::shared_ptr<DesktopFormResubmission> resubmit = self->m_options.resubmit;
+    if (!controller || self->isBusy()) {
+        co_return;
+    }
+    const DesktopPaymentFormMode current = self->mode();
+    Page *page = self.data();
+    if (const std::optional<QString> refusal =
+            desktopPaymentSaveRefusal(current, page->permitted(), page->m_values.editing.has_value(),
+                                      [page] { return page->firstFailure(); })) {
+        page->showError(*refusal);
+        co_return;
+    }
+    const QList<DesktopPaymentAttachment> attachments = page->m_attachments->attachments();
+    const QStringList ossIds = page->m_attachments->ossIds();
+    const auto draft = controller->buildDraft(page->m_values);
+    page->m_submitting = true;
+    page->refresh();
+    const DesktopPaymentSaveOutcome outcome = co_await runDesktopPaymentSave(
+        current, controller, draft, attachments, ossIds, resubmit, page->m_options.canSubmit);
+    if (!self) {
+        co_return;
+    }
+    self->m_submitting = false;
+    takeDesktopPaymentSaveOutcome(outcome, current, subject, self->m_errorNotice, self->m_successNotice);
+    self->refresh();
+    if (outcome.success) {
+        DesktopWorkspaceEditScope::markSaved(self.data());
+        if (self->m_options.onSubmitted) {
+            self->m_options.onSubmitted();
+        }
+    }
 }

@@ -3,7 +3,10 @@
 #include "core/async/ignoring_failure.h"
 #include "core/json.h"
 #include "features/approvals/desktop/desktop_approval_detail_controller.h"
+#include "features/approvals/pages/desktop_approval_section.h"
+#include "features/approvals/pages/desktop_list_approval_section.h"
 #include "features/payments/desktop_payment_list_policy.h"
+#include "features/payments/pages/desktop_payment_detail_content.h"
 #include "kit/list_page/desktop_list_page.h"
 
 #include <QtCore/QPointer>
@@ -13,6 +16,28 @@
 #include <memory>
 #include <optional>
 #include <utility>
+
+class DesktopWorkspaceContextController;
+
+// What the shell hands a payment list page; it pushes a new set on each of its updates.
+template <typename Controller, typename Row, typename Export>
+struct DesktopPaymentListPageInputsOf
+{
+    // The domain's approval status display; rebuilt by the shell each time.
+    DesktopPaymentListPolicy policy = DesktopPaymentListPolicy::factory();
+    // Shell-owned, outlive the page.
+    DesktopApprovalDetailController *approvalDetail = nullptr;
+    Controller *controller = nullptr;
+    DesktopWorkspaceContextController *context = nullptr;
+    bool canDelete = false;
+    bool canExport = false;
+    // The av export over its own repository; without one the page exports through the controller's.
+    std::optional<Export> exporter;
+    // Empty when the user may not create.
+    std::function<void()> onCreate;
+    // Empty when the user may not edit.
+    std::function<void(const Row &)> onEdit;
+};
 
 // What both payment list pages are beside their definition: the shell's inputs (policy, approval
 // detail, controller, context, rights, export and the create and edit actions) pushed anew on each of
@@ -85,6 +110,29 @@ public:
     }
 
 protected:
+    // The detail dialog of the shown row: the sections `sectionsOf(detail, row)` builds under
+    // `objectName` with the attachments and the approval under `businessKey`, and `nameOf(row)` as its
+    // shown name.
+    template <typename SectionsOf, typename NameOf>
+    static void defineDetail(DesktopListPageDefinition::Detail &detail, const QString &objectName,
+                             const QString &businessKey, QPointer<Controller> controller,
+                             QPointer<DesktopApprovalDetailController> approval, SectionsOf sectionsOf,
+                             NameOf nameOf)
+    {
+        detail.content = [objectName, businessKey, controller, approval,
+                          sectionsOf](DesktopListPage &page) -> QWidget * {
+            DesktopApprovalSection *section =
+                buildDesktopListApprovalSection(page, approval, businessKey, QStringLiteral("审批流程"));
+            const Row row = shownRowOf(controller).value_or(Row{});
+            return buildDesktopPaymentDetailContent(objectName, sectionsOf(*controller->detail(), row),
+                                                    controller, section);
+        };
+        detail.shownName = [controller, nameOf] {
+            const std::optional<Row> row = shownRowOf(controller);
+            return row ? nameOf(*row) : QString();
+        };
+    }
+
     // The policy is shared with the definition's filters and detail, which follow it.
     DesktopPaymentListPageBase(DesktopListPageDefinition definition, Inputs inputs,
                                std::shared_ptr<DesktopPaymentListPolicy> policy, QWidget *parent)

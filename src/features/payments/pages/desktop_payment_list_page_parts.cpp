@@ -87,6 +87,19 @@ DesktopTableColumn::CellBuilder tagCell(std::function<DesktopTagTone(const QStri
     };
 }
 
+DesktopListFilterSpec::Text text(const QString &key, const QString &label, const QString &focusKey,
+                                 const QString &hint, int inputWidth)
+{
+    DesktopListFilterSpec::Text text;
+    text.key = key;
+    text.label = label;
+    text.objectName = focusKey + QStringLiteral("-filter");
+    text.focusKey = focusKey;
+    text.inputWidth = inputWidth;
+    text.hint = hint;
+    return text;
+}
+
 DesktopListFilterSpec::Select select(const QString &key, const QString &label, const QString &objectName,
                                      QList<DesktopListFilterSpec::Option> options)
 {

@@ -7,6 +7,7 @@
 #include <QtCore/QMap>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <functional>
 #include <memory>
@@ -60,8 +61,30 @@ QList<DesktopListColumnSpec> columnSpecsOf(const QList<Column> &columns, bool sh
                                            const QString &emphasized = {});
 QStringList keysOf(const QList<Column> &columns);
 
+// The table rows of a page of payments: one cell per shown column by `cellOf(row, key)`, an empty cell
+// for the actions, and the row's spoken name by `nameOf(row)`.
+template <typename Row, typename CellOf, typename NameOf>
+QList<DesktopTableRowData> tableRowsOf(const QList<Row> &rows, const QList<Column> &shown, CellOf cellOf,
+                                       NameOf nameOf)
+{
+    QList<DesktopTableRowData> result;
+    for (const Row &row : rows) {
+        QStringList cells;
+        for (const Column &column : shown) {
+            cells.append(cellOf(row, QLatin1String(column.key)));
+        }
+        cells.append(QString());
+        result.append({row.paymentId, cells, nameOf(row)});
+    }
+    return result;
+}
+
 // A centred tag cell of the column's label, toned by `tone`; a blank label stays a plain cell.
 DesktopTableColumn::CellBuilder tagCell(std::function<DesktopTagTone(const QString &label)> tone);
+
+// A text filter named after its focus key ("<focusKey>-filter"), `inputWidth` wide.
+DesktopListFilterSpec::Text text(const QString &key, const QString &label, const QString &focusKey,
+                                 const QString &hint, int inputWidth);
 
 // A select filter of fixed choices ("全部" comes first of itself), 140 wide.
 DesktopListFilterSpec::Select select(const QString &key, const QString &label, const QString &objectName,

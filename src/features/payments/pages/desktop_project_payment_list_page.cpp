@@ -81,21 +81,12 @@ DesktopListFilterSpec filtersOf(const std::shared_ptr<DesktopPaymentListPolicy> 
     scope.labelWidth = 96;
     filters.timeScope = scope;
 
-    DesktopListFilterSpec::Text project;
-    project.key = QStringLiteral("projectName");
-    project.label = QStringLiteral("项目名称");
-    project.objectName = QStringLiteral("project-payment-project-filter");
-    project.focusKey = DesktopProjectPaymentListPage::projectFocusKey;
-    project.inputWidth = 240;
-    project.hint = QStringLiteral("请输入项目名称");
-    DesktopListFilterSpec::Text payee;
-    payee.key = QStringLiteral("payeeName");
-    payee.label = QStringLiteral("收款人");
-    payee.objectName = QStringLiteral("project-payment-payee-filter");
-    payee.focusKey = DesktopProjectPaymentListPage::payeeFocusKey;
-    payee.inputWidth = 240;
-    payee.hint = QStringLiteral("请输入收款人");
-    filters.texts = {project, payee};
+    filters.texts = {
+        Parts::text(QStringLiteral("projectName"), QStringLiteral("项目名称"),
+                    DesktopProjectPaymentListPage::projectFocusKey, QStringLiteral("请输入项目名称"), 240),
+        Parts::text(QStringLiteral("payeeName"), QStringLiteral("收款人"),
+                    DesktopProjectPaymentListPage::payeeFocusKey, QStringLiteral("请输入收款人"), 240),
+    };
 
     filters.selects = {
         Parts::select(QStringLiteral("paymentMethod"), QStringLiteral("付款方式"),
@@ -198,20 +189,12 @@ DesktopProjectPaymentListPage::definitionOf(const DesktopProjectPaymentListPageI
         return Parts::columnSpecsOf(columnSpecs(), approvalColumn, QStringLiteral("projectNameSnapshot"));
     };
     definition.rows = [controller, approvalColumn] {
-        QList<DesktopTableRowData> rows;
         if (!controller) {
-            return rows;
+            return QList<DesktopTableRowData>();
         }
-        const QList<ColumnSpec> specs = Parts::shownColumns(columnSpecs(), approvalColumn);
-        for (const DesktopProjectPaymentListRow &row : controller->rows()) {
-            QStringList cells;
-            for (const ColumnSpec &spec : specs) {
-                cells.append(cellOf(row, QLatin1String(spec.key)));
-            }
-            cells.append(QString());
-            rows.append({row.paymentId, cells, row.projectNameSnapshot});
-        }
-        return rows;
+        return Parts::tableRowsOf(
+            controller->rows(), Parts::shownColumns(columnSpecs(), approvalColumn), &cellOf,
+            [](const DesktopProjectPaymentListRow &row) { return row.projectNameSnapshot; });
     };
     definition.actionsWidth = 160;
     definition.actionsTooltip = QStringLiteral("查看项目付款");
@@ -219,20 +202,12 @@ DesktopProjectPaymentListPage::definitionOf(const DesktopProjectPaymentListPageI
     DesktopListPageDefinition::Detail &detail = definition.detail;
     detail.title = QStringLiteral("项目付款申请详情");
     detail.width = 920;
-    detail.content = [controller, approval, policy](DesktopListPage &page) -> QWidget * {
-        DesktopApprovalSection *section =
-            buildDesktopListApprovalSection(page, approval, businessKey, QStringLiteral("审批流程"));
-        const DesktopProjectPaymentListRow row =
-            shownRowOf(controller).value_or(DesktopProjectPaymentListRow{});
-        return buildDesktopPaymentDetailContent(
-            QStringLiteral("project-payment-detail"),
-            desktopProjectPaymentDetailSections(*controller->detail(), row, policy->showsApprovalStatus),
-            controller, section);
-    };
-    detail.shownName = [controller] {
-        const std::optional<DesktopProjectPaymentListRow> row = shownRowOf(controller);
-        return row ? row->projectNameSnapshot : QString();
-    };
+    defineDetail(
+        detail, QStringLiteral("project-payment-detail"), businessKey, controller, approval,
+        [policy](const Json &loaded, const DesktopProjectPaymentListRow &row) {
+            return desktopProjectPaymentDetailSections(loaded, row, policy->showsApprovalStatus);
+        },
+        [](const DesktopProjectPaymentListRow &row) { return row.projectNameSnapshot; });
 
     const std::optional<DesktopProjectPaymentExport> given = inputs.exporter;
     definition.runExport = [controller, given](QPointer<DesktopListExportRun> run,

@@ -8,31 +8,16 @@
 
 #include <QtCore/QPointer>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
-class DesktopApprovalDetailController;
 class DesktopProjectPaymentListController;
-class DesktopWorkspaceContextController;
 
-// What the shell hands the project payment list page; it pushes a new set on each of its updates.
-struct DesktopProjectPaymentListPageInputs
+// What the shell hands the project payment list page.
+struct DesktopProjectPaymentListPageInputs final
+    : DesktopPaymentListPageInputsOf<DesktopProjectPaymentListController, DesktopProjectPaymentListRow,
+                                     DesktopProjectPaymentExport>
 {
-    // The domain's approval status display; rebuilt by the shell each time.
-    DesktopPaymentListPolicy policy = DesktopPaymentListPolicy::factory();
-    // Shell-owned, outlive the page.
-    DesktopApprovalDetailController *approvalDetail = nullptr;
-    DesktopProjectPaymentListController *controller = nullptr;
-    DesktopWorkspaceContextController *context = nullptr;
-    bool canDelete = false;
-    bool canExport = false;
-    // The av export over its own repository; without one the page exports through the controller's.
-    std::optional<DesktopProjectPaymentExport> exporter;
-    // Empty when the user may not create.
-    std::function<void()> onCreate;
-    // Empty when the user may not edit.
-    std::function<void(const DesktopProjectPaymentListRow &)> onEdit;
 };
 
 using DesktopProjectPaymentListPageBase =

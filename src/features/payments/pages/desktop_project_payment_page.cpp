@@ -29,17 +29,6 @@ const QString fullStage = QStringLiteral("all_issued");
 const QString normalInvoice = QStringLiteral("normal");
 const QString noTaxRate = QStringLiteral("none");
 
-QCoro::Task<QList<DesktopProjectPaymentAttachment>>
-prepareWith(QPointer<DesktopProjectPaymentController> controller,
-            QList<DesktopProjectPaymentAttachment> attachments,
-            DesktopProjectPaymentAttachmentsChanged onChanged)
-{
-    if (!controller) {
-        throw StateError(QStringLiteral("页面已关闭"));
-    }
-    co_return co_await controller->prepareAttachments(std::move(attachments), std::move(onChanged));
-}
-
 QCoro::Task<void> ignoringLoad(QCoro::Task<void> load)
 {
     try {
@@ -58,21 +47,11 @@ DesktopProjectPaymentPage::DesktopProjectPaymentPage(DesktopProjectPaymentPageOp
     , m_layout(m_options.asDialog)
 {
     setObjectName(QStringLiteral("desktop-project-payment-page"));
-    m_controller = m_options.controller;
-    if (!m_controller) {
-        m_controller = m_options.createController ? m_options.createController() : nullptr;
-        if (!m_controller) {
-            m_controller = new DesktopProjectPaymentController();
-        }
-        m_ownsController = true;
-    }
+    m_controller = desktopFormPageController(m_options, m_ownsController);
     m_values.submitDate = AppClock::now();
     DesktopPaymentAttachmentList::Hooks hooks;
     QPointer<DesktopProjectPaymentController> controller = m_controller;
-    hooks.upload = [controller](QList<DesktopProjectPaymentAttachment> attachments,
-                                DesktopProjectPaymentAttachmentsChanged onChanged) {
-        return prepareWith(controller, std::move(attachments), std::move(onChanged));
-    };
+    hooks.upload = desktopPaymentAttachmentUpload(controller);
     hooks.refused = [controller] { return !controller || controller->isSubmitting(); };
     hooks.onPicked = [this](std::optional<QString>) {
         m_errorNotice.reset();
@@ -97,7 +76,7 @@ DesktopProjectPaymentPage::DesktopProjectPaymentPage(DesktopProjectPaymentPageOp
 
 DesktopProjectPaymentPage::~DesktopProjectPaymentPage()
 {
-    releaseDesktopPaymentPage(this, m_controller, m_ownsController, m_options.resubmit);
+    releaseDesktopFormPage(this, m_controller, m_ownsController, m_options.resubmit);
 }
 
 DesktopProjectPaymentPage::Mode DesktopProjectPaymentPage::mode() const
@@ -414,23 +393,13 @@ QCoro::Task<void> DesktopProjectPaymentPage::open()
 
 QCoro::Task<void> DesktopProjectPaymentPage::loadEditData(QString id)
 {
-    QPointer<DesktopProjectPaymentPage> self(this);
-    QPointer<DesktopProjectPaymentController> controller = m_controller;
-    std::optional<DesktopProjectPaymentEditData> loaded;
-    std::optional<QString> failure;
-    try {
-        loaded = co_await controller->loadForEdit(id);
-    } catch (...) {
-        failure = AppError::messageOf(std::current_exception());
-    }
-    if (!self || !controller) {
-        co_return;
-    }
+    const std::optional<DesktopProjectPaymentEditData> loaded =
+        co_await loadDesktopPaymentEditData<DesktopProjectPaymentEditData>(
+            QPointer<DesktopProjectPaymentPage>(this), std::move(id));
     if (!loaded) {
-        // Saving still refuses until the payment has been read.
-        showError(failure.value_or(QString()));
         co_return;
     }
+    DesktopProjectPaymentController *controller = m_controller;
     const DesktopProjectPaymentEditData &data = *loaded;
     m_values.editing = data.draft;
     m_values.project = data.project;
@@ -685,47 +654,7 @@ std::optional<QString> DesktopProjectPaymentPage::firstFailure() const
 
 void DesktopProjectPaymentPage::requestSubmit()
 {
-    QCoro::Task<void> submit = runSubmit();
+    QCoro::Task<void> submit =
+        submitDesktopPaymentPage(QPointer<DesktopProjectPaymentPage>(this), QStringLiteral("项目付款"));
     Q_UNUSED(submit);
-}
-
-QCoro::Task<void> DesktopProjectPaymentPage::runSubmit()
-{
-    QPointer<DesktopProjectPaymentPage> self(this);
-    QPointer<DesktopProjectPaymentController> controller = m_controller;
-    const std::shared_ptr<DesktopFormResubmission> resubmit = m_options.resubmit;
-    if (!controller || isBusy()) {
-        co_return;
-    }
-    const Mode current = mode();
-    if (const std::optional<QString> refusal = desktopPaymentSaveRefusal(
-            current, permitted(), m_values.editing.has_value(), [this] { return firstFailure(); })) {
-        showError(*refusal);
-        co_return;
-    }
-    const QList<DesktopProjectPaymentAttachment> attachments = m_attachments->attachments();
-    const QStringList ossIds = m_attachments->ossIds();
-    const DesktopProjectPaymentDraft draft = controller->buildDraft(m_values);
-    m_submitting = true;
-    refresh();
-    const DesktopPaymentSaveOutcome outcome = co_await runDesktopPaymentSave(
-        current, controller, draft, attachments, ossIds, resubmit, m_options.canSubmit);
-    if (!self) {
-        co_return;
-    }
-    m_submitting = false;
-    if (outcome.success) {
-        m_errorNotice.reset();
-        m_successNotice = desktopPaymentModeTexts(current, QStringLiteral("项目付款")).success;
-    } else {
-        m_successNotice.reset();
-        m_errorNotice = outcome.message;
-    }
-    refresh();
-    if (outcome.success) {
-        DesktopWorkspaceEditScope::markSaved(this);
-        if (m_options.onSubmitted) {
-            m_options.onSubmitted();
-        }
-    }
 }

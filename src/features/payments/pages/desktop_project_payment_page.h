@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/files/desktop_file_choosers.h"
 #include "features/payments/desktop_project_payment_controller.h"
 #include "features/payments/pages/desktop_payment_form_parts.h"
+#include "shell/forms/desktop_form_page_options.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QDateTime>
@@ -23,25 +23,8 @@ class DesktopReadonlyInput;
 class DesktopSelectInput;
 class DesktopTextInput;
 
-struct DesktopProjectPaymentPageOptions
+struct DesktopProjectPaymentPageOptions final : DesktopFormPageOptions<DesktopProjectPaymentController>
 {
-    // The dialog's content instead of a workspace tab page.
-    bool asDialog = false;
-    // A controller its caller owns and disposes.
-    DesktopProjectPaymentController *controller = nullptr;
-    // Used without a controller; the page owns what it makes. Without either the page makes a
-    // factory controller.
-    std::function<DesktopProjectPaymentController *()> createController;
-    // The caller's write right; only an answer of false refuses the save.
-    std::function<bool()> canSubmit;
-    // The returned payment being resubmitted; the page loads its business id.
-    std::shared_ptr<DesktopFormResubmission> resubmit;
-    // The stored payment to edit, when no resubmission is given.
-    std::optional<QString> editBusinessId;
-    std::function<void()> onCancel;
-    std::function<void()> onSubmitted;
-    // The system open dialog unless a test hands in its own.
-    std::optional<DesktopFileChooser> fileChooser;
 };
 
 // The project payment form: a new payment, an edit or a resubmission on a workspace tab, or a new
@@ -102,6 +85,12 @@ public:
     static QString formatDate(const QDate &date);
 
 private:
+    // The shared load and save work on the page's values, notices and state.
+    template <typename EditData, typename Page>
+    friend QCoro::Task<std::optional<EditData>> loadDesktopPaymentEditData(QPointer<Page> self, QString id);
+    template <typename Page>
+    friend QCoro::Task<void> submitDesktopPaymentPage(QPointer<Page> self, QString subject);
+
     using OptionSelect = DesktopPaymentFormLayout::Field<DesktopPaymentSelect>;
     template <typename Control>
     using Field = DesktopPaymentFormLayout::Field<Control>;
@@ -122,7 +111,6 @@ private:
     QCoro::Task<void> runProjects();
     QCoro::Task<void> runSuppliers();
     QCoro::Task<void> runDatePicker();
-    QCoro::Task<void> runSubmit();
 
     DesktopProjectPaymentPageOptions m_options;
     QPointer<DesktopProjectPaymentController> m_controller;

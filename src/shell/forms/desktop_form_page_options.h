@@ -1,0 +1,69 @@
+#pragma once
+
+#include "core/files/desktop_file_choosers.h"
+#include "shell/forms/desktop_form_resubmission.h"
+
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// What a business form page is opened with: where it shows, its controller, the record it edits or
+// resubmits and what it tells its caller.
+template <typename Controller>
+struct DesktopFormPageOptions
+{
+    // The dialog's content instead of a workspace tab page.
+    bool asDialog = false;
+    // A controller its caller owns and disposes.
+    Controller *controller = nullptr;
+    // Used without a controller; the page owns what it makes. Without either the page makes a
+    // factory controller.
+    std::function<Controller *()> createController;
+    // The caller's write right; only an answer of false refuses the save.
+    std::function<bool()> canSubmit;
+    // The returned record being resubmitted (its seed and coordinator); the page loads its business id.
+    std::shared_ptr<DesktopFormResubmission> resubmit;
+    // The stored record to edit, when no resubmission is given.
+    std::optional<QString> editBusinessId;
+    std::function<void()> onCancel;
+    std::function<void()> onSubmitted;
+    // The system open dialog unless a test hands in its own.
+    std::optional<DesktopFileChooser> fileChooser;
+};
+
+// The caller's controller, else one the page makes (by the factory, else a default one); `owned`
+// tells whether the page disposes it.
+template <typename Controller>
+Controller *desktopFormPageController(const DesktopFormPageOptions<Controller> &options, bool &owned)
+{
+    owned = false;
+    if (options.controller) {
+        return options.controller;
+    }
+    owned = true;
+    Controller *made = options.createController ? options.createController() : nullptr;
+    return made ? made : new Controller();
+}
+
+// Ends the page's listening to the resubmission and the controller, and disposes a controller the
+// page made.
+template <typename Controller>
+void releaseDesktopFormPage(QObject *page, const QPointer<Controller> &controller, bool owned,
+                            const std::shared_ptr<DesktopFormResubmission> &resubmit)
+{
+    if (resubmit) {
+        QObject::disconnect(resubmit.get(), nullptr, page, nullptr);
+    }
+    if (!controller) {
+        return;
+    }
+    QObject::disconnect(controller, nullptr, page, nullptr);
+    if (owned) {
+        controller->dispose();
+        controller->deleteLater();
+    }
+}
