@@ -65,8 +65,33 @@ TenantSeed TenantRoutesState::seed() const
     return m_seed;
 }
 
-std::shared_ptr<TenantRoutesState> installTenantRoutes(LocalService &service, TenantSeed seed,
-                                                       const std::string &prefix)
+namespace {
+
+// The menu with each component the map names replaced, children included.
+OrderedJson withComponents(OrderedJson routes, const std::map<std::string, std::string> &components)
+{
+    for (OrderedJson &route : routes) {
+        if (!route.is_object()) {
+            continue;
+        }
+        if (route.contains("component") && route["component"].is_string()) {
+            const auto found = components.find(route["component"].get<std::string>());
+            if (found != components.end()) {
+                route["component"] = found->second;
+            }
+        }
+        if (route.contains("children") && route["children"].is_array()) {
+            route["children"] = withComponents(route["children"], components);
+        }
+    }
+    return routes;
+}
+
+} // namespace
+
+std::shared_ptr<TenantRoutesState>
+installTenantRoutes(LocalService &service, TenantSeed seed, const std::string &prefix,
+                    std::function<bool(const ServiceRequest &)> isAvRequest)
 {
     auto state = std::make_shared<TenantRoutesState>(std::move(seed));
     service.on("GET", prefix + "/erp/tenant/features", [state](const ServiceRequest &) -> ServiceReply {
@@ -78,9 +103,14 @@ std::shared_ptr<TenantRoutesState> installTenantRoutes(LocalService &service, Te
     service.on("GET", prefix + "/system/user/getInfo", [state](const ServiceRequest &) -> ServiceReply {
         return ServiceBody::ok(state->seed().userInfo);
     });
-    service.on("GET", prefix + "/system/menu/getRouters", [state](const ServiceRequest &) -> ServiceReply {
-        return ServiceBody::ok(state->seed().routers);
-    });
+    service.on("GET", prefix + "/system/menu/getRouters",
+               [state, isAvRequest](const ServiceRequest &request) -> ServiceReply {
+                   TenantSeed seed = state->seed();
+                   if (isAvRequest && !seed.avComponents.empty() && isAvRequest(request)) {
+                       return ServiceBody::ok(withComponents(std::move(seed.routers), seed.avComponents));
+                   }
+                   return ServiceBody::ok(seed.routers);
+               });
     const std::string dictPrefix = prefix + "/system/dict/data/type/";
     service.on("GET", dictPrefix + "*", [state, dictPrefix](const ServiceRequest &request) -> ServiceReply {
         const std::string type = request.path.substr(dictPrefix.size());

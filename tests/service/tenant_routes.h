@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -22,6 +23,9 @@ struct TenantSeed
     nlohmann::ordered_json userInfo = defaultUserInfo();
     // "/system/menu/getRouters".
     nlohmann::ordered_json routers = defaultRouters();
+    // The components an av session's menu names instead of the factory ones (an av tenant's menu
+    // names its own pages); only where the request is known to be an av session's.
+    std::map<std::string, std::string> avComponents;
     // "/system/dict/data/type/<type>": the list of dictionary entries; an unknown type answers [].
     std::map<std::string, nlohmann::ordered_json> dictionaries = defaultDictionaries();
 
@@ -51,5 +55,7 @@ private:
 
 // Installs GET "/erp/tenant/features", "/av/tenant/features", "/system/user/getInfo",
 // "/system/menu/getRouters" and "/system/dict/data/type/*" at the given prefix (e.g. "/prod-api").
-std::shared_ptr<TenantRoutesState> installTenantRoutes(LocalService &service, TenantSeed seed = {},
-                                                       const std::string &prefix = {});
+// `isAvRequest` tells an av session's request apart, for its menu.
+std::shared_ptr<TenantRoutesState>
+installTenantRoutes(LocalService &service, TenantSeed seed = {}, const std::string &prefix = {},
+                    std::function<bool(const ServiceRequest &)> isAvRequest = {});

@@ -6,6 +6,7 @@
 #include "features/payments/desktop_project_payment_export.h"
 #include "features/payments/desktop_project_payment_list_repository.h"
 #include "features/payments/project_payment_repository.h"
+#include "shell/navigation/desktop_menu_resolver.h"
 
 #include "support/demo_tenant_world.h"
 #include "support/test_support.h"
@@ -19,6 +20,8 @@ class TestDemoPayments final : public QObject
     Q_OBJECT
 
 private slots:
+    void eachTenantsMenuLeadsToItsOwnPages_data();
+    void eachTenantsMenuLeadsToItsOwnPages();
     void eachTenantListsItsProjectPayments_data();
     void eachTenantListsItsProjectPayments();
     void theFactoryFormHasItsChoices();
@@ -66,6 +69,31 @@ DesktopProjectPaymentListQuery thisYear()
 }
 
 } // namespace
+
+void TestDemoPayments::eachTenantsMenuLeadsToItsOwnPages_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::newRow("factory") << false;
+    QTest::newRow("av") << true;
+}
+
+// One menu serves both tenants; the av session's names the av pages, which its rights are checked on.
+void TestDemoPayments::eachTenantsMenuLeadsToItsOwnPages()
+{
+    QFETCH(bool, av);
+    DemoWorld world(av);
+    QVERIFY(world.signedIn);
+    const auto reply = awaitOutcome(world.operations().get(QStringLiteral("/system/menu/getRouters"), {}));
+    QVERIFY2(reply.value, qPrintable(failureMessage(reply.error)));
+    const OrderedTextSet features =
+        DesktopMenuResolver::resolve(DesktopMenuRoute::parseList(reply.value->data));
+    const QString prefix = av ? QStringLiteral("av_") : QString();
+    for (const char *code : {"payment_project", "payment_general", "project_cost_entry"}) {
+        QVERIFY2(features.contains(prefix + QString::fromLatin1(code)), code);
+        QVERIFY2(!features.contains((av ? QString() : QStringLiteral("av_")) + QString::fromLatin1(code)),
+                 code);
+    }
+}
 
 void TestDemoPayments::eachTenantListsItsProjectPayments_data()
 {

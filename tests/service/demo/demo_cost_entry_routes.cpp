@@ -134,8 +134,9 @@ void installTypeRoutes(DemoContext &context, std::shared_ptr<DemoTokenAccounts> 
 
 // The cost entries of both demo tenants with their menus, the types page and the form's options.
 const DemoRouteRegistration registration("cost_entries", [](DemoContext &context) {
-    // One menu for both tenants: an av session enters the av cost entries through the same entry.
+    // One menu for both tenants; the av tenant's names the av cost entry page.
     context.tenant->change([](TenantSeed &seed) {
+        seed.avComponents["erp/project/cost-entry/index"] = "av/project/cost-entry/index";
         if (std::find(seed.avFeatures.begin(), seed.avFeatures.end(), "project_cost_entry") ==
             seed.avFeatures.end()) {
             seed.avFeatures.push_back("project_cost_entry");

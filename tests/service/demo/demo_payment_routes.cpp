@@ -335,6 +335,9 @@ const DemoRouteRegistration registration("payments", [](DemoContext &context) {
                 seed.avFeatures.push_back(feature);
             }
         }
+        // The av tenant's menu names the av payment pages.
+        seed.avComponents["erp/project/payment/index"] = "av/project/payment/index";
+        seed.avComponents["erp/admin/payment/index"] = "av/admin/payment/index";
         OrderedJson payments = menu("/payment", "付款", "Layout");
         payments["children"] = OrderedJson::array({menu("project", "项目付款", "erp/project/payment/index"),
                                                    menu("general", "综合付款", "erp/admin/payment/index")});

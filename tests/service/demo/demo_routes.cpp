@@ -91,7 +91,10 @@ DemoRoutes installDemoRoutes(LocalService &service, const DemoOptions &options)
             return auth->login(request);
         });
 
-    auto tenant = installTenantRoutes(service, demoTenantSeed(), options.prefix);
+    auto tokens = std::make_shared<DemoTokenAccounts>(auth);
+    auto tenant =
+        installTenantRoutes(service, demoTenantSeed(), options.prefix,
+                            [tokens](const ServiceRequest &request) { return tokens->isAv(request); });
     DemoContext context{service, options.prefix, auth, tenant};
     for (auto &[name, module] : registeredModules()) {
         module(context);
