@@ -9,6 +9,7 @@
 #include "kit/layout/desktop_summary_card.h"
 #include "kit/layout/desktop_tag.h"
 #include "kit/style/desktop_palette.h"
+#include "kit/style/desktop_shadow.h"
 #include "kit/style/desktop_tabular_figures.h"
 #include "kit/style/desktop_theme_fonts.h"
 
@@ -19,6 +20,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QVBoxLayout>
 
 #include "support/test_support.h"
 
@@ -46,12 +48,39 @@ private slots:
     void loadingStateShowsOnlyTheSurface();
     void neutralAndErrorStates();
     void errorNoticeWithoutRetry();
+    void hiddenNoticeTakesItsShadowAlong();
     void loadingMaskBlocksInputAndKeepsScroll();
     void plainButtonTones_data();
     void plainButtonTones();
     void spinnerArc_data();
     void spinnerArc();
 };
+
+// A notice made without a parent, laid out and hidden before its page is shown, left its shadow at the
+// default window size over the page.
+void TestDesktopSurfaces::hiddenNoticeTakesItsShadowAlong()
+{
+    QWidget host;
+    auto *layout = new QVBoxLayout(&host);
+    auto *notice = new DesktopErrorNotice(QStringLiteral("加载失败"));
+    layout->addWidget(notice);
+    notice->setVisible(false);
+    host.resize(900, 300);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    const QList<DesktopShadowCaster *> casters = host.findChildren<DesktopShadowCaster *>();
+    QVERIFY(!casters.isEmpty());
+    for (const DesktopShadowCaster *caster : casters) {
+        QVERIFY(!caster->isVisible());
+    }
+
+    notice->show();
+    QCoreApplication::processEvents();
+    for (const DesktopShadowCaster *caster : casters) {
+        QVERIFY(caster->isVisible());
+        QVERIFY(caster->geometry().contains(notice->geometry()));
+    }
+}
 
 void TestDesktopSurfaces::statusTags_data()
 {

@@ -207,6 +207,10 @@ bool DesktopShadowCaster::eventFilter(QObject *watched, QEvent *event)
         case QEvent::Resize:
         case QEvent::Show:
         case QEvent::Hide:
+        // A widget without a window yet hears only these; a notice hidden before its page is shown
+        // must take its shadow with it.
+        case QEvent::ShowToParent:
+        case QEvent::HideToParent:
         case QEvent::ZOrderChange:
             follow();
             break;
