@@ -32,6 +32,8 @@ public:
     qint64 warningUnread() const { return m_warningUnread; }
     qint64 totalCount() const { return m_workUnread + m_warningUnread; }
     bool hasWarningAccess() const { return m_warningAccess; }
+    // A warning reading runs; a refresh meanwhile shares its answer.
+    bool isReadingWarning() const { return m_inFlight.has_value(); }
 
     // Whether the warning notifications may be entered. A change forgets the warning count at once
     // (and the reading in flight); gaining access reads it again.

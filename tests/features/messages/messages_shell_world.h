@@ -157,8 +157,12 @@ struct MessagesShellWorld
     }
     void settle()
     {
-        waitUntil(
-            [this] { return !feature()->messages()->isChecking() && !feature()->messages()->isLoading(); });
+        // A poll's warning reading may outlast its notice check on a busy machine; the next poll would
+        // share its old answer.
+        waitUntil([this] {
+            return !feature()->messages()->isChecking() && !feature()->messages()->isLoading() &&
+                   !feature()->unread()->isReadingWarning();
+        });
         for (int i = 0; i < 5; ++i) {
             QCoreApplication::processEvents();
         }
