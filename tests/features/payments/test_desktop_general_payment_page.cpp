@@ -287,7 +287,12 @@ void TestDesktopGeneralPaymentPage::optionFailureOffersARetry()
     QVERIFY(waitUntil(
         [&] { return world.find<QWidget>(QStringLiteral("desktop-general-payment-editor"))->isVisible(); }));
     QCOMPARE(controller->costTypes().size(), 2);
-    Q_UNUSED(page);
+    // A new payment opened over failed lists starts from its presets once they load.
+    QVERIFY(page->values().feeType);
+    QCOMPARE(page->values().feeType->value, QStringLiteral("office"));
+    QVERIFY(page->values().paymentMethod);
+    QCOMPARE(page->values().paymentMethod->value, QStringLiteral("bank_transfer"));
+    QCOMPARE(page->values().amount, QStringLiteral("0"));
 }
 
 void TestDesktopGeneralPaymentPage::failedEditLoadShowsItsMessage()

@@ -1,5 +1,6 @@
 #include "features/payments/pages/desktop_general_payment_page.h"
 
+#include "core/async/ignoring_failure.h"
 #include "core/errors.h"
 #include "features/payments/pages/desktop_payment_form_save.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
@@ -309,11 +310,28 @@ QCoro::Task<void> DesktopGeneralPaymentPage::open()
 
 void DesktopGeneralPaymentPage::retryOptions()
 {
-    if (!m_controller) {
-        return;
+    if (m_controller) {
+        ignoringFailure(runRetryOptions());
     }
-    QCoro::Task<void> load = m_controller->loadOptions(true);
-    Q_UNUSED(load);
+}
+
+QCoro::Task<void> DesktopGeneralPaymentPage::runRetryOptions()
+{
+    QPointer<DesktopGeneralPaymentPage> self(this);
+    QPointer<DesktopGeneralPaymentController> controller = m_controller;
+    try {
+        co_await controller->loadOptions(true);
+    } catch (...) {
+        // The controller keeps the failure; the page shows it with a retry.
+    }
+    if (!self || !controller) {
+        co_return;
+    }
+    // The form was not shown while the lists failed, so a new payment still starts from its presets.
+    if (mode() == Mode::create && !controller->optionsError()) {
+        preset();
+    }
+    refresh();
 }
 
 QCoro::Task<void> DesktopGeneralPaymentPage::loadEditData(QString id)

@@ -71,6 +71,7 @@ public:
     void retryAttachment(const QString &localPath);
     void removeAttachment(const QString &localPath);
     void retryOptions();
+    QCoro::Task<void> runRetryOptions();
     void requestSubmit();
 
 private:
