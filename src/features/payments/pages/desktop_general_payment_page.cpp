@@ -67,8 +67,7 @@ DesktopGeneralPaymentPage::DesktopGeneralPaymentPage(DesktopGeneralPaymentPageOp
                 &DesktopGeneralPaymentPage::refresh);
     }
     refresh();
-    QCoro::Task<void> opening = open();
-    Q_UNUSED(opening);
+    ignoringFailure(open());
 }
 
 DesktopGeneralPaymentPage::~DesktopGeneralPaymentPage()
@@ -438,8 +437,7 @@ void DesktopGeneralPaymentPage::chooseSupplier(const DesktopGeneralPaymentSuppli
 
 void DesktopGeneralPaymentPage::openSuppliers()
 {
-    QCoro::Task<void> run = runSuppliers();
-    Q_UNUSED(run);
+    ignoringFailure(runSuppliers());
 }
 
 QCoro::Task<void> DesktopGeneralPaymentPage::runSuppliers()
@@ -514,7 +512,6 @@ std::optional<QString> DesktopGeneralPaymentPage::firstFailure() const
 
 void DesktopGeneralPaymentPage::requestSubmit()
 {
-    QCoro::Task<void> submit =
-        submitDesktopPaymentPage(QPointer<DesktopGeneralPaymentPage>(this), QStringLiteral("综合付款"));
-    Q_UNUSED(submit);
+    ignoringFailure(
+        submitDesktopPaymentPage(QPointer<DesktopGeneralPaymentPage>(this), QStringLiteral("综合付款")));
 }

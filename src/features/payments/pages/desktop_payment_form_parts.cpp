@@ -1,5 +1,6 @@
 #include "features/payments/pages/desktop_payment_form_parts.h"
 
+#include "core/async/ignoring_failure.h"
 #include "core/decimal.h"
 #include "core/errors.h"
 #include "core/files/desktop_file_choosers.h"
@@ -482,8 +483,7 @@ void DesktopPaymentAttachmentList::setRunning(bool running)
 
 void DesktopPaymentAttachmentList::browse()
 {
-    QCoro::Task<void> run = runBrowse();
-    Q_UNUSED(run);
+    ignoringFailure(runBrowse());
 }
 
 QCoro::Task<void> DesktopPaymentAttachmentList::runBrowse()
@@ -546,8 +546,7 @@ void DesktopPaymentAttachmentList::retry(const QString &localPath)
         m_hooks.onPicked(std::nullopt);
     }
     setRunning(true);
-    QCoro::Task<void> run = upload();
-    Q_UNUSED(run);
+    ignoringFailure(upload());
 }
 
 QCoro::Task<void> DesktopPaymentAttachmentList::upload()

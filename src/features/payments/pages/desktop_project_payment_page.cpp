@@ -1,5 +1,6 @@
 #include "features/payments/pages/desktop_project_payment_page.h"
 
+#include "core/async/ignoring_failure.h"
 #include "core/errors.h"
 #include "core/time/app_clock.h"
 #include "features/payments/pages/desktop_payment_form_save.h"
@@ -70,8 +71,7 @@ DesktopProjectPaymentPage::DesktopProjectPaymentPage(DesktopProjectPaymentPageOp
                 &DesktopProjectPaymentPage::refresh);
     }
     refresh();
-    QCoro::Task<void> opening = open();
-    Q_UNUSED(opening);
+    ignoringFailure(open());
 }
 
 DesktopProjectPaymentPage::~DesktopProjectPaymentPage()
@@ -195,10 +195,7 @@ QWidget *DesktopProjectPaymentPage::buildForm()
                                   QString(), false, edits(&DesktopProjectPaymentFormValues::bankAccount));
     m_date.control = new DesktopDateInput(QStringLiteral("请选择日期"));
     m_date.control->setObjectName(prefix + QStringLiteral("date-input"));
-    m_date.control->setOnTap([this] {
-        QCoro::Task<void> pick = runDatePicker();
-        Q_UNUSED(pick);
-    });
+    m_date.control->setOnTap([this] { ignoringFailure(runDatePicker()); });
     m_date.field = m_layout.field(QStringLiteral("提交日期"), m_date.control, false);
 
     m_invoiceStatus = new DesktopPaymentSelect(prefix + QStringLiteral("invoice-status"), this);
@@ -532,8 +529,7 @@ void DesktopProjectPaymentPage::chooseDate(const QDate &date)
 
 void DesktopProjectPaymentPage::openProjects()
 {
-    QCoro::Task<void> run = runProjects();
-    Q_UNUSED(run);
+    ignoringFailure(runProjects());
 }
 
 QCoro::Task<void> DesktopProjectPaymentPage::runProjects()
@@ -551,8 +547,7 @@ QCoro::Task<void> DesktopProjectPaymentPage::runProjects()
 
 void DesktopProjectPaymentPage::openSuppliers()
 {
-    QCoro::Task<void> run = runSuppliers();
-    Q_UNUSED(run);
+    ignoringFailure(runSuppliers());
 }
 
 QCoro::Task<void> DesktopProjectPaymentPage::runSuppliers()
@@ -654,7 +649,6 @@ std::optional<QString> DesktopProjectPaymentPage::firstFailure() const
 
 void DesktopProjectPaymentPage::requestSubmit()
 {
-    QCoro::Task<void> submit =
-        submitDesktopPaymentPage(QPointer<DesktopProjectPaymentPage>(this), QStringLiteral("项目付款"));
-    Q_UNUSED(submit);
+    ignoringFailure(
+        submitDesktopPaymentPage(QPointer<DesktopProjectPaymentPage>(this), QStringLiteral("项目付款")));
 }

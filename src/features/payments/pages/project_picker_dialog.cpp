@@ -1,5 +1,6 @@
 #include "features/payments/pages/project_picker_dialog.h"
 
+#include "core/async/ignoring_failure.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/feedback/desktop_state_view.h"
 #include "kit/forms/desktop_button.h"
@@ -146,8 +147,7 @@ ProjectPickerDialog::ProjectPickerDialog(DesktopProjectPaymentController *contro
 
 void ProjectPickerDialog::search()
 {
-    QCoro::Task<void> run = runSearch();
-    Q_UNUSED(run);
+    ignoringFailure(runSearch());
 }
 
 QCoro::Task<void> ProjectPickerDialog::runSearch()
