@@ -141,7 +141,7 @@ std::optional<qint64> total(const Json &value)
 
 QString message(const Json &value, const QString &fallback)
 {
-    const QString text = value.is_null() ? QString() : JsonText::textOf(value).trimmed();
+    const QString text = JsonText::textOrEmpty(value).trimmed();
     return text.isEmpty() ? fallback : text;
 }
 

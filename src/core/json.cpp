@@ -46,6 +46,11 @@ QString textOf(const Json &value)
     }
 }
 
+QString textOrEmpty(const Json &value)
+{
+    return value.is_null() ? QString() : textOf(value);
+}
+
 QString typeName(const Json &value)
 {
     switch (value.type()) {

@@ -31,6 +31,9 @@ QString formatDouble(double value);
 // numbers their digits (a floating-point number always with a fraction), containers their JSON.
 QString textOf(const Json &value);
 
+// As textOf, but a missing or null value gives the empty text: how list records read a cell.
+QString textOrEmpty(const Json &value);
+
 // The name of a value's type, for messages such as "响应不是 Map: List".
 QString typeName(const Json &value);
 

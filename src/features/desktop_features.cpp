@@ -5,6 +5,7 @@
 #include "features/dashboards/shell/desktop_dashboards_shell_feature.h"
 #include "features/desktop_av_counterparts.h"
 #include "features/messages/shell/desktop_messages_shell_feature.h"
+#include "features/invoices/shell/desktop_invoices_shell_feature.h"
 #include "features/payments/shell/desktop_payments_shell_feature.h"
 #include "features/projects/shell/desktop_projects_shell_feature.h"
 #include "shell/main/desktop_destination_pages.h"
@@ -38,8 +39,6 @@ void registerPlannedDestinations()
         // Project management beyond establishment.
         {D::projectSettlementList, false, projectManagement},
         {D::projectSettlement, false, {}},
-        {D::invoiceApplyList, false, projectManagement},
-        {D::invoiceApply, false, {}},
         {D::reimbursementManagement, false, projectManagement},
         {D::expenseApply, false, {}},
         {D::personalPerformance, false, projectManagement},
@@ -91,6 +90,7 @@ void registerDesktopFeatures()
     DesktopProjectsShellFeature::registerModule();
     DesktopCostEntriesShellFeature::registerModule();
     DesktopPaymentsShellFeature::registerModule();
+    DesktopInvoicesShellFeature::registerModule();
     DesktopDashboardsShellFeature::registerModule();
     DesktopMessagesShellFeature::registerModule();
 }

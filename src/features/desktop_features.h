@@ -20,6 +20,8 @@ inline constexpr DesktopFeatureRank projects{160, 160};
 inline constexpr DesktopFeatureRank payments{165, 140};
 // The cost entries read through the projects' av adapter: made after it, released before it.
 inline constexpr DesktopFeatureRank costEntries{170, 150};
+// The invoice applications read through the projects' av adapter: made after it, released before it.
+inline constexpr DesktopFeatureRank invoices{175, 145};
 // The project calendar of the home page, released after the other features but before the messages.
 inline constexpr DesktopFeatureRank dashboards{180, 800};
 // The message poll and counter, made after the calendar and released last, after every feature.

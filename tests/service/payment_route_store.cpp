@@ -8,15 +8,6 @@ namespace PaymentRouteStore {
 
 using namespace RouteFields;
 
-namespace {
-
-bool hasId(const OrderedJson &record, const std::string &id)
-{
-    return hasTrimmedId(record, "paymentId", id);
-}
-
-} // namespace
-
 bool matchesQuery(const OrderedJson &record, const ServiceRequest &request,
                   std::initializer_list<const char *> contained, std::initializer_list<const char *> equal,
                   const char *timeKey)
@@ -39,10 +30,10 @@ bool matchesQuery(const OrderedJson &record, const ServiceRequest &request,
     return (begin.empty() || time >= begin) && (end.empty() || time <= end);
 }
 
-std::optional<OrderedJson> find(const Records &records, const std::string &paymentId)
+std::optional<OrderedJson> find(const Records &records, const std::string &paymentId, const char *idKey)
 {
     for (const OrderedJson &record : records) {
-        if (hasId(record, paymentId)) {
+        if (hasTrimmedId(record, idKey, paymentId)) {
             return record;
         }
     }
@@ -50,7 +41,7 @@ std::optional<OrderedJson> find(const Records &records, const std::string &payme
 }
 
 ServiceReply create(Records &records, Records &received, const ServiceRequest &request, long long &nextId,
-                    const OrderedJson &stamps)
+                    const OrderedJson &stamps, const char *idKey)
 {
     const OrderedJson body = request.json();
     if (!body.is_object()) {
@@ -58,7 +49,7 @@ ServiceReply create(Records &records, Records &received, const ServiceRequest &r
     }
     received.push_back(body);
     OrderedJson stored = body;
-    stored["paymentId"] = std::to_string(nextId++);
+    stored[idKey] = std::to_string(nextId++);
     for (auto stamp = stamps.begin(); stamp != stamps.end(); ++stamp) {
         stored[stamp.key()] = stamp.value();
     }
@@ -66,16 +57,18 @@ ServiceReply create(Records &records, Records &received, const ServiceRequest &r
     return ServiceBody::ok(nullptr);
 }
 
-ServiceReply update(Records &records, Records &received, const ServiceRequest &request, const char *missing)
+ServiceReply update(Records &records, Records &received, const ServiceRequest &request, const char *missing,
+                    const char *idKey)
 {
     const OrderedJson body = request.json();
     if (!body.is_object()) {
         return ServiceBody::envelope(400, "请求体格式错误");
     }
     received.push_back(body);
-    const std::string id = fieldText(body, "paymentId");
-    const auto it = std::find_if(records.begin(), records.end(),
-                                 [&id](const OrderedJson &record) { return hasId(record, id); });
+    const std::string id = fieldText(body, idKey);
+    const auto it = std::find_if(records.begin(), records.end(), [&id, idKey](const OrderedJson &record) {
+        return hasTrimmedId(record, idKey, id);
+    });
     if (it == records.end()) {
         return ServiceBody::envelope(500, missing);
     }
@@ -85,9 +78,10 @@ ServiceReply update(Records &records, Records &received, const ServiceRequest &r
     return ServiceBody::ok(nullptr);
 }
 
-ServiceReply detail(const Records &records, const std::string &paymentId, const char *missing)
+ServiceReply detail(const Records &records, const std::string &paymentId, const char *missing,
+                    const char *idKey)
 {
-    const std::optional<OrderedJson> found = find(records, paymentId);
+    const std::optional<OrderedJson> found = find(records, paymentId, idKey);
     return found ? ServiceReply(ServiceBody::ok(*found)) : ServiceReply(ServiceBody::envelope(500, missing));
 }
 
@@ -117,18 +111,21 @@ ServiceReply amountSummary(const Records &records, const ServiceRequest &request
     return ServiceBody::ok(static_cast<double>(cents) / 100.0);
 }
 
-ServiceReply remove(Records &records, const std::string &ids, const char *missing)
+ServiceReply remove(Records &records, const std::string &ids, const char *missing, const char *idKey)
 {
+    const auto hasId = [idKey](const OrderedJson &record, const std::string &id) {
+        return hasTrimmedId(record, idKey, id);
+    };
     const std::vector<std::string> wanted = split(ids, ',');
     for (const std::string &id : wanted) {
         if (std::none_of(records.begin(), records.end(),
-                         [&id](const OrderedJson &record) { return hasId(record, id); })) {
+                         [&](const OrderedJson &record) { return hasId(record, id); })) {
             return ServiceBody::envelope(500, missing);
         }
     }
-    std::erase_if(records, [&wanted](const OrderedJson &record) {
+    std::erase_if(records, [&](const OrderedJson &record) {
         return std::any_of(wanted.begin(), wanted.end(),
-                           [&record](const std::string &id) { return hasId(record, id); });
+                           [&](const std::string &id) { return hasId(record, id); });
     });
     return ServiceBody::ok(nullptr);
 }

@@ -15,8 +15,8 @@
 #include <vector>
 
 // What the payment route states do with their stored records, each call under the caller's lock:
-// records are matched by their trimmed "paymentId", and a missing one answers code 500 with the
-// state's own text.
+// records are matched by their trimmed "paymentId" (or the id key given), and a missing one answers
+// code 500 with the state's own text.
 namespace PaymentRouteStore {
 
 using OrderedJson = nlohmann::ordered_json;
@@ -29,20 +29,24 @@ bool matchesQuery(const OrderedJson &record, const ServiceRequest &request,
                   std::initializer_list<const char *> contained, std::initializer_list<const char *> equal,
                   const char *timeKey);
 
-std::optional<OrderedJson> find(const Records &records, const std::string &paymentId);
+std::optional<OrderedJson> find(const Records &records, const std::string &paymentId,
+                                const char *idKey = "paymentId");
 // Keeps the body in `received` and stores it first with the next id and the stamps' keys.
 ServiceReply create(Records &records, Records &received, const ServiceRequest &request, long long &nextId,
-                    const OrderedJson &stamps);
+                    const OrderedJson &stamps, const char *idKey = "paymentId");
 // Keeps the body in `received`; the body's keys replace the stored record's.
-ServiceReply update(Records &records, Records &received, const ServiceRequest &request, const char *missing);
-ServiceReply detail(const Records &records, const std::string &paymentId, const char *missing);
+ServiceReply update(Records &records, Records &received, const ServiceRequest &request, const char *missing,
+                    const char *idKey = "paymentId");
+ServiceReply detail(const Records &records, const std::string &paymentId, const char *missing,
+                    const char *idKey = "paymentId");
 // The filtered records paged by "pageNum"/"pageSize" as {"code","msg","rows","total"}.
 ServiceReply list(const Records &records, const ServiceRequest &request, const Filter &matches);
 // The filtered amounts' sum: a number, or in `asText` a two-place text.
 ServiceReply amountSummary(const Records &records, const ServiceRequest &request, const Filter &matches,
                            bool asText);
 // The comma-separated ids; refuses when one is unknown, and then deletes none.
-ServiceReply remove(Records &records, const std::string &ids, const char *missing);
+ServiceReply remove(Records &records, const std::string &ids, const char *missing,
+                    const char *idKey = "paymentId");
 // The enabled suppliers (a row without "status" counts as enabled), paged as {"rows","total"}.
 ServiceReply supplierOptions(const Records &suppliers, const ServiceRequest &request);
 // An unknown type answers an empty list.

@@ -2,16 +2,8 @@
 
 #include "core/api_response.h"
 
-namespace {
-
-QString textOrEmpty(const Json &value)
-{
-    return value.is_null() ? QString() : JsonText::textOf(value);
-}
-
-} // namespace
-
 DictItem DictItem::fromJson(const Json &map)
 {
-    return {textOrEmpty(Envelope::member(map, "dictLabel")), textOrEmpty(Envelope::member(map, "dictValue"))};
+    return {JsonText::textOrEmpty(Envelope::member(map, "dictLabel")),
+            JsonText::textOrEmpty(Envelope::member(map, "dictValue"))};
 }

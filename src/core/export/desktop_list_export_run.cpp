@@ -16,7 +16,7 @@ bool DesktopListExportRun::begin()
 
 void DesktopListExportRun::reportProgress(qint64 rowsRead, qint64 total)
 {
-    // A cancel keeps its own text until the export stops.
+    // After a cancel the text stays as it is until the export stops.
     if (!m_running || m_cancelRequested) {
         return;
     }
@@ -30,7 +30,9 @@ void DesktopListExportRun::requestCancel()
         return;
     }
     m_cancelRequested = true;
-    m_progressText = DesktopListExport::cancelling;
+    if (!m_keepsTextOnCancel) {
+        m_progressText = DesktopListExport::cancelling;
+    }
     notifyListeners();
 }
 

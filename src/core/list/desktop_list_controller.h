@@ -158,7 +158,7 @@ public:
         if (isDisposed() || m_isDeleting) {
             co_return;
         }
-        m_query = std::move(query);
+        m_query = admitQuery(std::move(query));
         clearDetail();
         co_await load();
     }
@@ -219,7 +219,7 @@ public:
         if (isDisposed() || m_isDeleting) {
             co_return;
         }
-        m_query = initialQuery();
+        m_query = admitQuery(initialQuery());
         clearDetail();
         co_await load();
     }
@@ -324,6 +324,9 @@ protected:
     virtual Query initialQuery() const = 0;
     // What loads beside every list load (dictionaries of the filters, a summary).
     virtual QCoro::Task<void> loadAlongside() { co_return; }
+    // The query an apply or a reset stores: a feature may drop filters it does not offer now and
+    // forget what it derived from the previous query.
+    virtual Query admitQuery(Query query) { return query; }
     // The text a delete refused in the current state throws as a StateError.
     virtual QString deleteRefusedText() const { return QStringLiteral("当前无法删除，请刷新后重试"); }
     // Whether a row of the page may be deleted; a delete naming any other id is refused.
@@ -341,6 +344,15 @@ protected:
     const DesktopRequestStamp &listStamp() const { return m_listStamp; }
     // The stamp of the detail load started last; clearing or disposing moves it on.
     const DesktopRequestStamp &detailStamp() const { return m_detailStamp; }
+
+    // Replaces the applied query without loading; the caller reloads.
+    void replaceQuery(Query query) { m_query = std::move(query); }
+    // Drops the page load in flight: its reply no longer counts and the list is not loading.
+    void dropListLoad()
+    {
+        m_listStamp.invalidate();
+        m_isLoading = false;
+    }
 
     QCoro::Task<void> loadListAndAlongside()
     {

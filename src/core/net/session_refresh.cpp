@@ -19,7 +19,7 @@ qint64 readInt(const Json &value, qint64 fallback = 0)
         const double d = std::trunc(value.get<double>());
         return std::isfinite(d) && std::abs(d) < 9.2e18 ? qint64(d) : fallback;
     }
-    const QString text = value.is_null() ? QString() : JsonText::textOf(value);
+    const QString text = JsonText::textOrEmpty(value);
     bool ok = false;
     const qint64 parsed = text.trimmed().toLongLong(&ok, 10);
     return ok ? parsed : fallback;
@@ -28,7 +28,7 @@ qint64 readInt(const Json &value, qint64 fallback = 0)
 QString textOrEmpty(const Json &object, const char *key)
 {
     const Json &value = Envelope::member(object, key);
-    return value.is_null() ? QString() : JsonText::textOf(value);
+    return JsonText::textOrEmpty(value);
 }
 
 bool isRejectedRefresh(const ApiException &e)

@@ -41,7 +41,12 @@ std::optional<Json> avAmountNumber(const QString &text)
     if (rounded.signum() <= 0) {
         return std::nullopt;
     }
-    const QByteArray plain = rounded.toString().toLatin1();
+    return avExactAmountNumber(rounded);
+}
+
+std::optional<Json> avExactAmountNumber(const Decimal &amount)
+{
+    const QByteArray plain = amount.toString().toLatin1();
     if (significantDigits(QString::fromLatin1(plain)) > exactDoubleDigits) {
         return std::nullopt;
     }

@@ -51,7 +51,7 @@ const Json &memberOf(const Json &object, const QString &key)
 // A stored date whose day does not exist must not be turned into another day by the edit.
 bool isRealSubmitDate(const Json &value)
 {
-    QString text = value.is_null() ? QString() : JsonText::textOf(value);
+    QString text = JsonText::textOrEmpty(value);
     const qsizetype blank = text.indexOf(QLatin1Char(' '));
     if (blank >= 0) {
         text[blank] = QLatin1Char('T');
@@ -118,12 +118,12 @@ QString AvPaymentEditSnapshot::text(const QString &key) const
 QString AvPaymentEditSnapshot::storedText(const QString &key) const
 {
     const Json &stored = value(key);
-    return stored.is_null() ? QString() : JsonText::textOf(stored);
+    return JsonText::textOrEmpty(stored);
 }
 
 QString AvPaymentEditSnapshot::comparisonText(const Json &value)
 {
-    return value.is_null() ? QString() : JsonText::textOf(value).trimmed();
+    return JsonText::textOrEmpty(value).trimmed();
 }
 
 void AvPaymentEditSnapshot::validateDraft(const QString &paymentId, const Json &payload) const

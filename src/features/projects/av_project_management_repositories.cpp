@@ -4,6 +4,7 @@
 #include "core/net/api_client.h"
 #include "features/av/av_route_registry.h"
 #include "features/cost_entries/desktop_project_cost_entry_list_repository.h"
+#include "features/invoices/desktop_invoice_apply_list_repository.h"
 #include "features/projects/desktop_project_list_repository.h"
 #include "features/projects/projects_av_routes.h"
 
@@ -139,6 +140,11 @@ QCoro::Task<ApiResponse> AvProjectManagementRepositories::updateCost(Json body) 
     return updateCostWith(state(), std::move(body));
 }
 
+ApiOperations::RawGet AvProjectManagementRepositories::rawGetFunction() const
+{
+    return operations().rawGet;
+}
+
 ApiOperations::Delete AvProjectManagementRepositories::generalDeleteFunction() const
 {
     return operations().del;
@@ -171,4 +177,13 @@ const std::shared_ptr<DesktopProjectCostEntryListRepository> &AvProjectManagemen
             DesktopProjectCostEntryListApi(operations()));
     }
     return m_costs;
+}
+
+const std::shared_ptr<DesktopInvoiceApplyListRepository> &AvProjectManagementRepositories::invoices()
+{
+    if (!m_invoices) {
+        m_invoices = std::make_shared<DesktopInvoiceApplyListRepository>(
+            DesktopInvoiceApplyListApi(rawGetFunction(), generalDeleteFunction()));
+    }
+    return m_invoices;
 }

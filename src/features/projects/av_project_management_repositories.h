@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+class DesktopInvoiceApplyListRepository;
 class DesktopProjectCostEntryListRepository;
 class DesktopProjectListRepository;
 
@@ -39,6 +40,8 @@ public:
     QCoro::Task<ApiResponse> createCost(Json body) const;
     QCoro::Task<ApiResponse> updateCost(Json body) const;
 
+    // The raw GET of the lists: mapped paths under the scope checked before and after.
+    ApiOperations::RawGet rawGetFunction() const;
     // The delete of the settlement, invoice, cost entry and reimbursement lists.
     ApiOperations::Delete generalDeleteFunction() const;
     ApiOperations::Delete projectDeleteFunction() const;
@@ -50,8 +53,12 @@ public:
     // The cost entry list's repository over the adapter's mapped raw GET and its delete through the
     // registered routes under the cost entry delete right; built on first use, the same afterwards.
     const std::shared_ptr<DesktopProjectCostEntryListRepository> &costs();
+    // The invoice application list's repository over the mapped raw GET and the registered delete
+    // under the invoice delete right; built on first use, the same afterwards.
+    const std::shared_ptr<DesktopInvoiceApplyListRepository> &invoices();
 
 private:
     std::shared_ptr<DesktopProjectListRepository> m_projects;
     std::shared_ptr<DesktopProjectCostEntryListRepository> m_costs;
+    std::shared_ptr<DesktopInvoiceApplyListRepository> m_invoices;
 };

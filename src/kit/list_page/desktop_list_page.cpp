@@ -9,6 +9,7 @@
 #include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/dialogs/desktop_shortcut_scope.h"
 #include "kit/export/desktop_export_progress.h"
+#include "kit/feedback/desktop_error_notice.h"
 #include "kit/feedback/desktop_toast.h"
 #include "kit/filters/desktop_filter_toolbar.h"
 #include "kit/filters/desktop_select_filter.h"
@@ -146,6 +147,8 @@ DesktopListPage::DesktopListPage(DesktopListPageDefinition definition, DesktopLi
     m_workspace->setFilters(m_filterPanel);
     if (m_header) {
         m_workspace->setHeader(m_header);
+    } else if (m_definition.overview) {
+        m_workspace->setHeader(m_definition.overview(*this));
     }
     if (m_definition.summary) {
         QWidget *summary = m_definition.summary(*this);
@@ -255,6 +258,10 @@ DesktopListPage::StoredFilters DesktopListPage::draftFilters() const
     for (const DesktopListFilterSpec::Select &select : spec.selects) {
         values.insert(select.key, m_selectDrafts.value(select.key));
     }
+    if (m_numberRangeFilter) {
+        values.insert(spec.numberRange->minimumKey, m_numberRangeFilter->minimum()->text());
+        values.insert(spec.numberRange->maximumKey, m_numberRangeFilter->maximum()->text());
+    }
     if (m_timeScopeFilter || m_dateRangeFilter) {
         values.insert(beginKey, draftBegin().value_or(QString()));
         values.insert(endKey, draftEnd().value_or(QString()));
@@ -294,6 +301,37 @@ const QSet<QString> &DesktopListPage::selectedIds() const
 {
     static const QSet<QString> none;
     return m_controller ? m_controller->selectedIds() : none;
+}
+
+QStringList DesktopListPage::checkOrder() const
+{
+    QStringList ordered;
+    for (const QString &id : m_checkOrder) {
+        if (selectedIds().contains(id)) {
+            ordered.append(id);
+        }
+    }
+    // Ticks the page did not see (set by the controller itself) follow, sorted.
+    QStringList rest;
+    for (const QString &id : selectedIds()) {
+        if (!ordered.contains(id)) {
+            rest.append(id);
+        }
+    }
+    rest.sort();
+    return ordered + rest;
+}
+
+void DesktopListPage::recordChecks(const QSet<QString> &ticked)
+{
+    m_checkOrder.removeIf([&ticked](const QString &id) { return !ticked.contains(id); });
+    // Newly ticked rows of the page follow in page order.
+    for (const DesktopTableRowData &row : m_table->rows()) {
+        if (ticked.contains(row.id) && !m_checkOrder.contains(row.id)) {
+            m_checkOrder.append(row.id);
+        }
+    }
+    m_controller->setSelectedIds(ticked);
 }
 
 DesktopDetailDialog *DesktopListPage::detailDialog() const
@@ -367,6 +405,9 @@ void DesktopListPage::buildFilters()
         filter->setObjectName(spec.objectName);
         filter->setInputKey(spec.objectName + QStringLiteral("-input"));
         filter->setWidths(spec.inputWidth, spec.labelWidth);
+        if (!spec.placeholder.isEmpty()) {
+            filter->setPlaceholder(spec.placeholder);
+        }
         const QString key = spec.key;
         const auto changed = spec.changed;
         filter->setOnChanged([this, filter, key, changed](const QString &value) {
@@ -381,6 +422,14 @@ void DesktopListPage::buildFilters()
         m_selectFilters.append(filter);
         bar.append(filter);
     }
+    if (const std::optional<DesktopListFilterSpec::NumberRange> &spec = filters.numberRange) {
+        m_numberRangeFilter =
+            new DesktopNumberRangeFilter(spec->label, spec->objectName + QStringLiteral("-minimum-input"),
+                                         spec->objectName + QStringLiteral("-maximum-input"));
+        m_numberRangeFilter->setObjectName(spec->objectName);
+        connect(m_numberRangeFilter, &DesktopNumberRangeFilter::submitted, this, [this] { search(); });
+        bar.append(m_numberRangeFilter);
+    }
     if (!filters.order.isEmpty()) {
         QMap<QString, QWidget *> byKey;
         for (qsizetype i = 0; i < filters.texts.size(); ++i) {
@@ -388,6 +437,9 @@ void DesktopListPage::buildFilters()
         }
         for (qsizetype i = 0; i < filters.selects.size(); ++i) {
             byKey.insert(filters.selects[i].key, m_selectFilters[i]);
+        }
+        if (m_numberRangeFilter) {
+            byKey.insert(filters.numberRange->minimumKey, m_numberRangeFilter);
         }
         QList<QWidget *> ordered;
         if (m_timeScopeFilter) {
@@ -430,7 +482,11 @@ void DesktopListPage::buildFilters()
     panel->addWidget(toolbar);
     for (const DesktopListFilterSpec::Note &note : std::as_const(filters.notes)) {
         QWidget *widget = nullptr;
-        if (note.action) {
+        if (note.errorText) {
+            auto *notice = new DesktopErrorNotice(note.errorText());
+            notice->setOnRetry(note.action);
+            widget = notice;
+        } else if (note.action) {
             auto *link = new DesktopButton(note.text, DesktopButton::Variant::Text);
             link->setOnPressed(note.action);
             widget = link;
@@ -440,7 +496,7 @@ void DesktopListPage::buildFilters()
             widget = label;
         }
         widget->setObjectName(note.objectName);
-        panel->addWidget(widget, 0, Qt::AlignLeft);
+        panel->addWidget(widget, 0, note.errorText ? Qt::Alignment() : Qt::Alignment(Qt::AlignLeft));
         widget->hide();
         m_noteWidgets.append(widget);
     }
@@ -555,15 +611,27 @@ void DesktopListPage::restoreView()
         m_selectDrafts.insert(key, draft);
         m_selectFilters[i]->setValue(draft);
     }
+    if (m_numberRangeFilter) {
+        const QString &minimum = spec.numberRange->minimumKey;
+        const QString &maximum = spec.numberRange->maximumKey;
+        m_numberRangeFilter->minimum()->setText(
+            restoredDraft(filters, minimum, m_controller->filterValue(minimum)));
+        m_numberRangeFilter->maximum()->setText(
+            restoredDraft(filters, maximum, m_controller->filterValue(maximum)));
+    }
     if (m_timeScopeFilter) {
         const QString begin =
             restoredDraft(filters, beginKey, m_controller->rangeBegin().value_or(QString()));
         const QString end = restoredDraft(filters, endKey, m_controller->rangeEnd().value_or(QString()));
         const std::optional<DesktopDateRange> range = rangeOf(begin, end);
         const bool keepsMode = m_definition.filters.timeScope->keepsMode;
-        m_timeScope = keepsMode && filters.contains(DesktopTimeScope::modeKey)
-                          ? DesktopTimeScope::restore(filters, range)
-                          : scopeOfRange(range);
+        if (m_definition.filters.timeScope->startsAtCurrentYear && !holdsAnything(snapshot)) {
+            m_timeScope = DesktopTimeScope::current(DesktopTimeScope::modeYear);
+        } else {
+            m_timeScope = keepsMode && filters.contains(DesktopTimeScope::modeKey)
+                              ? DesktopTimeScope::restore(filters, range)
+                              : scopeOfRange(range);
+        }
         m_timeScopeFilter->setScope(m_timeScope);
     }
     if (m_dateRangeFilter) {
@@ -578,7 +646,9 @@ void DesktopListPage::restoreView()
     QStringList keys;
     for (const DesktopListColumnSpec &column : m_definition.columns()) {
         optional.append({column.key, column.title});
-        keys.append(column.key);
+        if (column.shownByDefault) {
+            keys.append(column.key);
+        }
     }
     // The stored choice and the widths of at least 48 come back through the column state.
     m_columns = new DesktopTableColumnState(columnDefinitions(), optional, keys, m_context, this);
@@ -600,10 +670,13 @@ QCoro::Task<void> DesktopListPage::restoreList(QPointer<DesktopListPage> self, b
         co_await ignoringFailure(controller->applyStored(std::move(filters), page, std::move(sortColumn),
                                                          std::move(sortDirection)));
     } else {
-        co_await ignoringFailure(controller->load());
+        co_await ignoringFailure(self->firstLoad(controller));
     }
     if (!self) {
         co_return;
+    }
+    if (self->m_definition.savesAfterFirstLoad && self->m_definition.savesAfterFirstLoad()) {
+        self->save();
     }
     if (!heldAnything) {
         self->m_recordTableScroll = true;
@@ -611,6 +684,17 @@ QCoro::Task<void> DesktopListPage::restoreList(QPointer<DesktopListPage> self, b
         co_return;
     }
     QTimer::singleShot(0, self, [self] { restoreViewState(self); });
+}
+
+// A first visit loads the controller's query, or its query over the shown time scope for a list
+// that starts at the current year.
+QCoro::Task<void> DesktopListPage::firstLoad(QPointer<DesktopListControllerBase> controller) const
+{
+    const std::optional<DesktopListFilterSpec::TimeScope> &scope = m_definition.filters.timeScope;
+    if (scope && scope->startsAtCurrentYear) {
+        return controller->applyDateRange(m_timeScope.beginTime(), m_timeScope.endTime());
+    }
+    return controller->load();
 }
 
 // After the restored page is laid out: its scroll, highlighted row and focus.
@@ -640,6 +724,20 @@ void DesktopListPage::restoreViewState(QPointer<DesktopListPage> self)
         for (qsizetype i = 0; i < spec.texts.size(); ++i) {
             if (*focus == spec.texts[i].focusKey) {
                 target = self->m_textFilters[i]->input();
+            }
+        }
+        for (qsizetype i = 0; i < spec.selects.size(); ++i) {
+            DesktopSelectFilter *select = self->m_selectFilters[i];
+            if (!spec.selects[i].focusKey.isEmpty() && *focus == spec.selects[i].focusKey &&
+                !select->isHidden()) {
+                target = select->input();
+            }
+        }
+        if (DesktopNumberRangeFilter *range = self->m_numberRangeFilter) {
+            if (*focus == spec.numberRange->minimumFocusKey) {
+                target = range->minimum()->input();
+            } else if (*focus == spec.numberRange->maximumFocusKey) {
+                target = range->maximum()->input();
             }
         }
         DesktopTimeScopeFilter *scopeFilter = self->m_timeScopeFilter;
@@ -685,6 +783,8 @@ void DesktopListPage::rebuild()
             return;
         }
     }
+    const QSet<QString> &ticked = m_controller->selectedIds();
+    m_checkOrder.removeIf([&ticked](const QString &id) { return !ticked.contains(id); });
     rebuildColumns();
     m_table->setRows(m_definition.rows());
     m_table->setSelectedId(m_highlighted);
@@ -705,15 +805,15 @@ void DesktopListPage::rebuild()
         if (m_definition.selectable && !m_definition.selectable(row.id)) {
             return;
         }
-        m_controller->setSelectedIds(DesktopTableSelection::toggled(
-            m_controller->selectedIds(), DesktopTableSelectionMode::PageMulti, row.id));
+        recordChecks(DesktopTableSelection::toggled(m_controller->selectedIds(),
+                                                    DesktopTableSelectionMode::PageMulti, row.id));
     };
     selection.onTogglePage = [this](bool checked) {
         if (busy() || !selectionEnabled() || !m_controller) {
             return;
         }
         const auto selectable = m_definition.selectable;
-        m_controller->setSelectedIds(DesktopTableSelection::pageToggled(
+        recordChecks(DesktopTableSelection::pageToggled(
             m_controller->selectedIds(), m_table->rows(), checked,
             [selectable](const DesktopTableRowData &row) { return !selectable || selectable(row.id); }));
     };
@@ -773,13 +873,13 @@ QList<DesktopTableColumn> DesktopListPage::columnDefinitions() const
         column.maxLines = spec.maxLines;
         column.headerMaxLines = spec.sortable ? 3 : 1;
         column.emphasized = spec.emphasized;
-        column.textAlign = Qt::AlignCenter;
+        column.textAlign = spec.textAlign;
         column.cellBuilder = spec.cellBuilder;
         if (spec.sortable) {
-            if (sortColumn == spec.key) {
+            const QString key = spec.sortName.isEmpty() ? spec.key : spec.sortName;
+            if (sortColumn == key) {
                 column.sortDirection = direction;
             }
-            const QString key = spec.key;
             column.onSort = [self, key] {
                 if (self) {
                     self->sortBy(key);
@@ -796,14 +896,40 @@ QList<DesktopTableColumn> DesktopListPage::columnDefinitions() const
     column.textAlign = Qt::AlignCenter;
     const QString tooltip = m_definition.actionsTooltip;
     const QString link = m_definition.actionsText;
-    column.cellBuilder = [self, tooltip, link](const DesktopTableRowData &row,
-                                               int) -> std::optional<DesktopTableCell> {
+    const bool changeActions = m_definition.rowChangeActions;
+    column.cellBuilder = [self, tooltip, link, changeActions](const DesktopTableRowData &row,
+                                                              int) -> std::optional<DesktopTableCell> {
         const QString id = row.id;
         const auto open = [self, id] {
             if (self) {
                 self->openDetail(id);
             }
         };
+        if (changeActions) {
+            const bool locked = !self || self->busy();
+            QList<DesktopTableCellAction> actions{
+                {QStringLiteral("visibility"), tooltip, locked ? std::function<void()>() : open}};
+            if (self && self->m_actions.edit) {
+                std::function<void()> edit = [self, id] {
+                    if (self && self->m_actions.edit && !self->busy()) {
+                        const auto callback = self->m_actions.edit;
+                        callback(id, DesktopListEditSource::row);
+                    }
+                };
+                actions.append({QStringLiteral("edit"), QStringLiteral("编辑"), locked ? nullptr : edit});
+            }
+            if (self && self->m_actions.mayDelete) {
+                const QString name = row.semanticLabel;
+                std::function<void()> remove = [self, id, name] {
+                    if (self) {
+                        self->confirmDelete({id}, true, name);
+                    }
+                };
+                actions.append(
+                    {QStringLiteral("delete_outline"), QStringLiteral("删除"), locked ? nullptr : remove});
+            }
+            return DesktopTableCell::actionList(actions);
+        }
         if (link.isEmpty()) {
             return DesktopTableCell::actionList({{QStringLiteral("visibility"), tooltip, open}});
         }
@@ -857,7 +983,11 @@ void DesktopListPage::rebuildFilters()
     m_filterActions->searchButton()->setActive(!loading);
     m_filterActions->resetButton()->setActive(!loading);
     for (qsizetype i = 0; i < spec.notes.size(); ++i) {
-        m_noteWidgets[i]->setVisible(spec.notes[i].shown());
+        const bool shown = spec.notes[i].shown();
+        if (shown && spec.notes[i].errorText) {
+            static_cast<DesktopErrorNotice *>(m_noteWidgets[i])->setMessage(spec.notes[i].errorText());
+        }
+        m_noteWidgets[i]->setVisible(shown);
     }
 }
 
@@ -926,6 +1056,10 @@ void DesktopListPage::save()
     for (const DesktopListFilterSpec::Select &select : spec.selects) {
         filters.insert(draftPrefix + select.key, m_selectDrafts.value(select.key));
     }
+    if (m_numberRangeFilter) {
+        filters.insert(draftPrefix + spec.numberRange->minimumKey, m_numberRangeFilter->minimum()->text());
+        filters.insert(draftPrefix + spec.numberRange->maximumKey, m_numberRangeFilter->maximum()->text());
+    }
     if (m_timeScopeFilter || m_dateRangeFilter) {
         filters.insert(draftPrefix + beginKey, draftBegin().value_or(QString()));
         filters.insert(draftPrefix + endKey, draftEnd().value_or(QString()));
@@ -978,6 +1112,31 @@ void DesktopListPage::trackFocus(QWidget *now)
         if (within(m_textFilters[i])) {
             m_context->setFocusedElement(spec.texts[i].focusKey);
             return;
+        }
+    }
+    for (qsizetype i = 0; i < spec.selects.size(); ++i) {
+        if (!spec.selects[i].focusKey.isEmpty() && within(m_selectFilters[i])) {
+            m_context->setFocusedElement(spec.selects[i].focusKey);
+            return;
+        }
+    }
+    if (m_numberRangeFilter && within(m_numberRangeFilter->minimum())) {
+        m_context->setFocusedElement(spec.numberRange->minimumFocusKey);
+        return;
+    }
+    if (m_numberRangeFilter && within(m_numberRangeFilter->maximum())) {
+        m_context->setFocusedElement(spec.numberRange->maximumFocusKey);
+    }
+}
+
+void DesktopListPage::clearSelectFocus(const QString &key)
+{
+    const QList<DesktopListFilterSpec::Select> &selects = m_definition.filters.selects;
+    QWidget *focused = QApplication::focusWidget();
+    for (qsizetype i = 0; i < selects.size(); ++i) {
+        if (selects[i].key == key && focused &&
+            (focused == m_selectFilters[i] || m_selectFilters[i]->isAncestorOf(focused))) {
+            focused->clearFocus();
         }
     }
 }
@@ -1067,6 +1226,10 @@ void DesktopListPage::search()
     for (const DesktopListFilterSpec::Select &select : spec.selects) {
         values.insert(select.key, m_selectDrafts.value(select.key));
     }
+    if (m_numberRangeFilter) {
+        values.insert(spec.numberRange->minimumKey, m_numberRangeFilter->minimum()->text());
+        values.insert(spec.numberRange->maximumKey, m_numberRangeFilter->maximum()->text());
+    }
     if (spec.searchIncludesRange && (m_timeScopeFilter || m_dateRangeFilter)) {
         ignoringFailure(m_controller->applySearch(values, draftBegin(), draftEnd()));
     } else {
@@ -1082,6 +1245,10 @@ void DesktopListPage::reset()
     for (DesktopTextFilter *filter : std::as_const(m_textFilters)) {
         filter->setText(QString());
     }
+    if (m_numberRangeFilter) {
+        m_numberRangeFilter->minimum()->setText(QString());
+        m_numberRangeFilter->maximum()->setText(QString());
+    }
     m_highlighted.reset();
     m_table->setSelectedId(std::nullopt);
     for (qsizetype i = 0; i < spec.selects.size(); ++i) {
@@ -1090,7 +1257,11 @@ void DesktopListPage::reset()
     }
     m_context->setSelectedRow(std::nullopt);
     // The reset query is in place before its load is awaited.
-    if (spec.resetToOpeningRange) {
+    if (spec.timeScope && spec.timeScope->startsAtCurrentYear) {
+        // The initial query over the current year.
+        const DesktopTimeScope year = DesktopTimeScope::current(DesktopTimeScope::modeYear);
+        ignoringFailure(m_controller->resetQueryToRange(year.beginTime(), year.endTime()));
+    } else if (spec.resetToOpeningRange) {
         ignoringFailure(m_controller->resetQueryToRange(m_openingBegin, m_openingEnd));
     } else {
         ignoringFailure(m_controller->resetQuery());
@@ -1100,7 +1271,10 @@ void DesktopListPage::reset()
                                m_controller->rangeEnd().value_or(QString()));
         refreshRangeLabel();
     }
-    if (m_timeScopeFilter) {
+    if (m_timeScopeFilter && spec.timeScope->startsAtCurrentYear) {
+        m_timeScope = DesktopTimeScope::current(DesktopTimeScope::modeYear);
+        m_timeScopeFilter->setScope(m_timeScope);
+    } else if (m_timeScopeFilter) {
         m_timeScope = scopeOfRange(rangeOf(m_controller->rangeBegin().value_or(QString()),
                                            m_controller->rangeEnd().value_or(QString())));
         m_timeScopeFilter->setScope(m_timeScope);
@@ -1394,9 +1568,14 @@ void DesktopListPage::deleteSelected()
     if (!m_controller) {
         return;
     }
-    const QSet<QString> &selected = m_controller->selectedIds();
-    QStringList ids(selected.cbegin(), selected.cend());
-    ids.sort();
+    QStringList ids;
+    if (m_definition.deletesInCheckOrder) {
+        ids = checkOrder();
+    } else {
+        const QSet<QString> &selected = m_controller->selectedIds();
+        ids = QStringList(selected.cbegin(), selected.cend());
+        ids.sort();
+    }
     confirmDelete(ids, false, QString());
 }
 

@@ -27,6 +27,7 @@ class DesktopListToolbar;
 class DesktopListWorkspace;
 class DesktopModalDialog;
 class DesktopModalRoute;
+class DesktopNumberRangeFilter;
 class DesktopTableColumnState;
 class DesktopSelectFilter;
 class DesktopTablePagination;
@@ -64,6 +65,8 @@ public:
     const QStringList &visibleColumns() const;
     const std::optional<QString> &highlightedRow() const { return m_highlighted; }
     const QSet<QString> &selectedIds() const;
+    // The ticked ids in the order they were ticked.
+    QStringList checkOrder() const;
     bool filtersShown() const { return m_filtersShown; }
     bool isDetailOpen() const { return m_detailOpen; }
     bool isExporting() const;
@@ -73,6 +76,7 @@ public:
     DesktopDataTable *table() const { return m_table; }
     DesktopTimeScopeFilter *timeScopeFilter() const { return m_timeScopeFilter; }
     DesktopDateRangeFilter *dateRangeFilter() const { return m_dateRangeFilter; }
+    DesktopNumberRangeFilter *numberRangeFilter() const { return m_numberRangeFilter; }
     DesktopWorkspaceHeader *header() const { return m_header; }
     DesktopDetailDialog *detailDialog() const;
 
@@ -98,8 +102,12 @@ protected:
     void watch(ChangeNotifier *source);
     // Shows the state of the controller again.
     void rebuild();
+    // Takes the keyboard focus from the select filter of `key` when it holds it.
+    void clearSelectFocus(const QString &key);
     // Keeps the page state in the context now (after a query the feature applied itself).
     void savePageState() { save(); }
+    // Forgets the highlighted row, in the context too.
+    void clearCurrentRow() { clearHighlight(); }
 
 private:
     using Filters = StoredFilters;
@@ -138,6 +146,8 @@ private:
     void sortBy(const QString &key);
     void startExport();
     void toggleFilters();
+    void recordChecks(const QSet<QString> &ticked);
+    QCoro::Task<void> firstLoad(QPointer<DesktopListControllerBase> controller) const;
     void startDetailLoad(const QString &id);
     void syncDetailDialog();
     void syncDetailActions(DesktopDetailDialog *dialog);
@@ -187,6 +197,9 @@ private:
     DesktopFilterActions *m_filterActions = nullptr;
     DesktopTimeScopeFilter *m_timeScopeFilter = nullptr;
     DesktopDateRangeFilter *m_dateRangeFilter = nullptr;
+    DesktopNumberRangeFilter *m_numberRangeFilter = nullptr;
+    // The ticked ids in ticking order.
+    QStringList m_checkOrder;
     DesktopWorkspaceHeader *m_header = nullptr;
     QList<DesktopTextFilter *> m_textFilters;
     QList<DesktopSelectFilter *> m_selectFilters;

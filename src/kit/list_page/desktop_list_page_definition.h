@@ -29,6 +29,11 @@ struct DesktopListColumnSpec
     bool emphasized = false;
     // Cells other than plain text (tags, for example).
     DesktopTableColumn::CellBuilder cellBuilder = {};
+    // The controller's name of the sort, the key without it.
+    QString sortName = {};
+    // False: the column starts hidden until the user shows it in the column settings.
+    bool shownByDefault = true;
+    Qt::Alignment textAlign = Qt::AlignCenter;
 };
 
 // The filters of a list page, built by the page. It keeps a draft of every filter in the page context
@@ -50,6 +55,9 @@ struct DesktopListFilterSpec
         // shows its range as a custom one (a whole year too).
         bool keepsMode = true;
         int labelWidth = 68;
+        // True: a first visit and a reset show the current year and apply its range (for a list
+        // whose controller starts without one).
+        bool startsAtCurrentYear = false;
     };
     // A box showing the chosen days (or `emptyText`) that opens the range calendar, with a clear
     // button while a range is set; mapped to the query's range ends like the time scope.
@@ -95,6 +103,20 @@ struct DesktopListFilterSpec
         std::function<void(DesktopListPage &page, const QString &value)> changed = {};
         int inputWidth = 160;
         int labelWidth = 68;
+        // The page context's focused-element key of its trigger; empty: its focus is not kept.
+        QString focusKey = {};
+        QString placeholder = {};
+    };
+    // Two free-text bounds (amounts, for example) kept as drafts under their own keys; Enter in
+    // either searches.
+    struct NumberRange
+    {
+        QString label;
+        QString objectName;
+        QString minimumKey;
+        QString maximumKey;
+        QString minimumFocusKey;
+        QString maximumFocusKey;
     };
     // A status line under the filter bar (a dictionary loading or failed), shown while `shown` says so:
     // plain text, or a link running `action` when one is given.
@@ -104,6 +126,8 @@ struct DesktopListFilterSpec
         QString objectName;
         std::function<bool()> shown;
         std::function<void()> action = {};
+        // An error notice whose text is asked on every rebuild, `action` its retry.
+        std::function<QString()> errorText = {};
     };
 
     // The panel's title; none without it.
@@ -121,9 +145,11 @@ struct DesktopListFilterSpec
     bool resetToOpeningRange = false;
     QList<Text> texts;
     QList<Select> selects;
+    std::optional<NumberRange> numberRange;
     QList<Note> notes;
-    // The text and select filters by key in the order they stand; without it the texts, then the
-    // selects. The time scope stands first and the range box last whatever the order.
+    // The text and select filters (and the number range, by its minimum key) by key in the order
+    // they stand; without it the texts, then the selects, then the number range. The time scope
+    // stands first and the range box last whatever the order.
     QStringList order = {};
 };
 
@@ -175,6 +201,12 @@ struct DesktopListPageDefinition
     // sources.
     std::function<QWidget *(DesktopListPage &page)> summary = {};
     bool summaryBeforeFilters = false;
+    // A second summary above the filters and the first summary, in place of a page header; built
+    // once with the page.
+    std::function<QWidget *(DesktopListPage &page)> overview = {};
+    // Asked once the first load after the page was built has ended: true keeps the page state in the
+    // context right away.
+    std::function<bool()> savesAfterFirstLoad = {};
 
     DesktopListFilterSpec filters;
 
@@ -190,6 +222,12 @@ struct DesktopListPageDefinition
     QString actionsText;
     // Whether a row of the page may be ticked; every row without it.
     std::function<bool(const QString &id)> selectable = {};
+    // Edit and delete icons beside the eye in the actions column (each while the page's actions allow
+    // it); all of them disabled while the list loads or deletes. The delete asks the single question
+    // with the row's spoken name.
+    bool rowChangeActions = false;
+    // A batch delete sends the ticked ids in the order they were ticked, not sorted.
+    bool deletesInCheckOrder = false;
 
     struct Detail
     {

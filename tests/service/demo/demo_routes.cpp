@@ -47,6 +47,21 @@ const std::vector<DemoAccount> &demoAccounts()
     return accounts;
 }
 
+nlohmann::ordered_json demoMenu(const std::string &path, const std::string &title,
+                                const std::string &component)
+{
+    return {{"name", path},
+            {"path", path},
+            {"hidden", false},
+            {"component", component},
+            {"meta", {{"title", title}, {"icon", "#"}, {"noCache", false}, {"link", nullptr}}}};
+}
+
+nlohmann::ordered_json demoDictEntry(const std::string &label, const std::string &value, int sort)
+{
+    return {{"dictCode", sort}, {"dictSort", sort}, {"dictLabel", label}, {"dictValue", value}};
+}
+
 DemoRouteRegistration::DemoRouteRegistration(std::string name, DemoRouteModule module)
 {
     registeredModules()[std::move(name)] = std::move(module);

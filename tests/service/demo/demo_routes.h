@@ -24,6 +24,17 @@ struct DemoAccount
 // The accounts the README lists.
 const std::vector<DemoAccount> &demoAccounts();
 
+// A menu entry of the demo tenants' routers: a page by its component, or a section ("Layout").
+nlohmann::ordered_json demoMenu(const std::string &path, const std::string &title,
+                                const std::string &component);
+// One entry of a tenant dictionary.
+nlohmann::ordered_json demoDictEntry(const std::string &label, const std::string &value, int sort);
+
+// The factory invoice application returned to its applicant: its flow among the factory approvals;
+// its record is the invoice module's (demo_invoice_routes.cpp).
+struct WorkflowSeed;
+void addDemoReturnedInvoiceApply(WorkflowSeed &seed);
+
 // What a route module of the demo gets: the service, the path prefix and the shared route states.
 class WorkflowRoutesState;
 

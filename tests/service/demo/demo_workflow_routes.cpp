@@ -438,8 +438,8 @@ void addReturnedWarehouseIn(WorkflowSeed &seed)
                                        {"remark", nullptr}}})}};
 }
 
-// The factory tenant's approvals: the sample, and a project establishment returned to its applicant
-// (a project with every field its form requires), which the project form resubmits.
+// The factory tenant's approvals: the sample, and a project establishment, a warehouse-in and an
+// invoice application returned to their applicant, which their forms resubmit.
 WorkflowSeed demoFactoryWorkflowSeed()
 {
     WorkflowSeed seed = sampleWorkflowSeed();
@@ -462,6 +462,7 @@ WorkflowSeed demoFactoryWorkflowSeed()
     f.mine = "back";
     addWorkflowFlow(seed, f);
     addReturnedWarehouseIn(seed);
+    addDemoReturnedInvoiceApply(seed);
     return seed;
 }
 

@@ -1,6 +1,7 @@
 #include "features/approvals/shell/desktop_approvals_shell_feature.h"
 
 #include "core/async/ignoring_failure.h"
+#include "core/dict/dict_cache.h"
 #include "core/net/api_operations.h"
 #include "core/profile/desktop_user_profile_controller.h"
 #include "features/approvals/desktop/desktop_approval_detail_controller.h"
@@ -335,4 +336,24 @@ DesktopApprovalsShellFeature::resubmitFromWorkspace(QPointer<DesktopApprovalsShe
     const QString activeTab = state->workspace()->activeId();
     co_await self->prepareResubmit(nullptr, page);
     co_return state && state->workspace()->activeId() != activeTab;
+}
+
+DesktopApprovalDetailController *DesktopApprovalsShellFeature::buildApprovalDetail(QObject *parent) const
+{
+    const ManagementDomainScope scope = m_state->scope();
+    const TodoApi api(ApiOperations::of(m_state->client(), scope), scope.businessDomain());
+    QPointer<DesktopShellState> shell = m_state;
+    DesktopCurrentUserId currentUserId = [shell]() -> QString {
+        if (!shell || !shell->userProfile()) {
+            return QString();
+        }
+        const std::optional<DesktopUserProfile> profile = shell->userProfile()->profile();
+        return profile ? profile->userId : QString();
+    };
+    DictCache *dictionaries = &m_state->dictionaries();
+    BusinessDetailDictionaryReader readDictionary = [dictionaries](QString type) {
+        return dictionaries->get(std::move(type));
+    };
+    return DesktopApprovalDetailController::build(api, std::move(currentUserId), true, parent,
+                                                  std::move(readDictionary));
 }

@@ -66,6 +66,9 @@ public:
     QCoro::Task<void> completeApprovalAction();
 
     DesktopApprovalDetailController *approvalDetail() const { return m_approvalDetail; }
+    // A further approval detail in the shell's scope (the message centre's, a list's own), so the
+    // approval lists' detail is left as it is; it reads its dictionaries through the shell's cache.
+    DesktopApprovalDetailController *buildApprovalDetail(QObject *parent) const;
     DesktopApprovalInboxController *inbox() const { return m_inbox; }
 
     // The approval list an entry of the task section shows.

@@ -438,6 +438,9 @@ QCoro::Task<void> DesktopMessagesShellFeature::openMessage(QString noticeId)
         co_return;
     }
     self->m_messageDetail = self->buildApprovalDetail();
+    if (!self->m_messageDetail) {
+        co_return;
+    }
     connect(self->m_messageDetail, &ChangeNotifier::changed, self->m_state.data(),
             &DesktopShellState::featureChanged);
     if (self->m_detailView) {
@@ -450,23 +453,9 @@ QCoro::Task<void> DesktopMessagesShellFeature::openMessage(QString noticeId)
 
 DesktopApprovalDetailController *DesktopMessagesShellFeature::buildApprovalDetail()
 {
-    // A detail of its own, in the shell's scope, so the approval lists' detail is left as it is.
-    const ManagementDomainScope scope = m_state->scope();
-    const TodoApi api(ApiOperations::of(m_state->client(), scope), scope.businessDomain());
-    QPointer<DesktopShellState> shell = m_state;
-    DesktopCurrentUserId currentUserId = [shell]() -> QString {
-        if (!shell || !shell->userProfile()) {
-            return QString();
-        }
-        const std::optional<DesktopUserProfile> profile = shell->userProfile()->profile();
-        return profile ? profile->userId : QString();
-    };
-    DictCache *dictionaries = &m_state->dictionaries();
-    BusinessDetailDictionaryReader readDictionary = [dictionaries](QString type) {
-        return dictionaries->get(std::move(type));
-    };
-    return DesktopApprovalDetailController::build(api, std::move(currentUserId), true, this,
-                                                  std::move(readDictionary));
+    // A detail of its own, so the approval lists' detail is left as it is.
+    auto *approvals = m_state->feature<DesktopApprovalsShellFeature>();
+    return approvals ? approvals->buildApprovalDetail(this) : nullptr;
 }
 
 void DesktopMessagesShellFeature::disposeMessageDetail()

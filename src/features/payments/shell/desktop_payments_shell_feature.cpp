@@ -6,7 +6,6 @@
 #include "core/session/session_registry.h"
 #include "core/workspace/desktop_workspace_context_controller.h"
 #include "features/approvals/shell/desktop_approvals_shell_feature.h"
-#include "features/av/av_form_transport.h"
 #include "features/desktop_features.h"
 #include "features/payments/av_admin_payment_api.h"
 #include "features/payments/av_admin_payment_repository.h"
@@ -35,6 +34,7 @@
 #include "features/payments/project_payment_controller.h"
 #include "features/payments/project_payment_repository.h"
 #include "features/projects/av_project_form_transport.h"
+#include "features/projects/shell/desktop_av_project_form_transport.h"
 #include "shell/forms/desktop_form_dialog_opener.h"
 #include "shell/forms/desktop_form_resubmission.h"
 #include "shell/forms/desktop_form_submission_completion.h"
@@ -560,26 +560,14 @@ void DesktopPaymentsShellFeature::completeGeneralPaymentSubmission(const QString
     });
 }
 
-std::shared_ptr<AvProjectFormTransport> DesktopPaymentsShellFeature::avTransport(std::function<bool()> check,
-                                                                                 bool editing) const
-{
-    auto requester = std::make_shared<ApiClientAvFormRequester>(m_state->client());
-    AvFormTransportSession session =
-        AvFormTransportSession::over(requester, m_state->scope(), &SessionRegistryHolder::instance());
-    if (editing) {
-        return std::make_shared<AvProjectFormTransport>(
-            std::move(session), [] { return false; }, AvProjectFormTransport::RightCheck(std::move(check)));
-    }
-    return std::make_shared<AvProjectFormTransport>(std::move(session), std::move(check));
-}
-
 DesktopProjectPaymentController *
 DesktopPaymentsShellFeature::createAvProjectPaymentController(std::function<bool()> check, bool editing) const
 {
     if (!m_state || m_disposed || !m_state->isAv()) {
         return nullptr;
     }
-    std::shared_ptr<AvProjectFormTransport> transport = avTransport(std::move(check), editing);
+    std::shared_ptr<AvProjectFormTransport> transport =
+        desktopAvProjectFormTransport(*m_state, std::move(check), editing);
     auto repository = std::make_shared<AvProjectPaymentFormRepository>(
         transport, avCapabilityCheck(QStringLiteral("attachment_optional")),
         avCapabilityCheck(QStringLiteral("remark_optional")));
@@ -601,7 +589,8 @@ DesktopPaymentsShellFeature::createAvGeneralPaymentController(std::function<bool
     if (!m_state || m_disposed || !m_state->isAv()) {
         return nullptr;
     }
-    std::shared_ptr<AvProjectFormTransport> transport = avTransport(std::move(check), editing);
+    std::shared_ptr<AvProjectFormTransport> transport =
+        desktopAvProjectFormTransport(*m_state, std::move(check), editing);
     auto repository = std::make_shared<AvGeneralPaymentFormRepository>(
         transport, avCapabilityCheck(QStringLiteral("attachment_optional")));
     DesktopGeneralPaymentControllerOptions options;

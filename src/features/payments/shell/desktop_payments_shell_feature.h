@@ -108,7 +108,6 @@ private:
     // holds; for a resubmission, the tab still holds the very resubmission it was given.
     std::function<bool()> submitCheck(const QString &code, const QString &tabId,
                                       std::shared_ptr<DesktopFormResubmission> seed, bool editing) const;
-    std::shared_ptr<AvProjectFormTransport> avTransport(std::function<bool()> check, bool editing) const;
     // Whether the av tenant holds the capability; throws while the capabilities of this shell's
     // scope are not loaded.
     bool avCapability(const QString &name) const;

@@ -1,0 +1,45 @@
+#include "features/invoices/av_desktop_invoice_apply_controller.h"
+
+#include "core/errors.h"
+#include "features/invoices/av_invoice_apply_repository.h"
+
+#include <QtCore/QStringList>
+
+using invoiceform::DesktopInvoiceOption;
+using invoiceform::DesktopInvoiceProject;
+
+QString avInvoiceApplyFailureText(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const StateError &error) {
+        return error.message();
+    } catch (...) {
+        return AppError::messageOf(std::current_exception());
+    }
+}
+
+AvDesktopInvoiceApplyController::AvDesktopInvoiceApplyController(
+    std::shared_ptr<AvInvoiceApplyRepository> repository, QObject *parent)
+    : DesktopInvoiceApplyController(new InvoiceApplyController(repository, &avInvoiceApplyFailureText),
+                                    parent)
+    , m_repository(std::move(repository))
+{}
+
+AvDesktopInvoiceApplyController::~AvDesktopInvoiceApplyController() = default;
+
+QList<DesktopInvoiceOption>
+AvDesktopInvoiceApplyController::projectStages(const std::optional<DesktopInvoiceProject> &project) const
+{
+    QList<DesktopInvoiceOption> stages;
+    if (!project) {
+        return stages;
+    }
+    const QStringList allowed = m_repository->stagesFor(project->projectId);
+    for (const DesktopInvoiceOption &stage : invoiceStages()) {
+        if (allowed.contains(stage.value)) {
+            stages.append(stage);
+        }
+    }
+    return stages;
+}

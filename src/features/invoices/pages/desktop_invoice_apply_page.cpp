@@ -1,0 +1,1246 @@
+#include "features/invoices/pages/desktop_invoice_apply_page.h"
+
+#include "core/async/ignoring_failure.h"
+#include "core/decimal.h"
+#include "core/errors.h"
+#include "features/invoices/pages/invoice_project_select.h"
+#include "kit/dialogs/desktop_modal_dialog.h"
+#include "kit/feedback/desktop_error_notice.h"
+#include "kit/feedback/desktop_state_view.h"
+#include "kit/forms/desktop_button.h"
+#include "kit/forms/desktop_form_action_bar.h"
+#include "kit/forms/desktop_form_field.h"
+#include "kit/forms/desktop_form_presentation.h"
+#include "kit/forms/desktop_form_section.h"
+#include "kit/forms/desktop_form_workspace.h"
+#include "kit/forms/desktop_plain_button.h"
+#include "kit/forms/desktop_readonly_input.h"
+#include "kit/forms/desktop_text_input.h"
+#include "kit/layout/desktop_section_header.h"
+#include "kit/select/desktop_option_select.h"
+#include "kit/style/desktop_palette.h"
+#include "kit/style/desktop_theme_fonts.h"
+#include "kit/table/desktop_editable_table.h"
+#include "kit/workspace/desktop_workspace_edit_scope.h"
+#include "shell/forms/desktop_form_resubmission.h"
+
+#include <QtCore/QRegularExpression>
+#include <QtGui/QValidator>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QStackedLayout>
+#include <QtWidgets/QVBoxLayout>
+
+using invoiceform::DesktopInvoiceApplyEditData;
+using invoiceform::DesktopInvoiceApplyFormValues;
+using invoiceform::DesktopInvoiceDraft;
+using invoiceform::DesktopInvoiceProjectRelation;
+using invoiceform::DesktopInvoiceSubmitResult;
+using Option = DesktopInvoiceApplyPage::Option;
+using Profile = DesktopInvoiceApplyPage::Profile;
+using Issuer = DesktopInvoiceApplyPage::Issuer;
+using Item = DesktopInvoiceApplyPage::Item;
+using Project = DesktopInvoiceApplyPage::Project;
+
+namespace {
+
+const QString projectType = QStringLiteral("project");
+const QString specialInvoice = QStringLiteral("special");
+const QString emptyCell = QStringLiteral("—");
+const QString noValue = QStringLiteral("暂无");
+
+// Only ASCII digits count: other scripts' digits are no amount.
+const QRegularExpression &amountPrefixPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("^[0-9]*\\.?[0-9]{0,2}"));
+    return pattern;
+}
+
+const QRegularExpression &amountPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("^[0-9]*\\.?[0-9]{0,2}$"));
+    return pattern;
+}
+
+// Keeps only the longest leading amount of what was typed or pasted.
+class AmountPrefixValidator final : public QValidator
+{
+public:
+    using QValidator::QValidator;
+
+    State validate(QString &input, int &position) const override
+    {
+        const QString kept = DesktopInvoiceApplyPage::amountPrefix(input);
+        if (kept != input) {
+            input = kept;
+            position = std::min(position, int(kept.size()));
+        }
+        return Acceptable;
+    }
+};
+
+QString optionLabel(const Option &option)
+{
+    return option.label;
+}
+
+QString issuerLabel(const Issuer &issuer)
+{
+    return issuer.name;
+}
+
+QString itemLabel(const Item &item)
+{
+    return item.name;
+}
+
+QString profileLabel(const Profile &profile)
+{
+    return profile.displayLabel();
+}
+
+// The text, empty when there is none.
+QString textOf(const std::optional<QString> &value)
+{
+    return value.value_or(QString());
+}
+
+QString cellText(const std::optional<Project> &project, std::optional<QString> Project::*field)
+{
+    if (!project) {
+        return emptyCell;
+    }
+    const std::optional<QString> &value = (*project).*field;
+    return value && !value->isEmpty() ? *value : emptyCell;
+}
+
+// The section's control spans the grid.
+QWidget *fullWidth(QWidget *widget)
+{
+    widget->setProperty("desktopFormFullWidth", true);
+    return widget;
+}
+
+QCoro::Task<void> saveResubmitted(QPointer<DesktopInvoiceApplyController> controller,
+                                  DesktopInvoiceDraft draft)
+{
+    if (!controller) {
+        throw StateError(QStringLiteral("页面已关闭"));
+    }
+    co_await controller->updateForResubmit(std::move(draft));
+}
+
+} // namespace
+
+DesktopInvoiceApplyPage::DesktopInvoiceApplyPage(DesktopInvoiceApplyPageOptions options, QWidget *parent)
+    : QWidget(parent)
+    , m_options(std::move(options))
+{
+    setObjectName(QStringLiteral("desktop-invoice-apply-page"));
+    m_controller = desktopFormPageController(m_options, m_ownsController);
+    m_rows = {emptyRow()};
+    build();
+    connect(m_controller, &ChangeNotifier::changed, this, [this] {
+        if (m_defaultsPending && m_controller && !m_controller->isLoading()) {
+            m_defaultsPending = false;
+            applyDefaults();
+        }
+        refresh();
+    });
+    if (m_options.resubmit) {
+        connect(m_options.resubmit.get(), &ChangeNotifier::changed, this, &DesktopInvoiceApplyPage::refresh);
+    }
+    refresh();
+    ignoringFailure(load());
+}
+
+DesktopInvoiceApplyPage::~DesktopInvoiceApplyPage()
+{
+    releaseDesktopFormPage(this, m_controller, m_ownsController, m_options.resubmit);
+}
+
+DesktopInvoiceApplyPage::Mode DesktopInvoiceApplyPage::mode() const
+{
+    if (m_options.resubmit) {
+        return Mode::resubmit;
+    }
+    return m_options.editBusinessId ? Mode::edit : Mode::create;
+}
+
+QString DesktopInvoiceApplyPage::businessId() const
+{
+    if (m_options.resubmit) {
+        return m_options.resubmit->businessId();
+    }
+    return m_options.editBusinessId.value_or(QString());
+}
+
+bool DesktopInvoiceApplyPage::isWriting() const
+{
+    return (m_controller && m_controller->isSubmitting()) ||
+           (m_options.resubmit && m_options.resubmit->isBusy());
+}
+
+bool DesktopInvoiceApplyPage::isProjectType() const
+{
+    return m_applyType && m_applyType->value == projectType;
+}
+
+bool DesktopInvoiceApplyPage::permitted() const
+{
+    return !m_options.canSubmit || m_options.canSubmit();
+}
+
+InvoiceProjectSelect *DesktopInvoiceApplyPage::projectSelect(int row) const
+{
+    if (row < 0 || row >= m_rows.size()) {
+        return nullptr;
+    }
+    return m_rowCells.value(m_rows.at(row).key).picker;
+}
+
+QString DesktopInvoiceApplyPage::amountSummary(const QString &amount)
+{
+    const std::optional<Decimal> value = Decimal::parse(amount.trimmed());
+    return value ? value->stripTrailingZeros().toString() : QStringLiteral("0");
+}
+
+QString DesktopInvoiceApplyPage::receivableSummary(const QList<RelationRow> &rows)
+{
+    Decimal sum;
+    for (const RelationRow &row : rows) {
+        if (!row.project || !row.project->finalReceivableAmount) {
+            continue;
+        }
+        if (const std::optional<Decimal> amount =
+                Decimal::parse(row.project->finalReceivableAmount->trimmed())) {
+            sum += *amount;
+        }
+    }
+    return sum.stripTrailingZeros().toString();
+}
+
+QString DesktopInvoiceApplyPage::amountPrefix(const QString &text)
+{
+    return amountPrefixPattern().match(text).captured(0);
+}
+
+std::optional<Option> DesktopInvoiceApplyPage::optionOf(const QList<Option> &options, const QString &code)
+{
+    for (const Option &option : options) {
+        if (option.value == code) {
+            return option;
+        }
+    }
+    if (code.trimmed().isEmpty()) {
+        return std::nullopt;
+    }
+    return Option{code, code};
+}
+
+DesktopInvoiceApplyPage::RelationRow DesktopInvoiceApplyPage::emptyRow()
+{
+    RelationRow row;
+    row.key = ++m_nextRowKey;
+    return row;
+}
+
+int DesktopInvoiceApplyPage::rowIndexOfKey(int key) const
+{
+    for (int index = 0; index < m_rows.size(); ++index) {
+        if (m_rows.at(index).key == key) {
+            return index;
+        }
+    }
+    return -1;
+}
+
+DesktopFormField *DesktopInvoiceApplyPage::field(const QString &label, QWidget *control, bool required,
+                                                 bool fullWidthField)
+{
+    return desktopPresentedFormField(m_options.asDialog, label, control, required, fullWidthField);
+}
+
+DesktopTextInput *DesktopInvoiceApplyPage::textInput(const QString &name, const QString &hint, int lines)
+{
+    auto *input = new DesktopTextInput(lines);
+    input->setObjectName(name);
+    input->setHint(hint);
+    input->setMarksChanged(true);
+    return input;
+}
+
+DesktopReadonlyInput *DesktopInvoiceApplyPage::readonly(const QString &name, const QString &placeholder)
+{
+    auto *input = new DesktopReadonlyInput(QString(), placeholder);
+    input->setObjectName(name);
+    return input;
+}
+
+QWidget *DesktopInvoiceApplyPage::buildItemsTable()
+{
+    m_itemSelect = new DesktopOptionSelect<Item>(&itemLabel);
+    m_itemSelect->setObjectName(QStringLiteral("invoice-item-select"));
+    m_itemSelect->setHint(QStringLiteral("请选择开票项目"));
+    m_itemSelect->setSearchable(true);
+    m_itemSelect->setOnChanged([this](const Item &item) { chooseInvoiceItem(item); });
+
+    m_amountInput = textInput(QStringLiteral("invoice-amount"), QStringLiteral("请输入金额"), 1);
+    m_amountInput->lineEdit()->setValidator(new AmountPrefixValidator(m_amountInput->lineEdit()));
+    m_amountInput->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    connect(m_amountInput, &DesktopTextInput::textEdited, this, [this](const QString &text) {
+        m_amount = text;
+        refresh();
+    });
+
+    m_categorySelect = new DesktopOptionSelect<Option>(&optionLabel);
+    m_categorySelect->setObjectName(QStringLiteral("invoice-category"));
+    m_categorySelect->setHint(QStringLiteral("请选择"));
+    m_categorySelect->setOnChanged([this](const Option &option) { chooseInvoiceType(option); });
+
+    m_stageSelect = new DesktopOptionSelect<Option>(&optionLabel);
+    m_stageSelect->setObjectName(QStringLiteral("invoice-stage"));
+    m_stageSelect->setHint(QStringLiteral("请选择开票阶段"));
+    m_stageSelect->setOnChanged([this](const Option &option) { chooseInvoiceStage(option); });
+
+    m_taxRateSelect = new DesktopOptionSelect<Option>(&optionLabel);
+    m_taxRateSelect->setObjectName(QStringLiteral("invoice-tax-rate"));
+    m_taxRateSelect->setHint(QStringLiteral("请选择"));
+    m_taxRateSelect->setOnChanged([this](const Option &option) { chooseTaxRate(option); });
+    m_taxRateSelect->setOnClear([this] { clearTaxRate(); });
+
+    m_lineRemarkInput = textInput(QStringLiteral("invoice-item-remark"), QStringLiteral("请输入备注"), 1);
+    connect(m_lineRemarkInput, &DesktopTextInput::textEdited, this,
+            [this](const QString &text) { m_lineRemark = text; });
+
+    auto *table = new DesktopEditableTable;
+    table->setObjectName(QStringLiteral("invoice-items"));
+    table->setColumns({{QStringLiteral("开票项目"), 180},
+                       {QStringLiteral("开票金额"), 180},
+                       {QStringLiteral("开票类别"), 120},
+                       {QStringLiteral("开票阶段"), 120},
+                       {QStringLiteral("税点"), 120},
+                       {QStringLiteral("备注"), 160}});
+    table->setRows({{QStringLiteral("invoice-item"),
+                     {m_itemSelect, m_amountInput, m_categorySelect, m_stageSelect, m_taxRateSelect,
+                      m_lineRemarkInput}}});
+    return fullWidth(table);
+}
+
+QWidget *DesktopInvoiceApplyPage::buildProjectsSection()
+{
+    m_addRowButton = new DesktopButton(QStringLiteral("新增项目"), DesktopButton::Variant::Outlined);
+    m_addRowButton->setObjectName(QStringLiteral("invoice-project-add"));
+    m_addRowButton->setIconName(QStringLiteral("add"));
+    m_addRowButton->setOnPressed([this] { addRow(); });
+    auto *bar = new QWidget;
+    auto *barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(0, 0, 0, 0);
+    barLayout->addWidget(m_addRowButton);
+    barLayout->addStretch(1);
+
+    m_projectsTable = new DesktopEditableTable;
+    m_projectsTable->setObjectName(QStringLiteral("invoice-projects"));
+    m_projectsTable->setColumns({{QStringLiteral("项目名称"), 180},
+                                 {QStringLiteral("客户名称"), 160},
+                                 {QStringLiteral("客户负责人"), 130},
+                                 {QStringLiteral("项目负责人"), 130},
+                                 {QStringLiteral("发票类别"), 150},
+                                 {QStringLiteral("项目应收金额"), 130},
+                                 {QStringLiteral("操作"), 160}});
+
+    auto *content = new QWidget;
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    layout->addWidget(bar);
+    layout->addWidget(m_projectsTable);
+    return fullWidth(content);
+}
+
+QWidget *DesktopInvoiceApplyPage::buildForm()
+{
+    const bool dialog = m_options.asDialog;
+    const DesktopFormSectionOptions sectionOptions = desktopPresentedSectionOptions(dialog);
+
+    m_typeSelect = new DesktopOptionSelect<Option>(&optionLabel);
+    m_typeSelect->setObjectName(QStringLiteral("invoice-apply-type"));
+    m_typeSelect->setHint(QStringLiteral("请选择类型"));
+    m_typeSelect->setOnChanged([this](const Option &option) { chooseApplyType(option); });
+    m_profileSelect = new DesktopOptionSelect<Profile>(&profileLabel);
+    m_profileSelect->setObjectName(QStringLiteral("invoice-profile"));
+    m_profileSelect->setHint(QStringLiteral("请选择开票抬头"));
+    m_profileSelect->setSearchable(true);
+    m_profileSelect->setOnChanged([this](const Profile &profile) { chooseProfile(profile); });
+    m_issuerSelect = new DesktopOptionSelect<Issuer>(&issuerLabel);
+    m_issuerSelect->setObjectName(QStringLiteral("invoice-issuer"));
+    m_issuerSelect->setHint(QStringLiteral("请选择开票主体"));
+    m_issuerSelect->setOnChanged([this](const Issuer &issuer) { chooseIssuer(issuer); });
+    m_taxNo = readonly(QStringLiteral("invoice-tax-no"), noValue);
+    m_bankName = readonly(QStringLiteral("invoice-bank-name"), noValue);
+    m_bankAccount = readonly(QStringLiteral("invoice-bank-account"), noValue);
+
+    auto *basics = desktopFormSectionOf(QStringLiteral("批次基础信息"), sectionOptions,
+                                        {field(QStringLiteral("类型"), m_typeSelect, true),
+                                         field(QStringLiteral("开票抬头"), m_profileSelect, true),
+                                         field(QStringLiteral("开票主体"), m_issuerSelect, true),
+                                         field(QStringLiteral("税号"), m_taxNo, false),
+                                         field(QStringLiteral("开户行"), m_bankName, false),
+                                         field(QStringLiteral("银行账号"), m_bankAccount, false)});
+    basics->setObjectName(QStringLiteral("invoice-section-basics"));
+
+    auto *items = desktopFormSectionOf(QStringLiteral("开票类目"), sectionOptions, {buildItemsTable()});
+    items->setObjectName(QStringLiteral("invoice-section-items"));
+
+    auto *projects =
+        desktopFormSectionOf(QStringLiteral("关联项目"), sectionOptions, {buildProjectsSection()});
+    projects->setObjectName(QStringLiteral("invoice-section-projects"));
+
+    m_amountSummary = readonly(QStringLiteral("invoice-amount-summary"), QString());
+    m_receivableSummary = readonly(QStringLiteral("invoice-receivable-summary"), QString());
+    m_receivableField = field(QStringLiteral("项目应收总金额"), m_receivableSummary, false);
+    m_remarkInput = textInput(QStringLiteral("invoice-remark"), QStringLiteral("请输入备注"), 3);
+    connect(m_remarkInput, &DesktopTextInput::textEdited, this,
+            [this](const QString &text) { m_remark = text; });
+    auto *summary =
+        desktopFormSectionOf(QStringLiteral("汇总与备注"), sectionOptions,
+                             {field(QStringLiteral("开票金额"), m_amountSummary, false), m_receivableField,
+                              field(QStringLiteral("备注"), m_remarkInput, false, true)});
+    summary->setObjectName(QStringLiteral("invoice-section-summary"));
+
+    auto *form = new QWidget;
+    form->setObjectName(QStringLiteral("invoice-apply-form"));
+    auto *layout = new QVBoxLayout(form);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *notices = new QWidget(form);
+    notices->setObjectName(QStringLiteral("invoice-apply-notices"));
+    m_noticeLayout = new QVBoxLayout(notices);
+    m_noticeLayout->setContentsMargins(0, 0, 0, 16);
+    m_noticeLayout->setSpacing(8);
+    notices->hide();
+    m_editFailureNotice = new DesktopErrorNotice;
+    m_editFailureNotice->setObjectName(QStringLiteral("invoice-apply-load-failure"));
+    m_editFailureNotice->setOnRetry([this] {
+        QMetaObject::invokeMethod(this, &DesktopInvoiceApplyPage::retryEditLoad, Qt::QueuedConnection);
+    });
+    m_editFailureNotice->hide();
+    layout->addWidget(m_editFailureNotice);
+    layout->addWidget(notices);
+
+    // The sections ignore input while a write runs; the notices above them stay readable.
+    m_fields = new QWidget(form);
+    m_fields->setObjectName(QStringLiteral("invoice-apply-fields"));
+    auto *fieldsLayout = new QVBoxLayout(m_fields);
+    fieldsLayout->setContentsMargins(0, 0, 0, 0);
+    fieldsLayout->setSpacing(0);
+    const int gap = dialog ? 12 : 0;
+    fieldsLayout->addWidget(basics);
+    fieldsLayout->addSpacing(gap);
+    if (!dialog) {
+        fieldsLayout->addWidget(new DesktopFormSectionGap);
+    }
+    fieldsLayout->addWidget(items);
+    m_projectSection = new QWidget(m_fields);
+    m_projectSection->setObjectName(QStringLiteral("invoice-project-section"));
+    auto *projectLayout = new QVBoxLayout(m_projectSection);
+    projectLayout->setContentsMargins(0, gap, 0, 0);
+    projectLayout->setSpacing(0);
+    if (!dialog) {
+        projectLayout->addWidget(new DesktopFormSectionGap);
+    }
+    projectLayout->addWidget(projects);
+    fieldsLayout->addWidget(m_projectSection);
+    fieldsLayout->addSpacing(gap);
+    if (!dialog) {
+        fieldsLayout->addWidget(new DesktopFormSectionGap);
+    }
+    fieldsLayout->addWidget(summary);
+    layout->addWidget(m_fields);
+    layout->addStretch(1);
+    return form;
+}
+
+void DesktopInvoiceApplyPage::build()
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_state = new DesktopStateView;
+    m_state->setObjectName(QStringLiteral("invoice-apply-state"));
+    m_state->setMessage(QStringLiteral("加载中"));
+    m_state->setLoading(true);
+    m_state->setMinimumHeight(240);
+    m_form = buildForm();
+    auto *stacked = new QWidget;
+    m_stack = new QStackedLayout(stacked);
+    m_stack->addWidget(m_state);
+    m_stack->addWidget(m_form);
+
+    const auto close = [this] {
+        if (m_options.onCancel) {
+            m_options.onCancel();
+        }
+    };
+    if (m_options.asDialog) {
+        m_dialog = new DesktopModalDialog(QStringLiteral("新增发票申请"), DesktopModalPresentation::Form);
+        m_dialog->setObjectName(QStringLiteral("invoice-apply-dialog"));
+        m_dialog->setDialogWidth(1100);
+        m_dialog->setTone(DesktopModalActionTone::Primary);
+        m_dialog->setConfirmLabel(QStringLiteral("确定"));
+        m_dialog->setConfirmFirst(true);
+        m_dialog->setContent(stacked);
+        m_dialog->setOnConfirm([this] { requestSubmit(); });
+        m_dialog->setOnCancel(close);
+        outer->addWidget(m_dialog);
+        return;
+    }
+
+    QString title = QStringLiteral("发票申请");
+    QString subtitle = QStringLiteral("填写开票类型、抬头、类目和关联项目。");
+    QString submitLabel = QStringLiteral("提交申请");
+    if (mode() == Mode::edit) {
+        title = QStringLiteral("修改发票申请");
+        subtitle = QStringLiteral("修改发票申请信息并保存。");
+        submitLabel = QStringLiteral("保存申请");
+    } else if (mode() == Mode::resubmit) {
+        title = QStringLiteral("修改发票申请");
+        subtitle = QStringLiteral("修改原发票申请后重新提交审批。");
+        submitLabel = QStringLiteral("重新提交申请");
+    }
+    m_closeButton = new DesktopIconButton(QStringLiteral("close"), QStringLiteral("关闭发票申请"));
+    m_closeButton->setObjectName(QStringLiteral("invoice-apply-close"));
+    m_closeButton->setOnPressed(close);
+    auto *header = new DesktopFormPageHeader(title, subtitle, {m_closeButton});
+    header->setObjectName(QStringLiteral("invoice-apply-header"));
+    m_actionBar = new DesktopFormActionBar(submitLabel);
+    m_actionBar->setObjectName(QStringLiteral("invoice-apply-action-bar"));
+    m_actionBar->setCancelLabel(QStringLiteral("取消"));
+    m_actionBar->setOnSubmit([this] { requestSubmit(); });
+    m_actionBar->setOnCancel(close);
+    // Centred at most 1200 wide; the workspace does not give an aligned editor its height for the width.
+    auto *editor = new QWidget;
+    editor->setObjectName(QStringLiteral("invoice-apply-editor"));
+    auto *centred = new QHBoxLayout(editor);
+    centred->setContentsMargins(0, 0, 0, 0);
+    stacked->setMaximumWidth(1200);
+    centred->addStretch(0);
+    centred->addWidget(stacked, 1);
+    centred->addStretch(0);
+    outer->addWidget(new DesktopFormWorkspace(header, editor, nullptr, m_actionBar));
+}
+
+void DesktopInvoiceApplyPage::refresh()
+{
+    if (!m_controller || m_refreshing) {
+        return;
+    }
+    m_refreshing = true;
+    const DesktopInvoiceApplyController &controller = *m_controller;
+    const bool writing = isWriting();
+    const bool loading = controller.isLoading() || m_editLoading;
+    const std::optional<QString> optionsError = controller.optionsError();
+
+    const QString stateKey = loading        ? QStringLiteral("loading")
+                             : optionsError ? QStringLiteral("error:") + *optionsError
+                                            : QString();
+    // The state view rebuilds on every setter, its retry button included: only a new state reaches it.
+    if (stateKey != m_stateKey) {
+        m_stateKey = stateKey;
+        if (loading) {
+            m_state->setTone(DesktopStateTone::Neutral);
+            m_state->setMessage(QStringLiteral("加载中"));
+            m_state->setOnRetry({});
+            m_state->setLoading(true);
+        } else if (optionsError) {
+            m_state->setLoading(false);
+            m_state->setTone(DesktopStateTone::Error);
+            m_state->setMessage(*optionsError);
+            m_state->setOnRetry([this] {
+                QMetaObject::invokeMethod(this, &DesktopInvoiceApplyPage::retryOptions, Qt::QueuedConnection);
+            });
+        }
+        m_stack->setCurrentWidget(stateKey.isEmpty() ? m_form : m_state);
+    }
+    refreshNotices();
+    refreshSelects(writing);
+
+    m_taxNo->setValue(m_profile ? textOf(m_profile->taxNo).trimmed() : QString());
+    m_bankName->setValue(m_profile ? textOf(m_profile->bankName).trimmed() : QString());
+    m_bankAccount->setValue(m_profile ? textOf(m_profile->bankAccount).trimmed() : QString());
+    m_amountSummary->setValue(amountSummary(m_amount));
+    const bool projects = isProjectType();
+    m_projectSection->setVisible(projects);
+    m_receivableField->setVisible(projects);
+    m_receivableSummary->setValue(receivableSummary(m_rows));
+    m_addRowButton->setActive(!writing);
+    refreshRows(writing);
+
+    m_fields->setEnabled(!writing);
+    const bool optionsReady = !controller.isLoading() && !optionsError;
+    if (m_dialog) {
+        m_dialog->setBusy(writing);
+        m_dialog->setConfirmEnabled(optionsReady);
+    }
+    if (m_actionBar) {
+        m_actionBar->setBusy(writing);
+        m_actionBar->setCanSubmit(canSave() && optionsReady);
+        m_closeButton->setActive(!(m_options.resubmit && m_options.resubmit->isBusy()));
+    }
+    m_refreshing = false;
+}
+
+bool DesktopInvoiceApplyPage::canSave() const
+{
+    return m_controller && !isWriting() && !m_controller->isLoading() && !m_editLoading && !m_editFailure &&
+           (mode() == Mode::create || m_loadedDraft.has_value());
+}
+
+void DesktopInvoiceApplyPage::refreshNotices()
+{
+    if (m_shownEditFailure != m_editFailure) {
+        m_shownEditFailure = m_editFailure;
+        m_editFailureNotice->setMessage(m_editFailure.value_or(QString()));
+        m_editFailureNotice->setVisible(m_editFailure.has_value());
+    }
+    if (m_shownError == m_errorNotice && m_shownSuccess == m_successNotice) {
+        return;
+    }
+    m_shownError = m_errorNotice;
+    m_shownSuccess = m_successNotice;
+    while (QLayoutItem *item = m_noticeLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const auto add = [this](const QString &text, bool isError, const QString &name) {
+        auto *notice = new DesktopFormNotice(text, isError);
+        notice->setObjectName(name);
+        notice->setAccessibleName(text);
+        m_noticeLayout->addWidget(notice);
+    };
+    if (m_errorNotice) {
+        add(*m_errorNotice, true, QStringLiteral("invoice-apply-error-notice"));
+    }
+    if (m_successNotice) {
+        add(*m_successNotice, false, QStringLiteral("invoice-apply-success-notice"));
+    }
+    m_noticeLayout->parentWidget()->setVisible(m_errorNotice || m_successNotice);
+}
+
+void DesktopInvoiceApplyPage::refreshSelects(bool writing)
+{
+    const DesktopInvoiceApplyController &controller = *m_controller;
+    m_typeSelect->setOptions(controller.applyTypes());
+    m_typeSelect->setValue(m_applyType);
+    m_profileSelect->setOptions(controller.profiles());
+    m_profileSelect->setValue(m_profile);
+    m_issuerSelect->setOptions(controller.issuers());
+    m_issuerSelect->setValue(m_issuer);
+    m_itemSelect->setOptions(controller.invoiceItems());
+    m_itemSelect->setValue(m_item);
+    m_categorySelect->setOptions(controller.invoiceTypes());
+    m_categorySelect->setValue(m_invoiceType);
+    m_stageSelect->setOptions(controller.invoiceStages());
+    m_stageSelect->setValue(m_stage);
+    m_taxRateSelect->setOptions(controller.taxRates());
+    m_taxRateSelect->setValue(m_taxRate);
+    for (DesktopOptionSelectView *select : {static_cast<DesktopOptionSelectView *>(m_typeSelect),
+                                            static_cast<DesktopOptionSelectView *>(m_profileSelect),
+                                            static_cast<DesktopOptionSelectView *>(m_issuerSelect),
+                                            static_cast<DesktopOptionSelectView *>(m_itemSelect),
+                                            static_cast<DesktopOptionSelectView *>(m_categorySelect),
+                                            static_cast<DesktopOptionSelectView *>(m_stageSelect),
+                                            static_cast<DesktopOptionSelectView *>(m_taxRateSelect)}) {
+        select->setSelectEnabled(!writing);
+    }
+    for (DesktopTextInput *input : {m_amountInput, m_lineRemarkInput, m_remarkInput}) {
+        input->setEnabled(!writing);
+    }
+}
+
+DesktopInvoiceApplyPage::RowCells DesktopInvoiceApplyPage::makeRowCells(const RelationRow &row)
+{
+    RowCells cells;
+    const int key = row.key;
+    cells.profileGeneration = m_profileGeneration;
+    cells.picker = new InvoiceProjectSelect(
+        m_controller, m_profile ? std::optional<QString>(m_profile->profileId) : std::nullopt);
+    cells.picker->setObjectName(QStringLiteral("project-select-") + QString::number(key));
+    cells.picker->setOnPicked([this, key](const Project &project) { chooseRowProject(key, project); });
+    cells.picker->setOnProfileMissing([this] { showProfileMissing(); });
+    const auto label = [key](const QString &name) {
+        auto *made = new QLabel;
+        made->setObjectName(name + QString::number(key));
+        made->setTextFormat(Qt::PlainText);
+        made->setAlignment(Qt::AlignCenter);
+        made->setWordWrap(true);
+        made->setFont(DesktopThemeFonts::font(14));
+        return made;
+    };
+    cells.clientName = label(QStringLiteral("project-client-"));
+    cells.clientPrincipal = label(QStringLiteral("project-client-principal-"));
+    cells.projectManager = label(QStringLiteral("project-manager-"));
+    cells.receivable = label(QStringLiteral("project-receivable-"));
+    cells.category = new DesktopOptionSelect<Option>(&optionLabel);
+    cells.category->setObjectName(QStringLiteral("project-stage-") + QString::number(key));
+    cells.category->setHint(QStringLiteral("请选择发票类别"));
+    cells.category->setOnChanged([this, key](const Option &option) {
+        const int index = rowIndexOfKey(key);
+        if (index >= 0) {
+            chooseRowCategory(index, option);
+        }
+    });
+    cells.remove = new DesktopPlainButton(QStringLiteral("删除"), DesktopPlainButtonTone::Danger);
+    cells.remove->setObjectName(QStringLiteral("project-remove-") + QString::number(key));
+    cells.remove->setOnPressed([this, key] {
+        const int index = rowIndexOfKey(key);
+        if (index >= 0) {
+            removeRow(index);
+        }
+    });
+    auto *removeCell = new QWidget;
+    auto *removeLayout = new QHBoxLayout(removeCell);
+    removeLayout->setContentsMargins(0, 0, 0, 0);
+    removeLayout->addStretch(1);
+    removeLayout->addWidget(cells.remove);
+    removeLayout->addStretch(1);
+    cells.removeCell = removeCell;
+    return cells;
+}
+
+void DesktopInvoiceApplyPage::refreshRows(bool writing)
+{
+    QList<int> keys;
+    bool rebuilt = false;
+    for (const RelationRow &row : std::as_const(m_rows)) {
+        keys.append(row.key);
+        auto found = m_rowCells.find(row.key);
+        if (found != m_rowCells.end() && found->profileGeneration != m_profileGeneration) {
+            // A new profile gets new pickers: results never outlive the profile they were searched for.
+            m_rowCells.erase(found);
+            found = m_rowCells.end();
+        }
+        if (found == m_rowCells.end()) {
+            found = m_rowCells.insert(row.key, makeRowCells(row));
+            rebuilt = true;
+        }
+        RowCells &cells = *found;
+        cells.picker->setValue(row.project);
+        cells.picker->setPickEnabled(!writing);
+        cells.clientName->setText(cellText(row.project, &Project::clientName));
+        cells.clientPrincipal->setText(cellText(row.project, &Project::clientPrincipal));
+        cells.projectManager->setText(cellText(row.project, &Project::projectManagerName));
+        cells.receivable->setText(cellText(row.project, &Project::finalReceivableAmount));
+        cells.category->setOptions(m_controller->projectStages(row.project));
+        cells.category->setValue(row.invoiceCategory);
+        cells.category->setSelectEnabled(!writing);
+        cells.remove->setEnabled(!writing);
+    }
+    for (auto it = m_rowCells.begin(); it != m_rowCells.end();) {
+        it = keys.contains(it.key()) ? std::next(it) : m_rowCells.erase(it);
+    }
+    if (!rebuilt && keys == m_shownRowKeys) {
+        return;
+    }
+    m_shownRowKeys = keys;
+    QList<DesktopEditableRow> rows;
+    for (const int key : std::as_const(keys)) {
+        const RowCells &cells = m_rowCells[key];
+        rows.append({QString::number(key),
+                     {cells.picker, cells.clientName, cells.clientPrincipal, cells.projectManager,
+                      cells.category, cells.receivable, cells.removeCell}});
+    }
+    m_projectsTable->setRows(rows);
+}
+
+void DesktopInvoiceApplyPage::change(const std::function<bool()> &apply)
+{
+    if (!m_controller || isWriting()) {
+        return;
+    }
+    if (apply()) {
+        DesktopWorkspaceEditScope::markChanged(this);
+    }
+    refresh();
+}
+
+void DesktopInvoiceApplyPage::showProfileMissing()
+{
+    m_errorNotice = profileMissingText;
+    refresh();
+}
+
+void DesktopInvoiceApplyPage::chooseApplyType(const Option &option)
+{
+    change([&] {
+        if (m_applyType && m_applyType->value == option.value) {
+            return false;
+        }
+        m_applyType = option;
+        if (option.value != projectType) {
+            m_rows = {emptyRow()};
+        }
+        return true;
+    });
+}
+
+void DesktopInvoiceApplyPage::chooseProfile(const Profile &profile)
+{
+    change([&] {
+        if (m_profile && m_profile->profileId == profile.profileId) {
+            return false;
+        }
+        m_profile = profile;
+        ++m_profileGeneration;
+        for (RelationRow &row : m_rows) {
+            row.project.reset();
+            row.invoiceCategory.reset();
+        }
+        return true;
+    });
+}
+
+void DesktopInvoiceApplyPage::chooseIssuer(const Issuer &issuer)
+{
+    change([&] {
+        const bool differs = !m_issuer || m_issuer->id != issuer.id;
+        m_issuer = issuer;
+        return differs;
+    });
+}
+
+void DesktopInvoiceApplyPage::chooseInvoiceItem(const Item &item)
+{
+    change([&] {
+        const bool differs = !m_item || m_item->id != item.id;
+        m_item = item;
+        return differs;
+    });
+}
+
+void DesktopInvoiceApplyPage::chooseInvoiceType(const Option &option)
+{
+    change([&] {
+        const bool differs = !m_invoiceType || m_invoiceType->value != option.value;
+        m_invoiceType = option;
+        return differs;
+    });
+}
+
+void DesktopInvoiceApplyPage::chooseInvoiceStage(const Option &option)
+{
+    change([&] {
+        const bool differs = !m_stage || m_stage->value != option.value;
+        m_stage = option;
+        return differs;
+    });
+}
+
+void DesktopInvoiceApplyPage::chooseTaxRate(const Option &option)
+{
+    change([&] {
+        const bool differs = !m_taxRate || m_taxRate->value != option.value;
+        m_taxRate = option;
+        return differs;
+    });
+}
+
+void DesktopInvoiceApplyPage::clearTaxRate()
+{
+    change([&] {
+        const bool had = m_taxRate.has_value();
+        m_taxRate.reset();
+        return had;
+    });
+}
+
+void DesktopInvoiceApplyPage::chooseRowCategory(int row, const Option &option)
+{
+    change([&] {
+        if (row < 0 || row >= m_rows.size()) {
+            return false;
+        }
+        std::optional<Option> &category = m_rows[row].invoiceCategory;
+        const bool differs = !category || category->value != option.value;
+        category = option;
+        return differs;
+    });
+}
+
+void DesktopInvoiceApplyPage::chooseRowProject(int key, const Project &project)
+{
+    change([&] {
+        const int index = rowIndexOfKey(key);
+        if (index < 0) {
+            return false;
+        }
+        // The stage, relation id and receipt status belonged to the project the row held before.
+        RelationRow replaced;
+        replaced.key = key;
+        replaced.project = project;
+        m_rows[index] = replaced;
+        m_errorNotice.reset();
+        return true;
+    });
+}
+
+void DesktopInvoiceApplyPage::addRow()
+{
+    change([&] {
+        m_rows.append(emptyRow());
+        return true;
+    });
+}
+
+void DesktopInvoiceApplyPage::removeRow(int row)
+{
+    change([&] {
+        if (row >= 0 && row < m_rows.size()) {
+            m_rows.removeAt(row);
+        }
+        if (m_rows.isEmpty()) {
+            m_rows.append(emptyRow());
+        }
+        return true;
+    });
+}
+
+void DesktopInvoiceApplyPage::applyDefaults()
+{
+    const DesktopInvoiceApplyController &controller = *m_controller;
+    if (!m_issuer) {
+        const QList<Issuer> issuers = controller.issuers();
+        if (issuers.size() == 1) {
+            m_issuer = issuers.front();
+        }
+    }
+    if (!m_applyType) {
+        const QList<Option> types = controller.applyTypes();
+        for (const Option &type : types) {
+            if (type.value == projectType) {
+                m_applyType = type;
+                break;
+            }
+        }
+        if (!m_applyType && !types.isEmpty()) {
+            m_applyType = types.front();
+        }
+    }
+    if (!m_invoiceType) {
+        const QList<Option> types = controller.invoiceTypes();
+        for (const Option &type : types) {
+            if (type.value == specialInvoice) {
+                m_invoiceType = type;
+                break;
+            }
+        }
+        if (!m_invoiceType && !types.isEmpty()) {
+            m_invoiceType = types.front();
+        }
+    }
+}
+
+QCoro::Task<void> DesktopInvoiceApplyPage::load()
+{
+    QPointer<DesktopInvoiceApplyPage> self(this);
+    QPointer<DesktopInvoiceApplyController> controller = m_controller;
+    if (!controller) {
+        co_return;
+    }
+    try {
+        co_await controller->loadOptions(controller->optionsError().has_value());
+    } catch (...) {
+        // The controller keeps the failure; the page shows it with a retry.
+    }
+    if (!self || !controller) {
+        co_return;
+    }
+    // Another form's load of the shared controller may still run: the defaults follow its end.
+    m_defaultsPending = controller->isLoading() && mode() == Mode::create;
+    applyDefaults();
+    refresh();
+    const QString id = businessId();
+    if (!id.isEmpty()) {
+        co_await loadEditData(id);
+        if (!self) {
+            co_return;
+        }
+    }
+    m_opened = true;
+    refresh();
+}
+
+void DesktopInvoiceApplyPage::retryOptions()
+{
+    ignoringFailure(load());
+}
+
+void DesktopInvoiceApplyPage::retryEditLoad()
+{
+    const QString id = businessId();
+    if (!id.isEmpty() && !m_editLoading) {
+        ignoringFailure(loadEditData(id));
+    }
+}
+
+QCoro::Task<void> DesktopInvoiceApplyPage::loadEditData(QString id)
+{
+    QPointer<DesktopInvoiceApplyPage> self(this);
+    QPointer<DesktopInvoiceApplyController> controller = m_controller;
+    if (!controller) {
+        co_return;
+    }
+    m_editLoading = true;
+    m_editFailure.reset();
+    refresh();
+    std::optional<DesktopInvoiceApplyEditData> loaded;
+    std::optional<QString> failure;
+    try {
+        loaded = co_await controller->loadForEdit(id);
+    } catch (...) {
+        failure = failureListText(std::current_exception());
+    }
+    if (!self) {
+        co_return;
+    }
+    if (loaded && controller) {
+        applyEditData(*loaded);
+    } else {
+        m_editFailure = failure.value_or(QStringLiteral("页面已关闭"));
+    }
+    m_editLoading = false;
+    refresh();
+}
+
+void DesktopInvoiceApplyPage::applyEditData(const DesktopInvoiceApplyEditData &data)
+{
+    const DesktopInvoiceApplyController &controller = *m_controller;
+    const invoiceform::InvoiceApplyRequest &request = data.draft.request;
+    const invoiceform::InvoiceItemRequest *line = request.items.isEmpty() ? nullptr : &request.items.front();
+    m_loadedDraft = data.draft;
+
+    const QString issuerId = textOf(request.invoiceIssuerId);
+    m_issuer = issuerId.isEmpty()
+                   ? std::nullopt
+                   : std::optional<Issuer>(Issuer{issuerId, textOf(request.invoiceIssuerName)});
+    m_stage = optionOf(controller.invoiceStages(), line ? line->invoiceStage : request.invoiceStage);
+    m_lineRemark = line ? textOf(line->remark) : QString();
+    m_applyType = optionOf(controller.applyTypes(), request.applyType);
+
+    m_profile.reset();
+    for (const Profile &profile : controller.profiles()) {
+        if (profile.profileId == request.profileId) {
+            m_profile = profile;
+            break;
+        }
+    }
+    if (!m_profile) {
+        // A profile no longer offered keeps what the application stored of it.
+        m_profile = Profile{request.profileId, request.invoiceTitle, std::nullopt, request.taxNo,
+                            request.bankName,  request.bankAccount,  request.phone};
+    }
+    ++m_profileGeneration;
+
+    const QString itemId = line ? line->invoiceItemMasterId : QString();
+    m_item.reset();
+    for (const Item &item : controller.invoiceItems()) {
+        if (item.id == itemId) {
+            m_item = item;
+            break;
+        }
+    }
+    if (!m_item) {
+        const QString name = !request.invoiceItem.isEmpty() ? request.invoiceItem
+                             : line                         ? line->invoiceItem
+                                                            : QString();
+        m_item = Item{itemId, name};
+    }
+    m_amount = !request.invoiceAmount.isEmpty() ? request.invoiceAmount
+               : line                           ? line->invoiceAmount
+                                                : QString();
+    m_invoiceType = optionOf(controller.invoiceTypes(), request.invoiceType);
+    m_taxRate = optionOf(controller.taxRates(), request.taxRate);
+    m_remark = textOf(request.remark);
+
+    const QList<Option> stages = controller.invoiceStages();
+    m_rows.clear();
+    for (const invoiceform::ProjectRelationRequest &relation : request.projectRelations) {
+        RelationRow row;
+        row.key = ++m_nextRowKey;
+        for (const Project &project : data.projects) {
+            if (project.projectId == relation.projectId) {
+                row.project = project;
+                break;
+            }
+        }
+        if (!row.project) {
+            row.project = Project{relation.projectId,
+                                  textOf(relation.projectNo),
+                                  relation.projectNameSnapshot.value_or(relation.projectId),
+                                  relation.clientNameSnapshot,
+                                  relation.clientPrincipalSnapshot,
+                                  relation.projectManagerNameSnapshot,
+                                  relation.finalReceivableAmount};
+        }
+        row.invoiceCategory = optionOf(stages, relation.invoiceStatus);
+        row.relationId = relation.relationId;
+        row.receiptStatus = relation.receiptStatus;
+        m_rows.append(row);
+    }
+    if (m_rows.isEmpty()) {
+        m_rows.append(emptyRow());
+    }
+
+    // Set as the program: nothing is marked changed.
+    m_amountInput->setText(m_amount);
+    m_amount = m_amountInput->text();
+    m_lineRemarkInput->setText(m_lineRemark);
+    m_remarkInput->setText(m_remark);
+}
+
+std::optional<QString> DesktopInvoiceApplyPage::firstFailure() const
+{
+    const QString amount = m_amount.trimmed();
+    if (!m_applyType) {
+        return QStringLiteral("请选择类型");
+    }
+    if (!m_profile || m_profile->profileId.isEmpty()) {
+        return QStringLiteral("请选择开票抬头");
+    }
+    if (!m_issuer || m_issuer->id.isEmpty()) {
+        return QStringLiteral("请选择开票主体");
+    }
+    if (!m_item || m_item->id.isEmpty()) {
+        return QStringLiteral("请选择开票项目");
+    }
+    if (amount.isEmpty() || !amountPattern().match(amount).hasMatch()) {
+        return QStringLiteral("请填写开票金额");
+    }
+    const std::optional<Decimal> value = Decimal::parse(amount);
+    if (!value || value->signum() <= 0) {
+        return DesktopInvoiceApplyController::amountMessage;
+    }
+    if (!m_stage) {
+        return QStringLiteral("请选择开票阶段");
+    }
+    if (!m_invoiceType) {
+        return QStringLiteral("请选择发票类别");
+    }
+    if (isProjectType()) {
+        const bool allProjects =
+            !m_rows.isEmpty() && std::all_of(m_rows.cbegin(), m_rows.cend(),
+                                             [](const RelationRow &row) { return row.project.has_value(); });
+        if (!allProjects) {
+            return QStringLiteral("请填写关联项目及发票类别");
+        }
+        for (const RelationRow &row : m_rows) {
+            if (!row.invoiceCategory) {
+                return QStringLiteral("请选择关联项目的发票类别");
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+void DesktopInvoiceApplyPage::requestSubmit()
+{
+    ignoringFailure(submit());
+}
+
+QCoro::Task<void> DesktopInvoiceApplyPage::submit()
+{
+    QPointer<DesktopInvoiceApplyPage> self(this);
+    QPointer<DesktopInvoiceApplyController> controller = m_controller;
+    const std::shared_ptr<DesktopFormResubmission> resubmit = m_options.resubmit;
+    const Mode current = mode();
+    if (!controller || isWriting() || m_editLoading || m_editFailure ||
+        (current != Mode::create && !m_loadedDraft)) {
+        co_return;
+    }
+    if (!permitted()) {
+        m_errorNotice = noRightText;
+        refresh();
+        co_return;
+    }
+    if (const std::optional<QString> failure = firstFailure()) {
+        m_errorNotice = *failure;
+        refresh();
+        co_return;
+    }
+
+    DesktopInvoiceApplyFormValues values;
+    values.amount = m_amount;
+    values.applyType = *m_applyType;
+    values.stageCode = m_stage->value;
+    values.invoiceType = *m_invoiceType;
+    values.issuer = m_issuer;
+    values.invoiceItem = *m_item;
+    values.itemRemark = m_lineRemark;
+    values.editing = current == Mode::create ? std::nullopt : m_loadedDraft;
+    values.profile = *m_profile;
+    if (isProjectType()) {
+        for (const RelationRow &row : std::as_const(m_rows)) {
+            values.relations.append(DesktopInvoiceProjectRelation{*row.project, row.invoiceCategory->value,
+                                                                  row.relationId, row.receiptStatus});
+        }
+    }
+    values.remark = m_remark;
+    values.taxRate = m_taxRate;
+    DesktopInvoiceDraft draft;
+    try {
+        draft = controller->buildDraft(values);
+    } catch (...) {
+        m_errorNotice = failureFormMessage(std::current_exception());
+        refresh();
+        co_return;
+    }
+
+    bool success = false;
+    std::optional<QString> message;
+    if (current == Mode::resubmit) {
+        const Json body = draft.request.toJson();
+        DesktopFormResubmission::Snapshot snapshot = [body] { return body; };
+        DesktopFormResubmission::SaveStep save = [controller, draft] {
+            return saveResubmitted(controller, draft);
+        };
+        try {
+            success = co_await resubmit->submit(std::move(snapshot), m_options.canSubmit, std::move(save));
+            if (!success) {
+                message = resubmit->failureMessage();
+            }
+        } catch (...) {
+            message = AppError::messageOf(std::current_exception());
+        }
+        if (!success && (!message || message->trimmed().isEmpty())) {
+            message = QStringLiteral("重新提交失败");
+        }
+    } else {
+        DesktopInvoiceSubmitResult result;
+        if (current == Mode::create) {
+            result = co_await controller->submit(draft);
+        } else {
+            result = co_await controller->update(draft);
+        }
+        success = result.ok;
+        message = result.message;
+    }
+    if (!self) {
+        co_return;
+    }
+    if (success) {
+        m_errorNotice.reset();
+        m_successNotice = current == Mode::create ? QStringLiteral("发票申请已提交")
+                          : current == Mode::edit ? QStringLiteral("发票申请已更新")
+                                                  : QStringLiteral("发票申请已重新提交");
+    } else {
+        m_successNotice.reset();
+        m_errorNotice = message.value_or(QString());
+    }
+    refresh();
+    if (success) {
+        DesktopWorkspaceEditScope::markSaved(this);
+        if (m_options.onSubmitted) {
+            m_options.onSubmitted();
+        }
+    }
+}
