@@ -51,6 +51,14 @@ QString textOrEmpty(const Json &value)
     return value.is_null() ? QString() : textOf(value);
 }
 
+QString memberTextOr(const Json &object, const char *key, const QString &fallback)
+{
+    if (!object.is_object() || !object.contains(key) || object[key].is_null()) {
+        return fallback;
+    }
+    return textOf(object[key]);
+}
+
 QString typeName(const Json &value)
 {
     switch (value.type()) {

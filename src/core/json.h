@@ -34,6 +34,10 @@ QString textOf(const Json &value);
 // As textOf, but a missing or null value gives the empty text: how list records read a cell.
 QString textOrEmpty(const Json &value);
 
+// The text form of an object's value under `key`; the fallback when the value is no object, or the
+// key is absent or null: how detail dialogs read a loaded record.
+QString memberTextOr(const Json &object, const char *key, const QString &fallback = {});
+
 // The name of a value's type, for messages such as "响应不是 Map: List".
 QString typeName(const Json &value);
 

@@ -5,6 +5,7 @@
 #include "kit/forms/desktop_form_action_bar.h"
 #include "kit/forms/desktop_form_field.h"
 #include "kit/forms/desktop_form_grid.h"
+#include "kit/forms/desktop_form_presentation.h"
 #include "kit/forms/desktop_form_section.h"
 #include "kit/forms/desktop_form_workspace.h"
 #include "kit/forms/desktop_number_stepper.h"
@@ -60,6 +61,9 @@ private slots:
     void errorReplacesTipAndMarksTheControl();
     void sectionHeaderMovesActionsBelowTheHeading();
     void workspaceMovesTheAsideAcross1000();
+    void workspaceCentresAWidthCappedEditorAtFullHeight_data();
+    void workspaceCentresAWidthCappedEditorAtFullHeight();
+    void dialogSideLabelStaysOnOneLine();
     void textInputMarksOnlyUserEdits();
     void textInputWithoutMarksChangedMarksNothing();
     void disabledAndReadOnlyInputs();
@@ -235,6 +239,66 @@ void TestDesktopForms::workspaceMovesTheAsideAcross1000()
     QApplication::processEvents();
     QVERIFY(workspace.asideBesideEditor());
     QCOMPARE(asideInput->text(), QStringLiteral("附注"));
+}
+
+void TestDesktopForms::workspaceCentresAWidthCappedEditorAtFullHeight_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("editorWidth");
+    QTest::newRow("wider than the cap") << 1600 << 1200;
+    QTest::newRow("narrower than the cap") << 1000 << 1000 - 48;
+}
+
+void TestDesktopForms::workspaceCentresAWidthCappedEditorAtFullHeight()
+{
+    QFETCH(int, width);
+    QFETCH(int, editorWidth);
+    auto *editor = new QWidget;
+    auto *editorLayout = new QVBoxLayout(editor);
+    editorLayout->setContentsMargins(0, 0, 0, 0);
+    auto *grid = new DesktopFormGrid({900, 3, 24, 18});
+    QList<DesktopFormField *> fields;
+    for (int i = 0; i < 9; ++i) {
+        fields.append(plainField(QStringLiteral("字段 %1").arg(i + 1)));
+        grid->addChild(fields.last());
+    }
+    editorLayout->addWidget(grid);
+    DesktopFormWorkspace workspace(new QLabel(QStringLiteral("标题")), editor, nullptr,
+                                   new DesktopFormActionBar(QStringLiteral("保存")), 1200);
+    // Short enough for the fields to scroll.
+    workspace.resize(width, 300);
+    workspace.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&workspace));
+    QApplication::processEvents();
+    QWidget *column = workspace.editorScrollArea()->widget();
+    QCOMPARE(editor->width(), editorWidth);
+    const QRect placed(editor->mapTo(column, QPoint(0, 0)), editor->size());
+    QCOMPARE(placed.left(), (column->width() - editorWidth) / 2);
+    QCOMPARE(grid->columnsAt(grid->width()), 3);
+    // Every row of fields lies inside the scrolled column: the third row is not cut off.
+    const QRect last(fields.last()->mapTo(column, QPoint(0, 0)), fields.last()->size());
+    QCOMPARE(last.y(), fields.first()->mapTo(column, QPoint(0, 0)).y() + 2 * (last.height() + 18));
+    QVERIFY(last.bottom() < column->height());
+    QVERIFY(placed.bottom() < column->height());
+}
+
+void TestDesktopForms::dialogSideLabelStaysOnOneLine()
+{
+    QWidget form;
+    auto *layout = new QVBoxLayout(&form);
+    auto *shortField =
+        desktopPresentedFormField(true, QStringLiteral("备注"), new DesktopTextInput(1), false);
+    auto *longField =
+        desktopPresentedFormField(true, QStringLiteral("项目应收总金额"), new DesktopTextInput(1), true);
+    layout->addWidget(shortField);
+    layout->addWidget(longField);
+    layoutAt(form, 480);
+    const auto labelOf = [](DesktopFormField *field) {
+        return field->findChild<QWidget *>(QStringLiteral("desktop-form-field-label"));
+    };
+    QCOMPARE(shortField->options().labelWidth, 84);
+    QVERIFY(longField->options().labelWidth > 84);
+    QCOMPARE(labelOf(longField)->height(), labelOf(shortField)->height());
 }
 
 void TestDesktopForms::textInputMarksOnlyUserEdits()

@@ -24,6 +24,19 @@ struct DesktopListExportPage
     qint64 total = 0;
 };
 
+// A list's loaded page as the export reads it: its total, and each row under its id with its cells.
+template <typename Result, typename Row, typename CellsOf>
+DesktopListExportPage desktopListExportPage(const Result &result, QString Row::*id, const CellsOf &cellsOf)
+{
+    DesktopListExportPage page;
+    page.total = result.total;
+    page.rows.reserve(result.rows.size());
+    for (const Row &row : result.rows) {
+        page.rows.append({row.*id, cellsOf(row)});
+    }
+    return page;
+}
+
 // What a list gives the export: its name (the worksheet's, and the save dialog's), the column
 // titles, and how to read one page of the applied query (from 1).
 struct DesktopListExportDefinition

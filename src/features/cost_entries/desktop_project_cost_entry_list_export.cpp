@@ -10,13 +10,8 @@ loadExportPage(std::shared_ptr<DesktopProjectCostEntryListRepository> repository
 {
     QCoro::Task<DesktopProjectCostEntryListResult> load = repository->api().list(query.withPage(pageNum));
     const DesktopProjectCostEntryListResult result = co_await std::move(load);
-    DesktopListExportPage page;
-    page.total = result.total;
-    page.rows.reserve(result.rows.size());
-    for (const DesktopProjectCostEntryListRow &row : result.rows) {
-        page.rows.append({row.costEntryId, DesktopProjectCostEntryListExport::cellsOf(row)});
-    }
-    co_return page;
+    co_return desktopListExportPage(result, &DesktopProjectCostEntryListRow::costEntryId,
+                                    &DesktopProjectCostEntryListExport::cellsOf);
 }
 
 QCoro::Task<std::optional<DesktopListExportDefinition>>

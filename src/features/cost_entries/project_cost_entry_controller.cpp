@@ -1,5 +1,6 @@
 #include "features/cost_entries/project_cost_entry_controller.h"
 
+#include "core/async/settled.h"
 #include "core/decimal.h"
 #include "core/files/upload_pending_attachments.h"
 #include "core/json_fields.h"
@@ -316,29 +317,11 @@ QCoro::Task<void> ProjectCostEntryController::initialize(QString editId)
             attachmentsRead.emplace(gateway->loadAttachments(original->attachmentUrl.value_or(QString())));
         }
         std::exception_ptr readFailure;
-        QList<CostEntryTypeOption> types;
-        QList<CostEntryProjectOption> projects;
+        QList<CostEntryTypeOption> types = co_await settled(std::move(typesRead), &readFailure);
+        QList<CostEntryProjectOption> projects = co_await settled(std::move(projectsRead), &readFailure);
         QList<UploadResult> attachments;
-        try {
-            types = co_await std::move(typesRead);
-        } catch (...) {
-            readFailure = std::current_exception();
-        }
-        try {
-            projects = co_await std::move(projectsRead);
-        } catch (...) {
-            if (!readFailure) {
-                readFailure = std::current_exception();
-            }
-        }
         if (attachmentsRead) {
-            try {
-                attachments = co_await std::move(*attachmentsRead);
-            } catch (...) {
-                if (!readFailure) {
-                    readFailure = std::current_exception();
-                }
-            }
+            attachments = co_await settled(std::move(*attachmentsRead), &readFailure);
         }
         if (!self || !self->isAlive()) {
             co_return;

@@ -13,13 +13,10 @@ loadExportPage(std::shared_ptr<DesktopInvoiceApplyListRepository> repository,
 {
     QCoro::Task<DesktopInvoiceApplyListResult> load = repository->api().list(query.withPage(pageNum));
     const DesktopInvoiceApplyListResult result = co_await std::move(load);
-    DesktopListExportPage page;
-    page.total = result.total;
-    page.rows.reserve(result.rows.size());
-    for (const DesktopInvoiceApplyListRow &row : result.rows) {
-        page.rows.append({row.invoiceApplyId, DesktopInvoiceApplyExport::cellsOf(row, withApproval)});
-    }
-    co_return page;
+    co_return desktopListExportPage(result, &DesktopInvoiceApplyListRow::invoiceApplyId,
+                                    [withApproval](const DesktopInvoiceApplyListRow &row) {
+                                        return DesktopInvoiceApplyExport::cellsOf(row, withApproval);
+                                    });
 }
 
 template <typename Label>

@@ -4,7 +4,7 @@
 #include "core/errors.h"
 #include "core/files/path_segments.h"
 #include "core/json_fields.h"
-#include "features/payments/payment_list_routes.h"
+#include "core/list/paged_list_routes.h"
 
 namespace {
 
@@ -13,20 +13,21 @@ const QString summaryPath = QStringLiteral("/erp/finance/invoice/summary");
 const QString issuersPath = QStringLiteral("/erp/selector/invoiceIssuers");
 
 // The list and delete rules are those every paged business list of the service follows.
-PaymentListRoutes invoiceRoutes(ApiOperations::RawGet rawGet, ApiOperations::Delete remove)
+PagedListRoutes invoiceRoutes(ApiOperations::RawGet rawGet, ApiOperations::Delete remove)
 {
     ApiOperations operations;
     operations.rawGet = std::move(rawGet);
     operations.del = std::move(remove);
-    PaymentListRouteTexts texts;
+    PagedListRouteTexts texts;
     texts.prefix = invoicePrefix;
+    texts.idKey = QStringLiteral("invoiceApplyId");
     texts.listFailed = QStringLiteral("获取发票申请列表失败");
     texts.listMalformed = QStringLiteral("发票申请列表响应格式异常");
     texts.rowMalformed = QStringLiteral("发票申请列表行格式异常");
     texts.idsInvalid = QStringLiteral("发票申请身份无效");
     texts.removeFailed = QStringLiteral("删除发票申请失败");
     texts.removeManyFailed = QStringLiteral("批量删除发票申请失败");
-    return PaymentListRoutes(std::move(operations), std::move(texts));
+    return PagedListRoutes(std::move(operations), std::move(texts));
 }
 
 // The body's "data" once its code is 0 or 200; otherwise ApiException with "msg", else the fallback.
@@ -98,7 +99,7 @@ DesktopInvoiceApplyListApi DesktopInvoiceApplyListApi::management()
 QCoro::Task<DesktopInvoiceApplyListResult>
 DesktopInvoiceApplyListApi::list(DesktopInvoiceApplyListQuery query) const
 {
-    return paymentListPage<DesktopInvoiceApplyListResult, DesktopInvoiceApplyListRow>(
+    return pagedListPage<DesktopInvoiceApplyListResult, DesktopInvoiceApplyListRow>(
         invoiceRoutes(m_rawGet, m_remove), query.toQueryParameters());
 }
 

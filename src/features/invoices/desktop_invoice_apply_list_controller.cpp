@@ -53,6 +53,17 @@ const QStringList &DesktopInvoiceApplyListController::sortableColumns()
     return columns;
 }
 
+std::optional<DesktopInvoiceApplyListRow>
+DesktopInvoiceApplyListController::rowWithId(const QString &invoiceApplyId) const
+{
+    for (const DesktopInvoiceApplyListRow &row : rows()) {
+        if (row.invoiceApplyId == invoiceApplyId) {
+            return row;
+        }
+    }
+    return std::nullopt;
+}
+
 QList<DesktopInvoiceIssuerTotal> DesktopInvoiceApplyListController::issuerTotals() const
 {
     if (!m_issuerTotalsBase) {

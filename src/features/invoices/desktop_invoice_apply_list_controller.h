@@ -56,6 +56,9 @@ public:
     bool isLoadingIssuers() const { return m_isLoadingIssuers; }
     const std::optional<QString> &issuersError() const { return m_issuersError; }
 
+    // The row of the current page with the id; none when the page holds no such row.
+    std::optional<DesktopInvoiceApplyListRow> rowWithId(const QString &invoiceApplyId) const;
+
     // The loaded detail's invoice lines and related projects; empty without a detail.
     QList<DesktopInvoiceApplyDetailItem> detailItems() const { return m_detailItems; }
     QList<DesktopInvoiceApplyDetailProject> detailProjects() const { return m_detailProjects; }

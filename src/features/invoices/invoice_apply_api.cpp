@@ -2,7 +2,7 @@
 
 #include "core/errors.h"
 #include "core/files/path_segments.h"
-#include "features/payments/payment_form_reads.h"
+#include "core/net/envelope_rows.h"
 
 namespace {
 
@@ -43,31 +43,28 @@ InvoiceApplyApi::InvoiceApplyApi(ApiOperations operations)
 
 QCoro::Task<QList<DictOption>> InvoiceApplyApi::listDict(QString dictType) const
 {
-    return readPaymentOptionRows<DictOption>(
-        m_operations.get, QStringLiteral("/system/dict/data/type/") + encodePathSegment(dictType), {},
-        QStringLiteral("获取字典失败"));
+    return readDictRows<DictOption>(m_operations.get, std::move(dictType));
 }
 
 QCoro::Task<QList<InvoiceProfileVo>> InvoiceApplyApi::listInvoiceProfiles() const
 {
-    return readPaymentOptionRows<InvoiceProfileVo>(
-        m_operations.get, QStringLiteral("/erp/selector/invoice-profile/options"), firstEnabledPage(),
-        QStringLiteral("获取开票抬头列表失败"));
+    return readEnvelopeRows<InvoiceProfileVo>(m_operations.get,
+                                              QStringLiteral("/erp/selector/invoice-profile/options"),
+                                              firstEnabledPage(), QStringLiteral("获取开票抬头列表失败"));
 }
 
 QCoro::Task<QList<InvoiceItemVo>> InvoiceApplyApi::listInvoiceItems() const
 {
-    return readPaymentOptionRows<InvoiceItemVo>(m_operations.get,
-                                                QStringLiteral("/erp/selector/invoice-item/options"),
-                                                firstEnabledPage(), QStringLiteral("获取开票项目列表失败"));
+    return readEnvelopeRows<InvoiceItemVo>(m_operations.get,
+                                           QStringLiteral("/erp/selector/invoice-item/options"),
+                                           firstEnabledPage(), QStringLiteral("获取开票项目列表失败"));
 }
 
 QCoro::Task<QList<InvoiceIssuerVo>> InvoiceApplyApi::listInvoiceIssuers() const
 {
     QueryParameters query = {{QStringLiteral("includeDisabled"), QStringLiteral("false")}};
-    return readPaymentOptionRows<InvoiceIssuerVo>(m_operations.get,
-                                                  QStringLiteral("/erp/selector/invoiceIssuers"),
-                                                  std::move(query), QStringLiteral("获取开票主体失败"));
+    return readEnvelopeRows<InvoiceIssuerVo>(m_operations.get, QStringLiteral("/erp/selector/invoiceIssuers"),
+                                             std::move(query), QStringLiteral("获取开票主体失败"));
 }
 
 QCoro::Task<QList<InvoiceProjectVo>> InvoiceApplyApi::listProjects(QString profileId, QString keyword) const
@@ -81,9 +78,9 @@ QCoro::Task<QList<InvoiceProjectVo>> InvoiceApplyApi::listProjects(QString profi
     if (!name.isEmpty()) {
         query.append({QStringLiteral("projectName"), name});
     }
-    return readPaymentOptionRows<InvoiceProjectVo>(m_operations.get,
-                                                   QStringLiteral("/erp/selector/project/options"),
-                                                   std::move(query), QStringLiteral("获取项目列表失败"));
+    return readEnvelopeRows<InvoiceProjectVo>(m_operations.get,
+                                              QStringLiteral("/erp/selector/project/options"),
+                                              std::move(query), QStringLiteral("获取项目列表失败"));
 }
 
 QCoro::Task<InvoiceApplyRequest> InvoiceApplyApi::getForEdit(QString invoiceApplyId) const
@@ -93,11 +90,11 @@ QCoro::Task<InvoiceApplyRequest> InvoiceApplyApi::getForEdit(QString invoiceAppl
 
 QCoro::Task<void> InvoiceApplyApi::submit(InvoiceApplyRequest request) const
 {
-    return writePaymentRecord(m_operations.post, invoiceBase, request.toJson(), QStringLiteral("提交失败"));
+    return writeEnvelopeRecord(m_operations.post, invoiceBase, request.toJson(), QStringLiteral("提交失败"));
 }
 
 QCoro::Task<void> InvoiceApplyApi::update(InvoiceApplyRequest request) const
 {
-    return writePaymentRecord(m_operations.put, invoiceBase, request.toJson(),
-                              QStringLiteral("保存发票申请失败"));
+    return writeEnvelopeRecord(m_operations.put, invoiceBase, request.toJson(),
+                               QStringLiteral("保存发票申请失败"));
 }

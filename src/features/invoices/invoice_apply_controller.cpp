@@ -92,22 +92,12 @@ QCoro::Task<bool> InvoiceApplyController::submit(InvoiceApplyRequest request)
     if (!tryBeginFormSubmit(FormSubmitPhase::saving)) {
         co_return false;
     }
-    const QPointer<InvoiceApplyController> self(this);
-    const std::shared_ptr<InvoiceApplyGateway> gateway = m_gateway;
-    std::exception_ptr failure;
     try {
-        co_await gateway->submit(std::move(request));
+        co_await save(std::move(request), false);
     } catch (...) {
-        failure = std::current_exception();
+        co_return false;
     }
-    if (self) {
-        if (failure) {
-            failSubmit(failure);
-        } else {
-            completeFormSubmit();
-        }
-    }
-    co_return !failure;
+    co_return true;
 }
 
 QCoro::Task<void> InvoiceApplyController::update(InvoiceApplyRequest request)
@@ -115,11 +105,20 @@ QCoro::Task<void> InvoiceApplyController::update(InvoiceApplyRequest request)
     if (!tryBeginFormSubmit(FormSubmitPhase::saving)) {
         throw StateError(savingMessage);
     }
+    co_await save(std::move(request), true);
+}
+
+QCoro::Task<void> InvoiceApplyController::save(InvoiceApplyRequest request, bool existing)
+{
     const QPointer<InvoiceApplyController> self(this);
     const std::shared_ptr<InvoiceApplyGateway> gateway = m_gateway;
     std::exception_ptr failure;
     try {
-        co_await gateway->update(std::move(request));
+        if (existing) {
+            co_await gateway->update(std::move(request));
+        } else {
+            co_await gateway->submit(std::move(request));
+        }
     } catch (...) {
         failure = std::current_exception();
     }

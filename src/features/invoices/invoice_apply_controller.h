@@ -79,6 +79,9 @@ protected:
     void notifyFormStateListeners() override;
 
 private:
+    // The save of a running submit, the existing application's update or the new one's; the state
+    // records the outcome unless the controller is gone, then the failure is thrown on.
+    QCoro::Task<void> save(invoiceform::InvoiceApplyRequest request, bool existing);
     void failSubmit(std::exception_ptr failure);
     QString failureText(std::exception_ptr failure) const;
 

@@ -1,24 +1,9 @@
 #include "features/invoices/invoice_apply_detail_vo.h"
 
 #include "core/json_fields.h"
+#include "core/json_records.h"
 
 namespace {
-
-// The object elements of an array, each read as one record; anything but an array gives none.
-template <typename Record>
-QList<Record> recordsOf(const Json &list)
-{
-    QList<Record> records;
-    if (!list.is_array()) {
-        return records;
-    }
-    for (const Json &element : list) {
-        if (element.is_object()) {
-            records.append(Record::fromJson(element));
-        }
-    }
-    return records;
-}
 
 // Older services send the lines under other keys; the first one given decides.
 const Json &linesOf(const JsonFields &fields)
@@ -48,7 +33,7 @@ InvoiceApplyDetailVo InvoiceApplyDetailVo::fromJson(const Json &map)
     detail.invoiceAmount = fields.text("invoiceAmount");
     detail.approveStatus = fields.text("approveStatus");
     detail.remark = fields.text("remark");
-    detail.relationItems = recordsOf<InvoiceProjectRelationVo>(fields.value("relationItems"));
-    detail.items = recordsOf<InvoiceItem>(linesOf(fields));
+    detail.relationItems = jsonRecordsOf<InvoiceProjectRelationVo>(fields.value("relationItems"));
+    detail.items = jsonRecordsOf<InvoiceItem>(linesOf(fields));
     return detail;
 }

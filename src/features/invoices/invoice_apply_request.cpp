@@ -2,6 +2,7 @@
 
 #include "core/api_response.h"
 #include "core/json_fields.h"
+#include "core/json_records.h"
 
 namespace invoiceform {
 
@@ -19,22 +20,8 @@ void put(Json &map, const char *key, const QString &value)
     map[key] = JsonText::toStd(value);
 }
 
-template <typename Record>
-QList<Record> recordsOf(const Json &list)
-{
-    QList<Record> records;
-    if (!list.is_array()) {
-        return records;
-    }
-    for (const Json &element : list) {
-        if (element.is_object()) {
-            records.append(Record::fromJson(element));
-        }
-    }
-    return records;
-}
-
-// Older records carry only the flat line keys of the application.
+// The line keys without the stored line's id: a stored line's, or those older records carry flat on
+// the application.
 InvoiceItemRequest flatLine(const JsonFields &fields)
 {
     InvoiceItemRequest line;
@@ -87,15 +74,8 @@ Json InvoiceItemRequest::toJson() const
 InvoiceItemRequest InvoiceItemRequest::fromJson(const Json &map)
 {
     const JsonFields fields(map);
-    InvoiceItemRequest line;
+    InvoiceItemRequest line = flatLine(fields);
     line.invoiceItemId = readOptionalStringId(fields.value("invoiceItemId"));
-    line.invoiceItemMasterId = readStringId(fields.value("invoiceItemMasterId"));
-    line.invoiceItem = fields.text("invoiceItem");
-    line.invoiceAmount = fields.text("invoiceAmount");
-    line.invoiceType = fields.text("invoiceType");
-    line.invoiceStage = fields.text("invoiceStage");
-    line.taxRate = fields.text("taxRate");
-    line.remark = fields.optionalText("remark");
     return line;
 }
 
@@ -173,12 +153,12 @@ InvoiceApplyRequest InvoiceApplyRequest::fromJson(const Json &map)
 {
     const JsonFields fields(map);
     InvoiceApplyRequest request;
-    request.items = recordsOf<InvoiceItemRequest>(fields.value("items"));
+    request.items = jsonRecordsOf<InvoiceItemRequest>(fields.value("items"));
     if (request.items.isEmpty() && !fields.text("invoiceItem").isEmpty()) {
         request.items.append(flatLine(fields));
     }
     const Json &relationItems = fields.value("relationItems");
-    request.projectRelations = recordsOf<ProjectRelationRequest>(
+    request.projectRelations = jsonRecordsOf<ProjectRelationRequest>(
         relationItems.is_null() ? fields.value("projectRelations") : relationItems);
     if (request.projectRelations.isEmpty()) {
         request.projectRelations = relationsOfIds(fields.value("projectIds"), fields.text("invoiceStage"));

@@ -2,10 +2,11 @@
 
 namespace {
 
-PaymentListRouteTexts generalPaymentTexts()
+PagedListRouteTexts generalPaymentTexts()
 {
     return {
         .prefix = QStringLiteral("/erp/admin/payment/"),
+        .idKey = QStringLiteral("paymentId"),
         .listFailed = QStringLiteral("获取综合付款列表失败"),
         .listMalformed = QStringLiteral("综合付款列表响应格式异常"),
         .rowMalformed = QStringLiteral("综合付款列表行格式异常"),
@@ -30,7 +31,7 @@ DesktopGeneralPaymentListApi::DesktopGeneralPaymentListApi(ApiOperations operati
 QCoro::Task<DesktopGeneralPaymentListResult>
 DesktopGeneralPaymentListApi::list(DesktopGeneralPaymentListQuery query) const
 {
-    return paymentListPage<DesktopGeneralPaymentListResult, DesktopGeneralPaymentListRow>(
+    return pagedListPage<DesktopGeneralPaymentListResult, DesktopGeneralPaymentListRow>(
         m_routes, query.toQueryParameters());
 }
 

@@ -2,10 +2,10 @@
 
 #include "core/decimal.h"
 #include "core/json.h"
+#include "core/list/paged_list_routes.h"
 #include "core/net/api_operations.h"
 #include "features/payments/desktop_general_payment_list_query.h"
 #include "features/payments/desktop_general_payment_list_record.h"
-#include "features/payments/payment_list_routes.h"
 
 #include <QCoro/QCoroTask>
 
@@ -31,5 +31,5 @@ public:
     QCoro::Task<void> removeMany(QStringList paymentIds) const;
 
 private:
-    PaymentListRoutes m_routes;
+    PagedListRoutes m_routes;
 };

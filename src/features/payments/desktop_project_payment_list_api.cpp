@@ -2,10 +2,11 @@
 
 namespace {
 
-PaymentListRouteTexts projectPaymentTexts()
+PagedListRouteTexts projectPaymentTexts()
 {
     return {
         .prefix = QStringLiteral("/erp/project/payment/"),
+        .idKey = QStringLiteral("paymentId"),
         .listFailed = QStringLiteral("获取项目付款列表失败"),
         .listMalformed = QStringLiteral("项目付款列表响应格式异常"),
         .rowMalformed = QStringLiteral("项目付款列表行格式异常"),
@@ -30,7 +31,7 @@ DesktopProjectPaymentListApi::DesktopProjectPaymentListApi(ApiOperations operati
 QCoro::Task<DesktopProjectPaymentListResult>
 DesktopProjectPaymentListApi::list(DesktopProjectPaymentListQuery query) const
 {
-    return paymentListPage<DesktopProjectPaymentListResult, DesktopProjectPaymentListRow>(
+    return pagedListPage<DesktopProjectPaymentListResult, DesktopProjectPaymentListRow>(
         m_routes, query.toQueryParameters());
 }
 

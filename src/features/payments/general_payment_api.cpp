@@ -1,5 +1,6 @@
 #include "features/payments/general_payment_api.h"
 
+#include "core/net/envelope_rows.h"
 #include "features/payments/payment_form_reads.h"
 
 namespace {
@@ -18,7 +19,7 @@ GeneralPaymentApi::GeneralPaymentApi(ApiOperations operations)
 
 QCoro::Task<QList<DictOptionVo>> GeneralPaymentApi::listDict(QString dictType) const
 {
-    return readPaymentDict(m_operations.get, std::move(dictType));
+    return readDictRows<DictOptionVo>(m_operations.get, std::move(dictType));
 }
 
 QCoro::Task<QList<SupplierVo>> GeneralPaymentApi::listSupplierOptions() const
@@ -28,14 +29,14 @@ QCoro::Task<QList<SupplierVo>> GeneralPaymentApi::listSupplierOptions() const
 
 QCoro::Task<void> GeneralPaymentApi::submit(Json body) const
 {
-    return writePaymentRecord(m_operations.post, paymentBase, std::move(body),
-                              QStringLiteral("提交付款申请失败"));
+    return writeEnvelopeRecord(m_operations.post, paymentBase, std::move(body),
+                               QStringLiteral("提交付款申请失败"));
 }
 
 QCoro::Task<void> GeneralPaymentApi::update(Json body) const
 {
-    return writePaymentRecord(m_operations.put, paymentBase, std::move(body),
-                              QStringLiteral("保存综合付款失败"));
+    return writeEnvelopeRecord(m_operations.put, paymentBase, std::move(body),
+                               QStringLiteral("保存综合付款失败"));
 }
 
 QCoro::Task<ErpGeneralPaymentBo> GeneralPaymentApi::getDetail(QString paymentId) const

@@ -1,30 +1,12 @@
 #include "features/payments/general_payment_controller.h"
 
+#include "core/async/settled.h"
 #include "core/errors.h"
 #include "features/payments/general_payment_repository.h"
 
 #include <QtCore/QPointer>
 
 #include <exception>
-
-namespace {
-
-// The read's value, or an empty one with the first failure kept, so that every read started
-// together is awaited to its end before a failure is reported.
-template <typename T>
-QCoro::Task<T> settled(QCoro::Task<T> read, std::exception_ptr *failure)
-{
-    try {
-        co_return co_await std::move(read);
-    } catch (...) {
-        if (!*failure) {
-            *failure = std::current_exception();
-        }
-    }
-    co_return T{};
-}
-
-} // namespace
 
 GeneralPaymentController::GeneralPaymentController(std::shared_ptr<GeneralPaymentGateway> gateway,
                                                    bool filterReserveByLabel, QObject *parent)

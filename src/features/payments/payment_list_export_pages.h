@@ -18,13 +18,7 @@ loadPaymentExportPage(std::shared_ptr<const Repository> repository, Query query,
     query.pageNum = pageNum;
     auto load = repository->loadPage(std::move(query));
     const auto result = co_await std::move(load);
-    DesktopListExportPage page;
-    page.total = result.total;
-    page.rows.reserve(result.rows.size());
-    for (const Row &row : result.rows) {
-        page.rows.append({row.paymentId, cellsOf(row)});
-    }
-    co_return page;
+    co_return desktopListExportPage(result, &Row::paymentId, cellsOf);
 }
 
 template <typename Repository, typename Query, typename Row>

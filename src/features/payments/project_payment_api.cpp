@@ -1,6 +1,7 @@
 #include "features/payments/project_payment_api.h"
 
 #include "core/api_response.h"
+#include "core/net/envelope_rows.h"
 #include "features/payments/payment_form_reads.h"
 
 namespace {
@@ -37,8 +38,8 @@ QCoro::Task<QList<ProjectVo>> ProjectPaymentApi::listProjects(QString keyword) c
     if (!keyword.trimmed().isEmpty()) {
         query.append({QStringLiteral("projectName"), keyword.trimmed()});
     }
-    return readPaymentOptionRows<ProjectVo>(m_operations.get, QStringLiteral("/erp/selector/project/options"),
-                                            std::move(query), QStringLiteral("获取项目列表失败"));
+    return readEnvelopeRows<ProjectVo>(m_operations.get, QStringLiteral("/erp/selector/project/options"),
+                                       std::move(query), QStringLiteral("获取项目列表失败"));
 }
 
 QCoro::Task<QList<SupplierVo>> ProjectPaymentApi::listSuppliers() const
@@ -48,7 +49,7 @@ QCoro::Task<QList<SupplierVo>> ProjectPaymentApi::listSuppliers() const
 
 QCoro::Task<QList<DictOptionVo>> ProjectPaymentApi::listDict(QString dictType) const
 {
-    return readPaymentDict(m_operations.get, std::move(dictType));
+    return readDictRows<DictOptionVo>(m_operations.get, std::move(dictType));
 }
 
 QCoro::Task<QList<DictOptionVo>> ProjectPaymentApi::listDepartments() const
@@ -58,14 +59,14 @@ QCoro::Task<QList<DictOptionVo>> ProjectPaymentApi::listDepartments() const
 
 QCoro::Task<void> ProjectPaymentApi::submit(Json body) const
 {
-    return writePaymentRecord(m_operations.post, paymentBase, std::move(body),
-                              QStringLiteral("提交付款申请失败"));
+    return writeEnvelopeRecord(m_operations.post, paymentBase, std::move(body),
+                               QStringLiteral("提交付款申请失败"));
 }
 
 QCoro::Task<void> ProjectPaymentApi::update(Json body) const
 {
-    return writePaymentRecord(m_operations.put, paymentBase, std::move(body),
-                              QStringLiteral("保存项目付款失败"));
+    return writeEnvelopeRecord(m_operations.put, paymentBase, std::move(body),
+                               QStringLiteral("保存项目付款失败"));
 }
 
 QCoro::Task<ErpProjectPaymentBo> ProjectPaymentApi::getDetail(QString paymentId) const

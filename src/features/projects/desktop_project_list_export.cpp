@@ -12,13 +12,10 @@ QCoro::Task<DesktopListExportPage> loadExportPage(std::shared_ptr<DesktopProject
 {
     QCoro::Task<DesktopProjectListResult> load = repository->loadPage(query.withPage(pageNum));
     const DesktopProjectListResult result = co_await load;
-    DesktopListExportPage page;
-    page.total = result.total;
-    page.rows.reserve(result.rows.size());
-    for (const DesktopProjectListRow &row : result.rows) {
-        page.rows.append({row.projectId, DesktopProjectListExport::cellsOf(row, invoiceStatusLabels)});
-    }
-    co_return page;
+    co_return desktopListExportPage(result, &DesktopProjectListRow::projectId,
+                                    [&invoiceStatusLabels](const DesktopProjectListRow &row) {
+                                        return DesktopProjectListExport::cellsOf(row, invoiceStatusLabels);
+                                    });
 }
 
 } // namespace

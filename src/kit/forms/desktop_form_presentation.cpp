@@ -2,6 +2,9 @@
 
 #include "kit/forms/desktop_form_field.h"
 #include "kit/forms/desktop_form_grid.h"
+#include "kit/style/desktop_theme_fonts.h"
+
+#include <QtGui/QFontMetrics>
 
 #include <QtWidgets/QWidget>
 
@@ -13,7 +16,9 @@ DesktopFormField *desktopPresentedFormField(bool asDialog, const QString &label,
     options.fullWidth = fullWidth;
     if (asDialog) {
         options.labelPosition = DesktopFormLabelPosition::Side;
-        options.labelWidth = 84;
+        // A label longer than the column widens its field's label rather than wrapping onto two lines.
+        const QString shown = required ? QStringLiteral("* ") + label : label;
+        options.labelWidth = qMax(84, QFontMetrics(DesktopThemeFonts::font(14)).horizontalAdvance(shown) + 1);
         // Beside a block (the attachment queue, the remark) the label stands at its first line.
         options.alignLabelTop = control->property("desktopFormBlock").toBool();
     } else {

@@ -76,8 +76,18 @@ DesktopFormWorkspace::DesktopFormWorkspace(QWidget *header, QWidget *editor, QWi
     m_editorColumnLayout->setContentsMargins(paneMargin, paneMargin, paneMargin, paneMargin);
     m_editorColumnLayout->setSpacing(0);
     if (maxEditorWidth) {
+        // Centred between stretches rather than by alignment: an aligned editor keeps its size hint's
+        // width while the column takes the height of a full-width one, so its last rows fall outside.
         editor->setMaximumWidth(*maxEditorWidth);
-        m_editorColumnLayout->addWidget(editor, 0, Qt::AlignHCenter | Qt::AlignTop);
+        auto *frame = new QWidget;
+        frame->setObjectName(QStringLiteral("desktop-form-workspace-editor-frame"));
+        auto *centred = new QHBoxLayout(frame);
+        centred->setContentsMargins(0, 0, 0, 0);
+        centred->setSpacing(0);
+        centred->addStretch(0);
+        centred->addWidget(editor, 1);
+        centred->addStretch(0);
+        m_editorColumnLayout->addWidget(frame, 0, Qt::AlignTop);
     } else {
         m_editorColumnLayout->addWidget(editor, 0, Qt::AlignTop);
     }

@@ -58,8 +58,7 @@ struct CostEntryShell : FeatureShell
     // Lets the list's own loads end, runs the step and tells whether it started a reload.
     bool reloadsList(const std::function<void()> &step)
     {
-        DesktopProjectCostEntryListController *list = feature()->costEntryList();
-        return stepReloads([list] { return list->isLoading(); }, step);
+        return listReloads(feature()->costEntryList(), step);
     }
 };
 
@@ -189,9 +188,7 @@ void TestDesktopCostEntriesShellFeature::listPageGetsTheOpenersTheRightsAllow()
     if (edit) {
         DesktopProjectCostEntryListRow row;
         row.costEntryId = QStringLiteral("ce-9");
-        inputs.edit(row);
-        ShellPageWorld::settle();
-        QCOMPARE(s.w.state()->workspace()->activeId(), editIdOf(av, QStringLiteral("ce-9")));
+        QCOMPARE(s.activeAfter([&] { inputs.edit(row); }), editIdOf(av, QStringLiteral("ce-9")));
     }
 }
 
@@ -226,22 +223,15 @@ void TestDesktopCostEntriesShellFeature::avCreateOpensOneDialogAndNeedsTheRight(
     {
         CostEntryShell s(true);
         DesktopCostEntriesShellFeature *feature = s.feature();
-        feature->openProjectCostEntryForm(s.page);
-        feature->openProjectCostEntryForm(s.page);
-        QVERIFY(waitUntil([&] { return openDialogs(s.page) == 1; }));
-        QVERIFY(feature->isAvDialogOpen());
-        QTest::qWait(50);
-        QCOMPARE(openDialogs(s.page), 1);
         // The av entry is a dialog, never a tab.
-        QVERIFY(s.w.tabIds().isEmpty());
+        s.verifyOneCreateDialog([&] { feature->openProjectCostEntryForm(s.page); },
+                                [feature] { return feature->isAvDialogOpen(); });
     }
 
     CostEntryShell denied(true, {QStringLiteral("av:projectCostEntry:edit")});
-    denied.feature()->openProjectCostEntryForm(denied.page);
-    QTest::qWait(50);
-    QCOMPARE(openDialogs(denied.page), 0);
-    QVERIFY(!denied.feature()->isAvDialogOpen());
-    QVERIFY(denied.w.tabIds().isEmpty());
+    DesktopCostEntriesShellFeature *feature = denied.feature();
+    denied.verifyNoCreateDialog([&] { feature->openProjectCostEntryForm(denied.page); },
+                                [feature] { return feature->isAvDialogOpen(); });
 }
 
 void TestDesktopCostEntriesShellFeature::editOpensOneTabPerEntry_data()
@@ -256,15 +246,10 @@ void TestDesktopCostEntriesShellFeature::editOpensOneTabPerEntry()
     QFETCH(bool, av);
     CostEntryShell s(av);
     DesktopCostEntriesShellFeature *feature = s.feature();
-    feature->openProjectCostEntryEdit(QStringLiteral("ce-7"));
-    feature->openProjectCostEntryEdit(QStringLiteral("ce-7"));
-    ShellPageWorld::settle();
-
     const QString editId = editIdOf(av);
-    QCOMPARE(s.w.tabIds(), QStringList{editId});
-    QCOMPARE(s.w.state()->workspace()->activeEntry()->title(), QStringLiteral("编辑成本录入"));
-    QCOMPARE(s.w.router->destination(), DesktopDestination::projectCostEntry);
-    QCOMPARE(s.w.state()->editRecordId(editId), std::optional<QString>(QStringLiteral("ce-7")));
+    s.verifyOneEditTab([feature](const QString &id) { feature->openProjectCostEntryEdit(id); },
+                       QStringLiteral("ce-7"), editId, QStringLiteral("编辑成本录入"),
+                       DesktopDestination::projectCostEntry);
     QVERIFY(s.w.state()->globalTabIds().contains(editId));
 
     feature->openProjectCostEntryEdit(QStringLiteral("ce-8"));
@@ -348,16 +333,12 @@ void TestDesktopCostEntriesShellFeature::resubmissionTabRefusesAReplacedResubmis
     CostEntryShell s(false, {});
     const DesktopNavigationEntry entry(resubmitId, QStringLiteral("修改成本录入"),
                                        DesktopDestination::projectCostEntry);
-    auto first = std::make_shared<HeldResubmission>();
-    s.w.state()->openResubmissionTab(entry, first);
-    ShellPageWorld::settle();
+    const auto first = s.openResubmission(entry);
     const DesktopProjectCostEntryPageOptions before = s.formOptions(resubmitId);
     QVERIFY(before.resubmit == first);
     QVERIFY(before.canSubmit());
 
-    auto second = std::make_shared<HeldResubmission>();
-    s.w.state()->openResubmissionTab(entry, second);
-    ShellPageWorld::settle();
+    s.openResubmission(entry);
     QCOMPARE(s.w.tabIds(), QStringList{resubmitId});
     QVERIFY(!before.canSubmit());
     const DesktopProjectCostEntryPageOptions after = s.formOptions(resubmitId);
@@ -388,27 +369,17 @@ void TestDesktopCostEntriesShellFeature::completionClosesTheFormTabAndReturnsToT
     QFETCH(bool, switchedAway);
     QFETCH(bool, reloads);
     CostEntryShell s(av);
-    if (listOpen) {
-        s.openTab(s.listId());
-    }
-    s.openTab(typesId);
     DesktopCostEntriesShellFeature *feature = s.feature();
-    feature->openProjectCostEntryEdit(QStringLiteral("ce-7"));
-    ShellPageWorld::settle();
-    if (switchedAway) {
-        s.openTab(typesId);
-    }
+    const QString expectedActive = s.openFormBehind(s.listId(), typesId, listOpen, switchedAway, [feature] {
+        feature->openProjectCostEntryEdit(QStringLiteral("ce-7"));
+    });
     const QString editId = editIdOf(av);
-    const QString expectedActive =
-        switchedAway ? typesId : (listOpen ? s.listId() : DesktopTabIds::workbenchId());
 
     QCOMPARE(s.reloadsList([&] { feature->completeProjectCostEntrySubmission(editId); }), reloads);
     ShellPageWorld::settle();
 
-    QVERIFY(!s.w.tabIds().contains(editId));
-    QVERIFY(!s.w.state()->editRecordId(editId));
+    s.verifyCompleted(editId, expectedActive);
     QVERIFY(!s.w.state()->globalTabIds().contains(editId));
-    QCOMPARE(s.w.state()->workspace()->activeId(), expectedActive);
 }
 
 void TestDesktopCostEntriesShellFeature::completionOfAResubmissionReloadsTheList()
@@ -417,8 +388,7 @@ void TestDesktopCostEntriesShellFeature::completionOfAResubmissionReloadsTheList
     s.openTab(s.listId());
     const DesktopNavigationEntry entry(resubmitId, QStringLiteral("修改成本录入"),
                                        DesktopDestination::projectCostEntry);
-    s.w.state()->openResubmissionTab(entry, std::make_shared<HeldResubmission>());
-    ShellPageWorld::settle();
+    s.openResubmission(entry);
 
     DesktopCostEntriesShellFeature *feature = s.feature();
     QVERIFY(s.reloadsList([&] { feature->completeProjectCostEntrySubmission(resubmitId); }));

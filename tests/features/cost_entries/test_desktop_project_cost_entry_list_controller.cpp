@@ -2,21 +2,12 @@
 #include "cost_entry_list_fake.h"
 #include "features/cost_entries/desktop_project_cost_entry_list_controller.h"
 
+#include "support/query_values.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
 
 namespace {
-
-QString valueOf(const QueryParameters &parameters, const QString &key)
-{
-    for (const auto &[name, value] : parameters) {
-        if (name == key) {
-            return value;
-        }
-    }
-    return QStringLiteral("<absent>");
-}
 
 // A controller over fake request functions whose replies the test hands over.
 struct Harness

@@ -4,6 +4,8 @@
 #include "features/cost_entries/desktop_project_cost_entry_list_export.h"
 
 #include "support/chosen_save_path.h"
+#include "support/generated_pages.h"
+#include "support/query_values.h"
 #include "support/test_support.h"
 #include "support/workbook_read_back.h"
 
@@ -11,33 +13,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
-namespace {
-
-QString valueOf(const QueryParameters &parameters, const QString &key)
-{
-    for (const auto &[name, value] : parameters) {
-        if (name == key) {
-            return value;
-        }
-    }
-    return QStringLiteral("<absent>");
-}
-
-// Pages of `total` generated rows, `pageSize` each, answered at once.
-QList<Json> generatedPages(int total, int pageSize)
-{
-    QList<Json> pages;
-    for (int start = 0; start < total || pages.isEmpty(); start += pageSize) {
-        QStringList ids;
-        for (int id = start + 1; id <= std::min(total, start + pageSize); ++id) {
-            ids.append(QString::number(id));
-        }
-        pages.append(costEntryPage(ids, total));
-    }
-    return pages;
-}
-
-} // namespace
+namespace {} // namespace
 
 class TestDesktopProjectCostEntryListExport final : public QObject
 {
@@ -90,7 +66,7 @@ void TestDesktopProjectCostEntryListExport::writesCodesAsStored()
 void TestDesktopProjectCostEntryListExport::readsEveryPageWithTheQuery()
 {
     auto fake = CostEntryListFake::create();
-    fake->queuedGets[costEntryListPath] = generatedPages(95, 10);
+    fake->queuedGets[costEntryListPath] = generatedPages(95, 10, costEntryPage);
     DesktopProjectCostEntryListQuery query;
     query.pageNum = 4;
     query.payeeName = QStringLiteral(" 张三 ");
@@ -123,12 +99,12 @@ void TestDesktopProjectCostEntryListExport::readsOnePageAtATime()
     const DesktopProjectCostEntryListExport exporter(costEntryFakeRepository(fake));
     auto build = exporter.build(DesktopProjectCostEntryListQuery{}, {}, {});
     QCOMPARE(fake->gets.size(), 1);
-    fake->gets[0].reply.setValue(generatedPages(25, 10)[0]);
+    fake->gets[0].reply.setValue(generatedPages(25, 10, costEntryPage)[0]);
     // The next page is asked for only once the previous one passed the checks.
     QCOMPARE(fake->gets.size(), 2);
-    fake->gets[1].reply.setValue(generatedPages(25, 10)[1]);
+    fake->gets[1].reply.setValue(generatedPages(25, 10, costEntryPage)[1]);
     QCOMPARE(fake->gets.size(), 3);
-    fake->gets[2].reply.setValue(generatedPages(25, 10)[2]);
+    fake->gets[2].reply.setValue(generatedPages(25, 10, costEntryPage)[2]);
     const auto bytes = awaitOutcome(std::move(build));
     QVERIFY2(bytes.value && *bytes.value, qPrintable(failureMessage(bytes.error)));
     QCOMPARE(fake->gets.size(), 3);
@@ -200,7 +176,7 @@ void TestDesktopProjectCostEntryListExport::cancelledFromTheStartSendsNothing()
 void TestDesktopProjectCostEntryListExport::savesUnderTheListName()
 {
     auto fake = CostEntryListFake::create();
-    fake->queuedGets[costEntryListPath] = generatedPages(3, 10);
+    fake->queuedGets[costEntryListPath] = generatedPages(3, 10, costEntryPage);
     DesktopListExportRun run;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("saved.xlsx"));

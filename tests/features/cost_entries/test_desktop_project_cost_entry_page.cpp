@@ -6,6 +6,7 @@
 #include "kit/layout/desktop_elided_label.h"
 #include "shell/forms/desktop_form_resubmission.h"
 #include "support/fake_form_resubmission.h"
+#include "support/form_page_actions.h"
 #include "support/shown_texts.h"
 
 #include <QtTest/QtTest>
@@ -267,21 +268,7 @@ void TestDesktopProjectCostEntryPage::dialogAsksOnlyAfterAChange()
         page->findChild<DesktopTextInput *>(QStringLiteral("desktop-cost-entry-payee-input"))->lineEdit(),
         QStringLiteral("w"));
     dialog->cancelButton()->click();
-    QVERIFY(waitUntil([&] { return world.discardQuestion() != nullptr; }));
-    DesktopModalDialog *question = world.discardQuestion();
-    const QStringList texts = shownTexts(question);
-    QVERIFY(texts.contains(QStringLiteral("放弃新增成本录入？")));
-    QVERIFY(texts.contains(QStringLiteral("存在未保存修改，关闭后将丢失这些内容。")));
-    QCOMPARE(question->confirmButton()->text(), QStringLiteral("放弃修改并关闭"));
-    question->cancelButton()->click();
-    QVERIFY(waitUntil([&] { return world.discardQuestion() == nullptr; }));
-    QTest::qWait(100);
-    QVERIFY(!second->done);
-    dialog->cancelButton()->click();
-    QVERIFY(waitUntil([&] { return world.discardQuestion() != nullptr; }));
-    world.discardQuestion()->confirmButton()->click();
-    QVERIFY(waitUntil([&] { return second->done; }));
-    QCOMPARE(second->value, std::optional<bool>(false));
+    checkDiscardAskedBeforeClosing(world, dialog, *second, QStringLiteral("放弃新增成本录入？"));
 }
 
 void TestDesktopProjectCostEntryPage::busyDialogRefusesToClose_data()

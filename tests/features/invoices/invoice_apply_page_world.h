@@ -12,6 +12,7 @@
 #include "service/invoice_apply_routes.h"
 #include "support/api_fixture.h"
 #include "support/fake_form_resubmission.h"
+#include "support/form_page_actions.h"
 #include "support/shown_texts.h"
 #include "support/test_support.h"
 
@@ -210,29 +211,10 @@ struct InvoiceApplyPageWorld
     // Types into the text input as a user does (the page hears textEdited, the tab is marked).
     void type(const QString &inputName, const QString &text, bool replace = true) const
     {
-        auto *input = find<DesktopTextInput>(inputName);
-        QVERIFY2(input, qPrintable(inputName));
-        // keyClicks knows only ASCII: the edit goes through the editor as a user's would.
-        if (QLineEdit *line = input->lineEdit()) {
-            if (replace) {
-                line->selectAll();
-                line->del();
-            } else {
-                line->end(false);
-            }
-            line->insert(text);
-        } else if (auto *plain = qobject_cast<QPlainTextEdit *>(input->editor())) {
-            plain->selectAll();
-            plain->insertPlainText(text);
-        }
+        typeIntoInput(*window, inputName, text, replace);
     }
 
-    DesktopModalDialog *discardQuestion() const
-    {
-        // Closed dialogs go away with deleteLater, which a plain processEvents leaves pending.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return window->findChild<DesktopModalDialog *>(QStringLiteral("desktop-form-discard-dialog"));
-    }
+    DesktopModalDialog *discardQuestion() const { return formDiscardQuestion(*window); }
 
     // The listed option of the code.
     static DesktopInvoiceApplyPage::Option option(const QList<DesktopInvoiceApplyPage::Option> &options,

@@ -6,6 +6,7 @@
 
 #include "service/invoice_apply_routes.h"
 #include "support/api_fixture.h"
+#include "support/dict_rows.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -18,15 +19,6 @@ using namespace invoiceform;
 namespace {
 
 using OrderedJson = nlohmann::ordered_json;
-
-OrderedJson dictRows(std::initializer_list<const char *> values)
-{
-    OrderedJson list = OrderedJson::array();
-    for (const char *value : values) {
-        list.push_back({{"dictValue", value}, {"dictLabel", value}});
-    }
-    return list;
-}
 
 OrderedJson avProject(int id, const char *status, OrderedJson receivable)
 {

@@ -1,7 +1,7 @@
 #include "core/errors.h"
 #include "features/invoices/av_invoice_apply_repository.h"
 
-#include "features/payments/av_payment_form_world.h"
+#include "support/av_form_world.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -223,12 +223,12 @@ private:
     Outcome<void> save(AvInvoiceApplyRepository &repository, bool editing,
                        const InvoiceApplyRequest &request);
 
-    std::unique_ptr<AvPaymentFormWorld> m_world;
+    std::unique_ptr<AvFormWorld> m_world;
 };
 
 void TestAvInvoiceApplyRepository::init()
 {
-    m_world = std::make_unique<AvPaymentFormWorld>();
+    m_world = std::make_unique<AvFormWorld>();
     scriptOptions(*m_world->requester);
     m_world->requester->answer(get(projectPath), projectsOfP2());
     m_world->requester->answer(get(projectPath), projectsOfP1());
@@ -242,14 +242,8 @@ void TestAvInvoiceApplyRepository::cleanup()
 std::unique_ptr<AvInvoiceApplyRepository>
 TestAvInvoiceApplyRepository::loadedRepository(bool editing, const Changes &settings)
 {
-    const QString optional = settings.value(QStringLiteral("remarkOptional"));
-    AvInvoiceApplyRepository::Setting remarkOptional = [optional]() -> bool {
-        if (optional == QStringLiteral("fail")) {
-            throw StateError(QStringLiteral("租户能力读取失败"));
-        }
-        return optional == QStringLiteral("true");
-    };
-    auto repository = std::make_unique<AvInvoiceApplyRepository>(m_world->transport(editing), remarkOptional);
+    auto repository = std::make_unique<AvInvoiceApplyRepository>(
+        m_world->transport(editing), settings.setting(QStringLiteral("remarkOptional")));
     const auto loaded = awaitOutcome(loadEverything(*repository));
     if (loaded.error) {
         qWarning() << "loading the options failed:" << failureMessage(loaded.error);

@@ -10,6 +10,7 @@
 #include "kit/layout/desktop_metric_card.h"
 #include "kit/time/desktop_time_scope_filter.h"
 
+#include "support/query_values.h"
 #include "support/screen_artifact.h"
 
 #include <QtCore/QTemporaryDir>
@@ -25,16 +26,6 @@ using Fixture = DesktopWorkspaceContextSnapshot::Filters;
 QString year()
 {
     return QString::number(QDate::currentDate().year());
-}
-
-std::optional<QString> valueOf(const ServiceFields &fields, const QString &key)
-{
-    for (const auto &[name, value] : fields) {
-        if (QString::fromStdString(name) == key) {
-            return QString::fromStdString(value);
-        }
-    }
-    return std::nullopt;
 }
 
 QCoro::Task<std::optional<QString>> chosenPath(std::optional<QString> path)
@@ -151,9 +142,10 @@ void TestDesktopInvoiceApplyListPage::firstOpening()
     // A first visit shows the current year, newest first.
     QCOMPARE(world.page->timeScope().mode(), DesktopTimeScope::modeYear);
     const ServiceFields query = world.lastListQuery();
-    QCOMPARE(valueOf(query, QStringLiteral("params[beginTime]")), std::optional(year() + "-01-01 00:00:00"));
-    QCOMPARE(valueOf(query, QStringLiteral("params[endTime]")), std::optional(year() + "-12-31 23:59:59"));
-    QCOMPARE(valueOf(query, QStringLiteral("orderByColumn")), std::optional(QStringLiteral("createTime")));
+    QCOMPARE(queryValue(query, QStringLiteral("params[beginTime]")),
+             std::optional(year() + "-01-01 00:00:00"));
+    QCOMPARE(queryValue(query, QStringLiteral("params[endTime]")), std::optional(year() + "-12-31 23:59:59"));
+    QCOMPARE(queryValue(query, QStringLiteral("orderByColumn")), std::optional(QStringLiteral("createTime")));
     QCOMPARE(shownIds(world), ids);
     QCOMPARE(world.columnTitles(), (QStringList{"开票主体", "类型", "申请人", "提交时间", "开票抬头", "税号",
                                                 "开票金额", "审批状态", "操作"}));
@@ -195,8 +187,8 @@ void TestDesktopInvoiceApplyListPage::hiddenApprovalsLeaveNoTrace()
     QVERIFY(!world.page->visibleColumns().contains(QStringLiteral("approval")));
     QVERIFY(world.selectFilter("invoice-apply-status-filter")->isHidden());
     const ServiceFields query = world.lastListQuery();
-    QCOMPARE(valueOf(query, QStringLiteral("approveStatus")), std::nullopt);
-    QCOMPARE(valueOf(query, QStringLiteral("orderByColumn")), std::optional(QStringLiteral("createTime")));
+    QCOMPARE(queryValue(query, QStringLiteral("approveStatus")), std::nullopt);
+    QCOMPARE(queryValue(query, QStringLiteral("orderByColumn")), std::optional(QStringLiteral("createTime")));
     // Kept again right after the load, without the status.
     const Fixture stored = world.context.snapshot().filters();
     QCOMPARE(stored.value(QStringLiteral("approveStatus"), QStringLiteral("<none>")), QString());
@@ -210,13 +202,13 @@ void TestDesktopInvoiceApplyListPage::hidingApprovalsCleansTheQuery()
     QVERIFY(chooseOption(world.selectFilter("invoice-apply-status-filter"), QStringLiteral("approved")));
     click(world, "invoice-apply-list-search");
     QVERIFY(world.idle());
-    QCOMPARE(valueOf(world.lastListQuery(), QStringLiteral("approveStatus")),
+    QCOMPARE(queryValue(world.lastListQuery(), QStringLiteral("approveStatus")),
              std::optional(QStringLiteral("approved")));
     const std::size_t reads = world.listQueries().size();
     world.page->setInputs(world.inputs(false));
     QVERIFY(waitUntil([&] { return world.listQueries().size() == reads + 1; }));
     QVERIFY(world.idle());
-    QCOMPARE(valueOf(world.lastListQuery(), QStringLiteral("approveStatus")), std::nullopt);
+    QCOMPARE(queryValue(world.lastListQuery(), QStringLiteral("approveStatus")), std::nullopt);
     QCOMPARE(world.page->selectDraft(QStringLiteral("approveStatus")), QString());
     QVERIFY(world.selectFilter("invoice-apply-status-filter")->isHidden());
     QCOMPARE(world.context.snapshot().filters().value(QStringLiteral("approveStatus"), "<none>"), QString());
@@ -312,7 +304,7 @@ void TestDesktopInvoiceApplyListPage::draftsApplyOnSearch()
     }
     QVERIFY(world.idle());
     QCOMPARE(world.listQueries().size(), reads + 1);
-    QCOMPARE(valueOf(world.lastListQuery(), wireKey), std::optional(wireValue));
+    QCOMPARE(queryValue(world.lastListQuery(), wireKey), std::optional(wireValue));
     QCOMPARE(world.controller->query().pageNum, 1);
     QCOMPARE(world.context.snapshot().filters().value(draftKey), value);
 }
@@ -332,9 +324,9 @@ void TestDesktopInvoiceApplyListPage::timeScopeAppliesAtOnce()
     QTest::mouseClick(all, Qt::LeftButton);
     QVERIFY(world.idle());
     const ServiceFields query = world.lastListQuery();
-    QCOMPARE(valueOf(query, QStringLiteral("params[beginTime]")), std::nullopt);
+    QCOMPARE(queryValue(query, QStringLiteral("params[beginTime]")), std::nullopt);
     // The typed project name waits for a search.
-    QCOMPARE(valueOf(query, QStringLiteral("projectNameSnapshot")), std::nullopt);
+    QCOMPARE(queryValue(query, QStringLiteral("projectNameSnapshot")), std::nullopt);
     QCOMPARE(shownIds(world), (QStringList{"101", "102", "103", "104"}));
     QCOMPARE(world.context.snapshot().filters().value(DesktopTimeScope::modeKey), DesktopTimeScope::modeAll);
     QCOMPARE(world.context.snapshot().filters().value(QStringLiteral("draft.beginTime"), "<none>"),
@@ -355,7 +347,7 @@ void TestDesktopInvoiceApplyListPage::resetDropsTheSort()
     QCOMPARE(world.controller->query().isAsc, QString());
     QCOMPARE(world.textFilter("invoice-apply-title-filter")->text(), QString());
     QCOMPARE(world.page->timeScope().mode(), DesktopTimeScope::modeYear);
-    QCOMPARE(valueOf(world.lastListQuery(), QStringLiteral("params[beginTime]")),
+    QCOMPARE(queryValue(world.lastListQuery(), QStringLiteral("params[beginTime]")),
              std::optional(year() + "-01-01 00:00:00"));
     QCOMPARE(world.context.snapshot().sortColumn(), QString());
 }
@@ -580,7 +572,7 @@ void TestDesktopInvoiceApplyListPage::reopenedTabKeepsItsState()
     QCOMPARE(world.controller->query().orderByColumn, QStringLiteral("invoiceAmount"));
     QCOMPARE(world.controller->query().isAsc, QStringLiteral("descending"));
     // Filtered by what was last searched, not by the drafts.
-    QCOMPARE(valueOf(world.lastListQuery(), QStringLiteral("projectNameSnapshot")), std::nullopt);
+    QCOMPARE(queryValue(world.lastListQuery(), QStringLiteral("projectNameSnapshot")), std::nullopt);
     QCOMPARE(world.page->highlightedRow(), std::optional(QStringLiteral("103")));
     QCOMPARE(world.column(QStringLiteral("amount"))->sortDirection,
              std::optional(DesktopTableSortDirection::Descending));
@@ -638,7 +630,7 @@ void TestDesktopInvoiceApplyListPage::restoresAStoredState()
                  std::optional(DesktopDateRange{QDate(2025, 12, 1), QDate(2026, 1, 31)}));
     } else {
         QVERIFY(world.selectFilter("invoice-apply-status-filter")->input()->hasFocus());
-        QCOMPARE(valueOf(world.lastListQuery(), QStringLiteral("params[beginTime]")), std::nullopt);
+        QCOMPARE(queryValue(world.lastListQuery(), QStringLiteral("params[beginTime]")), std::nullopt);
     }
 }
 

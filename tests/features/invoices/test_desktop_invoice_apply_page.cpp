@@ -732,21 +732,7 @@ void TestDesktopInvoiceApplyPage::dialogAsksOnlyAfterAChange()
     dialog = page->dialogFrame();
     world.type(amountInput, QStringLiteral("12"));
     dialog->closeButton()->click();
-    QVERIFY(waitUntil([&] { return world.discardQuestion() != nullptr; }));
-    DesktopModalDialog *question = world.discardQuestion();
-    const QStringList texts = shownTexts(question);
-    QVERIFY(texts.contains(QStringLiteral("放弃新增发票申请？")));
-    QVERIFY(texts.contains(QStringLiteral("存在未保存修改，关闭后将丢失这些内容。")));
-    QCOMPARE(question->confirmButton()->text(), QStringLiteral("放弃修改并关闭"));
-    question->cancelButton()->click();
-    QVERIFY(waitUntil([&] { return world.discardQuestion() == nullptr; }));
-    QTest::qWait(50);
-    QVERIFY(!second->done);
-    dialog->cancelButton()->click();
-    QVERIFY(waitUntil([&] { return world.discardQuestion() != nullptr; }));
-    world.discardQuestion()->confirmButton()->click();
-    QVERIFY(waitUntil([&] { return second->done; }));
-    QCOMPARE(second->value, std::optional<bool>(false));
+    checkDiscardAskedBeforeClosing(world, dialog, *second, QStringLiteral("放弃新增发票申请？"));
 }
 
 void TestDesktopInvoiceApplyPage::dialogClosesWithTrueAfterASave()

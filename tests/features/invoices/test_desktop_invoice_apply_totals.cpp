@@ -8,6 +8,7 @@
 #include "invoice_apply_list_fixture.h"
 #include "support/api_fixture.h"
 #include "support/fake_list_requests.h"
+#include "support/query_values.h"
 #include "support/screen_artifact.h"
 #include "support/test_support.h"
 
@@ -40,16 +41,6 @@ Json issuersReply(const QStringList &names)
             {{"issuerId", std::to_string(index + 1)}, {"issuerName", JsonText::toStd(names[index])}});
     }
     return {{"code", 200}, {"data", data}};
-}
-
-QString valueOf(const QueryParameters &parameters, const QString &key)
-{
-    for (const auto &[name, value] : parameters) {
-        if (name == key) {
-            return value;
-        }
-    }
-    return QStringLiteral("<absent>");
 }
 
 // The list controller over scripted replies, with its totals on and the issuer options loaded.

@@ -50,8 +50,7 @@ struct InvoiceShell : FeatureShell
     }
     bool reloadsList(const std::function<void()> &step)
     {
-        DesktopInvoiceApplyListController *list = feature()->invoiceApplyList();
-        return stepReloads([list] { return list->isLoading(); }, step);
+        return listReloads(feature()->invoiceApplyList(), step);
     }
 };
 
@@ -170,9 +169,7 @@ void TestDesktopInvoicesShellFeature::listPageGetsTheOpenersTheRightsAllow()
     if (edit) {
         DesktopInvoiceApplyListRow row;
         row.invoiceApplyId = QStringLiteral("6909");
-        inputs.edit(row);
-        ShellPageWorld::settle();
-        QCOMPARE(s.w.state()->workspace()->activeId(), editIdOf(QStringLiteral("6909")));
+        QCOMPARE(s.activeAfter([&] { inputs.edit(row); }), editIdOf(QStringLiteral("6909")));
     }
 }
 
@@ -254,21 +251,14 @@ void TestDesktopInvoicesShellFeature::avCreateOpensOneDialogAndNeedsTheRight()
     {
         InvoiceShell s(true);
         DesktopInvoicesShellFeature *feature = s.feature();
-        feature->openInvoiceApplyForm(s.page);
-        feature->openInvoiceApplyForm(s.page);
-        QVERIFY(waitUntil([&] { return openDialogs(s.page) == 1; }));
-        QVERIFY(feature->isAvDialogOpen());
-        QTest::qWait(50);
-        QCOMPARE(openDialogs(s.page), 1);
-        QVERIFY(s.w.tabIds().isEmpty());
+        s.verifyOneCreateDialog([&] { feature->openInvoiceApplyForm(s.page); },
+                                [feature] { return feature->isAvDialogOpen(); });
     }
 
     InvoiceShell denied(true, {QStringLiteral("av:invoiceApply:edit")});
-    denied.feature()->openInvoiceApplyForm(denied.page);
-    QTest::qWait(50);
-    QCOMPARE(openDialogs(denied.page), 0);
-    QVERIFY(!denied.feature()->isAvDialogOpen());
-    QVERIFY(denied.w.tabIds().isEmpty());
+    DesktopInvoicesShellFeature *feature = denied.feature();
+    denied.verifyNoCreateDialog([&] { feature->openInvoiceApplyForm(denied.page); },
+                                [feature] { return feature->isAvDialogOpen(); });
 }
 
 void TestDesktopInvoicesShellFeature::editOpensOneTabPerApplication_data()
@@ -283,14 +273,9 @@ void TestDesktopInvoicesShellFeature::editOpensOneTabPerApplication()
     QFETCH(bool, av);
     InvoiceShell s(av);
     DesktopInvoicesShellFeature *feature = s.feature();
-    feature->openInvoiceApplyEdit(QStringLiteral("6901"));
-    feature->openInvoiceApplyEdit(QStringLiteral("6901"));
-    ShellPageWorld::settle();
-
-    QCOMPARE(s.w.tabIds(), QStringList{editIdOf()});
-    QCOMPARE(s.w.state()->workspace()->activeEntry()->title(), QStringLiteral("编辑发票申请"));
-    QCOMPARE(s.w.router->destination(), DesktopDestination::invoiceApply);
-    QCOMPARE(s.w.state()->editRecordId(editIdOf()), std::optional<QString>(QStringLiteral("6901")));
+    s.verifyOneEditTab([feature](const QString &id) { feature->openInvoiceApplyEdit(id); },
+                       QStringLiteral("6901"), editIdOf(), QStringLiteral("编辑发票申请"),
+                       DesktopDestination::invoiceApply);
     QVERIFY(s.w.state()->globalTabIds().contains(editIdOf()));
 
     feature->openInvoiceApplyEdit(QStringLiteral("6902"));
@@ -364,9 +349,7 @@ void TestDesktopInvoicesShellFeature::resubmissionTabRefusesAReplacedResubmissio
     InvoiceShell s(false, {});
     const DesktopNavigationEntry entry(resubmitId, QStringLiteral("修改发票申请"),
                                        DesktopDestination::invoiceApply);
-    auto first = std::make_shared<HeldResubmission>();
-    s.w.state()->openResubmissionTab(entry, first);
-    ShellPageWorld::settle();
+    const auto first = s.openResubmission(entry);
     const DesktopInvoiceApplyPageOptions before = s.formOptions(resubmitId);
     QVERIFY(before.resubmit == first);
     // A resubmission gets a controller of its own.
@@ -377,9 +360,7 @@ void TestDesktopInvoicesShellFeature::resubmissionTabRefusesAReplacedResubmissio
     QCOMPARE(form->mode(), DesktopInvoiceApplyPage::Mode::resubmit);
     QVERIFY(form->ownsController());
 
-    auto second = std::make_shared<HeldResubmission>();
-    s.w.state()->openResubmissionTab(entry, second);
-    ShellPageWorld::settle();
+    s.openResubmission(entry);
     QCOMPARE(s.w.tabIds(), QStringList{resubmitId});
     QVERIFY(!before.canSubmit());
     QVERIFY(s.formOptions(resubmitId).canSubmit());
@@ -404,25 +385,15 @@ void TestDesktopInvoicesShellFeature::completionClosesTheFormTabAndReturnsToTheL
     QFETCH(bool, switchedAway);
     QFETCH(bool, reloads);
     InvoiceShell s(av);
-    if (listOpen) {
-        s.openTab(s.listId());
-    }
-    s.openTab(otherId);
     DesktopInvoicesShellFeature *feature = s.feature();
-    feature->openInvoiceApplyEdit(QStringLiteral("6901"));
-    ShellPageWorld::settle();
-    if (switchedAway) {
-        s.openTab(otherId);
-    }
-    const QString expectedActive =
-        switchedAway ? otherId : (listOpen ? s.listId() : DesktopTabIds::workbenchId());
+    const QString expectedActive = s.openFormBehind(s.listId(), otherId, listOpen, switchedAway, [feature] {
+        feature->openInvoiceApplyEdit(QStringLiteral("6901"));
+    });
 
     QCOMPARE(s.reloadsList([&] { feature->completeInvoiceApplySubmission(editIdOf()); }), reloads);
     ShellPageWorld::settle();
 
-    QVERIFY(!s.w.tabIds().contains(editIdOf()));
-    QVERIFY(!s.w.state()->editRecordId(editIdOf()));
-    QCOMPARE(s.w.state()->workspace()->activeId(), expectedActive);
+    s.verifyCompleted(editIdOf(), expectedActive);
 }
 
 void TestDesktopInvoicesShellFeature::completionOfAResubmissionFinishesIt()
@@ -431,8 +402,7 @@ void TestDesktopInvoicesShellFeature::completionOfAResubmissionFinishesIt()
     s.openTab(s.listId());
     const DesktopNavigationEntry entry(resubmitId, QStringLiteral("修改发票申请"),
                                        DesktopDestination::invoiceApply);
-    s.w.state()->openResubmissionTab(entry, std::make_shared<HeldResubmission>());
-    ShellPageWorld::settle();
+    s.openResubmission(entry);
 
     s.feature()->completeInvoiceApplySubmission(resubmitId);
     ShellPageWorld::settle();

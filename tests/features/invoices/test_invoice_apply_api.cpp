@@ -8,6 +8,7 @@
 #include "service/service_reply.h"
 #include "service/workflow_routes.h"
 #include "support/api_fixture.h"
+#include "support/envelope_fallback_check.h"
 #include "support/failure_codes.h"
 #include "support/failure_text.h"
 #include "support/test_support.h"
@@ -322,19 +323,9 @@ void TestInvoiceApplyApi::fallbacks_data()
 
 void TestInvoiceApplyApi::fallbacks()
 {
-    QFETCH(QString, method);
-    QFETCH(QString, path);
-    QFETCH(QString, message);
-    QFETCH(QString, operation);
-    World world;
-    world.fixture.service.fault(method.toStdString(), path.toStdString(),
-                                Fault::envelopeCode(500, message.toStdString()));
-    const auto outcome = awaitOutcome(run(world.api(), operation));
-    QVERIFY(outcome.done);
-    QTEST(failureOf(outcome.error), "failure");
-    QCOMPARE(bodyCodeOf(outcome.error), std::optional<int>(500));
-    QCOMPARE(world.routes->created(false).size(), std::size_t(0));
-    QCOMPARE(world.routes->updated(false).size(), std::size_t(0));
+    checkEnvelopeFallback<World>(run, [](const World &world) {
+        return world.routes->created(false).size() + world.routes->updated(false).size();
+    });
 }
 
 void TestInvoiceApplyApi::getForEdit_data()

@@ -6,6 +6,7 @@
 #include "service/fault.h"
 #include "service/invoice_apply_routes.h"
 #include "support/api_fixture.h"
+#include "support/dict_rows.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -28,15 +29,6 @@ const char *const itemPath = "/erp/selector/invoice-item/options";
 const char *const issuerPath = "/erp/selector/invoiceIssuers";
 const char *const projectPath = "/erp/selector/project/options";
 const char *const savePath = "/erp/finance/invoice";
-
-OrderedJson dictRows(std::initializer_list<std::pair<const char *, const char *>> rows)
-{
-    OrderedJson list = OrderedJson::array();
-    for (const auto &[value, label] : rows) {
-        list.push_back({{"dictValue", value}, {"dictLabel", label}});
-    }
-    return list;
-}
 
 InvoiceApplyRoutesSeed formSeed()
 {

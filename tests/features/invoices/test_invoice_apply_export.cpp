@@ -6,6 +6,8 @@
 #include "support/chosen_save_path.h"
 #include "support/failure_text.h"
 #include "support/fake_list_requests.h"
+#include "support/generated_pages.h"
+#include "support/query_values.h"
 #include "support/test_support.h"
 #include "support/workbook_read_back.h"
 
@@ -17,16 +19,6 @@ namespace {
 
 const QString listPath = QStringLiteral("/erp/finance/invoice/list");
 
-QString valueOf(const QueryParameters &parameters, const QString &key)
-{
-    for (const auto &[name, value] : parameters) {
-        if (name == key) {
-            return value;
-        }
-    }
-    return QStringLiteral("<absent>");
-}
-
 Json pageOf(const QStringList &ids, qint64 total)
 {
     Json rows = Json::array();
@@ -35,20 +27,6 @@ Json pageOf(const QStringList &ids, qint64 total)
                         {"invoiceTitle", JsonText::toStd(QStringLiteral("抬头") + id)}});
     }
     return {{"code", 200}, {"total", total}, {"rows", rows}};
-}
-
-// Pages of `total` generated rows, `pageSize` each.
-QList<Json> generatedPages(int total, int pageSize)
-{
-    QList<Json> pages;
-    for (int start = 0; start < total || pages.isEmpty(); start += pageSize) {
-        QStringList ids;
-        for (int id = start + 1; id <= std::min(total, start + pageSize); ++id) {
-            ids.append(QString::number(id));
-        }
-        pages.append(pageOf(ids, total));
-    }
-    return pages;
 }
 
 std::shared_ptr<DesktopInvoiceApplyListRepository>
@@ -185,7 +163,7 @@ void TestInvoiceApplyExport::writesTextColumns()
 void TestInvoiceApplyExport::withoutApprovalDropsItsFilterAndSort()
 {
     auto fake = FakeListRequests::create();
-    fake->queuedGets[listPath] = generatedPages(1, 10);
+    fake->queuedGets[listPath] = generatedPages(1, 10, pageOf);
     DesktopInvoiceApplyListQuery query;
     query.approveStatus = QStringLiteral("approved");
     query.orderByColumn = QStringLiteral("approveStatus");
@@ -203,7 +181,7 @@ void TestInvoiceApplyExport::withoutApprovalDropsItsFilterAndSort()
 
     // Another sort stays without approvals.
     fake->gets.clear();
-    fake->queuedGets[listPath] = generatedPages(1, 10);
+    fake->queuedGets[listPath] = generatedPages(1, 10, pageOf);
     query.orderByColumn = QStringLiteral("invoiceAmount");
     const auto sorted = awaitOutcome(exporter.build(query, {}, {}, false));
     QVERIFY2(sorted.value && *sorted.value, qPrintable(failureMessage(sorted.error)));
@@ -215,7 +193,7 @@ void TestInvoiceApplyExport::withoutApprovalDropsItsFilterAndSort()
 void TestInvoiceApplyExport::readsEveryPageAtTheQueryPageSize()
 {
     auto fake = FakeListRequests::create();
-    fake->queuedGets[listPath] = generatedPages(5, 2);
+    fake->queuedGets[listPath] = generatedPages(5, 2, pageOf);
     DesktopInvoiceApplyListQuery query;
     query.pageNum = 4;
     query.pageSize = 2;
@@ -298,7 +276,7 @@ void TestInvoiceApplyExport::cancelWhileAPageLoadsEndsWithoutResult()
     const DesktopInvoiceApplyExport exporter(repositoryOver(fake));
     auto build = exporter.build(
         query, [&cancelled] { return cancelled; }, {}, true);
-    const QList<Json> pages = generatedPages(7, 2);
+    const QList<Json> pages = generatedPages(7, 2, pageOf);
     for (int page = 0; page < 2; ++page) {
         QCOMPARE(fake->gets.size(), page + 1);
         fake->gets[page].reply.setValue(pages[page]);
@@ -315,7 +293,7 @@ void TestInvoiceApplyExport::cancelWhileAPageLoadsEndsWithoutResult()
 void TestInvoiceApplyExport::savesUnderTheListName()
 {
     auto fake = FakeListRequests::create();
-    fake->queuedGets[listPath] = generatedPages(3, 10);
+    fake->queuedGets[listPath] = generatedPages(3, 10, pageOf);
     DesktopListExportRun run;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("saved.xlsx"));
@@ -356,13 +334,13 @@ void TestInvoiceApplyExport::cancelKeepsTheProgressText()
         DesktopInvoiceApplyExport(repositoryOver(fake)), query, [] { return true; }, &run,
         [] { return true; }, chooserTo(dir.filePath(QStringLiteral("never.xlsx"))));
     QCOMPARE(run.progressText(), QStringLiteral("正在导出"));
-    fake->gets[0].reply.setValue(generatedPages(5, 2)[0]);
+    fake->gets[0].reply.setValue(generatedPages(5, 2, pageOf)[0]);
     QCOMPARE(run.progressText(), QStringLiteral("已读取 2 / 5 条"));
     run.requestCancel();
     QVERIFY(run.isCancelRequested());
     // No cancelling state of its own: the progress stays until the export ends.
     QCOMPARE(run.progressText(), QStringLiteral("已读取 2 / 5 条"));
-    fake->gets[1].reply.setValue(generatedPages(5, 2)[1]);
+    fake->gets[1].reply.setValue(generatedPages(5, 2, pageOf)[1]);
     const auto outcome = awaitOutcome(std::move(task));
     QCOMPARE(outcome.value, std::optional(DesktopListExportOutcome::stopped));
     QVERIFY(!outcome.error);
@@ -403,7 +381,7 @@ void TestInvoiceApplyExport::stopsSilently()
     } else {
         approvals = !approvals;
     }
-    fake->gets[0].reply.setValue(generatedPages(5, 2)[0]);
+    fake->gets[0].reply.setValue(generatedPages(5, 2, pageOf)[0]);
     const auto outcome = awaitOutcome(std::move(task));
     QCOMPARE(outcome.value, std::optional(DesktopListExportOutcome::stopped));
     QVERIFY(!outcome.error);

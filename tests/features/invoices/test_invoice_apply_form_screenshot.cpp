@@ -1,7 +1,7 @@
 #include "features/invoices/av_desktop_invoice_apply_controller.h"
 #include "features/invoices/av_invoice_apply_repository.h"
-#include "features/payments/av_payment_form_world.h"
 #include "invoice_apply_page_world.h"
+#include "support/av_form_world.h"
 #include "support/screen_artifact.h"
 
 #include <QtTest/QtTest>
@@ -96,7 +96,7 @@ void TestInvoiceApplyFormScreenshot::editTabWithTwoProjects()
 
 void TestInvoiceApplyFormScreenshot::avCreateDialog()
 {
-    AvPaymentFormWorld av;
+    AvFormWorld av;
     scriptAvOptions(*av.requester);
     auto repository = std::make_shared<AvInvoiceApplyRepository>(av.transport(false), [] { return false; });
     auto controller = std::make_unique<AvDesktopInvoiceApplyController>(repository);

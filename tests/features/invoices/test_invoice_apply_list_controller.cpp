@@ -8,6 +8,7 @@
 #include "support/api_fixture.h"
 #include "support/failure_text.h"
 #include "support/fake_list_requests.h"
+#include "support/query_values.h"
 #include "support/test_support.h"
 
 #include <QtTest/QSignalSpy>
@@ -21,26 +22,6 @@ namespace Fixture = InvoiceApplyListFixture;
 const QString listPath = QStringLiteral("/erp/finance/invoice/list");
 const QString summaryPath = QStringLiteral("/erp/finance/invoice/summary");
 const QString issuersPath = QStringLiteral("/erp/selector/invoiceIssuers");
-
-QString valueOf(const ServiceFields &fields, const std::string &key)
-{
-    for (const auto &[name, value] : fields) {
-        if (name == key) {
-            return QString::fromStdString(value);
-        }
-    }
-    return QStringLiteral("<absent>");
-}
-
-QString valueOf(const QueryParameters &parameters, const QString &key)
-{
-    for (const auto &[name, value] : parameters) {
-        if (name == key) {
-            return value;
-        }
-    }
-    return QStringLiteral("<absent>");
-}
 
 QString idsOf(const QList<DesktopInvoiceApplyListRow> &rows)
 {

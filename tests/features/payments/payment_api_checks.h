@@ -6,6 +6,7 @@
 #include "service/file_routes.h"
 #include "service/service_reply.h"
 #include "support/api_fixture.h"
+#include "support/envelope_fallback_check.h"
 #include "support/failure_codes.h"
 #include "support/failure_text.h"
 #include "support/test_support.h"
@@ -33,18 +34,7 @@ inline QString keysOf(const QueryParameters &parameters)
 template <typename World, typename Api>
 void checkEnvelopeFallback(QCoro::Task<void> (*run)(Api, QString))
 {
-    QFETCH(QString, operation);
-    QFETCH(QString, method);
-    QFETCH(QString, path);
-    QFETCH(QString, message);
-    World world;
-    world.fixture.service.fault(method.toStdString(), path.toStdString(),
-                                Fault::envelopeCode(500, message.toStdString()));
-    const auto outcome = awaitOutcome(run(world.api(), operation));
-    QVERIFY(outcome.done);
-    QTEST(failureOf(outcome.error), "failure");
-    QCOMPARE(bodyCodeOf(outcome.error), std::optional<int>(500));
-    QCOMPARE(world.routes->created().size(), std::size_t(0));
+    ::checkEnvelopeFallback<World>(run, [](const World &world) { return world.routes->created().size(); });
 }
 
 // The edit read of the row's "paymentId" under `base`, answered by the row's "reply" when it has

@@ -10,6 +10,7 @@
 #include "shell/forms/desktop_form_resubmission.h"
 #include "support/api_fixture.h"
 #include "support/fake_form_resubmission.h"
+#include "support/form_page_actions.h"
 #include "support/shown_texts.h"
 #include "support/test_support.h"
 
@@ -131,23 +132,8 @@ struct PaymentFormPageWorld
     // Types into the text input as a user does (the page hears textEdited, the tab is marked).
     void type(const QString &inputName, const QString &text) const
     {
-        auto *input = find<DesktopTextInput>(inputName);
-        QVERIFY2(input, qPrintable(inputName));
-        // keyClicks knows only ASCII: the edit goes through the editor as a user's would.
-        if (QLineEdit *line = input->lineEdit()) {
-            line->selectAll();
-            line->del();
-            line->insert(text);
-        } else if (auto *plain = qobject_cast<QPlainTextEdit *>(input->editor())) {
-            plain->selectAll();
-            plain->insertPlainText(text);
-        }
+        typeIntoInput(*window, inputName, text);
     }
 
-    DesktopModalDialog *discardQuestion() const
-    {
-        // Closed dialogs go away with deleteLater, which a plain processEvents leaves pending.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return window->findChild<DesktopModalDialog *>(QStringLiteral("desktop-form-discard-dialog"));
-    }
+    DesktopModalDialog *discardQuestion() const { return formDiscardQuestion(*window); }
 };

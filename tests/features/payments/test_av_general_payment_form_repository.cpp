@@ -125,14 +125,8 @@ void TestAvGeneralPaymentFormRepository::cleanup()
 std::unique_ptr<AvGeneralPaymentFormRepository>
 TestAvGeneralPaymentFormRepository::loadedRepository(bool editing, const Changes &settings)
 {
-    const QString optional = settings.value(QStringLiteral("attachmentOptional"));
-    AvGeneralPaymentFormRepository::Setting setting = [optional]() -> bool {
-        if (optional == QStringLiteral("fail")) {
-            throw StateError(QStringLiteral("租户能力读取失败"));
-        }
-        return optional == QStringLiteral("true");
-    };
-    auto repository = std::make_unique<AvGeneralPaymentFormRepository>(m_world->transport(editing), setting);
+    auto repository = std::make_unique<AvGeneralPaymentFormRepository>(
+        m_world->transport(editing), settings.setting(QStringLiteral("attachmentOptional")));
     awaitOutcome(repository->loadSupplierOptions());
     for (const char *type :
          {"erp_admin_fee_type", "erp_payment_method", "erp_invoice_type", "erp_tax_rate"}) {

@@ -153,16 +153,9 @@ void TestAvProjectPaymentFormRepository::cleanup()
 std::unique_ptr<AvProjectPaymentFormRepository>
 TestAvProjectPaymentFormRepository::loadedRepository(bool editing, const Changes &settings)
 {
-    const auto setting = [](const QString &value) -> AvProjectPaymentFormRepository::Setting {
-        if (value == QStringLiteral("fail")) {
-            return []() -> bool { throw StateError(QStringLiteral("租户能力读取失败")); };
-        }
-        const bool holds = value == QStringLiteral("true");
-        return [holds] { return holds; };
-    };
     auto repository = std::make_unique<AvProjectPaymentFormRepository>(
-        m_world->transport(editing), setting(settings.value(QStringLiteral("attachmentsOptional"))),
-        setting(settings.value(QStringLiteral("remarkOptional"))));
+        m_world->transport(editing), settings.setting(QStringLiteral("attachmentsOptional")),
+        settings.setting(QStringLiteral("remarkOptional")));
     awaitOutcome(repository->loadProjects(QString(), 1, 50));
     awaitOutcome(repository->loadSuppliers(QString(), 1, 50));
     for (const char *type :

@@ -300,9 +300,7 @@ void checkListInputs(PaymentShell &s, Kind kind, const Inputs &inputs, bool crea
     if (edit) {
         Row row;
         row.paymentId = QStringLiteral("509");
-        inputs.onEdit(row);
-        ShellPageWorld::settle();
-        QCOMPARE(s.w.state()->workspace()->activeId(), editIdOf(kind, s.av, QStringLiteral("509")));
+        QCOMPARE(s.activeAfter([&] { inputs.onEdit(row); }), editIdOf(kind, s.av, QStringLiteral("509")));
     }
 }
 
@@ -351,23 +349,13 @@ void TestDesktopPaymentsShellFeature::createOpensOneDialogAndNeedsTheRight()
     QFETCH(bool, av);
     {
         PaymentShell s(av);
-        // A double click opens one dialog.
-        s.openForm(kind);
-        s.openForm(kind);
-        QVERIFY(waitUntil([&] { return openDialogs(s.page) == 1; }));
-        QVERIFY(s.dialogOpen(kind));
-        QTest::qWait(50);
-        QCOMPARE(openDialogs(s.page), 1);
         // A new payment is a dialog in both domains, never a tab.
-        QVERIFY(s.w.tabIds().isEmpty());
+        s.verifyOneCreateDialog([&] { s.openForm(kind); }, [&] { return s.dialogOpen(kind); });
     }
 
     // Every right but the create right.
     PaymentShell denied(av, entry(kind, av) << right(kind, av, "edit"));
-    denied.openForm(kind);
-    QTest::qWait(50);
-    QCOMPARE(openDialogs(denied.page), 0);
-    QVERIFY(!denied.dialogOpen(kind));
+    denied.verifyNoCreateDialog([&] { denied.openForm(kind); }, [&] { return denied.dialogOpen(kind); });
 }
 
 void TestDesktopPaymentsShellFeature::editOpensOneTabPerRecordAndNeedsTheRight_data()
@@ -380,15 +368,9 @@ void TestDesktopPaymentsShellFeature::editOpensOneTabPerRecordAndNeedsTheRight()
     QFETCH(Kind, kind);
     QFETCH(bool, av);
     PaymentShell s(av);
-    s.openEdit(kind, QStringLiteral("501"));
-    s.openEdit(kind, QStringLiteral("501"));
-    ShellPageWorld::settle();
-
     const QString editId = editIdOf(kind, av);
-    QCOMPARE(s.w.tabIds(), QStringList{editId});
-    QCOMPARE(s.w.state()->workspace()->activeEntry()->title(), editTitleOf(kind));
-    QCOMPARE(s.w.router->destination(), formDestinationOf(kind));
-    QCOMPARE(s.w.state()->editRecordId(editId), std::optional<QString>(QStringLiteral("501")));
+    s.verifyOneEditTab([&](const QString &id) { s.openEdit(kind, id); }, QStringLiteral("501"), editId,
+                       editTitleOf(kind), formDestinationOf(kind));
 
     // Two records, two tabs with their own states.
     s.openEdit(kind, QStringLiteral("502"));
@@ -496,18 +478,14 @@ void TestDesktopPaymentsShellFeature::resubmissionTabRefusesAReplacedResubmissio
     PaymentShell s(false, {});
     const QString resubmitId = resubmitIdOf(kind);
     const DesktopNavigationEntry entry(resubmitId, QStringLiteral("修改付款"), formDestinationOf(kind));
-    auto first = std::make_shared<HeldResubmission>();
-    s.w.state()->openResubmissionTab(entry, first);
-    ShellPageWorld::settle();
+    const auto first = s.openResubmission(entry);
     QVERIFY(s.pageAt(kind, resubmitId));
     const FormOptions before = s.formOptions(kind, resubmitId);
     QVERIFY(before.resubmit == first);
     QVERIFY(!before.hasController);
     QVERIFY(before.canSubmit());
 
-    auto second = std::make_shared<HeldResubmission>();
-    s.w.state()->openResubmissionTab(entry, second);
-    ShellPageWorld::settle();
+    s.openResubmission(entry);
     QCOMPARE(s.w.tabIds(), QStringList{resubmitId});
     QVERIFY(!before.canSubmit());
     QVERIFY(s.formOptions(kind, resubmitId).canSubmit());
@@ -541,25 +519,14 @@ void TestDesktopPaymentsShellFeature::completionClosesTheFormTabAndReturnsToTheL
     QFETCH(bool, switchedAway);
     QFETCH(bool, reloads);
     PaymentShell s(av);
-    if (listOpen) {
-        s.openTab(listIdOf(kind, av));
-    }
-    s.openTab(otherId);
-    s.openEdit(kind, QStringLiteral("501"));
-    ShellPageWorld::settle();
-    if (switchedAway) {
-        s.openTab(otherId);
-    }
+    const QString expectedActive = s.openFormBehind(listIdOf(kind, av), otherId, listOpen, switchedAway,
+                                                    [&] { s.openEdit(kind, QStringLiteral("501")); });
     const QString editId = editIdOf(kind, av);
-    const QString expectedActive =
-        switchedAway ? otherId : (listOpen ? listIdOf(kind, av) : DesktopTabIds::workbenchId());
 
     QCOMPARE(s.reloadsList(kind, [&] { s.complete(kind, editId); }), reloads);
     ShellPageWorld::settle();
 
-    QVERIFY(!s.w.tabIds().contains(editId));
-    QVERIFY(!s.w.state()->editRecordId(editId));
-    QCOMPARE(s.w.state()->workspace()->activeId(), expectedActive);
+    s.verifyCompleted(editId, expectedActive);
 }
 
 void TestDesktopPaymentsShellFeature::completionOfAResubmissionReloadsTheList_data()
@@ -576,8 +543,7 @@ void TestDesktopPaymentsShellFeature::completionOfAResubmissionReloadsTheList()
     s.openTab(listIdOf(kind, false));
     const QString resubmitId = resubmitIdOf(kind);
     const DesktopNavigationEntry entry(resubmitId, QStringLiteral("修改付款"), formDestinationOf(kind));
-    s.w.state()->openResubmissionTab(entry, std::make_shared<HeldResubmission>());
-    ShellPageWorld::settle();
+    s.openResubmission(entry);
 
     QVERIFY(s.reloadsList(kind, [&] { s.complete(kind, resubmitId); }));
     ShellPageWorld::settle();

@@ -9,6 +9,7 @@
 #include "service/general_payment_routes.h"
 #include "service/service_reply.h"
 #include "support/api_fixture.h"
+#include "support/dict_rows.h"
 #include "support/test_support.h"
 
 #include <QtCore/QFile>
@@ -27,15 +28,6 @@ const char *const methodPath = "/system/dict/data/type/erp_payment_method";
 const char *const invoiceTypePath = "/system/dict/data/type/erp_invoice_type";
 const char *const taxRatePath = "/system/dict/data/type/erp_tax_rate";
 const char *const supplierPath = "/erp/selector/supplier/options";
-
-OrderedJson dictRows(std::initializer_list<std::pair<const char *, const char *>> rows)
-{
-    OrderedJson list = OrderedJson::array();
-    for (const auto &[value, label] : rows) {
-        list.push_back({{"dictValue", value}, {"dictLabel", label}});
-    }
-    return list;
-}
 
 GeneralPaymentRoutesSeed formSeed()
 {

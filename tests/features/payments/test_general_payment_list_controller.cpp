@@ -7,6 +7,7 @@
 #include "support/failure_text.h"
 #include "support/fake_list_requests.h"
 #include "support/held_replies.h"
+#include "support/query_values.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -15,16 +16,6 @@ namespace {
 
 const QString listPath = QStringLiteral("/erp/admin/payment/list");
 const QString summaryPath = QStringLiteral("/erp/admin/payment/amount-summary");
-
-QString valueOf(const QueryParameters &parameters, const QString &key)
-{
-    for (const auto &[name, value] : parameters) {
-        if (name == key) {
-            return value;
-        }
-    }
-    return QStringLiteral("<absent>");
-}
 
 Json pageOf(const QStringList &ids, qint64 total)
 {

@@ -10,22 +10,6 @@ namespace {
 
 using OrderedJson = nlohmann::ordered_json;
 
-OrderedJson menu(const char *path, const char *title, const char *component)
-{
-    return {{"name", path},
-            {"path", path},
-            {"hidden", false},
-            {"component", component},
-            {"meta", {{"title", title}, {"icon", "#"}, {"noCache", false}, {"link", nullptr}}}};
-}
-
-OrderedJson section(const char *path, const char *title, OrderedJson children)
-{
-    OrderedJson node = menu(path, title, "Layout");
-    node["children"] = std::move(children);
-    return node;
-}
-
 // The types page edits the same types the cost entry form offers: each tenant's types as records.
 CostEntryTypeRoutesSeed typeSeedOf(const CostEntryRoutesSeed &entries, long long nextId)
 {
@@ -141,10 +125,11 @@ const DemoRouteRegistration registration("cost_entries", [](DemoContext &context
             seed.avFeatures.end()) {
             seed.avFeatures.push_back("project_cost_entry");
         }
-        seed.routers.push_back(section(
+        seed.routers.push_back(demoMenuSection(
             "/cost", "成本",
-            OrderedJson::array({menu("cost-entry", "成本录入", "erp/project/cost-entry/index"),
-                                menu("cost-entry-type", "成本录入类型", "erp/base/cost-entry-type/index")})));
+            OrderedJson::array(
+                {demoMenu("cost-entry", "成本录入", "erp/project/cost-entry/index"),
+                 demoMenu("cost-entry-type", "成本录入类型", "erp/base/cost-entry-type/index")})));
     });
     auto tokens = std::make_shared<DemoTokenAccounts>(context.auth);
     CostEntryRoutesSeed factory = demoFactoryCostEntries();

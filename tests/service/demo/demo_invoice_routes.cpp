@@ -466,41 +466,43 @@ DemoApplication avDraftUnderApproval()
 }
 
 // The invoice applications of both demo tenants with their menu entry, the forms' choices and the
-// list. It runs after the projects and payments modules (modules run in the order of their names):
-// its project pickers answer the payment forms too, and its invoice states extend the project list's.
-// It runs before the workflow module, which leaves the invoice records to it.
-const DemoRouteRegistration registration("projects-invoices", [](DemoContext &context) {
-    context.tenant->change([](TenantSeed &seed) {
-        // One menu for both tenants; the av tenant's names the av invoice page.
-        seed.avComponents["erp/finance/invoice/index"] = "av/finance/invoice/index";
-        OrderedJson finance = demoMenu("/finance", "财务", "Layout");
-        finance["children"] =
-            OrderedJson::array({demoMenu("invoice", "发票申请", "erp/finance/invoice/index")});
-        seed.routers.push_back(std::move(finance));
-        addInvoiceDictionaries(seed);
-    });
+// list. It overrides the project and profile selectors of the projects, project form and payments
+// modules: its project pickers answer the payment forms too, and its invoice states extend the
+// project list's. The workflow module leaves the invoice records to it.
+const DemoRouteRegistration registration(
+    "invoices",
+    [](DemoContext &context) {
+        context.tenant->change([](TenantSeed &seed) {
+            // One menu for both tenants; the av tenant's names the av invoice page.
+            seed.avComponents["erp/finance/invoice/index"] = "av/finance/invoice/index";
+            seed.routers.push_back(demoMenuSection(
+                "/finance", "财务",
+                OrderedJson::array({demoMenu("invoice", "发票申请", "erp/finance/invoice/index")})));
+            addInvoiceDictionaries(seed);
+        });
 
-    InvoiceApplyRoutesSeed seed;
-    seed.factory = domainOf({factoryProfiles(), factoryItems(), factoryIssuers(), factoryPickerRows()},
-                            factoryApplications());
-    std::vector<DemoApplication> avTable = avApplications();
-    avTable.insert(avTable.begin(), avDraftUnderApproval());
-    seed.av = domainOf({avProfiles(), avItems(), avIssuers(), avPickerRows()}, avTable);
-    seed.userName = "演示管理员";
-    seed.createTime = "2026-12-16 09:00:00";
-    seed.nextId = 9901;
-    InvoiceApplyRoutesOptions options;
-    options.prefix = context.prefix;
-    // The tenant's dictionaries answer every form.
-    options.installDictionaries = false;
-    auto state = installInvoiceApplyRoutes(context.service, std::move(seed), options);
-    InvoiceApplyListRoutesOptions listOptions;
-    listOptions.prefix = context.prefix;
-    installInvoiceApplyListRoutes(context.service, state, listOptions);
+        InvoiceApplyRoutesSeed seed;
+        seed.factory = domainOf({factoryProfiles(), factoryItems(), factoryIssuers(), factoryPickerRows()},
+                                factoryApplications());
+        std::vector<DemoApplication> avTable = avApplications();
+        avTable.insert(avTable.begin(), avDraftUnderApproval());
+        seed.av = domainOf({avProfiles(), avItems(), avIssuers(), avPickerRows()}, avTable);
+        seed.userName = "演示管理员";
+        seed.createTime = "2026-12-16 09:00:00";
+        seed.nextId = 9901;
+        InvoiceApplyRoutesOptions options;
+        options.prefix = context.prefix;
+        // The tenant's dictionaries answer every form.
+        options.installDictionaries = false;
+        auto state = installInvoiceApplyRoutes(context.service, std::move(seed), options);
+        InvoiceApplyListRoutesOptions listOptions;
+        listOptions.prefix = context.prefix;
+        installInvoiceApplyListRoutes(context.service, state, listOptions);
 
-    // The approvals of invoice applications read the records this module keeps.
-    context.shared->recordKindsServedElsewhere.push_back("finance/invoice/");
-});
+        // The approvals of invoice applications read the records this module keeps.
+        context.shared->recordKindsServedElsewhere.push_back("finance/invoice/");
+    },
+    DemoRouteStage::Overrides);
 
 } // namespace
 

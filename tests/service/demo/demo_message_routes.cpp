@@ -402,20 +402,9 @@ private:
 const DemoRouteRegistration registration("messages", [](DemoContext &context) {
     // The av tenant reaches its warnings through their menu entry; a factory session never enters it.
     context.tenant->change([](TenantSeed &seed) {
-        OrderedJson warnings = {
-            {"name", "warning"},
-            {"path", "warning"},
-            {"hidden", false},
-            {"component", "av/warning-notice/index"},
-            {"meta", {{"title", "预警通知"}, {"icon", "#"}, {"noCache", false}, {"link", nullptr}}}};
-        OrderedJson section = {
-            {"name", "/message"},
-            {"path", "/message"},
-            {"hidden", false},
-            {"component", "Layout"},
-            {"meta", {{"title", "消息"}, {"icon", "#"}, {"noCache", false}, {"link", nullptr}}},
-            {"children", OrderedJson::array({warnings})}};
-        seed.routers.push_back(section);
+        seed.routers.push_back(demoMenuSection(
+            "/message", "消息",
+            OrderedJson::array({demoMenu("warning", "预警通知", "av/warning-notice/index")})));
     });
     auto factory = std::make_shared<MessageRoutesState>(factoryMessageSeed());
     auto av = std::make_shared<MessageRoutesState>(avMessageSeed());

@@ -17,37 +17,23 @@ namespace {
 using OrderedJson = nlohmann::ordered_json;
 using namespace RouteFields;
 
-OrderedJson menu(const char *path, const char *title, const char *component)
-{
-    return {{"name", path},
-            {"path", path},
-            {"hidden", false},
-            {"component", component},
-            {"meta", {{"title", title}, {"icon", "#"}, {"noCache", false}, {"link", nullptr}}}};
-}
-
-OrderedJson dictEntry(const char *label, const char *value, int sort)
-{
-    return {{"dictCode", sort}, {"dictSort", sort}, {"dictLabel", label}, {"dictValue", value}};
-}
-
 // The choices of both payment forms that no other module serves; the fee types and methods are the
 // tenant's own dictionaries already.
 void addPaymentDictionaries(TenantSeed &seed)
 {
     seed.dictionaries["erp_project_payment_stage"] =
-        OrderedJson::array({dictEntry("预付款", "advance", 1), dictEntry("中期款", "middle", 2),
-                            dictEntry("尾款", "final", 3), dictEntry("全款", "all_issued", 4)});
+        OrderedJson::array({demoDictEntry("预付款", "advance", 1), demoDictEntry("中期款", "middle", 2),
+                            demoDictEntry("尾款", "final", 3), demoDictEntry("全款", "all_issued", 4)});
     seed.dictionaries["erp_invoice_type"] =
-        OrderedJson::array({dictEntry("专票", "special", 1), dictEntry("普票", "normal", 2),
-                            dictEntry("无需发票", "not_required", 3)});
-    seed.dictionaries["erp_tax_rate"] =
-        OrderedJson::array({dictEntry("1%", "1", 1), dictEntry("3%", "3", 2), dictEntry("6%", "6", 3),
-                            dictEntry("9%", "9", 4), dictEntry("13%", "13", 5), dictEntry("无", "none", 6)});
+        OrderedJson::array({demoDictEntry("专票", "special", 1), demoDictEntry("普票", "normal", 2),
+                            demoDictEntry("无需发票", "not_required", 3)});
+    seed.dictionaries["erp_tax_rate"] = OrderedJson::array(
+        {demoDictEntry("1%", "1", 1), demoDictEntry("3%", "3", 2), demoDictEntry("6%", "6", 3),
+         demoDictEntry("9%", "9", 4), demoDictEntry("13%", "13", 5), demoDictEntry("无", "none", 6)});
     OrderedJson &feeTypes = seed.dictionaries["erp_admin_fee_type"];
     if (std::none_of(feeTypes.begin(), feeTypes.end(),
                      [](const OrderedJson &entry) { return fieldText(entry, "dictValue") == "travel"; })) {
-        feeTypes.push_back(dictEntry("差旅费", "travel", static_cast<int>(feeTypes.size()) + 1));
+        feeTypes.push_back(demoDictEntry("差旅费", "travel", static_cast<int>(feeTypes.size()) + 1));
     }
 }
 
@@ -338,10 +324,10 @@ const DemoRouteRegistration registration("payments", [](DemoContext &context) {
         // The av tenant's menu names the av payment pages.
         seed.avComponents["erp/project/payment/index"] = "av/project/payment/index";
         seed.avComponents["erp/admin/payment/index"] = "av/admin/payment/index";
-        OrderedJson payments = menu("/payment", "付款", "Layout");
-        payments["children"] = OrderedJson::array({menu("project", "项目付款", "erp/project/payment/index"),
-                                                   menu("general", "综合付款", "erp/admin/payment/index")});
-        seed.routers.push_back(std::move(payments));
+        seed.routers.push_back(demoMenuSection(
+            "/payment", "付款",
+            OrderedJson::array({demoMenu("project", "项目付款", "erp/project/payment/index"),
+                                demoMenu("general", "综合付款", "erp/admin/payment/index")})));
         addPaymentDictionaries(seed);
     });
 

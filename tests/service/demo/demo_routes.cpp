@@ -8,9 +8,9 @@
 
 namespace {
 
-std::map<std::string, DemoRouteModule> &registeredModules()
+std::map<std::pair<DemoRouteStage, std::string>, DemoRouteModule> &registeredModules()
 {
-    static std::map<std::string, DemoRouteModule> modules;
+    static std::map<std::pair<DemoRouteStage, std::string>, DemoRouteModule> modules;
     return modules;
 }
 
@@ -57,14 +57,22 @@ nlohmann::ordered_json demoMenu(const std::string &path, const std::string &titl
             {"meta", {{"title", title}, {"icon", "#"}, {"noCache", false}, {"link", nullptr}}}};
 }
 
+nlohmann::ordered_json demoMenuSection(const std::string &path, const std::string &title,
+                                       nlohmann::ordered_json children)
+{
+    nlohmann::ordered_json section = demoMenu(path, title, "Layout");
+    section["children"] = std::move(children);
+    return section;
+}
+
 nlohmann::ordered_json demoDictEntry(const std::string &label, const std::string &value, int sort)
 {
     return {{"dictCode", sort}, {"dictSort", sort}, {"dictLabel", label}, {"dictValue", value}};
 }
 
-DemoRouteRegistration::DemoRouteRegistration(std::string name, DemoRouteModule module)
+DemoRouteRegistration::DemoRouteRegistration(std::string name, DemoRouteModule module, DemoRouteStage stage)
 {
-    registeredModules()[std::move(name)] = std::move(module);
+    registeredModules()[{stage, std::move(name)}] = std::move(module);
 }
 
 DemoRoutes installDemoRoutes(LocalService &service, const DemoOptions &options)
@@ -111,7 +119,7 @@ DemoRoutes installDemoRoutes(LocalService &service, const DemoOptions &options)
         installTenantRoutes(service, demoTenantSeed(), options.prefix,
                             [tokens](const ServiceRequest &request) { return tokens->isAv(request); });
     DemoContext context{service, options.prefix, auth, tenant};
-    for (auto &[name, module] : registeredModules()) {
+    for (auto &[key, module] : registeredModules()) {
         module(context);
     }
     return {auth, tenant};

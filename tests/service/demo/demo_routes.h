@@ -27,6 +27,9 @@ const std::vector<DemoAccount> &demoAccounts();
 // A menu entry of the demo tenants' routers: a page by its component, or a section ("Layout").
 nlohmann::ordered_json demoMenu(const std::string &path, const std::string &title,
                                 const std::string &component);
+// A section of the routers ("Layout") holding the given entries.
+nlohmann::ordered_json demoMenuSection(const std::string &path, const std::string &title,
+                                       nlohmann::ordered_json children);
 // One entry of a tenant dictionary.
 nlohmann::ordered_json demoDictEntry(const std::string &label, const std::string &value, int sort);
 
@@ -61,9 +64,19 @@ struct DemoContext
 
 using DemoRouteModule = std::function<void(DemoContext &context)>;
 
+// When a route module runs: stage by stage, and within a stage in the order of the modules' names.
+enum class DemoRouteStage
+{
+    // Modules serving routes of their own.
+    Features,
+    // Modules replacing routes a feature module installed (a route installed again replaces the earlier one).
+    Overrides,
+    // The approvals, which read DemoShared::recordKindsServedElsewhere as they are installed.
+    Workflow,
+};
+
 // Route modules add themselves with a static DemoRouteRegistration in their own file under
-// tests/service/demo/; installDemoRoutes runs them after the sign-in and tenant routes, in the
-// order of their names.
+// tests/service/demo/; installDemoRoutes runs them after the sign-in and tenant routes, by stage.
 // Both demo tenants share the service's paths, so an answer depends on who signed in: a token belongs
 // to the account that was signed in when it was first seen.
 class DemoTokenAccounts final
@@ -82,7 +95,8 @@ private:
 
 struct DemoRouteRegistration
 {
-    DemoRouteRegistration(std::string name, DemoRouteModule module);
+    DemoRouteRegistration(std::string name, DemoRouteModule module,
+                          DemoRouteStage stage = DemoRouteStage::Features);
 };
 
 struct DemoOptions

@@ -474,19 +474,23 @@ WorkflowSeed demoAvWorkflowSeedWithFiles()
 }
 
 // The approvals of each demo account, with the records their details read.
-const DemoRouteRegistration registration("workflow", [](DemoContext &context) {
-    context.tenant->change([](TenantSeed &seed) {
-        for (auto &[type, entries] : sampleApprovalDictionaries()) {
-            seed.dictionaries.emplace(type, entries);
-        }
-    });
-    context.shared->factoryWorkflow = std::make_shared<WorkflowRoutesState>(demoFactoryWorkflowSeed());
-    context.shared->avWorkflow = std::make_shared<WorkflowRoutesState>(demoAvWorkflowSeedWithFiles());
-    auto accounts = std::make_shared<DemoWorkflowAccounts>(context.auth, context.shared->factoryWorkflow,
-                                                           context.shared->avWorkflow);
-    installWorkflowRoutesPerRequest(
-        context.service, [accounts](const ServiceRequest &request) { return accounts->stateFor(request); },
-        context.prefix, context.shared->recordKindsServedElsewhere);
-});
+const DemoRouteRegistration registration(
+    "workflow",
+    [](DemoContext &context) {
+        context.tenant->change([](TenantSeed &seed) {
+            for (auto &[type, entries] : sampleApprovalDictionaries()) {
+                seed.dictionaries.emplace(type, entries);
+            }
+        });
+        context.shared->factoryWorkflow = std::make_shared<WorkflowRoutesState>(demoFactoryWorkflowSeed());
+        context.shared->avWorkflow = std::make_shared<WorkflowRoutesState>(demoAvWorkflowSeedWithFiles());
+        auto accounts = std::make_shared<DemoWorkflowAccounts>(context.auth, context.shared->factoryWorkflow,
+                                                               context.shared->avWorkflow);
+        installWorkflowRoutesPerRequest(
+            context.service,
+            [accounts](const ServiceRequest &request) { return accounts->stateFor(request); }, context.prefix,
+            context.shared->recordKindsServedElsewhere);
+    },
+    DemoRouteStage::Workflow);
 
 } // namespace

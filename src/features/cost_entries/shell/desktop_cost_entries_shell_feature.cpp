@@ -21,9 +21,10 @@
 #include "features/projects/av_project_management_repositories.h"
 #include "features/projects/desktop_project_management_read_policy.h"
 #include "features/projects/shell/desktop_projects_shell_feature.h"
-#include "shell/forms/desktop_form_dialog_opener.h"
+#include "shell/forms/desktop_create_dialog_run.h"
 #include "shell/forms/desktop_form_resubmission.h"
 #include "shell/forms/desktop_form_submission_completion.h"
+#include "shell/forms/desktop_form_tab_rights.h"
 #include "shell/main/desktop_destination_pages.h"
 #include "shell/main/desktop_shell_access_callbacks.h"
 #include "shell/main/desktop_shell_state.h"
@@ -34,11 +35,6 @@ namespace {
 DesktopCostEntriesShellFeature *featureOf(const DesktopDestinationPageRequest &request)
 {
     return request.state ? request.state->feature<DesktopCostEntriesShellFeature>() : nullptr;
-}
-
-QString tabIdOf(const DesktopDestinationPageRequest &request)
-{
-    return request.entry ? request.entry->id() : QString();
 }
 
 QWidget *createListPage(const DesktopDestinationPageRequest &request)
@@ -133,7 +129,7 @@ void DesktopCostEntriesShellFeature::registerModule()
     DesktopDestinationPageFactory form;
     form.create = &createFormPage;
     // Each tab (new, edit of one entry, resubmission) is a page of its own.
-    form.identity = &tabIdOf;
+    form.identity = &desktopFormTabId;
     form.padded = false;
     DesktopDestinationPages::registerPage(DesktopDestination::projectCostEntry, std::move(form));
 
@@ -220,13 +216,25 @@ bool DesktopCostEntriesShellFeature::currentAndAllowed(int action) const
 
 bool DesktopCostEntriesShellFeature::currentAndAllowedOn(const QString &code, int action) const
 {
-    return !m_disposed && m_state && m_state->isCurrent() &&
-           m_state->navigation()->canPerformFeatureAction(code, DesktopFeatureAction(action));
+    return !m_disposed && desktopShellAllows(m_state, code, DesktopFeatureAction(action));
 }
 
 bool DesktopCostEntriesShellFeature::canEnter(const QString &code) const
 {
-    return !m_disposed && m_state && m_state->isCurrent() && m_state->navigation()->canEnterFeature(code);
+    return !m_disposed && desktopShellEnters(m_state, code);
+}
+
+DesktopFormTabRights DesktopCostEntriesShellFeature::formTabRights() const
+{
+    QPointer<const DesktopCostEntriesShellFeature> self(this);
+    DesktopFormTabRights rights;
+    rights.shell = [self]() -> DesktopShellState * {
+        return self && !self->m_disposed ? self->m_state.data() : nullptr;
+    };
+    rights.allows = [self](DesktopFeatureAction action) {
+        return self && self->currentAndAllowed(int(action));
+    };
+    return rights;
 }
 
 DesktopProjectCostEntryListPageInputs DesktopCostEntriesShellFeature::listPageInputs(QWidget *anchor) const
@@ -276,44 +284,20 @@ DesktopProjectCostEntryListPageInputs DesktopCostEntriesShellFeature::listPageIn
     return inputs;
 }
 
-std::function<bool()>
-DesktopCostEntriesShellFeature::submitCheck(const QString &tabId,
-                                            std::shared_ptr<DesktopFormResubmission> seed, bool editing) const
-{
-    QPointer<const DesktopCostEntriesShellFeature> self(this);
-    return [self, tabId, seed, editing] {
-        if (!self || self->m_disposed || !self->m_state || !self->m_state->isCurrent() ||
-            !self->m_state->workspace()->entryFor(tabId)) {
-            return false;
-        }
-        if (!seed) {
-            return self->currentAndAllowed(
-                int(editing ? DesktopFeatureAction::edit : DesktopFeatureAction::create));
-        }
-        // A newer resubmission of the same record replaced this one: the old page may not save.
-        return self->m_state->resubmission(tabId) == seed;
-    };
-}
-
 DesktopProjectCostEntryPageOptions
 DesktopCostEntriesShellFeature::formPageOptions(const DesktopDestinationPageRequest &request) const
 {
     DesktopProjectCostEntryPageOptions options;
-    const QString tabId = tabIdOf(request);
-    options.onCancel = request.closeActiveWorkspace;
-    if (!m_state || m_disposed) {
-        return options;
-    }
     QPointer<DesktopCostEntriesShellFeature> self(const_cast<DesktopCostEntriesShellFeature *>(this));
-    options.onSubmitted = [self, tabId] {
+    const auto complete = [self](const QString &tabId) {
         if (self) {
             self->completeProjectCostEntrySubmission(tabId);
         }
     };
-    options.resubmit = m_state->resubmission(tabId);
-    options.editBusinessId = m_state->editRecordId(tabId);
+    if (!bindDesktopFormTab(options, request, formTabRights(), complete)) {
+        return options;
+    }
     const bool editing = options.resubmit || options.editBusinessId;
-    options.canSubmit = submitCheck(tabId, options.resubmit, options.editBusinessId.has_value());
     if (m_state->isAv()) {
         if (editing) {
             std::function<bool()> canSubmit = options.canSubmit;
@@ -406,34 +390,18 @@ DesktopCostEntriesShellFeature::createAvController(std::function<bool()> canCrea
 QCoro::Task<bool> DesktopCostEntriesShellFeature::runAvCostEntryDialog(QWidget *context)
 {
     QPointer<DesktopCostEntriesShellFeature> self(this);
-    std::function<bool()> live = [self] {
-        return self && self->currentAndAllowed(int(DesktopFeatureAction::create));
+    DesktopCreateDialogRun<DesktopProjectCostEntryController> run;
+    run.isCurrent = [self] { return self && self->m_state && self->m_state->isCurrent(); };
+    run.canCreate = [self] { return self && self->currentAndAllowed(int(DesktopFeatureAction::create)); };
+    run.createController = [self]() -> DesktopProjectCostEntryController * {
+        return self ? self->createAvCostEntryController() : nullptr;
     };
-    auto built = std::make_shared<QPointer<DesktopProjectCostEntryController>>();
-
-    DesktopFormDialogRequest request;
-    request.isCurrent = [self] { return self && self->m_state && self->m_state->isCurrent(); };
-    request.isAllowed = live;
-    request.prepare = [self, built]() -> std::function<void()> {
-        DesktopProjectCostEntryController *controller = self ? self->createAvCostEntryController() : nullptr;
-        if (!controller) {
-            return {};
-        }
-        *built = controller;
-        return [controller] {
-            controller->dispose();
-            controller->deleteLater();
-        };
-    };
-    request.show = [context, built, live]() {
-        return showDesktopProjectCostEntryDialog(live, context, built->data());
-    };
-    request.onSaved = [self] {
+    run.show = &showDesktopProjectCostEntryDialog;
+    run.context = context;
+    run.onSaved = [self] {
         if (self) {
             ignoringFailure(self->m_costEntryList->load());
         }
     };
-    auto opened = openDesktopFormDialog(m_avDialog, std::move(request));
-    const bool saved = co_await opened;
-    co_return saved;
+    return runDesktopCreateDialog(m_avDialog, std::move(run));
 }

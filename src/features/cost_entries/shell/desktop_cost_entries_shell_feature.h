@@ -12,7 +12,6 @@
 
 class DesktopCostEntryTypeController;
 class DesktopFormDialogFlag;
-class DesktopFormResubmission;
 class DesktopProjectCostEntryController;
 class DesktopProjectCostEntryListController;
 struct DesktopProjectCostEntryListPageInputs;
@@ -20,6 +19,7 @@ struct DesktopProjectCostEntryListRow;
 struct DesktopProjectCostEntryPageOptions;
 struct DesktopCostEntryTypePageInputs;
 struct DesktopDestinationPageRequest;
+struct DesktopFormTabRights;
 class DesktopShellState;
 class DesktopWorkspaceContextController;
 class QWidget;
@@ -58,10 +58,6 @@ public:
     // What the form page of the request's tab is given: its submit check is bound to the tab, its
     // seed or edited record as they are now.
     DesktopProjectCostEntryPageOptions formPageOptions(const DesktopDestinationPageRequest &request) const;
-    // The submit check of a form tab: the shell is current, the tab still open, and the create or edit
-    // right holds; for a resubmission, the tab still holds the very resubmission it was given.
-    std::function<bool()> submitCheck(const QString &tabId, std::shared_ptr<DesktopFormResubmission> seed,
-                                      bool editing) const;
 
     // The list's create action: the form tab in the factory domain, the av dialog otherwise.
     void openProjectCostEntryForm(QWidget *context);
@@ -85,6 +81,8 @@ private:
     bool currentAndAllowed(int action) const;
     bool currentAndAllowedOn(const QString &code, int action) const;
     bool canEnter(const QString &code) const;
+    // What the form tabs check: this shell while the feature serves it, and the cost entry rights.
+    DesktopFormTabRights formTabRights() const;
     DesktopProjectCostEntryController *createAvController(std::function<bool()> canCreate,
                                                           std::function<bool()> canEdit) const;
 

@@ -7,12 +7,8 @@ QCoro::Task<DesktopListExportPage> readPage(DesktopCostEntryTypeRepository repos
 {
     QCoro::Task<DesktopCostEntryTypeListResult> list = repository.list(query.withPage(pageNum));
     const DesktopCostEntryTypeListResult result = co_await std::move(list);
-    DesktopListExportPage page;
-    page.total = result.total;
-    for (const DesktopCostEntryType &type : result.rows) {
-        page.rows.append({type.typeId, DesktopCostEntryTypeExport::cellsOf(type)});
-    }
-    co_return page;
+    co_return desktopListExportPage(result, &DesktopCostEntryType::typeId,
+                                    &DesktopCostEntryTypeExport::cellsOf);
 }
 
 } // namespace

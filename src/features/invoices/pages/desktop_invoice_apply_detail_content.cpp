@@ -2,11 +2,11 @@
 
 #include "core/decimal.h"
 #include "core/dict/desktop_dictionary_labels.h"
+#include "core/json.h"
 #include "features/approvals/desktop/desktop_approval_detail_controller.h"
 #include "features/approvals/pages/desktop_approval_section.h"
 #include "features/approvals/pages/desktop_list_approval_section.h"
 #include "features/invoices/desktop_invoice_apply_list_controller.h"
-#include "features/payments/pages/desktop_payment_detail_content.h"
 #include "kit/detail/desktop_detail_fields.h"
 #include "kit/detail/desktop_detail_items_table.h"
 #include "kit/detail/desktop_detail_section.h"
@@ -65,32 +65,19 @@ QWidget *stack(const QList<QWidget *> &children)
     return box;
 }
 
-std::optional<DesktopInvoiceApplyListRow> rowOf(const QPointer<DesktopInvoiceApplyListController> &controller,
-                                                const QString &id)
-{
-    if (!controller) {
-        return std::nullopt;
-    }
-    for (const DesktopInvoiceApplyListRow &row : controller->rows()) {
-        if (row.invoiceApplyId == id) {
-            return row;
-        }
-    }
-    return std::nullopt;
-}
-
 // The row of the shown detail: the page's row, else one standing only for its id (a reload may have
 // moved the application off the page while its dialog was open; the detail then speaks for itself).
 DesktopInvoiceApplyListRow shownRowOf(const QPointer<DesktopInvoiceApplyListController> &controller)
 {
     const QString id = controller ? controller->detailId().value_or(QString()) : QString();
-    if (std::optional<DesktopInvoiceApplyListRow> row = rowOf(controller, id)) {
+    if (std::optional<DesktopInvoiceApplyListRow> row =
+            controller ? controller->rowWithId(id) : std::nullopt) {
         return *row;
     }
     DesktopInvoiceApplyListRow row;
     row.invoiceApplyId = id;
     if (controller && controller->detail()) {
-        row.invoiceTitle = desktopPaymentDetailText(*controller->detail(), "invoiceTitle");
+        row.invoiceTitle = JsonText::memberTextOr(*controller->detail(), "invoiceTitle");
     }
     return row;
 }
@@ -131,7 +118,7 @@ desktopInvoiceApplyDetailView(const DesktopInvoiceApplyListRow &row, const Json 
                               const QList<DesktopInvoiceApplyDetailProject> &projects)
 {
     const auto value = [&detail](const char *key, const QString &fallback) {
-        return desktopPaymentDetailText(detail, key, fallback);
+        return JsonText::memberTextOr(detail, key, fallback);
     };
     DesktopInvoiceApplyDetailView view;
     const QString applyType = value("applyType", row.applyType);

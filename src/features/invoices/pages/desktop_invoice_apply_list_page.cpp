@@ -3,10 +3,12 @@
 #include "core/async/ignoring_failure.h"
 #include "core/dict/desktop_dictionary_labels.h"
 #include "features/approvals/desktop/desktop_approval_detail_controller.h"
+#include "features/approvals/pages/desktop_approve_status_tone.h"
 #include "features/invoices/desktop_invoice_apply_list_controller.h"
 #include "features/invoices/pages/desktop_invoice_apply_detail_content.h"
 #include "features/invoices/pages/desktop_invoice_apply_totals.h"
 #include "features/projects/desktop_project_management_read_policy.h"
+#include "kit/table/desktop_tag_cell.h"
 
 #include <QtCore/QTimer>
 
@@ -56,19 +58,6 @@ QList<ColumnSpec> shownSpecs(bool approvalsVisible)
     return specs;
 }
 
-std::optional<DesktopInvoiceApplyListRow> rowOf(const QPointer<Controller> &controller, const QString &id)
-{
-    if (!controller) {
-        return std::nullopt;
-    }
-    for (const DesktopInvoiceApplyListRow &row : controller->rows()) {
-        if (row.invoiceApplyId == id) {
-            return row;
-        }
-    }
-    return std::nullopt;
-}
-
 QString summaryCell(const DesktopInvoiceApplyListRow &row)
 {
     QStringList lines;
@@ -113,31 +102,6 @@ QString cellOf(const DesktopInvoiceApplyListRow &row, const QString &key)
     return desktopApproveStatusLabel(row.approveStatus);
 }
 
-DesktopTagTone approvalTone(const QString &label)
-{
-    if (label == QStringLiteral("已通过")) {
-        return DesktopTagTone::Success;
-    }
-    if (label == QStringLiteral("审批中")) {
-        return DesktopTagTone::Warning;
-    }
-    return label == QStringLiteral("已驳回") ? DesktopTagTone::Danger : DesktopTagTone::Info;
-}
-
-// A centred tag of the cell's label; a blank label stays a plain cell.
-DesktopTableColumn::CellBuilder tagCell(std::function<DesktopTagTone(const QString &label)> tone)
-{
-    return [tone](const DesktopTableRowData &row, int cellIndex) -> std::optional<DesktopTableCell> {
-        const QString label = row.cells.value(cellIndex);
-        if (label.trimmed().isEmpty()) {
-            return std::nullopt;
-        }
-        DesktopTableCell cell = DesktopTableCell::tagList({DesktopTableCellTag::tone(label, tone(label))});
-        cell.toolTip = label;
-        return cell;
-    };
-}
-
 QList<DesktopListColumnSpec> columnsOf(bool approvalsVisible)
 {
     QList<DesktopListColumnSpec> columns;
@@ -154,10 +118,10 @@ QList<DesktopListColumnSpec> columnsOf(bool approvalsVisible)
             column.textAlign = Qt::AlignLeft | Qt::AlignVCenter;
         }
         if (column.key == QLatin1String("type")) {
-            column.cellBuilder = tagCell([](const QString &) { return DesktopTagTone::Primary; });
+            column.cellBuilder = desktopTagCell([](const QString &) { return DesktopTagTone::Primary; });
         }
         if (column.key == QLatin1String("approval")) {
-            column.cellBuilder = tagCell(&approvalTone);
+            column.cellBuilder = desktopTagCell(&desktopApproveStatusLabelTone);
         }
         columns.append(column);
     }
@@ -467,7 +431,8 @@ DesktopListPageActions DesktopInvoiceApplyListPage::actionsOf() const
         QPointer<Controller> controller = m_inputs.controller;
         const auto edit = m_inputs.edit;
         actions.edit = [controller, edit](const QString &id, DesktopListEditSource) {
-            std::optional<DesktopInvoiceApplyListRow> row = rowOf(controller, id);
+            std::optional<DesktopInvoiceApplyListRow> row =
+                controller ? controller->rowWithId(id) : std::nullopt;
             if (!row) {
                 // The detail's record may have left the page meanwhile; the shell needs only its id.
                 DesktopInvoiceApplyListRow shown;

@@ -45,6 +45,15 @@ using Project = DesktopInvoiceApplyPage::Project;
 
 namespace {
 
+// Puts the chosen entry in the slot; true when it names another entry than the one held.
+template <typename Choice>
+bool replaceChoice(std::optional<Choice> &slot, const Choice &chosen, QString Choice::*key)
+{
+    const bool differs = !slot || (*slot).*key != chosen.*key;
+    slot = chosen;
+    return differs;
+}
+
 const QString projectType = QStringLiteral("project");
 const QString specialInvoice = QStringLiteral("special");
 const QString emptyCell = QStringLiteral("—");
@@ -348,7 +357,7 @@ QWidget *DesktopInvoiceApplyPage::buildProjectsSection()
                                  {QStringLiteral("项目负责人"), 130},
                                  {QStringLiteral("发票类别"), 150},
                                  {QStringLiteral("项目应收金额"), 130},
-                                 {QStringLiteral("操作"), 160}});
+                                 {QStringLiteral("操作"), 120}});
 
     auto *content = new QWidget;
     auto *layout = new QVBoxLayout(content);
@@ -518,16 +527,8 @@ void DesktopInvoiceApplyPage::build()
     m_actionBar->setCancelLabel(QStringLiteral("取消"));
     m_actionBar->setOnSubmit([this] { requestSubmit(); });
     m_actionBar->setOnCancel(close);
-    // Centred at most 1200 wide; the workspace does not give an aligned editor its height for the width.
-    auto *editor = new QWidget;
-    editor->setObjectName(QStringLiteral("invoice-apply-editor"));
-    auto *centred = new QHBoxLayout(editor);
-    centred->setContentsMargins(0, 0, 0, 0);
-    stacked->setMaximumWidth(1200);
-    centred->addStretch(0);
-    centred->addWidget(stacked, 1);
-    centred->addStretch(0);
-    outer->addWidget(new DesktopFormWorkspace(header, editor, nullptr, m_actionBar));
+    stacked->setObjectName(QStringLiteral("invoice-apply-editor"));
+    outer->addWidget(new DesktopFormWorkspace(header, stacked, nullptr, m_actionBar, 1200));
 }
 
 void DesktopInvoiceApplyPage::refresh()
@@ -802,47 +803,27 @@ void DesktopInvoiceApplyPage::chooseProfile(const Profile &profile)
 
 void DesktopInvoiceApplyPage::chooseIssuer(const Issuer &issuer)
 {
-    change([&] {
-        const bool differs = !m_issuer || m_issuer->id != issuer.id;
-        m_issuer = issuer;
-        return differs;
-    });
+    change([&] { return replaceChoice(m_issuer, issuer, &Issuer::id); });
 }
 
 void DesktopInvoiceApplyPage::chooseInvoiceItem(const Item &item)
 {
-    change([&] {
-        const bool differs = !m_item || m_item->id != item.id;
-        m_item = item;
-        return differs;
-    });
+    change([&] { return replaceChoice(m_item, item, &Item::id); });
 }
 
 void DesktopInvoiceApplyPage::chooseInvoiceType(const Option &option)
 {
-    change([&] {
-        const bool differs = !m_invoiceType || m_invoiceType->value != option.value;
-        m_invoiceType = option;
-        return differs;
-    });
+    change([&] { return replaceChoice(m_invoiceType, option, &Option::value); });
 }
 
 void DesktopInvoiceApplyPage::chooseInvoiceStage(const Option &option)
 {
-    change([&] {
-        const bool differs = !m_stage || m_stage->value != option.value;
-        m_stage = option;
-        return differs;
-    });
+    change([&] { return replaceChoice(m_stage, option, &Option::value); });
 }
 
 void DesktopInvoiceApplyPage::chooseTaxRate(const Option &option)
 {
-    change([&] {
-        const bool differs = !m_taxRate || m_taxRate->value != option.value;
-        m_taxRate = option;
-        return differs;
-    });
+    change([&] { return replaceChoice(m_taxRate, option, &Option::value); });
 }
 
 void DesktopInvoiceApplyPage::clearTaxRate()
@@ -860,10 +841,7 @@ void DesktopInvoiceApplyPage::chooseRowCategory(int row, const Option &option)
         if (row < 0 || row >= m_rows.size()) {
             return false;
         }
-        std::optional<Option> &category = m_rows[row].invoiceCategory;
-        const bool differs = !category || category->value != option.value;
-        category = option;
-        return differs;
+        return replaceChoice(m_rows[row].invoiceCategory, option, &Option::value);
     });
 }
 

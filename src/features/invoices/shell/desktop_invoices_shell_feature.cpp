@@ -21,9 +21,10 @@
 #include "features/projects/desktop_project_management_read_policy.h"
 #include "features/projects/shell/desktop_av_project_form_transport.h"
 #include "features/projects/shell/desktop_projects_shell_feature.h"
-#include "shell/forms/desktop_form_dialog_opener.h"
+#include "shell/forms/desktop_create_dialog_run.h"
 #include "shell/forms/desktop_form_resubmission.h"
 #include "shell/forms/desktop_form_submission_completion.h"
+#include "shell/forms/desktop_form_tab_rights.h"
 #include "shell/main/desktop_destination_pages.h"
 #include "shell/main/desktop_shell_access_callbacks.h"
 #include "shell/main/desktop_shell_state.h"
@@ -38,11 +39,6 @@ const QString avInvoiceApplyCode = QStringLiteral("av_invoice_apply");
 DesktopInvoicesShellFeature *featureOf(const DesktopDestinationPageRequest &request)
 {
     return request.state ? request.state->feature<DesktopInvoicesShellFeature>() : nullptr;
-}
-
-QString tabIdOf(const DesktopDestinationPageRequest &request)
-{
-    return request.entry ? request.entry->id() : QString();
 }
 
 QWidget *createListPage(const DesktopDestinationPageRequest &request)
@@ -117,7 +113,7 @@ void DesktopInvoicesShellFeature::registerModule()
     DesktopDestinationPageFactory form;
     form.create = &createFormPage;
     // Each tab (new, edit of one application, resubmission) is a page of its own.
-    form.identity = &tabIdOf;
+    form.identity = &desktopFormTabId;
     form.padded = false;
     DesktopDestinationPages::registerPage(DesktopDestination::invoiceApply, std::move(form));
 }
@@ -154,13 +150,25 @@ bool DesktopInvoicesShellFeature::currentAndAllowed(int action) const
 
 bool DesktopInvoicesShellFeature::currentAndAllowedOn(const QString &code, int action) const
 {
-    return !m_disposed && m_state && m_state->isCurrent() &&
-           m_state->navigation()->canPerformFeatureAction(code, DesktopFeatureAction(action));
+    return !m_disposed && desktopShellAllows(m_state, code, DesktopFeatureAction(action));
 }
 
 bool DesktopInvoicesShellFeature::canEnter(const QString &code) const
 {
-    return !m_disposed && m_state && m_state->isCurrent() && m_state->navigation()->canEnterFeature(code);
+    return !m_disposed && desktopShellEnters(m_state, code);
+}
+
+DesktopFormTabRights DesktopInvoicesShellFeature::formTabRights() const
+{
+    QPointer<const DesktopInvoicesShellFeature> self(this);
+    DesktopFormTabRights rights;
+    rights.shell = [self]() -> DesktopShellState * {
+        return self && !self->m_disposed ? self->m_state.data() : nullptr;
+    };
+    rights.allows = [self](DesktopFeatureAction action) {
+        return self && self->currentAndAllowed(int(action));
+    };
+    return rights;
 }
 
 DesktopInvoiceApplyListPageInputs DesktopInvoicesShellFeature::listPageInputs(QWidget *anchor) const
@@ -210,44 +218,20 @@ DesktopInvoiceApplyListPageInputs DesktopInvoicesShellFeature::listPageInputs(QW
     return inputs;
 }
 
-std::function<bool()> DesktopInvoicesShellFeature::submitCheck(const QString &tabId,
-                                                               std::shared_ptr<DesktopFormResubmission> seed,
-                                                               bool editing) const
-{
-    QPointer<const DesktopInvoicesShellFeature> self(this);
-    return [self, tabId, seed, editing] {
-        if (!self || self->m_disposed || !self->m_state || !self->m_state->isCurrent() ||
-            !self->m_state->workspace()->entryFor(tabId)) {
-            return false;
-        }
-        if (!seed) {
-            return self->currentAndAllowed(
-                int(editing ? DesktopFeatureAction::edit : DesktopFeatureAction::create));
-        }
-        // A newer resubmission of the same record replaced this one: the old page may not save.
-        return self->m_state->resubmission(tabId) == seed;
-    };
-}
-
 DesktopInvoiceApplyPageOptions
 DesktopInvoicesShellFeature::formPageOptions(const DesktopDestinationPageRequest &request) const
 {
     DesktopInvoiceApplyPageOptions options;
-    const QString tabId = tabIdOf(request);
-    options.onCancel = request.closeActiveWorkspace;
-    if (!m_state || m_disposed) {
-        return options;
-    }
     QPointer<DesktopInvoicesShellFeature> self(const_cast<DesktopInvoicesShellFeature *>(this));
-    options.onSubmitted = [self, tabId] {
+    const auto complete = [self](const QString &tabId) {
         if (self) {
             self->completeInvoiceApplySubmission(tabId);
         }
     };
-    options.resubmit = m_state->resubmission(tabId);
-    options.editBusinessId = m_state->editRecordId(tabId);
+    if (!bindDesktopFormTab(options, request, formTabRights(), complete)) {
+        return options;
+    }
     const bool editing = options.resubmit || options.editBusinessId;
-    options.canSubmit = submitCheck(tabId, options.resubmit, options.editBusinessId.has_value());
     if (m_state->isAv()) {
         std::function<bool()> canSubmit = options.canSubmit;
         options.createController = [self, canSubmit, editing]() -> DesktopInvoiceApplyController * {
@@ -338,34 +322,20 @@ DesktopInvoiceApplyController *DesktopInvoicesShellFeature::createAvController(s
 QCoro::Task<bool> DesktopInvoicesShellFeature::runAvInvoiceCreateDialog(QWidget *context)
 {
     QPointer<DesktopInvoicesShellFeature> self(this);
-    std::function<bool()> live = [self] {
+    DesktopCreateDialogRun<DesktopInvoiceApplyController> run;
+    run.isCurrent = [self] { return self && self->m_state && self->m_state->isCurrent(); };
+    run.canCreate = [self] {
         return self && self->currentAndAllowedOn(avInvoiceApplyCode, int(DesktopFeatureAction::create));
     };
-    auto built = std::make_shared<QPointer<DesktopInvoiceApplyController>>();
-
-    DesktopFormDialogRequest request;
-    request.isCurrent = [self] { return self && self->m_state && self->m_state->isCurrent(); };
-    request.isAllowed = live;
-    request.prepare = [self, built]() -> std::function<void()> {
-        DesktopInvoiceApplyController *controller = self ? self->createAvInvoiceCreateController() : nullptr;
-        if (!controller) {
-            return {};
-        }
-        *built = controller;
-        return [controller] {
-            controller->dispose();
-            controller->deleteLater();
-        };
+    run.createController = [self]() -> DesktopInvoiceApplyController * {
+        return self ? self->createAvInvoiceCreateController() : nullptr;
     };
-    request.show = [context, built, live]() {
-        return showDesktopInvoiceApplyDialog(live, context, built->data());
-    };
-    request.onSaved = [self] {
+    run.show = &showDesktopInvoiceApplyDialog;
+    run.context = context;
+    run.onSaved = [self] {
         if (self) {
             ignoringFailure(self->m_invoiceApplyList->load());
         }
     };
-    auto opened = openDesktopFormDialog(m_avDialog, std::move(request));
-    const bool saved = co_await opened;
-    co_return saved;
+    return runDesktopCreateDialog(m_avDialog, std::move(run));
 }

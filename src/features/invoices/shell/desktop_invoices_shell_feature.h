@@ -11,12 +11,12 @@
 #include <memory>
 
 class DesktopFormDialogFlag;
-class DesktopFormResubmission;
 class DesktopInvoiceApplyController;
 class DesktopInvoiceApplyListController;
 struct DesktopInvoiceApplyListPageInputs;
 struct DesktopInvoiceApplyPageOptions;
 struct DesktopDestinationPageRequest;
+struct DesktopFormTabRights;
 class DesktopShellState;
 class DesktopWorkspaceContextController;
 class QWidget;
@@ -54,10 +54,6 @@ public:
     // What the form page of the request's tab is given: its submit check is bound to the tab, its
     // seed or edited record as they are now.
     DesktopInvoiceApplyPageOptions formPageOptions(const DesktopDestinationPageRequest &request) const;
-    // The submit check of a form tab: the shell is current, the tab still open, and the create or edit
-    // right holds; for a resubmission, the tab still holds the very resubmission it was given.
-    std::function<bool()> submitCheck(const QString &tabId, std::shared_ptr<DesktopFormResubmission> seed,
-                                      bool editing) const;
 
     // The list's create action: the form tab in the factory domain, the av dialog otherwise.
     void openInvoiceApplyForm(QWidget *context);
@@ -77,6 +73,8 @@ private:
     bool currentAndAllowed(int action) const;
     bool currentAndAllowedOn(const QString &code, int action) const;
     bool canEnter(const QString &code) const;
+    // What the form tabs check: this shell while the feature serves it, and the application rights.
+    DesktopFormTabRights formTabRights() const;
     DesktopInvoiceApplyController *createAvController(std::function<bool()> check, bool editing) const;
 
     QPointer<DesktopShellState> m_state;

@@ -159,7 +159,7 @@ desktopGeneralPaymentDetailSections(const Json &detail, const DesktopGeneralPaym
                                     const DesktopGeneralPaymentFeeTypeLabels &labels)
 {
     const auto text = [&detail](const char *key, const QString &fallback = {}) {
-        return desktopPaymentDetailText(detail, key, fallback);
+        return JsonText::memberTextOr(detail, key, fallback);
     };
     DesktopPaymentDetailSection payment{
         QStringLiteral("付款信息"),

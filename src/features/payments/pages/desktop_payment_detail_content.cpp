@@ -66,14 +66,6 @@ DesktopPaymentDetailField DesktopPaymentDetailField::attachmentsField(const QStr
     return DesktopPaymentDetailField{label, QString(), true, true};
 }
 
-QString desktopPaymentDetailText(const Json &detail, const char *key, const QString &fallback)
-{
-    if (!detail.is_object() || !detail.contains(key) || detail[key].is_null()) {
-        return fallback;
-    }
-    return JsonText::textOf(detail[key]);
-}
-
 DesktopPaymentDetailAttachments::DesktopPaymentDetailAttachments(DesktopPaymentListState *state,
                                                                  QWidget *parent)
     : QWidget(parent)

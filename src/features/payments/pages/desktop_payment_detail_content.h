@@ -30,10 +30,6 @@ struct DesktopPaymentDetailSection
     QList<DesktopPaymentDetailField> fields;
 };
 
-// The detail's value under `key` as text: the fallback when the key is absent or null, else the
-// value's text form (a text itself, a number its digits).
-QString desktopPaymentDetailText(const Json &detail, const char *key, const QString &fallback = {});
-
 // The attachments of a payment list's loaded detail: a progress bar while they load, "附件信息加载失败"
 // with a retry after a failure, "-" without any, else one button per file (paper-clip icon and name)
 // that opens its preview.

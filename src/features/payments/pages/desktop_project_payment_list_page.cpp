@@ -118,7 +118,7 @@ desktopProjectPaymentDetailSections(const Json &detail, const DesktopProjectPaym
                                     bool showsApprovalStatus)
 {
     const auto text = [&detail](const char *key, const QString &fallback = {}) {
-        return desktopPaymentDetailText(detail, key, fallback);
+        return JsonText::memberTextOr(detail, key, fallback);
     };
     DesktopPaymentDetailSection project{
         QStringLiteral("项目基础信息"),

@@ -35,9 +35,10 @@
 #include "features/payments/project_payment_repository.h"
 #include "features/projects/av_project_form_transport.h"
 #include "features/projects/shell/desktop_av_project_form_transport.h"
-#include "shell/forms/desktop_form_dialog_opener.h"
+#include "shell/forms/desktop_create_dialog_run.h"
 #include "shell/forms/desktop_form_resubmission.h"
 #include "shell/forms/desktop_form_submission_completion.h"
+#include "shell/forms/desktop_form_tab_rights.h"
 #include "shell/main/desktop_destination_pages.h"
 #include "shell/main/desktop_shell_access_callbacks.h"
 #include "shell/main/desktop_shell_state.h"
@@ -142,11 +143,6 @@ DesktopPaymentsShellFeature *featureOf(const DesktopDestinationPageRequest &requ
     return request.state ? request.state->feature<DesktopPaymentsShellFeature>() : nullptr;
 }
 
-QString tabIdOf(const DesktopDestinationPageRequest &request)
-{
-    return request.entry ? request.entry->id() : QString();
-}
-
 template <typename Kind>
 typename Kind::ListInputs listInputsOf(DesktopPaymentsShellFeature &feature, QWidget *anchor)
 {
@@ -206,7 +202,7 @@ void registerPages(const QString &avCounterpart)
     DesktopDestinationPageFactory form;
     form.create = &createFormPage<Kind>;
     // Each tab (an edit of one payment, a resubmission) is a page of its own.
-    form.identity = &tabIdOf;
+    form.identity = &desktopFormTabId;
     form.padded = false;
     DesktopDestinationPages::registerPage(Kind::formDestination(), std::move(form));
 }
@@ -337,13 +333,12 @@ QString DesktopPaymentsShellFeature::domainCode(const QString &code) const
 
 bool DesktopPaymentsShellFeature::currentAndAllowedOn(const QString &code, int action) const
 {
-    return !m_disposed && m_state && m_state->isCurrent() &&
-           m_state->navigation()->canPerformFeatureAction(code, DesktopFeatureAction(action));
+    return !m_disposed && desktopShellAllows(m_state, code, DesktopFeatureAction(action));
 }
 
 bool DesktopPaymentsShellFeature::canEnter(const QString &code) const
 {
-    return !m_disposed && m_state && m_state->isCurrent() && m_state->navigation()->canEnterFeature(code);
+    return !m_disposed && desktopShellEnters(m_state, code);
 }
 
 bool DesktopPaymentsShellFeature::tasksEnterable() const
@@ -422,24 +417,17 @@ DesktopPaymentsShellFeature::generalPaymentListInputs(QWidget *anchor) const
     return listInputs<GeneralKind>(anchor);
 }
 
-std::function<bool()> DesktopPaymentsShellFeature::submitCheck(const QString &code, const QString &tabId,
-                                                               std::shared_ptr<DesktopFormResubmission> seed,
-                                                               bool editing) const
+DesktopFormTabRights DesktopPaymentsShellFeature::formTabRights(const QString &code) const
 {
     QPointer<const DesktopPaymentsShellFeature> self(this);
-    return [self, code, tabId, seed, editing] {
-        if (!self || self->m_disposed || !self->m_state || !self->m_state->isCurrent() ||
-            !self->m_state->workspace()->entryFor(tabId)) {
-            return false;
-        }
-        if (!seed) {
-            return self->currentAndAllowedOn(
-                self->domainCode(code),
-                int(editing ? DesktopFeatureAction::edit : DesktopFeatureAction::create));
-        }
-        // A newer resubmission of the same record replaced this one: the old page may not save.
-        return self->m_state->resubmission(tabId) == seed;
+    DesktopFormTabRights rights;
+    rights.shell = [self]() -> DesktopShellState * {
+        return self && !self->m_disposed ? self->m_state.data() : nullptr;
     };
+    rights.allows = [self, code](DesktopFeatureAction action) {
+        return self && self->currentAndAllowedOn(self->domainCode(code), int(action));
+    };
+    return rights;
 }
 
 template <typename Kind>
@@ -447,22 +435,16 @@ typename Kind::PageOptions
 DesktopPaymentsShellFeature::pageOptions(const DesktopDestinationPageRequest &request) const
 {
     typename Kind::PageOptions options;
-    const QString tabId = tabIdOf(request);
-    options.onCancel = request.closeActiveWorkspace;
-    if (!m_state || m_disposed) {
-        return options;
-    }
     QPointer<DesktopPaymentsShellFeature> self(const_cast<DesktopPaymentsShellFeature *>(this));
-    options.onSubmitted = [self, tabId] {
+    const auto complete = [self](const QString &tabId) {
         if (self) {
             Kind::complete(*self, tabId);
         }
     };
-    options.resubmit = m_state->resubmission(tabId);
-    options.editBusinessId = m_state->editRecordId(tabId);
+    if (!bindDesktopFormTab(options, request, formTabRights(Kind::code()), complete)) {
+        return options;
+    }
     const bool editing = options.resubmit || options.editBusinessId;
-    options.canSubmit =
-        submitCheck(Kind::code(), tabId, options.resubmit, options.editBusinessId.has_value());
     if (m_state->isAv()) {
         std::function<bool()> canSubmit = options.canSubmit;
         options.createController = [self, canSubmit, editing]() -> typename Kind::FormController * {
@@ -613,34 +595,23 @@ QCoro::Task<bool> DesktopPaymentsShellFeature::runDialog(QWidget *context,
     std::function<bool()> live = [self, code] {
         return self && self->currentAndAllowedOn(code, int(DesktopFeatureAction::create));
     };
-    auto built = std::make_shared<QPointer<typename Kind::FormController>>();
-
-    DesktopFormDialogRequest request;
-    request.isCurrent = [self] { return self && self->m_state && self->m_state->isCurrent(); };
-    request.isAllowed = live;
+    DesktopCreateDialogRun<typename Kind::FormController> run;
+    run.isCurrent = [self] { return self && self->m_state && self->m_state->isCurrent(); };
+    run.canCreate = live;
+    // A factory dialog makes its own controller.
     if (m_state->isAv()) {
-        request.prepare = [self, built, live]() -> std::function<void()> {
-            typename Kind::FormController *controller = self ? Kind::createAv(*self, live, false) : nullptr;
-            if (!controller) {
-                return {};
-            }
-            *built = controller;
-            return [controller] {
-                controller->dispose();
-                controller->deleteLater();
-            };
-        };
+        run.createController = [self, live]() ->
+            typename Kind::FormController * { return self ? Kind::createAv(*self, live, false) : nullptr; };
     }
-    request.show = [context, built, live]() { return Kind::show(live, context, built->data()); };
+    run.show = &Kind::show;
+    run.context = context;
     QPointer list(Kind::list(*this));
-    request.onSaved = [list] {
+    run.onSaved = [list] {
         if (list) {
             ignoringFailure(list->load());
         }
     };
-    auto opened = openDesktopFormDialog(std::move(flag), std::move(request));
-    const bool saved = co_await opened;
-    co_return saved;
+    return runDesktopCreateDialog(std::move(flag), std::move(run));
 }
 
 QCoro::Task<bool> DesktopPaymentsShellFeature::runProjectPaymentDialog(QWidget *context)

@@ -13,12 +13,12 @@
 
 class AvProjectFormTransport;
 class DesktopFormDialogFlag;
-class DesktopFormResubmission;
 class DesktopGeneralPaymentController;
 class DesktopGeneralPaymentListController;
 class DesktopProjectPaymentController;
 class DesktopProjectPaymentListController;
 struct DesktopDestinationPageRequest;
+struct DesktopFormTabRights;
 struct DesktopGeneralPaymentListPageInputs;
 struct DesktopGeneralPaymentPageOptions;
 struct DesktopProjectPaymentListPageInputs;
@@ -104,10 +104,9 @@ private:
     bool currentAndAllowedOn(const QString &code, int action) const;
     bool canEnter(const QString &code) const;
     bool tasksEnterable() const;
-    // A form's submit check: the shell is current, the tab still open, and the create or edit right
-    // holds; for a resubmission, the tab still holds the very resubmission it was given.
-    std::function<bool()> submitCheck(const QString &code, const QString &tabId,
-                                      std::shared_ptr<DesktopFormResubmission> seed, bool editing) const;
+    // What a form tab of the kind `code` checks: this shell while the feature serves it, and the
+    // kind's rights in the shell's domain.
+    DesktopFormTabRights formTabRights(const QString &code) const;
     // Whether the av tenant holds the capability; throws while the capabilities of this shell's
     // scope are not loaded.
     bool avCapability(const QString &name) const;

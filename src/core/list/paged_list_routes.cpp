@@ -1,4 +1,4 @@
-#include "features/payments/payment_list_routes.h"
+#include "core/list/paged_list_routes.h"
 
 #include "core/api_response.h"
 #include "core/errors.h"
@@ -9,7 +9,7 @@
 
 namespace {
 
-using Texts = PaymentListRouteTexts;
+using Texts = PagedListRouteTexts;
 
 // The body's code; a failed one throws with "msg", else the operation's own text.
 int checkedCode(const Json &body, const QString &fallback)
@@ -22,7 +22,7 @@ int checkedCode(const Json &body, const QString &fallback)
 }
 
 QCoro::Task<qint64> listWith(ApiOperations::RawGet get, Texts texts, QueryParameters parameters,
-                             PaymentListRoutes::RowReader readRow)
+                             PagedListRoutes::RowReader readRow)
 {
     const Json body = co_await get(texts.prefix + QStringLiteral("list"), std::move(parameters));
     const int code = checkedCode(body, texts.listFailed);
@@ -65,11 +65,11 @@ QCoro::Task<Decimal> summaryWith(ApiOperations::RawGet get, Texts texts, QueryPa
     co_return *total;
 }
 
-QCoro::Task<Json> detailWith(ApiOperations::RawGet get, Texts texts, QString paymentId)
+QCoro::Task<Json> detailWith(ApiOperations::RawGet get, Texts texts, QString recordId)
 {
-    const QString id = paymentId.trimmed();
+    const QString id = recordId.trimmed();
     if (id.isEmpty()) {
-        throw ArgumentError(QStringLiteral("paymentId"), texts.detailBlankId);
+        throw ArgumentError(texts.idKey, texts.detailBlankId);
     }
     const Json body = co_await get(texts.prefix + encodePathSegment(id), {});
     checkedCode(body, texts.detailFailed);
@@ -77,24 +77,24 @@ QCoro::Task<Json> detailWith(ApiOperations::RawGet get, Texts texts, QString pay
     if (!data.is_object()) {
         throw ApiException(texts.detailMalformed);
     }
-    if (JsonFields(data).text("paymentId").trimmed() != id) {
+    if (JsonFields(data).text(texts.idKey.toUtf8().constData()).trimmed() != id) {
         throw ApiException(texts.detailMismatch);
     }
     co_return data;
 }
 
-QCoro::Task<void> removeWith(ApiOperations::Delete remove, Texts texts, QStringList paymentIds,
+QCoro::Task<void> removeWith(ApiOperations::Delete remove, Texts texts, QStringList recordIds,
                              QString argument, QString fallback)
 {
     const bool invalid =
-        paymentIds.isEmpty() || std::any_of(paymentIds.cbegin(), paymentIds.cend(), [](const QString &id) {
+        recordIds.isEmpty() || std::any_of(recordIds.cbegin(), recordIds.cend(), [](const QString &id) {
             return id.trimmed().isEmpty() || id.contains(QLatin1Char(','));
         });
     if (invalid) {
         throw ArgumentError(argument, texts.idsInvalid);
     }
     QStringList ids;
-    for (const QString &id : paymentIds) {
+    for (const QString &id : recordIds) {
         const QString encoded = encodePathSegment(id.trimmed());
         if (!ids.contains(encoded)) {
             ids.append(encoded);
@@ -109,34 +109,34 @@ QCoro::Task<void> removeWith(ApiOperations::Delete remove, Texts texts, QStringL
 
 } // namespace
 
-PaymentListRoutes::PaymentListRoutes(ApiOperations operations, PaymentListRouteTexts texts)
+PagedListRoutes::PagedListRoutes(ApiOperations operations, PagedListRouteTexts texts)
     : m_operations(std::move(operations))
     , m_texts(std::move(texts))
 {}
 
-QCoro::Task<qint64> PaymentListRoutes::list(QueryParameters parameters, RowReader readRow) const
+QCoro::Task<qint64> PagedListRoutes::list(QueryParameters parameters, RowReader readRow) const
 {
     return listWith(m_operations.rawGet, m_texts, std::move(parameters), std::move(readRow));
 }
 
-QCoro::Task<Decimal> PaymentListRoutes::summary(QueryParameters parameters) const
+QCoro::Task<Decimal> PagedListRoutes::summary(QueryParameters parameters) const
 {
     return summaryWith(m_operations.rawGet, m_texts, std::move(parameters));
 }
 
-QCoro::Task<Json> PaymentListRoutes::detail(QString paymentId) const
+QCoro::Task<Json> PagedListRoutes::detail(QString recordId) const
 {
-    return detailWith(m_operations.rawGet, m_texts, std::move(paymentId));
+    return detailWith(m_operations.rawGet, m_texts, std::move(recordId));
 }
 
-QCoro::Task<void> PaymentListRoutes::remove(QString paymentId) const
+QCoro::Task<void> PagedListRoutes::remove(QString recordId) const
 {
-    return removeWith(m_operations.del, m_texts, QStringList{std::move(paymentId)}, QStringLiteral("id"),
+    return removeWith(m_operations.del, m_texts, QStringList{std::move(recordId)}, QStringLiteral("id"),
                       m_texts.removeFailed);
 }
 
-QCoro::Task<void> PaymentListRoutes::removeMany(QStringList paymentIds) const
+QCoro::Task<void> PagedListRoutes::removeMany(QStringList recordIds) const
 {
-    return removeWith(m_operations.del, m_texts, std::move(paymentIds), QStringLiteral("ids"),
+    return removeWith(m_operations.del, m_texts, std::move(recordIds), QStringLiteral("ids"),
                       m_texts.removeManyFailed);
 }

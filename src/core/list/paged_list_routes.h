@@ -12,11 +12,14 @@
 
 #include <functional>
 
-// The texts one payment list's factory routes fail with, and the prefix they share.
-struct PaymentListRouteTexts
+// The texts one business list's factory routes fail with, the prefix they share and the key of a
+// record's id.
+struct PagedListRouteTexts
 {
-    // "/erp/…/payment/": the list, summary, detail and delete paths start with it.
+    // "/erp/…/": the list, summary, detail and delete paths start with it.
     QString prefix;
+    // The detail record's id key, also the argument a blank detail id is reported under.
+    QString idKey;
     QString listFailed;
     QString listMalformed;
     QString rowMalformed;
@@ -31,40 +34,41 @@ struct PaymentListRouteTexts
     QString removeManyFailed;
 };
 
-// The factory routes of a payment list over "<prefix>list", "<prefix>amount-summary" and
+// The factory routes of a paged business list over "<prefix>list", "<prefix>amount-summary" and
 // "<prefix><id>": envelope checks, strict list bodies, the detail's identity and the delete id rules.
 // Every failure is thrown with the list's own texts.
-class PaymentListRoutes final
+class PagedListRoutes final
 {
 public:
     // Reads one row of a list body into the caller's page; a FormatError fails the page.
     using RowReader = std::function<void(const Json &row)>;
 
-    PaymentListRoutes(ApiOperations operations, PaymentListRouteTexts texts);
+    PagedListRoutes(ApiOperations operations, PagedListRouteTexts texts);
 
     // The rows, each handed to the reader in the order received, and the total.
     QCoro::Task<qint64> list(QueryParameters parameters, RowReader readRow) const;
     // The total of the filters: paging and sort are left out.
     QCoro::Task<Decimal> summary(QueryParameters parameters) const;
-    // The "data" object; ArgumentError "paymentId" on a blank id before anything is sent.
-    QCoro::Task<Json> detail(QString paymentId) const;
+    // The "data" object, whose trimmed id must be the trimmed id; ArgumentError named by the id key
+    // on a blank id before anything is sent.
+    QCoro::Task<Json> detail(QString recordId) const;
     // ArgumentError "id" on a blank id or one holding ",", and nothing is sent.
-    QCoro::Task<void> remove(QString paymentId) const;
+    QCoro::Task<void> remove(QString recordId) const;
     // One request for the distinct trimmed ids; ArgumentError "ids" when there is none, or one is
     // blank or holds ",", and nothing is sent.
-    QCoro::Task<void> removeMany(QStringList paymentIds) const;
+    QCoro::Task<void> removeMany(QStringList recordIds) const;
 
 private:
     ApiOperations m_operations;
-    PaymentListRouteTexts m_texts;
+    PagedListRouteTexts m_texts;
 };
 
-// A page of a payment list: its rows read by Row::fromJson, and the total.
+// A page of a business list: its rows read by Row::fromJson, and the total.
 template <typename Result, typename Row>
-QCoro::Task<Result> paymentListPage(PaymentListRoutes routes, QueryParameters parameters)
+QCoro::Task<Result> pagedListPage(PagedListRoutes routes, QueryParameters parameters)
 {
     Result result;
-    const PaymentListRoutes::RowReader readRow = [&result](const Json &row) {
+    const PagedListRoutes::RowReader readRow = [&result](const Json &row) {
         result.rows.append(Row::fromJson(row));
     };
     result.total = co_await routes.list(std::move(parameters), readRow);

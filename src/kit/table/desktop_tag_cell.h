@@ -1,0 +1,12 @@
+#pragma once
+
+#include "kit/style/desktop_palette.h"
+#include "kit/table/desktop_table_column.h"
+
+#include <QtCore/QString>
+
+#include <functional>
+
+// A cell builder showing the cell's label as one tag of the label's tone, its tooltip the label; a
+// blank label stays a plain cell.
+DesktopTableColumn::CellBuilder desktopTagCell(std::function<DesktopTagTone(const QString &label)> tone);
