@@ -234,9 +234,13 @@ public:
         return applyQuery(std::move(query));
     }
 
-    QCoro::Task<void> resetQueryToRange(std::optional<QString> begin, std::optional<QString> end) override
+    QCoro::Task<void> resetQueryToRange(std::optional<QString> begin, std::optional<QString> end,
+                                        std::optional<int> pageSize) override
     {
         Query query = initialQuery();
+        if (pageSize) {
+            query.pageSize = *pageSize;
+        }
         if constexpr (DesktopDateRangedQuery<Query>) {
             query = query.withDateRange(std::move(begin), std::move(end));
         }

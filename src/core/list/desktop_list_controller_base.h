@@ -87,8 +87,10 @@ public:
     // Back to page 1 with these filter values and this range in one load.
     virtual QCoro::Task<void> applySearch(StoredFilters values, std::optional<QString> begin,
                                           std::optional<QString> end) = 0;
-    // The initial query with this range in place of its own.
-    virtual QCoro::Task<void> resetQueryToRange(std::optional<QString> begin, std::optional<QString> end) = 0;
+    // The initial query with this range in place of its own, and the given page size in place of the
+    // initial one when there is one.
+    virtual QCoro::Task<void> resetQueryToRange(std::optional<QString> begin, std::optional<QString> end,
+                                                std::optional<int> pageSize) = 0;
     virtual QCoro::Task<void> loadDetail(QString id) = 0;
     virtual void clearDetail() = 0;
     // Only rows of the current page, never while loading or deleting; a service failure reaches the

@@ -27,7 +27,7 @@ ProjectPaymentApi::ProjectPaymentApi(ApiOperations operations)
 
 QList<Json> ProjectPaymentApi::extractList(const Json &data)
 {
-    return paymentOptionRows(data);
+    return envelopeRowObjects(data);
 }
 
 QCoro::Task<QList<ProjectVo>> ProjectPaymentApi::listProjects(QString keyword) const

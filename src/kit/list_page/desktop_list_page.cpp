@@ -1257,12 +1257,14 @@ void DesktopListPage::reset()
     }
     m_context->setSelectedRow(std::nullopt);
     // The reset query is in place before its load is awaited.
+    const std::optional<int> keptPageSize =
+        spec.resetKeepsPageSize ? std::optional<int>(m_controller->pageSize()) : std::nullopt;
     if (spec.timeScope && spec.timeScope->startsAtCurrentYear) {
         // The initial query over the current year.
         const DesktopTimeScope year = DesktopTimeScope::current(DesktopTimeScope::modeYear);
-        ignoringFailure(m_controller->resetQueryToRange(year.beginTime(), year.endTime()));
+        ignoringFailure(m_controller->resetQueryToRange(year.beginTime(), year.endTime(), keptPageSize));
     } else if (spec.resetToOpeningRange) {
-        ignoringFailure(m_controller->resetQueryToRange(m_openingBegin, m_openingEnd));
+        ignoringFailure(m_controller->resetQueryToRange(m_openingBegin, m_openingEnd, keptPageSize));
     } else {
         ignoringFailure(m_controller->resetQuery());
     }

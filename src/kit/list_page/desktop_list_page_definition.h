@@ -143,6 +143,9 @@ struct DesktopListFilterSpec
     // True: a reset goes back to the range the applied query had when the page was built, not to
     // the controller's initial one.
     bool resetToOpeningRange = false;
+    // True: a reset over a time scope or the opening range keeps the applied page size instead of
+    // returning to the initial one.
+    bool resetKeepsPageSize = false;
     QList<Text> texts;
     QList<Select> selects;
     std::optional<NumberRange> numberRange;

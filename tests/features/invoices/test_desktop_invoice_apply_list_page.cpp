@@ -1,3 +1,4 @@
+#include "core/async/ignoring_failure.h"
 #include "core/dict/desktop_dictionary_labels.h"
 #include "features/invoices/pages/desktop_invoice_apply_totals.h"
 #include "invoice_apply_list_page_world.h"
@@ -337,6 +338,8 @@ void TestDesktopInvoiceApplyListPage::resetDropsTheSort()
 {
     World world;
     QVERIFY(world.open());
+    ignoringFailure(world.controller->changePage(1, 20));
+    QVERIFY(world.idle());
     world.column(QStringLiteral("amount"))->onSort();
     QVERIFY(world.idle());
     QCOMPARE(world.controller->query().orderByColumn, QStringLiteral("invoiceAmount"));
@@ -345,6 +348,9 @@ void TestDesktopInvoiceApplyListPage::resetDropsTheSort()
     QVERIFY(world.idle());
     QCOMPARE(world.controller->query().orderByColumn, QString());
     QCOMPARE(world.controller->query().isAsc, QString());
+    // The page size chosen stays.
+    QCOMPARE(world.controller->query().pageSize, 20);
+    QCOMPARE(queryValue(world.lastListQuery(), QStringLiteral("pageSize")), std::optional<QString>("20"));
     QCOMPARE(world.textFilter("invoice-apply-title-filter")->text(), QString());
     QCOMPARE(world.page->timeScope().mode(), DesktopTimeScope::modeYear);
     QCOMPARE(queryValue(world.lastListQuery(), QStringLiteral("params[beginTime]")),

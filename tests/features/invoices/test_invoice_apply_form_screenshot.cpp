@@ -1,6 +1,7 @@
 #include "features/invoices/av_desktop_invoice_apply_controller.h"
 #include "features/invoices/av_invoice_apply_repository.h"
 #include "invoice_apply_page_world.h"
+#include "kit/forms/desktop_form_field.h"
 #include "support/av_form_world.h"
 #include "support/screen_artifact.h"
 
@@ -8,9 +9,31 @@
 
 namespace {
 
-// What the window shows, dialogs of its overlay included.
+// Every shown control of the form stands whole inside its field, and every field inside its grid: a
+// shot taken before the layout settled shows a label over nothing.
+bool fieldsFit(QWidget *page)
+{
+    for (DesktopFormField *field : page->findChildren<DesktopFormField *>()) {
+        if (!field->isVisible()) {
+            continue;
+        }
+        QWidget *control = field->control();
+        if (control->isVisible() && !field->rect().contains(control->geometry())) {
+            return false;
+        }
+        if (!field->parentWidget()->rect().contains(field->geometry())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// What the window shows, dialogs of its overlay included, once its fields are laid out whole.
 bool saveScreen(QWidget *widget, const QString &name)
 {
+    if (!waitUntil([widget] { return fieldsFit(widget); })) {
+        return false;
+    }
     QTest::qWait(80);
     return saveScreenArtifact(widget->window(), name);
 }

@@ -1,5 +1,6 @@
 #include "features/approvals/desktop/desktop_approval_detail_controller.h"
 #include "features/approvals/pages/desktop_approval_detail_panel.h"
+#include "features/approvals/shell/desktop_approvals_shell_feature.h"
 #include "features/messages/desktop_warning_controller.h"
 #include "features/messages/pages/desktop_message_workspace.h"
 #include "features/messages/pages/desktop_notice_detail_view.h"
@@ -92,6 +93,8 @@ private slots:
 
 void TestMessageWorkspace::initTestCase()
 {
+    // The approval notices open their detail through the approvals feature, as in the client.
+    DesktopApprovalsShellFeature::registerModule();
     DesktopMessagesShellFeature::registerModule();
 }
 

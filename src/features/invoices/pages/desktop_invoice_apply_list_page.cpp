@@ -255,6 +255,7 @@ DesktopInvoiceApplyListPage::definitionOf(const DesktopInvoiceApplyListPageInput
     scope.labelWidth = 96;
     scope.startsAtCurrentYear = true;
     filters.timeScope = scope;
+    filters.resetKeepsPageSize = true;
 
     filters.texts = {text(QStringLiteral("projectName"), QStringLiteral("项目名称"), projectFocusKey),
                      text(QStringLiteral("invoiceTitle"), QStringLiteral("开票抬头"), titleFocusKey)};

@@ -328,8 +328,9 @@ QWidget *DesktopInvoiceApplyPage::buildItemsTable()
     table->setColumns({{QStringLiteral("开票项目"), 180},
                        {QStringLiteral("开票金额"), 180},
                        {QStringLiteral("开票类别"), 120},
-                       {QStringLiteral("开票阶段"), 120},
-                       {QStringLiteral("税点"), 120},
+                       // Wide enough for its whole placeholder "请选择开票阶段" in the dialog.
+                       {QStringLiteral("开票阶段"), 150},
+                       {QStringLiteral("税点"), 110},
                        {QStringLiteral("备注"), 160}});
     table->setRows({{QStringLiteral("invoice-item"),
                      {m_itemSelect, m_amountInput, m_categorySelect, m_stageSelect, m_taxRateSelect,
