@@ -244,15 +244,15 @@ void TestDesktopForms::workspaceMovesTheAsideAcross1000()
 void TestDesktopForms::workspaceCentresAWidthCappedEditorAtFullHeight_data()
 {
     QTest::addColumn<int>("width");
-    QTest::addColumn<int>("editorWidth");
-    QTest::newRow("wider than the cap") << 1600 << 1200;
-    QTest::newRow("narrower than the cap") << 1000 << 1000 - 48;
+    QTest::addColumn<bool>("capped");
+    QTest::newRow("wider than the cap") << 1600 << true;
+    QTest::newRow("narrower than the cap") << 1000 << false;
 }
 
 void TestDesktopForms::workspaceCentresAWidthCappedEditorAtFullHeight()
 {
     QFETCH(int, width);
-    QFETCH(int, editorWidth);
+    QFETCH(bool, capped);
     auto *editor = new QWidget;
     auto *editorLayout = new QVBoxLayout(editor);
     editorLayout->setContentsMargins(0, 0, 0, 0);
@@ -271,7 +271,10 @@ void TestDesktopForms::workspaceCentresAWidthCappedEditorAtFullHeight()
     QVERIFY(QTest::qWaitForWindowExposed(&workspace));
     QApplication::processEvents();
     QWidget *column = workspace.editorScrollArea()->widget();
+    // Below the cap the editor fills the column between its margins (the scroll bar takes its share).
+    const int editorWidth = capped ? 1200 : column->width() - 48;
     QCOMPARE(editor->width(), editorWidth);
+    QVERIFY(editorWidth < 1200 || capped);
     const QRect placed(editor->mapTo(column, QPoint(0, 0)), editor->size());
     QCOMPARE(placed.left(), (column->width() - editorWidth) / 2);
     QCOMPARE(grid->columnsAt(grid->width()), 3);

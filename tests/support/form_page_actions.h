@@ -2,8 +2,8 @@
 
 // What a user does on a form page: typing, and meeting the question before unsaved changes go.
 
-#include "kit/forms/desktop_button.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
+#include "kit/forms/desktop_button.h"
 #include "kit/forms/desktop_text_input.h"
 #include "support/shown_texts.h"
 #include "support/test_support.h"
