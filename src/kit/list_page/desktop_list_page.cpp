@@ -16,6 +16,7 @@
 #include "kit/filters/desktop_text_filter.h"
 #include "kit/forms/desktop_button.h"
 #include "kit/forms/desktop_text_input.h"
+#include "kit/layout/desktop_scroll_content.h"
 #include "kit/list/desktop_list_table_body.h"
 #include "kit/list/desktop_list_tool_button.h"
 #include "kit/list/desktop_list_toolbar.h"
@@ -162,10 +163,21 @@ DesktopListPage::DesktopListPage(DesktopListPageDefinition definition, DesktopLi
     }
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    QWidget *page = m_workspace;
+    if (m_definition.minimumBodyHeight) {
+        m_body->setMinimumHeight(*m_definition.minimumBodyHeight);
+        auto *scroll = new QScrollArea;
+        scroll->setObjectName(m_definition.name + QStringLiteral("-page-scroll"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setDesktopScrollContent(scroll, m_workspace);
+        page = scroll;
+    }
     if (m_definition.findTextKey.isEmpty()) {
-        layout->addWidget(m_workspace);
+        layout->addWidget(page);
     } else {
-        layout->addWidget(new DesktopFindShortcut(m_workspace, [this] { find(); }));
+        layout->addWidget(new DesktopFindShortcut(page, [this] { find(); }));
     }
 
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { trackFocus(now); });

@@ -170,6 +170,9 @@ struct DesktopListPageDefinition
     // The table's row height and least width; the table's own without them.
     std::optional<int> rowHeight;
     std::optional<qreal> minimumTableWidth;
+    // The least height of the table's panel: with it, a page whose regions above the table would
+    // leave it less scrolls as a whole instead; without it, the page never scrolls.
+    std::optional<int> minimumBodyHeight;
     // The table's text without rows; the table's own without it.
     QString emptyLabel;
     // Put before a failed reload's text while the rows of the last good load still show.

@@ -18,6 +18,8 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 
 namespace {
 
@@ -122,6 +124,7 @@ private slots:
     void exportStopsSilently();
     void screenshot_data();
     void screenshot();
+    void shortWindowScrollsThePage();
 };
 
 void TestDesktopInvoiceApplyListPage::firstOpening_data()
@@ -761,6 +764,24 @@ void TestDesktopInvoiceApplyListPage::screenshot()
     QTest::qWait(100);
     QVERIFY(saveScreenArtifact(world.page.get(), av ? QStringLiteral("invoice_apply_list_av.png")
                                                     : QStringLiteral("invoice_apply_list.png")));
+}
+
+void TestDesktopInvoiceApplyListPage::shortWindowScrollsThePage()
+{
+    World world;
+    QVERIFY(world.open());
+    auto *scroll = world.page->findChild<QScrollArea *>(QStringLiteral("invoice-apply-list-page-scroll"));
+    QVERIFY(scroll);
+    QWidget *table = world.page->findChild<QWidget *>(QStringLiteral("invoice-apply-list-table"));
+    QVERIFY(table);
+    // Tall enough: nothing scrolls and the table takes what is left.
+    QVERIFY(waitUntil([&] { return scroll->verticalScrollBar()->maximum() == 0; }));
+    // On a short window the table keeps its room and the page scrolls to it.
+    world.page->resize(1440, 640);
+    QVERIFY(waitUntil([&] { return scroll->verticalScrollBar()->maximum() > 0; }));
+    QVERIFY(table->height() >= 180);
+    QTest::qWait(100);
+    QVERIFY(saveScreenArtifact(world.page.get(), QStringLiteral("invoice_apply_list_short.png")));
 }
 
 QTEST_MAIN(TestDesktopInvoiceApplyListPage)

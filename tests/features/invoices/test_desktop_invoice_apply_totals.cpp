@@ -14,6 +14,8 @@
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
@@ -418,7 +420,26 @@ void TestDesktopInvoiceApplyTotals::screenshot()
     if (QWidget *focused = QApplication::focusWidget()) {
         focused->clearFocus();
     }
+    // However many issuers there are, they stand in one row whose height leaves the list its room;
+    // a row wider than the panel scrolls sideways.
+    auto *strip = issuers->findChild<QScrollArea *>(QStringLiteral("invoice-apply-issuer-strip"));
+    QVERIFY(strip);
+    const auto oneRowWhole = [&] {
+        for (DesktopMetricCard *card : issuers->cards()) {
+            if (card->y() != issuers->cards().front()->y() || card->height() > strip->viewport()->height()) {
+                return false;
+            }
+        }
+        return true;
+    };
+    QVERIFY(waitUntil(oneRowWhole));
+    QVERIFY(!strip->horizontalScrollBar()->isVisible());
     QVERIFY(saveScreenArtifact(&host, QStringLiteral("invoice-apply-totals.png")));
+
+    host.resize(820, 420);
+    QVERIFY(waitUntil([&] { return strip->horizontalScrollBar()->isVisible() && oneRowWhole(); }));
+    QVERIFY(strip->horizontalScrollBar()->maximum() > 0);
+    QVERIFY(saveScreenArtifact(&host, QStringLiteral("invoice-apply-totals-narrow.png")));
 }
 
 QTEST_MAIN(TestDesktopInvoiceApplyTotals)

@@ -246,6 +246,10 @@ DesktopInvoiceApplyListPage::definitionOf(const DesktopInvoiceApplyListPageInput
         return issuers;
     };
 
+    // The totals, the filters and the issuer cards stand above the table: on a short window the page
+    // scrolls rather than leave the table a row or two.
+    definition.minimumBodyHeight = 320;
+
     DesktopListFilterSpec &filters = definition.filters;
     DesktopListFilterSpec::TimeScope scope;
     scope.label = QStringLiteral("发票提交时间");

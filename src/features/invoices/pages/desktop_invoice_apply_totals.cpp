@@ -7,6 +7,7 @@
 #include "kit/feedback/desktop_loading_mask.h"
 #include "kit/layout/desktop_metric_card.h"
 #include "kit/layout/desktop_panel.h"
+#include "kit/layout/desktop_scroll_content.h"
 #include "kit/layout/desktop_summary_card.h"
 #include "kit/style/desktop_palette.h"
 #include "kit/style/desktop_theme_fonts.h"
@@ -14,22 +15,28 @@
 #include <QtCore/QEvent>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLayout>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
 
 const QString loadingText = QStringLiteral("加载中…");
 
-// The cards of both overviews: three to a row from 768 pixels up, else one, 12 apart both ways, each
-// as wide as its share of the row.
+// The cards of both overviews, 12 apart both ways, each as wide as its share of the row: the totals
+// three to a row from 768 pixels up, else one; the issuers all in one row, none narrower than
+// `issuerCardWidth`, so that however many issuers there are the overview keeps one row's height
+// (the row scrolls sideways) and leaves the list its room.
 class CardRowsLayout final : public QLayout
 {
 public:
     static constexpr int gap = 12;
     static constexpr int threeColumnWidth = 768;
+    static constexpr int issuerCardWidth = 240;
 
-    explicit CardRowsLayout(QWidget *parent)
+    explicit CardRowsLayout(QWidget *parent, bool oneRow = false)
         : QLayout(parent)
+        , m_oneRow(oneRow)
     {
         setContentsMargins(0, 0, 0, 0);
     }
@@ -53,8 +60,13 @@ public:
     QSize minimumSize() const override
     {
         int width = 0;
-        for (QLayoutItem *item : m_items) {
-            width = std::max(width, item->minimumSize().width());
+        if (m_oneRow) {
+            const int shown = int(shownItems().size());
+            width = shown * issuerCardWidth + std::max(0, shown - 1) * gap;
+        } else {
+            for (QLayoutItem *item : m_items) {
+                width = std::max(width, item->minimumSize().width());
+            }
         }
         return {width, heightForWidth(std::max(width, 1))};
     }
@@ -71,15 +83,25 @@ public:
 
 private:
     // Cards of one row share the row's height, the tallest card's.
-    int arrange(const QRect &rect, bool apply) const
+    QList<QLayoutItem *> shownItems() const
     {
-        const int perRow = rect.width() >= threeColumnWidth ? 3 : 1;
-        const qreal cardWidth = (rect.width() - (perRow - 1) * gap) / qreal(perRow);
         QList<QLayoutItem *> shown;
         for (QLayoutItem *item : m_items) {
             if (!item->isEmpty()) {
                 shown.append(item);
             }
+        }
+        return shown;
+    }
+
+    int arrange(const QRect &rect, bool apply) const
+    {
+        const QList<QLayoutItem *> shown = shownItems();
+        const int perRow =
+            m_oneRow ? std::max(1, int(shown.size())) : (rect.width() >= threeColumnWidth ? 3 : 1);
+        qreal cardWidth = (rect.width() - (perRow - 1) * gap) / qreal(perRow);
+        if (m_oneRow) {
+            cardWidth = std::max<qreal>(cardWidth, issuerCardWidth);
         }
         int y = rect.y();
         for (qsizetype start = 0; start < shown.size(); start += perRow) {
@@ -102,7 +124,59 @@ private:
         return shown.isEmpty() ? 0 : y - gap - rect.y();
     }
 
+    bool m_oneRow;
     QList<QLayoutItem *> m_items;
+};
+
+// The issuers' row: as tall as its cards, and the scroll bar's height taller while the cards are
+// wider than the strip.
+class IssuerStrip final : public QScrollArea
+{
+public:
+    explicit IssuerStrip(QWidget *cards)
+    {
+        setObjectName(QStringLiteral("invoice-apply-issuer-strip"));
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setDesktopScrollContent(this, cards);
+    }
+
+    QSize sizeHint() const override { return {CardRowsLayout::threeColumnWidth, stripHeight()}; }
+    QSize minimumSizeHint() const override { return {0, stripHeight()}; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QScrollArea::resizeEvent(event);
+        // Whether the bar shows depends on the width just given.
+        if (height() != stripHeight()) {
+            updateGeometry();
+        }
+    }
+    bool viewportEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutRequest) {
+            updateGeometry();
+        }
+        return QScrollArea::viewportEvent(event);
+    }
+
+private:
+    int stripHeight() const
+    {
+        const QWidget *cards = widget();
+        if (!cards || !cards->layout()) {
+            return 0;
+        }
+        const int needed = cards->layout()->minimumSize().width();
+        const int available = contentsRect().width();
+        const bool scrolls = needed > available;
+        return cards->heightForWidth(std::max(needed, available)) +
+               (scrolls ? horizontalScrollBar()->sizeHint().height() : 0);
+    }
 };
 
 // The issuer's name above the amount, on a light fill that sets the card off the panel.
@@ -236,8 +310,8 @@ DesktopInvoiceApplyIssuerOverview::DesktopInvoiceApplyIssuerOverview(
 
     m_cardArea = new QWidget;
     m_cardArea->setObjectName(QStringLiteral("invoice-apply-issuer-cards"));
-    new CardRowsLayout(m_cardArea);
-    contentLayout->addWidget(m_cardArea);
+    new CardRowsLayout(m_cardArea, true);
+    contentLayout->addWidget(new IssuerStrip(m_cardArea));
 
     auto *panel = new DesktopPanel(content);
     m_mask = new DesktopLoadingMask(panel, QStringLiteral("正在加载开票主体统计"));
