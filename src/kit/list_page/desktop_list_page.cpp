@@ -49,6 +49,73 @@ namespace {
 
 using Filters = DesktopWorkspaceContextSnapshot::Filters;
 
+// The page of a list whose table panel keeps a least height: the workspace fills the view while that
+// leaves the panel its least height, and grows past the view (which then scrolls) when it would not.
+// A resizable scroll area would size the workspace to its preferred height instead, which counts
+// the table's every row.
+class PageScroll final : public QScrollArea
+{
+public:
+    PageScroll(QWidget *workspace, QWidget *body, int leastBodyHeight)
+        : m_body(body)
+        , m_leastBodyHeight(leastBodyHeight)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(false);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setDesktopScrollContent(this, workspace);
+        workspace->installEventFilter(this);
+    }
+
+protected:
+    bool viewportEvent(QEvent *event) override
+    {
+        // Also when the scroll bar comes or goes and takes its share of the width.
+        if (event->type() == QEvent::Resize) {
+            fit();
+        }
+        return QScrollArea::viewportEvent(event);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest) {
+            QMetaObject::invokeMethod(
+                this, [this] { fit(); }, Qt::QueuedConnection);
+        }
+        return QScrollArea::eventFilter(watched, event);
+    }
+
+private:
+    // The workspace's height at this width with the table panel at its least height.
+    int leastHeight(int width) const
+    {
+        QWidget *workspace = widget();
+        const int preferred = workspace->heightForWidth(width);
+        if (preferred < 0) {
+            return workspace->minimumSizeHint().height();
+        }
+        const int body = m_body->isHidden()            ? 0
+                         : m_body->hasHeightForWidth() ? m_body->heightForWidth(m_body->width())
+                                                       : m_body->sizeHint().height();
+        return preferred - body + (m_body->isHidden() ? 0 : m_leastBodyHeight);
+    }
+    void fit()
+    {
+        QWidget *workspace = widget();
+        if (!workspace) {
+            return;
+        }
+        const QSize view = viewport()->size();
+        const QSize wanted(view.width(), std::max(view.height(), leastHeight(view.width())));
+        if (workspace->size() != wanted) {
+            workspace->resize(wanted);
+        }
+    }
+
+    QWidget *m_body;
+    int m_leastBodyHeight;
+};
+
 const QString draftPrefix = QStringLiteral("draft.");
 const QString beginKey = QStringLiteral("beginTime");
 const QString endKey = QStringLiteral("endTime");
@@ -165,13 +232,8 @@ DesktopListPage::DesktopListPage(DesktopListPageDefinition definition, DesktopLi
     layout->setContentsMargins(0, 0, 0, 0);
     QWidget *page = m_workspace;
     if (m_definition.minimumBodyHeight) {
-        m_body->setMinimumHeight(*m_definition.minimumBodyHeight);
-        auto *scroll = new QScrollArea;
+        auto *scroll = new PageScroll(m_workspace, m_body, *m_definition.minimumBodyHeight);
         scroll->setObjectName(m_definition.name + QStringLiteral("-page-scroll"));
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setDesktopScrollContent(scroll, m_workspace);
         page = scroll;
     }
     if (m_definition.findTextKey.isEmpty()) {
