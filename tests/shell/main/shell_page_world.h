@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/net/api_client.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
 #include "shell/main/desktop_destination_pages.h"
 #include "shell/main/desktop_shell_page.h"
@@ -38,6 +39,11 @@ public:
                 QStringLiteral("inventory_ledger")};
     }
 
+    // The reads a feature starts by itself fail at once on a port where nothing listens, instead of
+    // waiting on the production host's name, which on a busy machine outlasted the tests' waits.
+    ApiClient offlineClient{SessionRealm::management, QStringLiteral("https://127.0.0.1:9/prod-api"),
+                            QStringLiteral("0123456789abcdef0123456789abcdef")};
+
     ~ShellPageWorld()
     {
         page.reset();
@@ -59,6 +65,7 @@ public:
     {
         DesktopShellServices services;
         services.startLoads = false;
+        services.client = &offlineClient;
         page = std::make_unique<DesktopShellPage>(arguments(), services);
         page->resize(1440, 900);
         if (show) {
