@@ -1,24 +1,9 @@
 #include "features/dashboards/calendar_detail_vo.h"
 
 #include "core/json_fields.h"
+#include "core/json_records.h"
 
 namespace {
-
-template <typename Record>
-QList<Record> objectsOf(const Json &map, const char *key)
-{
-    QList<Record> records;
-    const Json &list = JsonFields::member(map, key);
-    if (!list.is_array()) {
-        return records;
-    }
-    for (const Json &element : list) {
-        if (element.is_object()) {
-            records.append(Record::fromJson(element));
-        }
-    }
-    return records;
-}
 
 ScheduleEvent projectEvent(const CalendarProjectVo &project, ScheduleEventType type)
 {
@@ -37,9 +22,9 @@ ScheduleEvent projectEvent(const CalendarProjectVo &project, ScheduleEventType t
 CalendarDetailVo CalendarDetailVo::fromJson(const Json &map)
 {
     CalendarDetailVo detail;
-    detail.entryProjects = objectsOf<EntryProjectVo>(map, "entryProjects");
-    detail.exitProjects = objectsOf<ExitProjectVo>(map, "exitProjects");
-    detail.todoItems = objectsOf<TodoItemVo>(map, "todoItems");
+    detail.entryProjects = jsonRecordsOf<EntryProjectVo>(JsonFields::member(map, "entryProjects"));
+    detail.exitProjects = jsonRecordsOf<ExitProjectVo>(JsonFields::member(map, "exitProjects"));
+    detail.todoItems = jsonRecordsOf<TodoItemVo>(JsonFields::member(map, "todoItems"));
     return detail;
 }
 

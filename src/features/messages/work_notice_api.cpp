@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/files/path_segments.h"
 #include "core/json_fields.h"
+#include "core/json_records.h"
 #include "core/net/api_client.h"
 #include "features/messages/work_notice_reading.h"
 
@@ -58,20 +59,6 @@ qint64 totalOf(const Json &body, qsizetype rowCount)
                             .arg(JsonText::typeName(total)));
     }
     return WorkNoticeReading::integer(total, 0);
-}
-
-QList<WorkNoticeItem> noticesOf(const Json &rows)
-{
-    QList<WorkNoticeItem> items;
-    if (!rows.is_array()) {
-        return items;
-    }
-    for (const Json &row : rows) {
-        if (row.is_object()) {
-            items.append(WorkNoticeItem::fromJson(row));
-        }
-    }
-    return items;
 }
 
 // A system message is read only when its flag is the number 1 or the text "1".
@@ -133,7 +120,7 @@ WorkNoticeApi::page(int page, WorkNoticeFilter filter, WorkNoticeTypeFilter type
                                                    pageQuery(page, filter, typeFilter, businessTypeFilters));
     checkRaw(body, QStringLiteral("获取通知列表失败"));
     WorkNoticePageResult result;
-    result.items = noticesOf(JsonFields::member(body, "rows"));
+    result.items = jsonRecordsOf<WorkNoticeItem>(JsonFields::member(body, "rows"));
     result.total = totalOf(body, result.items.size());
     co_return result;
 }

@@ -1,6 +1,7 @@
 #include "features/messages/work_notice_item.h"
 
 #include "core/json_fields.h"
+#include "core/json_records.h"
 #include "core/time/app_time_formatter.h"
 #include "features/messages/work_notice_reading.h"
 
@@ -75,21 +76,6 @@ std::optional<QString> paramOf(const std::optional<WorkNoticeTargetParams> &para
     return (*params).*member;
 }
 
-template <typename Item>
-QList<Item> objectsOf(const Json &value)
-{
-    QList<Item> items;
-    if (!value.is_array()) {
-        return items;
-    }
-    for (const Json &element : value) {
-        if (element.is_object()) {
-            items.append(Item::fromJson(element));
-        }
-    }
-    return items;
-}
-
 } // namespace
 
 bool WorkNoticeField::isNotEmpty() const
@@ -119,9 +105,9 @@ WorkNoticeItem WorkNoticeItem::fromJson(const Json &map)
         item.*field.member = WorkNoticeReading::text(JsonFields::member(map, field.key));
     }
     item.readFlag = WorkNoticeReading::integer(JsonFields::member(map, "readFlag"), 1);
-    item.fields = objectsOf<WorkNoticeField>(JsonFields::member(map, "fields"));
+    item.fields = jsonRecordsOf<WorkNoticeField>(JsonFields::member(map, "fields"));
     const Json &actions = JsonFields::member(map, "actions");
-    item.actions = objectsOf<WorkNoticeAction>(actions);
+    item.actions = jsonRecordsOf<WorkNoticeAction>(actions);
     item.hasActionList = actions.is_array();
     item.targetParams = WorkNoticeTargetParams::fromValue(JsonFields::member(map, "targetParams"));
     return item;

@@ -4,6 +4,7 @@
 #include "features/approvals/pages/desktop_list_approval_section.h"
 #include "features/payments/desktop_payment_list_controller.h"
 #include "features/payments/pages/desktop_payment_list_summary.h"
+#include "kit/table/desktop_tag_cell.h"
 
 namespace DesktopPaymentListPageParts {
 
@@ -58,7 +59,7 @@ QList<DesktopListColumnSpec> columnSpecsOf(const QList<Column> &columns, bool sh
         column.sortable = shown.sortable;
         column.emphasized = !emphasized.isEmpty() && column.key == emphasized;
         if (shown.tone) {
-            column.cellBuilder = tagCell(shown.tone);
+            column.cellBuilder = desktopTagCell(shown.tone);
         }
         specs.append(column);
     }
@@ -72,19 +73,6 @@ QStringList keysOf(const QList<Column> &columns)
         keys.append(QLatin1String(column.key));
     }
     return keys;
-}
-
-DesktopTableColumn::CellBuilder tagCell(std::function<DesktopTagTone(const QString &label)> tone)
-{
-    return [tone](const DesktopTableRowData &row, int cellIndex) -> std::optional<DesktopTableCell> {
-        const QString label = row.cells.value(cellIndex);
-        if (label.trimmed().isEmpty()) {
-            return std::nullopt;
-        }
-        DesktopTableCell cell = DesktopTableCell::tagList({DesktopTableCellTag::tone(label, tone(label))});
-        cell.toolTip = label;
-        return cell;
-    };
 }
 
 DesktopListFilterSpec::Text text(const QString &key, const QString &label, const QString &focusKey,

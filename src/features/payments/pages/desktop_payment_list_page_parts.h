@@ -79,9 +79,6 @@ QList<DesktopTableRowData> tableRowsOf(const QList<Row> &rows, const QList<Colum
     return result;
 }
 
-// A centred tag cell of the column's label, toned by `tone`; a blank label stays a plain cell.
-DesktopTableColumn::CellBuilder tagCell(std::function<DesktopTagTone(const QString &label)> tone);
-
 // A text filter named after its focus key ("<focusKey>-filter"), `inputWidth` wide.
 DesktopListFilterSpec::Text text(const QString &key, const QString &label, const QString &focusKey,
                                  const QString &hint, int inputWidth);
