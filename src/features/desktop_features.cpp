@@ -4,6 +4,7 @@
 #include "features/cost_entries/shell/desktop_cost_entries_shell_feature.h"
 #include "features/dashboards/shell/desktop_dashboards_shell_feature.h"
 #include "features/desktop_av_counterparts.h"
+#include "features/invoices/shell/desktop_invoice_base_shell_feature.h"
 #include "features/invoices/shell/desktop_invoices_shell_feature.h"
 #include "features/messages/shell/desktop_messages_shell_feature.h"
 #include "features/payments/shell/desktop_payments_shell_feature.h"
@@ -68,9 +69,6 @@ void registerPlannedDestinations()
         {D::baseRatio, false, {}},
         {D::supplier, false, {}},
         {D::materialStandard, false, {}},
-        {D::invoiceProfile, false, {}},
-        {D::invoiceItem, false, {}},
-        {D::invoiceIssuer, false, {}},
     };
     for (const PlannedDestination &row : planned) {
         DesktopDestinationPageFactory facts;
@@ -91,6 +89,7 @@ void registerDesktopFeatures()
     DesktopCostEntriesShellFeature::registerModule();
     DesktopPaymentsShellFeature::registerModule();
     DesktopInvoicesShellFeature::registerModule();
+    DesktopInvoiceBaseShellFeature::registerModule();
     DesktopDashboardsShellFeature::registerModule();
     DesktopMessagesShellFeature::registerModule();
 }

@@ -22,6 +22,8 @@ inline constexpr DesktopFeatureRank payments{165, 140};
 inline constexpr DesktopFeatureRank costEntries{170, 150};
 // The invoice applications read through the projects' av adapter: made after it, released before it.
 inline constexpr DesktopFeatureRank invoices{175, 145};
+// The invoice base data: nothing of theirs is read by another feature.
+inline constexpr DesktopFeatureRank invoiceBase{177, 146};
 // The project calendar of the home page, released after the other features but before the messages.
 inline constexpr DesktopFeatureRank dashboards{180, 800};
 // The message poll and counter, made after the calendar and released last, after every feature.

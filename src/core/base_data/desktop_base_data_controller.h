@@ -8,6 +8,7 @@
 #include <QtCore/QPointer>
 
 #include <algorithm>
+#include <concepts>
 #include <exception>
 #include <utility>
 
@@ -29,7 +30,8 @@ concept DesktopBaseDataFormValue = requires(const Form &form)
 // and its page of records, the open form, and one save or delete at a time, which closes the form
 // and reloads the page (a page emptied by a delete steps back one). A feature derives from it and
 // supplies the requests; failures of loads are kept as their list text form, failures of saves and
-// deletes reach the caller.
+// deletes reach the caller. Its rules say how a list that selects rows differs (see
+// DesktopBaseDataRules); such a list takes the record itself as its form.
 template <typename Record, typename Query, typename Form>
 requires DesktopBaseDataQueryValue<Query> && DesktopBaseDataFormValue<Form>
 class DesktopBaseDataController : public DesktopBaseDataControllerBase
@@ -44,6 +46,8 @@ public:
     const QList<Record> &rows() const { return m_rows; }
     // The prepared form of the open form or detail dialog.
     const std::optional<Form> &form() const { return m_form; }
+    // The selected record: its row at once, then its fresh detail.
+    const std::optional<Record> &selected() const requires std::same_as<Form, Record> { return m_form; }
 
     bool hasForm() const override { return m_form.has_value(); }
     QStringList rowIds() const override
@@ -57,22 +61,30 @@ public:
     QString filterValue(const QString &key) const override { return m_query.filterValue(key); }
 
     // Checks the query's parameters (a broken rule reaches the caller and changes nothing), stores it,
-    // empties the page and loads it.
+    // empties the page and loads it; a list that keeps its rows until reloaded applies as applyQuery.
     QCoro::Task<void> apply(Query query)
     {
-        if (isDisposed() || m_isMutating) {
+        if (m_rules.keepsRowsUntilReloaded) {
+            return applyQuery(std::move(query));
+        }
+        return applyEmptied(std::move(query));
+    }
+
+    // Stores the query, clears the selection without notifying and loads; the rows stay until the
+    // reply replaces them.
+    QCoro::Task<void> applyQuery(Query query)
+    {
+        if (isDisposed()) {
             co_return;
         }
-        query.toQueryParameters();
         m_query = std::move(query);
-        m_rows.clear();
-        m_total = 0;
+        closeForm();
         co_await loadPage();
     }
 
     QCoro::Task<void> load() override
     {
-        if (m_isMutating) {
+        if (m_isMutating && !m_rules.keepsRowsUntilReloaded) {
             co_return;
         }
         co_await loadPage();
@@ -85,7 +97,7 @@ public:
         }
         const DesktopListPaging::Sort sort =
             DesktopListPaging::sortAfterClick(m_query.orderByColumn, m_query.isAsc, column, true);
-        Query query = m_query;
+        Query query = m_rules.sortRestartsAtFirstPage ? m_query.withPage(1) : m_query;
         query.orderByColumn = sort.column;
         query.isAsc = sort.direction;
         co_await apply(std::move(query));
@@ -121,19 +133,123 @@ public:
 
     QCoro::Task<void> prepareForm(QString id) override
     {
+        const bool reads = !id.isEmpty();
+        std::optional<Record> row;
+        if (m_rules.showsRowWhileReading && reads) {
+            row = rowWithId(id);
+        }
+        return openRecord(std::move(id), std::move(row), reads);
+    }
+
+    // Opens this record: its row at once, then the detail read by its id, taken only while this is
+    // still the latest opening and the open record still has that id.
+    QCoro::Task<void> select(Record record)
+    {
+        QString id = idOf(record);
+        return openRecord(std::move(id), std::move(record), true);
+    }
+
+    // Saves the form of the open, prepared form (any form, when writes need no open form): an update
+    // when it has an id, else a create.
+    QCoro::Task<void> save(Form form)
+    {
+        const bool refused = m_rules.writesWithoutOpenForm
+                                 ? isDisposed() || m_isMutating
+                                 : isDisposed() || m_isMutating || !m_isFormOpen || m_isFormLoading ||
+                                       !m_form || formIdOf(*m_form) != formIdOf(form);
+        if (refused) {
+            throw StateError(m_texts.saveRefused);
+        }
+        checkForm(form);
+        co_await mutate(std::move(form), {}, false);
+    }
+
+    QCoro::Task<void> removeMany(QStringList ids) override
+    {
+        const QStringList copy = ids;
+        checkRemoval(copy);
+        co_await mutate(std::nullopt, copy, false);
+    }
+
+    // Deletes one record with its own request.
+    QCoro::Task<void> remove(QString id)
+    {
+        const QStringList ids{id};
+        checkRemoval(ids);
+        co_await mutate(std::nullopt, ids, true);
+    }
+
+protected:
+    DesktopBaseDataController(Query initial, DesktopBaseDataTexts texts, QObject *parent = nullptr)
+        : DesktopBaseDataController(std::move(initial), std::move(texts), DesktopBaseDataRules(), parent)
+    {}
+
+    DesktopBaseDataController(Query initial, DesktopBaseDataTexts texts, DesktopBaseDataRules rules,
+                              QObject *parent = nullptr)
+        : DesktopBaseDataControllerBase(std::move(texts), rules, parent)
+        , m_initial(initial)
+        , m_query(std::move(initial))
+    {}
+
+    // The feature's requests; they throw on failure.
+    virtual QCoro::Task<Page> fetchPage(Query query) = 0;
+    virtual QCoro::Task<Record> fetchRecord(QString id) = 0;
+    virtual QCoro::Task<void> fetchCreate(Form form) = 0;
+    virtual QCoro::Task<void> fetchUpdate(Form form) = 0;
+    virtual QCoro::Task<void> fetchRemoval(QStringList ids) = 0;
+    // The delete of one record; by default the delete of a list of one.
+    virtual QCoro::Task<void> fetchRemovalOf(QString id) { return fetchRemoval(QStringList{std::move(id)}); }
+    virtual QString idOf(const Record &record) const = 0;
+    // Empty for the form of a new record.
+    virtual QString formIdOf(const Form &form) const = 0;
+    virtual Form formOf(const Record &record) const = 0;
+    virtual Form blankForm() const = 0;
+    // Throws the first rule the form breaks, before anything is sent; by default its request body
+    // checks it.
+    virtual void checkForm(const Form &form) const { form.toJson(); }
+
+    void clearRows() override { m_rows.clear(); }
+    void clearFormValue() override { m_form.reset(); }
+
+private:
+    QCoro::Task<void> applyEmptied(Query query)
+    {
         if (isDisposed() || m_isMutating) {
+            co_return;
+        }
+        query.toQueryParameters();
+        m_query = std::move(query);
+        m_rows.clear();
+        m_total = 0;
+        co_await loadPage();
+    }
+
+    std::optional<Record> rowWithId(const QString &id) const
+    {
+        const auto found = std::find_if(m_rows.cbegin(), m_rows.cend(),
+                                        [this, &id](const Record &row) { return idOf(row) == id; });
+        return found == m_rows.cend() ? std::nullopt : std::optional<Record>(*found);
+    }
+
+    // The open form or record: shown at once when given, then read when asked (else the blank form).
+    QCoro::Task<void> openRecord(QString id, std::optional<Record> shown, bool reads)
+    {
+        if (isDisposed() || (m_isMutating && !m_rules.showsRowWhileReading)) {
             co_return;
         }
         const quint64 stamp = m_formStamp.next();
         m_isFormOpen = true;
         m_isFormLoading = true;
         m_form.reset();
+        if (shown) {
+            m_form = formOf(*shown);
+        }
         m_formError.reset();
         notifyListeners();
         QPointer<DesktopBaseDataControllerBase> self(this);
         std::optional<Record> record;
         std::exception_ptr failure;
-        if (!id.isEmpty()) {
+        if (reads) {
             try {
                 QCoro::Task<Record> read = fetchRecord(id);
                 record = co_await std::move(read);
@@ -148,57 +264,35 @@ public:
             failure = std::make_exception_ptr(StateError(m_texts.otherRecord));
         }
         if (failure) {
+            // A shown row stays.
             m_formError = failureListText(failure);
-        } else {
-            m_form = record ? formOf(*record) : blankForm();
+        } else if (!record) {
+            m_form = blankForm();
+        } else if (!m_form || formIdOf(*m_form) == id) {
+            m_form = formOf(*record);
         }
         m_isFormLoading = false;
         notifyListeners();
     }
 
-    // Saves the form of the open, prepared form: an update when it has an id, else a create.
-    QCoro::Task<void> save(Form form)
+    void checkRemoval(const QStringList &ids) const
     {
-        if (isDisposed() || m_isMutating || !m_isFormOpen || m_isFormLoading || !m_form ||
-            formIdOf(*m_form) != formIdOf(form)) {
-            throw StateError(m_texts.saveRefused);
+        if (!m_rules.writesWithoutOpenForm) {
+            if (isDisposed() || !isReady() || !DesktopListPaging::namesPageRows(ids, rowIds())) {
+                throw StateError(m_texts.deleteRefused);
+            }
+            return;
         }
-        form.toJson();
-        co_await mutate(std::move(form), {});
-    }
-
-    QCoro::Task<void> removeMany(QStringList ids) override
-    {
-        const QStringList copy = ids;
-        if (isDisposed() || !isReady() || !DesktopListPaging::namesPageRows(copy, rowIds())) {
+        if (isDisposed() || m_isMutating) {
             throw StateError(m_texts.deleteRefused);
         }
-        co_await mutate(std::nullopt, copy);
+        const bool blank =
+            std::any_of(ids.cbegin(), ids.cend(), [](const QString &id) { return id.trimmed().isEmpty(); });
+        if (ids.isEmpty() || blank) {
+            throw ArgumentError(QStringLiteral("ids"), m_texts.missingIds);
+        }
     }
 
-protected:
-    DesktopBaseDataController(Query initial, DesktopBaseDataTexts texts, QObject *parent = nullptr)
-        : DesktopBaseDataControllerBase(std::move(texts), parent)
-        , m_initial(initial)
-        , m_query(std::move(initial))
-    {}
-
-    // The feature's requests; they throw on failure.
-    virtual QCoro::Task<Page> fetchPage(Query query) = 0;
-    virtual QCoro::Task<Record> fetchRecord(QString id) = 0;
-    virtual QCoro::Task<void> fetchCreate(Form form) = 0;
-    virtual QCoro::Task<void> fetchUpdate(Form form) = 0;
-    virtual QCoro::Task<void> fetchRemoval(QStringList ids) = 0;
-    virtual QString idOf(const Record &record) const = 0;
-    // Empty for the form of a new record.
-    virtual QString formIdOf(const Form &form) const = 0;
-    virtual Form formOf(const Record &record) const = 0;
-    virtual Form blankForm() const = 0;
-
-    void clearRows() override { m_rows.clear(); }
-    void clearFormValue() override { m_form.reset(); }
-
-private:
     QCoro::Task<void> loadPage()
     {
         if (isDisposed()) {
@@ -221,8 +315,8 @@ private:
         notifyListeners();
     }
 
-    // A save (with its form) or a delete (of these ids).
-    QCoro::Task<void> mutate(std::optional<Form> saved, QStringList deleted)
+    // A save (with its form) or a delete (of these ids; of the one id with its own request when single).
+    QCoro::Task<void> mutate(std::optional<Form> saved, QStringList deleted, bool single)
     {
         const quint64 stamp = m_mutationStamp.next();
         m_isMutating = true;
@@ -237,7 +331,7 @@ private:
                     formIdOf(*saved).isEmpty() ? fetchCreate(*saved) : fetchUpdate(*saved);
                 co_await std::move(write);
             } else {
-                QCoro::Task<void> removal = fetchRemoval(deleted);
+                QCoro::Task<void> removal = single ? fetchRemovalOf(deleted.front()) : fetchRemoval(deleted);
                 co_await std::move(removal);
             }
         } catch (...) {
@@ -260,9 +354,17 @@ private:
             co_return;
         }
         closeForm();
-        m_query = DesktopListPaging::afterRemoval(m_query, rowIds(), deleted);
-        m_rows.clear();
-        m_total = 0;
+        QStringList removed;
+        for (const QString &id : deleted) {
+            removed.append(id.trimmed());
+        }
+        m_query = DesktopListPaging::afterRemoval(m_query, rowIds(), removed);
+        if (m_rules.keepsRowsUntilReloaded) {
+            m_rows.removeIf([this, &removed](const Record &row) { return removed.contains(idOf(row)); });
+        } else {
+            m_rows.clear();
+            m_total = 0;
+        }
         co_await loadPage();
         if (!self) {
             co_return;

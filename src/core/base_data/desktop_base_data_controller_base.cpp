@@ -1,8 +1,24 @@
 #include "core/base_data/desktop_base_data_controller_base.h"
 
+DesktopBaseDataRules DesktopBaseDataRules::selectingList()
+{
+    DesktopBaseDataRules rules;
+    rules.showsRowWhileReading = true;
+    rules.keepsRowsUntilReloaded = true;
+    rules.sortRestartsAtFirstPage = true;
+    rules.writesWithoutOpenForm = true;
+    return rules;
+}
+
 DesktopBaseDataControllerBase::DesktopBaseDataControllerBase(DesktopBaseDataTexts texts, QObject *parent)
+    : DesktopBaseDataControllerBase(std::move(texts), DesktopBaseDataRules(), parent)
+{}
+
+DesktopBaseDataControllerBase::DesktopBaseDataControllerBase(DesktopBaseDataTexts texts,
+                                                             DesktopBaseDataRules rules, QObject *parent)
     : ChangeNotifier(parent)
     , m_texts(std::move(texts))
+    , m_rules(rules)
 {}
 
 DesktopBaseDataControllerBase::~DesktopBaseDataControllerBase() = default;
@@ -14,6 +30,14 @@ void DesktopBaseDataControllerBase::closeForm()
     clearFormValue();
     m_isFormLoading = false;
     m_formError.reset();
+}
+
+void DesktopBaseDataControllerBase::clearSelection(bool notify)
+{
+    closeForm();
+    if (notify) {
+        notifyListeners();
+    }
 }
 
 bool DesktopBaseDataControllerBase::isIdleAndEmpty() const

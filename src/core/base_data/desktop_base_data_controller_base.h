@@ -19,6 +19,31 @@ struct DesktopBaseDataTexts
     QString otherRecord;
     QString saveRefused;
     QString deleteRefused;
+    // A delete of no ids or of a blank id, where the rules refuse it as an argument naming "ids".
+    QString missingIds = QStringLiteral("请选择要删除的记录");
+};
+
+// How a base-data page's controller treats its rows, its open record and its writes. The defaults are
+// those of a page whose form dialog prepares its own form: applying empties the page, a sort keeps the
+// page, and a save or delete needs the prepared form or the ready page's rows. A list that selects a
+// row for its detail sets them all.
+struct DesktopBaseDataRules
+{
+    // Opening a record shows its row at once (the form is the record itself), then its fresh detail;
+    // opening does not wait for a save or delete.
+    bool showsRowWhileReading = false;
+    // Applying a query clears the selection and keeps the rows until the reply replaces them; a save
+    // keeps them and a delete drops only its rows until the reload; a reload runs even while a save or
+    // delete runs.
+    bool keepsRowsUntilReloaded = false;
+    // A sort starts again from page 1.
+    bool sortRestartsAtFirstPage = false;
+    // A save or delete is refused only while another runs; a delete of no ids or of a blank id is an
+    // argument error naming "ids".
+    bool writesWithoutOpenForm = false;
+
+    // All of the above.
+    static DesktopBaseDataRules selectingList();
 };
 
 // What a base-data page reads and asks of its controller whatever the record, query and form types:
@@ -35,9 +60,12 @@ public:
     using StoredFilters = QMap<QString, QString>;
 
     explicit DesktopBaseDataControllerBase(DesktopBaseDataTexts texts, QObject *parent = nullptr);
+    DesktopBaseDataControllerBase(DesktopBaseDataTexts texts, DesktopBaseDataRules rules,
+                                  QObject *parent = nullptr);
     ~DesktopBaseDataControllerBase() override;
 
     const DesktopBaseDataTexts &texts() const { return m_texts; }
+    const DesktopBaseDataRules &rules() const { return m_rules; }
     qint64 total() const { return m_total; }
     bool isLoading() const { return m_isLoading; }
     bool isFormLoading() const { return m_isFormLoading; }
@@ -47,6 +75,10 @@ public:
     const std::optional<QString> &error() const { return m_error; }
     // The text form of the last form read failure.
     const std::optional<QString> &formError() const { return m_formError; }
+    // The open record's fresh detail is being read, for a page that selects a row.
+    bool isDetailLoading() const { return m_isFormLoading; }
+    // The text form of the failed read of the selected record's detail.
+    const std::optional<QString> &detailError() const { return m_formError; }
     // Nothing runs and the page shows its rows: the page's buttons work only then.
     bool isReady() const { return !m_isMutating && !m_isLoading && !m_error; }
     // Holds nothing, as after suspend (a save or delete in flight aside): suspending again would
@@ -63,9 +95,12 @@ public:
     // An applied filter by its query name.
     virtual QString filterValue(const QString &key) const = 0;
 
-    // Reloads the applied query; nothing while a save or delete runs.
+    // Reloads the applied query; nothing while a save or delete runs, unless the rows are kept until
+    // reloaded.
     virtual QCoro::Task<void> load() = 0;
-    // Ascending, descending, then no sort on the same column; ascending on another; the page stays.
+    // Ascending, descending, then no sort on the same column; ascending on another; the page stays
+    // unless the rules restart a sort from page 1. A column outside the sortable ones is an argument
+    // error naming "column".
     virtual QCoro::Task<void> toggleSort(QString column) = 0;
     virtual QCoro::Task<void> changePage(int page, int pageSize) = 0;
     // Page 1 with these filter values by query name; the other filters keep theirs.
@@ -76,11 +111,15 @@ public:
     // query name and sort.
     virtual QCoro::Task<void> restore(int page, int pageSize, StoredFilters filters, QString sortColumn,
                                       QString sortDirection) = 0;
-    // Opens a form and reads its record; an empty id prepares the blank form of a new record.
+    // Opens a form and reads its record; an empty id prepares the blank form of a new record. A list
+    // that shows the row while reading opens with the page's row of that id.
     virtual QCoro::Task<void> prepareForm(QString id) = 0;
     // Drops the open form and a read of it in flight; does not notify.
     void closeForm();
-    // Only rows of the current page, each once, while the page is ready.
+    // Drops the selected record and a read of its detail in flight, notifying when asked.
+    void clearSelection(bool notify = true);
+    // Only rows of the current page, each once, while the page is ready; any ids but blank ones when
+    // writes need no open form.
     virtual QCoro::Task<void> removeMany(QStringList ids) = 0;
     // Leaves the query and forgets everything else: rows, form, load state; a save or delete in flight
     // ends without reloading.
@@ -92,6 +131,7 @@ protected:
     virtual void clearFormValue() = 0;
 
     DesktopBaseDataTexts m_texts;
+    DesktopBaseDataRules m_rules;
     qint64 m_total = 0;
     bool m_isLoading = false;
     bool m_isFormLoading = false;

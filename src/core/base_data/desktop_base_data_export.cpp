@@ -17,6 +17,11 @@ DesktopBaseDataExport::DesktopBaseDataExport(QString listName, QObject *parent)
     , m_listName(std::move(listName))
 {}
 
+void DesktopBaseDataExport::setFailureText(FailureText failureText)
+{
+    m_failureTextOf = std::move(failureText);
+}
+
 QCoro::Task<DesktopBaseDataExport::Outcome> DesktopBaseDataExport::run(Build build,
                                                                        std::function<bool()> mayExport,
                                                                        DesktopSaveLocationChooser chooser,
@@ -79,7 +84,8 @@ DesktopBaseDataExport::runSteps(QPointer<DesktopBaseDataExport> self, Build buil
     }
     if (failure && !cancelled()) {
         // A failed build kept nothing; a failed save keeps its workbook for the retry.
-        self->m_failureText = failurePrefix + failureFormMessage(failure);
+        self->m_failureText = failurePrefix + (self->m_failureTextOf ? self->m_failureTextOf(failure)
+                                                                     : failureFormMessage(failure));
     }
     self->m_running = false;
     self->m_progressText.clear();

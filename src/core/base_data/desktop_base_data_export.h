@@ -10,6 +10,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QString>
 
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -38,7 +39,12 @@ public:
     static inline const QString failurePrefix = QStringLiteral("导出失败：");
     static inline const QString retryAction = QStringLiteral("重试导出");
 
+    // The text after "导出失败：" for a failure; the user message unless replaced.
+    using FailureText = std::function<QString(std::exception_ptr failure)>;
+
     explicit DesktopBaseDataExport(QString listName, QObject *parent = nullptr);
+
+    void setFailureText(FailureText failureText);
 
     const QString &listName() const { return m_listName; }
     bool isRunning() const { return m_running; }
@@ -65,6 +71,7 @@ private:
                                          bool retrySave);
 
     QString m_listName;
+    FailureText m_failureTextOf;
     bool m_running = false;
     bool m_cancelRequested = false;
     QString m_progressText;

@@ -5,7 +5,7 @@
 #include <QtCore/QStringList>
 #include <QtCore/QUrl>
 
-QString encodePathSegment(const QString &text)
+QString encodePathSegment(const QString &text, PathSegmentEncoding encoding)
 {
     // Dots are unreserved and URLs decode "%2E" back to ".", so "." or ".." would still read as
     // "here" or "up" and reach another route.
@@ -13,7 +13,9 @@ QString encodePathSegment(const QString &text)
         throw ArgumentError(QStringLiteral("segment"),
                             QStringLiteral("A path segment must not be a dot segment."), text);
     }
-    return QString::fromLatin1(QUrl::toPercentEncoding(text));
+    static const QByteArray componentMarks = QByteArrayLiteral("!~*'()");
+    return QString::fromLatin1(QUrl::toPercentEncoding(
+        text, encoding == PathSegmentEncoding::uriComponent ? componentMarks : QByteArray()));
 }
 
 QString encodePathSegmentList(const QString &ids)

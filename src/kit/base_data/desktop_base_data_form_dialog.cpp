@@ -4,6 +4,7 @@
 #include "core/errors.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/feedback/desktop_state_view.h"
+#include "kit/forms/desktop_form_section.h"
 #include "kit/style/desktop_theme_fonts.h"
 
 #include <QtCore/QTimer>
@@ -36,9 +37,16 @@ public:
 
 private:
     bool allowed() const { return m_spec.allowed && m_spec.allowed(); }
-    bool mutating() const { return m_spec.controller && m_spec.controller->isMutating(); }
-    bool canSave() const { return allowed() && !mutating(); }
+    bool mutating() const { return m_saving || (m_spec.controller && m_spec.controller->isMutating()); }
+    // A lost right of the failure-text style is told only when "确定" is pressed.
+    bool canSave() const { return (failsWithText() || allowed()) && !mutating(); }
+    bool failsWithText() const { return m_spec.style == DesktopBaseDataFormStyle::failureText; }
+    QString noSaveRight() const
+    {
+        return m_spec.noSaveRight.isEmpty() ? DesktopBaseDataFormTexts::noRight : m_spec.noSaveRight;
+    }
     void showMode(ViewMode mode, const QString &message);
+    void showFailure();
 
     DesktopBaseDataFormDialogSpec m_spec;
     QPointer<DesktopModalRoute> m_route;
@@ -48,7 +56,11 @@ private:
     QLabel *m_noRight = nullptr;
     DesktopBaseDataFormEditor *m_editor = nullptr;
     QLabel *m_failure = nullptr;
+    // The error notice of the failure-text style, made anew for each text.
+    QWidget *m_noticeSlot = nullptr;
+    DesktopFormNotice *m_notice = nullptr;
     QString m_failureText;
+    bool m_saving = false;
     ViewMode m_mode = ViewMode::none;
     QString m_modeMessage;
     bool m_confirming = false;
@@ -82,9 +94,15 @@ BaseDataFormView::BaseDataFormView(DesktopBaseDataFormDialogSpec spec, DesktopMo
     if (m_editor) {
         m_editor->setParent(m_fields);
         fields->addWidget(m_editor);
+        connect(m_editor, &DesktopBaseDataFormEditor::edited, this, &BaseDataFormView::sync);
     }
     m_failure = createDesktopBaseDataErrorLine(m_spec.objectName + QStringLiteral("-failure"), m_fields);
     fields->addWidget(m_failure);
+    m_noticeSlot = new QWidget(m_fields);
+    auto *slot = new QVBoxLayout(m_noticeSlot);
+    slot->setContentsMargins(0, 0, 0, 0);
+    m_noticeSlot->hide();
+    fields->addWidget(m_noticeSlot);
     layout->addWidget(m_fields);
 
     dialog->setObjectName(m_spec.objectName);
@@ -168,36 +186,64 @@ void BaseDataFormView::sync()
     } else {
         showMode(ViewMode::loading, m_spec.loadingText);
     }
-    setDesktopBaseDataErrorLine(m_noRight, allowed() ? QString() : DesktopBaseDataFormTexts::noRight);
-    setDesktopBaseDataErrorLine(m_failure, m_failureText);
+    setDesktopBaseDataErrorLine(m_noRight, failsWithText() || allowed() ? QString() : noSaveRight());
+    showFailure();
     if (m_editor) {
         m_editor->setEditable(canSave());
     }
-    m_dialog->setBusy(controller->isMutating());
-    m_dialog->setConfirmEnabled(canSave() && filled && !controller->isFormLoading() &&
-                                !controller->formError());
+    m_dialog->setBusy(mutating());
+    m_dialog->setConfirmEnabled(canSave() && filled && m_editor->canConfirm() &&
+                                !controller->isFormLoading() && !controller->formError());
+}
+
+void BaseDataFormView::showFailure()
+{
+    if (!failsWithText()) {
+        setDesktopBaseDataErrorLine(m_failure, m_failureText);
+        return;
+    }
+    const QString shown = m_notice ? m_notice->property("desktopNoticeText").toString() : QString();
+    if (m_notice && shown == m_failureText) {
+        return;
+    }
+    delete m_notice;
+    m_notice = nullptr;
+    if (!m_failureText.isEmpty()) {
+        m_notice = new DesktopFormNotice(m_failureText, true, m_noticeSlot);
+        m_notice->setObjectName(m_spec.objectName + QStringLiteral("-failure"));
+        m_notice->setProperty("desktopNoticeText", m_failureText);
+        m_noticeSlot->layout()->addWidget(m_notice);
+    }
+    m_noticeSlot->setVisible(m_notice != nullptr);
 }
 
 QCoro::Task<void> BaseDataFormView::runSave(QPointer<BaseDataFormView> self)
 {
-    if (!self->canSave() || !self->m_editor || !self->m_editor->isFilled()) {
+    if (!self->canSave() || !self->m_editor || !self->m_editor->isFilled() || !self->m_editor->canConfirm()) {
         co_return;
     }
     self->m_failureText.clear();
-    self->sync();
+    const bool textForm = self->failsWithText();
     std::exception_ptr failure;
-    try {
-        QCoro::Task<void> saving = self->m_editor->save();
-        co_await std::move(saving);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) {
-        co_return;
+    if (textForm && !self->allowed()) {
+        failure = std::make_exception_ptr(StateError(self->noSaveRight()));
+    } else {
+        self->m_saving = textForm;
+        self->sync();
+        try {
+            QCoro::Task<void> saving = self->m_editor->save();
+            co_await std::move(saving);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!self) {
+            co_return;
+        }
+        self->m_saving = false;
     }
     if (failure) {
         // What the user typed stays; the reason stands under the fields.
-        self->m_failureText = failureFormMessage(failure);
+        self->m_failureText = textForm ? failureListText(failure) : failureFormMessage(failure);
         self->sync();
         co_return;
     }
@@ -214,15 +260,22 @@ QCoro::Task<void> BaseDataFormView::runCancel(QPointer<BaseDataFormView> self)
     if (self->m_editor && self->m_editor->isFilled() && self->m_editor->isDirty()) {
         self->m_confirming = true;
         QPointer<BaseDataFormView> owner = self;
+        const bool asForm = self->failsWithText();
+        const QString title = self->m_spec.discardTitle.isEmpty() ? DesktopBaseDataFormTexts::discardTitle
+                                                                  : self->m_spec.discardTitle;
+        const QString message = self->m_spec.discardMessage.isEmpty()
+                                    ? DesktopBaseDataFormTexts::discardMessage
+                                    : self->m_spec.discardMessage;
         // GCC 12 destroys a capturing lambda written inside a co_await expression twice: name it first.
-        const DesktopModalStack::Builder builder = [owner](DesktopModalRoute *route) -> QWidget * {
-            auto *question = new DesktopModalDialog(DesktopBaseDataFormTexts::discardTitle,
-                                                    DesktopModalPresentation::Confirmation);
+        const DesktopModalStack::Builder builder = [owner, asForm, title,
+                                                    message](DesktopModalRoute *route) -> QWidget * {
+            auto *question = new DesktopModalDialog(title, asForm ? DesktopModalPresentation::Form
+                                                                  : DesktopModalPresentation::Confirmation);
             question->setObjectName(QStringLiteral("desktop-base-data-discard-dialog"));
-            question->setMessage(DesktopBaseDataFormTexts::discardMessage);
+            question->setMessage(message);
             question->setConfirmLabel(DesktopBaseDataFormTexts::discardConfirm);
-            question->setTone(DesktopModalActionTone::Danger);
-            question->setDialogWidth(420);
+            question->setTone(asForm ? DesktopModalActionTone::Primary : DesktopModalActionTone::Danger);
+            question->setDialogWidth(asForm ? 480 : 420);
             question->answerRouteWithBool(route);
             if (owner) {
                 owner->m_confirmation = route;
@@ -280,6 +333,11 @@ DesktopBaseDataFormEditor::DesktopBaseDataFormEditor(QWidget *parent)
 {}
 
 DesktopBaseDataFormEditor::~DesktopBaseDataFormEditor() = default;
+
+bool DesktopBaseDataFormEditor::canConfirm() const
+{
+    return true;
+}
 
 QCoro::Task<bool> showDesktopBaseDataFormDialog(QWidget *context, DesktopBaseDataFormDialogSpec spec)
 {

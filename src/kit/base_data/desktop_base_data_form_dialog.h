@@ -31,9 +31,27 @@ public:
     // A value differs from the baseline, compared as typed.
     virtual bool isDirty() const = 0;
     virtual void setEditable(bool editable) = 0;
+    // The fields hold what a save needs (a name, for example): "确定" is enabled only then.
+    virtual bool canConfirm() const;
+
+signals:
+    // A value changed: the dialog looks again at canConfirm and isDirty.
+    void edited();
     // Saves the draft of the fields through the controller; a draft that cannot be built fails at
     // once, a refused save when the task ends.
     virtual QCoro::Task<void> save() = 0;
+};
+
+// How a form dialog treats a lost right, failures and the discard question.
+enum class DesktopBaseDataFormStyle
+{
+    // A lost right shows its line and disables "确定"; failures show their user message in a red
+    // line; the discard question is a danger confirmation 420 wide.
+    notice,
+    // A lost right is found when "确定" is pressed and fails the save with the state error of
+    // noSaveRight; failures show their text form in an error notice; the discard question is a
+    // primary form dialog 480 wide.
+    failureText,
 };
 
 // What the page gives a form dialog.
@@ -53,6 +71,11 @@ struct DesktopBaseDataFormDialogSpec
     std::function<DesktopBaseDataFormEditor *()> editor;
     // Told the dialog's route once it is shown, so the page can close it.
     std::function<void(DesktopModalRoute *route)> opened;
+    DesktopBaseDataFormStyle style = DesktopBaseDataFormStyle::notice;
+    // The discard question and the lost right; empty keeps DesktopBaseDataFormTexts.
+    QString discardTitle;
+    QString discardMessage;
+    QString noSaveRight;
 };
 
 namespace DesktopBaseDataFormTexts {
@@ -67,7 +90,7 @@ inline const QString discardConfirm = QStringLiteral("放弃修改");
 // read, an error view with the retry after a failed read, else the fields, the "no right" notice and
 // the last save failure. "确定" saves and closes on success; cancel, close and Escape ask
 // "放弃未保存修改？" when a value was changed, and nothing closes while a save runs. Completes with true
-// after a save.
+// after a save. A discard question still open when the dialog goes is removed after the frame.
 QCoro::Task<bool> showDesktopBaseDataFormDialog(QWidget *context, DesktopBaseDataFormDialogSpec spec);
 
 // The red plain-text line the base-data dialogs show under their content (a failure, a lost right);

@@ -10,6 +10,8 @@
 #include "kit/detail/desktop_detail_dialog.h"
 #include "kit/detail/desktop_detail_fields.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
+#include "kit/feedback/desktop_error_notice.h"
+#include "kit/feedback/desktop_loading_mask.h"
 #include "kit/feedback/desktop_state_view.h"
 #include "kit/feedback/desktop_toast.h"
 #include "kit/filters/desktop_filter_toolbar.h"
@@ -18,15 +20,23 @@
 #include "kit/forms/desktop_button.h"
 #include "kit/forms/desktop_text_input.h"
 #include "kit/layout/desktop_panel.h"
+#include "kit/list/desktop_list_filter_visibility.h"
+#include "kit/list/desktop_list_table_body.h"
+#include "kit/list/desktop_list_tool_button.h"
+#include "kit/list/desktop_list_toolbar.h"
 #include "kit/list/desktop_list_workspace.h"
 #include "kit/list/desktop_workspace_header.h"
 #include "kit/style/desktop_theme_fonts.h"
+#include "kit/table/desktop_column_settings.h"
 #include "kit/table/desktop_data_table.h"
+#include "kit/table/desktop_table_column_state.h"
 #include "kit/table/desktop_table_pagination.h"
+#include "kit/table/desktop_tag_cell.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QTimer>
+#include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -44,6 +54,11 @@ const QString detailIdKey = QStringLiteral("detailId");
 const QString pageSizeKey = QStringLiteral("pageSize");
 const QString selectedIdsKey = QStringLiteral("selectedIds");
 const QString operationsKey = QStringLiteral("operations");
+// The operations column's key in the list tool bar layout, also its stored width's.
+const QString actionsKey = QStringLiteral("actions");
+const QString showFiltersKey = QStringLiteral("showFilters");
+const QString visibleColumnsKey = QStringLiteral("visibleColumns");
+const QString refreshFailedPrefix = QStringLiteral("列表刷新失败：");
 
 // The focus keys of the header and filter buttons.
 const QString refreshFocus = QStringLiteral("refresh");
@@ -110,6 +125,64 @@ QWidget *group(const QList<QWidget *> &parts)
     return box;
 }
 
+// One text link of a row's operations: a label in its colour, disabled without an action.
+struct TextAction
+{
+    QString label;
+    QColor color;
+    std::function<void()> onPressed;
+};
+
+constexpr int textActionGap = 16;
+
+QList<QRect> textActionRects(const QList<TextAction> &actions, const QSize &content, const QFont &font)
+{
+    const QFontMetrics metrics(font);
+    int total = 0;
+    for (const TextAction &action : actions) {
+        total += metrics.horizontalAdvance(action.label);
+    }
+    total += textActionGap * int(std::max<qsizetype>(0, actions.size() - 1));
+    int x = std::max(0, (content.width() - total) / 2);
+    QList<QRect> rects;
+    for (const TextAction &action : actions) {
+        const int width = metrics.horizontalAdvance(action.label);
+        rects.append(QRect(x, 0, width, content.height()));
+        x += width + textActionGap;
+    }
+    return rects;
+}
+
+DesktopTableCell textActionCell(const QList<TextAction> &actions)
+{
+    const QFont font = DesktopThemeFonts::font(14);
+    const DesktopTableCell::Painter paint = [actions, font](QPainter &painter, const QRect &content) {
+        const QList<QRect> rects = textActionRects(actions, content.size(), font);
+        painter.save();
+        painter.setFont(font);
+        for (qsizetype i = 0; i < actions.size(); ++i) {
+            painter.setPen(actions[i].onPressed ? actions[i].color : DesktopPalette::disabledText);
+            painter.drawText(rects[i].translated(content.topLeft()), Qt::AlignCenter | Qt::TextSingleLine,
+                             actions[i].label);
+        }
+        painter.restore();
+    };
+    const DesktopTableCell::ClickHandler click = [actions, font](const QPoint &point, const QSize &content) {
+        const QList<QRect> rects = textActionRects(actions, content, font);
+        for (qsizetype i = 0; i < actions.size(); ++i) {
+            if (rects[i].adjusted(-4, 0, 4, 0).contains(point)) {
+                if (actions[i].onPressed) {
+                    const std::function<void()> pressed = actions[i].onPressed;
+                    pressed();
+                }
+                return true;
+            }
+        }
+        return false;
+    };
+    return DesktopTableCell::custom(paint, click);
+}
+
 } // namespace
 
 DesktopBaseDataPage::DesktopBaseDataPage(DesktopBaseDataPageDefinition definition,
@@ -126,11 +199,18 @@ DesktopBaseDataPage::DesktopBaseDataPage(DesktopBaseDataPageDefinition definitio
 {
     setObjectName(partName("-page"));
     m_export = new DesktopBaseDataExport(m_definition.texts.noun, this);
+    if (listLayout()) {
+        m_export->setFailureText(failureListText);
+    }
     m_permissions = new OwnedNotifier(this);
     connect(m_export, &ChangeNotifier::changed, this, &DesktopBaseDataPage::rebuildHeader);
 
     restoreView();
-    buildHeader();
+    if (listLayout()) {
+        buildToolbar();
+    } else {
+        buildHeader();
+    }
     buildFilters();
     buildBody();
 
@@ -159,6 +239,9 @@ DesktopBaseDataPage::DesktopBaseDataPage(DesktopBaseDataPageDefinition definitio
         return;
     }
     const DesktopWorkspaceContextSnapshot snapshot = m_context->snapshot();
+    // A focus the window gives on its own before the view is back is stored as it comes: the focus to
+    // restore is the one stored when the page opened.
+    m_focusToRestore = snapshot.focusedElementKey();
     Filters applied;
     for (const DesktopBaseDataFilterSpec &filter : std::as_const(m_definition.filters)) {
         if (snapshot.filters().contains(filter.appliedKey)) {
@@ -167,10 +250,13 @@ DesktopBaseDataPage::DesktopBaseDataPage(DesktopBaseDataPageDefinition definitio
     }
     bool sized = false;
     const int pageSize = snapshot.filters().value(pageSizeKey).toInt(&sized);
+    // Without a stored page size the list tool bar layout only reloads the applied query.
+    const int restoredSize =
+        sized ? pageSize : (listLayout() && !snapshot.filters().contains(pageSizeKey) ? -1 : 0);
     QPointer<DesktopBaseDataPage> self(this);
-    QTimer::singleShot(0, this, [self, snapshot, applied, pageSize, sized] {
+    QTimer::singleShot(0, this, [self, snapshot, applied, restoredSize] {
         if (self && self->canRead()) {
-            restoreList(self, snapshot.page(), sized ? pageSize : 0, applied, snapshot.sortColumn(),
+            restoreList(self, snapshot.page(), restoredSize, applied, snapshot.sortColumn(),
                         snapshot.sortDirection());
         } else if (self) {
             self->m_restored = true;
@@ -182,12 +268,17 @@ DesktopBaseDataPage::~DesktopBaseDataPage()
 {
     save();
     // The dialogs stand in the window's overlay, not in the page.
-    if (m_dialog) {
+    if (listLayout()) {
+        closeDialogAfterFrame();
+    } else if (m_dialog) {
         m_dialog->close();
     }
     if (m_controller) {
         disconnect(m_controller, nullptr, this, nullptr);
-        m_controller->closeForm();
+        // The list tool bar layout leaves the selected record to the controller, which outlives it.
+        if (!listLayout()) {
+            m_controller->closeForm();
+        }
     }
     disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     disconnect(m_export, nullptr, this, nullptr);
@@ -209,11 +300,30 @@ void DesktopBaseDataPage::setAccess(DesktopBaseDataAccess access)
     rebuild();
 }
 
+void DesktopBaseDataPage::closeDialogAfterFrame()
+{
+    QPointer<DesktopModalRoute> route = m_dialog;
+    if (!route) {
+        return;
+    }
+    QTimer::singleShot(0, route, [route] {
+        if (route) {
+            route->close();
+        }
+    });
+}
+
 void DesktopBaseDataPage::accessChangedAfterFrame(DesktopBaseDataAccess before)
 {
     m_permissions->notify();
     if (!canExport()) {
         m_export->drop();
+    }
+    // A right withdrawn takes the open dialog with it (this runs after the frame already).
+    const bool lost = (before.create && !m_access.create) || (before.edit && !m_access.edit) ||
+                      (before.remove && !m_access.remove);
+    if (listLayout() && lost && m_dialog) {
+        m_dialog->close();
     }
     if (!canRead()) {
         if (m_controller) {
@@ -298,12 +408,16 @@ void DesktopBaseDataPage::restoreView()
         }
         m_drafts.insert(filter.queryKey, draft);
     }
+    m_highlighted = snapshot.selectedRowId();
+    if (listLayout()) {
+        // Checked rows are not kept: every load clears them.
+        return;
+    }
     const QString detailId = filters.value(detailIdKey);
     if (!detailId.isEmpty()) {
         m_detailId = detailId;
     }
     m_selectedIds = selectionOf(filters.value(selectedIdsKey));
-    m_highlighted = snapshot.selectedRowId();
 }
 
 void DesktopBaseDataPage::buildHeader()
@@ -392,6 +506,80 @@ void DesktopBaseDataPage::buildHeader()
     m_workspace->setHeader(header);
 }
 
+void DesktopBaseDataPage::buildToolbar()
+{
+    QPointer<DesktopBaseDataPage> self(this);
+    const auto button = [this](const QString &label, const char *part, const QString &icon) {
+        auto *created = new DesktopButton(label, DesktopButton::Variant::Filled);
+        created->setObjectName(partName(part));
+        created->setIconName(icon);
+        return created;
+    };
+    m_createButton = button(QStringLiteral("新增"), "-create", QStringLiteral("add"));
+    m_createButton->setOnPressed([self] {
+        if (self) {
+            self->openForm();
+        }
+    });
+    m_editButton = button(QStringLiteral("修改"), "-edit", QStringLiteral("edit"));
+    m_editButton->setToneColor(DesktopPalette::success);
+    m_editButton->setOnPressed([self] {
+        if (self && self->m_selectedIds.size() == 1) {
+            self->edit(*self->m_selectedIds.cbegin());
+        }
+    });
+    m_deleteButton = button(QStringLiteral("删除"), "-delete", QStringLiteral("delete_outline"));
+    m_deleteButton->setToneColor(DesktopPalette::error);
+    m_deleteButton->setOnPressed([self] {
+        if (!self || !self->m_controller) {
+            return;
+        }
+        QStringList ids;
+        for (const QString &id : self->m_controller->rowIds()) {
+            if (self->m_selectedIds.contains(id)) {
+                ids.append(id);
+            }
+        }
+        self->deleteRows(ids, true);
+    });
+    m_progressText = headerText(partName("-export-progress"), DesktopPalette::regularText);
+    m_cancelExportTool =
+        new DesktopListToolButton(QStringLiteral("取消导出"), QStringLiteral("close"), [self] {
+            if (self) {
+                self->cancelExport();
+            }
+        });
+    m_cancelExportTool->setObjectName(partName("-export-cancel"));
+    m_progressGroup = group({m_progressText, m_cancelExportTool});
+
+    m_body = new QStackedWidget;
+    m_workspace = new DesktopListWorkspace(nullptr, QMargins(15, 15, 15, 15), 15);
+    QList<QWidget *> trailing;
+    if (m_definition.toolbarTools) {
+        m_filterVisibility = new DesktopListFilterVisibility(m_workspace, m_context, this);
+        DesktopListToolButton *toggle = m_filterVisibility->toggleButton();
+        toggle->setObjectName(partName("-toggle-filters"));
+        trailing.append(toggle);
+        m_refreshTool = new DesktopListToolButton(m_definition.texts.refreshTool, QStringLiteral("refresh"));
+        m_refreshTool->setObjectName(partName("-refresh"));
+        trailing.append(m_refreshTool);
+    }
+    if (m_definition.exportBuild) {
+        m_exportTool =
+            new DesktopListToolButton(m_definition.texts.exportTool, QStringLiteral("file_download"));
+        m_exportTool->setObjectName(partName("-export"));
+        trailing.append(m_exportTool);
+    }
+    if (m_definition.toolbarTools) {
+        m_columnSettings = new DesktopColumnSettings;
+        m_columnSettings->setObjectName(partName("-column-settings"));
+        trailing.append(m_columnSettings);
+    }
+    m_toolbar =
+        new DesktopListToolbar({m_createButton, m_editButton, m_deleteButton, m_progressGroup}, trailing);
+    m_toolbar->setObjectName(partName("-toolbar"));
+}
+
 void DesktopBaseDataPage::buildFilters()
 {
     QPointer<DesktopBaseDataPage> self(this);
@@ -401,9 +589,11 @@ void DesktopBaseDataPage::buildFilters()
         if (spec.kind == DesktopBaseDataFilterSpec::Kind::text) {
             DesktopTextFilter::Options options;
             options.inputWidth = spec.inputWidth;
+            options.hint = spec.placeholder;
             auto *filter = new DesktopTextFilter(spec.label, options);
             filter->setObjectName(objectName);
-            filter->setInputKey(objectName + QStringLiteral("-input"));
+            filter->setInputKey(spec.elementKey.isEmpty() ? objectName + QStringLiteral("-input")
+                                                          : spec.elementKey);
             filter->setText(m_drafts.value(spec.queryKey));
             const QString key = spec.queryKey;
             connect(filter, &DesktopTextFilter::textEdited, this,
@@ -415,9 +605,10 @@ void DesktopBaseDataPage::buildFilters()
         } else {
             auto *filter = new DesktopSelectFilter(spec.label, spec.options);
             filter->setObjectName(objectName);
-            filter->setInputKey(objectName + QStringLiteral("-input"));
+            filter->setInputKey(spec.elementKey.isEmpty() ? objectName + QStringLiteral("-input")
+                                                          : spec.elementKey);
             filter->setWidths(spec.inputWidth, 68);
-            filter->setPlaceholder(QStringLiteral("全部"));
+            filter->setPlaceholder(spec.placeholder.isEmpty() ? QStringLiteral("全部") : spec.placeholder);
             const QString key = spec.queryKey;
             filter->setOnChanged([self, key](const QString &value) {
                 if (self) {
@@ -469,11 +660,19 @@ void DesktopBaseDataPage::buildBody()
     m_table->setObjectName(partName("-table"));
     m_table->setFixedTrailingColumn(true);
     m_table->setMinimumTableWidth(m_definition.minimumTableWidth);
-    m_table->setOnSelect([self](const DesktopTableRowData &row) {
-        if (self) {
-            self->openDetail(row.id);
-        }
-    });
+    if (m_definition.rowClickOpensDetail) {
+        m_table->setOnSelect([self](const DesktopTableRowData &row) {
+            if (self) {
+                self->openDetail(row.id);
+            }
+        });
+    }
+    if (!m_definition.texts.empty.isEmpty()) {
+        m_table->setEmptyLabel(m_definition.texts.empty);
+    }
+    if (listLayout()) {
+        m_table->setRowNumberWidth(70);
+    }
     m_table->setColumns(columnDefinitions());
 
     m_pagination = new DesktopTablePagination;
@@ -494,11 +693,37 @@ void DesktopBaseDataPage::buildBody()
     column->addWidget(m_selectAllButton, 0, Qt::AlignLeft);
     column->addWidget(m_table, 1);
     column->addWidget(m_pagination);
-    m_tablePanel = new DesktopPanel(content);
+    if (!listLayout()) {
+        m_tablePanel = new DesktopPanel(content);
+        m_tablePanel->setObjectName(partName("-panel"));
+        m_body->addWidget(m_bodyState);
+        m_body->addWidget(m_tablePanel);
+        return;
+    }
+    m_tablePanel = content;
     m_tablePanel->setObjectName(partName("-panel"));
-
     m_body->addWidget(m_bodyState);
     m_body->addWidget(m_tablePanel);
+    m_listBody = new DesktopListTableBody(m_definition.texts.noun, m_toolbar, m_body, nullptr);
+    m_listBody->setObjectName(partName("-body"));
+    m_listBody->loadingMask()->setLabel(QStringLiteral("加载中"));
+    m_workspace->setBody(m_listBody);
+
+    QList<DesktopTableColumnState::Column> optional;
+    QStringList shown;
+    if (m_definition.toolbarTools) {
+        for (const DesktopBaseDataColumnSpec &spec : std::as_const(m_definition.columns)) {
+            optional.append({spec.key, spec.title});
+            shown.append(spec.key);
+        }
+    }
+    DesktopTableColumnState::Options options;
+    // Any finite width above 0 comes back; the table raises it to the column's floor.
+    options.minimumStoredWidth = 0;
+    m_columnsSignature = columnsSignature();
+    m_columnState =
+        new DesktopTableColumnState(columnDefinitions(), optional, shown, m_context, options, this);
+    m_columnState->bind(m_table, m_columnSettings);
 }
 
 // ---- restoring ----
@@ -510,17 +735,34 @@ QCoro::Task<void> DesktopBaseDataPage::restoreList(QPointer<DesktopBaseDataPage>
     if (!controller) {
         co_return;
     }
-    bool refused = false;
-    try {
-        QCoro::Task<void> restored = controller->restore(page, pageSize, std::move(filters),
-                                                         std::move(sortColumn), std::move(sortDirection));
-        co_await std::move(restored);
-    } catch (...) {
-        refused = true;
+    bool refused = pageSize < 0;
+    if (!refused) {
+        try {
+            QCoro::Task<void> restored = controller->restore(page, pageSize, std::move(filters),
+                                                             std::move(sortColumn), std::move(sortDirection));
+            co_await std::move(restored);
+        } catch (...) {
+            refused = true;
+        }
     }
     // A stored query the rules refuse leaves the applied one.
     if (refused && controller) {
         co_await ignoringFailure(controller->load());
+    }
+    if (!self) {
+        co_return;
+    }
+    if (self->listLayout() && self->m_controller && !self->m_controller->error()) {
+        // The stored selected row comes back only when it is on the restored page.
+        const std::optional<QString> selected = self->m_context->snapshot().selectedRowId();
+        if (selected && self->m_controller->rowIds().contains(*selected)) {
+            self->m_highlighted = selected;
+            ignoringFailure(self->m_controller->prepareForm(*selected));
+        } else {
+            self->m_highlighted.reset();
+            self->m_controller->clearSelection(true);
+            self->m_context->setSelectedRow(std::nullopt);
+        }
     }
     if (!self) {
         co_return;
@@ -540,7 +782,7 @@ void DesktopBaseDataPage::restoreViewState(QPointer<DesktopBaseDataPage> self)
         const int maximum = bar ? bar->maximum() : 0;
         self->m_table->setScrollOffset(
             std::clamp(int(snapshot.tableScrollOffset()), 0, std::max(0, maximum)));
-        if (const std::optional<QString> &key = snapshot.focusedElementKey()) {
+        if (const std::optional<QString> key = self->m_focusToRestore) {
             QWidget *target = self->focusTarget(*key);
             if (target && target->isVisible() && target->isEnabled()) {
                 target->setFocus(Qt::OtherFocusReason);
@@ -564,6 +806,11 @@ void DesktopBaseDataPage::onControllerChanged()
             m_busy(m_reportedBusy);
         }
     }
+    // In the list tool bar layout every load starts with no row checked.
+    if (listLayout() && m_controller->isLoading() && !m_sawLoading) {
+        m_selectedIds.clear();
+    }
+    m_sawLoading = m_controller->isLoading();
     if (!m_controller->isLoading() && !m_controller->error()) {
         const QStringList onPage = m_controller->rowIds();
         QSet<QString> kept;
@@ -595,6 +842,10 @@ void DesktopBaseDataPage::rebuild()
 
 void DesktopBaseDataPage::rebuildHeader()
 {
+    if (listLayout()) {
+        rebuildToolbar();
+        return;
+    }
     if (!m_controller || !m_refreshButton) {
         return;
     }
@@ -616,8 +867,62 @@ void DesktopBaseDataPage::rebuildHeader()
     m_deleteButton->setActive(ready && !m_selectedIds.isEmpty());
 }
 
+void DesktopBaseDataPage::rebuildToolbar()
+{
+    if (!m_controller || !m_toolbar) {
+        return;
+    }
+    QPointer<DesktopBaseDataPage> self(this);
+    const bool loading = m_controller->isLoading();
+    // Without check boxes there is nothing for the tool bar's edit and delete to act on.
+    const bool checks = m_definition.selection != DesktopBaseDataSelection::none;
+    m_createButton->setVisible(m_access.create);
+    m_editButton->setVisible(m_access.edit && checks);
+    m_editButton->setActive(m_selectedIds.size() == 1 && !loading && !m_controller->isDetailLoading());
+    m_deleteButton->setVisible(m_access.remove && checks);
+    m_deleteButton->setActive(!m_selectedIds.isEmpty() && !loading);
+    const bool running = m_export->isRunning();
+    m_progressGroup->setVisible(running);
+    m_progressText->setText(m_export->progressText());
+    m_toolbar->leadingGroup()->setVisible(m_access.create || (checks && (m_access.edit || m_access.remove)) ||
+                                          running);
+    if (m_refreshTool) {
+        m_refreshTool->setOnPressed(loading ? std::function<void()>() : std::function<void()>([self] {
+            if (self) {
+                self->refresh();
+            }
+        }));
+    }
+    if (m_exportTool) {
+        m_exportTool->setVisible(m_access.exportList && !running);
+        m_exportTool->setOnPressed([self] {
+            if (self) {
+                self->startExport();
+            }
+        });
+    }
+    m_toolbar->trailingGroup()->setVisible(m_definition.toolbarTools ||
+                                           (m_exportTool && m_access.exportList && !running));
+}
+
 void DesktopBaseDataPage::rebuildFilters()
 {
+    if (listLayout()) {
+        for (qsizetype i = 0, select = 0; i < m_definition.filters.size(); ++i) {
+            const DesktopBaseDataFilterSpec &spec = m_definition.filters[i];
+            if (spec.kind != DesktopBaseDataFilterSpec::Kind::select) {
+                continue;
+            }
+            DesktopSelectFilter *filter = m_selectFilters[select++];
+            const QString draft = m_drafts.value(spec.queryKey);
+            if (filter->value() != draft) {
+                filter->setValue(draft);
+            }
+        }
+        m_searchButton->setActive(!m_controller->isLoading());
+        m_resetButton->setActive(true);
+        return;
+    }
     const bool enabled = !m_controller->isMutating();
     qsizetype select = 0;
     for (const DesktopBaseDataFilterSpec &spec : std::as_const(m_definition.filters)) {
@@ -646,8 +951,124 @@ void DesktopBaseDataPage::rebuildFilters()
     m_resetButton->setActive(enabled);
 }
 
+QString DesktopBaseDataPage::columnsSignature() const
+{
+    if (!m_controller) {
+        return {};
+    }
+    if (!listLayout()) {
+        return m_controller->sortColumn() + QLatin1Char(' ') + m_controller->sortDirection() +
+               QLatin1Char(' ') + (m_controller->isReady() ? QLatin1Char('r') : QLatin1Char('-'));
+    }
+    return m_controller->sortColumn() + QLatin1Char(' ') + m_controller->sortDirection() + QLatin1Char(' ') +
+           (m_controller->isDetailLoading() ? QLatin1Char('d') : QLatin1Char('-')) +
+           (m_access.edit ? QLatin1Char('e') : QLatin1Char('-')) +
+           (m_access.remove ? QLatin1Char('x') : QLatin1Char('-'));
+}
+
+void DesktopBaseDataPage::rebuildListTable()
+{
+    DesktopBaseDataControllerBase *controller = m_controller;
+    const QList<DesktopTableRowData> rows =
+        m_definition.rows ? m_definition.rows() : QList<DesktopTableRowData>();
+    const bool loading = controller->isLoading();
+    const std::optional<QString> &error = controller->error();
+    QString stateKey;
+    if (rows.isEmpty() && loading) {
+        stateKey = QStringLiteral("loading");
+    } else if (rows.isEmpty() && error) {
+        stateKey = QStringLiteral("error:") + *error;
+    }
+    if (stateKey != m_bodyStateKey) {
+        m_bodyStateKey = stateKey;
+        if (stateKey == QLatin1String("loading")) {
+            m_bodyState->setOnRetry({});
+            m_bodyState->setTone(DesktopStateTone::Neutral);
+            m_bodyState->setMessage(m_definition.texts.loading);
+            m_bodyState->setLoading(true);
+        } else if (!stateKey.isEmpty()) {
+            QPointer<DesktopBaseDataPage> self(this);
+            m_bodyState->setLoading(false);
+            m_bodyState->setTone(DesktopStateTone::Error);
+            m_bodyState->setMessage(*error);
+            m_bodyState->setOnRetry([self] {
+                if (self) {
+                    self->refresh();
+                }
+            });
+        }
+    }
+    const bool tableShown = stateKey.isEmpty();
+    m_body->setCurrentWidget(tableShown ? m_tablePanel : static_cast<QWidget *>(m_bodyState));
+    m_listBody->setLoading(tableShown && loading);
+    if (tableShown && error) {
+        QPointer<DesktopBaseDataPage> self(this);
+        m_listBody->setError(refreshFailedPrefix + *error, [self] {
+            if (self) {
+                self->refresh();
+            }
+        });
+        if (auto *retry = m_listBody->errorNotice()->findChild<DesktopButton *>()) {
+            retry->setActive(!loading);
+        }
+    } else {
+        m_listBody->setError(QString());
+    }
+
+    const QString signature = columnsSignature();
+    if (signature != m_columnsSignature) {
+        m_columnsSignature = signature;
+        m_columnState->setColumns(columnDefinitions());
+    }
+    // 操作 stays at the right edge only beside a data column.
+    m_table->setFixedTrailingColumn(!m_definition.toolbarTools || !m_columnState->visibleKeys().isEmpty());
+    m_table->setRows(rows);
+    m_table->setSelectedId(m_highlighted);
+    m_table->setRowNumberStart(m_definition.rowNumbersPerPage
+                                   ? qint64(1)
+                                   : qint64(controller->pageNum() - 1) * controller->pageSize() + 1);
+
+    m_table->setSelection(m_definition.selection != DesktopBaseDataSelection::none
+                              ? pageSelection(!loading && selectable())
+                              : DesktopTableSelection());
+
+    m_pagination->setVisible(!m_definition.paginationOnlyWithRows || controller->total() > 0);
+    m_pagination->setState(controller->pageNum(), controller->pageSize(), controller->total());
+    m_pagination->setLoading(loading);
+    const bool selectAll =
+        m_definition.selection == DesktopBaseDataSelection::pageMultiWithSelectAll && selectable();
+    m_selectAllButton->setVisible(selectAll);
+    if (selectAll) {
+        const bool all = !rows.isEmpty() && m_selectedIds.size() == rows.size();
+        m_selectAllButton->setText(all ? QStringLiteral("取消本页全选") : QStringLiteral("本页全选"));
+        m_selectAllButton->setActive(!loading && !rows.isEmpty());
+    }
+}
+
+DesktopTableSelection DesktopBaseDataPage::pageSelection(bool open)
+{
+    DesktopTableSelection selection;
+    selection.mode = DesktopTableSelectionMode::PageMulti;
+    selection.enabled = true;
+    selection.selectedIds = m_selectedIds;
+    selection.isSelectable = [open](const DesktopTableRowData &) { return open; };
+    if (open) {
+        QPointer<DesktopBaseDataPage> self(this);
+        selection.onToggle = [self](const DesktopTableRowData &row) {
+            if (self) {
+                self->toggleRow(row.id);
+            }
+        };
+    }
+    return selection;
+}
+
 void DesktopBaseDataPage::rebuildTable()
 {
+    if (listLayout()) {
+        rebuildListTable();
+        return;
+    }
     DesktopBaseDataControllerBase *controller = m_controller;
     QString stateKey;
     if (controller->isLoading()) {
@@ -676,8 +1097,7 @@ void DesktopBaseDataPage::rebuildTable()
     m_body->setCurrentWidget(stateKey.isEmpty() ? m_tablePanel : static_cast<QWidget *>(m_bodyState));
 
     const bool ready = controller->isReady();
-    const QString signature = controller->sortColumn() + QLatin1Char(' ') + controller->sortDirection() +
-                              QLatin1Char(' ') + (ready ? QLatin1Char('r') : QLatin1Char('-'));
+    const QString signature = columnsSignature();
     if (signature != m_columnsSignature) {
         m_columnsSignature = signature;
         m_table->setColumns(columnDefinitions());
@@ -688,21 +1108,7 @@ void DesktopBaseDataPage::rebuildTable()
     m_table->setSelectedId(m_highlighted);
     m_table->setRowNumberStart(qint64(controller->pageNum() - 1) * controller->pageSize() + 1);
 
-    DesktopTableSelection selection;
-    selection.mode = DesktopTableSelectionMode::PageMulti;
-    selection.enabled = true;
-    selection.selectedIds = m_selectedIds;
-    const bool open = ready && selectable();
-    selection.isSelectable = [open](const DesktopTableRowData &) { return open; };
-    if (open) {
-        QPointer<DesktopBaseDataPage> self(this);
-        selection.onToggle = [self](const DesktopTableRowData &row) {
-            if (self) {
-                self->toggleRow(row.id);
-            }
-        };
-    }
-    m_table->setSelection(selection);
+    m_table->setSelection(pageSelection(ready && selectable()));
 
     m_pagination->setState(controller->pageNum(), controller->pageSize(), controller->total());
     m_pagination->setLoading(controller->isMutating() || controller->isLoading());
@@ -725,7 +1131,13 @@ QList<DesktopTableColumn> DesktopBaseDataPage::columnDefinitions() const
         column.key = spec.key;
         column.title = spec.title;
         column.flex = spec.flex;
-        column.minWidth = 48;
+        column.minWidth = spec.minWidth > 0 ? spec.minWidth : 48;
+        if (spec.width) {
+            column.width = *spec.width;
+        }
+        if (spec.tagTone) {
+            column.cellBuilder = desktopTagCell(spec.tagTone);
+        }
         column.emphasized = spec.emphasized;
         column.textAlign = Qt::AlignCenter;
         if (!spec.sortColumn.isEmpty()) {
@@ -740,6 +1152,69 @@ QList<DesktopTableColumn> DesktopBaseDataPage::columnDefinitions() const
             };
         }
         columns.append(column);
+    }
+    columns.append(operationsColumn());
+    return columns;
+}
+
+DesktopTableColumn DesktopBaseDataPage::operationsColumn() const
+{
+    QPointer<DesktopBaseDataPage> self(const_cast<DesktopBaseDataPage *>(this));
+    if (listLayout()) {
+        DesktopTableColumn actions;
+        actions.key = actionsKey;
+        actions.title = QStringLiteral("操作");
+        if (m_definition.actionsWidth) {
+            actions.width = *m_definition.actionsWidth;
+        } else {
+            actions.flex = 3;
+            actions.minWidth = 120;
+        }
+        actions.textAlign = Qt::AlignCenter;
+        const bool reading = m_controller && m_controller->isDetailLoading();
+        const bool edits = m_access.edit;
+        const bool deletes = m_access.remove;
+        const bool asText = m_definition.rowActions == DesktopBaseDataRowActions::textEditDelete;
+        const QString editLabel = m_definition.texts.editAction;
+        actions.cellBuilder = [self, reading, edits, deletes, asText, editLabel](
+                                  const DesktopTableRowData &row, int) -> std::optional<DesktopTableCell> {
+            const QString id = row.id;
+            const std::function<void()> edit = [self, id] {
+                if (self) {
+                    self->edit(id);
+                }
+            };
+            const std::function<void()> remove = [self, id] {
+                if (self) {
+                    self->deleteRows({id});
+                }
+            };
+            if (asText) {
+                QList<TextAction> links;
+                if (edits) {
+                    links.append(
+                        {editLabel, DesktopPalette::accent, reading ? std::function<void()>() : edit});
+                }
+                if (deletes) {
+                    links.append({QStringLiteral("删除"), DesktopPalette::error, remove});
+                }
+                return textActionCell(links);
+            }
+            QList<DesktopTableCellAction> icons{
+                {QStringLiteral("visibility"), QStringLiteral("查看"), [self, id] {
+                     if (self) {
+                         self->openDetail(id);
+                     }
+                 }}};
+            if (edits) {
+                icons.append({QStringLiteral("edit"), editLabel, reading ? std::function<void()>() : edit});
+            }
+            if (deletes) {
+                icons.append({QStringLiteral("delete_outline"), QStringLiteral("删除"), remove});
+            }
+            return DesktopTableCell::actionList(icons);
+        };
+        return actions;
     }
     DesktopTableColumn operations;
     operations.key = operationsKey;
@@ -778,8 +1253,7 @@ QList<DesktopTableColumn> DesktopBaseDataPage::columnDefinitions() const
         }
         return DesktopTableCell::actionList(actions);
     };
-    columns.append(operations);
-    return columns;
+    return operations;
 }
 
 // ---- saving ----
@@ -799,11 +1273,21 @@ void DesktopBaseDataPage::save()
         filters.insert(spec.draftKey, draft);
         filters.insert(spec.appliedKey, m_controller->filterValue(spec.queryKey));
     }
-    if (m_detailId) {
-        filters.insert(detailIdKey, *m_detailId);
-    }
     filters.insert(pageSizeKey, QString::number(m_controller->pageSize()));
-    filters.insert(selectedIdsKey, selectionText(m_selectedIds));
+    if (listLayout()) {
+        m_columnState->writeInto(filters);
+        if (m_filterVisibility) {
+            filters.insert(showFiltersKey,
+                           m_filterVisibility->isShown() ? QStringLiteral("true") : QStringLiteral("false"));
+        } else {
+            filters.remove(visibleColumnsKey);
+        }
+    } else {
+        if (m_detailId) {
+            filters.insert(detailIdKey, *m_detailId);
+        }
+        filters.insert(selectedIdsKey, selectionText(m_selectedIds));
+    }
     const DesktopWorkspaceContextSnapshot snapshot = m_context->snapshot();
     const bool tableShown = m_recordTableScroll && canRead() && m_body->currentWidget() == m_tablePanel;
     DesktopWorkspaceContextSnapshot::Changes changes;
@@ -811,7 +1295,8 @@ void DesktopBaseDataPage::save()
     changes.page = m_controller->pageNum();
     changes.sortColumn = m_controller->sortColumn();
     changes.sortDirection = m_controller->sortDirection();
-    changes.selectedRowId = m_highlighted;
+    // A failed list leaves the stored selection as it was.
+    changes.selectedRowId = listLayout() && m_controller->error() ? snapshot.selectedRowId() : m_highlighted;
     changes.tableScrollOffset = tableShown ? double(m_table->scrollOffset()) : snapshot.tableScrollOffset();
     m_context->update(snapshot.copyWith(changes));
 }
@@ -857,8 +1342,11 @@ void DesktopBaseDataPage::trackFocus(QWidget *now)
     for (const DesktopBaseDataFilterSpec &spec : std::as_const(m_definition.filters)) {
         keys.append(spec.focusKey);
     }
-    keys << refreshFocus << exportFocus << createFocus << editFocus << deleteFocus << searchFocus
-         << resetFocus;
+    // The list tool bar layout keeps only a filter's focus.
+    if (!listLayout()) {
+        keys << refreshFocus << exportFocus << createFocus << editFocus << deleteFocus << searchFocus
+             << resetFocus;
+    }
     for (qsizetype i = 0; i < keys.size(); ++i) {
         QWidget *area = i < m_filterWidgets.size() ? m_filterWidgets[i] : focusTarget(keys[i]);
         if (area && (area == now || area->isAncestorOf(now))) {
@@ -872,7 +1360,7 @@ void DesktopBaseDataPage::trackFocus(QWidget *now)
 
 void DesktopBaseDataPage::applyFromPage(std::function<QCoro::Task<void>()> apply)
 {
-    if (!m_controller || !canRead() || m_controller->isMutating()) {
+    if (!m_controller || !canRead() || (!listLayout() && m_controller->isMutating())) {
         return;
     }
     clearSelectionAndHighlight();
@@ -881,7 +1369,10 @@ void DesktopBaseDataPage::applyFromPage(std::function<QCoro::Task<void>()> apply
 
 void DesktopBaseDataPage::refresh()
 {
-    if (!m_controller || !canRead() || !m_controller->isReady()) {
+    if (!m_controller || !canRead()) {
+        return;
+    }
+    if (listLayout() ? m_controller->isLoading() : !m_controller->isReady()) {
         return;
     }
     m_selectedIds.clear();
@@ -918,7 +1409,8 @@ void DesktopBaseDataPage::reset()
 
 void DesktopBaseDataPage::sortBy(const QString &column)
 {
-    if (!m_controller || !canRead() || m_controller->isMutating() || m_controller->isLoading()) {
+    if (!m_controller || !canRead() || (!listLayout() && m_controller->isMutating()) ||
+        m_controller->isLoading()) {
         return;
     }
     clearSelectionAndHighlight();
@@ -927,7 +1419,8 @@ void DesktopBaseDataPage::sortBy(const QString &column)
 
 void DesktopBaseDataPage::toggleRow(const QString &id)
 {
-    if (!m_controller || !m_controller->isReady() || !(canEdit() || canDelete())) {
+    if (!m_controller || !(canEdit() || canDelete()) ||
+        (listLayout() ? m_controller->isLoading() : !m_controller->isReady())) {
         return;
     }
     if (!m_selectedIds.remove(id)) {
@@ -959,7 +1452,10 @@ void DesktopBaseDataPage::toggleAllOnPage()
 
 void DesktopBaseDataPage::openDetail(const QString &id)
 {
-    if (!m_controller || !canRead() || m_controller->isMutating() || m_dialog || id.isEmpty()) {
+    if (!m_controller || !canRead() || m_dialog || id.isEmpty()) {
+        return;
+    }
+    if (listLayout() ? (m_detailOpen || m_editOpening) : m_controller->isMutating()) {
         return;
     }
     runDetail(this, id);
@@ -969,7 +1465,15 @@ QCoro::Task<void> DesktopBaseDataPage::runDetail(QPointer<DesktopBaseDataPage> s
 {
     self->m_highlighted = id;
     self->m_table->setSelectedId(id);
-    if (self->m_detailId == id) {
+    const quint64 generation = ++self->m_detailGeneration;
+    if (self->listLayout()) {
+        // Back to where this record's detail was left, else from the top.
+        const DesktopWorkspaceContextSnapshot snapshot = self->m_context->snapshot();
+        self->m_detailOpen = true;
+        self->m_detailScrollTarget = snapshot.selectedRowId() == id ? snapshot.detailScrollOffset() : 0;
+        self->m_context->setSelectedRow(id);
+        self->m_context->setDetailScrollOffset(self->m_detailScrollTarget);
+    } else if (self->m_detailId == id) {
         self->m_detailScrollTarget = self->m_context->snapshot().detailScrollOffset();
     } else {
         self->m_detailScrollTarget = 0;
@@ -986,7 +1490,7 @@ QCoro::Task<void> DesktopBaseDataPage::runDetail(QPointer<DesktopBaseDataPage> s
         auto *dialog = new DesktopDetailDialog(page->m_definition.texts.detailTitle);
         dialog->setObjectName(page->partName("-detail-dialog"));
         dialog->setDialogWidth(page->m_definition.detailWidth);
-        dialog->setCloseLabel(QStringLiteral("关闭"));
+        dialog->setCloseLabel(page->m_definition.texts.detailClose);
         QPointer<DesktopModalRoute> guardedRoute(route);
         dialog->setOnClose([guardedRoute] {
             if (guardedRoute) {
@@ -1024,7 +1528,13 @@ QCoro::Task<void> DesktopBaseDataPage::runDetail(QPointer<DesktopBaseDataPage> s
     self->m_dialog = nullptr;
     self->m_detailDialog = nullptr;
     self->m_detailContentShown = false;
-    if (self->m_controller) {
+    if (self->m_detailGeneration == generation) {
+        // A late detail no longer scrolls a dialog that is gone.
+        ++self->m_detailGeneration;
+    }
+    self->m_detailOpen = false;
+    // The list tool bar layout keeps the record selected for the table and the page state.
+    if (self->m_controller && !self->listLayout()) {
         self->m_controller->closeForm();
     }
     self->rebuild();
@@ -1058,8 +1568,14 @@ void DesktopBaseDataPage::syncDetailDialog()
     }
     dialog->setMessage(std::nullopt);
     if (!m_detailContentShown) {
-        auto *fields = new DesktopDetailFields(m_definition.detailFields ? m_definition.detailFields()
-                                                                         : QList<DesktopDetailField *>());
+        QWidget *fields = nullptr;
+        if (m_definition.detailContent) {
+            fields = m_definition.detailContent();
+        }
+        if (!fields) {
+            fields = new DesktopDetailFields(m_definition.detailFields ? m_definition.detailFields()
+                                                                       : QList<DesktopDetailField *>());
+        }
         fields->setObjectName(partName("-detail-fields"));
         dialog->setContent(fields);
         dialog->setState(DesktopDetailDialogState::Content);
@@ -1085,16 +1601,64 @@ void DesktopBaseDataPage::syncDetailDialog()
 void DesktopBaseDataPage::openForm(const QString &id)
 {
     const bool allowed = id.isEmpty() ? canCreate() : canEdit();
-    if (!m_controller || !allowed || m_dialog || m_controller->isMutating() || !m_definition.formEditor) {
+    if (!m_controller || !allowed || m_dialog || !m_definition.formEditor) {
         return;
     }
-    runForm(this, id);
+    if (listLayout()) {
+        // An existing record opens on its fresh detail.
+        if (!id.isEmpty()) {
+            edit(id);
+        } else if (!m_editOpening) {
+            runForm(this, id, false);
+        }
+        return;
+    }
+    if (m_controller->isMutating()) {
+        return;
+    }
+    runForm(this, id, false);
 }
 
-QCoro::Task<void> DesktopBaseDataPage::runForm(QPointer<DesktopBaseDataPage> self, QString id)
+void DesktopBaseDataPage::edit(const QString &id)
+{
+    if (!listLayout()) {
+        openForm(id);
+        return;
+    }
+    if (!m_controller || !canEdit() || m_editOpening || m_dialog || m_controller->isDetailLoading() ||
+        !m_definition.formEditor || id.isEmpty()) {
+        return;
+    }
+    runEdit(this, id);
+}
+
+QCoro::Task<void> DesktopBaseDataPage::runEdit(QPointer<DesktopBaseDataPage> self, QString id)
 {
     QPointer<DesktopBaseDataControllerBase> controller = self->m_controller;
-    ignoringFailure(controller->prepareForm(id));
+    self->m_editOpening = true;
+    self->m_highlighted = id;
+    self->rebuild();
+    co_await ignoringFailure(controller->prepareForm(id));
+    if (!self) {
+        co_return;
+    }
+    self->m_editOpening = false;
+    if (controller && self->canEdit() && !self->m_dialog) {
+        if (const std::optional<QString> &error = controller->detailError()) {
+            DesktopToast::showError(self, *error);
+        } else if (controller->hasForm() && !controller->isDetailLoading()) {
+            runForm(self, id, true);
+        }
+    }
+    self->rebuild();
+}
+
+QCoro::Task<void> DesktopBaseDataPage::runForm(QPointer<DesktopBaseDataPage> self, QString id, bool prepared)
+{
+    QPointer<DesktopBaseDataControllerBase> controller = self->m_controller;
+    if (!prepared) {
+        ignoringFailure(controller->prepareForm(id));
+    }
     const bool isNew = id.isEmpty();
     const std::function<bool()> allowed = [self, isNew] {
         return self && (isNew ? self->canCreate() : self->canEdit());
@@ -1118,13 +1682,21 @@ QCoro::Task<void> DesktopBaseDataPage::runForm(QPointer<DesktopBaseDataPage> sel
             self->m_dialog = route;
         }
     };
+    if (self->listLayout()) {
+        const DesktopBaseDataPageTexts &texts = self->m_definition.texts;
+        spec.style = DesktopBaseDataFormStyle::failureText;
+        spec.discardTitle = texts.discardTitle;
+        spec.discardMessage = texts.discardMessage;
+        spec.noSaveRight = texts.noSaveRight;
+    }
     QCoro::Task<bool> shown = showDesktopBaseDataFormDialog(self, std::move(spec));
     co_await std::move(shown);
     if (!self) {
         co_return;
     }
     self->m_dialog = nullptr;
-    if (self->m_controller) {
+    // An edit leaves its record selected in the list tool bar layout.
+    if (self->m_controller && (!self->listLayout() || isNew)) {
         self->m_controller->closeForm();
     }
     self->rebuild();
@@ -1132,17 +1704,70 @@ QCoro::Task<void> DesktopBaseDataPage::runForm(QPointer<DesktopBaseDataPage> sel
 
 // ---- delete ----
 
-void DesktopBaseDataPage::deleteRows(QStringList ids)
+void DesktopBaseDataPage::deleteRows(QStringList ids, bool batch)
 {
-    if (!m_controller || !canDelete() || !m_controller->isReady() || ids.isEmpty() || m_dialog) {
+    if (!m_controller || !canDelete() || ids.isEmpty() || m_dialog) {
         return;
     }
-    runDeleteQuestion(this, std::move(ids));
+    if (listLayout() ? m_editOpening : !m_controller->isReady()) {
+        return;
+    }
+    runDeleteQuestion(this, std::move(ids), batch);
 }
 
-QCoro::Task<void> DesktopBaseDataPage::runDeleteQuestion(QPointer<DesktopBaseDataPage> self, QStringList ids)
+QCoro::Task<void> DesktopBaseDataPage::runDeleteQuestion(QPointer<DesktopBaseDataPage> self, QStringList ids,
+                                                         bool batch)
 {
     const DesktopBaseDataPageTexts &texts = self->m_definition.texts;
+    if (self->listLayout()) {
+        const QString title =
+            batch && !texts.deleteManyTitle.isEmpty() ? texts.deleteManyTitle : texts.deleteTitle;
+        const QString question =
+            batch ? texts.deleteMany(int(ids.size()))
+                  : texts.deleteOne(self->m_definition.nameOf ? self->m_definition.nameOf(ids.front())
+                                                              : QString());
+        DesktopBaseDataPage *listPage = self.data();
+        // Named before the co_await: GCC 12 destroys a capturing lambda written inside the expression twice.
+        const DesktopModalStack::Builder ask = [listPage, ids, title,
+                                                question](DesktopModalRoute *route) -> QWidget * {
+            auto *dialog = new DesktopModalDialog(title, DesktopModalPresentation::Confirmation);
+            dialog->setObjectName(listPage->partName("-delete-dialog"));
+            dialog->setTone(DesktopModalActionTone::Danger);
+            dialog->setConfirmLabel(QStringLiteral("删除"));
+            dialog->setDialogWidth(480);
+            dialog->setMessage(question);
+            QPointer<DesktopBaseDataPage> guardedPage(listPage);
+            QPointer<DesktopModalDialog> guardedDialog(dialog);
+            QPointer<DesktopModalRoute> guardedRoute(route);
+            dialog->setOnCancel([guardedRoute, guardedDialog] {
+                if (guardedRoute && guardedDialog && !guardedDialog->isBusy()) {
+                    guardedRoute->close();
+                }
+            });
+            dialog->setOnConfirm([guardedPage, guardedDialog, ids] {
+                if (!guardedDialog || guardedDialog->isBusy()) {
+                    return;
+                }
+                if (!guardedPage || !guardedPage->canDelete()) {
+                    guardedDialog->setMessage(guardedPage ? guardedPage->m_definition.texts.noDeleteRight
+                                                          : QStringLiteral("当前无删除权限"));
+                    return;
+                }
+                guardedDialog->setBusy(true);
+                runListDelete(guardedPage, guardedDialog, ids);
+            });
+            listPage->m_dialog = route;
+            return dialog;
+        };
+        QCoro::Task<std::optional<bool>> asked = showDesktopModalDialog<bool>(listPage, ask);
+        co_await std::move(asked);
+        if (!self) {
+            co_return;
+        }
+        self->m_dialog = nullptr;
+        self->rebuild();
+        co_return;
+    }
     const QString message =
         ids.size() == 1
             ? texts.deleteOne(self->m_definition.nameOf ? self->m_definition.nameOf(ids.front()) : QString())
@@ -1237,8 +1862,40 @@ QCoro::Task<void> DesktopBaseDataPage::runDelete(QPointer<DesktopBaseDataPage> s
     if (route) {
         route->close();
     }
-    if (self) {
-        DesktopToast::showSuccess(self, QStringLiteral("删除成功"));
+    if (self && !self->m_definition.texts.deleted.isEmpty()) {
+        DesktopToast::showSuccess(self, self->m_definition.texts.deleted);
+    }
+}
+
+QCoro::Task<void> DesktopBaseDataPage::runListDelete(QPointer<DesktopBaseDataPage> self,
+                                                     QPointer<DesktopModalDialog> dialog, QStringList ids)
+{
+    QPointer<DesktopBaseDataControllerBase> controller = self->m_controller;
+    QPointer<DesktopModalRoute> route = self->m_dialog;
+    std::exception_ptr failure;
+    if (!controller) {
+        failure = std::make_exception_ptr(StateError(self->m_definition.texts.noDeleteRight));
+    } else {
+        try {
+            QCoro::Task<void> removal = controller->removeMany(ids);
+            co_await std::move(removal);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    if (failure) {
+        // The reason stands in place of the question; confirming again retries.
+        if (dialog) {
+            dialog->setBusy(false);
+            dialog->setMessage(failureListText(failure));
+        }
+        co_return;
+    }
+    if (route) {
+        route->close();
+    }
+    if (self && !self->m_definition.texts.deleted.isEmpty()) {
+        DesktopToast::showSuccess(self, self->m_definition.texts.deleted);
     }
 }
 
@@ -1246,7 +1903,8 @@ QCoro::Task<void> DesktopBaseDataPage::runDelete(QPointer<DesktopBaseDataPage> s
 
 void DesktopBaseDataPage::startExport()
 {
-    if (m_export->isRunning() || !canExport() || !m_controller || m_controller->isMutating()) {
+    if (m_export->isRunning() || !canExport() || !m_controller ||
+        (!listLayout() && m_controller->isMutating())) {
         return;
     }
     runExport(this, false);
@@ -1274,5 +1932,8 @@ QCoro::Task<void> DesktopBaseDataPage::runExport(QPointer<DesktopBaseDataPage> s
     const DesktopBaseDataExport::Outcome outcome = co_await std::move(exported);
     if (self && outcome == DesktopBaseDataExport::Outcome::saved) {
         DesktopToast::showSuccess(self, self->m_definition.texts.noun + QStringLiteral("已导出"));
+    } else if (self && self->listLayout() && run && run->failureText()) {
+        // The list tool bar layout tells a failed export once, as a toast.
+        DesktopToast::showError(self, *run->failureText());
     }
 }

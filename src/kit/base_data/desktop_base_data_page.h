@@ -16,14 +16,21 @@
 class DesktopBaseDataControllerBase;
 class DesktopBaseDataExport;
 class DesktopButton;
+class DesktopColumnSettings;
 class DesktopDataTable;
 class DesktopDetailDialog;
+class DesktopListFilterVisibility;
+class DesktopListTableBody;
+class DesktopListToolButton;
+class DesktopListToolbar;
 class DesktopListWorkspace;
 class DesktopModalDialog;
 class DesktopModalRoute;
 class DesktopSelectFilter;
 class DesktopStateView;
+class DesktopTableColumnState;
 class DesktopTablePagination;
+struct DesktopTableSelection;
 class DesktopTextFilter;
 class DesktopWorkspaceContextController;
 class OwnedNotifier;
@@ -35,7 +42,8 @@ class QStackedWidget;
 // its page-wide selection and pagination, the detail dialog, the delete question and the form dialog,
 // over a base-data controller and configured by a feature's definition. Without read access it shows
 // only its access message. It mirrors its view state into its page context, so a reopened tab comes
-// back with the same filters, page, sort, selection, scroll positions and focus.
+// back with the same filters, page, sort, selection, scroll positions and focus. The definition's
+// layout puts the actions into a list tool bar instead (see DesktopBaseDataLayout).
 class DesktopBaseDataPage : public QWidget
 {
     Q_OBJECT
@@ -66,6 +74,13 @@ public:
     DesktopBaseDataExport *exportRun() const { return m_export; }
     DesktopDataTable *table() const { return m_table; }
     DesktopDetailDialog *detailDialog() const;
+    // List tool bar layout only (else nullptr).
+    DesktopListToolbar *toolbar() const { return m_toolbar; }
+    DesktopListFilterVisibility *filterVisibility() const { return m_filterVisibility; }
+    DesktopTableColumnState *columnState() const { return m_columnState; }
+    DesktopColumnSettings *columnSettings() const { return m_columnSettings; }
+    // An edit is waiting for the record's fresh detail.
+    bool isEditOpening() const { return m_editOpening; }
     // The notifier open dialogs hear when the rights may have changed.
     ChangeNotifier *permissionRevision() const;
 
@@ -77,7 +92,11 @@ public:
     void openDetail(const QString &id);
     // A new record without an id, else the record of the id.
     void openForm(const QString &id = QString());
-    void deleteRows(QStringList ids);
+    // Edits a row: in the list tool bar layout once its fresh detail is read (a failed read shows its
+    // text as an error toast), one opening edit at a time; else openForm.
+    void edit(const QString &id);
+    // A batch (the tool bar's checked rows) asks with the count in the list tool bar layout.
+    void deleteRows(QStringList ids, bool batch = false);
     void startExport();
     void retryExport();
     void cancelExport();
@@ -93,6 +112,7 @@ private:
     using Filters = QMap<QString, QString>;
 
     void buildHeader();
+    void buildToolbar();
     void buildFilters();
     void buildBody();
     void restoreView();
@@ -100,9 +120,17 @@ private:
     void onControllerChanged();
     void rebuild();
     void rebuildHeader();
+    void rebuildToolbar();
     void rebuildFilters();
     void rebuildTable();
+    void rebuildListTable();
+    // The page's check boxes; open: the rows take a click.
+    DesktopTableSelection pageSelection(bool open);
+    QString columnsSignature() const;
     QList<DesktopTableColumn> columnDefinitions() const;
+    DesktopTableColumn operationsColumn() const;
+    bool listLayout() const { return m_definition.layout == DesktopBaseDataLayout::listToolbar; }
+    void closeDialogAfterFrame();
     QString partName(const char *part) const;
     bool selectable() const;
 
@@ -118,11 +146,15 @@ private:
                                          Filters filters, QString sortColumn, QString sortDirection);
     static void restoreViewState(QPointer<DesktopBaseDataPage> self);
     static QCoro::Task<void> runDetail(QPointer<DesktopBaseDataPage> self, QString id);
-    static QCoro::Task<void> runForm(QPointer<DesktopBaseDataPage> self, QString id);
-    static QCoro::Task<void> runDeleteQuestion(QPointer<DesktopBaseDataPage> self, QStringList ids);
+    static QCoro::Task<void> runForm(QPointer<DesktopBaseDataPage> self, QString id, bool prepared);
+    static QCoro::Task<void> runEdit(QPointer<DesktopBaseDataPage> self, QString id);
+    static QCoro::Task<void> runDeleteQuestion(QPointer<DesktopBaseDataPage> self, QStringList ids,
+                                               bool batch);
     static QCoro::Task<void> runDelete(QPointer<DesktopBaseDataPage> self,
                                        QPointer<DesktopModalDialog> dialog, QPointer<QLabel> failureLine,
                                        QStringList ids);
+    static QCoro::Task<void> runListDelete(QPointer<DesktopBaseDataPage> self,
+                                           QPointer<DesktopModalDialog> dialog, QStringList ids);
     static QCoro::Task<void> runExport(QPointer<DesktopBaseDataPage> self, bool retrySave);
     void syncDetailDialog();
 
@@ -146,7 +178,12 @@ private:
     bool m_detailContentShown = false;
     bool m_recordTableScroll = false;
     bool m_restored = false;
+    std::optional<QString> m_focusToRestore;
     QString m_columnsSignature;
+    bool m_editOpening = false;
+    bool m_detailOpen = false;
+    quint64 m_detailGeneration = 0;
+    bool m_sawLoading = false;
 
     // Widgets.
     QStackedWidget *m_pages = nullptr;
@@ -177,4 +214,14 @@ private:
     DesktopDataTable *m_table = nullptr;
     DesktopTablePagination *m_pagination = nullptr;
     QPointer<DesktopDetailDialog> m_detailDialog;
+
+    // List tool bar layout.
+    DesktopListToolbar *m_toolbar = nullptr;
+    DesktopListTableBody *m_listBody = nullptr;
+    DesktopListFilterVisibility *m_filterVisibility = nullptr;
+    DesktopListToolButton *m_refreshTool = nullptr;
+    DesktopListToolButton *m_exportTool = nullptr;
+    DesktopListToolButton *m_cancelExportTool = nullptr;
+    DesktopColumnSettings *m_columnSettings = nullptr;
+    DesktopTableColumnState *m_columnState = nullptr;
 };

@@ -20,14 +20,31 @@ DesktopBaseDataPageTexts DesktopBaseDataPageTexts::of(const QString &noun)
     return texts;
 }
 
+DesktopBaseDataPageTexts DesktopBaseDataPageTexts::ofList(const QString &noun)
+{
+    DesktopBaseDataPageTexts texts = of(noun);
+    texts.loading = QStringLiteral("正在加载") + noun;
+    texts.empty = QStringLiteral("暂无") + noun;
+    texts.refreshTool = QStringLiteral("刷新") + noun;
+    texts.exportTool = QStringLiteral("导出") + noun;
+    texts.deleteManyTitle = QStringLiteral("批量删除") + noun;
+    texts.deleteManyPrefix = QStringLiteral("确定删除当前页选中的 ");
+    texts.noDeleteRight = QStringLiteral("当前无删除权限");
+    texts.deleted.clear();
+    texts.detailClose = QStringLiteral("取消");
+    texts.editAction = QStringLiteral("编辑");
+    texts.discardTitle = QStringLiteral("放弃") + noun + QStringLiteral("修改？");
+    texts.discardMessage = QStringLiteral("存在未保存修改，关闭后将丢失这些内容。");
+    texts.noSaveRight = QStringLiteral("当前无保存权限");
+    return texts;
+}
+
 QString DesktopBaseDataPageTexts::deleteOne(const QString &name) const
 {
-    return QStringLiteral("确定删除“") + (name.trimmed().isEmpty() ? unnamed : name) +
-           QStringLiteral("”吗？");
+    return deleteOnePrefix + (name.trimmed().isEmpty() ? unnamed : name) + deleteOneSuffix;
 }
 
 QString DesktopBaseDataPageTexts::deleteMany(int count) const
 {
-    return QStringLiteral("确定删除选中的 ") + QString::number(count) + QStringLiteral(" 条") + noun +
-           QStringLiteral("吗？");
+    return deleteManyPrefix + QString::number(count) + QStringLiteral(" 条") + noun + QStringLiteral("吗？");
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/base_data/desktop_base_data_export.h"
+#include "kit/style/desktop_palette.h"
 #include "kit/table/desktop_table_row_data.h"
 
 #include <QtCore/QList>
@@ -8,9 +9,43 @@
 #include <QtCore/QString>
 
 #include <functional>
+#include <optional>
 
 class DesktopBaseDataFormEditor;
 class DesktopDetailField;
+class QWidget;
+
+// How a base-data page arranges itself.
+enum class DesktopBaseDataLayout
+{
+    // A workspace header with text buttons (refresh, export, create, edit, delete); a failed load
+    // stands in place of the table; the form dialog reads its record itself.
+    header,
+    // The list tool bar over the table: create, edit, delete and the export progress at the left, the
+    // filter toggle, refresh, export and column settings at the right; the panel choice, the visible
+    // columns and the widths kept in the page context; a failed reload shows above the rows it kept;
+    // an edit opens on the record's fresh detail.
+    listToolbar,
+};
+
+// The check boxes of the rows.
+enum class DesktopBaseDataSelection
+{
+    // One per row and the "本页全选" button above the table.
+    pageMultiWithSelectAll,
+    // One per row, nothing for the whole page.
+    pageMulti,
+    none,
+};
+
+// The actions of the operations column.
+enum class DesktopBaseDataRowActions
+{
+    // Icon actions "查看", the edit action and "删除".
+    icons,
+    // The text actions "修改" (disabled while a record is read) and "删除" in the danger colour.
+    textEditDelete,
+};
 
 // What the shell lets the user do on a base-data page: five flags taken when it built the page
 // (they decide what is shown) and five checks that ask the same again at the moment of use.
@@ -43,7 +78,39 @@ struct DesktopBaseDataPageTexts
     QString deleteTitle;
     QString unnamed;
 
+    // The texts `of` leaves as they always were and `ofList` words for the list tool bar layout.
+    // The state view of a load with no rows ("加载中" / "正在加载…").
+    QString loading = QStringLiteral("加载中");
+    // The table's empty text; empty keeps the table's own.
+    QString empty;
+    // Tooltips of the refresh and export tool buttons ("刷新…", "导出…").
+    QString refreshTool;
+    QString exportTool;
+    // The title of a delete of several rows; empty uses deleteTitle ("批量删除…").
+    QString deleteManyTitle;
+    // "确定删除“" and "”吗？" around the name of one record.
+    QString deleteOnePrefix = QStringLiteral("确定删除“");
+    QString deleteOneSuffix = QStringLiteral("”吗？");
+    // "确定删除选中的 " (or "确定删除当前页选中的 ") before the count.
+    QString deleteManyPrefix = QStringLiteral("确定删除选中的 ");
+    // The delete question's text once the right is gone ("当前没有删除权限" / "当前无删除权限").
+    QString noDeleteRight = QStringLiteral("当前没有删除权限");
+    // The toast after a delete; empty shows none.
+    QString deleted = QStringLiteral("删除成功");
+    // The detail dialog's close button ("关闭" / "取消").
+    QString detailClose = QStringLiteral("关闭");
+    // The label of the edit row action ("修改" / "编辑").
+    QString editAction = QStringLiteral("修改");
+    // The form dialog's discard question and its lost save right; empty keeps the dialog's own.
+    QString discardTitle;
+    QString discardMessage;
+    QString noSaveRight;
+
     static DesktopBaseDataPageTexts of(const QString &noun);
+    // `of` with the list tool bar wording: "正在加载…", "暂无…", "刷新…", "导出…", "批量删除…",
+    // "确定删除当前页选中的 n 条…吗？", "当前无删除权限", no delete toast, "取消", "编辑",
+    // "放弃…修改？" with "存在未保存修改，关闭后将丢失这些内容。" and "当前无保存权限".
+    static DesktopBaseDataPageTexts ofList(const QString &noun);
     // "确定删除“name”吗？", the unnamed text standing in for a blank name.
     QString deleteOne(const QString &name) const;
     // "确定删除选中的 n 条…吗？".
@@ -71,6 +138,10 @@ struct DesktopBaseDataFilterSpec
     // Value and label, without "全部".
     QList<QPair<QString, QString>> options;
     int inputWidth = 180;
+    // The text filter's hint or the select filter's placeholder; empty keeps "全部" for a select.
+    QString placeholder;
+    // The object name of the inner input; empty names it after the page and the focus key.
+    QString elementKey;
 };
 
 // A data column: the page adds the operations column after the last.
@@ -83,6 +154,12 @@ struct DesktopBaseDataColumnSpec
     QString sortColumn;
     // The record's name: shown in the accent colour (a row click opens the detail).
     bool emphasized = false;
+    // A fixed width; without one the column shares the free width by its flex.
+    std::optional<int> width = std::nullopt;
+    // The least width of a flexible column; 0 keeps the table's floor.
+    int minWidth = 0;
+    // Shows the cell's text as a tag of the tone this gives for it.
+    std::function<DesktopTagTone(const QString &label)> tagTone = {};
 };
 
 // What a base-data feature tells the shared page: its names, filters, columns and rows, the detail
@@ -107,4 +184,21 @@ struct DesktopBaseDataPageDefinition
     int formWidth = 640;
     // Reads the applied list and builds its workbook; empty for a page without export.
     DesktopBaseDataExport::Build exportBuild;
+
+    DesktopBaseDataLayout layout = DesktopBaseDataLayout::header;
+    DesktopBaseDataSelection selection = DesktopBaseDataSelection::pageMultiWithSelectAll;
+    DesktopBaseDataRowActions rowActions = DesktopBaseDataRowActions::icons;
+    // A click on a row opens its detail.
+    bool rowClickOpensDetail = true;
+    // The operations column's fixed width; none keeps it flexible.
+    std::optional<int> actionsWidth;
+    // The pagination shows only while the list has records.
+    bool paginationOnlyWithRows = false;
+    // Rows are numbered from 1 on every page, not from (page - 1) × page size + 1.
+    bool rowNumbersPerPage = false;
+    // List tool bar layout: the filter toggle, refresh and column settings at the right (and with
+    // them "showFilters" and "visibleColumns" in the page context).
+    bool toolbarTools = true;
+    // The detail dialog's body in place of detailFields, built from the controller's prepared form.
+    std::function<QWidget *()> detailContent;
 };

@@ -2,6 +2,7 @@
 
 #include "service/invoice_apply_list_routes.h"
 #include "service/invoice_apply_routes.h"
+#include "service/invoice_base_routes.h"
 #include "service/project_routes.h"
 #include "service/route_fields.h"
 #include "service/workflow_routes.h"
@@ -457,6 +458,44 @@ InvoiceApplyDomainSeed domainOf(DemoCatalog catalog, const std::vector<DemoAppli
     return domain;
 }
 
+// The base-data pages keep what the forms choose from: the same issuers, items and profiles, with
+// what only the base-data pages show (the default issuer and the order, remarks, company types and
+// addresses).
+InvoiceBaseRoutesSeed baseSeedOf(const DemoCatalog &catalog, const std::string &city, long long nextId)
+{
+    InvoiceBaseRoutesSeed seed;
+    long long order = 0;
+    for (OrderedJson issuer : catalog.issuers) {
+        const bool enabled = fieldText(issuer, "status") == "enabled";
+        issuer["remark"] = order == 0 ? "默认开票主体" : (enabled ? "" : "已停止开票");
+        issuer["defaultFlag"] = order == 0;
+        issuer["orderNum"] = ++order;
+        seed.issuers.push_back(std::move(issuer));
+    }
+    for (OrderedJson item : catalog.items) {
+        item["remark"] = fieldText(item, "status") == "enabled" ? "" : "不再开具";
+        seed.items.push_back(std::move(item));
+    }
+    int number = 0;
+    for (const OrderedJson &stored : catalog.profiles) {
+        const std::string id = fieldText(stored, "profileId");
+        OrderedJson profile = {{"profileId", id},
+                               {"companyType", id.rfind('7', 0) == 0 ? "peer" : "customer"},
+                               {"invoiceTitle", fieldText(stored, "invoiceTitle")},
+                               {"customerShortName", fieldText(stored, "customerShortName")},
+                               {"phone", fieldText(stored, "phone")},
+                               {"address", city + "市建设路 " + std::to_string(100 + ++number) + " 号"},
+                               {"bankName", fieldText(stored, "bankName")},
+                               {"bankAccount", fieldText(stored, "bankAccount")},
+                               {"taxNo", fieldText(stored, "taxNo")},
+                               {"status", fieldText(stored, "status")},
+                               {"remark", ""}};
+        seed.profiles.push_back(std::move(profile));
+    }
+    seed.nextId = nextId;
+    return seed;
+}
+
 // The av draft the av approvals name (8801), as its approval card shows it.
 DemoApplication avDraftUnderApproval()
 {
@@ -478,15 +517,33 @@ const DemoRouteRegistration registration(
             seed.routers.push_back(demoMenuSection(
                 "/finance", "财务",
                 OrderedJson::array({demoMenu("invoice", "发票申请", "erp/finance/invoice/index")})));
+            seed.routers.push_back(demoMenuSection(
+                "/base", "基础设置",
+                OrderedJson::array(
+                    {demoMenu("invoice-profile", "客户开票信息", "erp/base/invoice-profile/index"),
+                     demoMenu("invoice-item", "开票项目", "erp/base/invoice-item/index"),
+                     demoMenu("invoice-issuer", "开票主体", "erp/base/invoice-issuer/index")})));
             addInvoiceDictionaries(seed);
         });
 
+        DemoCatalog factory{factoryProfiles(), factoryItems(), factoryIssuers(), factoryPickerRows()};
+        DemoCatalog av{avProfiles(), avItems(), avIssuers(), avPickerRows()};
+        // Each tenant keeps its own base data, answered to whoever signed in.
+        auto tokens = std::make_shared<DemoTokenAccounts>(context.auth);
+        auto factoryBase = std::make_shared<InvoiceBaseRouteState>(baseSeedOf(factory, "上海", 13001));
+        auto avBase = std::make_shared<InvoiceBaseRouteState>(baseSeedOf(av, "深圳", 14001));
+        installInvoiceBaseRoutes(
+            context.service,
+            [tokens, factoryBase, avBase](const ServiceRequest &request) {
+                return tokens->isAv(request) ? avBase : factoryBase;
+            },
+            context.prefix);
+
         InvoiceApplyRoutesSeed seed;
-        seed.factory = domainOf({factoryProfiles(), factoryItems(), factoryIssuers(), factoryPickerRows()},
-                                factoryApplications());
+        seed.factory = domainOf(std::move(factory), factoryApplications());
         std::vector<DemoApplication> avTable = avApplications();
         avTable.insert(avTable.begin(), avDraftUnderApproval());
-        seed.av = domainOf({avProfiles(), avItems(), avIssuers(), avPickerRows()}, avTable);
+        seed.av = domainOf(std::move(av), avTable);
         seed.userName = "演示管理员";
         seed.createTime = "2026-12-16 09:00:00";
         seed.nextId = 9901;

@@ -1,6 +1,7 @@
 #include "features/cost_entries/types/desktop_cost_entry_type_api.h"
 
 #include "core/api_response.h"
+#include "core/base_data/desktop_base_data_api.h"
 #include "core/errors.h"
 #include "core/files/path_segments.h"
 #include "core/json_fields.h"
@@ -35,11 +36,7 @@ int ensureSuccess(const Json &body)
 
 void ensureWritten(const ApiResponse &response)
 {
-    if (!response.success) {
-        const QString message = response.message.trimmed();
-        throw ApiException(message.isEmpty() ? QStringLiteral("成本录入类型操作失败") : response.message,
-                           std::nullopt, response.code);
-    }
+    DesktopBaseDataApi::ensureWritten(response, QStringLiteral("成本录入类型操作失败"));
 }
 
 // The trimmed id as one path segment.
@@ -52,13 +49,6 @@ QString identity(const QString &id)
     return encodePathSegment(trimmed);
 }
 
-std::optional<qint64> totalOf(const Json &value)
-{
-    bool ok = false;
-    const qint64 total = JsonText::textOf(value).toLongLong(&ok, 10);
-    return ok && total >= 0 ? std::optional<qint64>(total) : std::nullopt;
-}
-
 QCoro::Task<DesktopCostEntryTypeListResult> listWith(ApiOperations::RawGet get,
                                                      DesktopCostEntryTypeQuery query)
 {
@@ -66,7 +56,7 @@ QCoro::Task<DesktopCostEntryTypeListResult> listWith(ApiOperations::RawGet get,
     const Json body = co_await get(basePath + QStringLiteral("/list"), parameters);
     const int code = ensureSuccess(body);
     const Json &rows = JsonFields::member(body, "rows");
-    const std::optional<qint64> total = totalOf(JsonFields::member(body, "total"));
+    const std::optional<qint64> total = DesktopBaseDataApi::totalOf(JsonFields::member(body, "total"));
     if (!rows.is_array() || !total) {
         throw ApiException(QStringLiteral("成本录入类型分页响应格式异常"), std::nullopt, code);
     }

@@ -1,17 +1,6 @@
 #include "features/cost_entries/types/desktop_cost_entry_type_export.h"
 
-namespace {
-
-QCoro::Task<DesktopListExportPage> readPage(DesktopCostEntryTypeRepository repository,
-                                            DesktopCostEntryTypeQuery query, int pageNum)
-{
-    QCoro::Task<DesktopCostEntryTypeListResult> list = repository.list(query.withPage(pageNum));
-    const DesktopCostEntryTypeListResult result = co_await std::move(list);
-    co_return desktopListExportPage(result, &DesktopCostEntryType::typeId,
-                                    &DesktopCostEntryTypeExport::cellsOf);
-}
-
-} // namespace
+#include "core/base_data/desktop_base_data_export_definition.h"
 
 DesktopCostEntryTypeExport::DesktopCostEntryTypeExport(DesktopCostEntryTypeRepository repository)
     : m_repository(std::move(repository))
@@ -34,12 +23,8 @@ QCoro::Task<std::optional<QByteArray>>
 DesktopCostEntryTypeExport::build(DesktopCostEntryTypeQuery query, DesktopListExport::CancelQuery isCancelled,
                                   DesktopListExport::Progress onProgress) const
 {
-    DesktopListExportDefinition definition;
-    definition.listName = listName;
-    definition.headers = headers();
-    const DesktopCostEntryTypeRepository repository = m_repository;
-    definition.loadPage = [repository, query](int pageNum) { return readPage(repository, query, pageNum); };
-    // One page after another: each answer is checked before the next is asked for.
-    definition.pagesInFlight = 1;
+    DesktopListExportDefinition definition =
+        desktopBaseDataExportDefinition(listName, headers(), m_repository, std::move(query),
+                                        &DesktopCostEntryType::typeId, &DesktopCostEntryTypeExport::cellsOf);
     return DesktopListExport::build(std::move(definition), std::move(isCancelled), std::move(onProgress));
 }

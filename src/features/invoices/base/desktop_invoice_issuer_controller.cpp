@@ -1,0 +1,49 @@
+#include "features/invoices/base/desktop_invoice_issuer_controller.h"
+
+#include "core/errors.h"
+
+using invoicebase::DesktopInvoiceIssuer;
+
+namespace {
+
+DesktopBaseDataTexts controllerTexts()
+{
+    DesktopBaseDataTexts texts;
+    texts.unknownSortColumn = QStringLiteral("不支持的排序列");
+    texts.otherRecord = QStringLiteral("开票主体详情与当前记录不一致");
+    texts.saveRefused = QStringLiteral("当前无法保存");
+    texts.deleteRefused = QStringLiteral("当前无法删除");
+    return texts;
+}
+
+} // namespace
+
+DesktopInvoiceIssuerController::DesktopInvoiceIssuerController(DesktopInvoiceIssuerRepository repository,
+                                                               QObject *parent)
+    : DesktopInvoiceIssuerControllerBase(std::move(repository), controllerTexts(), parent)
+{}
+
+DesktopInvoiceIssuerController::~DesktopInvoiceIssuerController() = default;
+
+QString DesktopInvoiceIssuerController::idOf(const DesktopInvoiceIssuer &issuer) const
+{
+    return issuer.issuerId;
+}
+
+DesktopInvoiceIssuer DesktopInvoiceIssuerController::blankForm() const
+{
+    DesktopInvoiceIssuer issuer;
+    issuer.status = QStringLiteral("enabled");
+    return issuer;
+}
+
+void DesktopInvoiceIssuerController::checkForm(const DesktopInvoiceIssuer &issuer) const
+{
+    if (issuer.issuerName.trimmed().isEmpty() || issuer.issuerName.size() > 200) {
+        throw ArgumentError(QStringLiteral("issuer"), QStringLiteral("主体名称不能为空且不能超过200字"));
+    }
+    if (issuer.orderNum < 0 || issuer.remark.size() > 500) {
+        throw ArgumentError(QStringLiteral("issuer"),
+                            QStringLiteral("排序必须为非负整数，备注不能超过500字"));
+    }
+}

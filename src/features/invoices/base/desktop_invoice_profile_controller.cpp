@@ -1,0 +1,57 @@
+#include "features/invoices/base/desktop_invoice_profile_controller.h"
+
+#include "core/errors.h"
+
+using invoicebase::DesktopInvoiceProfile;
+
+namespace {
+
+DesktopBaseDataTexts controllerTexts()
+{
+    DesktopBaseDataTexts texts;
+    texts.sortColumns = DesktopInvoiceProfileController::sortColumns();
+    texts.unknownSortColumn = QStringLiteral("不支持的排序列");
+    texts.otherRecord = QStringLiteral("客户开票信息详情与当前记录不一致");
+    texts.saveRefused = QStringLiteral("当前无法保存");
+    texts.deleteRefused = QStringLiteral("当前无法删除");
+    return texts;
+}
+
+} // namespace
+
+DesktopInvoiceProfileController::DesktopInvoiceProfileController(DesktopInvoiceProfileRepository repository,
+                                                                 QObject *parent)
+    : DesktopInvoiceProfileControllerBase(std::move(repository), controllerTexts(), parent)
+{}
+
+DesktopInvoiceProfileController::~DesktopInvoiceProfileController() = default;
+
+QStringList DesktopInvoiceProfileController::sortColumns()
+{
+    return {QStringLiteral("companyType"),       QStringLiteral("remark"), QStringLiteral("invoiceTitle"),
+            QStringLiteral("customerShortName"), QStringLiteral("phone"),  QStringLiteral("bankName"),
+            QStringLiteral("bankAccount"),       QStringLiteral("taxNo"),  QStringLiteral("status")};
+}
+
+QString DesktopInvoiceProfileController::idOf(const DesktopInvoiceProfile &profile) const
+{
+    return profile.profileId;
+}
+
+DesktopInvoiceProfile DesktopInvoiceProfileController::blankForm() const
+{
+    DesktopInvoiceProfile profile;
+    profile.companyType = QStringLiteral("customer");
+    profile.status = QStringLiteral("enabled");
+    return profile;
+}
+
+void DesktopInvoiceProfileController::checkForm(const DesktopInvoiceProfile &profile) const
+{
+    const bool blank = profile.companyType.trimmed().isEmpty() || profile.invoiceTitle.trimmed().isEmpty() ||
+                       profile.status.trimmed().isEmpty() || profile.customerShortName.trimmed().isEmpty();
+    if (blank) {
+        throw ArgumentError(QStringLiteral("profile"),
+                            QStringLiteral("公司类型、客户简称、开票抬头和状态不能为空"));
+    }
+}

@@ -1,0 +1,146 @@
+#include "core/net/api_operations.h"
+#include "features/invoices/base/desktop_invoice_issuer_repository.h"
+#include "features/invoices/base/desktop_invoice_item_repository.h"
+#include "features/invoices/base/desktop_invoice_profile_repository.h"
+#include "shell/navigation/desktop_menu_resolver.h"
+
+#include "support/demo_tenant_world.h"
+#include "support/test_support.h"
+
+#include <QtTest/QtTest>
+
+#include <algorithm>
+
+using invoicebase::DesktopInvoiceIssuer;
+using invoicebase::DesktopInvoiceProfile;
+
+// The demo service gives each tenant its own invoice base data, the same issuers, items and profiles
+// its invoice form offers, under the base-data menu.
+class TestDemoInvoiceBase final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void eachTenantsMenuLeadsToTheThreePages_data();
+    void eachTenantsMenuLeadsToTheThreePages();
+    void eachTenantKeepsItsOwnBaseData_data();
+    void eachTenantKeepsItsOwnBaseData();
+    void aNewIssuerStaysWithItsTenant();
+};
+
+namespace {
+
+void addDomains()
+{
+    QTest::addColumn<bool>("av");
+    QTest::newRow("factory") << false;
+    QTest::newRow("av") << true;
+}
+
+template <typename Query>
+Query firstPage(int pageSize)
+{
+    Query query;
+    query.pageSize = pageSize;
+    return query;
+}
+
+} // namespace
+
+void TestDemoInvoiceBase::eachTenantsMenuLeadsToTheThreePages_data()
+{
+    addDomains();
+}
+
+void TestDemoInvoiceBase::eachTenantsMenuLeadsToTheThreePages()
+{
+    QFETCH(bool, av);
+    DemoTenantWorld world(av);
+    QVERIFY(world.signedIn);
+    const auto reply = awaitOutcome(world.operations().get(QStringLiteral("/system/menu/getRouters"), {}));
+    QVERIFY2(reply.value, qPrintable(failureMessage(reply.error)));
+    const OrderedTextSet features =
+        DesktopMenuResolver::resolve(DesktopMenuRoute::parseList(reply.value->data));
+    for (const char *code : {"base_invoice_profile", "base_invoice_item", "base_invoice_issuer"}) {
+        QVERIFY2(features.contains(QString::fromLatin1(code)), code);
+    }
+}
+
+void TestDemoInvoiceBase::eachTenantKeepsItsOwnBaseData_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::addColumn<QString>("defaultIssuer");
+    QTest::addColumn<qint64>("items");
+    QTest::addColumn<bool>("peers");
+    QTest::newRow("factory") << false << QStringLiteral("上海筑衡建设工程有限公司") << qint64(7) << false;
+    QTest::newRow("av") << true << QStringLiteral("深圳声域文化传播有限公司") << qint64(6) << true;
+}
+
+void TestDemoInvoiceBase::eachTenantKeepsItsOwnBaseData()
+{
+    QFETCH(bool, av);
+    QFETCH(QString, defaultIssuer);
+    QFETCH(qint64, items);
+    QFETCH(bool, peers);
+    DemoTenantWorld world(av);
+    QVERIFY(world.signedIn);
+
+    const auto issuers = awaitOutcome(DesktopInvoiceIssuerRepository(world.operations())
+                                          .list(firstPage<invoicebase::DesktopInvoiceIssuerQuery>(10)));
+    QVERIFY2(issuers.value, qPrintable(failureMessage(issuers.error)));
+    QCOMPARE(issuers.value->total, qint64(4));
+    const auto isDefault = [](const DesktopInvoiceIssuer &issuer) { return issuer.defaultFlag; };
+    QCOMPARE(std::count_if(issuers.value->rows.cbegin(), issuers.value->rows.cend(), isDefault), 1);
+    QCOMPARE(std::find_if(issuers.value->rows.cbegin(), issuers.value->rows.cend(), isDefault)->issuerName,
+             defaultIssuer);
+    // The retired issuer is kept, disabled.
+    QCOMPARE(issuers.value->rows.last().status, QStringLiteral("disabled"));
+
+    const auto itemPage = awaitOutcome(DesktopInvoiceItemRepository(world.operations())
+                                           .list(firstPage<invoicebase::DesktopInvoiceItemQuery>(10)));
+    QVERIFY2(itemPage.value, qPrintable(failureMessage(itemPage.error)));
+    QCOMPARE(itemPage.value->total, items);
+
+    const auto profiles = awaitOutcome(DesktopInvoiceProfileRepository(world.operations())
+                                           .list(firstPage<invoicebase::DesktopInvoiceProfileQuery>(100)));
+    QVERIFY2(profiles.value, qPrintable(failureMessage(profiles.error)));
+    QVERIFY(profiles.value->total >= 30);
+    const bool anyPeer =
+        std::any_of(profiles.value->rows.cbegin(), profiles.value->rows.cend(),
+                    [](const DesktopInvoiceProfile &profile) { return profile.companyType == "peer"; });
+    QCOMPARE(anyPeer, peers);
+    for (const DesktopInvoiceProfile &profile : profiles.value->rows) {
+        QVERIFY(!profile.address.isEmpty());
+        QVERIFY(!profile.taxNo.isEmpty());
+    }
+}
+
+void TestDemoInvoiceBase::aNewIssuerStaysWithItsTenant()
+{
+    DemoTenantWorld factory(false);
+    QVERIFY(factory.signedIn);
+    DesktopInvoiceIssuer issuer;
+    issuer.issuerName = QStringLiteral("上海筑衡幕墙工程有限公司");
+    issuer.status = QStringLiteral("enabled");
+    issuer.orderNum = 5;
+    const auto created = awaitOutcome(DesktopInvoiceIssuerRepository(factory.operations()).create(issuer));
+    QVERIFY2(created.done && !created.error, qPrintable(failureMessage(created.error)));
+    const auto listed = awaitOutcome(DesktopInvoiceIssuerRepository(factory.operations())
+                                         .list(firstPage<invoicebase::DesktopInvoiceIssuerQuery>(10)));
+    QVERIFY(listed.value);
+    QCOMPARE(listed.value->total, qint64(5));
+
+    // The av tenant of the same service does not see it.
+    AuthRoutesConfig config = factory.demo.auth->config();
+    config.businessType = "av";
+    factory.demo.auth->configure(config);
+    QVERIFY(factory.fixture.signOut());
+    QVERIFY(factory.fixture.signIn(QStringLiteral("access-2"), ManagementBusinessDomain::av));
+    const auto av = awaitOutcome(DesktopInvoiceIssuerRepository(factory.operations())
+                                     .list(firstPage<invoicebase::DesktopInvoiceIssuerQuery>(10)));
+    QVERIFY2(av.value, qPrintable(failureMessage(av.error)));
+    QCOMPARE(av.value->total, qint64(4));
+}
+
+QTEST_GUILESS_MAIN(TestDemoInvoiceBase)
+#include "test_demo_invoice_base.moc"

@@ -1,0 +1,397 @@
+#include "invoice_base_routes.h"
+
+#include "route_fields.h"
+#include "service_reply.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+
+namespace {
+
+using OrderedJson = nlohmann::ordered_json;
+using Family = InvoiceBaseRouteState::Family;
+
+using namespace RouteFields;
+
+struct Filter
+{
+    const char *key;
+    // A part of the record's text, else all of it.
+    bool contains;
+};
+
+// What tells the families apart: keys, filters and texts.
+struct FamilyRules
+{
+    const char *idKey;
+    const char *nameKey;
+    std::vector<const char *> keys;
+    std::vector<Filter> filters;
+    const char *missing;
+    const char *nameTaken;
+};
+
+const FamilyRules &rulesOf(Family family)
+{
+    static const FamilyRules issuers{
+        "issuerId",
+        "issuerName",
+        {"issuerId", "issuerName", "status", "remark", "defaultFlag", "orderNum"},
+        {{"issuerName", true}, {"status", false}},
+        "开票主体不存在",
+        "开票主体名称已存在"};
+    static const FamilyRules items{"itemId",
+                                   "itemName",
+                                   {"itemId", "itemName", "status", "remark"},
+                                   {{"itemName", true}, {"status", false}},
+                                   "开票项目不存在",
+                                   "开票项目名称已存在"};
+    static const FamilyRules profiles{"profileId",
+                                      "invoiceTitle",
+                                      {"profileId", "companyType", "invoiceTitle", "customerShortName",
+                                       "phone", "address", "bankName", "bankAccount", "taxNo", "status",
+                                       "remark"},
+                                      {{"companyType", false},
+                                       {"taxNo", true},
+                                       {"invoiceTitle", true},
+                                       {"customerShortName", true},
+                                       {"phone", true},
+                                       {"status", false}},
+                                      "客户开票信息不存在",
+                                      "开票抬头已存在"};
+    switch (family) {
+    case Family::issuers:
+        return issuers;
+    case Family::items:
+        return items;
+    case Family::profiles:
+        break;
+    }
+    return profiles;
+}
+
+// The whole text as an integer; nothing when it is none.
+std::optional<long long> integerOf(const std::string &text)
+{
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    char *end = nullptr;
+    errno = 0;
+    const long long value = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0') {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// Numbers as numbers, anything else as text.
+bool before(const OrderedJson &a, const OrderedJson &b, const char *key)
+{
+    const std::string left = fieldText(a, key);
+    const std::string right = fieldText(b, key);
+    const auto leftNumber = integerOf(left);
+    const auto rightNumber = integerOf(right);
+    if (leftNumber && rightNumber) {
+        return *leftNumber < *rightNumber;
+    }
+    return left < right;
+}
+
+bool matches(const OrderedJson &record, const FamilyRules &rules, const ServiceRequest &request)
+{
+    return std::all_of(rules.filters.begin(), rules.filters.end(), [&](const Filter &filter) {
+        const std::string wanted = queryText(request, filter.key);
+        const std::string text = fieldText(record, filter.key);
+        return wanted.empty() || (filter.contains ? contains(text, wanted) : text == wanted);
+    });
+}
+
+bool nameTaken(const std::vector<OrderedJson> &records, const FamilyRules &rules, const OrderedJson &body,
+               const std::string &exceptId)
+{
+    const std::string name = trimmed(fieldText(body, rules.nameKey));
+    return std::any_of(records.begin(), records.end(), [&](const OrderedJson &record) {
+        return fieldText(record, rules.idKey) != exceptId &&
+               trimmed(fieldText(record, rules.nameKey)) == name;
+    });
+}
+
+// The body's values of the family's keys over the record, the id left as stored.
+void takeBody(OrderedJson &record, const FamilyRules &rules, const OrderedJson &body)
+{
+    for (const char *key : rules.keys) {
+        if (std::string(key) != rules.idKey && body.contains(key)) {
+            record[key] = body[key];
+        }
+    }
+}
+
+} // namespace
+
+OrderedJson invoiceIssuerRecord(long long id, const std::string &name, const std::string &status,
+                                bool defaultFlag, long long orderNum, const std::string &remark)
+{
+    return {{"issuerId", id},   {"issuerName", name},         {"status", status},
+            {"remark", remark}, {"defaultFlag", defaultFlag}, {"orderNum", orderNum}};
+}
+
+OrderedJson invoiceItemRecord(long long id, const std::string &name, const std::string &status,
+                              const std::string &remark)
+{
+    return {{"itemId", id}, {"itemName", name}, {"status", status}, {"remark", remark}};
+}
+
+OrderedJson invoiceProfileRecord(long long id, const InvoiceProfileTexts &texts)
+{
+    return {{"profileId", id},
+            {"companyType", texts.companyType},
+            {"invoiceTitle", texts.invoiceTitle},
+            {"customerShortName", texts.customerShortName},
+            {"phone", texts.phone},
+            {"address", texts.address},
+            {"bankName", texts.bankName},
+            {"bankAccount", texts.bankAccount},
+            {"taxNo", texts.taxNo},
+            {"status", texts.status},
+            {"remark", texts.remark}};
+}
+
+InvoiceBaseRouteState::InvoiceBaseRouteState(InvoiceBaseRoutesSeed seed)
+    : m_seed(std::move(seed))
+{}
+
+std::vector<OrderedJson> &InvoiceBaseRouteState::recordsOf(Family family)
+{
+    switch (family) {
+    case Family::issuers:
+        return m_seed.issuers;
+    case Family::items:
+        return m_seed.items;
+    case Family::profiles:
+        break;
+    }
+    return m_seed.profiles;
+}
+
+const std::vector<OrderedJson> &InvoiceBaseRouteState::recordsOf(Family family) const
+{
+    return const_cast<InvoiceBaseRouteState *>(this)->recordsOf(family);
+}
+
+std::vector<OrderedJson> InvoiceBaseRouteState::records(Family family) const
+{
+    std::lock_guard lock(m_mutex);
+    return recordsOf(family);
+}
+
+OrderedJson InvoiceBaseRouteState::list(Family family, const ServiceRequest &request) const
+{
+    const FamilyRules &rules = rulesOf(family);
+    std::vector<OrderedJson> matching;
+    {
+        std::lock_guard lock(m_mutex);
+        for (const OrderedJson &record : recordsOf(family)) {
+            if (matches(record, rules, request)) {
+                matching.push_back(record);
+            }
+        }
+    }
+    const std::string column = queryText(request, "orderByColumn");
+    const std::string direction = queryText(request, "isAsc");
+    if (!column.empty() && (direction == "ascending" || direction == "descending")) {
+        const bool descending = direction == "descending";
+        std::stable_sort(matching.begin(), matching.end(), [&](const OrderedJson &a, const OrderedJson &b) {
+            return descending ? before(b, a, column.c_str()) : before(a, b, column.c_str());
+        });
+    } else if (family == Family::issuers) {
+        std::stable_sort(matching.begin(), matching.end(), [](const OrderedJson &a, const OrderedJson &b) {
+            if (before(a, b, "orderNum")) {
+                return true;
+            }
+            return !before(b, a, "orderNum") && before(a, b, "issuerId");
+        });
+    }
+    OrderedJson page = pagedRows(matching, request);
+    return ServiceBody::page(std::move(page["rows"]), page["total"].get<long long>());
+}
+
+OrderedJson InvoiceBaseRouteState::detail(Family family, const std::string &id) const
+{
+    const FamilyRules &rules = rulesOf(family);
+    std::lock_guard lock(m_mutex);
+    for (const OrderedJson &record : recordsOf(family)) {
+        if (fieldText(record, rules.idKey) == id) {
+            return ServiceBody::ok(record);
+        }
+    }
+    return ServiceBody::envelope(500, rules.missing);
+}
+
+OrderedJson InvoiceBaseRouteState::create(Family family, const OrderedJson &body)
+{
+    const FamilyRules &rules = rulesOf(family);
+    std::lock_guard lock(m_mutex);
+    std::vector<OrderedJson> &records = recordsOf(family);
+    if (nameTaken(records, rules, body, std::string())) {
+        return ServiceBody::envelope(500, rules.nameTaken);
+    }
+    OrderedJson record;
+    record[rules.idKey] = m_seed.nextId++;
+    takeBody(record, rules, body);
+    records.push_back(std::move(record));
+    return ServiceBody::envelope(200, "操作成功");
+}
+
+OrderedJson InvoiceBaseRouteState::update(Family family, const OrderedJson &body)
+{
+    const FamilyRules &rules = rulesOf(family);
+    const std::string id = trimmed(fieldText(body, rules.idKey));
+    std::lock_guard lock(m_mutex);
+    std::vector<OrderedJson> &records = recordsOf(family);
+    if (nameTaken(records, rules, body, id)) {
+        return ServiceBody::envelope(500, rules.nameTaken);
+    }
+    for (OrderedJson &record : records) {
+        if (fieldText(record, rules.idKey) == id) {
+            takeBody(record, rules, body);
+            return ServiceBody::envelope(200, "操作成功");
+        }
+    }
+    return ServiceBody::envelope(500, rules.missing);
+}
+
+OrderedJson InvoiceBaseRouteState::remove(Family family, const std::string &ids)
+{
+    const FamilyRules &rules = rulesOf(family);
+    std::lock_guard lock(m_mutex);
+    std::vector<OrderedJson> &records = recordsOf(family);
+    for (const std::string &id : split(ids, ',')) {
+        records.erase(
+            std::remove_if(records.begin(), records.end(),
+                           [&](const OrderedJson &record) { return fieldText(record, rules.idKey) == id; }),
+            records.end());
+    }
+    return ServiceBody::envelope(200, "操作成功");
+}
+
+std::optional<OrderedJson> InvoiceBaseRouteState::replyFor(const ServiceRequest &request,
+                                                           const std::string &prefix) const
+{
+    std::lock_guard lock(m_mutex);
+    return seededReply(m_seed.replies, request, prefix);
+}
+
+std::shared_ptr<InvoiceBaseRouteState>
+installInvoiceBaseRoutes(LocalService &service, InvoiceBaseRoutesSeed seed, const std::string &prefix)
+{
+    auto state = std::make_shared<InvoiceBaseRouteState>(std::move(seed));
+    installInvoiceBaseRoutes(
+        service, [state](const ServiceRequest &) { return state; }, prefix);
+    return state;
+}
+
+void installInvoiceBaseRoutes(LocalService &service, InvoiceBaseStatePicker pick, const std::string &prefix)
+{
+    struct Paths
+    {
+        Family family;
+        std::string base;
+        std::string create;
+        std::string update;
+    };
+    const std::vector<Paths> families{
+        {Family::issuers, "/erp/invoiceIssuer", "/erp/invoiceIssuer/add", "/erp/invoiceIssuer/edit"},
+        {Family::items, "/erp/base/invoice-item", "/erp/base/invoice-item", "/erp/base/invoice-item"},
+        {Family::profiles, "/erp/base/invoice-profile", "/erp/base/invoice-profile",
+         "/erp/base/invoice-profile"},
+    };
+    using Answer = std::function<OrderedJson(InvoiceBaseRouteState & state, const ServiceRequest &request)>;
+    // The picked state's seeded reply for the request, else its answer.
+    const auto route = [&service, pick, prefix](const std::string &method, const std::string &path,
+                                                Answer answer) {
+        service.on(method, prefix + path, [pick, prefix, answer](const ServiceRequest &request) {
+            const std::shared_ptr<InvoiceBaseRouteState> state = pick(request);
+            if (auto reply = state->replyFor(request, prefix)) {
+                return ServiceReply(*reply);
+            }
+            return ServiceReply(answer(*state, request));
+        });
+    };
+    for (const Paths &paths : families) {
+        const Family family = paths.family;
+        const std::size_t start = prefix.size() + paths.base.size() + 1;
+        route("GET", paths.base + "/list",
+              [family](InvoiceBaseRouteState &state, const ServiceRequest &request) {
+                  return state.list(family, request);
+              });
+        route("GET", paths.base + "/*",
+              [family, start](InvoiceBaseRouteState &state, const ServiceRequest &request) {
+                  return state.detail(family, request.path.substr(start));
+              });
+        route("POST", paths.create, [family](InvoiceBaseRouteState &state, const ServiceRequest &request) {
+            return state.create(family, request.json());
+        });
+        route("PUT", paths.update, [family](InvoiceBaseRouteState &state, const ServiceRequest &request) {
+            return state.update(family, request.json());
+        });
+        route("DELETE", paths.base + "/*",
+              [family, start](InvoiceBaseRouteState &state, const ServiceRequest &request) {
+                  return state.remove(family, request.path.substr(start));
+              });
+    }
+}
+
+InvoiceBaseRoutesSeed demoInvoiceBaseSeed()
+{
+    InvoiceBaseRoutesSeed seed;
+    seed.issuers = {
+        invoiceIssuerRecord(3101, "华东建设工程有限公司", "enabled", true, 1, "主要开票主体"),
+        invoiceIssuerRecord(3102, "华南工程技术有限公司", "enabled", false, 2),
+        invoiceIssuerRecord(3103, "北方设备安装有限公司", "enabled", false, 3, "设备类项目"),
+        invoiceIssuerRecord(3104, "西部咨询服务有限公司", "disabled", false, 4, "已停止开票"),
+    };
+    seed.items = {
+        invoiceItemRecord(3201, "工程施工服务", "enabled", "建筑服务"),
+        invoiceItemRecord(3202, "设备安装服务", "enabled"),
+        invoiceItemRecord(3203, "技术咨询服务", "enabled", "现代服务"),
+        invoiceItemRecord(3204, "设备租赁", "enabled"),
+        invoiceItemRecord(3205, "材料销售", "disabled", "不再开具"),
+    };
+    seed.profiles = {
+        invoiceProfileRecord(3301, {.companyType = "customer",
+                                    .invoiceTitle = "星河城市发展有限公司",
+                                    .customerShortName = "星河城市",
+                                    .taxNo = "91310000MA1FL0XX01",
+                                    .phone = "021-55501234",
+                                    .address = "上海市浦东新区世纪大道100号",
+                                    .bankName = "工商银行上海分行",
+                                    .bankAccount = "1001202309000012345",
+                                    .remark = "按月开票"}),
+        invoiceProfileRecord(3302, {.companyType = "customer",
+                                    .invoiceTitle = "远景置业集团有限公司",
+                                    .customerShortName = "远景置业",
+                                    .taxNo = "91440300MA5EXX0002",
+                                    .phone = "0755-26601234",
+                                    .address = "深圳市南山区科技园路8号",
+                                    .bankName = "建设银行深圳分行",
+                                    .bankAccount = "44250100000800001234"}),
+        invoiceProfileRecord(3303, {.companyType = "peer",
+                                    .invoiceTitle = "恒通机电工程有限公司",
+                                    .customerShortName = "恒通机电",
+                                    .taxNo = "91110108MA0XX00003",
+                                    .phone = "010-82201234",
+                                    .address = "北京市海淀区中关村大街1号",
+                                    .bankName = "招商银行北京分行",
+                                    .bankAccount = "110906123410001"}),
+        invoiceProfileRecord(3304, {.companyType = "customer",
+                                    .invoiceTitle = "临江文旅投资有限公司",
+                                    .customerShortName = "临江文旅",
+                                    .taxNo = "91330100MA2XX00004",
+                                    .status = "disabled",
+                                    .remark = "合同已结束"}),
+    };
+    seed.nextId = 3901;
+    return seed;
+}
