@@ -496,6 +496,33 @@ InvoiceBaseRoutesSeed baseSeedOf(const DemoCatalog &catalog, const std::string &
     return seed;
 }
 
+// The forms of the domain choose from what its base-data pages keep, new and edited records included:
+// each selector read takes the base data as it is now.
+void offerBaseData(DemoContext &context, std::shared_ptr<InvoiceApplyRouteState> apply,
+                   std::shared_ptr<InvoiceBaseRouteState> base, bool av)
+{
+    using Family = InvoiceBaseRouteState::Family;
+    using Read = ServiceReply (InvoiceApplyRouteState::*)(bool, const ServiceRequest &);
+    const std::string selector = context.prefix + (av ? "/av" : "/erp") + "/selector";
+    const std::vector<std::pair<std::string, Read>> routes{
+        {av ? "/all-invoice-profile/options" : "/invoice-profile/options",
+         &InvoiceApplyRouteState::profileOptions},
+        {"/invoice-item/options", &InvoiceApplyRouteState::invoiceItemOptions},
+        {"/invoiceIssuers", &InvoiceApplyRouteState::issuerOptions}};
+    for (const auto &[path, read] : routes) {
+        context.service.on("GET", selector + path,
+                           [apply, base, av, read = read](const ServiceRequest &request) {
+                               apply->change([&](InvoiceApplyRoutesSeed &seed) {
+                                   InvoiceApplyDomainSeed &domain = seed.domain(av);
+                                   domain.profiles = base->records(Family::profiles);
+                                   domain.invoiceItems = base->records(Family::items);
+                                   domain.issuers = base->records(Family::issuers);
+                               });
+                               return ((*apply).*read)(av, request);
+                           });
+    }
+}
+
 // The av draft the av approvals name (8801), as its approval card shows it.
 DemoApplication avDraftUnderApproval()
 {
@@ -552,6 +579,8 @@ const DemoRouteRegistration registration(
         // The tenant's dictionaries answer every form.
         options.installDictionaries = false;
         auto state = installInvoiceApplyRoutes(context.service, std::move(seed), options);
+        offerBaseData(context, state, factoryBase, false);
+        offerBaseData(context, state, avBase, true);
         InvoiceApplyListRoutesOptions listOptions;
         listOptions.prefix = context.prefix;
         installInvoiceApplyListRoutes(context.service, state, listOptions);

@@ -2,6 +2,7 @@
 #include "features/invoices/base/desktop_invoice_issuer_repository.h"
 #include "features/invoices/base/desktop_invoice_item_repository.h"
 #include "features/invoices/base/desktop_invoice_profile_repository.h"
+#include "features/invoices/invoice_apply_repository.h"
 #include "shell/navigation/desktop_menu_resolver.h"
 
 #include "support/demo_tenant_world.h"
@@ -26,6 +27,7 @@ private slots:
     void eachTenantKeepsItsOwnBaseData_data();
     void eachTenantKeepsItsOwnBaseData();
     void aNewIssuerStaysWithItsTenant();
+    void theFormOffersWhatTheBaseDataKeeps();
 };
 
 namespace {
@@ -140,6 +142,28 @@ void TestDemoInvoiceBase::aNewIssuerStaysWithItsTenant()
                                      .list(firstPage<invoicebase::DesktopInvoiceIssuerQuery>(10)));
     QVERIFY2(av.value, qPrintable(failureMessage(av.error)));
     QCOMPARE(av.value->total, qint64(4));
+}
+
+void TestDemoInvoiceBase::theFormOffersWhatTheBaseDataKeeps()
+{
+    DemoTenantWorld world(false);
+    QVERIFY(world.signedIn);
+    invoicebase::DesktopInvoiceItem item;
+    item.itemName = QStringLiteral("幕墙工程服务");
+    item.status = QStringLiteral("enabled");
+    const auto created = awaitOutcome(DesktopInvoiceItemRepository(world.operations()).create(item));
+    QVERIFY2(created.done && !created.error, qPrintable(failureMessage(created.error)));
+
+    InvoiceApplyRepository form(*world.fixture.client);
+    const auto offered = awaitOutcome(form.loadInvoiceItems());
+    QVERIFY2(offered.value, qPrintable(failureMessage(offered.error)));
+    QStringList names;
+    for (const invoiceform::InvoiceItemVo &option : *offered.value) {
+        names.append(option.itemName);
+    }
+    QVERIFY(names.contains(QStringLiteral("幕墙工程服务")));
+    // A retired item is kept on its page but not offered.
+    QVERIFY(!names.contains(QStringLiteral("劳务分包服务")));
 }
 
 QTEST_GUILESS_MAIN(TestDemoInvoiceBase)
