@@ -183,6 +183,25 @@ DesktopTableCell textActionCell(const QList<TextAction> &actions)
     return DesktopTableCell::custom(paint, click);
 }
 
+// The delete question's frame: a red "删除", 480 wide; a cancel closes it unless it is deleting.
+DesktopModalDialog *deleteQuestionDialog(const QString &title, DesktopModalPresentation presentation,
+                                         const QString &objectName, DesktopModalRoute *route)
+{
+    auto *dialog = new DesktopModalDialog(title, presentation);
+    dialog->setObjectName(objectName);
+    dialog->setTone(DesktopModalActionTone::Danger);
+    dialog->setConfirmLabel(QStringLiteral("删除"));
+    dialog->setDialogWidth(480);
+    QPointer<DesktopModalRoute> guardedRoute(route);
+    QPointer<DesktopModalDialog> guardedDialog(dialog);
+    dialog->setOnCancel([guardedRoute, guardedDialog] {
+        if (guardedRoute && guardedDialog && !guardedDialog->isBusy()) {
+            guardedRoute->close();
+        }
+    });
+    return dialog;
+}
+
 } // namespace
 
 DesktopBaseDataPage::DesktopBaseDataPage(DesktopBaseDataPageDefinition definition,
@@ -388,6 +407,18 @@ QString DesktopBaseDataPage::partName(const char *part) const
     return m_definition.name + QLatin1String(part);
 }
 
+QStringList DesktopBaseDataPage::checkedInPageOrder() const
+{
+    // In page order, as the user sees them.
+    QStringList ids;
+    for (const QString &id : m_controller->rowIds()) {
+        if (m_selectedIds.contains(id)) {
+            ids.append(id);
+        }
+    }
+    return ids;
+}
+
 bool DesktopBaseDataPage::selectable() const
 {
     return m_access.edit || m_access.remove;
@@ -483,17 +514,9 @@ void DesktopBaseDataPage::buildHeader()
                             QStringLiteral("delete_outline"));
     m_deleteButton->setToneColor(DesktopPalette::error);
     m_deleteButton->setOnPressed([self] {
-        if (!self || !self->m_controller) {
-            return;
+        if (self && self->m_controller) {
+            self->deleteRows(self->checkedInPageOrder());
         }
-        // In page order, as the user sees them.
-        QStringList ids;
-        for (const QString &id : self->m_controller->rowIds()) {
-            if (self->m_selectedIds.contains(id)) {
-                ids.append(id);
-            }
-        }
-        self->deleteRows(ids);
     });
 
     auto *header = new DesktopWorkspaceHeader(m_definition.texts.noun, QString(),
@@ -531,16 +554,9 @@ void DesktopBaseDataPage::buildToolbar()
     m_deleteButton = button(QStringLiteral("删除"), "-delete", QStringLiteral("delete_outline"));
     m_deleteButton->setToneColor(DesktopPalette::error);
     m_deleteButton->setOnPressed([self] {
-        if (!self || !self->m_controller) {
-            return;
+        if (self && self->m_controller) {
+            self->deleteRows(self->checkedInPageOrder(), true);
         }
-        QStringList ids;
-        for (const QString &id : self->m_controller->rowIds()) {
-            if (self->m_selectedIds.contains(id)) {
-                ids.append(id);
-            }
-        }
-        self->deleteRows(ids, true);
     });
     m_progressText = headerText(partName("-export-progress"), DesktopPalette::regularText);
     m_cancelExportTool =
@@ -1719,6 +1735,9 @@ QCoro::Task<void> DesktopBaseDataPage::runDeleteQuestion(QPointer<DesktopBaseDat
                                                          bool batch)
 {
     const DesktopBaseDataPageTexts &texts = self->m_definition.texts;
+    DesktopBaseDataPage *page = self.data();
+    // Named before the co_await: GCC 12 destroys a capturing lambda written inside the expression twice.
+    DesktopModalStack::Builder ask;
     if (self->listLayout()) {
         const QString title =
             batch && !texts.deleteManyTitle.isEmpty() ? texts.deleteManyTitle : texts.deleteTitle;
@@ -1726,24 +1745,12 @@ QCoro::Task<void> DesktopBaseDataPage::runDeleteQuestion(QPointer<DesktopBaseDat
             batch ? texts.deleteMany(int(ids.size()))
                   : texts.deleteOne(self->m_definition.nameOf ? self->m_definition.nameOf(ids.front())
                                                               : QString());
-        DesktopBaseDataPage *listPage = self.data();
-        // Named before the co_await: GCC 12 destroys a capturing lambda written inside the expression twice.
-        const DesktopModalStack::Builder ask = [listPage, ids, title,
-                                                question](DesktopModalRoute *route) -> QWidget * {
-            auto *dialog = new DesktopModalDialog(title, DesktopModalPresentation::Confirmation);
-            dialog->setObjectName(listPage->partName("-delete-dialog"));
-            dialog->setTone(DesktopModalActionTone::Danger);
-            dialog->setConfirmLabel(QStringLiteral("删除"));
-            dialog->setDialogWidth(480);
+        ask = [page, ids, title, question](DesktopModalRoute *route) -> QWidget * {
+            DesktopModalDialog *dialog = deleteQuestionDialog(title, DesktopModalPresentation::Confirmation,
+                                                              page->partName("-delete-dialog"), route);
             dialog->setMessage(question);
-            QPointer<DesktopBaseDataPage> guardedPage(listPage);
+            QPointer<DesktopBaseDataPage> guardedPage(page);
             QPointer<DesktopModalDialog> guardedDialog(dialog);
-            QPointer<DesktopModalRoute> guardedRoute(route);
-            dialog->setOnCancel([guardedRoute, guardedDialog] {
-                if (guardedRoute && guardedDialog && !guardedDialog->isBusy()) {
-                    guardedRoute->close();
-                }
-            });
             dialog->setOnConfirm([guardedPage, guardedDialog, ids] {
                 if (!guardedDialog || guardedDialog->isBusy()) {
                     return;
@@ -1756,80 +1763,64 @@ QCoro::Task<void> DesktopBaseDataPage::runDeleteQuestion(QPointer<DesktopBaseDat
                 guardedDialog->setBusy(true);
                 runListDelete(guardedPage, guardedDialog, ids);
             });
-            listPage->m_dialog = route;
+            page->m_dialog = route;
             return dialog;
         };
-        QCoro::Task<std::optional<bool>> asked = showDesktopModalDialog<bool>(listPage, ask);
-        co_await std::move(asked);
-        if (!self) {
-            co_return;
-        }
-        self->m_dialog = nullptr;
-        self->rebuild();
-        co_return;
-    }
-    const QString message =
-        ids.size() == 1
-            ? texts.deleteOne(self->m_definition.nameOf ? self->m_definition.nameOf(ids.front()) : QString())
-            : texts.deleteMany(int(ids.size()));
-    DesktopBaseDataPage *page = self.data();
-    // Named before the co_await: GCC 12 destroys a capturing lambda written inside the expression twice.
-    const DesktopModalStack::Builder build = [page, ids, message](DesktopModalRoute *route) -> QWidget * {
-        auto *dialog =
-            new DesktopModalDialog(page->m_definition.texts.deleteTitle, DesktopModalPresentation::Form);
-        dialog->setObjectName(page->partName("-delete-dialog"));
-        dialog->setTone(DesktopModalActionTone::Danger);
-        dialog->setConfirmLabel(QStringLiteral("删除"));
-        dialog->setDialogWidth(480);
-        auto *content = new QWidget;
-        auto *layout = new QVBoxLayout(content);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(8);
-        auto *text = new QLabel(message);
-        text->setObjectName(page->partName("-delete-message"));
-        text->setTextFormat(Qt::PlainText);
-        text->setWordWrap(true);
-        text->setFont(DesktopThemeFonts::font(14));
-        layout->addWidget(text);
-        QPointer<QLabel> failure = createDesktopBaseDataErrorLine(page->partName("-delete-failure"), content);
-        layout->addWidget(failure);
-        QLabel *noRight = createDesktopBaseDataErrorLine(page->partName("-delete-no-right"), content);
-        layout->addWidget(noRight);
-        dialog->setContent(content);
+    } else {
+        const QString message = ids.size() == 1 ? texts.deleteOne(self->m_definition.nameOf
+                                                                      ? self->m_definition.nameOf(ids.front())
+                                                                      : QString())
+                                                : texts.deleteMany(int(ids.size()));
+        ask = [page, ids, message](DesktopModalRoute *route) -> QWidget * {
+            DesktopModalDialog *dialog =
+                deleteQuestionDialog(page->m_definition.texts.deleteTitle, DesktopModalPresentation::Form,
+                                     page->partName("-delete-dialog"), route);
+            auto *content = new QWidget;
+            auto *layout = new QVBoxLayout(content);
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->setSpacing(8);
+            auto *text = new QLabel(message);
+            text->setObjectName(page->partName("-delete-message"));
+            text->setTextFormat(Qt::PlainText);
+            text->setWordWrap(true);
+            text->setFont(DesktopThemeFonts::font(14));
+            layout->addWidget(text);
+            QPointer<QLabel> failure =
+                createDesktopBaseDataErrorLine(page->partName("-delete-failure"), content);
+            layout->addWidget(failure);
+            QLabel *noRight = createDesktopBaseDataErrorLine(page->partName("-delete-no-right"), content);
+            layout->addWidget(noRight);
+            dialog->setContent(content);
 
-        QPointer<DesktopBaseDataPage> guardedPage(page);
-        QPointer<DesktopModalDialog> guardedDialog(dialog);
-        QPointer<DesktopModalRoute> guardedRoute(route);
-        const auto syncRights = [guardedPage, guardedDialog, noRight] {
-            if (!guardedDialog) {
-                return;
-            }
-            const bool allowed = guardedPage && guardedPage->canDelete();
-            setDesktopBaseDataErrorLine(noRight, allowed ? QString() : QStringLiteral("当前没有删除权限"));
-            guardedDialog->setConfirmEnabled(allowed);
+            QPointer<DesktopBaseDataPage> guardedPage(page);
+            QPointer<DesktopModalDialog> guardedDialog(dialog);
+            const auto syncRights = [guardedPage, guardedDialog, noRight] {
+                if (!guardedDialog) {
+                    return;
+                }
+                const bool allowed = guardedPage && guardedPage->canDelete();
+                setDesktopBaseDataErrorLine(noRight,
+                                            allowed ? QString() : QStringLiteral("当前没有删除权限"));
+                guardedDialog->setConfirmEnabled(allowed);
+            };
+            syncRights();
+            connect(page->m_permissions, &ChangeNotifier::changed, dialog, syncRights);
+            dialog->setOnConfirm([guardedPage, guardedDialog, failure, ids] {
+                if (!guardedPage || !guardedDialog || guardedDialog->isBusy() || !guardedPage->canDelete()) {
+                    return;
+                }
+                guardedDialog->setBusy(true);
+                if (failure) {
+                    setDesktopBaseDataErrorLine(failure, QString());
+                }
+                runDelete(guardedPage, guardedDialog, failure, ids);
+            });
+            page->m_dialog = route;
+            return dialog;
         };
-        syncRights();
-        connect(page->m_permissions, &ChangeNotifier::changed, dialog, syncRights);
-        dialog->setOnCancel([guardedRoute, guardedDialog] {
-            if (guardedRoute && guardedDialog && !guardedDialog->isBusy()) {
-                guardedRoute->close();
-            }
-        });
-        dialog->setOnConfirm([guardedPage, guardedDialog, failure, ids] {
-            if (!guardedPage || !guardedDialog || guardedDialog->isBusy() || !guardedPage->canDelete()) {
-                return;
-            }
-            guardedDialog->setBusy(true);
-            if (failure) {
-                setDesktopBaseDataErrorLine(failure, QString());
-            }
-            runDelete(guardedPage, guardedDialog, failure, ids);
-        });
-        page->m_dialog = route;
-        return dialog;
-    };
-    QCoro::Task<std::optional<bool>> shown = showDesktopModalDialog<bool>(page, build);
-    co_await std::move(shown);
+    }
+    QCoro::Task<std::optional<bool>> asked = showDesktopModalDialog<bool>(page, ask);
+    co_await std::move(asked);
     if (!self) {
         co_return;
     }
@@ -1841,34 +1832,33 @@ QCoro::Task<void> DesktopBaseDataPage::runDelete(QPointer<DesktopBaseDataPage> s
                                                  QPointer<DesktopModalDialog> dialog,
                                                  QPointer<QLabel> failureLine, QStringList ids)
 {
-    QPointer<DesktopBaseDataControllerBase> controller = self->m_controller;
-    QPointer<DesktopModalRoute> route = self->m_dialog;
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<void> removal = controller->removeMany(ids);
-        co_await std::move(removal);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        if (dialog) {
-            dialog->setBusy(false);
-        }
-        if (failureLine) {
-            setDesktopBaseDataErrorLine(failureLine, failureListText(failure));
-        }
+    QCoro::Task<std::optional<QString>> removal = removeRows(self, std::move(ids));
+    const std::optional<QString> failure = co_await std::move(removal);
+    if (!failure) {
         co_return;
     }
-    if (route) {
-        route->close();
+    if (dialog) {
+        dialog->setBusy(false);
     }
-    if (self && !self->m_definition.texts.deleted.isEmpty()) {
-        DesktopToast::showSuccess(self, self->m_definition.texts.deleted);
+    if (failureLine) {
+        setDesktopBaseDataErrorLine(failureLine, *failure);
     }
 }
 
 QCoro::Task<void> DesktopBaseDataPage::runListDelete(QPointer<DesktopBaseDataPage> self,
                                                      QPointer<DesktopModalDialog> dialog, QStringList ids)
+{
+    QCoro::Task<std::optional<QString>> removal = removeRows(self, std::move(ids));
+    const std::optional<QString> failure = co_await std::move(removal);
+    // The reason stands in place of the question; confirming again retries.
+    if (failure && dialog) {
+        dialog->setBusy(false);
+        dialog->setMessage(*failure);
+    }
+}
+
+QCoro::Task<std::optional<QString>> DesktopBaseDataPage::removeRows(QPointer<DesktopBaseDataPage> self,
+                                                                    QStringList ids)
 {
     QPointer<DesktopBaseDataControllerBase> controller = self->m_controller;
     QPointer<DesktopModalRoute> route = self->m_dialog;
@@ -1884,12 +1874,7 @@ QCoro::Task<void> DesktopBaseDataPage::runListDelete(QPointer<DesktopBaseDataPag
         }
     }
     if (failure) {
-        // The reason stands in place of the question; confirming again retries.
-        if (dialog) {
-            dialog->setBusy(false);
-            dialog->setMessage(failureListText(failure));
-        }
-        co_return;
+        co_return failureListText(failure);
     }
     if (route) {
         route->close();
@@ -1897,6 +1882,7 @@ QCoro::Task<void> DesktopBaseDataPage::runListDelete(QPointer<DesktopBaseDataPag
     if (self && !self->m_definition.texts.deleted.isEmpty()) {
         DesktopToast::showSuccess(self, self->m_definition.texts.deleted);
     }
+    co_return std::nullopt;
 }
 
 // ---- export ----

@@ -133,6 +133,8 @@ private:
     void closeDialogAfterFrame();
     QString partName(const char *part) const;
     bool selectable() const;
+    // The checked rows' ids in the order the page shows them (the controller must be there).
+    QStringList checkedInPageOrder() const;
 
     void save();
     void clearSelectionAndHighlight();
@@ -155,6 +157,9 @@ private:
                                        QStringList ids);
     static QCoro::Task<void> runListDelete(QPointer<DesktopBaseDataPage> self,
                                            QPointer<DesktopModalDialog> dialog, QStringList ids);
+    // Removes the rows; when they are gone closes the question and tells so, else gives the reason.
+    static QCoro::Task<std::optional<QString>> removeRows(QPointer<DesktopBaseDataPage> self,
+                                                          QStringList ids);
     static QCoro::Task<void> runExport(QPointer<DesktopBaseDataPage> self, bool retrySave);
     void syncDetailDialog();
 

@@ -32,16 +32,7 @@ struct ControllerWorld
         return applied.done && !applied.error && controller->rowIds() == ids;
     }
 
-    QList<CostEntryTypeFake::Call> lists() const
-    {
-        QList<CostEntryTypeFake::Call> found;
-        for (const CostEntryTypeFake::Call &call : fake->calls) {
-            if (call.path.endsWith(QStringLiteral("/list"))) {
-                found.append(call);
-            }
-        }
-        return found;
-    }
+    QList<CostEntryTypeFake::Call> lists() const { return fake->lists(); }
 };
 
 QString queryValue(const QueryParameters &query, const QString &key)

@@ -25,30 +25,6 @@ namespace {
 
 using Rights = CostEntryTypePageWorld::Rights;
 
-bool shown(const QWidget *widget)
-{
-    return widget && widget->isVisibleTo(widget->window());
-}
-
-// The text of the shown label of that name (a closed dialog may linger until it is deleted).
-QString lineText(const CostEntryTypePageWorld &world, const QString &name)
-{
-    for (const QLabel *label : world.page->window()->findChildren<QLabel *>(name)) {
-        if (shown(label)) {
-            return label->text();
-        }
-    }
-    return QString();
-}
-
-bool dialogShown(const CostEntryTypePageWorld &world, const QString &name)
-{
-    const QList<DesktopModalDialog *> dialogs =
-        world.page->window()->findChildren<DesktopModalDialog *>(name);
-    return std::any_of(dialogs.cbegin(), dialogs.cend(),
-                       [](const DesktopModalDialog *dialog) { return shown(dialog); });
-}
-
 DesktopCostEntryTypeFormFields *formFields(const CostEntryTypePageWorld &world)
 {
     return world.find<DesktopCostEntryTypeFormFields>(QStringLiteral("desktop-cost-entry-type-form-fields"));
@@ -262,14 +238,14 @@ void TestDesktopCostEntryTypePage::deleteQuestions()
     QVERIFY(remove->isActive());
     remove->click();
     QVERIFY(world.dialog(QStringLiteral("desktop-cost-entry-type-delete-dialog")));
-    QCOMPARE(lineText(world, QStringLiteral("desktop-cost-entry-type-delete-message")),
+    QCOMPARE(world.lineText(QStringLiteral("desktop-cost-entry-type-delete-message")),
              QStringLiteral("确定删除选中的 2 条成本录入类型吗？"));
     // A refused delete leaves the question open with its reason.
     world.fixture.service.fault("DELETE", "/erp/base/cost-entry-type/*",
                                 Fault::envelopeCode(500, "类型已被使用"));
     world.dialog(QStringLiteral("desktop-cost-entry-type-delete-dialog"))->confirmButton()->click();
     QVERIFY(waitUntil([&] {
-        return lineText(world, QStringLiteral("desktop-cost-entry-type-delete-failure")) ==
+        return world.lineText(QStringLiteral("desktop-cost-entry-type-delete-failure")) ==
                QStringLiteral("ApiException: 类型已被使用 (statusCode: null, code: 500)");
     }));
     QVERIFY(world.page->isDialogOpen());
@@ -278,12 +254,12 @@ void TestDesktopCostEntryTypePage::deleteQuestions()
 
     world.page->deleteRows({QStringLiteral("803")});
     QVERIFY(world.dialog(QStringLiteral("desktop-cost-entry-type-delete-dialog")));
-    QCOMPARE(lineText(world, QStringLiteral("desktop-cost-entry-type-delete-message")),
+    QCOMPARE(world.lineText(QStringLiteral("desktop-cost-entry-type-delete-message")),
              QStringLiteral("确定删除“此成本录入类型”吗？"));
     world.live.remove = false;
     world.page->setAccess(world.access(Rights{true, true, true, false, true}));
     QVERIFY(waitUntil([&] {
-        return lineText(world, QStringLiteral("desktop-cost-entry-type-delete-no-right")) ==
+        return world.lineText(QStringLiteral("desktop-cost-entry-type-delete-no-right")) ==
                QStringLiteral("当前没有删除权限");
     }));
     QVERIFY(
@@ -319,8 +295,7 @@ void TestDesktopCostEntryTypePage::newFormIsCleanAndReady()
     CostEntryTypePageWorld world;
     QVERIFY(world.open());
     const std::size_t requests = world.fixture.service.requestCount();
-    world.part<DesktopButton>("-create")->click();
-    DesktopModalDialog *dialog = world.dialog(QStringLiteral("desktop-cost-entry-type-form-dialog"));
+    DesktopModalDialog *dialog = world.openCreateForm();
     QVERIFY(dialog);
     QVERIFY(waitUntil([&] { return dialog->confirmButton()->isEnabled(); }));
     QCOMPARE(world.fixture.service.requestCount(), requests);
@@ -336,7 +311,7 @@ void TestDesktopCostEntryTypePage::newFormIsCleanAndReady()
     QVERIFY(!fields->isDirty());
     QTest::keyClick(fields->nameInput()->editor(), Qt::Key_Escape);
     QVERIFY(waitUntil([&] { return !world.page->isDialogOpen(); }));
-    QVERIFY(!dialogShown(world, QStringLiteral("desktop-base-data-discard-dialog")));
+    QVERIFY(!world.dialogShown(QStringLiteral("desktop-base-data-discard-dialog")));
 }
 
 void TestDesktopCostEntryTypePage::dirtyFormAsksBeforeClosing()
@@ -360,7 +335,7 @@ void TestDesktopCostEntryTypePage::dirtyFormAsksBeforeClosing()
     QCOMPARE(question->confirmButton()->text(), QStringLiteral("放弃修改"));
     question->cancelButton()->click();
     QVERIFY(
-        waitUntil([&] { return !dialogShown(world, QStringLiteral("desktop-base-data-discard-dialog")); }));
+        waitUntil([&] { return !world.dialogShown(QStringLiteral("desktop-base-data-discard-dialog")); }));
     QVERIFY(world.page->isDialogOpen());
     QCOMPARE(fields->statusSelect()->value(), QStringLiteral("disabled"));
 
@@ -420,7 +395,7 @@ void TestDesktopCostEntryTypePage::sortOrderRules()
         QCOMPARE(world.routes->types().size(), std::size_t(9));
     } else {
         QVERIFY(waitUntil([&] {
-            return lineText(world, QStringLiteral("desktop-cost-entry-type-form-dialog-failure")) == failure;
+            return world.lineText(QStringLiteral("desktop-cost-entry-type-form-dialog-failure")) == failure;
         }));
         QVERIFY(world.page->isDialogOpen());
         QCOMPARE(fields->sortOrderInput()->text(), typed);
@@ -451,7 +426,7 @@ void TestDesktopCostEntryTypePage::unknownCodesStayVisible()
     QCOMPARE(statusField->message(), QStringLiteral("请选择启用或停用状态"));
     dialog->confirmButton()->click();
     QVERIFY(waitUntil([&] {
-        return lineText(world, QStringLiteral("desktop-cost-entry-type-form-dialog-failure")) ==
+        return world.lineText(QStringLiteral("desktop-cost-entry-type-form-dialog-failure")) ==
                QStringLiteral("请选择录入类型");
     }));
 }
@@ -464,11 +439,11 @@ void TestDesktopCostEntryTypePage::losingEditRightDisablesTheForm()
     DesktopModalDialog *dialog = world.dialog(QStringLiteral("desktop-cost-entry-type-form-dialog"));
     QVERIFY(dialog);
     QVERIFY(waitUntil([&] { return dialog->confirmButton()->isEnabled(); }));
-    QVERIFY(lineText(world, QStringLiteral("desktop-cost-entry-type-form-dialog-no-right")).isEmpty());
+    QVERIFY(world.lineText(QStringLiteral("desktop-cost-entry-type-form-dialog-no-right")).isEmpty());
     world.live.edit = false;
     world.page->setAccess(world.access(Rights{true, true, false, true, true}));
     QVERIFY(waitUntil([&] {
-        return lineText(world, QStringLiteral("desktop-cost-entry-type-form-dialog-no-right")) ==
+        return world.lineText(QStringLiteral("desktop-cost-entry-type-form-dialog-no-right")) ==
                QStringLiteral("当前没有保存权限");
     }));
     QVERIFY(!dialog->confirmButton()->isEnabled());
@@ -483,13 +458,7 @@ void TestDesktopCostEntryTypePage::exportSavesWithItsTexts()
     world.savePath = folder.filePath(QStringLiteral("types.xlsx"));
     world.savePending = SharedResult<void>();
     QVERIFY(world.open());
-    DesktopBaseDataExport *run = world.page->exportRun();
-    QObject::connect(run, &ChangeNotifier::changed, run, [run, &progress] {
-        const QString text = run->progressText();
-        if (!text.isEmpty() && (progress.isEmpty() || progress.back() != text)) {
-            progress.append(text);
-        }
-    });
+    CostEntryTypePageWorld::recordProgress(world.page->exportRun(), &progress);
     const std::size_t before = world.listRequests();
     world.part<DesktopButton>("-export")->click();
     QVERIFY(waitUntil([&] { return world.saveDialogs == 1; }));

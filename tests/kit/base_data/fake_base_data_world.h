@@ -6,9 +6,8 @@
 #include "core/workspace/desktop_workspace_context_controller.h"
 #include "kit/base_data/desktop_base_data_form_dialog.h"
 #include "kit/base_data/desktop_base_data_page.h"
-#include "kit/dialogs/desktop_modal_dialog.h"
-#include "kit/table/desktop_data_table.h"
 
+#include "support/base_data_page_world.h"
 #include "support/test_support.h"
 
 #include <QtWidgets/QLabel>
@@ -274,6 +273,8 @@ private:
 class FakeBaseDataPage final : public DesktopBaseDataPage
 {
 public:
+    static inline const QString objectStem = QStringLiteral("fake-base");
+
     FakeBaseDataPage(DesktopBaseDataPageDefinition definition, FakeBaseDataController *controller,
                      DesktopWorkspaceContextController *context, DesktopBaseDataAccess access)
         : DesktopBaseDataPage(std::move(definition), controller, context, std::move(access), {})
@@ -281,7 +282,7 @@ public:
 };
 
 // A list tool bar page "开票项目" over the fake controller, with the rights a test flips.
-struct FakeBaseDataWorld
+struct FakeBaseDataWorld : BaseDataPageWorld<FakeBaseDataWorld>
 {
     struct Rights
     {
@@ -290,8 +291,6 @@ struct FakeBaseDataWorld
         bool remove = true;
         bool exportList = true;
     };
-
-    static inline const QString stem = QStringLiteral("fake-base");
 
     FakeBaseDataController controller;
     DesktopWorkspaceContextController context;
@@ -330,7 +329,7 @@ struct FakeBaseDataWorld
     DesktopBaseDataPageDefinition itemDefinition()
     {
         DesktopBaseDataPageDefinition definition;
-        definition.name = stem;
+        definition.name = FakeBaseDataPage::objectStem;
         definition.layout = DesktopBaseDataLayout::listToolbar;
         definition.texts = DesktopBaseDataPageTexts::ofList(QStringLiteral("开票项目"));
         DesktopBaseDataFilterSpec name;
@@ -435,22 +434,6 @@ struct FakeBaseDataWorld
         return definition;
     }
 
-    DesktopBaseDataAccess access(Rights flags)
-    {
-        DesktopBaseDataAccess result;
-        result.read = true;
-        result.create = flags.create;
-        result.edit = flags.edit;
-        result.remove = flags.remove;
-        result.exportList = flags.exportList;
-        result.canReadNow = [] { return true; };
-        result.canCreateNow = [this] { return live.create; };
-        result.canEditNow = [this] { return live.edit; };
-        result.canDeleteNow = [this] { return live.remove; };
-        result.canExportNow = [this] { return live.exportList; };
-        return result;
-    }
-
     bool open(DesktopBaseDataPageDefinition definition) { return open(std::move(definition), Rights()); }
     bool open(DesktopBaseDataPageDefinition definition, Rights flags)
     {
@@ -462,76 +445,9 @@ struct FakeBaseDataWorld
     }
     bool open() { return open(itemDefinition()); }
 
-    void close() { page.reset(); }
-
-    // Takes the rights away live and rebuilds the page with them.
-    void withdraw(Rights flags)
-    {
-        live = flags;
-        page->setAccess(access(flags));
-    }
-
-    template <typename T>
-    T *part(const QString &suffix) const
-    {
-        return page->window()->findChild<T *>(stem + suffix);
-    }
-
     // The dialog of the window's overlay with that object name, once it is shown.
     DesktopModalDialog *dialog(const QString &name) const
     {
-        DesktopModalDialog *found = nullptr;
-        waitUntil(
-            [&] {
-                for (DesktopModalDialog *dialog : page->window()->findChildren<DesktopModalDialog *>(name)) {
-                    if (dialog->isVisible()) {
-                        found = dialog;
-                    }
-                }
-                return found != nullptr;
-            },
-            std::chrono::seconds(2));
-        return found;
-    }
-
-    int shownDialogs() const
-    {
-        int count = 0;
-        for (const QWidget *dialog : page->window()->findChildren<QWidget *>()) {
-            const bool modal =
-                qobject_cast<const DesktopModalDialog *>(dialog) || dialog->inherits("DesktopDetailDialog");
-            if (modal && dialog->isVisible()) {
-                ++count;
-            }
-        }
-        return count;
-    }
-
-    // The texts of the shown labels inside a widget.
-    static QStringList labels(const QWidget *widget)
-    {
-        QStringList texts;
-        for (const QLabel *label : widget->findChildren<QLabel *>()) {
-            if (label->isVisibleTo(widget) && !label->text().isEmpty()) {
-                texts.append(label->text());
-            }
-        }
-        return texts;
-    }
-
-    bool toastShown(const QString &text) const
-    {
-        for (const QWidget *toast :
-             page->window()->findChildren<QWidget *>(QStringLiteral("desktop-toast-semantics"))) {
-            if (toast->accessibleName().endsWith(text)) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-    bool anyToast() const
-    {
-        return !page->window()->findChildren<QWidget *>(QStringLiteral("desktop-toast-semantics")).isEmpty();
+        return BaseDataPageWorld::dialog(name, std::chrono::seconds(2));
     }
 };

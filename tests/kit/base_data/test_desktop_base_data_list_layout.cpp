@@ -41,11 +41,6 @@ void store(FakeBaseDataWorld &world, const DesktopWorkspaceContextSnapshot::Filt
     world.context.update(world.context.snapshot().copyWith(changes));
 }
 
-bool visible(const QWidget *widget)
-{
-    return widget && widget->isVisibleTo(widget->window());
-}
-
 } // namespace
 
 class TestDesktopBaseDataListLayout final : public QObject
@@ -82,7 +77,7 @@ void TestDesktopBaseDataListLayout::toolbarHoldsActionsAndTools()
     for (const QString &part :
          {QStringLiteral("-create"), QStringLiteral("-edit"), QStringLiteral("-delete")}) {
         auto *button = world.part<DesktopButton>(part);
-        QVERIFY2(button && visible(button), qPrintable(part));
+        QVERIFY2(button && shown(button), qPrintable(part));
         QVERIFY(toolbar->leadingGroup()->isAncestorOf(button));
     }
     auto *refresh = world.part<DesktopListToolButton>(QStringLiteral("-refresh"));
@@ -149,8 +144,8 @@ void TestDesktopBaseDataListLayout::checkedRowsDecideEditAndDelete()
     QVERIFY(readOnly.open(readOnly.itemDefinition(), Rights{true, false, false, true}));
     readOnly.page->toggleRow(QStringLiteral("1"));
     QVERIFY(readOnly.page->selectedIds().isEmpty());
-    QVERIFY(!visible(readOnly.part<DesktopButton>(QStringLiteral("-edit"))));
-    QVERIFY(!visible(readOnly.part<DesktopButton>(QStringLiteral("-delete"))));
+    QVERIFY(!shown(readOnly.part<DesktopButton>(QStringLiteral("-edit"))));
+    QVERIFY(!shown(readOnly.part<DesktopButton>(QStringLiteral("-delete"))));
 }
 
 void TestDesktopBaseDataListLayout::issuerShapeHasNoToolsNoChecksAndTextActions()
@@ -161,16 +156,16 @@ void TestDesktopBaseDataListLayout::issuerShapeHasNoToolsNoChecksAndTextActions(
     QVERIFY(!world.page->toolbar()->trailingGroup()->isVisible());
     QVERIFY(!world.page->filterVisibility() && !world.page->columnSettings());
     QCOMPARE(world.page->table()->selection().mode, DesktopTableSelectionMode::None);
-    QVERIFY(visible(world.part<DesktopButton>(QStringLiteral("-create"))));
-    QVERIFY(!visible(world.part<DesktopButton>(QStringLiteral("-edit"))));
-    QVERIFY(!visible(world.part<DesktopButton>(QStringLiteral("-delete"))));
+    QVERIFY(shown(world.part<DesktopButton>(QStringLiteral("-create"))));
+    QVERIFY(!shown(world.part<DesktopButton>(QStringLiteral("-edit"))));
+    QVERIFY(!shown(world.part<DesktopButton>(QStringLiteral("-delete"))));
     auto *pagination = world.part<DesktopTablePagination>(QStringLiteral("-pagination"));
-    QVERIFY(!visible(pagination));
+    QVERIFY(!shown(pagination));
 
     world.controller.records.append({QStringLiteral("7"), QStringLiteral("主体甲")});
     world.page->refresh();
     QVERIFY(waitUntil([&] { return world.page->table()->rows().size() == 1; }));
-    QVERIFY(visible(pagination));
+    QVERIFY(shown(pagination));
     const DesktopTableColumn &actions = world.page->table()->columns().back();
     QCOMPARE(actions.width, std::optional<qreal>(130));
     const std::optional<DesktopTableCell> cell = actions.cellBuilder(world.page->table()->rows()[0], 3);
@@ -256,7 +251,7 @@ void TestDesktopBaseDataListLayout::failedReloadShowsAboveKeptRows()
     world.page->refresh();
     QVERIFY(waitUntil([&] { return !world.controller.isLoading(); }));
     auto *notice = world.page->findChild<DesktopErrorNotice *>();
-    QVERIFY(notice && visible(notice));
+    QVERIFY(notice && shown(notice));
     QCOMPARE(notice->message(), QStringLiteral("列表刷新失败：Bad state: 断网"));
     QCOMPARE(world.page->table()->rows().size(), 10);
 
@@ -264,7 +259,7 @@ void TestDesktopBaseDataListLayout::failedReloadShowsAboveKeptRows()
     empty.controller.listFailure = QStringLiteral("Bad state: 断网");
     QVERIFY(empty.open());
     auto *state = empty.part<DesktopStateView>(QStringLiteral("-body-state"));
-    QVERIFY(visible(state));
+    QVERIFY(shown(state));
     QCOMPARE(state->message(), QStringLiteral("Bad state: 断网"));
 }
 
@@ -310,12 +305,12 @@ void TestDesktopBaseDataListLayout::oneDialogAtATimeAndLostRightRemovesIt()
     QCOMPARE(world.controller.prepared, QStringList({QString()}));
 
     // A withdrawn right the dialog does not need still takes it, after the frame.
-    world.withdraw(Rights{true, true, false, true});
+    world.grant(Rights{true, true, false, true});
     QVERIFY(world.page->isDialogOpen());
     QVERIFY(waitUntil([&] { return !world.page->isDialogOpen() && world.shownDialogs() == 0; }));
 
     // A right given back opens nothing by itself.
-    world.withdraw(Rights{});
+    world.grant(Rights{});
     QTest::qWait(50);
     QCOMPARE(world.shownDialogs(), 0);
 }
@@ -442,7 +437,7 @@ void TestDesktopBaseDataListLayout::discardQuestionGoesWithItsForm()
     QTest::keyClicks(form->findChild<QLineEdit *>(QStringLiteral("fake-base-name")), QStringLiteral("x"));
     form->cancelButton()->click();
     QVERIFY(world.dialog(QStringLiteral("desktop-base-data-discard-dialog")));
-    world.withdraw(Rights{false, true, true, true});
+    world.grant(Rights{false, true, true, true});
     QVERIFY(waitUntil([&] { return world.shownDialogs() == 0; }));
 }
 
@@ -495,7 +490,7 @@ void TestDesktopBaseDataListLayout::failedExportIsAToastInTextForm()
     world.page->startExport();
     QVERIFY(waitUntil([&] { return world.toastShown(QStringLiteral("导出失败：Bad state: 导出坏了")); }));
     QVERIFY(!world.page->exportRun()->isRunning());
-    QVERIFY(visible(world.part<DesktopListToolButton>(QStringLiteral("-export"))));
+    QVERIFY(shown(world.part<DesktopListToolButton>(QStringLiteral("-export"))));
 }
 
 QTEST_MAIN(TestDesktopBaseDataListLayout)

@@ -4,6 +4,7 @@
 #include "features/invoices/base/desktop_invoice_item_controller.h"
 #include "features/invoices/base/desktop_invoice_profile_controller.h"
 
+#include "support/fake_base_data_requests.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -15,89 +16,6 @@ using invoicebase::DesktopInvoiceItem;
 using invoicebase::DesktopInvoiceProfile;
 
 namespace {
-
-// Requests whose replies the test hands over, at once (queued) or later (through the call's reply).
-struct InvoiceBaseRequests
-{
-    struct Call
-    {
-        QString method;
-        QString path;
-        QueryParameters query;
-        Json body;
-        SharedResult<Json> reply;
-    };
-    QList<Call> calls;
-    QList<Json> queued;
-
-    QList<Call> of(const QString &method) const
-    {
-        QList<Call> found;
-        for (const Call &call : calls) {
-            if (call.method == method) {
-                found.append(call);
-            }
-        }
-        return found;
-    }
-    QList<Call> lists() const
-    {
-        QList<Call> found;
-        for (const Call &call : calls) {
-            if (call.method == QStringLiteral("GET") && call.path.endsWith(QStringLiteral("/list"))) {
-                found.append(call);
-            }
-        }
-        return found;
-    }
-    int writes() const { return int(calls.size() - of(QStringLiteral("GET")).size()); }
-    // Answers the oldest call still waiting.
-    void answer(const Json &body)
-    {
-        for (Call &call : calls) {
-            if (!call.reply.isDone()) {
-                call.reply.setValue(body);
-                return;
-            }
-        }
-    }
-};
-
-QCoro::Task<Json> heldBody(SharedResult<Json> reply)
-{
-    co_return co_await reply;
-}
-
-QCoro::Task<ApiResponse> heldEnvelope(SharedResult<Json> reply)
-{
-    co_return ApiResponse::fromJson(co_await reply);
-}
-
-ApiOperations operationsOf(const std::shared_ptr<InvoiceBaseRequests> &fake)
-{
-    const auto record = [fake](QString method, QString path, QueryParameters query, Json body) {
-        InvoiceBaseRequests::Call call{method, path, query, body, {}};
-        if (!fake->queued.isEmpty()) {
-            call.reply.setValue(fake->queued.takeFirst());
-        }
-        fake->calls.append(call);
-        return call.reply;
-    };
-    ApiOperations operations;
-    operations.rawGet = [record](QString path, QueryParameters query) {
-        return heldBody(record(QStringLiteral("GET"), path, query, Json()));
-    };
-    operations.post = [record](QString path, Json body) {
-        return heldEnvelope(record(QStringLiteral("POST"), path, {}, body));
-    };
-    operations.put = [record](QString path, Json body) {
-        return heldEnvelope(record(QStringLiteral("PUT"), path, {}, body));
-    };
-    operations.del = [record](QString path) {
-        return heldEnvelope(record(QStringLiteral("DELETE"), path, {}, Json()));
-    };
-    return operations;
-}
 
 std::string utf8(const QString &text)
 {
@@ -112,9 +30,9 @@ struct IssuerSubject
     using Record = DesktopInvoiceIssuer;
     static inline const QString otherRecord = QStringLiteral("开票主体详情与当前记录不一致");
 
-    static std::unique_ptr<Controller> make(const std::shared_ptr<InvoiceBaseRequests> &fake)
+    static std::unique_ptr<Controller> make(const std::shared_ptr<FakeBaseDataRequests> &fake)
     {
-        return std::make_unique<Controller>(DesktopInvoiceIssuerRepository(operationsOf(fake)));
+        return std::make_unique<Controller>(DesktopInvoiceIssuerRepository(fakeBaseDataOperations(fake)));
     }
     static QStringList sortColumns() { return {}; }
     static QString unsortable() { return QStringLiteral("issuerName"); }
@@ -154,9 +72,9 @@ struct ItemSubject
     using Record = DesktopInvoiceItem;
     static inline const QString otherRecord = QStringLiteral("开票项目详情与当前记录不一致");
 
-    static std::unique_ptr<Controller> make(const std::shared_ptr<InvoiceBaseRequests> &fake)
+    static std::unique_ptr<Controller> make(const std::shared_ptr<FakeBaseDataRequests> &fake)
     {
-        return std::make_unique<Controller>(DesktopInvoiceItemRepository(operationsOf(fake)));
+        return std::make_unique<Controller>(DesktopInvoiceItemRepository(fakeBaseDataOperations(fake)));
     }
     static QStringList sortColumns() { return {QStringLiteral("itemName"), QStringLiteral("status")}; }
     static QString unsortable() { return QStringLiteral("remark"); }
@@ -195,9 +113,9 @@ struct ProfileSubject
     using Record = DesktopInvoiceProfile;
     static inline const QString otherRecord = QStringLiteral("客户开票信息详情与当前记录不一致");
 
-    static std::unique_ptr<Controller> make(const std::shared_ptr<InvoiceBaseRequests> &fake)
+    static std::unique_ptr<Controller> make(const std::shared_ptr<FakeBaseDataRequests> &fake)
     {
-        return std::make_unique<Controller>(DesktopInvoiceProfileRepository(operationsOf(fake)));
+        return std::make_unique<Controller>(DesktopInvoiceProfileRepository(fakeBaseDataOperations(fake)));
     }
     static QStringList sortColumns()
     {
@@ -268,7 +186,7 @@ Json done()
 template <typename Subject>
 struct World
 {
-    std::shared_ptr<InvoiceBaseRequests> fake = std::make_shared<InvoiceBaseRequests>();
+    std::shared_ptr<FakeBaseDataRequests> fake = FakeBaseDataRequests::create();
     std::unique_ptr<typename Subject::Controller> controller = Subject::make(fake);
     int notifications = 0;
 

@@ -28,30 +28,9 @@ using Rights = World::Rights;
 const QString formFieldsName = QStringLiteral("desktop-invoice-issuer-form-fields");
 const QString discardName = QStringLiteral("desktop-base-data-discard-dialog");
 
-bool shown(const QWidget *widget)
-{
-    return widget && widget->isVisibleTo(widget->window());
-}
-
 DesktopInvoiceIssuerFormFields *fieldsOf(const World &world)
 {
     return world.fields<DesktopInvoiceIssuerFormFields>();
-}
-
-QStringList radioLabels(const DesktopOptionRadios *radios)
-{
-    QStringList labels;
-    for (const auto &option : radios->shownOptions()) {
-        labels.append(option.second);
-    }
-    return labels;
-}
-
-// The issuer's body as the service last received it for that method and path.
-nlohmann::ordered_json lastBody(const World &world, const char *method, const char *path)
-{
-    const auto requests = world.fixture.service.requests(method, path);
-    return requests.empty() ? nlohmann::ordered_json() : requests.back().json();
 }
 
 // Opens the form of a new issuer with a name typed.
@@ -257,7 +236,7 @@ void TestDesktopInvoiceIssuerPage::editOpensOnTheFreshDetail()
     dialog->confirmButton()->click();
     QVERIFY(waitUntil([&] { return !world.page->isDialogOpen(); }));
     QVERIFY(world.idle());
-    const auto body = lastBody(world, "PUT", "/erp/invoiceIssuer/edit");
+    const auto body = world.lastBody("PUT", "/erp/invoiceIssuer/edit");
     QCOMPARE(QString::fromStdString(body.dump()),
              QStringLiteral(R"({"issuerId":"3102","issuerName":"华南工程技术有限公司","status":"enabled",)"
                             R"("remark":"改过的备注","defaultFlag":true,"orderNum":2})"));
@@ -332,8 +311,7 @@ void TestDesktopInvoiceIssuerPage::newIssuerDialog()
     World world;
     QVERIFY(world.open());
     const std::size_t requests = world.fixture.service.requestCount();
-    world.part<DesktopButton>("-create")->click();
-    DesktopModalDialog *dialog = world.formDialog();
+    DesktopModalDialog *dialog = world.openCreateForm();
     QVERIFY(dialog);
     QCOMPARE(dialog->accessibleName(), QStringLiteral("新增开票主体"));
     QCOMPARE(dialog->confirmButton()->text(), QStringLiteral("确定"));
@@ -408,7 +386,7 @@ void TestDesktopInvoiceIssuerPage::orderBoxRules()
         QCOMPARE(world.fixture.service.requestCount("POST", "/erp/invoiceIssuer/add"), std::size_t(0));
     } else {
         QVERIFY(waitUntil([&] { return !world.page->isDialogOpen() && world.idle(); }));
-        const auto body = lastBody(world, "POST", "/erp/invoiceIssuer/add");
+        const auto body = world.lastBody("POST", "/erp/invoiceIssuer/add");
         QCOMPARE(
             QString::fromStdString(body.dump()),
             QStringLiteral(R"({"issuerName":"新主体","status":"enabled","remark":"","defaultFlag":false,)"
@@ -478,7 +456,7 @@ void TestDesktopInvoiceIssuerPage::unknownStatusIsAThirdChoice()
     QCOMPARE(fields->statusRadios()->value(), QStringLiteral("paused"));
     world.formDialog()->confirmButton()->click();
     QVERIFY(waitUntil([&] { return !world.page->isDialogOpen() && world.idle(); }));
-    QCOMPARE(lastBody(world, "PUT", "/erp/invoiceIssuer/edit")["status"], "paused");
+    QCOMPARE(world.lastBody("PUT", "/erp/invoiceIssuer/edit")["status"], "paused");
 }
 
 void TestDesktopInvoiceIssuerPage::failuresStayInTheDialog_data()

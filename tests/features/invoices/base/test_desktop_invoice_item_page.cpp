@@ -25,49 +25,9 @@ using Rights = World::Rights;
 
 const QString discardName = QStringLiteral("desktop-base-data-discard-dialog");
 
-bool shown(const QWidget *widget)
-{
-    return widget && widget->isVisibleTo(widget->window());
-}
-
 DesktopInvoiceItemFormFields *fieldsOf(const World &world)
 {
     return world.fields<DesktopInvoiceItemFormFields>();
-}
-
-QStringList columnKeys(const World &world)
-{
-    QStringList keys;
-    for (const DesktopTableColumn &column : world.page->table()->columns()) {
-        keys.append(column.key);
-    }
-    return keys;
-}
-
-QStringList radioLabels(const DesktopOptionRadios *radios)
-{
-    QStringList labels;
-    for (const auto &option : radios->shownOptions()) {
-        labels.append(option.second);
-    }
-    return labels;
-}
-
-// The text of a shown label inside the widget equal to `text`.
-bool showsText(const QWidget *root, const QString &text)
-{
-    for (const QLabel *label : root->findChildren<QLabel *>()) {
-        if (label->isVisibleTo(root) && label->text() == text) {
-            return true;
-        }
-    }
-    return false;
-}
-
-nlohmann::ordered_json lastBody(const World &world, const char *method, const char *path)
-{
-    const auto requests = world.fixture.service.requests(method, path);
-    return requests.empty() ? nlohmann::ordered_json() : requests.back().json();
 }
 
 InvoiceBaseRoutesSeed manyItems(int count)
@@ -110,7 +70,7 @@ void TestDesktopInvoiceItemPage::firstOpenShowsTheItems()
     QVERIFY(world.open());
     QCOMPARE(world.fixture.service.requests("GET", "/erp/base/invoice-item/list").front().query,
              (ServiceFields{{"pageNum", "1"}, {"pageSize", "10"}}));
-    QCOMPARE(columnKeys(world), (QStringList{"itemName", "status", "remark", "actions"}));
+    QCOMPARE(world.columnKeys(), (QStringList{"itemName", "status", "remark", "actions"}));
     QCOMPARE(world.rowIds(), (QStringList{"3201", "3202", "3203", "3204", "3205"}));
     QCOMPARE(world.cellsOf("3205"), (QStringList{"材料销售", "停用", "不再开具", ""}));
     QCOMPARE(world.operations("3201"), (QStringList{"查看", "编辑", "删除"}));
@@ -271,7 +231,7 @@ void TestDesktopInvoiceItemPage::columnStateFromTheContext()
     filters.insert(QStringLiteral("columnWidth.remark"), width);
     world.context.update(world.context.snapshot().copyWith({.filters = filters}));
     QVERIFY(world.open());
-    QCOMPARE(columnKeys(world), keys);
+    QCOMPARE(world.columnKeys(), keys);
     QCOMPARE(world.page->columnState()->columnWidths().value(QStringLiteral("remark")), storedWidth);
     // The operations column is pinned only while another column is shown.
     QCOMPARE(world.page->table()->hasPinnedColumn(), keys.size() > 1);
@@ -296,7 +256,7 @@ void TestDesktopInvoiceItemPage::detailShowsTheFreshItemReadOnly()
     QVERIFY(name->isReadOnly());
     QVERIFY(waitUntil([&] { return status->value() == QStringLiteral("disabled"); }));
     QVERIFY(!status->hasAction());
-    QVERIFY(showsText(detail, QStringLiteral("取消")) ||
+    QVERIFY(World::labels(detail).contains(QStringLiteral("取消")) ||
             detail->closeAction()->text() == QStringLiteral("取消"));
     detail->closeAction()->click();
     QVERIFY(waitUntil([&] { return !world.page->isDialogOpen(); }));
@@ -356,8 +316,7 @@ void TestDesktopInvoiceItemPage::newItemDialog()
     World world;
     QVERIFY(world.open());
     const std::size_t requests = world.fixture.service.requestCount();
-    world.part<DesktopButton>("-create")->click();
-    DesktopModalDialog *dialog = world.formDialog();
+    DesktopModalDialog *dialog = world.openCreateForm();
     QVERIFY(dialog);
     QCOMPARE(dialog->accessibleName(), QStringLiteral("新增开票项目"));
     QTRY_COMPARE(dialog->width(), 620);
@@ -378,7 +337,7 @@ void TestDesktopInvoiceItemPage::newItemDialog()
     fields->remarkInput()->setText(QStringLiteral("   "));
     dialog->confirmButton()->click();
     QVERIFY(waitUntil([&] { return !world.page->isDialogOpen() && world.idle(); }));
-    QCOMPARE(QString::fromStdString(lastBody(world, "POST", "/erp/base/invoice-item").dump()),
+    QCOMPARE(QString::fromStdString(world.lastBody("POST", "/erp/base/invoice-item").dump()),
              QStringLiteral(R"({"itemName":"A","status":"enabled","remark":""})"));
 }
 
@@ -423,7 +382,8 @@ void TestDesktopInvoiceItemPage::editSendsTrimmedAndFailuresStay()
     world.fixture.service.fault("PUT", "/erp/base/invoice-item", Fault::envelopeCode(500, "名称重复"));
     dialog->confirmButton()->click();
     QVERIFY(waitUntil([&] {
-        return showsText(dialog, QStringLiteral("ApiException: 名称重复 (statusCode: null, code: 500)"));
+        return World::labels(dialog).contains(
+            QStringLiteral("ApiException: 名称重复 (statusCode: null, code: 500)"));
     }));
     QVERIFY(world.idle());
     QVERIFY(world.page->isDialogOpen());
@@ -432,7 +392,7 @@ void TestDesktopInvoiceItemPage::editSendsTrimmedAndFailuresStay()
 
     dialog->confirmButton()->click();
     QVERIFY(waitUntil([&] { return !world.page->isDialogOpen() && world.idle(); }));
-    QCOMPARE(QString::fromStdString(lastBody(world, "PUT", "/erp/base/invoice-item").dump()),
+    QCOMPARE(QString::fromStdString(world.lastBody("PUT", "/erp/base/invoice-item").dump()),
              QStringLiteral(R"({"itemId":"3202","itemName":"设备安装服务","status":"enabled","remark":""})"));
 }
 

@@ -33,11 +33,6 @@ using StoredFilters = QMap<QString, QString>;
 const QString formDialogName = QStringLiteral("desktop-invoice-profile-form-dialog");
 const QString discardDialogName = QStringLiteral("desktop-base-data-discard-dialog");
 
-bool shown(const QWidget *widget)
-{
-    return widget && widget->isVisibleTo(widget->window());
-}
-
 QString numbered(int number)
 {
     return QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
@@ -56,18 +51,6 @@ InvoiceBaseRoutesSeed manyProfiles(int count)
                                                               .bankName = "银行 " + digits}));
     }
     return seed;
-}
-
-// The text of the shown modal message.
-QString messageOf(DesktopModalDialog *dialog)
-{
-    QString text;
-    for (const QLabel *label : dialog->findChildren<QLabel *>(QStringLiteral("desktop-modal-message"))) {
-        if (shown(label)) {
-            text = label->text();
-        }
-    }
-    return text;
 }
 
 // The failure the form dialog shows under its fields.
@@ -104,15 +87,6 @@ DesktopOptionRadio *radio(DesktopOptionRadios *radios, const QString &value)
         }
     }
     return nullptr;
-}
-
-QStringList shownColumnKeys(const InvoiceProfilePageWorld &world)
-{
-    QStringList keys;
-    for (const DesktopTableColumn &column : world.page->table()->columns()) {
-        keys.append(column.key);
-    }
-    return keys;
 }
 
 } // namespace
@@ -228,7 +202,7 @@ void TestDesktopInvoiceProfilePage::stateComesBackOnReopening()
     QCOMPARE(last.queryValue("status"), std::nullopt);
     QCOMPARE(last.queryValue("orderByColumn").value_or(""), std::string("taxNo"));
     QCOMPARE(last.queryValue("isAsc").value_or(""), std::string("ascending"));
-    QVERIFY(!shownColumnKeys(world).contains(QStringLiteral("bankName")));
+    QVERIFY(!world.columnKeys().contains(QStringLiteral("bankName")));
     QCOMPARE(world.page->table()->columnWidths().value(QStringLiteral("taxNo")), 222.0);
     QCOMPARE(world.page->highlightedRow(), std::optional(QStringLiteral("25")));
     QVERIFY(world.controller->selected());
@@ -284,7 +258,7 @@ void TestDesktopInvoiceProfilePage::storedStateEdges()
     world.context.setSelectedRow(selectedRow);
     QVERIFY(world.open());
     QVERIFY(world.idle());
-    QCOMPARE(shownColumnKeys(world), columns);
+    QCOMPARE(world.columnKeys(), columns);
     QCOMPARE(world.page->table()->columnWidths().value(QStringLiteral("taxNo"), -1), -1.0);
     QCOMPARE(world.page->highlightedRow(), highlighted);
     QCOMPARE(world.context.snapshot().selectedRowId(), highlighted);
@@ -350,21 +324,26 @@ void TestDesktopInvoiceProfilePage::deleteQuestions()
     DesktopModalDialog *question = world.deleteDialog();
     QVERIFY(question);
     QCOMPARE(question->accessibleName(), QStringLiteral("删除客户开票信息"));
-    QCOMPARE(messageOf(question), QStringLiteral("确定删除“恒通机电工程有限公司”吗？"));
+    QCOMPARE(InvoiceProfilePageWorld::dialogMessage(question),
+             QStringLiteral("确定删除“恒通机电工程有限公司”吗？"));
     // A refused delete shows its text form; the question stays for another try.
     world.fixture.service.fault("DELETE", "/erp/base/invoice-profile/*",
                                 Fault::envelopeCode(500, "已被引用"));
     question->confirmButton()->click();
-    QVERIFY(waitUntil([&] { return messageOf(question).contains(QStringLiteral("已被引用")); }));
-    QVERIFY2(messageOf(question).startsWith(QStringLiteral("ApiException: ")),
-             qPrintable(messageOf(question)));
+    QVERIFY(waitUntil([&] {
+        return InvoiceProfilePageWorld::dialogMessage(question).contains(QStringLiteral("已被引用"));
+    }));
+    QVERIFY2(InvoiceProfilePageWorld::dialogMessage(question).startsWith(QStringLiteral("ApiException: ")),
+             qPrintable(InvoiceProfilePageWorld::dialogMessage(question)));
     QVERIFY(world.page->isDialogOpen());
     // Without the delete right now, nothing is sent.
     world.live.remove = false;
     const std::size_t deletes =
         world.fixture.service.requestCount("DELETE", "/erp/base/invoice-profile/3303");
     question->confirmButton()->click();
-    QVERIFY(waitUntil([&] { return messageOf(question) == QStringLiteral("当前无删除权限"); }));
+    QVERIFY(waitUntil([&] {
+        return InvoiceProfilePageWorld::dialogMessage(question) == QStringLiteral("当前无删除权限");
+    }));
     QCOMPARE(world.fixture.service.requestCount("DELETE", "/erp/base/invoice-profile/3303"), deletes);
     world.live.remove = true;
     question->confirmButton()->click();
@@ -385,7 +364,8 @@ void TestDesktopInvoiceProfilePage::batchDeleteOfTheLastPageStepsBack()
     DesktopModalDialog *question = world.deleteDialog();
     QVERIFY(question);
     QCOMPARE(question->accessibleName(), QStringLiteral("批量删除客户开票信息"));
-    QCOMPARE(messageOf(question), QStringLiteral("确定删除当前页选中的 2 条客户开票信息吗？"));
+    QCOMPARE(InvoiceProfilePageWorld::dialogMessage(question),
+             QStringLiteral("确定删除当前页选中的 2 条客户开票信息吗？"));
     question->confirmButton()->click();
     QVERIFY(waitUntil([&] { return !world.page->isDialogOpen() && world.idle(); }));
     const std::vector<ServiceRequest> deletes =
@@ -463,8 +443,7 @@ void TestDesktopInvoiceProfilePage::newFormEnablesWithTheRequiredFields()
 {
     InvoiceProfilePageWorld world;
     QVERIFY(world.open());
-    world.part<DesktopButton>("-create")->click();
-    DesktopModalDialog *dialog = world.formDialog();
+    DesktopModalDialog *dialog = world.openCreateForm();
     QVERIFY(dialog);
     QCOMPARE(dialog->accessibleName(), QStringLiteral("新增客户开票信息"));
     Fields *fields = world.fields<Fields>();
@@ -541,7 +520,8 @@ void TestDesktopInvoiceProfilePage::dirtyFormAsksBeforeClosing()
     DesktopModalDialog *question = world.dialog(discardDialogName);
     QVERIFY(question);
     QCOMPARE(question->accessibleName(), QStringLiteral("放弃客户开票信息修改？"));
-    QCOMPARE(messageOf(question), QStringLiteral("存在未保存修改，关闭后将丢失这些内容。"));
+    QCOMPARE(InvoiceProfilePageWorld::dialogMessage(question),
+             QStringLiteral("存在未保存修改，关闭后将丢失这些内容。"));
     QCOMPARE(question->confirmButton()->text(), QStringLiteral("放弃修改"));
     question->cancelButton()->click();
     QVERIFY(waitUntil([&] { return !world.dialogShown(discardDialogName); }));
@@ -640,25 +620,11 @@ void TestDesktopInvoiceProfilePage::exportToasts()
     }
     QCOMPARE(world.part<DesktopListToolButton>("-export")->tooltipText(), QStringLiteral("导出客户开票信息"));
     QStringList progress;
-    DesktopBaseDataExport *run = world.page->exportRun();
-    QObject::connect(run, &ChangeNotifier::changed, run, [run, &progress] {
-        const QString text = run->progressText();
-        if (!text.isEmpty() && (progress.isEmpty() || progress.back() != text)) {
-            progress.append(text);
-        }
-    });
+    InvoiceProfilePageWorld::recordProgress(world.page->exportRun(), &progress);
     const std::size_t before = world.listRequests();
     world.part<QAbstractButton>("-export")->click();
     QVERIFY(waitUntil([&] { return !world.page->exportRun()->isRunning(); }));
-    QVERIFY(waitUntil([&] {
-        for (const QWidget *shownToast :
-             world.page->window()->findChildren<QWidget *>(QStringLiteral("desktop-toast-semantics"))) {
-            if (shownToast->accessibleName().contains(toast)) {
-                return true;
-            }
-        }
-        return false;
-    }));
+    QVERIFY(waitUntil([&] { return world.toastContaining(toast); }));
     QCOMPARE(QFile::exists(*world.savePath), !fails);
     QCOMPARE(world.saveDialogs, fails ? 0 : 1);
     QCOMPARE(world.listRequests(), before + (fails ? 1 : 3));
