@@ -343,7 +343,7 @@ void installInvoiceBaseRoutes(LocalService &service, InvoiceBaseStatePicker pick
     }
 }
 
-InvoiceBaseRoutesSeed demoInvoiceBaseSeed()
+InvoiceBaseRoutesSeed sampleInvoiceBaseSeed()
 {
     InvoiceBaseRoutesSeed seed;
     seed.issuers = {

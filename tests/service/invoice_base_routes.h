@@ -115,5 +115,5 @@ using InvoiceBaseStatePicker =
 // Installs the three families under the prefix, each request answered from the state picked for it.
 void installInvoiceBaseRoutes(LocalService &service, InvoiceBaseStatePicker pick, const std::string &prefix);
 
-// Issuers (one the default, one disabled), items and customer and peer profiles for the demo.
-InvoiceBaseRoutesSeed demoInvoiceBaseSeed();
+// Issuers (one the default, one disabled), items and customer and peer profiles for the tests.
+InvoiceBaseRoutesSeed sampleInvoiceBaseSeed();

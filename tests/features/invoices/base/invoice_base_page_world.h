@@ -71,7 +71,7 @@ struct InvoiceBasePageWorld : BaseDataPageWorld<InvoiceBasePageWorld<Kind>>
     QList<bool> busyReports;
     std::unique_ptr<Page> page;
 
-    explicit InvoiceBasePageWorld(InvoiceBaseRoutesSeed seed = demoInvoiceBaseSeed())
+    explicit InvoiceBasePageWorld(InvoiceBaseRoutesSeed seed = sampleInvoiceBaseSeed())
     {
         routes = installInvoiceBaseRoutes(fixture.service, std::move(seed));
         fixture.signIn();

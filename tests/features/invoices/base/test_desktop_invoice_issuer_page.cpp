@@ -444,7 +444,7 @@ void TestDesktopInvoiceIssuerPage::dirtyDialogAsksBeforeClosing()
 
 void TestDesktopInvoiceIssuerPage::unknownStatusIsAThirdChoice()
 {
-    InvoiceBaseRoutesSeed seed = demoInvoiceBaseSeed();
+    InvoiceBaseRoutesSeed seed = sampleInvoiceBaseSeed();
     seed.issuers[2]["status"] = "paused";
     World world(seed);
     QVERIFY(world.open());

@@ -355,7 +355,7 @@ void TestDesktopInvoiceItemPage::storedStatusInTheDialog()
     QFETCH(QString, stored);
     QFETCH(QStringList, labels);
     QFETCH(QString, chosen);
-    InvoiceBaseRoutesSeed seed = demoInvoiceBaseSeed();
+    InvoiceBaseRoutesSeed seed = sampleInvoiceBaseSeed();
     seed.items[0]["status"] = stored.toStdString();
     World world(seed);
     QVERIFY(world.open());

@@ -377,7 +377,7 @@ void TestDesktopInvoiceProfilePage::batchDeleteOfTheLastPageStepsBack()
 
 void TestDesktopInvoiceProfilePage::detailShowsTheAddress()
 {
-    InvoiceBaseRoutesSeed seed = demoInvoiceBaseSeed();
+    InvoiceBaseRoutesSeed seed = sampleInvoiceBaseSeed();
     // Someone moved the customer since the list was read: the detail shows the fresh record.
     nlohmann::ordered_json fresh = seed.profiles[0];
     fresh["address"] = "上海市静安区南京西路1号";
@@ -478,7 +478,7 @@ void TestDesktopInvoiceProfilePage::newFormEnablesWithTheRequiredFields()
 
 void TestDesktopInvoiceProfilePage::unknownStatusGetsItsOwnRadio()
 {
-    InvoiceBaseRoutesSeed seed = demoInvoiceBaseSeed();
+    InvoiceBaseRoutesSeed seed = sampleInvoiceBaseSeed();
     seed.profiles[0]["status"] = "paused";
     InvoiceProfilePageWorld world(seed);
     QVERIFY(world.open());

@@ -9,25 +9,9 @@
 #include "kit/forms/desktop_switch.h"
 #include "kit/forms/desktop_text_input.h"
 
-#include <QtCore/QByteArray>
 #include <QtWidgets/QVBoxLayout>
 
-#include <exception>
-
 namespace {
-
-// A rule of the dialog's own input: its text is shown as it is.
-class InputRuleError final : public std::exception
-{
-public:
-    explicit InputRuleError(const QString &message)
-        : m_utf8(message.toUtf8())
-    {}
-    const char *what() const noexcept override { return m_utf8.constData(); }
-
-private:
-    QByteArray m_utf8;
-};
 
 bool wholeDigits(const QString &text)
 {
@@ -176,7 +160,8 @@ invoicebase::DesktopInvoiceIssuer DesktopInvoiceIssuerFormFields::draft() const
     // Beyond 64 bits the box fails as any other broken order, never wrapping.
     const qint64 orderNum = whole ? order.toLongLong(&whole) : 0;
     if (!whole) {
-        throw InputRuleError(orderRule);
+        // A plain core error: the dialog shows the rule's text as it is.
+        throw CoreError(orderRule);
     }
     invoicebase::DesktopInvoiceIssuer issuer;
     issuer.issuerId = m_baseline ? m_baseline->issuer.issuerId : QString();
