@@ -6,6 +6,7 @@
 #include "features/desktop_av_counterparts.h"
 #include "features/invoices/shell/desktop_invoice_base_shell_feature.h"
 #include "features/invoices/shell/desktop_invoices_shell_feature.h"
+#include "features/materials/shell/desktop_materials_shell_feature.h"
 #include "features/messages/shell/desktop_messages_shell_feature.h"
 #include "features/payments/shell/desktop_payments_shell_feature.h"
 #include "features/projects/shell/desktop_projects_shell_feature.h"
@@ -67,8 +68,6 @@ void registerPlannedDestinations()
         {D::avOffsetDashboard, false, {}},
         // Base data.
         {D::baseRatio, false, {}},
-        {D::supplier, false, {}},
-        {D::materialStandard, false, {}},
     };
     for (const PlannedDestination &row : planned) {
         DesktopDestinationPageFactory facts;
@@ -90,6 +89,7 @@ void registerDesktopFeatures()
     DesktopPaymentsShellFeature::registerModule();
     DesktopInvoicesShellFeature::registerModule();
     DesktopInvoiceBaseShellFeature::registerModule();
+    DesktopMaterialsShellFeature::registerModule();
     DesktopDashboardsShellFeature::registerModule();
     DesktopMessagesShellFeature::registerModule();
 }

@@ -61,13 +61,18 @@ QString writtenStatus(const QString &status)
     return trimmed.isEmpty() ? QStringLiteral("enabled") : trimmed;
 }
 
-void appendSort(QueryParameters &parameters, const QString &column, const QString &direction)
+void appendSort(QueryParameters &parameters, const QString &column, const QString &direction, SortWords words)
 {
     const QString trimmed = column.trimmed();
-    if (!trimmed.isEmpty() &&
-        (direction == DesktopListPaging::ascending || direction == DesktopListPaging::descending)) {
+    const bool ascending = direction == DesktopListPaging::ascending;
+    if (!trimmed.isEmpty() && (ascending || direction == DesktopListPaging::descending)) {
         parameters.append({QStringLiteral("orderByColumn"), trimmed});
-        parameters.append({QStringLiteral("isAsc"), direction});
+        if (words == SortWords::shortened) {
+            parameters.append(
+                {QStringLiteral("isAsc"), ascending ? QStringLiteral("asc") : QStringLiteral("desc")});
+        } else {
+            parameters.append({QStringLiteral("isAsc"), direction});
+        }
     }
 }
 

@@ -84,9 +84,18 @@ QString batchIdPath(const QStringList &ids,
 QString requiredText(const Json &object, const char *key, const QString &missingText);
 // A status as it is sent: trimmed, "enabled" when blank.
 QString writtenStatus(const QString &status);
+// How "isAsc" names a direction on the wire.
+enum class SortWords
+{
+    // "ascending", "descending": the words the page holds.
+    full,
+    // "asc", "desc".
+    shortened,
+};
 // "orderByColumn" (trimmed) and "isAsc", only when the column is not blank and the direction is
 // exactly "ascending" or "descending".
-void appendSort(QueryParameters &parameters, const QString &column, const QString &direction);
+void appendSort(QueryParameters &parameters, const QString &column, const QString &direction,
+                SortWords words = SortWords::full);
 
 // The whole number of a list body's "total" text, none when it is no such number or below 0.
 std::optional<qint64> totalOf(const Json &value);

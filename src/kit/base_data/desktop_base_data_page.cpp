@@ -421,6 +421,9 @@ QStringList DesktopBaseDataPage::checkedInPageOrder() const
 
 bool DesktopBaseDataPage::selectable() const
 {
+    if (m_definition.checkRights == DesktopBaseDataCheckRights::deleteOnly) {
+        return m_access.remove;
+    }
     return m_access.edit || m_access.remove;
 }
 
@@ -893,15 +896,21 @@ void DesktopBaseDataPage::rebuildToolbar()
     // Without check boxes there is nothing for the tool bar's edit and delete to act on.
     const bool checks = m_definition.selection != DesktopBaseDataSelection::none;
     m_createButton->setVisible(m_access.create);
-    m_editButton->setVisible(m_access.edit && checks);
+    m_editButton->setVisible(m_access.edit && checks && m_definition.toolbarEdit);
     m_editButton->setActive(m_selectedIds.size() == 1 && !loading && !m_controller->isDetailLoading());
-    m_deleteButton->setVisible(m_access.remove && checks);
+    if (m_definition.batchDeleteLabel) {
+        m_deleteButton->setVisible(m_access.remove && checks && !m_selectedIds.isEmpty());
+        m_deleteButton->setText(m_definition.batchDeleteLabel(int(m_selectedIds.size())));
+        m_deleteButton->updateGeometry();
+    } else {
+        m_deleteButton->setVisible(m_access.remove && checks);
+    }
     m_deleteButton->setActive(!m_selectedIds.isEmpty() && !loading);
     const bool running = m_export->isRunning();
     m_progressGroup->setVisible(running);
     m_progressText->setText(m_export->progressText());
-    m_toolbar->leadingGroup()->setVisible(m_access.create || (checks && (m_access.edit || m_access.remove)) ||
-                                          running);
+    m_toolbar->leadingGroup()->setVisible(!m_createButton->isHidden() || !m_editButton->isHidden() ||
+                                          !m_deleteButton->isHidden() || running);
     if (m_refreshTool) {
         m_refreshTool->setOnPressed(loading ? std::function<void()>() : std::function<void()>([self] {
             if (self) {
@@ -1420,6 +1429,14 @@ void DesktopBaseDataPage::reset()
     }
     rebuildFilters();
     QPointer<DesktopBaseDataControllerBase> controller = m_controller;
+    if (m_definition.resetKeepsSort) {
+        Filters values;
+        for (const DesktopBaseDataFilterSpec &spec : std::as_const(m_definition.filters)) {
+            values.insert(spec.queryKey, QString());
+        }
+        applyFromPage([controller, values] { return controller->search(values); });
+        return;
+    }
     applyFromPage([controller] { return controller->reset(); });
 }
 
@@ -1435,8 +1452,10 @@ void DesktopBaseDataPage::sortBy(const QString &column)
 
 void DesktopBaseDataPage::toggleRow(const QString &id)
 {
-    if (!m_controller || !(canEdit() || canDelete()) ||
-        (listLayout() ? m_controller->isLoading() : !m_controller->isReady())) {
+    const bool mayCheck = m_definition.checkRights == DesktopBaseDataCheckRights::deleteOnly
+                              ? canDelete()
+                              : canEdit() || canDelete();
+    if (!m_controller || !mayCheck || (listLayout() ? m_controller->isLoading() : !m_controller->isReady())) {
         return;
     }
     if (!m_selectedIds.remove(id)) {

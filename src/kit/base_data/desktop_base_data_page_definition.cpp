@@ -46,5 +46,5 @@ QString DesktopBaseDataPageTexts::deleteOne(const QString &name) const
 
 QString DesktopBaseDataPageTexts::deleteMany(int count) const
 {
-    return deleteManyPrefix + QString::number(count) + QStringLiteral(" 条") + noun + QStringLiteral("吗？");
+    return deleteManyPrefix + QString::number(count) + deleteManyMeasure + noun + QStringLiteral("吗？");
 }

@@ -38,6 +38,15 @@ enum class DesktopBaseDataSelection
     none,
 };
 
+// Which rights let the user tick rows.
+enum class DesktopBaseDataCheckRights
+{
+    // The edit or the delete right: the tool bar's edit and delete act on the ticked rows.
+    editOrDelete,
+    // The delete right alone: only the batch delete acts on them.
+    deleteOnly,
+};
+
 // The actions of the operations column.
 enum class DesktopBaseDataRowActions
 {
@@ -91,8 +100,9 @@ struct DesktopBaseDataPageTexts
     // "确定删除“" and "”吗？" around the name of one record.
     QString deleteOnePrefix = QStringLiteral("确定删除“");
     QString deleteOneSuffix = QStringLiteral("”吗？");
-    // "确定删除选中的 " (or "确定删除当前页选中的 ") before the count.
+    // "确定删除选中的 " (or "确定删除当前页选中的 ") before the count, and the measure after it.
     QString deleteManyPrefix = QStringLiteral("确定删除选中的 ");
+    QString deleteManyMeasure = QStringLiteral(" 条");
     // The delete question's text once the right is gone ("当前没有删除权限" / "当前无删除权限").
     QString noDeleteRight = QStringLiteral("当前没有删除权限");
     // The toast after a delete; empty shows none.
@@ -113,7 +123,7 @@ struct DesktopBaseDataPageTexts
     static DesktopBaseDataPageTexts ofList(const QString &noun);
     // "确定删除“name”吗？", the unnamed text standing in for a blank name.
     QString deleteOne(const QString &name) const;
-    // "确定删除选中的 n 条…吗？".
+    // "确定删除选中的 n 条…吗？" (the measure as the texts name it).
     QString deleteMany(int count) const;
 };
 
@@ -187,6 +197,14 @@ struct DesktopBaseDataPageDefinition
 
     DesktopBaseDataLayout layout = DesktopBaseDataLayout::header;
     DesktopBaseDataSelection selection = DesktopBaseDataSelection::pageMultiWithSelectAll;
+    DesktopBaseDataCheckRights checkRights = DesktopBaseDataCheckRights::editOrDelete;
+    // List tool bar layout: the edit button for one ticked row.
+    bool toolbarEdit = true;
+    // List tool bar layout: the batch delete's label by the number of ticked rows ("删除 3 家"), the
+    // button then shown only while rows are ticked; empty keeps "删除", always shown.
+    std::function<QString(int count)> batchDeleteLabel;
+    // A reset clears the filters and searches with the applied sort, instead of dropping it.
+    bool resetKeepsSort = false;
     DesktopBaseDataRowActions rowActions = DesktopBaseDataRowActions::icons;
     // A click on a row opens its detail.
     bool rowClickOpensDetail = true;

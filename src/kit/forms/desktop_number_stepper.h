@@ -38,6 +38,7 @@ public:
     void setStepperEnabled(bool enabled);
     // When present, shown read-only in place of the input; the buttons are then inactive.
     void setReadonlyValue(const std::optional<QString> &value);
+    const std::optional<QString> &readonlyValue() const { return m_readonlyValue; }
     void setInputKey(const QString &key);
     DesktopTextInput *input() const { return m_input; }
     QAbstractButton *increaseButton() const { return m_increase; }

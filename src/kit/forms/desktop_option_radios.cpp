@@ -115,6 +115,17 @@ void DesktopOptionRadios::setValue(const QString &value)
     rebuild();
 }
 
+void DesktopOptionRadios::setBlankLabel(const QString &label)
+{
+    if (m_blankLabel == label) {
+        return;
+    }
+    m_blankLabel = label;
+    if (shownOptions().size() != m_options.size()) {
+        rebuild();
+    }
+}
+
 void DesktopOptionRadios::setOnChanged(ChangeCallback onChanged)
 {
     m_onChanged = std::move(onChanged);
@@ -130,7 +141,7 @@ QList<DesktopOptionRadios::Option> DesktopOptionRadios::shownOptions() const
     const bool known = std::any_of(m_options.cbegin(), m_options.cend(),
                                    [this](const Option &option) { return option.first == m_value; });
     if (!known) {
-        shown.append({m_value, m_value});
+        shown.append({m_value, m_value.isEmpty() ? m_blankLabel : m_value});
     }
     return shown;
 }

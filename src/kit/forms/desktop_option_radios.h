@@ -35,7 +35,8 @@ private:
 
 // A row of radios over ordered (value, label) options showing the value its owner passes. A current
 // value that is none of the options (an empty one included) is appended as one more radio labelled
-// with the value itself, so a stored code the options do not know stays visible and chosen. A click
+// with the value itself (an empty one with the blank label), so a stored code the options do not know
+// stays visible and chosen. A click
 // reports the radio's value and changes nothing by itself; without a change action every radio is
 // disabled and greyed.
 class DesktopOptionRadios final : public QWidget
@@ -51,6 +52,8 @@ public:
 
     void setValue(const QString &value);
     const QString &value() const { return m_value; }
+    // The label of the radio standing for an empty current value ("未设置"); empty by default.
+    void setBlankLabel(const QString &label);
     void setOnChanged(ChangeCallback onChanged);
     bool hasAction() const { return bool(m_onChanged); }
     // The options shown: the given ones, then the current value when it is none of them.
@@ -64,6 +67,7 @@ private:
 
     QList<Option> m_options;
     QString m_value;
+    QString m_blankLabel;
     ChangeCallback m_onChanged;
     QHBoxLayout *m_layout;
     QList<DesktopOptionRadio *> m_radios;

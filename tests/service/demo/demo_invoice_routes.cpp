@@ -1,8 +1,8 @@
 #include "demo_routes.h"
 
+#include "service/base_data_routes.h"
 #include "service/invoice_apply_list_routes.h"
 #include "service/invoice_apply_routes.h"
-#include "service/invoice_base_routes.h"
 #include "service/project_routes.h"
 #include "service/route_fields.h"
 #include "service/workflow_routes.h"
@@ -461,9 +461,9 @@ InvoiceApplyDomainSeed domainOf(DemoCatalog catalog, const std::vector<DemoAppli
 // The base-data pages keep what the forms choose from: the same issuers, items and profiles, with
 // what only the base-data pages show (the default issuer and the order, remarks, company types and
 // addresses).
-InvoiceBaseRoutesSeed baseSeedOf(const DemoCatalog &catalog, const std::string &city, long long nextId)
+BaseDataRoutesSeed baseSeedOf(const DemoCatalog &catalog, const std::string &city, long long nextId)
 {
-    InvoiceBaseRoutesSeed seed;
+    BaseDataRoutesSeed seed;
     long long order = 0;
     for (OrderedJson issuer : catalog.issuers) {
         const bool enabled = fieldText(issuer, "status") == "enabled";
@@ -496,12 +496,23 @@ InvoiceBaseRoutesSeed baseSeedOf(const DemoCatalog &catalog, const std::string &
     return seed;
 }
 
+// The tenant's base data takes the invoice families and the next id of the seed.
+void takeInvoiceBaseData(BaseDataRouteState &state, BaseDataRoutesSeed invoices)
+{
+    state.change([&invoices](BaseDataRoutesSeed &seed) {
+        seed.issuers = std::move(invoices.issuers);
+        seed.items = std::move(invoices.items);
+        seed.profiles = std::move(invoices.profiles);
+        seed.nextId = std::max(seed.nextId, invoices.nextId);
+    });
+}
+
 // The forms of the domain choose from what its base-data pages keep, new and edited records included:
 // each selector read takes the base data as it is now.
 void offerBaseData(DemoContext &context, std::shared_ptr<InvoiceApplyRouteState> apply,
-                   std::shared_ptr<InvoiceBaseRouteState> base, bool av)
+                   std::shared_ptr<BaseDataRouteState> base, bool av)
 {
-    using Family = InvoiceBaseRouteState::Family;
+    using Family = BaseDataRouteState::Family;
     using Read = ServiceReply (InvoiceApplyRouteState::*)(bool, const ServiceRequest &);
     const std::string selector = context.prefix + (av ? "/av" : "/erp") + "/selector";
     const std::vector<std::pair<std::string, Read>> routes{
@@ -544,27 +555,22 @@ const DemoRouteRegistration registration(
             seed.routers.push_back(demoMenuSection(
                 "/finance", "财务",
                 OrderedJson::array({demoMenu("invoice", "发票申请", "erp/finance/invoice/index")})));
-            seed.routers.push_back(demoMenuSection(
-                "/base", "基础设置",
+            addDemoMenuEntries(
+                seed.routers, "/base", "基础设置",
                 OrderedJson::array(
                     {demoMenu("invoice-profile", "客户开票信息", "erp/base/invoice-profile/index"),
                      demoMenu("invoice-item", "开票项目", "erp/base/invoice-item/index"),
-                     demoMenu("invoice-issuer", "开票主体", "erp/base/invoice-issuer/index")})));
+                     demoMenu("invoice-issuer", "开票主体", "erp/base/invoice-issuer/index")}));
             addInvoiceDictionaries(seed);
         });
 
         DemoCatalog factory{factoryProfiles(), factoryItems(), factoryIssuers(), factoryPickerRows()};
         DemoCatalog av{avProfiles(), avItems(), avIssuers(), avPickerRows()};
-        // Each tenant keeps its own base data, answered to whoever signed in.
-        auto tokens = std::make_shared<DemoTokenAccounts>(context.auth);
-        auto factoryBase = std::make_shared<InvoiceBaseRouteState>(baseSeedOf(factory, "上海", 13001));
-        auto avBase = std::make_shared<InvoiceBaseRouteState>(baseSeedOf(av, "深圳", 14001));
-        installInvoiceBaseRoutes(
-            context.service,
-            [tokens, factoryBase, avBase](const ServiceRequest &request) {
-                return tokens->isAv(request) ? avBase : factoryBase;
-            },
-            context.prefix);
+        // Each tenant keeps its own base data (the base-data module answers it to whoever signed in).
+        const std::shared_ptr<BaseDataRouteState> factoryBase = context.shared->factoryBaseData;
+        const std::shared_ptr<BaseDataRouteState> avBase = context.shared->avBaseData;
+        takeInvoiceBaseData(*factoryBase, baseSeedOf(factory, "上海", 13001));
+        takeInvoiceBaseData(*avBase, baseSeedOf(av, "深圳", 14001));
 
         InvoiceApplyRoutesSeed seed;
         seed.factory = domainOf(std::move(factory), factoryApplications());

@@ -65,6 +65,20 @@ nlohmann::ordered_json demoMenuSection(const std::string &path, const std::strin
     return section;
 }
 
+void addDemoMenuEntries(nlohmann::ordered_json &routers, const std::string &path, const std::string &title,
+                        const nlohmann::ordered_json &entries)
+{
+    for (nlohmann::ordered_json &section : routers) {
+        if (section.value("path", "") == path) {
+            for (const nlohmann::ordered_json &entry : entries) {
+                section["children"].push_back(entry);
+            }
+            return;
+        }
+    }
+    routers.push_back(demoMenuSection(path, title, entries));
+}
+
 nlohmann::ordered_json demoDictEntry(const std::string &label, const std::string &value, int sort)
 {
     return {{"dictCode", sort}, {"dictSort", sort}, {"dictLabel", label}, {"dictValue", value}};

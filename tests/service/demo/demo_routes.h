@@ -1,6 +1,7 @@
 #pragma once
 
 #include "service/auth_routes.h"
+#include "service/base_data_routes.h"
 #include "service/local_service.h"
 #include "service/tenant_routes.h"
 
@@ -30,6 +31,10 @@ nlohmann::ordered_json demoMenu(const std::string &path, const std::string &titl
 // A section of the routers ("Layout") holding the given entries.
 nlohmann::ordered_json demoMenuSection(const std::string &path, const std::string &title,
                                        nlohmann::ordered_json children);
+// Adds the entries to the routers' section of that path, which is made (last) when there is none yet,
+// so that modules sharing a section ("基础设置") each bring their own pages.
+void addDemoMenuEntries(nlohmann::ordered_json &routers, const std::string &path, const std::string &title,
+                        const nlohmann::ordered_json &entries);
 // One entry of a tenant dictionary.
 nlohmann::ordered_json demoDictEntry(const std::string &label, const std::string &value, int sort);
 
@@ -51,6 +56,11 @@ struct DemoShared
     // The business record kinds ("project/cost-entry/") whose records a module of their own serves,
     // so the approvals read them there; filled before the workflow module runs.
     std::vector<std::string> recordKindsServedElsewhere;
+    // Each tenant's base data, which several modules fill and the base-data routes answer from.
+    std::shared_ptr<BaseDataRouteState> factoryBaseData =
+        std::make_shared<BaseDataRouteState>(BaseDataRoutesSeed());
+    std::shared_ptr<BaseDataRouteState> avBaseData =
+        std::make_shared<BaseDataRouteState>(BaseDataRoutesSeed());
 };
 
 struct DemoContext

@@ -1,22 +1,13 @@
 #pragma once
 
+#include "core/base_data/desktop_base_data_repository.h"
 #include "features/invoices/base/desktop_invoice_item_api.h"
 
 // The invoice items' data access: forwards one to one to its own API object.
 class DesktopInvoiceItemRepository final
+    : public DesktopBaseDataRepository<DesktopInvoiceItemApi, invoicebase::DesktopInvoiceItem,
+                                       invoicebase::DesktopInvoiceItemQuery>
 {
 public:
-    // Without operations, those of the management realm's client.
-    explicit DesktopInvoiceItemRepository(ApiOperations operations = ApiOperations::management());
-
-    QCoro::Task<invoicebase::DesktopInvoiceItemListResult>
-    list(invoicebase::DesktopInvoiceItemQuery query) const;
-    QCoro::Task<invoicebase::DesktopInvoiceItem> detail(QString id) const;
-    QCoro::Task<void> create(invoicebase::DesktopInvoiceItem item) const;
-    QCoro::Task<void> update(invoicebase::DesktopInvoiceItem item) const;
-    QCoro::Task<void> remove(QString id) const;
-    QCoro::Task<void> removeMany(QStringList ids) const;
-
-private:
-    DesktopInvoiceItemApi m_api;
+    using DesktopBaseDataRepository::DesktopBaseDataRepository;
 };

@@ -1,14 +1,8 @@
 #include "features/invoices/base/desktop_invoice_profile_export.h"
 
-#include "core/base_data/desktop_base_data_export_definition.h"
 #include "features/invoices/base/desktop_invoice_base_labels.h"
 
 using invoicebase::DesktopInvoiceProfile;
-using invoicebase::DesktopInvoiceProfileQuery;
-
-DesktopInvoiceProfileExport::DesktopInvoiceProfileExport(DesktopInvoiceProfileRepository repository)
-    : m_repository(std::move(repository))
-{}
 
 const QStringList &DesktopInvoiceProfileExport::headers()
 {
@@ -32,15 +26,4 @@ QStringList DesktopInvoiceProfileExport::cellsOf(const DesktopInvoiceProfile &pr
             profile.phone,
             invoicebase::statusLabel(profile.status),
             profile.remark};
-}
-
-QCoro::Task<std::optional<QByteArray>>
-DesktopInvoiceProfileExport::build(DesktopInvoiceProfileQuery query,
-                                   DesktopListExport::CancelQuery isCancelled,
-                                   DesktopListExport::Progress onProgress) const
-{
-    DesktopListExportDefinition definition = desktopBaseDataExportDefinition(
-        listName, headers(), m_repository, std::move(query), &DesktopInvoiceProfile::profileId,
-        &DesktopInvoiceProfileExport::cellsOf);
-    return DesktopListExport::build(std::move(definition), std::move(isCancelled), std::move(onProgress));
 }

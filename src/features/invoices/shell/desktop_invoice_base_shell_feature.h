@@ -51,8 +51,6 @@ public:
 private:
     // The rights of the feature; the export flag only where the page exports.
     DesktopBaseDataAccess accessOf(const QString &code, bool exports) const;
-    bool allows(const QString &code, int action) const;
-    bool canEnter(const QString &code) const;
 
     QPointer<DesktopShellState> m_state;
     DesktopInvoiceProfileController *m_profiles = nullptr;

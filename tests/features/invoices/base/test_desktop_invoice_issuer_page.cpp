@@ -99,7 +99,7 @@ void TestDesktopInvoiceIssuerPage::firstOpenShowsTheIssuers()
 
 void TestDesktopInvoiceIssuerPage::loadFailuresInPlace()
 {
-    World empty(InvoiceBaseRoutesSeed{});
+    World empty(BaseDataRoutesSeed{});
     QVERIFY(empty.open());
     QVERIFY(empty.page->table()->isEmptyStateShown());
     QVERIFY(shownTexts(empty.page->table()).contains(QStringLiteral("暂无开票主体")));
@@ -165,7 +165,7 @@ void TestDesktopInvoiceIssuerPage::draftsApplyOnlyOnSearch()
 
 void TestDesktopInvoiceIssuerPage::stateComesBackOnReopening()
 {
-    InvoiceBaseRoutesSeed seed;
+    BaseDataRoutesSeed seed;
     for (int i = 1; i <= 45; ++i) {
         seed.issuers.push_back(
             invoiceIssuerRecord(4000 + i, "主体 " + std::to_string(i), "enabled", false, i));
@@ -214,7 +214,7 @@ void TestDesktopInvoiceIssuerPage::editOpensOnTheFreshDetail()
 {
     World world;
     QVERIFY(world.open());
-    world.routes->change([](InvoiceBaseRoutesSeed &seed) { seed.issuers[1]["remark"] = "详情中的备注"; });
+    world.routes->change([](BaseDataRoutesSeed &seed) { seed.issuers[1]["remark"] = "详情中的备注"; });
     const std::size_t details = world.fixture.service.requestCount("GET", "/erp/invoiceIssuer/3102");
     // Two clicks in quick succession open one dialog.
     world.page->edit(QStringLiteral("3102"));
@@ -444,7 +444,7 @@ void TestDesktopInvoiceIssuerPage::dirtyDialogAsksBeforeClosing()
 
 void TestDesktopInvoiceIssuerPage::unknownStatusIsAThirdChoice()
 {
-    InvoiceBaseRoutesSeed seed = sampleInvoiceBaseSeed();
+    BaseDataRoutesSeed seed = sampleInvoiceBaseSeed();
     seed.issuers[2]["status"] = "paused";
     World world(seed);
     QVERIFY(world.open());

@@ -30,9 +30,9 @@ DesktopInvoiceItemFormFields *fieldsOf(const World &world)
     return world.fields<DesktopInvoiceItemFormFields>();
 }
 
-InvoiceBaseRoutesSeed manyItems(int count)
+BaseDataRoutesSeed manyItems(int count)
 {
-    InvoiceBaseRoutesSeed seed;
+    BaseDataRoutesSeed seed;
     for (int i = 1; i <= count; ++i) {
         seed.items.push_back(invoiceItemRecord(5000 + i, "项目 " + std::to_string(i), "enabled",
                                                std::string(40, 'r') + "\n" + std::string(40, 's')));
@@ -241,7 +241,7 @@ void TestDesktopInvoiceItemPage::detailShowsTheFreshItemReadOnly()
 {
     World world(manyItems(3));
     QVERIFY(world.open());
-    world.routes->change([](InvoiceBaseRoutesSeed &seed) { seed.items[1]["status"] = "disabled"; });
+    world.routes->change([](BaseDataRoutesSeed &seed) { seed.items[1]["status"] = "disabled"; });
     world.page->openDetail(QStringLiteral("5002"));
     QVERIFY(waitUntil([&] {
         return world.page->detailDialog() &&
@@ -355,7 +355,7 @@ void TestDesktopInvoiceItemPage::storedStatusInTheDialog()
     QFETCH(QString, stored);
     QFETCH(QStringList, labels);
     QFETCH(QString, chosen);
-    InvoiceBaseRoutesSeed seed = sampleInvoiceBaseSeed();
+    BaseDataRoutesSeed seed = sampleInvoiceBaseSeed();
     seed.items[0]["status"] = stored.toStdString();
     World world(seed);
     QVERIFY(world.open());

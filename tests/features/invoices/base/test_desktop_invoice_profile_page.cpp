@@ -39,9 +39,9 @@ QString numbered(int number)
 }
 
 // Customers numbered from 1, their titles, short names and tax numbers sorting as their ids.
-InvoiceBaseRoutesSeed manyProfiles(int count)
+BaseDataRoutesSeed manyProfiles(int count)
 {
-    InvoiceBaseRoutesSeed seed;
+    BaseDataRoutesSeed seed;
     for (int number = 1; number <= count; ++number) {
         const std::string digits = numbered(number).toStdString();
         seed.profiles.push_back(invoiceProfileRecord(number, {.invoiceTitle = "抬头 " + digits,
@@ -348,7 +348,7 @@ void TestDesktopInvoiceProfilePage::deleteQuestions()
     world.live.remove = true;
     question->confirmButton()->click();
     QVERIFY(waitUntil([&] { return !world.page->isDialogOpen() && world.idle(); }));
-    QCOMPARE(world.routes->records(InvoiceBaseRouteState::Family::profiles).size(), std::size_t(3));
+    QCOMPARE(world.routes->records(BaseDataRouteState::Family::profiles).size(), std::size_t(3));
     QVERIFY(!world.rowIds().contains(QStringLiteral("3303")));
 }
 
@@ -377,7 +377,7 @@ void TestDesktopInvoiceProfilePage::batchDeleteOfTheLastPageStepsBack()
 
 void TestDesktopInvoiceProfilePage::detailShowsTheAddress()
 {
-    InvoiceBaseRoutesSeed seed = sampleInvoiceBaseSeed();
+    BaseDataRoutesSeed seed = sampleInvoiceBaseSeed();
     // Someone moved the customer since the list was read: the detail shows the fresh record.
     nlohmann::ordered_json fresh = seed.profiles[0];
     fresh["address"] = "上海市静安区南京西路1号";
@@ -478,7 +478,7 @@ void TestDesktopInvoiceProfilePage::newFormEnablesWithTheRequiredFields()
 
 void TestDesktopInvoiceProfilePage::unknownStatusGetsItsOwnRadio()
 {
-    InvoiceBaseRoutesSeed seed = sampleInvoiceBaseSeed();
+    BaseDataRoutesSeed seed = sampleInvoiceBaseSeed();
     seed.profiles[0]["status"] = "paused";
     InvoiceProfilePageWorld world(seed);
     QVERIFY(world.open());
@@ -584,7 +584,7 @@ void TestDesktopInvoiceProfilePage::saveFailuresStayInTheDialog()
         world.fixture.service.requests("POST", "/erp/base/invoice-profile");
     QCOMPARE(posts.back().json()["taxNo"], "0012");
     QCOMPARE(posts.back().json()["companyType"], "customer");
-    QCOMPARE(world.routes->records(InvoiceBaseRouteState::Family::profiles).size(), std::size_t(5));
+    QCOMPARE(world.routes->records(BaseDataRouteState::Family::profiles).size(), std::size_t(5));
 }
 
 void TestDesktopInvoiceProfilePage::losingTheEditRightClosesTheForm()

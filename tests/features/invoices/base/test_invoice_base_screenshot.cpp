@@ -66,7 +66,7 @@ void TestInvoiceBaseScreenshot::itemList()
 
 void TestInvoiceBaseScreenshot::itemForm()
 {
-    InvoiceBaseRoutesSeed seed = sampleInvoiceBaseSeed();
+    BaseDataRoutesSeed seed = sampleInvoiceBaseSeed();
     seed.items[0]["status"] = "paused";
     InvoiceItemPageWorld world(seed);
     QVERIFY(world.open());

@@ -19,9 +19,9 @@ bool saveScreen(QWidget *widget, const QString &name)
 }
 
 // The demo profiles and one with a status of its own and a long remark.
-InvoiceBaseRoutesSeed screenSeed()
+BaseDataRoutesSeed screenSeed()
 {
-    InvoiceBaseRoutesSeed seed = sampleInvoiceBaseSeed();
+    BaseDataRoutesSeed seed = sampleInvoiceBaseSeed();
     seed.profiles.push_back(invoiceProfileRecord(3305, {.companyType = "peer",
                                                         .invoiceTitle = "青峰钢结构安装工程有限公司",
                                                         .customerShortName = "青峰钢构",

@@ -41,7 +41,7 @@ DesktopInvoiceIssuerFormFields::DesktopInvoiceIssuerFormFields(DesktopInvoiceIss
     m_name->setMaxLength(200);
     connect(m_name, &DesktopTextInput::textEdited, this, [this] { emit edited(); });
 
-    m_status = new DesktopOptionRadios(invoicebase::optionsOf(invoicebase::statusLabels()), m_statusCode);
+    m_status = new DesktopOptionRadios(desktopCodeOptions(invoicebase::statusLabels()), m_statusCode);
     m_status->setObjectName(QStringLiteral("invoice-issuer-status"));
 
     m_default = new DesktopSwitch(QStringLiteral("默认主体"), false);

@@ -33,7 +33,7 @@ DesktopInvoiceIssuerPage::definitionOf(const DesktopInvoiceIssuerPageInputs &inp
     name.placeholder = QStringLiteral("请输入主体名称");
     name.elementKey = QStringLiteral("invoice-issuer-filter-name");
     name.inputWidth = 240;
-    DesktopBaseDataFilterSpec status = invoicebase::statusFilterSpec();
+    DesktopBaseDataFilterSpec status = desktopBaseDataStatusFilter();
     status.elementKey = QStringLiteral("invoice-issuer-filter-status");
     definition.filters = {name, status};
 
@@ -48,7 +48,7 @@ DesktopInvoiceIssuerPage::definitionOf(const DesktopInvoiceIssuerPageInputs &inp
     issuerName.minWidth = 220;
     DesktopBaseDataColumnSpec statusColumn = column(QStringLiteral("status"), QStringLiteral("状态"));
     statusColumn.width = 100;
-    statusColumn.tagTone = &invoicebase::statusTagTone;
+    statusColumn.tagTone = &desktopBaseDataStatusTone;
     DesktopBaseDataColumnSpec defaultFlag = column(QStringLiteral("defaultFlag"), QStringLiteral("默认主体"));
     defaultFlag.width = 100;
     DesktopBaseDataColumnSpec orderNum = column(QStringLiteral("orderNum"), QStringLiteral("排序"));

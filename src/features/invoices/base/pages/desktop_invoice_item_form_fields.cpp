@@ -37,7 +37,7 @@ DesktopInvoiceItemFormFields::DesktopInvoiceItemFormFields(DesktopInvoiceItemCon
     m_name->setMinimumBoxHeight(32);
     connect(m_name, &DesktopTextInput::textEdited, this, [this] { emit edited(); });
 
-    m_status = new DesktopOptionRadios(invoicebase::optionsOf(invoicebase::statusLabels()), m_statusCode);
+    m_status = new DesktopOptionRadios(desktopCodeOptions(invoicebase::statusLabels()), m_statusCode);
     m_status->setObjectName(QStringLiteral("invoice-item-status"));
 
     m_remark = new DesktopTextInput(2);

@@ -17,7 +17,7 @@ QWidget *detailOf(const invoicebase::DesktopInvoiceItem &item)
     name->setText(item.itemName);
     name->setReadOnly(true);
     name->setObjectName(QStringLiteral("invoice-item-detail-itemName"));
-    auto *status = new DesktopOptionRadios(invoicebase::optionsOf(invoicebase::statusLabels()), item.status);
+    auto *status = new DesktopOptionRadios(desktopCodeOptions(invoicebase::statusLabels()), item.status);
     status->setObjectName(QStringLiteral("invoice-item-detail-status"));
     auto *remark = new DesktopTextInput(2);
     remark->setText(item.remark);
@@ -50,7 +50,7 @@ DesktopBaseDataPageDefinition DesktopInvoiceItemPage::definitionOf(const Desktop
     name.placeholder = QStringLiteral("请输入开票项目");
     name.elementKey = QStringLiteral("invoice-item-filter-name");
     name.inputWidth = 240;
-    DesktopBaseDataFilterSpec status = invoicebase::statusFilterSpec();
+    DesktopBaseDataFilterSpec status = desktopBaseDataStatusFilter();
     status.elementKey = QStringLiteral("invoice-item-filter-status");
     definition.filters = {name, status};
 
@@ -68,7 +68,7 @@ DesktopBaseDataPageDefinition DesktopInvoiceItemPage::definitionOf(const Desktop
     DesktopBaseDataColumnSpec statusColumn =
         column(QStringLiteral("status"), QStringLiteral("状态"), QStringLiteral("status"));
     statusColumn.width = 90;
-    statusColumn.tagTone = &invoicebase::statusTagTone;
+    statusColumn.tagTone = &desktopBaseDataStatusTone;
     DesktopBaseDataColumnSpec remark = column(QStringLiteral("remark"), QStringLiteral("备注"), QString());
     remark.minWidth = 180;
     definition.columns = {itemName, statusColumn, remark};

@@ -98,8 +98,8 @@ QString fieldOf(const DesktopInvoiceProfile &profile, const QString &key)
 
 QList<QPair<QString, QString>> optionsFor(const QString &key)
 {
-    return invoicebase::optionsOf(key == companyTypeKey ? invoicebase::companyTypeLabels()
-                                                        : invoicebase::statusLabels());
+    return desktopCodeOptions(key == companyTypeKey ? invoicebase::companyTypeLabels()
+                                                    : invoicebase::statusLabels());
 }
 
 DesktopOptionRadios *radiosFor(const QString &key, const QString &value)

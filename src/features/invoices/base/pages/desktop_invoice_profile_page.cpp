@@ -33,10 +33,10 @@ QList<DesktopBaseDataFilterSpec> filters()
     companyType.draftKey = QStringLiteral("draftCompanyType");
     companyType.appliedKey = QStringLiteral("companyType");
     companyType.focusKey = QStringLiteral("companyType");
-    companyType.options = invoicebase::optionsOf(invoicebase::companyTypeLabels());
+    companyType.options = desktopCodeOptions(invoicebase::companyTypeLabels());
     companyType.placeholder = QStringLiteral("请选择公司类型");
     companyType.inputWidth = 140;
-    DesktopBaseDataFilterSpec status = invoicebase::statusFilterSpec();
+    DesktopBaseDataFilterSpec status = desktopBaseDataStatusFilter();
     return {companyType,
             textFilter(QStringLiteral("客户简称"), QStringLiteral("customerShortName"),
                        QStringLiteral("draftPrincipal"), QStringLiteral("principal")),
@@ -85,7 +85,7 @@ QList<DesktopBaseDataColumnSpec> columns()
     shortName.emphasized = true;
     DesktopBaseDataColumnSpec status =
         column(QStringLiteral("status"), QStringLiteral("状态"), 90, Width::stretch);
-    status.tagTone = &invoicebase::statusTagTone;
+    status.tagTone = &desktopBaseDataStatusTone;
     return {companyType,
             shortName,
             column(QStringLiteral("invoiceTitle"), QStringLiteral("开票抬头"), 180, Width::fixed),

@@ -1,4 +1,4 @@
-#include "invoice_base_routes.h"
+#include "base_data_routes.h"
 
 #include "route_fields.h"
 #include "service_reply.h"
@@ -10,7 +10,7 @@
 namespace {
 
 using OrderedJson = nlohmann::ordered_json;
-using Family = InvoiceBaseRouteState::Family;
+using Family = BaseDataRouteState::Family;
 
 using namespace RouteFields;
 
@@ -60,15 +60,34 @@ const FamilyRules &rulesOf(Family family)
                                        {"status", false}},
                                       "客户开票信息不存在",
                                       "开票抬头已存在"};
+    static const FamilyRules materials{
+        "materialId",
+        "materialName",
+        {"materialId", "materialName", "unitName", "materialType", "standardPrice", "safeStock", "status",
+         "remark"},
+        {{"materialName", true}, {"unitName", true}, {"materialType", false}, {"status", false}},
+        "物料标准不存在",
+        "物料名称已存在"};
+    static const FamilyRules suppliers{"partnerId",
+                                       "partnerName",
+                                       {"partnerId", "partnerName", "principalName", "contactPhone",
+                                        "bankName", "bankAccount", "taxNo", "status", "remark"},
+                                       {{"partnerName", true}, {"principalName", true}, {"status", false}},
+                                       "供应商不存在",
+                                       "供应商名称已存在"};
     switch (family) {
     case Family::issuers:
         return issuers;
     case Family::items:
         return items;
     case Family::profiles:
+        return profiles;
+    case Family::materials:
+        return materials;
+    case Family::suppliers:
         break;
     }
-    return profiles;
+    return suppliers;
 }
 
 // The whole text as an integer; nothing when it is none.
@@ -86,13 +105,34 @@ std::optional<long long> integerOf(const std::string &text)
     return value;
 }
 
+// The whole text as a number with a fraction (an amount); nothing when it is none. Only the local
+// service's sort reads it.
+std::optional<double> numberOf(const std::string &text)
+{
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    char *end = nullptr;
+    errno = 0;
+    const double value = std::strtod(text.c_str(), &end);
+    if (errno != 0 || *end != '\0') {
+        return std::nullopt;
+    }
+    return value;
+}
+
 // Numbers as numbers, anything else as text.
 bool before(const OrderedJson &a, const OrderedJson &b, const char *key)
 {
     const std::string left = fieldText(a, key);
     const std::string right = fieldText(b, key);
-    const auto leftNumber = integerOf(left);
-    const auto rightNumber = integerOf(right);
+    const auto leftInteger = integerOf(left);
+    const auto rightInteger = integerOf(right);
+    if (leftInteger && rightInteger) {
+        return *leftInteger < *rightInteger;
+    }
+    const auto leftNumber = numberOf(left);
+    const auto rightNumber = numberOf(right);
     if (leftNumber && rightNumber) {
         return *leftNumber < *rightNumber;
     }
@@ -143,6 +183,32 @@ OrderedJson invoiceItemRecord(long long id, const std::string &name, const std::
     return {{"itemId", id}, {"itemName", name}, {"status", status}, {"remark", remark}};
 }
 
+OrderedJson materialStandardRecord(long long id, const std::string &name,
+                                   const MaterialStandardValues &values)
+{
+    return {{"materialId", id},
+            {"materialName", name},
+            {"unitName", values.unitName},
+            {"materialType", values.materialType},
+            {"standardPrice", values.standardPrice},
+            {"safeStock", values.safeStock},
+            {"status", values.status},
+            {"remark", values.remark}};
+}
+
+OrderedJson supplierRecord(long long id, const std::string &name, const SupplierTexts &texts)
+{
+    return {{"partnerId", id},
+            {"partnerName", name},
+            {"principalName", texts.principalName},
+            {"contactPhone", texts.contactPhone},
+            {"bankName", texts.bankName},
+            {"bankAccount", texts.bankAccount},
+            {"taxNo", texts.taxNo},
+            {"status", texts.status},
+            {"remark", texts.remark}};
+}
+
 OrderedJson invoiceProfileRecord(long long id, const InvoiceProfileTexts &texts)
 {
     return {{"profileId", id},
@@ -158,11 +224,11 @@ OrderedJson invoiceProfileRecord(long long id, const InvoiceProfileTexts &texts)
             {"remark", texts.remark}};
 }
 
-InvoiceBaseRouteState::InvoiceBaseRouteState(InvoiceBaseRoutesSeed seed)
+BaseDataRouteState::BaseDataRouteState(BaseDataRoutesSeed seed)
     : m_seed(std::move(seed))
 {}
 
-std::vector<OrderedJson> &InvoiceBaseRouteState::recordsOf(Family family)
+std::vector<OrderedJson> &BaseDataRouteState::recordsOf(Family family)
 {
     switch (family) {
     case Family::issuers:
@@ -170,23 +236,27 @@ std::vector<OrderedJson> &InvoiceBaseRouteState::recordsOf(Family family)
     case Family::items:
         return m_seed.items;
     case Family::profiles:
+        return m_seed.profiles;
+    case Family::materials:
+        return m_seed.materials;
+    case Family::suppliers:
         break;
     }
-    return m_seed.profiles;
+    return m_seed.suppliers;
 }
 
-const std::vector<OrderedJson> &InvoiceBaseRouteState::recordsOf(Family family) const
+const std::vector<OrderedJson> &BaseDataRouteState::recordsOf(Family family) const
 {
-    return const_cast<InvoiceBaseRouteState *>(this)->recordsOf(family);
+    return const_cast<BaseDataRouteState *>(this)->recordsOf(family);
 }
 
-std::vector<OrderedJson> InvoiceBaseRouteState::records(Family family) const
+std::vector<OrderedJson> BaseDataRouteState::records(Family family) const
 {
     std::lock_guard lock(m_mutex);
     return recordsOf(family);
 }
 
-OrderedJson InvoiceBaseRouteState::list(Family family, const ServiceRequest &request) const
+OrderedJson BaseDataRouteState::list(Family family, const ServiceRequest &request) const
 {
     const FamilyRules &rules = rulesOf(family);
     std::vector<OrderedJson> matching;
@@ -200,8 +270,8 @@ OrderedJson InvoiceBaseRouteState::list(Family family, const ServiceRequest &req
     }
     const std::string column = queryText(request, "orderByColumn");
     const std::string direction = queryText(request, "isAsc");
-    if (!column.empty() && (direction == "ascending" || direction == "descending")) {
-        const bool descending = direction == "descending";
+    const bool descending = direction == "descending" || direction == "desc";
+    if (!column.empty() && (descending || direction == "ascending" || direction == "asc")) {
         std::stable_sort(matching.begin(), matching.end(), [&](const OrderedJson &a, const OrderedJson &b) {
             return descending ? before(b, a, column.c_str()) : before(a, b, column.c_str());
         });
@@ -217,7 +287,7 @@ OrderedJson InvoiceBaseRouteState::list(Family family, const ServiceRequest &req
     return ServiceBody::page(std::move(page["rows"]), page["total"].get<long long>());
 }
 
-OrderedJson InvoiceBaseRouteState::detail(Family family, const std::string &id) const
+OrderedJson BaseDataRouteState::detail(Family family, const std::string &id) const
 {
     const FamilyRules &rules = rulesOf(family);
     std::lock_guard lock(m_mutex);
@@ -229,7 +299,7 @@ OrderedJson InvoiceBaseRouteState::detail(Family family, const std::string &id) 
     return ServiceBody::envelope(500, rules.missing);
 }
 
-OrderedJson InvoiceBaseRouteState::create(Family family, const OrderedJson &body)
+OrderedJson BaseDataRouteState::create(Family family, const OrderedJson &body)
 {
     const FamilyRules &rules = rulesOf(family);
     std::lock_guard lock(m_mutex);
@@ -244,7 +314,7 @@ OrderedJson InvoiceBaseRouteState::create(Family family, const OrderedJson &body
     return ServiceBody::envelope(200, "操作成功");
 }
 
-OrderedJson InvoiceBaseRouteState::update(Family family, const OrderedJson &body)
+OrderedJson BaseDataRouteState::update(Family family, const OrderedJson &body)
 {
     const FamilyRules &rules = rulesOf(family);
     const std::string id = trimmed(fieldText(body, rules.idKey));
@@ -262,7 +332,7 @@ OrderedJson InvoiceBaseRouteState::update(Family family, const OrderedJson &body
     return ServiceBody::envelope(500, rules.missing);
 }
 
-OrderedJson InvoiceBaseRouteState::remove(Family family, const std::string &ids)
+OrderedJson BaseDataRouteState::remove(Family family, const std::string &ids)
 {
     const FamilyRules &rules = rulesOf(family);
     std::lock_guard lock(m_mutex);
@@ -276,23 +346,23 @@ OrderedJson InvoiceBaseRouteState::remove(Family family, const std::string &ids)
     return ServiceBody::envelope(200, "操作成功");
 }
 
-std::optional<OrderedJson> InvoiceBaseRouteState::replyFor(const ServiceRequest &request,
-                                                           const std::string &prefix) const
+std::optional<OrderedJson> BaseDataRouteState::replyFor(const ServiceRequest &request,
+                                                        const std::string &prefix) const
 {
     std::lock_guard lock(m_mutex);
     return seededReply(m_seed.replies, request, prefix);
 }
 
-std::shared_ptr<InvoiceBaseRouteState>
-installInvoiceBaseRoutes(LocalService &service, InvoiceBaseRoutesSeed seed, const std::string &prefix)
+std::shared_ptr<BaseDataRouteState> installBaseDataRoutes(LocalService &service, BaseDataRoutesSeed seed,
+                                                          const std::string &prefix)
 {
-    auto state = std::make_shared<InvoiceBaseRouteState>(std::move(seed));
-    installInvoiceBaseRoutes(
+    auto state = std::make_shared<BaseDataRouteState>(std::move(seed));
+    installBaseDataRoutes(
         service, [state](const ServiceRequest &) { return state; }, prefix);
     return state;
 }
 
-void installInvoiceBaseRoutes(LocalService &service, InvoiceBaseStatePicker pick, const std::string &prefix)
+void installBaseDataRoutes(LocalService &service, BaseDataStatePicker pick, const std::string &prefix)
 {
     struct Paths
     {
@@ -306,13 +376,15 @@ void installInvoiceBaseRoutes(LocalService &service, InvoiceBaseStatePicker pick
         {Family::items, "/erp/base/invoice-item", "/erp/base/invoice-item", "/erp/base/invoice-item"},
         {Family::profiles, "/erp/base/invoice-profile", "/erp/base/invoice-profile",
          "/erp/base/invoice-profile"},
+        {Family::materials, "/erp/base/material", "/erp/base/material", "/erp/base/material"},
+        {Family::suppliers, "/erp/base/supplier", "/erp/base/supplier", "/erp/base/supplier"},
     };
-    using Answer = std::function<OrderedJson(InvoiceBaseRouteState & state, const ServiceRequest &request)>;
+    using Answer = std::function<OrderedJson(BaseDataRouteState & state, const ServiceRequest &request)>;
     // The picked state's seeded reply for the request, else its answer.
     const auto route = [&service, pick, prefix](const std::string &method, const std::string &path,
                                                 Answer answer) {
         service.on(method, prefix + path, [pick, prefix, answer](const ServiceRequest &request) {
-            const std::shared_ptr<InvoiceBaseRouteState> state = pick(request);
+            const std::shared_ptr<BaseDataRouteState> state = pick(request);
             if (auto reply = state->replyFor(request, prefix)) {
                 return ServiceReply(*reply);
             }
@@ -323,29 +395,29 @@ void installInvoiceBaseRoutes(LocalService &service, InvoiceBaseStatePicker pick
         const Family family = paths.family;
         const std::size_t start = prefix.size() + paths.base.size() + 1;
         route("GET", paths.base + "/list",
-              [family](InvoiceBaseRouteState &state, const ServiceRequest &request) {
+              [family](BaseDataRouteState &state, const ServiceRequest &request) {
                   return state.list(family, request);
               });
         route("GET", paths.base + "/*",
-              [family, start](InvoiceBaseRouteState &state, const ServiceRequest &request) {
+              [family, start](BaseDataRouteState &state, const ServiceRequest &request) {
                   return state.detail(family, request.path.substr(start));
               });
-        route("POST", paths.create, [family](InvoiceBaseRouteState &state, const ServiceRequest &request) {
+        route("POST", paths.create, [family](BaseDataRouteState &state, const ServiceRequest &request) {
             return state.create(family, request.json());
         });
-        route("PUT", paths.update, [family](InvoiceBaseRouteState &state, const ServiceRequest &request) {
+        route("PUT", paths.update, [family](BaseDataRouteState &state, const ServiceRequest &request) {
             return state.update(family, request.json());
         });
         route("DELETE", paths.base + "/*",
-              [family, start](InvoiceBaseRouteState &state, const ServiceRequest &request) {
+              [family, start](BaseDataRouteState &state, const ServiceRequest &request) {
                   return state.remove(family, request.path.substr(start));
               });
     }
 }
 
-InvoiceBaseRoutesSeed sampleInvoiceBaseSeed()
+BaseDataRoutesSeed sampleInvoiceBaseSeed()
 {
-    InvoiceBaseRoutesSeed seed;
+    BaseDataRoutesSeed seed;
     seed.issuers = {
         invoiceIssuerRecord(3101, "华东建设工程有限公司", "enabled", true, 1, "主要开票主体"),
         invoiceIssuerRecord(3102, "华南工程技术有限公司", "enabled", false, 2),
@@ -393,5 +465,51 @@ InvoiceBaseRoutesSeed sampleInvoiceBaseSeed()
                                     .remark = "合同已结束"}),
     };
     seed.nextId = 3901;
+    return seed;
+}
+
+BaseDataRoutesSeed sampleMaterialsSeed()
+{
+    BaseDataRoutesSeed seed;
+    seed.materials = {
+        materialStandardRecord(
+            4101, "镀锌钢管",
+            {.unitName = "米", .standardPrice = "32.50", .safeStock = "200", .remark = "DN50"}),
+        materialStandardRecord(
+            4102, "脚手架扣件",
+            {.unitName = "个", .materialType = "reusable", .standardPrice = 6.8, .safeStock = "1500"}),
+        materialStandardRecord(4103, "电焊条",
+                               {.unitName = "公斤", .standardPrice = "18", .safeStock = "50.5"}),
+        materialStandardRecord(4104, "安全网",
+                               {.unitName = "张",
+                                .materialType = "reusable",
+                                .standardPrice = "120.00",
+                                .safeStock = "0",
+                                .status = "disabled",
+                                .remark = "已停用规格"}),
+        materialStandardRecord(4105, "待定材料",
+                               {.unitName = "批", .materialType = "", .standardPrice = "1", .status = ""}),
+    };
+    seed.suppliers = {
+        supplierRecord(4201, "华联建材有限公司",
+                       {.principalName = "张明",
+                        .contactPhone = "021-66001234",
+                        .bankName = "工商银行上海分行",
+                        .bankAccount = "1001202309001234",
+                        .taxNo = "91310000MA1FL1XX01",
+                        .remark = "钢材主供"}),
+        supplierRecord(4202, "恒达五金商行",
+                       {.principalName = "李强",
+                        .contactPhone = "0755-26605678",
+                        .bankName = "建设银行深圳分行",
+                        .bankAccount = "44250100000801234",
+                        .taxNo = "91440300MA5EXX1002"}),
+        supplierRecord(4203, "宏远劳保用品厂",
+                       {.principalName = "王芳",
+                        .contactPhone = "010-82205678",
+                        .status = "disabled",
+                        .remark = "合作暂停"}),
+    };
+    seed.nextId = 4901;
     return seed;
 }

@@ -1,8 +1,10 @@
 #include "core/errors.h"
 #include "features/invoices/base/desktop_invoice_item_export.h"
 #include "features/invoices/base/desktop_invoice_profile_export.h"
+#include "features/materials/desktop_material_standard_export.h"
+#include "features/materials/desktop_supplier_export.h"
 
-#include "service/invoice_base_routes.h"
+#include "service/base_data_routes.h"
 #include "service/service_reply.h"
 #include "support/api_fixture.h"
 #include "support/test_support.h"
@@ -15,7 +17,7 @@
 
 namespace {
 
-using Family = InvoiceBaseRouteState::Family;
+using Family = BaseDataRouteState::Family;
 using Built = std::optional<QByteArray>;
 
 // Filters and sort every page read carries.
@@ -27,11 +29,14 @@ struct ExportQuery
     QString direction;
 };
 
-// One of the two exports, as the table-driven cases drive it.
+// One of the base-data exports, as the table-driven cases drive it.
 struct ExportSubject
 {
     Family family;
     std::string listPath;
+    // A column the export may be sorted by, and how the list names the ascending sort.
+    QString sortColumn;
+    std::string ascending;
     QString sheet;
     QString headers;
     // The record with this number as its id and its names numbered so that they sort as the ids do.
@@ -52,6 +57,8 @@ ExportSubject subjectOf(const QString &name)
     if (name == QStringLiteral("item")) {
         return {Family::items,
                 "/erp/base/invoice-item/list",
+                QStringLiteral("itemName"),
+                "ascending",
                 QStringLiteral("开票项目"),
                 QStringLiteral("开票项目|状态|备注"),
                 [](int number) {
@@ -68,8 +75,55 @@ ExportSubject subjectOf(const QString &name)
                         .build(query, std::move(isCancelled), std::move(onProgress));
                 }};
     }
+    if (name == QStringLiteral("material")) {
+        return {Family::materials,
+                "/erp/base/material/list",
+                QStringLiteral("standardPrice"),
+                "ascending",
+                QStringLiteral("物料标准"),
+                QStringLiteral("物料名称|单位|物料类型|标准单价|安全库存|状态|备注"),
+                [](int number) {
+                    // Prices rise with the number, so the price sort keeps the numbered order.
+                    return materialStandardRecord(number, "物料 " + numbered(number).toStdString(),
+                                                  {.standardPrice = std::to_string(number) + ".5"});
+                },
+                [](ApiOperations operations, ExportQuery wanted, DesktopListExport::CancelQuery isCancelled,
+                   DesktopListExport::Progress onProgress) {
+                    DesktopMaterialStandardQuery query;
+                    query.pageSize = wanted.pageSize;
+                    query.status = wanted.status;
+                    query.orderByColumn = wanted.sortColumn;
+                    query.isAsc = wanted.direction;
+                    return DesktopMaterialStandardExport(DesktopMaterialStandardRepository(operations))
+                        .build(query, std::move(isCancelled), std::move(onProgress));
+                }};
+    }
+    if (name == QStringLiteral("supplier")) {
+        return {Family::suppliers,
+                "/erp/base/supplier/list",
+                QStringLiteral("partnerName"),
+                "asc",
+                QStringLiteral("供应商"),
+                QStringLiteral("供应商名称|联系人|联系电话|开户行|银行账号|状态|备注"),
+                [](int number) {
+                    return supplierRecord(number, "供应商 " + numbered(number).toStdString(),
+                                          {.taxNo = "TAX" + numbered(number).toStdString()});
+                },
+                [](ApiOperations operations, ExportQuery wanted, DesktopListExport::CancelQuery isCancelled,
+                   DesktopListExport::Progress onProgress) {
+                    DesktopSupplierQuery query;
+                    query.pageSize = wanted.pageSize;
+                    query.status = wanted.status;
+                    query.orderByColumn = wanted.sortColumn;
+                    query.isAsc = wanted.direction;
+                    return DesktopSupplierExport(DesktopSupplierRepository(operations))
+                        .build(query, std::move(isCancelled), std::move(onProgress));
+                }};
+    }
     return {Family::profiles,
             "/erp/base/invoice-profile/list",
+            QStringLiteral("taxNo"),
+            "ascending",
             QStringLiteral("客户开票信息"),
             QStringLiteral("公司类型|客户简称|开票抬头|税号|开户行|银行账号|地址|联系电话|状态|备注"),
             [](int number) {
@@ -90,35 +144,48 @@ ExportSubject subjectOf(const QString &name)
             }};
 }
 
-std::vector<nlohmann::ordered_json> &recordsOf(InvoiceBaseRoutesSeed &seed, Family family)
+std::vector<nlohmann::ordered_json> &recordsOf(BaseDataRoutesSeed &seed, Family family)
 {
-    return family == Family::items ? seed.items : seed.profiles;
+    switch (family) {
+    case Family::items:
+        return seed.items;
+    case Family::materials:
+        return seed.materials;
+    case Family::suppliers:
+        return seed.suppliers;
+    default:
+        break;
+    }
+    return seed.profiles;
 }
+
+const QStringList subjectNames{QStringLiteral("item"), QStringLiteral("profile"), QStringLiteral("material"),
+                               QStringLiteral("supplier")};
 
 // The local service with `count` numbered records of the subject, signed in.
 struct ExportWorld
 {
     ApiFixture fixture{LocalService::Protocol::Http};
-    std::shared_ptr<InvoiceBaseRouteState> routes;
+    std::shared_ptr<BaseDataRouteState> routes;
     ExportSubject subject;
 
     ExportWorld(const QString &name, int count)
         : subject(subjectOf(name))
     {
-        InvoiceBaseRoutesSeed seed;
+        BaseDataRoutesSeed seed;
         for (int number = 1; number <= count; ++number) {
             recordsOf(seed, subject.family).push_back(subject.record(number));
         }
-        routes = installInvoiceBaseRoutes(fixture.service, std::move(seed));
+        routes = installBaseDataRoutes(fixture.service, std::move(seed));
         fixture.signIn();
     }
 
     explicit ExportWorld(const QString &name, nlohmann::ordered_json record)
         : subject(subjectOf(name))
     {
-        InvoiceBaseRoutesSeed seed;
+        BaseDataRoutesSeed seed;
         recordsOf(seed, subject.family).push_back(std::move(record));
-        routes = installInvoiceBaseRoutes(fixture.service, std::move(seed));
+        routes = installBaseDataRoutes(fixture.service, std::move(seed));
         fixture.signIn();
     }
 
@@ -138,13 +205,14 @@ struct ExportWorld
 void addSubjects()
 {
     QTest::addColumn<QString>("subject");
-    QTest::newRow("items") << QStringLiteral("item");
-    QTest::newRow("profiles") << QStringLiteral("profile");
+    for (const QString &subject : subjectNames) {
+        QTest::newRow(qPrintable(subject)) << subject;
+    }
 }
 
 } // namespace
 
-class TestDesktopInvoiceBaseExport final : public QObject
+class TestDesktopBaseDataExport final : public QObject
 {
     Q_OBJECT
 
@@ -161,17 +229,16 @@ private slots:
     void cellsAreTextAsStored();
 };
 
-void TestDesktopInvoiceBaseExport::readsPagesOfTheListSize_data()
+void TestDesktopBaseDataExport::readsPagesOfTheListSize_data()
 {
     addSubjects();
 }
 
-void TestDesktopInvoiceBaseExport::readsPagesOfTheListSize()
+void TestDesktopBaseDataExport::readsPagesOfTheListSize()
 {
     QFETCH(QString, subject);
     ExportWorld world(subject, 25);
-    const QString sortColumn =
-        subject == QStringLiteral("item") ? QStringLiteral("itemName") : QStringLiteral("taxNo");
+    const QString sortColumn = world.subject.sortColumn;
     QList<std::pair<qint64, qint64>> progress;
     const auto built = world.run({10, QStringLiteral("enabled"), sortColumn, QStringLiteral("ascending")}, {},
                                  [&progress](qint64 read, qint64 total) {
@@ -188,7 +255,7 @@ void TestDesktopInvoiceBaseExport::readsPagesOfTheListSize()
         QCOMPARE(read.queryValue("pageSize").value_or(""), std::string("10"));
         QCOMPARE(read.queryValue("status").value_or(""), std::string("enabled"));
         QCOMPARE(read.queryValue("orderByColumn").value_or(""), sortColumn.toStdString());
-        QCOMPARE(read.queryValue("isAsc").value_or(""), std::string("ascending"));
+        QCOMPARE(read.queryValue("isAsc").value_or(""), world.subject.ascending);
     }
 
     QTemporaryDir dir;
@@ -204,12 +271,12 @@ void TestDesktopInvoiceBaseExport::readsPagesOfTheListSize()
     QVERIFY2(lines[26].contains(QStringLiteral(" 25|")), qPrintable(lines[26]));
 }
 
-void TestDesktopInvoiceBaseExport::refusesAnInconsistentList_data()
+void TestDesktopBaseDataExport::refusesAnInconsistentList_data()
 {
     QTest::addColumn<QString>("subject");
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("message");
-    for (const QString &subject : {QStringLiteral("item"), QStringLiteral("profile")}) {
+    for (const QString &subject : subjectNames) {
         const QByteArray stem = subject.toUtf8();
         QTest::newRow(stem + " record deleted between two reads")
             << subject << QStringLiteral("delete") << QStringLiteral("导出期间数据已变化，请重新导出");
@@ -221,7 +288,7 @@ void TestDesktopInvoiceBaseExport::refusesAnInconsistentList_data()
     }
 }
 
-void TestDesktopInvoiceBaseExport::refusesAnInconsistentList()
+void TestDesktopBaseDataExport::refusesAnInconsistentList()
 {
     QFETCH(QString, subject);
     QFETCH(QString, change);
@@ -234,7 +301,7 @@ void TestDesktopInvoiceBaseExport::refusesAnInconsistentList()
         if (read != 10) {
             return;
         }
-        world.routes->change([&](InvoiceBaseRoutesSeed &seed) {
+        world.routes->change([&](BaseDataRoutesSeed &seed) {
             std::vector<nlohmann::ordered_json> &records = recordsOf(seed, family);
             if (change == QStringLiteral("delete")) {
                 records.pop_back();
@@ -261,12 +328,12 @@ void TestDesktopInvoiceBaseExport::refusesAnInconsistentList()
     QCOMPARE(world.listRequests().size(), std::size_t(2));
 }
 
-void TestDesktopInvoiceBaseExport::cancelDuringAReadEndsWithoutAWorkbook_data()
+void TestDesktopBaseDataExport::cancelDuringAReadEndsWithoutAWorkbook_data()
 {
     addSubjects();
 }
 
-void TestDesktopInvoiceBaseExport::cancelDuringAReadEndsWithoutAWorkbook()
+void TestDesktopBaseDataExport::cancelDuringAReadEndsWithoutAWorkbook()
 {
     QFETCH(QString, subject);
     ExportWorld world(subject, 25);
@@ -287,12 +354,12 @@ void TestDesktopInvoiceBaseExport::cancelDuringAReadEndsWithoutAWorkbook()
     QVERIFY(world.listRequests().empty());
 }
 
-void TestDesktopInvoiceBaseExport::emptyListWritesTheTitlesOnly_data()
+void TestDesktopBaseDataExport::emptyListWritesTheTitlesOnly_data()
 {
     addSubjects();
 }
 
-void TestDesktopInvoiceBaseExport::emptyListWritesTheTitlesOnly()
+void TestDesktopBaseDataExport::emptyListWritesTheTitlesOnly()
 {
     QFETCH(QString, subject);
     ExportWorld world(subject, 0);
@@ -311,7 +378,7 @@ void TestDesktopInvoiceBaseExport::emptyListWritesTheTitlesOnly()
     QCOMPARE(lines, (QStringList{world.subject.sheet, world.subject.headers}));
 }
 
-void TestDesktopInvoiceBaseExport::cellsAreTextAsStored_data()
+void TestDesktopBaseDataExport::cellsAreTextAsStored_data()
 {
     QTest::addColumn<QString>("subject");
     QTest::addColumn<QString>("record");
@@ -337,9 +404,27 @@ void TestDesktopInvoiceBaseExport::cellsAreTextAsStored_data()
         << QStringLiteral("profile")
         << R"({"profileId":5,"companyType":"customer","invoiceTitle":"远景","taxNo":"123","status":"enabled"})"
         << "客户||远景|123|||||启用|";
+    QTest::newRow("material with two-decimal amounts, empty type and an unknown status")
+        << QStringLiteral("material")
+        << R"({"materialId":6,"materialName":"0012","unitName":"米","materialType":"","standardPrice":7,)"
+           R"("safeStock":"12.345","status":"paused","remark":"007"})"
+        << "0012|米||7.00|12.35|paused|007";
+    QTest::newRow("material reusable and disabled")
+        << QStringLiteral("material")
+        << R"({"materialId":7,"materialName":"扣件","unitName":"个","materialType":"reusable",)"
+           R"("standardPrice":"12.5","safeStock":"0","status":"disabled","remark":""})"
+        << "扣件|个|复用品|12.50|0.00|停用|";
+    QTest::newRow("supplier without status, tax number left out")
+        << QStringLiteral("supplier")
+        << R"({"partnerId":8,"partnerName":"华联","principalName":"张明","contactPhone":"021-6600",)"
+           R"("bankName":"工行","bankAccount":"000123","taxNo":"9131","status":"","remark":"r"})"
+        << "华联|张明|021-6600|工行|000123||r";
+    QTest::newRow("supplier with a code of its own")
+        << QStringLiteral("supplier") << R"({"partnerId":9,"partnerName":"恒达","status":"paused"})"
+        << "恒达|||||paused|";
 }
 
-void TestDesktopInvoiceBaseExport::cellsAreTextAsStored()
+void TestDesktopBaseDataExport::cellsAreTextAsStored()
 {
     QFETCH(QString, subject);
     QFETCH(QString, record);
@@ -357,5 +442,5 @@ void TestDesktopInvoiceBaseExport::cellsAreTextAsStored()
     QCOMPARE(lines[2], line);
 }
 
-QTEST_MAIN(TestDesktopInvoiceBaseExport)
-#include "test_desktop_invoice_base_export.moc"
+QTEST_MAIN(TestDesktopBaseDataExport)
+#include "test_desktop_base_data_export.moc"

@@ -3,6 +3,8 @@
 #include "features/invoices/base/desktop_invoice_issuer_controller.h"
 #include "features/invoices/base/desktop_invoice_item_controller.h"
 #include "features/invoices/base/desktop_invoice_profile_controller.h"
+#include "features/materials/desktop_material_standard_controller.h"
+#include "features/materials/desktop_supplier_controller.h"
 
 #include "support/fake_base_data_requests.h"
 #include "support/test_support.h"
@@ -161,6 +163,109 @@ struct ProfileSubject
     }
 };
 
+struct MaterialSubject
+{
+    using Controller = DesktopMaterialStandardController;
+    using Record = DesktopMaterialStandard;
+    static inline const QString otherRecord = QStringLiteral("物料标准详情与当前记录不一致");
+
+    static std::unique_ptr<Controller> make(const std::shared_ptr<FakeBaseDataRequests> &fake)
+    {
+        return std::make_unique<Controller>(DesktopMaterialStandardRepository(fakeBaseDataOperations(fake)));
+    }
+    static QStringList sortColumns()
+    {
+        return {QStringLiteral("materialName"),  QStringLiteral("unitName"),  QStringLiteral("materialType"),
+                QStringLiteral("standardPrice"), QStringLiteral("safeStock"), QStringLiteral("status")};
+    }
+    static QString unsortable() { return QStringLiteral("remark"); }
+    static bool deletesInBatches() { return true; }
+    static Json row(const QString &id, const QString &remark)
+    {
+        return {{"materialId", utf8(id)},   {"materialName", utf8(QStringLiteral("物料") + id)},
+                {"unitName", "件"},         {"materialType", "consumable"},
+                {"standardPrice", "10.00"}, {"safeStock", "5"},
+                {"status", "enabled"},      {"remark", utf8(remark)}};
+    }
+    static QString idOf(const Record &record) { return record.materialId; }
+    static Record valid(const QString &id)
+    {
+        Record material;
+        material.materialId = id;
+        material.materialName = QStringLiteral("镀锌钢管");
+        material.unitName = QStringLiteral("米");
+        material.materialType = QStringLiteral("consumable");
+        material.standardPrice = QStringLiteral("32.5");
+        material.safeStock = QStringLiteral("200");
+        material.status = QStringLiteral("enabled");
+        return material;
+    }
+    static void set(Record &material, const QString &field, const QString &value)
+    {
+        static const QMap<QString, QString Record::*> members{
+            {QStringLiteral("materialName"), &Record::materialName},
+            {QStringLiteral("unitName"), &Record::unitName},
+            {QStringLiteral("materialType"), &Record::materialType},
+            {QStringLiteral("standardPrice"), &Record::standardPrice},
+            {QStringLiteral("safeStock"), &Record::safeStock},
+            {QStringLiteral("status"), &Record::status}};
+        QVERIFY2(members.contains(field), qPrintable(field));
+        material.*members.value(field) = value;
+    }
+};
+
+struct SupplierSubject
+{
+    using Controller = DesktopSupplierController;
+    using Record = DesktopSupplier;
+    static inline const QString otherRecord = QStringLiteral("供应商详情与当前记录不一致");
+
+    static std::unique_ptr<Controller> make(const std::shared_ptr<FakeBaseDataRequests> &fake)
+    {
+        return std::make_unique<Controller>(DesktopSupplierRepository(fakeBaseDataOperations(fake)));
+    }
+    static QStringList sortColumns()
+    {
+        return {QStringLiteral("partnerName"),  QStringLiteral("principalName"),
+                QStringLiteral("contactPhone"), QStringLiteral("bankName"),
+                QStringLiteral("bankAccount"),  QStringLiteral("taxNo"),
+                QStringLiteral("status")};
+    }
+    static QString unsortable() { return QStringLiteral("remark"); }
+    static bool deletesInBatches() { return true; }
+    static Json row(const QString &id, const QString &remark)
+    {
+        return {{"partnerId", utf8(id)},
+                {"partnerName", utf8(QStringLiteral("供应商") + id)},
+                {"status", "enabled"},
+                {"remark", utf8(remark)}};
+    }
+    static QString idOf(const Record &record) { return record.partnerId; }
+    // The list sends its directions shortened.
+    static QString wire(const QString &direction)
+    {
+        return direction == QStringLiteral("ascending") ? QStringLiteral("asc") : QStringLiteral("desc");
+    }
+    static Record valid(const QString &id)
+    {
+        Record supplier;
+        supplier.partnerId = id;
+        supplier.partnerName = QStringLiteral("华联建材有限公司");
+        supplier.status = QStringLiteral("enabled");
+        return supplier;
+    }
+    static void set(Record &supplier, const QString &field, const QString &value)
+    {
+        if (field == QStringLiteral("partnerName")) {
+            supplier.partnerName = value;
+        } else if (field == QStringLiteral("status")) {
+            supplier.status = value;
+        } else {
+            QFAIL(qPrintable(field));
+        }
+    }
+};
+
 template <typename Subject>
 Json pageOf(const QStringList &ids, qint64 total)
 {
@@ -241,6 +346,19 @@ QString argumentName(const std::exception_ptr &failure)
     return QStringLiteral("<no argument error>");
 }
 
+bool isFormatError(const std::exception_ptr &failure)
+{
+    try {
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
+    } catch (const FormatError &) {
+        return true;
+    } catch (...) {
+    }
+    return false;
+}
+
 bool isStateError(const std::exception_ptr &failure)
 {
     try {
@@ -264,15 +382,21 @@ void runFor(const QString &subject)
         Case<ItemSubject>::run();
     } else if (subject == QStringLiteral("profile")) {
         Case<ProfileSubject>::run();
+    } else if (subject == QStringLiteral("material")) {
+        Case<MaterialSubject>::run();
+    } else if (subject == QStringLiteral("supplier")) {
+        Case<SupplierSubject>::run();
     } else {
         QFAIL(qPrintable(subject));
     }
 }
 
+const char *const subjectNames[] = {"issuer", "item", "profile", "material", "supplier"};
+
 void addSubjects()
 {
     QTest::addColumn<QString>("subject");
-    for (const char *subject : {"issuer", "item", "profile"}) {
+    for (const char *subject : subjectNames) {
         QTest::newRow(subject) << QString::fromLatin1(subject);
     }
 }
@@ -529,8 +653,12 @@ struct SortCycles
                 QCOMPARE(world.controller->query().pageNum, 1);
                 const QueryParameters sent = world.fake->lists().back().query;
                 QCOMPARE(queryValue(sent, QStringLiteral("pageNum")), QStringLiteral("1"));
+                QString wire = direction;
+                if constexpr (requires { Subject::wire(direction); }) {
+                    wire = Subject::wire(direction);
+                }
                 QCOMPARE(queryValue(sent, QStringLiteral("isAsc")),
-                         direction.isEmpty() ? QStringLiteral("<absent>") : direction);
+                         direction.isEmpty() ? QStringLiteral("<absent>") : wire);
             }
         }
         // A column outside the sortable ones is refused and changes nothing.
@@ -605,18 +733,26 @@ struct SaveChecks
         QFETCH(QString, field);
         QFETCH(QString, value);
         QFETCH(QString, refusal);
+        QFETCH(QString, sent);
         World<Subject> world;
         typename Subject::Record record = Subject::valid(QStringLiteral("3"));
         Subject::set(record, field, value);
         world.fake->queued = {done(), pageOf<Subject>({}, 0)};
         const auto saved = awaitOutcome(world.controller->save(record));
         if (refusal.isEmpty()) {
-            QVERIFY(!saved.error);
+            QVERIFY2(!saved.error, qPrintable(failureMessage(saved.error)));
             QCOMPARE(world.fake->writes(), 1);
+            if (!sent.isEmpty()) {
+                QCOMPARE(QString::fromStdString(
+                             world.fake->of(QStringLiteral("PUT")).front().body[utf8(field)].dump()),
+                         sent);
+            }
             return;
         }
         QCOMPARE(failureMessage(saved.error), refusal);
-        QVERIFY(argumentName(saved.error) != QStringLiteral("<no argument error>"));
+        // The unreadable amount is a format error; every other rule an argument error.
+        QVERIFY(argumentName(saved.error) != QStringLiteral("<no argument error>") ||
+                isFormatError(saved.error));
         QVERIFY(world.fake->calls.isEmpty());
         QVERIFY(!world.controller->isMutating());
     }
@@ -624,7 +760,7 @@ struct SaveChecks
 
 } // namespace
 
-class TestDesktopInvoiceBaseController final : public QObject
+class TestDesktopBaseDataController final : public QObject
 {
     Q_OBJECT
 
@@ -665,14 +801,14 @@ private:
     }
 };
 
-void TestDesktopInvoiceBaseController::deleteStepsBackFromAnEmptiedPage_data()
+void TestDesktopBaseDataController::deleteStepsBackFromAnEmptiedPage_data()
 {
     QTest::addColumn<QString>("subject");
     QTest::addColumn<int>("page");
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<QStringList>("deleted");
     QTest::addColumn<int>("reloaded");
-    for (const char *subject : {"issuer", "item", "profile"}) {
+    for (const char *subject : subjectNames) {
         const QString name = QString::fromLatin1(subject);
         QTest::addRow("%s: the only row of page 3", subject)
             << name << 3 << QStringList{"21"} << QStringList{"21"} << 2;
@@ -691,61 +827,99 @@ void TestDesktopInvoiceBaseController::deleteStepsBackFromAnEmptiedPage_data()
     }
 }
 
-void TestDesktopInvoiceBaseController::saveChecksSendNothing_data()
+void TestDesktopBaseDataController::saveChecksSendNothing_data()
 {
     QTest::addColumn<QString>("subject");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("refusal");
+    // What a save that passes sends for the field; empty when the test does not look.
+    QTest::addColumn<QString>("sent");
     const QString issuerName = QStringLiteral("主体名称不能为空且不能超过200字");
     const QString issuerRest = QStringLiteral("排序必须为非负整数，备注不能超过500字");
     const QString item = QStringLiteral("开票项目名称和状态不能为空");
     const QString profile = QStringLiteral("公司类型、客户简称、开票抬头和状态不能为空");
     QTest::newRow("issuer: blank name") << "issuer"
                                         << "issuerName"
-                                        << "   " << issuerName;
-    QTest::newRow("issuer: 201 characters") << "issuer"
-                                            << "issuerName" << QString(201, QChar(u'名')) << issuerName;
+                                        << "   " << issuerName << QString();
+    QTest::newRow("issuer: 201 characters")
+        << "issuer"
+        << "issuerName" << QString(201, QChar(u'名')) << issuerName << QString();
     QTest::newRow("issuer: 200 characters and a blank, as entered")
         << "issuer"
-        << "issuerName" << QString(200, QChar(u'名')) + QLatin1Char(' ') << issuerName;
-    QTest::newRow("issuer: 200 characters") << "issuer"
-                                            << "issuerName" << QString(200, QChar(u'名')) << QString();
+        << "issuerName" << QString(200, QChar(u'名')) + QLatin1Char(' ') << issuerName << QString();
+    QTest::newRow("issuer: 200 characters")
+        << "issuer"
+        << "issuerName" << QString(200, QChar(u'名')) << QString() << QString();
     QTest::newRow("issuer: order below 0") << "issuer"
                                            << "orderNum"
-                                           << "-1" << issuerRest;
+                                           << "-1" << issuerRest << QString();
     QTest::newRow("issuer: order 0") << "issuer"
                                      << "orderNum"
-                                     << "0" << QString();
-    QTest::newRow("issuer: remark of 501") << "issuer"
-                                           << "remark" << QString(501, QLatin1Char('x')) << issuerRest;
-    QTest::newRow("issuer: remark of 500") << "issuer"
-                                           << "remark" << QString(500, QLatin1Char('x')) << QString();
+                                     << "0" << QString() << QString();
+    QTest::newRow("issuer: remark of 501")
+        << "issuer"
+        << "remark" << QString(501, QLatin1Char('x')) << issuerRest << QString();
+    QTest::newRow("issuer: remark of 500")
+        << "issuer"
+        << "remark" << QString(500, QLatin1Char('x')) << QString() << QString();
     QTest::newRow("item: blank name") << "item"
                                       << "itemName"
-                                      << " \t" << item;
+                                      << " \t" << item << QString();
     QTest::newRow("item: blank status") << "item"
                                         << "status"
-                                        << "  " << item;
+                                        << "  " << item << QString();
     QTest::newRow("item: another status") << "item"
                                           << "status"
-                                          << "archived" << QString();
+                                          << "archived" << QString() << QString();
     QTest::newRow("profile: blank company type") << "profile"
                                                  << "companyType"
-                                                 << " " << profile;
+                                                 << " " << profile << QString();
     QTest::newRow("profile: blank short name") << "profile"
                                                << "customerShortName"
-                                               << "" << profile;
+                                               << "" << profile << QString();
     QTest::newRow("profile: blank title") << "profile"
                                           << "invoiceTitle"
-                                          << "  " << profile;
+                                          << "  " << profile << QString();
     QTest::newRow("profile: blank status") << "profile"
                                            << "status"
-                                           << "" << profile;
+                                           << "" << profile << QString();
     QTest::newRow("profile: peer") << "profile"
                                    << "companyType"
-                                   << "peer" << QString();
+                                   << "peer" << QString() << QString();
+    const QString material = QStringLiteral("物料名称、单位、物料类型和状态不能为空");
+    const QString unreadable = QStringLiteral("请输入有效数值");
+    const QString price = QStringLiteral("标准单价必须大于0");
+    const QString stock = QStringLiteral("安全库存不能小于0");
+    const auto materialRow = [](const char *name, const char *field, const QString &value,
+                                const QString &refusal, const QString &sent = QString()) {
+        QTest::addRow("material: %s", name) << "material" << field << value << refusal << sent;
+    };
+    materialRow("blank name", "materialName", " ", material);
+    materialRow("blank unit", "unitName", "", material);
+    materialRow("blank type", "materialType", "  ", material);
+    materialRow("blank status", "status", "", material);
+    materialRow("price abc", "standardPrice", "abc", unreadable);
+    materialRow("price 0", "standardPrice", "0", price);
+    materialRow("price -1", "standardPrice", "-1", price);
+    materialRow("price rounding to 0", "standardPrice", "0.004", price);
+    materialRow("price rounding up to a cent", "standardPrice", "0.005", QString(), "\"0.01\"");
+    materialRow("price rounded half up", "standardPrice", "12.345", QString(), "\"12.35\"");
+    materialRow("stock of many", "safeStock", "many", unreadable);
+    materialRow("stock -0.01", "safeStock", "-0.01", stock);
+    materialRow("stock -0.001 is 0", "safeStock", "-0.001", QString(), "\"0\"");
+    materialRow("stock 5.00", "safeStock", " 5.00 ", QString(), "\"5\"");
+    const QString supplier = QStringLiteral("供应商名称和状态不能为空");
+    QTest::newRow("supplier: blank name") << "supplier"
+                                          << "partnerName"
+                                          << "  " << supplier << QString();
+    QTest::newRow("supplier: status of blanks") << "supplier"
+                                                << "status"
+                                                << "   " << supplier << QString();
+    QTest::newRow("supplier: unknown status kept") << "supplier"
+                                                   << "status"
+                                                   << "paused" << QString() << "\"paused\"";
 }
 
-QTEST_GUILESS_MAIN(TestDesktopInvoiceBaseController)
-#include "test_desktop_invoice_base_controller.moc"
+QTEST_GUILESS_MAIN(TestDesktopBaseDataController)
+#include "test_desktop_base_data_controller.moc"

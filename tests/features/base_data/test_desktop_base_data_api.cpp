@@ -2,8 +2,10 @@
 #include "features/invoices/base/desktop_invoice_issuer_repository.h"
 #include "features/invoices/base/desktop_invoice_item_repository.h"
 #include "features/invoices/base/desktop_invoice_profile_repository.h"
+#include "features/materials/desktop_material_standard_repository.h"
+#include "features/materials/desktop_supplier_repository.h"
 
-#include "service/invoice_base_routes.h"
+#include "service/base_data_routes.h"
 #include "support/api_fixture.h"
 #include "support/failure_codes.h"
 #include "support/failure_text.h"
@@ -29,7 +31,7 @@ using OrderedJson = nlohmann::ordered_json;
 struct Subject
 {
     QString name;
-    InvoiceBaseRouteState::Family family = InvoiceBaseRouteState::Family::items;
+    BaseDataRouteState::Family family = BaseDataRouteState::Family::items;
     std::string base;
     std::string createPath;
     std::string updatePath;
@@ -106,7 +108,7 @@ void bindCalls(Subject &subject, QString Record::*idField, QString Record::*name
 Subject issuers()
 {
     Subject subject{.name = QStringLiteral("issuer"),
-                    .family = InvoiceBaseRouteState::Family::issuers,
+                    .family = BaseDataRouteState::Family::issuers,
                     .base = "/erp/invoiceIssuer",
                     .createPath = "/erp/invoiceIssuer/add",
                     .updatePath = "/erp/invoiceIssuer/edit",
@@ -141,7 +143,7 @@ Subject issuers()
 Subject items()
 {
     Subject subject{.name = QStringLiteral("item"),
-                    .family = InvoiceBaseRouteState::Family::items,
+                    .family = BaseDataRouteState::Family::items,
                     .base = "/erp/base/invoice-item",
                     .createPath = "/erp/base/invoice-item",
                     .updatePath = "/erp/base/invoice-item",
@@ -176,7 +178,7 @@ Subject items()
 Subject profiles()
 {
     Subject subject{.name = QStringLiteral("profile"),
-                    .family = InvoiceBaseRouteState::Family::profiles,
+                    .family = BaseDataRouteState::Family::profiles,
                     .base = "/erp/base/invoice-profile",
                     .createPath = "/erp/base/invoice-profile",
                     .updatePath = "/erp/base/invoice-profile",
@@ -208,9 +210,80 @@ Subject profiles()
     return subject;
 }
 
+Subject materials()
+{
+    Subject subject{.name = QStringLiteral("material"),
+                    .family = BaseDataRouteState::Family::materials,
+                    .base = "/erp/base/material",
+                    .createPath = "/erp/base/material",
+                    .updatePath = "/erp/base/material",
+                    .batch = true,
+                    .listFailed = QStringLiteral("获取物料标准列表失败"),
+                    .detailFailed = QStringLiteral("获取物料标准详情失败"),
+                    .createFailed = QStringLiteral("新增物料标准失败"),
+                    .updateFailed = QStringLiteral("修改物料标准失败"),
+                    .removeFailed = QStringLiteral("删除物料标准失败"),
+                    .removeManyFailed = QStringLiteral("批量删除物料标准失败"),
+                    .listMalformed = QStringLiteral("物料标准列表响应格式异常"),
+                    .rowMalformed = QStringLiteral("物料标准列表行格式异常"),
+                    .detailMalformed = QStringLiteral("物料标准详情响应格式异常"),
+                    .otherRecord = QStringLiteral("物料标准详情与当前记录不一致"),
+                    .missingId = QStringLiteral("物料标准缺少 materialId"),
+                    .missingName = QStringLiteral("物料标准缺少名称"),
+                    .nameTaken = QStringLiteral("物料名称已存在"),
+                    .record =
+                        [](const std::string &id, const std::string &name) {
+                            // Canonical amounts, as a save writes them back.
+                            OrderedJson record =
+                                materialStandardRecord(0, name, {.standardPrice = "10", .safeStock = "0"});
+                            record["materialId"] = id;
+                            return record;
+                        },
+                    .list = {},
+                    .detail = {},
+                    .write = {}};
+    bindCalls<DesktopMaterialStandardRepository>(subject, &DesktopMaterialStandard::materialId,
+                                                 &DesktopMaterialStandard::materialName);
+    return subject;
+}
+
+Subject suppliers()
+{
+    Subject subject{.name = QStringLiteral("supplier"),
+                    .family = BaseDataRouteState::Family::suppliers,
+                    .base = "/erp/base/supplier",
+                    .createPath = "/erp/base/supplier",
+                    .updatePath = "/erp/base/supplier",
+                    .batch = true,
+                    .listFailed = QStringLiteral("获取供应商列表失败"),
+                    .detailFailed = QStringLiteral("获取供应商详情失败"),
+                    .createFailed = QStringLiteral("新增供应商失败"),
+                    .updateFailed = QStringLiteral("修改供应商失败"),
+                    .removeFailed = QStringLiteral("删除供应商失败"),
+                    .removeManyFailed = QStringLiteral("批量删除供应商失败"),
+                    .listMalformed = QStringLiteral("供应商列表响应格式异常"),
+                    .rowMalformed = QStringLiteral("供应商列表行格式异常"),
+                    .detailMalformed = QStringLiteral("供应商详情响应格式异常"),
+                    .otherRecord = QStringLiteral("供应商详情与当前记录不一致"),
+                    .missingId = QStringLiteral("供应商缺少 partnerId"),
+                    .missingName = QStringLiteral("供应商缺少名称"),
+                    .nameTaken = QStringLiteral("供应商名称已存在"),
+                    .record =
+                        [](const std::string &id, const std::string &name) {
+                            OrderedJson record = supplierRecord(0, name);
+                            record["partnerId"] = id;
+                            return record;
+                        },
+                    .list = {},
+                    .detail = {},
+                    .write = {}};
+    bindCalls<DesktopSupplierRepository>(subject, &DesktopSupplier::partnerId, &DesktopSupplier::partnerName);
+    return subject;
+}
+
 const QList<Subject> &subjects()
 {
-    static const QList<Subject> all{issuers(), items(), profiles()};
+    static const QList<Subject> all{issuers(), items(), profiles(), materials(), suppliers()};
     return all;
 }
 
@@ -291,22 +364,26 @@ QString sentQuery(const ServiceRequest &request)
 constexpr int noCode = -1000;
 
 // The subject's records in the seed.
-std::vector<OrderedJson> &storeOf(InvoiceBaseRoutesSeed &seed, const Subject &subject)
+std::vector<OrderedJson> &storeOf(BaseDataRoutesSeed &seed, const Subject &subject)
 {
     switch (subject.family) {
-    case InvoiceBaseRouteState::Family::issuers:
+    case BaseDataRouteState::Family::issuers:
         return seed.issuers;
-    case InvoiceBaseRouteState::Family::items:
+    case BaseDataRouteState::Family::items:
         return seed.items;
-    case InvoiceBaseRouteState::Family::profiles:
+    case BaseDataRouteState::Family::profiles:
+        return seed.profiles;
+    case BaseDataRouteState::Family::materials:
+        return seed.materials;
+    case BaseDataRouteState::Family::suppliers:
         break;
     }
-    return seed.profiles;
+    return seed.suppliers;
 }
 
 } // namespace
 
-class TestDesktopInvoiceBaseApi final : public QObject
+class TestDesktopBaseDataApi final : public QObject
 {
     Q_OBJECT
 
@@ -344,40 +421,40 @@ private:
     std::vector<ServiceRequest> sent(const Subject &subject) const;
 
     std::unique_ptr<ApiFixture> m_fixture;
-    std::shared_ptr<InvoiceBaseRouteState> m_routes;
+    std::shared_ptr<BaseDataRouteState> m_routes;
 };
 
-void TestDesktopInvoiceBaseApi::initTestCase()
+void TestDesktopBaseDataApi::initTestCase()
 {
     m_fixture = std::make_unique<ApiFixture>(LocalService::Protocol::Https);
-    m_routes = installInvoiceBaseRoutes(m_fixture->service);
+    m_routes = installBaseDataRoutes(m_fixture->service);
     QVERIFY(m_fixture->signIn());
 }
 
-void TestDesktopInvoiceBaseApi::init()
+void TestDesktopBaseDataApi::init()
 {
-    m_routes->change([](InvoiceBaseRoutesSeed &seed) { seed = InvoiceBaseRoutesSeed(); });
+    m_routes->change([](BaseDataRoutesSeed &seed) { seed = BaseDataRoutesSeed(); });
     m_fixture->service.clearRequests();
 }
 
-void TestDesktopInvoiceBaseApi::cleanupTestCase()
+void TestDesktopBaseDataApi::cleanupTestCase()
 {
     m_routes.reset();
     m_fixture.reset();
 }
 
-const Subject &TestDesktopInvoiceBaseApi::subject() const
+const Subject &TestDesktopBaseDataApi::subject() const
 {
     QFETCH(QString, subject);
     return subjectNamed(subject);
 }
 
-void TestDesktopInvoiceBaseApi::reply(const std::string &key, const OrderedJson &body)
+void TestDesktopBaseDataApi::reply(const std::string &key, const OrderedJson &body)
 {
-    m_routes->change([&](InvoiceBaseRoutesSeed &seed) { seed.replies[key] = body; });
+    m_routes->change([&](BaseDataRoutesSeed &seed) { seed.replies[key] = body; });
 }
 
-std::vector<ServiceRequest> TestDesktopInvoiceBaseApi::sent(const Subject &subject) const
+std::vector<ServiceRequest> TestDesktopBaseDataApi::sent(const Subject &subject) const
 {
     std::vector<ServiceRequest> found;
     for (const ServiceRequest &request : m_fixture->service.requests()) {
@@ -388,7 +465,7 @@ std::vector<ServiceRequest> TestDesktopInvoiceBaseApi::sent(const Subject &subje
     return found;
 }
 
-void TestDesktopInvoiceBaseApi::listEnvelope_data()
+void TestDesktopBaseDataApi::listEnvelope_data()
 {
     QTest::addColumn<QString>("subject");
     QTest::addColumn<QString>("body");
@@ -420,7 +497,7 @@ void TestDesktopInvoiceBaseApi::listEnvelope_data()
     }
 }
 
-void TestDesktopInvoiceBaseApi::listEnvelope()
+void TestDesktopBaseDataApi::listEnvelope()
 {
     QFETCH(QString, body);
     QFETCH(int, code);
@@ -437,7 +514,7 @@ void TestDesktopInvoiceBaseApi::listEnvelope()
     }
 }
 
-void TestDesktopInvoiceBaseApi::listShape_data()
+void TestDesktopBaseDataApi::listShape_data()
 {
     QTest::addColumn<QString>("subject");
     QTest::addColumn<Json>("body");
@@ -467,7 +544,7 @@ void TestDesktopInvoiceBaseApi::listShape_data()
     }
 }
 
-void TestDesktopInvoiceBaseApi::listShape()
+void TestDesktopBaseDataApi::listShape()
 {
     QFETCH(Json, body);
     QFETCH(bool, wrapsFormatError);
@@ -479,7 +556,7 @@ void TestDesktopInvoiceBaseApi::listShape()
     QCOMPARE(bodyCodeOf(outcome.error), std::nullopt);
 }
 
-void TestDesktopInvoiceBaseApi::detailReading_data()
+void TestDesktopBaseDataApi::detailReading_data()
 {
     QTest::addColumn<QString>("subject");
     QTest::addColumn<Json>("body");
@@ -507,7 +584,7 @@ void TestDesktopInvoiceBaseApi::detailReading_data()
     }
 }
 
-void TestDesktopInvoiceBaseApi::detailReading()
+void TestDesktopBaseDataApi::detailReading()
 {
     QFETCH(Json, body);
     QFETCH(int, code);
@@ -525,7 +602,7 @@ void TestDesktopInvoiceBaseApi::detailReading()
     QCOMPARE(targetPath(sent(subject).front()), QString::fromStdString(subject.base + "/7"));
 }
 
-void TestDesktopInvoiceBaseApi::writeRefusals_data()
+void TestDesktopBaseDataApi::writeRefusals_data()
 {
     QTest::addColumn<QString>("subject");
     QTest::addColumn<QString>("operation");
@@ -560,7 +637,7 @@ void TestDesktopInvoiceBaseApi::writeRefusals_data()
     }
 }
 
-void TestDesktopInvoiceBaseApi::writeRefusals()
+void TestDesktopBaseDataApi::writeRefusals()
 {
     QFETCH(QString, operation);
     QFETCH(QString, method);
@@ -579,7 +656,7 @@ void TestDesktopInvoiceBaseApi::writeRefusals()
     }
 }
 
-void TestDesktopInvoiceBaseApi::idRefusals_data()
+void TestDesktopBaseDataApi::idRefusals_data()
 {
     QTest::addColumn<QString>("subject");
     QTest::addColumn<QString>("operation");
@@ -604,9 +681,12 @@ void TestDesktopInvoiceBaseApi::idRefusals_data()
     }
     QTest::newRow("issuer: update without id") << "issuer"
                                                << "update" << QStringList{" "} << "id";
+    // A material whose id is only blanks goes to the update, which refuses it.
+    QTest::newRow("material: update without id") << "material"
+                                                 << "update" << QStringList{" "} << "id";
 }
 
-void TestDesktopInvoiceBaseApi::idRefusals()
+void TestDesktopBaseDataApi::idRefusals()
 {
     QFETCH(QString, operation);
     QFETCH(QStringList, ids);
@@ -619,12 +699,14 @@ void TestDesktopInvoiceBaseApi::idRefusals()
     }
     QTEST(argumentNameOf(error).value_or(failureOf(error)), "argument");
     if (operation == QLatin1String("update")) {
-        QCOMPARE(failureMessage(error), QStringLiteral("缺少开票主体 ID"));
+        QCOMPARE(failureMessage(error), subject.name == QLatin1String("issuer")
+                                            ? QStringLiteral("缺少开票主体 ID")
+                                            : QStringLiteral("修改物料标准缺少身份"));
     }
     QVERIFY(sent(subject).empty());
 }
 
-void TestDesktopInvoiceBaseApi::encodedIds_data()
+void TestDesktopBaseDataApi::encodedIds_data()
 {
     QTest::addColumn<QString>("subject");
     QTest::addColumn<QString>("id");
@@ -639,14 +721,14 @@ void TestDesktopInvoiceBaseApi::encodedIds_data()
     row("non-ASCII", "编号1", "%E7%BC%96%E5%8F%B71");
 }
 
-void TestDesktopInvoiceBaseApi::encodedIds()
+void TestDesktopBaseDataApi::encodedIds()
 {
     QFETCH(QString, id);
     QFETCH(QString, segment);
     const Subject &subject = this->subject();
     const std::string stored = id.trimmed().toStdString();
     m_routes->change(
-        [&](InvoiceBaseRoutesSeed &seed) { storeOf(seed, subject).push_back(subject.record(stored, "甲")); });
+        [&](BaseDataRoutesSeed &seed) { storeOf(seed, subject).push_back(subject.record(stored, "甲")); });
     const auto read = subject.detail(operations(), id);
     QVERIFY2(read.value, qPrintable(failureMessage(read.error)));
     QCOMPARE(*read.value, id.trimmed());
@@ -660,7 +742,7 @@ void TestDesktopInvoiceBaseApi::encodedIds()
     QVERIFY(subject.list(operations()).value->first.isEmpty());
 }
 
-void TestDesktopInvoiceBaseApi::batchIds_data()
+void TestDesktopBaseDataApi::batchIds_data()
 {
     QTest::addColumn<QString>("subject");
     QTest::addColumn<QStringList>("ids");
@@ -678,7 +760,7 @@ void TestDesktopInvoiceBaseApi::batchIds_data()
     }
 }
 
-void TestDesktopInvoiceBaseApi::batchIds()
+void TestDesktopBaseDataApi::batchIds()
 {
     QFETCH(QStringList, ids);
     QFETCH(QString, tail);
@@ -690,7 +772,7 @@ void TestDesktopInvoiceBaseApi::batchIds()
     QCOMPARE(targetPath(requests.front()), QString::fromStdString(subject.base) + QLatin1Char('/') + tail);
 }
 
-void TestDesktopInvoiceBaseApi::overTheStore_data()
+void TestDesktopBaseDataApi::overTheStore_data()
 {
     QTest::addColumn<QString>("subject");
     for (const Subject &subject : subjects()) {
@@ -698,10 +780,10 @@ void TestDesktopInvoiceBaseApi::overTheStore_data()
     }
 }
 
-void TestDesktopInvoiceBaseApi::overTheStore()
+void TestDesktopBaseDataApi::overTheStore()
 {
     const Subject &subject = this->subject();
-    m_routes->change([&](InvoiceBaseRoutesSeed &seed) {
+    m_routes->change([&](BaseDataRoutesSeed &seed) {
         storeOf(seed, subject) = {subject.record("11", "甲"), subject.record("12", "乙")};
         seed.nextId = 20;
     });
@@ -727,7 +809,7 @@ void TestDesktopInvoiceBaseApi::overTheStore()
     }
 }
 
-void TestDesktopInvoiceBaseApi::queryParameterOrders_data()
+void TestDesktopBaseDataApi::queryParameterOrders_data()
 {
     QTest::addColumn<QString>("subject");
     QTest::addColumn<QString>("query");
@@ -740,9 +822,19 @@ void TestDesktopInvoiceBaseApi::queryParameterOrders_data()
         << "profile"
         << "companyType=peer&taxNo=91&pageNum=2&pageSize=20&invoiceTitle=星河&customerShortName=星"
            "&phone=010&status=enabled&orderByColumn=taxNo&isAsc=ascending";
+    QTest::newRow("material: full sort words")
+        << "material"
+        << "pageNum=2&pageSize=20&materialName=钢管&materialType=reusable&status=enabled"
+           "&orderByColumn=safeStock&isAsc=descending";
+    QTest::newRow("supplier: short sort words, no phone filter")
+        << "supplier"
+        << "pageNum=2&pageSize=20&partnerName=华联&status=enabled&orderByColumn=taxNo&isAsc=desc";
+    QTest::newRow("supplier: a column without direction sends no sort")
+        << "supplier"
+        << "pageNum=1&pageSize=10&principalName=张";
 }
 
-void TestDesktopInvoiceBaseApi::queryParameterOrders()
+void TestDesktopBaseDataApi::queryParameterOrders()
 {
     const Subject &subject = this->subject();
     const ApiOperations operations = this->operations();
@@ -761,6 +853,25 @@ void TestDesktopInvoiceBaseApi::queryParameterOrders()
         query.status = QStringLiteral("enabled");
         query = query.copyWith(2, 20, QStringLiteral("itemName"), QStringLiteral("descending"));
         error = awaitOutcome(DesktopInvoiceItemRepository(operations).list(query)).error;
+    } else if (subject.name == QLatin1String("material")) {
+        DesktopMaterialStandardQuery query;
+        query.materialName = QStringLiteral(" 钢管 ");
+        query.unitName = QStringLiteral("  ");
+        query.materialType = QStringLiteral("reusable");
+        query.status = QStringLiteral("enabled");
+        query = query.copyWith(2, 20, QStringLiteral("safeStock"), QStringLiteral("descending"));
+        error = awaitOutcome(DesktopMaterialStandardRepository(operations).list(query)).error;
+    } else if (subject.name == QLatin1String("supplier")) {
+        DesktopSupplierQuery query;
+        if (QTest::currentDataTag() == QByteArray("supplier: a column without direction sends no sort")) {
+            query.principalName = QStringLiteral("张");
+            query.orderByColumn = QStringLiteral("taxNo");
+        } else {
+            query.partnerName = QStringLiteral(" 华联 ");
+            query.status = QStringLiteral("enabled");
+            query = query.copyWith(2, 20, QStringLiteral("taxNo"), QStringLiteral("descending"));
+        }
+        error = awaitOutcome(DesktopSupplierRepository(operations).list(query)).error;
     } else {
         invoicebase::DesktopInvoiceProfileQuery query;
         query.companyType = QStringLiteral("peer");
@@ -777,7 +888,7 @@ void TestDesktopInvoiceBaseApi::queryParameterOrders()
     QTEST(sentQuery(sent(subject).front()), "query");
 }
 
-void TestDesktopInvoiceBaseApi::writtenBodies_data()
+void TestDesktopBaseDataApi::writtenBodies_data()
 {
     QTest::addColumn<QString>("subject");
     QTest::addColumn<QString>("created");
@@ -795,9 +906,21 @@ void TestDesktopInvoiceBaseApi::writtenBodies_data()
            R"("bankName":"","bankAccount":"","taxNo":"","status":"enabled","remark":""})"
         << R"({"profileId":"31","companyType":"customer","invoiceTitle":"华东公司","customerShortName":"","phone":"",)"
            R"("address":"","bankName":"","bankAccount":"","taxNo":"","status":"disabled","remark":"备注"})";
+    QTest::newRow("material: amounts rounded and sent as texts")
+        << "material"
+        << R"({"materialName":"钢管","unitName":"米","materialType":"consumable","standardPrice":"12.35",)"
+           R"("safeStock":"5","status":"enabled","remark":""})"
+        << R"({"materialId":"31","materialName":"钢管","unitName":"米","materialType":"reusable",)"
+           R"("standardPrice":"0.01","safeStock":"0","status":"disabled","remark":"备注"})";
+    QTest::newRow("supplier: blank status sent as enabled")
+        << "supplier"
+        << R"({"partnerName":"华联","principalName":"张明","contactPhone":"","bankName":"","bankAccount":"",)"
+           R"("taxNo":"","status":"enabled","remark":""})"
+        << R"({"partnerId":"31","partnerName":"华联","principalName":"","contactPhone":"","bankName":"",)"
+           R"("bankAccount":"","taxNo":"9131","status":"disabled","remark":"备注"})";
 }
 
-void TestDesktopInvoiceBaseApi::writtenBodies()
+void TestDesktopBaseDataApi::writtenBodies()
 {
     const Subject &subject = this->subject();
     const ApiOperations operations = this->operations();
@@ -822,6 +945,34 @@ void TestDesktopInvoiceBaseApi::writtenBodies()
         item.status = QStringLiteral("disabled");
         item.remark = QStringLiteral(" 备注 ");
         QVERIFY(!awaitOutcome(DesktopInvoiceItemRepository(operations).update(item)).error);
+    } else if (subject.name == QLatin1String("material")) {
+        DesktopMaterialStandard material;
+        material.materialName = QStringLiteral(" 钢管 ");
+        material.unitName = QStringLiteral("米 ");
+        material.materialType = QStringLiteral("consumable");
+        material.standardPrice = QStringLiteral("12.345");
+        material.safeStock = QStringLiteral(" 5.00 ");
+        material.status = QStringLiteral("enabled");
+        QVERIFY(!awaitOutcome(DesktopMaterialStandardRepository(operations).create(material)).error);
+        material.materialId = QStringLiteral("31");
+        material.materialType = QStringLiteral("reusable");
+        material.standardPrice = QStringLiteral("0.005");
+        material.safeStock = QStringLiteral("-0.001");
+        material.status = QStringLiteral("disabled");
+        material.remark = QStringLiteral(" 备注 ");
+        QVERIFY(!awaitOutcome(DesktopMaterialStandardRepository(operations).update(material)).error);
+    } else if (subject.name == QLatin1String("supplier")) {
+        DesktopSupplier supplier;
+        supplier.partnerName = QStringLiteral(" 华联 ");
+        supplier.principalName = QStringLiteral(" 张明 ");
+        supplier.status = QStringLiteral("  ");
+        QVERIFY(!awaitOutcome(DesktopSupplierRepository(operations).create(supplier)).error);
+        supplier.partnerId = QStringLiteral("31");
+        supplier.principalName.clear();
+        supplier.taxNo = QStringLiteral(" 9131 ");
+        supplier.status = QStringLiteral("disabled");
+        supplier.remark = QStringLiteral(" 备注 ");
+        QVERIFY(!awaitOutcome(DesktopSupplierRepository(operations).update(supplier)).error);
     } else {
         DesktopInvoiceProfile profile;
         profile.companyType = QStringLiteral("customer");
@@ -842,5 +993,5 @@ void TestDesktopInvoiceBaseApi::writtenBodies()
     QTEST(QString::fromStdString(requests[1].json().dump()), "updated");
 }
 
-QTEST_GUILESS_MAIN(TestDesktopInvoiceBaseApi)
-#include "test_desktop_invoice_base_api.moc"
+QTEST_GUILESS_MAIN(TestDesktopBaseDataApi)
+#include "test_desktop_base_data_api.moc"

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/list/desktop_list_paging.h"
+#include "core/net/api_operations.h"
+
+#include <QCoro/QCoroTask>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <utility>
+
+// The data access of a base-data subject that only reads and writes through its own API object: each
+// call forwarded as it is. A subject's repository derives from it and names its API.
+template <typename Api, typename Record, typename Query>
+class DesktopBaseDataRepository
+{
+public:
+    // Without operations, those of the management realm's client.
+    explicit DesktopBaseDataRepository(ApiOperations operations = ApiOperations::management())
+        : m_api(std::move(operations))
+    {}
+
+    QCoro::Task<DesktopListPaging::Page<Record>> list(Query query) const
+    {
+        return m_api.list(std::move(query));
+    }
+    QCoro::Task<Record> detail(QString id) const { return m_api.detail(std::move(id)); }
+    QCoro::Task<void> create(Record record) const { return m_api.create(std::move(record)); }
+    QCoro::Task<void> update(Record record) const { return m_api.update(std::move(record)); }
+    QCoro::Task<void> remove(QString id) const { return m_api.remove(std::move(id)); }
+    QCoro::Task<void> removeMany(QStringList ids) const { return m_api.removeMany(std::move(ids)); }
+
+private:
+    Api m_api;
+};

@@ -1,0 +1,65 @@
+#include "features/materials/desktop_material_standard_controller.h"
+
+#include "core/errors.h"
+
+namespace {
+
+DesktopBaseDataTexts controllerTexts()
+{
+    DesktopBaseDataTexts texts;
+    texts.sortColumns = DesktopMaterialStandardController::sortColumns();
+    texts.unknownSortColumn = QStringLiteral("不支持的排序列");
+    texts.otherRecord = QStringLiteral("物料标准详情与当前记录不一致");
+    texts.saveRefused = QStringLiteral("当前无法保存");
+    texts.deleteRefused = QStringLiteral("当前无法删除");
+    return texts;
+}
+
+} // namespace
+
+DesktopMaterialStandardController::DesktopMaterialStandardController(
+    DesktopMaterialStandardRepository repository, QObject *parent)
+    : DesktopMaterialStandardControllerBase(std::move(repository), controllerTexts(), parent)
+{}
+
+DesktopMaterialStandardController::~DesktopMaterialStandardController() = default;
+
+QStringList DesktopMaterialStandardController::sortColumns()
+{
+    return {QStringLiteral("materialName"),  QStringLiteral("unitName"),  QStringLiteral("materialType"),
+            QStringLiteral("standardPrice"), QStringLiteral("safeStock"), QStringLiteral("status")};
+}
+
+QString DesktopMaterialStandardController::idOf(const DesktopMaterialStandard &material) const
+{
+    return material.materialId;
+}
+
+DesktopMaterialStandard DesktopMaterialStandardController::blankForm() const
+{
+    DesktopMaterialStandard material;
+    material.materialType = QStringLiteral("consumable");
+    material.standardPrice = QStringLiteral("0");
+    material.safeStock = QStringLiteral("0");
+    material.status = QStringLiteral("enabled");
+    return material;
+}
+
+void DesktopMaterialStandardController::checkForm(const DesktopMaterialStandard &material) const
+{
+    const auto blank = [](const QString &text) { return text.trimmed().isEmpty(); };
+    if (blank(material.materialName) || blank(material.unitName) || blank(material.materialType) ||
+        blank(material.status)) {
+        throw ArgumentError(QStringLiteral("material"),
+                            QStringLiteral("物料名称、单位、物料类型和状态不能为空"));
+    }
+    // The checks compare the rounded values: 0.004 is no price, 0.005 is sent as 0.01.
+    const Decimal price = Decimal::fromText(normalizeMaterialAmount(material.standardPrice));
+    const Decimal stock = Decimal::fromText(normalizeMaterialAmount(material.safeStock));
+    if (price.signum() <= 0) {
+        throw ArgumentError(QStringLiteral("standardPrice"), QStringLiteral("标准单价必须大于0"));
+    }
+    if (stock.isNegative()) {
+        throw ArgumentError(QStringLiteral("safeStock"), QStringLiteral("安全库存不能小于0"));
+    }
+}

@@ -1,0 +1,222 @@
+#include "features/materials/pages/desktop_supplier_page.h"
+
+#include "core/errors.h"
+#include "features/materials/desktop_supplier_controller.h"
+#include "kit/base_data/desktop_base_data_specs.h"
+
+namespace {
+
+using Field = DesktopBaseDataFieldSpec;
+
+// The supplier's texts by field key, in the order the dialogs show them.
+const QList<std::pair<QString, QString DesktopSupplier::*>> &members()
+{
+    static const QList<std::pair<QString, QString DesktopSupplier::*>> fields{
+        {QStringLiteral("partnerName"), &DesktopSupplier::partnerName},
+        {QStringLiteral("principalName"), &DesktopSupplier::principalName},
+        {QStringLiteral("contactPhone"), &DesktopSupplier::contactPhone},
+        {QStringLiteral("bankName"), &DesktopSupplier::bankName},
+        {QStringLiteral("bankAccount"), &DesktopSupplier::bankAccount},
+        {QStringLiteral("taxNo"), &DesktopSupplier::taxNo},
+        {QStringLiteral("status"), &DesktopSupplier::status},
+        {QStringLiteral("remark"), &DesktopSupplier::remark},
+        {QStringLiteral("partnerId"), &DesktopSupplier::partnerId},
+    };
+    return fields;
+}
+
+Field text(const QString &key, const QString &label, bool required = false)
+{
+    Field spec;
+    spec.key = key;
+    spec.label = label;
+    spec.required = required;
+    spec.hint = QStringLiteral("请输入") + label;
+    return spec;
+}
+
+const QList<DesktopSupplier> &rowsOf(const DesktopSupplierController *controller)
+{
+    static const QList<DesktopSupplier> none;
+    return controller ? controller->rows() : none;
+}
+
+} // namespace
+
+const DesktopBaseDataFieldLayout &supplierFieldLayout()
+{
+    static const DesktopBaseDataFieldLayout layout = [] {
+        Field name = text(QStringLiteral("partnerName"), QStringLiteral("供应商名称"), true);
+        Field status;
+        status.kind = Field::Kind::radios;
+        status.key = QStringLiteral("status");
+        status.label = QStringLiteral("状态");
+        status.required = true;
+        status.fullWidth = true;
+        status.options = desktopCodeOptions(DesktopBaseDataLabels::statuses());
+        status.blankLabel = DesktopBaseDataLabels::unset;
+        Field remark = text(QStringLiteral("remark"), QStringLiteral("备注"));
+        remark.lines = 2;
+        remark.fullWidth = true;
+        DesktopBaseDataFieldLayout fields;
+        fields.stem = QStringLiteral("supplier");
+        fields.labelWidth = 98;
+        fields.sections = {
+            {QStringLiteral("基础信息"),
+             {name, text(QStringLiteral("principalName"), QStringLiteral("联系人")),
+              text(QStringLiteral("contactPhone"), QStringLiteral("联系电话"))}},
+            {QStringLiteral("财务信息"),
+             {text(QStringLiteral("bankName"), QStringLiteral("开户行")),
+              text(QStringLiteral("bankAccount"), QStringLiteral("银行账号")),
+              text(QStringLiteral("taxNo"), QStringLiteral("税号"))}},
+            {QStringLiteral("状态与备注"), {status, remark}},
+        };
+        return fields;
+    }();
+    return layout;
+}
+
+DesktopBaseDataValues supplierValues(const DesktopSupplier &supplier)
+{
+    DesktopBaseDataValues values;
+    for (const auto &[key, member] : members()) {
+        values.insert(key, supplier.*member);
+    }
+    return values;
+}
+
+DesktopSupplier supplierOf(const DesktopBaseDataValues &values)
+{
+    DesktopSupplier supplier;
+    for (const auto &[key, member] : members()) {
+        supplier.*member = values.value(key);
+    }
+    return supplier;
+}
+
+DesktopBaseDataPageDefinition DesktopSupplierPage::definitionOf(const DesktopSupplierPageInputs &inputs)
+{
+    QPointer<DesktopSupplierController> controller = inputs.controller;
+    DesktopBaseDataPageDefinition definition;
+    definition.name = objectStem;
+    definition.layout = DesktopBaseDataLayout::listToolbar;
+    definition.texts = DesktopBaseDataPageTexts::ofList(QStringLiteral("供应商"));
+    definition.texts.editTitle = QStringLiteral("编辑供应商");
+    definition.texts.deleteManyMeasure = QStringLiteral(" 家");
+    definition.selection = DesktopBaseDataSelection::pageMulti;
+    definition.checkRights = DesktopBaseDataCheckRights::deleteOnly;
+    definition.toolbarEdit = false;
+    definition.batchDeleteLabel = [](int count) {
+        return QStringLiteral("删除 ") + QString::number(count) + QStringLiteral(" 家");
+    };
+    definition.resetKeepsSort = true;
+    definition.rowActions = DesktopBaseDataRowActions::icons;
+    definition.actionsWidth = 160;
+
+    definition.filters = {
+        desktopBaseDataTextFilter(QStringLiteral("供应商"), QStringLiteral("partnerName"),
+                                  QStringLiteral("draftName"), QStringLiteral("name"),
+                                  QStringLiteral("请输入供应商名称"), QStringLiteral("supplier-filter-name")),
+        desktopBaseDataTextFilter(QStringLiteral("联系人"), QStringLiteral("principalName"),
+                                  QStringLiteral("draftPrincipal"), QStringLiteral("principal"),
+                                  QStringLiteral("请输入联系人"),
+                                  QStringLiteral("supplier-filter-principal")),
+        desktopBaseDataStatusFilter()};
+
+    DesktopBaseDataColumnSpec name = desktopBaseDataColumn(
+        QStringLiteral("partnerName"), QStringLiteral("供应商名称"), true, std::nullopt, 180);
+    name.emphasized = true;
+    DesktopBaseDataColumnSpec status =
+        desktopBaseDataColumn(QStringLiteral("status"), QStringLiteral("状态"), true, 90);
+    status.tagTone = &desktopBaseDataStatusTone;
+    definition.columns = {
+        name,
+        desktopBaseDataColumn(QStringLiteral("principalName"), QStringLiteral("联系人"), true, 120),
+        desktopBaseDataColumn(QStringLiteral("contactPhone"), QStringLiteral("联系电话"), true, 140),
+        desktopBaseDataColumn(QStringLiteral("bankName"), QStringLiteral("开户行"), true, std::nullopt, 160),
+        desktopBaseDataColumn(QStringLiteral("bankAccount"), QStringLiteral("银行账号"), true, std::nullopt,
+                              180),
+        desktopBaseDataColumn(QStringLiteral("taxNo"), QStringLiteral("税号"), true, std::nullopt, 160),
+        status,
+        desktopBaseDataColumn(QStringLiteral("remark"), QStringLiteral("备注"), false, std::nullopt, 160),
+    };
+    definition.minimumTableWidth = 1300;
+
+    definition.rows = [controller] {
+        QList<DesktopTableRowData> rows;
+        for (const DesktopSupplier &supplier : rowsOf(controller)) {
+            DesktopTableRowData row;
+            row.id = supplier.partnerId;
+            row.cells = {
+                supplier.partnerName,
+                supplier.principalName,
+                supplier.contactPhone,
+                supplier.bankName,
+                supplier.bankAccount,
+                supplier.taxNo,
+                DesktopBaseDataLabels::labelOrUnset(DesktopBaseDataLabels::statuses(), supplier.status),
+                supplier.remark,
+                QString()};
+            row.semanticLabel = supplier.partnerName;
+            rows.append(row);
+        }
+        return rows;
+    };
+    definition.nameOf = [controller](const QString &id) {
+        for (const DesktopSupplier &supplier : rowsOf(controller)) {
+            if (supplier.partnerId == id) {
+                return supplier.partnerName;
+            }
+        }
+        return QString();
+    };
+    definition.detailContent = [controller]() -> QWidget * {
+        if (!controller || !controller->selected()) {
+            return nullptr;
+        }
+        return createDesktopBaseDataFieldDetail(supplierFieldLayout(),
+                                                supplierValues(*controller->selected()));
+    };
+    definition.detailWidth = 720;
+    definition.formEditor = [controller]() -> DesktopBaseDataFormEditor * {
+        DesktopBaseDataFieldFormBehaviour behaviour;
+        behaviour.initial = [controller]() -> std::optional<DesktopBaseDataValues> {
+            if (!controller || !controller->form()) {
+                return std::nullopt;
+            }
+            DesktopSupplier supplier = *controller->form();
+            // A supplier without a stored status is edited as enabled.
+            if (supplier.status.isEmpty()) {
+                supplier.status = QStringLiteral("enabled");
+            }
+            return supplierValues(supplier);
+        };
+        behaviour.canConfirm = [](const DesktopBaseDataValues &values) {
+            return !values.value(QStringLiteral("partnerName")).trimmed().isEmpty() &&
+                   !values.value(QStringLiteral("status")).trimmed().isEmpty();
+        };
+        behaviour.save = [controller](DesktopBaseDataValues values) -> QCoro::Task<void> {
+            if (!controller) {
+                throw StateError(QStringLiteral("当前无法保存"));
+            }
+            return controller->save(supplierOf(values));
+        };
+        return new DesktopBaseDataFieldForm(supplierFieldLayout(), std::move(behaviour));
+    };
+    definition.formWidth = 720;
+    const std::function<DesktopSupplierExport()> newExport =
+        inputs.newExport ? inputs.newExport : [] { return DesktopSupplierExport(); };
+    definition.exportBuild = [controller, newExport](DesktopListExport::CancelQuery isCancelled,
+                                                     DesktopListExport::Progress onProgress) {
+        const DesktopSupplierQuery query = controller ? controller->query() : DesktopSupplierQuery();
+        return newExport().build(query, std::move(isCancelled), std::move(onProgress));
+    };
+    return definition;
+}
+
+DesktopSupplierPage::DesktopSupplierPage(DesktopSupplierPageInputs inputs, QWidget *parent)
+    : DesktopBaseDataPage(definitionOf(inputs), inputs.controller, inputs.context, inputs.access, inputs.busy,
+                          parent)
+{}
+
+DesktopSupplierPage::~DesktopSupplierPage() = default;
