@@ -9,6 +9,7 @@
 #include "shell/main/desktop_workspace_host.h"
 
 #include "shell/main/feature_shell.h"
+#include "support/base_data_access_flags.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -26,30 +27,6 @@ struct InvoiceBaseShell : FeatureShell
 
     Feature *feature() const { return w.state()->feature<Feature>(); }
 };
-
-// The five flags a page was built with, as "rcedx" letters (read, create, edit, delete, export).
-QString flagsOf(const DesktopBaseDataAccess &access)
-{
-    QString flags;
-    flags += access.read ? QLatin1Char('r') : QLatin1Char('-');
-    flags += access.create ? QLatin1Char('c') : QLatin1Char('-');
-    flags += access.edit ? QLatin1Char('e') : QLatin1Char('-');
-    flags += access.remove ? QLatin1Char('d') : QLatin1Char('-');
-    flags += access.exportList ? QLatin1Char('x') : QLatin1Char('-');
-    return flags;
-}
-
-// The same five, asked at the moment of use.
-QString liveFlagsOf(const DesktopBaseDataAccess &access)
-{
-    QString flags;
-    flags += access.canReadNow() ? QLatin1Char('r') : QLatin1Char('-');
-    flags += access.canCreateNow() ? QLatin1Char('c') : QLatin1Char('-');
-    flags += access.canEditNow() ? QLatin1Char('e') : QLatin1Char('-');
-    flags += access.canDeleteNow() ? QLatin1Char('d') : QLatin1Char('-');
-    flags += access.canExportNow() ? QLatin1Char('x') : QLatin1Char('-');
-    return flags;
-}
 
 } // namespace
 
@@ -133,12 +110,12 @@ void TestDesktopInvoiceBaseShellFeature::pagesGetTheRightsOfTheirFeature()
     InvoiceBaseShell s(false, permissions);
     Feature *feature = s.feature();
 
-    QCOMPARE(flagsOf(feature->profilePageInputs().access), profile);
-    QCOMPARE(flagsOf(feature->issuerPageInputs().access), issuer);
-    QCOMPARE(flagsOf(feature->itemPageInputs().access), item);
-    QCOMPARE(liveFlagsOf(feature->profilePageInputs().access), profile);
-    QCOMPARE(liveFlagsOf(feature->issuerPageInputs().access), issuer);
-    QCOMPARE(liveFlagsOf(feature->itemPageInputs().access), item);
+    QCOMPARE(baseDataFlagsOf(feature->profilePageInputs().access), profile);
+    QCOMPARE(baseDataFlagsOf(feature->issuerPageInputs().access), issuer);
+    QCOMPARE(baseDataFlagsOf(feature->itemPageInputs().access), item);
+    QCOMPARE(baseDataLiveFlagsOf(feature->profilePageInputs().access), profile);
+    QCOMPARE(baseDataLiveFlagsOf(feature->issuerPageInputs().access), issuer);
+    QCOMPARE(baseDataLiveFlagsOf(feature->itemPageInputs().access), item);
 }
 
 void TestDesktopInvoiceBaseShellFeature::aChangeOfRightsReachesTheOpenPages()
@@ -147,17 +124,17 @@ void TestDesktopInvoiceBaseShellFeature::aChangeOfRightsReachesTheOpenPages()
     s.openTab(Feature::itemCode);
     auto *page = s.pageAt<DesktopInvoiceItemPage>(Feature::itemCode);
     QVERIFY(page);
-    QCOMPARE(flagsOf(page->access()), QStringLiteral("rcedx"));
+    QCOMPARE(baseDataFlagsOf(page->access()), QStringLiteral("rcedx"));
     const DesktopBaseDataAccess held = s.feature()->itemPageInputs().access;
 
     s.w.world.loadPermissions(
         s.w.scope, {QStringLiteral("erp:invoiceItem:list"), QStringLiteral("erp:invoiceItem:add")});
     // The checks answer anew before the page hears of the change.
-    QCOMPARE(liveFlagsOf(held), QStringLiteral("rc---"));
+    QCOMPARE(baseDataLiveFlagsOf(held), QStringLiteral("rc---"));
     ShellPageWorld::settle();
 
     QCOMPARE(s.pageAt<DesktopInvoiceItemPage>(Feature::itemCode), page);
-    QCOMPARE(flagsOf(page->access()), QStringLiteral("rc---"));
+    QCOMPARE(baseDataFlagsOf(page->access()), QStringLiteral("rc---"));
 }
 
 QTEST_MAIN(TestDesktopInvoiceBaseShellFeature)
