@@ -21,6 +21,19 @@ struct DesktopBaseDataTexts
     QString deleteRefused;
     // A delete of no ids or of a blank id, where the rules refuse it as an argument naming "ids".
     QString missingIds = QStringLiteral("请选择要删除的记录");
+
+    // The texts of a list that selects its records: these sortable columns, "不支持的排序列", the
+    // other-record text, "当前无法保存" and "当前无法删除".
+    static DesktopBaseDataTexts ofRecords(QStringList sortColumns, QString otherRecord)
+    {
+        DesktopBaseDataTexts texts;
+        texts.sortColumns = std::move(sortColumns);
+        texts.unknownSortColumn = QStringLiteral("不支持的排序列");
+        texts.otherRecord = std::move(otherRecord);
+        texts.saveRefused = QStringLiteral("当前无法保存");
+        texts.deleteRefused = QStringLiteral("当前无法删除");
+        return texts;
+    }
 };
 
 // How a base-data page's controller treats its rows, its open record and its writes. The defaults are

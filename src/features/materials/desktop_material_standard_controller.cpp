@@ -2,24 +2,13 @@
 
 #include "core/errors.h"
 
-namespace {
-
-DesktopBaseDataTexts controllerTexts()
-{
-    DesktopBaseDataTexts texts;
-    texts.sortColumns = DesktopMaterialStandardController::sortColumns();
-    texts.unknownSortColumn = QStringLiteral("不支持的排序列");
-    texts.otherRecord = QStringLiteral("物料标准详情与当前记录不一致");
-    texts.saveRefused = QStringLiteral("当前无法保存");
-    texts.deleteRefused = QStringLiteral("当前无法删除");
-    return texts;
-}
-
-} // namespace
-
 DesktopMaterialStandardController::DesktopMaterialStandardController(
     DesktopMaterialStandardRepository repository, QObject *parent)
-    : DesktopMaterialStandardControllerBase(std::move(repository), controllerTexts(), parent)
+    : DesktopMaterialStandardControllerBase(
+          std::move(repository),
+          DesktopBaseDataTexts::ofRecords(DesktopMaterialStandardController::sortColumns(),
+                                          QStringLiteral("物料标准详情与当前记录不一致")),
+          parent)
 {}
 
 DesktopMaterialStandardController::~DesktopMaterialStandardController() = default;

@@ -2,23 +2,12 @@
 
 #include "core/errors.h"
 
-namespace {
-
-DesktopBaseDataTexts controllerTexts()
-{
-    DesktopBaseDataTexts texts;
-    texts.sortColumns = DesktopSupplierController::sortColumns();
-    texts.unknownSortColumn = QStringLiteral("不支持的排序列");
-    texts.otherRecord = QStringLiteral("供应商详情与当前记录不一致");
-    texts.saveRefused = QStringLiteral("当前无法保存");
-    texts.deleteRefused = QStringLiteral("当前无法删除");
-    return texts;
-}
-
-} // namespace
-
 DesktopSupplierController::DesktopSupplierController(DesktopSupplierRepository repository, QObject *parent)
-    : DesktopSupplierControllerBase(std::move(repository), controllerTexts(), parent)
+    : DesktopSupplierControllerBase(
+          std::move(repository),
+          DesktopBaseDataTexts::ofRecords(DesktopSupplierController::sortColumns(),
+                                          QStringLiteral("供应商详情与当前记录不一致")),
+          parent)
 {}
 
 DesktopSupplierController::~DesktopSupplierController() = default;

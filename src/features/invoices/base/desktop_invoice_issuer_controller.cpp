@@ -4,23 +4,11 @@
 
 using invoicebase::DesktopInvoiceIssuer;
 
-namespace {
-
-DesktopBaseDataTexts controllerTexts()
-{
-    DesktopBaseDataTexts texts;
-    texts.unknownSortColumn = QStringLiteral("不支持的排序列");
-    texts.otherRecord = QStringLiteral("开票主体详情与当前记录不一致");
-    texts.saveRefused = QStringLiteral("当前无法保存");
-    texts.deleteRefused = QStringLiteral("当前无法删除");
-    return texts;
-}
-
-} // namespace
-
 DesktopInvoiceIssuerController::DesktopInvoiceIssuerController(DesktopInvoiceIssuerRepository repository,
                                                                QObject *parent)
-    : DesktopInvoiceIssuerControllerBase(std::move(repository), controllerTexts(), parent)
+    : DesktopInvoiceIssuerControllerBase(
+          std::move(repository),
+          DesktopBaseDataTexts::ofRecords({}, QStringLiteral("开票主体详情与当前记录不一致")), parent)
 {}
 
 DesktopInvoiceIssuerController::~DesktopInvoiceIssuerController() = default;

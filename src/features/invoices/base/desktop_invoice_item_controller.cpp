@@ -4,24 +4,13 @@
 
 using invoicebase::DesktopInvoiceItem;
 
-namespace {
-
-DesktopBaseDataTexts controllerTexts()
-{
-    DesktopBaseDataTexts texts;
-    texts.sortColumns = DesktopInvoiceItemController::sortColumns();
-    texts.unknownSortColumn = QStringLiteral("不支持的排序列");
-    texts.otherRecord = QStringLiteral("开票项目详情与当前记录不一致");
-    texts.saveRefused = QStringLiteral("当前无法保存");
-    texts.deleteRefused = QStringLiteral("当前无法删除");
-    return texts;
-}
-
-} // namespace
-
 DesktopInvoiceItemController::DesktopInvoiceItemController(DesktopInvoiceItemRepository repository,
                                                            QObject *parent)
-    : DesktopInvoiceItemControllerBase(std::move(repository), controllerTexts(), parent)
+    : DesktopInvoiceItemControllerBase(
+          std::move(repository),
+          DesktopBaseDataTexts::ofRecords(DesktopInvoiceItemController::sortColumns(),
+                                          QStringLiteral("开票项目详情与当前记录不一致")),
+          parent)
 {}
 
 DesktopInvoiceItemController::~DesktopInvoiceItemController() = default;

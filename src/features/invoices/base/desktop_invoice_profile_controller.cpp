@@ -4,24 +4,13 @@
 
 using invoicebase::DesktopInvoiceProfile;
 
-namespace {
-
-DesktopBaseDataTexts controllerTexts()
-{
-    DesktopBaseDataTexts texts;
-    texts.sortColumns = DesktopInvoiceProfileController::sortColumns();
-    texts.unknownSortColumn = QStringLiteral("不支持的排序列");
-    texts.otherRecord = QStringLiteral("客户开票信息详情与当前记录不一致");
-    texts.saveRefused = QStringLiteral("当前无法保存");
-    texts.deleteRefused = QStringLiteral("当前无法删除");
-    return texts;
-}
-
-} // namespace
-
 DesktopInvoiceProfileController::DesktopInvoiceProfileController(DesktopInvoiceProfileRepository repository,
                                                                  QObject *parent)
-    : DesktopInvoiceProfileControllerBase(std::move(repository), controllerTexts(), parent)
+    : DesktopInvoiceProfileControllerBase(
+          std::move(repository),
+          DesktopBaseDataTexts::ofRecords(DesktopInvoiceProfileController::sortColumns(),
+                                          QStringLiteral("客户开票信息详情与当前记录不一致")),
+          parent)
 {}
 
 DesktopInvoiceProfileController::~DesktopInvoiceProfileController() = default;
