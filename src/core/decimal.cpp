@@ -461,6 +461,16 @@ QString Decimal::toFixed2() const
     return toFixed(2);
 }
 
+QString Decimal::toGroupedFixed2() const
+{
+    QString text = toFixed2();
+    const qsizetype start = text.startsWith(QLatin1Char('-')) ? 1 : 0;
+    for (qsizetype at = text.indexOf(QLatin1Char('.')) - 3; at > start; at -= 3) {
+        text.insert(at, QLatin1Char(','));
+    }
+    return text;
+}
+
 double Decimal::toDouble() const
 {
     // from_chars rounds correctly and, unlike strtod, ignores the locale's decimal point.

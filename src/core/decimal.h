@@ -110,6 +110,8 @@ public:
     QString toFixed(int places) const;
     // The money form: toFixed(2).
     QString toFixed2() const;
+    // toFixed2 with the integer digits grouped by "," in threes from the right ("-1,234,567.80").
+    QString toGroupedFixed2() const;
 
     // The nearest double, for charts and for the service's JSON numbers only: money is never
     // computed through it. A magnitude beyond the double range gives ±infinity, a tiny one 0.

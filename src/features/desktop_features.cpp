@@ -2,6 +2,7 @@
 
 #include "features/approvals/shell/desktop_approvals_shell_feature.h"
 #include "features/cost_entries/shell/desktop_cost_entries_shell_feature.h"
+#include "features/dashboards/offset/shell/desktop_av_offset_shell_feature.h"
 #include "features/dashboards/shell/desktop_dashboards_shell_feature.h"
 #include "features/desktop_av_counterparts.h"
 #include "features/invoices/shell/desktop_invoice_base_shell_feature.h"
@@ -65,7 +66,6 @@ void registerPlannedDestinations()
         {D::laborAccountingList, false, {}},
         {D::laborAccounting, false, {}},
         {D::receivableDashboard, false, {}},
-        {D::avOffsetDashboard, false, {}},
         // Base data.
         {D::baseRatio, false, {}},
     };
@@ -91,5 +91,6 @@ void registerDesktopFeatures()
     DesktopInvoiceBaseShellFeature::registerModule();
     DesktopMaterialsShellFeature::registerModule();
     DesktopDashboardsShellFeature::registerModule();
+    DesktopAvOffsetShellFeature::registerModule();
     DesktopMessagesShellFeature::registerModule();
 }

@@ -26,6 +26,9 @@ inline constexpr DesktopFeatureRank invoices{175, 145};
 inline constexpr DesktopFeatureRank invoiceBase{177, 146};
 // The material standards and suppliers: nothing of theirs is read by another feature.
 inline constexpr DesktopFeatureRank materials{178, 144};
+// The offset dashboard of the av domain: its page reads the approvals feature's approval detail, which
+// it holds only weakly.
+inline constexpr DesktopFeatureRank avOffset{179, 149};
 // The project calendar of the home page, released after the other features but before the messages.
 inline constexpr DesktopFeatureRank dashboards{180, 800};
 // The message poll and counter, made after the calendar and released last, after every feature.

@@ -40,12 +40,26 @@ DesktopXlsxSheetWriter::DesktopXlsxSheetWriter(const QString &sheetName)
         QFile::remove(m_path);
         throw FileSystemError(m_path, QStringLiteral("无法创建工作簿"));
     }
-    const QByteArray name = sheetName.toUtf8();
-    m_sheet = workbook_add_worksheet(m_workbook, name.constData());
-    if (!m_sheet) {
+    try {
+        startSheet(sheetName);
+    } catch (...) {
         close();
+        throw;
+    }
+}
+
+void DesktopXlsxSheetWriter::startSheet(const QString &sheetName)
+{
+    if (!m_workbook) {
+        throw FileSystemError(m_path, QStringLiteral("工作簿已关闭"));
+    }
+    const QByteArray name = sheetName.toUtf8();
+    lxw_worksheet *sheet = workbook_add_worksheet(m_workbook, name.constData());
+    if (!sheet) {
         throw FileSystemError(m_path, QStringLiteral("无法创建工作表"));
     }
+    m_sheet = sheet;
+    m_row = 0;
 }
 
 DesktopXlsxSheetWriter::~DesktopXlsxSheetWriter()

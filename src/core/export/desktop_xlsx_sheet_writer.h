@@ -21,8 +21,13 @@ public:
     DesktopXlsxSheetWriter(const DesktopXlsxSheetWriter &) = delete;
     DesktopXlsxSheetWriter &operator=(const DesktopXlsxSheetWriter &) = delete;
 
+    // Every cell a text cell (a name starting with "=" stays text), on the current worksheet.
     void appendRow(const QStringList &cells);
+    // Rows of the current worksheet.
     qint64 rowCount() const { return m_row; }
+    // Adds a worksheet after the others; the rows appended next go there. The earlier worksheets
+    // take no rows afterwards.
+    void startSheet(const QString &sheetName);
     // Closes the workbook and returns the file's bytes; the writer takes no rows afterwards.
     QByteArray finish();
 

@@ -38,6 +38,13 @@ void DesktopMetricCard::setValue(const QString &value)
     update();
 }
 
+void DesktopMetricCard::setLabel(const QString &label)
+{
+    m_label = label;
+    refreshAccessibility();
+    update();
+}
+
 void DesktopMetricCard::setSelected(bool selected)
 {
     m_selected = selected;

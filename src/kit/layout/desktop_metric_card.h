@@ -27,6 +27,10 @@ public:
                       const QString &value, QWidget *parent = nullptr);
 
     void setValue(const QString &value);
+    // The line under the title ("3 条"); empty shows none.
+    void setLabel(const QString &label);
+    const QString &labelText() const { return m_label; }
+    const QString &valueText() const { return m_value; }
     void setSelected(bool selected);
     bool isSelected() const { return m_selected; }
     void setOnTap(std::function<void()> action);
