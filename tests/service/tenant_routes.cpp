@@ -87,6 +87,22 @@ OrderedJson withComponents(OrderedJson routes, const std::map<std::string, std::
     return routes;
 }
 
+OrderedJson withoutComponents(const OrderedJson &routes, const std::set<std::string> &components)
+{
+    OrderedJson kept = OrderedJson::array();
+    for (OrderedJson route : routes) {
+        if (route.is_object() && route.contains("component") && route["component"].is_string() &&
+            components.count(route["component"].get<std::string>()) > 0) {
+            continue;
+        }
+        if (route.is_object() && route.contains("children") && route["children"].is_array()) {
+            route["children"] = withoutComponents(route["children"], components);
+        }
+        kept.push_back(std::move(route));
+    }
+    return kept;
+}
+
 } // namespace
 
 std::shared_ptr<TenantRoutesState>
@@ -106,8 +122,12 @@ installTenantRoutes(LocalService &service, TenantSeed seed, const std::string &p
     service.on("GET", prefix + "/system/menu/getRouters",
                [state, isAvRequest](const ServiceRequest &request) -> ServiceReply {
                    TenantSeed seed = state->seed();
-                   if (isAvRequest && !seed.avComponents.empty() && isAvRequest(request)) {
+                   const bool av = isAvRequest && isAvRequest(request);
+                   if (av && !seed.avComponents.empty()) {
                        return ServiceBody::ok(withComponents(std::move(seed.routers), seed.avComponents));
+                   }
+                   if (!av && !seed.avOnlyComponents.empty()) {
+                       return ServiceBody::ok(withoutComponents(seed.routers, seed.avOnlyComponents));
                    }
                    return ServiceBody::ok(seed.routers);
                });

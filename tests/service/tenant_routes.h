@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 
 // What the tenant, user-info, menu and dictionary routes answer. Each value is the envelope's "data"
@@ -26,6 +27,9 @@ struct TenantSeed
     // The components an av session's menu names instead of the factory ones (an av tenant's menu
     // names its own pages); only where the request is known to be an av session's.
     std::map<std::string, std::string> avComponents;
+    // The components only an av session's menu holds (the av tenant's own pages); a factory
+    // session's menu leaves them out.
+    std::set<std::string> avOnlyComponents;
     // "/system/dict/data/type/<type>": the list of dictionary entries; an unknown type answers [].
     std::map<std::string, nlohmann::ordered_json> dictionaries = defaultDictionaries();
 

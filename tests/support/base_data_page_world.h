@@ -8,6 +8,7 @@
 #include "kit/forms/desktop_option_radios.h"
 #include "kit/table/desktop_data_table.h"
 
+#include "support/shown_texts.h"
 #include "support/test_support.h"
 
 #include <QtWidgets/QLabel>
@@ -267,19 +268,9 @@ struct BaseDataPageWorld
     }
 
     // Whether a toast ending in this text stands in the window.
-    bool toastShown(const QString &text) const
-    {
-        const QList<QWidget *> toasts = root()->template findChildren<QWidget *>(toastName);
-        return std::any_of(toasts.cbegin(), toasts.cend(),
-                           [&text](const QWidget *toast) { return toast->accessibleName().endsWith(text); });
-    }
+    bool toastShown(const QString &text) const { return toastEndingIn(root(), text); }
     // Whether a toast with this text anywhere stands in the window.
-    bool toastContaining(const QString &text) const
-    {
-        const QList<QWidget *> toasts = root()->template findChildren<QWidget *>(toastName);
-        return std::any_of(toasts.cbegin(), toasts.cend(),
-                           [&text](const QWidget *toast) { return toast->accessibleName().contains(text); });
-    }
+    bool toastContaining(const QString &text) const { return toastHolding(root(), text); }
     bool anyToast() const { return !root()->template findChildren<QWidget *>(toastName).isEmpty(); }
 
     // Collects the export's progress texts as they change, each once in a row.

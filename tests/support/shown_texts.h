@@ -22,3 +22,25 @@ inline QStringList shownTexts(QWidget *root)
     }
     return texts;
 }
+
+// Whether a toast ending in this text stands under the root.
+inline bool toastEndingIn(const QWidget *root, const QString &text)
+{
+    for (const QWidget *toast : root->findChildren<QWidget *>(QStringLiteral("desktop-toast-semantics"))) {
+        if (toast->accessibleName().endsWith(text)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether a toast with this text anywhere stands under the root.
+inline bool toastHolding(const QWidget *root, const QString &text)
+{
+    for (const QWidget *toast : root->findChildren<QWidget *>(QStringLiteral("desktop-toast-semantics"))) {
+        if (toast->accessibleName().contains(text)) {
+            return true;
+        }
+    }
+    return false;
+}

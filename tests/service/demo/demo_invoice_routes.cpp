@@ -552,9 +552,9 @@ const DemoRouteRegistration registration(
         context.tenant->change([](TenantSeed &seed) {
             // One menu for both tenants; the av tenant's names the av invoice page.
             seed.avComponents["erp/finance/invoice/index"] = "av/finance/invoice/index";
-            seed.routers.push_back(demoMenuSection(
-                "/finance", "财务",
-                OrderedJson::array({demoMenu("invoice", "发票申请", "erp/finance/invoice/index")})));
+            addDemoMenuEntries(
+                seed.routers, "/finance", "财务",
+                OrderedJson::array({demoMenu("invoice", "发票申请", "erp/finance/invoice/index")}));
             addDemoMenuEntries(
                 seed.routers, "/base", "基础设置",
                 OrderedJson::array(

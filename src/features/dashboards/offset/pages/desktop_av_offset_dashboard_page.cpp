@@ -185,8 +185,9 @@ DesktopAvOffsetDashboardPage::DesktopAvOffsetDashboardPage(Inputs inputs, QWidge
     m_cardsLayout->setSpacing(16);
     for (const QString &title :
          {QStringLiteral("已结算项目总金额"), QStringLiteral("同行挂账总金额"), QStringLiteral("差异")}) {
+        // The title over the count ("3 条") and the figure.
         DesktopMetricCard::Options options;
-        options.compact = true;
+        options.summaryStyle = false;
         auto *card = new DesktopMetricCard(options, title, QString(), QStringLiteral("—"));
         card->setObjectName(QStringLiteral("av-offset-card-") + QString::number(m_cards.size()));
         m_cards.append(card);

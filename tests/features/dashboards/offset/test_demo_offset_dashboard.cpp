@@ -1,0 +1,61 @@
+#include "features/dashboards/offset/av_offset_dashboard_repository.h"
+#include "shell/navigation/desktop_menu_resolver.h"
+
+#include "support/demo_tenant_world.h"
+#include "support/test_support.h"
+
+#include <QtTest/QtTest>
+
+// The demo service's av tenant has its offset dashboard under 财务 with peers on both sides and
+// recorded offsets; the factory tenant's menu does not name it.
+class TestDemoOffsetDashboard final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void onlyTheAvMenuNamesIt_data();
+    void onlyTheAvMenuNamesIt();
+    void theAvTenantHasBothSides();
+};
+
+void TestDemoOffsetDashboard::onlyTheAvMenuNamesIt_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::newRow("factory") << false;
+    QTest::newRow("av") << true;
+}
+
+void TestDemoOffsetDashboard::onlyTheAvMenuNamesIt()
+{
+    QFETCH(bool, av);
+    DemoTenantWorld world(av);
+    QVERIFY(world.signedIn);
+    const auto reply = awaitOutcome(world.operations().get(QStringLiteral("/system/menu/getRouters"), {}));
+    QVERIFY2(reply.value, qPrintable(failureMessage(reply.error)));
+    const OrderedTextSet features =
+        DesktopMenuResolver::resolve(DesktopMenuRoute::parseList(reply.value->data));
+    QCOMPARE(features.contains(QStringLiteral("av_offset_dashboard")), av);
+    QVERIFY(features.contains(QStringLiteral("invoice_apply")) ||
+            features.contains(QStringLiteral("av_invoice_apply")));
+}
+
+void TestDemoOffsetDashboard::theAvTenantHasBothSides()
+{
+    DemoTenantWorld world(true);
+    QVERIFY(world.signedIn);
+    const AvOffsetDashboardRepository repository =
+        AvOffsetDashboardRepository::scoped([] { return true; }, [] { return true; }, *world.fixture.scope(),
+                                            *world.fixture.registry, world.fixture.client.get());
+    const auto projects = awaitOutcome(repository.projects({}));
+    QVERIFY2(projects.value, qPrintable(failureMessage(projects.error)));
+    QCOMPARE(projects.value->size(), 5);
+    const auto payables = awaitOutcome(repository.payables({}));
+    QVERIFY2(payables.value, qPrintable(failureMessage(payables.error)));
+    QCOMPARE(payables.value->size(), 4);
+    const auto records = awaitOutcome(repository.records(1));
+    QVERIFY2(records.value, qPrintable(failureMessage(records.error)));
+    QCOMPARE(records.value->total, qint64(3));
+}
+
+QTEST_GUILESS_MAIN(TestDemoOffsetDashboard)
+#include "test_demo_offset_dashboard.moc"
