@@ -38,6 +38,16 @@ void DesktopMetricCard::setValue(const QString &value)
     update();
 }
 
+void DesktopMetricCard::setValueFontSize(int pixelSize)
+{
+    if (pixelSize == m_options.valueFontSize) {
+        return;
+    }
+    m_options.valueFontSize = pixelSize;
+    updateGeometry();
+    update();
+}
+
 void DesktopMetricCard::setSelected(bool selected)
 {
     m_selected = selected;

@@ -27,6 +27,9 @@ public:
                       const QString &value, QWidget *parent = nullptr);
 
     void setValue(const QString &value);
+    // The figure's pixel size; pages whose figures follow the window's width change it on resize.
+    void setValueFontSize(int pixelSize);
+    int valueFontSize() const { return m_options.valueFontSize; }
     void setSelected(bool selected);
     bool isSelected() const { return m_selected; }
     void setOnTap(std::function<void()> action);
