@@ -107,6 +107,7 @@ QCoro::Task<void> BusinessDashboardController::load(bool force)
         if (summary) {
             m_summaryState = AppLoadState<BusinessDashboardSummary>::content(*summary);
             if (capabilities->has(QStringLiteral("admin_payment"))) {
+                m_adminFeeTypeState = AppLoadState<QList<DictItem>>::loading();
                 std::optional<QList<DictItem>> items;
                 std::exception_ptr feeFailure;
                 try {

@@ -261,8 +261,11 @@ void DesktopBusinessDashboardPage::rebuildContent()
 {
     while (QLayoutItem *item = m_contentLayout->takeAt(0)) {
         if (QWidget *widget = item->widget()) {
-            widget->deleteLater();
+            // Gone at once for lookups too, deleted once the event that rebuilds returns.
+            widget->setObjectName(QString());
             widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater();
         }
         delete item;
     }
