@@ -100,7 +100,11 @@ public:
         : QWidget(nullptr)
         , m_chart(chart)
     {
-        setAttribute(Qt::WA_OpaquePaintEvent, false);
+        // The chart sits on the white of its card.
+        setAutoFillBackground(true);
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        setPalette(palette);
     }
 
 protected:
@@ -284,6 +288,9 @@ DesktopChart::DesktopChart(QWidget *parent)
     m_scroll = new QScrollArea(m_chartArea);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(false);
+    QPalette viewport = m_scroll->viewport()->palette();
+    viewport.setColor(QPalette::Window, Qt::white);
+    m_scroll->viewport()->setPalette(viewport);
     m_canvas = new Canvas(this);
     m_scroll->setWidget(m_canvas);
     m_legend = new Legend(m_chartArea);

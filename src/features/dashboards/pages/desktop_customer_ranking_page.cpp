@@ -732,6 +732,9 @@ void DesktopCustomerRankingPage::refresh()
     m_metricSelect->setValue(query.metric);
     m_directionSelect->setValue(query.ascending);
     m_interval->setText(intervalText());
+    // As wide as its text allows, up to 460, before it wraps.
+    const int textWidth = m_interval->fontMetrics().horizontalAdvance(m_interval->text()) + 34;
+    m_interval->setMinimumWidth(qMin(textWidth, 460));
     m_chartSelect->setValue(m_chartType);
     m_topSelect->setValue(m_topCount);
     m_metricsSelect->setLocked({query.metric});
