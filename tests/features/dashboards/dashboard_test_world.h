@@ -10,6 +10,7 @@
 #include "calendar_test_world.h"
 #include "service/dashboard_routes.h"
 #include "support/api_fixture.h"
+#include "support/service_queries.h"
 
 #include <QtCore/QStringList>
 
@@ -64,17 +65,7 @@ struct DashboardTestWorld
     std::size_t count(const std::string &path) const { return fixture.service.requestCount("GET", path); }
 
     // The query of the last request to the path, as "key=value" pairs.
-    QStringList lastQuery(const std::string &path) const
-    {
-        QStringList pairs;
-        const auto requests = fixture.service.requests("GET", path);
-        if (!requests.empty()) {
-            for (const auto &[key, value] : requests.back().query) {
-                pairs.append(QString::fromStdString(key + "=" + value));
-            }
-        }
-        return pairs;
-    }
+    QStringList lastQuery(const std::string &path) const { return lastQueryPairs(fixture.service, path); }
 
     ApiFixture fixture;
     std::shared_ptr<DashboardRoutesState> routes;
