@@ -60,6 +60,13 @@ void TestBusinessDashboardPage::withoutAccessNothingLoads()
     QCOMPARE(denied->text(), QStringLiteral("暂无访问权限"));
     QVERIFY(!world.find<QWidget>(QStringLiteral("business-dashboard-scroll"))->isVisible());
     QCOMPARE(world.world->count(DashboardTestWorld::erpSummary), std::size_t(0));
+
+    // With access, before its first frame: no figures yet and nothing loading.
+    world.page = std::make_unique<DesktopBusinessDashboardPage>(world.reader.get(), true);
+    auto *state = world.find<DesktopStateView>(QStringLiteral("business-dashboard-state"));
+    QVERIFY(state);
+    QCOMPARE(state->message(), QStringLiteral("暂无经营数据"));
+    QVERIFY(!state->isLoading());
 }
 
 void TestBusinessDashboardPage::sectionsByCapability_data()

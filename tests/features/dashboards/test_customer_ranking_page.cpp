@@ -32,6 +32,7 @@ class TestCustomerRankingPage final : public QObject
 private slots:
     void unavailableWithoutAccess();
     void restoresAnAppliedQuery();
+    void restoresTheFocusedControl();
     void invalidSavedPeriodLoadsTheOwnQuery();
     void chartChoicesFromTheMap_data();
     void chartChoicesFromTheMap();
@@ -47,8 +48,9 @@ void TestCustomerRankingPage::unavailableWithoutAccess()
 {
     CustomerRankingPageWorld world(CustomerRankingSeeds::twelve());
     QVERIFY(world.open(1440, 1000, false));
-    auto *view = world.page->findChild<QWidget *>(QStringLiteral("customer-ranking-unavailable"));
+    auto *view = world.page->findChild<DesktopStateView *>(QStringLiteral("customer-ranking-unavailable"));
     QVERIFY(view && view->isVisible());
+    QCOMPARE(view->message(), QStringLiteral("当前不可读取客户排名"));
     QCOMPARE(world.world->count(world.path()), std::size_t(0));
 }
 
@@ -82,6 +84,22 @@ void TestCustomerRankingPage::restoresAnAppliedQuery()
     // The scroll positions come back once the rows are in.
     auto *scroll = world.page->findChild<QScrollArea *>(QStringLiteral("customer-ranking-workspace-scroll"));
     QVERIFY(waitUntil([&] { return scroll->verticalScrollBar()->value() == 300; }));
+}
+
+void TestCustomerRankingPage::restoresTheFocusedControl()
+{
+    CustomerRankingPageWorld world(CustomerRankingSeeds::twelve());
+    DesktopWorkspaceContextSnapshot::Changes changes;
+    changes.focusedElementKey = std::optional<QString>(QStringLiteral("direction"));
+    world.context->update(world.context->snapshot().copyWith(changes));
+    QVERIFY(world.open());
+    world.page->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(world.page.get()));
+    auto *direction = world.page->findChild<QWidget *>(QStringLiteral("customer-ranking-direction"));
+    QVERIFY(waitUntil([&] { return direction->hasFocus(); }));
+    // Moving the focus is kept under the control's key.
+    world.page->findChild<QWidget *>(QStringLiteral("customer-ranking-top"))->setFocus(Qt::TabFocusReason);
+    QCOMPARE(world.context->snapshot().focusedElementKey(), std::optional<QString>(QStringLiteral("top")));
 }
 
 void TestCustomerRankingPage::invalidSavedPeriodLoadsTheOwnQuery()

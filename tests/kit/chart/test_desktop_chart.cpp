@@ -106,12 +106,19 @@ void TestDesktopChart::hitAreasSelectAndInspect()
     chart.setData(sample(5, DesktopChartForm::verticalBars));
     chart.show();
     QVERIFY(QTest::qWaitForWindowExposed(&chart));
-    const QList<QWidget *> areas = chart.hitAreas();
+    QList<QWidget *> areas = chart.hitAreas();
     QCOMPARE(areas.size(), 5);
     QCOMPARE(areas.at(2)->objectName(), QStringLiteral("sample-chart-row-2"));
     QCOMPARE(areas.at(2)->accessibleName(), QStringLiteral("第3名 客户3"));
     QVERIFY(areas.at(2)->toolTip().contains(QStringLiteral("第3名 客户3")));
     QCOMPARE(areas.at(2)->focusPolicy(), Qt::StrongFocus);
+    // A description that looks like markup shows as it is.
+    DesktopChartData marked = sample(5, DesktopChartForm::verticalBars);
+    marked.descriptions[0] = QStringLiteral("<b>客户</b>");
+    chart.setData(marked);
+    QVERIFY(chart.hitAreas().at(0)->toolTip().contains(QStringLiteral("&lt;b&gt;")));
+    chart.setData(sample(5, DesktopChartForm::verticalBars));
+    areas = chart.hitAreas();
     // Slots share the plot: (900 − 24 − 108) / 5 wide, from the plot's left.
     QCOMPARE(areas.at(0)->geometry().left(), 108);
     QVERIFY2(qAbs(areas.at(1)->geometry().width() - (900 - 24 - 108) / 5) <= 2,
