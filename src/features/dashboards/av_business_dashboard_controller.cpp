@@ -1,16 +1,12 @@
 #include "features/dashboards/av_business_dashboard_controller.h"
 
+#include "core/async/completed_task.h"
 #include "core/errors.h"
 #include "core/time/app_clock.h"
 
 #include <exception>
 
 namespace {
-
-QCoro::Task<void> nothing()
-{
-    co_return;
-}
 
 bool isStateError(const std::exception_ptr &failure)
 {
@@ -53,7 +49,7 @@ bool AvBusinessDashboardController::isDefaultPeriod() const
 QCoro::Task<void> AvBusinessDashboardController::load()
 {
     if (isDisposed()) {
-        return nothing();
+        return completedTask();
     }
     const quint64 request = ++m_requests;
     m_isLoading = true;
@@ -130,7 +126,7 @@ QCoro::Task<void> AvBusinessDashboardController::applyDateRange(QDateTime begin,
         throw ArgumentError(QStringLiteral("end"), QStringLiteral("结束日期不得早于开始日期"));
     }
     if (isDisposed()) {
-        return nothing();
+        return completedTask();
     }
     m_selectedBeginDate = first;
     m_selectedEndDate = last;
@@ -142,7 +138,7 @@ QCoro::Task<void> AvBusinessDashboardController::applyDateRange(QDateTime begin,
 QCoro::Task<void> AvBusinessDashboardController::selectAllTime()
 {
     if (isDisposed()) {
-        return nothing();
+        return completedTask();
     }
     m_allTime = true;
     m_summary.reset();

@@ -1,18 +1,10 @@
 #include "features/dashboards/desktop_customer_ranking_controller.h"
 
+#include "core/async/completed_task.h"
 #include "core/errors.h"
 #include "core/time/app_clock.h"
 
 #include <exception>
-
-namespace {
-
-QCoro::Task<void> nothing()
-{
-    co_return;
-}
-
-} // namespace
 
 DesktopCustomerRankingController::DesktopCustomerRankingController(
     std::shared_ptr<DesktopCustomerRankingRepository> repository, std::optional<QDateTime> now,
@@ -38,7 +30,7 @@ QList<DesktopCustomerRankingRow> DesktopCustomerRankingController::rows() const
 QCoro::Task<void> DesktopCustomerRankingController::load()
 {
     if (isDisposed()) {
-        return nothing();
+        return completedTask();
     }
     const quint64 request = ++m_requests;
     m_isLoading = true;
@@ -75,7 +67,7 @@ DesktopCustomerRankingController::run(QPointer<DesktopCustomerRankingController>
 QCoro::Task<void> DesktopCustomerRankingController::apply(DesktopCustomerRankingQuery query)
 {
     if (isDisposed()) {
-        return nothing();
+        return completedTask();
     }
     query.toQueryParameters();
     m_query = std::move(query);
