@@ -6,21 +6,6 @@
 
 #include <exception>
 
-namespace {
-
-bool isStateError(const std::exception_ptr &failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const StateError &) {
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
-} // namespace
-
 AvBusinessDashboardController::AvBusinessDashboardController(
     ChangeNotifier *navigation, Capabilities capabilities,
     std::shared_ptr<AvBusinessDashboardRepository> repository, Clock clock, QObject *parent)
@@ -100,7 +85,7 @@ AvBusinessDashboardController::run(QPointer<AvBusinessDashboardController> self,
         }
     }
     if (failure) {
-        bool accessLost = isStateError(failure);
+        bool accessLost = isStateFailure(failure);
         if (!accessLost) {
             try {
                 self->m_readCapabilities();
