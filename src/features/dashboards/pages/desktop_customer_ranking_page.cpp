@@ -37,6 +37,30 @@ const QList<CustomerRankMetric> defaultChartMetrics{
     CustomerRankMetric::projectAmount, CustomerRankMetric::profitAmount, CustomerRankMetric::receivedAmount};
 const QList<int> topCounts{5, 10, 20, 0};
 
+// A rounded fill behind its children (the section marker, the interval box, the chart controls).
+class RoundedFill final : public QWidget
+{
+public:
+    RoundedFill(const QColor &color, qreal radius)
+        : m_color(color)
+        , m_radius(radius)
+    {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_color);
+        painter.drawRoundedRect(QRectF(rect()), m_radius, m_radius);
+    }
+
+private:
+    QColor m_color;
+    qreal m_radius;
+};
+
 void setTextColor(QLabel *label, const QColor &color)
 {
     QPalette palette = label->palette();
@@ -77,12 +101,8 @@ QWidget *section(const QString &title, QWidget *content, const QString &name)
     auto *row = new QHBoxLayout(heading);
     row->setContentsMargins(0, 15, 0, 15);
     row->setSpacing(12);
-    auto *marker = new QWidget;
+    auto *marker = new RoundedFill(QColor(0xFF3B82F6), 3);
     marker->setFixedSize(6, 20);
-    marker->setAutoFillBackground(true);
-    QPalette palette = marker->palette();
-    palette.setColor(QPalette::Window, QColor(0xFF3B82F6));
-    marker->setPalette(palette);
     row->addWidget(marker);
     row->addWidget(plainLabel(title, 18, QColor(0xFF0F172A), QFont::Bold));
     row->addStretch(1);
@@ -280,19 +300,18 @@ void DesktopCustomerRankingPage::build()
     m_interval = plainLabel(QString(), 13, QColor(0xFF64748B));
     m_interval->setObjectName(QStringLiteral("customer-ranking-interval"));
     m_interval->setWordWrap(true);
-    m_interval->setMaximumWidth(460);
-    m_interval->setContentsMargins(16, 12, 16, 12);
-    m_interval->setAutoFillBackground(true);
-    QPalette intervalPalette = m_interval->palette();
-    intervalPalette.setColor(QPalette::Window, QColor(0xFFEFF6FF));
-    m_interval->setPalette(intervalPalette);
+    auto *intervalBox = new RoundedFill(QColor(0xFFEFF6FF), 12);
+    intervalBox->setMaximumWidth(460);
+    auto *intervalLayout = new QVBoxLayout(intervalBox);
+    intervalLayout->setContentsMargins(16, 12, 16, 12);
+    intervalLayout->addWidget(m_interval);
 
     m_filterRow = new QWidget;
     auto *filterLayout = new QBoxLayout(QBoxLayout::LeftToRight, m_filterRow);
     filterLayout->setContentsMargins(0, 0, 0, 0);
     filterLayout->setSpacing(24);
     filterLayout->addWidget(filters, 1);
-    filterLayout->addWidget(m_interval, 0, Qt::AlignTop);
+    filterLayout->addWidget(intervalBox, 0, Qt::AlignTop);
     auto *filterPanel = new DesktopPanel(m_filterRow, 16, false, QMargins(24, 20, 24, 20));
     filterPanel->setObjectName(QStringLiteral("customer-ranking-filter"));
     column->addWidget(filterPanel);
@@ -354,12 +373,8 @@ void DesktopCustomerRankingPage::build()
     auto *chartLayout = new QVBoxLayout(chartContent);
     chartLayout->setContentsMargins(0, 0, 0, 0);
     chartLayout->setSpacing(24);
-    auto *controls = new QWidget;
+    auto *controls = new RoundedFill(QColor(0xFFF8FAFC), 12);
     controls->setObjectName(QStringLiteral("customer-ranking-chart-controls"));
-    controls->setAutoFillBackground(true);
-    QPalette controlsPalette = controls->palette();
-    controlsPalette.setColor(QPalette::Window, QColor(0xFFF8FAFC));
-    controls->setPalette(controlsPalette);
     auto *controlsLayout = new DesktopFlowLayout(controls, 16, 16);
     controlsLayout->setContentsMargins(16, 16, 16, 16);
     m_chartSelect = select<CustomerRankChartType>(
@@ -733,8 +748,8 @@ void DesktopCustomerRankingPage::refresh()
     m_directionSelect->setValue(query.ascending);
     m_interval->setText(intervalText());
     // As wide as its text allows, up to 460, before it wraps.
-    const int textWidth = m_interval->fontMetrics().horizontalAdvance(m_interval->text()) + 34;
-    m_interval->setMinimumWidth(qMin(textWidth, 460));
+    const int textWidth = m_interval->fontMetrics().horizontalAdvance(m_interval->text()) + 2;
+    m_interval->setMinimumWidth(qMin(textWidth, 460 - 32));
     m_chartSelect->setValue(m_chartType);
     m_topSelect->setValue(m_topCount);
     m_metricsSelect->setLocked({query.metric});
