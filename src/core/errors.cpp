@@ -237,6 +237,20 @@ QString failureFormMessage(std::exception_ptr failure)
     }
 }
 
+bool isStateFailure(const std::exception_ptr &failure)
+{
+    if (!failure) {
+        return false;
+    }
+    try {
+        std::rethrow_exception(failure);
+    } catch (const StateError &) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 QString failureListText(std::exception_ptr failure)
 {
     try {

@@ -155,6 +155,9 @@ public:
 // of any other exception, else the fixed load text.
 QString failureFormMessage(std::exception_ptr failure);
 
+// Whether the failure is a StateError: an operation that found its session, rights or state changed.
+bool isStateFailure(const std::exception_ptr &failure);
+
 // The text form a list keeps and shows: "ApiException: … (statusCode: …, code: …)", "Bad state: …",
 // "Invalid argument(s): …", "FormatException: …"; other failures their own text.
 QString failureListText(std::exception_ptr failure);

@@ -36,9 +36,6 @@ void registerPlannedDestinations()
         {D::messages, false, {}},
         {D::warningNotifications, true, {QStringLiteral("av_warning_notifications")}},
         {D::warningConfiguration, false, {QStringLiteral("av_warning_configuration")}},
-        // Insights.
-        {D::businessDashboard, true, {QStringLiteral("av_business_dashboard")}},
-        {D::customerRanking, true, {QStringLiteral("av_customer_ranking")}},
         // Project management beyond establishment.
         {D::projectSettlementList, false, projectManagement},
         {D::projectSettlement, false, {}},

@@ -2,48 +2,16 @@
 
 #include "core/errors.h"
 #include "core/json_fields.h"
-#include "core/net/api_client.h"
-#include "core/session/session_registry.h"
+#include "features/dashboards/av_scoped_reader.h"
 #include "features/dashboards/calendar_detail_vo.h"
-
-#include <QtCore/QPointer>
-
-#include <exception>
-#include <limits>
 
 namespace {
 
 const QString calendarPath = QStringLiteral("/av/dashboard/project-schedule/calendar");
 const QString detailPath = QStringLiteral("/av/dashboard/project-schedule/detail");
 
-[[noreturn]] void changed()
-{
-    throw StateError(QStringLiteral("日历会话已变化，请重新进入"));
-}
-
-// A JSON integer of at least 0; 2.0 is not one.
-bool isCount(const Json &value)
-{
-    return value.is_number_unsigned() || (value.is_number_integer() && value.get<qint64>() >= 0);
-}
-
-// Only 0 and 200 succeed; a code whose text does not parse as an integer (a missing one too) fails.
-const Json &dataOf(const Json &body)
-{
-    const Json &code = JsonFields::member(body, "code");
-    bool ok = false;
-    const qint64 parsed = JsonText::textOf(code).toLongLong(&ok, 10);
-    if (ok && (parsed == 0 || parsed == 200)) {
-        return JsonFields::member(body, "data");
-    }
-    const Json &message = JsonFields::member(body, "msg");
-    std::optional<int> bodyCode;
-    if (ok && parsed >= std::numeric_limits<int>::min() && parsed <= std::numeric_limits<int>::max()) {
-        bodyCode = int(parsed);
-    }
-    throw ApiException(message.is_null() ? QStringLiteral("日历读取失败") : JsonText::textOf(message),
-                       std::nullopt, bodyCode);
-}
+const AvScopedReadTexts calendarTexts{QStringLiteral("AV 日历需要 AV 管理会话"),
+                                      QStringLiteral("日历会话已变化，请重新进入")};
 
 QList<CalendarMonthDayVo> monthOf(const Json &data)
 {
@@ -59,7 +27,7 @@ QList<CalendarMonthDayVo> monthOf(const Json &data)
             throw FormatError(QStringLiteral("AV 月历日期格式异常"));
         }
         for (const char *key : {"entryCount", "exitCount", "todoCount"}) {
-            if (!isCount(JsonFields::member(element, key))) {
+            if (!avIsCount(JsonFields::member(element, key))) {
                 throw FormatError(QStringLiteral("AV 月历计数异常：") + QLatin1String(key));
             }
         }
@@ -96,24 +64,7 @@ QList<ScheduleEvent> eventsOf(const Json &data)
 
 struct AvCalendarRepository::State
 {
-    Check canRead;
-    ManagementDomainScope scope;
-    QPointer<SessionRegistry> registry;
-    QPointer<ApiClient> client;
-
-    bool readable() const
-    {
-        const std::optional<ManagementDomainScope> current =
-            registry ? registry->managementDomainScope() : std::optional<ManagementDomainScope>();
-        return current && *current == scope && canRead && canRead();
-    }
-
-    void guard() const
-    {
-        if (!readable()) {
-            changed();
-        }
-    }
+    std::shared_ptr<AvScopedReader> reader;
 };
 
 namespace {
@@ -123,23 +74,8 @@ using State = AvCalendarRepository::State;
 // The shared fetch of both reads: the guarded request and the body's envelope; gives "data".
 QCoro::Task<Json> read(std::shared_ptr<State> state, QString path, QueryParameters query)
 {
-    state->guard();
-    if (!state->client) {
-        changed();
-    }
-    Json body;
-    std::exception_ptr failure;
-    try {
-        body = co_await state->client->getRawMap(std::move(path), {}, std::move(query), state->scope);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    // A request the client refused because the session moved on fails as the session change.
-    state->guard();
-    if (failure) {
-        std::rethrow_exception(failure);
-    }
-    co_return dataOf(body);
+    const Json body = co_await AvScopedReader::get(state->reader, std::move(path), std::move(query));
+    co_return avEnvelopeData(body, QStringLiteral("日历读取失败"));
 }
 
 QCoro::Task<QList<CalendarMonthDayVo>> monthWith(std::shared_ptr<State> state, QString month)
@@ -162,12 +98,8 @@ std::shared_ptr<AvCalendarRepository> AvCalendarRepository::scoped(Check canRead
                                                                    SessionRegistry &registry,
                                                                    ApiClient *client)
 {
-    ApiClient *effective = client ? client : &ApiClient::forRealm(SessionRealm::management);
-    if (scope.businessDomain() != ManagementBusinessDomain::av ||
-        effective->realm() != SessionRealm::management) {
-        throw ArgumentError(QStringLiteral("scope"), QStringLiteral("AV 日历需要 AV 管理会话"));
-    }
-    auto state = std::make_shared<State>(State{std::move(canRead), std::move(scope), &registry, effective});
+    auto state = std::make_shared<State>(
+        State{AvScopedReader::create(std::move(canRead), std::move(scope), registry, client, calendarTexts)});
     return std::shared_ptr<AvCalendarRepository>(new AvCalendarRepository(std::move(state)));
 }
 
@@ -189,7 +121,7 @@ QCoro::Task<QList<ScheduleEvent>> AvCalendarRepository::loadDayEvents(QString da
 
 bool AvCalendarRepository::readable() const
 {
-    return m_state->readable();
+    return m_state->reader->readable();
 }
 
 CalendarMonthLoader AvCalendarRepository::monthLoader() const

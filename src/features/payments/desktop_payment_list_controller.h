@@ -240,13 +240,7 @@ protected:
     // again afterwards): the rows may be gone, so the page is read again.
     bool reloadsAfterFailedRemoval(const std::exception_ptr &failure) const override
     {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const StateError &) {
-            return true;
-        } catch (...) {
-            return false;
-        }
+        return isStateFailure(failure);
     }
 
     void detailLoaded() override { ignoringFailure(refreshAttachments()); }

@@ -45,6 +45,16 @@ void DesktopMetricCard::setLabel(const QString &label)
     update();
 }
 
+void DesktopMetricCard::setValueFontSize(int pixelSize)
+{
+    if (pixelSize == m_options.valueFontSize) {
+        return;
+    }
+    m_options.valueFontSize = pixelSize;
+    updateGeometry();
+    update();
+}
+
 void DesktopMetricCard::setSelected(bool selected)
 {
     m_selected = selected;

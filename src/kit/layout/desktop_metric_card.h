@@ -31,6 +31,9 @@ public:
     void setLabel(const QString &label);
     const QString &labelText() const { return m_label; }
     const QString &valueText() const { return m_value; }
+    // The figure's pixel size; pages whose figures follow the window's width change it on resize.
+    void setValueFontSize(int pixelSize);
+    int valueFontSize() const { return m_options.valueFontSize; }
     void setSelected(bool selected);
     bool isSelected() const { return m_selected; }
     void setOnTap(std::function<void()> action);

@@ -13,6 +13,8 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
 
+#include <cmath>
+
 namespace {
 constexpr int chipHeight = 22;
 constexpr int chipPadding = 6;
@@ -41,7 +43,8 @@ DesktopSelectChip::DesktopSelectChip(const QString &label, const QString &toolTi
 
 QSize DesktopSelectChip::sizeHint() const
 {
-    const int text = QFontMetrics(font()).horizontalAdvance(m_label);
+    // The fractional advance, rounded up: a width rounded down elides a short label such as "+2".
+    const int text = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(m_label))) + 1;
     return QSize(chipPadding * 2 + text + (m_remove ? removeSize + 2 : 0), chipHeight);
 }
 

@@ -4,6 +4,7 @@
 #include "kit/table/desktop_table_row_data.h"
 
 #include <QtCore/QList>
+#include <QtCore/QPair>
 #include <QtCore/QRect>
 #include <QtCore/QString>
 #include <QtGui/QColor>
@@ -98,6 +99,9 @@ struct DesktopTableColumn
     std::optional<QFont::Weight> fontWeight = std::nullopt;
     // Background of the header cell and of the body cells.
     std::optional<QColor> decoration = std::nullopt;
+    // A background of the header cell alone fading from the first colour to the second, left to right
+    // (the highlighted column of a ranking).
+    std::optional<QPair<QColor, QColor>> headerGradient = std::nullopt;
     // Text colour of the header and of text cells; wins over the defaults and `emphasized`.
     std::optional<QColor> color = std::nullopt;
     Qt::Alignment textAlign = Qt::AlignHCenter;

@@ -8,6 +8,7 @@
 #include "kit/table/desktop_table_text.h"
 
 #include <QtGui/QHelpEvent>
+#include <QtGui/QLinearGradient>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QToolTip>
@@ -96,6 +97,12 @@ void DesktopTableHeaderView::paintSection(QPainter *painter, const QRect &sectio
         const DesktopTableColumn &column = m_model->columns().at(m_model->columnOf(logicalIndex));
         if (column.decoration) {
             painter->fillRect(rect, *column.decoration);
+        }
+        if (column.headerGradient) {
+            QLinearGradient gradient(rect.topLeft(), rect.topRight());
+            gradient.setColorAt(0, column.headerGradient->first);
+            gradient.setColorAt(1, column.headerGradient->second);
+            painter->fillRect(rect, gradient);
         }
         const QRect inner = rect.adjusted(padding, padding, -padding, -padding);
         const QColor color = column.color.value_or(DesktopTablePalette::headerText);

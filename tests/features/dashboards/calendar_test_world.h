@@ -9,6 +9,7 @@
 #include "service/calendar_routes.h"
 #include "support/api_fixture.h"
 #include "support/failure_codes.h"
+#include "support/service_queries.h"
 
 #include <QtCore/QStringList>
 
@@ -47,17 +48,7 @@ struct CalendarTestWorld
     std::size_t count(const std::string &path) const { return fixture.service.requestCount("GET", path); }
 
     // The query of the last request to the path, as "key=value" pairs.
-    QStringList lastQuery(const std::string &path) const
-    {
-        QStringList pairs;
-        const auto requests = fixture.service.requests("GET", path);
-        if (!requests.empty()) {
-            for (const auto &[key, value] : requests.back().query) {
-                pairs.append(QString::fromStdString(key + "=" + value));
-            }
-        }
-        return pairs;
-    }
+    QStringList lastQuery(const std::string &path) const { return lastQueryPairs(fixture.service, path); }
 
     ApiFixture fixture;
     std::shared_ptr<CalendarRoutesState> routes;

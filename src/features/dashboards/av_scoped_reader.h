@@ -1,0 +1,69 @@
+#pragma once
+
+#include "core/json.h"
+#include "core/net/http_types.h"
+#include "core/session/management_domain_scope.h"
+
+#include <QCoro/QCoroTask>
+
+#include <QtCore/QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class ApiClient;
+class SessionRegistry;
+
+// The texts of one dashboard area's av reads.
+struct AvScopedReadTexts
+{
+    // The ArgumentError of a scope of another domain or a client of another realm.
+    QString needsAvSession;
+    // The StateError of a session or right that changed before or after a request.
+    QString changed;
+};
+
+// The av reads of a dashboard area, bound to one av management session: before and after every request
+// the registry's scope must still be the bound one and the read check must hold, else the area's
+// StateError, and a reply that comes after such a change is dropped. Useless once the scope changes;
+// never rebound. Shared by the repositories of the area, which keep it alive while their calls run.
+class AvScopedReader final
+{
+public:
+    using Check = std::function<bool()>;
+
+    // Throws ArgumentError (the area's text) unless the scope is of the av domain and the client (the
+    // management realm's by default) serves the management realm.
+    static std::shared_ptr<AvScopedReader> create(Check canRead, ManagementDomainScope scope,
+                                                  SessionRegistry &registry, ApiClient *client,
+                                                  AvScopedReadTexts texts);
+    ~AvScopedReader();
+
+    // The registry's scope is still the bound one and the read check holds.
+    bool readable() const;
+    // Throws the area's StateError unless readable.
+    void guard() const;
+    const AvScopedReadTexts &texts() const;
+
+    // The raw body of a GET, the session checked around it; a request the client refused because the
+    // session moved on fails as the session change.
+    static QCoro::Task<Json> get(std::shared_ptr<const AvScopedReader> reader, QString path,
+                                 QueryParameters query);
+
+    struct State;
+
+private:
+    explicit AvScopedReader(std::unique_ptr<State> state);
+
+    std::unique_ptr<State> m_state;
+};
+
+// The av envelope's code: the text of "code" parsed as an integer; none when it does not parse (a
+// missing code too).
+std::optional<qint64> avEnvelopeCode(const Json &body);
+// "data" of a body whose code is 0 or 200; otherwise throws ApiException with the text of "msg" (the
+// fallback when it is absent or null) and the parsed code.
+const Json &avEnvelopeData(const Json &body, const QString &fallback);
+// A JSON integer of at least 0; 2.0 is not one.
+bool avIsCount(const Json &value);

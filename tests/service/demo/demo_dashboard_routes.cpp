@@ -1,0 +1,143 @@
+#include "demo_routes.h"
+
+#include "service/dashboard_routes.h"
+
+#include <QtCore/QDate>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using OrderedJson = nlohmann::ordered_json;
+
+struct DemoCustomer
+{
+    const char *name;
+    // Project, issued, not issued, received, not received, profit.
+    std::vector<std::string> amounts;
+    bool unissuedExact;
+    // Days before the demo's day on which its projects were established.
+    int daysAgo;
+};
+
+std::vector<OrderedJson> customersOf(const std::vector<DemoCustomer> &customers, const QDate &today)
+{
+    std::vector<OrderedJson> rows;
+    for (const DemoCustomer &customer : customers) {
+        rows.push_back(customerRankRow(
+            customer.name, customer.amounts, customer.unissuedExact,
+            today.addDays(-customer.daysAgo).toString(QStringLiteral("yyyy-MM-dd")).toStdString()));
+    }
+    return rows;
+}
+
+OrderedJson factorySummary()
+{
+    OrderedJson data = dashboardSummary(48, "18650.50");
+    data["totalProfitAmount"] = "186505.00";
+    data["enterpriseExpenseAmount"] = "96340.25";
+    data["adminExpenseItems"] = OrderedJson::array({{{"feeType", "office"}, {"totalAmount", "12860.00"}},
+                                                    {{"feeType", "daily"}, {"totalAmount", "5420.50"}},
+                                                    {{"feeType", "rent"}, {"totalAmount", 36000}},
+                                                    {{"feeType", "travel"}, {"totalAmount", "8735.40"}}});
+    return data;
+}
+
+OrderedJson avSummary()
+{
+    OrderedJson data = dashboardSummary(26, "9320.80");
+    // Some invoices cover several projects: what is still to invoice is not known per project yet.
+    data["unissuedAmountExact"] = false;
+    data["unissuedAmbiguousInvoiceCount"] = 2;
+    data.erase("totalUnissuedAmount");
+    return data;
+}
+
+DashboardSeed seedOf(const QDate &today)
+{
+    DashboardSeed seed;
+    seed.factory.summary = factorySummary();
+    seed.av.summary = avSummary();
+    seed.factory.customers = customersOf(
+        {
+            {"城建集团",
+             {"1286000.00", "980000.00", "306000.00", "760000.00", "526000.00", "215400.00"},
+             true,
+             20},
+            {"港务集团",
+             {"865400.00", "620000.00", "245400.00", "580000.00", "285400.00", "132800.50"},
+             true,
+             45},
+            {"云启科技", {"642300.00", "642300.00", "0.00", "402000.00", "240300.00", "98200.00"}, true, 70},
+            {"园林局",
+             {"438900.00", "300000.00", "138900.00", "300000.00", "138900.00", "-12600.00"},
+             true,
+             95},
+            {"机场集团",
+             {"1520000.00", "1100000.00", "420000.00", "900000.00", "620000.00", "286000.00"},
+             true,
+             130},
+            {"市政公司", {"312500.00", "312500.00", "0.00", "312500.00", "0.00", "46800.00"}, true, 160},
+            {"体育中心",
+             {"226000.00", "120000.00", "106000.00", "80000.00", "146000.00", "31200.00"},
+             true,
+             200},
+            {"会展公司",
+             {"578000.00", "400000.00", "178000.00", "360000.00", "218000.00", "74500.00"},
+             true,
+             240},
+            {"水务集团", {"95000.00", "50000.00", "45000.00", "50000.00", "45000.00", "0.00"}, true, 280},
+            {"高新区管委会",
+             {"1890000.00", "1200000.00", "690000.00", "1000000.00", "890000.00", "352000.00"},
+             true,
+             400},
+        },
+        today);
+    seed.av.customers = customersOf(
+        {
+            {"星光文化传媒",
+             {"386000.00", "300000.00", "86000.00", "260000.00", "126000.00", "92400.00"},
+             false,
+             15},
+            {"音悦演出公司",
+             {"254800.00", "254800.00", "0.00", "180000.00", "74800.00", "61200.00"},
+             true,
+             40},
+            {"城市剧院",
+             {"198600.00", "120000.00", "78600.00", "120000.00", "78600.00", "38900.00"},
+             false,
+             75},
+            {"会展中心",
+             {"462000.00", "400000.00", "62000.00", "360000.00", "102000.00", "118500.00"},
+             true,
+             110},
+            {"体育馆运营",
+             {"132000.00", "80000.00", "52000.00", "60000.00", "72000.00", "-8600.00"},
+             true,
+             150},
+            {"电视台活动部",
+             {"305500.00", "200000.00", "105500.00", "200000.00", "105500.00", "70300.00"},
+             true,
+             190},
+            {"旅游集团", {"88000.00", "88000.00", "0.00", "88000.00", "0.00", "21000.00"}, true, 420},
+        },
+        today);
+    return seed;
+}
+
+// The business dashboard and the customer ranking of both demo tenants, under one "智慧中台" menu
+// section (the av tenant's menu names the av pages); the fee labels are the tenant dictionary's.
+const DemoRouteRegistration registration("dashboards", [](DemoContext &context) {
+    context.tenant->change([](TenantSeed &seed) {
+        seed.avComponents["erp/dashboard/index"] = "av/dashboard/index";
+        seed.avComponents["erp/dashboard/customer/index"] = "av/dashboard/customer/index";
+        seed.routers.push_back(demoMenuSection(
+            "/insight", "智慧中台",
+            OrderedJson::array({demoMenu("business", "经营数据", "erp/dashboard/index"),
+                                demoMenu("customer", "客户排名", "erp/dashboard/customer/index")})));
+    });
+    installDashboardRoutes(context.service, seedOf(QDate::currentDate()), context.prefix);
+});
+
+} // namespace
