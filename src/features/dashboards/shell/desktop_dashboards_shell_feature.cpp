@@ -118,8 +118,10 @@ DesktopDashboardsShellFeature::DesktopDashboardsShellFeature(DesktopShellState &
             if (!desktopShellEnters(shell, dashboardCode)) {
                 throw StateError(AvBusinessDashboardRepository::changedText());
             }
+            // Held in a local: the set's codes are read by reference.
+            const ErpCapabilitySet capabilities = shell->gates().avCapabilitySet();
             QSet<QString> codes;
-            for (const QString &code : shell->gates().avCapabilitySet().codes().values()) {
+            for (const QString &code : capabilities.codes().values()) {
                 codes.insert(code);
             }
             return codes;
