@@ -17,19 +17,20 @@ struct AvScopedReader::State
     QPointer<SessionRegistry> registry;
     QPointer<ApiClient> client;
     AvScopedReadTexts texts;
+    Check canWrite;
 };
 
 std::shared_ptr<AvScopedReader> AvScopedReader::create(Check canRead, ManagementDomainScope scope,
                                                        SessionRegistry &registry, ApiClient *client,
-                                                       AvScopedReadTexts texts)
+                                                       AvScopedReadTexts texts, Check canWrite)
 {
     ApiClient *effective = client ? client : &ApiClient::forRealm(SessionRealm::management);
     if (scope.businessDomain() != ManagementBusinessDomain::av ||
         effective->realm() != SessionRealm::management) {
         throw ArgumentError(QStringLiteral("scope"), texts.needsAvSession);
     }
-    auto state = std::make_unique<State>(
-        State{std::move(canRead), std::move(scope), &registry, effective, std::move(texts)});
+    auto state = std::make_unique<State>(State{std::move(canRead), std::move(scope), &registry, effective,
+                                               std::move(texts), std::move(canWrite)});
     return std::shared_ptr<AvScopedReader>(new AvScopedReader(std::move(state)));
 }
 
@@ -52,6 +53,51 @@ void AvScopedReader::guard() const
     if (!readable()) {
         throw StateError(m_state->texts.changed);
     }
+}
+
+void AvScopedReader::guardWrite() const
+{
+    guard();
+    if (!m_state->canWrite || !m_state->canWrite()) {
+        throw StateError(m_state->texts.writeRefused);
+    }
+}
+
+QCoro::Task<Json> AvScopedReader::post(std::shared_ptr<const AvScopedReader> reader, QString path, Json body)
+{
+    return write(std::move(reader), true, std::move(path), std::move(body));
+}
+
+QCoro::Task<Json> AvScopedReader::put(std::shared_ptr<const AvScopedReader> reader, QString path, Json body)
+{
+    return write(std::move(reader), false, std::move(path), std::move(body));
+}
+
+QCoro::Task<Json> AvScopedReader::write(std::shared_ptr<const AvScopedReader> reader, bool create,
+                                        QString path, Json body)
+{
+    reader->guardWrite();
+    QPointer<ApiClient> client = reader->m_state->client;
+    if (!client) {
+        throw StateError(reader->m_state->texts.changed);
+    }
+    Json reply;
+    std::exception_ptr failure;
+    try {
+        const ManagementDomainScope &scope = reader->m_state->scope;
+        if (create) {
+            reply = co_await client->postRawMap(std::move(path), std::move(body), scope);
+        } else {
+            reply = co_await client->putRawMap(std::move(path), std::move(body), scope);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    reader->guardWrite();
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+    co_return reply;
 }
 
 const AvScopedReadTexts &AvScopedReader::texts() const

@@ -22,9 +22,12 @@ struct AvScopedReadTexts
     QString needsAvSession;
     // The StateError of a session or right that changed before or after a request.
     QString changed;
+    // The StateError of a write whose right is missing before or after it ran.
+    QString writeRefused = QString();
 };
 
-// The av reads of a dashboard area, bound to one av management session: before and after every request
+// The av reads (and the writes, where an area has them) of a dashboard area, bound to one av management
+// session: before and after every request
 // the registry's scope must still be the bound one and the read check must hold, else the area's
 // StateError, and a reply that comes after such a change is dropped. Useless once the scope changes;
 // never rebound. Shared by the repositories of the area, which keep it alive while their calls run.
@@ -35,9 +38,10 @@ public:
 
     // Throws ArgumentError (the area's text) unless the scope is of the av domain and the client (the
     // management realm's by default) serves the management realm.
+    // Writes need `canWrite` besides the read check (none: no write is allowed).
     static std::shared_ptr<AvScopedReader> create(Check canRead, ManagementDomainScope scope,
                                                   SessionRegistry &registry, ApiClient *client,
-                                                  AvScopedReadTexts texts);
+                                                  AvScopedReadTexts texts, Check canWrite = {});
     ~AvScopedReader();
 
     // The registry's scope is still the bound one and the read check holds.
@@ -50,11 +54,19 @@ public:
     // session moved on fails as the session change.
     static QCoro::Task<Json> get(std::shared_ptr<const AvScopedReader> reader, QString path,
                                  QueryParameters query);
+    // The raw body of a POST or PUT, the session and both checks asked around it: a reply after the
+    // write right went is dropped, although the service may have stored the write.
+    static QCoro::Task<Json> post(std::shared_ptr<const AvScopedReader> reader, QString path, Json body);
+    static QCoro::Task<Json> put(std::shared_ptr<const AvScopedReader> reader, QString path, Json body);
+    // Throws the read StateError unless readable, else the write one unless the write check holds.
+    void guardWrite() const;
 
     struct State;
 
 private:
     explicit AvScopedReader(std::unique_ptr<State> state);
+    static QCoro::Task<Json> write(std::shared_ptr<const AvScopedReader> reader, bool create, QString path,
+                                   Json body);
 
     std::unique_ptr<State> m_state;
 };

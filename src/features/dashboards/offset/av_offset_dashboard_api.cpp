@@ -2,8 +2,7 @@
 
 #include "core/errors.h"
 #include "core/files/path_segments.h"
-
-#include <limits>
+#include "features/dashboards/av_scoped_reader.h"
 
 namespace {
 
@@ -13,17 +12,8 @@ const QString writeFailed = QStringLiteral("同行看板保存失败");
 // The body when its "code" text is 0 or 200; otherwise ApiException with "msg" or the fallback.
 Json checked(Json body, const QString &fallback)
 {
-    bool ok = false;
-    const qint64 code = JsonText::textOf(Envelope::member(body, "code")).toLongLong(&ok, 10);
-    if (ok && (code == 0 || code == 200)) {
-        return body;
-    }
-    const Json &message = Envelope::member(body, "msg");
-    std::optional<int> bodyCode;
-    if (ok && code >= std::numeric_limits<int>::min() && code <= std::numeric_limits<int>::max()) {
-        bodyCode = int(code);
-    }
-    throw ApiException(message.is_null() ? fallback : JsonText::textOf(message), std::nullopt, bodyCode);
+    avEnvelopeData(body, fallback);
+    return body;
 }
 
 const Json &objectOf(const Json &value)

@@ -1,86 +1,14 @@
 #include "features/dashboards/offset/av_offset_dashboard_repository.h"
 
 #include "core/errors.h"
-#include "core/net/api_client.h"
-#include "core/session/session_registry.h"
+#include "features/dashboards/av_scoped_reader.h"
 
-#include <QtCore/QPointer>
 #include <QtCore/QSet>
 
 #include <exception>
 #include <type_traits>
 
 namespace {
-
-const QString viewRefused = QStringLiteral("当前无权查看同行看板，请重新进入");
-const QString submitRefused = QStringLiteral("当前无权提交同行冲账");
-
-// The session and rights the repository's calls are bound to.
-struct Binding
-{
-    AvOffsetDashboardRepository::Check canView;
-    AvOffsetDashboardRepository::Check canSubmit;
-    ManagementDomainScope scope;
-    QPointer<SessionRegistry> registry;
-    QPointer<ApiClient> client;
-
-    void authorize() const
-    {
-        const std::optional<ManagementDomainScope> current =
-            registry ? registry->managementDomainScope() : std::optional<ManagementDomainScope>();
-        if (!current || !(*current == scope) || !canView || !canView() || !client) {
-            throw StateError(viewRefused);
-        }
-    }
-
-    void authorizeWrite() const
-    {
-        authorize();
-        if (!canSubmit || !canSubmit()) {
-            throw StateError(submitRefused);
-        }
-    }
-};
-
-// A request between two checks: a failure of the request counts only when the rights still hold, a
-// reply after they went is dropped.
-QCoro::Task<Json> guardedGet(std::shared_ptr<const Binding> binding, QString path, QueryParameters query)
-{
-    binding->authorize();
-    std::exception_ptr failure;
-    Json body;
-    try {
-        body = co_await binding->client->getRawMap(std::move(path), {}, std::move(query), binding->scope);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    binding->authorize();
-    if (failure) {
-        std::rethrow_exception(failure);
-    }
-    co_return body;
-}
-
-QCoro::Task<Json> guardedWrite(std::shared_ptr<const Binding> binding, bool create, QString path, Json body)
-{
-    binding->authorizeWrite();
-    std::exception_ptr failure;
-    Json reply;
-    try {
-        if (create) {
-            reply = co_await binding->client->postRawMap(std::move(path), std::move(body), binding->scope);
-        } else {
-            reply = co_await binding->client->putRawMap(std::move(path), std::move(body), binding->scope);
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    binding->authorizeWrite();
-    if (failure) {
-        std::rethrow_exception(failure);
-    }
-    co_return reply;
-}
 
 // Every row of a list, page after page, each page checked against the first one's total.
 template <typename Row>
@@ -129,22 +57,21 @@ AvOffsetDashboardRepository AvOffsetDashboardRepository::scoped(Check canView, C
                                                                 ManagementDomainScope scope,
                                                                 SessionRegistry &registry, ApiClient *client)
 {
-    ApiClient *effective = client ? client : &ApiClient::forRealm(SessionRealm::management);
-    if (scope.businessDomain() != ManagementBusinessDomain::av ||
-        effective->realm() != SessionRealm::management) {
-        throw ArgumentError(QStringLiteral("scope"), QStringLiteral("同行看板需要 AV 管理会话"));
-    }
-    auto binding = std::make_shared<const Binding>(
-        Binding{std::move(canView), std::move(canSubmit), std::move(scope), &registry, effective});
+    AvScopedReadTexts texts;
+    texts.needsAvSession = QStringLiteral("同行看板需要 AV 管理会话");
+    texts.changed = QStringLiteral("当前无权查看同行看板，请重新进入");
+    texts.writeRefused = QStringLiteral("当前无权提交同行冲账");
+    std::shared_ptr<const AvScopedReader> reader = AvScopedReader::create(
+        std::move(canView), std::move(scope), registry, client, std::move(texts), std::move(canSubmit));
     ApiOperations operations;
-    operations.rawGet = [binding](QString path, QueryParameters query) {
-        return guardedGet(binding, std::move(path), std::move(query));
+    operations.rawGet = [reader](QString path, QueryParameters query) {
+        return AvScopedReader::get(reader, std::move(path), std::move(query));
     };
-    operations.rawPost = [binding](QString path, Json body) {
-        return guardedWrite(binding, true, std::move(path), std::move(body));
+    operations.rawPost = [reader](QString path, Json body) {
+        return AvScopedReader::post(reader, std::move(path), std::move(body));
     };
-    operations.rawPut = [binding](QString path, Json body) {
-        return guardedWrite(binding, false, std::move(path), std::move(body));
+    operations.rawPut = [reader](QString path, Json body) {
+        return AvScopedReader::put(reader, std::move(path), std::move(body));
     };
     return AvOffsetDashboardRepository(std::move(operations));
 }
