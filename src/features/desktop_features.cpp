@@ -1,5 +1,6 @@
 #include "features/desktop_features.h"
 
+#include "features/access_control/shell/desktop_access_control_shell_feature.h"
 #include "features/approvals/shell/desktop_approvals_shell_feature.h"
 #include "features/cost_entries/shell/desktop_cost_entries_shell_feature.h"
 #include "features/dashboards/shell/desktop_dashboards_shell_feature.h"
@@ -90,6 +91,7 @@ void registerDesktopFeatures()
     DesktopPaymentsShellFeature::registerModule();
     DesktopInvoicesShellFeature::registerModule();
     DesktopInvoiceBaseShellFeature::registerModule();
+    DesktopAccessControlShellFeature::registerModule();
     DesktopDashboardsShellFeature::registerModule();
     DesktopMessagesShellFeature::registerModule();
 }

@@ -24,6 +24,8 @@ inline constexpr DesktopFeatureRank costEntries{170, 150};
 inline constexpr DesktopFeatureRank invoices{175, 145};
 // The invoice base data: nothing of theirs is read by another feature.
 inline constexpr DesktopFeatureRank invoiceBase{177, 146};
+// The users and roles administration: nothing of theirs is read by another feature.
+inline constexpr DesktopFeatureRank accessControl{178, 147};
 // The project calendar of the home page, released after the other features but before the messages.
 inline constexpr DesktopFeatureRank dashboards{180, 800};
 // The message poll and counter, made after the calendar and released last, after every feature.
