@@ -122,6 +122,7 @@ DesktopFormField *createSystemChoiceField(const QString &label, const QList<Syst
                                           std::function<void(const QStringList &)> onChanged, QWidget *parent)
 {
     auto *labels = new ChoiceLabels;
+    labels->setObjectName(QStringLiteral("system-choice-labels"));
     auto *select = new ChoiceSelect([labels](const QString &id) { return labels->labels.value(id, id); });
     labels->setParent(select);
     select->setObjectName(QStringLiteral("system-choice-select"));
@@ -139,7 +140,9 @@ DesktopFormField *createSystemChoiceField(const QString &label, const QList<Syst
 void setSystemChoiceFieldState(DesktopFormField *field, const QList<SystemChoice> &options, const QStringList &selected)
 {
     auto *select = static_cast<ChoiceSelect *>(field->control());
-    auto *labels = select->findChild<ChoiceLabels *>();
+    // The holder is a plain QObject subclass, found by its name.
+    auto *labels = static_cast<ChoiceLabels *>(
+        select->findChild<QObject *>(QStringLiteral("system-choice-labels"), Qt::FindDirectChildrenOnly));
     labels->labels.clear();
     QStringList ids;
     QStringList locked;

@@ -183,6 +183,11 @@ bool DesktopSystemAccessPage::isUsers() const
     return !m_inputs.controller || m_inputs.controller->kind() == SystemAccessKind::users;
 }
 
+DesktopSaveLocationChooser DesktopSystemAccessPage::saveLocation() const
+{
+    return m_inputs.saveLocation ? m_inputs.saveLocation : systemSaveLocationChooser();
+}
+
 QString DesktopSystemAccessPage::title() const
 {
     return isUsers() ? QStringLiteral("用户") : QStringLiteral("角色");
@@ -900,7 +905,7 @@ bool DesktopSystemAccessPage::canOpenDialog(SystemAccessAction action) const
     return !m_closing && !m_openRoute && c && can(action) && !c->isBusy() && !m_exporting;
 }
 
-QCoro::Task<void> DesktopSystemAccessPage::show(QPointer<DesktopSystemAccessPage> self, SystemAccessAction action,
+QCoro::Task<void> DesktopSystemAccessPage::showDialog(QPointer<DesktopSystemAccessPage> self, SystemAccessAction action,
                                                 DialogShow dialog)
 {
     if (!self || !self->canOpenDialog(action)) {
@@ -988,7 +993,7 @@ void DesktopSystemAccessPage::openEditor(SystemAccessRecordPtr record, bool data
         return controller->save(std::get<std::shared_ptr<SystemRoleEditor>>(editor)->form);
     };
     QPointer<DesktopSystemAccessPage> self(this);
-    show(self, action, [self, spec](std::function<void(DesktopModalRoute *)> opened) mutable {
+    showDialog(self, action, [self, spec](std::function<void(DesktopModalRoute *)> opened) mutable {
         spec.opened = std::move(opened);
         return showDesktopSystemActionDialog(self, std::move(spec));
     });
@@ -1028,7 +1033,7 @@ void DesktopSystemAccessPage::openRemoval(QList<SystemAccessRecordPtr> records)
         return controller->remove(ids);
     };
     QPointer<DesktopSystemAccessPage> self(this);
-    show(self, A::delete_, [self, spec](std::function<void(DesktopModalRoute *)> opened) mutable {
+    showDialog(self, A::delete_, [self, spec](std::function<void(DesktopModalRoute *)> opened) mutable {
         spec.opened = std::move(opened);
         return showDesktopSystemActionDialog(self, std::move(spec));
     });
@@ -1065,7 +1070,7 @@ void DesktopSystemAccessPage::openStatusChange(SystemAccessRecordPtr record)
         return controller->status(record);
     };
     QPointer<DesktopSystemAccessPage> self(this);
-    show(self, A::edit, [self, spec](std::function<void(DesktopModalRoute *)> opened) mutable {
+    showDialog(self, A::edit, [self, spec](std::function<void(DesktopModalRoute *)> opened) mutable {
         spec.opened = std::move(opened);
         return showDesktopSystemActionDialog(self, std::move(spec));
     });
@@ -1102,7 +1107,7 @@ void DesktopSystemAccessPage::openUserRoles(SystemAccessRecordPtr user)
         return controller->mutate(std::move(change));
     };
     QPointer<DesktopSystemAccessPage> self(this);
-    show(self, A::edit, [self, spec](std::function<void(DesktopModalRoute *)> opened) mutable {
+    showDialog(self, A::edit, [self, spec](std::function<void(DesktopModalRoute *)> opened) mutable {
         spec.opened = std::move(opened);
         return showDesktopSystemActionDialog(self, std::move(spec));
     });
@@ -1149,7 +1154,7 @@ void DesktopSystemAccessPage::openPasswordReset(SystemAccessRecordPtr user)
         return controller->mutate(std::move(change));
     };
     QPointer<DesktopSystemAccessPage> self(this);
-    show(self, A::resetPassword, [self, spec](std::function<void(DesktopModalRoute *)> opened) mutable {
+    showDialog(self, A::resetPassword, [self, spec](std::function<void(DesktopModalRoute *)> opened) mutable {
         spec.opened = std::move(opened);
         return showDesktopSystemActionDialog(self, std::move(spec));
     });
@@ -1163,7 +1168,7 @@ void DesktopSystemAccessPage::openRoleUsers(SystemAccessRecordPtr role)
     }
     QPointer<DesktopSystemAccessPage> self(this);
     const std::function<bool()> allowed = liveCheck(A::edit);
-    show(self, A::edit, [self, controller, role, allowed](std::function<void(DesktopModalRoute *)> opened) {
+    showDialog(self, A::edit, [self, controller, role, allowed](std::function<void(DesktopModalRoute *)> opened) {
         return showDesktopSystemRoleUsersDialog(self, controller, role, allowed, std::move(opened));
     });
 }
@@ -1212,7 +1217,7 @@ QCoro::Task<void> DesktopSystemAccessPage::runImport(QPointer<DesktopSystemAcces
         spec.opened = std::move(opened);
         return showDesktopSystemActionDialog(self, std::move(spec));
     };
-    QCoro::Task<void> importing = show(self, A::importUsers, std::move(showImport));
+    QCoro::Task<void> importing = showDialog(self, A::importUsers, std::move(showImport));
     co_await std::move(importing);
     if (!self || !result->has_value() || !self->can(A::importUsers)) {
         co_return;
@@ -1221,7 +1226,7 @@ QCoro::Task<void> DesktopSystemAccessPage::runImport(QPointer<DesktopSystemAcces
     DialogShow showReport = [self, report](std::function<void(DesktopModalRoute *)> opened) {
         return showDesktopSystemImportReport(self, report, std::move(opened));
     };
-    QCoro::Task<void> reporting = show(self, A::importUsers, std::move(showReport));
+    QCoro::Task<void> reporting = showDialog(self, A::importUsers, std::move(showReport));
     co_await std::move(reporting);
 }
 
@@ -1240,7 +1245,8 @@ QCoro::Task<void> DesktopSystemAccessPage::downloadTemplate(QPointer<DesktopSyst
     if (cancelled()) {
         co_return;
     }
-    QCoro::Task<bool> saving = saveDesktopExcelExport(bytes, QStringLiteral("用户导入模板"), cancelled);
+    QCoro::Task<bool> saving = saveDesktopExcelExport(bytes, QStringLiteral("用户导入模板"), cancelled,
+                                                      self->saveLocation());
     co_await std::move(saving);
 }
 
@@ -1269,7 +1275,7 @@ QCoro::Task<void> DesktopSystemAccessPage::runExport(QPointer<DesktopSystemAcces
         QCoro::Task<QByteArray> exporting = controller->repository().exportList(controller->query());
         const QByteArray bytes = co_await std::move(exporting);
         if (!cancelled()) {
-            QCoro::Task<bool> saving = saveDesktopExcelExport(bytes, name, cancelled);
+            QCoro::Task<bool> saving = saveDesktopExcelExport(bytes, name, cancelled, self->saveLocation());
             saved = co_await std::move(saving);
         }
     } catch (...) {

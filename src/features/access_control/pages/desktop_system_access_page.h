@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/files/desktop_file_choosers.h"
 #include "core/time/desktop_time_scope.h"
 #include "kit/dialogs/desktop_modal_stack.h"
 #include "features/access_control/desktop_system_access_controller.h"
@@ -29,7 +30,6 @@ class DesktopTree;
 class DesktopWorkspaceContextController;
 class QStackedLayout;
 class QWidget;
-struct DesktopPickedLocalFile;
 
 // What the shell gives the users or roles page on every build.
 struct DesktopSystemAccessPageInputs
@@ -43,6 +43,8 @@ struct DesktopSystemAccessPageInputs
     std::function<void(bool busy)> onBusyChanged;
     // How the import picks its file; the system dialog when empty.
     std::function<QCoro::Task<QList<DesktopPickedLocalFile>>()> pickImportFiles;
+    // Where exports and the template are saved; the system save dialog when empty.
+    DesktopSaveLocationChooser saveLocation;
 };
 
 // The seven answers in action order, "true" or "false", joined by ",".
@@ -115,7 +117,8 @@ private:
     bool canOpenDialog(SystemAccessAction action) const;
     SystemAccessRecordPtr recordOf(const QString &id) const;
     QString title() const;
-    static QCoro::Task<void> show(QPointer<DesktopSystemAccessPage> self, SystemAccessAction action, DialogShow dialog);
+    DesktopSaveLocationChooser saveLocation() const;
+    static QCoro::Task<void> showDialog(QPointer<DesktopSystemAccessPage> self, SystemAccessAction action, DialogShow dialog);
     static QCoro::Task<void> runExport(QPointer<DesktopSystemAccessPage> self);
     static QCoro::Task<void> loadDepartments(QPointer<DesktopSystemAccessPage> self);
     static QCoro::Task<void> runImport(QPointer<DesktopSystemAccessPage> self);
