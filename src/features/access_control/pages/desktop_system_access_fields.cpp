@@ -444,8 +444,14 @@ QWidget *DesktopSystemRoleFields::buildTreeBlock(const QString &label)
     frame->setWidgetResizable(true);
     frame->setMaximumHeight(300);
     frame->setFrameShape(QFrame::StyledPanel);
+    QPalette white = frame->viewport()->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    frame->viewport()->setPalette(white);
+    frame->viewport()->setAutoFillBackground(true);
     m_treeView = new DesktopTree(true);
     m_treeView->setObjectName(QStringLiteral("system-tree"));
+    m_treeView->setPalette(white);
+    m_treeView->setAutoFillBackground(true);
     m_treeView->setItems(treeItems(m_tree.roots()));
     m_treeView->setValueOf([this](const QString &id) -> std::optional<bool> {
         const SystemTreeNode *node = m_tree.find(id);

@@ -396,6 +396,8 @@ void DesktopSystemAccessPage::build()
     m_table = new DesktopDataTable(m_tableBlock);
     m_table->setObjectName(objectName() + QStringLiteral("-table"));
     m_table->setMinimumTableWidth(isUsers() ? 1250 : 1150);
+    // The row actions stay in view while a narrow window scrolls the other columns.
+    m_table->setFixedTrailingColumn(true);
     m_table->setRowHeight(52);
     m_table->setEmptyLabel(QStringLiteral("暂无数据"));
     block->addWidget(m_table, 1);
@@ -796,7 +798,7 @@ void DesktopSystemAccessPage::syncRows()
         column.key = QStringLiteral("c%1").arg(index);
         column.title = titles.at(index);
         column.flex = flexes.at(index);
-        column.minWidth = 60.0 * flexes.at(index);
+        column.minWidth = 40.0 * flexes.at(index);
         columns.append(column);
     }
     const bool canEdit = can(A::edit);
@@ -846,33 +848,33 @@ void DesktopSystemAccessPage::syncRows()
             });
         }
         if (page->can(A::delete_)) {
-            add(QStringLiteral("delete"), QStringLiteral("删除"), [self, record] {
+            add(QStringLiteral("delete_outline"), QStringLiteral("删除"), [self, record] {
                 if (self) {
                     self->openRemoval({record});
                 }
             });
         }
         if (users && page->can(A::resetPassword)) {
-            add(QStringLiteral("key"), QStringLiteral("重置密码"), [self, record] {
+            add(QStringLiteral("lock_outline"), QStringLiteral("重置密码"), [self, record] {
                 if (self) {
                     self->openPasswordReset(record);
                 }
             });
         }
         if (users && page->can(A::edit)) {
-            add(QStringLiteral("how_to_reg"), QStringLiteral("分配角色"), [self, record] {
+            add(QStringLiteral("verified_user"), QStringLiteral("分配角色"), [self, record] {
                 if (self) {
                     self->openUserRoles(record);
                 }
             });
         }
         if (!users && page->can(A::edit)) {
-            add(QStringLiteral("admin_panel_settings"), QStringLiteral("数据权限"), [self, record] {
+            add(QStringLiteral("verified_user"), QStringLiteral("数据权限"), [self, record] {
                 if (self) {
                     self->openEditor(record, true);
                 }
             });
-            add(QStringLiteral("group_add"), QStringLiteral("分配用户"), [self, record] {
+            add(QStringLiteral("person"), QStringLiteral("分配用户"), [self, record] {
                 if (self) {
                     self->openRoleUsers(record);
                 }

@@ -6,6 +6,7 @@
 #include "kit/filters/desktop_filter_toolbar.h"
 #include "kit/filters/desktop_text_filter.h"
 #include "kit/forms/desktop_button.h"
+#include "kit/style/desktop_palette.h"
 #include "kit/style/desktop_theme_fonts.h"
 #include "kit/table/desktop_data_table.h"
 #include "kit/table/desktop_table_pagination.h"
@@ -309,8 +310,9 @@ void RoleUsersView::sync()
                            QStringLiteral("选中的 ") + QString::number(m_checked.size()) +
                            QStringLiteral(" 个用户的角色授权吗？"));
     m_body->setVisible(!m_confirming);
-    m_allocatedButton->setActive(m_allocated);
-    m_unallocatedButton->setActive(!m_allocated);
+    // The current list in the accent, the other one muted.
+    m_allocatedButton->setToneColor(m_allocated ? DesktopPalette::accent : DesktopPalette::secondaryText);
+    m_unallocatedButton->setToneColor(m_allocated ? DesktopPalette::secondaryText : DesktopPalette::accent);
     m_allocatedButton->setEnabled(!m_loading && !m_saving);
     m_unallocatedButton->setEnabled(!m_loading && !m_saving);
     m_name->setFilterEnabled(!m_saving);
