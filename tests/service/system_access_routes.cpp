@@ -93,7 +93,8 @@ Parameters parametersOf(const ServiceRequest &request)
     if (mark != std::string::npos) {
         addPairs(request.target.substr(mark + 1));
     }
-    if (request.method == "POST" && request.parts.empty() && !request.body.empty() && request.body.front() != '{') {
+    if (request.method == "POST" && request.parts.empty() && !request.body.empty() &&
+        request.body.front() != '{') {
         addPairs(request.body);
     }
     return parameters;
@@ -124,8 +125,8 @@ long long pageNumber(const Parameters &parameters, const char *name, long long f
 
 OrderedJson pageOf(const std::vector<OrderedJson> &rows, const Parameters &parameters)
 {
-    const PageSpan span = pageSpan(pageNumber(parameters, "pageNum", 1), pageNumber(parameters, "pageSize", 10),
-                                   rows.size());
+    const PageSpan span =
+        pageSpan(pageNumber(parameters, "pageNum", 1), pageNumber(parameters, "pageSize", 10), rows.size());
     OrderedJson page = OrderedJson::array();
     for (std::size_t index = span.first; index < span.last; ++index) {
         page.push_back(rows[index]);
@@ -134,7 +135,8 @@ OrderedJson pageOf(const std::vector<OrderedJson> &rows, const Parameters &param
 }
 
 // A one-sheet workbook: the header, then one row per record.
-std::string workbookOf(const std::vector<std::string> &headers, const std::vector<std::vector<std::string>> &rows)
+std::string workbookOf(const std::vector<std::string> &headers,
+                       const std::vector<std::vector<std::string>> &rows)
 {
     QTemporaryDir dir;
     const QByteArray path = dir.filePath(QStringLiteral("export.xlsx")).toUtf8();
@@ -145,7 +147,8 @@ std::string workbookOf(const std::vector<std::string> &headers, const std::vecto
     }
     for (std::size_t row = 0; row < rows.size(); ++row) {
         for (std::size_t column = 0; column < rows[row].size(); ++column) {
-            worksheet_write_string(sheet, lxw_row_t(row + 1), lxw_col_t(column), rows[row][column].c_str(), nullptr);
+            worksheet_write_string(sheet, lxw_row_t(row + 1), lxw_col_t(column), rows[row][column].c_str(),
+                                   nullptr);
         }
     }
     workbook_close(workbook);
@@ -269,7 +272,8 @@ bool userMatches(const OrderedJson &user, const Parameters &parameters, const Or
     return contains(fieldText(user, "userName"), parameter(parameters, "userName")) &&
            contains(fieldText(user, "nickName"), parameter(parameters, "nickName")) &&
            contains(fieldText(user, "phonenumber"), parameter(parameters, "phonenumber")) &&
-           (parameter(parameters, "status").empty() || fieldText(user, "status") == parameter(parameters, "status")) &&
+           (parameter(parameters, "status").empty() ||
+            fieldText(user, "status") == parameter(parameters, "status")) &&
            inDepartment(departments, parameter(parameters, "deptId"), fieldText(user, "deptId")) &&
            timeMatches(user, parameters);
 }
@@ -278,7 +282,8 @@ bool roleMatches(const OrderedJson &role, const Parameters &parameters)
 {
     return contains(fieldText(role, "roleName"), parameter(parameters, "roleName")) &&
            contains(fieldText(role, "roleKey"), parameter(parameters, "roleKey")) &&
-           (parameter(parameters, "status").empty() || fieldText(role, "status") == parameter(parameters, "status")) &&
+           (parameter(parameters, "status").empty() ||
+            fieldText(role, "status") == parameter(parameters, "status")) &&
            timeMatches(role, parameters);
 }
 
@@ -289,9 +294,10 @@ std::string nowText()
 
 } // namespace
 
-OrderedJson systemUserRecord(long long id, const std::string &userName, const std::string &nickName, long long deptId,
-                             const std::vector<long long> &roleIds, const std::string &status,
-                             const std::string &phone, const std::string &createTime)
+OrderedJson systemUserRecord(long long id, const std::string &userName, const std::string &nickName,
+                             long long deptId, const std::vector<long long> &roleIds,
+                             const std::string &status, const std::string &phone,
+                             const std::string &createTime)
 {
     return {{"userId", id},
             {"deptId", deptId},
@@ -307,8 +313,8 @@ OrderedJson systemUserRecord(long long id, const std::string &userName, const st
             {"postIds", OrderedJson::array()}};
 }
 
-OrderedJson systemRoleRecord(long long id, const std::string &roleName, const std::string &roleKey, long long sort,
-                             const std::string &status, const std::string &createTime)
+OrderedJson systemRoleRecord(long long id, const std::string &roleName, const std::string &roleKey,
+                             long long sort, const std::string &status, const std::string &createTime)
 {
     return {{"roleId", id},
             {"roleName", roleName},
@@ -353,7 +359,9 @@ ServiceReply SystemAccessRouteState::handle(const ServiceRequest &request, const
     SystemAccessRoutesSeed &seed = m_seed;
     const std::string &method = request.method;
     const Parameters parameters = parametersOf(request);
-    const auto bodyOf = [&request]() { return request.body.empty() ? OrderedJson::object() : request.json(); };
+    const auto bodyOf = [&request]() {
+        return request.body.empty() ? OrderedJson::object() : request.json();
+    };
 
     // Users.
     if (method == "GET" && path == "/system/user/list") {
@@ -376,12 +384,13 @@ ServiceReply SystemAccessRouteState::handle(const ServiceRequest &request, const
                                 {"posts", postOptions(seed.posts, {})}});
     }
     if (method == "GET" && path.rfind("/system/user/authRole/", 0) == 0) {
-        const OrderedJson *user = findRecord(seed.users, "userId", lastSegment(path, "/system/user/authRole/"));
+        const OrderedJson *user =
+            findRecord(seed.users, "userId", lastSegment(path, "/system/user/authRole/"));
         if (!user) {
             return failure("用户不存在");
         }
-        return ServiceBody::ok(
-            {{"user", userRow(*user, seed.departments)}, {"roles", roleOptions(seed.roles, (*user)["roleIds"])}});
+        return ServiceBody::ok({{"user", userRow(*user, seed.departments)},
+                                {"roles", roleOptions(seed.roles, (*user)["roleIds"])}});
     }
     if (method == "PUT" && path == "/system/user/authRole") {
         OrderedJson *user = findRecord(seed.users, "userId", parameter(parameters, "userId"));
@@ -399,7 +408,8 @@ ServiceReply SystemAccessRouteState::handle(const ServiceRequest &request, const
     }
     if (method == "PUT" && path == "/system/user/resetPwd") {
         try {
-            const EncryptedRequestDecoder::Decrypted decrypted = EncryptedRequestDecoder::demo().decrypt(request);
+            const EncryptedRequestDecoder::Decrypted decrypted =
+                EncryptedRequestDecoder::demo().decrypt(request);
             m_log.resetBody = decrypted.body;
             const OrderedJson body = OrderedJson::parse(decrypted.body);
             OrderedJson *user = findRecord(seed.users, "userId", fieldText(body, "userId"));
@@ -425,15 +435,18 @@ ServiceReply SystemAccessRouteState::handle(const ServiceRequest &request, const
         std::vector<std::vector<std::string>> rows;
         for (const OrderedJson &user : seed.users) {
             if (userMatches(user, parameters, seed.departments)) {
-                rows.push_back({fieldText(user, "userId"), fieldText(user, "userName"), fieldText(user, "nickName"),
+                rows.push_back({fieldText(user, "userId"), fieldText(user, "userName"),
+                                fieldText(user, "nickName"),
                                 departmentName(seed.departments, fieldText(user, "deptId")),
                                 fieldText(user, "phonenumber"), fieldText(user, "status")});
             }
         }
-        return workbookReply(workbookOf({"用户序号", "登录名称", "用户名称", "部门名称", "手机号码", "帐号状态"}, rows));
+        return workbookReply(
+            workbookOf({"用户序号", "登录名称", "用户名称", "部门名称", "手机号码", "帐号状态"}, rows));
     }
     if (method == "POST" && path == "/system/user/importTemplate") {
-        return workbookReply(workbookOf({"部门编号", "登录名称", "用户名称", "用户邮箱", "手机号码", "用户性别", "帐号状态"}, {}));
+        return workbookReply(workbookOf(
+            {"部门编号", "登录名称", "用户名称", "用户邮箱", "手机号码", "用户性别", "帐号状态"}, {}));
     }
     if (method == "POST" && path == "/system/user/importData") {
         if (request.parts.empty()) {
@@ -441,17 +454,20 @@ ServiceReply SystemAccessRouteState::handle(const ServiceRequest &request, const
         }
         m_log.importFileName = request.parts.front().fileName;
         m_log.importUpdateSupport = parameter(parameters, "updateSupport");
-        return ServiceBody::envelope(200, "恭喜您，数据已全部导入成功！共 1 条，数据如下：<br/>1、账号 <b>import01</b> 导入成功");
+        return ServiceBody::envelope(
+            200, "恭喜您，数据已全部导入成功！共 1 条，数据如下：<br/>1、账号 <b>import01</b> 导入成功");
     }
     if ((method == "POST" || method == "PUT") && path == "/system/user") {
         OrderedJson body = bodyOf();
         const std::string name = fieldText(body, "userName");
         for (const OrderedJson &user : seed.users) {
-            if (fieldText(user, "userName") == name && fieldText(user, "userId") != fieldText(body, "userId")) {
+            if (fieldText(user, "userName") == name &&
+                fieldText(user, "userId") != fieldText(body, "userId")) {
                 return failure("新增用户'" + name + "'失败，登录账号已存在");
             }
         }
-        OrderedJson *stored = method == "PUT" ? findRecord(seed.users, "userId", fieldText(body, "userId")) : nullptr;
+        OrderedJson *stored =
+            method == "PUT" ? findRecord(seed.users, "userId", fieldText(body, "userId")) : nullptr;
         if (method == "PUT" && !stored) {
             return failure("用户不存在");
         }
@@ -500,21 +516,23 @@ ServiceReply SystemAccessRouteState::handle(const ServiceRequest &request, const
         return ServiceBody::ok(seed.menus);
     }
     if (method == "GET" && path.rfind("/system/menu/roleMenuTreeselect/", 0) == 0) {
-        const OrderedJson *role = findRecord(seed.roles, "roleId", lastSegment(path, "/system/menu/roleMenuTreeselect/"));
+        const OrderedJson *role =
+            findRecord(seed.roles, "roleId", lastSegment(path, "/system/menu/roleMenuTreeselect/"));
         if (!role) {
             return failure("角色不存在");
         }
         return ServiceBody::ok({{"menus", seed.menus}, {"checkedKeys", (*role)["menuIds"]}});
     }
     if (method == "GET" && path.rfind("/system/role/deptTree/", 0) == 0) {
-        const OrderedJson *role = findRecord(seed.roles, "roleId", lastSegment(path, "/system/role/deptTree/"));
+        const OrderedJson *role =
+            findRecord(seed.roles, "roleId", lastSegment(path, "/system/role/deptTree/"));
         if (!role) {
             return failure("角色不存在");
         }
         return ServiceBody::ok({{"depts", seed.departments}, {"checkedKeys", (*role)["deptIds"]}});
     }
-    if (method == "GET" && (path == "/system/role/authUser/allocatedList" ||
-                            path == "/system/role/authUser/unallocatedList")) {
+    if (method == "GET" &&
+        (path == "/system/role/authUser/allocatedList" || path == "/system/role/authUser/unallocatedList")) {
         const bool allocated = path == "/system/role/authUser/allocatedList";
         const std::string roleId = parameter(parameters, "roleId");
         std::vector<OrderedJson> rows;
@@ -527,7 +545,8 @@ ServiceReply SystemAccessRouteState::handle(const ServiceRequest &request, const
         }
         return pageOf(rows, parameters);
     }
-    if (method == "PUT" && (path == "/system/role/authUser/selectAll" || path == "/system/role/authUser/cancelAll")) {
+    if (method == "PUT" &&
+        (path == "/system/role/authUser/selectAll" || path == "/system/role/authUser/cancelAll")) {
         const bool select = path == "/system/role/authUser/selectAll";
         const std::string roleId = parameter(parameters, "roleId");
         for (const std::string &userId : split(parameter(parameters, "userIds"), ',')) {
@@ -557,15 +576,18 @@ ServiceReply SystemAccessRouteState::handle(const ServiceRequest &request, const
         std::vector<std::vector<std::string>> rows;
         for (const OrderedJson &role : seed.roles) {
             if (roleMatches(role, parameters)) {
-                rows.push_back({fieldText(role, "roleId"), fieldText(role, "roleName"), fieldText(role, "roleKey"),
-                                fieldText(role, "roleSort"), fieldText(role, "status")});
+                rows.push_back({fieldText(role, "roleId"), fieldText(role, "roleName"),
+                                fieldText(role, "roleKey"), fieldText(role, "roleSort"),
+                                fieldText(role, "status")});
             }
         }
         return workbookReply(workbookOf({"角色序号", "角色名称", "角色权限", "角色排序", "角色状态"}, rows));
     }
-    if ((method == "POST" || method == "PUT") && (path == "/system/role" || path == "/system/role/dataScope")) {
+    if ((method == "POST" || method == "PUT") &&
+        (path == "/system/role" || path == "/system/role/dataScope")) {
         OrderedJson body = bodyOf();
-        OrderedJson *stored = method == "PUT" ? findRecord(seed.roles, "roleId", fieldText(body, "roleId")) : nullptr;
+        OrderedJson *stored =
+            method == "PUT" ? findRecord(seed.roles, "roleId", fieldText(body, "roleId")) : nullptr;
         if (method == "PUT" && !stored) {
             return failure("角色不存在");
         }
@@ -607,19 +629,20 @@ void installSystemAccessRoutes(LocalService &service, SystemAccessStatePicker pi
         return state->handle(request, request.path.substr(prefix.size()));
     };
     for (const char *method : {"GET", "POST", "PUT", "DELETE"}) {
-        for (const char *path : {"/system/user", "/system/user/*", "/system/role", "/system/role/*",
-                                 "/system/post/optionselect", "/system/menu/treeselect",
-                                 "/system/menu/roleMenuTreeselect/*"}) {
+        for (const char *path :
+             {"/system/user", "/system/user/*", "/system/role", "/system/role/*", "/system/post/optionselect",
+              "/system/menu/treeselect", "/system/menu/roleMenuTreeselect/*"}) {
             service.on(method, prefix + path, handler);
         }
     }
 }
 
-std::shared_ptr<SystemAccessRouteState> installSystemAccessRoutes(LocalService &service, SystemAccessRoutesSeed seed,
-                                                                  const std::string &prefix)
+std::shared_ptr<SystemAccessRouteState>
+installSystemAccessRoutes(LocalService &service, SystemAccessRoutesSeed seed, const std::string &prefix)
 {
     auto state = std::make_shared<SystemAccessRouteState>(std::move(seed));
-    installSystemAccessRoutes(service, [state](const ServiceRequest &) { return state; }, prefix);
+    installSystemAccessRoutes(
+        service, [state](const ServiceRequest &) { return state; }, prefix);
     return state;
 }
 
@@ -644,9 +667,11 @@ SystemAccessRoutesSeed sampleSystemAccessSeed()
     seed.menus = OrderedJson::array(
         {{{"id", 1},
           {"label", "系统管理"},
-          {"children", OrderedJson::array({{{"id", 100}, {"label", "用户管理"}}, {{"id", 101}, {"label", "角色管理"}}})}},
+          {"children",
+           OrderedJson::array({{{"id", 100}, {"label", "用户管理"}}, {{"id", 101}, {"label", "角色管理"}}})}},
          {{"id", 2},
           {"label", "项目管理"},
-          {"children", OrderedJson::array({{{"id", 200}, {"label", "项目立项"}}, {{"id", 201}, {"label", "项目成本"}}})}}});
+          {"children", OrderedJson::array(
+                           {{{"id", 200}, {"label", "项目立项"}}, {{"id", 201}, {"label", "项目成本"}}})}}});
     return seed;
 }

@@ -33,8 +33,9 @@ struct SystemAccessRoutesSeed
     long long nextId = 9001;
 };
 
-nlohmann::ordered_json systemUserRecord(long long id, const std::string &userName, const std::string &nickName,
-                                        long long deptId, const std::vector<long long> &roleIds,
+nlohmann::ordered_json systemUserRecord(long long id, const std::string &userName,
+                                        const std::string &nickName, long long deptId,
+                                        const std::vector<long long> &roleIds,
                                         const std::string &status = "0", const std::string &phone = {},
                                         const std::string &createTime = "2026-03-01 09:00:00");
 nlohmann::ordered_json systemRoleRecord(long long id, const std::string &roleName, const std::string &roleKey,
@@ -85,7 +86,8 @@ std::shared_ptr<SystemAccessRouteState> installSystemAccessRoutes(LocalService &
 
 using SystemAccessStatePicker =
     std::function<std::shared_ptr<SystemAccessRouteState>(const ServiceRequest &request)>;
-void installSystemAccessRoutes(LocalService &service, SystemAccessStatePicker pick, const std::string &prefix);
+void installSystemAccessRoutes(LocalService &service, SystemAccessStatePicker pick,
+                               const std::string &prefix);
 
 // The super administrator, an ordinary administrator and a clerk; three roles; two departments with
 // a sub-department; posts; a small menu tree.

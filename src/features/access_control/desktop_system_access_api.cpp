@@ -59,7 +59,8 @@ QCoro::Task<Json> readOn(Ops ops, K kind, QString path, A action = A::read, Quer
     const std::optional<int> code = wholeNumber(member(body, "code"));
     if (!code || (*code != 0 && *code != 200)) {
         const QString message = memberText(body, "msg");
-        throw ApiException(message.isEmpty() ? QStringLiteral("系统管理读取失败") : message, std::nullopt, code);
+        throw ApiException(message.isEmpty() ? QStringLiteral("系统管理读取失败") : message, std::nullopt,
+                           code);
     }
     co_return body;
 }
@@ -109,8 +110,8 @@ RecordPage pageOf(const Json &body, K kind, int size, const QString &failure)
 QCoro::Task<RecordPage> listOn(Ops ops, K kind, SystemAccessQuery query)
 {
     const QueryParameters parameters = parametersOf(query.toJson());
-    QCoro::Task<Json> reading =
-        readOn(ops, kind, DesktopSystemAccessApi::basePath(kind) + QStringLiteral("/list"), A::read, parameters);
+    QCoro::Task<Json> reading = readOn(
+        ops, kind, DesktopSystemAccessApi::basePath(kind) + QStringLiteral("/list"), A::read, parameters);
     const Json body = co_await std::move(reading);
     co_return pageOf(body, kind, query.size(), QStringLiteral("系统管理分页记录异常"));
 }
@@ -142,7 +143,8 @@ QCoro::Task<QList<SystemChoice>> postsOn(Ops ops, QString departmentId)
 QCoro::Task<SystemUserEditor> userEditorOn(Ops ops, QString userId)
 {
     const bool existing = !userId.isEmpty();
-    const QString path = QStringLiteral("/system/user/") + (existing ? SystemAccessIds::id(userId) : QString());
+    const QString path =
+        QStringLiteral("/system/user/") + (existing ? SystemAccessIds::id(userId) : QString());
     QCoro::Task<Json> reading = readOn(ops, K::users, path, existing ? A::edit : A::create);
     const Json body = co_await std::move(reading);
     const Json detail = systemMap(member(body, "data"));
@@ -253,7 +255,8 @@ QCoro::Task<void> saveRoleOn(Ops ops, SystemRoleForm form, bool dataScope)
         throw ArgumentError(QStringLiteral("roleId"), QStringLiteral("缺少角色身份"));
     }
     const Json body = form.toJson();
-    const QString path = dataScope ? QStringLiteral("/system/role/dataScope") : QStringLiteral("/system/role");
+    const QString path =
+        dataScope ? QStringLiteral("/system/role/dataScope") : QStringLiteral("/system/role");
     QCoro::Task<ApiResponse> writing =
         writeOn(ops, K::roles, editing ? A::edit : A::create,
                 editing || dataScope ? QStringLiteral("PUT") : QStringLiteral("POST"), path, body);
@@ -300,15 +303,17 @@ QCoro::Task<void> resetPasswordOn(Ops ops, QString userId, QString password)
     Json body = Json::object();
     body["userId"] = JsonText::toStd(userId);
     body["password"] = JsonText::toStd(password);
-    QCoro::Task<ApiResponse> writing = writeOn(ops, K::users, A::resetPassword, QStringLiteral("ENCRYPTED_PUT"),
-                                               QStringLiteral("/system/user/resetPwd"), std::move(body));
+    QCoro::Task<ApiResponse> writing =
+        writeOn(ops, K::users, A::resetPassword, QStringLiteral("ENCRYPTED_PUT"),
+                QStringLiteral("/system/user/resetPwd"), std::move(body));
     co_await std::move(writing);
 }
 
 QCoro::Task<SystemUserRoles> userRolesOn(Ops ops, QString userId)
 {
     const QString segment = SystemAccessIds::mutableId(userId);
-    QCoro::Task<Json> reading = readOn(ops, K::users, QStringLiteral("/system/user/authRole/") + segment, A::edit);
+    QCoro::Task<Json> reading =
+        readOn(ops, K::users, QStringLiteral("/system/user/authRole/") + segment, A::edit);
     const Json body = co_await std::move(reading);
     const Json data = systemMap(member(body, "data"));
     SystemUserRoles result;
@@ -350,7 +355,8 @@ QCoro::Task<void> assignUsersOn(Ops ops, QString roleId, QStringList userIds, bo
     SystemAccessIds::mutableId(roleId);
     SystemAccessIds::ids(userIds);
     const QString path = SystemAccessIds::query(
-        QStringLiteral("/system/role/authUser/") + (select ? QStringLiteral("selectAll") : QStringLiteral("cancelAll")),
+        QStringLiteral("/system/role/authUser/") +
+            (select ? QStringLiteral("selectAll") : QStringLiteral("cancelAll")),
         {{QStringLiteral("roleId"), roleId}, {QStringLiteral("userIds"), userIds.join(QLatin1Char(','))}});
     QCoro::Task<ApiResponse> writing = writeOn(ops, K::roles, A::edit, QStringLiteral("PUT"), path);
     co_await std::move(writing);
@@ -371,8 +377,9 @@ QCoro::Task<QByteArray> exportOn(Ops ops, K kind, SystemAccessQuery query)
     Json parameters = query.toJson();
     parameters.erase("pageNum");
     parameters.erase("pageSize");
-    QCoro::Task<QByteArray> downloading = downloadOn(
-        ops, kind, A::export_, DesktopSystemAccessApi::basePath(kind) + QStringLiteral("/export"), parameters);
+    QCoro::Task<QByteArray> downloading =
+        downloadOn(ops, kind, A::export_, DesktopSystemAccessApi::basePath(kind) + QStringLiteral("/export"),
+                   parameters);
     co_return co_await std::move(downloading);
 }
 
@@ -397,8 +404,8 @@ QCoro::Task<QString> importOn(Ops ops, QString filePath, bool updateSupport)
 
 QCoro::Task<QByteArray> templateOn(Ops ops)
 {
-    QCoro::Task<QByteArray> downloading = downloadOn(ops, K::users, A::importUsers,
-                                                     QStringLiteral("/system/user/importTemplate"), Json::object());
+    QCoro::Task<QByteArray> downloading = downloadOn(
+        ops, K::users, A::importUsers, QStringLiteral("/system/user/importTemplate"), Json::object());
     co_return co_await std::move(downloading);
 }
 
@@ -414,8 +421,8 @@ ApiClient &clientOf(const QPointer<ApiClient> &client)
 QCoro::Task<QByteArray> downloadWith(QPointer<ApiClient> client, ManagementDomainScope scope, QString path,
                                      Json parameters)
 {
-    auto download = std::make_unique<DesktopExcelDownload>(DesktopDownloadClient::SessionsReader{},
-                                                          &clientOf(client));
+    auto download =
+        std::make_unique<DesktopExcelDownload>(DesktopDownloadClient::SessionsReader{}, &clientOf(client));
     std::exception_ptr failure;
     QByteArray bytes;
     try {
@@ -471,8 +478,8 @@ DesktopSystemAccessApi::scoped(ApiClient &client, ManagementDomainScope scope,
     };
     operations.upload = [pointer, scope](QString path, QString filePath) {
         const QString name = QFileInfo(filePath).fileName();
-        return clientOf(pointer).postMultipart(std::move(path), std::move(filePath), QStringLiteral("file"), name,
-                                               scope);
+        return clientOf(pointer).postMultipart(std::move(path), std::move(filePath), QStringLiteral("file"),
+                                               name, scope);
     };
     return DesktopSystemAccessApi(std::move(operations));
 }
@@ -489,7 +496,8 @@ void DesktopSystemAccessApi::check(SystemAccessKind kind, SystemAccessAction act
 
 bool DesktopSystemAccessApi::allows(SystemAccessKind kind, SystemAccessAction action) const
 {
-    return m_operations->allowed && m_operations->allowed(kind, A::read) && m_operations->allowed(kind, action);
+    return m_operations->allowed && m_operations->allowed(kind, A::read) &&
+           m_operations->allowed(kind, action);
 }
 
 QCoro::Task<RecordPage> DesktopSystemAccessApi::list(SystemAccessKind kind, SystemAccessQuery query) const
@@ -532,7 +540,8 @@ QCoro::Task<void> DesktopSystemAccessApi::remove(SystemAccessKind kind, QStringL
     return removeOn(m_operations, kind, std::move(ids));
 }
 
-QCoro::Task<void> DesktopSystemAccessApi::changeStatus(SystemAccessKind kind, QString id, QString status) const
+QCoro::Task<void> DesktopSystemAccessApi::changeStatus(SystemAccessKind kind, QString id,
+                                                       QString status) const
 {
     return changeStatusOn(m_operations, kind, std::move(id), std::move(status));
 }
@@ -563,7 +572,8 @@ QCoro::Task<void> DesktopSystemAccessApi::assignUsers(QString roleId, QStringLis
     return assignUsersOn(m_operations, std::move(roleId), std::move(userIds), select);
 }
 
-QCoro::Task<QByteArray> DesktopSystemAccessApi::exportList(SystemAccessKind kind, SystemAccessQuery query) const
+QCoro::Task<QByteArray> DesktopSystemAccessApi::exportList(SystemAccessKind kind,
+                                                           SystemAccessQuery query) const
 {
     return exportOn(m_operations, kind, std::move(query));
 }

@@ -56,7 +56,8 @@ public:
     void check(SystemAccessKind kind, SystemAccessAction action) const;
     bool allows(SystemAccessKind kind, SystemAccessAction action) const;
 
-    QCoro::Task<SystemAccessPage<SystemAccessRecordPtr>> list(SystemAccessKind kind, SystemAccessQuery query) const;
+    QCoro::Task<SystemAccessPage<SystemAccessRecordPtr>> list(SystemAccessKind kind,
+                                                              SystemAccessQuery query) const;
     QCoro::Task<QList<SystemTreeNode>> departments() const;
     QCoro::Task<QList<SystemChoice>> posts(QString departmentId) const;
     // An empty id loads the form of a new record.

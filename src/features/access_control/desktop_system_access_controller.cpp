@@ -94,8 +94,8 @@ QCoro::Task<void> DesktopSystemAccessController::prepare(QString id, bool dataSc
     return runPrepare(this, std::move(id), dataScope);
 }
 
-QCoro::Task<void> DesktopSystemAccessController::runPrepare(QPointer<DesktopSystemAccessController> self, QString id,
-                                                            bool dataScope)
+QCoro::Task<void> DesktopSystemAccessController::runPrepare(QPointer<DesktopSystemAccessController> self,
+                                                            QString id, bool dataScope)
 {
     const int ticket = ++self->m_formTicket;
     self->m_formOpen = true;
@@ -132,7 +132,9 @@ QCoro::Task<void> DesktopSystemAccessController::save(SystemAccessForm form)
     }
     const DesktopSystemAccessRepository repository = m_repository;
     const bool dataScope = m_dataScope;
-    Change change = [repository, form = std::move(form), dataScope] { return repository.save(form, dataScope); };
+    Change change = [repository, form = std::move(form), dataScope] {
+        return repository.save(form, dataScope);
+    };
     return mutate(std::move(change));
 }
 

@@ -24,7 +24,8 @@ public:
     inline static const QString reselect = QStringLiteral("请重新选择记录");
     inline static const QString reloadForm = QStringLiteral("请重新加载表单");
 
-    explicit DesktopSystemAccessController(DesktopSystemAccessRepository repository, QObject *parent = nullptr);
+    explicit DesktopSystemAccessController(DesktopSystemAccessRepository repository,
+                                           QObject *parent = nullptr);
     ~DesktopSystemAccessController() override;
 
     const DesktopSystemAccessRepository &repository() const { return m_repository; }
@@ -63,7 +64,8 @@ public:
 
 private:
     static QCoro::Task<void> runLoad(QPointer<DesktopSystemAccessController> self);
-    static QCoro::Task<void> runPrepare(QPointer<DesktopSystemAccessController> self, QString id, bool dataScope);
+    static QCoro::Task<void> runPrepare(QPointer<DesktopSystemAccessController> self, QString id,
+                                        bool dataScope);
     static QCoro::Task<void> runMutate(QPointer<DesktopSystemAccessController> self, Change change,
                                        QStringList deleted);
     bool canPick() const;

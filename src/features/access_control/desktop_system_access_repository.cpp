@@ -24,7 +24,8 @@ QCoro::Task<void> refused(std::exception_ptr failure)
 
 } // namespace
 
-DesktopSystemAccessRepository::DesktopSystemAccessRepository(DesktopSystemAccessApi api, SystemAccessKind kind,
+DesktopSystemAccessRepository::DesktopSystemAccessRepository(DesktopSystemAccessApi api,
+                                                             SystemAccessKind kind,
                                                              CurrentUserId currentUserId)
     : m_api(std::move(api))
     , m_kind(kind)
@@ -36,7 +37,8 @@ QString DesktopSystemAccessRepository::currentUserId() const
     return m_currentUserId ? m_currentUserId() : QString();
 }
 
-QCoro::Task<SystemAccessPage<SystemAccessRecordPtr>> DesktopSystemAccessRepository::list(SystemAccessQuery query) const
+QCoro::Task<SystemAccessPage<SystemAccessRecordPtr>>
+DesktopSystemAccessRepository::list(SystemAccessQuery query) const
 {
     return m_api.list(m_kind, std::move(query));
 }

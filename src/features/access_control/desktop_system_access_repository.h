@@ -11,7 +11,8 @@ class DesktopSystemAccessRepository final
 public:
     using CurrentUserId = std::function<QString()>;
 
-    DesktopSystemAccessRepository(DesktopSystemAccessApi api, SystemAccessKind kind, CurrentUserId currentUserId);
+    DesktopSystemAccessRepository(DesktopSystemAccessApi api, SystemAccessKind kind,
+                                  CurrentUserId currentUserId);
 
     const DesktopSystemAccessApi &api() const { return m_api; }
     SystemAccessKind kind() const { return m_kind; }

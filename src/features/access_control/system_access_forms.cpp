@@ -96,9 +96,9 @@ SystemUserForm::SystemUserForm(QString id, QString department, QString name, QSt
 
 SystemUserForm SystemUserForm::fromJson(const Json &user)
 {
-    return SystemUserForm(memberText(user, "userId"), memberText(user, "deptId"), memberText(user, "userName"),
-                          memberText(user, "nickName"), QString(), memberText(user, "phonenumber"),
-                          memberText(user, "email"), memberText(user, "sex"),
+    return SystemUserForm(memberText(user, "userId"), memberText(user, "deptId"),
+                          memberText(user, "userName"), memberText(user, "nickName"), QString(),
+                          memberText(user, "phonenumber"), memberText(user, "email"), memberText(user, "sex"),
                           memberTextOr(user, "status", QStringLiteral("0")), memberText(user, "remark"));
 }
 
@@ -188,7 +188,7 @@ SystemRoleForm SystemRoleForm::fromJson(const Json &role)
     form.dataScope = memberTextOr(role, "dataScope", QStringLiteral("5"));
     const auto idsOf = [&role](const char *key) {
         return role.is_object() && role.contains(key) && !role[key].is_null() ? systemIds(role[key])
-                                                                               : QStringList();
+                                                                              : QStringList();
     };
     form.menuIds = idsOf("menuIds");
     form.deptIds = idsOf("deptIds");
@@ -239,9 +239,10 @@ QStringList codes()
 
 QString label(const QString &code)
 {
-    static const QStringList labels{QStringLiteral("全部数据权限"),   QStringLiteral("自定数据权限"),
-                                    QStringLiteral("本部门数据权限"), QStringLiteral("本部门及以下数据权限"),
-                                    QStringLiteral("仅本人数据权限"), QStringLiteral("部门及以下或本人数据权限")};
+    static const QStringList labels{
+        QStringLiteral("全部数据权限"),   QStringLiteral("自定数据权限"),
+        QStringLiteral("本部门数据权限"), QStringLiteral("本部门及以下数据权限"),
+        QStringLiteral("仅本人数据权限"), QStringLiteral("部门及以下或本人数据权限")};
     const qsizetype index = codes().indexOf(code);
     return index < 0 ? code : labels.at(index);
 }

@@ -263,8 +263,8 @@ QList<SystemTreeNode> tree(const Json &value)
 SystemChoice roleChoice(const Json &role)
 {
     SystemChoice choice = choiceOf(role, "roleId", "roleName");
-    choice.selected = role.is_object() && role.contains("flag") && role["flag"].is_boolean() &&
-                      role["flag"].get<bool>();
+    choice.selected =
+        role.is_object() && role.contains("flag") && role["flag"].is_boolean() && role["flag"].get<bool>();
     return choice;
 }
 

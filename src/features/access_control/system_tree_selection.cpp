@@ -2,7 +2,8 @@
 
 #include "features/access_control/system_access_forms.h"
 
-SystemTreeSelection::SystemTreeSelection(QList<SystemTreeNode> roots, const QStringList &checked, bool cascade)
+SystemTreeSelection::SystemTreeSelection(QList<SystemTreeNode> roots, const QStringList &checked,
+                                         bool cascade)
     : cascade(cascade)
     , m_roots(std::move(roots))
 {

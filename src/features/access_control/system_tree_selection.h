@@ -12,7 +12,8 @@
 class SystemTreeSelection final
 {
 public:
-    SystemTreeSelection(QList<SystemTreeNode> roots = {}, const QStringList &checked = {}, bool cascade = true);
+    SystemTreeSelection(QList<SystemTreeNode> roots = {}, const QStringList &checked = {},
+                        bool cascade = true);
 
     const QList<SystemTreeNode> &roots() const { return m_roots; }
     // Every node, each root's subtree in order.

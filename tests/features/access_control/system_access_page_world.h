@@ -23,14 +23,16 @@ struct SystemAccessPageWorld
     std::shared_ptr<std::set<SystemAccessAction>> denied = std::make_shared<std::set<SystemAccessAction>>();
     std::shared_ptr<QString> currentUser = std::make_shared<QString>(QStringLiteral("1"));
     std::unique_ptr<DesktopSystemAccessController> controller;
-    std::unique_ptr<DesktopWorkspaceContextController> context = std::make_unique<DesktopWorkspaceContextController>();
+    std::unique_ptr<DesktopWorkspaceContextController> context =
+        std::make_unique<DesktopWorkspaceContextController>();
     std::unique_ptr<DesktopSystemAccessPage> page;
     QTemporaryDir saves;
     std::optional<QString> savePath;
     QList<DesktopPickedLocalFile> picked;
     QList<bool> busyReports;
 
-    explicit SystemAccessPageWorld(SystemAccessKind kind, SystemAccessRoutesSeed seed = sampleSystemAccessSeed())
+    explicit SystemAccessPageWorld(SystemAccessKind kind,
+                                   SystemAccessRoutesSeed seed = sampleSystemAccessSeed())
     {
         routes = installSystemAccessRoutes(f.service, std::move(seed));
         f.service.start();
@@ -65,10 +67,7 @@ struct SystemAccessPageWorld
     {
         co_return files;
     }
-    static QCoro::Task<std::optional<QString>> chosen(std::optional<QString> path)
-    {
-        co_return path;
-    }
+    static QCoro::Task<std::optional<QString>> chosen(std::optional<QString> path) { co_return path; }
 
     // Opens the page and waits for its first list.
     bool open()
@@ -84,7 +83,8 @@ struct SystemAccessPageWorld
             const bool readable = page->can(SystemAccessAction::read);
             return !controller->isLoading() && !controller->isBusy() && !page->isExporting() &&
                    (controller->listTicket() > 0 || !readable) &&
-                   (!page->isUsers() || !page->departments().isEmpty() || !page->can(SystemAccessAction::read));
+                   (!page->isUsers() || !page->departments().isEmpty() ||
+                    !page->can(SystemAccessAction::read));
         });
     }
     // The shell rebuilds the page with the rights as they are now.
@@ -152,7 +152,8 @@ struct SystemAccessPageWorld
     bool toastContaining(const QString &text) const
     {
         return waitUntil([&] {
-            for (QWidget *toast : root()->findChildren<QWidget *>(QStringLiteral("desktop-toast-semantics"))) {
+            for (QWidget *toast :
+                 root()->findChildren<QWidget *>(QStringLiteral("desktop-toast-semantics"))) {
                 if (toast->accessibleName().contains(text)) {
                     return true;
                 }

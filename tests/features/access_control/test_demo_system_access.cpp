@@ -45,7 +45,8 @@ void TestDemoSystemAccess::eachTenantsMenuLeadsToBothPages()
     QVERIFY(world.signedIn);
     const auto reply = awaitOutcome(world.operations().get(QStringLiteral("/system/menu/getRouters"), {}));
     QVERIFY2(reply.value, qPrintable(failureMessage(reply.error)));
-    const OrderedTextSet features = DesktopMenuResolver::resolve(DesktopMenuRoute::parseList(reply.value->data));
+    const OrderedTextSet features =
+        DesktopMenuResolver::resolve(DesktopMenuRoute::parseList(reply.value->data));
     QVERIFY(features.contains(QStringLiteral("system_user_management")));
     QVERIFY(features.contains(QStringLiteral("system_role_management")));
 }
@@ -66,7 +67,8 @@ void TestDemoSystemAccess::eachTenantKeepsItsOwnUsers()
     QVERIFY(world.signedIn);
     const DesktopSystemAccessApi api = apiOf(world);
     const auto users = awaitOutcome(api.list(SystemAccessKind::users, SystemAccessQuery()));
-    QVERIFY2(users.value, qPrintable(users.error ? failureListText(users.error) : QStringLiteral("no answer")));
+    QVERIFY2(users.value,
+             qPrintable(users.error ? failureListText(users.error) : QStringLiteral("no answer")));
     QCOMPARE(users.value->total, 5);
     const auto departments = awaitOutcome(api.departments());
     QVERIFY(departments.value);

@@ -25,7 +25,8 @@ QStringList visibleButtons(const SystemAccessPageWorld &w)
 {
     QStringList names;
     for (const char *name : {"create", "edit", "delete", "import", "export"}) {
-        auto *button = w.find<DesktopPlainButton>(w.page->objectName() + QLatin1Char('-') + QLatin1String(name));
+        auto *button =
+            w.find<DesktopPlainButton>(w.page->objectName() + QLatin1Char('-') + QLatin1String(name));
         if (button && button->isVisibleTo(w.page.get())) {
             names << QLatin1String(name);
         }
@@ -48,7 +49,8 @@ QStringList rowActions(const SystemAccessPageWorld &w, const QString &id)
 
 void runRowAction(const SystemAccessPageWorld &w, const QString &id, const QString &tooltip)
 {
-    const std::optional<DesktopTableCell> cell = w.page->table()->columns().last().cellBuilder({id, {}, {}}, 0);
+    const std::optional<DesktopTableCell> cell =
+        w.page->table()->columns().last().cellBuilder({id, {}, {}}, 0);
     for (const DesktopTableCellAction &action : cell->actions) {
         if (action.tooltip == tooltip && action.onPressed) {
             action.onPressed();
@@ -104,19 +106,20 @@ void TestDesktopSystemAccessPage::actionsFollowTheRights_data()
     QTest::addColumn<QList<int>>("denied");
     QTest::addColumn<QStringList>("buttons");
     QTest::addColumn<QStringList>("actions");
-    QTest::newRow("users, every right") << true << QList<int>{}
-                                        << QStringList{"create", "edit", "delete", "import", "export"}
-                                        << QStringList{"修改", "删除", "重置密码", "分配角色"};
-    QTest::newRow("users, read only") << true
-                                      << QList<int>{int(A::create), int(A::edit), int(A::delete_), int(A::export_),
-                                                    int(A::resetPassword), int(A::importUsers)}
-                                      << QStringList{} << QStringList{};
-    QTest::newRow("users, reset only") << true
-                                       << QList<int>{int(A::create), int(A::edit), int(A::delete_), int(A::export_),
-                                                     int(A::importUsers)}
-                                       << QStringList{} << QStringList{"重置密码"};
-    QTest::newRow("roles, every right") << false << QList<int>{} << QStringList{"create", "edit", "delete", "export"}
-                                        << QStringList{"修改", "删除", "数据权限", "分配用户"};
+    QTest::newRow("users, every right")
+        << true << QList<int>{} << QStringList{"create", "edit", "delete", "import", "export"}
+        << QStringList{"修改", "删除", "重置密码", "分配角色"};
+    QTest::newRow("users, read only")
+        << true << QList<int>{int(A::create),  int(A::edit),          int(A::delete_),
+                              int(A::export_), int(A::resetPassword), int(A::importUsers)}
+        << QStringList{} << QStringList{};
+    QTest::newRow("users, reset only")
+        << true
+        << QList<int>{int(A::create), int(A::edit), int(A::delete_), int(A::export_), int(A::importUsers)}
+        << QStringList{} << QStringList{"重置密码"};
+    QTest::newRow("roles, every right")
+        << false << QList<int>{} << QStringList{"create", "edit", "delete", "export"}
+        << QStringList{"修改", "删除", "数据权限", "分配用户"};
 }
 
 void TestDesktopSystemAccessPage::actionsFollowTheRights()
@@ -161,13 +164,15 @@ void TestDesktopSystemAccessPage::searchAppliesFiltersInOrder()
 {
     SystemAccessPageWorld w(K::users);
     QVERIFY(w.open());
-    w.find<DesktopTextFilter>(QStringLiteral("system-user-page-filter-userName"))->setText(QStringLiteral("fin"));
+    w.find<DesktopTextFilter>(QStringLiteral("system-user-page-filter-userName"))
+        ->setText(QStringLiteral("fin"));
     w.page->chooseDepartment(QStringLiteral("102"));
     QVERIFY(w.idle());
     QCOMPARE(w.f.service.requests("GET", "/system/user/list").back().target,
              std::string("/system/user/list?pageNum=1&pageSize=10&userName=fin&deptId=102"));
     QCOMPARE(w.controller->rows().size(), 1);
-    QCOMPARE(DesktopSystemAccessPage::dateText(QDate(2026, 3, 31), true), QStringLiteral("2026-03-31 23:59:59"));
+    QCOMPARE(DesktopSystemAccessPage::dateText(QDate(2026, 3, 31), true),
+             QStringLiteral("2026-03-31 23:59:59"));
     QCOMPARE(DesktopSystemAccessPage::dateText(QDate(2026, 3, 1)), QStringLiteral("2026-03-01 00:00:00"));
     w.page->reset();
     QVERIFY(w.idle());
@@ -179,21 +184,26 @@ void TestDesktopSystemAccessPage::reopeningRestoresFiltersAndPage()
 {
     SystemAccessRoutesSeed seed = sampleSystemAccessSeed();
     for (int index = 0; index < 12; ++index) {
-        seed.users.push_back(systemUserRecord(200 + index, "worker" + std::to_string(index), "工人", 101, {2}));
+        seed.users.push_back(
+            systemUserRecord(200 + index, "worker" + std::to_string(index), "工人", 101, {2}));
     }
     SystemAccessPageWorld w(K::users, seed);
     QVERIFY(w.open());
-    w.find<DesktopTextFilter>(QStringLiteral("system-user-page-filter-userName"))->setText(QStringLiteral("worker"));
+    w.find<DesktopTextFilter>(QStringLiteral("system-user-page-filter-userName"))
+        ->setText(QStringLiteral("worker"));
     w.page->search();
     QVERIFY(w.idle());
     QVERIFY(!awaitOutcome(w.controller->apply(w.controller->query().copyWith(2))).error);
     // Typed but not applied: not kept.
-    w.find<DesktopTextFilter>(QStringLiteral("system-user-page-filter-nickName"))->setText(QStringLiteral("未提交"));
+    w.find<DesktopTextFilter>(QStringLiteral("system-user-page-filter-nickName"))
+        ->setText(QStringLiteral("未提交"));
     w.page.reset();
     QVERIFY(w.open());
     QCOMPARE(w.controller->query().pageNum(), 2);
-    QCOMPARE(w.find<DesktopTextFilter>(QStringLiteral("system-user-page-filter-userName"))->text(), QStringLiteral("worker"));
-    QCOMPARE(w.find<DesktopTextFilter>(QStringLiteral("system-user-page-filter-nickName"))->text(), QString());
+    QCOMPARE(w.find<DesktopTextFilter>(QStringLiteral("system-user-page-filter-userName"))->text(),
+             QStringLiteral("worker"));
+    QCOMPARE(w.find<DesktopTextFilter>(QStringLiteral("system-user-page-filter-nickName"))->text(),
+             QString());
     QCOMPARE(w.controller->rows().size(), 2);
 }
 
@@ -231,7 +241,8 @@ void TestDesktopSystemAccessPage::exportSavesOrReports()
     QVERIFY(w.open());
     w.page->exportList();
     QVERIFY(w.page->isExporting());
-    QCOMPARE(w.find<DesktopPlainButton>(QStringLiteral("system-role-page-export"))->text(), QStringLiteral("正在导出"));
+    QCOMPARE(w.find<DesktopPlainButton>(QStringLiteral("system-role-page-export"))->text(),
+             QStringLiteral("正在导出"));
     QVERIFY(!w.find<DesktopButton>(QStringLiteral("system-role-page-search"))->isEnabled());
     QVERIFY(w.idle());
     QVERIFY(w.toastContaining(QStringLiteral("导出成功")));
@@ -253,7 +264,8 @@ void TestDesktopSystemAccessPage::editorDiscardAndFailedSave()
     w.page->openEditor(w.record(QStringLiteral("3")));
     DesktopModalDialog *dialog = w.dialog(QStringLiteral("system-user-dialog"));
     QVERIFY(dialog);
-    QVERIFY(waitUntil([&] { return w.shown<DesktopSystemUserFields>(QStringLiteral("system-user-fields")); }));
+    QVERIFY(
+        waitUntil([&] { return w.shown<DesktopSystemUserFields>(QStringLiteral("system-user-fields")); }));
     QCOMPARE(dialog->title(), QStringLiteral("修改用户"));
     auto *nickname = w.find<DesktopTextInput>(QStringLiteral("system-user-nickname"));
     QCOMPARE(nickname->text(), QStringLiteral("李会计"));
@@ -287,7 +299,8 @@ void TestDesktopSystemAccessPage::ownAccountAndPostReload()
     QVERIFY(w.open());
     w.page->openEditor(w.record(QStringLiteral("2")));
     QVERIFY(w.dialog(QStringLiteral("system-user-dialog")));
-    QVERIFY(waitUntil([&] { return w.shown<DesktopSystemUserFields>(QStringLiteral("system-user-fields")); }));
+    QVERIFY(
+        waitUntil([&] { return w.shown<DesktopSystemUserFields>(QStringLiteral("system-user-fields")); }));
     auto *hint = w.find<QLabel>(QStringLiteral("system-user-own-hint"));
     QVERIFY(hint && hint->isVisible());
     QCOMPARE(hint->text(), QStringLiteral("编辑本人时，部门、岗位和角色保持原值。"));
@@ -298,14 +311,17 @@ void TestDesktopSystemAccessPage::ownAccountAndPostReload()
     *w.currentUser = QStringLiteral("1");
     w.page->openEditor(nullptr);
     DesktopModalDialog *dialog = w.dialog(QStringLiteral("system-user-dialog"));
-    QVERIFY(waitUntil([&] { return w.shown<DesktopSystemUserFields>(QStringLiteral("system-user-fields")); }));
+    QVERIFY(
+        waitUntil([&] { return w.shown<DesktopSystemUserFields>(QStringLiteral("system-user-fields")); }));
     QCOMPARE(dialog->title(), QStringLiteral("新增用户"));
-    QCOMPARE(w.find<DesktopTextInput>(QStringLiteral("system-user-password"))->text(), systemDefaultInitialPassword());
+    QCOMPARE(w.find<DesktopTextInput>(QStringLiteral("system-user-password"))->text(),
+             systemDefaultInitialPassword());
     auto *fields = w.find<DesktopSystemUserFields>(QStringLiteral("system-user-fields"));
     w.f.service.fault("GET", "/system/post/optionselect", Fault::delay(300));
     fields->changeDepartment(QStringLiteral("101"));
     QVERIFY(fields->arePostsLoading());
-    QCOMPARE(w.find<DesktopFormField>(QStringLiteral("system-user-posts"))->findChild<QWidget *>() != nullptr, true);
+    QCOMPARE(w.find<DesktopFormField>(QStringLiteral("system-user-posts"))->findChild<QWidget *>() != nullptr,
+             true);
     QVERIFY(w.find<QLabel>(QStringLiteral("system-user-posts-note"))->isVisible());
     fields->changeDepartment(QStringLiteral("102"));
     QVERIFY(waitUntil([&] { return !fields->arePostsLoading(); }));
@@ -323,7 +339,8 @@ void TestDesktopSystemAccessPage::roleDataScopeTree()
     DesktopModalDialog *dialog = w.dialog(QStringLiteral("system-scope-dialog"));
     QVERIFY(dialog);
     QCOMPARE(dialog->title(), QStringLiteral("分配数据权限"));
-    QVERIFY(waitUntil([&] { return w.shown<DesktopSystemRoleFields>(QStringLiteral("system-role-scope-fields")); }));
+    QVERIFY(waitUntil(
+        [&] { return w.shown<DesktopSystemRoleFields>(QStringLiteral("system-role-scope-fields")); }));
     auto *fields = w.find<DesktopSystemRoleFields>(QStringLiteral("system-role-scope-fields"));
     // Scope "1": no tree; "2" shows it.
     QVERIFY(!w.find<QWidget>(QStringLiteral("system-tree-block"))->isVisible());
@@ -352,7 +369,8 @@ void TestDesktopSystemAccessPage::confirmationsAndPasswordReset()
     QVERIFY(remove);
     QCOMPARE(remove->title(), QStringLiteral("删除用户"));
     QCOMPARE(remove->confirmButton()->text(), QStringLiteral("删除用户"));
-    QVERIFY(waitUntil([&] { return labelTexts(remove).contains(QStringLiteral("确定删除选中的 2 个用户吗？")); }));
+    QVERIFY(waitUntil(
+        [&] { return labelTexts(remove).contains(QStringLiteral("确定删除选中的 2 个用户吗？")); }));
     remove->cancelButton()->click();
     QVERIFY(w.dialogGone(QStringLiteral("system-confirm-dialog")));
 
@@ -373,7 +391,8 @@ void TestDesktopSystemAccessPage::confirmationsAndPasswordReset()
     input->setText(QStringLiteral("ab"));
     emit input->textEdited(QStringLiteral("ab"));
     reset->confirmButton()->click();
-    QVERIFY(waitUntil([&] { return labelTexts(reset).contains(QStringLiteral("用户密码长度必须介于 5 和 20 之间")); }));
+    QVERIFY(waitUntil(
+        [&] { return labelTexts(reset).contains(QStringLiteral("用户密码长度必须介于 5 和 20 之间")); }));
     QCOMPARE(w.f.service.requestCount("PUT", "/system/user/resetPwd"), 0u);
     input->setText(QStringLiteral("Newpass#9"));
     emit input->textEdited(QStringLiteral("Newpass#9"));
@@ -404,7 +423,8 @@ void TestDesktopSystemAccessPage::importShowsTheCleanedReport()
     QVERIFY(w.open());
     w.find<DesktopPlainButton>(QStringLiteral("system-user-page-import"))->click();
     DesktopModalDialog *dialog = w.dialog(QStringLiteral("system-import-dialog"));
-    QVERIFY(waitUntil([&] { return w.shown<DesktopSystemImportFields>(QStringLiteral("system-import-fields")); }));
+    QVERIFY(waitUntil(
+        [&] { return w.shown<DesktopSystemImportFields>(QStringLiteral("system-import-fields")); }));
     dialog->confirmButton()->click();
     QVERIFY(waitUntil([&] { return labelTexts(dialog).contains(QStringLiteral("请选择一个 Excel 文件")); }));
     QFile file(w.saves.filePath(QStringLiteral("用户.xlsx")));
@@ -414,7 +434,10 @@ void TestDesktopSystemAccessPage::importShowsTheCleanedReport()
     w.picked = {DesktopPickedLocalFile{file.fileName(), QStringLiteral("用户.xlsx"), 4}};
     auto *fields = w.find<DesktopSystemImportFields>(QStringLiteral("system-import-fields"));
     fields->pick();
-    QVERIFY(waitUntil([&] { return w.shown<DesktopButton>(QStringLiteral("system-import-file"))->text() == QStringLiteral("用户.xlsx"); }));
+    QVERIFY(waitUntil([&] {
+        return w.shown<DesktopButton>(QStringLiteral("system-import-file"))->text() ==
+               QStringLiteral("用户.xlsx");
+    }));
     w.find<QCheckBox>(QStringLiteral("system-import-update"))->setChecked(true);
     dialog->confirmButton()->click();
     // The report follows at once, so only the import dialog itself goes.
@@ -461,14 +484,16 @@ void TestDesktopSystemAccessPage::screenshots()
         QVERIFY(w.screenshot(QStringLiteral("system-users-page")));
         w.page->openEditor(w.record(QStringLiteral("2")));
         QVERIFY(w.dialog(QStringLiteral("system-user-dialog")));
-        QVERIFY(waitUntil([&] { return w.shown<DesktopSystemUserFields>(QStringLiteral("system-user-fields")); }));
+        QVERIFY(waitUntil(
+            [&] { return w.shown<DesktopSystemUserFields>(QStringLiteral("system-user-fields")); }));
         QVERIFY(w.screenshot(QStringLiteral("system-user-editor")));
     }
     {
         SystemAccessPageWorld w(K::users);
         QVERIFY(w.open());
         w.page->openEditor(nullptr);
-        QVERIFY(waitUntil([&] { return w.shown<DesktopSystemUserFields>(QStringLiteral("system-user-fields")); }));
+        QVERIFY(waitUntil(
+            [&] { return w.shown<DesktopSystemUserFields>(QStringLiteral("system-user-fields")); }));
         QVERIFY(w.screenshot(QStringLiteral("system-user-editor-new")));
     }
     {
@@ -476,7 +501,8 @@ void TestDesktopSystemAccessPage::screenshots()
         QVERIFY(w.open());
         QVERIFY(w.screenshot(QStringLiteral("system-roles-page")));
         w.page->openEditor(w.record(QStringLiteral("2")));
-        QVERIFY(waitUntil([&] { return w.shown<DesktopSystemRoleFields>(QStringLiteral("system-role-fields")); }));
+        QVERIFY(waitUntil(
+            [&] { return w.shown<DesktopSystemRoleFields>(QStringLiteral("system-role-fields")); }));
         QVERIFY(w.screenshot(QStringLiteral("system-role-editor")));
     }
     {
@@ -486,7 +512,8 @@ void TestDesktopSystemAccessPage::screenshots()
         SystemAccessPageWorld w(K::roles, seed);
         QVERIFY(w.open());
         w.page->openEditor(w.record(QStringLiteral("2")), true);
-        QVERIFY(waitUntil([&] { return w.shown<DesktopSystemRoleFields>(QStringLiteral("system-role-scope-fields")); }));
+        QVERIFY(waitUntil(
+            [&] { return w.shown<DesktopSystemRoleFields>(QStringLiteral("system-role-scope-fields")); }));
         QVERIFY(w.screenshot(QStringLiteral("system-role-data-scope")));
     }
 }

@@ -96,13 +96,17 @@ private slots:
 void TestSystemAccessApi::listRequestAndRows()
 {
     World w;
-    const SystemAccessQuery query(1, 10, {{QStringLiteral("userName"), QStringLiteral("pm")},
-                                          {QStringLiteral("status"), QString()},
-                                          {QStringLiteral("params[beginTime]"), QStringLiteral("2026-03-01 00:00:00")}});
+    const SystemAccessQuery query(
+        1, 10,
+        {{QStringLiteral("userName"), QStringLiteral("pm")},
+         {QStringLiteral("status"), QString()},
+         {QStringLiteral("params[beginTime]"), QStringLiteral("2026-03-01 00:00:00")}});
     const auto outcome = awaitOutcome(w.api->list(K::users, query));
     QVERIFY2(outcome.value, qPrintable(failureText(outcome.error)));
     QCOMPARE(w.targetOf("GET", "/system/user/list"),
-             std::string("/system/user/list?pageNum=1&pageSize=10&userName=pm&params%5BbeginTime%5D=2026-03-01%2000%3A00%3A00"));
+             std::string(
+                 "/system/user/"
+                 "list?pageNum=1&pageSize=10&userName=pm&params%5BbeginTime%5D=2026-03-01%2000%3A00%3A00"));
     QCOMPARE(outcome.value->total, 1);
     QCOMPARE(outcome.value->rows.size(), 1);
     QCOMPARE(outcome.value->rows.first()->name(), QStringLiteral("pm01"));
@@ -113,23 +117,28 @@ void TestSystemAccessApi::listPageChecks_data()
 {
     QTest::addColumn<QString>("body");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("text code and total") << R"({"code":"200","total":"1","rows":[{"roleId":2,"roleName":"a"}]})" << "1 row";
+    QTest::newRow("text code and total")
+        << R"({"code":"200","total":"1","rows":[{"roleId":2,"roleName":"a"}]})"
+        << "1 row";
     QTest::newRow("total not a number") << R"({"code":200,"total":"x","rows":[]})"
                                         << "FormatException: 系统管理分页记录异常";
-    QTest::newRow("total missing") << R"({"code":200,"rows":[]})" << "FormatException: 系统管理分页记录异常";
+    QTest::newRow("total missing") << R"({"code":200,"rows":[]})"
+                                   << "FormatException: 系统管理分页记录异常";
     QTest::newRow("total below rows") << R"({"code":200,"total":0,"rows":[{"roleId":2}]})"
                                       << "FormatException: 系统管理分页记录异常";
     QTest::newRow("repeated row") << R"({"code":200,"total":5,"rows":[{"roleId":2},{"roleId":2}]})"
                                   << "FormatException: 系统管理分页记录异常";
-    QTest::newRow("eleven rows") << R"({"code":200,"total":20,"rows":[{"roleId":1},{"roleId":2},{"roleId":3},)"
-                                    R"({"roleId":4},{"roleId":5},{"roleId":6},{"roleId":7},{"roleId":8},{"roleId":9},)"
-                                    R"({"roleId":10},{"roleId":11}]})"
-                                 << "FormatException: 系统管理分页记录异常";
+    QTest::newRow("eleven rows")
+        << R"({"code":200,"total":20,"rows":[{"roleId":1},{"roleId":2},{"roleId":3},)"
+           R"({"roleId":4},{"roleId":5},{"roleId":6},{"roleId":7},{"roleId":8},{"roleId":9},)"
+           R"({"roleId":10},{"roleId":11}]})"
+        << "FormatException: 系统管理分页记录异常";
     QTest::newRow("row without id") << R"({"code":200,"total":1,"rows":[{"roleName":"a"}]})"
                                     << "FormatException: 角色缺少身份";
     QTest::newRow("code 500 without msg") << R"({"code":500})"
                                           << "ApiException: 系统管理读取失败 (statusCode: null, code: 500)";
-    QTest::newRow("rows not a list") << R"({"code":200,"total":1,"rows":{}})" << "FormatException: 系统管理列表格式异常";
+    QTest::newRow("rows not a list") << R"({"code":200,"total":1,"rows":{}})"
+                                     << "FormatException: 系统管理列表格式异常";
 }
 
 void TestSystemAccessApi::listPageChecks()
@@ -141,7 +150,8 @@ void TestSystemAccessApi::listPageChecks()
         seed.replies["GET /system/role/list"] = nlohmann::ordered_json::parse(body.toStdString());
     });
     const auto outcome = awaitOutcome(w.api->list(K::roles, SystemAccessQuery()));
-    QCOMPARE(outcome.value ? QStringLiteral("%1 row").arg(outcome.value->rows.size()) : failureText(outcome.error),
+    QCOMPARE(outcome.value ? QStringLiteral("%1 row").arg(outcome.value->rows.size())
+                           : failureText(outcome.error),
              expected);
 }
 
@@ -185,17 +195,28 @@ void TestSystemAccessApi::protectedAndInvalidIdsSendNothing_data()
 {
     QTest::addColumn<QString>("operation");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("remove with the administrator") << "remove1" << "Bad state: 不允许维护超级管理员记录";
-    QTest::newRow("remove repeated") << "removeTwice" << "Invalid argument(s): 请选择有效记录";
-    QTest::newRow("status of the administrator") << "status1" << "Bad state: 不允许维护超级管理员记录";
-    QTest::newRow("invalid status") << "status9" << "Invalid argument(s): 无效状态";
-    QTest::newRow("reset the administrator") << "reset1" << "Bad state: 不允许维护超级管理员记录";
-    QTest::newRow("reset short password") << "resetShort" << "Invalid argument(s): 用户密码长度必须介于 5 和 20 之间";
-    QTest::newRow("roles of the administrator") << "userRoles1" << "Bad state: 不允许维护超级管理员记录";
-    QTest::newRow("edit the administrator role") << "roleEditor1" << "Bad state: 不允许维护超级管理员记录";
-    QTest::newRow("data scope of a new role") << "dataScopeNew" << "Invalid argument(s): 记录身份无效";
-    QTest::newRow("assign to nobody") << "assignNone" << "Invalid argument(s): 请选择有效记录";
-    QTest::newRow("user id with comma") << "userEditorComma" << "Invalid argument(s): 记录身份无效";
+    QTest::newRow("remove with the administrator") << "remove1"
+                                                   << "Bad state: 不允许维护超级管理员记录";
+    QTest::newRow("remove repeated") << "removeTwice"
+                                     << "Invalid argument(s): 请选择有效记录";
+    QTest::newRow("status of the administrator") << "status1"
+                                                 << "Bad state: 不允许维护超级管理员记录";
+    QTest::newRow("invalid status") << "status9"
+                                    << "Invalid argument(s): 无效状态";
+    QTest::newRow("reset the administrator") << "reset1"
+                                             << "Bad state: 不允许维护超级管理员记录";
+    QTest::newRow("reset short password") << "resetShort"
+                                          << "Invalid argument(s): 用户密码长度必须介于 5 和 20 之间";
+    QTest::newRow("roles of the administrator") << "userRoles1"
+                                                << "Bad state: 不允许维护超级管理员记录";
+    QTest::newRow("edit the administrator role") << "roleEditor1"
+                                                 << "Bad state: 不允许维护超级管理员记录";
+    QTest::newRow("data scope of a new role") << "dataScopeNew"
+                                              << "Invalid argument(s): 记录身份无效";
+    QTest::newRow("assign to nobody") << "assignNone"
+                                      << "Invalid argument(s): 请选择有效记录";
+    QTest::newRow("user id with comma") << "userEditorComma"
+                                        << "Invalid argument(s): 记录身份无效";
 }
 
 void TestSystemAccessApi::protectedAndInvalidIdsSendNothing()
@@ -238,8 +259,11 @@ void TestSystemAccessApi::writesAsTheServiceExpects()
     const DesktopSystemAccessApi &api = *w.api;
     const auto roles = awaitOutcome(api.saveUserRoles(QStringLiteral("2"), {}));
     QVERIFY2(!roles.error, qPrintable(failureText(roles.error)));
-    QCOMPARE(w.targetOf("PUT", "/system/user/authRole"), std::string("/system/user/authRole?userId=2&roleIds"));
-    QVERIFY(!awaitOutcome(api.assignUsers(QStringLiteral("2"), {QStringLiteral("1"), QStringLiteral("3")}, true)).error);
+    QCOMPARE(w.targetOf("PUT", "/system/user/authRole"),
+             std::string("/system/user/authRole?userId=2&roleIds"));
+    QVERIFY(
+        !awaitOutcome(api.assignUsers(QStringLiteral("2"), {QStringLiteral("1"), QStringLiteral("3")}, true))
+             .error);
     QCOMPARE(w.targetOf("PUT", "/system/role/authUser/selectAll"),
              std::string("/system/role/authUser/selectAll?roleId=2&userIds=1%2C3"));
     QVERIFY(!awaitOutcome(api.changeStatus(K::roles, QStringLiteral("3"), QStringLiteral("0"))).error);
@@ -276,9 +300,11 @@ void TestSystemAccessApi::failedWriteTexts()
         seed.replies["PUT /system/user/changeStatus"] = {{"code", 500}};
         seed.replies["PUT /system/role/changeStatus"] = {{"code", 601}, {"msg", "角色已分配,不能停用"}};
     });
-    QCOMPARE(failureText(awaitOutcome(w.api->changeStatus(K::users, QStringLiteral("2"), QStringLiteral("1"))).error),
+    QCOMPARE(failureText(
+                 awaitOutcome(w.api->changeStatus(K::users, QStringLiteral("2"), QStringLiteral("1"))).error),
              QStringLiteral("ApiException: 系统管理操作失败 (statusCode: null, code: 500)"));
-    QCOMPARE(failureText(awaitOutcome(w.api->changeStatus(K::roles, QStringLiteral("2"), QStringLiteral("1"))).error),
+    QCOMPARE(failureText(
+                 awaitOutcome(w.api->changeStatus(K::roles, QStringLiteral("2"), QStringLiteral("1"))).error),
              QStringLiteral("ApiException: 角色已分配,不能停用 (statusCode: null, code: 601)"));
 }
 
@@ -313,7 +339,8 @@ void TestSystemAccessApi::editorsLoad()
     QCOMPARE(user.value->form.roleIds, QStringList{QStringLiteral("3")});
     QStringList roles;
     for (const SystemChoice &choice : user.value->roles) {
-        roles << choice.id + QLatin1Char(':') + choice.label + (choice.disabled ? QStringLiteral("!") : QString());
+        roles << choice.id + QLatin1Char(':') + choice.label +
+                     (choice.disabled ? QStringLiteral("!") : QString());
     }
     QCOMPARE(roles, (QStringList{"2:项目经理", "3:财务", "9:审计!"}));
     QCOMPARE(user.value->posts.size(), 1);
@@ -338,11 +365,15 @@ void TestSystemAccessApi::editorChecks_data()
     QTest::addColumn<QString>("route");
     QTest::addColumn<QString>("body");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("other user") << "GET /system/user/2" << R"({"code":200,"data":{"user":{"userId":5},"roleIds":[],"postIds":[],"roles":[],"posts":[]}})"
-                                << "Bad state: 用户详情与当前记录不一致";
-    QTest::newRow("menus missing") << "GET /system/menu/roleMenuTreeselect/2" << R"({"code":200,"data":{"checkedKeys":[]}})"
+    QTest::newRow("other user")
+        << "GET /system/user/2"
+        << R"({"code":200,"data":{"user":{"userId":5},"roleIds":[],"postIds":[],"roles":[],"posts":[]}})"
+        << "Bad state: 用户详情与当前记录不一致";
+    QTest::newRow("menus missing") << "GET /system/menu/roleMenuTreeselect/2"
+                                   << R"({"code":200,"data":{"checkedKeys":[]}})"
                                    << "FormatException: 系统管理列表格式异常";
-    QTest::newRow("other role") << "GET /system/role/2" << R"({"code":200,"data":{"roleId":3}})"
+    QTest::newRow("other role") << "GET /system/role/2"
+                                << R"({"code":200,"data":{"roleId":3}})"
                                 << "Bad state: 角色详情与当前记录不一致";
 }
 
@@ -364,7 +395,8 @@ void TestSystemAccessApi::editorChecks()
 void TestSystemAccessApi::exportAndTemplate()
 {
     World w;
-    const SystemAccessQuery query(2, 20, {{QStringLiteral("roleName"), QStringLiteral("经理")}, {QStringLiteral("status"), QString()}});
+    const SystemAccessQuery query(
+        2, 20, {{QStringLiteral("roleName"), QStringLiteral("经理")}, {QStringLiteral("status"), QString()}});
     const auto exported = awaitOutcome(w.api->exportList(K::roles, query));
     QVERIFY2(exported.value, qPrintable(failureText(exported.error)));
     QVERIFY(DesktopExcelDownload::isZip(*exported.value));

@@ -27,8 +27,8 @@ struct World
         f.signIn();
         auto user = currentUser;
         DesktopSystemAccessRepository repository(
-            DesktopSystemAccessApi::scoped(*f.client, *f.scope(), [](K, SystemAccessAction) { return true; }), kind,
-            [user] { return *user; });
+            DesktopSystemAccessApi::scoped(*f.client, *f.scope(), [](K, SystemAccessAction) { return true; }),
+            kind, [user] { return *user; });
         controller = std::make_unique<DesktopSystemAccessController>(std::move(repository));
     }
 
@@ -86,9 +86,10 @@ void TestSystemAccessController::onlyTheLatestLoadIsShown()
 {
     World w;
     w.f.service.fault("GET", "/system/user/list", Fault::delay(300));
-    auto first = w.controller->apply(SystemAccessQuery(1, 10, {{QStringLiteral("userName"), QStringLiteral("pm")}}));
-    const auto second =
-        awaitOutcome(w.controller->apply(SystemAccessQuery(1, 10, {{QStringLiteral("userName"), QStringLiteral("fin")}})));
+    auto first =
+        w.controller->apply(SystemAccessQuery(1, 10, {{QStringLiteral("userName"), QStringLiteral("pm")}}));
+    const auto second = awaitOutcome(
+        w.controller->apply(SystemAccessQuery(1, 10, {{QStringLiteral("userName"), QStringLiteral("fin")}})));
     QVERIFY(!second.error);
     QVERIFY(waitForTask(first));
     QCOMPARE(w.names(), QStringList{QStringLiteral("fin01")});
@@ -158,14 +159,22 @@ void TestSystemAccessController::refusals_data()
 {
     QTest::addColumn<QString>("call");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("remove a row not on the page") << "removeOther" << "Bad state: 请重新选择记录";
-    QTest::newRow("remove the administrator") << "removeAdmin" << "Bad state: 请重新选择记录";
-    QTest::newRow("remove nothing") << "removeNone" << "Bad state: 请重新选择记录";
-    QTest::newRow("status of a copy") << "statusCopy" << "Bad state: 请重新选择记录";
-    QTest::newRow("status of the administrator") << "statusAdmin" << "Bad state: 请重新选择记录";
-    QTest::newRow("save after close") << "saveClosed" << "Bad state: 请重新加载表单";
-    QTest::newRow("save another record's form") << "saveOther" << "Bad state: 请重新加载表单";
-    QTest::newRow("edit before the profile") << "noProfile" << "Bad state: 当前账号信息尚未加载";
+    QTest::newRow("remove a row not on the page") << "removeOther"
+                                                  << "Bad state: 请重新选择记录";
+    QTest::newRow("remove the administrator") << "removeAdmin"
+                                              << "Bad state: 请重新选择记录";
+    QTest::newRow("remove nothing") << "removeNone"
+                                    << "Bad state: 请重新选择记录";
+    QTest::newRow("status of a copy") << "statusCopy"
+                                      << "Bad state: 请重新选择记录";
+    QTest::newRow("status of the administrator") << "statusAdmin"
+                                                 << "Bad state: 请重新选择记录";
+    QTest::newRow("save after close") << "saveClosed"
+                                      << "Bad state: 请重新加载表单";
+    QTest::newRow("save another record's form") << "saveOther"
+                                                << "Bad state: 请重新加载表单";
+    QTest::newRow("edit before the profile") << "noProfile"
+                                             << "Bad state: 当前账号信息尚未加载";
 }
 
 void TestSystemAccessController::refusals()
@@ -219,7 +228,8 @@ void TestSystemAccessController::failedChangeKeepsTheForm()
         seed.replies["PUT /system/user"] = {{"code", 500}, {"msg", "修改用户失败"}};
     });
     const auto outcome = awaitOutcome(w.controller->save(form));
-    QCOMPARE(failureText(outcome.error), QStringLiteral("ApiException: 修改用户失败 (statusCode: null, code: 500)"));
+    QCOMPARE(failureText(outcome.error),
+             QStringLiteral("ApiException: 修改用户失败 (statusCode: null, code: 500)"));
     QVERIFY(w.controller->isFormOpen());
     QVERIFY(w.controller->editor().has_value());
     QVERIFY(!w.controller->isBusy());

@@ -31,13 +31,14 @@ SystemAccessRoutesSeed tenantSeed(const std::string &company, const std::string 
     const long long engineering = base + 1;
     const long long finance = base + 2;
     const long long siteTeam = base + 3;
-    seed.departments = OrderedJson::array({node(
-        hq, company,
-        OrderedJson::array({node(engineering, "工程部", OrderedJson::array({node(siteTeam, site + "项目部")})),
-                            node(finance, "财务部"), node(base + 4, "已撤销部门") }))});
+    seed.departments = OrderedJson::array(
+        {node(hq, company,
+              OrderedJson::array(
+                  {node(engineering, "工程部", OrderedJson::array({node(siteTeam, site + "项目部")})),
+                   node(finance, "财务部"), node(base + 4, "已撤销部门")}))});
     seed.departments[0]["children"][2]["disabled"] = true;
     seed.posts = {post(base + 11, "项目经理", engineering), post(base + 12, "施工员", siteTeam),
-                  post(base + 13, "会计", finance),        post(base + 14, "出纳", finance, "1")};
+                  post(base + 13, "会计", finance), post(base + 14, "出纳", finance, "1")};
     OrderedJson pmRole = systemRoleRecord(2, "项目经理", "project_manager", 2);
     pmRole["dataScope"] = "4";
     pmRole["menuIds"] = OrderedJson::array({2000, 2001, 2002});
@@ -46,13 +47,14 @@ SystemAccessRoutesSeed tenantSeed(const std::string &company, const std::string 
     financeRole["deptIds"] = OrderedJson::array({finance});
     seed.roles = {systemRoleRecord(1, "超级管理员", "admin", 1), pmRole, financeRole,
                   systemRoleRecord(4, "仓库管理员", "warehouse", 4, "1", "2026-05-12 14:20:00")};
-    seed.users = {systemUserRecord(1, "demo", "演示管理员", hq, {1}, "0", "13800000000", "2026-01-05 09:00:00"),
-                  systemUserRecord(base + 21, "zhangwei", "张伟", engineering, {2}, "0", "13900001001",
-                                   "2026-02-10 10:30:00"),
-                  systemUserRecord(base + 22, "lina", "李娜", finance, {3}, "0", "13700002002", "2026-03-18 15:05:00"),
-                  systemUserRecord(base + 23, "wangqiang", "王强", siteTeam, {2}, "1", "13600003003",
-                                   "2026-04-01 08:45:00"),
-                  systemUserRecord(base + 24, "zhaomin", "赵敏", siteTeam, {2, 4}, "0", "", "2026-06-21 11:12:00")};
+    seed.users = {
+        systemUserRecord(1, "demo", "演示管理员", hq, {1}, "0", "13800000000", "2026-01-05 09:00:00"),
+        systemUserRecord(base + 21, "zhangwei", "张伟", engineering, {2}, "0", "13900001001",
+                         "2026-02-10 10:30:00"),
+        systemUserRecord(base + 22, "lina", "李娜", finance, {3}, "0", "13700002002", "2026-03-18 15:05:00"),
+        systemUserRecord(base + 23, "wangqiang", "王强", siteTeam, {2}, "1", "13600003003",
+                         "2026-04-01 08:45:00"),
+        systemUserRecord(base + 24, "zhaomin", "赵敏", siteTeam, {2, 4}, "0", "", "2026-06-21 11:12:00")};
     seed.users[1]["postIds"] = OrderedJson::array({base + 11});
     seed.users[2]["email"] = "lina@example.com";
     seed.menus = OrderedJson::array(
@@ -68,12 +70,14 @@ const DemoRouteRegistration registration("system_access", [](DemoContext &contex
         auto &routers = seed.routers;
         routers.erase(std::remove_if(routers.begin(), routers.end(),
                                      [](const OrderedJson &route) {
-                                         return route.is_object() && route.value("path", std::string()) == "/system";
+                                         return route.is_object() &&
+                                                route.value("path", std::string()) == "/system";
                                      }),
                       routers.end());
-        routers.push_back(demoMenuSection("/system", "系统管理",
-                                          OrderedJson::array({demoMenu("user", "用户管理", "system/user/index"),
-                                                              demoMenu("role", "角色管理", "system/role/index")})));
+        routers.push_back(
+            demoMenuSection("/system", "系统管理",
+                            OrderedJson::array({demoMenu("user", "用户管理", "system/user/index"),
+                                                demoMenu("role", "角色管理", "system/role/index")})));
     });
     // Each tenant keeps its own users and roles, answered to whoever signed in.
     auto tokens = std::make_shared<DemoTokenAccounts>(context.auth);

@@ -56,8 +56,8 @@ QLabel *plainLine(const QString &text, bool error, const QString &objectName, QW
     return line;
 }
 
-DesktopTextInput *textInput(const QString &key, const QString &text, std::function<void(const QString &)> onEdited,
-                            int lines = 1, bool masked = false)
+DesktopTextInput *textInput(const QString &key, const QString &text,
+                            std::function<void(const QString &)> onEdited, int lines = 1, bool masked = false)
 {
     auto *input = new DesktopTextInput(lines);
     input->setFieldKey(key);
@@ -68,7 +68,8 @@ DesktopTextInput *textInput(const QString &key, const QString &text, std::functi
     return input;
 }
 
-DesktopOptionSelect<QString> *codeSelect(const QStringList &codes, const std::function<QString(const QString &)> &label,
+DesktopOptionSelect<QString> *codeSelect(const QStringList &codes,
+                                         const std::function<QString(const QString &)> &label,
                                          const QString &value, bool searchable)
 {
     auto *select = new DesktopOptionSelect<QString>(label);
@@ -102,8 +103,8 @@ QList<DesktopTreeItem> treeItems(const QList<SystemTreeNode> &nodes)
 
 } // namespace
 
-DesktopFormField *createSystemStatusField(const QString &status, std::function<void(const QString &)> onChanged,
-                                          QWidget *parent)
+DesktopFormField *createSystemStatusField(const QString &status,
+                                          std::function<void(const QString &)> onChanged, QWidget *parent)
 {
     const auto label = [](const QString &code) {
         return code == QStringLiteral("0") ? QStringLiteral("正常") : QStringLiteral("停用");
@@ -137,7 +138,8 @@ DesktopFormField *createSystemChoiceField(const QString &label, const QList<Syst
     return field;
 }
 
-void setSystemChoiceFieldState(DesktopFormField *field, const QList<SystemChoice> &options, const QStringList &selected)
+void setSystemChoiceFieldState(DesktopFormField *field, const QList<SystemChoice> &options,
+                               const QStringList &selected)
 {
     auto *select = static_cast<ChoiceSelect *>(field->control());
     // The holder is a plain QObject subclass, found by its name.
@@ -161,7 +163,8 @@ void setSystemChoiceFieldState(DesktopFormField *field, const QList<SystemChoice
 }
 
 DesktopSystemUserFields::DesktopSystemUserFields(std::shared_ptr<SystemUserEditor> editor, bool ownAccount,
-                                                 std::function<void()> changed, PostLoader posts, QWidget *parent)
+                                                 std::function<void()> changed, PostLoader posts,
+                                                 QWidget *parent)
     : QWidget(parent)
     , m_editor(std::move(editor))
     , m_own(ownAccount)
@@ -180,15 +183,16 @@ DesktopSystemUserFields::DesktopSystemUserFields(std::shared_ptr<SystemUserEdito
             m_changed();
         };
     };
-    layout->addWidget(new DesktopFormField(QStringLiteral("用户昵称"),
-                                           textInput(QStringLiteral("system-user-nickname"), form.nickname,
-                                                     edit(&SystemUserForm::nickname)),
-                                           fieldOptions(true), this));
+    layout->addWidget(new DesktopFormField(
+        QStringLiteral("用户昵称"),
+        textInput(QStringLiteral("system-user-nickname"), form.nickname, edit(&SystemUserForm::nickname)),
+        fieldOptions(true), this));
 
     QStringList departments;
     auto labels = std::make_shared<QHash<QString, QString>>();
     collectDepartments(m_editor->departments, form.department, departments, *labels);
-    m_department = new DesktopOptionSelect<QString>([labels](const QString &id) { return labels->value(id, id); });
+    m_department =
+        new DesktopOptionSelect<QString>([labels](const QString &id) { return labels->value(id, id); });
     m_department->setObjectName(QStringLiteral("system-user-department"));
     m_department->setHint(hint);
     m_department->setSearchable(true);
@@ -204,19 +208,23 @@ DesktopSystemUserFields::DesktopSystemUserFields(std::shared_ptr<SystemUserEdito
     m_department->setOnClear([this] { changeDepartment(QString()); });
     layout->addWidget(new DesktopFormField(QStringLiteral("归属部门"), m_department, fieldOptions(), this));
     layout->addWidget(new DesktopFormField(
-        QStringLiteral("手机号码"), textInput(QStringLiteral("system-user-phone"), form.phone, edit(&SystemUserForm::phone)),
+        QStringLiteral("手机号码"),
+        textInput(QStringLiteral("system-user-phone"), form.phone, edit(&SystemUserForm::phone)),
         fieldOptions(), this));
     layout->addWidget(new DesktopFormField(
-        QStringLiteral("邮箱"), textInput(QStringLiteral("system-user-email"), form.email, edit(&SystemUserForm::email)),
+        QStringLiteral("邮箱"),
+        textInput(QStringLiteral("system-user-email"), form.email, edit(&SystemUserForm::email)),
         fieldOptions(), this));
     if (form.id.isEmpty()) {
         layout->addWidget(new DesktopFormField(
-            QStringLiteral("用户名称"), textInput(QStringLiteral("system-user-name"), form.name, edit(&SystemUserForm::name)),
+            QStringLiteral("用户名称"),
+            textInput(QStringLiteral("system-user-name"), form.name, edit(&SystemUserForm::name)),
             fieldOptions(true), this));
-        layout->addWidget(new DesktopFormField(QStringLiteral("用户密码"),
-                                               textInput(QStringLiteral("system-user-password"), form.password,
-                                                         edit(&SystemUserForm::password), 1, true),
-                                               fieldOptions(true), this));
+        layout->addWidget(
+            new DesktopFormField(QStringLiteral("用户密码"),
+                                 textInput(QStringLiteral("system-user-password"), form.password,
+                                           edit(&SystemUserForm::password), 1, true),
+                                 fieldOptions(true), this));
     }
     const QStringList sexes{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")};
     auto *sex = codeSelect(
@@ -238,17 +246,18 @@ DesktopSystemUserFields::DesktopSystemUserFields(std::shared_ptr<SystemUserEdito
         m_editor->form.status = code;
         m_changed();
     }));
-    m_postsField = createSystemChoiceField(QStringLiteral("岗位"), m_posts, form.postIds, [this](const QStringList &ids) {
-        m_editor->form.postIds = ids;
-        m_changed();
-    });
+    m_postsField = createSystemChoiceField(QStringLiteral("岗位"), m_posts, form.postIds,
+                                           [this](const QStringList &ids) {
+                                               m_editor->form.postIds = ids;
+                                               m_changed();
+                                           });
     m_postsField->setObjectName(QStringLiteral("system-user-posts"));
     layout->addWidget(m_postsField);
     m_postsFailure = new QWidget(this);
     auto *failure = new QHBoxLayout(m_postsFailure);
     failure->setContentsMargins(108, 0, 0, 0);
-    failure->addWidget(plainLine(QStringLiteral("岗位加载失败，请重试"), true, QStringLiteral("system-user-posts-error"),
-                                 m_postsFailure));
+    failure->addWidget(plainLine(QStringLiteral("岗位加载失败，请重试"), true,
+                                 QStringLiteral("system-user-posts-error"), m_postsFailure));
     auto *retry = new DesktopButton(QStringLiteral("重试"), DesktopButton::Variant::Text, m_postsFailure);
     retry->setObjectName(QStringLiteral("system-user-posts-retry"));
     retry->setOnPressed([this] { changeDepartment(m_editor->form.department); });
@@ -267,11 +276,12 @@ DesktopSystemUserFields::DesktopSystemUserFields(std::shared_ptr<SystemUserEdito
         layout->addWidget(plainLine(QStringLiteral("编辑本人时，部门、岗位和角色保持原值。"), false,
                                     QStringLiteral("system-user-own-hint"), this));
     }
-    layout->addWidget(new DesktopFormField(QStringLiteral("备注"),
-                                           textInput(QStringLiteral("system-user-remark"), form.remark,
-                                                     edit(&SystemUserForm::remark), 3),
-                                           fieldOptions(false, true), this));
-    m_postsNote = plainLine(QStringLiteral("请完成岗位加载后再保存"), true, QStringLiteral("system-user-posts-note"), this);
+    layout->addWidget(new DesktopFormField(
+        QStringLiteral("备注"),
+        textInput(QStringLiteral("system-user-remark"), form.remark, edit(&SystemUserForm::remark), 3),
+        fieldOptions(false, true), this));
+    m_postsNote = plainLine(QStringLiteral("请完成岗位加载后再保存"), true,
+                            QStringLiteral("system-user-posts-note"), this);
     layout->addWidget(m_postsNote);
     sync();
 }
@@ -297,7 +307,8 @@ void DesktopSystemUserFields::changeDepartment(const QString &id)
     loadPosts(this, id, request);
 }
 
-QCoro::Task<void> DesktopSystemUserFields::loadPosts(QPointer<DesktopSystemUserFields> self, QString id, int request)
+QCoro::Task<void> DesktopSystemUserFields::loadPosts(QPointer<DesktopSystemUserFields> self, QString id,
+                                                     int request)
 {
     std::optional<QList<SystemChoice>> posts;
     std::exception_ptr failure;
@@ -341,7 +352,8 @@ DesktopSystemRoleFields::DesktopSystemRoleFields(std::shared_ptr<SystemRoleEdito
     , m_tree(m_editor->tree, m_editor->checkedKeys,
              dataScope ? m_editor->form.deptCheckStrictly : m_editor->form.menuCheckStrictly)
 {
-    setObjectName(dataScope ? QStringLiteral("system-role-scope-fields") : QStringLiteral("system-role-fields"));
+    setObjectName(dataScope ? QStringLiteral("system-role-scope-fields")
+                            : QStringLiteral("system-role-fields"));
     SystemRoleForm &form = m_editor->form;
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -354,10 +366,12 @@ DesktopSystemRoleFields::DesktopSystemRoleFields(std::shared_ptr<SystemRoleEdito
     };
     if (!dataScope) {
         layout->addWidget(new DesktopFormField(
-            QStringLiteral("角色名称"), textInput(QStringLiteral("system-role-name"), form.name, edit(&SystemRoleForm::name)),
+            QStringLiteral("角色名称"),
+            textInput(QStringLiteral("system-role-name"), form.name, edit(&SystemRoleForm::name)),
             fieldOptions(true), this));
         layout->addWidget(new DesktopFormField(
-            QStringLiteral("权限字符"), textInput(QStringLiteral("system-role-key"), form.key, edit(&SystemRoleForm::key)),
+            QStringLiteral("权限字符"),
+            textInput(QStringLiteral("system-role-key"), form.key, edit(&SystemRoleForm::key)),
             fieldOptions(true), this));
         DesktopNumberStepperOptions options;
         options.subject = QStringLiteral("显示顺序");
@@ -378,10 +392,10 @@ DesktopSystemRoleFields::DesktopSystemRoleFields(std::shared_ptr<SystemRoleEdito
             changedByUser();
         }));
         layout->addWidget(buildTreeBlock(QStringLiteral("菜单权限")));
-        layout->addWidget(new DesktopFormField(QStringLiteral("备注"),
-                                               textInput(QStringLiteral("system-role-remark"), form.remark,
-                                                         edit(&SystemRoleForm::remark), 3),
-                                               fieldOptions(false, true), this));
+        layout->addWidget(new DesktopFormField(
+            QStringLiteral("备注"),
+            textInput(QStringLiteral("system-role-remark"), form.remark, edit(&SystemRoleForm::remark), 3),
+            fieldOptions(false, true), this));
     } else {
         for (const auto &[label, text] : {std::pair{QStringLiteral("角色名称"), form.name},
                                           std::pair{QStringLiteral("权限字符"), form.key}}) {

@@ -25,7 +25,8 @@ class DesktopMultiOptionSelect;
 
 // The form fields the users and roles dialogs share: the status select and a multi-choice select over
 // options, of which the disabled ones cannot be toggled.
-DesktopFormField *createSystemStatusField(const QString &status, std::function<void(const QString &)> onChanged,
+DesktopFormField *createSystemStatusField(const QString &status,
+                                          std::function<void(const QString &)> onChanged,
                                           QWidget *parent = nullptr);
 DesktopFormField *createSystemChoiceField(const QString &label, const QList<SystemChoice> &options,
                                           const QStringList &selected,
@@ -45,8 +46,8 @@ class DesktopSystemUserFields final : public QWidget
 public:
     using PostLoader = std::function<QCoro::Task<QList<SystemChoice>>(QString departmentId)>;
 
-    DesktopSystemUserFields(std::shared_ptr<SystemUserEditor> editor, bool ownAccount, std::function<void()> changed,
-                            PostLoader posts, QWidget *parent = nullptr);
+    DesktopSystemUserFields(std::shared_ptr<SystemUserEditor> editor, bool ownAccount,
+                            std::function<void()> changed, PostLoader posts, QWidget *parent = nullptr);
     ~DesktopSystemUserFields() override;
 
     void changeDepartment(const QString &id);
@@ -79,8 +80,8 @@ class DesktopSystemRoleFields final : public QWidget
     Q_DISABLE_COPY_MOVE(DesktopSystemRoleFields)
 
 public:
-    DesktopSystemRoleFields(std::shared_ptr<SystemRoleEditor> editor, bool dataScope, std::function<void()> changed,
-                            QWidget *parent = nullptr);
+    DesktopSystemRoleFields(std::shared_ptr<SystemRoleEditor> editor, bool dataScope,
+                            std::function<void()> changed, QWidget *parent = nullptr);
     ~DesktopSystemRoleFields() override;
 
     const SystemTreeSelection &selection() const { return m_tree; }

@@ -41,7 +41,8 @@ namespace {
 
 using A = SystemAccessAction;
 
-const QList<A> allActions{A::read, A::create, A::edit, A::delete_, A::export_, A::resetPassword, A::importUsers};
+const QList<A> allActions{A::read,    A::create,        A::edit,       A::delete_,
+                          A::export_, A::resetPassword, A::importUsers};
 
 constexpr int statusColumn = 4;
 
@@ -78,7 +79,8 @@ void paintSwitch(QPainter &painter, const QRect &rect, bool on, bool reacts)
     painter.restore();
 }
 
-QCoro::Task<std::any> loadEditor(QPointer<DesktopSystemAccessController> controller, QString id, bool dataScope)
+QCoro::Task<std::any> loadEditor(QPointer<DesktopSystemAccessController> controller, QString id,
+                                 bool dataScope)
 {
     if (!controller) {
         throw StateError(QStringLiteral("表单已失效"));
@@ -285,7 +287,8 @@ void DesktopSystemAccessPage::build()
     // The actions, each only with its right.
     auto *toolbar = new QHBoxLayout;
     toolbar->setSpacing(8);
-    const auto button = [this, toolbar](const QString &label, DesktopPlainButtonTone tone, const QString &name) {
+    const auto button = [this, toolbar](const QString &label, DesktopPlainButtonTone tone,
+                                        const QString &name) {
         auto *created = new DesktopPlainButton(label, tone, m_main);
         created->setObjectName(objectName() + QLatin1Char('-') + name);
         toolbar->addWidget(created);
@@ -304,20 +307,23 @@ void DesktopSystemAccessPage::build()
 
     // The filter bar.
     QList<QWidget *> fields;
-    const QStringList labels = isUsers() ? QStringList{QStringLiteral("用户名称"), QStringLiteral("用户昵称"),
-                                                      QStringLiteral("手机号码")}
-                                         : QStringList{QStringLiteral("角色名称"), QStringLiteral("权限字符")};
+    const QStringList labels =
+        isUsers()
+            ? QStringList{QStringLiteral("用户名称"), QStringLiteral("用户昵称"), QStringLiteral("手机号码")}
+            : QStringList{QStringLiteral("角色名称"), QStringLiteral("权限字符")};
     const QStringList keys = isUsers() ? QStringList{QStringLiteral("userName"), QStringLiteral("nickName"),
-                                                    QStringLiteral("phonenumber")}
+                                                     QStringLiteral("phonenumber")}
                                        : QStringList{QStringLiteral("roleName"), QStringLiteral("roleKey")};
-    const DesktopWorkspaceContextSnapshot::Filters stored =
-        m_inputs.context ? m_inputs.context->snapshot().filters() : DesktopWorkspaceContextSnapshot::Filters();
+    const DesktopWorkspaceContextSnapshot::Filters stored = m_inputs.context
+                                                                ? m_inputs.context->snapshot().filters()
+                                                                : DesktopWorkspaceContextSnapshot::Filters();
     for (int index = 0; index < labels.size(); ++index) {
         DesktopTextFilter::Options options;
         options.inputWidth = 180;
         auto *filter = new DesktopTextFilter(labels.at(index), options);
         filter->setObjectName(objectName() + QStringLiteral("-filter-") + keys.at(index));
-        filter->setInputKey(objectName() + QStringLiteral("-filter-") + keys.at(index) + QStringLiteral("-input"));
+        filter->setInputKey(objectName() + QStringLiteral("-filter-") + keys.at(index) +
+                            QStringLiteral("-input"));
         filter->setText(stored.value(keys.at(index)));
         connect(filter, &DesktopTextFilter::submitted, this, [self] {
             if (self) {
@@ -327,9 +333,9 @@ void DesktopSystemAccessPage::build()
         m_textFilters.append(filter);
         fields.append(filter);
     }
-    m_statusFilter = new DesktopSelectFilter(QStringLiteral("状态"),
-                                             {{QStringLiteral("0"), QStringLiteral("正常")},
-                                              {QStringLiteral("1"), QStringLiteral("停用")}});
+    m_statusFilter =
+        new DesktopSelectFilter(QStringLiteral("状态"), {{QStringLiteral("0"), QStringLiteral("正常")},
+                                                         {QStringLiteral("1"), QStringLiteral("停用")}});
     m_statusFilter->setObjectName(objectName() + QStringLiteral("-filter-status"));
     m_statusFilter->setWidths(140, 68);
     m_statusFilter->setPlaceholder(QStringLiteral("全部"));
@@ -385,7 +391,8 @@ void DesktopSystemAccessPage::build()
     auto *block = new QVBoxLayout(m_tableBlock);
     block->setContentsMargins(0, 0, 0, 0);
     block->setSpacing(8);
-    m_pageToggle = new DesktopButton(QStringLiteral("选择／取消本页"), DesktopButton::Variant::Text, m_tableBlock);
+    m_pageToggle =
+        new DesktopButton(QStringLiteral("选择／取消本页"), DesktopButton::Variant::Text, m_tableBlock);
     m_pageToggle->setObjectName(objectName() + QStringLiteral("-toggle-page"));
     m_pageToggle->setOnPressed([self] {
         if (self) {
@@ -409,7 +416,8 @@ void DesktopSystemAccessPage::build()
             return;
         }
         self->m_selected.clear();
-        ignoringFailure(self->m_inputs.controller->apply(self->m_inputs.controller->query().copyWith(page, size)));
+        ignoringFailure(
+            self->m_inputs.controller->apply(self->m_inputs.controller->query().copyWith(page, size)));
     });
     block->addWidget(m_pagination);
     m_content->addWidget(m_tableBlock);
@@ -441,7 +449,8 @@ void DesktopSystemAccessPage::buildDepartmentPanel(QWidget *panel)
         }
     });
     layout->addWidget(m_allDepartments, 0, Qt::AlignLeft);
-    m_retryDepartments = new DesktopButton(QStringLiteral("重试加载部门"), DesktopButton::Variant::Text, panel);
+    m_retryDepartments =
+        new DesktopButton(QStringLiteral("重试加载部门"), DesktopButton::Variant::Text, panel);
     m_retryDepartments->setObjectName(QStringLiteral("system-user-retry-departments"));
     m_retryDepartments->setOnPressed([self] {
         if (self) {
@@ -481,7 +490,8 @@ void DesktopSystemAccessPage::start()
     DesktopSystemAccessController *controller = m_inputs.controller;
     QPointer<DesktopSystemAccessPage> self(this);
     const double scroll = m_inputs.context ? m_inputs.context->snapshot().tableScrollOffset() : 0.0;
-    QCoro::Task<void> applying = controller->apply(controller->query().copyWith(std::max(1, page), std::nullopt, filters));
+    QCoro::Task<void> applying =
+        controller->apply(controller->query().copyWith(std::max(1, page), std::nullopt, filters));
     QCoro::connect(std::move(applying), this, [self, scroll] {
         if (self && scroll > 0) {
             self->m_table->setScrollOffset(int(scroll));
@@ -529,7 +539,7 @@ void DesktopSystemAccessPage::search()
     m_selected.clear();
     SystemAccessFilters filters;
     const QStringList keys = isUsers() ? QStringList{QStringLiteral("userName"), QStringLiteral("nickName"),
-                                                    QStringLiteral("phonenumber")}
+                                                     QStringLiteral("phonenumber")}
                                        : QStringList{QStringLiteral("roleName"), QStringLiteral("roleKey")};
     for (int index = 0; index < keys.size(); ++index) {
         filters.append({keys.at(index), m_textFilters.at(index)->text()});
@@ -577,7 +587,8 @@ QString DesktopSystemAccessPage::dateText(const std::optional<QDate> &date, bool
 
 QString DesktopSystemAccessPage::cleanedReport(const QString &report)
 {
-    static const QRegularExpression lineBreak(QStringLiteral("<br\\s*/?>"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression lineBreak(QStringLiteral("<br\\s*/?>"),
+                                              QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
     QString cleaned = report;
     cleaned.replace(lineBreak, QStringLiteral("\n"));
@@ -776,22 +787,27 @@ void DesktopSystemAccessPage::syncRows()
         DesktopTableRowData row;
         row.id = record->id();
         row.semanticLabel = record->name();
-        row.cells = users ? QStringList{record->name(), record->text("nickName"), record->text("deptName"),
-                                        record->text("phonenumber"), record->status(), record->created(), QString()}
-                          : QStringList{record->name(), record->text("roleKey"), record->text("roleSort"),
-                                        record->status(), record->created(), QString()};
+        row.cells = users ? QStringList{record->name(),
+                                        record->text("nickName"),
+                                        record->text("deptName"),
+                                        record->text("phonenumber"),
+                                        record->status(),
+                                        record->created(),
+                                        QString()}
+                          : QStringList{record->name(),   record->text("roleKey"), record->text("roleSort"),
+                                        record->status(), record->created(),       QString()};
         Q_UNUSED(cellOf);
         rows.append(row);
     }
     const int statusIndex = users ? statusColumn : statusColumn - 1;
     QList<DesktopTableColumn> columns;
-    const QStringList titles = users ? QStringList{QStringLiteral("用户名称"), QStringLiteral("用户昵称"),
-                                                  QStringLiteral("部门"), QStringLiteral("手机号码"),
-                                                  QStringLiteral("状态"), QStringLiteral("创建时间"),
-                                                  QStringLiteral("操作")}
-                                     : QStringList{QStringLiteral("角色名称"), QStringLiteral("权限字符"),
-                                                  QStringLiteral("显示顺序"), QStringLiteral("状态"),
-                                                  QStringLiteral("创建时间"), QStringLiteral("操作")};
+    const QStringList titles =
+        users
+            ? QStringList{QStringLiteral("用户名称"), QStringLiteral("用户昵称"), QStringLiteral("部门"),
+                          QStringLiteral("手机号码"), QStringLiteral("状态"),     QStringLiteral("创建时间"),
+                          QStringLiteral("操作")}
+            : QStringList{QStringLiteral("角色名称"), QStringLiteral("权限字符"), QStringLiteral("显示顺序"),
+                          QStringLiteral("状态"),     QStringLiteral("创建时间"), QStringLiteral("操作")};
     const QList<int> flexes = users ? QList<int>{3, 3, 2, 3, 2, 4, 5} : QList<int>{3, 3, 2, 2, 4, 5};
     for (int index = 0; index < titles.size(); ++index) {
         DesktopTableColumn column;
@@ -803,7 +819,7 @@ void DesktopSystemAccessPage::syncRows()
     }
     const bool canEdit = can(A::edit);
     columns[statusIndex].cellBuilder = [self, ready, canEdit](const DesktopTableRowData &row,
-                                                             int) -> std::optional<DesktopTableCell> {
+                                                              int) -> std::optional<DesktopTableCell> {
         const SystemAccessRecordPtr record = self ? self->recordOf(row.id) : nullptr;
         if (!record) {
             return std::nullopt;
@@ -819,7 +835,8 @@ void DesktopSystemAccessPage::syncRows()
                 paintSwitch(painter, switchRect(content), on, reacts);
             },
             [self, record, reacts](const QPoint &point, const QSize &size) {
-                if (!reacts || !switchRect(QRect(QPoint(0, 0), size)).adjusted(-4, -4, 4, 4).contains(point)) {
+                if (!reacts ||
+                    !switchRect(QRect(QPoint(0, 0), size)).adjusted(-4, -4, 4, 4).contains(point)) {
                     return false;
                 }
                 if (self) {
@@ -836,7 +853,8 @@ void DesktopSystemAccessPage::syncRows()
             return DesktopTableCell::plainText(QString());
         }
         QList<DesktopTableCellAction> actions;
-        const auto add = [&actions, ready](const QString &icon, const QString &tip, std::function<void()> run) {
+        const auto add = [&actions, ready](const QString &icon, const QString &tip,
+                                           std::function<void()> run) {
             actions.append({icon, tip, ready ? std::move(run) : std::function<void()>()});
         };
         const DesktopSystemAccessPage *page = self.data();
@@ -907,8 +925,8 @@ bool DesktopSystemAccessPage::canOpenDialog(SystemAccessAction action) const
     return !m_closing && !m_openRoute && c && can(action) && !c->isBusy() && !m_exporting;
 }
 
-QCoro::Task<void> DesktopSystemAccessPage::showDialog(QPointer<DesktopSystemAccessPage> self, SystemAccessAction action,
-                                                DialogShow dialog)
+QCoro::Task<void> DesktopSystemAccessPage::showDialog(QPointer<DesktopSystemAccessPage> self,
+                                                      SystemAccessAction action, DialogShow dialog)
 {
     if (!self || !self->canOpenDialog(action)) {
         co_return;
@@ -966,8 +984,9 @@ void DesktopSystemAccessPage::openEditor(SystemAccessRecordPtr record, bool data
     DesktopSystemActionDialogSpec spec;
     spec.title = dataScope ? QStringLiteral("分配数据权限")
                            : (record ? QStringLiteral("修改") : QStringLiteral("新增")) + title();
-    spec.objectName = dataScope ? QStringLiteral("system-scope-dialog")
-                                : (isUsers() ? QStringLiteral("system-user-dialog") : QStringLiteral("system-role-dialog"));
+    spec.objectName =
+        dataScope ? QStringLiteral("system-scope-dialog")
+                  : (isUsers() ? QStringLiteral("system-user-dialog") : QStringLiteral("system-role-dialog"));
     spec.allowed = liveCheck(action);
     const QString id = record ? record->id() : QString();
     spec.loader = [controller, id, dataScope] { return loadEditor(controller, id, dataScope); };
@@ -978,8 +997,9 @@ void DesktopSystemAccessPage::openEditor(SystemAccessRecordPtr record, bool data
             auto editor = std::get<std::shared_ptr<SystemUserEditor>>(*user);
             const bool own = !editor->form.id.isEmpty() && editor->form.id == repository.currentUserId();
             const DesktopSystemAccessApi api = repository.api();
-            return new DesktopSystemUserFields(editor, own, std::move(changed),
-                                               [api](QString department) { return api.posts(std::move(department)); });
+            return new DesktopSystemUserFields(editor, own, std::move(changed), [api](QString department) {
+                return api.posts(std::move(department));
+            });
         }
         auto editor = std::get<std::shared_ptr<SystemRoleEditor>>(std::any_cast<SystemAccessEditor>(value));
         return new DesktopSystemRoleFields(editor, dataScope, std::move(changed));
@@ -1047,7 +1067,8 @@ void DesktopSystemAccessPage::openStatusChange(SystemAccessRecordPtr record)
     if (!record || record->isProtected() || !controller) {
         return;
     }
-    const QString verb = record->status() == QStringLiteral("0") ? QStringLiteral("停用") : QStringLiteral("启用");
+    const QString verb =
+        record->status() == QStringLiteral("0") ? QStringLiteral("停用") : QStringLiteral("启用");
     DesktopSystemActionDialogSpec spec;
     spec.title = verb + title();
     spec.confirmText = spec.title;
@@ -1056,7 +1077,8 @@ void DesktopSystemAccessPage::openStatusChange(SystemAccessRecordPtr record)
     spec.objectName = QStringLiteral("system-confirm-dialog");
     spec.allowed = liveCheck(A::edit);
     spec.loader = [] { return ready(std::any(true)); };
-    const QString message = QStringLiteral("确定") + verb + QStringLiteral("“") + record->name() + QStringLiteral("”吗？");
+    const QString message =
+        QStringLiteral("确定") + verb + QStringLiteral("“") + record->name() + QStringLiteral("”吗？");
     spec.body = [message](std::any &, std::function<void()>) -> QWidget * {
         auto *label = new QLabel(message);
         label->setObjectName(QStringLiteral("system-confirm-message"));
@@ -1105,7 +1127,9 @@ void DesktopSystemAccessPage::openUserRoles(SystemAccessRecordPtr user)
             return failing(std::make_exception_ptr(StateError(DesktopSystemAccessController::cannotSave)));
         }
         const QStringList ids = std::any_cast<Draft>(value)->second;
-        DesktopSystemAccessController::Change change = [api, userId, ids] { return api.saveUserRoles(userId, ids); };
+        DesktopSystemAccessController::Change change = [api, userId, ids] {
+            return api.saveUserRoles(userId, ids);
+        };
         return controller->mutate(std::move(change));
     };
     QPointer<DesktopSystemAccessPage> self(this);
@@ -1170,9 +1194,10 @@ void DesktopSystemAccessPage::openRoleUsers(SystemAccessRecordPtr role)
     }
     QPointer<DesktopSystemAccessPage> self(this);
     const std::function<bool()> allowed = liveCheck(A::edit);
-    showDialog(self, A::edit, [self, controller, role, allowed](std::function<void(DesktopModalRoute *)> opened) {
-        return showDesktopSystemRoleUsersDialog(self, controller, role, allowed, std::move(opened));
-    });
+    showDialog(
+        self, A::edit, [self, controller, role, allowed](std::function<void(DesktopModalRoute *)> opened) {
+            return showDesktopSystemRoleUsersDialog(self, controller, role, allowed, std::move(opened));
+        });
 }
 
 void DesktopSystemAccessPage::openImport()
@@ -1247,8 +1272,8 @@ QCoro::Task<void> DesktopSystemAccessPage::downloadTemplate(QPointer<DesktopSyst
     if (cancelled()) {
         co_return;
     }
-    QCoro::Task<bool> saving = saveDesktopExcelExport(bytes, QStringLiteral("用户导入模板"), cancelled,
-                                                      self->saveLocation());
+    QCoro::Task<bool> saving =
+        saveDesktopExcelExport(bytes, QStringLiteral("用户导入模板"), cancelled, self->saveLocation());
     co_await std::move(saving);
 }
 
@@ -1260,7 +1285,8 @@ void DesktopSystemAccessPage::exportList()
 QCoro::Task<void> DesktopSystemAccessPage::runExport(QPointer<DesktopSystemAccessPage> self)
 {
     QPointer<DesktopSystemAccessController> controller = self->m_inputs.controller;
-    if (!controller || !self->can(A::export_) || self->m_exporting || controller->isBusy() || self->m_openRoute) {
+    if (!controller || !self->can(A::export_) || self->m_exporting || controller->isBusy() ||
+        self->m_openRoute) {
         co_return;
     }
     self->m_exporting = true;

@@ -2,8 +2,8 @@
 
 #include "core/files/desktop_file_choosers.h"
 #include "core/time/desktop_time_scope.h"
-#include "kit/dialogs/desktop_modal_stack.h"
 #include "features/access_control/desktop_system_access_controller.h"
+#include "kit/dialogs/desktop_modal_stack.h"
 #include "shell/navigation/system_access_vocabulary.h"
 
 #include <QCoro/QCoroTask>
@@ -118,7 +118,8 @@ private:
     SystemAccessRecordPtr recordOf(const QString &id) const;
     QString title() const;
     DesktopSaveLocationChooser saveLocation() const;
-    static QCoro::Task<void> showDialog(QPointer<DesktopSystemAccessPage> self, SystemAccessAction action, DialogShow dialog);
+    static QCoro::Task<void> showDialog(QPointer<DesktopSystemAccessPage> self, SystemAccessAction action,
+                                        DialogShow dialog);
     static QCoro::Task<void> runExport(QPointer<DesktopSystemAccessPage> self);
     static QCoro::Task<void> loadDepartments(QPointer<DesktopSystemAccessPage> self);
     static QCoro::Task<void> runImport(QPointer<DesktopSystemAccessPage> self);

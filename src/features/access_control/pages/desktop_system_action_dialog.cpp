@@ -19,7 +19,8 @@ namespace {
 class SystemActionView final : public QObject
 {
 public:
-    SystemActionView(DesktopSystemActionDialogSpec spec, DesktopModalRoute *route, DesktopModalDialog *dialog);
+    SystemActionView(DesktopSystemActionDialogSpec spec, DesktopModalRoute *route,
+                     DesktopModalDialog *dialog);
 
     static QCoro::Task<void> load(QPointer<SystemActionView> self);
     static QCoro::Task<void> save(QPointer<SystemActionView> self);
@@ -211,9 +212,9 @@ void SystemActionView::sync()
     if (!fresh) {
         m_state->setLoading(m_loading);
         m_state->setTone(m_loading ? DesktopStateTone::Neutral : DesktopStateTone::Error);
-        m_state->setMessage(m_loading ? DesktopSystemActionDialogTexts::loading
-                                      : (m_errorText.isEmpty() ? DesktopSystemActionDialogTexts::unavailable
-                                                               : m_errorText));
+        m_state->setMessage(
+            m_loading ? DesktopSystemActionDialogTexts::loading
+                      : (m_errorText.isEmpty() ? DesktopSystemActionDialogTexts::unavailable : m_errorText));
         QPointer<SystemActionView> self(this);
         m_state->setOnRetry(m_loading ? std::function<void()>() : std::function<void()>([self] {
             if (self) {
@@ -230,9 +231,10 @@ void SystemActionView::sync()
     m_error->setVisible(fresh && !m_discarding && !m_errorText.isEmpty());
     m_discard->setVisible(m_discarding);
     m_dialog->setTitle(m_discarding ? DesktopSystemActionDialogTexts::discardTitle : m_spec.title);
-    m_dialog->setConfirmLabel(m_discarding ? DesktopSystemActionDialogTexts::discardConfirm : m_spec.confirmText);
+    m_dialog->setConfirmLabel(m_discarding ? DesktopSystemActionDialogTexts::discardConfirm
+                                           : m_spec.confirmText);
     m_dialog->setTone(m_discarding || m_spec.danger ? DesktopModalActionTone::Danger
-                                                     : DesktopModalActionTone::Primary);
+                                                    : DesktopModalActionTone::Primary);
     m_dialog->setBusy(m_saving);
     m_dialog->setConfirmEnabled(m_discarding || (fresh && allowed()));
 }

@@ -32,8 +32,8 @@ QLabel *line(const QString &text, const QColor &color, const QString &objectName
 
 DesktopSystemImportFields::DesktopSystemImportFields(std::shared_ptr<DesktopSystemImportDraft> draft,
                                                      std::function<void()> changed,
-                                                     std::function<QCoro::Task<void>()> downloadTemplate, Picker pick,
-                                                     QWidget *parent)
+                                                     std::function<QCoro::Task<void>()> downloadTemplate,
+                                                     Picker pick, QWidget *parent)
     : QWidget(parent)
     , m_draft(std::move(draft))
     , m_changed(std::move(changed))
@@ -62,7 +62,8 @@ DesktopSystemImportFields::DesktopSystemImportFields(std::shared_ptr<DesktopSyst
     m_template = new DesktopButton(QStringLiteral("下载模板"), DesktopButton::Variant::Text, this);
     m_template->setObjectName(QStringLiteral("system-import-template"));
     layout->addWidget(m_template, 0, Qt::AlignLeft);
-    m_working = line(QStringLiteral("正在处理"), DesktopPalette::secondaryText, QStringLiteral("system-import-working"), this);
+    m_working = line(QStringLiteral("正在处理"), DesktopPalette::secondaryText,
+                     QStringLiteral("system-import-working"), this);
     layout->addWidget(m_working);
     m_errorLine = line(QString(), DesktopPalette::error, QStringLiteral("system-import-error"), this);
     layout->addWidget(m_errorLine);
@@ -157,7 +158,8 @@ void DesktopSystemImportFields::sync()
     m_errorLine->setVisible(!m_error.isEmpty());
 }
 
-QCoro::Task<void> storeImportReport(QCoro::Task<QString> importing, std::shared_ptr<std::optional<QString>> report)
+QCoro::Task<void> storeImportReport(QCoro::Task<QString> importing,
+                                    std::shared_ptr<std::optional<QString>> report)
 {
     *report = co_await std::move(importing);
 }

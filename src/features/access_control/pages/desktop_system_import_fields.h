@@ -68,7 +68,8 @@ private:
 };
 
 // Awaits the import and keeps its report for the dialog that follows.
-QCoro::Task<void> storeImportReport(QCoro::Task<QString> importing, std::shared_ptr<std::optional<QString>> report);
+QCoro::Task<void> storeImportReport(QCoro::Task<QString> importing,
+                                    std::shared_ptr<std::optional<QString>> report);
 
 // The "用户导入结果" dialog over the cleaned report, "导入完成" when it is empty.
 QCoro::Task<void> showDesktopSystemImportReport(QWidget *context, QString report,

@@ -73,7 +73,8 @@ private:
 };
 
 RoleUsersView::RoleUsersView(QPointer<DesktopSystemAccessController> controller, SystemAccessRecordPtr role,
-                             std::function<bool()> allowed, DesktopModalRoute *route, DesktopModalDialog *dialog)
+                             std::function<bool()> allowed, DesktopModalRoute *route,
+                             DesktopModalDialog *dialog)
     : QObject(dialog)
     , m_controller(std::move(controller))
     , m_role(std::move(role))
@@ -96,9 +97,11 @@ RoleUsersView::RoleUsersView(QPointer<DesktopSystemAccessController> controller,
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
     auto *modes = new QHBoxLayout;
-    m_allocatedButton = new DesktopButton(QStringLiteral("已分配用户"), DesktopButton::Variant::Outlined, m_body);
+    m_allocatedButton =
+        new DesktopButton(QStringLiteral("已分配用户"), DesktopButton::Variant::Outlined, m_body);
     m_allocatedButton->setObjectName(QStringLiteral("system-role-users-allocated"));
-    m_unallocatedButton = new DesktopButton(QStringLiteral("待分配用户"), DesktopButton::Variant::Outlined, m_body);
+    m_unallocatedButton =
+        new DesktopButton(QStringLiteral("待分配用户"), DesktopButton::Variant::Outlined, m_body);
     m_unallocatedButton->setObjectName(QStringLiteral("system-role-users-unallocated"));
     modes->addWidget(m_allocatedButton);
     modes->addWidget(m_unallocatedButton);
@@ -144,8 +147,10 @@ RoleUsersView::RoleUsersView(QPointer<DesktopSystemAccessController> controller,
     m_table->setRowHeight(44);
     m_table->setEmptyLabel(QStringLiteral("暂无数据"));
     QList<DesktopTableColumn> columns;
-    const QList<QPair<QString, int>> titles{{QStringLiteral("用户名称"), 2}, {QStringLiteral("用户昵称"), 2},
-                                            {QStringLiteral("邮箱"), 3},     {QStringLiteral("手机号码"), 3},
+    const QList<QPair<QString, int>> titles{{QStringLiteral("用户名称"), 2},
+                                            {QStringLiteral("用户昵称"), 2},
+                                            {QStringLiteral("邮箱"), 3},
+                                            {QStringLiteral("手机号码"), 3},
                                             {QStringLiteral("状态"), 1}};
     for (const auto &[title, flex] : titles) {
         DesktopTableColumn column;
@@ -215,8 +220,9 @@ RoleUsersView::RoleUsersView(QPointer<DesktopSystemAccessController> controller,
 
 void RoleUsersView::search()
 {
-    m_query = SystemAccessQuery(1, m_query.size(),
-                                {{QStringLiteral("userName"), m_name->text()}, {QStringLiteral("phonenumber"), m_phone->text()}});
+    m_query = SystemAccessQuery(
+        1, m_query.size(),
+        {{QStringLiteral("userName"), m_name->text()}, {QStringLiteral("phonenumber"), m_phone->text()}});
     load(this);
 }
 
@@ -241,7 +247,8 @@ QCoro::Task<void> RoleUsersView::load(QPointer<RoleUsersView> self)
     std::exception_ptr failure;
     try {
         QCoro::Task<SystemAccessPage<SystemAccessRecordPtr>> loading =
-            self->m_controller->repository().api().roleUsers(self->m_role->id(), self->m_query, self->m_allocated);
+            self->m_controller->repository().api().roleUsers(self->m_role->id(), self->m_query,
+                                                             self->m_allocated);
         page = co_await std::move(loading);
     } catch (...) {
         failure = std::current_exception();
@@ -261,7 +268,8 @@ QCoro::Task<void> RoleUsersView::load(QPointer<RoleUsersView> self)
 
 QCoro::Task<void> RoleUsersView::assign(QPointer<RoleUsersView> self)
 {
-    if (!self->allowed() || self->m_saving || self->m_checked.isEmpty() || self->m_loading || !self->m_controller) {
+    if (!self->allowed() || self->m_saving || self->m_checked.isEmpty() || self->m_loading ||
+        !self->m_controller) {
         co_return;
     }
     self->m_saving = true;
@@ -306,7 +314,8 @@ void RoleUsersView::sync()
     m_dialog->setBusy(m_saving);
     m_dialog->setConfirmEnabled(!m_loading && !m_checked.isEmpty() && allowed());
     m_confirmLine->setVisible(m_confirming);
-    m_confirmLine->setText(QStringLiteral("确定") + (m_allocated ? QStringLiteral("取消") : QStringLiteral("授予")) +
+    m_confirmLine->setText(QStringLiteral("确定") +
+                           (m_allocated ? QStringLiteral("取消") : QStringLiteral("授予")) +
                            QStringLiteral("选中的 ") + QString::number(m_checked.size()) +
                            QStringLiteral(" 个用户的角色授权吗？"));
     m_body->setVisible(!m_confirming);
@@ -341,10 +350,11 @@ void RoleUsersView::sync()
         m_list->setCurrentWidget(m_table);
         QList<DesktopTableRowData> rows;
         for (const SystemAccessRecordPtr &user : std::as_const(m_rows)) {
-            rows.append(DesktopTableRowData{user->text("userId"),
-                                            {user->text("userName"), user->text("nickName"), user->text("email"),
-                                             user->text("phonenumber"), statusText(user->status())},
-                                            user->name()});
+            rows.append(
+                DesktopTableRowData{user->text("userId"),
+                                    {user->text("userName"), user->text("nickName"), user->text("email"),
+                                     user->text("phonenumber"), statusText(user->status())},
+                                    user->name()});
         }
         DesktopTableSelection selection;
         selection.mode = DesktopTableSelectionMode::PageMulti;
@@ -368,13 +378,16 @@ void RoleUsersView::sync()
 
 } // namespace
 
-QCoro::Task<void> showDesktopSystemRoleUsersDialog(QWidget *context, QPointer<DesktopSystemAccessController> controller,
+QCoro::Task<void> showDesktopSystemRoleUsersDialog(QWidget *context,
+                                                   QPointer<DesktopSystemAccessController> controller,
                                                    SystemAccessRecordPtr role, std::function<bool()> allowed,
                                                    std::function<void(DesktopModalRoute *route)> opened)
 {
-    const DesktopModalStack::Builder builder = [controller, role, allowed, opened](DesktopModalRoute *route) -> QWidget * {
-        auto *dialog = new DesktopModalDialog(QStringLiteral("为“") + role->name() + QStringLiteral("”分配用户"),
-                                              DesktopModalPresentation::Form);
+    const DesktopModalStack::Builder builder = [controller, role, allowed,
+                                                opened](DesktopModalRoute *route) -> QWidget * {
+        auto *dialog =
+            new DesktopModalDialog(QStringLiteral("为“") + role->name() + QStringLiteral("”分配用户"),
+                                   DesktopModalPresentation::Form);
         new RoleUsersView(controller, role, allowed, route, dialog);
         if (opened) {
             opened(route);

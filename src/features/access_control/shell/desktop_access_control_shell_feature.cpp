@@ -1,12 +1,12 @@
 #include "features/access_control/shell/desktop_access_control_shell_feature.h"
 
+#include "core/profile/desktop_user_profile_controller.h"
 #include "core/workspace/desktop_workspace_context_controller.h"
 #include "features/desktop_features.h"
 #include "shell/main/desktop_destination_pages.h"
 #include "shell/main/desktop_shell_state.h"
 #include "shell/navigation/desktop_shell_access_gates.h"
 #include "shell/navigation/desktop_workspace_controller.h"
-#include "core/profile/desktop_user_profile_controller.h"
 
 namespace {
 
@@ -104,7 +104,8 @@ void DesktopAccessControlShellFeature::accessChanged()
         return;
     }
     // Suspending notifies, and the shell asks again on every change: only what holds something.
-    for (auto [kind, controller] : {std::pair{SystemAccessKind::users, m_users}, std::pair{SystemAccessKind::roles, m_roles}}) {
+    for (auto [kind, controller] :
+         {std::pair{SystemAccessKind::users, m_users}, std::pair{SystemAccessKind::roles, m_roles}}) {
         if (!allows(kind, SystemAccessAction::read) && !controller->isIdleAndEmpty()) {
             controller->suspend();
         }
@@ -113,7 +114,8 @@ void DesktopAccessControlShellFeature::accessChanged()
 
 bool DesktopAccessControlShellFeature::allows(SystemAccessKind kind, SystemAccessAction action) const
 {
-    return !m_disposed && m_state && m_state->isCurrent() && m_state->gates().systemAccessAllowed(kind, action);
+    return !m_disposed && m_state && m_state->isCurrent() &&
+           m_state->gates().systemAccessAllowed(kind, action);
 }
 
 DesktopSystemAccessPageInputs DesktopAccessControlShellFeature::pageInputs(SystemAccessKind kind) const
