@@ -397,7 +397,7 @@ void TestDesktopSystemAccessPage::confirmationsAndPasswordReset()
     input->setText(QStringLiteral("Newpass#9"));
     emit input->textEdited(QStringLiteral("Newpass#9"));
     reset->confirmButton()->click();
-    QVERIFY2(w.dialogGone(QStringLiteral("system-password-dialog")), qPrintable(labelTexts(reset)));
+    QVERIFY(w.dialogGone(QStringLiteral("system-password-dialog")));
     QCOMPARE(w.routes->log().resetBody, std::string(R"({"userId":"2","password":"Newpass#9"})"));
 }
 

@@ -1014,11 +1014,7 @@ void DesktopSystemAccessPage::openEditor(SystemAccessRecordPtr record, bool data
         }
         return controller->save(std::get<std::shared_ptr<SystemRoleEditor>>(editor)->form);
     };
-    QPointer<DesktopSystemAccessPage> self(this);
-    showDialog(self, action, [self, spec](std::function<void(DesktopModalRoute *)> opened) mutable {
-        spec.opened = std::move(opened);
-        return showDesktopSystemActionDialog(self, std::move(spec));
-    });
+    openSpec(action, std::move(spec));
 }
 
 void DesktopSystemAccessPage::openRemoval(QList<SystemAccessRecordPtr> records)
@@ -1031,34 +1027,13 @@ void DesktopSystemAccessPage::openRemoval(QList<SystemAccessRecordPtr> records)
     for (const SystemAccessRecordPtr &record : records) {
         ids << record->id();
     }
-    DesktopSystemActionDialogSpec spec;
-    spec.title = QStringLiteral("删除") + title();
-    spec.confirmText = spec.title;
-    spec.danger = true;
-    spec.width = 480;
-    spec.objectName = QStringLiteral("system-confirm-dialog");
-    spec.allowed = liveCheck(A::delete_);
-    spec.loader = [] { return ready(std::any(true)); };
     const QString message = QStringLiteral("确定删除选中的 %1 个%2吗？").arg(records.size()).arg(title());
-    spec.body = [message](std::any &, std::function<void()>) -> QWidget * {
-        auto *label = new QLabel(message);
-        label->setObjectName(QStringLiteral("system-confirm-message"));
-        label->setTextFormat(Qt::PlainText);
-        label->setWordWrap(true);
-        label->setFont(DesktopThemeFonts::font(14));
-        return label;
+    DesktopSystemAccessController::Change run = [controller, ids] {
+        return controller
+                   ? controller->remove(ids)
+                   : failing(std::make_exception_ptr(StateError(DesktopSystemAccessController::cannotSave)));
     };
-    spec.submit = [controller, ids](std::any) -> QCoro::Task<void> {
-        if (!controller) {
-            return failing(std::make_exception_ptr(StateError(DesktopSystemAccessController::cannotSave)));
-        }
-        return controller->remove(ids);
-    };
-    QPointer<DesktopSystemAccessPage> self(this);
-    showDialog(self, A::delete_, [self, spec](std::function<void(DesktopModalRoute *)> opened) mutable {
-        spec.opened = std::move(opened);
-        return showDesktopSystemActionDialog(self, std::move(spec));
-    });
+    openConfirmation(A::delete_, QStringLiteral("删除") + title(), message, std::move(run));
 }
 
 void DesktopSystemAccessPage::openStatusChange(SystemAccessRecordPtr record)
@@ -1069,16 +1044,28 @@ void DesktopSystemAccessPage::openStatusChange(SystemAccessRecordPtr record)
     }
     const QString verb =
         record->status() == QStringLiteral("0") ? QStringLiteral("停用") : QStringLiteral("启用");
+    const QString message =
+        QStringLiteral("确定") + verb + QStringLiteral("“") + record->name() + QStringLiteral("”吗？");
+    DesktopSystemAccessController::Change run = [controller, record] {
+        return controller
+                   ? controller->status(record)
+                   : failing(std::make_exception_ptr(StateError(DesktopSystemAccessController::cannotSave)));
+    };
+    openConfirmation(A::edit, verb + title(), message, std::move(run));
+}
+
+void DesktopSystemAccessPage::openConfirmation(SystemAccessAction action, const QString &title,
+                                               const QString &message,
+                                               DesktopSystemAccessController::Change run)
+{
     DesktopSystemActionDialogSpec spec;
-    spec.title = verb + title();
-    spec.confirmText = spec.title;
+    spec.title = title;
+    spec.confirmText = title;
     spec.danger = true;
     spec.width = 480;
     spec.objectName = QStringLiteral("system-confirm-dialog");
-    spec.allowed = liveCheck(A::edit);
+    spec.allowed = liveCheck(action);
     spec.loader = [] { return ready(std::any(true)); };
-    const QString message =
-        QStringLiteral("确定") + verb + QStringLiteral("“") + record->name() + QStringLiteral("”吗？");
     spec.body = [message](std::any &, std::function<void()>) -> QWidget * {
         auto *label = new QLabel(message);
         label->setObjectName(QStringLiteral("system-confirm-message"));
@@ -1087,17 +1074,23 @@ void DesktopSystemAccessPage::openStatusChange(SystemAccessRecordPtr record)
         label->setFont(DesktopThemeFonts::font(14));
         return label;
     };
-    spec.submit = [controller, record](std::any) -> QCoro::Task<void> {
-        if (!controller) {
-            return failing(std::make_exception_ptr(StateError(DesktopSystemAccessController::cannotSave)));
-        }
-        return controller->status(record);
-    };
+    spec.submit = [run](std::any) { return run(); };
+    openSpec(action, std::move(spec));
+}
+
+void DesktopSystemAccessPage::openSpec(SystemAccessAction action, DesktopSystemActionDialogSpec spec)
+{
     QPointer<DesktopSystemAccessPage> self(this);
-    showDialog(self, A::edit, [self, spec](std::function<void(DesktopModalRoute *)> opened) mutable {
+    showDialog(self, action, specShow(self, std::move(spec)));
+}
+
+DesktopSystemAccessPage::DialogShow DesktopSystemAccessPage::specShow(QPointer<DesktopSystemAccessPage> self,
+                                                                      DesktopSystemActionDialogSpec spec)
+{
+    return [self, spec](std::function<void(DesktopModalRoute *)> opened) mutable {
         spec.opened = std::move(opened);
         return showDesktopSystemActionDialog(self, std::move(spec));
-    });
+    };
 }
 
 void DesktopSystemAccessPage::openUserRoles(SystemAccessRecordPtr user)
@@ -1132,11 +1125,7 @@ void DesktopSystemAccessPage::openUserRoles(SystemAccessRecordPtr user)
         };
         return controller->mutate(std::move(change));
     };
-    QPointer<DesktopSystemAccessPage> self(this);
-    showDialog(self, A::edit, [self, spec](std::function<void(DesktopModalRoute *)> opened) mutable {
-        spec.opened = std::move(opened);
-        return showDesktopSystemActionDialog(self, std::move(spec));
-    });
+    openSpec(A::edit, std::move(spec));
 }
 
 void DesktopSystemAccessPage::openPasswordReset(SystemAccessRecordPtr user)
@@ -1179,11 +1168,7 @@ void DesktopSystemAccessPage::openPasswordReset(SystemAccessRecordPtr user)
         };
         return controller->mutate(std::move(change));
     };
-    QPointer<DesktopSystemAccessPage> self(this);
-    showDialog(self, A::resetPassword, [self, spec](std::function<void(DesktopModalRoute *)> opened) mutable {
-        spec.opened = std::move(opened);
-        return showDesktopSystemActionDialog(self, std::move(spec));
-    });
+    openSpec(A::resetPassword, std::move(spec));
 }
 
 void DesktopSystemAccessPage::openRoleUsers(SystemAccessRecordPtr role)
@@ -1240,11 +1225,7 @@ QCoro::Task<void> DesktopSystemAccessPage::runImport(QPointer<DesktopSystemAcces
         };
         return controller->mutate(std::move(change));
     };
-    DialogShow showImport = [self, spec](std::function<void(DesktopModalRoute *)> opened) mutable {
-        spec.opened = std::move(opened);
-        return showDesktopSystemActionDialog(self, std::move(spec));
-    };
-    QCoro::Task<void> importing = showDialog(self, A::importUsers, std::move(showImport));
+    QCoro::Task<void> importing = showDialog(self, A::importUsers, specShow(self, std::move(spec)));
     co_await std::move(importing);
     if (!self || !result->has_value() || !self->can(A::importUsers)) {
         co_return;

@@ -3,6 +3,7 @@
 #include "core/files/desktop_file_choosers.h"
 #include "core/time/desktop_time_scope.h"
 #include "features/access_control/desktop_system_access_controller.h"
+#include "features/access_control/pages/desktop_system_action_dialog.h"
 #include "kit/dialogs/desktop_modal_stack.h"
 #include "shell/navigation/system_access_vocabulary.h"
 
@@ -120,6 +121,10 @@ private:
     DesktopSaveLocationChooser saveLocation() const;
     static QCoro::Task<void> showDialog(QPointer<DesktopSystemAccessPage> self, SystemAccessAction action,
                                         DialogShow dialog);
+    void openConfirmation(SystemAccessAction action, const QString &title, const QString &message,
+                          DesktopSystemAccessController::Change run);
+    void openSpec(SystemAccessAction action, DesktopSystemActionDialogSpec spec);
+    static DialogShow specShow(QPointer<DesktopSystemAccessPage> self, DesktopSystemActionDialogSpec spec);
     static QCoro::Task<void> runExport(QPointer<DesktopSystemAccessPage> self);
     static QCoro::Task<void> loadDepartments(QPointer<DesktopSystemAccessPage> self);
     static QCoro::Task<void> runImport(QPointer<DesktopSystemAccessPage> self);
