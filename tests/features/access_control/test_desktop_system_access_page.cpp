@@ -431,7 +431,8 @@ void TestDesktopSystemAccessPage::importShowsTheCleanedReport()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("PK\x03\x04");
     file.close();
-    w.picked = {DesktopPickedLocalFile{file.fileName(), QStringLiteral("用户.xlsx"), 4}};
+    w.picked = {DesktopPickedLocalFile{file.fileName(), QStringLiteral("用户.xlsx"), 4,
+                                       DesktopPickedFileStatus::ready, std::nullopt}};
     auto *fields = w.find<DesktopSystemImportFields>(QStringLiteral("system-import-fields"));
     fields->pick();
     QVERIFY(waitUntil([&] {

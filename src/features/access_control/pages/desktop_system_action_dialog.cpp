@@ -1,6 +1,7 @@
 #include "features/access_control/pages/desktop_system_action_dialog.h"
 
 #include "core/errors.h"
+#include "kit/base_data/desktop_base_data_form_dialog.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/feedback/desktop_state_view.h"
 #include "kit/style/desktop_palette.h"
@@ -68,16 +69,9 @@ SystemActionView::SystemActionView(DesktopSystemActionDialogSpec spec, DesktopMo
     auto *slot = new QVBoxLayout(m_bodySlot);
     slot->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_bodySlot);
-    m_error = new QLabel(content);
-    m_error->setObjectName(m_spec.objectName + QStringLiteral("-error"));
-    m_error->setTextFormat(Qt::PlainText);
-    m_error->setWordWrap(true);
-    m_error->setFont(DesktopThemeFonts::font(13));
-    QPalette palette = m_error->palette();
-    palette.setColor(QPalette::WindowText, DesktopPalette::error);
-    m_error->setPalette(palette);
+    m_error = createDesktopBaseDataErrorLine(m_spec.objectName + QStringLiteral("-error"), content);
     layout->addWidget(m_error);
-    m_discard = new QLabel(DesktopSystemActionDialogTexts::discardMessage, content);
+    m_discard = new QLabel(DesktopBaseDataFormTexts::discardMessage, content);
     m_discard->setObjectName(m_spec.objectName + QStringLiteral("-discard"));
     m_discard->setTextFormat(Qt::PlainText);
     m_discard->setFont(DesktopThemeFonts::font(14));
@@ -227,12 +221,10 @@ void SystemActionView::sync()
     if (m_body) {
         m_body->setEnabled(!m_saving && allowed());
     }
-    m_error->setText(m_errorText);
-    m_error->setVisible(fresh && !m_discarding && !m_errorText.isEmpty());
+    setDesktopBaseDataErrorLine(m_error, fresh && !m_discarding ? m_errorText : QString());
     m_discard->setVisible(m_discarding);
-    m_dialog->setTitle(m_discarding ? DesktopSystemActionDialogTexts::discardTitle : m_spec.title);
-    m_dialog->setConfirmLabel(m_discarding ? DesktopSystemActionDialogTexts::discardConfirm
-                                           : m_spec.confirmText);
+    m_dialog->setTitle(m_discarding ? DesktopBaseDataFormTexts::discardTitle : m_spec.title);
+    m_dialog->setConfirmLabel(m_discarding ? DesktopBaseDataFormTexts::discardConfirm : m_spec.confirmText);
     m_dialog->setTone(m_discarding || m_spec.danger ? DesktopModalActionTone::Danger
                                                     : DesktopModalActionTone::Primary);
     m_dialog->setBusy(m_saving);

@@ -31,9 +31,6 @@ struct DesktopSystemActionDialogSpec
 };
 
 namespace DesktopSystemActionDialogTexts {
-inline const QString discardTitle = QStringLiteral("放弃未保存修改？");
-inline const QString discardConfirm = QStringLiteral("放弃修改");
-inline const QString discardMessage = QStringLiteral("关闭后将丢失当前修改。");
 inline const QString loading = QStringLiteral("加载中");
 inline const QString unavailable = QStringLiteral("无法加载");
 } // namespace DesktopSystemActionDialogTexts
