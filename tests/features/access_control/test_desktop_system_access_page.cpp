@@ -488,6 +488,42 @@ void TestDesktopSystemAccessPage::screenshots()
         QVERIFY(waitUntil(
             [&] { return w.shown<DesktopSystemUserFields>(QStringLiteral("system-user-fields")); }));
         QVERIFY(w.screenshot(QStringLiteral("system-user-editor")));
+        auto *nickname = w.find<DesktopTextInput>(QStringLiteral("system-user-nickname"));
+        nickname->setText(QStringLiteral("王工程师"));
+        emit nickname->textEdited(QStringLiteral("王工程师"));
+        w.find<DesktopModalDialog>(QStringLiteral("system-user-dialog"))->cancelButton()->click();
+        QVERIFY(w.screenshot(QStringLiteral("system-user-editor-discard")));
+        w.find<DesktopModalDialog>(QStringLiteral("system-user-dialog"))->confirmButton()->click();
+        QVERIFY(w.dialogGone(QStringLiteral("system-user-dialog")));
+        w.page->openPasswordReset(w.record(QStringLiteral("2")));
+        QVERIFY(
+            waitUntil([&] { return w.shown<DesktopTextInput>(QStringLiteral("system-password-input")); }));
+        QVERIFY(w.screenshot(QStringLiteral("system-user-password")));
+        w.find<DesktopModalDialog>(QStringLiteral("system-password-dialog"))->cancelButton()->click();
+        QVERIFY(w.dialogGone(QStringLiteral("system-password-dialog")));
+        w.page->openUserRoles(w.record(QStringLiteral("3")));
+        QVERIFY(waitUntil([&] {
+            auto *dialog = w.shown<DesktopModalDialog>(QStringLiteral("system-user-roles-dialog"));
+            return dialog && dialog->confirmButton()->isEnabled();
+        }));
+        QVERIFY(w.screenshot(QStringLiteral("system-user-roles")));
+        w.find<DesktopModalDialog>(QStringLiteral("system-user-roles-dialog"))->cancelButton()->click();
+        QVERIFY(w.dialogGone(QStringLiteral("system-user-roles-dialog")));
+        w.page->openRemoval({w.record(QStringLiteral("2")), w.record(QStringLiteral("3"))});
+        QVERIFY(waitUntil([&] { return w.shown<QLabel>(QStringLiteral("system-confirm-message")); }));
+        QVERIFY(w.screenshot(QStringLiteral("system-user-delete")));
+        w.find<DesktopModalDialog>(QStringLiteral("system-confirm-dialog"))->cancelButton()->click();
+        QVERIFY(w.dialogGone(QStringLiteral("system-confirm-dialog")));
+        w.page->openImport();
+        QVERIFY(waitUntil(
+            [&] { return w.shown<DesktopSystemImportFields>(QStringLiteral("system-import-fields")); }));
+        QVERIFY(w.screenshot(QStringLiteral("system-user-import")));
+    }
+    {
+        SystemAccessPageWorld w(K::users);
+        *w.denied = {A::read};
+        QVERIFY(w.open());
+        QVERIFY(w.screenshot(QStringLiteral("system-users-no-access")));
     }
     {
         SystemAccessPageWorld w(K::users);
