@@ -30,6 +30,7 @@ struct SystemAccessPageWorld
     std::optional<QString> savePath;
     QList<DesktopPickedLocalFile> picked;
     QList<bool> busyReports;
+    QStringList proposedNames;
 
     explicit SystemAccessPageWorld(SystemAccessKind kind,
                                    SystemAccessRoutesSeed seed = sampleSystemAccessSeed())
@@ -59,7 +60,10 @@ struct SystemAccessPageWorld
         inputs.signature = desktopSystemAccessSignature(inputs.allowed);
         inputs.onBusyChanged = [this](bool busy) { busyReports.append(busy); };
         inputs.pickImportFiles = [this] { return pickedFiles(picked); };
-        inputs.saveLocation = [this](DesktopSaveDialogRequest) { return chosen(savePath); };
+        inputs.saveLocation = [this](DesktopSaveDialogRequest request) {
+            proposedNames << request.proposedName;
+            return chosen(savePath);
+        };
         return inputs;
     }
 

@@ -247,6 +247,8 @@ void TestDesktopSystemAccessPage::exportSavesOrReports()
     QVERIFY(w.idle());
     QVERIFY(w.toastContaining(QStringLiteral("导出成功")));
     QVERIFY(QFileInfo(*w.savePath).size() > 0);
+    QCOMPARE(w.proposedNames.size(), 1);
+    QVERIFY(w.proposedNames.first().startsWith(QStringLiteral("角色管理_")));
     QVERIFY(w.busyReports.contains(true));
     QCOMPARE(w.busyReports.last(), false);
     w.routes->change([](SystemAccessRoutesSeed &seed) {
@@ -434,6 +436,10 @@ void TestDesktopSystemAccessPage::importShowsTheCleanedReport()
     w.picked = {DesktopPickedLocalFile{file.fileName(), QStringLiteral("用户.xlsx"), 4,
                                        DesktopPickedFileStatus::ready, std::nullopt}};
     auto *fields = w.find<DesktopSystemImportFields>(QStringLiteral("system-import-fields"));
+    fields->download();
+    QVERIFY(waitUntil([&] { return !w.proposedNames.isEmpty() && !fields->isBusy(); }));
+    QVERIFY(w.proposedNames.first().startsWith(QStringLiteral("用户导入模板_")));
+    QCOMPARE(w.f.service.requestCount("POST", "/system/user/importTemplate"), 1u);
     fields->pick();
     QVERIFY(waitUntil([&] {
         return w.shown<DesktopButton>(QStringLiteral("system-import-file"))->text() ==
