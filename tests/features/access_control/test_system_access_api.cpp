@@ -91,6 +91,7 @@ private slots:
     void importUsers_data();
     void importUsers();
     void refusesAnotherRealm();
+    void phoneNumbersStayOutOfTheLog();
 };
 
 void TestSystemAccessApi::listRequestAndRows()
@@ -449,6 +450,21 @@ void TestSystemAccessApi::refusesAnotherRealm()
         failure = failureListText(std::current_exception());
     }
     QCOMPARE(failure, QStringLiteral("Invalid argument(s): 系统管理需要管理端会话"));
+}
+
+void TestSystemAccessApi::phoneNumbersStayOutOfTheLog()
+{
+    World w;
+    QStringList lines;
+    ApiLog::setSink([&lines](const QString &line) { lines << line; });
+    const auto outcome = awaitOutcome(w.api->list(
+        K::users,
+        SystemAccessQuery(1, 10, {{QStringLiteral("phonenumber"), QStringLiteral("13900000001")}})));
+    ApiLog::setSink(nullptr);
+    QVERIFY(outcome.value);
+    QCOMPARE(outcome.value->rows.first()->text("phonenumber"), QStringLiteral("13900000001"));
+    QVERIFY(!lines.isEmpty());
+    QVERIFY(!lines.join(QLatin1Char('\n')).contains(QStringLiteral("13900000001")));
 }
 
 QTEST_GUILESS_MAIN(TestSystemAccessApi)
