@@ -2,6 +2,7 @@
 #include "features/access_control/pages/desktop_system_access_fields.h"
 #include "features/access_control/pages/desktop_system_import_fields.h"
 #include "kit/feedback/desktop_state_view.h"
+#include "kit/filters/desktop_select_filter.h"
 #include "kit/filters/desktop_text_filter.h"
 #include "kit/forms/desktop_button.h"
 #include "kit/forms/desktop_form_field.h"
@@ -76,6 +77,7 @@ private slots:
     void superAdministratorRowIsInert();
     void searchAppliesFiltersInOrder();
     void reopeningRestoresFiltersAndPage();
+    void nothingOpensWhileAChangeRuns();
     void rightsChangeDismissesTheDialog();
     void losingReadEmptiesThePage();
     void exportSavesOrReports();
@@ -205,6 +207,29 @@ void TestDesktopSystemAccessPage::reopeningRestoresFiltersAndPage()
     QCOMPARE(w.find<DesktopTextFilter>(QStringLiteral("system-user-page-filter-nickName"))->text(),
              QString());
     QCOMPARE(w.controller->rows().size(), 2);
+}
+
+void TestDesktopSystemAccessPage::nothingOpensWhileAChangeRuns()
+{
+    SystemAccessPageWorld w(K::users);
+    QVERIFY(w.open());
+    const std::size_t lists = w.f.service.requestCount("GET", "/system/user/list");
+    // Choosing a status only keeps it until the search.
+    w.find<DesktopSelectFilter>(QStringLiteral("system-user-page-filter-status"))
+        ->setValue(QStringLiteral("1"));
+    QTest::qWait(50);
+    QCOMPARE(w.f.service.requestCount("GET", "/system/user/list"), lists);
+    w.f.service.fault("PUT", "/system/user/changeStatus", Fault::delay(300));
+    auto change = w.controller->status(w.record(QStringLiteral("2")));
+    QVERIFY(w.busyReports.contains(true));
+    w.page->openEditor(nullptr);
+    w.page->exportList();
+    QVERIFY(!w.page->openDialog());
+    QVERIFY(!w.page->isExporting());
+    QVERIFY(!w.find<DesktopPlainButton>(QStringLiteral("system-user-page-create"))->isEnabled());
+    QVERIFY(waitForTask(change));
+    QVERIFY(w.idle());
+    QCOMPARE(w.busyReports.last(), false);
 }
 
 void TestDesktopSystemAccessPage::rightsChangeDismissesTheDialog()
