@@ -10,6 +10,8 @@ set(APP_MANAGEMENT_CLIENT_ID "5a22e1e774e03e5bd096ac3d0a1571e9" CACHE STRING
     "Client identifier of the management realm (32 lowercase hex digits)")
 set(APP_WORKER_CLIENT_ID "ee611067aac5b0b90a851466323b1984" CACHE STRING
     "Client identifier of the worker realm (32 lowercase hex digits)")
+# What the new-user form pre-fills; it must pass the password rule (5 to 20 characters, none of <>"'|\).
+set(APP_DEFAULT_INITIAL_PASSWORD "Corvane@2026" CACHE STRING "Initial password offered for new users")
 # The default is the local demo service's key; a release build sets the service operators' key.
 set(APP_RSA_PUBLIC_KEY_FILE "${CMAKE_SOURCE_DIR}/tests/service/keys/demo_rsa_public.pem" CACHE FILEPATH
     "PEM file (SubjectPublicKeyInfo) of the service's RSA key for encrypted requests")

@@ -1,5 +1,6 @@
 #include "features/desktop_features.h"
 
+#include "features/access_control/shell/desktop_access_control_shell_feature.h"
 #include "features/approvals/shell/desktop_approvals_shell_feature.h"
 #include "features/cost_entries/shell/desktop_cost_entries_shell_feature.h"
 #include "features/dashboards/offset/shell/desktop_av_offset_shell_feature.h"
@@ -87,6 +88,7 @@ void registerDesktopFeatures()
     DesktopInvoicesShellFeature::registerModule();
     DesktopInvoiceBaseShellFeature::registerModule();
     DesktopMaterialsShellFeature::registerModule();
+    DesktopAccessControlShellFeature::registerModule();
     DesktopDashboardsShellFeature::registerModule();
     DesktopAvOffsetShellFeature::registerModule();
     DesktopMessagesShellFeature::registerModule();

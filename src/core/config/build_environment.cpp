@@ -61,6 +61,7 @@ const BuildSettings &BuildSettings::compiled()
         s.managementClientId = QString::fromUtf8(g::managementClientId);
         s.workerClientId = QString::fromUtf8(g::workerClientId);
         s.rsaPublicKeyPem = QByteArray(g::rsaPublicKeyPem);
+        s.defaultInitialPassword = QString::fromUtf8(g::defaultInitialPassword);
         return s;
     }();
     return settings;

@@ -31,6 +31,8 @@ struct BuildSettings
     QString managementClientId;
     QString workerClientId;
     QByteArray rsaPublicKeyPem;
+    // What the new-user form of the users page pre-fills.
+    QString defaultInitialPassword;
 
     static const BuildSettings &compiled();
 };

@@ -27,7 +27,7 @@ const QStringList &redactedKeys()
             QStringLiteral("address"),         QStringLiteral("clockInAddress"),
             QStringLiteral("clockOutAddress"), QStringLiteral("deviceInfo"),
             QStringLiteral("phone"),           QStringLiteral("phoneSnapshot"),
-            QStringLiteral("idCardNo"),
+            QStringLiteral("idCardNo"),        QStringLiteral("phonenumber"),
         };
         for (QString &key : list) {
             key = key.toLower();

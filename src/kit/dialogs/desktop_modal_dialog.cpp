@@ -139,6 +139,16 @@ DesktopModalDialog::DesktopModalDialog(const QString &title, DesktopModalPresent
     new DesktopShadowCaster(this, desktopPanelShadow(), form ? 14 : 4);
 }
 
+void DesktopModalDialog::setTitle(const QString &title)
+{
+    m_title->setText(title);
+}
+
+QString DesktopModalDialog::title() const
+{
+    return m_title->text();
+}
+
 void DesktopModalDialog::setContent(QWidget *content)
 {
     delete m_content;

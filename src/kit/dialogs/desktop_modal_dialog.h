@@ -52,6 +52,9 @@ public:
                        QWidget *parent = nullptr);
 
     void setContent(QWidget *content);
+    // A dialog that asks something else in place (a discard question) changes its title.
+    void setTitle(const QString &title);
+    QString title() const;
     // A plain-text sentence as the content.
     void setMessage(const QString &message);
     void setConfirmLabel(const QString &label);

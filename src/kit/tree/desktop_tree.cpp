@@ -39,6 +39,12 @@ void DesktopTree::setValueOf(ValueOf valueOf)
     update();
 }
 
+void DesktopTree::setSelection(std::function<bool(const QString &id)> isSelected)
+{
+    m_isSelected = std::move(isSelected);
+    update();
+}
+
 void DesktopTree::setOnChanged(std::function<void(const QString &, bool)> action)
 {
     m_onChanged = std::move(action);
@@ -159,6 +165,9 @@ QRect DesktopTree::checkBoxRect(int index) const
     if (expander.isNull()) {
         return {};
     }
+    if (isSelecting()) {
+        return QRect(expander.right() + 1, expander.top() + (rowHeight - checkBoxSize) / 2, 0, checkBoxSize);
+    }
     return QRect(expander.right() + 1, expander.top() + (rowHeight - checkBoxSize) / 2, checkBoxSize,
                  checkBoxSize);
 }
@@ -167,6 +176,9 @@ std::optional<bool> DesktopTree::clickRequest(int index) const
 {
     if (index < 0 || index >= m_rows.size() || !m_enabled || m_rows.at(index).disabled) {
         return std::nullopt;
+    }
+    if (isSelecting()) {
+        return !isSelected(m_rows.at(index).id);
     }
     const std::optional<bool> state = stateOf(m_rows.at(index).id);
     return !(state && *state);
@@ -228,7 +240,10 @@ void DesktopTree::paintEvent(QPaintEvent *event)
     const QFontMetrics metrics(font());
     for (int index = first; index <= last; ++index) {
         const Row &row = m_rows.at(index);
-        if (index == m_hoverRow) {
+        const bool selected = isSelected(row.id);
+        if (selected) {
+            painter.fillRect(rowRect(index), DesktopPalette::accentContainer);
+        } else if (index == m_hoverRow) {
             painter.fillRect(rowRect(index), DesktopPalette::disabledFill);
         }
         if (row.hasChildren) {
@@ -238,6 +253,16 @@ void DesktopTree::paintEvent(QPaintEvent *event)
                                          row.expanded ? QStringLiteral("expand_more")
                                                       : QStringLiteral("chevron_right"),
                                          DesktopPalette::secondaryText);
+        }
+        const int textLeft = checkBoxRect(index).right() + 1 + 6;
+        const QRect text(textLeft, index * rowHeight, qMax(0, width() - textLeft - 4), rowHeight);
+        if (isSelecting()) {
+            painter.setPen(row.disabled ? DesktopPalette::disabledText
+                                        : (selected ? DesktopPalette::accent : DesktopPalette::regularText));
+            painter.setFont(font());
+            painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+                             metrics.elidedText(row.label, Qt::ElideRight, text.width()));
+            continue;
         }
         const std::optional<bool> state = stateOf(row.id);
         const bool reacts = clickRequest(index).has_value();
@@ -252,8 +277,6 @@ void DesktopTree::paintEvent(QPaintEvent *event)
             boxColor = DesktopPalette::disabledBorder;
         }
         DesktopIconEngine::paintIcon(&painter, QRectF(checkBoxRect(index)), glyph, boxColor);
-        const int textLeft = checkBoxRect(index).right() + 1 + 6;
-        const QRect text(textLeft, index * rowHeight, qMax(0, width() - textLeft - 4), rowHeight);
         painter.setPen(row.disabled ? DesktopPalette::disabledText : DesktopPalette::regularText);
         painter.setFont(font());
         painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
@@ -275,7 +298,7 @@ void DesktopTree::mousePressEvent(QMouseEvent *event)
     const Row row = m_rows.at(index);
     if (row.hasChildren && expanderRect(index).contains(point)) {
         toggleExpansion(row.id);
-    } else if (checkBoxRect(index).adjusted(-4, -6, 4, 6).contains(point)) {
+    } else if (isSelecting() || checkBoxRect(index).adjusted(-4, -6, 4, 6).contains(point)) {
         clickCheckBox(row.id);
     }
     event->accept();

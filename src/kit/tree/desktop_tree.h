@@ -39,6 +39,11 @@ public:
 
     void setItems(QList<DesktopTreeItem> items);
     void setValueOf(ValueOf valueOf);
+    // Single selection in place of the check boxes: no box is drawn, the selected row is highlighted,
+    // and a click on a row asks to select it (true) or, when it is the selected one, to unselect it.
+    void setSelection(std::function<bool(const QString &id)> isSelected);
+    bool isSelecting() const { return bool(m_isSelected); }
+    bool isSelected(const QString &id) const { return m_isSelected && m_isSelected(id); }
     void setOnChanged(std::function<void(const QString &id, bool checked)> action);
     void setTreeEnabled(bool enabled);
     void setQuery(const QString &query);
@@ -81,6 +86,7 @@ private:
 
     QList<DesktopTreeItem> m_items;
     ValueOf m_valueOf;
+    std::function<bool(const QString &)> m_isSelected;
     std::function<void(const QString &, bool)> m_onChanged;
     bool m_initiallyExpanded;
     bool m_enabled = true;

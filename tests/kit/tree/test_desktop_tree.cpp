@@ -43,6 +43,7 @@ private slots:
     void checkBoxesAskForTheOppositeState();
     void clicksOnTheRowGeometry();
     void expansionSurvivesItemsAndQueriesButNotARevision();
+    void singleSelectionChoosesAndUnchoosesRows();
 };
 
 void TestDesktopTree::expansionAndQuery_data()
@@ -145,6 +146,33 @@ void TestDesktopTree::clicksOnTheRowGeometry()
     tree.setTreeEnabled(true);
     QTest::mouseClick(&tree, Qt::LeftButton, {}, tree.checkBoxRect(3).center());
     QCOMPARE(changed, QList<QString>({"finance"}));
+}
+
+void TestDesktopTree::singleSelectionChoosesAndUnchoosesRows()
+{
+    DesktopTree tree(true);
+    tree.setItems(hierarchy());
+    QString selected = QStringLiteral("rd");
+    tree.setSelection([&selected](const QString &id) { return id == selected; });
+    QList<QPair<QString, bool>> asked;
+    tree.setOnChanged([&](const QString &node, bool value) {
+        asked.append({node, value});
+        selected = value ? node : QString();
+    });
+    tree.resize(300, 300);
+    tree.show();
+    QVERIFY(tree.isSelecting());
+    // No check box: the label starts right after the expander.
+    QCOMPARE(tree.checkBoxRect(0).width(), 0);
+    // Anywhere on a row past the expander chooses it; the chosen row unchooses; a disabled row is inert.
+    QTest::mouseClick(&tree, Qt::LeftButton, {},
+                      QPoint(200, tree.rowRect(tree.rowIndexOf("finance")).center().y()));
+    QTest::mouseClick(&tree, Qt::LeftButton, {},
+                      QPoint(200, tree.rowRect(tree.rowIndexOf("finance")).center().y()));
+    QTest::mouseClick(&tree, Qt::LeftButton, {},
+                      QPoint(200, tree.rowRect(tree.rowIndexOf("sales")).center().y()));
+    QCOMPARE(asked, (QList<QPair<QString, bool>>{{"finance", true}, {"finance", false}}));
+    QVERIFY(selected.isEmpty());
 }
 
 void TestDesktopTree::expansionSurvivesItemsAndQueriesButNotARevision()

@@ -1,0 +1,284 @@
+#include "features/access_control/desktop_system_access_controller.h"
+
+#include "core/errors.h"
+
+#include <QtCore/QSet>
+
+namespace {
+
+QCoro::Task<void> failed(std::exception_ptr failure)
+{
+    std::rethrow_exception(failure);
+    co_return;
+}
+
+QCoro::Task<void> done()
+{
+    co_return;
+}
+
+} // namespace
+
+DesktopSystemAccessController::DesktopSystemAccessController(DesktopSystemAccessRepository repository,
+                                                             QObject *parent)
+    : ChangeNotifier(parent)
+    , m_repository(std::move(repository))
+{}
+
+DesktopSystemAccessController::~DesktopSystemAccessController() = default;
+
+bool DesktopSystemAccessController::isIdleAndEmpty() const
+{
+    return m_rows.isEmpty() && !m_loading && !m_formOpen && !m_error;
+}
+
+QCoro::Task<void> DesktopSystemAccessController::load()
+{
+    if (m_busy) {
+        return done();
+    }
+    return runLoad(this);
+}
+
+QCoro::Task<void> DesktopSystemAccessController::apply(SystemAccessQuery query)
+{
+    if (m_disposed || m_busy) {
+        return done();
+    }
+    try {
+        query.toJson();
+    } catch (...) {
+        return failed(std::current_exception());
+    }
+    m_query = std::move(query);
+    m_rows.clear();
+    m_total = 0;
+    return load();
+}
+
+QCoro::Task<void> DesktopSystemAccessController::runLoad(QPointer<DesktopSystemAccessController> self)
+{
+    if (!self || self->m_disposed) {
+        co_return;
+    }
+    const int ticket = ++self->m_listTicket;
+    self->m_loading = true;
+    self->m_error.reset();
+    self->notifyListeners();
+    std::optional<SystemAccessPage<SystemAccessRecordPtr>> page;
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<SystemAccessPage<SystemAccessRecordPtr>> loading = self->m_repository.list(self->m_query);
+        page = co_await std::move(loading);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || self->m_disposed || ticket != self->m_listTicket) {
+        co_return;
+    }
+    if (page) {
+        self->m_rows = std::move(page->rows);
+        self->m_total = page->total;
+    } else {
+        self->m_error = failureListText(failure);
+    }
+    self->m_loading = false;
+    self->notifyListeners();
+}
+
+QCoro::Task<void> DesktopSystemAccessController::prepare(QString id, bool dataScope)
+{
+    if (m_disposed || m_busy) {
+        return done();
+    }
+    return runPrepare(this, std::move(id), dataScope);
+}
+
+QCoro::Task<void> DesktopSystemAccessController::runPrepare(QPointer<DesktopSystemAccessController> self,
+                                                            QString id, bool dataScope)
+{
+    const int ticket = ++self->m_formTicket;
+    self->m_formOpen = true;
+    self->m_formId = id;
+    self->m_dataScope = dataScope;
+    self->m_editor.reset();
+    self->m_formError.reset();
+    self->m_formLoading = true;
+    self->notifyListeners();
+    std::optional<SystemAccessEditor> editor;
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<SystemAccessEditor> loading = self->m_repository.editor(id, dataScope);
+        editor = co_await std::move(loading);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || self->m_disposed || ticket != self->m_formTicket) {
+        co_return;
+    }
+    if (editor) {
+        self->m_editor = std::move(editor);
+    } else {
+        self->m_formError = failureListText(failure);
+    }
+    self->m_formLoading = false;
+    self->notifyListeners();
+}
+
+QCoro::Task<void> DesktopSystemAccessController::save(SystemAccessForm form)
+{
+    if (!m_formOpen || m_formLoading || !m_editor || systemFormId(form) != m_formId) {
+        return failed(std::make_exception_ptr(StateError(reloadForm)));
+    }
+    const DesktopSystemAccessRepository repository = m_repository;
+    const bool dataScope = m_dataScope;
+    Change change = [repository, form = std::move(form), dataScope] {
+        return repository.save(form, dataScope);
+    };
+    return mutate(std::move(change));
+}
+
+QCoro::Task<void> DesktopSystemAccessController::mutate(Change change, QStringList deleted)
+{
+    if (m_disposed || m_busy) {
+        return failed(std::make_exception_ptr(StateError(cannotSave)));
+    }
+    return runMutate(this, std::move(change), std::move(deleted));
+}
+
+QCoro::Task<void> DesktopSystemAccessController::runMutate(QPointer<DesktopSystemAccessController> self,
+                                                           Change change, QStringList deleted)
+{
+    const int generation = self->m_generation;
+    self->m_busy = true;
+    ++self->m_listTicket;
+    self->m_loading = false;
+    self->notifyListeners();
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<void> running = change();
+        co_await std::move(running);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) {
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
+        co_return;
+    }
+    if (failure) {
+        self->m_busy = false;
+        if (!self->m_disposed) {
+            self->notifyListeners();
+        }
+        std::rethrow_exception(failure);
+    }
+    if (self->m_disposed || generation != self->m_generation) {
+        self->m_busy = false;
+        if (!self->m_disposed) {
+            self->notifyListeners();
+        }
+        co_return;
+    }
+    self->closeForm();
+    const QSet<QString> gone(deleted.begin(), deleted.end());
+    bool allGone = !self->m_rows.isEmpty();
+    for (const SystemAccessRecordPtr &row : self->m_rows) {
+        if (!gone.contains(row->id())) {
+            allGone = false;
+            break;
+        }
+    }
+    if (allGone && self->m_query.pageNum() > 1) {
+        self->m_query = self->m_query.copyWith(self->m_query.pageNum() - 1);
+    }
+    self->m_rows.clear();
+    self->m_total = 0;
+    QCoro::Task<void> reloading = runLoad(self);
+    co_await std::move(reloading);
+    if (!self) {
+        co_return;
+    }
+    self->m_busy = false;
+    if (!self->m_disposed) {
+        self->notifyListeners();
+    }
+}
+
+bool DesktopSystemAccessController::canPick() const
+{
+    return !m_loading && !m_error;
+}
+
+QCoro::Task<void> DesktopSystemAccessController::remove(QStringList ids)
+{
+    QSet<QString> allowed;
+    for (const SystemAccessRecordPtr &row : m_rows) {
+        if (!row->isProtected()) {
+            allowed.insert(row->id());
+        }
+    }
+    const QSet<QString> unique(ids.begin(), ids.end());
+    bool valid = canPick() && !m_rows.isEmpty() && !ids.isEmpty() && unique.size() == ids.size();
+    for (const QString &id : ids) {
+        valid = valid && allowed.contains(id);
+    }
+    if (!valid) {
+        return failed(std::make_exception_ptr(StateError(reselect)));
+    }
+    const DesktopSystemAccessRepository repository = m_repository;
+    Change change = [repository, ids] { return repository.remove(ids); };
+    return mutate(std::move(change), ids);
+}
+
+QCoro::Task<void> DesktopSystemAccessController::status(SystemAccessRecordPtr record)
+{
+    const bool loaded = record && m_rows.contains(record);
+    const QString current = record ? record->status() : QString();
+    if (!canPick() || !loaded || record->isProtected() ||
+        (current != QStringLiteral("0") && current != QStringLiteral("1"))) {
+        return failed(std::make_exception_ptr(StateError(reselect)));
+    }
+    const DesktopSystemAccessRepository repository = m_repository;
+    const QString id = record->id();
+    const QString next = current == QStringLiteral("0") ? QStringLiteral("1") : QStringLiteral("0");
+    Change change = [repository, id, next] { return repository.status(id, next); };
+    return mutate(std::move(change));
+}
+
+void DesktopSystemAccessController::closeForm()
+{
+    ++m_formTicket;
+    m_formOpen = false;
+    m_formLoading = false;
+    m_editor.reset();
+    m_formError.reset();
+}
+
+void DesktopSystemAccessController::suspend()
+{
+    if (m_disposed) {
+        return;
+    }
+    ++m_generation;
+    ++m_listTicket;
+    closeForm();
+    m_rows.clear();
+    m_total = 0;
+    m_loading = false;
+    m_error.reset();
+    notifyListeners();
+}
+
+void DesktopSystemAccessController::dispose()
+{
+    if (m_disposed) {
+        return;
+    }
+    m_disposed = true;
+    ++m_generation;
+    ++m_listTicket;
+    ++m_formTicket;
+    ChangeNotifier::dispose();
+}

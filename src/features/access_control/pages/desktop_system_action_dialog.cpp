@@ -1,0 +1,249 @@
+#include "features/access_control/pages/desktop_system_action_dialog.h"
+
+#include "core/errors.h"
+#include "kit/base_data/desktop_base_data_form_dialog.h"
+#include "kit/dialogs/desktop_modal_dialog.h"
+#include "kit/feedback/desktop_state_view.h"
+#include "kit/style/desktop_palette.h"
+#include "kit/style/desktop_theme_fonts.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+// The dialog's state beside its widgets; deleted with the dialog.
+class SystemActionView final : public QObject
+{
+public:
+    SystemActionView(DesktopSystemActionDialogSpec spec, DesktopModalRoute *route,
+                     DesktopModalDialog *dialog);
+
+    static QCoro::Task<void> load(QPointer<SystemActionView> self);
+    static QCoro::Task<void> save(QPointer<SystemActionView> self);
+    void cancel();
+    void sync();
+
+private:
+    bool allowed() const { return m_spec.allowed && m_spec.allowed(); }
+
+    DesktopSystemActionDialogSpec m_spec;
+    QPointer<DesktopModalRoute> m_route;
+    QPointer<DesktopModalDialog> m_dialog;
+    DesktopStateView *m_state;
+    QWidget *m_bodySlot;
+    QWidget *m_body = nullptr;
+    QLabel *m_error;
+    QLabel *m_discard;
+    std::any m_value;
+    bool m_loaded = false;
+    QString m_errorText;
+    bool m_loading = true;
+    bool m_saving = false;
+    bool m_dirty = false;
+    bool m_discarding = false;
+    int m_loads = 0;
+};
+
+SystemActionView::SystemActionView(DesktopSystemActionDialogSpec spec, DesktopModalRoute *route,
+                                   DesktopModalDialog *dialog)
+    : QObject(dialog)
+    , m_spec(std::move(spec))
+    , m_route(route)
+    , m_dialog(dialog)
+{
+    auto *content = new QWidget;
+    content->setObjectName(m_spec.objectName + QStringLiteral("-content"));
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    m_state = new DesktopStateView(content);
+    m_state->setObjectName(m_spec.objectName + QStringLiteral("-state"));
+    m_state->setFixedHeight(180);
+    layout->addWidget(m_state);
+    m_bodySlot = new QWidget(content);
+    auto *slot = new QVBoxLayout(m_bodySlot);
+    slot->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_bodySlot);
+    m_error = createDesktopBaseDataErrorLine(m_spec.objectName + QStringLiteral("-error"), content);
+    layout->addWidget(m_error);
+    m_discard = new QLabel(DesktopBaseDataFormTexts::discardMessage, content);
+    m_discard->setObjectName(m_spec.objectName + QStringLiteral("-discard"));
+    m_discard->setTextFormat(Qt::PlainText);
+    m_discard->setFont(DesktopThemeFonts::font(14));
+    layout->addWidget(m_discard);
+
+    dialog->setObjectName(m_spec.objectName);
+    dialog->setDialogWidth(m_spec.width);
+    dialog->setContent(content);
+    QPointer<SystemActionView> self(this);
+    dialog->setOnConfirm([self] {
+        if (!self) {
+            return;
+        }
+        if (self->m_discarding) {
+            if (self->m_route) {
+                self->m_route->close();
+            }
+            return;
+        }
+        save(self);
+    });
+    dialog->setOnCancel([self] {
+        if (self) {
+            self->cancel();
+        }
+    });
+    // Once the route closes, a load still running is ignored.
+    connect(route, &DesktopModalRoute::closed, this, [this] { ++m_loads; });
+    sync();
+    QTimer::singleShot(0, this, [self] {
+        if (self) {
+            load(self);
+        }
+    });
+}
+
+QCoro::Task<void> SystemActionView::load(QPointer<SystemActionView> self)
+{
+    const int load = ++self->m_loads;
+    self->m_loading = true;
+    self->m_errorText.clear();
+    self->sync();
+    std::any value;
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<std::any> loading = self->m_spec.loader();
+        value = co_await std::move(loading);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || load != self->m_loads) {
+        co_return;
+    }
+    if (failure) {
+        self->m_errorText = failureListText(failure);
+    } else if (self->allowed() && !self->m_loaded) {
+        self->m_value = std::move(value);
+        self->m_loaded = true;
+        QPointer<SystemActionView> owner = self;
+        self->m_body = self->m_spec.body(self->m_value, [owner] {
+            if (owner && !owner->m_dirty) {
+                owner->m_dirty = true;
+            }
+        });
+        if (self->m_body) {
+            self->m_body->setParent(self->m_bodySlot);
+            self->m_bodySlot->layout()->addWidget(self->m_body);
+        }
+    }
+    self->m_loading = false;
+    self->sync();
+}
+
+QCoro::Task<void> SystemActionView::save(QPointer<SystemActionView> self)
+{
+    if (self->m_saving || !self->m_loaded || !self->allowed()) {
+        co_return;
+    }
+    self->m_saving = true;
+    self->m_errorText.clear();
+    self->sync();
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<void> submitting = self->m_spec.submit(self->m_value);
+        co_await std::move(submitting);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) {
+        co_return;
+    }
+    self->m_saving = false;
+    if (failure) {
+        // What was typed stays; the reason stands under the form.
+        self->m_errorText = failureListText(failure);
+        self->sync();
+        co_return;
+    }
+    self->m_dirty = false;
+    if (self->m_route) {
+        self->m_route->close();
+    }
+}
+
+void SystemActionView::cancel()
+{
+    if (m_saving) {
+        return;
+    }
+    if (m_discarding) {
+        m_discarding = false;
+        sync();
+        return;
+    }
+    if (m_dirty) {
+        m_discarding = true;
+        sync();
+        return;
+    }
+    if (m_route) {
+        m_route->close();
+    }
+}
+
+void SystemActionView::sync()
+{
+    if (!m_dialog) {
+        return;
+    }
+    const bool fresh = m_loaded && !m_loading;
+    m_state->setVisible(!m_discarding && !fresh);
+    if (!fresh) {
+        m_state->setLoading(m_loading);
+        m_state->setTone(m_loading ? DesktopStateTone::Neutral : DesktopStateTone::Error);
+        m_state->setMessage(
+            m_loading ? DesktopSystemActionDialogTexts::loading
+                      : (m_errorText.isEmpty() ? DesktopSystemActionDialogTexts::unavailable : m_errorText));
+        QPointer<SystemActionView> self(this);
+        m_state->setOnRetry(m_loading ? std::function<void()>() : std::function<void()>([self] {
+            if (self) {
+                load(self);
+            }
+        }));
+    }
+    // The form stays alive behind the discard question, so nothing typed is lost.
+    m_bodySlot->setVisible(fresh && !m_discarding);
+    if (m_body) {
+        m_body->setEnabled(!m_saving && allowed());
+    }
+    setDesktopBaseDataErrorLine(m_error, fresh && !m_discarding ? m_errorText : QString());
+    m_discard->setVisible(m_discarding);
+    m_dialog->setTitle(m_discarding ? DesktopBaseDataFormTexts::discardTitle : m_spec.title);
+    m_dialog->setConfirmLabel(m_discarding ? DesktopBaseDataFormTexts::discardConfirm : m_spec.confirmText);
+    m_dialog->setTone(m_discarding || m_spec.danger ? DesktopModalActionTone::Danger
+                                                    : DesktopModalActionTone::Primary);
+    m_dialog->setBusy(m_saving);
+    m_dialog->setConfirmEnabled(m_discarding || (fresh && allowed()));
+}
+
+} // namespace
+
+QCoro::Task<void> showDesktopSystemActionDialog(QWidget *context, DesktopSystemActionDialogSpec spec)
+{
+    auto kept = std::make_shared<DesktopSystemActionDialogSpec>(std::move(spec));
+    // GCC 12 destroys a capturing lambda written inside a co_await expression twice: name it first.
+    const DesktopModalStack::Builder builder = [kept](DesktopModalRoute *route) -> QWidget * {
+        auto *dialog = new DesktopModalDialog(kept->title, DesktopModalPresentation::Form);
+        new SystemActionView(*kept, route, dialog);
+        if (kept->opened) {
+            kept->opened(route);
+        }
+        return dialog;
+    };
+    co_await openDesktopModalRoute(context, builder);
+}

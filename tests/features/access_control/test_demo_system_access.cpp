@@ -1,0 +1,87 @@
+#include "core/errors.h"
+#include "core/net/api_operations.h"
+#include "features/access_control/desktop_system_access_api.h"
+#include "shell/navigation/desktop_menu_resolver.h"
+
+#include "support/demo_tenant_world.h"
+#include "support/test_support.h"
+
+#include <QtTest/QtTest>
+
+// The demo service gives each tenant its own users, roles, departments and posts under the system
+// menu, so both pages work in scripts/run.
+class TestDemoSystemAccess final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void eachTenantsMenuLeadsToBothPages_data();
+    void eachTenantsMenuLeadsToBothPages();
+    void eachTenantKeepsItsOwnUsers_data();
+    void eachTenantKeepsItsOwnUsers();
+};
+
+namespace {
+
+DesktopSystemAccessApi apiOf(DemoTenantWorld &world)
+{
+    return DesktopSystemAccessApi::scoped(*world.fixture.client, *world.fixture.scope(),
+                                          [](SystemAccessKind, SystemAccessAction) { return true; });
+}
+
+} // namespace
+
+void TestDemoSystemAccess::eachTenantsMenuLeadsToBothPages_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::newRow("factory") << false;
+    QTest::newRow("av") << true;
+}
+
+void TestDemoSystemAccess::eachTenantsMenuLeadsToBothPages()
+{
+    QFETCH(bool, av);
+    DemoTenantWorld world(av);
+    QVERIFY(world.signedIn);
+    const auto reply = awaitOutcome(world.operations().get(QStringLiteral("/system/menu/getRouters"), {}));
+    QVERIFY2(reply.value, qPrintable(failureMessage(reply.error)));
+    const OrderedTextSet features =
+        DesktopMenuResolver::resolve(DesktopMenuRoute::parseList(reply.value->data));
+    QVERIFY(features.contains(QStringLiteral("system_user_management")));
+    QVERIFY(features.contains(QStringLiteral("system_role_management")));
+}
+
+void TestDemoSystemAccess::eachTenantKeepsItsOwnUsers_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::addColumn<QString>("company");
+    QTest::newRow("factory") << false << QStringLiteral("上海建设集团");
+    QTest::newRow("av") << true << QStringLiteral("深圳视听工程");
+}
+
+void TestDemoSystemAccess::eachTenantKeepsItsOwnUsers()
+{
+    QFETCH(bool, av);
+    QFETCH(QString, company);
+    DemoTenantWorld world(av);
+    QVERIFY(world.signedIn);
+    const DesktopSystemAccessApi api = apiOf(world);
+    const auto users = awaitOutcome(api.list(SystemAccessKind::users, SystemAccessQuery()));
+    QVERIFY2(users.value,
+             qPrintable(users.error ? failureListText(users.error) : QStringLiteral("no answer")));
+    QCOMPARE(users.value->total, 5);
+    const auto departments = awaitOutcome(api.departments());
+    QVERIFY(departments.value);
+    QCOMPARE(departments.value->first().label, company);
+    const auto roles = awaitOutcome(api.list(SystemAccessKind::roles, SystemAccessQuery()));
+    QVERIFY(roles.value);
+    QCOMPARE(roles.value->total, 4);
+    // A new user stays with its tenant.
+    SystemUserForm form(QString(), QString(), QStringLiteral("newcomer"), QStringLiteral("新同事"));
+    form.roleIds = {QStringLiteral("2")};
+    QVERIFY(!awaitOutcome(api.saveUser(form, QStringLiteral("1"))).error);
+    QCOMPARE(awaitOutcome(api.list(SystemAccessKind::users, SystemAccessQuery())).value->total, 6);
+}
+
+QTEST_GUILESS_MAIN(TestDemoSystemAccess)
+#include "test_demo_system_access.moc"
