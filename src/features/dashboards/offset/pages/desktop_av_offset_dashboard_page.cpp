@@ -85,10 +85,10 @@ DesktopDataTable *createAvOffsetTable(const QString &key, const QStringList &hea
     table->setRowHeight(48);
     table->setRows(shown);
     table->setEmptyLabel(QStringLiteral("暂无数据"));
-    // The height follows the rows between a least and a most.
+    // The height follows the rows between a least and a most, with room for a sideways scroll bar.
     const int height =
-        DesktopDataTable::defaultHeaderHeight + 48 * int(std::max<qsizetype>(rows.size(), 1)) + 2;
-    table->setFixedHeight(std::clamp(height, 140, 520));
+        DesktopDataTable::defaultHeaderHeight + 48 * int(std::max<qsizetype>(rows.size(), 1)) + 36;
+    table->setFixedHeight(std::clamp(height, 150, 560));
     return table;
 }
 
@@ -593,7 +593,7 @@ QWidget *DesktopAvOffsetDashboardPage::comparisonTable(const QString &key,
         }
     }
     DesktopDataTable *table = createAvOffsetTable(key, AvOffsetView::comparisonHeaders(), rows, {});
-    table->setMinimumTableWidth(1300);
+    table->setMinimumTableWidth(1080);
     QPointer<DesktopAvOffsetDashboardPage> self(this);
     DesktopTableSelection selection;
     selection.mode = DesktopTableSelectionMode::PageMulti;
