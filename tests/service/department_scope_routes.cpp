@@ -111,17 +111,24 @@ ServiceReply DepartmentScopeRouteState::handle(const ServiceRequest &request, co
     return ServiceBody::envelope(200, "操作成功");
 }
 
-std::shared_ptr<DepartmentScopeRouteState>
-installDepartmentScopeRoutes(LocalService &service, DepartmentScopeRoutesSeed seed, const std::string &prefix)
+void installDepartmentScopeRoutes(LocalService &service, DepartmentScopeStatePicker pick,
+                                  const std::string &prefix)
 {
-    auto state = std::make_shared<DepartmentScopeRouteState>(std::move(seed));
     const std::string base = prefix + "/erp/departmentScope/";
     for (const auto &[method, action] : std::initializer_list<std::pair<const char *, const char *>>{
              {"GET", "config"}, {"PUT", "config"}, {"POST", "preview"}, {"POST", "activate"}}) {
         const std::string name = action;
-        service.on(method, base + action, [state, name](const ServiceRequest &request) -> ServiceReply {
-            return state->handle(request, name);
+        service.on(method, base + action, [pick, name](const ServiceRequest &request) -> ServiceReply {
+            return pick(request)->handle(request, name);
         });
     }
+}
+
+std::shared_ptr<DepartmentScopeRouteState>
+installDepartmentScopeRoutes(LocalService &service, DepartmentScopeRoutesSeed seed, const std::string &prefix)
+{
+    auto state = std::make_shared<DepartmentScopeRouteState>(std::move(seed));
+    installDepartmentScopeRoutes(
+        service, [state](const ServiceRequest &) { return state; }, prefix);
     return state;
 }

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -59,6 +60,13 @@ private:
     mutable std::mutex m_mutex;
     DepartmentScopeRoutesSeed m_seed;
 };
+
+using DepartmentScopeStatePicker =
+    std::function<std::shared_ptr<DepartmentScopeRouteState>(const ServiceRequest &request)>;
+
+// The routes below, each request answered from the state the picker gives (one per demo tenant).
+void installDepartmentScopeRoutes(LocalService &service, DepartmentScopeStatePicker pick,
+                                  const std::string &prefix = {});
 
 // GET "/erp/departmentScope/config", PUT "/erp/departmentScope/config", POST
 // "/erp/departmentScope/preview" and "/erp/departmentScope/activate", at the prefix.
