@@ -587,3 +587,13 @@ QCoro::Task<QByteArray> DesktopSystemAccessApi::importTemplate() const
 {
     return templateOn(m_operations);
 }
+
+QCoro::Task<Json> DesktopSystemAccessApi::read(QString path, QueryParameters query) const
+{
+    return m_operations->read(std::move(path), std::move(query));
+}
+
+QCoro::Task<ApiResponse> DesktopSystemAccessApi::write(QString method, QString path, Json body) const
+{
+    return m_operations->write(std::move(method), std::move(path), std::move(body));
+}

@@ -82,6 +82,11 @@ public:
 
     static QString basePath(SystemAccessKind kind);
 
+    // The raw operations under the management session and scope, for neighbouring administration
+    // areas that check their own rights and replies: the body unchecked, the unwrapped envelope.
+    QCoro::Task<Json> read(QString path, QueryParameters query = {}) const;
+    QCoro::Task<ApiResponse> write(QString method, QString path, Json body) const;
+
 private:
     std::shared_ptr<const DesktopSystemAccessOperations> m_operations;
 };

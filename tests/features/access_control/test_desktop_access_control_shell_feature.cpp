@@ -61,6 +61,7 @@ void TestDesktopAccessControlShellFeature::destinationsBuildTheirPages()
     QCOMPARE(feature->pageInputs(SystemAccessKind::roles).context, feature->rolesContext());
     QCOMPARE(feature->users()->kind(), SystemAccessKind::users);
     QCOMPARE(feature->roles()->kind(), SystemAccessKind::roles);
+    QVERIFY(feature->departmentScopeRepository());
 }
 
 void TestDesktopAccessControlShellFeature::signatureHoldsTheSevenAnswers_data()

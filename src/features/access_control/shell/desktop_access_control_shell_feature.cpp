@@ -53,6 +53,10 @@ DesktopAccessControlShellFeature::DesktopAccessControlShellFeature(DesktopShellS
                                                  [self](SystemAccessKind kind, SystemAccessAction action) {
                                                      return self && self->allows(kind, action);
                                                  }));
+    // The roles entry's instance: the default edit permission and the system access check of
+    // editing roles.
+    m_departmentScopeRepository =
+        std::make_shared<const DesktopDepartmentScopeRepository>(DesktopDepartmentScopeApi(*m_api));
     QPointer<DesktopShellState> shell(&state);
     const DesktopSystemAccessRepository::CurrentUserId currentUserId = [shell]() -> QString {
         if (!shell || !shell->userProfile()) {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "features/access_control/department_scope/desktop_department_scope_api.h"
 #include "features/access_control/pages/desktop_system_access_page.h"
 #include "shell/main/desktop_shell_feature.h"
 
 #include <QtCore/QPointer>
 
+#include <memory>
 #include <optional>
 
 class DesktopShellState;
@@ -35,6 +37,11 @@ public:
     DesktopSystemAccessController *roles() const { return m_roles; }
     DesktopWorkspaceContextController *usersContext() const { return m_usersContext; }
     DesktopWorkspaceContextController *rolesContext() const { return m_rolesContext; }
+    // The department business isolation of the roles entry, over the shared API.
+    const std::shared_ptr<const DesktopDepartmentScopeRepository> &departmentScopeRepository() const
+    {
+        return m_departmentScopeRepository;
+    }
 
     // What the page of the kind is given now: its controller and context, the live check, the
     // signature of the seven answers, and the busy marking of its tab.
@@ -44,6 +51,7 @@ public:
 private:
     QPointer<DesktopShellState> m_state;
     std::optional<DesktopSystemAccessApi> m_api;
+    std::shared_ptr<const DesktopDepartmentScopeRepository> m_departmentScopeRepository;
     DesktopSystemAccessController *m_users = nullptr;
     DesktopSystemAccessController *m_roles = nullptr;
     DesktopWorkspaceContextController *m_usersContext = nullptr;
