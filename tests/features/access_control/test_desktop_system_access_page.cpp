@@ -91,6 +91,7 @@ private slots:
     void departmentScopeEntry_data();
     void departmentScopeEntry();
     void departmentScopeEntryFollowsTheRights();
+    void departmentScopeDialogFromThePage();
     void screenshots();
 };
 
@@ -596,6 +597,38 @@ void TestDesktopSystemAccessPage::departmentScopeEntryFollowsTheRights()
     w.deny({});
     QVERIFY(waitUntil([&] { return scopeButtonShown(w); }));
     QVERIFY(w.f.service.requests("GET", "/system/user/getInfo").size() > before);
+}
+
+void TestDesktopSystemAccessPage::departmentScopeDialogFromThePage()
+{
+    SystemAccessPageWorld w(K::roles, sampleSystemAccessSeed(), scopeSeed());
+    QVERIFY(w.open());
+    QVERIFY(waitUntil([&] { return scopeButtonShown(w); }));
+    QTest::mouseClick(scopeButton(w), Qt::LeftButton);
+    DesktopModalDialog *dialog = w.dialog(QStringLiteral("department-scope-dialog"));
+    QVERIFY(dialog);
+    QVERIFY(w.page->openDialog());
+    QVERIFY(waitUntil([&] { return w.page->departmentScope()->draft().has_value(); }));
+    QVERIFY(waitUntil([&] { return w.find<DesktopTree>(QStringLiteral("scope-tree")) != nullptr; }));
+
+    // Submitting reports the page busy until the read-back is done.
+    w.f.service.fault("POST", "/erp/departmentScope/preview", Fault::delay(400));
+    w.busyReports.clear();
+    w.find<DesktopTree>(QStringLiteral("scope-tree"))->clickCheckBox(QStringLiteral("101"));
+    QTest::qWait(30);
+    dialog->confirmButton()->click();
+    QVERIFY(waitUntil([&] { return w.busyReports.contains(true); }));
+    QVERIFY(waitUntil([&] { return dialog->title() == QStringLiteral("确认配置变更"); }));
+    dialog->confirmButton()->click();
+    QVERIFY(waitUntil([&] { return !w.busyReports.isEmpty() && !w.busyReports.last(); }));
+    QCOMPARE(w.f.service.requests("PUT", "/erp/departmentScope/config").size(), 1u);
+
+    // Closing gives the page back; the controller stays for the next opening, its session closed.
+    QVERIFY(waitUntil([&] { return !dialog->isBusy(); }));
+    dialog->cancelButton()->click();
+    QVERIFY(w.dialogGone(QStringLiteral("department-scope-dialog")));
+    QVERIFY(!w.page->departmentScope()->opened());
+    QVERIFY(scopeButtonShown(w));
 }
 
 void TestDesktopSystemAccessPage::screenshots()

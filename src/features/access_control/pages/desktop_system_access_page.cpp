@@ -5,6 +5,7 @@
 #include "core/files/desktop_file_choosers.h"
 #include "core/files/desktop_file_savers.h"
 #include "core/workspace/desktop_workspace_context_controller.h"
+#include "features/access_control/department_scope/desktop_department_scope_dialog.h"
 #include "features/access_control/pages/desktop_system_access_fields.h"
 #include "features/access_control/pages/desktop_system_action_dialog.h"
 #include "features/access_control/pages/desktop_system_import_fields.h"
@@ -1223,9 +1224,14 @@ void DesktopSystemAccessPage::openRoleUsers(SystemAccessRecordPtr role)
 void DesktopSystemAccessPage::openDepartmentScope()
 {
     // Offered only while the controller is eligible; the configuration dialog is opened from here.
-    if (!m_departmentScope || !m_departmentScope->eligible() || !canOpenDialog(A::edit)) {
+    if (!m_departmentScope || !m_departmentScope->eligible() || m_departmentScope->submitting()) {
         return;
     }
+    QPointer<DesktopSystemAccessPage> self(this);
+    QPointer<DesktopDepartmentScopeController> controller = m_departmentScope;
+    showDialog(self, A::edit, [self, controller](std::function<void(DesktopModalRoute *)> opened) {
+        return showDesktopDepartmentScopeDialog(self, controller, std::move(opened));
+    });
 }
 
 void DesktopSystemAccessPage::openImport()
