@@ -145,6 +145,7 @@ private slots:
     void activation();
     void cancelOrderAndDiscard();
     void busyWhileSubmitting();
+    void failedReadsOfferOnlyReading();
     void closingAnswersThePendingConfirmation();
     void treeLabelsAndEmptyTree();
     void headquartersRolesAndLegacy();
@@ -272,6 +273,41 @@ void TestDesktopDepartmentScopeDialog::busyWhileSubmitting()
     QVERIFY(w.route && w.route->isOpen());
     QVERIFY(w.titled(QStringLiteral("确认配置变更")));
     QVERIFY(!w.dialog()->isBusy());
+}
+
+void TestDesktopDepartmentScopeDialog::failedReadsOfferOnlyReading()
+{
+    World w(config("PREPARING"));
+    // A first load that fails: the error and "重试读取", which reads again.
+    w.f.service.fault("GET", "/erp/departmentScope/config", Fault::status(500));
+    QCoro::Task<void> shown = showDesktopDepartmentScopeDialog(w.window.get(), w.controller.get(),
+                                                               [&w](DesktopModalRoute *r) { w.route = r; });
+    QCoro::connect(std::move(shown), w.window.get(), [&w] { w.finished = true; });
+    QVERIFY(waitUntil([&] { return w.dialog() && w.controller->error() && !w.controller->loading(); }));
+    QVERIFY(waitUntil([&] { return w.dialog()->confirmButton()->text() == QStringLiteral("重试读取"); }));
+    w.f.service.clearFaults();
+    QTest::qWait(50);
+    w.dialog()->confirmButton()->click();
+    QVERIFY(waitUntil([&] { return w.controller->draft().has_value(); }));
+    QVERIFY(waitUntil([&] { return w.shown<QWidget>(QStringLiteral("department-scope-form")) != nullptr; }));
+
+    // The save is committed but its read-back fails: only "仅重试读取" is left.
+    w.tick(QStringLiteral("101"));
+    w.dialog()->confirmButton()->click();
+    QVERIFY(w.titled(QStringLiteral("确认配置变更")));
+    w.f.service.fault("GET", "/erp/departmentScope/config", Fault::status(500));
+    w.dialog()->confirmButton()->click();
+    QVERIFY(waitUntil([&] { return w.controller->reloadOnly(); }));
+    QVERIFY(waitUntil([&] { return w.dialog()->confirmButton()->text() == QStringLiteral("仅重试读取"); }));
+    QVERIFY(w.shown<QWidget>(QStringLiteral("department-scope-form")));
+    QVERIFY(!w.shown<DesktopTree>(QStringLiteral("scope-tree"))->isEnabled() ||
+            w.shown<DesktopTree>(QStringLiteral("scope-tree"))->rows().first().disabled);
+    w.f.service.clearFaults();
+    QTest::qWait(50);
+    w.dialog()->confirmButton()->click();
+    QVERIFY(waitUntil([&] { return !w.controller->reloadOnly() && !w.controller->loading(); }));
+    QCOMPARE(w.count("PUT", "/erp/departmentScope/config"), 1u);
+    QVERIFY(waitUntil([&] { return w.dialog()->confirmButton()->text() == QStringLiteral("保存准备配置"); }));
 }
 
 void TestDesktopDepartmentScopeDialog::closingAnswersThePendingConfirmation()
