@@ -604,6 +604,7 @@ void TestDesktopSystemAccessPage::departmentScopeDialogFromThePage()
     SystemAccessPageWorld w(K::roles, sampleSystemAccessSeed(), scopeSeed());
     QVERIFY(w.open());
     QVERIFY(waitUntil([&] { return scopeButtonShown(w); }));
+    QVERIFY(w.screenshot(QStringLiteral("system_roles_department_scope_entry")));
     QTest::mouseClick(scopeButton(w), Qt::LeftButton);
     DesktopModalDialog *dialog = w.dialog(QStringLiteral("department-scope-dialog"));
     QVERIFY(dialog);
