@@ -3,7 +3,9 @@
 #include "core/workspace/desktop_workspace_context_controller.h"
 #include "features/access_control/pages/desktop_system_access_page.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
+#include "service/department_scope_routes.h"
 #include "service/system_access_routes.h"
+#include "service/tenant_routes.h"
 
 #include "support/api_fixture.h"
 #include "support/screen_artifact.h"
@@ -31,11 +33,20 @@ struct SystemAccessPageWorld
     QList<DesktopPickedLocalFile> picked;
     QList<bool> busyReports;
     QStringList proposedNames;
+    // The department business isolation, only where the test asks for it.
+    std::shared_ptr<TenantRoutesState> tenant;
+    std::shared_ptr<DepartmentScopeRouteState> scopeRoutes;
+    std::shared_ptr<const DesktopDepartmentScopeRepository> scopeRepository;
 
     explicit SystemAccessPageWorld(SystemAccessKind kind,
-                                   SystemAccessRoutesSeed seed = sampleSystemAccessSeed())
+                                   SystemAccessRoutesSeed seed = sampleSystemAccessSeed(),
+                                   std::optional<DepartmentScopeRoutesSeed> scopeSeed = std::nullopt)
     {
         routes = installSystemAccessRoutes(f.service, std::move(seed));
+        if (scopeSeed) {
+            tenant = installTenantRoutes(f.service);
+            scopeRoutes = installDepartmentScopeRoutes(f.service, std::move(*scopeSeed));
+        }
         f.service.start();
         f.signIn();
         auto blocked = denied;
@@ -46,6 +57,10 @@ struct SystemAccessPageWorld
                                                return !blocked->contains(action);
                                            }),
             kind, [user] { return *user; });
+        if (scopeRoutes) {
+            scopeRepository = std::make_shared<const DesktopDepartmentScopeRepository>(
+                DesktopDepartmentScopeApi(repository.api()));
+        }
         controller = std::make_unique<DesktopSystemAccessController>(std::move(repository));
         savePath = saves.filePath(QStringLiteral("saved.xlsx"));
     }
@@ -60,6 +75,7 @@ struct SystemAccessPageWorld
         inputs.signature = desktopSystemAccessSignature(inputs.allowed);
         inputs.onBusyChanged = [this](bool busy) { busyReports.append(busy); };
         inputs.pickImportFiles = [this] { return pickedFiles(picked); };
+        inputs.departmentScopeRepository = scopeRepository;
         inputs.saveLocation = [this](DesktopSaveDialogRequest request) {
             proposedNames << request.proposedName;
             return chosen(savePath);

@@ -88,6 +88,10 @@ private slots:
     void userRolesDialog();
     void importShowsTheCleanedReport();
     void roleUsersDialog();
+    void departmentScopeEntry_data();
+    void departmentScopeEntry();
+    void departmentScopeEntryFollowsTheRights();
+    void departmentScopeDialogFromThePage();
     void screenshots();
 };
 
@@ -505,6 +509,127 @@ void TestDesktopSystemAccessPage::roleUsersDialog()
     QVERIFY(waitUntil([&] { return table->isVisible() && table->rows().size() == 1; }));
     QCOMPARE(w.f.service.requests("PUT", "/system/role/authUser/selectAll").back().target,
              std::string("/system/role/authUser/selectAll?roleId=2&userIds=3"));
+}
+
+namespace {
+
+DepartmentScopeRoutesSeed scopeSeed()
+{
+    DepartmentScopeRoutesSeed seed;
+    seed.configs["000001"] = sampleDepartmentScopeConfig("000001", "PREPARING", 2);
+    return seed;
+}
+
+DesktopPlainButton *scopeButton(const SystemAccessPageWorld &w)
+{
+    return w.find<DesktopPlainButton>(w.page->objectName() + QStringLiteral("-department-scope"));
+}
+
+bool scopeButtonShown(const SystemAccessPageWorld &w)
+{
+    DesktopPlainButton *button = scopeButton(w);
+    return button && button->isVisibleTo(w.page.get());
+}
+
+} // namespace
+
+void TestDesktopSystemAccessPage::departmentScopeEntry_data()
+{
+    QTest::addColumn<bool>("users");
+    QTest::addColumn<bool>("repository");
+    QTest::addColumn<QString>("roles");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("roles, administrator") << false << true << R"(["admin"])" << true;
+    QTest::newRow("roles, not an administrator") << false << true << R"(["pm"])" << false;
+    QTest::newRow("roles, no repository") << false << false << R"(["admin"])" << false;
+    QTest::newRow("users, administrator") << true << true << R"(["admin"])" << false;
+}
+
+void TestDesktopSystemAccessPage::departmentScopeEntry()
+{
+    QFETCH(bool, users);
+    QFETCH(bool, repository);
+    QFETCH(QString, roles);
+    QFETCH(bool, shown);
+    SystemAccessPageWorld w(users ? K::users : K::roles, sampleSystemAccessSeed(), scopeSeed());
+    w.tenant->change([&](TenantSeed &seed) {
+        seed.userInfo["roles"] = nlohmann::ordered_json::parse(roles.toStdString());
+        seed.userInfo["permissions"] = nlohmann::ordered_json::array({"*:*:*"});
+    });
+    if (!repository) {
+        w.scopeRepository.reset();
+    }
+    QVERIFY(w.open());
+    QCOMPARE(w.page->departmentScope() != nullptr, !users && repository);
+    if (w.page->departmentScope()) {
+        QVERIFY(waitUntil([&] { return w.f.service.requests("GET", "/system/user/getInfo").size() >= 1; }));
+        QVERIFY(waitUntil([&] { return w.page->departmentScope()->eligible() == shown; }));
+    }
+    QTest::qWait(50);
+    QCOMPARE(scopeButtonShown(w), shown);
+    if (shown) {
+        QCOMPARE(scopeButton(w)->text(), QStringLiteral("部门业务隔离"));
+    }
+}
+
+void TestDesktopSystemAccessPage::departmentScopeEntryFollowsTheRights()
+{
+    SystemAccessPageWorld w(K::roles, sampleSystemAccessSeed(), scopeSeed());
+    QVERIFY(w.open());
+    QVERIFY(waitUntil([&] { return scopeButtonShown(w); }));
+    const size_t asked = w.f.service.requests("GET", "/system/user/getInfo").size();
+
+    // A refresh asks again.
+    w.page->refresh();
+    QVERIFY(w.idle());
+    QVERIFY(waitUntil([&] { return w.f.service.requests("GET", "/system/user/getInfo").size() > asked; }));
+    QVERIFY(waitUntil([&] { return scopeButtonShown(w); }));
+
+    // Without the edit right the controller is suspended and asks nothing.
+    const size_t before = w.f.service.requests("GET", "/system/user/getInfo").size();
+    w.deny({A::edit});
+    QVERIFY(waitUntil([&] { return !scopeButtonShown(w); }));
+    QVERIFY(!w.page->departmentScope()->eligible());
+    QTest::qWait(50);
+    QCOMPARE(w.f.service.requests("GET", "/system/user/getInfo").size(), before);
+
+    // Given back, the entry is probed again.
+    w.deny({});
+    QVERIFY(waitUntil([&] { return scopeButtonShown(w); }));
+    QVERIFY(w.f.service.requests("GET", "/system/user/getInfo").size() > before);
+}
+
+void TestDesktopSystemAccessPage::departmentScopeDialogFromThePage()
+{
+    SystemAccessPageWorld w(K::roles, sampleSystemAccessSeed(), scopeSeed());
+    QVERIFY(w.open());
+    QVERIFY(waitUntil([&] { return scopeButtonShown(w); }));
+    QVERIFY(w.screenshot(QStringLiteral("system_roles_department_scope_entry")));
+    QTest::mouseClick(scopeButton(w), Qt::LeftButton);
+    DesktopModalDialog *dialog = w.dialog(QStringLiteral("department-scope-dialog"));
+    QVERIFY(dialog);
+    QVERIFY(w.page->openDialog());
+    QVERIFY(waitUntil([&] { return w.page->departmentScope()->draft().has_value(); }));
+    QVERIFY(waitUntil([&] { return w.find<DesktopTree>(QStringLiteral("scope-tree")) != nullptr; }));
+
+    // Submitting reports the page busy until the read-back is done.
+    w.f.service.fault("POST", "/erp/departmentScope/preview", Fault::delay(400));
+    w.busyReports.clear();
+    w.find<DesktopTree>(QStringLiteral("scope-tree"))->clickCheckBox(QStringLiteral("101"));
+    QTest::qWait(30);
+    dialog->confirmButton()->click();
+    QVERIFY(waitUntil([&] { return w.busyReports.contains(true); }));
+    QVERIFY(waitUntil([&] { return dialog->title() == QStringLiteral("确认配置变更"); }));
+    dialog->confirmButton()->click();
+    QVERIFY(waitUntil([&] { return !w.busyReports.isEmpty() && !w.busyReports.last(); }));
+    QCOMPARE(w.f.service.requests("PUT", "/erp/departmentScope/config").size(), 1u);
+
+    // Closing gives the page back; the controller stays for the next opening, its session closed.
+    QVERIFY(waitUntil([&] { return !dialog->isBusy(); }));
+    dialog->cancelButton()->click();
+    QVERIFY(w.dialogGone(QStringLiteral("department-scope-dialog")));
+    QVERIFY(!w.page->departmentScope()->opened());
+    QVERIFY(scopeButtonShown(w));
 }
 
 void TestDesktopSystemAccessPage::screenshots()

@@ -5,6 +5,7 @@
 #include "core/files/desktop_file_choosers.h"
 #include "core/files/desktop_file_savers.h"
 #include "core/workspace/desktop_workspace_context_controller.h"
+#include "features/access_control/department_scope/desktop_department_scope_dialog.h"
 #include "features/access_control/pages/desktop_system_access_fields.h"
 #include "features/access_control/pages/desktop_system_action_dialog.h"
 #include "features/access_control/pages/desktop_system_import_fields.h"
@@ -141,9 +142,15 @@ DesktopSystemAccessPage::DesktopSystemAccessPage(DesktopSystemAccessPageInputs i
 {
     setObjectName(isUsers() ? QStringLiteral("system-user-page") : QStringLiteral("system-role-page"));
     restore();
+    if (!isUsers() && m_inputs.departmentScopeRepository) {
+        m_departmentScope = new DesktopDepartmentScopeController(m_inputs.departmentScopeRepository, this);
+    }
     build();
     if (m_inputs.controller) {
         connect(m_inputs.controller, &ChangeNotifier::changed, this, &DesktopSystemAccessPage::changed);
+    }
+    if (m_departmentScope) {
+        connect(m_departmentScope, &ChangeNotifier::changed, this, &DesktopSystemAccessPage::changed);
     }
     sync();
     QPointer<DesktopSystemAccessPage> self(this);
@@ -174,6 +181,10 @@ DesktopSystemAccessPage::~DesktopSystemAccessPage()
     if (m_inputs.controller) {
         m_inputs.controller->closeForm();
         disconnect(m_inputs.controller, nullptr, this, nullptr);
+    }
+    if (m_departmentScope) {
+        disconnect(m_departmentScope, nullptr, this, nullptr);
+        m_departmentScope->dispose();
     }
     if (m_reportedBusy && m_inputs.onBusyChanged) {
         m_inputs.onBusyChanged(false);
@@ -216,6 +227,8 @@ void DesktopSystemAccessPage::setInputs(DesktopSystemAccessPageInputs inputs)
 {
     const bool rightsMoved = inputs.signature != m_inputs.signature;
     inputs.controller = m_inputs.controller;
+    // The page's department scope controller stays over the repository it was made with.
+    inputs.departmentScopeRepository = m_inputs.departmentScopeRepository;
     m_inputs = std::move(inputs);
     if (!rightsMoved) {
         return;
@@ -241,7 +254,20 @@ void DesktopSystemAccessPage::rightsChanged()
     if (m_openAction && !can(*m_openAction)) {
         dismiss();
     }
+    probeDepartmentScope();
     sync();
+}
+
+void DesktopSystemAccessPage::probeDepartmentScope()
+{
+    if (!m_departmentScope) {
+        return;
+    }
+    if (can(A::edit)) {
+        ignoringFailure(m_departmentScope->probe());
+    } else {
+        m_departmentScope->suspend();
+    }
 }
 
 void DesktopSystemAccessPage::restore()
@@ -299,6 +325,9 @@ void DesktopSystemAccessPage::build()
     m_remove = button(QStringLiteral("删除"), DesktopPlainButtonTone::Danger, QStringLiteral("delete"));
     m_import = button(QStringLiteral("导入"), DesktopPlainButtonTone::Primary, QStringLiteral("import"));
     m_export = button(QStringLiteral("导出"), DesktopPlainButtonTone::Warning, QStringLiteral("export"));
+    m_departmentScopeButton = button(QStringLiteral("部门业务隔离"), DesktopPlainButtonTone::Primary,
+                                     QStringLiteral("department-scope"));
+    m_departmentScopeButton->setVisible(false);
     toolbar->addStretch(1);
     m_refresh = new DesktopListToolButton(QStringLiteral("刷新"), QStringLiteral("refresh"), {}, m_main);
     m_refresh->setObjectName(objectName() + QStringLiteral("-refresh"));
@@ -476,6 +505,7 @@ void DesktopSystemAccessPage::buildDepartmentPanel(QWidget *panel)
 void DesktopSystemAccessPage::start()
 {
     m_started = true;
+    probeDepartmentScope();
     if (!can(A::read) || !m_inputs.controller) {
         return;
     }
@@ -574,6 +604,7 @@ void DesktopSystemAccessPage::refresh()
     if (m_inputs.controller) {
         ignoringFailure(m_inputs.controller->load());
     }
+    probeDepartmentScope();
 }
 
 QString DesktopSystemAccessPage::dateText(const std::optional<QDate> &date, bool end)
@@ -674,7 +705,8 @@ void DesktopSystemAccessPage::changed()
         }
         m_selected = kept;
     }
-    const bool busy = (controller && controller->isBusy()) || m_exporting;
+    const bool busy = (controller && controller->isBusy()) || m_exporting ||
+                      (m_departmentScope && m_departmentScope->submitting());
     if (busy != m_reportedBusy) {
         m_reportedBusy = busy;
         if (m_inputs.onBusyChanged) {
@@ -730,6 +762,10 @@ void DesktopSystemAccessPage::sync()
                                                       : std::function<void()>());
     m_import->setVisible(isUsers() && can(A::importUsers));
     m_import->setOnPressed(when(ready, &DesktopSystemAccessPage::openImport));
+    const bool scopeSubmitting = m_departmentScope && m_departmentScope->submitting();
+    m_departmentScopeButton->setVisible(m_departmentScope && m_departmentScope->eligible() && can(A::edit));
+    m_departmentScopeButton->setOnPressed(
+        when(!busy && !m_exporting && !scopeSubmitting, &DesktopSystemAccessPage::openDepartmentScope));
     m_export->setVisible(can(A::export_));
     m_export->setText(m_exporting ? QStringLiteral("正在导出") : QStringLiteral("导出"));
     m_export->setOnPressed(when(!busy && !m_exporting, &DesktopSystemAccessPage::exportList));
@@ -1183,6 +1219,19 @@ void DesktopSystemAccessPage::openRoleUsers(SystemAccessRecordPtr role)
         self, A::edit, [self, controller, role, allowed](std::function<void(DesktopModalRoute *)> opened) {
             return showDesktopSystemRoleUsersDialog(self, controller, role, allowed, std::move(opened));
         });
+}
+
+void DesktopSystemAccessPage::openDepartmentScope()
+{
+    // Offered only while the controller is eligible; the configuration dialog is opened from here.
+    if (!m_departmentScope || !m_departmentScope->eligible() || m_departmentScope->submitting()) {
+        return;
+    }
+    QPointer<DesktopSystemAccessPage> self(this);
+    QPointer<DesktopDepartmentScopeController> controller = m_departmentScope;
+    showDialog(self, A::edit, [self, controller](std::function<void(DesktopModalRoute *)> opened) {
+        return showDesktopDepartmentScopeDialog(self, controller, std::move(opened));
+    });
 }
 
 void DesktopSystemAccessPage::openImport()

@@ -2,6 +2,7 @@
 
 #include "core/files/desktop_file_choosers.h"
 #include "core/time/desktop_time_scope.h"
+#include "features/access_control/department_scope/desktop_department_scope_controller.h"
 #include "features/access_control/desktop_system_access_controller.h"
 #include "features/access_control/pages/desktop_system_action_dialog.h"
 #include "kit/dialogs/desktop_modal_stack.h"
@@ -13,6 +14,7 @@
 #include <QtWidgets/QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class DesktopDataTable;
@@ -46,6 +48,8 @@ struct DesktopSystemAccessPageInputs
     std::function<QCoro::Task<QList<DesktopPickedLocalFile>>()> pickImportFiles;
     // Where exports and the template are saved; the system save dialog when empty.
     DesktopSaveLocationChooser saveLocation;
+    // The roles page's department business isolation; the entry is offered only with it.
+    std::shared_ptr<const DesktopDepartmentScopeRepository> departmentScopeRepository;
 };
 
 // The seven answers in action order, "true" or "false", joined by ",".
@@ -78,6 +82,9 @@ public:
     const QString &departmentId() const { return m_deptId; }
     DesktopDataTable *table() const { return m_table; }
     DesktopModalRoute *openDialog() const { return m_openRoute; }
+    // The roles page's own department scope controller, kept between openings; none on the users page
+    // or without a repository.
+    DesktopDepartmentScopeController *departmentScope() const { return m_departmentScope; }
     std::optional<SystemAccessAction> openAction() const { return m_openAction; }
 
     // What the buttons and row actions run.
@@ -95,6 +102,7 @@ public:
     void openPasswordReset(SystemAccessRecordPtr user);
     void openRoleUsers(SystemAccessRecordPtr role);
     void openImport();
+    void openDepartmentScope();
     // The loaded, unprotected rows whose ids are selected.
     QList<SystemAccessRecordPtr> selectedRecords() const;
 
@@ -115,6 +123,8 @@ private:
     void syncRows();
     void rightsChanged();
     void dismiss();
+    // Asks eligibility again while the user may edit roles, else forgets it.
+    void probeDepartmentScope();
     bool canOpenDialog(SystemAccessAction action) const;
     SystemAccessRecordPtr recordOf(const QString &id) const;
     QString title() const;
@@ -144,6 +154,7 @@ private:
     bool m_reportedBusy = false;
     bool m_started = false;
     bool m_closing = false;
+    DesktopDepartmentScopeController *m_departmentScope = nullptr;
 
     QStackedLayout *m_stack = nullptr;
     DesktopStateView *m_noAccess = nullptr;
@@ -158,6 +169,7 @@ private:
     DesktopPlainButton *m_remove = nullptr;
     DesktopPlainButton *m_import = nullptr;
     DesktopPlainButton *m_export = nullptr;
+    DesktopPlainButton *m_departmentScopeButton = nullptr;
     DesktopListToolButton *m_refresh = nullptr;
     QList<DesktopTextFilter *> m_textFilters;
     DesktopSelectFilter *m_statusFilter = nullptr;

@@ -128,6 +128,9 @@ DesktopSystemAccessPageInputs DesktopAccessControlShellFeature::pageInputs(Syste
     const bool users = kind == SystemAccessKind::users;
     inputs.controller = users ? m_users : m_roles;
     inputs.context = users ? m_usersContext : m_rolesContext;
+    if (!users) {
+        inputs.departmentScopeRepository = m_departmentScopeRepository;
+    }
     QPointer<const DesktopAccessControlShellFeature> self(this);
     inputs.allowed = [self, kind](SystemAccessAction action) { return self && self->allows(kind, action); };
     inputs.signature = desktopSystemAccessSignature(inputs.allowed);
