@@ -6,6 +6,7 @@
 #include <QtCore/QString>
 
 #include <exception>
+#include <functional>
 
 // The kind of a failure and its message for QCOMPARE, e.g. "state: 请选择同行公司"; the kinds are api,
 // state, format, argument and other; "none" without a failure.
@@ -28,4 +29,16 @@ inline QString failureOf(const std::exception_ptr &error)
     } catch (...) {
     }
     return kind + QStringLiteral(": ") + failureMessage(error);
+}
+
+// The list text form of what the call throws ("Bad state: …", "FormatException: …"); empty when it
+// throws nothing.
+inline QString thrownListText(const std::function<void()> &call)
+{
+    try {
+        call();
+    } catch (...) {
+        return failureListText(std::current_exception());
+    }
+    return {};
 }

@@ -1,6 +1,8 @@
 #include "core/errors.h"
 #include "features/access_control/department_scope/department_scope_config.h"
 
+#include "support/failure_text.h"
+
 #include <QtTest/QtTest>
 
 #include <functional>
@@ -37,16 +39,6 @@ Json baseConfig()
 DepartmentScopeConfig config(const Json &json = baseConfig())
 {
     return DepartmentScopeConfig::fromJson(json);
-}
-
-QString failureOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (...) {
-        return failureListText(std::current_exception());
-    }
-    return {};
 }
 
 QString bad(const char *message)
@@ -182,7 +174,7 @@ void TestDepartmentScopeConfig::readerRefusals()
     } else {
         json[at] = Json::parse(value.toStdString());
     }
-    QCOMPARE(failureOf([&json] { config(json); }), expected);
+    QCOMPARE(thrownListText([&json] { config(json); }), expected);
 }
 
 void TestDepartmentScopeConfig::ancestorsAndPublic()
@@ -358,7 +350,7 @@ void TestDepartmentScopeConfig::validate()
     DepartmentScopeDraft draft(config(json));
     edit(draft);
     const QString before = draft.fingerprint();
-    QCOMPARE(failureOf([&draft] { draft.validate(); }), expected);
+    QCOMPARE(thrownListText([&draft] { draft.validate(); }), expected);
     QCOMPARE(draft.fingerprint(), before);
 }
 
@@ -423,7 +415,7 @@ void TestDepartmentScopeConfig::preview()
 {
     QFETCH(QString, json);
     QFETCH(QString, expected);
-    QCOMPARE(failureOf([&json] { DepartmentScopePreview::fromJson(Json::parse(json.toStdString())); }),
+    QCOMPARE(thrownListText([&json] { DepartmentScopePreview::fromJson(Json::parse(json.toStdString())); }),
              expected);
     if (expected.isEmpty()) {
         const auto read = DepartmentScopePreview::fromJson(Json::parse(json.toStdString()));

@@ -4,6 +4,8 @@
 
 #include "support/test_support.h"
 
+#include "support/failure_text.h"
+
 #include <QtTest/QtTest>
 
 #include <functional>
@@ -16,16 +18,6 @@ Json parsed(const char *text)
 }
 
 // The failure's list text, or "" when the call succeeded.
-QString failureOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (...) {
-        return failureListText(std::current_exception());
-    }
-    return {};
-}
-
 SystemUserForm validUser()
 {
     SystemUserForm form(QString(), QStringLiteral("101"), QStringLiteral("pm02"), QStringLiteral("王工"),
@@ -89,7 +81,7 @@ void TestSystemAccessRecords::queryToJson()
         page, size,
         {{QStringLiteral("userName"), QString()}, {QStringLiteral("status"), QStringLiteral("0")}});
     QString shown;
-    const QString failure = failureOf([&] { shown = JsonText::toQString(query.toJson().dump()); });
+    const QString failure = thrownListText([&] { shown = JsonText::toQString(query.toJson().dump()); });
     QCOMPARE(failure.isEmpty() ? shown : failure, expected);
 }
 
@@ -141,7 +133,7 @@ void TestSystemAccessRecords::readers()
     QFETCH(QString, expected);
     const Json value = Json::parse(input.toStdString());
     QString shown;
-    const QString failure = failureOf([&] {
+    const QString failure = thrownListText([&] {
         if (reader == QStringLiteral("ids")) {
             shown = systemIds(value).join(QLatin1Char('|'));
         } else if (reader == QStringLiteral("map")) {
@@ -191,7 +183,7 @@ void TestSystemAccessRecords::idChecks()
     QFETCH(QStringList, ids);
     QFETCH(QString, expected);
     QString shown;
-    const QString failure = failureOf([&] {
+    const QString failure = thrownListText([&] {
         if (check == QStringLiteral("id")) {
             shown = SystemAccessIds::id(ids.first());
         } else if (check == QStringLiteral("mutable")) {
@@ -289,7 +281,7 @@ void TestSystemAccessRecords::userFormChecks()
     } else if (field == QStringLiteral("status")) {
         form.status = value;
     }
-    QCOMPARE(failureOf([&] { form.toJson(self); }), expected);
+    QCOMPARE(thrownListText([&] { form.toJson(self); }), expected);
 }
 
 void TestSystemAccessRecords::userFormBody()
@@ -339,7 +331,7 @@ void TestSystemAccessRecords::roleFormReadAndChecks()
     QFETCH(QString, detail);
     QFETCH(QString, expected);
     QString shown;
-    const QString failure = failureOf([&] {
+    const QString failure = thrownListText([&] {
         shown =
             JsonText::toQString(SystemRoleForm::fromJson(Json::parse(detail.toStdString())).toJson().dump());
     });
@@ -364,9 +356,9 @@ void TestSystemAccessRecords::records()
     const SystemRole role(parsed(R"({"roleId":"12","roleName":"经理","status":null})"));
     QVERIFY(!role.isProtected());
     QCOMPARE(role.status(), QString());
-    QCOMPARE(failureOf([] { SystemUser(parsed(R"({"userName":"x"})")); }),
+    QCOMPARE(thrownListText([] { SystemUser(parsed(R"({"userName":"x"})")); }),
              QStringLiteral("FormatException: 用户缺少身份"));
-    QCOMPARE(failureOf([] { SystemRole(parsed(R"({"roleId":null})")); }),
+    QCOMPARE(thrownListText([] { SystemRole(parsed(R"({"roleId":null})")); }),
              QStringLiteral("FormatException: 角色缺少身份"));
 }
 
