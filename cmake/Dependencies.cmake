@@ -16,3 +16,8 @@ qcoro_enable_coroutines()
 # moc chokes on libstdc++'s C++20 headers (<concepts>): keep the compiler's own include folders
 # out of moc's search path, so it skips standard headers as it should.
 list(FILTER CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES EXCLUDE REGEX "/c\\+\\+/|/gcc/")
+
+# Qt Test defines the test's source and build folders as absolute paths on every compile that uses
+# it, which would give each clone other compile commands (and ccache no hit). The tests find their
+# files through APP_TEST_SOURCE_DIR at run time instead.
+set_property(TARGET Qt6::Test PROPERTY INTERFACE_COMPILE_DEFINITIONS QT_TESTLIB_LIB)

@@ -5,7 +5,7 @@ repo_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${BUILD_DIR:-$repo_root/build}
 
 packages=(
-    cmake ninja-build g++ pkg-config ccache clang-format
+    cmake ninja-build g++ pkg-config ccache lld clang-format python3
     qt6-base-dev qt6-base-dev-tools qt6-pdf-dev qt6-svg-dev libqt6svg6-dev
     qcoro-qt6-dev qtkeychain-qt6-dev
     libxlsxwriter-dev libzip-dev libssl-dev libgmp-dev nlohmann-json3-dev libcpp-httplib-dev
@@ -35,7 +35,25 @@ configure_and_build() {
     if [ ! -f "$build_dir/build.ninja" ]; then
         cmake -S "$repo_root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-Debug} "$@"
     fi
-    cmake --build "$build_dir"
+    if [ "${CI:-}" = "true" ]; then
+        build_failing_on_warnings "$build_dir"
+    else
+        cmake --build "$build_dir"
+    fi
+}
+
+# CI fails on any compiler warning. It reads them from the build's output rather than adding
+# -Werror, so that CI compiles with the very commands of a developer's build and takes their objects
+# from ccache, which repeats a cached compile's warnings.
+build_failing_on_warnings() {
+    local log="$1/build-output.txt"
+    cmake --build "$1" 2>&1 | tee "$log"
+    # A compiler warning names its flag ("warning: … [-Wunused-variable]"); moc's notes do not.
+    if grep -q 'warning: .*\[-W' "$log"; then
+        echo "The build gave compiler warnings; CI treats them as errors:" >&2
+        grep 'warning: .*\[-W' "$log" | sort -u >&2
+        return 1
+    fi
 }
 
 # An isolated home with an unlocked keyring, so tests use the real credential store

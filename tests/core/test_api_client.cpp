@@ -4,6 +4,7 @@
 #include "service/encrypted_request_decoder.h"
 
 #include "support/api_fixture.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtCore/QTemporaryDir>
@@ -573,5 +574,5 @@ void TestApiClient::logLinesAreRedacted()
     QVERIFY(all.contains(QStringLiteral("\"clientid\": \"0123456789abcdef0123456789abcdef\"")));
 }
 
-QTEST_GUILESS_MAIN(TestApiClient)
+APP_TEST_GUILESS_MAIN(TestApiClient)
 #include "test_api_client.moc"

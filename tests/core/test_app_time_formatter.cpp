@@ -1,5 +1,6 @@
 #include "core/time/app_clock.h"
 #include "core/time/app_time_formatter.h"
+#include "support/test_main.h"
 
 #include <QtTest/QTest>
 
@@ -151,5 +152,5 @@ void TestAppTimeFormatter::yesterdayIsTwentyFourHoursBack()
     QCOMPARE(AppTimeFormatter::messageDateGroup(QStringLiteral("2024-02-28 12:00")), QStringLiteral("02-28"));
 }
 
-QTEST_GUILESS_MAIN(TestAppTimeFormatter)
+APP_TEST_GUILESS_MAIN(TestAppTimeFormatter)
 #include "test_app_time_formatter.moc"

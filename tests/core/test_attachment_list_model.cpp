@@ -3,6 +3,7 @@
 #include "platform/file_dialogs.h"
 #include "service/file_routes.h"
 #include "support/api_fixture.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtCore/QTemporaryDir>
@@ -228,5 +229,5 @@ void TestAttachmentListModel::statusText()
     QTEST(AttachmentListModel::statusText(row), "text");
 }
 
-QTEST_MAIN(TestAttachmentListModel)
+APP_TEST_MAIN(TestAttachmentListModel)
 #include "test_attachment_list_model.moc"

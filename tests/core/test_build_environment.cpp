@@ -1,5 +1,6 @@
 #include "core/config/build_environment.h"
 #include "core/errors.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 
@@ -207,5 +208,5 @@ void TestBuildEnvironment::envText()
     QVERIFY(AppEnv::dev < AppEnv::prod && AppEnv::test < AppEnv::prod);
 }
 
-QTEST_GUILESS_MAIN(TestBuildEnvironment)
+APP_TEST_GUILESS_MAIN(TestBuildEnvironment)
 #include "test_build_environment.moc"

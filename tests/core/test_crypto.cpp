@@ -3,6 +3,7 @@
 #include "core/errors.h"
 
 #include "service/encrypted_request_decoder.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtCore/QSet>
@@ -182,5 +183,5 @@ void TestCrypto::textLongerThanOneBlockIsRefused()
     QCOMPARE(RsaEncryptor().encryptWithPublicKey(QString(53, QLatin1Char('k'))).size(), 88);
 }
 
-QTEST_MAIN(TestCrypto)
+APP_TEST_MAIN(TestCrypto)
 #include "test_crypto.moc"

@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/json.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 
@@ -646,5 +647,5 @@ void TestDecimal::toDouble()
     QCOMPARE(dec(text).toDouble(), expected);
 }
 
-QTEST_MAIN(TestDecimal)
+APP_TEST_MAIN(TestDecimal)
 #include "test_decimal.moc"

@@ -1,6 +1,7 @@
 #include "core/async/shared_result.h"
 #include "core/list/desktop_list_controller.h"
 
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -312,5 +313,5 @@ void TestDesktopListController::storedContextAppliesOverTheQuery()
     QCOMPARE(list.filterValue(QStringLiteral("keyword")), QStringLiteral("桥"));
 }
 
-QTEST_GUILESS_MAIN(TestDesktopListController)
+APP_TEST_GUILESS_MAIN(TestDesktopListController)
 #include "test_desktop_list_controller.moc"

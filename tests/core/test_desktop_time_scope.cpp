@@ -1,5 +1,6 @@
 #include "core/time/app_clock.h"
 #include "core/time/desktop_time_scope.h"
+#include "support/test_main.h"
 
 #include <QtTest/QTest>
 
@@ -197,5 +198,5 @@ void TestDesktopTimeScope::wireBounds()
     QVERIFY(!DesktopTimeScope(DesktopTimeScope::modeCustom).endTime());
 }
 
-QTEST_GUILESS_MAIN(TestDesktopTimeScope)
+APP_TEST_GUILESS_MAIN(TestDesktopTimeScope)
 #include "test_desktop_time_scope.moc"

@@ -1,4 +1,5 @@
 #include "core/workspace/desktop_workspace_context_controller.h"
+#include "support/test_main.h"
 
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -62,5 +63,5 @@ void TestDesktopWorkspaceContextReset::disposedControllerIgnoresReset()
     QVERIFY(!controller.isAtDefault());
 }
 
-QTEST_MAIN(TestDesktopWorkspaceContextReset)
+APP_TEST_MAIN(TestDesktopWorkspaceContextReset)
 #include "test_desktop_workspace_context_reset.moc"

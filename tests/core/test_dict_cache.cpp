@@ -3,6 +3,7 @@
 #include "service/tenant_routes.h"
 
 #include "support/api_fixture.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -220,5 +221,5 @@ void TestDictCache::answerOfThePreviousIdentityIsNotStored()
     QCOMPARE(c.requestsFor("erp_payment_method"), std::size_t(2));
 }
 
-QTEST_MAIN(TestDictCache)
+APP_TEST_MAIN(TestDictCache)
 #include "test_dict_cache.moc"

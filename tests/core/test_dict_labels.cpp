@@ -3,6 +3,7 @@
 #include "core/dict/dict_item.h"
 #include "core/dict/system_user_vo.h"
 #include "core/errors.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 
@@ -244,5 +245,5 @@ void TestDictLabels::statusLabelsKeepOrderAndReplaceInPlace()
     QCOMPARE(desktopDictionaryLabel(QStringLiteral(" issued "), map), QStringLiteral("已开"));
 }
 
-QTEST_MAIN(TestDictLabels)
+APP_TEST_MAIN(TestDictLabels)
 #include "test_dict_labels.moc"

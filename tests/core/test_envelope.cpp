@@ -1,5 +1,6 @@
 #include "core/api_response.h"
 #include "core/errors.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 
@@ -209,5 +210,5 @@ void TestEnvelope::readOptionalStringId()
     QCOMPARE(::readOptionalStringId(Json("a")).value(), QStringLiteral("a"));
 }
 
-QTEST_GUILESS_MAIN(TestEnvelope)
+APP_TEST_GUILESS_MAIN(TestEnvelope)
 #include "test_envelope.moc"

@@ -1,4 +1,5 @@
 #include "core/errors.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 
@@ -275,5 +276,5 @@ void TestErrors::failureTexts()
     QCOMPARE(failureListText(failure), listText);
 }
 
-QTEST_GUILESS_MAIN(TestErrors)
+APP_TEST_GUILESS_MAIN(TestErrors)
 #include "test_errors.moc"

@@ -1,4 +1,5 @@
 #include "core/forms/field_errors.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 
@@ -150,5 +151,5 @@ void TestFieldErrors::mappedToAnotherForm()
     QCOMPARE(mirrored.messageOf(MirrorField::agreement), std::optional<QString>(QStringLiteral("协议")));
 }
 
-QTEST_MAIN(TestFieldErrors)
+APP_TEST_MAIN(TestFieldErrors)
 #include "test_field_errors.moc"

@@ -5,6 +5,7 @@
 #include "service/file_routes.h"
 
 #include "support/api_fixture.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtCore/QTemporaryDir>
@@ -442,5 +443,5 @@ void TestFilesDownload::closedDownloadDropsItsAnswer()
     QCOMPARE(errorKind(outcome->error), QStringLiteral("transport:cancel"));
 }
 
-QTEST_MAIN(TestFilesDownload)
+APP_TEST_MAIN(TestFilesDownload)
 #include "test_files_download.moc"

@@ -1,6 +1,7 @@
 #include "core/files/desktop_file_savers.h"
 #include "core/files/file_system_error.h"
 
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtCore/QDir>
@@ -211,5 +212,5 @@ void TestFilesSavers::failedWriteIsReportedAndLeavesNothing()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
 }
 
-QTEST_MAIN(TestFilesSavers)
+APP_TEST_MAIN(TestFilesSavers)
 #include "test_files_savers.moc"

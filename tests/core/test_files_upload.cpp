@@ -6,6 +6,7 @@
 #include "service/file_routes.h"
 
 #include "support/api_fixture.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtCore/QTemporaryDir>
@@ -402,5 +403,5 @@ void TestFilesUpload::listByIdsIsBoundToTheRecordsScope()
     QCOMPARE(f.service.requestCount(), std::size_t(0));
 }
 
-QTEST_MAIN(TestFilesUpload)
+APP_TEST_MAIN(TestFilesUpload)
 #include "test_files_upload.moc"

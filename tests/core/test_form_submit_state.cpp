@@ -1,6 +1,7 @@
 #include "core/change_notifier.h"
 #include "core/state/app_load_state.h"
 #include "core/state/form_submit_state.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 
@@ -150,5 +151,5 @@ void TestFormSubmitState::loadStateKeepsPreviousData()
     QCOMPARE(state.error->message, QStringLiteral("加载失败，请稍后重试"));
 }
 
-QTEST_GUILESS_MAIN(TestFormSubmitState)
+APP_TEST_GUILESS_MAIN(TestFormSubmitState)
 #include "test_form_submit_state.moc"

@@ -4,6 +4,7 @@
 #include "core/session/session_registry.h"
 
 #include "support/memory_secure_store.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 
@@ -108,5 +109,5 @@ void TestHolders::runtimeContext()
     QCOMPARE(RuntimeContextHolder::current(), RuntimeContext::fromEnv());
 }
 
-QTEST_GUILESS_MAIN(TestHolders)
+APP_TEST_GUILESS_MAIN(TestHolders)
 #include "test_holders.moc"

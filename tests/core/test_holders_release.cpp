@@ -1,5 +1,6 @@
 #include "core/holders.h"
 #include "core/net/api_client.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 
@@ -65,5 +66,5 @@ void TestHoldersRelease::secondReleaseIsNoOp()
     QVERIFY(again.isNull());
 }
 
-QTEST_GUILESS_MAIN(TestHoldersRelease)
+APP_TEST_GUILESS_MAIN(TestHoldersRelease)
 #include "test_holders_release.moc"

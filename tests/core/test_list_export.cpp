@@ -2,6 +2,7 @@
 #include "core/errors.h"
 #include "core/export/desktop_list_export.h"
 
+#include "support/test_main.h"
 #include "support/test_support.h"
 #include "support/workbook_read_back.h"
 
@@ -334,5 +335,5 @@ void TestListExport::workbookReadsBack()
     QCOMPARE(text, QStringLiteral("项目立项\n项目名称|金额\n名称 1|\n名称 2|1200.0\n名称 3|1200.0"));
 }
 
-QTEST_MAIN(TestListExport)
+APP_TEST_MAIN(TestListExport)
 #include "test_list_export.moc"

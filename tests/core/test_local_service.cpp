@@ -1,4 +1,5 @@
 #include "service/local_service.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtNetwork/QHttpMultiPart>
@@ -469,5 +470,5 @@ void TestLocalService::rejectsCertificateOfUntrustedAuthority()
     QCOMPARE(service.requestCount(), std::size_t(0));
 }
 
-QTEST_GUILESS_MAIN(TestLocalService)
+APP_TEST_GUILESS_MAIN(TestLocalService)
 #include "test_local_service.moc"

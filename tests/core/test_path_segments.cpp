@@ -1,5 +1,6 @@
 #include "core/errors.h"
 #include "core/files/path_segments.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 
@@ -63,5 +64,5 @@ void TestPathSegments::dotSegmentsRefused()
     }
 }
 
-QTEST_GUILESS_MAIN(TestPathSegments)
+APP_TEST_GUILESS_MAIN(TestPathSegments)
 #include "test_path_segments.moc"

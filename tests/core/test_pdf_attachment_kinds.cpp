@@ -1,5 +1,6 @@
 #include "core/preview/attachment_preview_resolver.h"
 #include "core/preview/desktop_attachment_preview_gateway.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 
@@ -121,5 +122,5 @@ void TestPdfAttachmentKinds::prepare()
     }
 }
 
-QTEST_MAIN(TestPdfAttachmentKinds)
+APP_TEST_MAIN(TestPdfAttachmentKinds)
 #include "test_pdf_attachment_kinds.moc"

@@ -4,6 +4,7 @@
 
 #include "service/local_service.h"
 #include "service/pdf_routes.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtCore/QCryptographicHash>
@@ -436,5 +437,5 @@ void TestPdfLoading::privateFolderAndNoLinks()
     QVERIFY(filesIn(real).isEmpty());
 }
 
-QTEST_MAIN(TestPdfLoading)
+APP_TEST_MAIN(TestPdfLoading)
 #include "test_pdf_loading.moc"

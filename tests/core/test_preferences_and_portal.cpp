@@ -2,6 +2,7 @@
 #include "core/session/portal_controller.h"
 #include "core/storage/preference_store.h"
 
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtCore/QTemporaryDir>
@@ -99,5 +100,5 @@ void TestPreferencesAndPortal::emptyAllowedSetRefused()
     }
 }
 
-QTEST_GUILESS_MAIN(TestPreferencesAndPortal)
+APP_TEST_GUILESS_MAIN(TestPreferencesAndPortal)
 #include "test_preferences_and_portal.moc"

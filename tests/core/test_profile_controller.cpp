@@ -5,6 +5,7 @@
 
 #include "service/profile_routes.h"
 #include "support/api_fixture.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtCore/QTemporaryDir>
@@ -286,5 +287,5 @@ void TestProfileController::desktopControllerMapsAndDisposes()
     delete controller;
 }
 
-QTEST_MAIN(TestProfileController)
+APP_TEST_MAIN(TestProfileController)
 #include "test_profile_controller.moc"

@@ -3,6 +3,7 @@
 #include "core/session/session_registry.h"
 
 #include "support/memory_secure_store.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -275,5 +276,5 @@ void TestSessionRefresh::payload()
              QStringLiteral(R"({"client_id":"c","refresh_token":"r"})"));
 }
 
-QTEST_GUILESS_MAIN(TestSessionRefresh)
+APP_TEST_GUILESS_MAIN(TestSessionRefresh)
 #include "test_session_refresh.moc"

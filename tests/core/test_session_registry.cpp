@@ -2,6 +2,7 @@
 #include "core/session/session_registry.h"
 
 #include "support/memory_secure_store.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -364,5 +365,5 @@ void TestSessionRegistry::workerSessionGivesNoScope()
     QVERIFY(!f.registry.managementDomainScope());
 }
 
-QTEST_GUILESS_MAIN(TestSessionRegistry)
+APP_TEST_GUILESS_MAIN(TestSessionRegistry)
 #include "test_session_registry.moc"

@@ -2,6 +2,7 @@
 #include "core/session/secure_session_storage.h"
 
 #include "support/memory_secure_store.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -260,5 +261,5 @@ void TestSessionStorage::storeFailuresPassThrough()
     QVERIFY(awaitOutcome(f.storage->read(SessionRealm::management)).error);
 }
 
-QTEST_GUILESS_MAIN(TestSessionStorage)
+APP_TEST_GUILESS_MAIN(TestSessionStorage)
 #include "test_session_storage.moc"

@@ -9,6 +9,7 @@
 #include "service/encrypted_request_decoder.h"
 #include "service/local_service.h"
 #include "support/memory_secure_store.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtGui/QImage>
@@ -203,5 +204,5 @@ void TestSignInEndToEnd::signOut()
     QVERIFY(!RuntimeContextHolder::current().auth);
 }
 
-QTEST_MAIN(TestSignInEndToEnd)
+APP_TEST_MAIN(TestSignInEndToEnd)
 #include "test_sign_in_end_to_end.moc"

@@ -4,6 +4,7 @@
 #include "core/errors.h"
 #include "core/runtime_context.h"
 
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -271,5 +272,5 @@ void TestSignInModels::envelopeFailures()
     }
 }
 
-QTEST_MAIN(TestSignInModels)
+APP_TEST_MAIN(TestSignInModels)
 #include "test_sign_in_models.moc"

@@ -7,6 +7,7 @@
 #include "core/runtime_context.h"
 
 #include "support/memory_secure_store.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -597,5 +598,5 @@ void TestSignInService::desktopControllerRelays()
     QVERIFY(controller.isDisposed());
 }
 
-QTEST_MAIN(TestSignInService)
+APP_TEST_MAIN(TestSignInService)
 #include "test_sign_in_service.moc"

@@ -7,6 +7,7 @@
 #include "service/tenant_routes.h"
 
 #include "support/api_fixture.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtCore/QTemporaryDir>
@@ -690,5 +691,5 @@ void TestTenantLoading::emptyHoldersName()
     }
 }
 
-QTEST_MAIN(TestTenantLoading)
+APP_TEST_MAIN(TestTenantLoading)
 #include "test_tenant_loading.moc"

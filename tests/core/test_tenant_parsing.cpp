@@ -8,6 +8,7 @@
 
 #include "support/memory_secure_store.h"
 
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -376,5 +377,5 @@ void TestTenantParsing::menuFailures()
     QTEST(apiFailure(outcome.error).message(), "message");
 }
 
-QTEST_MAIN(TestTenantParsing)
+APP_TEST_MAIN(TestTenantParsing)
 #include "test_tenant_parsing.moc"

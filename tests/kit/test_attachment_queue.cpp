@@ -5,6 +5,7 @@
 #include "kit/layout/desktop_elided_label.h"
 #include "kit/workspace/desktop_workspace_edit_scope.h"
 #include "platform/file_dialogs.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QAbstractButton>
@@ -163,5 +164,5 @@ void TestAttachmentQueue::rebuiltRowsShowAtOnce()
     QVERIFY(visibleChild(QStringLiteral("desktop-attachment-row-0")));
 }
 
-QTEST_MAIN(TestAttachmentQueue)
+APP_TEST_MAIN(TestAttachmentQueue)
 #include "test_attachment_queue.moc"

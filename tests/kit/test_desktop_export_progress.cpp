@@ -5,6 +5,7 @@
 #include "kit/style/desktop_style.h"
 
 #include "support/screen_artifact.h"
+#include "support/test_main.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -77,5 +78,5 @@ void TestDesktopExportProgress::showsOnlyWhileRunning()
     QVERIFY(export_->isVisible());
 }
 
-QTEST_MAIN(TestDesktopExportProgress)
+APP_TEST_MAIN(TestDesktopExportProgress)
 #include "test_desktop_export_progress.moc"

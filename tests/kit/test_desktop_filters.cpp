@@ -18,6 +18,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
 
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 namespace {
@@ -405,5 +406,5 @@ void TestDesktopFilters::menuBorderInterpolation()
     QCOMPARE(border.copyWith(2, Qt::blue).radius(), 10.0);
 }
 
-QTEST_MAIN(TestDesktopFilters)
+APP_TEST_MAIN(TestDesktopFilters)
 #include "test_desktop_filters.moc"

@@ -25,6 +25,7 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 namespace {
@@ -593,5 +594,5 @@ void TestDesktopForms::attachmentRemoveMarksBeforeThePageAction()
                                   QStringLiteral("removed 发票.png")}));
 }
 
-QTEST_MAIN(TestDesktopForms)
+APP_TEST_MAIN(TestDesktopForms)
 #include "test_desktop_forms.moc"

@@ -24,6 +24,7 @@
 #include "kit/layout/desktop_tag.h"
 #include "kit/style/desktop_style.h"
 #include "kit/style/desktop_theme_fonts.h"
+#include "support/test_main.h"
 
 #include <QtCore/QDir>
 #include <QtGui/QGlyphRun>
@@ -237,5 +238,5 @@ void TestDesktopKitScreenshot::sampleFormRenders()
     QVERIFY(accent > 100);
 }
 
-QTEST_MAIN(TestDesktopKitScreenshot)
+APP_TEST_MAIN(TestDesktopKitScreenshot)
 #include "test_desktop_kit_screenshot.moc"

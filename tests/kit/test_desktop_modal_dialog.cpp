@@ -11,6 +11,7 @@
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 namespace {
@@ -471,5 +472,5 @@ void TestDesktopModalDialog::findShortcutRunsOnCtrlF()
     QCOMPARE(keyword->text(), QStringLiteral("f"));
 }
 
-QTEST_MAIN(TestDesktopModalDialog)
+APP_TEST_MAIN(TestDesktopModalDialog)
 #include "test_desktop_modal_dialog.moc"

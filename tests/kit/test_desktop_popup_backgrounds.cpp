@@ -11,6 +11,7 @@
 #include "kit/time/desktop_picker_popup.h"
 
 #include "support/screen_artifact.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtGui/QScreen>
@@ -230,5 +231,5 @@ void TestDesktopPopupBackgrounds::popupsHideWhatIsUnder()
     }
 }
 
-QTEST_MAIN(TestDesktopPopupBackgrounds)
+APP_TEST_MAIN(TestDesktopPopupBackgrounds)
 #include "test_desktop_popup_backgrounds.moc"

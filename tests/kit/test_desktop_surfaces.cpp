@@ -22,6 +22,7 @@
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 class TestDesktopSurfaces final : public QObject
@@ -452,5 +453,5 @@ void TestDesktopSurfaces::spinnerArc()
     QVERIFY(qAbs(arc.diameter - 33.6) < 1e-9);
 }
 
-QTEST_MAIN(TestDesktopSurfaces)
+APP_TEST_MAIN(TestDesktopSurfaces)
 #include "test_desktop_surfaces.moc"

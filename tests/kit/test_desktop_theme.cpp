@@ -3,6 +3,7 @@
 #include "kit/style/desktop_palette.h"
 #include "kit/style/desktop_style.h"
 #include "kit/style/desktop_theme_fonts.h"
+#include "support/test_main.h"
 
 #include <QtGui/QFontDatabase>
 #include <QtGui/QGlyphRun>
@@ -141,5 +142,5 @@ void TestDesktopTheme::themeUsesTheKitStyle()
     QCOMPARE(QApplication::palette().color(QPalette::Window), DesktopPalette::pageBackground);
 }
 
-QTEST_MAIN(TestDesktopTheme)
+APP_TEST_MAIN(TestDesktopTheme)
 #include "test_desktop_theme.moc"

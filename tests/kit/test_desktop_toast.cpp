@@ -6,6 +6,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
 
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 namespace {
@@ -169,5 +170,5 @@ void TestDesktopToast::toastOutlivesTheDialogThatRaisedIt()
     QVERIFY(toasts(m_window.get()).first()->isVisible());
 }
 
-QTEST_MAIN(TestDesktopToast)
+APP_TEST_MAIN(TestDesktopToast)
 #include "test_desktop_toast.moc"

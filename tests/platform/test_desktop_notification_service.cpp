@@ -1,6 +1,7 @@
 #include "platform/desktop_notification_service.h"
 #include "platform/desktop_window_service.h"
 
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -187,5 +188,5 @@ void TestDesktopNotificationService::windowGeometry()
     QVERIFY(!(window.windowState() & Qt::WindowMaximized));
 }
 
-QTEST_MAIN(TestDesktopNotificationService)
+APP_TEST_MAIN(TestDesktopNotificationService)
 #include "test_desktop_notification_service.moc"

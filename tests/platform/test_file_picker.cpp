@@ -1,6 +1,7 @@
 #include "core/errors.h"
 #include "core/files/desktop_file_choosers.h"
 
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -194,5 +195,5 @@ void TestFilePicker::sizeLabels()
     QTEST(DesktopFilePicker::sizeLabel(bytes), "label");
 }
 
-QTEST_MAIN(TestFilePicker)
+APP_TEST_MAIN(TestFilePicker)
 #include "test_file_picker.moc"

@@ -1,6 +1,7 @@
 #include "platform/file_dialogs.h"
 
 #include "open_file_dialog.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtCore/QTemporaryDir>
@@ -108,5 +109,5 @@ void TestFilePickerDialogs::dialogClosedWithItsWindowCountsAsCancelled()
     QVERIFY(!*outcome->value);
 }
 
-QTEST_MAIN(TestFilePickerDialogs)
+APP_TEST_MAIN(TestFilePickerDialogs)
 #include "test_file_picker_dialogs.moc"

@@ -1,6 +1,7 @@
 #include "platform/desktop_notification_client_freedesktop.h"
 #include "platform/desktop_notification_service.h"
 
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtDBus/QDBusConnection>
@@ -215,5 +216,5 @@ void TestNotificationFreedesktop::noServerMeansUnavailable()
     QVERIFY(serverConnection().registerService(QStringLiteral("org.freedesktop.Notifications")));
 }
 
-QTEST_MAIN(TestNotificationFreedesktop)
+APP_TEST_MAIN(TestNotificationFreedesktop)
 #include "test_notification_freedesktop.moc"

@@ -2,6 +2,7 @@
 #include "core/session/session_registry.h"
 #include "core/storage/platform_secure_key_value_store.h"
 
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtCore/QUuid>
@@ -84,5 +85,5 @@ void TestPlatformKeychain::cleanupTestCase()
     }
 }
 
-QTEST_GUILESS_MAIN(TestPlatformKeychain)
+APP_TEST_GUILESS_MAIN(TestPlatformKeychain)
 #include "test_platform_keychain.moc"

@@ -1,6 +1,7 @@
 #include "platform/file_dialogs.h"
 
 #include "open_file_dialog.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtCore/QStandardPaths>
@@ -89,5 +90,5 @@ void TestSaveDialogFolder::opensInDocumentsThenTheLastFolder()
     QVERIFY(again->value && !*again->value);
 }
 
-QTEST_MAIN(TestSaveDialogFolder)
+APP_TEST_MAIN(TestSaveDialogFolder)
 #include "test_save_dialog_folder.moc"

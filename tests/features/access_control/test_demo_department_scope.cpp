@@ -2,6 +2,7 @@
 #include "features/access_control/department_scope/desktop_department_scope_api.h"
 
 #include "support/demo_tenant_world.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -53,5 +54,5 @@ void TestDemoDepartmentScope::eachTenantHasAConfiguration()
     QCOMPARE(refusal, QString());
 }
 
-QTEST_GUILESS_MAIN(TestDemoDepartmentScope)
+APP_TEST_GUILESS_MAIN(TestDemoDepartmentScope)
 #include "test_demo_department_scope.moc"

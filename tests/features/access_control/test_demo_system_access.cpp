@@ -4,6 +4,7 @@
 #include "shell/navigation/desktop_menu_resolver.h"
 
 #include "support/demo_tenant_world.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -83,5 +84,5 @@ void TestDemoSystemAccess::eachTenantKeepsItsOwnUsers()
     QCOMPARE(awaitOutcome(api.list(SystemAccessKind::users, SystemAccessQuery())).value->total, 6);
 }
 
-QTEST_GUILESS_MAIN(TestDemoSystemAccess)
+APP_TEST_GUILESS_MAIN(TestDemoSystemAccess)
 #include "test_demo_system_access.moc"

@@ -2,6 +2,7 @@
 #include "features/access_control/department_scope/department_scope_config.h"
 
 #include "support/failure_text.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 
@@ -426,5 +427,5 @@ void TestDepartmentScopeConfig::preview()
     }
 }
 
-QTEST_GUILESS_MAIN(TestDepartmentScopeConfig)
+APP_TEST_GUILESS_MAIN(TestDepartmentScopeConfig)
 #include "test_department_scope_config.moc"

@@ -4,6 +4,7 @@
 #include "service/tenant_routes.h"
 
 #include "support/api_fixture.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QCoro/QCoroSignal>
@@ -553,5 +554,5 @@ void TestDepartmentScopeController::closingDuringTheConfirmationSavesNothing()
     QVERIFY(!c->opened());
 }
 
-QTEST_MAIN(TestDepartmentScopeController)
+APP_TEST_MAIN(TestDepartmentScopeController)
 #include "test_department_scope_controller.moc"

@@ -6,6 +6,7 @@
 #include "shell/navigation/desktop_workspace_controller.h"
 
 #include "shell/main/feature_shell.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -117,5 +118,5 @@ void TestDesktopAccessControlShellFeature::losingAccessSuspendsTheController()
     QVERIFY(feature->allows(SystemAccessKind::roles, SystemAccessAction::read));
 }
 
-QTEST_MAIN(TestDesktopAccessControlShellFeature)
+APP_TEST_MAIN(TestDesktopAccessControlShellFeature)
 #include "test_desktop_access_control_shell_feature.moc"

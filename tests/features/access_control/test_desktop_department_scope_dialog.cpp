@@ -10,6 +10,7 @@
 #include "support/api_fixture.h"
 #include "support/screen_artifact.h"
 #include "support/shown_texts.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -387,5 +388,5 @@ void TestDesktopDepartmentScopeDialog::screenshots()
     QVERIFY(w.screenshot(QStringLiteral("department_scope_discard")));
 }
 
-QTEST_MAIN(TestDesktopDepartmentScopeDialog)
+APP_TEST_MAIN(TestDesktopDepartmentScopeDialog)
 #include "test_desktop_department_scope_dialog.moc"

@@ -12,6 +12,7 @@
 #include "kit/tree/desktop_tree.h"
 
 #include "support/shown_texts.h"
+#include "support/test_main.h"
 #include "system_access_page_world.h"
 
 #include <QtWidgets/QCheckBox>
@@ -711,5 +712,5 @@ void TestDesktopSystemAccessPage::screenshots()
     }
 }
 
-QTEST_MAIN(TestDesktopSystemAccessPage)
+APP_TEST_MAIN(TestDesktopSystemAccessPage)
 #include "test_desktop_system_access_page.moc"

@@ -1,6 +1,7 @@
 #include "core/errors.h"
 #include "features/access_control/user_picker/desktop_user_selection_controller.h"
 #include "features/access_control/user_picker/user_selection_api.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -149,5 +150,5 @@ void TestDesktopUserSelection::selectionToggles()
     QCOMPARE(controller.initialSelection()->userId, QStringLiteral("7"));
 }
 
-QTEST_MAIN(TestDesktopUserSelection)
+APP_TEST_MAIN(TestDesktopUserSelection)
 #include "test_desktop_user_selection.moc"

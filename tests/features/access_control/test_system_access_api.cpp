@@ -5,6 +5,7 @@
 #include "service/system_access_routes.h"
 
 #include "support/api_fixture.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtCore/QTemporaryDir>
@@ -467,5 +468,5 @@ void TestSystemAccessApi::phoneNumbersStayOutOfTheLog()
     QVERIFY(!lines.join(QLatin1Char('\n')).contains(QStringLiteral("13900000001")));
 }
 
-QTEST_GUILESS_MAIN(TestSystemAccessApi)
+APP_TEST_GUILESS_MAIN(TestSystemAccessApi)
 #include "test_system_access_api.moc"

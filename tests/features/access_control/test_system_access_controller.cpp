@@ -3,6 +3,7 @@
 #include "service/system_access_routes.h"
 
 #include "support/api_fixture.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -288,5 +289,5 @@ void TestSystemAccessController::changeOutlivingASuspensionDoesNotReload()
     QCOMPARE(w.f.service.requestCount("GET", "/system/user/list"), lists);
 }
 
-QTEST_GUILESS_MAIN(TestSystemAccessController)
+APP_TEST_GUILESS_MAIN(TestSystemAccessController)
 #include "test_system_access_controller.moc"

@@ -5,6 +5,7 @@
 #include "support/test_support.h"
 
 #include "support/failure_text.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 
@@ -419,5 +420,5 @@ void TestSystemAccessRecords::treeSelection()
              expected);
 }
 
-QTEST_GUILESS_MAIN(TestSystemAccessRecords)
+APP_TEST_GUILESS_MAIN(TestSystemAccessRecords)
 #include "test_system_access_records.moc"

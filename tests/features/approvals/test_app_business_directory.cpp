@@ -1,6 +1,7 @@
 #include "core/errors.h"
 #include "features/approvals/business/app_business_directory.h"
 #include "features/approvals/business/business_detail_provider.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 
@@ -311,5 +312,5 @@ void TestAppBusinessDirectory::constructionFailures()
     QCOMPARE(failure, message);
 }
 
-QTEST_GUILESS_MAIN(TestAppBusinessDirectory)
+APP_TEST_GUILESS_MAIN(TestAppBusinessDirectory)
 #include "test_app_business_directory.moc"

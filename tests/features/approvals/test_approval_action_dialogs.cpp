@@ -8,6 +8,7 @@
 
 #include "approval_dialog_world.h"
 #include "service/fault.h"
+#include "support/test_main.h"
 
 #include <QtGui/QInputMethodEvent>
 #include <QtTest/QtTest>
@@ -510,5 +511,5 @@ void TestApprovalActionDialogs::urgeRefusalStaysOpen()
     QVERIFY(result.value && !*result.value);
 }
 
-QTEST_MAIN(TestApprovalActionDialogs)
+APP_TEST_MAIN(TestApprovalActionDialogs)
 #include "test_approval_action_dialogs.moc"

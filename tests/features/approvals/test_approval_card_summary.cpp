@@ -1,5 +1,6 @@
 #include "features/approvals/business/app_business_type.h"
 #include "features/approvals/todo/apis/approval_card_summary.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 
@@ -527,5 +528,5 @@ void TestApprovalCardSummary::stockOutFormPathNamesTheCard()
              QStringLiteral("出库申请"));
 }
 
-QTEST_GUILESS_MAIN(TestApprovalCardSummary)
+APP_TEST_GUILESS_MAIN(TestApprovalCardSummary)
 #include "test_approval_card_summary.moc"

@@ -9,6 +9,7 @@
 
 #include "approval_timeline_world.h"
 #include "service/fault.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QPlainTextEdit>
@@ -415,6 +416,6 @@ void TestApprovalCommentSection::refusedRevokeStaysOpen()
     QVERIFY(!world.toasted(QStringLiteral("评论已撤回")));
 }
 
-QTEST_MAIN(TestApprovalCommentSection)
+APP_TEST_MAIN(TestApprovalCommentSection)
 
 #include "test_approval_comment_section.moc"

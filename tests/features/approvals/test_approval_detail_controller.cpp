@@ -9,6 +9,7 @@
 #include "service/project_routes.h"
 #include "service/workflow_routes.h"
 #include "support/api_fixture.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -945,5 +946,5 @@ void TestApprovalDetailController::prepareResubmit()
     }
 }
 
-QTEST_GUILESS_MAIN(TestApprovalDetailController)
+APP_TEST_GUILESS_MAIN(TestApprovalDetailController)
 #include "test_approval_detail_controller.moc"

@@ -13,6 +13,7 @@
 
 #include "approval_dialog_world.h"
 #include "service/fault.h"
+#include "support/test_main.h"
 
 #include <QCoro/QCoroTimer>
 
@@ -525,5 +526,5 @@ void TestApprovalDetailDialog::scrollPositionRestored()
     QVERIFY(closed(opened));
 }
 
-QTEST_MAIN(TestApprovalDetailDialog)
+APP_TEST_MAIN(TestApprovalDetailDialog)
 #include "test_approval_detail_dialog.moc"

@@ -3,6 +3,7 @@
 #include "features/approvals/todo/models/approval_detail_entry.h"
 #include "features/approvals/todo/models/approval_detail_target.h"
 
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -456,5 +457,5 @@ void TestApprovalDetailEntry::contextStatusLine()
     QVERIFY(detailed.initialTaskDetail);
 }
 
-QTEST_GUILESS_MAIN(TestApprovalDetailEntry)
+APP_TEST_GUILESS_MAIN(TestApprovalDetailEntry)
 #include "test_approval_detail_entry.moc"

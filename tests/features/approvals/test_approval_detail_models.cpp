@@ -5,6 +5,7 @@
 #include "features/approvals/todo/models/approval_detail_header_summary.h"
 #include "features/approvals/todo/models/approval_detail_model.h"
 #include "features/approvals/todo/models/approval_opinion.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 
@@ -455,5 +456,5 @@ void TestApprovalDetailModels::actionPolicy()
     QCOMPARE(ApprovalActionPolicy::resolve(actions, resubmit), (ApprovalActionPolicy{canApprove, canReject}));
 }
 
-QTEST_GUILESS_MAIN(TestApprovalDetailModels)
+APP_TEST_GUILESS_MAIN(TestApprovalDetailModels)
 #include "test_approval_detail_models.moc"

@@ -8,6 +8,7 @@
 
 #include "approval_dialog_world.h"
 #include "support/screen_artifact.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QScrollArea>
@@ -83,5 +84,5 @@ void TestApprovalDialogScreensScreenshot::urgeOwnApplication()
     dialog->frame()->cancelButton()->click();
 }
 
-QTEST_MAIN(TestApprovalDialogScreensScreenshot)
+APP_TEST_MAIN(TestApprovalDialogScreensScreenshot)
 #include "test_approval_dialog_screens_screenshot.moc"

@@ -7,6 +7,7 @@
 #include "service/workflow_routes.h"
 #include "support/api_fixture.h"
 #include "support/screen_artifact.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -129,5 +130,5 @@ void TestApprovalPagesScreenshot::finishedWithApplicants()
     QVERIFY(world.save(QStringLiteral("approval-finished-applicants")));
 }
 
-QTEST_MAIN(TestApprovalPagesScreenshot)
+APP_TEST_MAIN(TestApprovalPagesScreenshot)
 #include "test_approval_pages_screenshot.moc"

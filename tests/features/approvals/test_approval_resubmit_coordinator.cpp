@@ -7,6 +7,7 @@
 
 #include "service/workflow_routes.h"
 #include "support/api_fixture.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -680,5 +681,5 @@ void TestApprovalResubmitCoordinator::secondSubmitWhileBusy()
     QCOMPARE(world.count("GET", historyPath), std::size_t(1));
 }
 
-QTEST_GUILESS_MAIN(TestApprovalResubmitCoordinator)
+APP_TEST_GUILESS_MAIN(TestApprovalResubmitCoordinator)
 #include "test_approval_resubmit_coordinator.moc"

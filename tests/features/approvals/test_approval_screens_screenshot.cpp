@@ -8,6 +8,7 @@
 #include "approval_timeline_world.h"
 #include "service/fault.h"
 #include "support/screen_artifact.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QPlainTextEdit>
@@ -169,6 +170,6 @@ void TestApprovalScreensScreenshot::businessContentAndPreviewRefusal()
     QVERIFY(saveScreen(world.window.get(), QStringLiteral("approval-attachment-preview-refused")));
 }
 
-QTEST_MAIN(TestApprovalScreensScreenshot)
+APP_TEST_MAIN(TestApprovalScreensScreenshot)
 
 #include "test_approval_screens_screenshot.moc"

@@ -1,4 +1,5 @@
 #include "features/approvals/shared/approval_status_vocabulary.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 
@@ -343,5 +344,5 @@ void TestApprovalStatusVocabulary::toneOfLabel()
     QCOMPARE(ApprovalStatusVocabulary::toneOfLabel(text(label)), tone);
 }
 
-QTEST_GUILESS_MAIN(TestApprovalStatusVocabulary)
+APP_TEST_GUILESS_MAIN(TestApprovalStatusVocabulary)
 #include "test_approval_status_vocabulary.moc"

@@ -18,6 +18,7 @@
 #include "service/fault.h"
 #include "service/workflow_routes.h"
 #include "support/api_fixture.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -772,5 +773,5 @@ void TestApprovalTaskPages::historyApplicantsRestoredAndSent()
     QCOMPARE(offered.front().nickName, QStringLiteral("已选申请人"));
 }
 
-QTEST_MAIN(TestApprovalTaskPages)
+APP_TEST_MAIN(TestApprovalTaskPages)
 #include "test_approval_task_pages.moc"

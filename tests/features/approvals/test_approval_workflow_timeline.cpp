@@ -13,6 +13,7 @@
 
 #include "approval_timeline_world.h"
 #include "service/fault.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QPlainTextEdit>
@@ -542,6 +543,6 @@ void TestApprovalWorkflowTimeline::businessContent()
     }));
 }
 
-QTEST_MAIN(TestApprovalWorkflowTimeline)
+APP_TEST_MAIN(TestApprovalWorkflowTimeline)
 
 #include "test_approval_workflow_timeline.moc"

@@ -22,6 +22,7 @@
 #include "service/fault.h"
 #include "service/workflow_routes.h"
 #include "support/api_fixture.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -542,5 +543,5 @@ void TestApprovalWorkspace::noticeWorkspaceShowsTheFacade()
     QCOMPARE(notice->panel()->actionBar()->shownLabels(), (QStringList{"驳回", "同意"}));
 }
 
-QTEST_MAIN(TestApprovalWorkspace)
+APP_TEST_MAIN(TestApprovalWorkspace)
 #include "test_approval_workspace.moc"

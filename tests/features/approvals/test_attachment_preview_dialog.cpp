@@ -7,6 +7,7 @@
 
 #include "service/local_service.h"
 #include "service/pdf_routes.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QCoro/QCoroTimer>
@@ -329,6 +330,6 @@ void TestAttachmentPreviewDialog::brokenPicture()
     QVERIFY(close());
 }
 
-QTEST_MAIN(TestAttachmentPreviewDialog)
+APP_TEST_MAIN(TestAttachmentPreviewDialog)
 
 #include "test_attachment_preview_dialog.moc"

@@ -6,6 +6,7 @@
 
 #include "business_detail_world.h"
 #include "service/workflow_routes.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -884,5 +885,5 @@ void TestBatchPaymentReceiptMarkBusinessDetail::receiptMarkFailedDictionaryFails
     QCOMPARE(world.dictionaryReads(), std::size_t(3));
 }
 
-QTEST_GUILESS_MAIN(TestBatchPaymentReceiptMarkBusinessDetail)
+APP_TEST_GUILESS_MAIN(TestBatchPaymentReceiptMarkBusinessDetail)
 #include "test_batch_payment_receipt_mark_business_detail.moc"

@@ -5,6 +5,7 @@
 #include "features/approvals/business/business_detail_provider.h"
 #include "features/approvals/business/business_detail_repository.h"
 
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -471,5 +472,5 @@ void TestBusinessDetailFramework::valueKindTexts()
                                  QStringLiteral("BusinessDetailValueKind.attachment")}));
 }
 
-QTEST_GUILESS_MAIN(TestBusinessDetailFramework)
+APP_TEST_GUILESS_MAIN(TestBusinessDetailFramework)
 #include "test_business_detail_framework.moc"

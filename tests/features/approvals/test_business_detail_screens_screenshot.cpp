@@ -3,6 +3,7 @@
 
 #include "approval_dialog_world.h"
 #include "support/screen_artifact.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QScrollArea>
@@ -125,6 +126,6 @@ void TestBusinessDetailScreensScreenshot::businessRecordInTaskDetail()
     }
 }
 
-QTEST_MAIN(TestBusinessDetailScreensScreenshot)
+APP_TEST_MAIN(TestBusinessDetailScreensScreenshot)
 
 #include "test_business_detail_screens_screenshot.moc"

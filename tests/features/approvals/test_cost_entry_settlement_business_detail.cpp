@@ -7,6 +7,7 @@
 #include "features/settlements/project_settlement_business_detail_vo.h"
 
 #include "business_detail_world.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -814,5 +815,5 @@ void TestCostEntrySettlementBusinessDetail::settlementFailedBillStatusFailsTheDe
     QCOMPARE(world.attachmentReads(), std::size_t(3));
 }
 
-QTEST_GUILESS_MAIN(TestCostEntrySettlementBusinessDetail)
+APP_TEST_GUILESS_MAIN(TestCostEntrySettlementBusinessDetail)
 #include "test_cost_entry_settlement_business_detail.moc"

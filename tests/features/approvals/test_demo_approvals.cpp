@@ -7,6 +7,7 @@
 #include "features/messages/work_notice_api.h"
 
 #include "support/demo_tenant_world.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -153,5 +154,5 @@ void TestDemoApprovals::approvingANoticeMovesItsTask()
     QVERIFY(!waitingIds().contains(QStringLiteral("5101")));
 }
 
-QTEST_GUILESS_MAIN(TestDemoApprovals)
+APP_TEST_GUILESS_MAIN(TestDemoApprovals)
 #include "test_demo_approvals.moc"

@@ -6,6 +6,7 @@
 
 #include "service/workflow_routes.h"
 #include "support/api_fixture.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -336,5 +337,5 @@ void TestDesktopApprovalDetailController::preparerRefusals()
     QCOMPARE(uploads, 0);
 }
 
-QTEST_GUILESS_MAIN(TestDesktopApprovalDetailController)
+APP_TEST_GUILESS_MAIN(TestDesktopApprovalDetailController)
 #include "test_desktop_approval_detail_controller.moc"

@@ -3,6 +3,7 @@
 
 #include "service/workflow_routes.h"
 #include "support/api_fixture.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -527,5 +528,5 @@ void TestDesktopApprovalInboxController::desktopRows()
     QCOMPARE((*entry.value)->businessId(), QStringLiteral("6701"));
 }
 
-QTEST_GUILESS_MAIN(TestDesktopApprovalInboxController)
+APP_TEST_GUILESS_MAIN(TestDesktopApprovalInboxController)
 #include "test_desktop_approval_inbox_controller.moc"

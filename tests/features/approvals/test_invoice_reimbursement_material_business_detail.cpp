@@ -7,6 +7,7 @@
 #include "features/material_issues/material_issue_detail_vo.h"
 
 #include "business_detail_world.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -936,5 +937,5 @@ void TestInvoiceReimbursementMaterialBusinessDetail::failedAttachmentListDropsOn
     QCOMPARE(findField(*outcome.value, QStringLiteral("单据状态"))->value, QStringLiteral("已提交"));
 }
 
-QTEST_GUILESS_MAIN(TestInvoiceReimbursementMaterialBusinessDetail)
+APP_TEST_GUILESS_MAIN(TestInvoiceReimbursementMaterialBusinessDetail)
 #include "test_invoice_reimbursement_material_business_detail.moc"

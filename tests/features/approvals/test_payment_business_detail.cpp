@@ -6,6 +6,7 @@
 #include "features/payments/project_payment_detail_vo.h"
 
 #include "business_detail_world.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -639,5 +640,5 @@ void TestPaymentBusinessDetail::failedAttachmentListDropsOnlyTheFiles()
     QCOMPARE(world.attachmentReads(), std::size_t(1));
 }
 
-QTEST_GUILESS_MAIN(TestPaymentBusinessDetail)
+APP_TEST_GUILESS_MAIN(TestPaymentBusinessDetail)
 #include "test_payment_business_detail.moc"

@@ -10,6 +10,7 @@
 #include "service/tenant_routes.h"
 #include "service/workflow_routes.h"
 #include "support/api_fixture.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -524,5 +525,5 @@ void TestProjectBusinessDetail::directoryServesEveryKnownType()
     QCOMPARE(apiMessageOf(offset.error), QStringLiteral("该业务类型暂不支持详情"));
 }
 
-QTEST_GUILESS_MAIN(TestProjectBusinessDetail)
+APP_TEST_GUILESS_MAIN(TestProjectBusinessDetail)
 #include "test_project_business_detail.moc"

@@ -8,6 +8,7 @@
 
 #include "business_detail_world.h"
 #include "service/workflow_routes.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -973,5 +974,5 @@ void TestReportLedgerBusinessDetail::ledgerFetchReadsTheEntryOnly()
     QCOMPARE(world.dictionaryReads(), std::size_t(0));
 }
 
-QTEST_GUILESS_MAIN(TestReportLedgerBusinessDetail)
+APP_TEST_GUILESS_MAIN(TestReportLedgerBusinessDetail)
 #include "test_report_ledger_business_detail.moc"

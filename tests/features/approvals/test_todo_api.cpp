@@ -5,6 +5,7 @@
 #include "service/workflow_routes.h"
 #include "support/api_fixture.h"
 #include "support/failure_codes.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -700,5 +701,5 @@ void TestTodoApi::returnedRecordIsResubmitted()
              std::optional<QString>(QStringLiteral("waiting")));
 }
 
-QTEST_GUILESS_MAIN(TestTodoApi)
+APP_TEST_GUILESS_MAIN(TestTodoApi)
 #include "test_todo_api.moc"

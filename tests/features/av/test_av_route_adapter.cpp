@@ -5,6 +5,7 @@
 #include "features/av/av_route_registry.h"
 
 #include "support/api_fixture.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -255,5 +256,5 @@ void TestAvRouteAdapter::formPathsAreTheArea()
              QStringLiteral("登录状态已变化，请重新进入台账"));
 }
 
-QTEST_MAIN(TestAvRouteAdapter)
+APP_TEST_MAIN(TestAvRouteAdapter)
 #include "test_av_route_adapter.moc"

@@ -9,6 +9,7 @@
 #include "support/api_fixture.h"
 #include "support/failure_codes.h"
 #include "support/failure_text.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -993,5 +994,5 @@ void TestDesktopBaseDataApi::writtenBodies()
     QTEST(QString::fromStdString(requests[1].json().dump()), "updated");
 }
 
-QTEST_GUILESS_MAIN(TestDesktopBaseDataApi)
+APP_TEST_GUILESS_MAIN(TestDesktopBaseDataApi)
 #include "test_desktop_base_data_api.moc"

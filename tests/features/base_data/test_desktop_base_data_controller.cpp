@@ -7,6 +7,7 @@
 #include "features/materials/desktop_supplier_controller.h"
 
 #include "support/fake_base_data_requests.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -921,5 +922,5 @@ void TestDesktopBaseDataController::saveChecksSendNothing_data()
                                                    << "paused" << QString() << "\"paused\"";
 }
 
-QTEST_GUILESS_MAIN(TestDesktopBaseDataController)
+APP_TEST_GUILESS_MAIN(TestDesktopBaseDataController)
 #include "test_desktop_base_data_controller.moc"

@@ -7,6 +7,7 @@
 #include "service/base_data_routes.h"
 #include "service/service_reply.h"
 #include "support/api_fixture.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 #include "support/workbook_read_back.h"
 
@@ -442,5 +443,5 @@ void TestDesktopBaseDataExport::cellsAreTextAsStored()
     QCOMPARE(lines[2], line);
 }
 
-QTEST_MAIN(TestDesktopBaseDataExport)
+APP_TEST_MAIN(TestDesktopBaseDataExport)
 #include "test_desktop_base_data_export.moc"

@@ -1,4 +1,5 @@
 #include "features/cost_entries/cost_entry_form_policy.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 
@@ -142,5 +143,5 @@ void TestCostEntryFormPolicy::nothingChosen()
     QCOMPARE(loan.paymentMethod(), std::optional(CostPaymentMethod::cash));
 }
 
-QTEST_GUILESS_MAIN(TestCostEntryFormPolicy)
+APP_TEST_GUILESS_MAIN(TestCostEntryFormPolicy)
 #include "test_cost_entry_form_policy.moc"

@@ -1,6 +1,7 @@
 #include "cost_entry_form_page_world.h"
 #include "kit/forms/desktop_button.h"
 #include "support/screen_artifact.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 
@@ -61,5 +62,5 @@ void TestCostEntryFormScreenshot::avDialogAndDiscardQuestion()
     QVERIFY(waitUntil([&] { return outcome->done; }));
 }
 
-QTEST_MAIN(TestCostEntryFormScreenshot)
+APP_TEST_MAIN(TestCostEntryFormScreenshot)
 #include "test_cost_entry_form_screenshot.moc"

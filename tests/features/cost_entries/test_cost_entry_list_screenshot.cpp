@@ -4,6 +4,7 @@
 #include "kit/detail/desktop_detail_dialog.h"
 
 #include "support/screen_artifact.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 
@@ -68,5 +69,5 @@ void TestCostEntryListScreenshot::detailOfALockedEntry()
     QVERIFY(saveScreen(world.page.get(), QStringLiteral("cost-entry-detail")));
 }
 
-QTEST_MAIN(TestCostEntryListScreenshot)
+APP_TEST_MAIN(TestCostEntryListScreenshot)
 #include "test_cost_entry_list_screenshot.moc"

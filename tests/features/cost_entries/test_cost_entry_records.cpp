@@ -4,6 +4,7 @@
 #include "features/cost_entries/cost_entry_type_option.h"
 #include "features/cost_entries/project_cost_entry_business_detail_vo.h"
 #include "features/cost_entries/project_cost_entry_submit_bo.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 
@@ -217,5 +218,5 @@ void TestCostEntryRecords::optionsRead()
              (CostEntryPeerOption{QStringLiteral("7001"), QStringLiteral("同行一"), QString(), QString()}));
 }
 
-QTEST_GUILESS_MAIN(TestCostEntryRecords)
+APP_TEST_GUILESS_MAIN(TestCostEntryRecords)
 #include "test_cost_entry_records.moc"

@@ -4,6 +4,7 @@
 #include "kit/forms/desktop_text_input.h"
 
 #include "support/screen_artifact.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 
@@ -61,5 +62,5 @@ void TestCostEntryTypesScreenshot::formDialog()
     QVERIFY(saveScreen(world.page.get(), QStringLiteral("cost-entry-type-form")));
 }
 
-QTEST_MAIN(TestCostEntryTypesScreenshot)
+APP_TEST_MAIN(TestCostEntryTypesScreenshot)
 #include "test_cost_entry_types_screenshot.moc"

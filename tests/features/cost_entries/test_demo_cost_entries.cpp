@@ -8,6 +8,7 @@
 #include "features/projects/av_project_management_repositories.h"
 
 #include "support/demo_tenant_world.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -170,5 +171,5 @@ void TestDemoCostEntries::aSavedEntryJoinsTheList()
     QCOMPARE(list.rows().first().costTypeName, types.value->first().typeName);
 }
 
-QTEST_MAIN(TestDemoCostEntries)
+APP_TEST_MAIN(TestDemoCostEntries)
 #include "test_demo_cost_entries.moc"

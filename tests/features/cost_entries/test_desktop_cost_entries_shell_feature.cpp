@@ -15,6 +15,7 @@
 #include "shell/main/desktop_workspace_host.h"
 
 #include "shell/main/feature_shell.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -474,5 +475,5 @@ void TestDesktopCostEntriesShellFeature::typesPageGetsItsAccessAndRefreshPushesI
     QVERIFY(!page->access().exportList);
 }
 
-QTEST_MAIN(TestDesktopCostEntriesShellFeature)
+APP_TEST_MAIN(TestDesktopCostEntriesShellFeature)
 #include "test_desktop_cost_entries_shell_feature.moc"

@@ -5,6 +5,7 @@
 #include "service/cost_entry_type_routes.h"
 #include "support/api_fixture.h"
 #include "support/failure_codes.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -369,5 +370,5 @@ void TestDesktopCostEntryTypeApi::overTheLocalService()
     QCOMPARE(routes->types().size(), before - 2);
 }
 
-QTEST_MAIN(TestDesktopCostEntryTypeApi)
+APP_TEST_MAIN(TestDesktopCostEntryTypeApi)
 #include "test_desktop_cost_entry_type_api.moc"

@@ -2,6 +2,7 @@
 #include "cost_entry_type_test_doubles.h"
 #include "features/cost_entries/types/desktop_cost_entry_type_controller.h"
 
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -309,5 +310,5 @@ void TestDesktopCostEntryTypeController::suspendEmptiesAndKeepsTheQuery()
     QVERIFY(!world.controller->isFormOpen());
 }
 
-QTEST_GUILESS_MAIN(TestDesktopCostEntryTypeController)
+APP_TEST_GUILESS_MAIN(TestDesktopCostEntryTypeController)
 #include "test_desktop_cost_entry_type_controller.moc"

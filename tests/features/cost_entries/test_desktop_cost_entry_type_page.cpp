@@ -16,6 +16,7 @@
 
 #include "service/fault.h"
 #include "support/select_filter_choice.h"
+#include "support/test_main.h"
 #include "support/workbook_read_back.h"
 
 #include <QtCore/QTemporaryDir>
@@ -549,5 +550,5 @@ void TestDesktopCostEntryTypePage::exportOfAChangingList()
     QCOMPARE(fake->calls.size(), 2);
 }
 
-QTEST_MAIN(TestDesktopCostEntryTypePage)
+APP_TEST_MAIN(TestDesktopCostEntryTypePage)
 #include "test_desktop_cost_entry_type_page.moc"

@@ -2,6 +2,7 @@
 
 #include "core/files/desktop_file_choosers.h"
 #include "cost_entry_form_fake.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -504,5 +505,5 @@ void TestDesktopProjectCostEntryController::disposeReleasesTheWrappedForm()
     QVERIFY(!delegate);
 }
 
-QTEST_GUILESS_MAIN(TestDesktopProjectCostEntryController)
+APP_TEST_GUILESS_MAIN(TestDesktopProjectCostEntryController)
 #include "test_desktop_project_cost_entry_controller.moc"

@@ -9,6 +9,7 @@
 #include "service/cost_entry_routes.h"
 #include "support/api_fixture.h"
 #include "support/failure_codes.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -526,5 +527,5 @@ void TestDesktopProjectCostEntryListApi::avDeletesThroughCosts()
     QCOMPARE(world.fixture.service.requestCount(), requests);
 }
 
-QTEST_MAIN(TestDesktopProjectCostEntryListApi)
+APP_TEST_MAIN(TestDesktopProjectCostEntryListApi)
 #include "test_desktop_project_cost_entry_list_api.moc"

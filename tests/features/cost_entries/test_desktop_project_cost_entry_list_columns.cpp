@@ -1,4 +1,5 @@
 #include "features/cost_entries/desktop_project_cost_entry_list_columns.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 
@@ -87,5 +88,5 @@ void TestDesktopProjectCostEntryListColumns::costTypesFitTheEntryType()
     QCOMPARE(ids(availableCostTypes(options, QStringLiteral("admin_payment"))), (QStringList{"2", "3"}));
 }
 
-QTEST_GUILESS_MAIN(TestDesktopProjectCostEntryListColumns)
+APP_TEST_GUILESS_MAIN(TestDesktopProjectCostEntryListColumns)
 #include "test_desktop_project_cost_entry_list_columns.moc"

@@ -3,6 +3,7 @@
 #include "features/cost_entries/desktop_project_cost_entry_list_controller.h"
 
 #include "support/query_values.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -326,5 +327,5 @@ void TestDesktopProjectCostEntryListController::nothingChangesAfterDispose()
     QCOMPARE(c.summaryText(), QStringLiteral("0.00"));
 }
 
-QTEST_MAIN(TestDesktopProjectCostEntryListController)
+APP_TEST_MAIN(TestDesktopProjectCostEntryListController)
 #include "test_desktop_project_cost_entry_list_controller.moc"

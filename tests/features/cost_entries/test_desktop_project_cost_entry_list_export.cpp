@@ -6,6 +6,7 @@
 #include "support/chosen_save_path.h"
 #include "support/generated_pages.h"
 #include "support/query_values.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 #include "support/workbook_read_back.h"
 
@@ -207,5 +208,5 @@ void TestDesktopProjectCostEntryListExport::savesUnderTheListName()
     QVERIFY(fake->gets.isEmpty());
 }
 
-QTEST_MAIN(TestDesktopProjectCostEntryListExport)
+APP_TEST_MAIN(TestDesktopProjectCostEntryListExport)
 #include "test_desktop_project_cost_entry_list_export.moc"

@@ -17,6 +17,7 @@
 #include "kit/time/desktop_time_scope_filter.h"
 
 #include "service/fault.h"
+#include "support/test_main.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
@@ -691,5 +692,5 @@ void TestDesktopProjectCostEntryListPage::exportTakesTheTypedFilters()
     QCOMPARE(world.controller->query().projectName, QString());
 }
 
-QTEST_MAIN(TestDesktopProjectCostEntryListPage)
+APP_TEST_MAIN(TestDesktopProjectCostEntryListPage)
 #include "test_desktop_project_cost_entry_list_page.moc"

@@ -8,6 +8,7 @@
 #include "support/fake_form_resubmission.h"
 #include "support/form_page_actions.h"
 #include "support/shown_texts.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QLabel>
@@ -355,5 +356,5 @@ void TestDesktopProjectCostEntryPage::disposesOnlyItsOwnController()
     QVERIFY(!made);
 }
 
-QTEST_MAIN(TestDesktopProjectCostEntryPage)
+APP_TEST_MAIN(TestDesktopProjectCostEntryPage)
 #include "test_desktop_project_cost_entry_page.moc"

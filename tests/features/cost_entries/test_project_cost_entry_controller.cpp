@@ -8,6 +8,7 @@
 #include "service/file_routes.h"
 #include "service/tenant_routes.h"
 #include "support/api_fixture.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtCore/QTemporaryDir>
@@ -958,5 +959,5 @@ void TestProjectCostEntryController::serviceEditOfAnotherEntry()
     QCOMPARE(world.optionReads(), before);
 }
 
-QTEST_GUILESS_MAIN(TestProjectCostEntryController)
+APP_TEST_GUILESS_MAIN(TestProjectCostEntryController)
 #include "test_project_cost_entry_controller.moc"

@@ -9,6 +9,7 @@
 #include "support/api_fixture.h"
 #include "support/failure_codes.h"
 #include "support/failure_text.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -801,5 +802,5 @@ void TestProjectCostEntryRepository::savedEntriesReachTheLists()
     QCOMPARE(world.routes->deletes(false).back(), std::string("810013,810011"));
 }
 
-QTEST_MAIN(TestProjectCostEntryRepository)
+APP_TEST_MAIN(TestProjectCostEntryRepository)
 #include "test_project_cost_entry_repository.moc"

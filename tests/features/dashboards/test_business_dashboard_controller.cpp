@@ -4,6 +4,7 @@
 #include "features/dashboards/desktop_business_dashboard_controller.h"
 
 #include "dashboard_test_world.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -338,5 +339,5 @@ void TestBusinessDashboardController::avAfterDisposal()
     QVERIFY(!reader.isLoading());
 }
 
-QTEST_GUILESS_MAIN(TestBusinessDashboardController)
+APP_TEST_GUILESS_MAIN(TestBusinessDashboardController)
 #include "test_business_dashboard_controller.moc"

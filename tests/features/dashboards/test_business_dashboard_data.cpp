@@ -4,6 +4,7 @@
 #include "features/dashboards/desktop_business_dashboard_summary.h"
 
 #include "dashboard_test_world.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -301,5 +302,5 @@ void TestBusinessDashboardData::avSessionChecks()
              QStringLiteral("Invalid argument(s): 经营数据 AV 读取需要 AV 管理会话"));
 }
 
-QTEST_GUILESS_MAIN(TestBusinessDashboardData)
+APP_TEST_GUILESS_MAIN(TestBusinessDashboardData)
 #include "test_business_dashboard_data.moc"

@@ -4,6 +4,7 @@
 #include "kit/time/desktop_time_scope_filter.h"
 
 #include "business_dashboard_page_world.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 
@@ -274,5 +275,5 @@ void TestBusinessDashboardPage::accessChanges()
     QCOMPARE(world.world->count(DashboardTestWorld::avSummary), std::size_t(2));
 }
 
-QTEST_MAIN(TestBusinessDashboardPage)
+APP_TEST_MAIN(TestBusinessDashboardPage)
 #include "test_business_dashboard_page.moc"

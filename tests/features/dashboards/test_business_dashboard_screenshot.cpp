@@ -1,6 +1,7 @@
 #include "business_dashboard_page_world.h"
 
 #include "support/screen_artifact.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 
@@ -71,5 +72,5 @@ void TestBusinessDashboardScreenshot::narrowWithError()
     QVERIFY(saveScreen(world.page.get(), QStringLiteral("business-dashboard-av-error")));
 }
 
-QTEST_MAIN(TestBusinessDashboardScreenshot)
+APP_TEST_MAIN(TestBusinessDashboardScreenshot)
 #include "test_business_dashboard_screenshot.moc"

@@ -9,6 +9,7 @@
 
 #include "calendar_test_world.h"
 #include "service/calendar_routes.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -554,5 +555,5 @@ void TestCalendarApi::avChecksBeforeAndAfterEachRequest()
     QCOMPARE(failureMessage(outcome->error), changed);
 }
 
-QTEST_GUILESS_MAIN(TestCalendarApi)
+APP_TEST_GUILESS_MAIN(TestCalendarApi)
 #include "test_calendar_api.moc"

@@ -8,6 +8,7 @@
 #include "calendar_test_world.h"
 #include "service/calendar_routes.h"
 #include "support/api_fixture.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -541,5 +542,5 @@ void TestCalendarController::avCalendarOverTheServiceDropsAReplyAfterSignOut()
     calendar.dispose();
 }
 
-QTEST_GUILESS_MAIN(TestCalendarController)
+APP_TEST_GUILESS_MAIN(TestCalendarController)
 #include "test_calendar_controller.moc"

@@ -1,6 +1,7 @@
 #include "features/dashboards/desktop_customer_ranking_controller.h"
 
 #include "dashboard_test_world.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -408,5 +409,5 @@ void TestCustomerRankingData::applyRefusesBadPeriods()
     QCOMPARE(world.count(DashboardTestWorld::erpRankingPath), std::size_t(1));
 }
 
-QTEST_GUILESS_MAIN(TestCustomerRankingData)
+APP_TEST_GUILESS_MAIN(TestCustomerRankingData)
 #include "test_customer_ranking_data.moc"

@@ -4,6 +4,7 @@
 #include "kit/select/desktop_multi_option_select.h"
 
 #include "customer_ranking_page_world.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QLabel>
@@ -287,5 +288,5 @@ void TestCustomerRankingPage::resetAndAccess()
     QCOMPARE(world.world->count(world.path()), before + 1);
 }
 
-QTEST_MAIN(TestCustomerRankingPage)
+APP_TEST_MAIN(TestCustomerRankingPage)
 #include "test_customer_ranking_page.moc"

@@ -1,6 +1,7 @@
 #include "customer_ranking_page_world.h"
 
 #include "support/screen_artifact.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 
@@ -49,5 +50,5 @@ void TestCustomerRankingScreenshot::horizontalBarsNarrow()
     QVERIFY(saveScreen(world.page.get(), QStringLiteral("customer-ranking-horizontal")));
 }
 
-QTEST_MAIN(TestCustomerRankingScreenshot)
+APP_TEST_MAIN(TestCustomerRankingScreenshot)
 #include "test_customer_ranking_screenshot.moc"

@@ -8,6 +8,7 @@
 #include "shell/main/desktop_destination_pages.h"
 
 #include "shell/main/feature_shell.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -111,5 +112,5 @@ void TestDashboardsShellFeature::otherDomainShowsTheFallback()
     }
 }
 
-QTEST_MAIN(TestDashboardsShellFeature)
+APP_TEST_MAIN(TestDashboardsShellFeature)
 #include "test_dashboards_shell_feature.moc"

@@ -5,6 +5,7 @@
 #include "features/dashboards/desktop_customer_ranking_repository.h"
 
 #include "support/demo_tenant_world.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -81,5 +82,5 @@ void TestDemoDashboards::rankingsOfBothTenants()
     QVERIFY(month.value->size() < all.value->size());
 }
 
-QTEST_GUILESS_MAIN(TestDemoDashboards)
+APP_TEST_GUILESS_MAIN(TestDemoDashboards)
 #include "test_demo_dashboards.moc"

@@ -6,6 +6,7 @@
 #include "service/calendar_routes.h"
 #include "support/api_fixture.h"
 #include "support/failure_codes.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -108,5 +109,5 @@ void TestWorkbenchApi::repositoryReadsTheRoute()
     QCOMPARE(awaitOutcome(repository.getWorkbenchSummary()).value, std::optional(WorkbenchSummaryVo{0}));
 }
 
-QTEST_GUILESS_MAIN(TestWorkbenchApi)
+APP_TEST_GUILESS_MAIN(TestWorkbenchApi)
 #include "test_workbench_api.moc"

@@ -16,6 +16,7 @@
 #include "workbench_page_world.h"
 
 #include "service/fault.h"
+#include "support/test_main.h"
 
 #include <QtGui/QAccessible>
 #include <QtTest/QtTest>
@@ -627,5 +628,5 @@ void TestWorkbenchPage::summaryCardsPerRow()
     }
 }
 
-QTEST_MAIN(TestWorkbenchPage)
+APP_TEST_MAIN(TestWorkbenchPage)
 #include "test_workbench_page.moc"

@@ -3,6 +3,7 @@
 #include "workbench_page_world.h"
 
 #include "support/screen_artifact.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 
@@ -78,5 +79,5 @@ void TestWorkbenchScreenshot::dayDialog()
     QVERIFY(saveScreen(world.page.get(), QStringLiteral("workbench-day-dialog")));
 }
 
-QTEST_MAIN(TestWorkbenchScreenshot)
+APP_TEST_MAIN(TestWorkbenchScreenshot)
 #include "test_workbench_screenshot.moc"

@@ -7,6 +7,7 @@
 #include "service/invoice_apply_routes.h"
 #include "support/api_fixture.h"
 #include "support/dict_rows.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -228,5 +229,5 @@ void TestAvDesktopInvoiceApplyController::failureText()
     QTEST(avInvoiceApplyFailureText(failure), "text");
 }
 
-QTEST_GUILESS_MAIN(TestAvDesktopInvoiceApplyController)
+APP_TEST_GUILESS_MAIN(TestAvDesktopInvoiceApplyController)
 #include "test_av_desktop_invoice_apply_controller.moc"

@@ -2,6 +2,7 @@
 #include "features/invoices/av_invoice_apply_repository.h"
 
 #include "support/av_form_world.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -684,5 +685,5 @@ void TestAvInvoiceApplyRepository::amountNumbers()
     QCOMPARE(bodyValue(body.at("items").at(0), "invoiceAmount"), sent);
 }
 
-QTEST_GUILESS_MAIN(TestAvInvoiceApplyRepository)
+APP_TEST_GUILESS_MAIN(TestAvInvoiceApplyRepository)
 #include "test_av_invoice_apply_repository.moc"

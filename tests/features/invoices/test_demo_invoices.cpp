@@ -14,6 +14,7 @@
 #include "shell/navigation/desktop_menu_resolver.h"
 
 #include "support/demo_tenant_world.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -306,5 +307,5 @@ void TestDemoInvoices::theReturnedApplicationOpensForResubmission()
     QCOMPARE(JsonFields(*detail.value).text("approveStatus"), QStringLiteral("rejected"));
 }
 
-QTEST_MAIN(TestDemoInvoices)
+APP_TEST_MAIN(TestDemoInvoices)
 #include "test_demo_invoices.moc"

@@ -11,6 +11,7 @@
 
 #include "invoice_apply_list_page_world.h"
 #include "support/screen_artifact.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QScrollArea>
@@ -394,5 +395,5 @@ void TestDesktopInvoiceApplyDetail::deleteAndEditFromTheDialog()
     QCOMPARE(world.edited.front().invoiceApplyId, QStringLiteral("101"));
 }
 
-QTEST_MAIN(TestDesktopInvoiceApplyDetail)
+APP_TEST_MAIN(TestDesktopInvoiceApplyDetail)
 #include "test_desktop_invoice_apply_detail.moc"

@@ -13,6 +13,7 @@
 
 #include "support/query_values.h"
 #include "support/screen_artifact.h"
+#include "support/test_main.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
@@ -784,5 +785,5 @@ void TestDesktopInvoiceApplyListPage::shortWindowScrollsThePage()
     QVERIFY(saveScreenArtifact(world.page.get(), QStringLiteral("invoice_apply_list_short.png")));
 }
 
-QTEST_MAIN(TestDesktopInvoiceApplyListPage)
+APP_TEST_MAIN(TestDesktopInvoiceApplyListPage)
 #include "test_desktop_invoice_apply_list_page.moc"

@@ -8,6 +8,7 @@
 #include "kit/forms/desktop_readonly_input.h"
 #include "kit/select/desktop_option_select.h"
 #include "service/fault.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QLabel>
@@ -753,5 +754,5 @@ void TestDesktopInvoiceApplyPage::dialogClosesWithTrueAfterASave()
     QCOMPARE(world.routes->created(false).size(), std::size_t(1));
 }
 
-QTEST_MAIN(TestDesktopInvoiceApplyPage)
+APP_TEST_MAIN(TestDesktopInvoiceApplyPage)
 #include "test_desktop_invoice_apply_page.moc"

@@ -10,6 +10,7 @@
 #include "support/fake_list_requests.h"
 #include "support/query_values.h"
 #include "support/screen_artifact.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -442,5 +443,5 @@ void TestDesktopInvoiceApplyTotals::screenshot()
     QVERIFY(saveScreenArtifact(&host, QStringLiteral("invoice-apply-totals-narrow.png")));
 }
 
-QTEST_MAIN(TestDesktopInvoiceApplyTotals)
+APP_TEST_MAIN(TestDesktopInvoiceApplyTotals)
 #include "test_desktop_invoice_apply_totals.moc"

@@ -12,6 +12,7 @@
 #include "shell/main/desktop_workspace_host.h"
 
 #include "shell/main/feature_shell.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -410,5 +411,5 @@ void TestDesktopInvoicesShellFeature::completionOfAResubmissionFinishesIt()
     QVERIFY(!s.w.state()->resubmission(resubmitId));
 }
 
-QTEST_MAIN(TestDesktopInvoicesShellFeature)
+APP_TEST_MAIN(TestDesktopInvoicesShellFeature)
 #include "test_desktop_invoices_shell_feature.moc"

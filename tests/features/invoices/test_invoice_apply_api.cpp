@@ -11,6 +11,7 @@
 #include "support/envelope_fallback_check.h"
 #include "support/failure_codes.h"
 #include "support/failure_text.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -485,5 +486,5 @@ void TestInvoiceApplyApi::avRoutesKeepTheirOwnRecordsOverTheWorkflowRoutes()
     QCOMPARE(projects.value->data.at("rows").at(0).at("projectId"), Json(802));
 }
 
-QTEST_GUILESS_MAIN(TestInvoiceApplyApi)
+APP_TEST_GUILESS_MAIN(TestInvoiceApplyApi)
 #include "test_invoice_apply_api.moc"

@@ -7,6 +7,7 @@
 #include "service/invoice_apply_routes.h"
 #include "support/api_fixture.h"
 #include "support/dict_rows.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -714,5 +715,5 @@ void TestInvoiceApplyController::disposedFormHearsNoLateReplies()
     QCOMPARE(changes, before);
 }
 
-QTEST_GUILESS_MAIN(TestInvoiceApplyController)
+APP_TEST_GUILESS_MAIN(TestInvoiceApplyController)
 #include "test_invoice_apply_controller.moc"

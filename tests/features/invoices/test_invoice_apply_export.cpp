@@ -8,6 +8,7 @@
 #include "support/fake_list_requests.h"
 #include "support/generated_pages.h"
 #include "support/query_values.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 #include "support/workbook_read_back.h"
 
@@ -393,5 +394,5 @@ void TestInvoiceApplyExport::stopsSilently()
     }
 }
 
-QTEST_MAIN(TestInvoiceApplyExport)
+APP_TEST_MAIN(TestInvoiceApplyExport)
 #include "test_invoice_apply_export.moc"

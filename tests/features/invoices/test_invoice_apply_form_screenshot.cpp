@@ -4,6 +4,7 @@
 #include "kit/forms/desktop_form_field.h"
 #include "support/av_form_world.h"
 #include "support/screen_artifact.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 
@@ -149,5 +150,5 @@ void TestInvoiceApplyFormScreenshot::avCreateDialog()
     controller->dispose();
 }
 
-QTEST_MAIN(TestInvoiceApplyFormScreenshot)
+APP_TEST_MAIN(TestInvoiceApplyFormScreenshot)
 #include "test_invoice_apply_form_screenshot.moc"

@@ -9,6 +9,7 @@
 #include "support/api_fixture.h"
 #include "support/failure_codes.h"
 #include "support/failure_text.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -680,6 +681,6 @@ void TestInvoiceApplyListApi::avRepositoryReadsAndDeletesTheAvRoutes()
     QCOMPARE(world.routes.store->application(true, "201"), std::nullopt);
 }
 
-QTEST_GUILESS_MAIN(TestInvoiceApplyListApi)
+APP_TEST_GUILESS_MAIN(TestInvoiceApplyListApi)
 
 #include "test_invoice_apply_list_api.moc"

@@ -9,6 +9,7 @@
 #include "support/failure_text.h"
 #include "support/fake_list_requests.h"
 #include "support/query_values.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QSignalSpy>
@@ -648,6 +649,6 @@ void TestInvoiceApplyListController::avControllerReadsTheAvRoutes()
     QCOMPARE(idsOf(c.rows()), QStringLiteral("201"));
 }
 
-QTEST_GUILESS_MAIN(TestInvoiceApplyListController)
+APP_TEST_GUILESS_MAIN(TestInvoiceApplyListController)
 
 #include "test_invoice_apply_list_controller.moc"

@@ -3,6 +3,7 @@
 #include "features/invoices/invoice_form_options.h"
 #include "features/invoices/invoice_item.h"
 #include "features/invoices/invoice_project_relation_vo.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 
@@ -401,5 +402,5 @@ void TestInvoiceApplyRequest::readsDetailRelation()
     QVERIFY(!InvoiceProjectRelationVo::fromJson(parsed(R"({"projectId":""})")).projectId);
 }
 
-QTEST_GUILESS_MAIN(TestInvoiceApplyRequest)
+APP_TEST_GUILESS_MAIN(TestInvoiceApplyRequest)
 #include "test_invoice_apply_request.moc"

@@ -6,6 +6,7 @@
 #include "kit/forms/desktop_text_input.h"
 #include "kit/select/desktop_option_list.h"
 #include "support/held_replies.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -213,5 +214,5 @@ void TestInvoiceProjectSelect::projectLabels()
     QCOMPARE(InvoiceProjectSelect::projectLabel(made), shown);
 }
 
-QTEST_MAIN(TestInvoiceProjectSelect)
+APP_TEST_MAIN(TestInvoiceProjectSelect)
 #include "test_invoice_project_select.moc"

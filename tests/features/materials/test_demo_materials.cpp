@@ -4,6 +4,7 @@
 #include "shell/navigation/desktop_menu_resolver.h"
 
 #include "support/demo_tenant_world.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -52,5 +53,5 @@ void TestDemoMaterials::eachTenantKeepsItsOwnMaterialsAndSuppliers()
     QTEST(suppliers.value->total, "suppliers");
 }
 
-QTEST_GUILESS_MAIN(TestDemoMaterials)
+APP_TEST_GUILESS_MAIN(TestDemoMaterials)
 #include "test_demo_materials.moc"

@@ -12,6 +12,7 @@
 
 #include "service/fault.h"
 #include "support/select_filter_choice.h"
+#include "support/test_main.h"
 #include "support/workbook_read_back.h"
 
 #include <QtCore/QTemporaryDir>
@@ -381,5 +382,5 @@ void TestDesktopMaterialStandardPage::exportWritesTheSheet()
     QCOMPARE(lines[6], QStringLiteral("待定材料|批||1.00|0.00||"));
 }
 
-QTEST_MAIN(TestDesktopMaterialStandardPage)
+APP_TEST_MAIN(TestDesktopMaterialStandardPage)
 #include "test_desktop_material_standard_page.moc"

@@ -2,6 +2,7 @@
 #include "features/materials/desktop_material_standard_models.h"
 #include "features/materials/desktop_supplier_models.h"
 
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -233,5 +234,5 @@ void TestDesktopMaterialsRecords::supplierReading()
     QTEST(readOrFailure<DesktopSupplier>(json, &supplierFields), "read");
 }
 
-QTEST_GUILESS_MAIN(TestDesktopMaterialsRecords)
+APP_TEST_GUILESS_MAIN(TestDesktopMaterialsRecords)
 #include "test_desktop_materials_records.moc"

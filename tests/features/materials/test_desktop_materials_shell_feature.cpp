@@ -8,6 +8,7 @@
 
 #include "shell/main/feature_shell.h"
 #include "support/base_data_access_flags.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -113,5 +114,5 @@ void TestDesktopMaterialsShellFeature::aChangeOfRightsReachesTheOpenPage()
     QCOMPARE(baseDataFlagsOf(page->access()), QStringLiteral("r-e--"));
 }
 
-QTEST_MAIN(TestDesktopMaterialsShellFeature)
+APP_TEST_MAIN(TestDesktopMaterialsShellFeature)
 #include "test_desktop_materials_shell_feature.moc"

@@ -8,6 +8,7 @@
 
 #include "service/fault.h"
 #include "support/select_filter_choice.h"
+#include "support/test_main.h"
 #include "support/workbook_read_back.h"
 
 #include <QtCore/QTemporaryDir>
@@ -239,5 +240,5 @@ void TestDesktopSupplierPage::exportLeavesOutTheTaxNumber()
         QStringLiteral("华联建材有限公司|张明|021-66001234|工商银行上海分行|1001202309001234|启用|钢材主供"));
 }
 
-QTEST_MAIN(TestDesktopSupplierPage)
+APP_TEST_MAIN(TestDesktopSupplierPage)
 #include "test_desktop_supplier_page.moc"

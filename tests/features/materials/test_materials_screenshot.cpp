@@ -7,6 +7,7 @@
 
 #include "service/fault.h"
 #include "support/screen_artifact.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 
@@ -103,5 +104,5 @@ void TestMaterialsScreenshot::supplierDetail()
     QVERIFY(saveScreen(world.page.get(), QStringLiteral("supplier-detail")));
 }
 
-QTEST_MAIN(TestMaterialsScreenshot)
+APP_TEST_MAIN(TestMaterialsScreenshot)
 #include "test_materials_screenshot.moc"

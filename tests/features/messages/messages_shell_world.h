@@ -67,15 +67,15 @@ private:
     std::optional<QString> m_launch;
 };
 
-ordered_json notice(const std::string &id, const std::string &title, const std::string &content,
-                    int readFlag = 0)
+inline ordered_json notice(const std::string &id, const std::string &title, const std::string &content,
+                           int readFlag = 0)
 {
     ordered_json row = workNoticeRow(id, "workflow", title, content, "2026-12-10 09:00:00");
     row["readFlag"] = readFlag;
     return row;
 }
 
-ordered_json warning(const std::string &id, int readFlag = 0)
+inline ordered_json warning(const std::string &id, int readFlag = 0)
 {
     ordered_json row = systemMessageRow(id, "erp_warning", "库存预警", "膨胀螺栓 M12 库存低于下限",
                                         "2026-12-10 08:00:00", "/inventory");

@@ -2,6 +2,7 @@
 #include "features/messages/desktop_message_controller.h"
 
 #include "message_test_world.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -434,6 +435,6 @@ void TestMessageController::disposeDropsARunningOpen()
     QVERIFY(checked.value->isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestMessageController)
+APP_TEST_GUILESS_MAIN(TestMessageController)
 
 #include "test_message_controller.moc"

@@ -12,6 +12,7 @@
 
 #include "message_test_world.h"
 #include "support/screen_artifact.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 #include "work_notice_page_world.h"
 
@@ -335,5 +336,5 @@ void TestMessageScreensScreenshot::actionDialogs()
     dialog->frame()->cancelButton()->click();
 }
 
-QTEST_MAIN(TestMessageScreensScreenshot)
+APP_TEST_MAIN(TestMessageScreensScreenshot)
 #include "test_message_screens_screenshot.moc"

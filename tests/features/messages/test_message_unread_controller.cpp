@@ -3,6 +3,7 @@
 #include "features/messages/desktop_message_unread_controller.h"
 
 #include "message_test_world.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -243,6 +244,6 @@ void TestMessageUnreadController::avWarningsAreCountedThroughTheirRepository()
     QCOMPARE(world.count("GET", systemPagePath), std::size_t(0));
 }
 
-QTEST_GUILESS_MAIN(TestMessageUnreadController)
+APP_TEST_GUILESS_MAIN(TestMessageUnreadController)
 
 #include "test_message_unread_controller.moc"

@@ -11,6 +11,7 @@
 
 #include "messages_shell_world.h"
 #include "support/screen_artifact.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 
@@ -317,6 +318,6 @@ void TestMessageWorkspace::embeddedActionReopensTheNotice()
     }));
 }
 
-QTEST_MAIN(TestMessageWorkspace)
+APP_TEST_MAIN(TestMessageWorkspace)
 
 #include "test_message_workspace.moc"

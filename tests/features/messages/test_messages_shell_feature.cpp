@@ -19,6 +19,7 @@
 #include "support/api_fixture.h"
 #include "support/fake_timers.h"
 #include "support/screen_artifact.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -302,6 +303,6 @@ void TestMessagesShellFeature::disposedDuringTheFirstLoadStartsNoPoll()
     QCOMPARE(world.timers.activeCount(), 0);
 }
 
-QTEST_MAIN(TestMessagesShellFeature)
+APP_TEST_MAIN(TestMessagesShellFeature)
 
 #include "test_messages_shell_feature.moc"

@@ -6,6 +6,7 @@
 #include "service/fault.h"
 #include "service/message_routes.h"
 #include "support/api_fixture.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -474,5 +475,5 @@ void TestWarningController::disposedControllerAppliesNothing()
     QVERIFY(!awaitOutcome(world.controller->markAllRead()).value.value_or(true));
 }
 
-QTEST_GUILESS_MAIN(TestWarningController)
+APP_TEST_GUILESS_MAIN(TestWarningController)
 #include "test_warning_controller.moc"

@@ -6,6 +6,7 @@
 #include "service/message_routes.h"
 #include "support/api_fixture.h"
 #include "support/failure_codes.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -696,5 +697,5 @@ void TestWarningNotices::avDeleteNeedsRights()
     QCOMPARE(sorted(repository->visibleIds()), QStringList({"7002"}));
 }
 
-QTEST_GUILESS_MAIN(TestWarningNotices)
+APP_TEST_GUILESS_MAIN(TestWarningNotices)
 #include "test_warning_notices.moc"

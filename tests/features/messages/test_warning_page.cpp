@@ -21,6 +21,7 @@
 #include "support/api_fixture.h"
 #include "support/screen_artifact.h"
 #include "support/select_filter_choice.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -604,5 +605,5 @@ void TestWarningPage::screenshots()
     QVERIFY(saveScreen(av.page.get(), QStringLiteral("warning-notifications-av.png")));
 }
 
-QTEST_MAIN(TestWarningPage)
+APP_TEST_MAIN(TestWarningPage)
 #include "test_warning_page.moc"

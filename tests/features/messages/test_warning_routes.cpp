@@ -1,4 +1,5 @@
 #include "features/messages/desktop_warning_routes.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 
@@ -84,5 +85,5 @@ void TestWarningRoutes::featureOfRoute()
     QCOMPARE(found.has_value(), !feature.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestWarningRoutes)
+APP_TEST_GUILESS_MAIN(TestWarningRoutes)
 #include "test_warning_routes.moc"

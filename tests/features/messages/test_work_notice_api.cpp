@@ -7,6 +7,7 @@
 #include "service/message_routes.h"
 #include "support/api_fixture.h"
 #include "support/failure_codes.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -784,5 +785,5 @@ void TestWorkNoticeApi::laterNoticesArriveAfterArming()
     QCOMPARE(page.value->total, qint64(2));
 }
 
-QTEST_GUILESS_MAIN(TestWorkNoticeApi)
+APP_TEST_GUILESS_MAIN(TestWorkNoticeApi)
 #include "test_work_notice_api.moc"

@@ -5,6 +5,7 @@
 #include "kit/forms/desktop_plain_button.h"
 #include "kit/icons/desktop_icon_engine.h"
 #include "kit/layout/desktop_elided_label.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QLabel>
@@ -722,5 +723,5 @@ void TestWorkNoticeCard::drawnStamp()
             0.001);
 }
 
-QTEST_MAIN(TestWorkNoticeCard)
+APP_TEST_MAIN(TestWorkNoticeCard)
 #include "test_work_notice_card.moc"

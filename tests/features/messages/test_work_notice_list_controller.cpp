@@ -4,6 +4,7 @@
 #include "features/messages/system_notification_controller.h"
 
 #include "message_test_world.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -628,6 +629,6 @@ void TestWorkNoticeListController::businessTypesNarrowToApprovals()
                             "&businessType=project%2Cinvoice_apply"));
 }
 
-QTEST_GUILESS_MAIN(TestWorkNoticeListController)
+APP_TEST_GUILESS_MAIN(TestWorkNoticeListController)
 
 #include "test_work_notice_list_controller.moc"

@@ -22,6 +22,7 @@
 
 #include "message_test_world.h"
 #include "service/fault.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 #include "work_notice_page_world.h"
 
@@ -601,5 +602,5 @@ void TestWorkNoticePage::failedActionStaysInTheDialog()
     dialog->frame()->cancelButton()->click();
 }
 
-QTEST_MAIN(TestWorkNoticePage)
+APP_TEST_MAIN(TestWorkNoticePage)
 #include "test_work_notice_page.moc"

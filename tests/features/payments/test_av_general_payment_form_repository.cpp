@@ -2,6 +2,7 @@
 #include "features/payments/av_general_payment_form_repository.h"
 
 #include "av_payment_form_world.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -422,5 +423,5 @@ void TestAvGeneralPaymentFormRepository::editPayloadKeepsStoredSupplier()
                  R"("status":"draft","approveStatus":"back","paymentId":"21"})"));
 }
 
-QTEST_GUILESS_MAIN(TestAvGeneralPaymentFormRepository)
+APP_TEST_GUILESS_MAIN(TestAvGeneralPaymentFormRepository)
 #include "test_av_general_payment_form_repository.moc"

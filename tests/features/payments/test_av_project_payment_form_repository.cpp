@@ -4,6 +4,7 @@
 #include "features/payments/load_av_payment_suppliers.h"
 
 #include "av_payment_form_world.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -618,5 +619,5 @@ void TestAvProjectPaymentFormRepository::optionReads()
     QCOMPARE(int(requester.calls.size()), requests);
 }
 
-QTEST_GUILESS_MAIN(TestAvProjectPaymentFormRepository)
+APP_TEST_GUILESS_MAIN(TestAvProjectPaymentFormRepository)
 #include "test_av_project_payment_form_repository.moc"

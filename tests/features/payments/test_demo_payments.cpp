@@ -9,6 +9,7 @@
 #include "shell/navigation/desktop_menu_resolver.h"
 
 #include "support/demo_tenant_world.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -290,5 +291,5 @@ void TestDemoPayments::anAvSaveJoinsItsListAndAnEditKeepsItsPlace()
     QCOMPARE(afterEdit->at("total"), after->at("total"));
 }
 
-QTEST_MAIN(TestDemoPayments)
+APP_TEST_MAIN(TestDemoPayments)
 #include "test_demo_payments.moc"

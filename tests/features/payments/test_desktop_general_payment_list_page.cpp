@@ -12,6 +12,7 @@
 #include "kit/table/desktop_table_pagination.h"
 
 #include "service/fault.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QAbstractButton>
@@ -332,5 +333,5 @@ void TestDesktopGeneralPaymentListPage::sentDeleteReloadsAfterALostRight()
     QVERIFY(world.page->table()->rows().size() == 10 && world.page->table()->rows().front().id != first);
 }
 
-QTEST_MAIN(TestDesktopGeneralPaymentListPage)
+APP_TEST_MAIN(TestDesktopGeneralPaymentListPage)
 #include "test_desktop_general_payment_list_page.moc"

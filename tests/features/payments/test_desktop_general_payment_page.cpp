@@ -8,6 +8,7 @@
 #include "kit/forms/desktop_readonly_input.h"
 #include "kit/layout/desktop_elided_label.h"
 #include "shell/forms/desktop_form_resubmission.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QLabel>
@@ -469,5 +470,5 @@ void TestDesktopGeneralPaymentPage::dialogAsksBeforeDiscarding()
     QCOMPARE(world.routes->created().size(), std::size_t(1));
 }
 
-QTEST_MAIN(TestDesktopGeneralPaymentPage)
+APP_TEST_MAIN(TestDesktopGeneralPaymentPage)
 #include "test_desktop_general_payment_page.moc"

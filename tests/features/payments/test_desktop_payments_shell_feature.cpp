@@ -12,6 +12,7 @@
 #include "shell/main/desktop_workspace_host.h"
 
 #include "shell/main/feature_shell.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -551,5 +552,5 @@ void TestDesktopPaymentsShellFeature::completionOfAResubmissionReloadsTheList()
     QVERIFY(!s.w.state()->resubmission(resubmitId));
 }
 
-QTEST_MAIN(TestDesktopPaymentsShellFeature)
+APP_TEST_MAIN(TestDesktopPaymentsShellFeature)
 #include "test_desktop_payments_shell_feature.moc"

@@ -7,6 +7,7 @@
 #include "service/project_payment_routes.h"
 #include "support/api_fixture.h"
 #include "support/failure_text.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -501,5 +502,5 @@ void TestDesktopProjectPaymentListController::readsBothDomainsOfTheService()
     QCOMPARE(controller.rows()[0].paymentId, QStringLiteral("8"));
 }
 
-QTEST_GUILESS_MAIN(TestDesktopProjectPaymentListController)
+APP_TEST_GUILESS_MAIN(TestDesktopProjectPaymentListController)
 #include "test_desktop_project_payment_list_controller.moc"

@@ -14,6 +14,7 @@
 #include "project_payment_list_page_world.h"
 
 #include "service/fault.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QAbstractButton>
@@ -498,5 +499,5 @@ void TestDesktopProjectPaymentListPage::policyThatHidesTheStatusCleansTheQuery()
     QCOMPARE(world.context.snapshot().filters().value(QStringLiteral("approveStatus")), QString());
 }
 
-QTEST_MAIN(TestDesktopProjectPaymentListPage)
+APP_TEST_MAIN(TestDesktopProjectPaymentListPage)
 #include "test_desktop_project_payment_list_page.moc"

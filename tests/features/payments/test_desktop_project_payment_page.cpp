@@ -9,6 +9,7 @@
 #include "kit/layout/desktop_elided_label.h"
 #include "project_payment_page_world.h"
 #include "shell/forms/desktop_form_resubmission.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QLabel>
@@ -600,5 +601,5 @@ void TestDesktopProjectPaymentPage::dialogSavesAndAsksBeforeDiscarding()
     QCOMPARE(world.routes->created().size(), std::size_t(1));
 }
 
-QTEST_MAIN(TestDesktopProjectPaymentPage)
+APP_TEST_MAIN(TestDesktopProjectPaymentPage)
 #include "test_desktop_project_payment_page.moc"

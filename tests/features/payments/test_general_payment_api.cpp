@@ -13,6 +13,7 @@
 #include "support/api_fixture.h"
 #include "support/failure_codes.h"
 #include "support/failure_text.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtCore/QFile>
@@ -441,5 +442,5 @@ void TestGeneralPaymentApi::listRoutesOfBothDomains()
     QVERIFY(!world.routes->payment(av, "7"));
 }
 
-QTEST_GUILESS_MAIN(TestGeneralPaymentApi)
+APP_TEST_GUILESS_MAIN(TestGeneralPaymentApi)
 #include "test_general_payment_api.moc"

@@ -8,6 +8,7 @@
 #include "service/service_reply.h"
 #include "support/api_fixture.h"
 #include "support/chosen_save_path.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 #include "support/workbook_read_back.h"
 
@@ -346,5 +347,5 @@ void TestGeneralPaymentExport::avExportStopsWhenTheRightGoes()
     QCOMPARE(failureMessage(refused.error), QStringLiteral("当前无读取权限"));
 }
 
-QTEST_MAIN(TestGeneralPaymentExport)
+APP_TEST_MAIN(TestGeneralPaymentExport)
 #include "test_general_payment_export.moc"

@@ -10,6 +10,7 @@
 #include "service/service_reply.h"
 #include "support/api_fixture.h"
 #include "support/dict_rows.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtCore/QFile>
@@ -714,5 +715,5 @@ void TestGeneralPaymentFormController::disposedFormHearsNoLateReplies()
     QCOMPARE(refused.value, std::optional(false));
 }
 
-QTEST_GUILESS_MAIN(TestGeneralPaymentFormController)
+APP_TEST_GUILESS_MAIN(TestGeneralPaymentFormController)
 #include "test_general_payment_form_controller.moc"

@@ -1,5 +1,6 @@
 #include "general_payment_page_world.h"
 #include "support/screen_artifact.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QScrollArea>
@@ -59,5 +60,5 @@ void TestGeneralPaymentFormScreenshot::editTabWithAttachments()
     QVERIFY(saveScreen(page, QStringLiteral("general-payment-edit-tab-foot.png")));
 }
 
-QTEST_MAIN(TestGeneralPaymentFormScreenshot)
+APP_TEST_MAIN(TestGeneralPaymentFormScreenshot)
 #include "test_general_payment_form_screenshot.moc"

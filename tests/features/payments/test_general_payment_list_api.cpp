@@ -9,6 +9,7 @@
 #include "service/service_reply.h"
 #include "support/api_fixture.h"
 #include "support/failure_text.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -533,5 +534,5 @@ void TestGeneralPaymentListApi::attachmentsOfTheDetail()
                                              av ? QStringLiteral("27") : QStringLiteral("3"));
 }
 
-QTEST_GUILESS_MAIN(TestGeneralPaymentListApi)
+APP_TEST_GUILESS_MAIN(TestGeneralPaymentListApi)
 #include "test_general_payment_list_api.moc"

@@ -8,6 +8,7 @@
 #include "support/fake_list_requests.h"
 #include "support/held_replies.h"
 #include "support/query_values.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -287,5 +288,5 @@ void TestGeneralPaymentListController::avDeleteWithWithdrawnRightReloads()
     QVERIFY(!c.isDeleting());
 }
 
-QTEST_GUILESS_MAIN(TestGeneralPaymentListController)
+APP_TEST_GUILESS_MAIN(TestGeneralPaymentListController)
 #include "test_general_payment_list_controller.moc"

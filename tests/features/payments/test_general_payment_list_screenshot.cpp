@@ -5,6 +5,7 @@
 #include "kit/detail/desktop_detail_dialog.h"
 
 #include "support/screen_artifact.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 
@@ -70,5 +71,5 @@ void TestGeneralPaymentListScreenshot::detailWithItsApproval()
     QVERIFY(saveScreen(world.page.get(), QStringLiteral("general-payment-detail")));
 }
 
-QTEST_MAIN(TestGeneralPaymentListScreenshot)
+APP_TEST_MAIN(TestGeneralPaymentListScreenshot)
 #include "test_general_payment_list_screenshot.moc"

@@ -3,6 +3,7 @@
 #include "features/payments/payment_method_form_policy.h"
 #include "features/payments/project_vo.h"
 #include "features/payments/supplier_vo.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 
@@ -248,5 +249,5 @@ void TestPaymentModels::selectorRows()
     QCOMPARE(ProjectVo::fromJson(parsed("{}")), ProjectVo{});
 }
 
-QTEST_GUILESS_MAIN(TestPaymentModels)
+APP_TEST_GUILESS_MAIN(TestPaymentModels)
 #include "test_payment_models.moc"

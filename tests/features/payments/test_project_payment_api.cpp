@@ -10,6 +10,7 @@
 #include "support/api_fixture.h"
 #include "support/failure_codes.h"
 #include "support/failure_text.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -350,5 +351,5 @@ void TestProjectPaymentApi::repositorySavesTheBody()
     QCOMPARE(listed.value->at(0).name, QStringLiteral("发票.pdf"));
 }
 
-QTEST_GUILESS_MAIN(TestProjectPaymentApi)
+APP_TEST_GUILESS_MAIN(TestProjectPaymentApi)
 #include "test_project_payment_api.moc"

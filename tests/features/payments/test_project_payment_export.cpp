@@ -7,6 +7,7 @@
 #include "service/service_reply.h"
 #include "support/api_fixture.h"
 #include "support/chosen_save_path.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 #include "support/workbook_read_back.h"
 
@@ -331,5 +332,5 @@ void TestProjectPaymentExport::avListExportsTheApprovalStatus()
     QCOMPARE(failureMessage(refused.error), QStringLiteral("当前无读取权限"));
 }
 
-QTEST_MAIN(TestProjectPaymentExport)
+APP_TEST_MAIN(TestProjectPaymentExport)
 #include "test_project_payment_export.moc"

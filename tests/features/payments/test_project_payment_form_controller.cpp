@@ -6,6 +6,7 @@
 #include "service/file_routes.h"
 #include "service/project_payment_routes.h"
 #include "support/api_fixture.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtCore/QFile>
@@ -738,6 +739,6 @@ void TestProjectPaymentFormController::createsAndUpdatesThroughTheService()
     QVERIFY(!stored.contains("paymentStage"));
 }
 
-QTEST_GUILESS_MAIN(TestProjectPaymentFormController)
+APP_TEST_GUILESS_MAIN(TestProjectPaymentFormController)
 
 #include "test_project_payment_form_controller.moc"

@@ -2,6 +2,7 @@
 #include "kit/forms/desktop_button.h"
 #include "project_payment_page_world.h"
 #include "support/screen_artifact.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QScrollArea>
@@ -77,5 +78,5 @@ void TestProjectPaymentFormScreenshot::projectPicker()
     QVERIFY(saveScreen(page, QStringLiteral("project-payment-project-picker-failed.png")));
 }
 
-QTEST_MAIN(TestProjectPaymentFormScreenshot)
+APP_TEST_MAIN(TestProjectPaymentFormScreenshot)
 #include "test_project_payment_form_screenshot.moc"

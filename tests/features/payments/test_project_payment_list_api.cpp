@@ -9,6 +9,7 @@
 #include "service/service_reply.h"
 #include "support/api_fixture.h"
 #include "support/failure_text.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -475,5 +476,5 @@ void TestProjectPaymentListApi::attachmentsOfTheDetail()
                                              av ? QStringLiteral("17") : QStringLiteral("7"));
 }
 
-QTEST_GUILESS_MAIN(TestProjectPaymentListApi)
+APP_TEST_GUILESS_MAIN(TestProjectPaymentListApi)
 #include "test_project_payment_list_api.moc"

@@ -5,6 +5,7 @@
 #include "project_payment_list_page_world.h"
 
 #include "support/screen_artifact.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 
@@ -71,5 +72,5 @@ void TestProjectPaymentListScreenshot::detailWithAttachmentsAndApproval()
     QVERIFY(saveScreen(world.page.get(), QStringLiteral("project-payment-detail")));
 }
 
-QTEST_MAIN(TestProjectPaymentListScreenshot)
+APP_TEST_MAIN(TestProjectPaymentListScreenshot)
 #include "test_project_payment_list_screenshot.moc"

@@ -1,6 +1,7 @@
 #include "core/time/app_clock.h"
 #include "features/payments/erp_project_payment_bo.h"
 #include "features/payments/project_payment_detail_vo.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 
@@ -250,5 +251,5 @@ void TestProjectPaymentRecord::detailOfEmptyObject()
     QCOMPARE(detail.remark, QStringLiteral(" 备注 "));
 }
 
-QTEST_GUILESS_MAIN(TestProjectPaymentRecord)
+APP_TEST_GUILESS_MAIN(TestProjectPaymentRecord)
 #include "test_project_payment_record.moc"

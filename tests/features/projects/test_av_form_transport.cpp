@@ -3,6 +3,7 @@
 #include "features/projects/establish/av_project_draft.h"
 #include "features/projects/establish/av_project_save_api.h"
 #include "support/api_fixture.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -326,5 +327,5 @@ void TestAvFormTransport::outsideAvSession()
     }
 }
 
-QTEST_MAIN(TestAvFormTransport)
+APP_TEST_MAIN(TestAvFormTransport)
 #include "test_av_form_transport.moc"

@@ -7,6 +7,7 @@
 #include "service/project_routes.h"
 #include "service/tenant_routes.h"
 #include "support/api_fixture.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -230,5 +231,5 @@ void TestAvProjectManagementRepositories::exportReadsTheAvList()
     QCOMPARE(world.fixture.service.requestCount("GET", "/erp/project/list"), std::size_t(0));
 }
 
-QTEST_MAIN(TestAvProjectManagementRepositories)
+APP_TEST_MAIN(TestAvProjectManagementRepositories)
 #include "test_av_project_management_repositories.moc"

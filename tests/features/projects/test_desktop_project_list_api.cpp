@@ -5,6 +5,7 @@
 #include "service/project_routes.h"
 #include "support/api_fixture.h"
 #include "support/failure_codes.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -207,5 +208,5 @@ void TestDesktopProjectListApi::overTheLocalService()
     QCOMPARE(routes->count(false), std::size_t(21));
 }
 
-QTEST_MAIN(TestDesktopProjectListApi)
+APP_TEST_MAIN(TestDesktopProjectListApi)
 #include "test_desktop_project_list_api.moc"

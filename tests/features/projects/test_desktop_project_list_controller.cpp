@@ -2,6 +2,7 @@
 #include "features/projects/desktop_project_list_controller.h"
 #include "project_test_doubles.h"
 
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -313,5 +314,5 @@ void TestDesktopProjectListController::repliesAfterDisposeChangeNothing()
     QCOMPARE(h.fake->gets.size(), 2);
 }
 
-QTEST_MAIN(TestDesktopProjectListController)
+APP_TEST_MAIN(TestDesktopProjectListController)
 #include "test_desktop_project_list_controller.moc"

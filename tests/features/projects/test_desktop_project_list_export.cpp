@@ -6,6 +6,7 @@
 #include "service/project_routes.h"
 #include "service/tenant_routes.h"
 #include "support/api_fixture.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 #include "support/workbook_read_back.h"
 
@@ -159,5 +160,5 @@ void TestDesktopProjectListExport::changedTotalRefuses()
     QVERIFY(world.dialogs.isEmpty());
 }
 
-QTEST_MAIN(TestDesktopProjectListExport)
+APP_TEST_MAIN(TestDesktopProjectListExport)
 #include "test_desktop_project_list_export.moc"

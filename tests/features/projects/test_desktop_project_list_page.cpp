@@ -10,6 +10,7 @@
 
 #include "service/fault.h"
 #include "support/screen_artifact.h"
+#include "support/test_main.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
@@ -487,5 +488,5 @@ void TestDesktopProjectListPage::dictionaryLinesFollowTheirLoads()
     QVERIFY(shown("desktop-project-list-invoice-status-retry"));
 }
 
-QTEST_MAIN(TestDesktopProjectListPage)
+APP_TEST_MAIN(TestDesktopProjectListPage)
 #include "test_desktop_project_list_page.moc"

@@ -2,6 +2,7 @@
 #include "kit/forms/desktop_text_input.h"
 #include "kit/time/desktop_time_scope_filter.h"
 #include "project_list_page_world.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
@@ -274,5 +275,5 @@ void TestDesktopProjectListPageRestore::resetGoesBackToTheCurrentYear()
              QStringLiteral("year"));
 }
 
-QTEST_MAIN(TestDesktopProjectListPageRestore)
+APP_TEST_MAIN(TestDesktopProjectListPageRestore)
 #include "test_desktop_project_list_page_restore.moc"

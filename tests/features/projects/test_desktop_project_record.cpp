@@ -2,6 +2,7 @@
 #include "features/projects/desktop_project_list_query.h"
 #include "features/projects/desktop_project_record.h"
 
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -201,5 +202,5 @@ void TestDesktopProjectRecord::queryParameters()
         std::none_of(open.begin(), open.end(), [](const auto &p) { return p.first.startsWith("params["); }));
 }
 
-QTEST_MAIN(TestDesktopProjectRecord)
+APP_TEST_MAIN(TestDesktopProjectRecord)
 #include "test_desktop_project_record.moc"

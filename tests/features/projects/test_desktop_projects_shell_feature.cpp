@@ -6,6 +6,7 @@
 #include "shell/main/desktop_workspace_host.h"
 
 #include "shell/main/shell_page_world.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -197,5 +198,5 @@ void TestDesktopProjectsShellFeature::listPageGetsTheOpenersTheRightsAllow()
     }
 }
 
-QTEST_MAIN(TestDesktopProjectsShellFeature)
+APP_TEST_MAIN(TestDesktopProjectsShellFeature)
 #include "test_desktop_projects_shell_feature.moc"

@@ -10,6 +10,7 @@
 
 #include "service/fault.h"
 #include "support/screen_artifact.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 
@@ -109,5 +110,5 @@ void TestProjectScreensScreenshot::exportInProgress()
     QVERIFY(waitUntil([&] { return !world.page->isExporting(); }, std::chrono::seconds(20)));
 }
 
-QTEST_MAIN(TestProjectScreensScreenshot)
+APP_TEST_MAIN(TestProjectScreensScreenshot)
 #include "test_project_screens_screenshot.moc"

@@ -12,6 +12,7 @@
 #include "kit/table/desktop_column_settings.h"
 #include "kit/table/desktop_table_column_state.h"
 #include "kit/table/desktop_table_pagination.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 
@@ -493,5 +494,5 @@ void TestDesktopBaseDataListLayout::failedExportIsAToastInTextForm()
     QVERIFY(shown(world.part<DesktopListToolButton>(QStringLiteral("-export"))));
 }
 
-QTEST_MAIN(TestDesktopBaseDataListLayout)
+APP_TEST_MAIN(TestDesktopBaseDataListLayout)
 #include "test_desktop_base_data_list_layout.moc"

@@ -3,6 +3,7 @@
 #include "kit/forms/desktop_button.h"
 #include "kit/forms/desktop_form_section.h"
 #include "support/screen_artifact.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 
@@ -72,5 +73,5 @@ void TestDesktopBaseDataListLayoutScreenshot::batchDeleteQuestion()
     QVERIFY(saveScreenArtifact(world.page.get(), QStringLiteral("kit_base_data_batch_delete.png")));
 }
 
-QTEST_MAIN(TestDesktopBaseDataListLayoutScreenshot)
+APP_TEST_MAIN(TestDesktopBaseDataListLayoutScreenshot)
 #include "test_desktop_base_data_list_layout_screenshot.moc"

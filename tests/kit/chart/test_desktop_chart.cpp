@@ -1,6 +1,7 @@
 #include "kit/chart/desktop_chart.h"
 #include "kit/style/desktop_theme_fonts.h"
 
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -174,5 +175,5 @@ void TestDesktopChart::emptyChart()
     QVERIFY(!chart.canvas()->isVisibleTo(&chart));
 }
 
-QTEST_MAIN(TestDesktopChart)
+APP_TEST_MAIN(TestDesktopChart)
 #include "test_desktop_chart.moc"

@@ -17,6 +17,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
 
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 namespace {
@@ -338,5 +339,5 @@ void TestDesktopDetailDialog::itemsTableWithoutBorderDrawsNoLines()
              DesktopTablePalette::headerBackground);
 }
 
-QTEST_MAIN(TestDesktopDetailDialog)
+APP_TEST_MAIN(TestDesktopDetailDialog)
 #include "test_desktop_detail_dialog.moc"

@@ -4,6 +4,7 @@
 #include "kit/style/desktop_style.h"
 
 #include "support/screen_artifact.h"
+#include "support/test_main.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -70,5 +71,5 @@ void TestDesktopDetailFooter::actionsSetLaterLieSideBySide()
     QVERIFY(dialog->footer()->rect().contains(dialog->closeAction()->geometry()));
 }
 
-QTEST_MAIN(TestDesktopDetailFooter)
+APP_TEST_MAIN(TestDesktopDetailFooter)
 #include "test_desktop_detail_footer.moc"

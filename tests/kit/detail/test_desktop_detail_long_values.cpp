@@ -3,6 +3,7 @@
 #include "kit/style/desktop_style.h"
 
 #include "support/screen_artifact.h"
+#include "support/test_main.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -79,5 +80,5 @@ void TestDesktopDetailLongValues::longValuesStayInsideTheirField()
     }
 }
 
-QTEST_MAIN(TestDesktopDetailLongValues)
+APP_TEST_MAIN(TestDesktopDetailLongValues)
 #include "test_desktop_detail_long_values.moc"

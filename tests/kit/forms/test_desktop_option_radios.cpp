@@ -1,6 +1,7 @@
 #include "kit/forms/desktop_option_radios.h"
 
 #include "support/screen_artifact.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QVBoxLayout>
@@ -138,5 +139,5 @@ void TestDesktopOptionRadios::screenshot()
     QVERIFY(saveScreenArtifact(&host, QStringLiteral("kit_option_radios.png")));
 }
 
-QTEST_MAIN(TestDesktopOptionRadios)
+APP_TEST_MAIN(TestDesktopOptionRadios)
 #include "test_desktop_option_radios.moc"

@@ -15,6 +15,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QVBoxLayout>
 
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 namespace {
@@ -380,5 +381,5 @@ void TestDesktopListWorkspace::ctrlFShowsFiltersAndFocusesTheKeyword()
     QVERIFY(!context.snapshot().filters().contains("showFilters"));
 }
 
-QTEST_MAIN(TestDesktopListWorkspace)
+APP_TEST_MAIN(TestDesktopListWorkspace)
 #include "test_desktop_list_workspace.moc"

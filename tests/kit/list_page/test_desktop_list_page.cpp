@@ -8,6 +8,7 @@
 #include "kit/list_page/desktop_list_page.h"
 #include "kit/table/desktop_data_table.h"
 
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -358,5 +359,5 @@ void TestDesktopListPage::detailDialogOpensOnTheRowAndDeletes()
     QCOMPARE(world.controller.removals, QList<QStringList>{QStringList{QStringLiteral("5")}});
 }
 
-QTEST_MAIN(TestDesktopListPage)
+APP_TEST_MAIN(TestDesktopListPage)
 #include "test_desktop_list_page.moc"

@@ -2,6 +2,7 @@
 #include "kit/preview/desktop_pdf_preview.h"
 
 #include "service/pdf_routes.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtCore/QTemporaryDir>
@@ -136,5 +137,5 @@ void TestPdfPreview::notAPdfShowsErrorWithReload()
     QCOMPARE(reloads, withReload ? 1 : 0);
 }
 
-QTEST_MAIN(TestPdfPreview)
+APP_TEST_MAIN(TestPdfPreview)
 #include "test_pdf_preview.moc"

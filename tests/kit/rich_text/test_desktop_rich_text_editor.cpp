@@ -18,6 +18,7 @@
 #include <QtWidgets/QPlainTextEdit>
 
 #include "service/local_service.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 namespace {
@@ -375,5 +376,5 @@ void TestDesktopRichTextEditor::webImagesLoadWithoutCredentialsAndWithinTheLimit
     service.stop();
 }
 
-QTEST_MAIN(TestDesktopRichTextEditor)
+APP_TEST_MAIN(TestDesktopRichTextEditor)
 #include "test_desktop_rich_text_editor.moc"

@@ -14,6 +14,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
 
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 namespace {
@@ -403,5 +404,5 @@ void TestDesktopOptionSelects::segmentSelectReportsOnlyChanges()
     QCOMPARE(reported.size(), 1);
 }
 
-QTEST_MAIN(TestDesktopOptionSelects)
+APP_TEST_MAIN(TestDesktopOptionSelects)
 #include "test_desktop_option_selects.moc"

@@ -17,6 +17,7 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QVBoxLayout>
 
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 namespace {
@@ -286,5 +287,5 @@ void TestDesktopColumnSettings::hiddenColumnsKeepRowsWhole()
     QCOMPARE(model->data(model->index(0, 1)).toString(), QStringLiteral("甲公司"));
 }
 
-QTEST_MAIN(TestDesktopColumnSettings)
+APP_TEST_MAIN(TestDesktopColumnSettings)
 #include "test_desktop_column_settings.moc"

@@ -6,6 +6,7 @@
 #include "kit/table/desktop_table_check_box.h"
 
 #include "support/screen_artifact.h"
+#include "support/test_main.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -90,5 +91,5 @@ void TestDesktopColumnSettingsFit::menuStaysInsideTheWindow()
     }
 }
 
-QTEST_MAIN(TestDesktopColumnSettingsFit)
+APP_TEST_MAIN(TestDesktopColumnSettingsFit)
 #include "test_desktop_column_settings_fit.moc"

@@ -13,6 +13,7 @@
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QVBoxLayout>
 
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <cmath>
@@ -660,5 +661,5 @@ void TestDesktopDataTable::sortableHeaderReportsClicks()
              QStringLiteral("B"));
 }
 
-QTEST_MAIN(TestDesktopDataTable)
+APP_TEST_MAIN(TestDesktopDataTable)
 #include "test_desktop_data_table.moc"

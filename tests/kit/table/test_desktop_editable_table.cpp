@@ -9,6 +9,7 @@
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <cmath>
@@ -243,5 +244,5 @@ void TestDesktopEditableTable::cellsLeftOutAreDeleted()
     QVERIFY(!dropped);
 }
 
-QTEST_MAIN(TestDesktopEditableTable)
+APP_TEST_MAIN(TestDesktopEditableTable)
 #include "test_desktop_editable_table.moc"

@@ -12,6 +12,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
 
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 namespace {
@@ -314,5 +315,5 @@ void TestDesktopTablePagination::footerPlacesSummaryAndPagination()
     QVERIFY(footer->summaryLabel()->geometry().right() < bar->geometry().left());
 }
 
-QTEST_MAIN(TestDesktopTablePagination)
+APP_TEST_MAIN(TestDesktopTablePagination)
 #include "test_desktop_table_pagination.moc"

@@ -18,6 +18,7 @@
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QVBoxLayout>
 
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 namespace {
@@ -363,5 +364,5 @@ void TestDesktopTableResizing::viewOpensTheFullText()
     QTRY_COMPARE(stack->routes().size(), 0);
 }
 
-QTEST_MAIN(TestDesktopTableResizing)
+APP_TEST_MAIN(TestDesktopTableResizing)
 #include "test_desktop_table_resizing.moc"

@@ -10,6 +10,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
 
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 namespace {
@@ -428,5 +429,5 @@ void TestDesktopDatePickers::rangeFilterAnchorsThePickerUnderItself()
     QVERIFY(filter->button()->hasFocus());
 }
 
-QTEST_MAIN(TestDesktopDatePickers)
+APP_TEST_MAIN(TestDesktopDatePickers)
 #include "test_desktop_date_pickers.moc"

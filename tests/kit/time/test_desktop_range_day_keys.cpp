@@ -1,6 +1,7 @@
 #include "core/time/app_clock.h"
 #include "kit/time/desktop_calendar_cell.h"
 #include "kit/time/desktop_date_range_picker.h"
+#include "support/test_main.h"
 
 #include <QtCore/QSet>
 #include <QtTest/QTest>
@@ -70,5 +71,5 @@ void TestDesktopRangeDayKeys::everyDayIsKeyedOnce()
     QCOMPARE(adjacent->accessibleName(), adjacentKey.mid(13, 10));
 }
 
-QTEST_MAIN(TestDesktopRangeDayKeys)
+APP_TEST_MAIN(TestDesktopRangeDayKeys)
 #include "test_desktop_range_day_keys.moc"

@@ -15,6 +15,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QVBoxLayout>
 
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 namespace {
@@ -295,5 +296,5 @@ void TestDesktopTimeScopeFilter::scopeSurvivesThePageState()
     QCOMPARE(restored.range()->end, QDate(2000, 6, 30));
 }
 
-QTEST_MAIN(TestDesktopTimeScopeFilter)
+APP_TEST_MAIN(TestDesktopTimeScopeFilter)
 #include "test_desktop_time_scope_filter.moc"

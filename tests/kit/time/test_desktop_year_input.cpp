@@ -6,6 +6,7 @@
 #include "kit/time/desktop_time_scope_filter.h"
 
 #include "support/screen_artifact.h"
+#include "support/test_main.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -84,5 +85,5 @@ void TestDesktopYearInput::calendarButtonOpensThePicker()
     QVERIFY(!reported.front().anchor());
 }
 
-QTEST_MAIN(TestDesktopYearInput)
+APP_TEST_MAIN(TestDesktopYearInput)
 #include "test_desktop_year_input.moc"

@@ -4,6 +4,7 @@
 #include "kit/timeline/desktop_workflow_time.h"
 #include "kit/timeline/desktop_workflow_timeline_header.h"
 #include "kit/timeline/desktop_workflow_timeline_item.h"
+#include "support/test_main.h"
 
 #include <QtGui/QPainter>
 #include <QtTest/QTest>
@@ -143,5 +144,5 @@ void TestDesktopWorkflowTimeline::copyIconHasItsSize()
     QCOMPARE(image.pixelColor(1, 1), QColor(Qt::black));
 }
 
-QTEST_MAIN(TestDesktopWorkflowTimeline)
+APP_TEST_MAIN(TestDesktopWorkflowTimeline)
 #include "test_desktop_workflow_timeline.moc"

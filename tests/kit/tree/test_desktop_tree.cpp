@@ -1,4 +1,5 @@
 #include "kit/tree/desktop_tree.h"
+#include "support/test_main.h"
 
 #include <QtTest/QTest>
 
@@ -191,5 +192,5 @@ void TestDesktopTree::expansionSurvivesItemsAndQueriesButNotARevision()
     QCOMPARE(shownIds(tree), QStringList({"dept", "finance"}));
 }
 
-QTEST_MAIN(TestDesktopTree)
+APP_TEST_MAIN(TestDesktopTree)
 #include "test_desktop_tree.moc"

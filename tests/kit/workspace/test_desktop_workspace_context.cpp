@@ -8,6 +8,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QVBoxLayout>
 
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 namespace {
@@ -258,5 +259,5 @@ void TestDesktopWorkspaceContext::handedOutFiltersAreCopies()
     QCOMPARE(controller.snapshot().filters().value(QStringLiteral("status")), QStringLiteral("1"));
 }
 
-QTEST_MAIN(TestDesktopWorkspaceContext)
+APP_TEST_MAIN(TestDesktopWorkspaceContext)
 #include "test_desktop_workspace_context.moc"

@@ -13,6 +13,7 @@
 
 #include "service/demo/demo_routes.h"
 #include "shell_test_world.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtCore/QDir>
@@ -137,5 +138,5 @@ void TestDemoSignIn::demoAccountsReachTheMainScreen()
     DesktopBootstrap::resetForTesting();
 }
 
-QTEST_MAIN(TestDemoSignIn)
+APP_TEST_MAIN(TestDemoSignIn)
 #include "test_demo_sign_in.moc"

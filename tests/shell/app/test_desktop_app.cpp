@@ -5,6 +5,7 @@
 #include "shell/navigation/desktop_router.h"
 
 #include "shell_test_world.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -175,5 +176,5 @@ void TestDesktopApp::refreshKeepsTheScreen()
     QVERIFY(record.screens.first());
 }
 
-QTEST_MAIN(TestDesktopApp)
+APP_TEST_MAIN(TestDesktopApp)
 #include "test_desktop_app.moc"

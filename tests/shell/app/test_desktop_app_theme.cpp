@@ -1,5 +1,6 @@
 #include "kit/style/desktop_app_theme.h"
 #include "kit/style/desktop_theme_fonts.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
@@ -78,5 +79,5 @@ void TestDesktopAppTheme::appliedThemeUsesFusionPaletteAndPixelFont()
     QCOMPARE(QApplication::font().families(), DesktopThemeFonts::families());
 }
 
-QTEST_MAIN(TestDesktopAppTheme)
+APP_TEST_MAIN(TestDesktopAppTheme)
 #include "test_desktop_app_theme.moc"

@@ -11,6 +11,7 @@
 #include "shell/app/desktop_bootstrap.h"
 
 #include "shell_test_world.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -147,5 +148,5 @@ void TestDesktopBootstrap::storedSessionIsRestored()
     QCOMPARE(RuntimeContextHolder::current().auth->accessToken, QStringLiteral("a1"));
 }
 
-QTEST_MAIN(TestDesktopBootstrap)
+APP_TEST_MAIN(TestDesktopBootstrap)
 #include "test_desktop_bootstrap.moc"

@@ -1,4 +1,5 @@
 #include "shell/app/desktop_qt_translations.h"
+#include "support/test_main.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTranslator>
@@ -51,5 +52,5 @@ void TestDesktopQtTranslations::systemTranslationsTranslateQtTexts()
     QVERIFY(translated.contains(QRegularExpression(QStringLiteral("[\\x{4e00}-\\x{9fff}]"))));
 }
 
-QTEST_MAIN(TestDesktopQtTranslations)
+APP_TEST_MAIN(TestDesktopQtTranslations)
 #include "test_desktop_qt_translations.moc"

@@ -5,6 +5,7 @@
 #include "shell/app/desktop_startup_app.h"
 
 #include "shell_test_world.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -114,5 +115,5 @@ void TestDesktopStartupApp::successReplacesTheScreenWithTheRoot()
     }));
 }
 
-QTEST_MAIN(TestDesktopStartupApp)
+APP_TEST_MAIN(TestDesktopStartupApp)
 #include "test_desktop_startup_app.moc"

@@ -11,6 +11,7 @@
 
 #include "service/demo/demo_routes.h"
 #include "shell_test_world.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtGui/QRawFont>
@@ -164,5 +165,5 @@ void TestStartupScreenshot::signInPage()
     service.stop();
 }
 
-QTEST_MAIN(TestStartupScreenshot)
+APP_TEST_MAIN(TestStartupScreenshot)
 #include "test_startup_screenshot.moc"

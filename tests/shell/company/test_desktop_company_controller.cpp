@@ -3,6 +3,7 @@
 #include "shell/company/desktop_company_controller.h"
 
 #include "support/api_fixture.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QSignalSpy>
@@ -303,5 +304,5 @@ void TestDesktopCompanyController::noSessionNoLoad()
     QCOMPARE(world.routes->requestCount(), 0);
 }
 
-QTEST_MAIN(TestDesktopCompanyController)
+APP_TEST_MAIN(TestDesktopCompanyController)
 #include "test_desktop_company_controller.moc"

@@ -7,6 +7,7 @@
 #include "shell/forms/desktop_form_dialog_opener.h"
 #include "shell/forms/desktop_form_submission_completion.h"
 #include "shell/main/desktop_destination_pages.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtCore/QPointer>
@@ -322,5 +323,5 @@ void TestDesktopFormMachinery::dialogAsksBeforeDiscarding()
     QCOMPARE(dialog.outcome->value, std::optional<bool>(false));
 }
 
-QTEST_MAIN(TestDesktopFormMachinery)
+APP_TEST_MAIN(TestDesktopFormMachinery)
 #include "test_desktop_form_machinery.moc"

@@ -3,6 +3,7 @@
 #include "shell/navigation/desktop_router.h"
 
 #include "shell/navigation/access_world.h"
+#include "support/test_main.h"
 
 #include <QtTest/QTest>
 
@@ -126,5 +127,5 @@ void TestDesktopShellAccessCallbacks::currentUserIdIsEmptyBeforeTheProfile()
     QVERIFY(!read());
 }
 
-QTEST_MAIN(TestDesktopShellAccessCallbacks)
+APP_TEST_MAIN(TestDesktopShellAccessCallbacks)
 #include "test_desktop_shell_access_callbacks.moc"

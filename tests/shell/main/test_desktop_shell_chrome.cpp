@@ -7,6 +7,7 @@
 #include "shell/main/desktop_sidebar.h"
 #include "shell/main/desktop_unread_badge.h"
 #include "shell/main/desktop_workspace_tabs.h"
+#include "support/test_main.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
@@ -493,5 +494,5 @@ void TestDesktopShellChrome::tabStripMarksAndCallbacks()
              QStringList({QStringLiteral("base_supplier"), QStringLiteral("__desktop_workbench__")}));
 }
 
-QTEST_MAIN(TestDesktopShellChrome)
+APP_TEST_MAIN(TestDesktopShellChrome)
 #include "test_desktop_shell_chrome.moc"

@@ -8,6 +8,7 @@
 #include "shell/navigation/desktop_navigation_entry.h"
 
 #include "shell_page_world.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 
@@ -482,7 +483,7 @@ void TestDesktopShellFeatureHooks::approvalsLoadWhenWaitingTasksAreGained()
     QCOMPARE(loads, (QStringList{QStringLiteral("wait"), QStringLiteral("wait")}));
 }
 
-QTEST_MAIN(TestDesktopShellFeatureHooks)
+APP_TEST_MAIN(TestDesktopShellFeatureHooks)
 #include "test_desktop_shell_feature_hooks.moc"
 
 void TestDesktopShellFeatureHooks::resubmissionTabKeepsItsResubmissionUntilDone()

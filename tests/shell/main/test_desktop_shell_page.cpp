@@ -10,6 +10,7 @@
 #include "shell/pages/desktop_placeholder_page.h"
 
 #include "shell_page_world.h"
+#include "support/test_main.h"
 
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
@@ -454,5 +455,5 @@ void TestDesktopShellPage::collapsingTheSidebar()
     QCOMPARE(page->sidebar()->width(), DesktopSidebar::expandedWidth);
 }
 
-QTEST_MAIN(TestDesktopShellPage)
+APP_TEST_MAIN(TestDesktopShellPage)
 #include "test_desktop_shell_page.moc"

@@ -2,6 +2,7 @@
 #include "shell/main/desktop_shell_sidebar_group.h"
 
 #include "shell_page_world.h"
+#include "support/test_main.h"
 
 #include <QtCore/QDir>
 #include <QtGui/QImage>
@@ -47,5 +48,5 @@ void TestDesktopShellScreenshot::mainScreenAt1440By900()
     QVERIFY(image.save(artefactPath(QStringLiteral("main-screen.png"))));
 }
 
-QTEST_MAIN(TestDesktopShellScreenshot)
+APP_TEST_MAIN(TestDesktopShellScreenshot)
 #include "test_desktop_shell_screenshot.moc"

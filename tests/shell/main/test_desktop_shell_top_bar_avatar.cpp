@@ -8,6 +8,7 @@
 #include <QtTest/QTest>
 
 #include "service/local_service.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <optional>
@@ -158,5 +159,5 @@ void TestDesktopShellTopBarAvatar::changingTheAddressFollowsIt()
     QVERIFY(world.showsPersonIcon());
 }
 
-QTEST_MAIN(TestDesktopShellTopBarAvatar)
+APP_TEST_MAIN(TestDesktopShellTopBarAvatar)
 #include "test_desktop_shell_top_bar_avatar.moc"

@@ -5,6 +5,7 @@
 
 #include "access_world.h"
 #include "fake_worker_console.h"
+#include "support/test_main.h"
 
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -653,5 +654,5 @@ void TestDesktopFeatureCatalog::disposeStopsRebuilding()
     QCOMPARE(reloads, 0);
 }
 
-QTEST_MAIN(TestDesktopFeatureCatalog)
+APP_TEST_MAIN(TestDesktopFeatureCatalog)
 #include "test_desktop_feature_catalog.moc"

@@ -1,4 +1,5 @@
 #include "shell/navigation/desktop_menu_resolver.h"
+#include "support/test_main.h"
 
 #include <QtTest/QTest>
 
@@ -159,5 +160,5 @@ void TestDesktopMenuResolver::componentMapHoldsItsPairsInOrder()
                                                     QStringLiteral("system_push_send_records"))));
 }
 
-QTEST_MAIN(TestDesktopMenuResolver)
+APP_TEST_MAIN(TestDesktopMenuResolver)
 #include "test_desktop_menu_resolver.moc"

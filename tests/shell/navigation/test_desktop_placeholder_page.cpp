@@ -1,4 +1,5 @@
 #include "shell/pages/desktop_placeholder_page.h"
+#include "support/test_main.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
@@ -41,5 +42,5 @@ void TestDesktopPlaceholderPage::keepsItsColumnNarrow()
     QVERIFY(qAbs(column->geometry().center().x() - page.rect().center().x()) <= 2);
 }
 
-QTEST_MAIN(TestDesktopPlaceholderPage)
+APP_TEST_MAIN(TestDesktopPlaceholderPage)
 #include "test_desktop_placeholder_page.moc"

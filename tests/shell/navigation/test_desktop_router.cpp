@@ -1,4 +1,5 @@
 #include "shell/navigation/desktop_router.h"
+#include "support/test_main.h"
 
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -211,5 +212,5 @@ void TestDesktopRouter::fixedEntriesAndTabIds()
              QStringLiteral("worker_member_audit:notice:m1"));
 }
 
-QTEST_MAIN(TestDesktopRouter)
+APP_TEST_MAIN(TestDesktopRouter)
 #include "test_desktop_router.moc"

@@ -4,6 +4,7 @@
 
 #include "access_world.h"
 #include "fake_worker_console.h"
+#include "support/test_main.h"
 
 #include <QtTest/QTest>
 
@@ -277,5 +278,5 @@ void TestDesktopShellAccessGates::syncAccessLoadsNeedsACurrentShell()
     QVERIFY(!shell.gates->workerMenuLoadable());
 }
 
-QTEST_MAIN(TestDesktopShellAccessGates)
+APP_TEST_MAIN(TestDesktopShellAccessGates)
 #include "test_desktop_shell_access_gates.moc"

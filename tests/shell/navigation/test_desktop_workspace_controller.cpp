@@ -1,4 +1,5 @@
 #include "shell/navigation/desktop_workspace_controller.h"
+#include "support/test_main.h"
 
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -267,5 +268,5 @@ void TestDesktopWorkspaceController::disposeEndsEverything()
     QCOMPARE(spy.count(), 0);
 }
 
-QTEST_MAIN(TestDesktopWorkspaceController)
+APP_TEST_MAIN(TestDesktopWorkspaceController)
 #include "test_desktop_workspace_controller.moc"

@@ -8,6 +8,7 @@
 
 #include "service/profile_routes.h"
 #include "support/api_fixture.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtCore/QTemporaryDir>
@@ -337,5 +338,5 @@ void TestProfilePage::avatarUploadAndLimit()
     QCOMPARE(routes->avatars().size(), std::size_t(1));
 }
 
-QTEST_MAIN(TestProfilePage)
+APP_TEST_MAIN(TestProfilePage)
 #include "test_profile_page.moc"

@@ -12,6 +12,7 @@
 #include "shell/sign_in/desktop_login_page.h"
 
 #include "support/memory_secure_store.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtCore/QBuffer>
@@ -385,5 +386,5 @@ void TestDesktopLoginPage::discardedSessionShowsTheNotice()
     QCOMPARE(toastTexts(m_window.get()), QStringList({"登录信息需要更新，请重新登录以确认业务类型"}));
 }
 
-QTEST_MAIN(TestDesktopLoginPage)
+APP_TEST_MAIN(TestDesktopLoginPage)
 #include "test_desktop_login_page.moc"

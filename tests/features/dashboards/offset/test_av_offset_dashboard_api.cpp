@@ -4,6 +4,7 @@
 
 #include "service/service_reply.h"
 #include "support/failure_text.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 
@@ -312,5 +313,5 @@ void TestAvOffsetDashboardApi::wholeListsReadInPagesOf200()
     QTEST(outcome, "outcome");
 }
 
-QTEST_GUILESS_MAIN(TestAvOffsetDashboardApi)
+APP_TEST_GUILESS_MAIN(TestAvOffsetDashboardApi)
 #include "test_av_offset_dashboard_api.moc"

@@ -3,6 +3,7 @@
 
 #include "service/fault.h"
 #include "support/failure_text.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 
@@ -149,5 +150,5 @@ void TestAvOffsetDashboardController::disposeDropsEverything()
     QCOMPARE(world.fixture.service.requests().size(), before);
 }
 
-QTEST_GUILESS_MAIN(TestAvOffsetDashboardController)
+APP_TEST_GUILESS_MAIN(TestAvOffsetDashboardController)
 #include "test_av_offset_dashboard_controller.moc"

@@ -1,5 +1,6 @@
 #include "features/dashboards/offset/av_offset_dashboard_view.h"
 
+#include "support/test_main.h"
 #include "support/test_support.h"
 #include "support/workbook_read_back.h"
 
@@ -248,5 +249,5 @@ void TestAvOffsetDashboardView::workbookHasBothSheets()
     QCOMPARE(lines[3], QStringLiteral("项目2|同行7||已冲账|"));
 }
 
-QTEST_GUILESS_MAIN(TestAvOffsetDashboardView)
+APP_TEST_GUILESS_MAIN(TestAvOffsetDashboardView)
 #include "test_av_offset_dashboard_view.moc"

@@ -2,6 +2,7 @@
 #include "shell/navigation/desktop_menu_resolver.h"
 
 #include "support/demo_tenant_world.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -57,5 +58,5 @@ void TestDemoOffsetDashboard::theAvTenantHasBothSides()
     QCOMPARE(records.value->total, qint64(3));
 }
 
-QTEST_GUILESS_MAIN(TestDemoOffsetDashboard)
+APP_TEST_GUILESS_MAIN(TestDemoOffsetDashboard)
 #include "test_demo_offset_dashboard.moc"

@@ -10,6 +10,7 @@
 
 #include "support/screen_artifact.h"
 #include "support/shown_texts.h"
+#include "support/test_main.h"
 #include "support/workbook_read_back.h"
 
 #include <QtCore/QTemporaryDir>
@@ -284,5 +285,5 @@ void TestDesktopAvOffsetDashboardPage::recordsAndDetailWithResubmission()
                        R"("payableRecordKeys":["K-9"],"remark":"补充运输单据"})"));
 }
 
-QTEST_MAIN(TestDesktopAvOffsetDashboardPage)
+APP_TEST_MAIN(TestDesktopAvOffsetDashboardPage)
 #include "test_desktop_av_offset_dashboard_page.moc"

@@ -6,6 +6,7 @@
 #include "shell/main/desktop_workspace_host.h"
 
 #include "shell/main/feature_shell.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -50,5 +51,5 @@ void TestDesktopAvOffsetShellFeature::aFactoryShellHasNoController()
                                                       [](const QString &) { return true; }));
 }
 
-QTEST_MAIN(TestDesktopAvOffsetShellFeature)
+APP_TEST_MAIN(TestDesktopAvOffsetShellFeature)
 #include "test_desktop_av_offset_shell_feature.moc"

@@ -6,6 +6,7 @@
 #include "shell/navigation/desktop_menu_resolver.h"
 
 #include "support/demo_tenant_world.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -166,5 +167,5 @@ void TestDemoInvoiceBase::theFormOffersWhatTheBaseDataKeeps()
     QVERIFY(!names.contains(QStringLiteral("劳务分包服务")));
 }
 
-QTEST_GUILESS_MAIN(TestDemoInvoiceBase)
+APP_TEST_GUILESS_MAIN(TestDemoInvoiceBase)
 #include "test_demo_invoice_base.moc"

@@ -4,6 +4,7 @@
 #include "features/invoices/base/desktop_invoice_item_models.h"
 #include "features/invoices/base/desktop_invoice_profile_models.h"
 
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -459,5 +460,5 @@ void TestDesktopInvoiceBaseRecords::labels()
     QCOMPARE(invoicebase::companyTypeLabels().back().label, QStringLiteral("同行"));
 }
 
-QTEST_GUILESS_MAIN(TestDesktopInvoiceBaseRecords)
+APP_TEST_GUILESS_MAIN(TestDesktopInvoiceBaseRecords)
 #include "test_desktop_invoice_base_records.moc"

@@ -10,6 +10,7 @@
 
 #include "shell/main/feature_shell.h"
 #include "support/base_data_access_flags.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -137,5 +138,5 @@ void TestDesktopInvoiceBaseShellFeature::aChangeOfRightsReachesTheOpenPages()
     QCOMPARE(baseDataFlagsOf(page->access()), QStringLiteral("rc---"));
 }
 
-QTEST_MAIN(TestDesktopInvoiceBaseShellFeature)
+APP_TEST_MAIN(TestDesktopInvoiceBaseShellFeature)
 #include "test_desktop_invoice_base_shell_feature.moc"

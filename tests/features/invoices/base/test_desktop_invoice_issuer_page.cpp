@@ -15,6 +15,7 @@
 #include "service/fault.h"
 #include "support/select_filter_choice.h"
 #include "support/shown_texts.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QAbstractButton>
@@ -498,5 +499,5 @@ void TestDesktopInvoiceIssuerPage::failuresStayInTheDialog()
     QVERIFY(fields->statusRadios()->hasAction());
 }
 
-QTEST_MAIN(TestDesktopInvoiceIssuerPage)
+APP_TEST_MAIN(TestDesktopInvoiceIssuerPage)
 #include "test_desktop_invoice_issuer_page.moc"

@@ -12,6 +12,7 @@
 
 #include "service/fault.h"
 #include "support/select_filter_choice.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QLineEdit>
@@ -425,5 +426,5 @@ void TestDesktopInvoiceItemPage::statusChangeAsksBeforeClosing()
     QCOMPARE(world.fixture.service.requestCount("PUT", "/erp/base/invoice-item"), std::size_t(0));
 }
 
-QTEST_MAIN(TestDesktopInvoiceItemPage)
+APP_TEST_MAIN(TestDesktopInvoiceItemPage)
 #include "test_desktop_invoice_item_page.moc"

@@ -17,6 +17,7 @@
 #include "service/service_reply.h"
 #include "support/list_page_world.h"
 #include "support/select_filter_choice.h"
+#include "support/test_main.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -632,5 +633,5 @@ void TestDesktopInvoiceProfilePage::exportToasts()
     QCOMPARE(progress.mid(0, fails ? 1 : 4), read.mid(0, fails ? 1 : 4));
 }
 
-QTEST_MAIN(TestDesktopInvoiceProfilePage)
+APP_TEST_MAIN(TestDesktopInvoiceProfilePage)
 #include "test_desktop_invoice_profile_page.moc"

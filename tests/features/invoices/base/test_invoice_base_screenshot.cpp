@@ -8,6 +8,7 @@
 
 #include "service/fault.h"
 #include "support/screen_artifact.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QLineEdit>
@@ -91,5 +92,5 @@ void TestInvoiceBaseScreenshot::itemDetail()
     QVERIFY(saveScreen(world.page.get(), QStringLiteral("invoice-item-detail")));
 }
 
-QTEST_MAIN(TestInvoiceBaseScreenshot)
+APP_TEST_MAIN(TestInvoiceBaseScreenshot)
 #include "test_invoice_base_screenshot.moc"

@@ -6,6 +6,7 @@
 
 #include "service/fault.h"
 #include "support/screen_artifact.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 
@@ -102,5 +103,5 @@ void TestInvoiceProfileScreenshot::detailDialog()
     QVERIFY(saveScreen(world.page.get(), QStringLiteral("invoice-profile-detail")));
 }
 
-QTEST_MAIN(TestInvoiceProfileScreenshot)
+APP_TEST_MAIN(TestInvoiceProfileScreenshot)
 #include "test_invoice_profile_screenshot.moc"

@@ -3,6 +3,7 @@
 #include "service/file_routes.h"
 #include "service/project_form_routes.h"
 #include "support/api_fixture.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -205,5 +206,5 @@ void TestAvDesktopProjectEstablishController::unreadableStoredFinalPaymentTime()
     QVERIFY(form->validate(picked, loaded.value->attachments).isValid());
 }
 
-QTEST_MAIN(TestAvDesktopProjectEstablishController)
+APP_TEST_MAIN(TestAvDesktopProjectEstablishController)
 #include "test_av_desktop_project_establish_controller.moc"

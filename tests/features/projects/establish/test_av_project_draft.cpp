@@ -1,6 +1,7 @@
 #include "core/errors.h"
 #include "features/av/av_amount.h"
 #include "features/projects/establish/av_project_draft.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 
@@ -307,5 +308,5 @@ void TestAvProjectDraft::optionReading()
     QCOMPARE(read(R"({"profileId":3,"status":null})"), QString());
 }
 
-QTEST_MAIN(TestAvProjectDraft)
+APP_TEST_MAIN(TestAvProjectDraft)
 #include "test_av_project_draft.moc"

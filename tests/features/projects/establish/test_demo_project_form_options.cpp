@@ -3,6 +3,7 @@
 #include "features/projects/establish/desktop_project_establish_controller.h"
 #include "service/demo/demo_routes.h"
 #include "support/api_fixture.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -78,5 +79,5 @@ void TestDemoProjectFormOptions::avFormListsCustomersAndPeers()
     QCOMPARE(form.clientOptions().first().clientName, firstName);
 }
 
-QTEST_MAIN(TestDemoProjectFormOptions)
+APP_TEST_MAIN(TestDemoProjectFormOptions)
 #include "test_demo_project_form_options.moc"

@@ -3,6 +3,7 @@
 #include "service/file_routes.h"
 #include "service/project_form_routes.h"
 #include "support/api_fixture.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtCore/QTemporaryDir>
@@ -210,5 +211,5 @@ void TestDesktopProjectEstablishController::detailOfAnotherProject()
     QCOMPARE(failureMessage(loaded.error), QStringLiteral("项目立项详情与当前业务单据不一致"));
 }
 
-QTEST_MAIN(TestDesktopProjectEstablishController)
+APP_TEST_MAIN(TestDesktopProjectEstablishController)
 #include "test_desktop_project_establish_controller.moc"

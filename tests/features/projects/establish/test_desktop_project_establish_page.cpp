@@ -9,6 +9,7 @@
 #include "service/project_form_routes.h"
 #include "support/api_fixture.h"
 #include "support/screen_artifact.h"
+#include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtCore/QTemporaryDir>
@@ -384,5 +385,5 @@ void TestDesktopProjectEstablishPage::screensOfTheAvForm()
     delete controller;
 }
 
-QTEST_MAIN(TestDesktopProjectEstablishPage)
+APP_TEST_MAIN(TestDesktopProjectEstablishPage)
 #include "test_desktop_project_establish_page.moc"

@@ -2,6 +2,7 @@
 #include "features/projects/establish/desktop_project_establish_records.h"
 #include "features/projects/establish/erp_project_bo.h"
 #include "features/projects/establish/project_establish_draft_validator.h"
+#include "support/test_main.h"
 
 #include <QtTest/QtTest>
 
@@ -233,5 +234,5 @@ void TestProjectEstablishRecords::resubmitSnapshotWithoutClient()
     QCOMPARE(snapshot.at("entryDate").get<std::string>(), std::string("2024-05-01T00:00:00.000"));
 }
 
-QTEST_MAIN(TestProjectEstablishRecords)
+APP_TEST_MAIN(TestProjectEstablishRecords)
 #include "test_project_establish_records.moc"
