@@ -6,7 +6,7 @@ build_dir=${BUILD_DIR:-$repo_root/build}
 
 packages=(
     cmake ninja-build g++ pkg-config ccache lld clang-format python3
-    qt6-base-dev qt6-base-dev-tools qt6-pdf-dev qt6-svg-dev libqt6svg6-dev
+    qt6-base-dev qt6-base-dev-tools qt6-pdf-dev qt6-svg-dev
     qcoro-qt6-dev qtkeychain-qt6-dev
     libxlsxwriter-dev libzip-dev libssl-dev libgmp-dev nlohmann-json3-dev libcpp-httplib-dev
     gnome-keyring dbus dbus-x11 openssl python3-openpyxl

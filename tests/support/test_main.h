@@ -34,16 +34,17 @@ public:
 // classes when none is named.
 int runRegisteredTestClass(int argc, char **argv);
 
-#define APP_TEST_CLASS_REGISTRATION(TestObject, applicationKind)                                      \
-    namespace {                                                                                      \
-    int run##TestObject(int argc, char **argv)                                                       \
-    {                                                                                                \
-        TestObject tc;                                                                               \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                   \
-        return QTest::qExec(&tc, argc, argv);                                                        \
-    }                                                                                                \
-    const TestClassRegistration registration##TestObject(                                            \
-        {#TestObject, applicationKind, &QTest::Internal::callInitMain<TestObject>, &run##TestObject}); \
+#define APP_TEST_CLASS_REGISTRATION(TestObject, applicationKind)                                             \
+    namespace {                                                                                              \
+    int run##TestObject(int argc, char **argv)                                                               \
+    {                                                                                                        \
+        TestObject tc;                                                                                       \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                           \
+        return QTest::qExec(&tc, argc, argv);                                                                \
+    }                                                                                                        \
+    const TestClassRegistration registration##TestObject({#TestObject, applicationKind,                      \
+                                                          &QTest::Internal::callInitMain<TestObject>,        \
+                                                          &run##TestObject});                                \
     }
 
 // In place of QTEST_MAIN and QTEST_GUILESS_MAIN.
