@@ -3,7 +3,7 @@
 #include "core/api_response.h"
 #include "core/errors.h"
 #include "features/av/av_form_transport.h"
-#include "features/projects/av_project_form_transport.h"
+#include "features/project_management/av_project_form_transport.h"
 
 #include "support/api_fixture.h"
 #include "support/test_support.h"

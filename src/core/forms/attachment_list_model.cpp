@@ -1,8 +1,8 @@
 #include "core/forms/attachment_list_model.h"
 
 #include "core/errors.h"
+#include "core/files/desktop_file_choosers.h"
 #include "core/files/upload_status_text.h"
-#include "platform/file_dialogs.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QSet>

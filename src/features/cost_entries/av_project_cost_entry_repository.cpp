@@ -4,7 +4,7 @@
 #include "core/files/oss_resource_api.h"
 #include "core/files/path_segments.h"
 #include "core/json_fields.h"
-#include "features/projects/av_project_management_repositories.h"
+#include "features/project_management/av_project_management_repositories.h"
 
 struct AvProjectCostEntryRepository::Context
 {
@@ -155,6 +155,12 @@ QCoro::Task<OssUploadResult> sendUpload(ContextPtr context, QString localPath, Q
     co_return result;
 }
 
+// POST creates an entry, PUT replaces a stored one.
+QString costEntrySavePath()
+{
+    return QStringLiteral("/av/project/cost-entry/save");
+}
+
 QCoro::Task<void> sendCreate(ContextPtr context, ProjectCostEntrySubmitBo entry)
 {
     context->adapter->ensureCurrent();
@@ -162,7 +168,7 @@ QCoro::Task<void> sendCreate(ContextPtr context, ProjectCostEntrySubmitBo entry)
         throw StateError(QStringLiteral("当前无新增成本录入权限"));
     }
     Json body = AvProjectCostEntryRepository::payload(entry);
-    const ApiResponse response = co_await context->adapter->createCost(std::move(body));
+    const ApiResponse response = co_await context->adapter->postSave(costEntrySavePath(), std::move(body));
     ensureSuccess(response);
 }
 
@@ -174,7 +180,7 @@ QCoro::Task<void> sendUpdate(ContextPtr context, ProjectCostEntrySubmitBo entry)
         throw StateError(QStringLiteral("修改缺少成本录入单号"));
     }
     Json body = AvProjectCostEntryRepository::payload(entry);
-    const ApiResponse response = co_await context->adapter->updateCost(std::move(body));
+    const ApiResponse response = co_await context->adapter->putSave(costEntrySavePath(), std::move(body));
     ensureSuccess(response);
     context->adapter->ensureCurrent();
 }

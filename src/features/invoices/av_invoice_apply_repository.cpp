@@ -5,7 +5,7 @@
 #include "core/errors.h"
 #include "core/json_fields.h"
 #include "features/av/av_amount.h"
-#include "features/projects/av_project_form_transport.h"
+#include "features/project_management/av_project_form_transport.h"
 
 #include <optional>
 

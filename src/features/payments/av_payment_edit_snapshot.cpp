@@ -1,7 +1,7 @@
 #include "features/payments/av_payment_edit_snapshot.h"
 
 #include "core/errors.h"
-#include "features/projects/av_project_form_transport.h"
+#include "features/project_management/av_project_form_transport.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QRegularExpression>
@@ -78,7 +78,7 @@ QCoro::Task<AvPaymentEditSnapshot>
 AvPaymentEditSnapshot::load(std::shared_ptr<AvProjectFormTransport> transport, QString basePath,
                             QString paymentId, QStringList keys, bool checkDate)
 {
-    transport->authorizeProjectEdit();
+    transport->authorizeEdit();
     if (!isPaymentId(paymentId)) {
         throw StateError(QStringLiteral("付款单标识无效"));
     }
@@ -169,5 +169,5 @@ QCoro::Task<void> AvPaymentEditSnapshot::verify(AvPaymentEditSnapshot snapshot,
     if (!unchanged) {
         throw StateError(QStringLiteral("原付款单已变化，请重新加载后修改"));
     }
-    transport->authorizeProjectEdit();
+    transport->authorizeEdit();
 }

@@ -4,7 +4,7 @@
 #include "features/av/av_amount.h"
 #include "features/payments/av_payment_save_rules.h"
 #include "features/payments/load_av_payment_suppliers.h"
-#include "features/projects/av_project_form_transport.h"
+#include "features/project_management/av_project_form_transport.h"
 
 using namespace AvPaymentSaveRules;
 

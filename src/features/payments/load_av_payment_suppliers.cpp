@@ -1,7 +1,7 @@
 #include "features/payments/load_av_payment_suppliers.h"
 
 #include "core/errors.h"
-#include "features/projects/av_project_form_transport.h"
+#include "features/project_management/av_project_form_transport.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>

@@ -4,11 +4,11 @@
 #include "features/approvals/desktop/desktop_approval_detail_controller.h"
 #include "features/approvals/pages/desktop_approval_section.h"
 #include "features/approvals/pages/desktop_list_approval_section.h"
+#include "features/project_management/desktop_project_management_read_policy.h"
 #include "features/projects/desktop_project_detail_content.h"
 #include "features/projects/desktop_project_list_columns.h"
 #include "features/projects/desktop_project_list_controller.h"
 #include "features/projects/desktop_project_list_export.h"
-#include "features/projects/desktop_project_management_read_policy.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include "core/state/workbench_summary_sync.h"
 #include "features/approvals/business/app_business_directory.h"
 #include "features/approvals/business/business_detail_provider.h"
-#include "features/approvals/todo/business_details/project_business_detail_provider.h"
 #include "features/approvals/todo/controllers/approval_detail_controller.h"
 #include "features/approvals/todo/repositories/approval_detail_repository.h"
+#include "features/projects/project_business_detail_provider.h"
 
 #include "service/project_routes.h"
 #include "service/workflow_routes.h"

@@ -1,9 +1,9 @@
 #include "core/decimal.h"
 #include "core/errors.h"
-#include "features/approvals/todo/business_details/project_cost_entry_business_detail_provider.h"
-#include "features/approvals/todo/business_details/project_settlement_business_detail_provider.h"
+#include "features/cost_entries/project_cost_entry_business_detail_provider.h"
 #include "features/cost_entries/project_cost_entry_business_detail_vo.h"
 #include "features/settlements/format_ratio_percent_text.h"
+#include "features/settlements/project_settlement_business_detail_provider.h"
 #include "features/settlements/project_settlement_business_detail_vo.h"
 
 #include "business_detail_world.h"

@@ -1,9 +1,9 @@
 #include "core/errors.h"
-#include "features/approvals/todo/business_details/invoice_apply_business_detail_provider.h"
-#include "features/approvals/todo/business_details/material_issue_business_detail_provider.h"
-#include "features/approvals/todo/business_details/reimbursement_business_detail_provider.h"
+#include "features/expenses/reimbursement_business_detail_provider.h"
 #include "features/expenses/reimbursement_detail_vo.h"
+#include "features/invoices/invoice_apply_business_detail_provider.h"
 #include "features/invoices/invoice_apply_detail_vo.h"
+#include "features/material_issues/material_issue_business_detail_provider.h"
 #include "features/material_issues/material_issue_detail_vo.h"
 
 #include "business_detail_world.h"

@@ -1,9 +1,9 @@
 #include "core/errors.h"
-#include "features/approvals/todo/business_details/inventory_ledger_business_detail_provider.h"
-#include "features/approvals/todo/business_details/production_report_business_detail_provider.h"
 #include "features/inventory/inventory_flow_detail_presentation.h"
+#include "features/inventory/inventory_ledger_business_detail_provider.h"
 #include "features/inventory/inventory_ledger_vo.h"
 #include "features/labor/labor_scene_vocabulary.h"
+#include "features/labor/production_report_business_detail_provider.h"
 #include "features/labor/production_report_vo.h"
 
 #include "business_detail_world.h"

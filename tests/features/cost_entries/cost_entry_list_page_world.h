@@ -3,9 +3,10 @@
 #include "core/workspace/desktop_workspace_context_controller.h"
 #include "features/cost_entries/desktop_project_cost_entry_list_controller.h"
 #include "features/cost_entries/pages/desktop_project_cost_entry_list_page.h"
-#include "features/projects/av_project_management_repositories.h"
-#include "features/projects/desktop_project_management_read_policy.h"
+#include "features/project_management/av_project_management_repositories.h"
+#include "features/project_management/desktop_project_management_read_policy.h"
 
+#include "features/cost_entries/av_cost_entry_list_repository.h"
 #include "service/cost_entry_routes.h"
 #include "service/tenant_routes.h"
 #include "support/list_page_world.h"
@@ -59,7 +60,8 @@ struct CostEntryListPageWorld : ListPageWorldSupport<DesktopProjectCostEntryList
             rights.canDeleteCostEntries = [this] { return mayDeleteOnService; };
             adapter = std::make_unique<AvProjectManagementRepositories>(rights, *fixture.scope(),
                                                                         *fixture.registry, client);
-            controller = std::make_unique<DesktopProjectCostEntryListController>(adapter->costs());
+            controller =
+                std::make_unique<DesktopProjectCostEntryListController>(avCostEntryListRepository(*adapter));
         } else {
             controller = std::make_unique<DesktopProjectCostEntryListController>(
                 std::make_shared<DesktopProjectCostEntryListRepository>(
@@ -106,7 +108,7 @@ struct CostEntryListPageWorld : ListPageWorldSupport<DesktopProjectCostEntryList
         result.mayDelete = mayDelete;
         result.mayExport = mayExport;
         if (av) {
-            result.exporter = DesktopProjectCostEntryListExport(adapter->costs());
+            result.exporter = DesktopProjectCostEntryListExport(avCostEntryListRepository(*adapter));
         }
         if (mayCreate) {
             result.create = [this] { ++created; };

@@ -5,8 +5,9 @@
 #include "features/cost_entries/project_cost_entry_repository.h"
 #include "features/cost_entries/types/desktop_cost_entry_type_api.h"
 #include "features/cost_entries/types/desktop_cost_entry_type_form.h"
-#include "features/projects/av_project_management_repositories.h"
+#include "features/project_management/av_project_management_repositories.h"
 
+#include "features/cost_entries/av_cost_entry_list_repository.h"
 #include "support/demo_tenant_world.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
@@ -44,7 +45,7 @@ struct DemoWorld : DemoTenantWorld
 
     std::shared_ptr<DesktopProjectCostEntryListRepository> listRepository() const
     {
-        return adapter ? adapter->costs()
+        return adapter ? avCostEntryListRepository(*adapter)
                        : std::make_shared<DesktopProjectCostEntryListRepository>(
                              DesktopProjectCostEntryListApi(operations()));
     }

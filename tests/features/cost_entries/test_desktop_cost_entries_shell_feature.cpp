@@ -8,12 +8,13 @@
 #include "features/cost_entries/types/desktop_cost_entry_type_controller.h"
 #include "features/cost_entries/types/pages/desktop_cost_entry_type_page.h"
 #include "features/desktop_features.h"
-#include "features/projects/av_project_management_repositories.h"
-#include "features/projects/desktop_project_management_read_policy.h"
+#include "features/project_management/av_project_management_repositories.h"
+#include "features/project_management/desktop_project_management_read_policy.h"
 #include "features/projects/shell/desktop_projects_shell_feature.h"
 #include "shell/main/desktop_destination_pages.h"
 #include "shell/main/desktop_workspace_host.h"
 
+#include "features/cost_entries/av_cost_entry_list_repository.h"
 #include "shell/main/feature_shell.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
@@ -119,7 +120,7 @@ void TestDesktopCostEntriesShellFeature::destinationsBuildTheirPages()
     // The av list reads through the av project repositories.
     auto *projects = s.w.state()->feature<DesktopProjectsShellFeature>();
     if (av) {
-        QVERIFY(feature->costEntryList()->repository() == projects->avProjects()->costs());
+        QVERIFY(feature->costEntryList()->repository() == avCostEntryListRepository(*projects->avProjects()));
     } else {
         QVERIFY(!projects->avProjects());
     }

@@ -4,8 +4,9 @@
 #include "features/cost_entries/desktop_project_cost_entry_list_controller.h"
 #include "features/cost_entries/desktop_project_cost_entry_list_export.h"
 #include "features/cost_entries/desktop_project_cost_entry_list_repository.h"
-#include "features/projects/av_project_management_repositories.h"
+#include "features/project_management/av_project_management_repositories.h"
 
+#include "features/cost_entries/av_cost_entry_list_repository.h"
 #include "service/cost_entry_routes.h"
 #include "support/api_fixture.h"
 #include "support/failure_codes.h"
@@ -461,10 +462,10 @@ void TestDesktopProjectCostEntryListApi::avReadsThroughCosts()
 {
     AvWorld world;
     auto &adapter = *world.adapter;
-    QVERIFY(adapter.costs() != nullptr);
-    QVERIFY(adapter.costs() == adapter.costs());
+    QVERIFY(avCostEntryListRepository(adapter) != nullptr);
+    QVERIFY(avCostEntryListRepository(adapter) == avCostEntryListRepository(adapter));
 
-    DesktopProjectCostEntryListController controller(adapter.costs(), marchOf2026);
+    DesktopProjectCostEntryListController controller(avCostEntryListRepository(adapter), marchOf2026);
     awaitOutcome(controller.load());
     QVERIFY2(!controller.error(), qPrintable(controller.error().value_or(QString())));
     QCOMPARE(controller.total(), 3);
@@ -483,13 +484,13 @@ void TestDesktopProjectCostEntryListApi::avReadsThroughCosts()
 
     // An id that is not all digits cannot be read in av.
     const std::size_t requests = world.fixture.service.requestCount();
-    const auto unmapped = awaitOutcome(adapter.costs()->loadDetail(QStringLiteral("7a")));
+    const auto unmapped = awaitOutcome(avCostEntryListRepository(adapter)->loadDetail(QStringLiteral("7a")));
     QCOMPARE(failureMessage(unmapped.error),
              QStringLiteral("AV 项目管理未适配此操作：/erp/project/cost-entry/7a"));
     QCOMPARE(world.fixture.service.requestCount(), requests);
 
     // The export reads the av list through the same repository.
-    const DesktopProjectCostEntryListExport exporter(adapter.costs());
+    const DesktopProjectCostEntryListExport exporter(avCostEntryListRepository(adapter));
     const auto bytes = awaitOutcome(exporter.build(controller.query(), {}, {}));
     QVERIFY2(bytes.value && *bytes.value, qPrintable(failureMessage(bytes.error)));
     QCOMPARE(world.fixture.service.requestCount("GET", "/av/project/cost-entry/list"), std::size_t(2));
@@ -499,7 +500,7 @@ void TestDesktopProjectCostEntryListApi::avReadsThroughCosts()
 void TestDesktopProjectCostEntryListApi::avDeletesThroughCosts()
 {
     AvWorld world;
-    DesktopProjectCostEntryListController controller(world.adapter->costs(), marchOf2026);
+    DesktopProjectCostEntryListController controller(avCostEntryListRepository(*world.adapter), marchOf2026);
     awaitOutcome(controller.load());
     QCOMPARE(controller.rows().size(), 3);
 
@@ -507,7 +508,8 @@ void TestDesktopProjectCostEntryListApi::avDeletesThroughCosts()
     QCOMPARE(failureMessage(withoutRight.error), QStringLiteral("当前无删除权限"));
     QCOMPARE(controller.rows().size(), 3);
     *world.mayDelete = true;
-    const auto notDigits = awaitOutcome(world.adapter->costs()->removeMany({QStringLiteral("x1")}));
+    const auto notDigits =
+        awaitOutcome(avCostEntryListRepository(*world.adapter)->removeMany({QStringLiteral("x1")}));
     QCOMPARE(failureMessage(notDigits.error), QStringLiteral("AV 删除身份无效"));
     QVERIFY(world.routes->deletes(true).empty());
 

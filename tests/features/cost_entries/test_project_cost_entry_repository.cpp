@@ -2,7 +2,7 @@
 #include "core/net/api_client.h"
 #include "features/cost_entries/av_project_cost_entry_repository.h"
 #include "features/cost_entries/project_cost_entry_repository.h"
-#include "features/projects/av_project_management_repositories.h"
+#include "features/project_management/av_project_management_repositories.h"
 
 #include "service/cost_entry_routes.h"
 #include "service/file_routes.h"

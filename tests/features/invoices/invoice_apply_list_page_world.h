@@ -6,10 +6,11 @@
 #include "features/invoices/desktop_invoice_apply_list_controller.h"
 #include "features/invoices/desktop_invoice_apply_list_repository.h"
 #include "features/invoices/pages/desktop_invoice_apply_list_page.h"
-#include "features/projects/av_project_management_repositories.h"
-#include "features/projects/desktop_project_management_read_policy.h"
+#include "features/project_management/av_project_management_repositories.h"
+#include "features/project_management/desktop_project_management_read_policy.h"
 #include "invoice_apply_list_fixture.h"
 
+#include "features/invoices/av_invoice_apply_list_repository.h"
 #include "service/tenant_routes.h"
 #include "support/list_page_world.h"
 #include "support/test_support.h"
@@ -59,7 +60,8 @@ struct InvoiceApplyListPageWorld : ListPageWorldSupport<DesktopInvoiceApplyListP
             rights.canDeleteInvoices = [this] { return mayDeleteOnService; };
             adapter = std::make_unique<AvProjectManagementRepositories>(rights, *fixture.scope(),
                                                                         *fixture.registry, client);
-            controller = std::make_unique<DesktopInvoiceApplyListController>(adapter->invoices());
+            controller =
+                std::make_unique<DesktopInvoiceApplyListController>(avInvoiceApplyListRepository(*adapter));
         } else {
             const ApiOperations operations = ApiOperations::of(*client);
             controller = std::make_unique<DesktopInvoiceApplyListController>(
@@ -81,7 +83,7 @@ struct InvoiceApplyListPageWorld : ListPageWorldSupport<DesktopInvoiceApplyListP
         result.context = &context;
         result.controller = controller.get();
         if (av) {
-            result.exporter = DesktopInvoiceApplyExport(adapter->invoices());
+            result.exporter = DesktopInvoiceApplyExport(avInvoiceApplyListRepository(*adapter));
         }
         if (mayCreate) {
             result.create = [this] { ++created; };

@@ -2,7 +2,7 @@
 #include "features/av/av_form_transport.h"
 #include "features/invoices/av_desktop_invoice_apply_controller.h"
 #include "features/invoices/av_invoice_apply_repository.h"
-#include "features/projects/av_project_form_transport.h"
+#include "features/project_management/av_project_form_transport.h"
 
 #include "service/invoice_apply_routes.h"
 #include "support/api_fixture.h"

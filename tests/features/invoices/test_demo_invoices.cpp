@@ -9,10 +9,11 @@
 #include "features/invoices/av_invoice_apply_repository.h"
 #include "features/invoices/desktop_invoice_apply_list_repository.h"
 #include "features/invoices/invoice_apply_repository.h"
-#include "features/projects/av_project_form_transport.h"
-#include "features/projects/av_project_management_repositories.h"
+#include "features/project_management/av_project_form_transport.h"
+#include "features/project_management/av_project_management_repositories.h"
 #include "shell/navigation/desktop_menu_resolver.h"
 
+#include "features/invoices/av_invoice_apply_list_repository.h"
 #include "support/demo_tenant_world.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
@@ -57,7 +58,7 @@ struct DemoWorld : DemoTenantWorld
             adapter = std::make_shared<AvProjectManagementRepositories>(
                 std::move(rights), *fixture.scope(), *fixture.registry, fixture.client.get());
         }
-        return adapter->invoices();
+        return avInvoiceApplyListRepository(*adapter);
     }
 
     // The form's data source of the tenant's domain.

@@ -5,12 +5,13 @@
 #include "features/invoices/pages/desktop_invoice_apply_list_page.h"
 #include "features/invoices/pages/desktop_invoice_apply_page.h"
 #include "features/invoices/shell/desktop_invoices_shell_feature.h"
-#include "features/projects/av_project_management_repositories.h"
-#include "features/projects/desktop_project_management_read_policy.h"
+#include "features/project_management/av_project_management_repositories.h"
+#include "features/project_management/desktop_project_management_read_policy.h"
 #include "features/projects/shell/desktop_projects_shell_feature.h"
 #include "shell/main/desktop_destination_pages.h"
 #include "shell/main/desktop_workspace_host.h"
 
+#include "features/invoices/av_invoice_apply_list_repository.h"
 #include "shell/main/feature_shell.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
@@ -106,7 +107,8 @@ void TestDesktopInvoicesShellFeature::listReadsThroughTheDomainsRoutes()
     QVERIFY(feature);
     auto *projects = s.w.state()->feature<DesktopProjectsShellFeature>();
     if (av) {
-        QVERIFY(feature->invoiceApplyList()->repository() == projects->avProjects()->invoices());
+        QVERIFY(feature->invoiceApplyList()->repository() ==
+                avInvoiceApplyListRepository(*projects->avProjects()));
         // An av shell makes its new applications in a dialog with a controller of its own.
         QVERIFY(!feature->invoiceApply());
     } else {

@@ -2,8 +2,9 @@
 #include "core/json_fields.h"
 #include "core/net/api_client.h"
 #include "features/invoices/desktop_invoice_apply_list_repository.h"
-#include "features/projects/av_project_management_repositories.h"
+#include "features/project_management/av_project_management_repositories.h"
 
+#include "features/invoices/av_invoice_apply_list_repository.h"
 #include "invoice_apply_list_fixture.h"
 #include "service/service_reply.h"
 #include "support/api_fixture.h"
@@ -656,8 +657,9 @@ void TestInvoiceApplyListApi::avRepositoryReadsAndDeletesTheAvRoutes()
     rights.canDeleteInvoices = [&mayDelete] { return mayDelete; };
     AvProjectManagementRepositories adapter(rights, *world.fixture.scope(), *world.fixture.registry,
                                             world.fixture.client.get());
-    const std::shared_ptr<DesktopInvoiceApplyListRepository> repository = adapter.invoices();
-    QCOMPARE(adapter.invoices().get(), repository.get());
+    const std::shared_ptr<DesktopInvoiceApplyListRepository> repository =
+        avInvoiceApplyListRepository(adapter);
+    QCOMPARE(avInvoiceApplyListRepository(adapter).get(), repository.get());
 
     const auto page = awaitOutcome(repository->loadPage(DesktopInvoiceApplyListQuery()));
     QVERIFY2(page.value, qPrintable(failureOf(page.error)));

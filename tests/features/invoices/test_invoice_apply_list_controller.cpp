@@ -1,8 +1,9 @@
 #include "core/errors.h"
 #include "core/net/api_client.h"
 #include "features/invoices/desktop_invoice_apply_list_controller.h"
-#include "features/projects/av_project_management_repositories.h"
+#include "features/project_management/av_project_management_repositories.h"
 
+#include "features/invoices/av_invoice_apply_list_repository.h"
 #include "invoice_apply_list_fixture.h"
 #include "service/service_reply.h"
 #include "support/api_fixture.h"
@@ -76,7 +77,7 @@ struct ServiceWorld
             rights.canDeleteInvoices = [] { return true; };
             adapter = std::make_unique<AvProjectManagementRepositories>(
                 rights, *fixture.scope(), *fixture.registry, fixture.client.get());
-            repository = adapter->invoices();
+            repository = avInvoiceApplyListRepository(*adapter);
         } else {
             ApiOperations operations = ApiOperations::of(*fixture.client);
             repository = std::make_shared<DesktopInvoiceApplyListRepository>(

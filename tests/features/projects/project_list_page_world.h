@@ -1,11 +1,12 @@
 #pragma once
 
 #include "core/workspace/desktop_workspace_context_controller.h"
-#include "features/projects/av_project_management_repositories.h"
+#include "features/project_management/av_project_management_repositories.h"
+#include "features/project_management/desktop_project_management_read_policy.h"
 #include "features/projects/desktop_project_list_controller.h"
 #include "features/projects/desktop_project_list_page.h"
-#include "features/projects/desktop_project_management_read_policy.h"
 
+#include "features/projects/av_project_list_repository.h"
 #include "service/project_routes.h"
 #include "service/tenant_routes.h"
 #include "support/list_page_world.h"
@@ -54,7 +55,8 @@ struct ProjectListPageWorld : ListPageWorldSupport<DesktopProjectListPage>
             rights.canDeleteInvoices = [] { return true; };
             adapter = std::make_unique<AvProjectManagementRepositories>(
                 rights, *fixture.scope(), *fixture.registry, fixture.client.get());
-            controller = std::make_unique<DesktopProjectListController>(adapter->projects(), now);
+            controller =
+                std::make_unique<DesktopProjectListController>(avProjectListRepository(*adapter), now);
         } else {
             ApiClient *client = fixture.client.get();
             auto repository = std::make_shared<DesktopProjectListRepository>(

@@ -1,5 +1,5 @@
 #include "core/errors.h"
-#include "features/projects/av_project_form_transport.h"
+#include "features/project_management/av_project_form_transport.h"
 #include "features/projects/establish/av_project_draft.h"
 #include "features/projects/establish/av_project_save_api.h"
 #include "support/api_fixture.h"
@@ -274,15 +274,15 @@ void TestAvFormTransport::attachmentsMustMatch()
 
 void TestAvFormTransport::projectReadAndSave()
 {
-    const AvProjectFormTransport gateway = transport(true);
+    const auto gateway = std::make_shared<const AvProjectFormTransport>(transport(true));
     m_requester->replies.push_back(body(R"({"code":200,"data":{"projectId":"13"}})"));
-    QCOMPARE(failureMessage(awaitOutcome(gateway.projectForEdit(QStringLiteral("12"))).error),
+    QCOMPARE(failureMessage(awaitOutcome(readAvProjectForEdit(gateway, QStringLiteral("12"))).error),
              QStringLiteral("AV 项目详情与当前项目不一致"));
     QCOMPARE(m_requester->calls.last().path, QStringLiteral("/av/project/12"));
-    QCOMPARE(failureMessage(awaitOutcome(gateway.projectForEdit(QStringLiteral("1,2"))).error),
+    QCOMPARE(failureMessage(awaitOutcome(readAvProjectForEdit(gateway, QStringLiteral("1,2"))).error),
              QStringLiteral("AV 项目身份无效"));
     m_requester->replies.push_back(body(R"({"code":"500"})"));
-    QCOMPARE(failureMessage(awaitOutcome(gateway.projectForEdit(QStringLiteral("12"))).error),
+    QCOMPARE(failureMessage(awaitOutcome(readAvProjectForEdit(gateway, QStringLiteral("12"))).error),
              QStringLiteral("读取 AV 项目失败"));
 
     AvProjectDraftFields fields;
@@ -300,14 +300,14 @@ void TestAvFormTransport::projectReadAndSave()
         AvProjectUpdateCommand::fromDraft(draft, false, QStringLiteral("12"));
 
     m_requester->replies.push_back(body(R"({"msg":"ok"})"));
-    QCOMPARE(failureMessage(awaitOutcome(gateway.updateProject(command)).error),
+    QCOMPARE(failureMessage(awaitOutcome(updateAvProject(gateway, command)).error),
              AvProjectSaveUnconfirmed::text());
     QCOMPARE(m_requester->calls.last().method, QStringLiteral("PUT"));
     QCOMPARE(m_requester->calls.last().body.begin().key(), std::string("projectId"));
     m_requester->replies.push_back(body(R"({"code":500,"msg":"已锁定"})"));
-    QCOMPARE(failureMessage(awaitOutcome(gateway.updateProject(command)).error), QStringLiteral("已锁定"));
+    QCOMPARE(failureMessage(awaitOutcome(updateAvProject(gateway, command)).error), QStringLiteral("已锁定"));
     m_requester->replies.push_back(body(R"({"code":200})"));
-    QVERIFY(!awaitOutcome(gateway.updateProject(command)).error);
+    QVERIFY(!awaitOutcome(updateAvProject(gateway, command)).error);
 }
 
 void TestAvFormTransport::outsideAvSession()

@@ -1,9 +1,10 @@
 #include "core/errors.h"
 #include "core/net/api_client.h"
-#include "features/projects/av_project_management_repositories.h"
+#include "features/project_management/av_project_management_repositories.h"
 #include "features/projects/desktop_project_list_controller.h"
 #include "features/projects/desktop_project_list_export.h"
 
+#include "features/projects/av_project_list_repository.h"
 #include "service/project_routes.h"
 #include "service/tenant_routes.h"
 #include "support/api_fixture.h"
@@ -129,8 +130,8 @@ void TestAvProjectManagementRepositories::listReadsTheAvRoutes()
 {
     AvWorld world;
     world.build();
-    QVERIFY(world.adapter->projects() == world.adapter->projects());
-    DesktopProjectListController controller(world.adapter->projects());
+    QVERIFY(avProjectListRepository(*world.adapter) == avProjectListRepository(*world.adapter));
+    DesktopProjectListController controller(avProjectListRepository(*world.adapter));
     DesktopProjectListQuery query;
     query.approveStatus = QStringLiteral("pending");
     query.beginTime.reset();
@@ -155,7 +156,7 @@ void TestAvProjectManagementRepositories::projectDeleteChecksTheRight()
 {
     AvWorld world;
     world.build();
-    const auto api = world.adapter->projects()->api();
+    const auto api = avProjectListRepository(*world.adapter)->api();
     QVERIFY(awaitOutcome(api.removeMany({QStringLiteral("3"), QStringLiteral("4")})).done);
     QCOMPARE(world.fixture.service.requestCount("DELETE", "/av/project/3,4"), std::size_t(1));
 
@@ -222,7 +223,7 @@ void TestAvProjectManagementRepositories::exportReadsTheAvList()
     query.pageSize = 10;
     std::optional<QByteArray> bytes;
     QList<qint64> progress;
-    const DesktopProjectListExport exporter(world.adapter->projects());
+    const DesktopProjectListExport exporter(avProjectListRepository(*world.adapter));
     const auto outcome =
         awaitOutcome(exporter.build(query, {}, {}, [&](qint64 read, qint64) { progress.append(read); }));
     QVERIFY2(outcome.value && *outcome.value, qPrintable(failureMessage(outcome.error)));

@@ -1,6 +1,6 @@
 #include "features/desktop_features.h"
+#include "features/project_management/desktop_project_management_read_policy.h"
 #include "features/projects/desktop_project_list_page.h"
-#include "features/projects/desktop_project_management_read_policy.h"
 #include "features/projects/establish/desktop_project_establish_page.h"
 #include "features/projects/shell/desktop_projects_shell_feature.h"
 #include "shell/main/desktop_workspace_host.h"

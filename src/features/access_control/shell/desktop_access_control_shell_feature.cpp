@@ -2,7 +2,7 @@
 
 #include "core/profile/desktop_user_profile_controller.h"
 #include "core/workspace/desktop_workspace_context_controller.h"
-#include "features/desktop_features.h"
+#include "features/desktop_feature_ranks.h"
 #include "shell/main/desktop_destination_pages.h"
 #include "shell/main/desktop_shell_state.h"
 #include "shell/navigation/desktop_shell_access_gates.h"

@@ -10,7 +10,7 @@
 #include "features/approvals/shell/approval_form_resubmission.h"
 #include "features/approvals/todo/controllers/approval_resubmit_coordinator.h"
 #include "features/approvals/todo/todo_controller.h"
-#include "features/desktop_features.h"
+#include "features/desktop_feature_ranks.h"
 #include "kit/feedback/desktop_toast.h"
 #include "shell/main/desktop_destination_pages.h"
 #include "shell/main/desktop_shell_access_callbacks.h"

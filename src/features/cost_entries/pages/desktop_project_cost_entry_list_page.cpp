@@ -8,7 +8,7 @@
 #include "features/cost_entries/desktop_project_cost_entry_list_controller.h"
 #include "features/cost_entries/pages/desktop_project_cost_entry_detail_content.h"
 #include "features/cost_entries/pages/desktop_project_cost_entry_list_summary.h"
-#include "features/projects/desktop_project_management_read_policy.h"
+#include "features/project_management/desktop_project_management_read_policy.h"
 #include "kit/table/desktop_table_width_resolver.h"
 
 #include <QtCore/QTimer>

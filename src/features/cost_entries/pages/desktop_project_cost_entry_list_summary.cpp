@@ -1,7 +1,7 @@
 #include "features/cost_entries/pages/desktop_project_cost_entry_list_summary.h"
 
 #include "features/cost_entries/desktop_project_cost_entry_list_controller.h"
-#include "features/projects/desktop_project_management_read_policy.h"
+#include "features/project_management/desktop_project_management_read_policy.h"
 #include "kit/feedback/desktop_loading_spinner.h"
 #include "kit/icons/desktop_icon_engine.h"
 #include "kit/layout/desktop_panel.h"

@@ -5,6 +5,7 @@
 #include "core/profile/desktop_user_profile_controller.h"
 #include "core/workspace/desktop_workspace_context_controller.h"
 #include "features/approvals/shell/desktop_approvals_shell_feature.h"
+#include "features/cost_entries/av_cost_entry_list_repository.h"
 #include "features/cost_entries/av_project_cost_entry_repository.h"
 #include "features/cost_entries/desktop_project_cost_entry_controller.h"
 #include "features/cost_entries/desktop_project_cost_entry_list_controller.h"
@@ -17,9 +18,9 @@
 #include "features/cost_entries/types/desktop_cost_entry_type_controller.h"
 #include "features/cost_entries/types/pages/desktop_cost_entry_type_page.h"
 #include "features/desktop_av_counterparts.h"
-#include "features/desktop_features.h"
-#include "features/projects/av_project_management_repositories.h"
-#include "features/projects/desktop_project_management_read_policy.h"
+#include "features/desktop_feature_ranks.h"
+#include "features/project_management/av_project_management_repositories.h"
+#include "features/project_management/desktop_project_management_read_policy.h"
 #include "features/projects/shell/desktop_projects_shell_feature.h"
 #include "shell/forms/desktop_create_dialog_run.h"
 #include "shell/forms/desktop_form_resubmission.h"
@@ -92,7 +93,7 @@ DesktopCostEntriesShellFeature::DesktopCostEntriesShellFeature(DesktopShellState
     const ApiOperations operations = ApiOperations::of(state.client(), state.scope());
     std::shared_ptr<DesktopProjectCostEntryListRepository> repository;
     if (auto *projects = state.feature<DesktopProjectsShellFeature>(); projects && projects->avProjects()) {
-        repository = projects->avProjects()->costs();
+        repository = avCostEntryListRepository(*projects->avProjects());
     } else {
         repository = std::make_shared<DesktopProjectCostEntryListRepository>(
             DesktopProjectCostEntryListApi(operations));
@@ -263,7 +264,8 @@ DesktopProjectCostEntryListPageInputs DesktopCostEntriesShellFeature::listPageIn
     inputs.mayExport = currentAndAllowed(int(DesktopFeatureAction::export_));
     if (auto *projects = m_state->feature<DesktopProjectsShellFeature>();
         projects && projects->avProjects()) {
-        inputs.exporter = DesktopProjectCostEntryListExport(projects->avProjects()->costs());
+        inputs.exporter =
+            DesktopProjectCostEntryListExport(avCostEntryListRepository(*projects->avProjects()));
     }
     QPointer<DesktopCostEntriesShellFeature> self(const_cast<DesktopCostEntriesShellFeature *>(this));
     QPointer<QWidget> over(anchor);

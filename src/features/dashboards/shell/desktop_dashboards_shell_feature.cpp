@@ -15,7 +15,7 @@
 #include "features/dashboards/pages/desktop_business_dashboard_page.h"
 #include "features/dashboards/pages/desktop_customer_ranking_page.h"
 #include "features/dashboards/pages/desktop_workbench_page.h"
-#include "features/desktop_features.h"
+#include "features/desktop_feature_ranks.h"
 #include "shell/forms/desktop_form_tab_rights.h"
 #include "shell/main/desktop_destination_pages.h"
 #include "shell/main/desktop_shell_access_callbacks.h"

@@ -7,7 +7,7 @@
 #include "features/invoices/desktop_invoice_apply_list_controller.h"
 #include "features/invoices/pages/desktop_invoice_apply_detail_content.h"
 #include "features/invoices/pages/desktop_invoice_apply_totals.h"
-#include "features/projects/desktop_project_management_read_policy.h"
+#include "features/project_management/desktop_project_management_read_policy.h"
 #include "kit/table/desktop_tag_cell.h"
 
 #include <QtCore/QTimer>

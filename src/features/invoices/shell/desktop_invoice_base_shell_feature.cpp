@@ -2,7 +2,7 @@
 
 #include "core/net/api_operations.h"
 #include "core/workspace/desktop_workspace_context_controller.h"
-#include "features/desktop_features.h"
+#include "features/desktop_feature_ranks.h"
 #include "features/invoices/base/desktop_invoice_issuer_controller.h"
 #include "features/invoices/base/desktop_invoice_item_controller.h"
 #include "features/invoices/base/desktop_invoice_item_export.h"

@@ -5,8 +5,9 @@
 #include "core/workspace/desktop_workspace_context_controller.h"
 #include "features/approvals/shell/desktop_approvals_shell_feature.h"
 #include "features/desktop_av_counterparts.h"
-#include "features/desktop_features.h"
+#include "features/desktop_feature_ranks.h"
 #include "features/invoices/av_desktop_invoice_apply_controller.h"
+#include "features/invoices/av_invoice_apply_list_repository.h"
 #include "features/invoices/av_invoice_apply_repository.h"
 #include "features/invoices/desktop_invoice_apply_controller.h"
 #include "features/invoices/desktop_invoice_apply_export.h"
@@ -16,9 +17,9 @@
 #include "features/invoices/pages/desktop_invoice_apply_dialog.h"
 #include "features/invoices/pages/desktop_invoice_apply_list_page.h"
 #include "features/invoices/pages/desktop_invoice_apply_page.h"
-#include "features/projects/av_project_form_transport.h"
-#include "features/projects/av_project_management_repositories.h"
-#include "features/projects/desktop_project_management_read_policy.h"
+#include "features/project_management/av_project_form_transport.h"
+#include "features/project_management/av_project_management_repositories.h"
+#include "features/project_management/desktop_project_management_read_policy.h"
 #include "features/projects/shell/desktop_av_project_form_transport.h"
 #include "features/projects/shell/desktop_projects_shell_feature.h"
 #include "shell/forms/desktop_create_dialog_run.h"
@@ -75,7 +76,7 @@ DesktopInvoicesShellFeature::DesktopInvoicesShellFeature(DesktopShellState &stat
 {
     std::shared_ptr<DesktopInvoiceApplyListRepository> repository;
     if (auto *projects = state.feature<DesktopProjectsShellFeature>(); projects && projects->avProjects()) {
-        repository = projects->avProjects()->invoices();
+        repository = avInvoiceApplyListRepository(*projects->avProjects());
     } else {
         // The factory reads go through the shell's client, bound to its scope: a reply for an earlier
         // sign-in is refused.
@@ -197,7 +198,7 @@ DesktopInvoiceApplyListPageInputs DesktopInvoicesShellFeature::listPageInputs(QW
     inputs.mayExport = currentAndAllowed(int(DesktopFeatureAction::export_));
     if (auto *projects = m_state->feature<DesktopProjectsShellFeature>();
         projects && projects->avProjects()) {
-        inputs.exporter = DesktopInvoiceApplyExport(projects->avProjects()->invoices());
+        inputs.exporter = DesktopInvoiceApplyExport(avInvoiceApplyListRepository(*projects->avProjects()));
     }
     QPointer<DesktopInvoicesShellFeature> self(const_cast<DesktopInvoicesShellFeature *>(this));
     QPointer<QWidget> over(anchor);

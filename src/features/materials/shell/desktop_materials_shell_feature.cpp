@@ -2,7 +2,7 @@
 
 #include "core/net/api_operations.h"
 #include "core/workspace/desktop_workspace_context_controller.h"
-#include "features/desktop_features.h"
+#include "features/desktop_feature_ranks.h"
 #include "features/materials/desktop_material_standard_controller.h"
 #include "features/materials/desktop_supplier_controller.h"
 #include "features/materials/pages/desktop_material_standard_page.h"

@@ -10,7 +10,7 @@
 #include "features/approvals/pages/desktop_approval_detail_panel.h"
 #include "features/approvals/shell/desktop_approvals_shell_feature.h"
 #include "features/approvals/todo/apis/todo_api.h"
-#include "features/desktop_features.h"
+#include "features/desktop_feature_ranks.h"
 #include "features/messages/av_warning_notice_repository.h"
 #include "features/messages/desktop_message_controller.h"
 #include "features/messages/desktop_message_unread_controller.h"

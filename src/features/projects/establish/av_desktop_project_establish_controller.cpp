@@ -1,7 +1,7 @@
 #include "features/projects/establish/av_desktop_project_establish_controller.h"
 
 #include "core/errors.h"
-#include "features/projects/av_project_form_transport.h"
+#include "features/project_management/av_project_form_transport.h"
 #include "features/projects/desktop_project_list_controller.h"
 #include "features/projects/establish/av_project_save_api.h"
 
@@ -163,7 +163,7 @@ AvDesktopProjectEstablishController::loadForEdit(QString projectId)
     m_editData.reset();
     m_companyOptions.clear();
     const std::shared_ptr<AvProjectFormTransport> transport = m_transport;
-    AvProjectRecord record = co_await transport->projectForEdit(projectId);
+    AvProjectRecord record = co_await readAvProjectForEdit(transport, projectId);
     if (!self || m_disposed) {
         throw StateError(QStringLiteral("页面已关闭"));
     }
@@ -460,7 +460,7 @@ AvDesktopProjectEstablishController::update(DesktopProjectEstablishDraft draft,
     const std::shared_ptr<AvProjectFormTransport> transport = m_transport;
     std::exception_ptr failure;
     try {
-        transport->authorizeProjectEdit();
+        transport->authorizeEdit();
         const AvProjectUpdateCommand command = AvProjectUpdateCommand::fromDraft(
             avDraftOf(draft, attachments), m_attachmentOptional && m_attachmentOptional(),
             editData.project.projectId.value_or(QString()));
@@ -468,7 +468,7 @@ AvDesktopProjectEstablishController::update(DesktopProjectEstablishDraft draft,
         bool refused = false;
         std::exception_ptr putFailure;
         try {
-            co_await transport->updateProject(command);
+            co_await updateAvProject(transport, command);
         } catch (const ApiException &) {
             refused = true;
             putFailure = std::current_exception();
@@ -485,7 +485,7 @@ AvDesktopProjectEstablishController::update(DesktopProjectEstablishDraft draft,
             m_lockMessage =
                 QStringLiteral("项目已保存，回读尚未确认，请关闭表单并重新查看原项目，勿重复保存");
         }
-        const AvProjectRecord readBack = co_await transport->projectForEdit(command.projectId());
+        const AvProjectRecord readBack = co_await readAvProjectForEdit(transport, command.projectId());
         if (!readBackMatches(readBack, command.toWebPayload(), attachments)) {
             const QString different =
                 QStringLiteral("项目已保存，但回读与提交不一致，请重新查看原项目并核实，勿重复保存");

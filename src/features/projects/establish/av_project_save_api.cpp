@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/session/session_registry.h"
 #include "features/av/av_form_transport.h"
+#include "features/project_management/av_project_form_transport.h"
 #include "features/projects/establish/av_project_draft.h"
 
 #include <QtCore/QUrl>
@@ -150,4 +151,25 @@ QCoro::Task<AvProjectSaveReceipt> AvProjectSaveApi::update(AvProjectUpdateComman
         throw ApiException(message.value_or(QStringLiteral("AV 项目保存被拒绝")), std::nullopt, code);
     }
     co_return AvProjectSaveReceipt{command.projectId()};
+}
+
+QCoro::Task<AvProjectRecord> readAvProjectForEdit(std::shared_ptr<const AvProjectFormTransport> transport,
+                                                  QString projectId)
+{
+    transport->authorizeEdit();
+    const AvFormTransportSession &session = transport->session();
+    const AvProjectReadApi api(session.requester, session.scope, session.registry);
+    AvProjectRecord record = co_await api.detail(std::move(projectId));
+    transport->authorizeEdit();
+    co_return record;
+}
+
+QCoro::Task<void> updateAvProject(std::shared_ptr<const AvProjectFormTransport> transport,
+                                  AvProjectUpdateCommand command)
+{
+    transport->authorizeEdit();
+    const AvFormTransportSession &session = transport->session();
+    const AvProjectSaveApi api(session.requester, session.scope, session.registry);
+    co_await api.update(std::move(command));
+    session.ensureCurrent();
 }

@@ -63,3 +63,13 @@ private:
 
 // The code of a body: an integer as it is, a text read as a decimal integer, else none.
 std::optional<int> avProjectBodyCode(const Json &body);
+
+class AvProjectFormTransport;
+
+// The project edit over the area's form transport: the stored project for the edit form, its edit
+// right checked before the read and again after it.
+QCoro::Task<AvProjectRecord> readAvProjectForEdit(std::shared_ptr<const AvProjectFormTransport> transport,
+                                                  QString projectId);
+// The update of the edit form, its edit right checked before and the scope after it.
+QCoro::Task<void> updateAvProject(std::shared_ptr<const AvProjectFormTransport> transport,
+                                  AvProjectUpdateCommand command);

@@ -2,7 +2,7 @@
 
 #include "core/session/session_registry.h"
 #include "features/av/av_form_transport.h"
-#include "features/projects/av_project_form_transport.h"
+#include "features/project_management/av_project_form_transport.h"
 #include "shell/main/desktop_shell_state.h"
 
 std::shared_ptr<AvProjectFormTransport>

@@ -5,12 +5,13 @@
 #include "core/workspace/desktop_workspace_context_controller.h"
 #include "features/approvals/shell/desktop_approvals_shell_feature.h"
 #include "features/desktop_av_counterparts.h"
-#include "features/desktop_features.h"
-#include "features/projects/av_project_form_transport.h"
-#include "features/projects/av_project_management_repositories.h"
+#include "features/desktop_feature_ranks.h"
+#include "features/project_management/av_project_form_transport.h"
+#include "features/project_management/av_project_management_repositories.h"
+#include "features/project_management/desktop_project_management_read_policy.h"
+#include "features/projects/av_project_list_repository.h"
 #include "features/projects/desktop_project_list_controller.h"
 #include "features/projects/desktop_project_list_page.h"
-#include "features/projects/desktop_project_management_read_policy.h"
 #include "features/projects/establish/av_desktop_project_establish_controller.h"
 #include "features/projects/establish/desktop_project_establish_page.h"
 #include "shell/forms/desktop_form_dialog_opener.h"
@@ -99,7 +100,7 @@ DesktopProjectsShellFeature::DesktopProjectsShellFeature(DesktopShellState &stat
             callbacks.actionCheck(QStringLiteral("av_project_settlement"), DesktopFeatureAction::delete_);
         m_avProjects = std::make_shared<AvProjectManagementRepositories>(std::move(rights), state.scope(),
                                                                          SessionRegistryHolder::instance());
-        repository = m_avProjects->projects();
+        repository = avProjectListRepository(*m_avProjects);
     }
     m_projectList = new DesktopProjectListController(repository, &QDateTime::currentDateTime, this);
     connect(m_projectList, &ChangeNotifier::changed, &state, &DesktopShellState::featureChanged);

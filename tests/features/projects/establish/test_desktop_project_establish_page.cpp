@@ -1,4 +1,4 @@
-#include "features/projects/av_project_form_transport.h"
+#include "features/project_management/av_project_form_transport.h"
 #include "features/projects/establish/av_desktop_project_establish_controller.h"
 #include "features/projects/establish/desktop_project_establish_page.h"
 #include "kit/dialogs/desktop_modal_dialog.h"

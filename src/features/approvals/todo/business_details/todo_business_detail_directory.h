@@ -4,8 +4,26 @@
 #include "features/approvals/todo/apis/todo_api.h"
 #include "features/approvals/todo/business_details/business_detail_rules.h"
 
+#include <QtCore/QList>
+
+#include <functional>
+#include <memory>
+
 // The standard business directory with the detail provider of each business type attached, all of
 // them reading through the given task interface and dictionary read. A type without provider opens
 // no business content.
 AppBusinessDirectory buildTodoBusinessDetailDirectory(
     TodoApi api, BusinessDetailDictionaryReader readDictionary = BusinessDetailRules::cachedDictionaries());
+
+// Makes a feature's provider for one directory, over the directory's task interface and dictionary read.
+using TodoBusinessDetailProviderMaker =
+    std::function<std::shared_ptr<const BusinessDetailProvider>(TodoApi, BusinessDetailDictionaryReader)>;
+
+// The provider a feature attaches to its business types, registered beside the provider in the
+// feature's own files (a static object, so it is there as soon as the library is loaded); the
+// approvals name no feature. One provider is made per directory and serves every type given.
+class TodoBusinessDetailRegistration final
+{
+public:
+    TodoBusinessDetailRegistration(QList<AppBusinessType> types, TodoBusinessDetailProviderMaker make);
+};

@@ -5,7 +5,7 @@
 #include "features/approvals/shell/desktop_approvals_shell_feature.h"
 #include "features/dashboards/offset/av_offset_dashboard_controller.h"
 #include "features/dashboards/offset/pages/desktop_av_offset_dashboard_page.h"
-#include "features/desktop_features.h"
+#include "features/desktop_feature_ranks.h"
 #include "shell/forms/desktop_form_tab_rights.h"
 #include "shell/main/desktop_destination_pages.h"
 #include "shell/main/desktop_shell_state.h"

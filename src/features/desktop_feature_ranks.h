@@ -1,0 +1,34 @@
+#pragma once
+
+// The order the feature modules are made and released in within one shell, lower first: a feature
+// whose objects another reads is made before it.
+struct DesktopFeatureRank
+{
+    int creation;
+    int release;
+};
+
+namespace DesktopFeatureRanks {
+// The approval detail that list pages show; released first, as the inbox is.
+inline constexpr DesktopFeatureRank approvals{10, 10};
+inline constexpr DesktopFeatureRank projects{160, 160};
+// The payment applications, released before the cost entries and the projects.
+inline constexpr DesktopFeatureRank payments{165, 140};
+// The cost entries read through the projects' av adapter: made after it, released before it.
+inline constexpr DesktopFeatureRank costEntries{170, 150};
+// The invoice applications read through the projects' av adapter: made after it, released before it.
+inline constexpr DesktopFeatureRank invoices{175, 145};
+// The invoice base data: nothing of theirs is read by another feature.
+inline constexpr DesktopFeatureRank invoiceBase{177, 146};
+// The material standards and suppliers: nothing of theirs is read by another feature.
+inline constexpr DesktopFeatureRank materials{178, 144};
+// The offset dashboard of the av domain: its page reads the approvals feature's approval detail, which
+// it holds only weakly.
+inline constexpr DesktopFeatureRank avOffset{179, 149};
+// The users and roles administration: nothing of theirs is read by another feature.
+inline constexpr DesktopFeatureRank accessControl{181, 147};
+// The project calendar of the home page, released after the other features but before the messages.
+inline constexpr DesktopFeatureRank dashboards{180, 800};
+// The message poll and counter, made after the calendar and released last, after every feature.
+inline constexpr DesktopFeatureRank messages{190, 900};
+} // namespace DesktopFeatureRanks

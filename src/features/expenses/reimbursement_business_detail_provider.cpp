@@ -1,0 +1,110 @@
+#include "features/expenses/reimbursement_business_detail_provider.h"
+
+#include "features/approvals/todo/business_details/todo_business_detail_directory.h"
+#include "features/payments/payment_invoice_status_label.h"
+
+namespace Rules = BusinessDetailRules;
+
+ReimbursementBusinessDetailDataSource::ReimbursementBusinessDetailDataSource(
+    TodoApi api, BusinessDetailDictionaryReader readDictionary)
+    : m_api(std::move(api))
+    , m_readDictionary(std::move(readDictionary))
+{}
+
+QCoro::Task<ReimbursementBusinessDetailData>
+ReimbursementBusinessDetailDataSource::fetch(QString businessId) const
+{
+    return run(m_api, m_readDictionary, std::move(businessId));
+}
+
+QCoro::Task<ReimbursementBusinessDetailData>
+ReimbursementBusinessDetailDataSource::run(TodoApi api, BusinessDetailDictionaryReader readDictionary,
+                                           QString businessId)
+{
+    const Json map = co_await api.getReimbursementDetail(std::move(businessId));
+    ReimbursementBusinessDetailData data;
+    data.reimbursement = ReimbursementDetailVo::fromJson(map);
+
+    // Every read starts here; the awaits below only collect them.
+    QCoro::Task<QList<OssFileVo>> files = Rules::loadAttachments(api, data.reimbursement.attachmentUrl);
+    Rules::DictionaryReads dictionaries(readDictionary, {"erp_bill_status", "erp_approve_status"});
+
+    data.attachments = co_await std::move(files);
+    const QList<QList<DictItem>> items = co_await Rules::DictionaryReads::collect(std::move(dictionaries));
+    data.billStatusItems = items[0];
+    data.approveStatusItems = items[1];
+    co_return data;
+}
+
+std::shared_ptr<const ReimbursementBusinessDetailPresenter> ReimbursementBusinessDetailPresenter::shared()
+{
+    static const auto presenter = std::make_shared<const ReimbursementBusinessDetailPresenter>();
+    return presenter;
+}
+
+BusinessDetailPresentation
+ReimbursementBusinessDetailPresenter::present(const ReimbursementBusinessDetailData &data) const
+{
+    const ReimbursementDetailVo &reimbursement = data.reimbursement;
+    const bool projectReimbursement = reimbursement.reimbursementType == QLatin1String("project");
+
+    BusinessDetailPresentation presentation;
+    presentation.title = QStringLiteral("报销详情");
+    presentation.subtitle =
+        projectReimbursement ? reimbursement.projectNameSnapshot : reimbursement.reimbursementUserName;
+    if (projectReimbursement) {
+        presentation.sections.append(
+            {QStringLiteral("项目基础信息"),
+             {Rules::plain(QStringLiteral("项目名称"), reimbursement.projectNameSnapshot),
+              Rules::plain(QStringLiteral("客户名称"), reimbursement.clientNameSnapshot),
+              Rules::plain(QStringLiteral("客户负责人"), reimbursement.clientPrincipalSnapshot),
+              Rules::plain(QStringLiteral("项目负责人"), reimbursement.projectManagerNameSnapshot)}});
+    }
+    BusinessDetailSectionPresentation claim{
+        QStringLiteral("报销信息"),
+        {Rules::plain(QStringLiteral("报销人"), reimbursement.reimbursementUserName),
+         Rules::plain(QStringLiteral("报销日期"), Rules::date(reimbursement.reimbursementDate)),
+         Rules::amount(QStringLiteral("借款金额"), reimbursement.loanAmount),
+         Rules::amount(QStringLiteral("实际支出"), reimbursement.actualExpense),
+         Rules::amount(QStringLiteral("报销金额"), reimbursement.reimbursementAmount),
+         Rules::plain(QStringLiteral("发票情况"), paymentInvoiceStatusLabel(reimbursement.invoiceStatus)),
+         Rules::plain(QStringLiteral("发票类型"), Rules::invoiceTypeName(reimbursement.invoiceType)),
+         Rules::plain(QStringLiteral("税点"), Rules::taxRateLabel(reimbursement.taxRate))}};
+    const QString remark = reimbursement.remark.trimmed();
+    if (!remark.isEmpty()) {
+        claim.fields.append(Rules::plain(QStringLiteral("备注"), remark));
+    }
+    presentation.sections.append(claim);
+    presentation.sections.append(
+        {QStringLiteral("状态信息"),
+         {Rules::status(QStringLiteral("单据状态"), Rules::label(data.billStatusItems, reimbursement.status)),
+          Rules::status(QStringLiteral("审批状态"),
+                        Rules::approvalStatusText(reimbursement.approveStatus, data.approveStatusItems)),
+          Rules::status(QStringLiteral("发放状态"),
+                        Rules::paymentStatusLabel(reimbursement.paymentStatus))}});
+    presentation.attachments = Rules::attachments(data.attachments);
+    return presentation;
+}
+
+ReimbursementBusinessDetailProvider::ReimbursementBusinessDetailProvider(
+    TodoApi api, BusinessDetailDictionaryReader readDictionary)
+    : m_provider(std::make_shared<const ReimbursementBusinessDetailDataSource>(std::move(api),
+                                                                               std::move(readDictionary)),
+                 ReimbursementBusinessDetailPresenter::shared())
+{}
+
+QCoro::Task<BusinessDetailPresentation> ReimbursementBusinessDetailProvider::load(QString businessId) const
+{
+    return m_provider.load(std::move(businessId));
+}
+
+namespace {
+
+// Attached to the approvals' business directory when the library loads.
+const TodoBusinessDetailRegistration reimbursementDetailRegistration(
+    {AppBusinessType::reimbursement}, [](TodoApi api, BusinessDetailDictionaryReader readDictionary) {
+        return std::make_shared<const ReimbursementBusinessDetailProvider>(std::move(api),
+                                                                           std::move(readDictionary));
+    });
+
+} // namespace

@@ -1,0 +1,146 @@
+#include "features/invoices/invoice_apply_business_detail_provider.h"
+
+#include "features/approvals/todo/business_details/todo_business_detail_directory.h"
+
+namespace Rules = BusinessDetailRules;
+
+namespace {
+
+QString invoiceStageName(const QString &code)
+{
+    if (code == QLatin1String("advance")) {
+        return QStringLiteral("预付款");
+    }
+    if (code == QLatin1String("middle")) {
+        return QStringLiteral("中期款");
+    }
+    if (code == QLatin1String("final")) {
+        return QStringLiteral("尾款");
+    }
+    if (code == QLatin1String("all_issued")) {
+        return QStringLiteral("全款");
+    }
+    return code;
+}
+
+BusinessDetailTablePresentation relationTable(const QList<InvoiceProjectRelationVo> &relations)
+{
+    BusinessDetailTablePresentation table;
+    table.title = QStringLiteral("项目明细");
+    table.columns = {{QStringLiteral("项目名称"), 120},
+                     {QStringLiteral("客户名称"), 110},
+                     {QStringLiteral("客户负责人"), 95},
+                     {QStringLiteral("项目负责人"), 95}};
+    for (const InvoiceProjectRelationVo &relation : relations) {
+        table.rows.append({Rules::orDash(relation.projectNameSnapshot),
+                           Rules::orDash(relation.clientNameSnapshot),
+                           Rules::orDash(relation.clientPrincipalSnapshot),
+                           Rules::orDash(relation.projectManagerNameSnapshot)});
+    }
+    return table;
+}
+
+BusinessDetailTablePresentation lineTable(const QList<InvoiceItem> &lines)
+{
+    BusinessDetailTablePresentation table;
+    table.title = QStringLiteral("开票明细");
+    table.columns = {{QStringLiteral("开票项目"), 120}, {QStringLiteral("金额"), 80},
+                     {QStringLiteral("开票类别"), 75},  {QStringLiteral("开票类型"), 75},
+                     {QStringLiteral("税点"), 60},      {QStringLiteral("备注"), 95}};
+    for (const InvoiceItem &line : lines) {
+        table.rows.append({line.invoiceItem, line.invoiceAmount, Rules::invoiceTypeName(line.invoiceType),
+                           invoiceStageName(line.invoiceStage), Rules::taxRateLabel(line.taxRate),
+                           line.remark.value_or(QStringLiteral("-"))});
+    }
+    return table;
+}
+
+} // namespace
+
+InvoiceApplyBusinessDetailDataSource::InvoiceApplyBusinessDetailDataSource(
+    TodoApi api, BusinessDetailDictionaryReader readDictionary)
+    : m_api(std::move(api))
+    , m_readDictionary(std::move(readDictionary))
+{}
+
+QCoro::Task<InvoiceApplyBusinessDetailData>
+InvoiceApplyBusinessDetailDataSource::fetch(QString businessId) const
+{
+    return run(m_api, m_readDictionary, std::move(businessId));
+}
+
+QCoro::Task<InvoiceApplyBusinessDetailData>
+InvoiceApplyBusinessDetailDataSource::run(TodoApi api, BusinessDetailDictionaryReader readDictionary,
+                                          QString businessId)
+{
+    const Json map = co_await api.getInvoiceDetail(std::move(businessId));
+    InvoiceApplyBusinessDetailData data;
+    data.application = InvoiceApplyDetailVo::fromJson(map);
+
+    Rules::DictionaryReads dictionaries(readDictionary, {"erp_invoice_apply_type", "erp_approve_status"});
+    const QList<QList<DictItem>> items = co_await Rules::DictionaryReads::collect(std::move(dictionaries));
+    data.applyTypeItems = items[0];
+    data.approveStatusItems = items[1];
+    co_return data;
+}
+
+std::shared_ptr<const InvoiceApplyBusinessDetailPresenter> InvoiceApplyBusinessDetailPresenter::shared()
+{
+    static const auto presenter = std::make_shared<const InvoiceApplyBusinessDetailPresenter>();
+    return presenter;
+}
+
+BusinessDetailPresentation
+InvoiceApplyBusinessDetailPresenter::present(const InvoiceApplyBusinessDetailData &data) const
+{
+    const InvoiceApplyDetailVo &application = data.application;
+
+    BusinessDetailPresentation presentation;
+    presentation.title = QStringLiteral("发票申请详情");
+    presentation.subtitle = application.invoiceTitle;
+    presentation.sections.append(
+        {QStringLiteral("批次基础信息"),
+         {Rules::plain(QStringLiteral("申请人"), application.createByName),
+          Rules::plain(QStringLiteral("类型"), Rules::label(data.applyTypeItems, application.applyType)),
+          Rules::plain(QStringLiteral("开票抬头"), application.invoiceTitle),
+          Rules::plain(QStringLiteral("税号"), application.taxNo),
+          Rules::plain(QStringLiteral("开户行"), application.bankName),
+          Rules::plain(QStringLiteral("银行账户"), application.bankAccount),
+          Rules::plain(QStringLiteral("联系电话"), application.phone)}});
+    presentation.sections.append(
+        {QStringLiteral("汇总信息"),
+         {Rules::amount(QStringLiteral("开票金额"), application.invoiceAmount),
+          Rules::status(QStringLiteral("审批状态"),
+                        Rules::approvalStatusText(application.approveStatus, data.approveStatusItems)),
+          Rules::plain(QStringLiteral("备注"), application.remark)}});
+    if (!application.relationItems.isEmpty()) {
+        presentation.tables.append(relationTable(application.relationItems));
+    }
+    if (!application.items.isEmpty()) {
+        presentation.tables.append(lineTable(application.items));
+    }
+    return presentation;
+}
+
+InvoiceApplyBusinessDetailProvider::InvoiceApplyBusinessDetailProvider(
+    TodoApi api, BusinessDetailDictionaryReader readDictionary)
+    : m_provider(std::make_shared<const InvoiceApplyBusinessDetailDataSource>(std::move(api),
+                                                                              std::move(readDictionary)),
+                 InvoiceApplyBusinessDetailPresenter::shared())
+{}
+
+QCoro::Task<BusinessDetailPresentation> InvoiceApplyBusinessDetailProvider::load(QString businessId) const
+{
+    return m_provider.load(std::move(businessId));
+}
+
+namespace {
+
+// Attached to the approvals' business directory when the library loads.
+const TodoBusinessDetailRegistration invoiceApplyDetailRegistration(
+    {AppBusinessType::invoiceApply}, [](TodoApi api, BusinessDetailDictionaryReader readDictionary) {
+        return std::make_shared<const InvoiceApplyBusinessDetailProvider>(std::move(api),
+                                                                          std::move(readDictionary));
+    });
+
+} // namespace

@@ -1,0 +1,151 @@
+#include "features/payments/project_payment_business_detail_provider.h"
+
+#include "features/approvals/todo/business_details/todo_business_detail_directory.h"
+#include "features/payments/payment_invoice_status_label.h"
+
+namespace Rules = BusinessDetailRules;
+
+namespace PaymentBusinessDetailRules {
+
+void appendSupplier(QList<BusinessDetailFieldPresentation> &fields, const QString &supplierName)
+{
+    const QString supplier = supplierName.trimmed();
+    if (!supplier.isEmpty()) {
+        fields.append(Rules::plain(QStringLiteral("供应商"), supplier));
+    }
+}
+
+BusinessDetailSectionPresentation invoiceSection(const QString &invoiceStatus, const QString &invoiceType,
+                                                 const QString &taxRate)
+{
+    return {QStringLiteral("票据信息"),
+            {Rules::plain(QStringLiteral("发票情况"), paymentInvoiceStatusLabel(invoiceStatus)),
+             Rules::plain(QStringLiteral("发票类型"), Rules::invoiceTypeName(invoiceType)),
+             Rules::plain(QStringLiteral("税点"), Rules::taxRateLabel(taxRate))}};
+}
+
+BusinessDetailSectionPresentation statusSection(const QList<DictItem> &billStatusItems,
+                                                const QList<DictItem> &approveStatusItems,
+                                                const QString &status, const QString &approveStatus,
+                                                const QString &paymentStatus, const QString &paymentTime,
+                                                const QString &remark)
+{
+    BusinessDetailSectionPresentation section{
+        QStringLiteral("状态信息"),
+        {Rules::status(QStringLiteral("单据状态"), Rules::label(billStatusItems, status)),
+         Rules::status(QStringLiteral("审批状态"),
+                       Rules::approvalStatusText(approveStatus, approveStatusItems)),
+         Rules::status(QStringLiteral("付款状态"), Rules::paymentStatusLabel(paymentStatus)),
+         Rules::plain(QStringLiteral("付款时间"), Rules::dateTime(paymentTime))}};
+    if (!remark.isEmpty()) {
+        section.fields.append(Rules::plain(QStringLiteral("备注"), remark));
+    }
+    return section;
+}
+
+} // namespace PaymentBusinessDetailRules
+
+namespace PaymentRules = PaymentBusinessDetailRules;
+
+ProjectPaymentBusinessDetailDataSource::ProjectPaymentBusinessDetailDataSource(
+    TodoApi api, BusinessDetailDictionaryReader readDictionary)
+    : m_api(std::move(api))
+    , m_readDictionary(std::move(readDictionary))
+{}
+
+QCoro::Task<ProjectPaymentBusinessDetailData>
+ProjectPaymentBusinessDetailDataSource::fetch(QString businessId) const
+{
+    return run(m_api, m_readDictionary, std::move(businessId));
+}
+
+QCoro::Task<ProjectPaymentBusinessDetailData>
+ProjectPaymentBusinessDetailDataSource::run(TodoApi api, BusinessDetailDictionaryReader readDictionary,
+                                            QString businessId)
+{
+    const Json map = co_await api.getProjectPaymentDetail(std::move(businessId));
+    ProjectPaymentBusinessDetailData data;
+    data.payment = ProjectPaymentDetailVo::fromJson(map);
+
+    // Every read starts here; the awaits below only collect them.
+    Rules::DictionaryReads dictionaries(readDictionary, {"erp_payment_method", "erp_project_payment_stage",
+                                                         "erp_bill_status", "erp_approve_status"});
+    QCoro::Task<QList<OssFileVo>> files = Rules::loadAttachments(api, data.payment.attachmentUrl);
+
+    data.attachments = co_await std::move(files);
+    const QList<QList<DictItem>> items = co_await Rules::DictionaryReads::collect(std::move(dictionaries));
+    data.paymentMethodItems = items[0];
+    data.paymentStageItems = items[1];
+    data.billStatusItems = items[2];
+    data.approveStatusItems = items[3];
+    co_return data;
+}
+
+std::shared_ptr<const ProjectPaymentBusinessDetailPresenter> ProjectPaymentBusinessDetailPresenter::shared()
+{
+    static const auto presenter = std::make_shared<const ProjectPaymentBusinessDetailPresenter>();
+    return presenter;
+}
+
+BusinessDetailPresentation
+ProjectPaymentBusinessDetailPresenter::present(const ProjectPaymentBusinessDetailData &data) const
+{
+    const ProjectPaymentDetailVo &payment = data.payment;
+
+    BusinessDetailPresentation presentation;
+    presentation.title = QStringLiteral("项目付款详情");
+    presentation.subtitle = payment.projectNameSnapshot;
+    presentation.sections.append(
+        {QStringLiteral("项目基础信息"),
+         {Rules::plain(QStringLiteral("项目名称"), payment.projectNameSnapshot),
+          Rules::plain(QStringLiteral("客户名称"), payment.clientNameSnapshot),
+          Rules::plain(QStringLiteral("客户负责人"), payment.clientPrincipalSnapshot),
+          Rules::plain(QStringLiteral("项目经理"), payment.projectManagerNameSnapshot),
+          Rules::plain(QStringLiteral("申请人"), payment.createByName),
+          Rules::plain(QStringLiteral("申请时间"), Rules::date(payment.submitDate)),
+          Rules::plain(QStringLiteral("部门名称"), payment.deptName)}});
+
+    BusinessDetailSectionPresentation transfer{
+        QStringLiteral("付款与收款信息"),
+        {Rules::amount(QStringLiteral("付款金额"), payment.paymentAmount),
+         Rules::plain(QStringLiteral("付款方式"),
+                      Rules::label(data.paymentMethodItems, payment.paymentMethod)),
+         Rules::plain(QStringLiteral("付款类型"),
+                      Rules::label(data.paymentStageItems, payment.paymentStage))}};
+    PaymentRules::appendSupplier(transfer.fields, payment.supplierName);
+    transfer.fields.append(Rules::plain(QStringLiteral("收款人"), payment.payeeName));
+    transfer.fields.append(Rules::plain(QStringLiteral("开户行"), payment.bankName));
+    transfer.fields.append(Rules::plain(QStringLiteral("银行账号"), payment.bankAccount));
+    presentation.sections.append(transfer);
+
+    presentation.sections.append(
+        PaymentRules::invoiceSection(payment.invoiceStatus, payment.invoiceType, payment.taxRate));
+    presentation.sections.append(PaymentRules::statusSection(
+        data.billStatusItems, data.approveStatusItems, payment.status, payment.approveStatus,
+        payment.paymentStatus, payment.paymentTime, payment.remark));
+    presentation.attachments = Rules::attachments(data.attachments);
+    return presentation;
+}
+
+ProjectPaymentBusinessDetailProvider::ProjectPaymentBusinessDetailProvider(
+    TodoApi api, BusinessDetailDictionaryReader readDictionary)
+    : m_provider(std::make_shared<const ProjectPaymentBusinessDetailDataSource>(std::move(api),
+                                                                                std::move(readDictionary)),
+                 ProjectPaymentBusinessDetailPresenter::shared())
+{}
+
+QCoro::Task<BusinessDetailPresentation> ProjectPaymentBusinessDetailProvider::load(QString businessId) const
+{
+    return m_provider.load(std::move(businessId));
+}
+
+namespace {
+
+// Attached to the approvals' business directory when the library loads.
+const TodoBusinessDetailRegistration projectPaymentDetailRegistration(
+    {AppBusinessType::projectPayment}, [](TodoApi api, BusinessDetailDictionaryReader readDictionary) {
+        return std::make_shared<const ProjectPaymentBusinessDetailProvider>(std::move(api),
+                                                                            std::move(readDictionary));
+    });
+
+} // namespace

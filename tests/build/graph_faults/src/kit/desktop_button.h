@@ -1,0 +1,2 @@
+#pragma once
+#include "core/reads_the_kit.h"
