@@ -10,6 +10,10 @@ pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(HTTPLIB IMPORTED_TARGET cpp-httplib)
 
 set(CMAKE_AUTOMOC ON)
+# moc of a target needs only its own headers (nothing here generates a header another target's moc
+# reads), so it does not wait for the targets it links to be built: without this, each layer and
+# feature would start compiling only once everything below it had been compiled.
+set(CMAKE_AUTOGEN_ORIGIN_DEPENDS OFF)
 set(CMAKE_AUTORCC ON)
 qcoro_enable_coroutines()
 

@@ -4,6 +4,7 @@
 #include "service/file_routes.h"
 #include "support/api_fixture.h"
 #include "support/test_main.h"
+#include "support/test_metatypes.h"
 #include "support/test_support.h"
 
 #include <QtCore/QTemporaryDir>
@@ -33,8 +34,6 @@ QStringList statusTexts(const AttachmentListModel &model)
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(UploadStatus)
 
 // The attachment list of a small form, uploading to the local service's object storage.
 class TestAttachmentListModel final : public QObject

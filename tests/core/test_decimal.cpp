@@ -3,13 +3,13 @@
 #include "core/errors.h"
 #include "core/json.h"
 #include "support/test_main.h"
+#include "support/test_metatypes.h"
 
 #include <QtTest/QtTest>
 
 #include <limits>
 
 Q_DECLARE_METATYPE(RoundingMode)
-Q_DECLARE_METATYPE(Json)
 
 namespace {
 

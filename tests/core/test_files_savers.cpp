@@ -38,7 +38,7 @@ struct FakeSaveDialog
     }
 };
 
-QByteArray readAll(const QString &path)
+QByteArray readSavedFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
@@ -181,7 +181,7 @@ void TestFilesSavers::savingReplacesTheFile()
     const auto outcome =
         awaitOutcome(saveDesktopExcelExport(QByteArray("new"), QStringLiteral("付款"), {}, dialog.chooser()));
     QCOMPARE(outcome.value, std::optional<bool>(true));
-    QCOMPARE(readAll(target), QByteArray("new"));
+    QCOMPARE(readSavedFile(target), QByteArray("new"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("付款.xlsx")});
 }
 
@@ -208,7 +208,7 @@ void TestFilesSavers::failedWriteIsReportedAndLeavesNothing()
         QByteArray("x"), QStringLiteral("a"), [] { return false; }, dialog.chooser()));
     QVERIFY(!onFolder.value);
     QVERIFY(onFolder.error);
-    QCOMPARE(readAll(folder + QStringLiteral("/keep.txt")), QByteArray("keep"));
+    QCOMPARE(readSavedFile(folder + QStringLiteral("/keep.txt")), QByteArray("keep"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
 }
 

@@ -7,6 +7,7 @@
 
 #include "support/api_fixture.h"
 #include "support/test_main.h"
+#include "support/test_metatypes.h"
 #include "support/test_support.h"
 
 #include <QtCore/QTemporaryDir>
@@ -75,8 +76,6 @@ ApiException apiFailure(const std::exception_ptr &error)
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(UploadStatus)
 
 class TestFilesUpload final : public QObject
 {

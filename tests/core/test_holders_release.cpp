@@ -6,10 +6,10 @@
 
 namespace {
 
-class Probe final : public QObject
+class ReleaseProbe final : public QObject
 {
 public:
-    explicit Probe(int *disposals)
+    explicit ReleaseProbe(int *disposals)
         : m_disposals(disposals)
     {}
     void dispose() { ++*m_disposals; }
@@ -18,7 +18,7 @@ private:
     int *m_disposals;
 };
 
-struct ReleaseProbeHolder : Holder<ReleaseProbeHolder, Probe>
+struct ReleaseProbeHolder : Holder<ReleaseProbeHolder, ReleaseProbe>
 {
     static QString typeName() { return QStringLiteral("ReleaseProbe"); }
 };
@@ -46,7 +46,7 @@ void TestHoldersRelease::secondReleaseIsNoOp()
 {
     QFETCH(int, releases);
     int disposals = 0;
-    ReleaseProbeHolder::registerInstance(new Probe(&disposals));
+    ReleaseProbeHolder::registerInstance(new ReleaseProbe(&disposals));
     QPointer<ApiClient> management = &ApiClient::forRealm(SessionRealm::management);
     QPointer<ApiClient> worker = &ApiClient::forRealm(SessionRealm::worker);
 

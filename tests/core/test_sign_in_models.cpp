@@ -5,11 +5,10 @@
 #include "core/runtime_context.h"
 
 #include "support/test_main.h"
+#include "support/test_metatypes.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
-
-Q_DECLARE_METATYPE(Json)
 
 namespace {
 

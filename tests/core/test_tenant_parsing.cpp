@@ -34,7 +34,7 @@ ApiGetOperation fakeGet(const ordered &body,
     };
 }
 
-ApiException apiFailure(const std::exception_ptr &error)
+ApiException parsingApiFailure(const std::exception_ptr &error)
 {
     try {
         std::rethrow_exception(error);
@@ -153,7 +153,7 @@ void TestTenantParsing::capabilityReplies()
         QTEST(outcome.value->codes().values().join(QLatin1Char(',')), "codes");
         return;
     }
-    const ApiException e = apiFailure(outcome.error);
+    const ApiException e = parsingApiFailure(outcome.error);
     QCOMPARE(e.message(), message);
     QTEST(e.bodyCode().value_or(-1), "code");
 }
@@ -212,7 +212,7 @@ void TestTenantParsing::permissionReplies()
         QTEST(outcome.value->values().join(QLatin1Char(',')), "codes");
         return;
     }
-    QCOMPARE(apiFailure(outcome.error).message(), message);
+    QCOMPARE(parsingApiFailure(outcome.error).message(), message);
 }
 
 void TestTenantParsing::permissionChecks()
@@ -374,7 +374,7 @@ void TestTenantParsing::menuFailures()
         DesktopMenuApi(fakeGet(ordered::parse(body.toStdString()), paths)));
     const auto outcome = awaitOutcome(repository.getCurrentMenus());
     QCOMPARE(*paths, QStringList{QStringLiteral("/system/menu/getRouters")});
-    QTEST(apiFailure(outcome.error).message(), "message");
+    QTEST(parsingApiFailure(outcome.error).message(), "message");
 }
 
 APP_TEST_MAIN(TestTenantParsing)

@@ -40,12 +40,12 @@ QueryParameters parametersOf(const Json &object)
     return parameters;
 }
 
-QString memberText(const Json &object, const char *key)
+QString apiMemberText(const Json &object, const char *key)
 {
     return object.is_object() && object.contains(key) ? systemId(object[key]) : QString();
 }
 
-Json member(const Json &object, const char *key)
+Json apiMember(const Json &object, const char *key)
 {
     return object.is_object() && object.contains(key) ? object[key] : Json();
 }
@@ -56,9 +56,9 @@ QCoro::Task<Json> readOn(Ops ops, K kind, QString path, A action = A::read, Quer
     QCoro::Task<Json> reading = ops->read(std::move(path), std::move(query));
     Json body = co_await std::move(reading);
     checkOn(ops, kind, action);
-    const std::optional<int> code = wholeNumber(member(body, "code"));
+    const std::optional<int> code = wholeNumber(apiMember(body, "code"));
     if (!code || (*code != 0 && *code != 200)) {
-        const QString message = memberText(body, "msg");
+        const QString message = apiMemberText(body, "msg");
         throw ApiException(message.isEmpty() ? QStringLiteral("系统管理读取失败") : message, std::nullopt,
                            code);
     }
@@ -90,7 +90,7 @@ RecordPage pageOf(const Json &body, K kind, int size, const QString &failure)
 {
     RecordPage page;
     QSet<QString> ids;
-    for (const Json &row : systemMaps(member(body, "rows"))) {
+    for (const Json &row : systemMaps(apiMember(body, "rows"))) {
         SystemAccessRecordPtr record = recordOf(kind, row);
         if (ids.contains(record->id())) {
             throw FormatError(failure);
@@ -99,7 +99,7 @@ RecordPage pageOf(const Json &body, K kind, int size, const QString &failure)
         page.rows.append(std::move(record));
     }
     bool ok = false;
-    const qint64 total = systemId(member(body, "total")).trimmed().toLongLong(&ok);
+    const qint64 total = systemId(apiMember(body, "total")).trimmed().toLongLong(&ok);
     if (!ok || total < page.rows.size() || page.rows.size() > size) {
         throw FormatError(failure);
     }
@@ -120,7 +120,7 @@ QCoro::Task<QList<SystemTreeNode>> departmentsOn(Ops ops)
 {
     QCoro::Task<Json> reading = readOn(ops, K::users, QStringLiteral("/system/user/deptTree"));
     const Json body = co_await std::move(reading);
-    co_return SystemAccessIds::tree(member(body, "data"));
+    co_return SystemAccessIds::tree(apiMember(body, "data"));
 }
 
 QList<SystemChoice> postsOf(const Json &list)
@@ -137,7 +137,7 @@ QCoro::Task<QList<SystemChoice>> postsOn(Ops ops, QString departmentId)
     QCoro::Task<Json> reading = readOn(ops, K::users, QStringLiteral("/system/post/optionselect"), A::read,
                                        {{QStringLiteral("deptId"), departmentId}});
     const Json body = co_await std::move(reading);
-    co_return postsOf(member(body, "data"));
+    co_return postsOf(apiMember(body, "data"));
 }
 
 QCoro::Task<SystemUserEditor> userEditorOn(Ops ops, QString userId)
@@ -147,27 +147,28 @@ QCoro::Task<SystemUserEditor> userEditorOn(Ops ops, QString userId)
         QStringLiteral("/system/user/") + (existing ? SystemAccessIds::id(userId) : QString());
     QCoro::Task<Json> reading = readOn(ops, K::users, path, existing ? A::edit : A::create);
     const Json body = co_await std::move(reading);
-    const Json detail = systemMap(member(body, "data"));
+    const Json detail = systemMap(apiMember(body, "data"));
     QCoro::Task<QList<SystemTreeNode>> loadingTree = departmentsOn(ops);
     QList<SystemTreeNode> departments = co_await std::move(loadingTree);
 
     SystemUserEditor editor;
-    editor.form = existing ? SystemUserForm::fromJson(systemMap(member(detail, "user"))) : SystemUserForm();
+    editor.form =
+        existing ? SystemUserForm::fromJson(systemMap(apiMember(detail, "user"))) : SystemUserForm();
     if (editor.form.id != userId) {
         throw StateError(QStringLiteral("用户详情与当前记录不一致"));
     }
     if (existing) {
-        for (const QString &id : systemIds(member(detail, "roleIds"))) {
+        for (const QString &id : systemIds(apiMember(detail, "roleIds"))) {
             systemAddUnique(editor.form.roleIds, id);
         }
-        for (const QString &id : systemIds(member(detail, "postIds"))) {
+        for (const QString &id : systemIds(apiMember(detail, "postIds"))) {
             systemAddUnique(editor.form.postIds, id);
         }
     }
     // Every role on offer, and those the user holds that the general list leaves out.
     QList<QPair<QString, Json>> roles;
     const auto put = [&roles](const Json &role, bool replace) {
-        const QString id = memberText(role, "roleId");
+        const QString id = apiMemberText(role, "roleId");
         for (auto &entry : roles) {
             if (entry.first == id) {
                 if (replace) {
@@ -178,10 +179,10 @@ QCoro::Task<SystemUserEditor> userEditorOn(Ops ops, QString userId)
         }
         roles.append({id, role});
     };
-    for (const Json &role : systemMaps(member(detail, "roles"))) {
+    for (const Json &role : systemMaps(apiMember(detail, "roles"))) {
         put(role, true);
     }
-    const Json user = member(detail, "user");
+    const Json user = apiMember(detail, "user");
     if (user.is_object() && user.contains("roles") && user["roles"].is_array()) {
         for (const Json &role : systemMaps(user["roles"])) {
             put(role, false);
@@ -190,7 +191,7 @@ QCoro::Task<SystemUserEditor> userEditorOn(Ops ops, QString userId)
     for (const auto &entry : roles) {
         editor.roles.append(SystemAccessIds::roleChoice(entry.second));
     }
-    editor.posts = postsOf(member(detail, "posts"));
+    editor.posts = postsOf(apiMember(detail, "posts"));
     editor.departments = std::move(departments);
     co_return editor;
 }
@@ -208,7 +209,7 @@ QCoro::Task<SystemRoleEditor> roleEditorOn(Ops ops, QString roleId, bool dataSco
         segment = SystemAccessIds::mutableId(roleId);
         QCoro::Task<Json> reading = readOn(ops, K::roles, QStringLiteral("/system/role/") + segment, action);
         const Json body = co_await std::move(reading);
-        editor.form = SystemRoleForm::fromJson(systemMap(member(body, "data")));
+        editor.form = SystemRoleForm::fromJson(systemMap(apiMember(body, "data")));
     }
     if (editor.form.roleId != roleId) {
         throw StateError(QStringLiteral("角色详情与当前记录不一致"));
@@ -224,11 +225,11 @@ QCoro::Task<SystemRoleEditor> roleEditorOn(Ops ops, QString roleId, bool dataSco
     QCoro::Task<Json> readingTree = readOn(ops, K::roles, treePath, action);
     const Json body = co_await std::move(readingTree);
     if (existing) {
-        const Json data = systemMap(member(body, "data"));
-        editor.tree = SystemAccessIds::tree(member(data, dataScope ? "depts" : "menus"));
-        editor.checkedKeys = systemIds(member(data, "checkedKeys"));
+        const Json data = systemMap(apiMember(body, "data"));
+        editor.tree = SystemAccessIds::tree(apiMember(data, dataScope ? "depts" : "menus"));
+        editor.checkedKeys = systemIds(apiMember(data, "checkedKeys"));
     } else {
-        editor.tree = SystemAccessIds::tree(member(body, "data"));
+        editor.tree = SystemAccessIds::tree(apiMember(body, "data"));
     }
     co_return editor;
 }
@@ -315,13 +316,13 @@ QCoro::Task<SystemUserRoles> userRolesOn(Ops ops, QString userId)
     QCoro::Task<Json> reading =
         readOn(ops, K::users, QStringLiteral("/system/user/authRole/") + segment, A::edit);
     const Json body = co_await std::move(reading);
-    const Json data = systemMap(member(body, "data"));
+    const Json data = systemMap(apiMember(body, "data"));
     SystemUserRoles result;
-    result.user = std::make_shared<const SystemUser>(systemMap(member(data, "user")));
+    result.user = std::make_shared<const SystemUser>(systemMap(apiMember(data, "user")));
     if (result.user->id() != userId) {
         throw StateError(QStringLiteral("授权用户与当前记录不一致"));
     }
-    for (const Json &role : systemMaps(member(data, "roles"))) {
+    for (const Json &role : systemMaps(apiMember(data, "roles"))) {
         result.roles.append(SystemAccessIds::roleChoice(role));
     }
     co_return result;

@@ -7,7 +7,7 @@
 
 namespace {
 
-QString memberText(const Json &object, const char *key)
+QString formMemberText(const Json &object, const char *key)
 {
     return object.is_object() && object.contains(key) ? systemId(object[key]) : QString();
 }
@@ -96,10 +96,11 @@ SystemUserForm::SystemUserForm(QString id, QString department, QString name, QSt
 
 SystemUserForm SystemUserForm::fromJson(const Json &user)
 {
-    return SystemUserForm(memberText(user, "userId"), memberText(user, "deptId"),
-                          memberText(user, "userName"), memberText(user, "nickName"), QString(),
-                          memberText(user, "phonenumber"), memberText(user, "email"), memberText(user, "sex"),
-                          memberTextOr(user, "status", QStringLiteral("0")), memberText(user, "remark"));
+    return SystemUserForm(formMemberText(user, "userId"), formMemberText(user, "deptId"),
+                          formMemberText(user, "userName"), formMemberText(user, "nickName"), QString(),
+                          formMemberText(user, "phonenumber"), formMemberText(user, "email"),
+                          formMemberText(user, "sex"), memberTextOr(user, "status", QStringLiteral("0")),
+                          formMemberText(user, "remark"));
 }
 
 std::optional<QString> SystemUserForm::passwordError(const QString &password)
@@ -172,14 +173,14 @@ Json SystemUserForm::toJson(bool self) const
 SystemRoleForm SystemRoleForm::fromJson(const Json &role)
 {
     SystemRoleForm form;
-    form.roleId = memberText(role, "roleId");
-    form.name = memberText(role, "roleName");
-    form.key = memberText(role, "roleKey");
+    form.roleId = formMemberText(role, "roleId");
+    form.name = formMemberText(role, "roleName");
+    form.key = formMemberText(role, "roleKey");
     bool whole = false;
-    const qint64 sort = memberText(role, "roleSort").toLongLong(&whole);
+    const qint64 sort = formMemberText(role, "roleSort").toLongLong(&whole);
     form.sort = whole ? sort : 1;
     form.status = memberTextOr(role, "status", QStringLiteral("0"));
-    form.remark = memberText(role, "remark");
+    form.remark = formMemberText(role, "remark");
     const auto strictly = [&role](const char *key) {
         return !(role.is_object() && role.contains(key) && role[key].is_boolean() && !role[key].get<bool>());
     };

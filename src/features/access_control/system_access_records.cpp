@@ -110,7 +110,7 @@ void collect(const SystemTreeNode &node, QList<const SystemTreeNode *> &into)
     }
 }
 
-QString memberText(const Json &object, const char *key)
+QString recordMemberText(const Json &object, const char *key)
 {
     return object.is_object() && object.contains(key) ? systemId(object[key]) : QString();
 }
@@ -118,10 +118,11 @@ QString memberText(const Json &object, const char *key)
 SystemChoice choiceOf(const Json &object, const char *idKey, const char *labelKey)
 {
     SystemChoice choice;
-    choice.id = memberText(object, idKey);
-    choice.label = memberText(object, labelKey);
-    const QString status =
-        object.is_object() && object.contains("status") ? memberText(object, "status") : QStringLiteral("0");
+    choice.id = recordMemberText(object, idKey);
+    choice.label = recordMemberText(object, labelKey);
+    const QString status = object.is_object() && object.contains("status")
+                               ? recordMemberText(object, "status")
+                               : QStringLiteral("0");
     choice.disabled = status != QStringLiteral("0");
     return choice;
 }
@@ -138,8 +139,8 @@ QList<const SystemTreeNode *> SystemTreeNode::all() const
 SystemTreeNode SystemTreeNode::fromJson(const Json &object)
 {
     SystemTreeNode node;
-    node.id = memberText(object, "id");
-    node.label = memberText(object, "label");
+    node.id = recordMemberText(object, "id");
+    node.label = recordMemberText(object, "label");
     node.disabled = object.is_object() && object.contains("disabled") && object["disabled"].is_boolean() &&
                     object["disabled"].get<bool>();
     if (object.is_object() && object.contains("children") && !object["children"].is_null()) {

@@ -5,7 +5,7 @@
 
 namespace {
 
-const QString summaryPath = QStringLiteral("/av/dashboard/summary");
+const QString avSummaryPath = QStringLiteral("/av/dashboard/summary");
 
 // The year's digits unpadded, then the two-digit month and day.
 QString dayText(const QDateTime &date)
@@ -17,9 +17,9 @@ QString dayText(const QDateTime &date)
         .arg(day.day(), 2, 10, QLatin1Char('0'));
 }
 
-QCoro::Task<AvDashboardSummary> summaryWith(std::shared_ptr<const AvScopedReader> reader,
-                                            std::optional<QDateTime> beginDate,
-                                            std::optional<QDateTime> endDate)
+QCoro::Task<AvDashboardSummary> avSummaryWith(std::shared_ptr<const AvScopedReader> reader,
+                                              std::optional<QDateTime> beginDate,
+                                              std::optional<QDateTime> endDate)
 {
     if (beginDate.has_value() != endDate.has_value() || (beginDate && *endDate < *beginDate)) {
         throw ArgumentError(QStringLiteral("dateRange"), QStringLiteral("请选择有效的日期范围"));
@@ -29,7 +29,7 @@ QCoro::Task<AvDashboardSummary> summaryWith(std::shared_ptr<const AvScopedReader
         query.append({QStringLiteral("beginDate"), dayText(*beginDate) + QStringLiteral(" 00:00:00")});
         query.append({QStringLiteral("endDate"), dayText(*endDate) + QStringLiteral(" 23:59:59")});
     }
-    const Json body = co_await AvScopedReader::get(std::move(reader), summaryPath, std::move(query));
+    const Json body = co_await AvScopedReader::get(std::move(reader), avSummaryPath, std::move(query));
     const Json &data = avEnvelopeData(body, QStringLiteral("经营数据读取失败"));
     if (!data.is_object()) {
         throw FormatError(QStringLiteral("AV 经营汇总格式异常"));
@@ -58,7 +58,7 @@ AvBusinessDashboardRepository::~AvBusinessDashboardRepository() = default;
 QCoro::Task<AvDashboardSummary> AvBusinessDashboardRepository::summary(std::optional<QDateTime> beginDate,
                                                                        std::optional<QDateTime> endDate) const
 {
-    return summaryWith(m_reader, std::move(beginDate), std::move(endDate));
+    return avSummaryWith(m_reader, std::move(beginDate), std::move(endDate));
 }
 
 bool AvBusinessDashboardRepository::readable() const

@@ -5,7 +5,7 @@
 
 namespace {
 
-QCoro::Task<WorkbenchSummaryVo> summaryWith(ApiOperations::Get get)
+QCoro::Task<WorkbenchSummaryVo> workbenchSummaryWith(ApiOperations::Get get)
 {
     const ApiResponse response = co_await get(QStringLiteral("/mobile/workbench"), {});
     if (!response.success) {
@@ -29,5 +29,5 @@ WorkbenchApi WorkbenchApi::of(ApiClient &client, std::optional<ManagementDomainS
 
 QCoro::Task<WorkbenchSummaryVo> WorkbenchApi::getWorkbenchSummary() const
 {
-    return summaryWith(m_operations.get);
+    return workbenchSummaryWith(m_operations.get);
 }

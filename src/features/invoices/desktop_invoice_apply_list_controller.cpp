@@ -8,7 +8,7 @@
 
 namespace {
 
-const QString approveStatusColumn = QStringLiteral("approveStatus");
+const QString listApproveStatusColumn = QStringLiteral("approveStatus");
 const QString unknownColumnText = QStringLiteral("不支持的发票申请排序字段");
 
 DesktopListSortRule invoiceSortRule()
@@ -48,7 +48,7 @@ const QStringList &DesktopInvoiceApplyListController::sortableColumns()
 {
     static const QStringList columns{
         QStringLiteral("applyType"), QStringLiteral("createTime"),    QStringLiteral("invoiceTitle"),
-        QStringLiteral("taxNo"),     QStringLiteral("invoiceAmount"), approveStatusColumn,
+        QStringLiteral("taxNo"),     QStringLiteral("invoiceAmount"), listApproveStatusColumn,
     };
     return columns;
 }
@@ -113,7 +113,7 @@ bool DesktopInvoiceApplyListController::setApprovalVisibility(bool visible)
         return false;
     }
     const DesktopInvoiceApplyListQuery &applied = query();
-    if (applied.approveStatus.isEmpty() && applied.orderByColumn != approveStatusColumn) {
+    if (applied.approveStatus.isEmpty() && applied.orderByColumn != listApproveStatusColumn) {
         return false;
     }
     replaceQuery(applied.withoutApproval());
@@ -194,7 +194,7 @@ QCoro::Task<void> DesktopInvoiceApplyListController::toggleSort(QString column)
 
 QCoro::Task<void> DesktopInvoiceApplyListController::setOrderBy(QString column)
 {
-    if (isDisposed() || isDeleting() || (column == approveStatusColumn && !m_showsApproval)) {
+    if (isDisposed() || isDeleting() || (column == listApproveStatusColumn && !m_showsApproval)) {
         co_return;
     }
     // An empty column is no column of the list (the shared rule would read it as the default sort).

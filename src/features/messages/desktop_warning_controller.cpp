@@ -11,7 +11,7 @@ namespace {
 
 const QString dayFormat = QStringLiteral("yyyy-MM-dd");
 
-WorkNoticeItem readCopy(const WorkNoticeItem &item)
+WorkNoticeItem readWarningCopy(const WorkNoticeItem &item)
 {
     WorkNoticeItemChanges changes;
     changes.readFlag = 1;
@@ -340,7 +340,7 @@ QCoro::Task<void> DesktopWarningController::refreshReadRow(QString noticeId, qui
             std::find_if(m_items.cbegin(), m_items.cend(),
                          [&noticeId](const WorkNoticeItem &row) { return row.noticeId == noticeId; });
         if (found != m_items.cend()) {
-            replaceRow(noticeId, readCopy(*found));
+            replaceRow(noticeId, readWarningCopy(*found));
             notifyListeners();
         }
         co_return;

@@ -8,41 +8,41 @@
 
 namespace {
 
-using Field = std::optional<QString> AvProjectPaymentRecord::*;
-using Record = AvProjectPaymentRecord;
+using ProjectField = std::optional<QString> AvProjectPaymentRecord::*;
+using ProjectRecord = AvProjectPaymentRecord;
 
-const std::pair<const char *, Field> idFields[] = {
-    {"projectId", &Record::projectId},
-    {"projectManagerId", &Record::projectManagerId},
-    {"supplierId", &Record::supplierId},
+const std::pair<const char *, ProjectField> idFields[] = {
+    {"projectId", &ProjectRecord::projectId},
+    {"projectManagerId", &ProjectRecord::projectManagerId},
+    {"supplierId", &ProjectRecord::supplierId},
 };
 
-const std::pair<const char *, Field> textFields[] = {
-    {"billNo", &Record::billNo},
-    {"projectNo", &Record::projectNo},
-    {"projectNameSnapshot", &Record::projectNameSnapshot},
-    {"clientNameSnapshot", &Record::clientNameSnapshot},
-    {"clientPrincipalSnapshot", &Record::clientPrincipalSnapshot},
-    {"projectManagerNameSnapshot", &Record::projectManagerNameSnapshot},
-    {"submitDate", &Record::submitDate},
-    {"deptName", &Record::deptName},
-    {"paymentAmount", &Record::paymentAmount},
-    {"paymentMethod", &Record::paymentMethod},
-    {"centralSupplierFlag", &Record::centralSupplierFlag},
-    {"supplierName", &Record::supplierName},
-    {"payeeName", &Record::payeeName},
-    {"bankName", &Record::bankName},
-    {"bankAccount", &Record::bankAccount},
-    {"invoiceStatus", &Record::invoiceStatus},
-    {"invoiceType", &Record::invoiceType},
-    {"taxRate", &Record::taxRate},
-    {"paymentStage", &Record::paymentStage},
-    {"attachmentUrl", &Record::attachmentUrl},
-    {"status", &Record::status},
-    {"approveStatus", &Record::approveStatus},
-    {"remark", &Record::remark},
-    {"createTime", &Record::createTime},
-    {"createByName", &Record::createByName},
+const std::pair<const char *, ProjectField> textFields[] = {
+    {"billNo", &ProjectRecord::billNo},
+    {"projectNo", &ProjectRecord::projectNo},
+    {"projectNameSnapshot", &ProjectRecord::projectNameSnapshot},
+    {"clientNameSnapshot", &ProjectRecord::clientNameSnapshot},
+    {"clientPrincipalSnapshot", &ProjectRecord::clientPrincipalSnapshot},
+    {"projectManagerNameSnapshot", &ProjectRecord::projectManagerNameSnapshot},
+    {"submitDate", &ProjectRecord::submitDate},
+    {"deptName", &ProjectRecord::deptName},
+    {"paymentAmount", &ProjectRecord::paymentAmount},
+    {"paymentMethod", &ProjectRecord::paymentMethod},
+    {"centralSupplierFlag", &ProjectRecord::centralSupplierFlag},
+    {"supplierName", &ProjectRecord::supplierName},
+    {"payeeName", &ProjectRecord::payeeName},
+    {"bankName", &ProjectRecord::bankName},
+    {"bankAccount", &ProjectRecord::bankAccount},
+    {"invoiceStatus", &ProjectRecord::invoiceStatus},
+    {"invoiceType", &ProjectRecord::invoiceType},
+    {"taxRate", &ProjectRecord::taxRate},
+    {"paymentStage", &ProjectRecord::paymentStage},
+    {"attachmentUrl", &ProjectRecord::attachmentUrl},
+    {"status", &ProjectRecord::status},
+    {"approveStatus", &ProjectRecord::approveStatus},
+    {"remark", &ProjectRecord::remark},
+    {"createTime", &ProjectRecord::createTime},
+    {"createByName", &ProjectRecord::createByName},
 };
 
 // The detail's key order, which differs from the record's.
@@ -78,14 +78,14 @@ const char *const detailKeys[] = {
     "createByName",
 };
 
-const AvPaymentListTexts texts{QStringLiteral("AV 项目付款"),
-                               QStringLiteral("AV 项目付款详情与当前项目不一致")};
+const AvPaymentListTexts projectTexts{QStringLiteral("AV 项目付款"),
+                                      QStringLiteral("AV 项目付款详情与当前项目不一致")};
 
 } // namespace
 
 QueryParameters AvProjectPaymentQuery::toQueryParameters() const
 {
-    checkAvPaymentListPaging(texts, pageNum, pageSize, beginTime, endTime);
+    checkAvPaymentListPaging(projectTexts, pageNum, pageSize, beginTime, endTime);
     QueryParameters parameters;
     appendDesktopListPaging(parameters, pageNum, pageSize);
     appendTrimmedListParameter(parameters, "projectNameSnapshot", projectNameSnapshot);
@@ -110,7 +110,7 @@ QueryParameters AvProjectPaymentQuery::toQueryParameters() const
 
 AvProjectPaymentRecord AvProjectPaymentRecord::fromJson(const Json &map)
 {
-    const AvPaymentRecordReader reader(map, texts);
+    const AvPaymentRecordReader reader(map, projectTexts);
     AvProjectPaymentRecord record;
     record.paymentId = reader.requiredId("paymentId");
     for (const auto &[key, field] : idFields) {
@@ -148,6 +148,7 @@ Json AvProjectPaymentRecord::toDetailJson() const
 
 AvProjectPaymentApi::AvProjectPaymentApi(Check canRead, ManagementDomainScope scope,
                                          SessionRegistry &registry, Check canDelete, ApiClient *client)
-    : AvPaymentListApi(AvPaymentListRoutes(texts, QStringLiteral("/av/project/payment/"), std::move(canRead),
-                                           std::move(scope), registry, std::move(canDelete), client))
+    : AvPaymentListApi(AvPaymentListRoutes(projectTexts, QStringLiteral("/av/project/payment/"),
+                                           std::move(canRead), std::move(scope), registry,
+                                           std::move(canDelete), client))
 {}

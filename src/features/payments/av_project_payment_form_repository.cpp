@@ -1,6 +1,7 @@
 #include "features/payments/av_project_payment_form_repository.h"
 
 #include "core/errors.h"
+#include "core/text_values.h"
 #include "features/av/av_amount.h"
 #include "features/payments/av_payment_save_rules.h"
 #include "features/payments/load_av_payment_suppliers.h"
@@ -10,18 +11,13 @@ using namespace AvPaymentSaveRules;
 
 namespace {
 
-const QString basePath = QStringLiteral("/av/project/payment");
-const QString savePath = QStringLiteral("/av/project/payment/save");
-const QString methodDict = QStringLiteral("erp_payment_method");
-const QString stageDict = QStringLiteral("erp_project_payment_stage");
-const QString invoiceTypeDict = QStringLiteral("erp_invoice_type");
-const QString taxRateDict = QStringLiteral("erp_tax_rate");
-const QString optionRefused = QStringLiteral("请选择有效的付款选项");
-
-bool isBlank(const std::optional<QString> &text)
-{
-    return !text || text->trimmed().isEmpty();
-}
+const QString projectBasePath = QStringLiteral("/av/project/payment");
+const QString projectSavePath = QStringLiteral("/av/project/payment/save");
+const QString projectMethodDict = QStringLiteral("erp_payment_method");
+const QString projectStageDict = QStringLiteral("erp_project_payment_stage");
+const QString projectInvoiceTypeDict = QStringLiteral("erp_invoice_type");
+const QString projectTaxRateDict = QStringLiteral("erp_tax_rate");
+const QString projectOptionRefused = QStringLiteral("请选择有效的付款选项");
 
 QString trimmedOf(const std::optional<QString> &text)
 {
@@ -171,8 +167,8 @@ QCoro::Task<QList<SupplierVo>> AvProjectPaymentFormRepository::runLoadSuppliers(
 QCoro::Task<QList<DictOptionVo>> AvProjectPaymentFormRepository::runLoadDict(std::shared_ptr<State> state,
                                                                              QString dictType)
 {
-    if (dictType != methodDict && dictType != stageDict && dictType != invoiceTypeDict &&
-        dictType != taxRateDict) {
+    if (dictType != projectMethodDict && dictType != projectStageDict && dictType != projectInvoiceTypeDict &&
+        dictType != projectTaxRateDict) {
         throw StateError(QStringLiteral("未登记的付款字典"));
     }
     const QList<Json> rows =
@@ -198,8 +194,8 @@ QCoro::Task<ErpProjectPaymentBo> AvProjectPaymentFormRepository::runLoadForEdit(
                                                                                 QString paymentId)
 {
     state->snapshot.reset();
-    const AvPaymentEditSnapshot snapshot =
-        co_await AvPaymentEditSnapshot::load(state->transport, basePath, paymentId, snapshotKeys(), true);
+    const AvPaymentEditSnapshot snapshot = co_await AvPaymentEditSnapshot::load(
+        state->transport, projectBasePath, paymentId, snapshotKeys(), true);
     state->snapshot = snapshot;
     co_return ErpProjectPaymentBo::fromJson(snapshot.values());
 }
@@ -224,26 +220,27 @@ QCoro::Task<void> AvProjectPaymentFormRepository::save(std::shared_ptr<State> st
     }
     const std::optional<Json> amount = avAmountNumber(payment.paymentAmount);
     const QString payee = payment.payeeName.trimmed();
-    if ((!updating && !isBlank(payment.paymentId)) || !project || project->projectNo.trimmed().isEmpty() ||
-        !isDigits(project->projectId) || !amount || payee.isEmpty()) {
+    if ((!updating && !isBlankText(payment.paymentId)) || !project ||
+        project->projectNo.trimmed().isEmpty() || !isDigits(project->projectId) || !amount ||
+        payee.isEmpty()) {
         throw StateError(QStringLiteral("请选择有效项目并填写付款金额和收款人"));
     }
 
     const QString method = payment.paymentMethod.trimmed();
-    requireOption(state->dictionaries, methodDict, method, optionRefused);
+    requireOption(state->dictionaries, projectMethodDict, method, projectOptionRefused);
     const bool allIssued = method == QStringLiteral("cash") || method == QStringLiteral("reserve_fund");
     const QString stage = allIssued ? QStringLiteral("all_issued") : trimmedOf(payment.paymentStage);
-    requireOption(state->dictionaries, stageDict, stage, optionRefused);
+    requireOption(state->dictionaries, projectStageDict, stage, projectOptionRefused);
 
     const InvoiceFields invoice = invoiceFields(trimmedOf(payment.invoiceStatus),
                                                 trimmedOf(payment.invoiceType), trimmedOf(payment.taxRate));
-    requireOption(state->dictionaries, invoiceTypeDict, invoice.type, optionRefused);
-    requireOption(state->dictionaries, taxRateDict, invoice.taxRate, optionRefused);
+    requireOption(state->dictionaries, projectInvoiceTypeDict, invoice.type, projectOptionRefused);
+    requireOption(state->dictionaries, projectTaxRateDict, invoice.taxRate, projectOptionRefused);
 
-    if (!settingHolds(state->attachmentsOptional) && isBlank(payment.attachmentUrl)) {
+    if (!settingHolds(state->attachmentsOptional) && isBlankText(payment.attachmentUrl)) {
         throw StateError(QStringLiteral("请上传附件"));
     }
-    if (!settingHolds(state->remarkOptional) && isBlank(payment.remark)) {
+    if (!settingHolds(state->remarkOptional) && isBlankText(payment.remark)) {
         throw StateError(QStringLiteral("请输入备注信息"));
     }
     const QString attachmentUrl = payment.attachmentUrl.value_or(QString());
@@ -300,14 +297,14 @@ QCoro::Task<void> AvProjectPaymentFormRepository::save(std::shared_ptr<State> st
     if (!attachmentUrl.isEmpty()) {
         payload["attachmentUrl"] = JsonText::toStd(attachmentUrl);
     }
-    if (!isBlank(payment.remark)) {
+    if (!isBlankText(payment.remark)) {
         payload["remark"] = JsonText::toStd(payment.remark->trimmed());
     }
 
     if (!snapshot) {
-        co_await transport->save(savePath, std::move(payload));
+        co_await transport->save(projectSavePath, std::move(payload));
         co_return;
     }
     co_await saveEdit(*snapshot, transport, payment.paymentId.value_or(QString()), std::move(payload),
-                      savePath);
+                      projectSavePath);
 }

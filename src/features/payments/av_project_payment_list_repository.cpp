@@ -2,7 +2,8 @@
 
 namespace {
 
-QCoro::Task<QList<DesktopProjectPaymentAttachment>> attachmentsOf(QCoro::Task<QList<UploadResult>> files)
+QCoro::Task<QList<DesktopProjectPaymentAttachment>>
+projectAttachmentsOf(QCoro::Task<QList<UploadResult>> files)
 {
     const QList<UploadResult> read = co_await std::move(files);
     co_return desktopProjectPaymentAttachmentsOf(read);
@@ -43,7 +44,7 @@ QCoro::Task<Json> AvProjectPaymentListRepository::loadDetail(QString paymentId) 
 QCoro::Task<QList<DesktopProjectPaymentAttachment>>
 AvProjectPaymentListRepository::loadAttachments(QString ids) const
 {
-    return attachmentsOf(m_avApi.attachments(std::move(ids)));
+    return projectAttachmentsOf(m_avApi.attachments(std::move(ids)));
 }
 
 QCoro::Task<void> AvProjectPaymentListRepository::remove(QString paymentId) const

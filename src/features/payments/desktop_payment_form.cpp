@@ -1,17 +1,11 @@
 #include "features/payments/desktop_payment_form.h"
 
 #include "core/errors.h"
+#include "core/text_values.h"
 
 #include <algorithm>
 
-namespace {
-
-bool isBlank(const std::optional<QString> &text)
-{
-    return !text || text->trimmed().isEmpty();
-}
-
-} // namespace
+namespace {} // namespace
 
 static_assert(
     static_cast<int>(DesktopPaymentAttachmentStatus::pending) == static_cast<int>(UploadStatus::pending) &&
@@ -54,7 +48,7 @@ UploadResult DesktopPaymentAttachment::toRoot() const
 
 bool DesktopPaymentAttachment::isUploaded() const
 {
-    return status == DesktopPaymentAttachmentStatus::success && !isBlank(ossId);
+    return status == DesktopPaymentAttachmentStatus::success && !isBlankText(ossId);
 }
 
 namespace DesktopPaymentForm {
@@ -158,7 +152,7 @@ QCoro::Task<DesktopPaymentSubmitResult> submitOutcome(QPointer<PaymentFormContro
         co_return DesktopPaymentSubmitResult{true, QString()};
     }
     const std::optional<QString> message = delegate ? delegate->errorMessage() : std::nullopt;
-    co_return DesktopPaymentSubmitResult{false, isBlank(message) ? fallback : *message};
+    co_return DesktopPaymentSubmitResult{false, isBlankText(message) ? fallback : *message};
 }
 
 QCoro::Task<DesktopPaymentSubmitResult> updateOutcome(QPointer<PaymentFormController> delegate,
@@ -174,7 +168,8 @@ QCoro::Task<DesktopPaymentSubmitResult> updateOutcome(QPointer<PaymentFormContro
         co_return DesktopPaymentSubmitResult{true, QString()};
     }
     const std::optional<QString> message = delegate ? delegate->errorMessage() : std::nullopt;
-    co_return DesktopPaymentSubmitResult{false, isBlank(message) ? AppError::messageOf(failure) : *message};
+    co_return DesktopPaymentSubmitResult{false,
+                                         isBlankText(message) ? AppError::messageOf(failure) : *message};
 }
 
 void releaseDelegate(QObject *listener, PaymentFormController *delegate)

@@ -2,17 +2,13 @@
 
 #include "core/net/api_client.h"
 #include "core/profile/user_api.h"
+#include "core/text_values.h"
 #include "features/payments/payment_method_form_policy.h"
 #include "features/payments/project_payment_repository.h"
 
 #include <algorithm>
 
 namespace {
-
-bool isBlank(const std::optional<QString> &text)
-{
-    return !text || text->trimmed().isEmpty();
-}
 
 QCoro::Task<ProfileVo> loadProfileFromService()
 {
@@ -178,7 +174,7 @@ DesktopProjectPaymentController::loadDefaultDepartment()
     }
     const QList<DictOptionVo> &options = m_delegate->deptOptions();
     const ProfileUserVo &user = *profile->user;
-    if (!isBlank(user.deptId)) {
+    if (!isBlankText(user.deptId)) {
         const QString deptId = user.deptId->trimmed();
         const auto byId =
             std::find_if(options.cbegin(), options.cend(),
@@ -271,8 +267,8 @@ DesktopProjectPaymentController::buildDraft(const DesktopProjectPaymentFormValue
         body.paymentStage = values.paymentStage->value;
     }
     if (values.department) {
-        body.deptName =
-            isBlank(values.department->pathLabel) ? values.department->label : *values.department->pathLabel;
+        body.deptName = isBlankText(values.department->pathLabel) ? values.department->label
+                                                                  : *values.department->pathLabel;
     }
     if (policy.requiresSupplier) {
         if (values.supplier) {

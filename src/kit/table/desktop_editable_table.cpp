@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr qreal cardRadius = 14;
+constexpr qreal editableCardRadius = 14;
 constexpr int horizontalPadding = 8;
 constexpr int verticalPadding = 4;
 
@@ -122,7 +122,8 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(DesktopTablePalette::grid, 1));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cardRadius, cardRadius);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), editableCardRadius,
+                                editableCardRadius);
     }
 
 private:
@@ -145,7 +146,7 @@ DesktopEditableTable::DesktopEditableTable(QWidget *parent)
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidget(m_grid);
-    m_shadow = new DesktopShadowCaster(this, desktopPanelShadow(), cardRadius);
+    m_shadow = new DesktopShadowCaster(this, desktopPanelShadow(), editableCardRadius);
 }
 
 DesktopEditableTable::~DesktopEditableTable() = default;
@@ -237,7 +238,7 @@ void DesktopEditableTable::setBordered(bool bordered)
 {
     m_bordered = bordered;
     if (bordered && !m_shadow) {
-        m_shadow = new DesktopShadowCaster(this, desktopPanelShadow(), cardRadius);
+        m_shadow = new DesktopShadowCaster(this, desktopPanelShadow(), editableCardRadius);
     } else if (!bordered && m_shadow) {
         delete m_shadow;
         m_shadow = nullptr;
@@ -450,7 +451,7 @@ void DesktopEditableTable::arrange()
     m_frame->raise();
     if (!area.isEmpty()) {
         QPainterPath path;
-        path.addRoundedRect(QRectF(QRect(QPoint(0, 0), area.size())), cardRadius, cardRadius);
+        path.addRoundedRect(QRectF(QRect(QPoint(0, 0), area.size())), editableCardRadius, editableCardRadius);
         m_scroll->setMask(QRegion(path.toFillPolygon().toPolygon()));
     }
     m_grid->update();
@@ -492,7 +493,7 @@ void DesktopEditableTable::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(DesktopPalette::white);
-    painter.drawRoundedRect(QRectF(rect()), cardRadius, cardRadius);
+    painter.drawRoundedRect(QRectF(rect()), editableCardRadius, editableCardRadius);
 }
 
 bool DesktopEditableTable::event(QEvent *event)

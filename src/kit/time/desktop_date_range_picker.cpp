@@ -18,13 +18,13 @@ constexpr int popupWidth = 648;
 constexpr int popupHeight = 331;
 constexpr int contentWidth = 646;
 
-const QStringList weekdayNames{QStringLiteral("日"), QStringLiteral("一"), QStringLiteral("二"),
-                               QStringLiteral("三"), QStringLiteral("四"), QStringLiteral("五"),
-                               QStringLiteral("六")};
+const QStringList rangeWeekdayNames{QStringLiteral("日"), QStringLiteral("一"), QStringLiteral("二"),
+                                    QStringLiteral("三"), QStringLiteral("四"), QStringLiteral("五"),
+                                    QStringLiteral("六")};
 
 QPointer<QWidget> s_ambientAnchor;
 
-QDate firstOfMonth(QDate day)
+QDate rangeFirstOfMonth(QDate day)
 {
     return QDate(day.year(), day.month(), 1);
 }
@@ -93,7 +93,7 @@ DesktopDateRangePanel::DesktopDateRangePanel(QDate firstDate, QDate lastDate,
             m_end = qBound(m_first, initialRange->end, m_last);
         }
     }
-    m_month = firstOfMonth(m_start.value_or(qBound(m_first, AppClock::today(), m_last)));
+    m_month = rangeFirstOfMonth(m_start.value_or(qBound(m_first, AppClock::today(), m_last)));
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(12, 10, 12, 10);
@@ -149,7 +149,7 @@ QWidget *DesktopDateRangePanel::buildMonth(MonthPanel &panel, bool left)
     }
     grid->addLayout(header, 0, 0, 1, 7);
     for (int column = 0; column < 7; ++column) {
-        auto *label = new QLabel(weekdayNames.at(column), box);
+        auto *label = new QLabel(rangeWeekdayNames.at(column), box);
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignCenter);
         label->setFixedHeight(30);
@@ -223,8 +223,8 @@ void DesktopDateRangePanel::keyPressEvent(QKeyEvent *event)
 
 void DesktopDateRangePanel::refresh()
 {
-    const QDate firstMonth = firstOfMonth(m_first);
-    const QDate lastMonth = firstOfMonth(m_last);
+    const QDate firstMonth = rangeFirstOfMonth(m_first);
+    const QDate lastMonth = rangeFirstOfMonth(m_last);
     m_previousYear->setActive(m_month.addMonths(-12) >= firstMonth);
     m_previousMonth->setActive(m_month.addMonths(-1) >= firstMonth);
     m_nextMonth->setActive(m_month.addMonths(2) <= lastMonth);

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int glyphSize = 18;
+constexpr int itemGlyphSize = 18;
 
 int leadingInset(bool collapsed, bool nested)
 {
@@ -71,9 +71,9 @@ void DesktopShellSidebarItem::placeBadge()
 {
     const QSize size = m_badge->sizeHint();
     if (m_collapsed) {
-        const int iconLeft = (width() - glyphSize) / 2;
-        m_badge->move(iconLeft + glyphSize - size.width() / 2,
-                      (rowHeight - glyphSize) / 2 - size.height() / 2);
+        const int iconLeft = (width() - itemGlyphSize) / 2;
+        m_badge->move(iconLeft + itemGlyphSize - size.width() / 2,
+                      (rowHeight - itemGlyphSize) / 2 - size.height() / 2);
     } else {
         m_badge->move(width() - 14 - size.width(), (rowHeight - size.height()) / 2);
     }
@@ -95,13 +95,13 @@ void DesktopShellSidebarItem::paintEvent(QPaintEvent *)
         painter.drawRoundedRect(band, 6, 6);
     }
     const QColor foreground = selected ? DesktopPalette::white : DesktopPalette::lightText;
-    const int left = m_collapsed ? (width() - glyphSize) / 2 : leadingInset(m_collapsed, m_nested);
-    const QRectF iconRect(left, (rowHeight - glyphSize) / 2.0, glyphSize, glyphSize);
+    const int left = m_collapsed ? (width() - itemGlyphSize) / 2 : leadingInset(m_collapsed, m_nested);
+    const QRectF iconRect(left, (rowHeight - itemGlyphSize) / 2.0, itemGlyphSize, itemGlyphSize);
     DesktopShellIcons::paint(&painter, iconRect, m_iconName, foreground);
     if (m_collapsed) {
         return;
     }
-    const int textLeft = left + glyphSize + 10;
+    const int textLeft = left + itemGlyphSize + 10;
     const int right = m_badge->isVisible() ? m_badge->x() - 6 : width() - 14;
     const QFont font = DesktopThemeFonts::font(14, selected ? QFont::DemiBold : QFont::Normal);
     painter.setFont(font);

@@ -10,14 +10,14 @@
 #include <QtWidgets/QTextBrowser>
 #include <QtWidgets/QVBoxLayout>
 
-static void initDesktopAppResources()
+static void initLegalDocumentResources()
 {
     Q_INIT_RESOURCE(desktop_app_resources);
 }
 
 std::optional<QString> DesktopLegalDocumentDialog::loadAsset(const QString &assetPath)
 {
-    initDesktopAppResources();
+    initLegalDocumentResources();
     QFile file(QStringLiteral(":/") + assetPath);
     if (!file.open(QIODevice::ReadOnly)) {
         return std::nullopt;

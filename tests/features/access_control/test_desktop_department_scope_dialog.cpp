@@ -34,11 +34,11 @@ struct World
     QPointer<DesktopModalRoute> route;
     bool finished = false;
 
-    explicit World(OrderedJson config)
+    explicit World(OrderedJson dialogConfig)
     {
         tenant = installTenantRoutes(f.service);
         DepartmentScopeRoutesSeed seed;
-        seed.configs["000001"] = std::move(config);
+        seed.configs["000001"] = std::move(dialogConfig);
         routes = installDepartmentScopeRoutes(f.service, std::move(seed));
         f.service.start();
         f.signIn();
@@ -128,7 +128,7 @@ struct World
     }
 };
 
-OrderedJson config(const std::string &state)
+OrderedJson dialogConfig(const std::string &state)
 {
     return sampleDepartmentScopeConfig("000001", state, 3);
 }
@@ -173,7 +173,7 @@ void TestDesktopDepartmentScopeDialog::formFollowsTheState()
     QFETCH(QString, state);
     QFETCH(QString, primary);
     QFETCH(bool, activation);
-    World w(config(state.toStdString()));
+    World w(dialogConfig(state.toStdString()));
     QVERIFY(w.open());
     QVERIFY(w.titled(QStringLiteral("部门业务隔离配置")));
     QVERIFY(waitUntil([&] { return w.dialog()->confirmButton()->text() == primary; }));
@@ -188,7 +188,7 @@ void TestDesktopDepartmentScopeDialog::formFollowsTheState()
 
 void TestDesktopDepartmentScopeDialog::saveGoesThroughThePreview()
 {
-    World w(config("PREPARING"));
+    World w(dialogConfig("PREPARING"));
     QVERIFY(w.open());
     w.tick(QStringLiteral("101"));
     QVERIFY(w.controller->dirty());
@@ -215,7 +215,7 @@ void TestDesktopDepartmentScopeDialog::saveGoesThroughThePreview()
 
 void TestDesktopDepartmentScopeDialog::activation()
 {
-    World w(config("PREPARING"));
+    World w(dialogConfig("PREPARING"));
     QVERIFY(w.open());
     DesktopPlainButton *activate = w.shown<DesktopPlainButton>(QStringLiteral("scope-activate"));
     QVERIFY(activate);
@@ -234,13 +234,13 @@ void TestDesktopDepartmentScopeDialog::cancelOrderAndDiscard()
 {
     {
         // Nothing changed: closes at once.
-        World w(config("PREPARING"));
+        World w(dialogConfig("PREPARING"));
         QVERIFY(w.open());
         w.dialog()->cancelButton()->click();
         QVERIFY(waitUntil([&] { return w.finished; }));
         QVERIFY(!w.controller->opened());
     }
-    World w(config("PREPARING"));
+    World w(dialogConfig("PREPARING"));
     QVERIFY(w.open());
     w.tick(QStringLiteral("101"));
     w.dialog()->cancelButton()->click();
@@ -261,7 +261,7 @@ void TestDesktopDepartmentScopeDialog::cancelOrderAndDiscard()
 
 void TestDesktopDepartmentScopeDialog::busyWhileSubmitting()
 {
-    World w(config("PREPARING"));
+    World w(dialogConfig("PREPARING"));
     QVERIFY(w.open());
     w.f.service.fault("POST", "/erp/departmentScope/preview", Fault::delay(600));
     w.tick(QStringLiteral("101"));
@@ -278,7 +278,7 @@ void TestDesktopDepartmentScopeDialog::busyWhileSubmitting()
 
 void TestDesktopDepartmentScopeDialog::failedReadsOfferOnlyReading()
 {
-    World w(config("PREPARING"));
+    World w(dialogConfig("PREPARING"));
     // A first load that fails: the error and "重试读取", which reads again.
     w.f.service.fault("GET", "/erp/departmentScope/config", Fault::status(500));
     QCoro::Task<void> shown = showDesktopDepartmentScopeDialog(w.window.get(), w.controller.get(),
@@ -313,7 +313,7 @@ void TestDesktopDepartmentScopeDialog::failedReadsOfferOnlyReading()
 
 void TestDesktopDepartmentScopeDialog::closingAnswersThePendingConfirmation()
 {
-    World w(config("PREPARING"));
+    World w(dialogConfig("PREPARING"));
     QVERIFY(w.open());
     w.tick(QStringLiteral("101"));
     w.dialog()->confirmButton()->click();
@@ -329,7 +329,7 @@ void TestDesktopDepartmentScopeDialog::closingAnswersThePendingConfirmation()
 void TestDesktopDepartmentScopeDialog::treeLabelsAndEmptyTree()
 {
     {
-        OrderedJson c = config("PREPARING");
+        OrderedJson c = dialogConfig("PREPARING");
         c["boundaryDeptIds"] = OrderedJson::array({"103", "999"});
         World w(c);
         QVERIFY(w.open());
@@ -343,7 +343,7 @@ void TestDesktopDepartmentScopeDialog::treeLabelsAndEmptyTree()
         w.tick(QStringLiteral("103"));
         QCOMPARE(w.controller->draft()->boundaryDeptIds, QStringList{});
     }
-    OrderedJson c = config("OFF");
+    OrderedJson c = dialogConfig("OFF");
     c["departments"] = OrderedJson::array();
     c["publicDeptId"] = nullptr;
     World w(c);
@@ -353,7 +353,7 @@ void TestDesktopDepartmentScopeDialog::treeLabelsAndEmptyTree()
 
 void TestDesktopDepartmentScopeDialog::headquartersRolesAndLegacy()
 {
-    OrderedJson c = config("PREPARING");
+    OrderedJson c = dialogConfig("PREPARING");
     c["roles"][0]["status"] = "1";
     c["legacyGrantReviewRequired"] = true;
     World w(c);
@@ -374,7 +374,7 @@ void TestDesktopDepartmentScopeDialog::headquartersRolesAndLegacy()
 
 void TestDesktopDepartmentScopeDialog::screenshots()
 {
-    World w(config("PREPARING"));
+    World w(dialogConfig("PREPARING"));
     QVERIFY(w.open());
     QVERIFY(w.screenshot(QStringLiteral("department_scope_form")));
     w.tick(QStringLiteral("101"));

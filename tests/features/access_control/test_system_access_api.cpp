@@ -41,14 +41,14 @@ struct Rights
     }
 };
 
-struct World
+struct ApiWorld
 {
     ApiFixture f;
     std::shared_ptr<SystemAccessRouteState> routes;
     Rights rights;
     std::optional<DesktopSystemAccessApi> api;
 
-    World()
+    ApiWorld()
     {
         routes = installSystemAccessRoutes(f.service, sampleSystemAccessSeed());
         f.service.start();
@@ -97,7 +97,7 @@ private slots:
 
 void TestSystemAccessApi::listRequestAndRows()
 {
-    World w;
+    ApiWorld w;
     const SystemAccessQuery query(
         1, 10,
         {{QStringLiteral("userName"), QStringLiteral("pm")},
@@ -147,7 +147,7 @@ void TestSystemAccessApi::listPageChecks()
 {
     QFETCH(QString, body);
     QFETCH(QString, expected);
-    World w;
+    ApiWorld w;
     w.routes->change([&body](SystemAccessRoutesSeed &seed) {
         seed.replies["GET /system/role/list"] = nlohmann::ordered_json::parse(body.toStdString());
     });
@@ -175,7 +175,7 @@ void TestSystemAccessApi::rightsCheckedAroundEachCall()
     QFETCH(QString, operation);
     QFETCH(int, grantedCalls);
     QFETCH(int, sent);
-    World w;
+    ApiWorld w;
     w.rights.remaining->store(grantedCalls);
     std::exception_ptr error;
     if (operation == QStringLiteral("list")) {
@@ -225,7 +225,7 @@ void TestSystemAccessApi::protectedAndInvalidIdsSendNothing()
 {
     QFETCH(QString, operation);
     QFETCH(QString, expected);
-    World w;
+    ApiWorld w;
     const DesktopSystemAccessApi &api = *w.api;
     std::exception_ptr error;
     if (operation == QStringLiteral("remove1")) {
@@ -257,7 +257,7 @@ void TestSystemAccessApi::protectedAndInvalidIdsSendNothing()
 
 void TestSystemAccessApi::writesAsTheServiceExpects()
 {
-    World w;
+    ApiWorld w;
     const DesktopSystemAccessApi &api = *w.api;
     const auto roles = awaitOutcome(api.saveUserRoles(QStringLiteral("2"), {}));
     QVERIFY2(!roles.error, qPrintable(failureText(roles.error)));
@@ -297,7 +297,7 @@ void TestSystemAccessApi::writesAsTheServiceExpects()
 
 void TestSystemAccessApi::failedWriteTexts()
 {
-    World w;
+    ApiWorld w;
     w.routes->change([](SystemAccessRoutesSeed &seed) {
         seed.replies["PUT /system/user/changeStatus"] = {{"code", 500}};
         seed.replies["PUT /system/role/changeStatus"] = {{"code", 601}, {"msg", "角色已分配,不能停用"}};
@@ -312,7 +312,7 @@ void TestSystemAccessApi::failedWriteTexts()
 
 void TestSystemAccessApi::passwordResetTravelsEncrypted()
 {
-    World w;
+    ApiWorld w;
     QStringList lines;
     ApiLog::setSink([&lines](const QString &line) { lines << line; });
     const auto outcome = awaitOutcome(w.api->resetPassword(QStringLiteral("2"), QStringLiteral("Secret#77")));
@@ -327,7 +327,7 @@ void TestSystemAccessApi::passwordResetTravelsEncrypted()
 
 void TestSystemAccessApi::editorsLoad()
 {
-    World w;
+    ApiWorld w;
     w.routes->change([](SystemAccessRoutesSeed &seed) {
         // A role the user holds that the general list leaves out is still offered.
         seed.replies["GET /system/user/3"] = nlohmann::ordered_json::parse(
@@ -384,7 +384,7 @@ void TestSystemAccessApi::editorChecks()
     QFETCH(QString, route);
     QFETCH(QString, body);
     QFETCH(QString, expected);
-    World w;
+    ApiWorld w;
     w.routes->change([&](SystemAccessRoutesSeed &seed) {
         seed.replies[route.toStdString()] = nlohmann::ordered_json::parse(body.toStdString());
     });
@@ -396,7 +396,7 @@ void TestSystemAccessApi::editorChecks()
 
 void TestSystemAccessApi::exportAndTemplate()
 {
-    World w;
+    ApiWorld w;
     const SystemAccessQuery query(
         2, 20, {{QStringLiteral("roleName"), QStringLiteral("经理")}, {QStringLiteral("status"), QString()}});
     const auto exported = awaitOutcome(w.api->exportList(K::roles, query));
@@ -423,7 +423,7 @@ void TestSystemAccessApi::importUsers()
     QFETCH(QString, fileName);
     QFETCH(bool, update);
     QFETCH(QString, expected);
-    World w;
+    ApiWorld w;
     QTemporaryDir dir;
     QFile file(dir.filePath(fileName));
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -442,7 +442,7 @@ void TestSystemAccessApi::importUsers()
 
 void TestSystemAccessApi::refusesAnotherRealm()
 {
-    World w;
+    ApiWorld w;
     ApiClient worker(SessionRealm::worker, w.f.service.baseUrl(), ApiFixture::clientId());
     QString failure;
     try {
@@ -455,7 +455,7 @@ void TestSystemAccessApi::refusesAnotherRealm()
 
 void TestSystemAccessApi::phoneNumbersStayOutOfTheLog()
 {
-    World w;
+    ApiWorld w;
     QStringList lines;
     ApiLog::setSink([&lines](const QString &line) { lines << line; });
     const auto outcome = awaitOutcome(w.api->list(

@@ -14,14 +14,14 @@ namespace {
 
 using K = SystemAccessKind;
 
-struct World
+struct ControllerWorld
 {
     ApiFixture f;
     std::shared_ptr<SystemAccessRouteState> routes;
     std::shared_ptr<QString> currentUser = std::make_shared<QString>(QStringLiteral("1"));
     std::unique_ptr<DesktopSystemAccessController> controller;
 
-    explicit World(K kind = K::users, SystemAccessRoutesSeed seed = sampleSystemAccessSeed())
+    explicit ControllerWorld(K kind = K::users, SystemAccessRoutesSeed seed = sampleSystemAccessSeed())
     {
         routes = installSystemAccessRoutes(f.service, std::move(seed));
         f.service.start();
@@ -43,7 +43,7 @@ struct World
     }
 };
 
-QString failureText(const std::exception_ptr &error)
+QString controllerFailureText(const std::exception_ptr &error)
 {
     return error ? failureListText(error) : QString();
 }
@@ -85,7 +85,7 @@ private slots:
 
 void TestSystemAccessController::onlyTheLatestLoadIsShown()
 {
-    World w;
+    ControllerWorld w;
     w.f.service.fault("GET", "/system/user/list", Fault::delay(300));
     auto first =
         w.controller->apply(SystemAccessQuery(1, 10, {{QStringLiteral("userName"), QStringLiteral("pm")}}));
@@ -100,7 +100,7 @@ void TestSystemAccessController::onlyTheLatestLoadIsShown()
 
 void TestSystemAccessController::loadAndApplyWaitWhileAChangeRuns()
 {
-    World w;
+    ControllerWorld w;
     QVERIFY(!awaitOutcome(w.controller->load()).error);
     const SystemAccessRecordPtr pm = w.controller->rows().at(1);
     w.f.service.fault("PUT", "/system/user/changeStatus", Fault::delay(300));
@@ -112,7 +112,7 @@ void TestSystemAccessController::loadAndApplyWaitWhileAChangeRuns()
     QCOMPARE(w.controller->query().pageNum(), 1);
     QCOMPARE(w.f.service.requestCount("GET", "/system/user/list"), lists);
     const auto failed = awaitOutcome(w.controller->mutate(&nothing));
-    QCOMPARE(failureText(failed.error), QStringLiteral("Bad state: 当前无法保存"));
+    QCOMPARE(controllerFailureText(failed.error), QStringLiteral("Bad state: 当前无法保存"));
     QVERIFY(waitForTask(change));
     QVERIFY(!w.controller->isBusy());
     QCOMPARE(w.routes->seed().users.at(1)["status"], "1");
@@ -121,10 +121,10 @@ void TestSystemAccessController::loadAndApplyWaitWhileAChangeRuns()
 
 void TestSystemAccessController::invalidQueryChangesNothing()
 {
-    World w;
+    ControllerWorld w;
     QVERIFY(!awaitOutcome(w.controller->load()).error);
     const auto outcome = awaitOutcome(w.controller->apply(SystemAccessQuery(0)));
-    QCOMPARE(failureText(outcome.error), QStringLiteral("Invalid argument(s): 分页参数无效"));
+    QCOMPARE(controllerFailureText(outcome.error), QStringLiteral("Invalid argument(s): 分页参数无效"));
     QCOMPARE(w.controller->rows().size(), 3);
 }
 
@@ -147,10 +147,10 @@ void TestSystemAccessController::deletesStepBackAPage()
     QFETCH(QStringList, removed);
     QFETCH(int, pageAfter);
     QFETCH(int, rowsAfter);
-    World w(K::users, manyUsers(users));
+    ControllerWorld w(K::users, manyUsers(users));
     QVERIFY(!awaitOutcome(w.controller->apply(SystemAccessQuery(page, 3))).error);
     const auto outcome = awaitOutcome(w.controller->remove(removed));
-    QVERIFY2(!outcome.error, qPrintable(failureText(outcome.error)));
+    QVERIFY2(!outcome.error, qPrintable(controllerFailureText(outcome.error)));
     QCOMPARE(w.controller->query().pageNum(), pageAfter);
     QCOMPARE(w.controller->rows().size(), rowsAfter);
     QVERIFY(!w.controller->isBusy());
@@ -182,7 +182,7 @@ void TestSystemAccessController::refusals()
 {
     QFETCH(QString, call);
     QFETCH(QString, expected);
-    World w;
+    ControllerWorld w;
     QVERIFY(!awaitOutcome(w.controller->load()).error);
     DesktopSystemAccessController &c = *w.controller;
     const std::size_t before = w.f.service.requestCount();
@@ -211,16 +211,16 @@ void TestSystemAccessController::refusals()
         const std::size_t loaded = w.f.service.requestCount();
         error = awaitOutcome(c.save(form)).error;
         QCOMPARE(w.f.service.requestCount(), loaded);
-        QCOMPARE(failureText(error), expected);
+        QCOMPARE(controllerFailureText(error), expected);
         return;
     }
-    QCOMPARE(failureText(error), expected);
+    QCOMPARE(controllerFailureText(error), expected);
     QCOMPARE(w.f.service.requestCount(), before);
 }
 
 void TestSystemAccessController::failedChangeKeepsTheForm()
 {
-    World w;
+    ControllerWorld w;
     QVERIFY(!awaitOutcome(w.controller->load()).error);
     QVERIFY(!awaitOutcome(w.controller->prepare(QStringLiteral("2"), false)).error);
     const QList<SystemAccessRecordPtr> rows = w.controller->rows();
@@ -229,7 +229,7 @@ void TestSystemAccessController::failedChangeKeepsTheForm()
         seed.replies["PUT /system/user"] = {{"code", 500}, {"msg", "修改用户失败"}};
     });
     const auto outcome = awaitOutcome(w.controller->save(form));
-    QCOMPARE(failureText(outcome.error),
+    QCOMPARE(controllerFailureText(outcome.error),
              QStringLiteral("ApiException: 修改用户失败 (statusCode: null, code: 500)"));
     QVERIFY(w.controller->isFormOpen());
     QVERIFY(w.controller->editor().has_value());
@@ -245,7 +245,7 @@ void TestSystemAccessController::failedChangeKeepsTheForm()
 
 void TestSystemAccessController::suspendDropsARunningLoad()
 {
-    World w;
+    ControllerWorld w;
     w.f.service.fault("GET", "/system/user/list", Fault::delay(300));
     auto loading = w.controller->load();
     QVERIFY(w.controller->isLoading());
@@ -260,7 +260,7 @@ void TestSystemAccessController::suspendDropsARunningLoad()
 
 void TestSystemAccessController::closedFormDropsALateEditor()
 {
-    World w(K::roles);
+    ControllerWorld w(K::roles);
     w.f.service.fault("GET", "/system/role/2", Fault::delay(300));
     auto preparing = w.controller->prepare(QStringLiteral("2"), false);
     QVERIFY(w.controller->isFormLoading());
@@ -277,7 +277,7 @@ void TestSystemAccessController::closedFormDropsALateEditor()
 
 void TestSystemAccessController::changeOutlivingASuspensionDoesNotReload()
 {
-    World w;
+    ControllerWorld w;
     QVERIFY(!awaitOutcome(w.controller->load()).error);
     w.f.service.fault("DELETE", "/system/user/*", Fault::delay(300));
     auto removing = w.controller->remove({QStringLiteral("3")});

@@ -2,13 +2,12 @@
 #include "features/approvals/business/app_business_directory.h"
 #include "features/approvals/business/business_detail_provider.h"
 #include "support/test_main.h"
+#include "support/test_metatypes.h"
 
 #include <QtTest/QtTest>
 
 #include <algorithm>
 #include <functional>
-
-Q_DECLARE_METATYPE(AppBusinessType)
 
 namespace {
 

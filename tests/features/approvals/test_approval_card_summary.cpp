@@ -1,12 +1,11 @@
 #include "features/approvals/business/app_business_type.h"
 #include "features/approvals/todo/apis/approval_card_summary.h"
 #include "support/test_main.h"
+#include "support/test_metatypes.h"
 
 #include <QtTest/QtTest>
 
 #include <optional>
-
-Q_DECLARE_METATYPE(AppBusinessType)
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include "features/approvals/todo/models/approval_detail_model.h"
 #include "features/approvals/todo/models/approval_opinion.h"
 #include "support/test_main.h"
+#include "support/test_metatypes.h"
 
 #include <QtTest/QtTest>
 
-Q_DECLARE_METATYPE(AppBusinessType)
 Q_DECLARE_METATYPE(ApprovalStatus)
 Q_DECLARE_METATYPE(ApprovalBusinessDetailFailureMode)
 

@@ -8,6 +8,7 @@
 #include "service/workflow_routes.h"
 #include "support/api_fixture.h"
 #include "support/test_main.h"
+#include "support/test_metatypes.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -17,7 +18,6 @@
 using ordered_json = nlohmann::ordered_json;
 using SeedChange = std::function<void(WorkflowSeed &)>;
 
-Q_DECLARE_METATYPE(AppBusinessType)
 Q_DECLARE_METATYPE(ApprovalResubmitSeed)
 Q_DECLARE_METATYPE(SeedChange)
 

@@ -1,9 +1,8 @@
 #include "features/approvals/shared/approval_status_vocabulary.h"
 #include "support/test_main.h"
+#include "support/test_metatypes.h"
 
 #include <QtTest/QtTest>
-
-Q_DECLARE_METATYPE(ApprovalStatusTone)
 
 namespace {
 

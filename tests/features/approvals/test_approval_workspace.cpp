@@ -32,10 +32,10 @@
 
 namespace {
 
-const QString wait = QStringLiteral("wait");
-const QString done = QStringLiteral("done");
-const QString copy = QStringLiteral("copy");
-const QString mine = QStringLiteral("mine");
+const QString waitTab = QStringLiteral("wait");
+const QString doneTab = QStringLiteral("done");
+const QString copyTab = QStringLiteral("copy");
+const QString mineTab = QStringLiteral("mine");
 
 // Project payments as a long presentation, so the detail dialog scrolls.
 class PaymentProvider final : public BusinessDetailProvider
@@ -172,7 +172,8 @@ struct WorkspaceWorld
     {
         const bool loaded = waitUntil([this, key] {
             // The waiting page's own paged list counts once it is taken over and idle.
-            return (key == wait ? inbox->isWaitingPaged() : inbox->isLoaded(key)) && !inbox->isLoadingOf(key);
+            return (key == waitTab ? inbox->isWaitingPaged() : inbox->isLoaded(key)) &&
+                   !inbox->isLoadingOf(key);
         });
         QTest::qWait(50);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -181,7 +182,7 @@ struct WorkspaceWorld
     bool quickActionEnded()
     {
         const bool ended =
-            waitUntil([this] { return !workspace->quickActionTaskId() && !inbox->isLoadingOf(wait); });
+            waitUntil([this] { return !workspace->quickActionTaskId() && !inbox->isLoadingOf(waitTab); });
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return ended;
     }
@@ -197,7 +198,7 @@ struct WorkspaceWorld
     }
     WaitingCard *waitingCard(const QString &businessId) const
     {
-        const std::optional<DesktopApprovalTask> task = row(wait, businessId);
+        const std::optional<DesktopApprovalTask> task = row(waitTab, businessId);
         return task ? window->findChild<WaitingCard *>(QStringLiteral("waiting-card-") + task->id) : nullptr;
     }
     template <typename T>
@@ -269,37 +270,37 @@ void TestApprovalWorkspace::pagePerListKey()
 {
     WorkspaceWorld world;
     QVERIFY(world.signedIn);
-    QVERIFY(world.open(done));
+    QVERIFY(world.open(doneTab));
     auto *finished = qobject_cast<DesktopHistoryTasksPage *>(world.workspace->page());
     QVERIFY(finished);
-    QCOMPARE(finished->listKey(), done);
+    QCOMPARE(finished->listKey(), doneTab);
     world.find<DesktopTextFilter>(QStringLiteral("history-tasks-keyword"))->setText(QStringLiteral("入库"));
     world.find<DesktopButton>(QStringLiteral("history-tasks-search"))->click();
-    QVERIFY(world.settle(done));
+    QVERIFY(world.settle(doneTab));
 
-    world.switchTo(copy);
-    QVERIFY(world.settle(copy));
+    world.switchTo(copyTab);
+    QVERIFY(world.settle(copyTab));
     auto *copied = qobject_cast<DesktopHistoryTasksPage *>(world.workspace->page());
     QVERIFY(copied && copied != finished);
-    QCOMPARE(copied->listKey(), copy);
+    QCOMPARE(copied->listKey(), copyTab);
     QVERIFY(!world.find<QWidget>(QStringLiteral("history-tasks-pick-applicants")));
     QCOMPARE(world.find<DesktopTextFilter>(QStringLiteral("history-tasks-keyword"))->text(), QString());
 
-    world.switchTo(done);
-    QVERIFY(world.settle(done));
+    world.switchTo(doneTab);
+    QVERIFY(world.settle(doneTab));
     auto *again = qobject_cast<DesktopHistoryTasksPage *>(world.workspace->page());
     QVERIFY(again && again != copied);
     QCOMPARE(world.find<DesktopTextFilter>(QStringLiteral("history-tasks-keyword"))->text(),
              QStringLiteral("入库"));
 
     // The same key keeps its page; another key builds its own.
-    world.switchTo(done);
+    world.switchTo(doneTab);
     QCOMPARE(world.workspace->page(), again);
-    world.switchTo(mine);
-    QVERIFY(world.settle(mine));
+    world.switchTo(mineTab);
+    QVERIFY(world.settle(mineTab));
     QVERIFY(qobject_cast<DesktopInitiatedTasksPage *>(world.workspace->page()));
-    world.switchTo(wait);
-    QVERIFY(world.settle(wait));
+    world.switchTo(waitTab);
+    QVERIFY(world.settle(waitTab));
     QVERIFY(qobject_cast<DesktopWaitingTasksPage *>(world.workspace->page()));
 }
 
@@ -307,21 +308,21 @@ void TestApprovalWorkspace::quickApprovalReloadsBeforeItsToast()
 {
     WorkspaceWorld world;
     QVERIFY(world.signedIn);
-    QVERIFY(world.open(wait));
+    QVERIFY(world.open(waitTab));
     auto *page = qobject_cast<DesktopWaitingTasksPage *>(world.workspace->page());
     QVERIFY(page);
     QStringList toastsAtReload;
     bool reloadedWithoutTask = false;
     world.shell.afterReload = [&] {
         toastsAtReload = world.toasts();
-        reloadedWithoutTask = !world.row(wait, QStringLiteral("5101"));
+        reloadedWithoutTask = !world.row(waitTab, QStringLiteral("5101"));
     };
     world.fixture.service.fault("POST", "/workflow/task/completeTask", Fault::delay(600));
     const std::size_t reads = world.count("GET", "/workflow/task/pageByTaskWait");
     world.waitingCard(QStringLiteral("5101"))
         ->findChild<DesktopButton *>(QStringLiteral("waiting-card-approve"))
         ->click();
-    QCOMPARE(world.workspace->quickActionTaskId(), world.row(wait, QStringLiteral("5101"))->id);
+    QCOMPARE(world.workspace->quickActionTaskId(), world.row(waitTab, QStringLiteral("5101"))->id);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(allCardsDisabled(page));
     // A title clicked meanwhile opens nothing.
@@ -349,7 +350,7 @@ void TestApprovalWorkspace::quickApprovalNotAllowedSendsNothing()
     seed.taskDetails["1861100000000005101"]["actions"] = nlohmann::ordered_json::array({"reject"});
     WorkspaceWorld world(seed);
     QVERIFY(world.signedIn);
-    QVERIFY(world.open(wait));
+    QVERIFY(world.open(waitTab));
     const std::size_t reads = world.count("GET", "/workflow/task/pageByTaskWait");
     world.waitingCard(QStringLiteral("5101"))
         ->findChild<DesktopButton *>(QStringLiteral("waiting-card-approve"))
@@ -380,10 +381,10 @@ void TestApprovalWorkspace::quickActionActsOnlyOnItsOwnTask()
     QFETCH(bool, failing);
     WorkspaceWorld world;
     QVERIFY(world.signedIn);
-    QVERIFY(world.open(wait));
+    QVERIFY(world.open(waitTab));
     world.shell.failSelect = failing;
     // The shell's latest selection is another task, which allows both actions.
-    world.shell.overtakenBy = world.row(wait, QStringLiteral("1003"));
+    world.shell.overtakenBy = world.row(waitTab, QStringLiteral("1003"));
     WaitingCard *card = world.waitingCard(QStringLiteral("5101"));
     if (approve) {
         card->findChild<DesktopButton *>(QStringLiteral("waiting-card-approve"))->click();
@@ -402,7 +403,7 @@ void TestApprovalWorkspace::quickApprovalRefusedByTheService()
 {
     WorkspaceWorld world;
     QVERIFY(world.signedIn);
-    QVERIFY(world.open(wait));
+    QVERIFY(world.open(waitTab));
     world.fixture.service.fault("POST", "/workflow/task/completeTask",
                                 Fault::envelopeCode(500, "流程已被他人处理"));
     const std::size_t reads = world.count("GET", "/workflow/task/pageByTaskWait");
@@ -421,7 +422,7 @@ void TestApprovalWorkspace::quickRejection()
 {
     WorkspaceWorld world;
     QVERIFY(world.signedIn);
-    QVERIFY(world.open(wait));
+    QVERIFY(world.open(waitTab));
     const std::size_t reads = world.count("GET", "/workflow/task/pageByTaskWait");
     const auto reject = [&] {
         world.waitingCard(QStringLiteral("5101"))
@@ -454,8 +455,8 @@ void TestApprovalWorkspace::detailScrollOffsetPerList()
 {
     WorkspaceWorld world;
     QVERIFY(world.signedIn);
-    QVERIFY(world.open(wait));
-    const DesktopApprovalTask task = *world.row(wait, QStringLiteral("5101"));
+    QVERIFY(world.open(waitTab));
+    const DesktopApprovalTask task = *world.row(waitTab, QStringLiteral("5101"));
     const auto dialog = [&] { return world.find<DesktopApprovalTaskDetailDialog>(); };
     const auto loaded = [&] {
         return waitUntil([&] {
@@ -478,7 +479,7 @@ void TestApprovalWorkspace::detailScrollOffsetPerList()
     QVERIFY(!world.workspace->quickActionTaskId());
     dialog()->scrollArea()->verticalScrollBar()->setValue(180);
     QVERIFY(closed());
-    const QString key = wait + QStringLiteral(":") + task.id;
+    const QString key = waitTab + QStringLiteral(":") + task.id;
     QCOMPARE(world.workspace->detailScrollOffset(key), std::optional<qreal>(180));
 
     world.waitingCard(QStringLiteral("5101"))
@@ -489,13 +490,13 @@ void TestApprovalWorkspace::detailScrollOffsetPerList()
     QVERIFY(closed());
 
     // The same task id from another list starts at the top.
-    world.switchTo(done);
-    QVERIFY(world.settle(done));
+    world.switchTo(doneTab);
+    QVERIFY(world.settle(doneTab));
     auto opened = world.workspace->openTask(task);
     QVERIFY(loaded());
     QTest::qWait(100);
     QCOMPARE(dialog()->scrollArea()->verticalScrollBar()->value(), 0);
-    QVERIFY(!world.workspace->detailScrollOffset(done + QStringLiteral(":") + task.id));
+    QVERIFY(!world.workspace->detailScrollOffset(doneTab + QStringLiteral(":") + task.id));
     QVERIFY(closed());
     QVERIFY(waitForTask(opened));
     QVERIFY(world.shell.clears >= 3);
@@ -505,8 +506,8 @@ void TestApprovalWorkspace::urgeAnOwnApplication()
 {
     WorkspaceWorld world;
     QVERIFY(world.signedIn);
-    QVERIFY(world.open(mine));
-    const QString id = world.row(mine, QStringLiteral("6701"))->id;
+    QVERIFY(world.open(mineTab));
+    const QString id = world.row(mineTab, QStringLiteral("6701"))->id;
     DesktopPlainButton *urge = nullptr;
     QVERIFY(waitUntil([&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -527,7 +528,7 @@ void TestApprovalWorkspace::noticeWorkspaceShowsTheFacade()
     WorkspaceWorld world;
     QVERIFY(world.signedIn);
     awaitOutcome(world.inbox->loadWaiting());
-    const DesktopApprovalTask task = *world.row(wait, QStringLiteral("5101"));
+    const DesktopApprovalTask task = *world.row(waitTab, QStringLiteral("5101"));
     auto *notice = new NoticeApprovalWorkspace(world.facade.get(), [] { return completedAtOnce(); });
     world.window->layout()->addWidget(notice);
     world.window->show();

@@ -6,14 +6,12 @@
 #include "features/approvals/business/business_detail_repository.h"
 
 #include "support/test_main.h"
+#include "support/test_metatypes.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
 
 #include <memory>
-
-Q_DECLARE_METATYPE(AppBusinessType)
-Q_DECLARE_METATYPE(ApprovalStatusTone)
 
 namespace {
 

@@ -8,6 +8,7 @@
 
 #include "business_detail_world.h"
 #include "support/test_main.h"
+#include "support/test_metatypes.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -17,8 +18,6 @@
 #include <vector>
 
 using ordered_json = nlohmann::ordered_json;
-
-Q_DECLARE_METATYPE(BusinessDetailTone)
 
 using namespace BusinessDetailWorldSupport;
 

@@ -12,10 +12,10 @@ using ordered_json = nlohmann::ordered_json;
 
 namespace {
 
-const QString wait = QStringLiteral("wait");
-const QString done = QStringLiteral("done");
-const QString copy = QStringLiteral("copy");
-const QString mine = QStringLiteral("mine");
+const QString inboxWait = QStringLiteral("wait");
+const QString inboxDone = QStringLiteral("done");
+const QString inboxCopy = QStringLiteral("copy");
+const QString inboxMine = QStringLiteral("mine");
 
 // Waiting tasks 1..count of project payments, newest first.
 void addWaitingPayments(WorkflowSeed &seed, int count)
@@ -54,7 +54,7 @@ struct InboxWorld
     }
     std::optional<DesktopApprovalTask> mineRow(const QString &businessId) const
     {
-        for (const DesktopApprovalTask &task : inbox->tasksOf(mine)) {
+        for (const DesktopApprovalTask &task : inbox->tasksOf(inboxMine)) {
             if (task.source.businessId == businessId) {
                 return task;
             }
@@ -63,8 +63,8 @@ struct InboxWorld
     }
     void loadMine()
     {
-        awaitOutcome(inbox->refresh(mine));
-        waitUntil([this] { return !inbox->isLoadingOf(mine); });
+        awaitOutcome(inbox->refresh(inboxMine));
+        waitUntil([this] { return !inbox->isLoadingOf(inboxMine); });
     }
 
     ApiFixture fixture;
@@ -113,14 +113,15 @@ void TestDesktopApprovalInboxController::loadMorePagesUntilTheTotal()
     InboxWorld world(seed);
     QVERIFY(world.signedIn);
     for (int page = 1; page <= 3; ++page) {
-        awaitOutcome(world.todo->loadMore(wait));
+        awaitOutcome(world.todo->loadMore(inboxWait));
     }
-    QCOMPARE(world.todo->itemsOf(wait).size(), 23);
-    QCOMPARE(world.todo->totalOf(wait), qint64(23));
-    QVERIFY(!world.todo->hasMoreOf(wait));
-    awaitOutcome(world.todo->loadMore(wait));
+    QCOMPARE(world.todo->itemsOf(inboxWait).size(), 23);
+    QCOMPARE(world.todo->totalOf(inboxWait), qint64(23));
+    QVERIFY(!world.todo->hasMoreOf(inboxWait));
+    awaitOutcome(world.todo->loadMore(inboxWait));
     QCOMPARE(world.listReads("/workflow/task/pageByTaskWait"), std::size_t(3));
-    QCOMPARE(world.todo->itemsOf(wait).last().businessId, std::optional<QString>(QStringLiteral("8001")));
+    QCOMPARE(world.todo->itemsOf(inboxWait).last().businessId,
+             std::optional<QString>(QStringLiteral("8001")));
     QVERIFY(world.todo->itemsOf(QStringLiteral("other")).isEmpty());
     QCOMPARE(world.todo->totalOf(QStringLiteral("other")), qint64(0));
 }
@@ -154,8 +155,8 @@ void TestDesktopApprovalInboxController::hasMoreRules()
     seed.replies["GET /workflow/task/pageByTaskFinish"] = ordered_json::parse(reply.toStdString());
     InboxWorld world(seed);
     QVERIFY(world.signedIn);
-    awaitOutcome(world.todo->loadMore(done));
-    QTEST(world.todo->hasMoreOf(done), "hasMore");
+    awaitOutcome(world.todo->loadMore(inboxDone));
+    QTEST(world.todo->hasMoreOf(inboxDone), "hasMore");
 }
 
 void TestDesktopApprovalInboxController::refreshDropsTheReplyOfAnEarlierLoad()
@@ -164,20 +165,21 @@ void TestDesktopApprovalInboxController::refreshDropsTheReplyOfAnEarlierLoad()
     addWaitingPayments(seed, 15);
     InboxWorld world(seed);
     QVERIFY(world.signedIn);
-    awaitOutcome(world.todo->loadMore(wait));
-    QCOMPARE(world.todo->itemsOf(wait).size(), 10);
+    awaitOutcome(world.todo->loadMore(inboxWait));
+    QCOMPARE(world.todo->itemsOf(inboxWait).size(), 10);
     world.fixture.service.fault("GET", "/workflow/task/pageByTaskWait", Fault::delay(400));
-    auto late = world.todo->loadMore(wait);
-    QVERIFY(world.todo->isLoadingOf(wait));
+    auto late = world.todo->loadMore(inboxWait);
+    QVERIFY(world.todo->isLoadingOf(inboxWait));
     // The refresh resets the tab; the late second page must not be appended to the new first page.
-    auto refreshed = world.todo->refresh(wait);
+    auto refreshed = world.todo->refresh(inboxWait);
     QVERIFY(waitForTask(late));
     QVERIFY(waitForTask(refreshed));
-    QVERIFY(
-        waitUntil([&] { return !world.todo->isLoadingOf(wait) && world.todo->itemsOf(wait).size() == 10; }));
+    QVERIFY(waitUntil(
+        [&] { return !world.todo->isLoadingOf(inboxWait) && world.todo->itemsOf(inboxWait).size() == 10; }));
     QTest::qWait(100);
-    QCOMPARE(world.todo->itemsOf(wait).size(), 10);
-    QCOMPARE(world.todo->itemsOf(wait).first().businessId, std::optional<QString>(QStringLiteral("8015")));
+    QCOMPARE(world.todo->itemsOf(inboxWait).size(), 10);
+    QCOMPARE(world.todo->itemsOf(inboxWait).first().businessId,
+             std::optional<QString>(QStringLiteral("8015")));
 }
 
 void TestDesktopApprovalInboxController::loadFailureKeepsItemsAndShowsTheError()
@@ -186,18 +188,18 @@ void TestDesktopApprovalInboxController::loadFailureKeepsItemsAndShowsTheError()
     addWaitingPayments(seed, 12);
     InboxWorld world(seed);
     QVERIFY(world.signedIn);
-    awaitOutcome(world.inbox->load(wait));
-    QVERIFY(world.inbox->isLoaded(wait));
+    awaitOutcome(world.inbox->load(inboxWait));
+    QVERIFY(world.inbox->isLoaded(inboxWait));
     world.fixture.service.fault("GET", "/workflow/task/pageByTaskWait", Fault::envelopeCode(500, "引擎忙"));
-    awaitOutcome(world.todo->loadMore(wait));
-    QCOMPARE(world.inbox->errorOf(wait), std::optional<QString>(QStringLiteral("引擎忙")));
-    QCOMPARE(world.inbox->tasksOf(wait).size(), 10);
+    awaitOutcome(world.todo->loadMore(inboxWait));
+    QCOMPARE(world.inbox->errorOf(inboxWait), std::optional<QString>(QStringLiteral("引擎忙")));
+    QCOMPARE(world.inbox->tasksOf(inboxWait).size(), 10);
 
     world.fixture.service.fault("GET", "/workflow/task/pageByTaskCopy", Fault::envelopeCode(500, "抄送失败"));
-    awaitOutcome(world.inbox->load(copy));
-    QCOMPARE(world.inbox->errorOf(copy), std::optional<QString>(QStringLiteral("抄送失败")));
-    QVERIFY(world.inbox->tasksOf(copy).isEmpty());
-    QVERIFY(!world.inbox->isLoaded(copy));
+    awaitOutcome(world.inbox->load(inboxCopy));
+    QCOMPARE(world.inbox->errorOf(inboxCopy), std::optional<QString>(QStringLiteral("抄送失败")));
+    QVERIFY(world.inbox->tasksOf(inboxCopy).isEmpty());
+    QVERIFY(!world.inbox->isLoaded(inboxCopy));
 }
 
 void TestDesktopApprovalInboxController::applicantLookUp()
@@ -210,8 +212,8 @@ void TestDesktopApprovalInboxController::applicantLookUp()
     filter.applicant = QStringLiteral("张伟");
     awaitOutcome(world.inbox->applyWaitingFilter(filter));
     QVERIFY(world.inbox->isWaitingPaged());
-    QVERIFY(!world.inbox->tasksOf(wait).isEmpty());
-    for (const DesktopApprovalTask &task : world.inbox->tasksOf(wait)) {
+    QVERIFY(!world.inbox->tasksOf(inboxWait).isEmpty());
+    for (const DesktopApprovalTask &task : world.inbox->tasksOf(inboxWait)) {
         QCOMPARE(task.applicant, QStringLiteral("张伟"));
     }
     const std::string target =
@@ -222,16 +224,16 @@ void TestDesktopApprovalInboxController::applicantLookUp()
     const std::size_t readsBefore = world.listReads("/workflow/task/pageByTaskWait");
     filter.applicant = QStringLiteral("无此人");
     awaitOutcome(world.inbox->applyWaitingFilter(filter));
-    QVERIFY(world.inbox->tasksOf(wait).isEmpty());
-    QCOMPARE(world.inbox->totalOf(wait), qint64(0));
-    QVERIFY(!world.inbox->errorOf(wait));
+    QVERIFY(world.inbox->tasksOf(inboxWait).isEmpty());
+    QCOMPARE(world.inbox->totalOf(inboxWait), qint64(0));
+    QVERIFY(!world.inbox->errorOf(inboxWait));
     QCOMPARE(world.listReads("/workflow/task/pageByTaskWait"), readsBefore);
 
     world.fixture.service.fault("GET", "/system/user/list", Fault::envelopeCode(500, "用户服务不可用"));
     filter.applicant = QStringLiteral("张伟");
     awaitOutcome(world.inbox->applyWaitingFilter(filter));
-    QCOMPARE(world.inbox->errorOf(wait), std::optional<QString>(QStringLiteral("用户服务不可用")));
-    QVERIFY(world.inbox->tasksOf(wait).isEmpty());
+    QCOMPARE(world.inbox->errorOf(inboxWait), std::optional<QString>(QStringLiteral("用户服务不可用")));
+    QVERIFY(world.inbox->tasksOf(inboxWait).isEmpty());
     QCOMPARE(world.listReads("/workflow/task/pageByTaskWait"), readsBefore);
 }
 
@@ -242,8 +244,8 @@ void TestDesktopApprovalInboxController::mineRowsGetTheirApprovers()
     seed.histories["1003"]["list"] = ordered_json::array();
     InboxWorld world(seed);
     QVERIFY(world.signedIn);
-    awaitOutcome(world.inbox->load(mine));
-    QVERIFY(world.inbox->isLoaded(mine));
+    awaitOutcome(world.inbox->load(inboxMine));
+    QVERIFY(world.inbox->isLoaded(inboxMine));
     QVERIFY(waitUntil([&] {
         const auto row = world.mineRow(QStringLiteral("6701"));
         return row && row->currentApprovers == QStringLiteral("李娜、王芳");
@@ -262,15 +264,15 @@ void TestDesktopApprovalInboxController::olderMineReplyIsDropped()
     InboxWorld world;
     QVERIFY(world.signedIn);
     world.fixture.service.fault("GET", "/workflow/instance/pageByCurrent", Fault::delay(400));
-    auto first = world.inbox->refresh(mine);
+    auto first = world.inbox->refresh(inboxMine);
     DesktopApprovalFilter filter;
     filter.flowName = QStringLiteral("报销");
-    auto second = world.inbox->applyFilter(filter, mine);
+    auto second = world.inbox->applyFilter(filter, inboxMine);
     QVERIFY(waitForTask(first));
     QVERIFY(waitForTask(second));
-    QVERIFY(waitUntil([&] { return !world.inbox->isLoadingOf(mine); }));
+    QVERIFY(waitUntil([&] { return !world.inbox->isLoadingOf(inboxMine); }));
     QTest::qWait(100);
-    const QList<DesktopApprovalTask> rows = world.inbox->tasksOf(mine);
+    const QList<DesktopApprovalTask> rows = world.inbox->tasksOf(inboxMine);
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.first().source.businessId, std::optional<QString>(QStringLiteral("6601")));
     // The dropped reply's waiting rows never read their approvers.
@@ -302,19 +304,19 @@ void TestDesktopApprovalInboxController::pageAboveThePageCountReloads()
     }
     InboxWorld world(seed);
     QVERIFY(world.signedIn);
-    awaitOutcome(world.inbox->setHistoryPage(done, 3, 10));
-    QCOMPARE(world.inbox->historyPage(done), 3);
-    QCOMPARE(world.inbox->tasksOf(done).size(), 10);
+    awaitOutcome(world.inbox->setHistoryPage(inboxDone, 3, 10));
+    QCOMPARE(world.inbox->historyPage(inboxDone), 3);
+    QCOMPARE(world.inbox->tasksOf(inboxDone).size(), 10);
     DesktopApprovalFilter filter;
     filter.flowName = QStringLiteral("报销");
-    world.inbox->historyFilter(done);
+    world.inbox->historyFilter(inboxDone);
     // The filter keeps the page where it was, as a page change after the filter would.
-    awaitOutcome(world.inbox->applyFilter(filter, done));
-    awaitOutcome(world.inbox->setHistoryPage(done, 3, 10));
-    QVERIFY(waitUntil([&] { return !world.inbox->isLoadingOf(done); }));
-    QTEST(world.inbox->historyPage(done), "page");
-    QCOMPARE(world.inbox->totalOf(done), qint64(count));
-    QCOMPARE(world.inbox->tasksOf(done).size(), count == 0 ? 0 : 2);
+    awaitOutcome(world.inbox->applyFilter(filter, inboxDone));
+    awaitOutcome(world.inbox->setHistoryPage(inboxDone, 3, 10));
+    QVERIFY(waitUntil([&] { return !world.inbox->isLoadingOf(inboxDone); }));
+    QTEST(world.inbox->historyPage(inboxDone), "page");
+    QCOMPARE(world.inbox->totalOf(inboxDone), qint64(count));
+    QCOMPARE(world.inbox->tasksOf(inboxDone).size(), count == 0 ? 0 : 2);
 }
 
 void TestDesktopApprovalInboxController::pageSizeChangeStartsAtOne()
@@ -329,7 +331,7 @@ void TestDesktopApprovalInboxController::pageSizeChangeStartsAtOne()
     awaitOutcome(world.inbox->setWaitingPage(4, 20));
     QCOMPARE(world.inbox->waitingPage(), 1);
     QCOMPARE(world.inbox->waitingPageSize(), 20);
-    QCOMPARE(world.inbox->tasksOf(wait).size(), 20);
+    QCOMPARE(world.inbox->tasksOf(inboxWait).size(), 20);
     const ServiceRequest request =
         world.fixture.service.requests("GET", "/workflow/task/pageByTaskWait").back();
     QCOMPARE(request.queryValue("pageNum"), std::optional<std::string>("1"));
@@ -344,24 +346,24 @@ void TestDesktopApprovalInboxController::waitingPagedModeTakesOver()
     addWaitingPayments(seed, 25);
     InboxWorld world(seed);
     QVERIFY(world.signedIn);
-    awaitOutcome(world.inbox->load(wait));
+    awaitOutcome(world.inbox->load(inboxWait));
     QVERIFY(!world.inbox->isWaitingPaged());
-    QCOMPARE(world.inbox->tasksOf(wait).size(), 10);
-    awaitOutcome(world.todo->loadMore(wait));
-    QCOMPARE(world.inbox->tasksOf(wait).size(), 20);
+    QCOMPARE(world.inbox->tasksOf(inboxWait).size(), 10);
+    awaitOutcome(world.todo->loadMore(inboxWait));
+    QCOMPARE(world.inbox->tasksOf(inboxWait).size(), 20);
     // A shown list loads once; refresh reloads it.
-    awaitOutcome(world.inbox->load(wait));
+    awaitOutcome(world.inbox->load(inboxWait));
     QCOMPARE(world.listReads("/workflow/task/pageByTaskWait"), std::size_t(2));
 
     // The waiting page's first load switches the list to its own paging.
     awaitOutcome(world.inbox->loadWaiting());
     QVERIFY(world.inbox->isWaitingPaged());
     awaitOutcome(world.inbox->setWaitingPage(3, 10));
-    QCOMPARE(world.inbox->tasksOf(wait).size(), 5);
-    QCOMPARE(world.inbox->totalOf(wait), qint64(25));
-    awaitOutcome(world.inbox->refresh(wait));
+    QCOMPARE(world.inbox->tasksOf(inboxWait).size(), 5);
+    QCOMPARE(world.inbox->totalOf(inboxWait), qint64(25));
+    awaitOutcome(world.inbox->refresh(inboxWait));
     QCOMPARE(world.inbox->waitingPage(), 3);
-    QCOMPARE(world.inbox->tasksOf(wait).size(), 5);
+    QCOMPARE(world.inbox->tasksOf(inboxWait).size(), 5);
 }
 
 void TestDesktopApprovalInboxController::changeMineRefusals()
@@ -403,13 +405,13 @@ void TestDesktopApprovalInboxController::cancelAndDeleteOwnApplications()
     const auto cancelled =
         awaitOutcome(world.inbox->changeMine(*world.mineRow(QStringLiteral("6701")), false));
     QVERIFY2(!cancelled.error, qPrintable(failureMessage(cancelled.error)));
-    QVERIFY(waitUntil([&] { return !world.inbox->isLoadingOf(mine); }));
+    QVERIFY(waitUntil([&] { return !world.inbox->isLoadingOf(inboxMine); }));
     QCOMPARE(world.mineRow(QStringLiteral("6701"))->source.flowStatus,
              std::optional<QString>(QStringLiteral("cancel")));
 
     const auto removed = awaitOutcome(world.inbox->changeMine(*world.mineRow(QStringLiteral("5102")), true));
     QVERIFY2(!removed.error, qPrintable(failureMessage(removed.error)));
-    QVERIFY(waitUntil([&] { return !world.inbox->isLoadingOf(mine); }));
+    QVERIFY(waitUntil([&] { return !world.inbox->isLoadingOf(inboxMine); }));
     QVERIFY(!world.mineRow(QStringLiteral("5102")));
 
     world.fixture.service.fault("DELETE", "/workflow/instance/deleteByInstanceIds/*",
@@ -474,8 +476,8 @@ void TestDesktopApprovalInboxController::urgeRefusals()
     InboxWorld world;
     QVERIFY(world.signedIn);
     world.loadMine();
-    awaitOutcome(world.inbox->load(wait));
-    const DesktopApprovalTask notMine = world.inbox->tasksOf(wait).first();
+    awaitOutcome(world.inbox->load(inboxWait));
+    const DesktopApprovalTask notMine = world.inbox->tasksOf(inboxWait).first();
     const auto refused = awaitOutcome(world.inbox->reminders().urge(notMine));
     QCOMPARE(refused.value->message, std::optional<QString>(QStringLiteral("当前申请暂无可催办任务")));
     DesktopApprovalTask anonymous = *world.mineRow(QStringLiteral("6701"));
@@ -495,16 +497,16 @@ void TestDesktopApprovalInboxController::desktopRows()
 {
     InboxWorld world;
     QVERIFY(world.signedIn);
-    awaitOutcome(world.inbox->load(wait));
-    awaitOutcome(world.inbox->load(done));
+    awaitOutcome(world.inbox->load(inboxWait));
+    awaitOutcome(world.inbox->load(inboxDone));
     world.loadMine();
-    for (const DesktopApprovalTask &task : world.inbox->tasksOf(wait)) {
+    for (const DesktopApprovalTask &task : world.inbox->tasksOf(inboxWait)) {
         QVERIFY2(task.detailEntry || task.detailEntryError, qPrintable(task.id));
         QVERIFY(!task.cardTitle().isEmpty());
     }
     ApprovalTask bare;
     bare.id = QStringLiteral("1");
-    bare.taskType = wait;
+    bare.taskType = inboxWait;
     bare.title = QStringLiteral("项目付款");
     bare.applicantName = QStringLiteral("张伟");
     bare.businessId = QStringLiteral("5101");
@@ -514,10 +516,10 @@ void TestDesktopApprovalInboxController::desktopRows()
     const DesktopApprovalTask broken = DesktopApprovalTask::fromApprovalTask(bare);
     QVERIFY(!broken.detailEntry);
     QCOMPARE(broken.detailEntryError, std::optional<QString>(QStringLiteral("详情入口缺少完整业务身份")));
-    bare.taskType = mine;
+    bare.taskType = inboxMine;
     bare.applicantName.clear();
     QCOMPARE(DesktopApprovalTask::fromApprovalTask(bare).applicant, QStringLiteral("我"));
-    bare.taskType = copy;
+    bare.taskType = inboxCopy;
     QCOMPARE(DesktopApprovalTask::fromApprovalTask(bare).applicant, QStringLiteral("有人"));
 
     const std::optional<DesktopApprovalTask> own = world.mineRow(QStringLiteral("6701"));

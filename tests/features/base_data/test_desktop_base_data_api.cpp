@@ -10,6 +10,7 @@
 #include "support/failure_codes.h"
 #include "support/failure_text.h"
 #include "support/test_main.h"
+#include "support/test_metatypes.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -20,8 +21,6 @@
 using invoicebase::DesktopInvoiceIssuer;
 using invoicebase::DesktopInvoiceItem;
 using invoicebase::DesktopInvoiceProfile;
-
-Q_DECLARE_METATYPE(Json)
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "features/materials/desktop_supplier_controller.h"
 
 #include "support/fake_base_data_requests.h"
+#include "support/query_values.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
 
@@ -323,16 +324,6 @@ struct World
     typename Subject::Record rowAt(int index) const { return controller->rows().at(index); }
 };
 
-QString queryValue(const QueryParameters &query, const QString &key)
-{
-    for (const auto &[name, value] : query) {
-        if (name == key) {
-            return value;
-        }
-    }
-    return QStringLiteral("<absent>");
-}
-
 // The name of an argument error, else a marker.
 QString argumentName(const std::exception_ptr &failure)
 {
@@ -494,8 +485,7 @@ struct OpeningFromThePage
         auto paging = page.changePage(2, 20);
         QVERIFY(!world.controller->selected());
         QCOMPARE(world.ids().size(), 2);
-        QCOMPARE(queryValue(world.fake->lists().back().query, QStringLiteral("pageSize")),
-                 QStringLiteral("20"));
+        QCOMPARE(valueOf(world.fake->lists().back().query, QStringLiteral("pageSize")), QStringLiteral("20"));
         world.fake->answer(pageOf<Subject>({QStringLiteral("21")}, 21));
         QVERIFY(waitForTask(paging));
         QCOMPARE(world.ids(), QStringList{QStringLiteral("21")});
@@ -581,8 +571,7 @@ struct OneWriteAtATime
         QVERIFY(waitForTask(saving));
         QVERIFY(!world.controller->isMutating());
         QCOMPARE(world.controller->total(), 2);
-        QCOMPARE(queryValue(world.fake->lists().back().query, QStringLiteral("pageNum")),
-                 QStringLiteral("1"));
+        QCOMPARE(valueOf(world.fake->lists().back().query, QStringLiteral("pageNum")), QStringLiteral("1"));
         // A new record is created.
         world.fake->queued = {done(), pageOf<Subject>({}, 0)};
         QVERIFY(!awaitOutcome(world.controller->save(Subject::valid(QString()))).error);
@@ -653,12 +642,12 @@ struct SortCycles
                 QCOMPARE(world.controller->query().orderByColumn, direction.isEmpty() ? QString() : column);
                 QCOMPARE(world.controller->query().pageNum, 1);
                 const QueryParameters sent = world.fake->lists().back().query;
-                QCOMPARE(queryValue(sent, QStringLiteral("pageNum")), QStringLiteral("1"));
+                QCOMPARE(valueOf(sent, QStringLiteral("pageNum")), QStringLiteral("1"));
                 QString wire = direction;
                 if constexpr (requires { Subject::wire(direction); }) {
                     wire = Subject::wire(direction);
                 }
-                QCOMPARE(queryValue(sent, QStringLiteral("isAsc")),
+                QCOMPARE(valueOf(sent, QStringLiteral("isAsc")),
                          direction.isEmpty() ? QStringLiteral("<absent>") : wire);
             }
         }
@@ -719,7 +708,7 @@ struct StepBack
         world.fake->answer(pageOf<Subject>({QStringLiteral("7")}, 29));
         QVERIFY(waitForTask(removing));
         QTEST(world.controller->query().pageNum, "reloaded");
-        QCOMPARE(queryValue(world.fake->lists().back().query, QStringLiteral("pageNum")),
+        QCOMPARE(valueOf(world.fake->lists().back().query, QStringLiteral("pageNum")),
                  QString::number(reloaded));
         QCOMPARE(world.controller->total(), 29);
         QVERIFY(!world.controller->isMutating());

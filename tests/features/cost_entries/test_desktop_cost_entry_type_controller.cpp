@@ -2,6 +2,7 @@
 #include "cost_entry_type_test_doubles.h"
 #include "features/cost_entries/types/desktop_cost_entry_type_controller.h"
 
+#include "support/query_values.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
 
@@ -35,16 +36,6 @@ struct ControllerWorld
 
     QList<CostEntryTypeFake::Call> lists() const { return fake->lists(); }
 };
-
-QString queryValue(const QueryParameters &query, const QString &key)
-{
-    for (const auto &[name, value] : query) {
-        if (name == key) {
-            return value;
-        }
-    }
-    return QStringLiteral("<absent>");
-}
 
 } // namespace
 
@@ -95,8 +86,8 @@ void TestDesktopCostEntryTypeController::sortCyclesAndKeepsThePage()
         QCOMPARE(world.controller->query().pageNum, 2);
     }
     const QueryParameters last = world.lists().back().query;
-    QCOMPARE(queryValue(last, QStringLiteral("orderByColumn")), QStringLiteral("<absent>"));
-    QCOMPARE(queryValue(world.lists()[2].query, QStringLiteral("isAsc")), QStringLiteral("descending"));
+    QCOMPARE(valueOf(last, QStringLiteral("orderByColumn")), QStringLiteral("<absent>"));
+    QCOMPARE(valueOf(world.lists()[2].query, QStringLiteral("isAsc")), QStringLiteral("descending"));
     QCOMPARE(failureMessage(awaitOutcome(world.controller->toggleSort(QStringLiteral("createTime"))).error),
              QStringLiteral("不支持的排序列"));
 }
@@ -264,7 +255,7 @@ void TestDesktopCostEntryTypeController::deleteStepsBack()
     QCOMPARE(world.fake->of(QStringLiteral("DELETE")).front().path,
              QStringLiteral("/erp/base/cost-entry-type/") + deleted.join(QLatin1Char(',')));
     QTEST(world.controller->query().pageNum, "reloaded");
-    QCOMPARE(queryValue(world.lists().back().query, QStringLiteral("pageNum")),
+    QCOMPARE(valueOf(world.lists().back().query, QStringLiteral("pageNum")),
              QString::number(world.controller->query().pageNum));
 }
 

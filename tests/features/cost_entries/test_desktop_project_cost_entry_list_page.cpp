@@ -17,6 +17,7 @@
 #include "kit/time/desktop_time_scope_filter.h"
 
 #include "service/fault.h"
+#include "support/chosen_save_path.h"
 #include "support/test_main.h"
 
 #include <QtCore/QTemporaryDir>
@@ -36,11 +37,6 @@ const QString companyId = QStringLiteral("500003");
 QString year()
 {
     return QString::number(QDate::currentDate().year());
-}
-
-QCoro::Task<std::optional<QString>> chosenPath(std::optional<QString> path)
-{
-    co_return path;
 }
 
 std::optional<std::string> text(const QString &value)

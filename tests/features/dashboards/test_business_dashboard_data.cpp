@@ -5,6 +5,7 @@
 
 #include "dashboard_test_world.h"
 #include "support/test_main.h"
+#include "support/test_metatypes.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -13,7 +14,6 @@ using ordered_json = nlohmann::ordered_json;
 using namespace CalendarTestText;
 using A = DashboardAmount;
 
-Q_DECLARE_METATYPE(Json)
 Q_DECLARE_METATYPE(std::optional<QDateTime>)
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "dashboard_test_world.h"
 #include "support/test_main.h"
+#include "support/test_metatypes.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -10,7 +11,6 @@ using ordered_json = nlohmann::ordered_json;
 using M = CustomerRankMetric;
 using T = CustomerRankTimeMode;
 
-Q_DECLARE_METATYPE(Json)
 Q_DECLARE_METATYPE(DesktopCustomerRankingQuery)
 
 namespace {

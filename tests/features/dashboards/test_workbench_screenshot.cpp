@@ -10,7 +10,7 @@
 namespace {
 
 // What the window shows, dialogs of its overlay included.
-bool saveScreen(QWidget *widget, const QString &name)
+bool saveWorkbenchScreen(QWidget *widget, const QString &name)
 {
     QTest::qWait(80);
     return saveScreenArtifact(widget->window(), name + QStringLiteral(".png"));
@@ -63,7 +63,7 @@ void TestWorkbenchScreenshot::month()
     WorkbenchPageWorld world(QDateTime(QDate(2026, 1, 14), QTime(9, 0)), busyJanuary());
     QVERIFY(world.open(1360, world.inputs(true, 12)));
     world.page->resize(1360, 1040);
-    QVERIFY(saveScreen(world.page.get(), QStringLiteral("workbench")));
+    QVERIFY(saveWorkbenchScreen(world.page.get(), QStringLiteral("workbench")));
 }
 
 void TestWorkbenchScreenshot::dayDialog()
@@ -76,7 +76,7 @@ void TestWorkbenchScreenshot::dayDialog()
         return world.page->dayDialog() &&
                world.page->dayDialog()->state() == DesktopDetailDialogState::Content;
     }));
-    QVERIFY(saveScreen(world.page.get(), QStringLiteral("workbench-day-dialog")));
+    QVERIFY(saveWorkbenchScreen(world.page.get(), QStringLiteral("workbench-day-dialog")));
 }
 
 APP_TEST_MAIN(TestWorkbenchScreenshot)

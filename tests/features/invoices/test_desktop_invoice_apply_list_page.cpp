@@ -11,6 +11,7 @@
 #include "kit/layout/desktop_metric_card.h"
 #include "kit/time/desktop_time_scope_filter.h"
 
+#include "support/chosen_save_path.h"
 #include "support/query_values.h"
 #include "support/screen_artifact.h"
 #include "support/test_main.h"
@@ -30,11 +31,6 @@ using Fixture = DesktopWorkspaceContextSnapshot::Filters;
 QString year()
 {
     return QString::number(QDate::currentDate().year());
-}
-
-QCoro::Task<std::optional<QString>> chosenPath(std::optional<QString> path)
-{
-    co_return path;
 }
 
 DesktopButton *button(World &world, const char *name)

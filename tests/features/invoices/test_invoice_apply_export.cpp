@@ -20,7 +20,7 @@ namespace {
 
 const QString listPath = QStringLiteral("/erp/finance/invoice/list");
 
-Json pageOf(const QStringList &ids, qint64 total)
+Json exportPageOf(const QStringList &ids, qint64 total)
 {
     Json rows = Json::array();
     for (const QString &id : ids) {
@@ -164,7 +164,7 @@ void TestInvoiceApplyExport::writesTextColumns()
 void TestInvoiceApplyExport::withoutApprovalDropsItsFilterAndSort()
 {
     auto fake = FakeListRequests::create();
-    fake->queuedGets[listPath] = generatedPages(1, 10, pageOf);
+    fake->queuedGets[listPath] = generatedPages(1, 10, exportPageOf);
     DesktopInvoiceApplyListQuery query;
     query.approveStatus = QStringLiteral("approved");
     query.orderByColumn = QStringLiteral("approveStatus");
@@ -182,7 +182,7 @@ void TestInvoiceApplyExport::withoutApprovalDropsItsFilterAndSort()
 
     // Another sort stays without approvals.
     fake->gets.clear();
-    fake->queuedGets[listPath] = generatedPages(1, 10, pageOf);
+    fake->queuedGets[listPath] = generatedPages(1, 10, exportPageOf);
     query.orderByColumn = QStringLiteral("invoiceAmount");
     const auto sorted = awaitOutcome(exporter.build(query, {}, {}, false));
     QVERIFY2(sorted.value && *sorted.value, qPrintable(failureMessage(sorted.error)));
@@ -194,7 +194,7 @@ void TestInvoiceApplyExport::withoutApprovalDropsItsFilterAndSort()
 void TestInvoiceApplyExport::readsEveryPageAtTheQueryPageSize()
 {
     auto fake = FakeListRequests::create();
-    fake->queuedGets[listPath] = generatedPages(5, 2, pageOf);
+    fake->queuedGets[listPath] = generatedPages(5, 2, exportPageOf);
     DesktopInvoiceApplyListQuery query;
     query.pageNum = 4;
     query.pageSize = 2;
@@ -222,7 +222,7 @@ void TestInvoiceApplyExport::readsEveryPageAtTheQueryPageSize()
 void TestInvoiceApplyExport::emptyListWritesTheHeaderOnly()
 {
     auto fake = FakeListRequests::create();
-    fake->queuedGets[listPath] = {pageOf({}, 0), pageOf({"1"}, 1)};
+    fake->queuedGets[listPath] = {exportPageOf({}, 0), exportPageOf({"1"}, 1)};
     const DesktopInvoiceApplyExport exporter(repositoryOver(fake));
     const auto bytes = awaitOutcome(exporter.build(DesktopInvoiceApplyListQuery{}, {}, {}, true));
     QVERIFY2(bytes.value && *bytes.value, qPrintable(failureMessage(bytes.error)));
@@ -240,15 +240,15 @@ void TestInvoiceApplyExport::refusals_data()
 {
     QTest::addColumn<QList<Json>>("pages");
     QTest::addColumn<QString>("failure");
-    QTest::newRow("total grows") << QList<Json>{pageOf({"1", "2"}, 3), pageOf({"3"}, 4)}
+    QTest::newRow("total grows") << QList<Json>{exportPageOf({"1", "2"}, 3), exportPageOf({"3"}, 4)}
                                  << "state: 导出期间数据已变化，请重新导出";
-    QTest::newRow("id on two pages") << QList<Json>{pageOf({"1", "2"}, 3), pageOf({"2"}, 3)}
+    QTest::newRow("id on two pages") << QList<Json>{exportPageOf({"1", "2"}, 3), exportPageOf({"2"}, 3)}
                                      << "state: 导出数据存在重复或缺少身份，请刷新后重试";
     QTest::newRow("empty page before the total")
-        << QList<Json>{pageOf({"1", "2"}, 3), pageOf({}, 3)} << "state: 导出数据不完整，请重试";
+        << QList<Json>{exportPageOf({"1", "2"}, 3), exportPageOf({}, 3)} << "state: 导出数据不完整，请重试";
     QTest::newRow("more rows than the total")
-        << QList<Json>{pageOf({"1", "2", "3"}, 2)} << "state: 导出数据不完整，请重试";
-    QTest::newRow("service refusal") << QList<Json>{pageOf({"1", "2"}, 3),
+        << QList<Json>{exportPageOf({"1", "2", "3"}, 2)} << "state: 导出数据不完整，请重试";
+    QTest::newRow("service refusal") << QList<Json>{exportPageOf({"1", "2"}, 3),
                                                     Json{{"code", 500}, {"msg", " 系统繁忙 "}}}
                                      << "api: 系统繁忙";
 }
@@ -277,7 +277,7 @@ void TestInvoiceApplyExport::cancelWhileAPageLoadsEndsWithoutResult()
     const DesktopInvoiceApplyExport exporter(repositoryOver(fake));
     auto build = exporter.build(
         query, [&cancelled] { return cancelled; }, {}, true);
-    const QList<Json> pages = generatedPages(7, 2, pageOf);
+    const QList<Json> pages = generatedPages(7, 2, exportPageOf);
     for (int page = 0; page < 2; ++page) {
         QCOMPARE(fake->gets.size(), page + 1);
         fake->gets[page].reply.setValue(pages[page]);
@@ -294,7 +294,7 @@ void TestInvoiceApplyExport::cancelWhileAPageLoadsEndsWithoutResult()
 void TestInvoiceApplyExport::savesUnderTheListName()
 {
     auto fake = FakeListRequests::create();
-    fake->queuedGets[listPath] = generatedPages(3, 10, pageOf);
+    fake->queuedGets[listPath] = generatedPages(3, 10, exportPageOf);
     DesktopListExportRun run;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("saved.xlsx"));
@@ -335,13 +335,13 @@ void TestInvoiceApplyExport::cancelKeepsTheProgressText()
         DesktopInvoiceApplyExport(repositoryOver(fake)), query, [] { return true; }, &run,
         [] { return true; }, chooserTo(dir.filePath(QStringLiteral("never.xlsx"))));
     QCOMPARE(run.progressText(), QStringLiteral("正在导出"));
-    fake->gets[0].reply.setValue(generatedPages(5, 2, pageOf)[0]);
+    fake->gets[0].reply.setValue(generatedPages(5, 2, exportPageOf)[0]);
     QCOMPARE(run.progressText(), QStringLiteral("已读取 2 / 5 条"));
     run.requestCancel();
     QVERIFY(run.isCancelRequested());
     // No cancelling state of its own: the progress stays until the export ends.
     QCOMPARE(run.progressText(), QStringLiteral("已读取 2 / 5 条"));
-    fake->gets[1].reply.setValue(generatedPages(5, 2, pageOf)[1]);
+    fake->gets[1].reply.setValue(generatedPages(5, 2, exportPageOf)[1]);
     const auto outcome = awaitOutcome(std::move(task));
     QCOMPARE(outcome.value, std::optional(DesktopListExportOutcome::stopped));
     QVERIFY(!outcome.error);
@@ -382,7 +382,7 @@ void TestInvoiceApplyExport::stopsSilently()
     } else {
         approvals = !approvals;
     }
-    fake->gets[0].reply.setValue(generatedPages(5, 2, pageOf)[0]);
+    fake->gets[0].reply.setValue(generatedPages(5, 2, exportPageOf)[0]);
     const auto outcome = awaitOutcome(std::move(task));
     QCOMPARE(outcome.value, std::optional(DesktopListExportOutcome::stopped));
     QVERIFY(!outcome.error);

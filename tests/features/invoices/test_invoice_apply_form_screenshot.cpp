@@ -30,7 +30,7 @@ bool fieldsFit(QWidget *page)
 }
 
 // What the window shows, dialogs of its overlay included, once its fields are laid out whole.
-bool saveScreen(QWidget *widget, const QString &name)
+bool saveInvoiceFormScreen(QWidget *widget, const QString &name)
 {
     if (!waitUntil([widget] { return fieldsFit(widget); })) {
         return false;
@@ -104,7 +104,7 @@ void TestInvoiceApplyFormScreenshot::createTab()
     world.type(QStringLiteral("invoice-amount"), QStringLiteral("12800.50"));
     page->requestSubmit();
     QCOMPARE(page->errorNotice(), std::optional<QString>(QStringLiteral("请选择开票阶段")));
-    QVERIFY(saveScreen(page, QStringLiteral("invoice-apply-create-tab.png")));
+    QVERIFY(saveInvoiceFormScreen(page, QStringLiteral("invoice-apply-create-tab.png")));
 }
 
 void TestInvoiceApplyFormScreenshot::editTabWithTwoProjects()
@@ -115,7 +115,7 @@ void TestInvoiceApplyFormScreenshot::editTabWithTwoProjects()
     DesktopInvoiceApplyPage *page = world.openTab(options);
     QVERIFY(page->hasLoadedDraft());
     QCOMPARE(page->rows().size(), 2);
-    QVERIFY(saveScreen(page, QStringLiteral("invoice-apply-edit-tab.png")));
+    QVERIFY(saveInvoiceFormScreen(page, QStringLiteral("invoice-apply-edit-tab.png")));
 }
 
 void TestInvoiceApplyFormScreenshot::avCreateDialog()
@@ -144,7 +144,7 @@ void TestInvoiceApplyFormScreenshot::avCreateDialog()
     page->chooseRowCategory(0, controller->projectStages(page->rows().front().project).front());
     page->addRow();
     page->chooseInvoiceItem(controller->invoiceItems().front());
-    QVERIFY(saveScreen(page, QStringLiteral("invoice-apply-av-dialog.png")));
+    QVERIFY(saveInvoiceFormScreen(page, QStringLiteral("invoice-apply-av-dialog.png")));
     window.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     controller->dispose();

@@ -111,13 +111,13 @@ QString argumentNameOf(const std::exception_ptr &error)
     }
 }
 
-struct World
+struct ListApiWorld
 {
     ApiFixture fixture{LocalService::Protocol::Http};
     Fixture::InvoiceApplyListRoutes routes;
 
-    explicit World(InvoiceApplyRoutesSeed seed = Fixture::seed(),
-                   ManagementBusinessDomain domain = ManagementBusinessDomain::factory)
+    explicit ListApiWorld(InvoiceApplyRoutesSeed seed = Fixture::seed(),
+                          ManagementBusinessDomain domain = ManagementBusinessDomain::factory)
     {
         routes = Fixture::install(fixture.service, std::move(seed));
         fixture.signIn(QStringLiteral("access-1"), domain);
@@ -408,7 +408,7 @@ void TestInvoiceApplyListApi::detailReaders()
 
 void TestInvoiceApplyListApi::listReadsTheStoredApplications()
 {
-    World world;
+    ListApiWorld world;
     const auto outcome = awaitOutcome(world.api().list(DesktopInvoiceApplyListQuery()));
     QVERIFY2(outcome.value, qPrintable(failureOf(outcome.error)));
     QCOMPARE(outcome.value->total, 4);
@@ -426,7 +426,7 @@ void TestInvoiceApplyListApi::listReadsTheStoredApplications()
 
 void TestInvoiceApplyListApi::filtersArriveIntact()
 {
-    World world;
+    ListApiWorld world;
     DesktopInvoiceApplyListQuery query;
     query.invoiceTitle = QString::fromStdString(Fixture::reservedTitle);
     query.projectName = QStringLiteral("滨江");
@@ -444,7 +444,7 @@ void TestInvoiceApplyListApi::filtersArriveIntact()
 
 void TestInvoiceApplyListApi::summaryCarriesTheFiltersOnly()
 {
-    World world;
+    ListApiWorld world;
     DesktopInvoiceApplyListQuery query = everyFilter();
     query.invoiceTitle = QStringLiteral("a+b&c=d");
     const auto filtered = awaitOutcome(world.api().summary(query));
@@ -458,7 +458,7 @@ void TestInvoiceApplyListApi::summaryCarriesTheFiltersOnly()
 
 void TestInvoiceApplyListApi::issuersIncludeDisabledOnes()
 {
-    World world;
+    ListApiWorld world;
     const auto outcome = awaitOutcome(world.api().issuers());
     QVERIFY2(outcome.value, qPrintable(failureOf(outcome.error)));
     QCOMPARE(outcome.value->size(), 3);
@@ -552,7 +552,7 @@ void TestInvoiceApplyListApi::failures()
     QFETCH(QString, body);
     InvoiceApplyRoutesSeed seed = Fixture::seed();
     seed.replies[readPaths.at(operation)] = ServiceBody::parse(body.toStdString());
-    World world(std::move(seed));
+    ListApiWorld world(std::move(seed));
     const auto outcome = awaitOutcome(read(world.api(), operation));
     QVERIFY(outcome.done);
     QTEST(failureOf(outcome.error), "failure");
@@ -574,7 +574,7 @@ void TestInvoiceApplyListApi::detailIdIsOneTrimmedSegment()
     QFETCH(QString, id);
     InvoiceApplyRoutesSeed seed = Fixture::seed();
     seed.factory.applications.push_back({{"invoiceApplyId", "a/b"}, {"items", OrderedJson::array()}});
-    World world(std::move(seed));
+    ListApiWorld world(std::move(seed));
     const auto outcome = awaitOutcome(world.api().detail(id));
     QVERIFY2(outcome.value, qPrintable(failureOf(outcome.error)));
     QCOMPARE(JsonFields(*outcome.value).text("invoiceApplyId"), id.trimmed());
@@ -597,7 +597,7 @@ void TestInvoiceApplyListApi::deleteRefusals()
 {
     QFETCH(bool, many);
     QFETCH(QStringList, ids);
-    World world;
+    ListApiWorld world;
     const DesktopInvoiceApplyListApi api = world.api();
     const auto outcome = awaitOutcome(many ? api.removeMany(ids) : api.remove(ids.front()));
     QVERIFY(outcome.error);
@@ -607,7 +607,7 @@ void TestInvoiceApplyListApi::deleteRefusals()
 
 void TestInvoiceApplyListApi::removeManySendsDistinctIds()
 {
-    World world;
+    ListApiWorld world;
     const auto outcome = awaitOutcome(
         world.api().removeMany({QStringLiteral("104"), QStringLiteral(" 104 "), QStringLiteral("103")}));
     QVERIFY2(outcome.done && !outcome.error, qPrintable(failureOf(outcome.error)));
@@ -640,7 +640,7 @@ void TestInvoiceApplyListApi::refusedDeleteCarriesTheServiceText()
     InvoiceApplyRoutesSeed seed = Fixture::seed();
     seed.replies[many ? "DELETE /erp/finance/invoice/101,102" : "DELETE /erp/finance/invoice/101"] =
         ServiceBody::parse(body.toStdString());
-    World world(std::move(seed));
+    ListApiWorld world(std::move(seed));
     const DesktopInvoiceApplyListApi api = world.api();
     const auto outcome = awaitOutcome(many ? api.removeMany({QStringLiteral("101"), QStringLiteral("102")})
                                            : api.remove(QStringLiteral("101")));
@@ -651,7 +651,7 @@ void TestInvoiceApplyListApi::refusedDeleteCarriesTheServiceText()
 
 void TestInvoiceApplyListApi::avRepositoryReadsAndDeletesTheAvRoutes()
 {
-    World world(Fixture::seed(), ManagementBusinessDomain::av);
+    ListApiWorld world(Fixture::seed(), ManagementBusinessDomain::av);
     bool mayDelete = true;
     AvProjectManagementRights rights;
     rights.canDeleteInvoices = [&mayDelete] { return mayDelete; };

@@ -68,7 +68,7 @@ QStringList actionKeys(const WorkNoticeItem &item)
     return keys;
 }
 
-QStringList queryOf(const ServiceRequest &request)
+QStringList noticeQueryOf(const ServiceRequest &request)
 {
     QStringList pairs;
     for (const auto &[key, value] : request.query) {
@@ -496,14 +496,15 @@ void TestWorkNoticeApi::pageQueryInOrder()
     QVERIFY2(!outcome.error, qPrintable(failureMessage(outcome.error)));
     const auto request = world.last("GET", "/mobile/message/work-notice/page");
     QVERIFY(request);
-    QCOMPARE(queryOf(*request), QStringList({"pageNum=1", "pageSize=20", "readFlag=0", "noticeType=approval",
-                                             "businessType=project_settlement,invoice_apply"}));
+    QCOMPARE(noticeQueryOf(*request),
+             QStringList({"pageNum=1", "pageSize=20", "readFlag=0", "noticeType=approval",
+                          "businessType=project_settlement,invoice_apply"}));
     QCOMPARE(outcome.value->items.size(), 2);
     QCOMPARE(outcome.value->items.at(0).noticeId, QStringLiteral("n-1"));
     QCOMPARE(outcome.value->total, qint64(2));
 
     QVERIFY(awaitOutcome(world.api().page(2, WorkNoticeFilter::pending)).done);
-    QCOMPARE(queryOf(*world.last("GET", "/mobile/message/work-notice/page")),
+    QCOMPARE(noticeQueryOf(*world.last("GET", "/mobile/message/work-notice/page")),
              QStringList({"pageNum=2", "pageSize=20", "status=pending"}));
 }
 
@@ -746,7 +747,7 @@ void TestWorkNoticeApi::repositoryForwards()
 
     const auto page = awaitOutcome(repository.page(1));
     QVERIFY(!page.error);
-    QCOMPARE(queryOf(*world.last("GET", "/mobile/message/work-notice/page")),
+    QCOMPARE(noticeQueryOf(*world.last("GET", "/mobile/message/work-notice/page")),
              QStringList({"pageNum=1", "pageSize=20"}));
     const auto detail = awaitOutcome(repository.detail(QStringLiteral("n-1")));
     QVERIFY(!detail.error);

@@ -38,7 +38,7 @@ using ordered_json = nlohmann::ordered_json;
 
 namespace {
 
-const QDateTime now(QDate(2026, 12, 10), QTime(10, 0));
+const QDateTime pageNow(QDate(2026, 12, 10), QTime(10, 0));
 
 QList<DesktopMenuItemButton *> entries(DesktopSelectMenu *menu)
 {
@@ -161,7 +161,7 @@ private slots:
 
 void TestWorkNoticePage::initTestCase()
 {
-    AppClock::setSource([] { return now; });
+    AppClock::setSource([] { return pageNow; });
 }
 
 void TestWorkNoticePage::cleanupTestCase()

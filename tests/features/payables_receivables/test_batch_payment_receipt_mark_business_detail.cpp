@@ -7,13 +7,12 @@
 #include "features/approvals/business_detail_world.h"
 #include "service/workflow_routes.h"
 #include "support/test_main.h"
+#include "support/test_metatypes.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
 
 using ordered_json = nlohmann::ordered_json;
-
-Q_DECLARE_METATYPE(BusinessDetailTone)
 
 using namespace BusinessDetailWorldSupport;
 

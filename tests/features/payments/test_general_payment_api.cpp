@@ -66,14 +66,14 @@ ErpGeneralPaymentBo newPayment()
     return payment;
 }
 
-struct World
+struct GeneralApiWorld
 {
     ApiFixture fixture{LocalService::Protocol::Http};
     std::shared_ptr<GeneralPaymentRoutesState> routes;
     std::shared_ptr<FileRoutesState> files;
 
-    explicit World(GeneralPaymentRoutesSeed seed = smallSeed(),
-                   ManagementBusinessDomain domain = ManagementBusinessDomain::factory)
+    explicit GeneralApiWorld(GeneralPaymentRoutesSeed seed = smallSeed(),
+                             ManagementBusinessDomain domain = ManagementBusinessDomain::factory)
     {
         routes = installGeneralPaymentRoutes(fixture.service, std::move(seed));
         files = installFileRoutes(fixture.service);
@@ -203,7 +203,7 @@ void TestGeneralPaymentApi::detailVoLeavesNullEmpty()
 
 void TestGeneralPaymentApi::readsOptions()
 {
-    World world;
+    GeneralApiWorld world;
     GeneralPaymentApi api = world.api();
 
     const auto suppliers = awaitOutcome(api.listSupplierOptions());
@@ -240,7 +240,7 @@ void TestGeneralPaymentApi::dictShapes()
     GeneralPaymentRoutesSeed seed = smallSeed();
     seed.replies["GET /system/dict/data/type/erp_admin_fee_type"] =
         ServiceBody::ok(ServiceBody::parse(data.toStdString()));
-    World world(std::move(seed));
+    GeneralApiWorld world(std::move(seed));
     const auto fees = awaitOutcome(world.api().listDict(QStringLiteral("erp_admin_fee_type")));
     QVERIFY2(fees.value, qPrintable(failureOf(fees.error)));
     QStringList values;
@@ -291,7 +291,7 @@ void TestGeneralPaymentApi::fallbacks_data()
 
 void TestGeneralPaymentApi::fallbacks()
 {
-    PaymentApiChecks::checkEnvelopeFallback<World>(&run);
+    PaymentApiChecks::checkEnvelopeFallback<GeneralApiWorld>(&run);
 }
 
 void TestGeneralPaymentApi::detail_data()
@@ -328,12 +328,13 @@ void TestGeneralPaymentApi::detail_data()
 
 void TestGeneralPaymentApi::detail()
 {
-    PaymentApiChecks::checkEditDetail<World>(smallSeed(), "/erp/admin/payment", [](const auto &) {});
+    PaymentApiChecks::checkEditDetail<GeneralApiWorld>(smallSeed(), "/erp/admin/payment",
+                                                       [](const auto &) {});
 }
 
 void TestGeneralPaymentApi::repositoryRoundTrip()
 {
-    World world;
+    GeneralApiWorld world;
     GeneralPaymentRepository repository(*world.fixture.client);
 
     const ErpGeneralPaymentBo created = newPayment();
@@ -407,7 +408,8 @@ void TestGeneralPaymentApi::listRoutesOfBothDomains()
                                                 {"createTime", "2025-12-31 10:00:00"}}};
     const bool av = base.startsWith(QLatin1String("/av"));
     (av ? seed.avPayments : seed.payments) = payments;
-    World world(std::move(seed), av ? ManagementBusinessDomain::av : ManagementBusinessDomain::factory);
+    GeneralApiWorld world(std::move(seed),
+                          av ? ManagementBusinessDomain::av : ManagementBusinessDomain::factory);
     const ApiOperations operations =
         ApiOperations::of(*world.fixture.client, av ? world.fixture.scope() : std::nullopt);
     const QueryParameters thisYear{

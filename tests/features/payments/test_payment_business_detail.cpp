@@ -7,6 +7,7 @@
 
 #include "features/approvals/business_detail_world.h"
 #include "support/test_main.h"
+#include "support/test_metatypes.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -16,8 +17,6 @@
 #include <tuple>
 
 using ordered_json = nlohmann::ordered_json;
-
-Q_DECLARE_METATYPE(BusinessDetailTone)
 
 using namespace BusinessDetailWorldSupport;
 

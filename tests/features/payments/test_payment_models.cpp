@@ -4,12 +4,12 @@
 #include "features/payments/project_vo.h"
 #include "features/payments/supplier_vo.h"
 #include "support/test_main.h"
+#include "support/test_metatypes.h"
 
 #include <QtTest/QtTest>
 
 #include <optional>
 
-Q_DECLARE_METATYPE(std::optional<QString>)
 Q_DECLARE_METATYPE(PaymentMethodKind)
 
 namespace {

@@ -57,13 +57,13 @@ ErpProjectPaymentBo newPayment()
     return payment;
 }
 
-struct World
+struct ProjectApiWorld
 {
     ApiFixture fixture{LocalService::Protocol::Http};
     std::shared_ptr<ProjectPaymentRoutesState> routes;
     std::shared_ptr<FileRoutesState> files;
 
-    explicit World(ProjectPaymentRoutesSeed seed = smallSeed())
+    explicit ProjectApiWorld(ProjectPaymentRoutesSeed seed = smallSeed())
     {
         routes = installProjectPaymentRoutes(fixture.service, std::move(seed));
         files = installFileRoutes(fixture.service);
@@ -128,7 +128,7 @@ void TestProjectPaymentApi::projectKeyword_data()
 void TestProjectPaymentApi::projectKeyword()
 {
     QFETCH(QString, keyword);
-    World world;
+    ProjectApiWorld world;
     const auto projects = awaitOutcome(world.api().listProjects(keyword));
     QVERIFY2(projects.value, qPrintable(failureOf(projects.error)));
     QCOMPARE(projects.value->size(), 1);
@@ -139,7 +139,7 @@ void TestProjectPaymentApi::projectKeyword()
 
 void TestProjectPaymentApi::readsOptions()
 {
-    World world;
+    ProjectApiWorld world;
     ProjectPaymentApi api = world.api();
 
     const auto suppliers = awaitOutcome(api.listSuppliers());
@@ -194,7 +194,7 @@ void TestProjectPaymentApi::listShapes()
     ProjectPaymentRoutesSeed seed = smallSeed();
     seed.replies["GET /erp/selector/supplier/options"] =
         ServiceBody::ok(ServiceBody::parse(data.toStdString()));
-    World world(std::move(seed));
+    ProjectApiWorld world(std::move(seed));
     const auto suppliers = awaitOutcome(world.api().listSuppliers());
     QVERIFY2(suppliers.value, qPrintable(failureOf(suppliers.error)));
     QStringList ids;
@@ -255,7 +255,7 @@ void TestProjectPaymentApi::fallbacks_data()
 
 void TestProjectPaymentApi::fallbacks()
 {
-    PaymentApiChecks::checkEnvelopeFallback<World>(&run);
+    PaymentApiChecks::checkEnvelopeFallback<ProjectApiWorld>(&run);
 }
 
 void TestProjectPaymentApi::detail_data()
@@ -293,14 +293,14 @@ void TestProjectPaymentApi::detail_data()
 
 void TestProjectPaymentApi::detail()
 {
-    PaymentApiChecks::checkEditDetail<World>(smallSeed(), "/erp/project/payment", [](const auto &payment) {
-        QCOMPARE(payment.projectId, QStringLiteral("1001"));
-    });
+    PaymentApiChecks::checkEditDetail<ProjectApiWorld>(
+        smallSeed(), "/erp/project/payment",
+        [](const auto &payment) { QCOMPARE(payment.projectId, QStringLiteral("1001")); });
 }
 
 void TestProjectPaymentApi::repositorySavesTheBody()
 {
-    World world;
+    ProjectApiWorld world;
     ProjectPaymentRepository repository(*world.fixture.client);
 
     const ErpProjectPaymentBo created = newPayment();

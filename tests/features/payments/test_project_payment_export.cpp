@@ -54,14 +54,14 @@ DesktopProjectPaymentListQuery pagedQuery(int pageSize)
     return query;
 }
 
-struct World
+struct ProjectExportWorld
 {
     ApiFixture fixture{LocalService::Protocol::Http};
     std::shared_ptr<ProjectPaymentRoutesState> routes;
     bool readable = true;
 
-    explicit World(std::vector<OrderedJson> rows,
-                   ManagementBusinessDomain domain = ManagementBusinessDomain::factory)
+    explicit ProjectExportWorld(std::vector<OrderedJson> rows,
+                                ManagementBusinessDomain domain = ManagementBusinessDomain::factory)
     {
         ProjectPaymentRoutesSeed seed;
         seed.payments = rows;
@@ -119,7 +119,7 @@ void TestProjectPaymentExport::writesLabelsInTheExportOrder()
     last["paymentStage"] = "final";
     last["invoiceStatus"] = "issued";
     last["approveStatus"] = "approved";
-    World world({payment(1), unknown, last});
+    ProjectExportWorld world({payment(1), unknown, last});
     const auto bytes = awaitOutcome(world.factoryExport().build(DesktopProjectPaymentListQuery{}, {}, {}));
     QVERIFY2(bytes.value && *bytes.value, qPrintable(failureMessage(bytes.error)));
 
@@ -144,7 +144,7 @@ void TestProjectPaymentExport::writesLabelsInTheExportOrder()
 
 void TestProjectPaymentExport::readsEveryPageInTurn()
 {
-    World world(payments(25));
+    ProjectExportWorld world(payments(25));
     DesktopProjectPaymentListQuery query =
         DesktopProjectPaymentListQuery::currentYear(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
     query.pageNum = 4;
@@ -186,7 +186,7 @@ void TestProjectPaymentExport::readsEveryPageInTurn()
 
 void TestProjectPaymentExport::emptyListWritesTheTitleRowOnly()
 {
-    World world({});
+    ProjectExportWorld world({});
     Progress progress;
     const auto bytes = awaitOutcome(world.factoryExport().build(DesktopProjectPaymentListQuery{}, {},
                                                                 [&progress](qint64 read, qint64 total) {
@@ -219,7 +219,7 @@ void TestProjectPaymentExport::refusals()
     QFETCH(QString, change);
     QFETCH(int, changeAfterPage);
     QFETCH(QString, message);
-    World world(payments(25));
+    ProjectExportWorld world(payments(25));
     int pagesRead = 0;
     const auto onProgress = [&](qint64, qint64) {
         if (++pagesRead != changeAfterPage) {
@@ -252,7 +252,7 @@ void TestProjectPaymentExport::refusals()
 
 void TestProjectPaymentExport::cancelDuringTheSecondRequestSavesNothing()
 {
-    World world(payments(25));
+    ProjectExportWorld world(payments(25));
     // The second page is slow enough to be cancelled while it is on its way.
     world.fixture.service.fault("GET", listRoute, Fault::delay(10));
     world.fixture.service.fault("GET", listRoute, Fault::delay(1000));
@@ -277,7 +277,7 @@ void TestProjectPaymentExport::cancelDuringTheSecondRequestSavesNothing()
 
 void TestProjectPaymentExport::savesUnderTheListName()
 {
-    World world(payments(3));
+    ProjectExportWorld world(payments(3));
     DesktopListExportRun run;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("saved.xlsx"));
@@ -310,7 +310,7 @@ void TestProjectPaymentExport::avListExportsTheApprovalStatus()
 {
     OrderedJson returned = payment(1);
     returned["approveStatus"] = "back";
-    World world({returned, payment(2)}, ManagementBusinessDomain::av);
+    ProjectExportWorld world({returned, payment(2)}, ManagementBusinessDomain::av);
     const auto bytes = awaitOutcome(world.avExport().build(DesktopProjectPaymentListQuery{}, {}, {}));
     QVERIFY2(bytes.value && *bytes.value, qPrintable(failureMessage(bytes.error)));
     QCOMPARE(world.listReads("/av/project/payment/list").size(), std::size_t(1));

@@ -18,11 +18,11 @@
 
 namespace {
 
-const QString absent = QStringLiteral("<absent>");
+const QString absentMark = QStringLiteral("<absent>");
 
 QString shown(const std::optional<QString> &text)
 {
-    return text ? *text : absent;
+    return text ? *text : absentMark;
 }
 
 DesktopProjectPaymentOption option(const QString &value, const QString &label,
@@ -271,11 +271,11 @@ void TestProjectPaymentFormController::buildDraft_data()
 
     QTest::newRow("cash derives the full payment")
         << QStringLiteral("cash") << true << QStringLiteral("issued") << QStringLiteral("总部 / 财务部")
-        << QStringLiteral("all_issued") << QStringLiteral("N") << absent << QStringLiteral("手输银行")
+        << QStringLiteral("all_issued") << QStringLiteral("N") << absentMark << QStringLiteral("手输银行")
         << QStringLiteral("vat_special") << QStringLiteral("13") << QStringLiteral("总部 / 财务部");
     QTest::newRow("credit takes the supplier without bank data")
         << QStringLiteral("credit") << false << QStringLiteral("unissued") << QString()
-        << QStringLiteral("progress") << QStringLiteral("Y") << QStringLiteral("s1") << absent
+        << QStringLiteral("progress") << QStringLiteral("Y") << QStringLiteral("s1") << absentMark
         << QStringLiteral("vat_special") << QStringLiteral("13") << QStringLiteral("财务部");
     QTest::newRow("credit takes the supplier's bank")
         << QStringLiteral("credit") << true << QStringLiteral("unissued") << QString()
@@ -284,7 +284,7 @@ void TestProjectPaymentFormController::buildDraft_data()
         << QStringLiteral("财务部");
     QTest::newRow("transfer drops a leftover supplier")
         << QStringLiteral("bank_transfer") << true << QStringLiteral("not_required") << QString()
-        << QStringLiteral("progress") << QStringLiteral("N") << absent << QStringLiteral("手输银行")
+        << QStringLiteral("progress") << QStringLiteral("N") << absentMark << QStringLiteral("手输银行")
         << QStringLiteral("not_required") << QStringLiteral("none") << QStringLiteral("财务部");
 }
 
@@ -371,9 +371,9 @@ void TestProjectPaymentFormController::defaultDepartment_data()
     QTest::newRow("name by path label")
         << false << QString() << QStringLiteral("总部 / 工程部") << QStringLiteral("d4");
     QTest::newRow("two departments carry the name")
-        << false << QString() << QStringLiteral("财务部") << absent;
-    QTest::newRow("no name") << false << QString() << QStringLiteral("  ") << absent;
-    QTest::newRow("profile fails") << true << QStringLiteral("d3") << QString() << absent;
+        << false << QString() << QStringLiteral("财务部") << absentMark;
+    QTest::newRow("no name") << false << QString() << QStringLiteral("  ") << absentMark;
+    QTest::newRow("profile fails") << true << QStringLiteral("d3") << QString() << absentMark;
 }
 
 void TestProjectPaymentFormController::defaultDepartment()
@@ -404,7 +404,7 @@ void TestProjectPaymentFormController::defaultDepartment()
         awaitOutcome(form.loadDefaultDepartment());
     QVERIFY(outcome.done);
     QVERIFY(!outcome.error);
-    QTEST(outcome.value->has_value() ? (*outcome.value)->value : absent, "expected");
+    QTEST(outcome.value->has_value() ? (*outcome.value)->value : absentMark, "expected");
 }
 
 void TestProjectPaymentFormController::saveChecks_data()

@@ -12,7 +12,7 @@
 namespace {
 
 // What the window shows, dialogs of its overlay included.
-bool saveScreen(QWidget *widget, const QString &name)
+bool saveProjectPaymentListScreen(QWidget *widget, const QString &name)
 {
     QTest::qWait(100);
     return saveScreenArtifact(widget->window(), name + QStringLiteral(".png"));
@@ -47,7 +47,7 @@ void TestProjectPaymentListScreenshot::listOfBothDomains()
     QVERIFY(world.open());
     world.tick(QStringLiteral("880002"));
     QCOMPARE(world.page->table()->rows().size(), 10);
-    QVERIFY(saveScreen(world.page.get(), name));
+    QVERIFY(saveProjectPaymentListScreen(world.page.get(), name));
 }
 
 void TestProjectPaymentListScreenshot::detailWithAttachmentsAndApproval()
@@ -69,7 +69,7 @@ void TestProjectPaymentListScreenshot::detailWithAttachmentsAndApproval()
                section->findChild<DesktopApprovalCommentTimelineItem *>();
     }));
     QTest::qWait(200);
-    QVERIFY(saveScreen(world.page.get(), QStringLiteral("project-payment-detail")));
+    QVERIFY(saveProjectPaymentListScreen(world.page.get(), QStringLiteral("project-payment-detail")));
 }
 
 APP_TEST_MAIN(TestProjectPaymentListScreenshot)

@@ -9,7 +9,7 @@
 
 namespace {
 
-Json parsed(const QString &text)
+Json parsedRecord(const QString &text)
 {
     return JsonText::parse(text.toUtf8());
 }
@@ -25,7 +25,7 @@ QString keysOf(const Json &map)
 
 const QDateTime fixedNow(QDate(2026, 3, 9), QTime(8, 15, 30, 250));
 
-ErpProjectPaymentBo newPayment()
+ErpProjectPaymentBo recordNewPayment()
 {
     ErpProjectPaymentBo payment;
     payment.projectId = QStringLiteral("1001");
@@ -70,7 +70,7 @@ void TestProjectPaymentRecord::cleanup()
 
 void TestProjectPaymentRecord::newPaymentSendsRequiredKeysOnly()
 {
-    ErpProjectPaymentBo payment = newPayment();
+    ErpProjectPaymentBo payment = recordNewPayment();
     payment.paymentId = QStringLiteral("   ");
     payment.remark = QStringLiteral(" ");
     payment.deptName = QString();
@@ -88,7 +88,7 @@ void TestProjectPaymentRecord::newPaymentSendsRequiredKeysOnly()
 
 void TestProjectPaymentRecord::optionalTextsTrimmedAndOrdered()
 {
-    ErpProjectPaymentBo payment = newPayment();
+    ErpProjectPaymentBo payment = recordNewPayment();
     payment.paymentId = QStringLiteral(" 42 ");
     payment.projectId = QStringLiteral(" 1001 ");
     payment.paymentMethod = QStringLiteral(" credit ");
@@ -144,7 +144,7 @@ void TestProjectPaymentRecord::submitDateForms_data()
 void TestProjectPaymentRecord::submitDateForms()
 {
     QFETCH(QDateTime, date);
-    ErpProjectPaymentBo payment = newPayment();
+    ErpProjectPaymentBo payment = recordNewPayment();
     payment.submitDate = date;
     QFETCH(QString, text);
     QCOMPARE(QString::fromStdString(payment.toJson().at("submitDate").get<std::string>()), text);
@@ -180,7 +180,7 @@ void TestProjectPaymentRecord::readDate()
 {
     QFETCH(QString, value);
     QFETCH(QDateTime, date);
-    const std::optional<QDateTime> read = ErpProjectPaymentBo::readDate(parsed(value));
+    const std::optional<QDateTime> read = ErpProjectPaymentBo::readDate(parsedRecord(value));
     QCOMPARE(read.has_value(), date.isValid());
     if (read) {
         QCOMPARE(*read, date);
@@ -190,7 +190,7 @@ void TestProjectPaymentRecord::readDate()
 
 void TestProjectPaymentRecord::readsStoredPayment()
 {
-    const ErpProjectPaymentBo payment = ErpProjectPaymentBo::fromJson(parsed(
+    const ErpProjectPaymentBo payment = ErpProjectPaymentBo::fromJson(parsedRecord(
         R"({"paymentId":42,"projectId":1001,"paymentAmount":100,"paymentMethod":"cash","centralSupplierFlag":"N",)"
         R"("payeeName":" 张三 ","submitDate":"2024-05-01 14:30:00","remark":null,"taxRate":0.5,)"
         R"("bankName":"","paymentStage":"all_issued","approveStatus":"back"})"));
@@ -205,7 +205,7 @@ void TestProjectPaymentRecord::readsStoredPayment()
     QCOMPARE(payment.bankName, std::optional<QString>(QString()));
     QCOMPARE(payment.paymentStage, std::optional<QString>(QStringLiteral("all_issued")));
     QVERIFY(!payment.supplierId);
-    QCOMPARE(ErpProjectPaymentBo::fromJson(parsed(R"({"paymentAmount":100.5})")).paymentAmount,
+    QCOMPARE(ErpProjectPaymentBo::fromJson(parsedRecord(R"({"paymentAmount":100.5})")).paymentAmount,
              QStringLiteral("100.5"));
 }
 
@@ -220,7 +220,7 @@ void TestProjectPaymentRecord::missingDateAndFlagFallBack_data()
 void TestProjectPaymentRecord::missingDateAndFlagFallBack()
 {
     QFETCH(QString, stored);
-    const ErpProjectPaymentBo payment = ErpProjectPaymentBo::fromJson(parsed(stored));
+    const ErpProjectPaymentBo payment = ErpProjectPaymentBo::fromJson(parsedRecord(stored));
     QCOMPARE(payment.submitDate, fixedNow);
     QVERIFY(payment.submitDateMissing);
     QCOMPARE(payment.centralSupplierFlag, QStringLiteral("N"));
@@ -230,7 +230,7 @@ void TestProjectPaymentRecord::missingDateAndFlagFallBack()
 
 void TestProjectPaymentRecord::withAttachmentUrlCopies()
 {
-    ErpProjectPaymentBo payment = newPayment();
+    ErpProjectPaymentBo payment = recordNewPayment();
     payment.attachmentUrl = QStringLiteral("9001,9002");
     const ErpProjectPaymentBo cleared = payment.withAttachmentUrl(std::nullopt);
     QVERIFY(!cleared.attachmentUrl);
@@ -246,7 +246,7 @@ void TestProjectPaymentRecord::detailOfEmptyObject()
 {
     QCOMPARE(ProjectPaymentDetailVo::fromJson(Json::object()), ProjectPaymentDetailVo{});
     const ProjectPaymentDetailVo detail = ProjectPaymentDetailVo::fromJson(
-        parsed(R"({"paymentId":"42","paymentAmount":100,"remark":" 备注 "})"));
+        parsedRecord(R"({"paymentId":"42","paymentAmount":100,"remark":" 备注 "})"));
     QCOMPARE(detail.paymentAmount, QStringLiteral("100"));
     QCOMPARE(detail.remark, QStringLiteral(" 备注 "));
 }

@@ -6,6 +6,7 @@
 #include "service/project_routes.h"
 #include "service/tenant_routes.h"
 #include "support/api_fixture.h"
+#include "support/chosen_save_path.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
 #include "support/workbook_read_back.h"
@@ -16,11 +17,6 @@
 #include <QtTest/QtTest>
 
 namespace {
-
-QCoro::Task<std::optional<QString>> chosenPath(std::optional<QString> path)
-{
-    co_return path;
-}
 
 struct ExportWorld
 {

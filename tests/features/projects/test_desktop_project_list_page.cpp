@@ -9,6 +9,7 @@
 #include "project_list_page_world.h"
 
 #include "service/fault.h"
+#include "support/chosen_save_path.h"
 #include "support/screen_artifact.h"
 #include "support/test_main.h"
 
@@ -45,11 +46,6 @@ std::vector<Json> statusProjects()
     projects[0]["establishDate"] = "2026-03-04T10:00:00";
     projects[1]["establishDate"] = "2026-03-05 08:30:00";
     return projects;
-}
-
-QCoro::Task<std::optional<QString>> chosenPath(std::optional<QString> path)
-{
-    co_return path;
 }
 
 DesktopButton *button(ProjectListPageWorld &world, const QString &name)

@@ -11,6 +11,7 @@
 #include "service/workflow_routes.h"
 #include "support/api_fixture.h"
 #include "support/test_main.h"
+#include "support/test_metatypes.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
@@ -18,8 +19,6 @@
 #include <memory>
 
 using ordered_json = nlohmann::ordered_json;
-
-Q_DECLARE_METATYPE(BusinessDetailTone)
 
 using namespace BusinessDetailWorldSupport;
 

@@ -8,6 +8,7 @@
 #include "shell/main/desktop_unread_badge.h"
 #include "shell/main/desktop_workspace_tabs.h"
 #include "support/test_main.h"
+#include "support/test_metatypes.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
@@ -80,8 +81,6 @@ void settle()
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(std::optional<QString>)
 
 class TestDesktopShellChrome final : public QObject
 {

@@ -6,11 +6,11 @@
 #include "access_world.h"
 #include "fake_worker_console.h"
 #include "support/test_main.h"
+#include "support/test_metatypes.h"
 
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 
-Q_DECLARE_METATYPE(DesktopDestination)
 Q_DECLARE_METATYPE(DesktopFeatureDomainPolicy)
 
 namespace {

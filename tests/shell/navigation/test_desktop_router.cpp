@@ -1,10 +1,9 @@
 #include "shell/navigation/desktop_router.h"
 #include "support/test_main.h"
+#include "support/test_metatypes.h"
 
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
-
-Q_DECLARE_METATYPE(DesktopDestination)
 
 namespace {
 

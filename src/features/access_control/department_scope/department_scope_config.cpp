@@ -21,7 +21,7 @@ namespace {
     throw StateError(message);
 }
 
-Json member(const Json &map, const char *key)
+Json configMember(const Json &map, const char *key)
 {
     return map.is_object() && map.contains(key) ? map[key] : Json();
 }
@@ -100,7 +100,7 @@ qint64 readCount(const Json &value)
 
 QString readName(const Json &map, const char *key)
 {
-    return JsonText::textOrEmpty(member(map, key));
+    return JsonText::textOrEmpty(configMember(map, key));
 }
 
 QString readStatus(const Json &map, const char *key)
@@ -140,39 +140,39 @@ Json DepartmentScopeBinding::toJson() const
 DepartmentScopeConfig DepartmentScopeConfig::fromJson(const Json &map)
 {
     DepartmentScopeConfig config;
-    config.tenantId = readId(member(map, "tenantId"));
-    const Json state = member(map, "state");
+    config.tenantId = readId(configMember(map, "tenantId"));
+    const Json state = configMember(map, "state");
     config.state =
         state.is_string() ? JsonText::toQString(state.get<std::string>()) : JsonText::textOf(state);
-    config.revision = readCount(member(map, "revision"));
+    config.revision = readCount(configMember(map, "revision"));
     config.publicDeptId = readOptionalId(map, "publicDeptId");
-    config.boundaryDeptIds = readIds(member(map, "boundaryDeptIds"));
-    config.headquartersRoleIds = readIds(member(map, "headquartersRoleIds"));
-    const Json legacy = member(map, "legacyGrantReviewRequired");
+    config.boundaryDeptIds = readIds(configMember(map, "boundaryDeptIds"));
+    config.headquartersRoleIds = readIds(configMember(map, "headquartersRoleIds"));
+    const Json legacy = configMember(map, "legacyGrantReviewRequired");
     config.legacyGrantReviewRequired = legacy.is_boolean() && legacy.get<bool>();
-    for (const Json &row : readRows(member(map, "departments"))) {
+    for (const Json &row : readRows(configMember(map, "departments"))) {
         DepartmentScopeOption option;
-        option.id = readId(member(row, "deptId"));
+        option.id = readId(configMember(row, "deptId"));
         option.name = readName(row, "deptName");
         option.status = readStatus(row, "status");
-        option.parentId = readId(member(row, "parentId"));
+        option.parentId = readId(configMember(row, "parentId"));
         config.departments.append(option);
     }
-    for (const Json &row : readRows(member(map, "roles"))) {
+    for (const Json &row : readRows(configMember(map, "roles"))) {
         DepartmentScopeOption option;
-        option.id = readId(member(row, "roleId"));
+        option.id = readId(configMember(row, "roleId"));
         option.name = readName(row, "roleName");
         option.status = readStatus(row, "status");
         config.roles.append(option);
     }
-    for (const Json &row : readRows(member(map, "scopeBindings"))) {
-        const Json flag = member(row, "newBusinessDefault");
+    for (const Json &row : readRows(configMember(map, "scopeBindings"))) {
+        const Json flag = configMember(row, "newBusinessDefault");
         if (!flag.is_boolean()) {
             malformed("业务范围默认标记异常");
         }
         DepartmentScopeBinding binding;
         binding.newBusinessDefault = flag.get<bool>();
-        binding.scopeId = readId(member(row, "scopeId"));
+        binding.scopeId = readId(configMember(row, "scopeId"));
         binding.scopeName = readName(row, "scopeName");
         binding.managerDeptId = readOptionalId(row, "managerDeptId");
         config.scopeBindings.append(binding);
@@ -481,8 +481,8 @@ void DepartmentScopeDraft::validate() const
 DepartmentScopePreview DepartmentScopePreview::fromJson(const Json &map)
 {
     DepartmentScopePreview preview;
-    preview.revision = readCount(member(map, "revision"));
-    const Json changes = member(map, "changes");
+    preview.revision = readCount(configMember(map, "revision"));
+    const Json changes = configMember(map, "changes");
     if (!changes.is_array()) {
         throw FormatError(malformedChanges);
     }
@@ -492,11 +492,11 @@ DepartmentScopePreview DepartmentScopePreview::fromJson(const Json &map)
         }
         preview.changes.append(JsonText::toQString(line.get<std::string>()));
     }
-    for (const Json &row : readRows(member(map, "businessCounts"))) {
+    for (const Json &row : readRows(configMember(map, "businessCounts"))) {
         DepartmentScopeBusinessCount count;
         count.type = readName(row, "businessType");
-        count.total = readCount(member(row, "total"));
-        count.probe = readCount(member(row, "schemaProbe"));
+        count.total = readCount(configMember(row, "total"));
+        count.probe = readCount(configMember(row, "schemaProbe"));
         preview.businessCounts.append(count);
     }
     return preview;

@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/files/oss_upload_api.h"
 #include "core/net/api_client.h"
+#include "core/text_values.h"
 #include "features/approvals/todo/apis/todo_api.h"
 #include "features/approvals/todo/business_details/todo_business_detail_directory.h"
 #include "features/approvals/todo/controllers/approval_detail_controller.h"
@@ -28,11 +29,6 @@ AttachmentUploader orObjectStore(AttachmentUploader upload)
         return upload;
     }
     return [](UploadResult entry) { return uploadToObjectStore(std::move(entry)); };
-}
-
-bool isBlank(const std::optional<QString> &text)
-{
-    return !text || text->trimmed().isEmpty();
 }
 
 } // namespace
@@ -63,13 +59,13 @@ QString DesktopApprovalWorkflowRecord::statusLabelOf(ApprovalStatus status)
 DesktopApprovalActionResult DesktopApprovalActionResult::failed(const std::optional<QString> &message)
 {
     return {false,
-            isBlank(message) ? std::optional<QString>(QStringLiteral("审批操作失败，请重试")) : message};
+            isBlankText(message) ? std::optional<QString>(QStringLiteral("审批操作失败，请重试")) : message};
 }
 
 DesktopApprovalCommentResult DesktopApprovalCommentResult::failed(const std::optional<QString> &message)
 {
     return {false,
-            isBlank(message) ? std::optional<QString>(QStringLiteral("评论操作失败，请重试")) : message};
+            isBlankText(message) ? std::optional<QString>(QStringLiteral("评论操作失败，请重试")) : message};
 }
 
 DesktopApprovalActionGateway::DesktopApprovalActionGateway(ApprovalDetailController *controller,
@@ -204,7 +200,7 @@ QCoro::Task<DesktopApprovalCommentResult> DesktopApprovalCommentGateway::refresh
         co_await controller->refreshComments();
     } catch (...) {
     }
-    if (controller && !isBlank(controller->commentsError())) {
+    if (controller && !isBlankText(controller->commentsError())) {
         co_return DesktopApprovalCommentResult::failed(controller->commentsError());
     }
     co_return DesktopApprovalCommentResult::success();

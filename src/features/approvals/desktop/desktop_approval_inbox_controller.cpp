@@ -1,6 +1,7 @@
 #include "features/approvals/desktop/desktop_approval_inbox_controller.h"
 
 #include "core/errors.h"
+#include "core/text_values.h"
 
 #include <QtCore/QDebug>
 
@@ -8,12 +9,7 @@
 
 namespace {
 
-const QString entryIdentityMissing = QStringLiteral("详情入口缺少完整业务身份");
-
-bool isBlank(const std::optional<QString> &value)
-{
-    return !value || value->trimmed().isEmpty();
-}
+const QString inboxEntryIdentityMissing = QStringLiteral("详情入口缺少完整业务身份");
 
 } // namespace
 
@@ -36,10 +32,10 @@ DesktopApprovalTask DesktopApprovalTask::fromApprovalTask(const ApprovalTask &ta
         // The row stays listed; its technical reason is for the log only.
         qWarning().noquote() << QStringLiteral("[DesktopApprovalTask] no detail entry for ") + task.id +
                                     QStringLiteral(": ") + error.message();
-        row.detailEntryError = entryIdentityMissing;
+        row.detailEntryError = inboxEntryIdentityMissing;
     }
     if (mine || history) {
-        if (!isBlank(task.initiatorName)) {
+        if (!isBlankText(task.initiatorName)) {
             row.applicant = *task.initiatorName;
         } else if (!task.applicantName.isEmpty()) {
             row.applicant = task.applicantName;

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int dialogWidth = 480;
+constexpr int composerDialogWidth = 480;
 constexpr int contentMaxHeight = 380;
 const QString attachmentTip = QStringLiteral("选填；选择后自动上传；单个文件不超过 20MB");
 const QString pickerOpenFailed = QStringLiteral("打开系统文件选择器失败，请重试");
@@ -423,7 +423,7 @@ QWidget *buildComposer(DesktopModalRoute *route, const DesktopApprovalCommentSen
 {
     auto *dialog = new DesktopModalDialog(QStringLiteral("发表评论"), DesktopModalPresentation::Form);
     dialog->setObjectName(QStringLiteral("desktop-approval-comment-composer"));
-    dialog->setDialogWidth(dialogWidth);
+    dialog->setDialogWidth(composerDialogWidth);
     dialog->setTone(DesktopModalActionTone::Primary);
     dialog->setConfirmLabel(QStringLiteral("发布"));
     auto *composer = new DesktopCommentComposer(send, services, dialog, route);
@@ -454,7 +454,7 @@ QWidget *buildRevokeDialog(DesktopModalRoute *route, const QString &commentId,
 {
     auto *dialog = new DesktopModalDialog(QStringLiteral("确认撤回评论"), DesktopModalPresentation::Form);
     dialog->setObjectName(QStringLiteral("desktop-approval-comment-revoke-dialog"));
-    dialog->setDialogWidth(dialogWidth);
+    dialog->setDialogWidth(composerDialogWidth);
     dialog->setTone(DesktopModalActionTone::Danger);
     dialog->setConfirmLabel(QStringLiteral("确认撤回"));
     auto *content = new DesktopCommentRevokeDialog(commentId, revoke, dialog, route);

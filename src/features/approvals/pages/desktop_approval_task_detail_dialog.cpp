@@ -34,8 +34,9 @@ QLabel *plainLabel(const QString &text, const QColor &color, const QString &name
     return label;
 }
 
-QCoro::Task<DesktopApprovalCommentResult> sendThrough(QPointer<DesktopApprovalDetailController> facade,
-                                                      QString content, QStringList attachmentIds)
+QCoro::Task<DesktopApprovalCommentResult>
+sendTaskCommentThrough(QPointer<DesktopApprovalDetailController> facade, QString content,
+                       QStringList attachmentIds)
 {
     if (!facade) {
         co_return DesktopApprovalCommentResult::failed(QStringLiteral("当前详情缺少评论上下文"));
@@ -363,7 +364,7 @@ QCoro::Task<void> DesktopApprovalTaskDetailDialog::runComment(QPointer<DesktopAp
 {
     QPointer<DesktopApprovalDetailController> facade = self->m_facade;
     DesktopApprovalCommentSend send = [facade](QString content, QStringList attachmentIds) {
-        return sendThrough(facade, std::move(content), std::move(attachmentIds));
+        return sendTaskCommentThrough(facade, std::move(content), std::move(attachmentIds));
     };
     QCoro::Task<bool> composing =
         DesktopApprovalCommentComposer::show(self, std::move(send), self->m_inputs.files);

@@ -136,8 +136,9 @@ QCoro::Task<DesktopApprovalCommentResult> refreshThrough(QPointer<DesktopApprova
     co_return result;
 }
 
-QCoro::Task<DesktopApprovalCommentResult> sendThrough(QPointer<DesktopApprovalDetailController> facade,
-                                                      QString content, QStringList attachmentIds)
+QCoro::Task<DesktopApprovalCommentResult>
+sendTimelineCommentThrough(QPointer<DesktopApprovalDetailController> facade, QString content,
+                           QStringList attachmentIds)
 {
     if (!facade) {
         co_return DesktopApprovalCommentResult::failed(noCommentContext);
@@ -200,7 +201,7 @@ DesktopApprovalWorkflowTimelineInputs::fromFacade(DesktopApprovalDetailControlle
     QPointer<DesktopApprovalDetailController> guarded(facade);
     inputs.onRetryComments = [guarded] { ignoringFailure(refreshThrough(guarded)); };
     inputs.onSendComment = [guarded](QString content, QStringList attachmentIds) {
-        return sendThrough(guarded, std::move(content), std::move(attachmentIds));
+        return sendTimelineCommentThrough(guarded, std::move(content), std::move(attachmentIds));
     };
     inputs.onRevokeComment = [guarded](QString commentId) {
         return revokeThrough(guarded, std::move(commentId));

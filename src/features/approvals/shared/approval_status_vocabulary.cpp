@@ -1,4 +1,5 @@
 #include "features/approvals/shared/approval_status_vocabulary.h"
+#include "core/text_values.h"
 
 #include <QtCore/QList>
 #include <QtCore/QStringList>
@@ -34,11 +35,6 @@ QString trimmedText(const std::optional<QString> &text)
 QString normalizeCode(const std::optional<QString> &code)
 {
     return trimmedText(code).toLower();
-}
-
-bool isBlank(const std::optional<QString> &text)
-{
-    return trimmedText(text).isEmpty();
 }
 
 bool containsAny(const QString &text, const QStringList &words)
@@ -233,7 +229,7 @@ ApprovalStatusDescriptor describe(const std::optional<QString> &code, const std:
     if (auto descriptor = lookup(normalized)) {
         return *descriptor;
     }
-    const QString text = isBlank(label) ? trimmedText(code) : trimmedText(label);
+    const QString text = isBlankText(label) ? trimmedText(code) : trimmedText(label);
     if (auto descriptor = descriptorFromLabel(text, normalized)) {
         return *descriptor;
     }
@@ -262,7 +258,7 @@ ApprovalStatusDescriptor flowStatus(const std::optional<QString> &code, const st
 std::optional<ApprovalStatusDescriptor> maybeFlowStatus(const std::optional<QString> &code,
                                                         const std::optional<QString> &fallbackLabel)
 {
-    if (isBlank(code) && isBlank(fallbackLabel)) {
+    if (isBlankText(code) && isBlankText(fallbackLabel)) {
         return std::nullopt;
     }
     return flowStatus(code, fallbackLabel);
@@ -276,7 +272,7 @@ ApprovalStatusDescriptor taskStatus(const std::optional<QString> &code, const st
 std::optional<ApprovalStatusDescriptor> maybeTaskStatus(const std::optional<QString> &code,
                                                         const std::optional<QString> &label)
 {
-    if (isBlank(code) && isBlank(label)) {
+    if (isBlankText(code) && isBlankText(label)) {
         return std::nullopt;
     }
     return taskStatus(code, label);

@@ -61,7 +61,7 @@ private:
     qreal m_radius;
 };
 
-void setTextColor(QLabel *label, const QColor &color)
+void setRankingTextColor(QLabel *label, const QColor &color)
 {
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
@@ -73,7 +73,7 @@ QLabel *plainLabel(const QString &text, int size, const QColor &color, QFont::We
     auto *label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
     label->setFont(DesktopThemeFonts::font(size, weight));
-    setTextColor(label, color);
+    setRankingTextColor(label, color);
     return label;
 }
 

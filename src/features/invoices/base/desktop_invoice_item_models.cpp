@@ -8,7 +8,7 @@ namespace invoicebase {
 
 namespace {
 
-const DesktopListFilterFields<DesktopInvoiceItemQuery> &filterFields()
+const DesktopListFilterFields<DesktopInvoiceItemQuery> &itemFilterFields()
 {
     using Query = DesktopInvoiceItemQuery;
     static const DesktopListFilterFields<Query> fields{
@@ -67,17 +67,17 @@ DesktopInvoiceItemQuery DesktopInvoiceItemQuery::withOrderBy(const QString &colu
 
 QStringList DesktopInvoiceItemQuery::filterKeys()
 {
-    return filterFields().keys();
+    return itemFilterFields().keys();
 }
 
 QString DesktopInvoiceItemQuery::filterValue(const QString &key) const
 {
-    return filterFields().value(*this, key);
+    return itemFilterFields().value(*this, key);
 }
 
 void DesktopInvoiceItemQuery::setFilterValue(const QString &key, const QString &value)
 {
-    filterFields().set(*this, key, value);
+    itemFilterFields().set(*this, key, value);
 }
 
 QueryParameters DesktopInvoiceItemQuery::toQueryParameters() const

@@ -8,7 +8,7 @@ namespace invoicebase {
 
 namespace {
 
-const DesktopListFilterFields<DesktopInvoiceProfileQuery> &filterFields()
+const DesktopListFilterFields<DesktopInvoiceProfileQuery> &profileFilterFields()
 {
     using Query = DesktopInvoiceProfileQuery;
     static const DesktopListFilterFields<Query> fields{
@@ -92,17 +92,17 @@ DesktopInvoiceProfileQuery DesktopInvoiceProfileQuery::withOrderBy(const QString
 
 QStringList DesktopInvoiceProfileQuery::filterKeys()
 {
-    return filterFields().keys();
+    return profileFilterFields().keys();
 }
 
 QString DesktopInvoiceProfileQuery::filterValue(const QString &key) const
 {
-    return filterFields().value(*this, key);
+    return profileFilterFields().value(*this, key);
 }
 
 void DesktopInvoiceProfileQuery::setFilterValue(const QString &key, const QString &value)
 {
-    filterFields().set(*this, key, value);
+    profileFilterFields().set(*this, key, value);
 }
 
 QueryParameters DesktopInvoiceProfileQuery::toQueryParameters() const

@@ -15,7 +15,7 @@
 namespace {
 
 using Controller = DesktopInvoiceApplyListController;
-using Option = DesktopListFilterSpec::Option;
+using FilterOption = DesktopListFilterSpec::Option;
 
 const QString approveStatusKey = QStringLiteral("approveStatus");
 const QString issuerKey = QStringLiteral("invoiceIssuerId");
@@ -129,7 +129,7 @@ QList<DesktopListColumnSpec> columnsOf(bool approvalsVisible)
 }
 
 DesktopListFilterSpec::Select select(const QString &key, const QString &label, const QString &focusKey,
-                                     QList<Option> options)
+                                     QList<FilterOption> options)
 {
     DesktopListFilterSpec::Select select;
     select.key = key;
@@ -272,7 +272,7 @@ DesktopInvoiceApplyListPage::definitionOf(const DesktopInvoiceApplyListPageInput
     DesktopListFilterSpec::Select issuer = select(issuerKey, QStringLiteral("开票主体"), issuerFocusKey, {});
     issuer.placeholder = QStringLiteral("全部主体");
     issuer.dynamicOptions = [controller] {
-        QList<Option> options;
+        QList<FilterOption> options;
         if (controller) {
             for (const invoicelist::DesktopInvoiceIssuer &option : controller->issuers()) {
                 options.append({option.issuerId, option.issuerName});

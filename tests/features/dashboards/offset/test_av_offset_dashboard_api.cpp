@@ -5,10 +5,9 @@
 #include "service/service_reply.h"
 #include "support/failure_text.h"
 #include "support/test_main.h"
+#include "support/test_metatypes.h"
 
 #include <QtTest/QtTest>
-
-Q_DECLARE_METATYPE(nlohmann::ordered_json)
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include "features/dashboards/offset/av_offset_dashboard_view.h"
 
 #include "support/test_main.h"
+#include "support/test_metatypes.h"
 #include "support/test_support.h"
 #include "support/workbook_read_back.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
-Q_DECLARE_METATYPE(std::optional<QString>)
 Q_DECLARE_METATYPE(QList<AvOffsetProject>)
 Q_DECLARE_METATYPE(QList<AvOffsetPayable>)
 

@@ -34,7 +34,7 @@ QSet<QString> lowerCased(const QStringList &texts)
     return result;
 }
 
-bool containsAny(const QString &text, const QStringList &parts)
+bool summaryContainsAny(const QString &text, const QStringList &parts)
 {
     for (const QString &part : parts) {
         if (text.contains(part)) {
@@ -199,8 +199,8 @@ bool isNoise(const QString &label)
         QStringLiteral("联系电话"), QStringLiteral("开户行"),   QStringLiteral("银行账号"),
         QStringLiteral("状态"),     QStringLiteral("流程"),     QStringLiteral("节点"),
     };
-    return isSystemKey(label) || containsAny(lowerTrimmed(label), technicalMarkers) ||
-           containsAny(label, noiseWords);
+    return isSystemKey(label) || summaryContainsAny(lowerTrimmed(label), technicalMarkers) ||
+           summaryContainsAny(label, noiseWords);
 }
 
 QString displayLabel(const QString &label)
@@ -459,8 +459,8 @@ bool canUseContainsMatch(const QString &fieldLabel, const QString &wanted)
     }
     // "项目负责人", "项目编号" or "借款金额" name something else than the project or the amount.
     if (wanted == QStringLiteral("项目")) {
-        return !containsAny(fieldLabel,
-                            {QStringLiteral("负责人"), QStringLiteral("经理"), QStringLiteral("编号")});
+        return !summaryContainsAny(
+            fieldLabel, {QStringLiteral("负责人"), QStringLiteral("经理"), QStringLiteral("编号")});
     }
     if (wanted == QStringLiteral("客户")) {
         return !fieldLabel.contains(QStringLiteral("负责人"));
