@@ -36,7 +36,7 @@ public:
     }
 };
 
-struct Fixture
+struct RefreshFixture
 {
     MemorySessionStorageFixture storage;
     SessionRegistry registry{storage.storage};
@@ -87,7 +87,7 @@ private slots:
 
 void TestSessionRefresh::concurrentCallersShareOneRefresh()
 {
-    Fixture f;
+    RefreshFixture f;
     QVERIFY(f.signIn());
     SharedResult<void> gate;
     f.gateway->gate = gate;
@@ -106,7 +106,7 @@ void TestSessionRefresh::concurrentCallersShareOneRefresh()
 
 void TestSessionRefresh::keepsOwnClientIdWhenNoneSent()
 {
-    Fixture f;
+    RefreshFixture f;
     QVERIFY(f.signIn());
     const auto first = awaitOutcome(f.coordinator.recover(SessionRealm::management));
     QVERIFY2(first.value.value_or(false), qPrintable(failureMessage(first.error)));
@@ -118,7 +118,7 @@ void TestSessionRefresh::keepsOwnClientIdWhenNoneSent()
 
 void TestSessionRefresh::noSessionAnswersFalse()
 {
-    Fixture f;
+    RefreshFixture f;
     awaitOutcome(f.registry.restoreAll());
     QCOMPARE(awaitOutcome(f.coordinator.recover(SessionRealm::management)).value, std::optional<bool>(false));
     QCOMPARE(f.gateway->calls, 0);
@@ -126,7 +126,7 @@ void TestSessionRefresh::noSessionAnswersFalse()
 
 void TestSessionRefresh::emptyRefreshTokenEndsSession()
 {
-    Fixture f;
+    RefreshFixture f;
     QVERIFY(f.signIn(QString()));
     QCOMPARE(awaitOutcome(f.coordinator.recover(SessionRealm::management)).value, std::optional<bool>(false));
     QCOMPARE(f.gateway->calls, 0);
@@ -150,7 +150,7 @@ void TestSessionRefresh::rejectedRefresh()
     QFETCH(int, status);
     QFETCH(int, code);
     QFETCH(bool, removed);
-    Fixture f;
+    RefreshFixture f;
     QVERIFY(f.signIn());
     f.gateway->failure = std::make_exception_ptr(
         ApiException(QStringLiteral("x"), status ? std::optional(status) : std::nullopt,
@@ -166,7 +166,7 @@ void TestSessionRefresh::rejectedRefresh()
 
 void TestSessionRefresh::temporaryFailureKeepsSession()
 {
-    Fixture f;
+    RefreshFixture f;
     QVERIFY(f.signIn());
     f.gateway->failure =
         std::make_exception_ptr(ApiException(QStringLiteral("刷新令牌响应缺少 token"), std::nullopt, 200));
@@ -180,7 +180,7 @@ void TestSessionRefresh::temporaryFailureKeepsSession()
 
 void TestSessionRefresh::signOutDuringRefreshStoresNothing()
 {
-    Fixture f;
+    RefreshFixture f;
     QVERIFY(f.signIn());
     SharedResult<void> gate;
     f.gateway->gate = gate;
@@ -195,7 +195,7 @@ void TestSessionRefresh::signOutDuringRefreshStoresNothing()
 
 void TestSessionRefresh::storeFailureIsRetriedWithoutTheService()
 {
-    Fixture f;
+    RefreshFixture f;
     QVERIFY(f.signIn());
     f.storage.store->failWrites = true;
     const auto failed = awaitOutcome(f.coordinator.recover(SessionRealm::management));
@@ -210,7 +210,7 @@ void TestSessionRefresh::storeFailureIsRetriedWithoutTheService()
 
 void TestSessionRefresh::pendingStoreDiscardedBySignOut()
 {
-    Fixture f;
+    RefreshFixture f;
     QVERIFY(f.signIn());
     f.storage.store->failWrites = true;
     QVERIFY(awaitOutcome(f.coordinator.recover(SessionRealm::management)).error);
@@ -224,7 +224,7 @@ void TestSessionRefresh::pendingStoreDiscardedBySignOut()
 
 void TestSessionRefresh::disposedAnswersFalse()
 {
-    Fixture f;
+    RefreshFixture f;
     QVERIFY(f.signIn());
     f.coordinator.dispose();
     f.coordinator.dispose();

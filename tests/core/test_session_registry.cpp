@@ -32,7 +32,7 @@ SessionSnapshot worker()
     return s;
 }
 
-struct Fixture
+struct RegistryFixture
 {
     MemorySessionStorageFixture storage;
     SessionRegistry registry{storage.storage};
@@ -79,7 +79,7 @@ private slots:
 
 void TestSessionRegistry::newRegistry()
 {
-    Fixture f;
+    RegistryFixture f;
     QCOMPARE(f.registry.generationFor(SessionRealm::management), 0);
     QCOMPARE(f.registry.revisionFor(SessionRealm::management), 0);
     QVERIFY(!f.registry.sessionRevisionFor(SessionRealm::management));
@@ -89,7 +89,7 @@ void TestSessionRegistry::newRegistry()
 
 void TestSessionRegistry::restoreEmptyStorage()
 {
-    Fixture f;
+    RegistryFixture f;
     f.restore();
     for (SessionRealm realm : kAllRealms) {
         QCOMPARE(f.registry.generationFor(realm), 1);
@@ -105,7 +105,7 @@ void TestSessionRegistry::restoreEmptyStorage()
 
 void TestSessionRegistry::restoreStoredSessions()
 {
-    Fixture f;
+    RegistryFixture f;
     f.store(management(QStringLiteral("u1"), QStringLiteral("a"), ManagementBusinessDomain::av));
     f.store(worker());
     f.restore();
@@ -123,7 +123,7 @@ void TestSessionRegistry::restoreStoredSessions()
 
 void TestSessionRegistry::restoreFailureChangesNothing()
 {
-    Fixture f;
+    RegistryFixture f;
     f.storage.store->failReads = true;
     const auto outcome = awaitOutcome(f.registry.restoreAll());
     QVERIFY(outcome.error);
@@ -134,7 +134,7 @@ void TestSessionRegistry::restoreFailureChangesNothing()
 
 void TestSessionRegistry::restoreCopiesDiscardedFlag()
 {
-    Fixture f;
+    RegistryFixture f;
     f.storage.store->entries.insert(f.storage.managementKey(), QStringLiteral("[]"));
     f.restore();
     QVERIFY(f.registry.managementEntryDiscarded());
@@ -145,7 +145,7 @@ void TestSessionRegistry::restoreCopiesDiscardedFlag()
 
 void TestSessionRegistry::scopesAreEqualValuesButNewObjects()
 {
-    Fixture f;
+    RegistryFixture f;
     f.store(management(QStringLiteral("u1")));
     f.restore();
     const auto a = f.registry.managementDomainScope();
@@ -156,7 +156,7 @@ void TestSessionRegistry::scopesAreEqualValuesButNewObjects()
     QCOMPARE(qHash(*a), qHash(*b));
 
     // Same values from another registry are not equal: the registry compares by identity.
-    Fixture other;
+    RegistryFixture other;
     other.store(management(QStringLiteral("u1")));
     other.restore();
     QVERIFY(!(*other.registry.managementDomainScope() == *a));
@@ -164,7 +164,7 @@ void TestSessionRegistry::scopesAreEqualValuesButNewObjects()
 
 void TestSessionRegistry::saveNotifiesIdentityFirstAndCommitsLater()
 {
-    Fixture f;
+    RegistryFixture f;
     f.restore();
     f.registryChanges.clear();
     auto task = f.registry.save(management(QStringLiteral("u1")));
@@ -188,7 +188,7 @@ void TestSessionRegistry::saveNotifiesIdentityFirstAndCommitsLater()
 
 void TestSessionRegistry::secondSaveWaitsForFirstWrite()
 {
-    Fixture f;
+    RegistryFixture f;
     f.restore();
     SharedResult<void> gate;
     f.storage.store->writeGate = gate;
@@ -216,7 +216,7 @@ void TestSessionRegistry::secondSaveWaitsForFirstWrite()
 
 void TestSessionRegistry::saveThenClear()
 {
-    Fixture f;
+    RegistryFixture f;
     f.restore();
     auto save = f.registry.save(management(QStringLiteral("u1")));
     auto clear = f.registry.clear();
@@ -230,7 +230,7 @@ void TestSessionRegistry::saveThenClear()
 
 void TestSessionRegistry::saveRefusesBrokenInvariant()
 {
-    Fixture f;
+    RegistryFixture f;
     f.restore();
     SessionSnapshot s = management(QStringLiteral("u1"));
     s.businessDomain.reset();
@@ -243,7 +243,7 @@ void TestSessionRegistry::saveRefusesBrokenInvariant()
 
 void TestSessionRegistry::failedSaveLeavesNoScope()
 {
-    Fixture f;
+    RegistryFixture f;
     f.store(management(QStringLiteral("old")));
     f.restore();
     f.storage.store->failWrites = true;
@@ -258,7 +258,7 @@ void TestSessionRegistry::failedSaveLeavesNoScope()
 
 void TestSessionRegistry::saveIfUnchanged()
 {
-    Fixture f;
+    RegistryFixture f;
     f.store(management(QStringLiteral("u1")));
     f.restore();
     const auto scopeBefore = f.registry.managementDomainScope();
@@ -295,7 +295,7 @@ void TestSessionRegistry::saveIfUnchanged()
 
 void TestSessionRegistry::saveIfUnchangedFailedWriteKeepsSession()
 {
-    Fixture f;
+    RegistryFixture f;
     f.store(management(QStringLiteral("u1")));
     f.restore();
     const auto scopeBefore = f.registry.managementDomainScope();
@@ -311,7 +311,7 @@ void TestSessionRegistry::saveIfUnchangedFailedWriteKeepsSession()
 
 void TestSessionRegistry::clearIfUnchanged()
 {
-    Fixture f;
+    RegistryFixture f;
     f.store(management(QStringLiteral("u1")));
     f.restore();
     QCOMPARE(awaitOutcome(f.registry.clearIfUnchanged(SessionRealm::management, 7)).value,
@@ -328,7 +328,7 @@ void TestSessionRegistry::clearIfUnchanged()
 
 void TestSessionRegistry::failedDeleteStillSignsOut()
 {
-    Fixture f;
+    RegistryFixture f;
     f.store(management(QStringLiteral("u1")));
     f.restore();
     f.storage.store->failDeletes = true;
@@ -340,7 +340,7 @@ void TestSessionRegistry::failedDeleteStillSignsOut()
 
 void TestSessionRegistry::disposeStopsEverything()
 {
-    Fixture f;
+    RegistryFixture f;
     f.store(management(QStringLiteral("u1")));
     f.restore();
     auto pending = f.registry.save(management(QStringLiteral("u2")));
@@ -358,7 +358,7 @@ void TestSessionRegistry::disposeStopsEverything()
 
 void TestSessionRegistry::workerSessionGivesNoScope()
 {
-    Fixture f;
+    RegistryFixture f;
     f.store(worker());
     f.restore();
     QVERIFY(f.registry.hasSession(SessionRealm::worker));

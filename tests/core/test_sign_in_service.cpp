@@ -146,7 +146,7 @@ SessionSnapshot storedSession(const QString &clientId = QStringLiteral("client-9
     return s;
 }
 
-struct Fixture
+struct SignInFixture
 {
     MemorySessionStorageFixture storage;
     SessionRegistry registry{storage.storage};
@@ -155,7 +155,7 @@ struct Fixture
     std::unique_ptr<AuthService> service;
     std::unique_ptr<LoginController> controller;
 
-    explicit Fixture(AuthLogoutPayloadStyle style = AuthLogoutPayloadStyle::camelCase)
+    explicit SignInFixture(AuthLogoutPayloadStyle style = AuthLogoutPayloadStyle::camelCase)
     {
         script->registry = &registry;
         awaitOutcome(registry.restoreAll());
@@ -236,7 +236,7 @@ void TestSignInService::cleanup()
 
 void TestSignInService::loadCaptcha()
 {
-    Fixture f;
+    SignInFixture f;
     QSignalSpy changes(f.controller.get(), &ChangeNotifier::changed);
     f.script->add(captchaRoute, captcha("captcha-1", "iVBORw0K"));
     auto task = f.controller->loadCaptcha();
@@ -269,7 +269,7 @@ void TestSignInService::captchaFailuresKeepThePreviousCaptcha()
 {
     QFETCH(Reply, reply);
     QFETCH(QString, message);
-    Fixture f;
+    SignInFixture f;
     QVERIFY(f.loadCaptcha("old"));
     f.script->add(captchaRoute, reply);
     QVERIFY(awaitOutcome(f.controller->loadCaptcha()).done);
@@ -285,7 +285,7 @@ void TestSignInService::captchaFailuresKeepThePreviousCaptcha()
 
 void TestSignInService::loginNeedsACaptcha()
 {
-    Fixture f;
+    SignInFixture f;
     QSignalSpy changes(f.controller.get(), &ChangeNotifier::changed);
     const auto outcome = f.login();
     QCOMPARE(outcome.value, std::optional<bool>(false));
@@ -297,7 +297,7 @@ void TestSignInService::loginNeedsACaptcha()
 
 void TestSignInService::loginCommitsTheSession()
 {
-    Fixture f;
+    SignInFixture f;
     QVERIFY(f.loadCaptcha());
     f.script->add(loginRoute, loginReply(loginData()));
     QSignalSpy changes(f.controller.get(), &ChangeNotifier::changed);
@@ -363,7 +363,7 @@ void TestSignInService::rejectedLogin()
     QFETCH(Reply, reply);
     QFETCH(QString, message);
     QFETCH(bool, reloadsCaptcha);
-    Fixture f;
+    SignInFixture f;
     QVERIFY(f.loadCaptcha());
     f.script->add(loginRoute, reply);
     if (reloadsCaptcha) {
@@ -384,7 +384,7 @@ void TestSignInService::rejectedLogin()
 
 void TestSignInService::failedSessionWriteLeavesNoSession()
 {
-    Fixture f;
+    SignInFixture f;
     QVERIFY(f.loadCaptcha());
     f.storage.store->failWrites = true;
     f.script->add(loginRoute, loginReply(loginData()));
@@ -400,7 +400,7 @@ void TestSignInService::failedSessionWriteLeavesNoSession()
 
 void TestSignInService::emptyClientIdAndOpenid()
 {
-    Fixture f;
+    SignInFixture f;
     QVERIFY(f.loadCaptcha());
     Json data = loginData();
     data["client_id"] = "";
@@ -418,7 +418,7 @@ void TestSignInService::emptyClientIdAndOpenid()
 
 void TestSignInService::logoutTellsTheServiceFirst()
 {
-    Fixture f;
+    SignInFixture f;
     // A stored session without its own client id signs out with the realm's built-in one.
     QVERIFY(f.saveSession(storedSession(QString())));
     f.service->syncRuntimeAuth();
@@ -449,7 +449,7 @@ void TestSignInService::logoutFailureStillSignsOut()
 {
     QFETCH(Reply, reply);
     QFETCH(QString, message);
-    Fixture f;
+    SignInFixture f;
     QVERIFY(f.saveSession(storedSession()));
     f.script->add(logoutRoute, reply);
     const auto outcome = awaitOutcome(f.service->logout());
@@ -462,7 +462,7 @@ void TestSignInService::logoutFailureStillSignsOut()
 
 void TestSignInService::logoutWithoutSessionOnlyClears()
 {
-    Fixture f;
+    SignInFixture f;
     QSignalSpy identity(f.registry.identityNotifier(), &ChangeNotifier::changed);
     const auto outcome = awaitOutcome(f.service->logout());
     QVERIFY(outcome.done && !outcome.error);
@@ -473,7 +473,7 @@ void TestSignInService::logoutWithoutSessionOnlyClears()
 
 void TestSignInService::logoutSnakeCasePayload()
 {
-    Fixture f(AuthLogoutPayloadStyle::snakeCase);
+    SignInFixture f(AuthLogoutPayloadStyle::snakeCase);
     QVERIFY(f.saveSession(storedSession()));
     f.script->add(logoutRoute, envelope(R"({"code":200})"));
     QVERIFY(!awaitOutcome(f.service->logout()).error);
@@ -483,7 +483,7 @@ void TestSignInService::logoutSnakeCasePayload()
 
 void TestSignInService::syncRuntimeAuthNotifiesOnlyOnChange()
 {
-    Fixture f;
+    SignInFixture f;
     QSignalSpy changes(f.service.get(), &ChangeNotifier::changed);
     f.service->syncRuntimeAuth();
     f.service->syncRuntimeAuth();
@@ -502,7 +502,7 @@ void TestSignInService::syncRuntimeAuthNotifiesOnlyOnChange()
 
 void TestSignInService::inactiveRealmLeavesRuntimeContext()
 {
-    Fixture f;
+    SignInFixture f;
     f.realmActive = false;
     RuntimeContextHolder::set(
         RuntimeContextHolder::current().copyWith(AuthContext{QStringLiteral("elsewhere")}));
@@ -523,7 +523,7 @@ void TestSignInService::inactiveRealmLeavesRuntimeContext()
 void TestSignInService::sessionRestoreNotice()
 {
     {
-        Fixture f;
+        SignInFixture f;
         QVERIFY(!f.controller->sessionRestoreNotice());
     }
     MemorySessionStorageFixture storage;
@@ -547,7 +547,7 @@ void TestSignInService::holderPerRealm()
     } catch (const StateError &e) {
         QCOMPARE(e.message(), QStringLiteral("AuthService has not been initialized for realm: management."));
     }
-    Fixture f;
+    SignInFixture f;
     auto makeService = [&] {
         return new AuthService(
             &f.registry, AuthLogoutApi(operationsOf(f.script), AuthLogoutPayloadStyle::camelCase), nullptr);
@@ -572,7 +572,7 @@ void TestSignInService::holderPerRealm()
 
 void TestSignInService::desktopControllerRelays()
 {
-    Fixture f;
+    SignInFixture f;
     DesktopAuthController controller(LoginRepository(AuthApi(operationsOf(f.script)), f.service.get()));
     QSignalSpy changes(&controller, &ChangeNotifier::changed);
     f.script->add(captchaRoute, captcha("captcha-1", "img"));

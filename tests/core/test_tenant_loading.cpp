@@ -98,9 +98,9 @@ private:
 };
 
 // A signed-out world with the three coordinators started over a restored portal.
-struct World
+struct TenantWorld
 {
-    explicit World(bool restorePortal = true)
+    explicit TenantWorld(bool restorePortal = true)
         : prefs(dir.filePath(QStringLiteral("prefs.ini")))
     {
         routes = installTenantRoutes(f.service);
@@ -118,7 +118,7 @@ struct World
                                                                         f.registry, get);
     }
 
-    ~World()
+    ~TenantWorld()
     {
         for (const auto &route : gated) {
             route->release();
@@ -223,7 +223,7 @@ std::string routeOf(Kind kind, ManagementBusinessDomain domain = ManagementBusin
 }
 
 // The loaded value as one text: codes, permissions or top-level paths joined by ",".
-QCoro::Task<QString> loadedText(World *world, Kind kind, bool force)
+QCoro::Task<QString> loadedText(TenantWorld *world, Kind kind, bool force)
 {
     switch (kind) {
     case Kind::menu: {
@@ -246,7 +246,7 @@ QCoro::Task<QString> loadedText(World *world, Kind kind, bool force)
 }
 
 // Starts a load and records its outcome; the caller waits for `done`.
-std::shared_ptr<Outcome<QString>> begin(World &world, Kind kind, bool force = false)
+std::shared_ptr<Outcome<QString>> begin(TenantWorld &world, Kind kind, bool force = false)
 {
     auto outcome = std::make_shared<Outcome<QString>>();
     recordOutcome(loadedText(&world, kind, force), outcome);
@@ -254,7 +254,7 @@ std::shared_ptr<Outcome<QString>> begin(World &world, Kind kind, bool force = fa
 }
 
 // The published value of a ready context, in the same form as loadedText.
-QString publishedText(World &world, Kind kind)
+QString publishedText(TenantWorld &world, Kind kind)
 {
     switch (kind) {
     case Kind::menu: {
@@ -292,7 +292,8 @@ QString cancelledName(Kind kind)
     return QStringLiteral("ManagementPermissionLoadCancelled");
 }
 
-bool World::startHeld(Kind kind, std::shared_ptr<GatedRoute> &route, std::shared_ptr<Outcome<QString>> &early)
+bool TenantWorld::startHeld(Kind kind, std::shared_ptr<GatedRoute> &route,
+                            std::shared_ptr<Outcome<QString>> &early)
 {
     route = gate(kind);
     startAll();
@@ -378,7 +379,7 @@ void TestTenantLoading::noSessionLoadsNothing_data()
 void TestTenantLoading::noSessionLoadsNothing()
 {
     QFETCH(Kind, kind);
-    World world;
+    TenantWorld world;
     world.startAll();
     QCOMPARE(world.context(kind).status(), ScopeLoadStatus::uninitialized);
     const auto loaded = begin(world, kind);
@@ -398,7 +399,7 @@ void TestTenantLoading::notStartedRefuses_data()
 void TestTenantLoading::notStartedRefuses()
 {
     QFETCH(Kind, kind);
-    World world;
+    TenantWorld world;
     QVERIFY(world.f.signIn());
     const auto loaded = begin(world, kind);
     QVERIFY(waitUntil([&] { return loaded->done; }));
@@ -409,7 +410,7 @@ void TestTenantLoading::notStartedRefuses()
 
 void TestTenantLoading::waitsForPortalRestore()
 {
-    World world(false);
+    TenantWorld world(false);
     world.startAll();
     QVERIFY(world.f.signIn());
     QCOMPARE(world.capabilityContext.status(), ScopeLoadStatus::uninitialized);
@@ -432,7 +433,7 @@ void TestTenantLoading::signInLoadsOncePerCoordinator_data()
 void TestTenantLoading::signInLoadsOncePerCoordinator()
 {
     QFETCH(ManagementBusinessDomain, domain);
-    World world;
+    TenantWorld world;
     world.startAll();
     const StatusLog log(world.capabilityContext);
     QVERIFY(world.f.signIn(QStringLiteral("access-1"), domain));
@@ -471,7 +472,7 @@ void TestTenantLoading::concurrentCallersShareOneRequest_data()
 void TestTenantLoading::concurrentCallersShareOneRequest()
 {
     QFETCH(Kind, kind);
-    World world;
+    TenantWorld world;
     auto route = world.gate(kind);
     world.startAll();
     QVERIFY(world.f.signIn());
@@ -495,7 +496,7 @@ void TestTenantLoading::refreshDuringLoadCancelsFirstCallers_data()
 void TestTenantLoading::refreshDuringLoadCancelsFirstCallers()
 {
     QFETCH(Kind, kind);
-    World world;
+    TenantWorld world;
     std::shared_ptr<GatedRoute> route;
     std::shared_ptr<Outcome<QString>> early;
     QVERIFY(world.startHeld(kind, route, early));
@@ -522,7 +523,7 @@ void TestTenantLoading::scopeChangeDropsRunningLoad_data()
 void TestTenantLoading::scopeChangeDropsRunningLoad()
 {
     QFETCH(Kind, kind);
-    World world;
+    TenantWorld world;
     std::shared_ptr<GatedRoute> route;
     std::shared_ptr<Outcome<QString>> early;
     QVERIFY(world.startHeld(kind, route, early));
@@ -556,7 +557,7 @@ void TestTenantLoading::failureIsNeverRetriedOnItsOwn_data()
 void TestTenantLoading::failureIsNeverRetriedOnItsOwn()
 {
     QFETCH(Kind, kind);
-    World world;
+    TenantWorld world;
     world.f.service.fault("GET", routeOf(kind), Fault::envelopeCode(500, ""));
     world.startAll();
     QVERIFY(world.f.signIn());
@@ -591,7 +592,7 @@ void TestTenantLoading::signOutResetsOnce_data()
 void TestTenantLoading::signOutResetsOnce()
 {
     QFETCH(Kind, kind);
-    World world;
+    TenantWorld world;
     QVERIFY(world.startReady());
     const StatusLog log(world.context(kind));
     QVERIFY(world.f.signOut());
@@ -610,7 +611,7 @@ void TestTenantLoading::disposeStopsFollowing_data()
 void TestTenantLoading::disposeStopsFollowing()
 {
     QFETCH(Kind, kind);
-    World world;
+    TenantWorld world;
     QVERIFY(world.startReady());
     const StatusLog log(world.context(kind));
     world.coordinator(kind).dispose();
@@ -626,7 +627,7 @@ void TestTenantLoading::disposeStopsFollowing()
 
 void TestTenantLoading::holderDisposesTheReplacedCoordinator()
 {
-    World world;
+    TenantWorld world;
     ApiClient *client = world.f.client.get();
     const ApiGetOperation get = [client](QString path) { return client->get(std::move(path)); };
     QPointer<ManagementCapabilityCoordinator> first = new ManagementCapabilityCoordinator(

@@ -7,7 +7,7 @@
 namespace {
 
 // The text of the first present member; empty when none is.
-QString firstText(const Json &object, std::initializer_list<const char *> keys)
+QString firstUploadText(const Json &object, std::initializer_list<const char *> keys)
 {
     for (const char *key : keys) {
         const Json &value = Envelope::member(object, key);
@@ -35,8 +35,8 @@ QCoro::Task<OssUploadResult> sendUpload(ApiClient *client, QString filePath, QSt
     }
     OssUploadResult result;
     if (response.data.is_object()) {
-        result.ossId = firstText(response.data, {"ossId", "fileId"});
-        result.url = firstText(response.data, {"url"});
+        result.ossId = firstUploadText(response.data, {"ossId", "fileId"});
+        result.url = firstUploadText(response.data, {"url"});
         const Json &name = Envelope::member(response.data, "fileName");
         result.fileName = name.is_null() ? fileName : JsonText::textOf(name);
     } else if (response.data.is_string() && !response.data.get_ref<const std::string &>().empty()) {

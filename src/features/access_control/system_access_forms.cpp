@@ -17,7 +17,7 @@ QString memberTextOr(const Json &object, const char *key, const QString &absent)
     return object.is_object() && object.contains(key) ? systemId(object[key]) : absent;
 }
 
-[[noreturn]] void refuse(const QString &message)
+[[noreturn]] void refuseForm(const QString &message)
 {
     throw ArgumentError(QStringLiteral("form"), message);
 }
@@ -125,30 +125,30 @@ Json SystemUserForm::toJson(bool self) const
     static const QRegularExpression spaces(QStringLiteral("\\s+"));
     const QString compactName = QString(name).remove(spaces);
     if (compactName.size() < 2 || compactName.size() > 20) {
-        refuse(QStringLiteral("用户名称长度必须介于 2 和 20 之间"));
+        refuseForm(QStringLiteral("用户名称长度必须介于 2 和 20 之间"));
     }
     if (nickname.trimmed().isEmpty()) {
-        refuse(QStringLiteral("用户昵称不能为空"));
+        refuseForm(QStringLiteral("用户昵称不能为空"));
     }
     if (!self && roleIds.isEmpty()) {
-        refuse(QStringLiteral("用户角色不能为空"));
+        refuseForm(QStringLiteral("用户角色不能为空"));
     }
     const bool creating = id.isEmpty();
     if (creating) {
         if (const std::optional<QString> error = passwordError(password)) {
-            refuse(*error);
+            refuseForm(*error);
         }
     }
     if (!phone.isEmpty() && !isPhone(phone)) {
-        refuse(QStringLiteral("请输入正确的手机号码"));
+        refuseForm(QStringLiteral("请输入正确的手机号码"));
     }
     if (!email.isEmpty() && !isEmail(email)) {
-        refuse(QStringLiteral("请输入正确的邮箱地址"));
+        refuseForm(QStringLiteral("请输入正确的邮箱地址"));
     }
     const QStringList statuses{QStringLiteral("0"), QStringLiteral("1")};
     const QStringList sexes{QString(), QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")};
     if (!statuses.contains(status) || !sexes.contains(sex)) {
-        refuse(QStringLiteral("用户状态或性别无效"));
+        refuseForm(QStringLiteral("用户状态或性别无效"));
     }
     Json body = Json::object();
     if (!creating) {
@@ -199,11 +199,11 @@ SystemRoleForm SystemRoleForm::fromJson(const Json &role)
 Json SystemRoleForm::toJson() const
 {
     if (name.trimmed().isEmpty() || key.trimmed().isEmpty()) {
-        refuse(QStringLiteral("角色名称和权限字符不能为空"));
+        refuseForm(QStringLiteral("角色名称和权限字符不能为空"));
     }
     if (sort < 0 || (status != QStringLiteral("0") && status != QStringLiteral("1")) ||
         !SystemDataScopes::codes().contains(dataScope)) {
-        refuse(QStringLiteral("角色顺序、状态或数据范围无效"));
+        refuseForm(QStringLiteral("角色顺序、状态或数据范围无效"));
     }
     Json body = Json::object();
     if (!roleId.isEmpty()) {

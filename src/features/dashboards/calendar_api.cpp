@@ -5,8 +5,8 @@
 
 namespace {
 
-const QString calendarPath = QStringLiteral("/erp/dashboard/project-schedule/calendar");
-const QString detailPath = QStringLiteral("/erp/dashboard/project-schedule/detail");
+const QString factoryCalendarPath = QStringLiteral("/erp/dashboard/project-schedule/calendar");
+const QString factoryDetailPath = QStringLiteral("/erp/dashboard/project-schedule/detail");
 
 void checkEnvelope(const ApiResponse &response, const QString &fallback)
 {
@@ -19,7 +19,7 @@ void checkEnvelope(const ApiResponse &response, const QString &fallback)
 QCoro::Task<QList<CalendarMonthDayVo>> monthWith(ApiOperations::Get get, QString month)
 {
     QueryParameters query{{QStringLiteral("month"), std::move(month)}};
-    const ApiResponse response = co_await get(calendarPath, std::move(query));
+    const ApiResponse response = co_await get(factoryCalendarPath, std::move(query));
     checkEnvelope(response, QStringLiteral("获取月历数据失败"));
     QList<CalendarMonthDayVo> days;
     if (response.data.is_null()) {
@@ -39,7 +39,7 @@ QCoro::Task<QList<CalendarMonthDayVo>> monthWith(ApiOperations::Get get, QString
 QCoro::Task<CalendarDetailVo> detailWith(ApiOperations::Get get, QString date)
 {
     QueryParameters query{{QStringLiteral("date"), std::move(date)}};
-    const ApiResponse response = co_await get(detailPath, std::move(query));
+    const ApiResponse response = co_await get(factoryDetailPath, std::move(query));
     checkEnvelope(response, QStringLiteral("获取日详情失败"));
     if (response.data.is_null()) {
         co_return CalendarDetailVo();

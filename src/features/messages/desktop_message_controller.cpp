@@ -5,12 +5,6 @@
 namespace {
 
 // The notice as read locally.
-WorkNoticeItem readCopy(const WorkNoticeItem &notice)
-{
-    WorkNoticeItemChanges changes;
-    changes.readFlag = 1;
-    return notice.copyWith(changes);
-}
 
 } // namespace
 
@@ -394,7 +388,7 @@ QCoro::Task<void> DesktopMessageController::markAllRead()
         co_return;
     }
     if (!m_list->error() && m_list->summary().unreadCount == 0 && m_openNotice) {
-        m_openNotice = readCopy(*m_openNotice);
+        m_openNotice = m_openNotice->asRead();
     }
     notifyListeners();
 }

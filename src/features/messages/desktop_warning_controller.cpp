@@ -11,13 +11,6 @@ namespace {
 
 const QString dayFormat = QStringLiteral("yyyy-MM-dd");
 
-WorkNoticeItem readWarningCopy(const WorkNoticeItem &item)
-{
-    WorkNoticeItemChanges changes;
-    changes.readFlag = 1;
-    return item.copyWith(changes);
-}
-
 QString readFlagOf(WorkNoticeFilter filter)
 {
     switch (filter) {
@@ -340,7 +333,7 @@ QCoro::Task<void> DesktopWarningController::refreshReadRow(QString noticeId, qui
             std::find_if(m_items.cbegin(), m_items.cend(),
                          [&noticeId](const WorkNoticeItem &row) { return row.noticeId == noticeId; });
         if (found != m_items.cend()) {
-            replaceRow(noticeId, readWarningCopy(*found));
+            replaceRow(noticeId, found->asRead());
             notifyListeners();
         }
         co_return;

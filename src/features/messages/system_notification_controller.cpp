@@ -10,12 +10,6 @@
 namespace {
 
 // The notice as read locally.
-WorkNoticeItem readCopy(const WorkNoticeItem &notice)
-{
-    WorkNoticeItemChanges changes;
-    changes.readFlag = 1;
-    return notice.copyWith(changes);
-}
 
 void logFailure(const QString &what, const std::exception_ptr &failure)
 {
@@ -342,7 +336,7 @@ QCoro::Task<std::optional<WorkNoticeItem>> SystemNotificationController::ensureD
     }
     notifyListeners();
     if (m_readLocally.contains(id)) {
-        merged = readCopy(merged);
+        merged = merged.asRead();
     }
     co_return merged;
 }
@@ -445,7 +439,7 @@ void SystemNotificationController::applyLocalRead(const QString &noticeId)
     }
     for (WorkNoticeItem &item : m_items) {
         if (item.noticeId == noticeId && item.readFlag == 0) {
-            item = readCopy(item);
+            item = item.asRead();
             return;
         }
     }
@@ -514,7 +508,7 @@ QCoro::Task<void> SystemNotificationController::markAllRead()
             m_hasMore = false;
         } else {
             for (WorkNoticeItem &item : m_items) {
-                item = readCopy(item);
+                item = item.asRead();
             }
         }
         for (const QString &id : ids) {

@@ -147,6 +147,13 @@ WorkNoticeItem WorkNoticeItem::copyWith(const WorkNoticeItemChanges &changes) co
     return copy;
 }
 
+WorkNoticeItem WorkNoticeItem::asRead() const
+{
+    WorkNoticeItemChanges changes;
+    changes.readFlag = 1;
+    return copyWith(changes);
+}
+
 WorkNoticeItem WorkNoticeItem::mergePatch(const WorkNoticeItem &patch) const
 {
     WorkNoticeItem merged = *this;

@@ -77,6 +77,8 @@ struct WorkNoticeItem
 
     // Each given change replaces the field; a given action list sets hasActionList.
     WorkNoticeItem copyWith(const WorkNoticeItemChanges &changes) const;
+    // The same notice marked read.
+    WorkNoticeItem asRead() const;
     // A fresher reading of the same notice (a detail or an action result) merged into this one:
     // non-empty texts, the read flag, a non-empty field list and a carried action list win.
     WorkNoticeItem mergePatch(const WorkNoticeItem &patch) const;

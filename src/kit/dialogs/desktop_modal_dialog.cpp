@@ -18,7 +18,7 @@
 namespace {
 
 constexpr int confirmationWidth = 420;
-constexpr int sidePadding = 24;
+constexpr int dialogSidePadding = 24;
 
 int widgetHeight(const QWidget *widget, int width)
 {
@@ -105,7 +105,7 @@ DesktopModalDialog::DesktopModalDialog(const QString &title, DesktopModalPresent
         m_header = new QWidget(column);
         m_header->setObjectName(QStringLiteral("desktop-modal-header"));
         auto *headerLayout = new QVBoxLayout(m_header);
-        headerLayout->setContentsMargins(sidePadding, 20, closeBox + 8, 14);
+        headerLayout->setContentsMargins(dialogSidePadding, 20, closeBox + 8, 14);
         headerLayout->addWidget(m_title);
         columnLayout->addWidget(m_header);
         auto *rule = new QWidget(column);
@@ -116,16 +116,16 @@ DesktopModalDialog::DesktopModalDialog(const QString &title, DesktopModalPresent
         rule->setPalette(palette);
         columnLayout->addWidget(rule);
         columnLayout->addWidget(m_body, 1);
-        m_actionBox->setContentsMargins(sidePadding, 12, sidePadding, 20);
+        m_actionBox->setContentsMargins(dialogSidePadding, 12, dialogSidePadding, 20);
         columnLayout->addWidget(m_actionBox);
     } else {
         m_header = new QWidget(column);
         auto *headerLayout = new QVBoxLayout(m_header);
-        headerLayout->setContentsMargins(sidePadding, 20, closeBox + 4, 12);
+        headerLayout->setContentsMargins(dialogSidePadding, 20, closeBox + 4, 12);
         headerLayout->addWidget(m_title);
         columnLayout->addWidget(m_header);
         columnLayout->addWidget(m_body, 1);
-        m_actionBox->setContentsMargins(sidePadding, 16, sidePadding, 20);
+        m_actionBox->setContentsMargins(dialogSidePadding, 16, dialogSidePadding, 20);
         columnLayout->addWidget(m_actionBox);
     }
     m_close = new DesktopIconButton(QStringLiteral("close"), QStringLiteral("关闭"), closeBox, 20, m_surface);
@@ -156,14 +156,14 @@ void DesktopModalDialog::setContent(QWidget *content)
     if (m_presentation == DesktopModalPresentation::Form) {
         auto *holder = new QWidget;
         auto *layout = new QVBoxLayout(holder);
-        layout->setContentsMargins(sidePadding, 20, sidePadding, 8);
+        layout->setContentsMargins(dialogSidePadding, 20, dialogSidePadding, 8);
         layout->addWidget(content);
         setDesktopScrollContent(m_body, holder);
         holder->installEventFilter(this);
     } else {
         auto *holder = new QWidget;
         auto *layout = new QHBoxLayout(holder);
-        layout->setContentsMargins(sidePadding, 4, sidePadding, 4);
+        layout->setContentsMargins(dialogSidePadding, 4, dialogSidePadding, 4);
         layout->setSpacing(12);
         auto *icon = new DesktopIconView(QStringLiteral("warning"), 22, DesktopPalette::warning, holder);
         icon->setObjectName(QStringLiteral("desktop-modal-alert-icon"));

@@ -10,7 +10,7 @@
 #include <QtGui/QPainter>
 
 namespace {
-constexpr int iconGap = 4;
+constexpr int buttonIconGap = 4;
 constexpr int ringSize = 16;
 } // namespace
 
@@ -112,7 +112,7 @@ QSize DesktopButton::sizeHint() const
     const QFontMetrics metrics(font());
     int content = metrics.horizontalAdvance(text());
     if (!m_iconName.isEmpty()) {
-        content += m_iconSize + (text().isEmpty() ? 0 : iconGap);
+        content += m_iconSize + (text().isEmpty() ? 0 : buttonIconGap);
     }
     const int width = qMax(m_minimumSize.width(), content + m_padding * 2);
     const int height = qMax(m_minimumSize.height(), metrics.height() + 8);
@@ -197,7 +197,7 @@ void DesktopButton::paintEvent(QPaintEvent *)
     }
     const QFontMetrics metrics(font());
     const int textWidth = metrics.horizontalAdvance(text());
-    const int iconWidth = m_iconName.isEmpty() ? 0 : m_iconSize + (text().isEmpty() ? 0 : iconGap);
+    const int iconWidth = m_iconName.isEmpty() ? 0 : m_iconSize + (text().isEmpty() ? 0 : buttonIconGap);
     qreal x = (width() - textWidth - iconWidth) / 2.0;
     if (!m_iconName.isEmpty()) {
         DesktopIconEngine::paintIcon(&painter,

@@ -41,7 +41,7 @@ QCoro::Task<bool> waitFor(QPointer<Gate> gate)
     co_return value.value_or(false);
 }
 
-struct World
+struct ScopeControllerWorld
 {
     ApiFixture f;
     std::shared_ptr<TenantRoutesState> tenant;
@@ -49,7 +49,7 @@ struct World
     std::shared_ptr<std::atomic<bool>> rolesEditable = std::make_shared<std::atomic<bool>>(true);
     std::optional<DesktopSystemAccessApi> systemAccess;
 
-    explicit World(const std::string &state = "PREPARING")
+    explicit ScopeControllerWorld(const std::string &state = "PREPARING")
     {
         tenant = installTenantRoutes(f.service);
         DepartmentScopeRoutesSeed seed;
@@ -160,7 +160,7 @@ void TestDepartmentScopeController::eligibility()
     QFETCH(QString, permissions);
     QFETCH(QString, editPermission);
     QFETCH(bool, eligible);
-    World w;
+    ScopeControllerWorld w;
     w.userInfo(OrderedJson::parse(roles.toStdString()), OrderedJson::parse(permissions.toStdString()));
     int authorityCalls = 0;
     std::function<void()> authority;
@@ -203,7 +203,7 @@ void TestDepartmentScopeController::replyChecks()
 
 void TestDepartmentScopeController::configAsksEligibilityFirst()
 {
-    World w;
+    ScopeControllerWorld w;
     const auto read = awaitOutcome(w.api().config(std::nullopt));
     QCOMPARE(textOf(read.error), QString());
     QCOMPARE(read.value->tenantId, QStringLiteral("000001"));
@@ -238,7 +238,7 @@ void TestDepartmentScopeController::configAsksEligibilityFirst()
 
 void TestDepartmentScopeController::tenantIsAFormQueryValue()
 {
-    World w;
+    ScopeControllerWorld w;
     QCOMPARE(DesktopDepartmentScopeApi::path(QStringLiteral("preview"), QStringLiteral("a b&c")),
              QStringLiteral("/erp/departmentScope/preview?tenantId=a+b%26c"));
     QString blank;
@@ -263,7 +263,7 @@ void TestDepartmentScopeController::tenantIsAFormQueryValue()
 
 void TestDepartmentScopeController::staleOperationSendsNothing()
 {
-    World w;
+    ScopeControllerWorld w;
     const std::function<bool()> no = [] { return false; };
     const auto saved = awaitOutcome(w.api().save(QStringLiteral("000001"), Json::object(), no));
     QCOMPARE(textOf(saved.error), QStringLiteral("Bad state: 当前配置操作已失效"));
@@ -276,7 +276,7 @@ void TestDepartmentScopeController::staleOperationSendsNothing()
 
 void TestDepartmentScopeController::probeStamps()
 {
-    World w;
+    ScopeControllerWorld w;
     auto c = w.controller();
     int notified = 0;
     connect(c.get(), &ChangeNotifier::changed, [&notified] { ++notified; });
@@ -300,7 +300,7 @@ void TestDepartmentScopeController::probeStamps()
 
 void TestDepartmentScopeController::openChangeAndClose()
 {
-    World w;
+    ScopeControllerWorld w;
     auto c = w.controller();
     c->change([](DepartmentScopeDraft &d) { d.state = "OFF"; }); // nothing open: ignored
     auto opening = c->open();
@@ -375,7 +375,7 @@ void TestDepartmentScopeController::submitRefusals()
     QFETCH(QString, previewRevision);
     QFETCH(QString, expected);
     QFETCH(int, previews);
-    World w(state.toStdString());
+    ScopeControllerWorld w(state.toStdString());
     if (!previewRevision.isEmpty()) {
         w.routes->change(
             [&](DepartmentScopeRoutesSeed &seed) { seed.previewRevision = previewRevision.toLongLong(); });
@@ -401,7 +401,7 @@ void TestDepartmentScopeController::submitRefusals()
 
 void TestDepartmentScopeController::declinedConfirmationSavesNothing()
 {
-    World w;
+    ScopeControllerWorld w;
     auto c = w.controller();
     awaitOutcome(c->open());
     c->change([](DepartmentScopeDraft &d) { d.selectBoundary(QStringLiteral("101"), true); });
@@ -433,7 +433,7 @@ void TestDepartmentScopeController::saveSendsTheBodyAndReadsBack()
 {
     QFETCH(QString, state);
     QFETCH(bool, confirmScopeChange);
-    World w(state.toStdString());
+    ScopeControllerWorld w(state.toStdString());
     auto c = w.controller();
     awaitOutcome(c->open());
     c->change([](DepartmentScopeDraft &d) { d.headquartersRoleIds.append(QStringLiteral("3")); });
@@ -470,7 +470,7 @@ void TestDepartmentScopeController::saveSendsTheBodyAndReadsBack()
 
 void TestDepartmentScopeController::activation()
 {
-    World w;
+    ScopeControllerWorld w;
     auto c = w.controller();
     awaitOutcome(c->open());
     bool sawActivating = false;
@@ -495,7 +495,7 @@ void TestDepartmentScopeController::activation()
 
 void TestDepartmentScopeController::failedReadBackLeavesOnlyReload()
 {
-    World w;
+    ScopeControllerWorld w;
     auto c = w.controller();
     awaitOutcome(c->open());
     c->change([](DepartmentScopeDraft &d) { d.selectBoundary(QStringLiteral("101"), true); });
@@ -525,7 +525,7 @@ void TestDepartmentScopeController::failedReadBackLeavesOnlyReload()
 
 void TestDepartmentScopeController::closingDuringTheConfirmationSavesNothing()
 {
-    World w;
+    ScopeControllerWorld w;
     auto c = w.controller();
     awaitOutcome(c->open());
     Gate gate;

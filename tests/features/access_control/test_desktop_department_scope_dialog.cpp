@@ -23,7 +23,7 @@ namespace {
 using OrderedJson = nlohmann::ordered_json;
 
 // One tenant's configuration over the local service, the dialog shown in a window of its own.
-struct World
+struct ScopeDialogWorld
 {
     ApiFixture f;
     std::shared_ptr<TenantRoutesState> tenant;
@@ -34,7 +34,7 @@ struct World
     QPointer<DesktopModalRoute> route;
     bool finished = false;
 
-    explicit World(OrderedJson dialogConfig)
+    explicit ScopeDialogWorld(OrderedJson dialogConfig)
     {
         tenant = installTenantRoutes(f.service);
         DepartmentScopeRoutesSeed seed;
@@ -173,7 +173,7 @@ void TestDesktopDepartmentScopeDialog::formFollowsTheState()
     QFETCH(QString, state);
     QFETCH(QString, primary);
     QFETCH(bool, activation);
-    World w(dialogConfig(state.toStdString()));
+    ScopeDialogWorld w(dialogConfig(state.toStdString()));
     QVERIFY(w.open());
     QVERIFY(w.titled(QStringLiteral("部门业务隔离配置")));
     QVERIFY(waitUntil([&] { return w.dialog()->confirmButton()->text() == primary; }));
@@ -188,7 +188,7 @@ void TestDesktopDepartmentScopeDialog::formFollowsTheState()
 
 void TestDesktopDepartmentScopeDialog::saveGoesThroughThePreview()
 {
-    World w(dialogConfig("PREPARING"));
+    ScopeDialogWorld w(dialogConfig("PREPARING"));
     QVERIFY(w.open());
     w.tick(QStringLiteral("101"));
     QVERIFY(w.controller->dirty());
@@ -215,7 +215,7 @@ void TestDesktopDepartmentScopeDialog::saveGoesThroughThePreview()
 
 void TestDesktopDepartmentScopeDialog::activation()
 {
-    World w(dialogConfig("PREPARING"));
+    ScopeDialogWorld w(dialogConfig("PREPARING"));
     QVERIFY(w.open());
     DesktopPlainButton *activate = w.shown<DesktopPlainButton>(QStringLiteral("scope-activate"));
     QVERIFY(activate);
@@ -234,13 +234,13 @@ void TestDesktopDepartmentScopeDialog::cancelOrderAndDiscard()
 {
     {
         // Nothing changed: closes at once.
-        World w(dialogConfig("PREPARING"));
+        ScopeDialogWorld w(dialogConfig("PREPARING"));
         QVERIFY(w.open());
         w.dialog()->cancelButton()->click();
         QVERIFY(waitUntil([&] { return w.finished; }));
         QVERIFY(!w.controller->opened());
     }
-    World w(dialogConfig("PREPARING"));
+    ScopeDialogWorld w(dialogConfig("PREPARING"));
     QVERIFY(w.open());
     w.tick(QStringLiteral("101"));
     w.dialog()->cancelButton()->click();
@@ -261,7 +261,7 @@ void TestDesktopDepartmentScopeDialog::cancelOrderAndDiscard()
 
 void TestDesktopDepartmentScopeDialog::busyWhileSubmitting()
 {
-    World w(dialogConfig("PREPARING"));
+    ScopeDialogWorld w(dialogConfig("PREPARING"));
     QVERIFY(w.open());
     w.f.service.fault("POST", "/erp/departmentScope/preview", Fault::delay(600));
     w.tick(QStringLiteral("101"));
@@ -278,7 +278,7 @@ void TestDesktopDepartmentScopeDialog::busyWhileSubmitting()
 
 void TestDesktopDepartmentScopeDialog::failedReadsOfferOnlyReading()
 {
-    World w(dialogConfig("PREPARING"));
+    ScopeDialogWorld w(dialogConfig("PREPARING"));
     // A first load that fails: the error and "重试读取", which reads again.
     w.f.service.fault("GET", "/erp/departmentScope/config", Fault::status(500));
     QCoro::Task<void> shown = showDesktopDepartmentScopeDialog(w.window.get(), w.controller.get(),
@@ -313,7 +313,7 @@ void TestDesktopDepartmentScopeDialog::failedReadsOfferOnlyReading()
 
 void TestDesktopDepartmentScopeDialog::closingAnswersThePendingConfirmation()
 {
-    World w(dialogConfig("PREPARING"));
+    ScopeDialogWorld w(dialogConfig("PREPARING"));
     QVERIFY(w.open());
     w.tick(QStringLiteral("101"));
     w.dialog()->confirmButton()->click();
@@ -331,7 +331,7 @@ void TestDesktopDepartmentScopeDialog::treeLabelsAndEmptyTree()
     {
         OrderedJson c = dialogConfig("PREPARING");
         c["boundaryDeptIds"] = OrderedJson::array({"103", "999"});
-        World w(c);
+        ScopeDialogWorld w(c);
         QVERIFY(w.open());
         QCOMPARE(w.treeLabels(), (QStringList{"总公司", "工程部", "财务部", "停用部门（已停用）",
                                               "已删除部门（999），请移除并交接"}));
@@ -346,7 +346,7 @@ void TestDesktopDepartmentScopeDialog::treeLabelsAndEmptyTree()
     OrderedJson c = dialogConfig("OFF");
     c["departments"] = OrderedJson::array();
     c["publicDeptId"] = nullptr;
-    World w(c);
+    ScopeDialogWorld w(c);
     QVERIFY(w.open());
     QVERIFY(w.showsText(QStringLiteral("暂无可配置部门")));
 }
@@ -356,7 +356,7 @@ void TestDesktopDepartmentScopeDialog::headquartersRolesAndLegacy()
     OrderedJson c = dialogConfig("PREPARING");
     c["roles"][0]["status"] = "1";
     c["legacyGrantReviewRequired"] = true;
-    World w(c);
+    ScopeDialogWorld w(c);
     QVERIFY(w.open());
     QVERIFY(w.showsText(QStringLiteral("以下已选总部角色已停用或删除，需明确清除后才能保存：")));
     QCheckBox *legacy = w.shown<QCheckBox>(QStringLiteral("scope-legacy"));
@@ -374,7 +374,7 @@ void TestDesktopDepartmentScopeDialog::headquartersRolesAndLegacy()
 
 void TestDesktopDepartmentScopeDialog::screenshots()
 {
-    World w(dialogConfig("PREPARING"));
+    ScopeDialogWorld w(dialogConfig("PREPARING"));
     QVERIFY(w.open());
     QVERIFY(w.screenshot(QStringLiteral("department_scope_form")));
     w.tick(QStringLiteral("101"));

@@ -28,7 +28,7 @@ namespace {
 
 // The shown widget of that name: rebuilt parts leave hidden ones behind until they are deleted.
 template <typename T>
-T *shownChild(QWidget *root, const QString &name = {})
+T *shownDialogChild(QWidget *root, const QString &name = {})
 {
     for (T *found : root->findChildren<T *>(name)) {
         if (found->isVisible()) {
@@ -138,7 +138,7 @@ void TestApprovalDetailDialog::panelPrecedence()
     QCOMPARE(panel->view(), DesktopApprovalDetailPanel::View::Error);
     QCOMPARE(panel->stateView()->message(), QStringLiteral("详情入口缺少完整业务身份"));
     DesktopButton *retry = nullptr;
-    QVERIFY(waitUntil([&] { return (retry = shownChild<DesktopButton>(panel->stateView())); }));
+    QVERIFY(waitUntil([&] { return (retry = shownDialogChild<DesktopButton>(panel->stateView())); }));
     QCOMPARE(retry->text(), QStringLiteral("重试"));
 
     world.fixture.service.fault("GET", "/mobile/task/detail/*", Fault::delay(400));
@@ -168,11 +168,13 @@ void TestApprovalDetailDialog::recordLayoutAndHistoryFailure()
     QVERIFY(world.load(*payment));
     QVERIFY(!panel->usesTaskLayout());
     // The record's subtitle: the payment's project.
-    QCOMPARE(shownChild<QLabel>(panel, QStringLiteral("desktop-approval-detail-title"))->text(),
+    QCOMPARE(shownDialogChild<QLabel>(panel, QStringLiteral("desktop-approval-detail-title"))->text(),
              QStringLiteral("项目 1005"));
-    QCOMPARE(shownChild<QLabel>(panel, QStringLiteral("desktop-approval-detail-workflow-heading"))->text(),
-             QStringLiteral("流程记录"));
-    auto *fields = shownChild<DesktopDetailFields>(panel, QStringLiteral("desktop-approval-detail-fields"));
+    QCOMPARE(
+        shownDialogChild<QLabel>(panel, QStringLiteral("desktop-approval-detail-workflow-heading"))->text(),
+        QStringLiteral("流程记录"));
+    auto *fields =
+        shownDialogChild<DesktopDetailFields>(panel, QStringLiteral("desktop-approval-detail-fields"));
     QVERIFY(fields);
     QStringList labels;
     for (const DesktopDetailField *field : fields->fields()) {
@@ -192,9 +194,10 @@ void TestApprovalDetailDialog::recordLayoutAndHistoryFailure()
     QCOMPARE(fields->fields().first()->value(), payment->title);
 
     // The failed history stands in place of the timeline; the rest of the detail stays.
-    QWidget *error = shownChild<QWidget>(panel, QStringLiteral("desktop-approval-detail-history-error"));
+    QWidget *error =
+        shownDialogChild<QWidget>(panel, QStringLiteral("desktop-approval-detail-history-error"));
     QVERIFY(error);
-    QVERIFY(shownChild<QLabel>(error)->text().contains(QStringLiteral("流程记录读取失败")));
+    QVERIFY(shownDialogChild<QLabel>(error)->text().contains(QStringLiteral("流程记录读取失败")));
     QVERIFY(!panel->timeline()->isVisible());
     QCOMPARE(panel->actionBar()->shownLabels(), (QStringList{"驳回", "同意"}));
     // Without a task (a notice's approval) the same detail never offers urging or resubmitting.
@@ -202,7 +205,7 @@ void TestApprovalDetailDialog::recordLayoutAndHistoryFailure()
     withoutTask.facade = world.facade.get();
     withoutTask.reminders = &world.inbox->reminders();
     QCOMPARE(DesktopApprovalActionBar(withoutTask).shownLabels(), (QStringList{"驳回", "同意"}));
-    shownChild<DesktopButton>(error, QStringLiteral("desktop-approval-detail-history-retry"))->click();
+    shownDialogChild<DesktopButton>(error, QStringLiteral("desktop-approval-detail-history-retry"))->click();
     QVERIFY(waitUntil([&] { return panel->timeline()->isVisible(); }));
     QVERIFY(!panel->timeline()->shownKeys().isEmpty());
 }
@@ -237,8 +240,8 @@ void TestApprovalDetailDialog::commentPlacement()
     QVERIFY(world.facade->comments().isAvailable());
     QCOMPARE(opened.dialog->commentButton()->isVisible(), reviewer);
     const auto composer = [&] {
-        return bool(shownChild<DesktopButton>(opened.dialog->panel(),
-                                              QStringLiteral("desktop-approval-timeline-compose")));
+        return bool(shownDialogChild<DesktopButton>(opened.dialog->panel(),
+                                                    QStringLiteral("desktop-approval-timeline-compose")));
     };
     // The timeline shows what it adds on a later turn of the event loop.
     if (reviewer) {
@@ -281,9 +284,10 @@ void TestApprovalDetailDialog::businessContentByList()
     QVERIFY(world.dialogSettled(opened));
     QCOMPARE(opened.dialog->frame()->state(), DesktopDetailDialogState::Content);
     DesktopApprovalDetailPanel *panel = opened.dialog->panel();
-    QCOMPARE(bool(shownChild<DesktopApprovalTaskBusinessContent>(panel)), rich);
-    const bool fields = shownChild<QWidget>(panel, QStringLiteral("desktop-approval-detail-fields")) ||
-                        shownChild<QWidget>(panel, QStringLiteral("desktop-approval-detail-fields-empty"));
+    QCOMPARE(bool(shownDialogChild<DesktopApprovalTaskBusinessContent>(panel)), rich);
+    const bool fields =
+        shownDialogChild<QWidget>(panel, QStringLiteral("desktop-approval-detail-fields")) ||
+        shownDialogChild<QWidget>(panel, QStringLiteral("desktop-approval-detail-fields-empty"));
     QCOMPARE(fields, !rich);
     opened.dialog->requestClose();
     QVERIFY(closed(opened));
@@ -375,8 +379,8 @@ void TestApprovalDetailDialog::startEditPreparesAndCloses()
     QVERIFY(opened.dialog);
     QVERIFY(waitUntil([&] { return opened.dialog && opened.dialog->isPreparingEdit(); }));
     QCOMPARE(*calls, 1);
-    auto *preparing =
-        shownChild<QLabel>(opened.dialog->frame(), QStringLiteral("desktop-approval-task-detail-preparing"));
+    auto *preparing = shownDialogChild<QLabel>(opened.dialog->frame(),
+                                               QStringLiteral("desktop-approval-task-detail-preparing"));
     QVERIFY(preparing);
     QCOMPARE(preparing->text(), QStringLiteral("正在准备修改页…"));
     QVERIFY(!opened.dialog->commentButton()->isVisible());
@@ -445,8 +449,8 @@ void TestApprovalDetailDialog::startEditWithoutResubmission()
     QCOMPARE(*calls, 0);
     QCOMPARE(opened.dialog->notice(),
              std::optional<QString>(QStringLiteral("当前流程暂不支持在桌面修改，可先查看业务内容。")));
-    auto *notice =
-        shownChild<QLabel>(opened.dialog->frame(), QStringLiteral("desktop-approval-task-detail-notice"));
+    auto *notice = shownDialogChild<QLabel>(opened.dialog->frame(),
+                                            QStringLiteral("desktop-approval-task-detail-notice"));
     QVERIFY(notice);
     QCOMPARE(notice->text(), QStringLiteral("当前流程暂不支持在桌面修改，可先查看业务内容。"));
     QCOMPARE(opened.dialog->frame()->state(), DesktopDetailDialogState::Content);
@@ -469,7 +473,7 @@ void TestApprovalDetailDialog::failedLoadRetries()
     QCOMPARE(frame->stateMessage(), QStringLiteral("审批详情加载失败，请重试"));
     QCOMPARE(frame->title(), QStringLiteral("项目付款 - 审批查看"));
     DesktopButton *retry = nullptr;
-    QVERIFY(waitUntil([&] { return (retry = shownChild<DesktopButton>(frame->stateView())); }));
+    QVERIFY(waitUntil([&] { return (retry = shownDialogChild<DesktopButton>(frame->stateView())); }));
     retry->click();
     QVERIFY(world.dialogSettled(opened));
     QVERIFY(!opened.dialog->loadError());

@@ -17,7 +17,7 @@
 namespace {
 
 // What the window shows, dialogs of its overlay included.
-bool saveScreen(QWidget *widget, const QString &name)
+bool saveApprovalDialogScreen(QWidget *widget, const QString &name)
 {
     QTest::qWait(80);
     return saveScreenArtifact(widget->window(), name + QStringLiteral(".png"));
@@ -47,10 +47,11 @@ void TestApprovalDialogScreensScreenshot::waitingProjectTaskAndReject()
     QVERIFY(world.dialogSettled(opened));
     QCOMPARE(opened.dialog->frame()->title(), QStringLiteral("项目立项 - 审批查看"));
     QCOMPARE(opened.dialog->frame()->state(), DesktopDetailDialogState::Content);
-    QVERIFY(saveScreen(opened.dialog, QStringLiteral("approval-task-detail-waiting-project")));
+    QVERIFY(saveApprovalDialogScreen(opened.dialog, QStringLiteral("approval-task-detail-waiting-project")));
     QScrollBar *scroll = opened.dialog->scrollArea()->verticalScrollBar();
     scroll->setValue(scroll->maximum());
-    QVERIFY(saveScreen(opened.dialog, QStringLiteral("approval-task-detail-waiting-project-timeline")));
+    QVERIFY(saveApprovalDialogScreen(opened.dialog,
+                                     QStringLiteral("approval-task-detail-waiting-project-timeline")));
     scroll->setValue(0);
 
     DesktopPlainButton *reject = opened.dialog->footerActions()->rejectButton();
@@ -60,7 +61,7 @@ void TestApprovalDialogScreensScreenshot::waitingProjectTaskAndReject()
     QVERIFY(waitUntil([&] { return (dialog = world.window->findChild<DesktopApprovalActionDialog *>()); }));
     dialog->frame()->confirmButton()->click();
     QCOMPARE(dialog->opinionError(), std::optional<QString>(QStringLiteral("请填写驳回原因")));
-    QVERIFY(saveScreen(dialog, QStringLiteral("approval-reject-dialog-reason-missing")));
+    QVERIFY(saveApprovalDialogScreen(dialog, QStringLiteral("approval-reject-dialog-reason-missing")));
     dialog->frame()->cancelButton()->click();
 }
 
@@ -73,14 +74,14 @@ void TestApprovalDialogScreensScreenshot::urgeOwnApplication()
     OpenedTaskDialog opened = world.openTask(world.dialogInputs(*own, false));
     QVERIFY(opened.dialog);
     QVERIFY(world.dialogSettled(opened));
-    QVERIFY(saveScreen(opened.dialog, QStringLiteral("approval-task-detail-own-application")));
+    QVERIFY(saveApprovalDialogScreen(opened.dialog, QStringLiteral("approval-task-detail-own-application")));
 
     DesktopPlainButton *urge = opened.dialog->footerActions()->urgeButton();
     QVERIFY(urge->isVisible());
     urge->click();
     QPointer<DesktopApprovalUrgeDialog> dialog;
     QVERIFY(waitUntil([&] { return (dialog = world.window->findChild<DesktopApprovalUrgeDialog *>()); }));
-    QVERIFY(saveScreen(dialog, QStringLiteral("approval-urge-dialog")));
+    QVERIFY(saveApprovalDialogScreen(dialog, QStringLiteral("approval-urge-dialog")));
     dialog->frame()->cancelButton()->click();
 }
 

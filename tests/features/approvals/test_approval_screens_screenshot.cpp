@@ -19,7 +19,7 @@ namespace {
 
 const QString commentWithFiles = QStringLiteral("1862100000000000002");
 
-bool saveScreen(QWidget *window, const QString &name)
+bool saveApprovalScreen(QWidget *window, const QString &name)
 {
     QTest::qWait(80);
     return saveScreenArtifact(window, name + QStringLiteral(".png"));
@@ -52,7 +52,7 @@ void TestApprovalScreensScreenshot::timelineWithRecordsAndComments()
         row, QStringLiteral("desktop-approval-comment-attachments-toggle"))
         ->click();
     QVERIFY(waitUntil([row] { return row->attachments().size() == 2; }));
-    QVERIFY(saveScreen(world.window.get(), QStringLiteral("approval-timeline")));
+    QVERIFY(saveApprovalScreen(world.window.get(), QStringLiteral("approval-timeline")));
 }
 
 void TestApprovalScreensScreenshot::composerWithAttachments()
@@ -87,7 +87,7 @@ void TestApprovalScreensScreenshot::composerWithAttachments()
                           ->verticalScrollBar();
     QVERIFY(waitUntil([bar] { return bar->maximum() > 0; }));
     bar->setValue(bar->maximum());
-    QVERIFY(saveScreen(world.window.get(), QStringLiteral("approval-comment-composer")));
+    QVERIFY(saveApprovalScreen(world.window.get(), QStringLiteral("approval-comment-composer")));
 }
 
 void TestApprovalScreensScreenshot::attachmentLoadFailure()
@@ -103,7 +103,7 @@ void TestApprovalScreensScreenshot::attachmentLoadFailure()
         ->click();
     QVERIFY(waitUntil([row] { return row->attachmentsError().has_value(); }));
     QVERIFY(waitUntil([&] { return world.shownTexts().contains(QStringLiteral("附件加载失败")); }));
-    QVERIFY(saveScreen(world.window.get(), QStringLiteral("approval-attachments-failed")));
+    QVERIFY(saveApprovalScreen(world.window.get(), QStringLiteral("approval-attachments-failed")));
 }
 
 void TestApprovalScreensScreenshot::revokeQuestion()
@@ -125,7 +125,7 @@ void TestApprovalScreensScreenshot::revokeQuestion()
     }));
     question->confirmButton()->click();
     QVERIFY(waitUntil([&] { return world.shownTexts().contains(QStringLiteral("评论已超过可撤回时间")); }));
-    QVERIFY(saveScreen(world.window.get(), QStringLiteral("approval-comment-revoke-refused")));
+    QVERIFY(saveApprovalScreen(world.window.get(), QStringLiteral("approval-comment-revoke-refused")));
 }
 
 void TestApprovalScreensScreenshot::businessContentAndPreviewRefusal()
@@ -163,11 +163,11 @@ void TestApprovalScreensScreenshot::businessContentAndPreviewRefusal()
     scroll->setWidget(content);
     world.host->addWidget(scroll);
     world.window->show();
-    QVERIFY(saveScreen(world.window.get(), QStringLiteral("approval-business-content")));
+    QVERIFY(saveApprovalScreen(world.window.get(), QStringLiteral("approval-business-content")));
     content->findChild<DesktopButton *>(QStringLiteral("desktop-approval-business-attachment-0"))->click();
     QVERIFY(waitUntil(
         [&] { return world.shownTexts().contains(QStringLiteral("附件地址不可用，暂时无法预览")); }));
-    QVERIFY(saveScreen(world.window.get(), QStringLiteral("approval-attachment-preview-refused")));
+    QVERIFY(saveApprovalScreen(world.window.get(), QStringLiteral("approval-attachment-preview-refused")));
 }
 
 APP_TEST_MAIN(TestApprovalScreensScreenshot)

@@ -11,7 +11,7 @@
 
 namespace {
 
-bool saveScreen(QWidget *widget, const QString &name)
+bool saveBusinessDetailScreen(QWidget *widget, const QString &name)
 {
     QTest::qWait(80);
     return saveScreenArtifact(widget->window(), name + QStringLiteral(".png"));
@@ -115,14 +115,14 @@ void TestBusinessDetailScreensScreenshot::businessRecordInTaskDetail()
     scroll->ensureWidgetVisible(content, 0, 0);
     const QPoint top = content->mapTo(scroll->widget(), QPoint(0, 0));
     scroll->verticalScrollBar()->setValue(top.y());
-    QVERIFY(saveScreen(opened.dialog, QStringLiteral("approval-business-") + picture));
+    QVERIFY(saveBusinessDetailScreen(opened.dialog, QStringLiteral("approval-business-") + picture));
     if (!presentation->tables.isEmpty()) {
         // The record's lines, which lie below its fields.
         auto *table = content->findChild<QWidget *>(QStringLiteral("desktop-approval-business-table-0"));
         QVERIFY(table);
         scroll->verticalScrollBar()->setValue(table->mapTo(scroll->widget(), QPoint(0, 0)).y() - 40);
-        QVERIFY(saveScreen(opened.dialog,
-                           QStringLiteral("approval-business-") + picture + QStringLiteral("-lines")));
+        QVERIFY(saveBusinessDetailScreen(opened.dialog, QStringLiteral("approval-business-") + picture +
+                                                            QStringLiteral("-lines")));
     }
 }
 

@@ -291,13 +291,13 @@ Json done()
 
 // A controller of one subject over held requests, counting its notifications.
 template <typename Subject>
-struct World
+struct BaseDataControllerWorld
 {
     std::shared_ptr<FakeBaseDataRequests> fake = FakeBaseDataRequests::create();
     std::unique_ptr<typename Subject::Controller> controller = Subject::make(fake);
     int notifications = 0;
 
-    World()
+    BaseDataControllerWorld()
     {
         QObject::connect(controller.get(), &ChangeNotifier::changed, [this] { ++notifications; });
     }
@@ -398,7 +398,7 @@ struct StaleListReplies
 {
     static void run()
     {
-        World<Subject> world;
+        BaseDataControllerWorld<Subject> world;
         auto first = world.controller->load();
         auto query = world.controller->query();
         query.pageNum = 2;
@@ -420,7 +420,7 @@ struct FailingReloadKeepsRows
 {
     static void run()
     {
-        World<Subject> world;
+        BaseDataControllerWorld<Subject> world;
         QVERIFY(world.show(1, {QStringLiteral("1"), QStringLiteral("2")}, 2));
         world.fake->queued.append(Json{{"code", 500}, {"msg", "服务暂不可用"}});
         QVERIFY(!awaitOutcome(world.controller->load()).error);
@@ -446,7 +446,7 @@ struct StaleDetailReplies
 {
     static void run()
     {
-        World<Subject> world;
+        BaseDataControllerWorld<Subject> world;
         QVERIFY(world.show(1, {QStringLiteral("1"), QStringLiteral("2")}, 2));
         auto first = world.controller->select(world.rowAt(0));
         // The row is shown at once, while its detail loads.
@@ -472,7 +472,7 @@ struct OpeningFromThePage
 {
     static void run()
     {
-        World<Subject> world;
+        BaseDataControllerWorld<Subject> world;
         QVERIFY(world.show(1, {QStringLiteral("1"), QStringLiteral("2")}, 2));
         DesktopBaseDataControllerBase &page = *world.controller;
         auto opening = page.prepareForm(QStringLiteral("2"));
@@ -503,7 +503,7 @@ struct DetailOfAnotherRecord
 {
     static void run()
     {
-        World<Subject> world;
+        BaseDataControllerWorld<Subject> world;
         QVERIFY(world.show(1, {QStringLiteral("1")}, 1));
         world.fake->queued.append(detailOf<Subject>(QStringLiteral("9")));
         QVERIFY(!awaitOutcome(world.controller->select(world.rowAt(0))).error);
@@ -522,7 +522,7 @@ struct ClearSelectionDuringDetail
 {
     static void run()
     {
-        World<Subject> world;
+        BaseDataControllerWorld<Subject> world;
         QVERIFY(world.show(1, {QStringLiteral("1")}, 1));
         auto reading = world.controller->select(world.rowAt(0));
         int before = world.notifications;
@@ -543,7 +543,7 @@ struct OneWriteAtATime
 {
     static void run()
     {
-        World<Subject> world;
+        BaseDataControllerWorld<Subject> world;
         QVERIFY(world.show(1, {QStringLiteral("1")}, 1));
         auto selecting = world.controller->select(world.rowAt(0));
         world.fake->answer(detailOf<Subject>(QStringLiteral("1")));
@@ -584,7 +584,7 @@ struct FailedWritePassesOn
 {
     static void run()
     {
-        World<Subject> world;
+        BaseDataControllerWorld<Subject> world;
         QVERIFY(world.show(1, {QStringLiteral("1")}, 1));
         world.fake->queued.append(Json{{"code", 500}, {"msg", "记录已被引用"}});
         const auto removal = awaitOutcome(world.controller->remove(QStringLiteral("1")));
@@ -600,7 +600,7 @@ struct DeleteRefusalsSendNothing
 {
     static void run()
     {
-        World<Subject> world;
+        BaseDataControllerWorld<Subject> world;
         QVERIFY(world.show(1, {QStringLiteral("1")}, 1));
         QCOMPARE(argumentName(awaitOutcome(world.controller->remove(QStringLiteral("  "))).error),
                  QStringLiteral("ids"));
@@ -630,7 +630,7 @@ struct SortCycles
 {
     static void run()
     {
-        World<Subject> world;
+        BaseDataControllerWorld<Subject> world;
         QVERIFY(world.show(2, {QStringLiteral("11")}, 11));
         const QStringList directions{QStringLiteral("ascending"), QStringLiteral("descending"), QString()};
         for (const QString &column : Subject::sortColumns()) {
@@ -665,7 +665,7 @@ struct DisposeDropsReplies
 {
     static void run()
     {
-        World<Subject> world;
+        BaseDataControllerWorld<Subject> world;
         QVERIFY(world.show(1, {QStringLiteral("1")}, 1));
         auto loading = world.controller->load();
         auto selecting = world.controller->select(world.rowAt(0));
@@ -691,7 +691,7 @@ struct StepBack
         QFETCH(QStringList, rows);
         QFETCH(QStringList, deleted);
         QFETCH(int, reloaded);
-        World<Subject> world;
+        BaseDataControllerWorld<Subject> world;
         QVERIFY(world.show(page, rows, 30));
         world.fake->queued.append(done());
         auto removing = deleted.size() == 1 ? world.controller->remove(deleted.front())
@@ -724,7 +724,7 @@ struct SaveChecks
         QFETCH(QString, value);
         QFETCH(QString, refusal);
         QFETCH(QString, sent);
-        World<Subject> world;
+        BaseDataControllerWorld<Subject> world;
         typename Subject::Record record = Subject::valid(QStringLiteral("3"));
         Subject::set(record, field, value);
         world.fake->queued = {done(), pageOf<Subject>({}, 0)};

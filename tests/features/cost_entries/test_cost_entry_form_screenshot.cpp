@@ -8,7 +8,7 @@
 namespace {
 
 // What the window shows, dialogs of its overlay included.
-bool saveScreen(QWidget *widget, const QString &name)
+bool saveCostEntryFormScreen(QWidget *widget, const QString &name)
 {
     QTest::qWait(80);
     return saveScreenArtifact(widget->window(), name);
@@ -39,7 +39,7 @@ void TestCostEntryFormScreenshot::factoryTabWithAProject()
         {costEntrySystemFile("付款凭证.pdf"), costEntrySystemFile("现场照片.mov", 31457280)}};
     page->browseAttachments();
     QVERIFY(waitUntil([&] { return controller->attachments().size() == 2 && !page->isUploading(); }));
-    QVERIFY(saveScreen(page, QStringLiteral("cost-entry-form-tab.png")));
+    QVERIFY(saveCostEntryFormScreen(page, QStringLiteral("cost-entry-form-tab.png")));
 }
 
 void TestCostEntryFormScreenshot::avDialogAndDiscardQuestion()
@@ -54,10 +54,10 @@ void TestCostEntryFormScreenshot::avDialogAndDiscardQuestion()
     QVERIFY(waitUntil([&] { return !controller->isLoadingProject(); }));
     controller->amountController().setText(QStringLiteral("860.00"));
     controller->payeeController().setText(QStringLiteral("张三"));
-    QVERIFY(saveScreen(page, QStringLiteral("cost-entry-av-dialog.png")));
+    QVERIFY(saveCostEntryFormScreen(page, QStringLiteral("cost-entry-av-dialog.png")));
     page->dialogFrame()->cancelButton()->click();
     QVERIFY(waitUntil([&] { return world.discardQuestion() != nullptr; }));
-    QVERIFY(saveScreen(page, QStringLiteral("cost-entry-discard-confirm.png")));
+    QVERIFY(saveCostEntryFormScreen(page, QStringLiteral("cost-entry-discard-confirm.png")));
     world.discardQuestion()->confirmButton()->click();
     QVERIFY(waitUntil([&] { return outcome->done; }));
 }

@@ -11,7 +11,7 @@
 namespace {
 
 // What the window shows, dialogs of its overlay included.
-bool saveScreen(QWidget *widget, const QString &name)
+bool saveCostEntryListScreen(QWidget *widget, const QString &name)
 {
     QTest::qWait(100);
     return saveScreenArtifact(widget->window(), name + QStringLiteral(".png"));
@@ -47,7 +47,7 @@ void TestCostEntryListScreenshot::listLayouts()
     QVERIFY(waitUntil([&] { return !world.controller->costTypeOptions().isEmpty(); }));
     world.tick(QStringLiteral("500001"));
     QCOMPARE(world.page->table()->rows().size(), 10);
-    QVERIFY(saveScreen(world.page.get(), name));
+    QVERIFY(saveCostEntryListScreen(world.page.get(), name));
 }
 
 void TestCostEntryListScreenshot::detailOfALockedEntry()
@@ -66,7 +66,7 @@ void TestCostEntryListScreenshot::detailOfALockedEntry()
                section->findChild<DesktopApprovalCommentTimelineItem *>();
     }));
     QTest::qWait(200);
-    QVERIFY(saveScreen(world.page.get(), QStringLiteral("cost-entry-detail")));
+    QVERIFY(saveCostEntryListScreen(world.page.get(), QStringLiteral("cost-entry-detail")));
 }
 
 APP_TEST_MAIN(TestCostEntryListScreenshot)

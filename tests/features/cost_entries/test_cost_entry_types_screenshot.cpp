@@ -11,7 +11,7 @@
 namespace {
 
 // What the window shows, dialogs of its overlay included.
-bool saveScreen(QWidget *widget, const QString &name)
+bool saveTypesScreen(QWidget *widget, const QString &name)
 {
     QTest::qWait(80);
     return saveScreenArtifact(widget->window(), name + QStringLiteral(".png"));
@@ -35,7 +35,7 @@ void TestCostEntryTypesScreenshot::typesPage()
     QVERIFY(world.open());
     world.page->toggleRow(QStringLiteral("802"));
     QCOMPARE(world.rowIds().size(), 8);
-    QVERIFY(saveScreen(world.page.get(), QStringLiteral("cost-entry-types")));
+    QVERIFY(saveTypesScreen(world.page.get(), QStringLiteral("cost-entry-types")));
 }
 
 void TestCostEntryTypesScreenshot::formDialog()
@@ -59,7 +59,7 @@ void TestCostEntryTypesScreenshot::formDialog()
             world.find<QLabel>(QStringLiteral("desktop-cost-entry-type-form-dialog-failure"));
         return failure && failure->isVisible();
     }));
-    QVERIFY(saveScreen(world.page.get(), QStringLiteral("cost-entry-type-form")));
+    QVERIFY(saveTypesScreen(world.page.get(), QStringLiteral("cost-entry-type-form")));
 }
 
 APP_TEST_MAIN(TestCostEntryTypesScreenshot)

@@ -24,8 +24,6 @@
 
 namespace {
 
-using Rights = CostEntryTypePageWorld::Rights;
-
 DesktopCostEntryTypeFormFields *formFields(const CostEntryTypePageWorld &world)
 {
     return world.find<DesktopCostEntryTypeFormFields>(QStringLiteral("desktop-cost-entry-type-form-fields"));
@@ -89,7 +87,7 @@ private slots:
 void TestDesktopCostEntryTypePage::readOnlyUserSeesRefreshAlone()
 {
     CostEntryTypePageWorld world;
-    QVERIFY(world.open(Rights{true, false, false, false, false}));
+    QVERIFY(world.open(CostEntryTypePageWorld::Rights{true, false, false, false, false}));
     QVERIFY(shown(world.part<DesktopButton>("-refresh")));
     for (const char *name : {"-export", "-create", "-edit", "-delete", "-select-all"}) {
         QVERIFY2(!shown(world.part<DesktopButton>(name)), name);
@@ -109,7 +107,7 @@ void TestDesktopCostEntryTypePage::readOnlyUserSeesRefreshAlone()
 void TestDesktopCostEntryTypePage::withoutReadOnlyTheAccessMessage()
 {
     CostEntryTypePageWorld world;
-    QVERIFY(world.open(Rights{false, true, true, true, true}));
+    QVERIFY(world.open(CostEntryTypePageWorld::Rights{false, true, true, true, true}));
     auto *state = world.part<DesktopStateView>("-no-access");
     QVERIFY(shown(state));
     QCOMPARE(state->message(), QStringLiteral("当前没有成本录入类型访问权限"));
@@ -125,7 +123,7 @@ void TestDesktopCostEntryTypePage::losingReadClosesTheDialogAndEmpties()
     world.page->openDetail(world.rowIds().front());
     QVERIFY(waitUntil([&] { return world.page->isDialogOpen(); }));
     world.live.read = false;
-    world.page->setAccess(world.access(Rights{false, true, true, true, true}));
+    world.page->setAccess(world.access(CostEntryTypePageWorld::Rights{false, true, true, true, true}));
     QVERIFY(waitUntil([&] { return !world.page->isDialogOpen(); }));
     QVERIFY(world.controller->rows().isEmpty());
     QVERIFY(!world.controller->isFormOpen());
@@ -134,7 +132,7 @@ void TestDesktopCostEntryTypePage::losingReadClosesTheDialogAndEmpties()
     // Read again: the page loads.
     world.live.read = true;
     const std::size_t before = world.listRequests();
-    world.page->setAccess(world.access(Rights{}));
+    world.page->setAccess(world.access(CostEntryTypePageWorld::Rights{}));
     QVERIFY(
         waitUntil([&] { return world.listRequests() == before + 1 && !world.controller->rows().isEmpty(); }));
 }
@@ -258,7 +256,7 @@ void TestDesktopCostEntryTypePage::deleteQuestions()
     QCOMPARE(world.lineText(QStringLiteral("desktop-cost-entry-type-delete-message")),
              QStringLiteral("确定删除“此成本录入类型”吗？"));
     world.live.remove = false;
-    world.page->setAccess(world.access(Rights{true, true, true, false, true}));
+    world.page->setAccess(world.access(CostEntryTypePageWorld::Rights{true, true, true, false, true}));
     QVERIFY(waitUntil([&] {
         return world.lineText(QStringLiteral("desktop-cost-entry-type-delete-no-right")) ==
                QStringLiteral("当前没有删除权限");
@@ -442,7 +440,7 @@ void TestDesktopCostEntryTypePage::losingEditRightDisablesTheForm()
     QVERIFY(waitUntil([&] { return dialog->confirmButton()->isEnabled(); }));
     QVERIFY(world.lineText(QStringLiteral("desktop-cost-entry-type-form-dialog-no-right")).isEmpty());
     world.live.edit = false;
-    world.page->setAccess(world.access(Rights{true, true, false, true, true}));
+    world.page->setAccess(world.access(CostEntryTypePageWorld::Rights{true, true, false, true, true}));
     QVERIFY(waitUntil([&] {
         return world.lineText(QStringLiteral("desktop-cost-entry-type-form-dialog-no-right")) ==
                QStringLiteral("当前没有保存权限");

@@ -94,7 +94,7 @@ ProjectCostEntrySubmitBo companyCashEntry()
     return entry;
 }
 
-struct World
+struct CostEntryRepositoryWorld
 {
     ApiFixture fixture{LocalService::Protocol::Http};
     std::shared_ptr<CostEntryRoutesState> routes;
@@ -103,7 +103,7 @@ struct World
     std::shared_ptr<bool> mayCreate = std::make_shared<bool>(true);
     std::shared_ptr<bool> mayEdit = std::make_shared<bool>(true);
 
-    explicit World(bool av, CostEntryRoutesSeed seed = smallSeed())
+    explicit CostEntryRepositoryWorld(bool av, CostEntryRoutesSeed seed = smallSeed())
     {
         CostEntryRoutesOptions options;
         options.isAvRequest = [av](const ServiceRequest &) { return av; };
@@ -198,7 +198,7 @@ private slots:
 
 void TestProjectCostEntryRepository::factoryReadsTheOptions()
 {
-    World world(false);
+    CostEntryRepositoryWorld world(false);
     ProjectCostEntryRepository repository = world.factory();
 
     const auto types = awaitOutcome(repository.loadCostTypes(CostEntryType::projectPayment));
@@ -282,7 +282,7 @@ void TestProjectCostEntryRepository::factoryFallbacks()
     QFETCH(QString, method);
     QFETCH(QString, path);
     QFETCH(QString, reply);
-    World world(false);
+    CostEntryRepositoryWorld world(false);
     world.fixture.service.fault(method.toStdString(), path.toStdString(),
                                 Fault::envelopeCode(500, reply.toStdString()));
     ProjectCostEntryRepository repository = world.factory();
@@ -310,7 +310,7 @@ void TestProjectCostEntryRepository::factoryListsAreLenient_data()
 void TestProjectCostEntryRepository::factoryListsAreLenient()
 {
     QFETCH(QString, data);
-    World world(false);
+    CostEntryRepositoryWorld world(false);
     const OrderedJson body = data == QLatin1String("absent")
                                  ? ServiceBody::envelope(200, "ok")
                                  : ServiceBody::ok(ServiceBody::parse(data.toStdString()));
@@ -354,7 +354,7 @@ void TestProjectCostEntryRepository::factoryEditRead()
 {
     QFETCH(QString, id);
     QFETCH(QString, reply);
-    World world(false);
+    CostEntryRepositoryWorld world(false);
     if (!reply.isEmpty()) {
         world.fixture.service.fault("GET", "/erp/project/cost-entry/" + id.toStdString(),
                                     Fault::reply(ServiceBody::parse(reply.toStdString())));
@@ -373,7 +373,7 @@ void TestProjectCostEntryRepository::factoryEditRead()
 
 void TestProjectCostEntryRepository::factorySavesAndUploads()
 {
-    World world(false);
+    CostEntryRepositoryWorld world(false);
     ProjectCostEntryRepository repository = world.factory();
     ProjectCostEntrySubmitBo entry = projectEntry();
     entry.remark = QStringLiteral("  现场材料  ");
@@ -435,7 +435,7 @@ void TestProjectCostEntryRepository::avPayload()
 {
     QFETCH(int, kind);
     QFETCH(QString, body);
-    World world(true);
+    CostEntryRepositoryWorld world(true);
     AvProjectCostEntryRepository repository = world.av();
     ProjectCostEntrySubmitBo entry;
     if (kind == 0) {
@@ -492,7 +492,7 @@ void TestProjectCostEntryRepository::avPayloadRefusals()
 {
     QFETCH(QString, change);
     QFETCH(bool, update);
-    World world(true);
+    CostEntryRepositoryWorld world(true);
     AvProjectCostEntryRepository repository = world.av();
     ProjectCostEntrySubmitBo entry = projectEntry();
     entry.costEntryId = QStringLiteral("15");
@@ -544,7 +544,7 @@ void TestProjectCostEntryRepository::avRights_data()
 void TestProjectCostEntryRepository::avRights()
 {
     QFETCH(QString, operation);
-    World world(true);
+    CostEntryRepositoryWorld world(true);
     QFETCH(bool, mayCreate);
     QFETCH(bool, mayEdit);
     *world.mayCreate = mayCreate;
@@ -571,7 +571,7 @@ void TestProjectCostEntryRepository::avRights()
 
 void TestProjectCostEntryRepository::avEditRightLostDuringTheRead()
 {
-    World world(true);
+    CostEntryRepositoryWorld world(true);
     auto asked = std::make_shared<int>(0);
     AvProjectCostEntryRepository repository = world.av([asked] { return ++*asked == 1; });
     const auto outcome = awaitOutcome(repository.loadForEdit(QStringLiteral("15")));
@@ -599,7 +599,7 @@ void TestProjectCostEntryRepository::avListsAreStrict_data()
 void TestProjectCostEntryRepository::avListsAreStrict()
 {
     QFETCH(QString, reply);
-    World world(true);
+    CostEntryRepositoryWorld world(true);
     world.fixture.service.fault("GET", "/erp/base/cost-entry-type/options",
                                 Fault::reply(ServiceBody::parse(reply.toStdString())));
     AvProjectCostEntryRepository repository = world.av();
@@ -610,7 +610,7 @@ void TestProjectCostEntryRepository::avListsAreStrict()
 
 void TestProjectCostEntryRepository::avReads()
 {
-    World world(true, demoAvCostEntries());
+    CostEntryRepositoryWorld world(true, demoAvCostEntries());
     AvProjectCostEntryRepository repository = world.av();
 
     // Company costs are offered the reserve-fund loan type of project costs too; a disabled type is not.
@@ -673,7 +673,7 @@ void TestProjectCostEntryRepository::avEditRead_data()
 void TestProjectCostEntryRepository::avEditRead()
 {
     QFETCH(QString, reply);
-    World world(true);
+    CostEntryRepositoryWorld world(true);
     if (!reply.isEmpty()) {
         world.fixture.service.fault("GET", "/av/project/cost-entry/15",
                                     Fault::reply(ServiceBody::parse(reply.toStdString())));
@@ -709,7 +709,7 @@ void TestProjectCostEntryRepository::avUpload_data()
 void TestProjectCostEntryRepository::avUpload()
 {
     QFETCH(QString, reply);
-    World world(true);
+    CostEntryRepositoryWorld world(true);
     *world.mayEdit = false;
     if (!reply.isEmpty()) {
         world.fixture.service.fault("POST", "/resource/oss/upload",
@@ -739,7 +739,7 @@ void TestProjectCostEntryRepository::avUpload()
 
 void TestProjectCostEntryRepository::avScopeChangeRefusesEveryCall()
 {
-    World world(true);
+    CostEntryRepositoryWorld world(true);
     AvProjectCostEntryRepository repository = world.av();
     QVERIFY(world.fixture.signOut());
     const std::size_t before = world.requests();
@@ -760,7 +760,7 @@ void TestProjectCostEntryRepository::savedEntriesReachTheLists()
 {
     CostEntryRoutesSeed seed = demoFactoryCostEntries();
     const std::size_t seeded = seed.entries.size();
-    World world(false, seed);
+    CostEntryRepositoryWorld world(false, seed);
     ProjectCostEntryRepository repository = world.factory();
     ProjectCostEntrySubmitBo entry = projectEntry();
     entry.costType = QStringLiteral("105");

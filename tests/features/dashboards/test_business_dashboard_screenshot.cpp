@@ -25,7 +25,7 @@ DashboardSeed figures()
     return seed;
 }
 
-bool saveScreen(QWidget *widget, const QString &name)
+bool saveBusinessDashboardScreen(QWidget *widget, const QString &name)
 {
     QTest::qWait(80);
     return saveScreenArtifact(widget->window(), name + QStringLiteral(".png"));
@@ -50,7 +50,7 @@ void TestBusinessDashboardScreenshot::factory()
                                      {"project_payment", "admin_payment", "project_cost_entry"});
     QVERIFY(world.open(1440));
     world.page->resize(1440, 1500);
-    QVERIFY(saveScreen(world.page.get(), QStringLiteral("business-dashboard-factory")));
+    QVERIFY(saveBusinessDashboardScreen(world.page.get(), QStringLiteral("business-dashboard-factory")));
 }
 
 void TestBusinessDashboardScreenshot::av()
@@ -58,7 +58,7 @@ void TestBusinessDashboardScreenshot::av()
     BusinessDashboardPageWorld world(ManagementBusinessDomain::av, figures(), {"project_cost_entry"});
     QVERIFY(world.open(1280));
     world.page->resize(1280, 1300);
-    QVERIFY(saveScreen(world.page.get(), QStringLiteral("business-dashboard-av")));
+    QVERIFY(saveBusinessDashboardScreen(world.page.get(), QStringLiteral("business-dashboard-av")));
 }
 
 void TestBusinessDashboardScreenshot::narrowWithError()
@@ -69,7 +69,7 @@ void TestBusinessDashboardScreenshot::narrowWithError()
     ignoringFailure(world.reader->retry());
     QVERIFY(world.idle());
     world.page->resize(900, 1400);
-    QVERIFY(saveScreen(world.page.get(), QStringLiteral("business-dashboard-av-error")));
+    QVERIFY(saveBusinessDashboardScreen(world.page.get(), QStringLiteral("business-dashboard-av-error")));
 }
 
 APP_TEST_MAIN(TestBusinessDashboardScreenshot)

@@ -7,7 +7,7 @@
 
 namespace {
 
-bool saveScreen(QWidget *widget, const QString &name)
+bool saveCustomerRankingScreen(QWidget *widget, const QString &name)
 {
     QTest::qWait(120);
     return saveScreenArtifact(widget->window(), name + QStringLiteral(".png"));
@@ -30,7 +30,7 @@ void TestCustomerRankingScreenshot::barChart()
 {
     CustomerRankingPageWorld world(CustomerRankingSeeds::twelve());
     QVERIFY(world.open(1440, 2000));
-    QVERIFY(saveScreen(world.page.get(), QStringLiteral("customer-ranking-bar")));
+    QVERIFY(saveCustomerRankingScreen(world.page.get(), QStringLiteral("customer-ranking-bar")));
 }
 
 void TestCustomerRankingScreenshot::lineChartInspected()
@@ -39,7 +39,7 @@ void TestCustomerRankingScreenshot::lineChartInspected()
     world.saved({{"chart", "line"}, {"metrics", "projectAmount,unissuedAmount,profitAmount"}});
     QVERIFY(world.open(1440, 2000));
     world.page->chart()->select(2, true);
-    QVERIFY(saveScreen(world.page.get(), QStringLiteral("customer-ranking-line")));
+    QVERIFY(saveCustomerRankingScreen(world.page.get(), QStringLiteral("customer-ranking-line")));
 }
 
 void TestCustomerRankingScreenshot::horizontalBarsNarrow()
@@ -47,7 +47,7 @@ void TestCustomerRankingScreenshot::horizontalBarsNarrow()
     CustomerRankingPageWorld world(CustomerRankingSeeds::twelve());
     world.saved({{"chart", "horizontalBar"}, {"top", "5"}});
     QVERIFY(world.open(1000, 2000));
-    QVERIFY(saveScreen(world.page.get(), QStringLiteral("customer-ranking-horizontal")));
+    QVERIFY(saveCustomerRankingScreen(world.page.get(), QStringLiteral("customer-ranking-horizontal")));
 }
 
 APP_TEST_MAIN(TestCustomerRankingScreenshot)

@@ -25,20 +25,17 @@
 
 namespace {
 
-using World = InvoiceApplyListPageWorld;
-using Fixture = DesktopWorkspaceContextSnapshot::Filters;
-
 QString year()
 {
     return QString::number(QDate::currentDate().year());
 }
 
-DesktopButton *button(World &world, const char *name)
+DesktopButton *button(InvoiceApplyListPageWorld &world, const char *name)
 {
     return world.find<DesktopButton>(QString::fromLatin1(name));
 }
 
-void click(World &world, const char *name)
+void click(InvoiceApplyListPageWorld &world, const char *name)
 {
     world.find<QAbstractButton>(QString::fromLatin1(name))->click();
 }
@@ -48,20 +45,20 @@ QColor toneColor(DesktopTagTone tone)
     return DesktopTableCellTag::tone(QStringLiteral("x"), tone).colors.text;
 }
 
-QColor tagColor(World &world, const QString &id, const QString &key)
+QColor tagColor(InvoiceApplyListPageWorld &world, const QString &id, const QString &key)
 {
     const DesktopTableColumn *shown = world.column(key);
     const std::optional<DesktopTableCell> cell = shown->cellBuilder(world.row(id), *shown->cellIndex);
     return cell && !cell->tags.isEmpty() ? cell->tags[0].colors.text : QColor();
 }
 
-DesktopModalDialog *deleteDialog(World &world)
+DesktopModalDialog *deleteDialog(InvoiceApplyListPageWorld &world)
 {
     return world.shownDialog(QStringLiteral("invoice-apply-delete-dialog"));
 }
 
 // Runs the row action of the given tooltip ("查看", "编辑", "删除").
-bool rowAction(World &world, const QString &id, const QString &tooltip)
+bool rowAction(InvoiceApplyListPageWorld &world, const QString &id, const QString &tooltip)
 {
     const DesktopTableColumn *actions = world.column(QStringLiteral("actions"));
     const std::optional<DesktopTableCell> cell = actions->cellBuilder(world.row(id), *actions->cellIndex);
@@ -77,7 +74,7 @@ bool rowAction(World &world, const QString &id, const QString &tooltip)
     return false;
 }
 
-QStringList shownIds(World &world)
+QStringList shownIds(InvoiceApplyListPageWorld &world)
 {
     QStringList ids;
     for (const DesktopTableRowData &row : world.page->table()->rows()) {
@@ -138,7 +135,7 @@ void TestDesktopInvoiceApplyListPage::firstOpening()
     QFETCH(bool, av);
     QFETCH(QStringList, ids);
     QFETCH(QString, firstTime);
-    World world(av);
+    InvoiceApplyListPageWorld world(av);
     QVERIFY(world.open());
     // A first visit shows the current year, newest first.
     QCOMPARE(world.page->timeScope().mode(), DesktopTimeScope::modeYear);
@@ -180,7 +177,7 @@ void TestDesktopInvoiceApplyListPage::firstOpening()
 
 void TestDesktopInvoiceApplyListPage::hiddenApprovalsLeaveNoTrace()
 {
-    World world;
+    InvoiceApplyListPageWorld world;
     storeListState(world.context, {{"approveStatus", "approved"}, {"draft.approveStatus", "approved"}}, 1,
                    QStringLiteral("approveStatus"), QStringLiteral("ascending"));
     QVERIFY(world.open(world.inputs(false)));
@@ -191,14 +188,14 @@ void TestDesktopInvoiceApplyListPage::hiddenApprovalsLeaveNoTrace()
     QCOMPARE(queryValue(query, QStringLiteral("approveStatus")), std::nullopt);
     QCOMPARE(queryValue(query, QStringLiteral("orderByColumn")), std::optional(QStringLiteral("createTime")));
     // Kept again right after the load, without the status.
-    const Fixture stored = world.context.snapshot().filters();
+    const DesktopWorkspaceContextSnapshot::Filters stored = world.context.snapshot().filters();
     QCOMPARE(stored.value(QStringLiteral("approveStatus"), QStringLiteral("<none>")), QString());
     QCOMPARE(stored.value(QStringLiteral("draft.approveStatus"), QStringLiteral("<none>")), QString());
 }
 
 void TestDesktopInvoiceApplyListPage::hidingApprovalsCleansTheQuery()
 {
-    World world;
+    InvoiceApplyListPageWorld world;
     QVERIFY(world.open());
     QVERIFY(chooseOption(world.selectFilter("invoice-apply-status-filter"), QStringLiteral("approved")));
     click(world, "invoice-apply-list-search");
@@ -278,7 +275,7 @@ void TestDesktopInvoiceApplyListPage::draftsApplyOnSearch()
     QFETCH(QString, wireKey);
     QFETCH(QString, wireValue);
     QFETCH(bool, byEnter);
-    World world;
+    InvoiceApplyListPageWorld world;
     QVERIFY(world.open());
     const std::size_t reads = world.listQueries().size();
     DesktopTextFilter *typed = nullptr;
@@ -312,7 +309,7 @@ void TestDesktopInvoiceApplyListPage::draftsApplyOnSearch()
 
 void TestDesktopInvoiceApplyListPage::timeScopeAppliesAtOnce()
 {
-    World world;
+    InvoiceApplyListPageWorld world;
     QVERIFY(world.open());
     world.textFilter("invoice-apply-project-filter")->setText(QStringLiteral("智慧园区"));
     DesktopTimeScopeSegment *all = nullptr;
@@ -336,7 +333,7 @@ void TestDesktopInvoiceApplyListPage::timeScopeAppliesAtOnce()
 
 void TestDesktopInvoiceApplyListPage::resetDropsTheSort()
 {
-    World world;
+    InvoiceApplyListPageWorld world;
     QVERIFY(world.open());
     ignoringFailure(world.controller->changePage(1, 20));
     QVERIFY(world.idle());
@@ -374,7 +371,7 @@ void TestDesktopInvoiceApplyListPage::ticksFollowTheActions()
     QFETCH(bool, mayEdit);
     QFETCH(bool, mayDelete);
     QFETCH(QStringList, actions);
-    World world;
+    InvoiceApplyListPageWorld world;
     QVERIFY(world.open(world.inputs(true, mayDelete, mayEdit)));
     QCOMPARE(world.page->table()->selection().enabled, mayEdit || mayDelete);
     world.tick(QStringLiteral("101"));
@@ -397,7 +394,7 @@ void TestDesktopInvoiceApplyListPage::ticksFollowTheActions()
 
 void TestDesktopInvoiceApplyListPage::editNeedsExactlyOneTick()
 {
-    World world;
+    InvoiceApplyListPageWorld world;
     QVERIFY(world.open());
     world.tick(QStringLiteral("101"));
     world.tick(QStringLiteral("103"));
@@ -419,7 +416,7 @@ void TestDesktopInvoiceApplyListPage::editNeedsExactlyOneTick()
 
 void TestDesktopInvoiceApplyListPage::batchDeleteKeepsTheTickOrder()
 {
-    World world;
+    InvoiceApplyListPageWorld world;
     QVERIFY(world.open());
     world.tick(QStringLiteral("103"));
     world.tick(QStringLiteral("101"));
@@ -456,7 +453,7 @@ void TestDesktopInvoiceApplyListPage::deleteQuestions()
     QFETCH(QString, id);
     QFETCH(QString, title);
     QFETCH(std::string, path);
-    World world(av);
+    InvoiceApplyListPageWorld world(av);
     if (title.isEmpty()) {
         world.routes.store->change([&id](InvoiceApplyRoutesSeed &seed) {
             for (auto &record : seed.factory.applications) {
@@ -496,7 +493,7 @@ void TestDesktopInvoiceApplyListPage::refusedDeleteKeepsTheQuestion()
     QFETCH(bool, av);
     QFETCH(QString, refusal);
     QFETCH(QString, message);
-    World world(av);
+    InvoiceApplyListPageWorld world(av);
     QVERIFY(world.open());
     const QString id = av ? QStringLiteral("201") : QStringLiteral("101");
     QVERIFY(rowAction(world, id, QStringLiteral("删除")));
@@ -517,7 +514,7 @@ void TestDesktopInvoiceApplyListPage::refusedDeleteKeepsTheQuestion()
 
 void TestDesktopInvoiceApplyListPage::detailDeletesAndEdits()
 {
-    World world;
+    InvoiceApplyListPageWorld world;
     QVERIFY(world.open());
     QVERIFY(rowAction(world, QStringLiteral("103"), QStringLiteral("查看")));
     QVERIFY(world.idle());
@@ -548,7 +545,7 @@ void TestDesktopInvoiceApplyListPage::detailDeletesAndEdits()
 
 void TestDesktopInvoiceApplyListPage::reopenedTabKeepsItsState()
 {
-    World world;
+    InvoiceApplyListPageWorld world;
     QVERIFY(world.open());
     world.column(QStringLiteral("amount"))->onSort();
     QVERIFY(world.idle());
@@ -586,34 +583,34 @@ void TestDesktopInvoiceApplyListPage::reopenedTabKeepsItsState()
 
 void TestDesktopInvoiceApplyListPage::restoresAStoredState_data()
 {
-    QTest::addColumn<Fixture>("filters");
+    QTest::addColumn<DesktopWorkspaceContextSnapshot::Filters>("filters");
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QStringList>("visible");
     QTest::addColumn<QString>("focused");
     QTest::addColumn<std::optional<QString>>("highlighted");
-    Fixture custom{{"pageSize", "20"},
-                   {"draft.beginTime", "2025-12-01 00:00:00"},
-                   {"draft.endTime", "2026-01-31 23:59:59"},
-                   {"visibleColumns", "issuer,summary,amount"},
-                   {"columnWidth.issuer", "30"},
-                   {"columnWidth.amount", "200"}};
+    DesktopWorkspaceContextSnapshot::Filters custom{{"pageSize", "20"},
+                                                    {"draft.beginTime", "2025-12-01 00:00:00"},
+                                                    {"draft.endTime", "2026-01-31 23:59:59"},
+                                                    {"visibleColumns", "issuer,summary,amount"},
+                                                    {"columnWidth.issuer", "30"},
+                                                    {"columnWidth.amount", "200"}};
     QTest::newRow("custom range, chosen columns")
         << custom << DesktopTimeScope::modeCustom << QStringList{"issuer", "summary", "amount"}
         << "invoice-apply-minimum" << std::optional<QString>("103");
     QTest::newRow("state without a scope shows all")
-        << Fixture{{"pageSize", "20"}} << DesktopTimeScope::modeAll
+        << DesktopWorkspaceContextSnapshot::Filters{{"pageSize", "20"}} << DesktopTimeScope::modeAll
         << QStringList{"issuer", "type", "applicant", "time", "title", "tax", "amount", "approval"}
         << "invoice-apply-status" << std::optional<QString>();
 }
 
 void TestDesktopInvoiceApplyListPage::restoresAStoredState()
 {
-    QFETCH(Fixture, filters);
+    QFETCH(DesktopWorkspaceContextSnapshot::Filters, filters);
     QFETCH(QString, mode);
     QFETCH(QStringList, visible);
     QFETCH(QString, focused);
     QFETCH(std::optional<QString>, highlighted);
-    World world;
+    InvoiceApplyListPageWorld world;
     storeListState(world.context, filters, 1, QStringLiteral("invoiceAmount"), QStringLiteral("ascending"));
     // A row that the restored page no longer holds leaves nothing highlighted.
     world.context.setSelectedRow(highlighted.value_or(QStringLiteral("999")));
@@ -642,7 +639,7 @@ void TestDesktopInvoiceApplyListPage::restoresAStoredState()
 
 void TestDesktopInvoiceApplyListPage::issuerCardTogglesTheFilter()
 {
-    World world;
+    InvoiceApplyListPageWorld world;
     QVERIFY(world.open());
     auto *issuers = world.find<DesktopInvoiceApplyIssuerOverview>(QStringLiteral("invoice-apply-issuers"));
     QVERIFY(issuers);
@@ -661,7 +658,7 @@ void TestDesktopInvoiceApplyListPage::issuerCardTogglesTheFilter()
 
 void TestDesktopInvoiceApplyListPage::issuerFailureOffersARetry()
 {
-    World world;
+    InvoiceApplyListPageWorld world;
     world.routes.store->change([](InvoiceApplyRoutesSeed &seed) {
         seed.replies["GET /erp/selector/invoiceIssuers"] = {{"code", 500}, {"msg", "开票主体服务暂不可用"}};
     });
@@ -688,7 +685,7 @@ void TestDesktopInvoiceApplyListPage::exportSavesTheWorkbook_data()
 void TestDesktopInvoiceApplyListPage::exportSavesTheWorkbook()
 {
     QFETCH(bool, av);
-    World world(av);
+    InvoiceApplyListPageWorld world(av);
     QVERIFY(world.open());
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("invoices.xlsx"));
@@ -724,11 +721,11 @@ void TestDesktopInvoiceApplyListPage::exportStopsSilently_data()
 void TestDesktopInvoiceApplyListPage::exportStopsSilently()
 {
     QFETCH(QString, meanwhile);
-    World world;
+    InvoiceApplyListPageWorld world;
     QVERIFY(world.open());
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("invoices.xlsx"));
-    World *shown = &world;
+    InvoiceApplyListPageWorld *shown = &world;
     world.page->setSaveLocationChooser([shown, meanwhile, path](DesktopSaveDialogRequest) {
         if (meanwhile == QLatin1String("dismiss")) {
             return chosenPath(std::nullopt);
@@ -756,7 +753,7 @@ void TestDesktopInvoiceApplyListPage::screenshot_data()
 void TestDesktopInvoiceApplyListPage::screenshot()
 {
     QFETCH(bool, av);
-    World world(av);
+    InvoiceApplyListPageWorld world(av);
     QVERIFY(world.open());
     QTest::qWait(100);
     QVERIFY(saveScreenArtifact(world.page.get(), av ? QStringLiteral("invoice_apply_list_av.png")
@@ -765,7 +762,7 @@ void TestDesktopInvoiceApplyListPage::screenshot()
 
 void TestDesktopInvoiceApplyListPage::shortWindowScrollsThePage()
 {
-    World world;
+    InvoiceApplyListPageWorld world;
     QVERIFY(world.open());
     auto *scroll = world.page->findChild<QScrollArea *>(QStringLiteral("invoice-apply-list-page-scroll"));
     QVERIFY(scroll);

@@ -97,12 +97,12 @@ InvoiceApplyRequest newRequest()
     return request;
 }
 
-struct World
+struct ApplyApiWorld
 {
     ApiFixture fixture{LocalService::Protocol::Http};
     std::shared_ptr<InvoiceApplyRouteState> routes;
 
-    explicit World(InvoiceApplyRoutesSeed seed = smallSeed())
+    explicit ApplyApiWorld(InvoiceApplyRoutesSeed seed = smallSeed())
     {
         routes = installInvoiceApplyRoutes(fixture.service, std::move(seed));
         fixture.signIn();
@@ -170,7 +170,7 @@ private slots:
 
 void TestInvoiceApplyApi::readsOptionsInOrderWithTheirQueries()
 {
-    World world;
+    ApplyApiWorld world;
     InvoiceApplyRepository repository(world.api());
 
     const auto types = awaitOutcome(repository.loadDict(QStringLiteral("erp_invoice_type")));
@@ -221,7 +221,7 @@ void TestInvoiceApplyApi::projectKeyword_data()
 void TestInvoiceApplyApi::projectKeyword()
 {
     QFETCH(QString, keyword);
-    World world;
+    ApplyApiWorld world;
     const auto projects = awaitOutcome(world.api().listProjects(QStringLiteral("301"), keyword));
     QVERIFY2(projects.value, qPrintable(failureOf(projects.error)));
     QTEST(int(projects.value->size()), "count");
@@ -262,7 +262,7 @@ void TestInvoiceApplyApi::listShapes()
     QFETCH(QString, data);
     InvoiceApplyRoutesSeed seed = smallSeed();
     seed.replies["GET " + path.toStdString()] = ServiceBody::ok(ServiceBody::parse(data.toStdString()));
-    World world(std::move(seed));
+    ApplyApiWorld world(std::move(seed));
     const auto read = awaitOutcome(run(world.api(), operation));
     QVERIFY2(read.value, qPrintable(failureOf(read.error)));
     QTEST(*read.value, "count");
@@ -324,7 +324,7 @@ void TestInvoiceApplyApi::fallbacks_data()
 
 void TestInvoiceApplyApi::fallbacks()
 {
-    checkEnvelopeFallback<World>(run, [](const World &world) {
+    checkEnvelopeFallback<ApplyApiWorld>(run, [](const ApplyApiWorld &world) {
         return world.routes->created(false).size() + world.routes->updated(false).size();
     });
 }
@@ -388,7 +388,7 @@ void TestInvoiceApplyApi::getForEdit()
         seed.replies["GET /erp/finance/invoice/" + invoiceApplyId.toStdString()] =
             ServiceBody::parse(reply.toStdString());
     }
-    World world(std::move(seed));
+    ApplyApiWorld world(std::move(seed));
     const auto outcome = awaitOutcome(world.api().getForEdit(invoiceApplyId));
     QVERIFY(outcome.done);
     QTEST(failureOf(outcome.error), "failure");
@@ -402,7 +402,7 @@ void TestInvoiceApplyApi::getForEdit()
 
 void TestInvoiceApplyApi::savesBodiesThroughTheRepository()
 {
-    World world;
+    ApplyApiWorld world;
     InvoiceApplyRepository repository(*world.fixture.client);
 
     const InvoiceApplyRequest created = newRequest();

@@ -85,13 +85,13 @@ InvoiceApplyRoutesSeed formSeed()
 }
 
 // One form over the factory repository of a signed-in client of the local service.
-struct World
+struct ApplyControllerWorld
 {
     ApiFixture fixture{LocalService::Protocol::Http};
     std::shared_ptr<InvoiceApplyRouteState> routes;
     std::unique_ptr<DesktopInvoiceApplyController> form;
 
-    explicit World(InvoiceApplyRoutesSeed seed = formSeed())
+    explicit ApplyControllerWorld(InvoiceApplyRoutesSeed seed = formSeed())
     {
         routes = installInvoiceApplyRoutes(fixture.service, std::move(seed));
         fixture.signIn();
@@ -236,7 +236,7 @@ private slots:
 
 void TestInvoiceApplyController::optionsLoadTogetherOnce()
 {
-    World world;
+    ApplyControllerWorld world;
     DesktopInvoiceApplyController &form = *world.form;
     QVERIFY(awaitOutcome(form.loadOptions()).done);
     QVERIFY(!form.isLoading());
@@ -261,7 +261,7 @@ void TestInvoiceApplyController::emptyApplyTypesLoadAllSevenAgain()
 {
     InvoiceApplyRoutesSeed seed = formSeed();
     seed.dictionaries.erase("erp_invoice_apply_type");
-    World world(std::move(seed));
+    ApplyControllerWorld world(std::move(seed));
     DesktopInvoiceApplyController &form = *world.form;
     QVERIFY(awaitOutcome(form.loadOptions()).done);
     QVERIFY(form.applyTypes().isEmpty());
@@ -287,7 +287,7 @@ void TestInvoiceApplyController::oneFailedReadChangesNoList_data()
 void TestInvoiceApplyController::oneFailedReadChangesNoList()
 {
     QFETCH(QString, failingPath);
-    World world;
+    ApplyControllerWorld world;
     DesktopInvoiceApplyController &form = *world.form;
     QVERIFY(awaitOutcome(form.loadOptions()).done);
     const QStringList loaded = allLists(form);
@@ -319,7 +319,7 @@ void TestInvoiceApplyController::oneFailedReadChangesNoList()
 
 void TestInvoiceApplyController::secondLoadWhileOneRunsReturnsAtOnce()
 {
-    World world;
+    ApplyControllerWorld world;
     world.fixture.service.fault("GET", issuerPath, Fault::delay(300));
     DesktopInvoiceApplyController &form = *world.form;
     int changes = 0;
@@ -370,7 +370,7 @@ void TestInvoiceApplyController::buildDraftRefusals()
     QFETCH(QString, amount);
     QFETCH(QString, stage);
     QFETCH(QString, message);
-    World world;
+    ApplyControllerWorld world;
     DesktopInvoiceApplyFormValues values = formValues();
     values.amount = amount;
     values.stageCode = stage;
@@ -384,7 +384,7 @@ void TestInvoiceApplyController::buildDraftRefusals()
 
 void TestInvoiceApplyController::newDraftCarriesNoStoredIds()
 {
-    World world;
+    ApplyControllerWorld world;
     DesktopInvoiceApplyFormValues values = formValues();
     values.issuer.reset();
     values.taxRate.reset();
@@ -435,7 +435,7 @@ void TestInvoiceApplyController::editedDraftKeepsStoredIds_data()
 void TestInvoiceApplyController::editedDraftKeepsStoredIds()
 {
     QFETCH(bool, issuerChosen);
-    World world;
+    ApplyControllerWorld world;
     DesktopInvoiceApplyFormValues values = formValues();
     values.editing = storedDraft();
     if (!issuerChosen) {
@@ -456,7 +456,7 @@ void TestInvoiceApplyController::editedDraftKeepsStoredIds()
 
 void TestInvoiceApplyController::twoRelations()
 {
-    World world;
+    ApplyControllerWorld world;
     DesktopInvoiceApplyFormValues values = formValues();
     values.relations = {{project(QStringLiteral("802"), QStringLiteral("二号楼")), QStringLiteral("middle"),
                          QStringLiteral("71"), QStringLiteral("partial")},
@@ -516,7 +516,7 @@ void TestInvoiceApplyController::submitOutcomes()
     QFETCH(QString, fault);
     QFETCH(bool, ok);
     QFETCH(QString, message);
-    World world;
+    ApplyControllerWorld world;
     if (!ok) {
         world.fixture.service.fault("POST", savePath, Fault::envelopeCode(500, fault.toStdString()));
     }
@@ -540,7 +540,7 @@ void TestInvoiceApplyController::submitOutcomes()
 
 void TestInvoiceApplyController::secondSaveWhileOneRunsIsRefused()
 {
-    World world;
+    ApplyControllerWorld world;
     world.fixture.service.fault("POST", savePath, Fault::delay(300));
     DesktopInvoiceApplyController &form = *world.form;
     const DesktopInvoiceDraft draft = form.buildDraft(formValues());
@@ -579,7 +579,7 @@ void TestInvoiceApplyController::secondSaveWhileOneRunsIsRefused()
 
 void TestInvoiceApplyController::updateOutcomes()
 {
-    World world;
+    ApplyControllerWorld world;
     DesktopInvoiceApplyController &form = *world.form;
     DesktopInvoiceApplyFormValues values = formValues();
     values.editing = storedDraft();
@@ -624,7 +624,7 @@ void TestInvoiceApplyController::editLoad()
 {
     QFETCH(QString, id);
     QFETCH(QStringList, projects);
-    World world;
+    ApplyControllerWorld world;
     DesktopInvoiceApplyController &form = *world.form;
     int changes = 0;
     QObject::connect(&form, &ChangeNotifier::changed, [&changes] { ++changes; });
@@ -654,7 +654,7 @@ void TestInvoiceApplyController::editLoad()
 
 void TestInvoiceApplyController::failedEditLoadIsThrownAndHeard()
 {
-    World world;
+    ApplyControllerWorld world;
     world.fixture.service.fault("GET", "/erp/finance/invoice/901",
                                 Fault::envelopeCode(500, "发票申请已删除"));
     DesktopInvoiceApplyController &form = *world.form;
@@ -670,7 +670,7 @@ void TestInvoiceApplyController::failedEditLoadIsThrownAndHeard()
 
 void TestInvoiceApplyController::factoryOffersEveryStage()
 {
-    World world;
+    ApplyControllerWorld world;
     DesktopInvoiceApplyController &form = *world.form;
     QVERIFY(awaitOutcome(form.loadOptions()).done);
     const QStringList every{"advance", "middle", "final", "all_issued"};
@@ -690,7 +690,7 @@ void TestInvoiceApplyController::disposedFormHearsNoLateReplies_data()
 void TestInvoiceApplyController::disposedFormHearsNoLateReplies()
 {
     QFETCH(QString, held);
-    World world;
+    ApplyControllerWorld world;
     const bool save = held == QStringLiteral("save");
     world.fixture.service.fault(save ? "POST" : "GET", save ? savePath : issuerPath, Fault::delay(200));
     DesktopInvoiceApplyController &form = *world.form;

@@ -18,7 +18,7 @@
 
 namespace {
 
-const QString listPath = QStringLiteral("/erp/finance/invoice/list");
+const QString exportListPath = QStringLiteral("/erp/finance/invoice/list");
 
 Json exportPageOf(const QStringList &ids, qint64 total)
 {
@@ -121,7 +121,7 @@ void TestInvoiceApplyExport::writesTextColumns()
 {
     QFETCH(bool, withApproval);
     auto fake = FakeListRequests::create();
-    fake->queuedGets[listPath].append(JsonText::parse(R"({"code":200,"total":3,"rows":[
+    fake->queuedGets[exportListPath].append(JsonText::parse(R"({"code":200,"total":3,"rows":[
         {"invoiceApplyId":" 7 ","applyType":"project","createByName":"张三","createTime":"2026-03-05 09:30:00",
          "invoiceTitle":"甲公司","invoiceItemSummary":"设计费 / 施工费","invoiceTypeSummary":"special / normal",
          "invoiceStageSummary":"advance / final","taxRateSummary":"6 / none","invoiceAmountSummary":"",
@@ -164,7 +164,7 @@ void TestInvoiceApplyExport::writesTextColumns()
 void TestInvoiceApplyExport::withoutApprovalDropsItsFilterAndSort()
 {
     auto fake = FakeListRequests::create();
-    fake->queuedGets[listPath] = generatedPages(1, 10, exportPageOf);
+    fake->queuedGets[exportListPath] = generatedPages(1, 10, exportPageOf);
     DesktopInvoiceApplyListQuery query;
     query.approveStatus = QStringLiteral("approved");
     query.orderByColumn = QStringLiteral("approveStatus");
@@ -182,7 +182,7 @@ void TestInvoiceApplyExport::withoutApprovalDropsItsFilterAndSort()
 
     // Another sort stays without approvals.
     fake->gets.clear();
-    fake->queuedGets[listPath] = generatedPages(1, 10, exportPageOf);
+    fake->queuedGets[exportListPath] = generatedPages(1, 10, exportPageOf);
     query.orderByColumn = QStringLiteral("invoiceAmount");
     const auto sorted = awaitOutcome(exporter.build(query, {}, {}, false));
     QVERIFY2(sorted.value && *sorted.value, qPrintable(failureMessage(sorted.error)));
@@ -194,7 +194,7 @@ void TestInvoiceApplyExport::withoutApprovalDropsItsFilterAndSort()
 void TestInvoiceApplyExport::readsEveryPageAtTheQueryPageSize()
 {
     auto fake = FakeListRequests::create();
-    fake->queuedGets[listPath] = generatedPages(5, 2, exportPageOf);
+    fake->queuedGets[exportListPath] = generatedPages(5, 2, exportPageOf);
     DesktopInvoiceApplyListQuery query;
     query.pageNum = 4;
     query.pageSize = 2;
@@ -212,7 +212,7 @@ void TestInvoiceApplyExport::readsEveryPageAtTheQueryPageSize()
     QVERIFY2(bytes.value && *bytes.value, qPrintable(failureMessage(bytes.error)));
     QCOMPARE(fake->gets.size(), 3);
     for (int page = 1; page <= 3; ++page) {
-        QCOMPARE(fake->gets[page - 1].path, listPath);
+        QCOMPARE(fake->gets[page - 1].path, exportListPath);
         QCOMPARE(fake->gets[page - 1].query, query.withPage(page).toQueryParameters());
     }
     QCOMPARE(valueOf(fake->gets[0].query, "approveStatus"), QStringLiteral("approving"));
@@ -222,7 +222,7 @@ void TestInvoiceApplyExport::readsEveryPageAtTheQueryPageSize()
 void TestInvoiceApplyExport::emptyListWritesTheHeaderOnly()
 {
     auto fake = FakeListRequests::create();
-    fake->queuedGets[listPath] = {exportPageOf({}, 0), exportPageOf({"1"}, 1)};
+    fake->queuedGets[exportListPath] = {exportPageOf({}, 0), exportPageOf({"1"}, 1)};
     const DesktopInvoiceApplyExport exporter(repositoryOver(fake));
     const auto bytes = awaitOutcome(exporter.build(DesktopInvoiceApplyListQuery{}, {}, {}, true));
     QVERIFY2(bytes.value && *bytes.value, qPrintable(failureMessage(bytes.error)));
@@ -258,7 +258,7 @@ void TestInvoiceApplyExport::refusals()
     QFETCH(QList<Json>, pages);
     QFETCH(QString, failure);
     auto fake = FakeListRequests::create();
-    fake->queuedGets[listPath] = pages;
+    fake->queuedGets[exportListPath] = pages;
     DesktopInvoiceApplyListQuery query;
     query.pageSize = 2;
     const DesktopInvoiceApplyExport exporter(repositoryOver(fake));
@@ -294,7 +294,7 @@ void TestInvoiceApplyExport::cancelWhileAPageLoadsEndsWithoutResult()
 void TestInvoiceApplyExport::savesUnderTheListName()
 {
     auto fake = FakeListRequests::create();
-    fake->queuedGets[listPath] = generatedPages(3, 10, exportPageOf);
+    fake->queuedGets[exportListPath] = generatedPages(3, 10, exportPageOf);
     DesktopListExportRun run;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("saved.xlsx"));

@@ -21,17 +21,14 @@
 
 namespace {
 
-using World = MaterialStandardPageWorld;
-using Rights = World::Rights;
-
 const QString discardName = QStringLiteral("desktop-base-data-discard-dialog");
 
-DesktopBaseDataFieldForm *fieldsOf(const World &world)
+DesktopBaseDataFieldForm *fieldsOf(const MaterialStandardPageWorld &world)
 {
     return world.fields<DesktopBaseDataFieldForm>();
 }
 
-QString lastList(const World &world, const char *key)
+QString lastList(const MaterialStandardPageWorld &world, const char *key)
 {
     return QString::fromStdString(world.fixture.service.requests("GET", "/erp/base/material/list")
                                       .back()
@@ -60,7 +57,7 @@ private slots:
 
 void TestDesktopMaterialStandardPage::firstOpenShowsTheMaterials()
 {
-    World world;
+    MaterialStandardPageWorld world;
     QVERIFY(world.open());
     QCOMPARE(world.fixture.service.requests("GET", "/erp/base/material/list").front().query,
              (ServiceFields{{"pageNum", "1"}, {"pageSize", "10"}}));
@@ -85,14 +82,14 @@ void TestDesktopMaterialStandardPage::firstOpenShowsTheMaterials()
     QVERIFY(world.find<QLineEdit>(QStringLiteral("material-standard-filter-unit")));
 
     // The edit right alone still ticks rows, for 修改.
-    World editor;
-    QVERIFY(editor.open(Rights{false, true, false, false}));
+    MaterialStandardPageWorld editor;
+    QVERIFY(editor.open(MaterialStandardPageWorld::Rights{false, true, false, false}));
     QVERIFY(editor.page->table()->selection().selectable(editor.page->table()->rows().front()));
     QCOMPARE(editor.operations("4101"), (QStringList{"查看", "编辑"}));
     QVERIFY(!shown(editor.part<QWidget>("-delete")));
 
-    World reader;
-    QVERIFY(reader.open(Rights{false, false, false, false}));
+    MaterialStandardPageWorld reader;
+    QVERIFY(reader.open(MaterialStandardPageWorld::Rights{false, false, false, false}));
     QCOMPARE(reader.operations("4101"), QStringList{"查看"});
     QVERIFY(!reader.page->table()->selection().selectable(reader.page->table()->rows().front()));
     for (const char *part : {"-create", "-edit", "-delete", "-export"}) {
@@ -102,7 +99,7 @@ void TestDesktopMaterialStandardPage::firstOpenShowsTheMaterials()
 
 void TestDesktopMaterialStandardPage::filtersApplyOnSearchAndResetDropsTheSort()
 {
-    World world;
+    MaterialStandardPageWorld world;
     QVERIFY(world.open());
     world.page->table()->columns()[3].onSort();
     QVERIFY(world.idle());
@@ -131,7 +128,7 @@ void TestDesktopMaterialStandardPage::filtersApplyOnSearchAndResetDropsTheSort()
 
 void TestDesktopMaterialStandardPage::checkedRowsDecideEditAndDelete()
 {
-    World world;
+    MaterialStandardPageWorld world;
     QVERIFY(world.open());
     auto *edit = world.part<DesktopButton>("-edit");
     auto *remove = world.part<DesktopButton>("-delete");
@@ -148,7 +145,7 @@ void TestDesktopMaterialStandardPage::checkedRowsDecideEditAndDelete()
 
 void TestDesktopMaterialStandardPage::stateKeysRoundTrip()
 {
-    World world;
+    MaterialStandardPageWorld world;
     world.context.setFilter(QStringLiteral("pageSize"), QStringLiteral("20"));
     world.context.setFilter(QStringLiteral("materialName"), QStringLiteral("钢"));
     world.context.setFilter(QStringLiteral("draftUnit"), QStringLiteral("米"));
@@ -184,7 +181,7 @@ void TestDesktopMaterialStandardPage::stateKeysRoundTrip()
 
 void TestDesktopMaterialStandardPage::detailShowsTheRuleValuesReadOnly()
 {
-    World world;
+    MaterialStandardPageWorld world;
     QVERIFY(world.open());
     world.page->openDetail(QStringLiteral("4101"));
     QVERIFY(waitUntil([&] {
@@ -229,7 +226,7 @@ void TestDesktopMaterialStandardPage::detailShowsTheRuleValuesReadOnly()
 
 void TestDesktopMaterialStandardPage::newMaterialStartsWithDefaultsAndKeepsRefusals()
 {
-    World world;
+    MaterialStandardPageWorld world;
     QVERIFY(world.open());
     const std::size_t requests = world.fixture.service.requestCount();
     DesktopModalDialog *dialog = world.openCreateForm();
@@ -251,18 +248,21 @@ void TestDesktopMaterialStandardPage::newMaterialStartsWithDefaultsAndKeepsRefus
     fields->textInput("name")->setText(QStringLiteral(" 钢丝绳 "));
     dialog->confirmButton()->click();
     QVERIFY(waitUntil([&] {
-        return World::labels(dialog).contains(
+        return MaterialStandardPageWorld::labels(dialog).contains(
             QStringLiteral("Invalid argument(s): 物料名称、单位、物料类型和状态不能为空"));
     }));
     fields->textInput("unit")->setText(QStringLiteral("米"));
     dialog->confirmButton()->click();
     QVERIFY(waitUntil([&] {
-        return World::labels(dialog).contains(QStringLiteral("Invalid argument(s): 标准单价必须大于0"));
+        return MaterialStandardPageWorld::labels(dialog).contains(
+            QStringLiteral("Invalid argument(s): 标准单价必须大于0"));
     }));
     fields->stepper("price")->setText(QStringLiteral("abc"));
     dialog->confirmButton()->click();
-    QVERIFY(waitUntil(
-        [&] { return World::labels(dialog).contains(QStringLiteral("FormatException: 请输入有效数值")); }));
+    QVERIFY(waitUntil([&] {
+        return MaterialStandardPageWorld::labels(dialog).contains(
+            QStringLiteral("FormatException: 请输入有效数值"));
+    }));
     QCOMPARE(world.fixture.service.requestCount("POST", "/erp/base/material"), std::size_t(0));
     fields->stepper("price")->setText(QStringLiteral("12.345"));
     fields->choose(QStringLiteral("type"), QStringLiteral("reusable"));
@@ -297,7 +297,7 @@ void TestDesktopMaterialStandardPage::steppersAndTheDiscardQuestion()
     QFETCH(int, direction);
     BaseDataRoutesSeed seed = sampleMaterialsSeed();
     seed.materials[0]["standardPrice"] = "12.5";
-    World world(seed);
+    MaterialStandardPageWorld world(seed);
     QVERIFY(world.open());
     world.page->edit(QStringLiteral("4101"));
     DesktopBaseDataFieldForm *fields = fieldsOf(world);
@@ -320,13 +320,14 @@ void TestDesktopMaterialStandardPage::steppersAndTheDiscardQuestion()
     DesktopModalDialog *question = world.dialog(discardName);
     QVERIFY(question);
     QCOMPARE(question->accessibleName(), QStringLiteral("放弃物料标准修改？"));
-    QCOMPARE(World::dialogMessage(question), QStringLiteral("存在未保存修改，关闭后将丢失这些内容。"));
+    QCOMPARE(MaterialStandardPageWorld::dialogMessage(question),
+             QStringLiteral("存在未保存修改，关闭后将丢失这些内容。"));
     question->cancelButton()->click();
     QVERIFY(waitUntil([&] { return !world.dialogShown(discardName); }));
     QVERIFY(world.page->isDialogOpen());
 
     // Losing the edit right closes it without asking.
-    world.grant(Rights{true, false, true, true});
+    world.grant(MaterialStandardPageWorld::Rights{true, false, true, true});
     QVERIFY(waitUntil([&] { return !world.page->isDialogOpen(); }));
     QVERIFY(!world.dialogShown(discardName));
     QCOMPARE(world.fixture.service.requestCount("PUT", "/erp/base/material"), std::size_t(0));
@@ -334,7 +335,7 @@ void TestDesktopMaterialStandardPage::steppersAndTheDiscardQuestion()
 
 void TestDesktopMaterialStandardPage::deleteTexts()
 {
-    World world;
+    MaterialStandardPageWorld world;
     QVERIFY(world.open());
     world.page->toggleRow(QStringLiteral("4101"));
     world.page->toggleRow(QStringLiteral("4102"));
@@ -342,12 +343,13 @@ void TestDesktopMaterialStandardPage::deleteTexts()
     DesktopModalDialog *question = world.deleteDialog();
     QVERIFY(question);
     QCOMPARE(question->accessibleName(), QStringLiteral("批量删除物料标准"));
-    QCOMPARE(World::dialogMessage(question), QStringLiteral("确定删除当前页选中的 2 条物料标准吗？"));
+    QCOMPARE(MaterialStandardPageWorld::dialogMessage(question),
+             QStringLiteral("确定删除当前页选中的 2 条物料标准吗？"));
     world.fixture.service.fault("DELETE", "/erp/base/material/4101,4102",
                                 Fault::envelopeCode(500, "物料已被引用"));
     question->confirmButton()->click();
     QVERIFY(waitUntil([&] {
-        return World::dialogMessage(question) ==
+        return MaterialStandardPageWorld::dialogMessage(question) ==
                QStringLiteral("ApiException: 物料已被引用 (statusCode: null, code: 500)");
     }));
     question->cancelButton()->click();
@@ -355,7 +357,7 @@ void TestDesktopMaterialStandardPage::deleteTexts()
     QVERIFY(world.runOperation("4103", "删除"));
     question = world.deleteDialog();
     QVERIFY(question);
-    QCOMPARE(World::dialogMessage(question), QStringLiteral("确定删除“电焊条”吗？"));
+    QCOMPARE(MaterialStandardPageWorld::dialogMessage(question), QStringLiteral("确定删除“电焊条”吗？"));
     question->confirmButton()->click();
     QVERIFY(waitUntil([&] { return !world.page->isDialogOpen(); }));
     QVERIFY(world.idle());
@@ -365,7 +367,7 @@ void TestDesktopMaterialStandardPage::deleteTexts()
 
 void TestDesktopMaterialStandardPage::exportWritesTheSheet()
 {
-    World world;
+    MaterialStandardPageWorld world;
     QVERIFY(world.open());
     QTemporaryDir dir;
     world.savePath = dir.filePath(QStringLiteral("物料标准.xlsx"));

@@ -17,12 +17,9 @@
 
 namespace {
 
-using World = SupplierPageWorld;
-using Rights = World::Rights;
+const QString supplierDiscardName = QStringLiteral("desktop-base-data-discard-dialog");
 
-const QString discardName = QStringLiteral("desktop-base-data-discard-dialog");
-
-DesktopBaseDataFieldForm *fieldsOf(const World &world)
+DesktopBaseDataFieldForm *fieldsOf(const SupplierPageWorld &world)
 {
     return world.fields<DesktopBaseDataFieldForm>();
 }
@@ -46,7 +43,7 @@ private slots:
 
 void TestDesktopSupplierPage::firstOpenShowsTheSuppliers()
 {
-    World world;
+    SupplierPageWorld world;
     QVERIFY(world.open());
     QCOMPARE(world.columnKeys(), (QStringList{"partnerName", "principalName", "contactPhone", "bankName",
                                               "bankAccount", "taxNo", "status", "remark", "actions"}));
@@ -65,7 +62,7 @@ void TestDesktopSupplierPage::firstOpenShowsTheSuppliers()
 
 void TestDesktopSupplierPage::rowsAreTickedForTheBatchDeleteOnly()
 {
-    World world;
+    SupplierPageWorld world;
     QVERIFY(world.open());
     world.page->toggleRow(QStringLiteral("4201"));
     world.page->toggleRow(QStringLiteral("4203"));
@@ -76,7 +73,8 @@ void TestDesktopSupplierPage::rowsAreTickedForTheBatchDeleteOnly()
     DesktopModalDialog *question = world.deleteDialog();
     QVERIFY(question);
     QCOMPARE(question->accessibleName(), QStringLiteral("批量删除供应商"));
-    QCOMPARE(World::dialogMessage(question), QStringLiteral("确定删除当前页选中的 2 家供应商吗？"));
+    QCOMPARE(SupplierPageWorld::dialogMessage(question),
+             QStringLiteral("确定删除当前页选中的 2 家供应商吗？"));
     question->confirmButton()->click();
     QVERIFY(waitUntil([&] { return !world.page->isDialogOpen(); }));
     QVERIFY(world.idle());
@@ -85,8 +83,8 @@ void TestDesktopSupplierPage::rowsAreTickedForTheBatchDeleteOnly()
     QVERIFY(!shown(batch));
 
     // Without the delete right nothing is ticked, even with the edit right.
-    World editor;
-    QVERIFY(editor.open(Rights{true, true, false, true}));
+    SupplierPageWorld editor;
+    QVERIFY(editor.open(SupplierPageWorld::Rights{true, true, false, true}));
     QVERIFY(!editor.page->table()->selection().selectable(editor.page->table()->rows().front()));
     editor.page->toggleRow(QStringLiteral("4201"));
     QVERIFY(editor.page->selectedIds().isEmpty());
@@ -95,7 +93,7 @@ void TestDesktopSupplierPage::rowsAreTickedForTheBatchDeleteOnly()
 
 void TestDesktopSupplierPage::resetKeepsTheSort()
 {
-    World world;
+    SupplierPageWorld world;
     QVERIFY(world.open());
     world.page->table()->columns()[5].onSort();
     QVERIFY(world.idle());
@@ -118,7 +116,7 @@ void TestDesktopSupplierPage::resetKeepsTheSort()
 
 void TestDesktopSupplierPage::stateKeysRoundTrip()
 {
-    World world;
+    SupplierPageWorld world;
     world.context.setFilter(QStringLiteral("pageSize"), QStringLiteral("50"));
     world.context.setFilter(QStringLiteral("principalName"), QStringLiteral("张"));
     world.context.setFilter(QStringLiteral("draftName"), QStringLiteral("华联"));
@@ -140,7 +138,7 @@ void TestDesktopSupplierPage::stateKeysRoundTrip()
 
 void TestDesktopSupplierPage::formConfirmsWithANameAndAsksBeforeDiscarding()
 {
-    World world;
+    SupplierPageWorld world;
     QVERIFY(world.open());
     DesktopModalDialog *dialog = world.openCreateForm();
     QVERIFY(dialog);
@@ -156,17 +154,17 @@ void TestDesktopSupplierPage::formConfirmsWithANameAndAsksBeforeDiscarding()
     QVERIFY(waitUntil([&] { return dialog->confirmButton()->isEnabled(); }));
     // Escape with unsaved input asks first instead of losing it.
     QTest::keyClick(fields->textInput("partnerName")->editor(), Qt::Key_Escape);
-    DesktopModalDialog *question = world.dialog(discardName);
+    DesktopModalDialog *question = world.dialog(supplierDiscardName);
     QVERIFY(question);
     QCOMPARE(question->accessibleName(), QStringLiteral("放弃供应商修改？"));
     question->cancelButton()->click();
-    QVERIFY(waitUntil([&] { return !world.dialogShown(discardName); }));
+    QVERIFY(waitUntil([&] { return !world.dialogShown(supplierDiscardName); }));
     QVERIFY(world.page->isDialogOpen());
     fields->textInput("taxNo")->setText(QStringLiteral(" 9131 "));
     world.fixture.service.fault("POST", "/erp/base/supplier", Fault::envelopeCode(500, "供应商名称已存在"));
     dialog->confirmButton()->click();
     QVERIFY(waitUntil([&] {
-        return World::labels(dialog).contains(
+        return SupplierPageWorld::labels(dialog).contains(
             QStringLiteral("ApiException: 供应商名称已存在 (statusCode: null, code: 500)"));
     }));
     QVERIFY(world.idle());
@@ -195,7 +193,7 @@ void TestDesktopSupplierPage::storedStatusInTheDialogs()
     QFETCH(QString, sent);
     BaseDataRoutesSeed seed = sampleMaterialsSeed();
     seed.suppliers[1]["status"] = stored.toStdString();
-    World world(seed);
+    SupplierPageWorld world(seed);
     QVERIFY(world.open());
     world.page->openDetail(QStringLiteral("4202"));
     QVERIFY(waitUntil([&] {
@@ -222,7 +220,7 @@ void TestDesktopSupplierPage::storedStatusInTheDialogs()
 
 void TestDesktopSupplierPage::exportLeavesOutTheTaxNumber()
 {
-    World world;
+    SupplierPageWorld world;
     QVERIFY(world.open());
     QTemporaryDir dir;
     world.savePath = dir.filePath(QStringLiteral("供应商.xlsx"));

@@ -14,7 +14,7 @@
 namespace {
 
 // What the window shows, dialogs of its overlay included.
-bool saveScreen(QWidget *widget, const QString &name)
+bool saveMaterialsScreen(QWidget *widget, const QString &name)
 {
     QTest::qWait(150);
     return saveScreenArtifact(widget->window(), name + QStringLiteral(".png"));
@@ -41,7 +41,7 @@ void TestMaterialsScreenshot::materialList()
     MaterialStandardPageWorld world;
     QVERIFY(world.open());
     world.page->toggleRow(QStringLiteral("4102"));
-    QVERIFY(saveScreen(world.page.get(), QStringLiteral("material-standards")));
+    QVERIFY(saveMaterialsScreen(world.page.get(), QStringLiteral("material-standards")));
 }
 
 void TestMaterialsScreenshot::materialForm()
@@ -55,7 +55,7 @@ void TestMaterialsScreenshot::materialForm()
     fields->textInput(QStringLiteral("unit"))->setText(QStringLiteral("吨"));
     world.formDialog()->confirmButton()->click();
     QVERIFY(world.idle());
-    QVERIFY(saveScreen(world.page.get(), QStringLiteral("material-standard-form")));
+    QVERIFY(saveMaterialsScreen(world.page.get(), QStringLiteral("material-standard-form")));
 }
 
 void TestMaterialsScreenshot::materialDetail()
@@ -67,7 +67,7 @@ void TestMaterialsScreenshot::materialDetail()
         return world.page->detailDialog() &&
                world.page->detailDialog()->state() == DesktopDetailDialogState::Content;
     }));
-    QVERIFY(saveScreen(world.page.get(), QStringLiteral("material-standard-detail")));
+    QVERIFY(saveMaterialsScreen(world.page.get(), QStringLiteral("material-standard-detail")));
 }
 
 void TestMaterialsScreenshot::supplierList()
@@ -76,7 +76,7 @@ void TestMaterialsScreenshot::supplierList()
     QVERIFY(world.open());
     world.page->toggleRow(QStringLiteral("4201"));
     world.page->toggleRow(QStringLiteral("4202"));
-    QVERIFY(saveScreen(world.page.get(), QStringLiteral("suppliers")));
+    QVERIFY(saveMaterialsScreen(world.page.get(), QStringLiteral("suppliers")));
 }
 
 void TestMaterialsScreenshot::supplierForm()
@@ -89,7 +89,7 @@ void TestMaterialsScreenshot::supplierForm()
     world.fixture.service.fault("PUT", "/erp/base/supplier", Fault::envelopeCode(500, "供应商名称已存在"));
     world.formDialog()->confirmButton()->click();
     QVERIFY(world.idle());
-    QVERIFY(saveScreen(world.page.get(), QStringLiteral("supplier-form")));
+    QVERIFY(saveMaterialsScreen(world.page.get(), QStringLiteral("supplier-form")));
 }
 
 void TestMaterialsScreenshot::supplierDetail()
@@ -101,7 +101,7 @@ void TestMaterialsScreenshot::supplierDetail()
         return world.page->detailDialog() &&
                world.page->detailDialog()->state() == DesktopDetailDialogState::Content;
     }));
-    QVERIFY(saveScreen(world.page.get(), QStringLiteral("supplier-detail")));
+    QVERIFY(saveMaterialsScreen(world.page.get(), QStringLiteral("supplier-detail")));
 }
 
 APP_TEST_MAIN(TestMaterialsScreenshot)

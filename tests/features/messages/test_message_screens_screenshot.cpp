@@ -30,7 +30,7 @@ namespace {
 
 const QDateTime now(QDate(2026, 12, 10), QTime(10, 0));
 
-bool saveScreen(QWidget *widget, const QString &name)
+bool saveMessageScreen(QWidget *widget, const QString &name)
 {
     QTest::qWait(80);
     return saveScreenArtifact(widget->window(), name + QStringLiteral(".png"));
@@ -292,7 +292,7 @@ void TestMessageScreensScreenshot::workNoticeStamps()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(stamps, (QStringList{"待审核", "已通过", "已完成", "处理中", "驳回", "催办", "已驳回", "已撤回",
                                   "待审核", "待审核"}));
-    QVERIFY(saveScreen(&window, QStringLiteral("work-notice-stamps")));
+    QVERIFY(saveMessageScreen(&window, QStringLiteral("work-notice-stamps")));
 }
 
 void TestMessageScreensScreenshot::workNoticePage()
@@ -309,11 +309,11 @@ void TestMessageScreensScreenshot::workNoticePage()
     QVERIFY(waitUntil([&] { return !messages->isDetailLoading(); }));
     QVERIFY(world.page->detailPane()->isVisible());
     QVERIFY(world.card(QStringLiteral("m2"))->flags().selected);
-    QVERIFY(saveScreen(world.page, QStringLiteral("work-notice-page")));
+    QVERIFY(saveMessageScreen(world.page, QStringLiteral("work-notice-page")));
     // The older notices further down, under their own days.
     QScrollBar *scroll = world.page->list()->scrollArea()->verticalScrollBar();
     scroll->setValue(scroll->maximum());
-    QVERIFY(saveScreen(world.page, QStringLiteral("work-notice-page-older")));
+    QVERIFY(saveMessageScreen(world.page, QStringLiteral("work-notice-page-older")));
 }
 
 void TestMessageScreensScreenshot::actionDialogs()
@@ -324,7 +324,7 @@ void TestMessageScreensScreenshot::actionDialogs()
     QPointer<NoticeActionDialog> dialog;
     QVERIFY(waitUntil([&] { return (dialog = world.dialog()); }));
     dialog->commentInput()->setText(QStringLiteral("金额与合同一致，同意开票。"));
-    QVERIFY(saveScreen(dialog, QStringLiteral("work-notice-approve-dialog")));
+    QVERIFY(saveMessageScreen(dialog, QStringLiteral("work-notice-approve-dialog")));
     dialog->frame()->cancelButton()->click();
     QVERIFY(waitUntil([&] { return !world.dialog(); }));
 
@@ -332,7 +332,7 @@ void TestMessageScreensScreenshot::actionDialogs()
     QVERIFY(waitUntil([&] { return (dialog = world.dialog()); }));
     dialog->frame()->confirmButton()->click();
     QCOMPARE(dialog->error(), std::optional<QString>(QStringLiteral("请填写驳回原因")));
-    QVERIFY(saveScreen(dialog, QStringLiteral("work-notice-reject-dialog")));
+    QVERIFY(saveMessageScreen(dialog, QStringLiteral("work-notice-reject-dialog")));
     dialog->frame()->cancelButton()->click();
 }
 

@@ -32,7 +32,7 @@ using ordered_json = nlohmann::ordered_json;
 
 namespace {
 
-const std::string pagePath = "/system/message/page";
+const std::string warningPagePath = "/system/message/page";
 
 ordered_json warning(const std::string &id, const std::string &sourceType, const std::string &title,
                      const std::string &content, const std::string &created, const std::string &route = {})
@@ -124,14 +124,14 @@ struct WarningPageWorld
     {
         return waitUntil([this] { return idle(); });
     }
-    std::size_t pageReads() const { return fixture.service.requestCount("GET", pagePath); }
+    std::size_t pageReads() const { return fixture.service.requestCount("GET", warningPagePath); }
     std::size_t count(const std::string &method, const std::string &path) const
     {
         return fixture.service.requestCount(method, path);
     }
     QStringList lastPageQuery() const
     {
-        const auto requests = fixture.service.requests("GET", pagePath);
+        const auto requests = fixture.service.requests("GET", warningPagePath);
         QStringList pairs;
         if (!requests.empty()) {
             for (const auto &[key, value] : requests.back().query) {
@@ -219,7 +219,7 @@ struct WarningPageWorld
 };
 
 // What the window shows, dialogs of its overlay included.
-bool saveScreen(QWidget *widget, const QString &name)
+bool saveWarningScreen(QWidget *widget, const QString &name)
 {
     QTest::qWait(80);
     return saveScreenArtifact(widget->window(), name);
@@ -443,7 +443,7 @@ void TestWarningPage::searchAndResetApplyTheFilters()
 void TestWarningPage::failedLoadOffersARetry()
 {
     WarningPageWorld world(factoryWarnings());
-    world.fixture.service.fault("GET", pagePath, Fault::envelopeCode(500, "数据库连接超时"));
+    world.fixture.service.fault("GET", warningPagePath, Fault::envelopeCode(500, "数据库连接超时"));
     QVERIFY(world.open());
     DesktopErrorNotice *notice = world.find<DesktopErrorNotice>(QStringLiteral("desktop-error-notice"));
     QVERIFY(notice && notice->isVisible());
@@ -592,17 +592,17 @@ void TestWarningPage::screenshots()
 {
     WarningPageWorld factory(factoryWarnings());
     QVERIFY(factory.open());
-    QVERIFY(saveScreen(factory.page.get(), QStringLiteral("warning-notifications.png")));
+    QVERIFY(saveWarningScreen(factory.page.get(), QStringLiteral("warning-notifications.png")));
     // Its mark read failed, so the dialog still offers it, under the failure's text.
     factory.fixture.service.fault("PUT", "/system/message/read/9001", Fault::envelopeCode(500, "内部错误"));
     factory.page->openDetail(QStringLiteral("9001"));
     QVERIFY(factory.settle());
     QVERIFY(factory.find<DesktopButton>(QStringLiteral("desktop-warning-detail-mark-read")));
-    QVERIFY(saveScreen(factory.page.get(), QStringLiteral("warning-detail-dialog.png")));
+    QVERIFY(saveWarningScreen(factory.page.get(), QStringLiteral("warning-detail-dialog.png")));
 
     WarningPageWorld av(avWarnings(), true);
     QVERIFY(av.open());
-    QVERIFY(saveScreen(av.page.get(), QStringLiteral("warning-notifications-av.png")));
+    QVERIFY(saveWarningScreen(av.page.get(), QStringLiteral("warning-notifications-av.png")));
 }
 
 APP_TEST_MAIN(TestWarningPage)

@@ -39,7 +39,7 @@ ApprovalTaskDetailReader readerOf(std::shared_ptr<TaskDetailScript> script)
     return [script](QString taskId) { return scriptedTaskDetail(script, std::move(taskId)); };
 }
 
-WorkNoticeItem noticeOf(const QByteArray &json)
+WorkNoticeItem noticeFromJson(const QByteArray &json)
 {
     return WorkNoticeItem::fromJson(JsonText::parse(json));
 }
@@ -251,7 +251,7 @@ void TestWorkNoticeListController::detailTargets()
     };
 
     const auto outcome =
-        awaitOutcome(controller.resolveLoadedDetailTarget(noticeOf(notice), active, onError));
+        awaitOutcome(controller.resolveLoadedDetailTarget(noticeFromJson(notice), active, onError));
     QVERIFY(outcome.done);
     QVERIFY(!outcome.error);
     const std::optional<WorkNoticeDetailTarget> target = *outcome.value;
@@ -275,7 +275,8 @@ void TestWorkNoticeListController::detailTargets()
 
 void TestWorkNoticeListController::businessEntryCarriesTheNoticeWording()
 {
-    const WorkNoticeItem notice = noticeOf(R"({"noticeId":"n1","noticeType":"approval","businessId":"5101",
+    const WorkNoticeItem notice =
+        noticeFromJson(R"({"noticeId":"n1","noticeType":"approval","businessId":"5101",
         "businessType":"project_payment","workflowTaskId":"t9","workflowInstanceId":"i9",
         "initiatorName":"张伟","createTime":"2026-12-01 09:00:00","status":"pending",
         "fields":[{"label":"当前节点","value":"  "},{"label":"当前节点","value":" 财务审核 "}]})");
@@ -294,7 +295,8 @@ void TestWorkNoticeListController::businessEntryCarriesTheNoticeWording()
     QVERIFY(source);
     QCOMPARE(source->kind, ApprovalDetailEntryType::task);
     QCOMPARE(source->businessTypeKey, std::optional<QString>(QStringLiteral("projectPayment")));
-    QVERIFY(!approvalDetailSourceFromWorkNotice(noticeOf(R"({"noticeId":"n2","noticeType":"announcement",
+    QVERIFY(
+        !approvalDetailSourceFromWorkNotice(noticeFromJson(R"({"noticeId":"n2","noticeType":"announcement",
         "businessId":"5101","businessType":"project_payment"})")));
 }
 
@@ -311,7 +313,7 @@ void TestWorkNoticeListController::targetOfAStaleRequestIsDropped()
     };
     // The request was given up while the task detail was read: neither target nor report.
     const WorkNoticeItem notice =
-        noticeOf(R"({"noticeId":"n1","noticeType":"workflow","workflowTaskId":"t9"})");
+        noticeFromJson(R"({"noticeId":"n1","noticeType":"workflow","workflowTaskId":"t9"})");
     QCoro::Task<std::optional<WorkNoticeDetailTarget>> running =
         controller.resolveLoadedDetailTarget(notice, active, onError);
     wanted = false;

@@ -22,12 +22,10 @@
 
 namespace {
 
-using World = GeneralPaymentListPageWorld;
-
 const QString first = QStringLiteral("890001");
 
 // The shown delete question.
-DesktopModalDialog *deleteDialog(World &world)
+DesktopModalDialog *deleteDialog(GeneralPaymentListPageWorld &world)
 {
     return world.shownDialog(QStringLiteral("general-payment-delete-dialog"));
 }
@@ -75,7 +73,7 @@ void TestDesktopGeneralPaymentListPage::firstOpening()
 {
     QFETCH(bool, av);
     QFETCH(QString, total);
-    World world(av);
+    GeneralPaymentListPageWorld world(av);
     QVERIFY(world.open());
     const ServiceRequest request = world.listRequests().back();
     QCOMPARE(request.queryValue("pageSize"), std::optional<std::string>("10"));
@@ -123,7 +121,7 @@ void TestDesktopGeneralPaymentListPage::firstOpening()
 
 void TestDesktopGeneralPaymentListPage::feeTypeFilterMergesTheLabels()
 {
-    World world;
+    GeneralPaymentListPageWorld world;
     storeListState(world.context, {{QStringLiteral("draft.feeType"), QStringLiteral("gift")}});
     QVERIFY(world.open());
     DesktopSelectFilter *feeType = world.selectFilter("general-payment-fee-type-filter");
@@ -143,7 +141,7 @@ void TestDesktopGeneralPaymentListPage::feeTypeFilterMergesTheLabels()
 
 void TestDesktopGeneralPaymentListPage::failedLabelsOfferARetry()
 {
-    World world;
+    GeneralPaymentListPageWorld world;
     world.fixture.service.fault("GET", "/system/dict/data/type/erp_admin_fee_type",
                                 Fault::envelopeCode(500, "字典服务不可用").times(2));
     QVERIFY(world.open());
@@ -173,7 +171,7 @@ void TestDesktopGeneralPaymentListPage::failedLabelsOfferARetry()
 
 void TestDesktopGeneralPaymentListPage::failedTotalOffersARetry()
 {
-    World world;
+    GeneralPaymentListPageWorld world;
     world.fixture.service.fault("GET", "/erp/admin/payment/amount-summary",
                                 Fault::envelopeCode(500, "汇总服务不可用"));
     QVERIFY(world.open());
@@ -191,7 +189,7 @@ void TestDesktopGeneralPaymentListPage::failedTotalOffersARetry()
 
 void TestDesktopGeneralPaymentListPage::resetReturnsToTheFirstQuery()
 {
-    World world;
+    GeneralPaymentListPageWorld world;
     QVERIFY(world.open());
     QVERIFY(awaitOutcome(world.controller->changePage(2, 50)).done);
     QVERIFY(awaitOutcome(world.controller->toggleSort(QStringLiteral("paymentAmount"))).done);
@@ -209,7 +207,7 @@ void TestDesktopGeneralPaymentListPage::resetReturnsToTheFirstQuery()
 
 void TestDesktopGeneralPaymentListPage::hiddenApprovalStatusIsAbsent()
 {
-    World world(true);
+    GeneralPaymentListPageWorld world(true);
     storeListState(world.context, {{QStringLiteral("approveStatus"), QStringLiteral("approved")}});
     DesktopGeneralPaymentListPageInputs inputs = world.inputs();
     inputs.policy = DesktopPaymentListPolicy::avReadOnly(false);
@@ -230,7 +228,7 @@ void TestDesktopGeneralPaymentListPage::detailShowsThePayment_data()
 void TestDesktopGeneralPaymentListPage::detailShowsThePayment()
 {
     QFETCH(bool, av);
-    World world(av);
+    GeneralPaymentListPageWorld world(av);
     QVERIFY(world.open());
     QVERIFY(openListDetail(world, first));
     DesktopDetailDialog *dialog = world.page->detailDialog();
@@ -261,10 +259,10 @@ void TestDesktopGeneralPaymentListPage::detailShowsThePayment()
 
 void TestDesktopGeneralPaymentListPage::detailFallsBackToTheRow()
 {
-    using Json = World::Json;
-    std::vector<Json> payments = World::generatePayments(2);
+    using Json = GeneralPaymentListPageWorld::Json;
+    std::vector<Json> payments = GeneralPaymentListPageWorld::generatePayments(2);
     payments[0].erase("attachmentUrl");
-    World world(false, payments);
+    GeneralPaymentListPageWorld world(false, payments);
     world.routes->change([](GeneralPaymentRoutesSeed &seed) {
         Json detail = seed.payments[0];
         for (const char *key : {"feeType", "bankName", "invoiceType", "taxRate"}) {
@@ -287,7 +285,7 @@ void TestDesktopGeneralPaymentListPage::detailFallsBackToTheRow()
 
 void TestDesktopGeneralPaymentListPage::deleteQuotesThePayee()
 {
-    World world;
+    GeneralPaymentListPageWorld world;
     QVERIFY(world.open());
     QVERIFY(openListDetail(world, first));
     world.find<DesktopButton>(QStringLiteral("general-payment-detail-delete"))->click();
@@ -315,7 +313,7 @@ void TestDesktopGeneralPaymentListPage::deleteQuotesThePayee()
 // and the list is read again, without the deleted payment.
 void TestDesktopGeneralPaymentListPage::sentDeleteReloadsAfterALostRight()
 {
-    World world(true);
+    GeneralPaymentListPageWorld world(true);
     QVERIFY(world.open());
     const std::size_t reads = world.listRequests().size();
     world.tick(first);

@@ -22,8 +22,6 @@
 
 namespace {
 
-using World = ProjectPaymentListPageWorld;
-
 const QString first = QStringLiteral("880001");
 
 QString year()
@@ -32,7 +30,7 @@ QString year()
 }
 
 // The shown delete question.
-DesktopModalDialog *deleteDialog(World &world)
+DesktopModalDialog *deleteDialog(ProjectPaymentListPageWorld &world)
 {
     return world.shownDialog(QStringLiteral("project-payment-delete-dialog"));
 }
@@ -77,7 +75,7 @@ void TestDesktopProjectPaymentListPage::firstOpening()
 {
     QFETCH(bool, av);
     QFETCH(QString, total);
-    World world(av);
+    ProjectPaymentListPageWorld world(av);
     QVERIFY(world.open());
     const DesktopProjectPaymentListQuery &query = world.controller->query();
     QCOMPARE(query.pageNum, 1);
@@ -141,7 +139,7 @@ void TestDesktopProjectPaymentListPage::firstOpening()
 
 void TestDesktopProjectPaymentListPage::hiddenApprovalStatusIsAbsent()
 {
-    World world(true);
+    ProjectPaymentListPageWorld world(true);
     storeListState(world.context, {{QStringLiteral("approveStatus"), QStringLiteral("approved")}}, 1,
                    QStringLiteral("approveStatus"), QStringLiteral("descending"));
     DesktopProjectPaymentListPageInputs inputs = world.inputs();
@@ -191,7 +189,7 @@ void TestDesktopProjectPaymentListPage::restoresTheStoredState()
     QFETCH(QString, end);
     QFETCH(QString, mode);
     QFETCH(int, shownColumns);
-    World world;
+    ProjectPaymentListPageWorld world;
     storeListState(world.context, {{QStringLiteral("visibleColumns"), visibleColumns},
                                    {QStringLiteral("beginTime"), begin},
                                    {QStringLiteral("endTime"), end},
@@ -218,7 +216,7 @@ void TestDesktopProjectPaymentListPage::restoresTheStoredState()
 
 void TestDesktopProjectPaymentListPage::draftsWaitForTheSearch()
 {
-    World world;
+    ProjectPaymentListPageWorld world;
     QVERIFY(world.open());
     const QList<DesktopTableRowData> before = world.page->table()->rows();
     QVERIFY(chooseOption(world.selectFilter("project-payment-method-filter"), QStringLiteral("cash")));
@@ -239,7 +237,7 @@ void TestDesktopProjectPaymentListPage::draftsWaitForTheSearch()
 
 void TestDesktopProjectPaymentListPage::selectionFollowsThePage()
 {
-    World world;
+    ProjectPaymentListPageWorld world;
     QVERIFY(world.open());
     auto *edit = world.find<DesktopButton>(QStringLiteral("project-payment-list-edit"));
     const QList<DesktopTableRowData> rows = world.page->table()->rows();
@@ -262,7 +260,7 @@ void TestDesktopProjectPaymentListPage::selectionFollowsThePage()
 
 void TestDesktopProjectPaymentListPage::noTicksWithoutEditOrDelete()
 {
-    World world;
+    ProjectPaymentListPageWorld world;
     QVERIFY(world.open(world.inputs(false, false, true, false)));
     QVERIFY(!world.page->table()->selection().enabled);
     QVERIFY(!world.find<QWidget>(QStringLiteral("project-payment-list-export"))->isVisible());
@@ -272,7 +270,7 @@ void TestDesktopProjectPaymentListPage::noTicksWithoutEditOrDelete()
 
 void TestDesktopProjectPaymentListPage::findShowsAndFocusesTheFilters()
 {
-    World world;
+    ProjectPaymentListPageWorld world;
     QVERIFY(world.open());
     world.find<QAbstractButton>(QStringLiteral("project-payment-list-toggle-filters"))->click();
     QVERIFY(!world.page->filtersShown());
@@ -295,7 +293,7 @@ void TestDesktopProjectPaymentListPage::findShowsAndFocusesTheFilters()
 
 void TestDesktopProjectPaymentListPage::failedTotalOffersARetry()
 {
-    World world;
+    ProjectPaymentListPageWorld world;
     world.fixture.service.fault("GET", "/erp/project/payment/amount-summary",
                                 Fault::envelopeCode(500, "汇总服务不可用"));
     QVERIFY(world.open());
@@ -331,9 +329,10 @@ void TestDesktopProjectPaymentListPage::totalFollowsTheDomain()
     QFETCH(bool, av);
     QFETCH(QString, reply);
     QFETCH(QString, shown);
-    World world(av);
+    ProjectPaymentListPageWorld world(av);
     world.routes->change([&](ProjectPaymentRoutesSeed &seed) {
-        seed.replies["GET " + world.base() + "/amount-summary"] = World::Json::parse(reply.toStdString());
+        seed.replies["GET " + world.base() + "/amount-summary"] =
+            ProjectPaymentListPageWorld::Json::parse(reply.toStdString());
     });
     QVERIFY(world.open());
     auto *summary = world.find<DesktopPaymentListSummary>(QStringLiteral("project-payment-summary"));
@@ -350,7 +349,7 @@ void TestDesktopProjectPaymentListPage::detailShowsThePayment_data()
 void TestDesktopProjectPaymentListPage::detailShowsThePayment()
 {
     QFETCH(bool, av);
-    World world(av);
+    ProjectPaymentListPageWorld world(av);
     QVERIFY(world.open());
     QVERIFY(openListDetail(world, first));
     DesktopDetailDialog *dialog = world.page->detailDialog();
@@ -392,13 +391,13 @@ void TestDesktopProjectPaymentListPage::detailShowsThePayment()
 
 void TestDesktopProjectPaymentListPage::detailFallsBackToTheRow()
 {
-    using Json = World::Json;
-    std::vector<Json> payments = World::generatePayments(2);
+    using Json = ProjectPaymentListPageWorld::Json;
+    std::vector<Json> payments = ProjectPaymentListPageWorld::generatePayments(2);
     // The detail lacks these; the row keeps the project name.
     payments[0]["clientNameSnapshot"] = nullptr;
     payments[0]["taxRate"] = "none";
     payments[0].erase("attachmentUrl");
-    World world(false, payments);
+    ProjectPaymentListPageWorld world(false, payments);
     world.routes->change([](ProjectPaymentRoutesSeed &seed) {
         Json detail = seed.payments[0];
         detail.erase("projectNameSnapshot");
@@ -423,7 +422,7 @@ void TestDesktopProjectPaymentListPage::detailFallsBackToTheRow()
 
 void TestDesktopProjectPaymentListPage::deleteFromTheDetail()
 {
-    World world;
+    ProjectPaymentListPageWorld world;
     QVERIFY(world.open());
     QVERIFY(openListDetail(world, first));
     world.find<DesktopButton>(QStringLiteral("project-payment-detail-delete"))->click();
@@ -456,7 +455,7 @@ void TestDesktopProjectPaymentListPage::deleteFromTheDetail()
 
 void TestDesktopProjectPaymentListPage::refusedDeleteKeepsTheQuestion()
 {
-    World world;
+    ProjectPaymentListPageWorld world;
     QVERIFY(world.open());
     const QList<DesktopTableRowData> rows = world.page->table()->rows();
     world.tick(rows[0].id);
@@ -482,7 +481,7 @@ void TestDesktopProjectPaymentListPage::refusedDeleteKeepsTheQuestion()
 
 void TestDesktopProjectPaymentListPage::policyThatHidesTheStatusCleansTheQuery()
 {
-    World world(true);
+    ProjectPaymentListPageWorld world(true);
     QVERIFY(world.open());
     QVERIFY(chooseOption(world.selectFilter("project-payment-approve-filter"), QStringLiteral("pending")));
     world.page->search();

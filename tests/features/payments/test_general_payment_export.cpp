@@ -54,14 +54,14 @@ DesktopGeneralPaymentListQuery pagedQuery(int pageSize)
     return query;
 }
 
-struct World
+struct GeneralExportWorld
 {
     ApiFixture fixture{LocalService::Protocol::Http};
     std::shared_ptr<GeneralPaymentRoutesState> routes;
     bool readable = true;
 
-    explicit World(std::vector<OrderedJson> rows,
-                   ManagementBusinessDomain domain = ManagementBusinessDomain::factory)
+    explicit GeneralExportWorld(std::vector<OrderedJson> rows,
+                                ManagementBusinessDomain domain = ManagementBusinessDomain::factory)
     {
         GeneralPaymentRoutesSeed seed;
         seed.payments = rows;
@@ -142,7 +142,7 @@ void TestGeneralPaymentExport::writesLabelsInTheExportOrder()
     unknown["invoiceStatus"] = "";
     unknown["approveStatus"] = "back";
     unknown["paymentAmount"] = 1200.5;
-    World world({payment(1), payment(2, "rent"), unknown, payment(4, " ")});
+    GeneralExportWorld world({payment(1), payment(2, "rent"), unknown, payment(4, " ")});
     const auto bytes = awaitOutcome(
         DesktopGeneralPaymentExport(world.factoryRepository()).build(pagedQuery(10), officeLabel(), {}, {}));
     QVERIFY2(bytes.value && *bytes.value, qPrintable(failureMessage(bytes.error)));
@@ -167,7 +167,7 @@ void TestGeneralPaymentExport::writesLabelsInTheExportOrder()
 
 void TestGeneralPaymentExport::readsEveryPageInTurn()
 {
-    World world(payments(25));
+    GeneralExportWorld world(payments(25));
     DesktopGeneralPaymentListQuery query = pagedQuery(10);
     query.pageNum = 3;
     query.payeeName = QStringLiteral(" 杭州 ");
@@ -205,7 +205,7 @@ void TestGeneralPaymentExport::readsEveryPageInTurn()
 
 void TestGeneralPaymentExport::emptyListWritesTheHeaderOnly()
 {
-    World world({});
+    GeneralExportWorld world({});
     Progress progress;
     const auto bytes =
         awaitOutcome(DesktopGeneralPaymentExport(world.factoryRepository())
@@ -239,7 +239,7 @@ void TestGeneralPaymentExport::refusals()
     QFETCH(QString, change);
     QFETCH(int, changeAfterPage);
     QFETCH(QString, message);
-    World world(payments(25));
+    GeneralExportWorld world(payments(25));
     int pagesRead = 0;
     const auto onProgress = [&](qint64, qint64) {
         if (++pagesRead != changeAfterPage) {
@@ -272,7 +272,7 @@ void TestGeneralPaymentExport::refusals()
 
 void TestGeneralPaymentExport::failedLabelsRefuseBeforeAnyPageUntilRetried()
 {
-    World world(payments(3));
+    GeneralExportWorld world(payments(3));
     world.fixture.service.fault("GET", feeTypeRoute, Fault::envelopeCode(500, "字典服务不可用"));
     PageExport page(world.factoryRepository());
     const auto refused = awaitOutcome(page.start());
@@ -305,7 +305,7 @@ void TestGeneralPaymentExport::failedLabelsRefuseBeforeAnyPageUntilRetried()
 
 void TestGeneralPaymentExport::cancelWhileReadingSavesNothing()
 {
-    World world(payments(25));
+    GeneralExportWorld world(payments(25));
     world.fixture.service.fault("GET", listRoute, Fault::delay(10));
     world.fixture.service.fault("GET", listRoute, Fault::delay(1000));
     PageExport page(world.factoryRepository());
@@ -325,7 +325,7 @@ void TestGeneralPaymentExport::avExportStopsWhenTheRightGoes()
 {
     OrderedJson returned = payment(1, "travel");
     returned["approveStatus"] = "rejected";
-    World world({returned, payment(2)}, ManagementBusinessDomain::av);
+    GeneralExportWorld world({returned, payment(2)}, ManagementBusinessDomain::av);
     const auto bytes = awaitOutcome(
         DesktopGeneralPaymentExport(world.avRepository()).build(pagedQuery(10), officeLabel(), {}, {}));
     QVERIFY2(bytes.value && *bytes.value, qPrintable(failureMessage(bytes.error)));

@@ -120,7 +120,7 @@ private:
 
 // One form over the factory repository of a signed-in client of the local service; the settings
 // are the test's to set before `make`.
-struct World
+struct GeneralFormWorld
 {
     ApiFixture fixture{LocalService::Protocol::Http};
     std::shared_ptr<GeneralPaymentRoutesState> routes;
@@ -130,7 +130,7 @@ struct World
     bool filterReserveByLabel = true;
     std::unique_ptr<DesktopGeneralPaymentController> controller;
 
-    explicit World(GeneralPaymentRoutesSeed seed = formSeed())
+    explicit GeneralFormWorld(GeneralPaymentRoutesSeed seed = formSeed())
     {
         routes = installGeneralPaymentRoutes(fixture.service, std::move(seed));
         files = installFileRoutes(fixture.service);
@@ -239,7 +239,7 @@ void TestGeneralPaymentFormController::optionLists_data()
 void TestGeneralPaymentFormController::optionLists()
 {
     QFETCH(bool, filterReserveByLabel);
-    World world;
+    GeneralFormWorld world;
     world.filterReserveByLabel = filterReserveByLabel;
     DesktopGeneralPaymentController &form = world.make();
     QVERIFY(awaitOutcome(form.loadOptions()).done);
@@ -261,7 +261,7 @@ void TestGeneralPaymentFormController::optionsLoadAgainOnlyWhenForcedOrEmpty()
 {
     GeneralPaymentRoutesSeed seed = formSeed();
     seed.dictionaries.erase("erp_admin_fee_type");
-    World world(std::move(seed));
+    GeneralFormWorld world(std::move(seed));
     DesktopGeneralPaymentController &form = world.make();
     QVERIFY(awaitOutcome(form.loadOptions()).done);
     QVERIFY(form.costTypes().isEmpty());
@@ -292,7 +292,7 @@ void TestGeneralPaymentFormController::optionFailureKeepsTheListsUntilARetry_dat
 void TestGeneralPaymentFormController::optionFailureKeepsTheListsUntilARetry()
 {
     QFETCH(QString, failingPath);
-    World world;
+    GeneralFormWorld world;
     DesktopGeneralPaymentController &form = world.make();
     QVERIFY(awaitOutcome(form.loadOptions()).done);
     const QStringList loadedFees = valuesOf(form.costTypes());
@@ -322,7 +322,7 @@ void TestGeneralPaymentFormController::optionFailureKeepsTheListsUntilARetry()
 
 void TestGeneralPaymentFormController::secondLoadWhileOneRunsReturnsAtOnce()
 {
-    World world;
+    GeneralFormWorld world;
     world.fixture.service.fault("GET", feeTypePath, Fault::delay(300));
     DesktopGeneralPaymentController &form = world.make();
     int changes = 0;
@@ -352,7 +352,7 @@ void TestGeneralPaymentFormController::requiresAttachments_data()
 void TestGeneralPaymentFormController::requiresAttachments()
 {
     QFETCH(Setting, setting);
-    World world;
+    GeneralFormWorld world;
     world.options.attachmentOptional = settingOf(setting);
     QTEST(world.make().requiresAttachments(), "required");
 }
@@ -375,7 +375,7 @@ void TestGeneralPaymentFormController::paymentMethodPolicy()
 {
     QFETCH(std::optional<DesktopGeneralPaymentOption>, method);
     QFETCH(bool, byValue);
-    World world;
+    GeneralFormWorld world;
     world.options.methodPolicyByValue = byValue;
     QTEST(world.make().paymentMethodPolicy(method).requiresSupplier, "requiresSupplier");
 }
@@ -428,7 +428,7 @@ void TestGeneralPaymentFormController::buildDraft()
     QFETCH(bool, withInvoiceChoices);
     QFETCH(bool, editing);
     QFETCH(QString, json);
-    World world;
+    GeneralFormWorld world;
     DesktopGeneralPaymentController &form = world.make();
     DesktopGeneralPaymentFormValues values;
     values.feeType = option(QStringLiteral("office"), QStringLiteral("办公费"));
@@ -500,7 +500,7 @@ void TestGeneralPaymentFormController::saveOutcomes()
     QFETCH(QString, failure);
     QFETCH(int, writes);
     for (const bool updating : {false, true}) {
-        World world;
+        GeneralFormWorld world;
         world.options.attachmentOptional = settingOf(attachmentOptional);
         if (failure == QLatin1String("<empty>")) {
             world.gateway->saveFailure = std::make_exception_ptr(ApiException(QString()));
@@ -546,7 +546,7 @@ void TestGeneralPaymentFormController::resubmitRefusalsAreStateErrors_data()
 void TestGeneralPaymentFormController::resubmitRefusalsAreStateErrors()
 {
     QFETCH(QList<DesktopGeneralPaymentAttachment>, attachments);
-    World world;
+    GeneralFormWorld world;
     world.options.attachmentOptional = settingOf(Setting::no);
     DesktopGeneralPaymentController &form = world.make();
     const Outcome<void> outcome =
@@ -564,7 +564,7 @@ void TestGeneralPaymentFormController::resubmitRefusalsAreStateErrors()
 
 void TestGeneralPaymentFormController::secondSubmitWhileOneRunsIsRefused()
 {
-    World world;
+    GeneralFormWorld world;
     world.fixture.service.fault("POST", "/erp/admin/payment", Fault::delay(300));
     DesktopGeneralPaymentController &form = world.make();
     auto first = std::make_shared<Outcome<DesktopGeneralPaymentSubmitResult>>();
@@ -584,7 +584,7 @@ void TestGeneralPaymentFormController::secondSubmitWhileOneRunsIsRefused()
 
 void TestGeneralPaymentFormController::updateRefusesWhileSavingAndWhenClosed()
 {
-    World world;
+    GeneralFormWorld world;
     world.fixture.service.fault("PUT", "/erp/admin/payment", Fault::delay(300));
     DesktopGeneralPaymentController &form = world.make();
     GeneralPaymentController &delegate = form.delegate();
@@ -607,7 +607,7 @@ void TestGeneralPaymentFormController::updateRefusesWhileSavingAndWhenClosed()
 
 void TestGeneralPaymentFormController::pendingFilesUploadBeforeTheSave()
 {
-    World world;
+    GeneralFormWorld world;
     QTemporaryDir dir;
     QFile file(dir.filePath(QStringLiteral("receipt.pdf")));
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -651,7 +651,7 @@ void TestGeneralPaymentFormController::pendingFilesUploadBeforeTheSave()
 
 void TestGeneralPaymentFormController::editLoadMirrorsTheStoredRecord()
 {
-    World world;
+    GeneralFormWorld world;
     DesktopGeneralPaymentController &form = world.make();
     int changes = 0;
     QObject::connect(&form, &ChangeNotifier::changed, [&changes] { ++changes; });
@@ -685,7 +685,7 @@ void TestGeneralPaymentFormController::editLoadOfAnotherRecordIsRefused()
     GeneralPaymentRoutesSeed seed = formSeed();
     seed.replies["GET /erp/admin/payment/42"] =
         ServiceBody::parse(R"({"code":200,"data":{"paymentId":"43","feeType":"office"}})");
-    World world(std::move(seed));
+    GeneralFormWorld world(std::move(seed));
     DesktopGeneralPaymentController &form = world.make();
     const Outcome<DesktopGeneralPaymentEditData> outcome =
         awaitOutcome(form.loadForEdit(QStringLiteral("42")));
@@ -696,7 +696,7 @@ void TestGeneralPaymentFormController::editLoadOfAnotherRecordIsRefused()
 
 void TestGeneralPaymentFormController::disposedFormHearsNoLateReplies()
 {
-    World world;
+    GeneralFormWorld world;
     world.fixture.service.fault("GET", supplierPath, Fault::delay(200));
     DesktopGeneralPaymentController &form = world.make();
     GeneralPaymentController &delegate = form.delegate();

@@ -9,7 +9,7 @@
 namespace {
 
 // What the window shows, dialogs of its overlay included.
-bool saveScreen(QWidget *widget, const QString &name)
+bool saveGeneralPaymentFormScreen(QWidget *widget, const QString &name)
 {
     QTest::qWait(80);
     return saveScreenArtifact(widget->window(), name);
@@ -38,7 +38,7 @@ void TestGeneralPaymentFormScreenshot::newPaymentDialog()
         *desktopPaymentOptionOf(desktopPaymentInvoiceStatuses(), QStringLiteral("not_required")));
     page->requestSubmit();
     QVERIFY(page->errorNotice());
-    QVERIFY(saveScreen(page, QStringLiteral("general-payment-dialog.png")));
+    QVERIFY(saveGeneralPaymentFormScreen(page, QStringLiteral("general-payment-dialog.png")));
 }
 
 void TestGeneralPaymentFormScreenshot::editTabWithAttachments()
@@ -53,11 +53,11 @@ void TestGeneralPaymentFormScreenshot::editTabWithAttachments()
                              world.file(QStringLiteral("现场录像.mov"), 31457280)}};
     page->browseAttachments();
     QVERIFY(waitUntil([&] { return page->attachments().size() == 3 && !page->isAttachmentWorkRunning(); }));
-    QVERIFY(saveScreen(page, QStringLiteral("general-payment-edit-tab.png")));
+    QVERIFY(saveGeneralPaymentFormScreen(page, QStringLiteral("general-payment-edit-tab.png")));
     for (QScrollArea *area : page->findChildren<QScrollArea *>()) {
         area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
     }
-    QVERIFY(saveScreen(page, QStringLiteral("general-payment-edit-tab-foot.png")));
+    QVERIFY(saveGeneralPaymentFormScreen(page, QStringLiteral("general-payment-edit-tab-foot.png")));
 }
 
 APP_TEST_MAIN(TestGeneralPaymentFormScreenshot)

@@ -50,15 +50,15 @@ DesktopGeneralPaymentListQuery defaultQuery()
     return DesktopGeneralPaymentListQuery::currentYear(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
 }
 
-struct World
+struct GeneralListApiWorld
 {
     ApiFixture fixture{LocalService::Protocol::Http};
     std::shared_ptr<GeneralPaymentRoutesState> routes;
     bool readable = true;
     bool deletable = true;
 
-    explicit World(ManagementBusinessDomain domain = ManagementBusinessDomain::factory,
-                   GeneralPaymentRoutesSeed seed = listSeed())
+    explicit GeneralListApiWorld(ManagementBusinessDomain domain = ManagementBusinessDomain::factory,
+                                 GeneralPaymentRoutesSeed seed = listSeed())
     {
         routes = installGeneralPaymentRoutes(fixture.service, std::move(seed));
         fixture.signIn(QStringLiteral("access-1"), domain);
@@ -221,7 +221,7 @@ void TestGeneralPaymentListApi::avQueryRefusals()
 {
     QFETCH(int, pageSize);
     QFETCH(QString, endTime);
-    World world(ManagementBusinessDomain::av);
+    GeneralListApiWorld world(ManagementBusinessDomain::av);
     AvAdminPaymentQuery query = AvAdminPaymentRepository::avQueryOf(defaultQuery());
     query.pageSize = pageSize;
     query.endTime = endTime;
@@ -278,7 +278,7 @@ void TestGeneralPaymentListApi::factoryReplies()
 {
     QFETCH(QString, operation);
     QFETCH(QString, body);
-    World world;
+    GeneralListApiWorld world;
     world.reply(routeOf(operation, "/erp/admin/payment"), qPrintable(body));
     const auto outcome = awaitOutcome(runFactory(world.api(), operation));
     QVERIFY(outcome.done);
@@ -287,7 +287,7 @@ void TestGeneralPaymentListApi::factoryReplies()
 
 void TestGeneralPaymentListApi::factoryAgainstService()
 {
-    World world;
+    GeneralListApiWorld world;
     const DesktopGeneralPaymentListRepository repository = world.repository();
 
     const auto page = awaitOutcome(repository.loadPage(defaultQuery()));
@@ -334,7 +334,7 @@ void TestGeneralPaymentListApi::factoryDeleteRefusals()
 {
     QFETCH(QStringList, ids);
     QFETCH(bool, single);
-    World world;
+    GeneralListApiWorld world;
     const std::size_t before = world.requestCount();
     const auto outcome =
         awaitOutcome(single ? world.api().remove(ids.value(0)) : world.api().removeMany(ids));
@@ -407,7 +407,7 @@ void TestGeneralPaymentListApi::avReplies()
 {
     QFETCH(QString, operation);
     QFETCH(QString, body);
-    World world(ManagementBusinessDomain::av);
+    GeneralListApiWorld world(ManagementBusinessDomain::av);
     world.reply(routeOf(operation, "/av/admin/payment"), qPrintable(body));
     const auto outcome = awaitOutcome(runAv(world.avApi(), operation));
     QVERIFY(outcome.done);
@@ -419,7 +419,7 @@ void TestGeneralPaymentListApi::avAgainstService()
     GeneralPaymentRoutesSeed seed = listSeed();
     seed.avPayments[1].erase("bankName");
     seed.avPayments[1]["supplierId"] = 901;
-    World world(ManagementBusinessDomain::av, std::move(seed));
+    GeneralListApiWorld world(ManagementBusinessDomain::av, std::move(seed));
     AvAdminPaymentRepository repository(world.avApi());
 
     const auto page = awaitOutcome(repository.loadPage(defaultQuery()));
@@ -455,7 +455,7 @@ void TestGeneralPaymentListApi::avAgainstService()
 
 void TestGeneralPaymentListApi::avChecks()
 {
-    World world(ManagementBusinessDomain::av);
+    GeneralListApiWorld world(ManagementBusinessDomain::av);
     const std::size_t before = world.requestCount();
     const auto failureOfRemove = [&world](QStringList ids, bool withDelete) {
         return failureOf(awaitOutcome(world.avApi(withDelete).removeMany(std::move(ids))).error);
@@ -481,7 +481,7 @@ void TestGeneralPaymentListApi::avChecks()
     QCOMPARE(failureOf(awaitOutcome(api.summary({})).error),
              QStringLiteral("state: 登录状态已变化，请重新进入 AV 综合付款"));
 
-    World factory;
+    GeneralListApiWorld factory;
     try {
         (void)factory.avApi();
         QFAIL("an av API outside an av session");
@@ -501,7 +501,7 @@ void TestGeneralPaymentListApi::feeTypeLabels_data()
 void TestGeneralPaymentListApi::feeTypeLabels()
 {
     QFETCH(bool, av);
-    World world(av ? ManagementBusinessDomain::av : ManagementBusinessDomain::factory);
+    GeneralListApiWorld world(av ? ManagementBusinessDomain::av : ManagementBusinessDomain::factory);
     const auto labels = av ? awaitOutcome(AvAdminPaymentRepository(world.avApi()).loadFeeTypeLabels())
                            : awaitOutcome(world.repository().loadFeeTypeLabels());
     QVERIFY2(labels.value, qPrintable(failureOf(labels.error)));
@@ -524,7 +524,8 @@ void TestGeneralPaymentListApi::attachmentsOfTheDetail()
     QFETCH(bool, av);
     GeneralPaymentRoutesSeed seed = listSeed();
     (av ? seed.avPayments : seed.payments)[0]["attachmentUrl"] = "502,501";
-    World world(av ? ManagementBusinessDomain::av : ManagementBusinessDomain::factory, std::move(seed));
+    GeneralListApiWorld world(av ? ManagementBusinessDomain::av : ManagementBusinessDomain::factory,
+                              std::move(seed));
     std::unique_ptr<DesktopGeneralPaymentListRepository> repository =
         av ? std::unique_ptr<DesktopGeneralPaymentListRepository>(
                  std::make_unique<AvAdminPaymentRepository>(world.avApi()))

@@ -12,7 +12,7 @@
 namespace {
 
 // What the window shows, dialogs of its overlay included.
-bool saveScreen(QWidget *widget, const QString &name)
+bool saveGeneralPaymentListScreen(QWidget *widget, const QString &name)
 {
     QTest::qWait(100);
     return saveScreenArtifact(widget->window(), name + QStringLiteral(".png"));
@@ -47,7 +47,7 @@ void TestGeneralPaymentListScreenshot::listOfEachDomain()
     QVERIFY(world.open());
     world.tick(QStringLiteral("890002"));
     QCOMPARE(world.page->table()->rows().size(), 10);
-    QVERIFY(saveScreen(world.page.get(), name));
+    QVERIFY(saveGeneralPaymentListScreen(world.page.get(), name));
 }
 
 void TestGeneralPaymentListScreenshot::detailWithItsApproval()
@@ -68,7 +68,7 @@ void TestGeneralPaymentListScreenshot::detailWithItsApproval()
                section->findChild<DesktopApprovalCommentTimelineItem *>();
     }));
     QTest::qWait(200);
-    QVERIFY(saveScreen(world.page.get(), QStringLiteral("general-payment-detail")));
+    QVERIFY(saveGeneralPaymentListScreen(world.page.get(), QStringLiteral("general-payment-detail")));
 }
 
 APP_TEST_MAIN(TestGeneralPaymentListScreenshot)

@@ -11,7 +11,7 @@
 namespace {
 
 // What the window shows, dialogs of its overlay included.
-bool saveScreen(QWidget *widget, const QString &name)
+bool saveProjectPaymentFormScreen(QWidget *widget, const QString &name)
 {
     QTest::qWait(80);
     return saveScreenArtifact(widget->window(), name);
@@ -41,7 +41,7 @@ void TestProjectPaymentFormScreenshot::newPaymentDialog()
     world.type(QStringLiteral("desktop-project-payment-amount-input"), QStringLiteral("0"));
     page->requestSubmit();
     QVERIFY(page->errorNotice());
-    QVERIFY(saveScreen(page, QStringLiteral("project-payment-dialog.png")));
+    QVERIFY(saveProjectPaymentFormScreen(page, QStringLiteral("project-payment-dialog.png")));
 }
 
 void TestProjectPaymentFormScreenshot::editTabWithAttachments()
@@ -57,12 +57,12 @@ void TestProjectPaymentFormScreenshot::editTabWithAttachments()
     QVERIFY(waitUntil([&] { return page->attachments().size() == 2 && !page->isAttachmentWorkRunning(); }));
     page->requestSubmit();
     QVERIFY(page->errorNotice());
-    QVERIFY(saveScreen(page, QStringLiteral("project-payment-edit-tab.png")));
+    QVERIFY(saveProjectPaymentFormScreen(page, QStringLiteral("project-payment-edit-tab.png")));
     // The attachment rows and the remark at the foot of the form.
     for (QScrollArea *area : page->findChildren<QScrollArea *>()) {
         area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
     }
-    QVERIFY(saveScreen(page, QStringLiteral("project-payment-edit-tab-foot.png")));
+    QVERIFY(saveProjectPaymentFormScreen(page, QStringLiteral("project-payment-edit-tab-foot.png")));
 }
 
 void TestProjectPaymentFormScreenshot::projectPicker()
@@ -71,11 +71,11 @@ void TestProjectPaymentFormScreenshot::projectPicker()
     DesktopProjectPaymentPage *page = world.openTab(world.options(world.controller()));
     ProjectPickerDialog *picker = world.openProjectPicker(page);
     QVERIFY(picker);
-    QVERIFY(saveScreen(page, QStringLiteral("project-payment-project-picker.png")));
+    QVERIFY(saveProjectPaymentFormScreen(page, QStringLiteral("project-payment-project-picker.png")));
     world.fixture.service.fault("GET", "/erp/selector/project/options", Fault::status(500));
     picker->search();
     QVERIFY(waitUntil([&] { return picker->error().has_value() && !picker->isLoading(); }));
-    QVERIFY(saveScreen(page, QStringLiteral("project-payment-project-picker-failed.png")));
+    QVERIFY(saveProjectPaymentFormScreen(page, QStringLiteral("project-payment-project-picker-failed.png")));
 }
 
 APP_TEST_MAIN(TestProjectPaymentFormScreenshot)

@@ -51,15 +51,15 @@ DesktopProjectPaymentListQuery defaultQuery()
     return DesktopProjectPaymentListQuery::currentYear(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
 }
 
-struct World
+struct ProjectListApiWorld
 {
     ApiFixture fixture{LocalService::Protocol::Http};
     std::shared_ptr<ProjectPaymentRoutesState> routes;
     bool readable = true;
     bool deletable = true;
 
-    explicit World(ManagementBusinessDomain domain = ManagementBusinessDomain::factory,
-                   ProjectPaymentRoutesSeed seed = listSeed())
+    explicit ProjectListApiWorld(ManagementBusinessDomain domain = ManagementBusinessDomain::factory,
+                                 ProjectPaymentRoutesSeed seed = listSeed())
     {
         routes = installProjectPaymentRoutes(fixture.service, std::move(seed));
         fixture.signIn(QStringLiteral("access-1"), domain);
@@ -230,7 +230,7 @@ void TestProjectPaymentListApi::factoryReplies()
 {
     QFETCH(QString, operation);
     QFETCH(QString, body);
-    World world;
+    ProjectListApiWorld world;
     const std::string route = operation == QLatin1String("list") ? "GET /erp/project/payment/list"
                               : operation == QLatin1String("summary")
                                   ? "GET /erp/project/payment/amount-summary"
@@ -243,7 +243,7 @@ void TestProjectPaymentListApi::factoryReplies()
 
 void TestProjectPaymentListApi::factoryAgainstService()
 {
-    World world;
+    ProjectListApiWorld world;
     DesktopProjectPaymentListRepository repository(world.api());
 
     const auto page = awaitOutcome(repository.loadPage(defaultQuery()));
@@ -291,7 +291,7 @@ void TestProjectPaymentListApi::factoryDeleteRefusals()
 {
     QFETCH(QStringList, ids);
     QFETCH(bool, single);
-    World world;
+    ProjectListApiWorld world;
     const std::size_t before = world.requestCount();
     const auto outcome =
         awaitOutcome(single ? world.api().remove(ids.value(0)) : world.api().removeMany(ids));
@@ -361,7 +361,7 @@ void TestProjectPaymentListApi::avReplies()
 {
     QFETCH(QString, operation);
     QFETCH(QString, body);
-    World world(ManagementBusinessDomain::av);
+    ProjectListApiWorld world(ManagementBusinessDomain::av);
     const std::string route = operation == QLatin1String("list") ? "GET /av/project/payment/list"
                               : operation == QLatin1String("summary")
                                   ? "GET /av/project/payment/amount-summary"
@@ -374,7 +374,7 @@ void TestProjectPaymentListApi::avReplies()
 
 void TestProjectPaymentListApi::avAgainstService()
 {
-    World world(ManagementBusinessDomain::av);
+    ProjectListApiWorld world(ManagementBusinessDomain::av);
     AvProjectPaymentListRepository repository(world.avApi());
 
     const auto page = awaitOutcome(repository.loadPage(defaultQuery()));
@@ -409,7 +409,7 @@ void TestProjectPaymentListApi::avAgainstService()
 
 void TestProjectPaymentListApi::avChecks()
 {
-    World world(ManagementBusinessDomain::av);
+    ProjectListApiWorld world(ManagementBusinessDomain::av);
     const std::size_t before = world.requestCount();
     const auto failureOfRemove = [&world](QStringList ids, bool withDelete) {
         return failureOf(awaitOutcome(world.avApi(withDelete).removeMany(std::move(ids))).error);
@@ -449,7 +449,7 @@ void TestProjectPaymentListApi::avChecks()
              QStringLiteral("state: 登录状态已变化，请重新进入 AV 项目付款"));
     QVERIFY_THROWS_EXCEPTION(StateError, api.ensureCurrent());
 
-    World factory;
+    ProjectListApiWorld factory;
     QVERIFY_THROWS_EXCEPTION(ArgumentError, (void)factory.avApi());
 }
 
@@ -466,7 +466,8 @@ void TestProjectPaymentListApi::attachmentsOfTheDetail()
     QFETCH(bool, av);
     ProjectPaymentRoutesSeed seed = listSeed();
     (av ? seed.avPayments : seed.payments)[0]["attachmentUrl"] = "502,501";
-    World world(av ? ManagementBusinessDomain::av : ManagementBusinessDomain::factory, std::move(seed));
+    ProjectListApiWorld world(av ? ManagementBusinessDomain::av : ManagementBusinessDomain::factory,
+                              std::move(seed));
     std::unique_ptr<DesktopProjectPaymentListRepository> repository =
         av ? std::unique_ptr<DesktopProjectPaymentListRepository>(
                  std::make_unique<AvProjectPaymentListRepository>(world.avApi()))

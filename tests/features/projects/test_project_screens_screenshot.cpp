@@ -17,7 +17,7 @@
 namespace {
 
 // What the window shows, dialogs of its overlay included.
-bool saveScreen(QWidget *widget, const QString &name)
+bool saveProjectScreen(QWidget *widget, const QString &name)
 {
     QTest::qWait(50);
     return saveScreenArtifact(widget->window(), name + QStringLiteral(".png"));
@@ -67,7 +67,7 @@ void TestProjectScreensScreenshot::listStates()
     }
     QVERIFY(world.open());
     QCOMPARE(world.page->table()->rows().size(), failing ? 0 : std::min(projects, 10));
-    QVERIFY(saveScreen(world.page.get(), name));
+    QVERIFY(saveProjectScreen(world.page.get(), name));
 }
 
 void TestProjectScreensScreenshot::detailAndDeleteQuestion()
@@ -88,13 +88,13 @@ void TestProjectScreensScreenshot::detailAndDeleteQuestion()
                section->findChild<DesktopApprovalCommentTimelineItem *>();
     }));
     QTest::qWait(200);
-    QVERIFY(saveScreen(world.page.get(), QStringLiteral("project-detail-dialog")));
+    QVERIFY(saveProjectScreen(world.page.get(), QStringLiteral("project-detail-dialog")));
     QScrollBar *scroll = world.page->detailDialog()->contentScrollArea()->verticalScrollBar();
     scroll->setValue(scroll->maximum());
-    QVERIFY(saveScreen(world.page.get(), QStringLiteral("project-detail-approval")));
+    QVERIFY(saveProjectScreen(world.page.get(), QStringLiteral("project-detail-approval")));
     remove->click();
     QVERIFY(world.find<DesktopModalDialog>(QStringLiteral("desktop-project-delete-dialog")));
-    QVERIFY(saveScreen(world.page.get(), QStringLiteral("project-delete-question")));
+    QVERIFY(saveProjectScreen(world.page.get(), QStringLiteral("project-delete-question")));
 }
 
 void TestProjectScreensScreenshot::exportInProgress()
@@ -106,7 +106,7 @@ void TestProjectScreensScreenshot::exportInProgress()
     world.find<DesktopListToolButton>(QStringLiteral("desktop-project-list-export"))->click();
     QVERIFY(waitUntil([&] { return world.page->isExporting(); }));
     QTest::qWait(200);
-    QVERIFY(saveScreen(world.page.get(), QStringLiteral("project-list-exporting")));
+    QVERIFY(saveProjectScreen(world.page.get(), QStringLiteral("project-list-exporting")));
     QVERIFY(waitUntil([&] { return !world.page->isExporting(); }, std::chrono::seconds(20)));
 }
 

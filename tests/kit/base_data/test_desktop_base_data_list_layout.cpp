@@ -18,8 +18,6 @@
 
 namespace {
 
-using Rights = FakeBaseDataWorld::Rights;
-
 DesktopWorkspaceContextSnapshot::Filters storedState()
 {
     return {{QStringLiteral("pageSize"), QStringLiteral("20")},
@@ -142,7 +140,7 @@ void TestDesktopBaseDataListLayout::checkedRowsDecideEditAndDelete()
 
     // Without edit and delete rights there is nothing to check, and no button for them.
     FakeBaseDataWorld readOnly;
-    QVERIFY(readOnly.open(readOnly.itemDefinition(), Rights{true, false, false, true}));
+    QVERIFY(readOnly.open(readOnly.itemDefinition(), FakeBaseDataWorld::Rights{true, false, false, true}));
     readOnly.page->toggleRow(QStringLiteral("1"));
     QVERIFY(readOnly.page->selectedIds().isEmpty());
     QVERIFY(!shown(readOnly.part<DesktopButton>(QStringLiteral("-edit"))));
@@ -306,12 +304,12 @@ void TestDesktopBaseDataListLayout::oneDialogAtATimeAndLostRightRemovesIt()
     QCOMPARE(world.controller.prepared, QStringList({QString()}));
 
     // A withdrawn right the dialog does not need still takes it, after the frame.
-    world.grant(Rights{true, true, false, true});
+    world.grant(FakeBaseDataWorld::Rights{true, true, false, true});
     QVERIFY(world.page->isDialogOpen());
     QVERIFY(waitUntil([&] { return !world.page->isDialogOpen() && world.shownDialogs() == 0; }));
 
     // A right given back opens nothing by itself.
-    world.grant(Rights{});
+    world.grant(FakeBaseDataWorld::Rights{});
     QTest::qWait(50);
     QCOMPARE(world.shownDialogs(), 0);
 }
@@ -323,7 +321,7 @@ void TestDesktopBaseDataListLayout::closingThePageRemovesItsDialog()
     auto *layout = new QVBoxLayout(&window);
     FakeBaseDataWorld world;
     world.page = std::make_unique<FakeBaseDataPage>(world.itemDefinition(), &world.controller, &world.context,
-                                                    world.access(Rights{}));
+                                                    world.access(FakeBaseDataWorld::Rights{}));
     layout->addWidget(world.page.get());
     window.show();
     QVERIFY(waitUntil([&] { return world.page->isRestored(); }));
@@ -438,7 +436,7 @@ void TestDesktopBaseDataListLayout::discardQuestionGoesWithItsForm()
     QTest::keyClicks(form->findChild<QLineEdit *>(QStringLiteral("fake-base-name")), QStringLiteral("x"));
     form->cancelButton()->click();
     QVERIFY(world.dialog(QStringLiteral("desktop-base-data-discard-dialog")));
-    world.grant(Rights{false, true, true, true});
+    world.grant(FakeBaseDataWorld::Rights{false, true, true, true});
     QVERIFY(waitUntil([&] { return world.shownDialogs() == 0; }));
 }
 

@@ -4,6 +4,7 @@
 
 #include "support/api_fixture.h"
 #include "support/test_main.h"
+#include "support/test_metatypes.h"
 #include "support/test_support.h"
 
 #include <QtTest/QSignalSpy>
@@ -11,17 +12,15 @@
 
 using OrderedJson = nlohmann::ordered_json;
 
-Q_DECLARE_METATYPE(OrderedJson)
-
 namespace {
 
 // A signed-in world with the tenant list route, and a company controller over the fixture's client.
-struct World
+struct CompanyWorld
 {
-    World() { routes = installCompanyRoutes(f.service); }
+    CompanyWorld() { routes = installCompanyRoutes(f.service); }
 
     // Lets held requests go before the service stops, also when a check failed first.
-    ~World() { routes->release(); }
+    ~CompanyWorld() { routes->release(); }
 
     ApiGetOperation get()
     {
@@ -36,7 +35,7 @@ struct World
     }
 
     // The profile's answer to the tenant id question.
-    static QCoro::Task<std::optional<QString>> lookup(World *world)
+    static QCoro::Task<std::optional<QString>> lookup(CompanyWorld *world)
     {
         ++world->lookups;
         co_return world->profileTenant;
@@ -148,7 +147,7 @@ void TestDesktopCompanyController::companyName()
     QFETCH(QString, tenantId);
     QFETCH(QString, name);
     QFETCH(QString, error);
-    World world;
+    CompanyWorld world;
     QVERIFY(world.f.signIn());
     world.routes->setReply(body);
     const DesktopCompanyApi api(world.get());
@@ -165,7 +164,7 @@ void TestDesktopCompanyController::companyName()
 
 void TestDesktopCompanyController::loadShowsTheNameOfTheSessionTenant()
 {
-    World world;
+    CompanyWorld world;
     QVERIFY(world.signIn(QStringLiteral(" 000001 ")));
     world.profileTenant = QStringLiteral("000000");
     auto controller = world.controller();
@@ -184,7 +183,7 @@ void TestDesktopCompanyController::loadShowsTheNameOfTheSessionTenant()
 
 void TestDesktopCompanyController::twoLoadsSendOneRequest()
 {
-    World world;
+    CompanyWorld world;
     QVERIFY(world.signIn(QStringLiteral("000001")));
     auto controller = world.controller();
     world.routes->hold();
@@ -201,7 +200,7 @@ void TestDesktopCompanyController::twoLoadsSendOneRequest()
 
 void TestDesktopCompanyController::profileTenantStandsInForTheSession()
 {
-    World world;
+    CompanyWorld world;
     QVERIFY(world.signIn(std::nullopt));
     world.profileTenant = QStringLiteral(" 000000 ");
     auto controller = world.controller();
@@ -211,7 +210,7 @@ void TestDesktopCompanyController::profileTenantStandsInForTheSession()
 
 void TestDesktopCompanyController::withoutAnyTenantTheLoadFails()
 {
-    World world;
+    CompanyWorld world;
     QVERIFY(world.signIn(QStringLiteral("  ")));
     auto controller = world.controller();
     QVERIFY(awaitOutcome(controller->load()).done);
@@ -223,7 +222,7 @@ void TestDesktopCompanyController::withoutAnyTenantTheLoadFails()
 
 void TestDesktopCompanyController::failureKeepsNoNameAndTheNextLoadClearsIt()
 {
-    World world;
+    CompanyWorld world;
     QVERIFY(world.signIn(QStringLiteral("000001")));
     auto controller = world.controller();
     QVERIFY(awaitOutcome(controller->load()).done);
@@ -245,7 +244,7 @@ void TestDesktopCompanyController::failureKeepsNoNameAndTheNextLoadClearsIt()
 
 void TestDesktopCompanyController::lateAnswerAfterASessionChangeIsDropped()
 {
-    World world;
+    CompanyWorld world;
     QVERIFY(world.signIn(QStringLiteral("000001")));
     auto controller = world.controller();
     world.routes->hold();
@@ -274,7 +273,7 @@ void TestDesktopCompanyController::lateAnswerAfterASessionChangeIsDropped()
 
 void TestDesktopCompanyController::lateAnswerAfterDisposeIsDropped()
 {
-    World world;
+    CompanyWorld world;
     QVERIFY(world.signIn(QStringLiteral("000001")));
     auto controller = world.controller();
     world.routes->hold();
@@ -293,7 +292,7 @@ void TestDesktopCompanyController::lateAnswerAfterDisposeIsDropped()
 
 void TestDesktopCompanyController::noSessionNoLoad()
 {
-    World world;
+    CompanyWorld world;
     auto controller = world.controller();
     QSignalSpy spy(controller.get(), &DesktopCompanyController::changed);
     auto task = controller->load();

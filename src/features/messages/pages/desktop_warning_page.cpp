@@ -31,7 +31,7 @@
 
 namespace {
 
-const QString dayFormat = QStringLiteral("yyyy-MM-dd");
+const QString warningDayFormat = QStringLiteral("yyyy-MM-dd");
 const QString unreadValue = QStringLiteral("unread");
 const QString readValue = QStringLiteral("read");
 
@@ -608,7 +608,8 @@ QString DesktopWarningPage::dateRangeLabel() const
     if (!m_range) {
         return QStringLiteral("发送时间：全部");
     }
-    return m_range->start.toString(dayFormat) + QStringLiteral(" 至 ") + m_range->end.toString(dayFormat);
+    return m_range->start.toString(warningDayFormat) + QStringLiteral(" 至 ") +
+           m_range->end.toString(warningDayFormat);
 }
 
 void DesktopWarningPage::refreshRangeFilter()

@@ -10,7 +10,6 @@
 
 namespace {
 
-using Controller = DesktopGeneralPaymentListController;
 using Page = DesktopGeneralPaymentListPage;
 using Option = DesktopListFilterSpec::Option;
 namespace Parts = DesktopPaymentListPageParts;
@@ -67,7 +66,7 @@ QString cellOf(const DesktopGeneralPaymentListRow &row, const QString &key, cons
     return desktopApproveStatusLabel(row.approveStatus);
 }
 
-DesktopListFilterSpec filtersOf(const QPointer<Controller> &controller,
+DesktopListFilterSpec filtersOf(const QPointer<DesktopGeneralPaymentListController> &controller,
                                 const std::shared_ptr<DesktopPaymentListPolicy> &policy)
 {
     DesktopListFilterSpec filters;
@@ -196,7 +195,7 @@ DesktopListPageDefinition
 DesktopGeneralPaymentListPage::definitionOf(const DesktopGeneralPaymentListPageInputs &inputs,
                                             const std::shared_ptr<DesktopPaymentListPolicy> &policy)
 {
-    QPointer<Controller> controller = inputs.controller;
+    QPointer<DesktopGeneralPaymentListController> controller = inputs.controller;
     QPointer<DesktopApprovalDetailController> approval = inputs.approvalDetail;
     // The table's columns stay those of the policy the page was built with: every row holds one cell
     // per column.

@@ -9,10 +9,9 @@
 
 namespace {
 
-using Controller = DesktopProjectPaymentListController;
 namespace Parts = DesktopPaymentListPageParts;
 
-const QString businessKey = QStringLiteral("project_payment");
+const QString projectBusinessKey = QStringLiteral("project_payment");
 
 using ColumnSpec = Parts::Column;
 
@@ -21,7 +20,7 @@ DesktopTagTone stageTone(const QString &label)
     return label == QStringLiteral("全款") ? DesktopTagTone::Danger : DesktopTagTone::Warning;
 }
 
-const QList<ColumnSpec> &columnSpecs()
+const QList<ColumnSpec> &projectColumnSpecs()
 {
     static const QList<ColumnSpec> specs{
         {"projectNameSnapshot", "项目名称", 150, true, nullptr},
@@ -38,7 +37,7 @@ const QList<ColumnSpec> &columnSpecs()
     return specs;
 }
 
-QString cellOf(const DesktopProjectPaymentListRow &row, const QString &key)
+QString projectCellOf(const DesktopProjectPaymentListRow &row, const QString &key)
 {
     if (key == QLatin1String("projectNameSnapshot")) {
         return row.projectNameSnapshot;
@@ -70,7 +69,7 @@ QString cellOf(const DesktopProjectPaymentListRow &row, const QString &key)
     return desktopApproveStatusLabel(row.approveStatus);
 }
 
-DesktopListFilterSpec filtersOf(const std::shared_ptr<DesktopPaymentListPolicy> &policy)
+DesktopListFilterSpec projectFiltersOf(const std::shared_ptr<DesktopPaymentListPolicy> &policy)
 {
     DesktopListFilterSpec filters;
     DesktopListFilterSpec::TimeScope scope;
@@ -163,7 +162,7 @@ desktopProjectPaymentDetailSections(const Json &detail, const DesktopProjectPaym
 
 const QStringList &DesktopProjectPaymentListPage::columnKeys()
 {
-    static const QStringList keys = Parts::keysOf(columnSpecs());
+    static const QStringList keys = Parts::keysOf(projectColumnSpecs());
     return keys;
 }
 
@@ -171,7 +170,7 @@ DesktopListPageDefinition
 DesktopProjectPaymentListPage::definitionOf(const DesktopProjectPaymentListPageInputs &inputs,
                                             const std::shared_ptr<DesktopPaymentListPolicy> &policy)
 {
-    QPointer<Controller> controller = inputs.controller;
+    QPointer<DesktopProjectPaymentListController> controller = inputs.controller;
     QPointer<DesktopApprovalDetailController> approval = inputs.approvalDetail;
     // The table's columns stay those of the policy the page was built with: every row holds one cell
     // per column.
@@ -179,21 +178,22 @@ DesktopProjectPaymentListPage::definitionOf(const DesktopProjectPaymentListPageI
 
     DesktopListPageDefinition definition =
         Parts::definitionFor({QStringLiteral("project-payment"), QStringLiteral("项目付款"),
-                              QStringLiteral("submitDate"), businessKey},
+                              QStringLiteral("submitDate"), projectBusinessKey},
                              policy, controller, approval);
     definition.findTextKey = QStringLiteral("projectName");
     definition.summaryBeforeFilters = true;
-    definition.filters = filtersOf(policy);
+    definition.filters = projectFiltersOf(policy);
 
     definition.columns = [approvalColumn] {
-        return Parts::columnSpecsOf(columnSpecs(), approvalColumn, QStringLiteral("projectNameSnapshot"));
+        return Parts::columnSpecsOf(projectColumnSpecs(), approvalColumn,
+                                    QStringLiteral("projectNameSnapshot"));
     };
     definition.rows = [controller, approvalColumn] {
         if (!controller) {
             return QList<DesktopTableRowData>();
         }
         return Parts::tableRowsOf(
-            controller->rows(), Parts::shownColumns(columnSpecs(), approvalColumn), &cellOf,
+            controller->rows(), Parts::shownColumns(projectColumnSpecs(), approvalColumn), &projectCellOf,
             [](const DesktopProjectPaymentListRow &row) { return row.projectNameSnapshot; });
     };
     definition.actionsWidth = 160;
@@ -203,7 +203,7 @@ DesktopProjectPaymentListPage::definitionOf(const DesktopProjectPaymentListPageI
     detail.title = QStringLiteral("项目付款申请详情");
     detail.width = 920;
     defineDetail(
-        detail, QStringLiteral("project-payment-detail"), businessKey, controller, approval,
+        detail, QStringLiteral("project-payment-detail"), projectBusinessKey, controller, approval,
         [policy](const Json &loaded, const DesktopProjectPaymentListRow &row) {
             return desktopProjectPaymentDetailSections(loaded, row, policy->showsApprovalStatus);
         },

@@ -24,13 +24,13 @@
 
 namespace {
 
-const QString bankTransfer = QStringLiteral("bank_transfer");
+const QString projectBankTransfer = QStringLiteral("bank_transfer");
 const QString advanceStage = QStringLiteral("advance");
 const QString fullStage = QStringLiteral("all_issued");
-const QString normalInvoice = QStringLiteral("normal");
-const QString noTaxRate = QStringLiteral("none");
+const QString projectNormalInvoice = QStringLiteral("normal");
+const QString projectNoTaxRate = QStringLiteral("none");
 
-QCoro::Task<void> ignoringLoad(QCoro::Task<void> load)
+QCoro::Task<void> ignoringProjectLoad(QCoro::Task<void> load)
 {
     try {
         co_await std::move(load);
@@ -332,11 +332,11 @@ QCoro::Task<void> DesktopProjectPaymentPage::open()
 {
     QPointer<DesktopProjectPaymentPage> self(this);
     QPointer<DesktopProjectPaymentController> controller = m_controller;
-    QCoro::Task<void> departments = ignoringLoad(controller->loadDepartments());
-    QCoro::Task<void> methods = ignoringLoad(controller->loadPaymentMethods());
-    QCoro::Task<void> stages = ignoringLoad(controller->loadPaymentTypes());
-    QCoro::Task<void> invoiceTypes = ignoringLoad(controller->loadInvoiceTypes());
-    QCoro::Task<void> taxRates = ignoringLoad(controller->loadTaxRates());
+    QCoro::Task<void> departments = ignoringProjectLoad(controller->loadDepartments());
+    QCoro::Task<void> methods = ignoringProjectLoad(controller->loadPaymentMethods());
+    QCoro::Task<void> stages = ignoringProjectLoad(controller->loadPaymentTypes());
+    QCoro::Task<void> invoiceTypes = ignoringProjectLoad(controller->loadInvoiceTypes());
+    QCoro::Task<void> taxRates = ignoringProjectLoad(controller->loadTaxRates());
     co_await std::move(departments);
     co_await std::move(methods);
     co_await std::move(stages);
@@ -347,7 +347,8 @@ QCoro::Task<void> DesktopProjectPaymentPage::open()
     }
     if (mode() == Mode::create) {
         if (!m_values.paymentMethod) {
-            m_values.paymentMethod = desktopPaymentOptionOf(controller->paymentMethods(), bankTransfer);
+            m_values.paymentMethod =
+                desktopPaymentOptionOf(controller->paymentMethods(), projectBankTransfer);
         }
         if (!m_values.paymentStage) {
             m_values.paymentStage = desktopPaymentOptionOf(controller->paymentTypes(), advanceStage);
@@ -360,10 +361,10 @@ QCoro::Task<void> DesktopProjectPaymentPage::open()
         if (!m_values.invoiceType) {
             m_values.invoiceType = desktopPaymentOptionOf(
                 controller->invoiceTypes(),
-                invoiceOptional() ? DesktopPaymentFormTexts::invoiceNotRequired : normalInvoice);
+                invoiceOptional() ? DesktopPaymentFormTexts::invoiceNotRequired : projectNormalInvoice);
         }
         if (!m_values.taxRate) {
-            m_values.taxRate = desktopPaymentOptionOf(controller->taxRates(), noTaxRate);
+            m_values.taxRate = desktopPaymentOptionOf(controller->taxRates(), projectNoTaxRate);
         }
         refresh();
         std::optional<DesktopProjectPaymentOption> department;
@@ -478,14 +479,14 @@ void DesktopProjectPaymentPage::chooseInvoiceStatus(const DesktopProjectPaymentO
     if (status.value == DesktopPaymentFormTexts::invoiceNotRequired) {
         m_values.invoiceType =
             desktopPaymentOptionOf(m_controller->invoiceTypes(), DesktopPaymentFormTexts::invoiceNotRequired);
-        m_values.taxRate = desktopPaymentOptionOf(m_controller->taxRates(), noTaxRate);
+        m_values.taxRate = desktopPaymentOptionOf(m_controller->taxRates(), projectNoTaxRate);
     } else {
         if (!m_values.invoiceType ||
             m_values.invoiceType->value == DesktopPaymentFormTexts::invoiceNotRequired) {
-            m_values.invoiceType = desktopPaymentOptionOf(m_controller->invoiceTypes(), normalInvoice);
+            m_values.invoiceType = desktopPaymentOptionOf(m_controller->invoiceTypes(), projectNormalInvoice);
         }
         if (!m_values.taxRate) {
-            m_values.taxRate = desktopPaymentOptionOf(m_controller->taxRates(), noTaxRate);
+            m_values.taxRate = desktopPaymentOptionOf(m_controller->taxRates(), projectNoTaxRate);
         }
     }
     refresh();

@@ -115,7 +115,7 @@ struct PageWorld
     }
 };
 
-bool saveScreen(QWidget *widget, const QString &name)
+bool saveDesktopAvOffsetDashboardScreen(QWidget *widget, const QString &name)
 {
     QTest::qWait(150);
     return saveScreenArtifact(widget->window(), name + QStringLiteral(".png"));
@@ -212,7 +212,7 @@ void TestDesktopAvOffsetDashboardPage::submitChecksThenSends()
     QCOMPARE(world.page->selection().projectIds, QSet<QString>{QStringLiteral("2102")});
     QCOMPARE(world.page->selection().payableKeys, QSet<QString>{QStringLiteral("K-2")});
     QVERIFY(world.page->submitButton()->isActive());
-    QVERIFY(saveScreen(world.page.get(), QStringLiteral("av-offset-dashboard")));
+    QVERIFY(saveDesktopAvOffsetDashboardScreen(world.page.get(), QStringLiteral("av-offset-dashboard")));
     world.page->startSubmit();
     QVERIFY(world.answerRemark(QStringLiteral("   ")));
     QVERIFY(world.toast(QStringLiteral("立项金额与挂账金额存在差异时必须填写备注")));
@@ -261,7 +261,7 @@ void TestDesktopAvOffsetDashboardPage::recordsAndDetailWithResubmission()
     QCOMPARE(table->rows()[0].cells[5], QStringLiteral("已退回"));
     QCOMPARE(table->rows()[2].cells[5], QStringLiteral("-"));
     QCOMPARE(table->rows()[2].cells[0], QStringLiteral("—"));
-    QVERIFY(saveScreen(world.page.get(), QStringLiteral("av-offset-records")));
+    QVERIFY(saveDesktopAvOffsetDashboardScreen(world.page.get(), QStringLiteral("av-offset-records")));
     records->closeAction()->click();
 
     world.page->openDetail(QStringLiteral("8001"));
@@ -275,7 +275,7 @@ void TestDesktopAvOffsetDashboardPage::recordsAndDetailWithResubmission()
     QCOMPARE(sources->rows()[2].cells.mid(3), (QStringList{"—", "—", "—"}));
     auto *again = detail->findChild<DesktopButton *>(QStringLiteral("av-offset-resubmit"));
     QVERIFY(again);
-    QVERIFY(saveScreen(world.page.get(), QStringLiteral("av-offset-detail")));
+    QVERIFY(saveDesktopAvOffsetDashboardScreen(world.page.get(), QStringLiteral("av-offset-detail")));
     again->click();
     QVERIFY(world.answerRemark(QStringLiteral("补充运输单据")));
     QVERIFY(world.toast(QStringLiteral("同行冲账已更新")));

@@ -23,19 +23,16 @@
 
 namespace {
 
-using World = InvoiceIssuerPageWorld;
-using Rights = World::Rights;
-
 const QString formFieldsName = QStringLiteral("desktop-invoice-issuer-form-fields");
 const QString discardName = QStringLiteral("desktop-base-data-discard-dialog");
 
-DesktopInvoiceIssuerFormFields *fieldsOf(const World &world)
+DesktopInvoiceIssuerFormFields *fieldsOf(const InvoiceIssuerPageWorld &world)
 {
     return world.fields<DesktopInvoiceIssuerFormFields>();
 }
 
 // Opens the form of a new issuer with a name typed.
-DesktopInvoiceIssuerFormFields *newIssuer(World &world, const QString &name)
+DesktopInvoiceIssuerFormFields *newIssuer(InvoiceIssuerPageWorld &world, const QString &name)
 {
     world.part<DesktopButton>("-create")->click();
     DesktopInvoiceIssuerFormFields *fields = fieldsOf(world);
@@ -72,7 +69,7 @@ private slots:
 
 void TestDesktopInvoiceIssuerPage::firstOpenShowsTheIssuers()
 {
-    World world;
+    InvoiceIssuerPageWorld world;
     QVERIFY(world.open());
     const auto requests = world.fixture.service.requests("GET", "/erp/invoiceIssuer/list");
     QCOMPARE(requests.size(), std::size_t(1));
@@ -93,20 +90,20 @@ void TestDesktopInvoiceIssuerPage::firstOpenShowsTheIssuers()
     }
     QVERIFY(shown(world.part<QWidget>("-create")));
 
-    World reader;
-    QVERIFY(reader.open(Rights{false, false, false, false}));
+    InvoiceIssuerPageWorld reader;
+    QVERIFY(reader.open(InvoiceIssuerPageWorld::Rights{false, false, false, false}));
     QVERIFY(!shown(reader.part<QWidget>("-create")));
 }
 
 void TestDesktopInvoiceIssuerPage::loadFailuresInPlace()
 {
-    World empty(BaseDataRoutesSeed{});
+    InvoiceIssuerPageWorld empty(BaseDataRoutesSeed{});
     QVERIFY(empty.open());
     QVERIFY(empty.page->table()->isEmptyStateShown());
     QVERIFY(shownTexts(empty.page->table()).contains(QStringLiteral("暂无开票主体")));
     QVERIFY(!shown(empty.part<QWidget>("-pagination")));
 
-    World world;
+    InvoiceIssuerPageWorld world;
     world.fixture.service.fault("GET", "/erp/invoiceIssuer/list", Fault::envelopeCode(500, "主体服务维护中"));
     QVERIFY(world.open());
     auto *state = world.part<DesktopStateView>("-body-state");
@@ -136,7 +133,7 @@ void TestDesktopInvoiceIssuerPage::loadFailuresInPlace()
 
 void TestDesktopInvoiceIssuerPage::draftsApplyOnlyOnSearch()
 {
-    World world;
+    InvoiceIssuerPageWorld world;
     QVERIFY(world.open());
     const std::size_t before = world.listRequests();
     QVERIFY(chooseOption(world.part<DesktopSelectFilter>("-status"), QStringLiteral("disabled")));
@@ -171,7 +168,7 @@ void TestDesktopInvoiceIssuerPage::stateComesBackOnReopening()
         seed.issuers.push_back(
             invoiceIssuerRecord(4000 + i, "主体 " + std::to_string(i), "enabled", false, i));
     }
-    World world(seed);
+    InvoiceIssuerPageWorld world(seed);
     world.context.setFilter(QStringLiteral("pageSize"), QStringLiteral("20"));
     world.context.setFilter(QStringLiteral("issuerName"), QStringLiteral("主体"));
     world.context.setFilter(QStringLiteral("columnWidth.remark"), QStringLiteral("260.5"));
@@ -205,7 +202,7 @@ void TestDesktopInvoiceIssuerPage::stateComesBackOnReopening()
     world.close();
 
     // Without "pageSize" the controller's query is loaded again, the stored page ignored.
-    World fresh;
+    InvoiceIssuerPageWorld fresh;
     fresh.context.setPage(3);
     QVERIFY(fresh.open());
     QCOMPARE(fresh.controller->query().pageNum, 1);
@@ -213,7 +210,7 @@ void TestDesktopInvoiceIssuerPage::stateComesBackOnReopening()
 
 void TestDesktopInvoiceIssuerPage::editOpensOnTheFreshDetail()
 {
-    World world;
+    InvoiceIssuerPageWorld world;
     QVERIFY(world.open());
     world.routes->change([](BaseDataRoutesSeed &seed) { seed.issuers[1]["remark"] = "详情中的备注"; });
     const std::size_t details = world.fixture.service.requestCount("GET", "/erp/invoiceIssuer/3102");
@@ -247,7 +244,7 @@ void TestDesktopInvoiceIssuerPage::editOpensOnTheFreshDetail()
 
 void TestDesktopInvoiceIssuerPage::editWhoseDetailFailsShowsAToast()
 {
-    World world;
+    InvoiceIssuerPageWorld world;
     QVERIFY(world.open());
     world.fixture.service.fault("GET", "/erp/invoiceIssuer/3101", Fault::envelopeCode(500, "主体已被锁定"));
     world.page->edit(QStringLiteral("3101"));
@@ -260,20 +257,21 @@ void TestDesktopInvoiceIssuerPage::editWhoseDetailFailsShowsAToast()
 
 void TestDesktopInvoiceIssuerPage::deleteAsksWithTheIssuerName()
 {
-    World world;
+    InvoiceIssuerPageWorld world;
     QVERIFY(world.open());
     world.page->deleteRows({QStringLiteral("3102")});
     DesktopModalDialog *question = world.deleteDialog();
     QVERIFY(question);
     QCOMPARE(question->accessibleName(), QStringLiteral("删除开票主体"));
     QCOMPARE(question->confirmButton()->text(), QStringLiteral("删除"));
-    QCOMPARE(World::dialogMessage(question), QStringLiteral("确认删除开票主体“华南工程技术有限公司”？"));
+    QCOMPARE(InvoiceIssuerPageWorld::dialogMessage(question),
+             QStringLiteral("确认删除开票主体“华南工程技术有限公司”？"));
 
     // A refusal replaces the question; confirming again retries.
     world.fixture.service.fault("DELETE", "/erp/invoiceIssuer/3102", Fault::envelopeCode(500, ""));
     question->confirmButton()->click();
     QVERIFY(waitUntil([&] {
-        return World::dialogMessage(question) ==
+        return InvoiceIssuerPageWorld::dialogMessage(question) ==
                QStringLiteral("ApiException: 删除开票主体失败 (statusCode: null, code: 500)");
     }));
     QVERIFY(world.page->isDialogOpen());
@@ -286,7 +284,7 @@ void TestDesktopInvoiceIssuerPage::deleteAsksWithTheIssuerName()
 
 void TestDesktopInvoiceIssuerPage::lostRightRemovesTheDialog()
 {
-    World world;
+    InvoiceIssuerPageWorld world;
     QVERIFY(world.open());
     world.page->edit(QStringLiteral("3101"));
     QVERIFY(fieldsOf(world));
@@ -295,7 +293,7 @@ void TestDesktopInvoiceIssuerPage::lostRightRemovesTheDialog()
     // A dirty dialog asks; the page takes the dialog and its question away when the right goes.
     world.formDialog()->cancelButton()->click();
     QVERIFY(world.dialog(discardName));
-    world.grant(Rights{true, false, true, true});
+    world.grant(InvoiceIssuerPageWorld::Rights{true, false, true, true});
     QVERIFY(waitUntil([&] { return !world.page->isDialogOpen(); }));
     QVERIFY(waitUntil([&] { return !world.dialogShown(discardName); }));
     QCOMPARE(world.fixture.service.requestCount("PUT", "/erp/invoiceIssuer/edit"), std::size_t(0));
@@ -303,13 +301,13 @@ void TestDesktopInvoiceIssuerPage::lostRightRemovesTheDialog()
     // The same for the delete question when the delete right goes.
     world.page->deleteRows({QStringLiteral("3101")});
     QVERIFY(world.deleteDialog());
-    world.grant(Rights{true, false, false, true});
+    world.grant(InvoiceIssuerPageWorld::Rights{true, false, false, true});
     QVERIFY(waitUntil([&] { return !world.page->isDialogOpen(); }));
 }
 
 void TestDesktopInvoiceIssuerPage::newIssuerDialog()
 {
-    World world;
+    InvoiceIssuerPageWorld world;
     QVERIFY(world.open());
     const std::size_t requests = world.fixture.service.requestCount();
     DesktopModalDialog *dialog = world.openCreateForm();
@@ -366,7 +364,7 @@ void TestDesktopInvoiceIssuerPage::orderBoxRules()
 {
     QFETCH(QString, typed);
     QFETCH(QString, sent);
-    World world;
+    InvoiceIssuerPageWorld world;
     QVERIFY(world.open());
     DesktopInvoiceIssuerFormFields *fields = newIssuer(world, QStringLiteral("新主体"));
     QVERIFY(fields);
@@ -398,7 +396,7 @@ void TestDesktopInvoiceIssuerPage::orderBoxRules()
 
 void TestDesktopInvoiceIssuerPage::changedBackIsNotDirty()
 {
-    World world;
+    InvoiceIssuerPageWorld world;
     QVERIFY(world.open());
     world.page->edit(QStringLiteral("3101"));
     DesktopInvoiceIssuerFormFields *fields = fieldsOf(world);
@@ -418,7 +416,7 @@ void TestDesktopInvoiceIssuerPage::changedBackIsNotDirty()
 
 void TestDesktopInvoiceIssuerPage::dirtyDialogAsksBeforeClosing()
 {
-    World world;
+    InvoiceIssuerPageWorld world;
     QVERIFY(world.open());
     DesktopInvoiceIssuerFormFields *fields = newIssuer(world, QStringLiteral("x"));
     QVERIFY(fields);
@@ -429,7 +427,8 @@ void TestDesktopInvoiceIssuerPage::dirtyDialogAsksBeforeClosing()
     QCOMPARE(question->accessibleName(), QStringLiteral("放弃开票主体修改？"));
     QTRY_COMPARE(question->width(), 480);
     QCOMPARE(question->confirmButton()->text(), QStringLiteral("放弃修改"));
-    QCOMPARE(World::dialogMessage(question), QStringLiteral("存在未保存修改，关闭后将丢失这些内容。"));
+    QCOMPARE(InvoiceIssuerPageWorld::dialogMessage(question),
+             QStringLiteral("存在未保存修改，关闭后将丢失这些内容。"));
     question->cancelButton()->click();
     QVERIFY(waitUntil([&] { return !world.dialogShown(discardName); }));
     QVERIFY(world.page->isDialogOpen());
@@ -447,7 +446,7 @@ void TestDesktopInvoiceIssuerPage::unknownStatusIsAThirdChoice()
 {
     BaseDataRoutesSeed seed = sampleInvoiceBaseSeed();
     seed.issuers[2]["status"] = "paused";
-    World world(seed);
+    InvoiceIssuerPageWorld world(seed);
     QVERIFY(world.open());
     QCOMPARE(world.cellsOf("3103")[1], QStringLiteral("paused"));
     world.page->edit(QStringLiteral("3103"));
@@ -472,7 +471,7 @@ void TestDesktopInvoiceIssuerPage::failuresStayInTheDialog()
 {
     QFETCH(bool, rightLost);
     QFETCH(QString, failure);
-    World world;
+    InvoiceIssuerPageWorld world;
     QVERIFY(world.open());
     DesktopInvoiceIssuerFormFields *fields = newIssuer(world, QStringLiteral("华南工程技术有限公司"));
     QVERIFY(fields);

@@ -21,12 +21,9 @@
 
 namespace {
 
-using World = InvoiceItemPageWorld;
-using Rights = World::Rights;
-
 const QString discardName = QStringLiteral("desktop-base-data-discard-dialog");
 
-DesktopInvoiceItemFormFields *fieldsOf(const World &world)
+DesktopInvoiceItemFormFields *fieldsOf(const InvoiceItemPageWorld &world)
 {
     return world.fields<DesktopInvoiceItemFormFields>();
 }
@@ -67,7 +64,7 @@ private slots:
 
 void TestDesktopInvoiceItemPage::firstOpenShowsTheItems()
 {
-    World world;
+    InvoiceItemPageWorld world;
     QVERIFY(world.open());
     QCOMPARE(world.fixture.service.requests("GET", "/erp/base/invoice-item/list").front().query,
              (ServiceFields{{"pageNum", "1"}, {"pageSize", "10"}}));
@@ -84,8 +81,8 @@ void TestDesktopInvoiceItemPage::firstOpenShowsTheItems()
     QVERIFY(world.find<QLineEdit>(QStringLiteral("invoice-item-filter-name")));
 
     // A reader sees the rows without check boxes or the write buttons.
-    World reader;
-    QVERIFY(reader.open(Rights{false, false, false, false}));
+    InvoiceItemPageWorld reader;
+    QVERIFY(reader.open(InvoiceItemPageWorld::Rights{false, false, false, false}));
     QCOMPARE(reader.operations("3201"), QStringList{"查看"});
     QVERIFY(!reader.page->table()->selection().selectable(reader.page->table()->rows().front()));
     for (const char *part : {"-create", "-edit", "-delete", "-export"}) {
@@ -95,13 +92,13 @@ void TestDesktopInvoiceItemPage::firstOpenShowsTheItems()
 
 void TestDesktopInvoiceItemPage::loadingViewThenRows()
 {
-    World world;
+    InvoiceItemPageWorld world;
     world.fixture.service.fault("GET", "/erp/base/invoice-item/list", Fault::delay(400));
-    world.live = Rights{};
+    world.live = InvoiceItemPageWorld::Rights{};
     DesktopInvoiceItemPageInputs inputs;
     inputs.controller = world.controller.get();
     inputs.context = &world.context;
-    inputs.access = world.access(Rights{});
+    inputs.access = world.access(InvoiceItemPageWorld::Rights{});
     world.page = std::make_unique<DesktopInvoiceItemPage>(std::move(inputs));
     world.page->show();
     auto *state = world.part<DesktopStateView>("-body-state");
@@ -121,7 +118,7 @@ void TestDesktopInvoiceItemPage::loadingViewThenRows()
 
 void TestDesktopInvoiceItemPage::checkedRowsDecideEditAndDelete()
 {
-    World world;
+    InvoiceItemPageWorld world;
     QVERIFY(world.open());
     auto *edit = world.part<DesktopButton>("-edit");
     auto *remove = world.part<DesktopButton>("-delete");
@@ -140,7 +137,7 @@ void TestDesktopInvoiceItemPage::checkedRowsDecideEditAndDelete()
 
 void TestDesktopInvoiceItemPage::sortByTheTitles()
 {
-    World world;
+    InvoiceItemPageWorld world;
     QVERIFY(world.open());
     world.page->table()->columns()[0].onSort();
     QVERIFY(world.idle());
@@ -157,7 +154,7 @@ void TestDesktopInvoiceItemPage::sortByTheTitles()
 
 void TestDesktopInvoiceItemPage::stateKeysRoundTrip()
 {
-    World world(manyItems(35));
+    InvoiceItemPageWorld world(manyItems(35));
     world.context.setFilter(QStringLiteral("pageSize"), QStringLiteral("20"));
     world.context.setFilter(QStringLiteral("itemName"), QStringLiteral("项目"));
     world.context.setFilter(QStringLiteral("draftStatus"), QStringLiteral("enabled"));
@@ -225,7 +222,7 @@ void TestDesktopInvoiceItemPage::columnStateFromTheContext()
     QFETCH(QString, width);
     QFETCH(QStringList, keys);
     QFETCH(double, storedWidth);
-    World world;
+    InvoiceItemPageWorld world;
     // An empty value is a stored value too.
     DesktopWorkspaceContextSnapshot::Filters filters;
     filters.insert(QStringLiteral("visibleColumns"), visible);
@@ -240,7 +237,7 @@ void TestDesktopInvoiceItemPage::columnStateFromTheContext()
 
 void TestDesktopInvoiceItemPage::detailShowsTheFreshItemReadOnly()
 {
-    World world(manyItems(3));
+    InvoiceItemPageWorld world(manyItems(3));
     QVERIFY(world.open());
     world.routes->change([](BaseDataRoutesSeed &seed) { seed.items[1]["status"] = "disabled"; });
     world.page->openDetail(QStringLiteral("5002"));
@@ -257,7 +254,7 @@ void TestDesktopInvoiceItemPage::detailShowsTheFreshItemReadOnly()
     QVERIFY(name->isReadOnly());
     QVERIFY(waitUntil([&] { return status->value() == QStringLiteral("disabled"); }));
     QVERIFY(!status->hasAction());
-    QVERIFY(World::labels(detail).contains(QStringLiteral("取消")) ||
+    QVERIFY(InvoiceItemPageWorld::labels(detail).contains(QStringLiteral("取消")) ||
             detail->closeAction()->text() == QStringLiteral("取消"));
     detail->closeAction()->click();
     QVERIFY(waitUntil([&] { return !world.page->isDialogOpen(); }));
@@ -273,7 +270,7 @@ void TestDesktopInvoiceItemPage::detailShowsTheFreshItemReadOnly()
 
 void TestDesktopInvoiceItemPage::deleteTexts()
 {
-    World world;
+    InvoiceItemPageWorld world;
     QVERIFY(world.open());
     for (const char *id : {"3201", "3202", "3203"}) {
         world.page->toggleRow(QString::fromLatin1(id));
@@ -282,7 +279,8 @@ void TestDesktopInvoiceItemPage::deleteTexts()
     DesktopModalDialog *question = world.deleteDialog();
     QVERIFY(question);
     QCOMPARE(question->accessibleName(), QStringLiteral("批量删除开票项目"));
-    QCOMPARE(World::dialogMessage(question), QStringLiteral("确定删除当前页选中的 3 条开票项目吗？"));
+    QCOMPARE(InvoiceItemPageWorld::dialogMessage(question),
+             QStringLiteral("确定删除当前页选中的 3 条开票项目吗？"));
     question->confirmButton()->click();
     QVERIFY(waitUntil([&] { return !world.page->isDialogOpen(); }));
     QVERIFY(world.idle());
@@ -295,26 +293,27 @@ void TestDesktopInvoiceItemPage::deleteTexts()
     question = world.deleteDialog();
     QVERIFY(question);
     QCOMPARE(question->accessibleName(), QStringLiteral("删除开票项目"));
-    QCOMPARE(World::dialogMessage(question), QStringLiteral("确定删除“设备租赁”吗？"));
+    QCOMPARE(InvoiceItemPageWorld::dialogMessage(question), QStringLiteral("确定删除“设备租赁”吗？"));
     // The right checked again when confirming.
     world.live.remove = false;
     question->confirmButton()->click();
-    QVERIFY(waitUntil([&] { return World::dialogMessage(question) == QStringLiteral("当前无删除权限"); }));
+    QVERIFY(waitUntil(
+        [&] { return InvoiceItemPageWorld::dialogMessage(question) == QStringLiteral("当前无删除权限"); }));
     QCOMPARE(world.fixture.service.requestCount("DELETE", "/erp/base/invoice-item/3204"), std::size_t(0));
 }
 
 void TestDesktopInvoiceItemPage::exportOnlyWithItsRight()
 {
-    World world;
-    QVERIFY(world.open(Rights{true, true, true, false}));
+    InvoiceItemPageWorld world;
+    QVERIFY(world.open(InvoiceItemPageWorld::Rights{true, true, true, false}));
     QVERIFY(!shown(world.part<QWidget>("-export")));
-    world.grant(Rights{});
+    world.grant(InvoiceItemPageWorld::Rights{});
     QVERIFY(waitUntil([&] { return shown(world.part<QWidget>("-export")); }));
 }
 
 void TestDesktopInvoiceItemPage::newItemDialog()
 {
-    World world;
+    InvoiceItemPageWorld world;
     QVERIFY(world.open());
     const std::size_t requests = world.fixture.service.requestCount();
     DesktopModalDialog *dialog = world.openCreateForm();
@@ -358,7 +357,7 @@ void TestDesktopInvoiceItemPage::storedStatusInTheDialog()
     QFETCH(QString, chosen);
     BaseDataRoutesSeed seed = sampleInvoiceBaseSeed();
     seed.items[0]["status"] = stored.toStdString();
-    World world(seed);
+    InvoiceItemPageWorld world(seed);
     QVERIFY(world.open());
     world.page->edit(QStringLiteral("3201"));
     DesktopInvoiceItemFormFields *fields = fieldsOf(world);
@@ -371,7 +370,7 @@ void TestDesktopInvoiceItemPage::storedStatusInTheDialog()
 
 void TestDesktopInvoiceItemPage::editSendsTrimmedAndFailuresStay()
 {
-    World world;
+    InvoiceItemPageWorld world;
     QVERIFY(world.open());
     QVERIFY(world.runOperation("3202", "编辑"));
     DesktopInvoiceItemFormFields *fields = fieldsOf(world);
@@ -383,7 +382,7 @@ void TestDesktopInvoiceItemPage::editSendsTrimmedAndFailuresStay()
     world.fixture.service.fault("PUT", "/erp/base/invoice-item", Fault::envelopeCode(500, "名称重复"));
     dialog->confirmButton()->click();
     QVERIFY(waitUntil([&] {
-        return World::labels(dialog).contains(
+        return InvoiceItemPageWorld::labels(dialog).contains(
             QStringLiteral("ApiException: 名称重复 (statusCode: null, code: 500)"));
     }));
     QVERIFY(world.idle());
@@ -399,7 +398,7 @@ void TestDesktopInvoiceItemPage::editSendsTrimmedAndFailuresStay()
 
 void TestDesktopInvoiceItemPage::statusChangeAsksBeforeClosing()
 {
-    World world;
+    InvoiceItemPageWorld world;
     QVERIFY(world.open());
     world.page->edit(QStringLiteral("3203"));
     DesktopInvoiceItemFormFields *fields = fieldsOf(world);
@@ -421,7 +420,7 @@ void TestDesktopInvoiceItemPage::statusChangeAsksBeforeClosing()
     QCOMPARE(fields->statusRadios()->value(), QStringLiteral("disabled"));
 
     // Losing the edit right removes the dialog.
-    world.grant(Rights{true, false, true, true});
+    world.grant(InvoiceItemPageWorld::Rights{true, false, true, true});
     QVERIFY(waitUntil([&] { return !world.page->isDialogOpen(); }));
     QCOMPARE(world.fixture.service.requestCount("PUT", "/erp/base/invoice-item"), std::size_t(0));
 }

@@ -27,7 +27,6 @@
 
 namespace {
 
-using Rights = InvoiceProfilePageWorld::Rights;
 using Fields = DesktopInvoiceProfileFormFields;
 using StoredFilters = QMap<QString, QString>;
 
@@ -270,19 +269,22 @@ void TestDesktopInvoiceProfilePage::storedStateEdges()
 
 void TestDesktopInvoiceProfilePage::ticksFollowTheRights_data()
 {
-    QTest::addColumn<Rights>("rights");
+    QTest::addColumn<InvoiceProfilePageWorld::Rights>("rights");
     QTest::addColumn<bool>("ticks");
     QTest::addColumn<QStringList>("operations");
-    QTest::newRow("all rights") << Rights{} << true << QStringList{"查看", "编辑", "删除"};
-    QTest::newRow("edit only") << Rights{false, true, false, false} << true << QStringList{"查看", "编辑"};
-    QTest::newRow("delete only") << Rights{false, false, true, false} << true << QStringList{"查看", "删除"};
+    QTest::newRow("all rights") << InvoiceProfilePageWorld::Rights{} << true
+                                << QStringList{"查看", "编辑", "删除"};
+    QTest::newRow("edit only") << InvoiceProfilePageWorld::Rights{false, true, false, false} << true
+                               << QStringList{"查看", "编辑"};
+    QTest::newRow("delete only") << InvoiceProfilePageWorld::Rights{false, false, true, false} << true
+                                 << QStringList{"查看", "删除"};
     QTest::newRow("neither edit nor delete")
-        << Rights{true, false, false, true} << false << QStringList{"查看"};
+        << InvoiceProfilePageWorld::Rights{true, false, false, true} << false << QStringList{"查看"};
 }
 
 void TestDesktopInvoiceProfilePage::ticksFollowTheRights()
 {
-    QFETCH(Rights, rights);
+    QFETCH(InvoiceProfilePageWorld::Rights, rights);
     QFETCH(bool, ticks);
     QFETCH(QStringList, operations);
     InvoiceProfilePageWorld world;
@@ -595,7 +597,7 @@ void TestDesktopInvoiceProfilePage::losingTheEditRightClosesTheForm()
     world.page->edit(QStringLiteral("3301"));
     QVERIFY(world.formDialog());
     QVERIFY(world.fields<Fields>());
-    world.grant(Rights{true, false, true, true});
+    world.grant(InvoiceProfilePageWorld::Rights{true, false, true, true});
     QVERIFY(waitUntil([&] { return !world.page->isDialogOpen() && !world.dialogShown(formDialogName); }));
 }
 

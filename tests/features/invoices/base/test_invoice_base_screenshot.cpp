@@ -16,7 +16,7 @@
 namespace {
 
 // What the window shows, dialogs of its overlay included.
-bool saveScreen(QWidget *widget, const QString &name)
+bool saveInvoiceBaseScreen(QWidget *widget, const QString &name)
 {
     QTest::qWait(120);
     return saveScreenArtifact(widget->window(), name + QStringLiteral(".png"));
@@ -41,7 +41,7 @@ void TestInvoiceBaseScreenshot::issuerList()
 {
     InvoiceIssuerPageWorld world;
     QVERIFY(world.open());
-    QVERIFY(saveScreen(world.page.get(), QStringLiteral("invoice-issuers")));
+    QVERIFY(saveInvoiceBaseScreen(world.page.get(), QStringLiteral("invoice-issuers")));
 }
 
 void TestInvoiceBaseScreenshot::issuerForm()
@@ -54,7 +54,7 @@ void TestInvoiceBaseScreenshot::issuerForm()
     fields->orderStepper()->setText(QString());
     world.formDialog()->confirmButton()->click();
     QVERIFY(world.idle());
-    QVERIFY(saveScreen(world.page.get(), QStringLiteral("invoice-issuer-form")));
+    QVERIFY(saveInvoiceBaseScreen(world.page.get(), QStringLiteral("invoice-issuer-form")));
 }
 
 void TestInvoiceBaseScreenshot::itemList()
@@ -62,7 +62,7 @@ void TestInvoiceBaseScreenshot::itemList()
     InvoiceItemPageWorld world;
     QVERIFY(world.open());
     world.page->toggleRow(QStringLiteral("3202"));
-    QVERIFY(saveScreen(world.page.get(), QStringLiteral("invoice-items")));
+    QVERIFY(saveInvoiceBaseScreen(world.page.get(), QStringLiteral("invoice-items")));
 }
 
 void TestInvoiceBaseScreenshot::itemForm()
@@ -77,7 +77,7 @@ void TestInvoiceBaseScreenshot::itemForm()
                                 Fault::envelopeCode(500, "开票项目名称已存在"));
     world.formDialog()->confirmButton()->click();
     QVERIFY(world.idle());
-    QVERIFY(saveScreen(world.page.get(), QStringLiteral("invoice-item-form")));
+    QVERIFY(saveInvoiceBaseScreen(world.page.get(), QStringLiteral("invoice-item-form")));
 }
 
 void TestInvoiceBaseScreenshot::itemDetail()
@@ -89,7 +89,7 @@ void TestInvoiceBaseScreenshot::itemDetail()
         return world.page->detailDialog() &&
                world.page->detailDialog()->state() == DesktopDetailDialogState::Content;
     }));
-    QVERIFY(saveScreen(world.page.get(), QStringLiteral("invoice-item-detail")));
+    QVERIFY(saveInvoiceBaseScreen(world.page.get(), QStringLiteral("invoice-item-detail")));
 }
 
 APP_TEST_MAIN(TestInvoiceBaseScreenshot)

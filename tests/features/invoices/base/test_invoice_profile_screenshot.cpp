@@ -13,7 +13,7 @@
 namespace {
 
 // What the window shows, dialogs of its overlay included.
-bool saveScreen(QWidget *widget, const QString &name)
+bool saveInvoiceProfileScreen(QWidget *widget, const QString &name)
 {
     QTest::qWait(80);
     return saveScreenArtifact(widget->window(), name + QStringLiteral(".png"));
@@ -62,10 +62,10 @@ void TestInvoiceProfileScreenshot::profilesPage()
     QVERIFY(world.controller->error());
     // A reload drops the ticks: tick once it ended.
     world.page->toggleRow(QStringLiteral("3302"));
-    QVERIFY(saveScreen(world.page.get(), QStringLiteral("invoice-profiles")));
+    QVERIFY(saveInvoiceProfileScreen(world.page.get(), QStringLiteral("invoice-profiles")));
     // Wide enough for every column: the stretching ones share the spare width.
     world.page->resize(1900, 860);
-    QVERIFY(saveScreen(world.page.get(), QStringLiteral("invoice-profiles-wide")));
+    QVERIFY(saveInvoiceProfileScreen(world.page.get(), QStringLiteral("invoice-profiles-wide")));
 }
 
 void TestInvoiceProfileScreenshot::formDialog()
@@ -88,7 +88,7 @@ void TestInvoiceProfileScreenshot::formDialog()
         }
         return false;
     }));
-    QVERIFY(saveScreen(world.page.get(), QStringLiteral("invoice-profile-form")));
+    QVERIFY(saveInvoiceProfileScreen(world.page.get(), QStringLiteral("invoice-profile-form")));
 }
 
 void TestInvoiceProfileScreenshot::detailDialog()
@@ -100,7 +100,7 @@ void TestInvoiceProfileScreenshot::detailDialog()
         return world.page->detailDialog() &&
                world.page->detailDialog()->state() == DesktopDetailDialogState::Content;
     }));
-    QVERIFY(saveScreen(world.page.get(), QStringLiteral("invoice-profile-detail")));
+    QVERIFY(saveInvoiceProfileScreen(world.page.get(), QStringLiteral("invoice-profile-detail")));
 }
 
 APP_TEST_MAIN(TestInvoiceProfileScreenshot)
