@@ -165,7 +165,8 @@ void TestDesktopInvoiceApplyListPage::firstOpening()
     QVERIFY(totals && issuers && filters);
     QCOMPARE(totals->values().size(), 3);
     QVERIFY(!totals->values().contains(QStringLiteral("加载中…")));
-    QVERIFY(waitUntil([issuers] { return issuers->isVisible(); }));
+    // The issuer list and the totals arrive apart: the cards are complete once both are in.
+    QVERIFY(waitUntil([issuers] { return issuers->isVisible() && issuers->cards().size() == 3; }));
     QCOMPARE(issuers->cards().size(), 3);
     const auto top = [&world](QWidget *widget) { return widget->mapTo(world.page.get(), QPoint(0, 0)).y(); };
     QVERIFY(top(totals) < top(filters));
