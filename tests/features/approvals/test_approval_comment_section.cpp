@@ -11,6 +11,7 @@
 #include "service/fault.h"
 #include "support/test_main.h"
 
+#include <QtCore/QPointer>
 #include <QtTest/QtTest>
 #include <QtWidgets/QPlainTextEdit>
 
@@ -372,7 +373,8 @@ void TestApprovalCommentSection::revokeDialogHoldsWhileRunning()
     approval_timeline::shownChild<DesktopButton>(world.row(ownComment),
                                                  QStringLiteral("desktop-approval-comment-revoke"))
         ->click();
-    DesktopModalDialog *question = nullptr;
+    // The question is deleted once it has closed, which a wait may see.
+    QPointer<DesktopModalDialog> question;
     QVERIFY(waitUntil([&] {
         question = world.find<DesktopModalDialog>(QStringLiteral("desktop-approval-comment-revoke-dialog"));
         return question != nullptr;
@@ -386,7 +388,7 @@ void TestApprovalCommentSection::revokeDialogHoldsWhileRunning()
                       QPoint(5, 5));
     QVERIFY(question->isVisible());
     QVERIFY(waitUntil([&] { return world.toasted(QStringLiteral("评论已撤回")); }));
-    QVERIFY(!question->isVisible());
+    QVERIFY(!question || !question->isVisible());
 }
 
 void TestApprovalCommentSection::refusedRevokeStaysOpen()
@@ -398,7 +400,8 @@ void TestApprovalCommentSection::refusedRevokeStaysOpen()
     approval_timeline::shownChild<DesktopButton>(world.row(ownComment),
                                                  QStringLiteral("desktop-approval-comment-revoke"))
         ->click();
-    DesktopModalDialog *question = nullptr;
+    // The question is deleted once it has closed, which a wait may see.
+    QPointer<DesktopModalDialog> question;
     QVERIFY(waitUntil([&] {
         question = world.find<DesktopModalDialog>(QStringLiteral("desktop-approval-comment-revoke-dialog"));
         return question != nullptr;
@@ -412,7 +415,7 @@ void TestApprovalCommentSection::refusedRevokeStaysOpen()
     QCOMPARE(error->text(), QStringLiteral("评论已超过可撤回时间"));
     QVERIFY(!question->isBusy());
     question->cancelButton()->click();
-    QVERIFY(waitUntil([&] { return !question->isVisible(); }));
+    QVERIFY(waitUntil([&] { return !question || !question->isVisible(); }));
     QVERIFY(!world.toasted(QStringLiteral("评论已撤回")));
 }
 
