@@ -1,3 +1,4 @@
+#include "core/errors.h"
 #include "core/files/oss_upload_api.h"
 #include "core/forms/attachment_list_model.h"
 #include "platform/file_dialogs.h"
@@ -48,6 +49,7 @@ private slots:
     void limit();
     void failedUploadRetries();
     void removeAndReplace();
+    void uploadAtSave();
     void statusText_data();
     void statusText();
 
@@ -176,6 +178,36 @@ void TestAttachmentListModel::failedUploadRetries()
     model.retry(QStringLiteral("no such row"));
     QTest::qWait(50);
     QCOMPARE(m_files->uploads().size(), 1u);
+}
+
+void TestAttachmentListModel::uploadAtSave()
+{
+    AttachmentListModel model(uploader());
+    model.setUploadPolicy(AttachmentUploadPolicy::atSave);
+    const DesktopPickedLocalFile ready = readyFile(QStringLiteral("发票.pdf"));
+    QCOMPARE(model.add({ready}), std::nullopt);
+    // Added rows wait for the save.
+    QTest::qWait(50);
+    QCOMPARE(statusTexts(model), QStringList{QStringLiteral("待上传")});
+    QCOMPARE(m_files->uploads().size(), 0u);
+    QVERIFY(model.ossIds().isEmpty());
+    const auto uploaded = awaitOutcome(model.uploadPending());
+    QVERIFY(!uploaded.error);
+    QCOMPARE(statusTexts(model), QStringList{QStringLiteral("上传成功")});
+    QCOMPARE(model.ossIds(), QStringList{QStringLiteral("1790000000000000001")});
+    QVERIFY(!model.isUploading());
+    // Nothing is left to upload: a second save sends nothing again.
+    QVERIFY(!awaitOutcome(model.uploadPending()).error);
+    QCOMPARE(m_files->uploads().size(), 1u);
+
+    // A failed upload marks its rows failed and fails the save.
+    m_fixture->service.fault("POST", "/resource/oss/upload", Fault::envelopeCode(500, "存储空间不足"));
+    model.add({readyFile(QStringLiteral("合同.pdf"))});
+    const auto refused = awaitOutcome(model.uploadPending());
+    QVERIFY(refused.error);
+    QCOMPARE(failureFormMessage(refused.error), QStringLiteral("存储空间不足"));
+    QCOMPARE(statusTexts(model), (QStringList{QStringLiteral("上传成功"), QStringLiteral("上传失败")}));
+    QVERIFY(!model.isUploading());
 }
 
 void TestAttachmentListModel::removeAndReplace()

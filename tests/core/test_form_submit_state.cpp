@@ -1,7 +1,11 @@
 #include "core/change_notifier.h"
+#include "core/errors.h"
 #include "core/state/app_load_state.h"
 #include "core/state/form_submit_state.h"
 #include "support/test_main.h"
+#include "support/test_support.h"
+
+#include <QCoro/QCoroTimer>
 
 #include <QtTest/QtTest>
 
@@ -12,6 +16,19 @@ class SampleFormController final : public ChangeNotifier, public BusinessFormSta
 {
 public:
     int sent = 0;
+    int editLoadsTold = 0;
+    int editLoadFailures = 0;
+
+    void beginEditLoad() override
+    {
+        ++editLoadsTold;
+        BusinessFormStateMixin::beginEditLoad();
+    }
+    void failEditLoad(std::exception_ptr failure) override
+    {
+        ++editLoadFailures;
+        BusinessFormStateMixin::failEditLoad(std::move(failure));
+    }
 
     // Enters the running state before anything that could suspend, so a second press is refused.
     bool submit()
@@ -26,6 +43,23 @@ public:
 protected:
     void notifyFormStateListeners() override { notifyListeners(); }
 };
+
+QCoro::Task<int> answerAfterATurn(int value, bool fail)
+{
+    co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+    if (fail) {
+        throw ApiException(QStringLiteral("读取失败"));
+    }
+    co_return value;
+}
+
+QCoro::Task<void> doneAfterATurn(bool fail)
+{
+    co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+    if (fail) {
+        throw ApiException(QStringLiteral("保存失败"));
+    }
+}
 
 } // namespace
 
@@ -42,6 +76,8 @@ private slots:
     void noNotificationAfterDispose();
     void editLoadLeavesSubmitState();
     void phaseText();
+    void editLoadRunnerRecordsAndRethrows();
+    void saveRunnerEndsInSucceededOrFailed();
     void loadStateKeepsPreviousData();
 };
 
@@ -149,6 +185,44 @@ void TestFormSubmitState::loadStateKeepsPreviousData()
     QCOMPARE(state.status, AppLoadStatus::error);
     QCOMPARE(state.data.value(), 7);
     QCOMPARE(state.error->message, QStringLiteral("加载失败，请稍后重试"));
+}
+
+void TestFormSubmitState::editLoadRunnerRecordsAndRethrows()
+{
+    auto controller = std::make_unique<SampleFormController>();
+    QPointer<SampleFormController> guarded(controller.get());
+    const std::function<QCoro::Task<int>()> read = [] { return answerAfterATurn(7, false); };
+    const auto loaded = awaitOutcome(BusinessFormStateMixin::runEditLoad(guarded, read));
+    QCOMPARE(loaded.value, std::optional<int>(7));
+    QCOMPARE(controller->editLoadsTold, 1);
+    QCOMPARE(controller->editLoadFailures, 0);
+    const std::function<QCoro::Task<int>()> failing = [] { return answerAfterATurn(0, true); };
+    const auto failed = awaitOutcome(BusinessFormStateMixin::runEditLoad(guarded, failing));
+    QVERIFY(failed.error);
+    QCOMPARE(failureFormMessage(failed.error), QStringLiteral("读取失败"));
+    QCOMPARE(controller->editLoadFailures, 1);
+    // An edit load leaves the submit state alone.
+    QVERIFY(std::holds_alternative<FormSubmitIdle>(controller->formSubmitState()));
+}
+
+void TestFormSubmitState::saveRunnerEndsInSucceededOrFailed()
+{
+    auto controller = std::make_unique<SampleFormController>();
+    QPointer<SampleFormController> guarded(controller.get());
+    const std::function<QCoro::Task<void>()> save = [] { return doneAfterATurn(false); };
+    QCoro::Task<void> running = BusinessFormStateMixin::runSave(guarded, save, FormSubmitPhase::uploading);
+    QVERIFY(controller->isFormSubmitting());
+    QCOMPARE(std::get<FormSubmitRunning>(controller->formSubmitState()).phase, FormSubmitPhase::uploading);
+    QVERIFY(!awaitOutcome(std::move(running)).error);
+    QVERIFY(std::holds_alternative<FormSubmitSucceeded>(controller->formSubmitState()));
+    const std::function<QCoro::Task<void>()> failing = [] { return doneAfterATurn(true); };
+    const auto failed = awaitOutcome(BusinessFormStateMixin::runSave(guarded, failing));
+    QVERIFY(failed.error);
+    QCOMPARE(controller->formSubmitError(), std::optional<QString>(QStringLiteral("保存失败")));
+    // A controller gone meanwhile hears nothing, and the failure still reaches the caller.
+    QCoro::Task<void> orphaned = BusinessFormStateMixin::runSave(guarded, failing);
+    controller.reset();
+    QVERIFY(awaitOutcome(std::move(orphaned)).error);
 }
 
 APP_TEST_GUILESS_MAIN(TestFormSubmitState)

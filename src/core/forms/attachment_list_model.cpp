@@ -45,8 +45,10 @@ std::optional<QString> AttachmentListModel::add(const QList<DesktopPickedLocalFi
     }
     m_rows.append(added);
     notifyListeners();
-    QCoro::Task<void> started = upload(added);
-    Q_UNUSED(started);
+    if (m_policy == AttachmentUploadPolicy::whenAdded) {
+        QCoro::Task<void> started = upload(added);
+        Q_UNUSED(started);
+    }
     if (files.size() > added.size()) {
         return QStringLiteral("最多上传 %1 个附件，已保留前 %2 个文件").arg(m_limit).arg(added.size());
     }
@@ -75,7 +77,23 @@ void AttachmentListModel::remove(const QString &id)
     }
 }
 
-QCoro::Task<void> AttachmentListModel::upload(QList<AttachmentRow> rows)
+QStringList AttachmentListModel::ossIds() const
+{
+    QStringList ids;
+    for (const AttachmentRow &row : m_rows) {
+        if (row.isReady()) {
+            ids.append(row.ossId->trimmed());
+        }
+    }
+    return ids;
+}
+
+QCoro::Task<void> AttachmentListModel::uploadPending()
+{
+    return upload(m_rows, true);
+}
+
+QCoro::Task<void> AttachmentListModel::upload(QList<AttachmentRow> rows, bool rethrow)
 {
     QList<AttachmentRow> taken;
     for (const AttachmentRow &row : rows) {
@@ -99,6 +117,7 @@ QCoro::Task<void> AttachmentListModel::upload(QList<AttachmentRow> rows)
             row.errorText.reset();
         }
     }
+    ++m_uploads;
     notifyListeners();
     QPointer<AttachmentListModel> self(this);
     const AttachmentRowsChanged apply = [self](const QList<AttachmentRow> &reported) {
@@ -120,7 +139,12 @@ QCoro::Task<void> AttachmentListModel::upload(QList<AttachmentRow> rows)
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!failure || !self) {
+    if (!self) {
+        co_return;
+    }
+    --m_uploads;
+    if (!failure) {
+        notifyListeners();
         co_return;
     }
     const QString message = failureFormMessage(failure);
@@ -132,4 +156,7 @@ QCoro::Task<void> AttachmentListModel::upload(QList<AttachmentRow> rows)
         }
     }
     notifyListeners();
+    if (rethrow) {
+        std::rethrow_exception(failure);
+    }
 }

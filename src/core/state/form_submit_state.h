@@ -2,10 +2,14 @@
 
 #include "core/errors.h"
 
+#include <QCoro/QCoroTask>
+#include <QtCore/QPointer>
 #include <QtCore/QString>
 
 #include <exception>
+#include <functional>
 #include <optional>
+#include <type_traits>
 #include <variant>
 
 enum class FormSubmitPhase
@@ -79,10 +83,88 @@ public:
     // Enters Running(phase) unless a submit is already running; false means refuse the submit.
     bool tryBeginFormSubmit(FormSubmitPhase phase = FormSubmitPhase::saving);
 
+    // The edit load of a form controller, the block every controller wrote again: the load's start is
+    // told, then `load` runs; its failure is kept as the edit load's while the controller lives, and
+    // thrown. The controller is a QObject the pointer guards across the wait. Name the callable before
+    // the co_await (GCC 12 destroys a lambda temporary inside one twice).
+    template <typename Controller, typename Result>
+    static QCoro::Task<Result> runEditLoad(QPointer<Controller> controller,
+                                           std::function<QCoro::Task<Result>()> load);
+    // A save: Running(phase) while `save` runs, then Succeeded, or Failed with the failure, which is
+    // thrown. Nothing is told once the controller is gone.
+    template <typename Controller, typename Result>
+    static QCoro::Task<Result> runSave(QPointer<Controller> controller,
+                                       std::function<QCoro::Task<Result>()> save,
+                                       FormSubmitPhase phase = FormSubmitPhase::saving);
+
 protected:
     // The controller's own notification; it must do nothing once the controller is disposed.
     virtual void notifyFormStateListeners() = 0;
 
 private:
+    // What runEditLoad and runSave share: the start told, the work awaited, its end told unless the
+    // controller is gone.
+    template <typename Controller, typename Result>
+    static QCoro::Task<Result> runTold(QPointer<Controller> controller,
+                                       std::function<QCoro::Task<Result>()> work, bool save,
+                                       FormSubmitPhase phase);
+
     FormSubmitState m_formSubmitState = FormSubmitIdle{};
 };
+
+template <typename Controller, typename Result>
+QCoro::Task<Result> BusinessFormStateMixin::runTold(QPointer<Controller> controller,
+                                                    std::function<QCoro::Task<Result>()> work, bool save,
+                                                    FormSubmitPhase phase)
+{
+    if (controller) {
+        if (save) {
+            controller->beginFormSubmit(phase);
+        } else {
+            controller->beginEditLoad();
+        }
+    }
+    std::exception_ptr failure;
+    std::conditional_t<std::is_void_v<Result>, bool, std::optional<Result>> result{};
+    try {
+        if constexpr (std::is_void_v<Result>) {
+            co_await work();
+        } else {
+            result.emplace(co_await work());
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        if (controller) {
+            if (save) {
+                controller->failFormSubmit(failure);
+            } else {
+                controller->failEditLoad(failure);
+            }
+        }
+        std::rethrow_exception(failure);
+    }
+    if (controller && save) {
+        controller->completeFormSubmit();
+    }
+    if constexpr (!std::is_void_v<Result>) {
+        Result done = std::move(*result);
+        co_return done;
+    }
+}
+
+template <typename Controller, typename Result>
+QCoro::Task<Result> BusinessFormStateMixin::runEditLoad(QPointer<Controller> controller,
+                                                        std::function<QCoro::Task<Result>()> load)
+{
+    return runTold(std::move(controller), std::move(load), false, FormSubmitPhase::saving);
+}
+
+template <typename Controller, typename Result>
+QCoro::Task<Result> BusinessFormStateMixin::runSave(QPointer<Controller> controller,
+                                                    std::function<QCoro::Task<Result>()> save,
+                                                    FormSubmitPhase phase)
+{
+    return runTold(std::move(controller), std::move(save), true, phase);
+}

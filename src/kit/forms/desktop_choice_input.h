@@ -22,6 +22,7 @@ public:
     void setValue(const QString &value);
     const QString &value() const { return m_value; }
     void setPlaceholder(const QString &placeholder);
+    const QString &placeholder() const { return m_placeholder; }
     // Shown instead of the value text (chips of a multiple choice, for example).
     void setContent(QWidget *content);
     void setChoiceEnabled(bool enabled);

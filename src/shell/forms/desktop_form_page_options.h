@@ -1,8 +1,10 @@
 #pragma once
 
+#include "core/errors.h"
 #include "core/files/desktop_file_choosers.h"
 #include "shell/forms/desktop_form_resubmission.h"
 
+#include <QCoro/QCoroTask>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
@@ -66,4 +68,52 @@ void releaseDesktopFormPage(QObject *page, const QPointer<Controller> &controlle
         controller->dispose();
         controller->deleteLater();
     }
+}
+
+// What a form page does with its record: a new one, a stored one, or a returned one resubmitted.
+enum class DesktopFormMode
+{
+    create,
+    edit,
+    resubmit
+};
+
+// The mode of a page opened with these: a resubmission, else an edit when a record is named.
+inline DesktopFormMode desktopFormMode(const std::shared_ptr<DesktopFormResubmission> &resubmit,
+                                       const std::optional<QString> &editBusinessId)
+{
+    if (resubmit) {
+        return DesktopFormMode::resubmit;
+    }
+    return editBusinessId ? DesktopFormMode::edit : DesktopFormMode::create;
+}
+
+template <typename Controller>
+DesktopFormMode desktopFormMode(const DesktopFormPageOptions<Controller> &options)
+{
+    return desktopFormMode(options.resubmit, options.editBusinessId);
+}
+
+// The record a page loads: the resubmission's, else the edited one, else none (empty).
+inline QString desktopFormBusinessId(const std::shared_ptr<DesktopFormResubmission> &resubmit,
+                                     const std::optional<QString> &editBusinessId)
+{
+    return resubmit ? resubmit->businessId() : editBusinessId.value_or(QString());
+}
+
+template <typename Controller>
+QString desktopFormBusinessId(const DesktopFormPageOptions<Controller> &options)
+{
+    return desktopFormBusinessId(options.resubmit, options.editBusinessId);
+}
+
+// The save step of a resubmission: the page's controller saves the edited record for resubmission
+// (`updateForResubmit` with the given arguments), refused with "页面已关闭" once the page let go of it.
+template <typename Controller, typename... Arguments>
+QCoro::Task<void> saveDesktopFormResubmission(QPointer<Controller> controller, Arguments... arguments)
+{
+    if (!controller) {
+        throw StateError(QStringLiteral("页面已关闭"));
+    }
+    co_await controller->updateForResubmit(std::move(arguments)...);
 }

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QtCore/QString>
+#include <QtWidgets/QWidget>
+
+#include <functional>
+
+class DesktopStateView;
+class QStackedLayout;
+
+// A body, or in its place the loading view or a failure with its retry. Showing the state already
+// shown changes nothing, so the retry button stays the one the user points at.
+class DesktopStateStack final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DesktopStateStack)
+
+public:
+    explicit DesktopStateStack(QWidget *body, QWidget *parent = nullptr);
+
+    DesktopStateView *stateView() const { return m_state; }
+    QWidget *body() const { return m_body; }
+    void showBody();
+    void showLoading(const QString &text = QStringLiteral("加载中"));
+    void showFailure(const QString &message, std::function<void()> retry);
+    bool isShowingBody() const { return m_key.isEmpty(); }
+
+private:
+    QWidget *m_body;
+    DesktopStateView *m_state;
+    QStackedLayout *m_stack;
+    // "loading", "error:" and the message, or empty while the body shows.
+    QString m_key;
+};

@@ -1,0 +1,205 @@
+#include "kit/forms/desktop_form_frame.h"
+
+#include "kit/dialogs/desktop_modal_dialog.h"
+#include "kit/dialogs/desktop_stateful_dialog.h"
+#include "kit/feedback/desktop_state_stack.h"
+#include "kit/feedback/desktop_state_view.h"
+#include "kit/forms/desktop_form_action_bar.h"
+#include "kit/forms/desktop_form_section.h"
+#include "kit/forms/desktop_form_workspace.h"
+#include "kit/layout/desktop_section_header.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QVBoxLayout>
+
+DesktopFormFrameNames DesktopFormFrameNames::of(const QString &stem)
+{
+    DesktopFormFrameNames names;
+    names.dialog = stem + QStringLiteral("-dialog");
+    names.header = stem + QStringLiteral("-header");
+    names.actionBar = stem + QStringLiteral("-action-bar");
+    names.editor = stem + QStringLiteral("-editor");
+    names.notices = stem + QStringLiteral("-notices");
+    names.errorNotice = stem + QStringLiteral("-error-notice");
+    names.successNotice = stem + QStringLiteral("-success-notice");
+    names.state = stem + QStringLiteral("-state");
+    return names;
+}
+
+DesktopFormFrame::DesktopFormFrame(DesktopFormFrameSpec spec, QWidget *parent)
+    : QWidget(parent)
+    , m_spec(std::move(spec))
+    , m_form(m_spec.form)
+{
+    m_column = new QWidget;
+    m_column->setObjectName(m_spec.names.editor);
+    auto *column = new QVBoxLayout(m_column);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(m_spec.columnSpacing);
+    auto *notices = new QWidget(m_column);
+    notices->setObjectName(m_spec.names.notices);
+    m_notices = new QVBoxLayout(notices);
+    m_notices->setContentsMargins(0, 0, 0, m_spec.noticeGap);
+    m_notices->setSpacing(8);
+    notices->hide();
+    column->addWidget(notices);
+    if (m_form) {
+        column->addWidget(m_form);
+    }
+    column->addStretch(1);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    if (m_spec.asDialog) {
+        buildDialog();
+    } else {
+        buildTab();
+    }
+}
+
+void DesktopFormFrame::nameState(DesktopStateStack *states)
+{
+    m_states = states;
+    DesktopStateView *view = states->stateView();
+    view->setObjectName(m_spec.names.state);
+    const std::optional<int> height =
+        m_spec.asDialog ? std::optional<int>(m_spec.dialogStateHeight) : m_spec.tabStateHeight;
+    if (height) {
+        view->setMinimumHeight(*height);
+    }
+}
+
+void DesktopFormFrame::buildDialog()
+{
+    m_statefulDialog = new DesktopStatefulDialog(m_spec.dialogTitle, m_column);
+    nameState(m_statefulDialog->states());
+    m_dialog = m_statefulDialog->dialog();
+    m_dialog->setObjectName(m_spec.names.dialog);
+    m_dialog->setDialogWidth(m_spec.dialogWidth);
+    m_dialog->setTone(DesktopModalActionTone::Primary);
+    m_dialog->setConfirmLabel(m_spec.confirmLabel);
+    if (m_spec.confirmFirst) {
+        m_dialog->setConfirmFirst(true);
+    }
+    const std::function<void()> submit = m_spec.onSubmit;
+    m_dialog->setOnConfirm([submit] {
+        if (submit) {
+            submit();
+        }
+    });
+    QPointer<DesktopFormFrame> self(this);
+    m_dialog->setOnCancel([self] {
+        if (self && !self->m_busy && self->m_spec.onCancel) {
+            self->m_spec.onCancel();
+        }
+    });
+    layout()->addWidget(m_statefulDialog);
+}
+
+void DesktopFormFrame::buildTab()
+{
+    m_header = new DesktopFormPageHeader(m_spec.headerTitle, m_spec.headerSubtitle, m_spec.headerActions);
+    m_header->setObjectName(m_spec.names.header);
+    m_actionBar = new DesktopFormActionBar(m_spec.submitLabel);
+    m_actionBar->setObjectName(m_spec.names.actionBar);
+    if (m_spec.cancelLabel) {
+        m_actionBar->setCancelLabel(*m_spec.cancelLabel);
+    }
+    const std::function<void()> submit = m_spec.onSubmit;
+    m_actionBar->setOnSubmit([submit] {
+        if (submit) {
+            submit();
+        }
+    });
+    const std::function<void()> cancel = m_spec.onCancel;
+    m_actionBar->setOnCancel([cancel] {
+        if (cancel) {
+            cancel();
+        }
+    });
+    if (m_spec.stateCoversPage) {
+        auto *workspace =
+            new DesktopFormWorkspace(m_header, m_column, m_spec.aside, m_actionBar, m_spec.maxEditorWidth);
+        auto *states = new DesktopStateStack(workspace);
+        nameState(states);
+        layout()->addWidget(states);
+        return;
+    }
+    auto *states = new DesktopStateStack(m_column);
+    nameState(states);
+    layout()->addWidget(
+        new DesktopFormWorkspace(m_header, states, m_spec.aside, m_actionBar, m_spec.maxEditorWidth));
+}
+
+void DesktopFormFrame::setNotices(const std::optional<QString> &error, const std::optional<QString> &success)
+{
+    const std::optional<QString> shownSuccess =
+        m_spec.asDialog && !m_spec.successInDialog ? std::nullopt : success;
+    if (m_noticesShown && m_shownError == error && m_shownSuccess == shownSuccess) {
+        return;
+    }
+    m_noticesShown = true;
+    m_shownError = error;
+    m_shownSuccess = shownSuccess;
+    while (QLayoutItem *item = m_notices->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const auto add = [this](const QString &text, bool isError, const QString &name) {
+        auto *notice = new DesktopFormNotice(text, isError);
+        notice->setObjectName(name);
+        notice->setAccessibleName(text);
+        m_notices->addWidget(notice);
+    };
+    if (error) {
+        add(*error, true, m_spec.names.errorNotice);
+    }
+    if (shownSuccess) {
+        add(*shownSuccess, false, m_spec.names.successNotice);
+    }
+    m_notices->parentWidget()->setVisible(error || shownSuccess);
+}
+
+void DesktopFormFrame::setBusy(bool busy, bool confirmEnabled, bool lockForm)
+{
+    m_busy = busy;
+    if (m_dialog) {
+        m_dialog->setBusy(busy);
+        m_dialog->setConfirmEnabled(confirmEnabled);
+    }
+    if (m_actionBar) {
+        m_actionBar->setBusy(busy);
+        m_actionBar->setCanSubmit(confirmEnabled && !busy);
+    }
+    if (m_form) {
+        m_form->setEnabled(!lockForm);
+    }
+    if (m_spec.aside) {
+        m_spec.aside->setEnabled(!lockForm);
+    }
+}
+
+void DesktopFormFrame::showForm()
+{
+    m_states->showBody();
+}
+
+void DesktopFormFrame::showLoading()
+{
+    m_states->showLoading(m_spec.loadingText);
+}
+
+void DesktopFormFrame::showFailure(const QString &message, std::function<void()> retry)
+{
+    m_states->showFailure(message, std::move(retry));
+}
+
+bool DesktopFormFrame::isShowingForm() const
+{
+    return m_states->isShowingBody();
+}
+
+DesktopStateView *DesktopFormFrame::stateView() const
+{
+    return m_states->stateView();
+}

@@ -1,0 +1,157 @@
+#pragma once
+
+#include "core/forms/field_errors.h"
+#include "kit/forms/desktop_form_section.h"
+#include "kit/forms/desktop_form_select.h"
+#include "kit/forms/desktop_number_stepper.h"
+#include "kit/forms/desktop_readonly_input.h"
+
+#include <QtCore/QList>
+#include <QtCore/QPair>
+#include <QtCore/QString>
+
+#include <functional>
+#include <optional>
+
+class AttachmentListModel;
+class DesktopAttachmentQueue;
+class DesktopDateInput;
+class DesktopFormField;
+class DesktopFormSection;
+class DesktopSegmentSelect;
+class DesktopSwitch;
+class DesktopTextInput;
+class QObject;
+class QWidget;
+
+// The fields and sections of a business form, laid out for its presentation: side labels in the
+// dialog, top labels on the tab, two fields a row unless a field takes the full width. Each maker
+// returns the control with the labelled field that holds it; controls and fields are named from the
+// given name ("<name>-input", "<name>-field") so tests and the shell find them.
+class DesktopFormLayout final
+{
+public:
+    template <typename Control>
+    struct Field
+    {
+        Control *control = nullptr;
+        DesktopFormField *field = nullptr;
+    };
+
+    explicit DesktopFormLayout(bool asDialog);
+
+    bool asDialog() const { return m_asDialog; }
+
+    DesktopFormField *field(const QString &label, QWidget *control, bool required,
+                            bool fullWidth = false) const;
+    // A section holding the fields in order; the description stands under the title on the tab.
+    DesktopFormSection *section(const QString &title, const QList<QWidget *> &fields,
+                                const QString &description = {}) const;
+
+    // A text input ("<name>-input") that marks the workspace changed when the user types; `edited`
+    // hears the user's text. More than one line makes it a block that takes the full width.
+    Field<DesktopTextInput> text(const QString &name, const QString &label, const QString &hint,
+                                 bool required, std::function<void(const QString &)> edited, int lines = 1,
+                                 bool fullWidth = false) const;
+    // A read-only value box named `name`; in the dialog without its border, read as plain text beside
+    // the label, when `plainInDialog`.
+    Field<DesktopReadonlyInput> readonly(const QString &name, const QString &label, bool required,
+                                         const QString &value = {}, const QString &placeholder = {},
+                                         bool plainInDialog = false) const;
+    // A select of options (owned by `owner`), entries named "<name>-option-<key>".
+    template <typename Option>
+    Field<DesktopFormSelect<Option>> select(QObject *owner, const QString &name, const QString &label,
+                                            bool required, typename DesktopFormSelect<Option>::Text labelOf,
+                                            typename DesktopFormSelect<Option>::Text keyOf,
+                                            std::function<void(const Option &)> chosen,
+                                            DesktopFormSelectTexts texts = {}, bool fullWidth = false) const
+    {
+        Field<DesktopFormSelect<Option>> made;
+        made.control = new DesktopFormSelect<Option>(name, std::move(labelOf), std::move(keyOf),
+                                                     std::move(texts), owner);
+        made.control->setOnChosen(std::move(chosen));
+        made.field = named(field(label, made.control->menu(), required, fullWidth), name);
+        return made;
+    }
+    // A date box ("<name>-input"); `pick` runs when it is tapped (the page opens its picker there).
+    Field<DesktopDateInput> date(const QString &name, const QString &label, bool required,
+                                 std::function<void()> pick,
+                                 const QString &hint = QStringLiteral("请选择日期")) const;
+    // An exact decimal with step buttons ("<name>-input"); `changed` hears the user's text.
+    Field<DesktopNumberStepper> number(const QString &name, const QString &label, bool required,
+                                       const DesktopNumberStepperOptions &options,
+                                       std::function<void(const QString &)> changed) const;
+    // An on/off switch named `name`.
+    Field<DesktopSwitch> toggle(const QString &name, const QString &label, const QString &text, bool value,
+                                std::function<void(bool)> changed) const;
+    // One of a few choices as segments ("<name>-choice"); `choices` are value and label.
+    Field<DesktopSegmentSelect> choice(const QString &name, const QString &label, bool required,
+                                       const QList<QPair<QString, QString>> &choices,
+                                       std::function<void(const QString &)> chosen,
+                                       bool fullWidth = false) const;
+    // The attachment queue of a form ("<name>"), rendering the model and uploading what is picked
+    // through `pick`; a full-width block with the tip under it.
+    Field<DesktopAttachmentQueue> attachments(const QString &name, const QString &label, bool required,
+                                              AttachmentListModel *model, std::function<void()> pick,
+                                              const QString &tip = {}) const;
+
+private:
+    static DesktopFormField *named(DesktopFormField *field, const QString &name);
+
+    bool m_asDialog;
+};
+
+// A field's message (empty clears it), and the focus on its control; a missing field is passed over.
+void desktopSetFormFieldError(DesktopFormField *field, const QString &message);
+void desktopFocusFormField(DesktopFormField *field, QWidget *focus);
+
+// The fields of a form by the controller's field enumeration: shows a validation's messages under their
+// fields and clears the others, and puts the focus on the first invalid one after a refused submit.
+template <typename Key>
+class DesktopFormFieldErrors final
+{
+public:
+    // `focus` is the control the focus goes to, the field's own control when none.
+    void bind(Key key, DesktopFormField *field, QWidget *focus = nullptr)
+    {
+        m_fields.append({key, field, focus});
+    }
+
+    // Each bound field shows the message its key has, or none; `fallback` gives a message to show where
+    // the validation has none (a failed load of the field's options, say).
+    void show(const FieldErrors<Key> &errors,
+              const std::function<std::optional<QString>(Key)> &fallback = {}) const
+    {
+        for (const Bound &bound : m_fields) {
+            std::optional<QString> message = errors.messageOf(bound.key);
+            if (!message && fallback) {
+                message = fallback(bound.key);
+            }
+            desktopSetFormFieldError(bound.field, message.value_or(QString()));
+        }
+    }
+
+    // The focus goes to the first invalid field's control, in the validation's order.
+    void focusFirst(const FieldErrors<Key> &errors) const
+    {
+        const std::optional<typename FieldErrors<Key>::Entry> first = errors.first();
+        if (!first) {
+            return;
+        }
+        for (const Bound &bound : m_fields) {
+            if (bound.key == first->first) {
+                desktopFocusFormField(bound.field, bound.focus);
+                return;
+            }
+        }
+    }
+
+private:
+    struct Bound
+    {
+        Key key;
+        DesktopFormField *field;
+        QWidget *focus;
+    };
+    QList<Bound> m_fields;
+};
