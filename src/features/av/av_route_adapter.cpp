@@ -9,30 +9,38 @@ namespace {
 
 using State = AvRouteAdapterState;
 
-QString mappedWith(const State &state, const QString &path)
+AvRouteRegistry::ReadTarget mappedWith(const State &state, const QString &path)
 {
-    if (const std::optional<QString> mapped = AvRouteRegistry::readPath(state.areaKey, path)) {
-        return *mapped;
+    if (std::optional<AvRouteRegistry::ReadTarget> target =
+            AvRouteRegistry::readTarget(state.areaKey, path)) {
+        return std::move(*target);
+    }
+    if (state.texts.unmappedReadIsArgument) {
+        throw ArgumentError(QStringLiteral("path"), state.texts.unmapped, path);
     }
     throw StateError(state.texts.unmapped + path);
 }
 
-QCoro::Task<Json> rawGetWith(std::shared_ptr<const State> state, QString path, QueryParameters query)
+QCoro::Task<Json> rawGetWith(std::shared_ptr<const State> state, QString right, QString path,
+                             QueryParameters query)
 {
     state->ensureCurrent();
-    const QString mapped = mappedWith(*state, path);
-    Json body = co_await state->client->getRawMap(mapped, {}, std::move(query), state->scope);
-    state->ensureCurrent();
+    const AvRouteRegistry::ReadTarget target = mappedWith(*state, path);
+    const QStringList rights{right, target.right};
+    state->ensureAllowed(rights);
+    Json body = co_await state->client->getRawMap(target.path, {}, std::move(query), state->scope);
+    state->ensureAllowed(rights);
     co_return body;
 }
 
-QCoro::Task<ApiResponse> getWith(std::shared_ptr<const State> state, QString path, QueryParameters query)
+QCoro::Task<ApiResponse> getWith(std::shared_ptr<const State> state, QString right, QString path,
+                                 QueryParameters query)
 {
-    const Json body = co_await rawGetWith(state, std::move(path), std::move(query));
+    const Json body = co_await rawGetWith(state, std::move(right), std::move(path), std::move(query));
     co_return ApiResponse::fromJson(body);
 }
 
-QCoro::Task<ApiResponse> deleteWith(std::shared_ptr<const State> state, QString path)
+QCoro::Task<ApiResponse> deleteWith(std::shared_ptr<const State> state, QString right, QString path)
 {
     state->ensureCurrent();
     const std::optional<AvRouteRegistry::DeleteTarget> target =
@@ -40,11 +48,12 @@ QCoro::Task<ApiResponse> deleteWith(std::shared_ptr<const State> state, QString 
     if (!target) {
         throw ArgumentError(QStringLiteral("path"), state->texts.deleteUnmapped, path);
     }
-    if (!state->holds(target->right)) {
-        throw StateError(state->texts.rightMissing);
-    }
+    const QStringList rights{right, target->right};
+    state->ensureAllowed(rights);
     ApiResponse response = co_await state->client->del(target->path, nullptr, state->scope);
-    state->ensureCurrent();
+    // The delete has been sent; a scope or right that went meanwhile still fails the operation, and
+    // the caller reads the list again.
+    state->ensureAllowed(rights);
     co_return response;
 }
 
@@ -82,6 +91,16 @@ bool AvRouteAdapterState::holds(const QString &right) const
 {
     const auto it = rights.constFind(right);
     return it != rights.cend() && *it && (*it)();
+}
+
+void AvRouteAdapterState::ensureAllowed(const QStringList &named) const
+{
+    ensureCurrent();
+    for (const QString &right : named) {
+        if (!right.isEmpty() && !holds(right)) {
+            throw StateError(texts.rightMissing);
+        }
+    }
 }
 
 AvRouteAdapter::AvRouteAdapter(QString areaKey, AvAdapterTexts texts, Rights rights,
@@ -127,30 +146,30 @@ bool AvRouteAdapter::holds(const QString &right) const
 
 QCoro::Task<Json> AvRouteAdapter::rawGet(QString path, QueryParameters query) const
 {
-    return rawGetWith(m_state, std::move(path), std::move(query));
+    return rawGetWith(m_state, {}, std::move(path), std::move(query));
 }
 
 QCoro::Task<ApiResponse> AvRouteAdapter::get(QString path, QueryParameters query) const
 {
-    return getWith(m_state, std::move(path), std::move(query));
+    return getWith(m_state, {}, std::move(path), std::move(query));
 }
 
 QCoro::Task<ApiResponse> AvRouteAdapter::del(QString path) const
 {
-    return deleteWith(m_state, std::move(path));
+    return deleteWith(m_state, {}, std::move(path));
 }
 
-ApiOperations AvRouteAdapter::operations() const
+ApiOperations AvRouteAdapter::operations(QString right) const
 {
     const std::shared_ptr<const State> state = m_state;
     ApiOperations operations;
-    operations.get = [state](QString path, QueryParameters query) {
-        return getWith(state, std::move(path), std::move(query));
+    operations.get = [state, right](QString path, QueryParameters query) {
+        return getWith(state, right, std::move(path), std::move(query));
     };
-    operations.rawGet = [state](QString path, QueryParameters query) {
-        return rawGetWith(state, std::move(path), std::move(query));
+    operations.rawGet = [state, right](QString path, QueryParameters query) {
+        return rawGetWith(state, right, std::move(path), std::move(query));
     };
-    operations.del = [state](QString path) { return deleteWith(state, std::move(path)); };
+    operations.del = [state, right](QString path) { return deleteWith(state, right, std::move(path)); };
     operations.post = [state](QString path, Json) {
         return refusedWrite<ApiResponse>(state, std::move(path));
     };

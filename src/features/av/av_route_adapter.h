@@ -6,6 +6,7 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QPointer>
+#include <QtCore/QStringList>
 
 #include <functional>
 #include <memory>
@@ -26,6 +27,9 @@ struct AvAdapterTexts
     QString rightMissing;
     // A delete path no route of the area takes; default "未适配的 AV " + area + "删除操作".
     QString deleteUnmapped;
+    // A read the area does not map is refused with an ArgumentError of `unmapped` alone instead of a
+    // StateError of `unmapped` followed by the path.
+    bool unmappedReadIsArgument = false;
 
     // The defaults filled in for the area.
     static AvAdapterTexts of(QString area);
@@ -44,16 +48,19 @@ struct AvRouteAdapterState
     // StateError "登录状态已变化，请重新进入" + area once the registry's scope is another.
     void ensureCurrent() const;
     bool holds(const QString &right) const;
+    // The scope, then each named right (empty names ask nothing): StateError texts.rightMissing
+    // unless each is held now.
+    void ensureAllowed(const QStringList &rights) const;
 };
 
 // Lets the lists of an area, written against the factory routes, serve an av management session:
 // every path a list may use is mapped to its av route through the area's registration (or refused),
-// the session scope is checked before and after each request, and the named delete right before a
-// delete.
+// and the session scope and the right the registered read or delete route names are checked before
+// and after each request.
 class AvRouteAdapter
 {
 public:
-    // The live rights of the area by name, asked at every delete.
+    // The live rights of the area by name, asked around every request whose route names one.
     using Rights = QHash<QString, std::function<bool()>>;
     using State = AvRouteAdapterState;
 
@@ -80,8 +87,10 @@ public:
     QCoro::Task<ApiResponse> del(QString path) const;
 
     // The operations a list API is given: get and raw get mapped, delete through the routes; the
-    // writes are not mapped and refused.
-    ApiOperations operations() const;
+    // writes are not mapped and refused. With a right named, every read and delete through them
+    // needs that right too, asked with the scope before and after the request (an export that reads
+    // the list under the export right).
+    ApiOperations operations(QString right = {}) const;
 
 protected:
     std::shared_ptr<const State> state() const { return m_state; }

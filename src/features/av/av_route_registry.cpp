@@ -61,6 +61,12 @@ bool AvRouteRegistry::isIdList(const QString &text)
     return ids.match(text).hasMatch();
 }
 
+bool AvRouteRegistry::isId(const QString &text)
+{
+    static const QRegularExpression id(QStringLiteral("^[0-9]+$"));
+    return id.match(text).hasMatch();
+}
+
 std::optional<QString> AvRouteRegistry::idsAfter(const QString &path, const QString &prefix)
 {
     if (!path.startsWith(prefix)) {
@@ -75,22 +81,42 @@ std::optional<QString> AvRouteRegistry::idsAfter(const QString &path, const QStr
 
 std::optional<QString> AvRouteRegistry::readPath(const QString &area, const QString &path)
 {
+    if (const std::optional<ReadTarget> target = readTarget(area, path)) {
+        return target->path;
+    }
+    return std::nullopt;
+}
+
+std::optional<AvRouteRegistry::ReadTarget> AvRouteRegistry::readTarget(const QString &area,
+                                                                       const QString &path)
+{
     const Area *entry = areaOf(area);
     if (!entry) {
         return std::nullopt;
     }
-    for (const auto &[requested, sent] : entry->reads.exact) {
+    const AvPathMap &reads = entry->reads;
+    const auto target = [&reads](const QString &key, QString sent) {
+        return ReadTarget{std::move(sent), reads.rights.value(key)};
+    };
+    for (const auto &[requested, sent] : reads.exact) {
         if (path == requested) {
-            return sent;
+            return target(requested, sent);
         }
     }
-    for (const auto &[prefix, replacement] : entry->reads.idPrefixes) {
+    for (const auto &[prefix, replacement] : reads.idPrefixes) {
         if (const std::optional<QString> ids = idsAfter(path, prefix)) {
-            return replacement + *ids;
+            return target(prefix, replacement + *ids);
         }
     }
-    if (matchesAny(entry->reads.unchanged, path)) {
-        return path;
+    for (const auto &[prefix, replacement] : reads.singleIdPrefixes) {
+        if (path.startsWith(prefix) && isId(path.mid(prefix.size()))) {
+            return target(prefix, replacement + path.mid(prefix.size()));
+        }
+    }
+    for (const QRegularExpression &pattern : reads.unchanged) {
+        if (pattern.match(path).hasMatch()) {
+            return target(pattern.pattern(), path);
+        }
     }
     return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QPair>
 #include <QtCore/QRegularExpression>
@@ -17,6 +18,12 @@ struct AvPathMap
     QList<QPair<QString, QString>> idPrefixes;
     // Whole-path patterns sent as they are.
     QList<QRegularExpression> unchanged;
+    // A requested prefix and the prefix sent, when the rest of the path is one id.
+    QList<QPair<QString, QString>> singleIdPrefixes;
+    // The name of the right a read of an entry needs, by the entry's requested path or prefix (a
+    // pattern of `unchanged` by its text); the adapter asks it with the scope before and after the
+    // request. An entry without one needs the scope alone.
+    QHash<QString, QString> rights;
 };
 
 // A delete of an area's list: the factory prefix followed by ids, the av prefix it is sent to and the
@@ -50,6 +57,15 @@ public:
     // The av path of a list read, or none when the area does not map it.
     static std::optional<QString> readPath(const QString &area, const QString &path);
 
+    struct ReadTarget
+    {
+        QString path;
+        // Empty when the entry names none.
+        QString right;
+    };
+    // The av path of a list read and the right its entry names, or none when the area does not map it.
+    static std::optional<ReadTarget> readTarget(const QString &area, const QString &path);
+
     struct DeleteTarget
     {
         QString path;
@@ -63,6 +79,8 @@ public:
 
     // "1" or "1,2,3": ASCII digits only.
     static bool isIdList(const QString &text);
+    // "12": ASCII digits only.
+    static bool isId(const QString &text);
     // The remainder after the prefix when it is a list of ids.
     static std::optional<QString> idsAfter(const QString &path, const QString &prefix);
 };

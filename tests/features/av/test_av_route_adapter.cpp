@@ -17,6 +17,8 @@ namespace {
 // A small feature of its own, registered the way a feature module registers its area.
 const QString fakeArea = QStringLiteral("fake-ledger");
 const QString deleteEntries = QStringLiteral("deleteEntries");
+const QString readLines = QStringLiteral("readLines");
+const QString exportLedger = QStringLiteral("exportLedger");
 
 void registerFakeArea()
 {
@@ -24,6 +26,8 @@ void registerFakeArea()
     map.exact = {{"/erp/ledger/list", "/av/ledger/list"}, {"/erp/ledger/options", "/erp/ledger/options"}};
     map.idPrefixes = {{"/erp/ledger/", "/av/ledger/"}};
     map.unchanged = {QRegularExpression(QStringLiteral("^/av/ledger/[0-9]+/lines$"))};
+    map.singleIdPrefixes = {{"/erp/ledger/line/", "/av/ledger/line/"}};
+    map.rights = {{"/erp/ledger/line/", readLines}};
     AvRouteRegistry::registerPaths(fakeArea, std::move(map));
     AvRouteRegistry::registerDeleteRights(fakeArea, {{"/erp/ledger/", "/av/ledger/", deleteEntries}});
     AvFormPaths forms;
@@ -42,29 +46,48 @@ struct FakeWorld
 {
     ApiFixture fixture;
     std::shared_ptr<std::atomic<bool>> mayDelete = std::make_shared<std::atomic<bool>>(true);
+    std::shared_ptr<std::atomic<bool>> mayReadLines = std::make_shared<std::atomic<bool>>(true);
+    std::shared_ptr<std::atomic<bool>> mayExport = std::make_shared<std::atomic<bool>>(true);
+    // Each right is withdrawn while the service answers the request whose path is named here.
+    std::shared_ptr<std::string> withdrawnDuring = std::make_shared<std::string>();
 
     explicit FakeWorld(ManagementBusinessDomain domain = ManagementBusinessDomain::av)
     {
-        fixture.service.on("GET", "/av/ledger/list", [](const ServiceRequest &) {
+        const auto withdraw =
+            [during = withdrawnDuring,
+             flags = std::vector{mayDelete, mayReadLines, mayExport}](const ServiceRequest &request) {
+                if (request.path == *during) {
+                    for (const auto &flag : flags) {
+                        flag->store(false);
+                    }
+                }
+            };
+        fixture.service.on("GET", "/av/ledger/list", [withdraw](const ServiceRequest &request) {
+            withdraw(request);
             return ServiceReply(nlohmann::ordered_json{
                 {"code", 200}, {"rows", nlohmann::ordered_json::array()}, {"total", 0}});
         });
-        fixture.service.on("GET", "/av/ledger/*", [](const ServiceRequest &request) {
+        fixture.service.on("GET", "/av/ledger/*", [withdraw](const ServiceRequest &request) {
+            withdraw(request);
             return ServiceReply(ok({{"path", request.path}}));
         });
-        fixture.service.on("DELETE", "/av/ledger/*",
-                           [](const ServiceRequest &) { return ServiceReply(ok()); });
+        fixture.service.on("DELETE", "/av/ledger/*", [withdraw](const ServiceRequest &request) {
+            withdraw(request);
+            return ServiceReply(ok());
+        });
         fixture.service.on("POST", "/av/ledger/save",
                            [](const ServiceRequest &) { return ServiceReply(ok()); });
         fixture.signIn(QStringLiteral("access-1"), domain);
     }
 
-    std::unique_ptr<AvRouteAdapter> adapter()
+    std::unique_ptr<AvRouteAdapter> adapter(AvAdapterTexts texts = AvAdapterTexts::of(QStringLiteral("台账")))
     {
         AvRouteAdapter::Rights rights;
         rights.insert(deleteEntries, [flag = mayDelete] { return flag->load(); });
-        return std::make_unique<AvRouteAdapter>(fakeArea, AvAdapterTexts::of(QStringLiteral("台账")), rights,
-                                                *fixture.scope(), *fixture.registry, fixture.client.get());
+        rights.insert(readLines, [flag = mayReadLines] { return flag->load(); });
+        rights.insert(exportLedger, [flag = mayExport] { return flag->load(); });
+        return std::make_unique<AvRouteAdapter>(fakeArea, std::move(texts), rights, *fixture.scope(),
+                                                *fixture.registry, fixture.client.get());
     }
 };
 
@@ -83,6 +106,9 @@ private slots:
     void readsGoToTheMappedRoute_data();
     void readsGoToTheMappedRoute();
     void deleteAsksTheRouteRight();
+    void routeRightsAroundTheRequest_data();
+    void routeRightsAroundTheRequest();
+    void unmappedReadAsArgument();
     void writesAreNotMapped();
     void scopeChangeRefusesEveryRequest();
     void formPathsAreTheArea();
@@ -110,6 +136,10 @@ void TestAvRouteAdapter::readPaths_data()
     QTest::newRow("trailing comma") << "/erp/ledger/4,"
                                     << "";
     QTest::newRow("non-ascii digit") << QStringLiteral("/erp/ledger/４") << "";
+    QTest::newRow("one id only") << "/erp/ledger/line/7"
+                                 << "/av/ledger/line/7";
+    QTest::newRow("one id only, not two") << "/erp/ledger/line/7,8"
+                                          << "";
     QTest::newRow("pattern") << "/av/ledger/7/lines"
                              << "/av/ledger/7/lines";
     QTest::newRow("pattern only whole") << "/av/ledger/7/lines/x"
@@ -198,6 +228,99 @@ void TestAvRouteAdapter::deleteAsksTheRouteRight()
     const auto unmapped = awaitOutcome(del(QStringLiteral("/erp/other/5")));
     QCOMPARE(failureMessage(unmapped.error), AvAdapterTexts::of(QStringLiteral("台账")).deleteUnmapped);
     QCOMPARE(world.fixture.service.requestCount("DELETE", "/av/ledger/5"), std::size_t(0));
+}
+
+void TestAvRouteAdapter::routeRightsAroundTheRequest_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("sent");
+    QTest::addColumn<QString>("withheld");
+    QTest::addColumn<bool>("withdrawnDuring");
+    QTest::addColumn<QString>("failure");
+    // A right missing before the request sends nothing; one withdrawn meanwhile fails after it.
+    QTest::addColumn<int>("requests");
+    QTest::newRow("read with its right") << "read"
+                                         << "/erp/ledger/line/7"
+                                         << "/av/ledger/line/7"
+                                         << "" << false << "" << 1;
+    QTest::newRow("its right withheld") << "read"
+                                        << "/erp/ledger/line/7"
+                                        << "/av/ledger/line/7"
+                                        << "lines" << false << "当前无此操作权限" << 0;
+    QTest::newRow("its right withdrawn meanwhile") << "read"
+                                                   << "/erp/ledger/line/7"
+                                                   << "/av/ledger/line/7"
+                                                   << "" << true << "当前无此操作权限" << 1;
+    QTest::newRow("a path naming no right") << "read"
+                                            << "/erp/ledger/list"
+                                            << "/av/ledger/list"
+                                            << "lines" << true << "" << 1;
+    QTest::newRow("export read") << "export"
+                                 << "/erp/ledger/list"
+                                 << "/av/ledger/list"
+                                 << "" << false << "" << 1;
+    QTest::newRow("export right withheld") << "export"
+                                           << "/erp/ledger/list"
+                                           << "/av/ledger/list"
+                                           << "export" << false << "当前无此操作权限" << 0;
+    QTest::newRow("export right withdrawn meanwhile") << "export"
+                                                      << "/erp/ledger/list"
+                                                      << "/av/ledger/list"
+                                                      << "" << true << "当前无此操作权限" << 1;
+    QTest::newRow("delete right withdrawn meanwhile") << "delete"
+                                                      << "/erp/ledger/3"
+                                                      << "/av/ledger/3"
+                                                      << "" << true << "当前无此操作权限" << 1;
+}
+
+void TestAvRouteAdapter::routeRightsAroundTheRequest()
+{
+    QFETCH(QString, operation);
+    QFETCH(QString, path);
+    QFETCH(QString, sent);
+    QFETCH(QString, withheld);
+    QFETCH(bool, withdrawnDuring);
+    QFETCH(QString, failure);
+    QFETCH(int, requests);
+    FakeWorld world;
+    const auto adapter = world.adapter();
+    world.mayReadLines->store(withheld != QLatin1String("lines"));
+    world.mayExport->store(withheld != QLatin1String("export"));
+    if (withdrawnDuring) {
+        *world.withdrawnDuring = sent.toStdString();
+    }
+    const ApiOperations operations =
+        adapter->operations(operation == QLatin1String("export") ? exportLedger : QString());
+    std::exception_ptr error;
+    if (operation == QLatin1String("delete")) {
+        error = awaitOutcome(operations.del(path)).error;
+    } else {
+        error = awaitOutcome(operations.rawGet(path, {})).error;
+    }
+    QCOMPARE(error ? failureMessage(error) : QString(), failure);
+    const std::string method = operation == QLatin1String("delete") ? "DELETE" : "GET";
+    QCOMPARE(world.fixture.service.requestCount(method, sent.toStdString()), std::size_t(requests));
+}
+
+void TestAvRouteAdapter::unmappedReadAsArgument()
+{
+    FakeWorld world;
+    AvAdapterTexts texts = AvAdapterTexts::of(QStringLiteral("台账"));
+    texts.unmapped = QStringLiteral("未适配的 AV 台账读取操作");
+    texts.unmappedReadIsArgument = true;
+    const auto adapter = world.adapter(texts);
+    const auto outcome =
+        awaitOutcome(adapter->operations().rawGet(QStringLiteral("/erp/ledger/line/7,8"), {}));
+    try {
+        std::rethrow_exception(outcome.error);
+    } catch (const ArgumentError &error) {
+        QCOMPARE(error.message(), QStringLiteral("未适配的 AV 台账读取操作"));
+        QCOMPARE(error.value(), QStringLiteral("/erp/ledger/line/7,8"));
+    } catch (...) {
+        QFAIL("not an argument error");
+    }
+    QCOMPARE(world.fixture.service.requestCount(), std::size_t(0));
 }
 
 void TestAvRouteAdapter::writesAreNotMapped()
