@@ -104,6 +104,18 @@ std::vector<std::string> LaborReportRouteState::reads() const
     return m_reads;
 }
 
+std::vector<std::string> LaborReportRouteState::deletes(bool av) const
+{
+    std::lock_guard lock(m_mutex);
+    return av ? m_avDeletes : m_deletes;
+}
+
+std::vector<OrderedJson> LaborReportRouteState::avSaves() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_avSaves;
+}
+
 ServiceReply LaborReportRouteState::create(const ServiceRequest &request)
 {
     std::lock_guard lock(m_mutex);
@@ -144,7 +156,80 @@ ServiceReply LaborReportRouteState::detail(bool av, const std::string &reportId,
     return PaymentRouteStore::detail(m_seed.domain(av), reportId, missingReportText, reportIdKey);
 }
 
-ServiceReply LaborReportRouteState::projectOptions(const ServiceRequest &request)
+ServiceReply LaborReportRouteState::list(bool av, const ServiceRequest &request)
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<OrderedJson> rows;
+    for (const OrderedJson &report : m_seed.domain(av)) {
+        if (PaymentRouteStore::matchesQuery(report, request, {}, {"projectId", "sceneType", "approveStatus"},
+                                            "reportDate")) {
+            rows.push_back(report);
+        }
+    }
+    const std::string column = queryText(request, "orderByColumn");
+    const std::string direction = queryText(request, "isAsc");
+    if (!column.empty() && (direction == "ascending" || direction == "descending")) {
+        const auto before = [&column](const OrderedJson &a, const OrderedJson &b) {
+            if (column == "totalSalaryAmount") {
+                return centsOf(fieldText(a, column.c_str())) < centsOf(fieldText(b, column.c_str()));
+            }
+            return fieldText(a, column.c_str()) < fieldText(b, column.c_str());
+        };
+        const bool ascending = direction == "ascending";
+        std::stable_sort(rows.begin(), rows.end(), [&](const OrderedJson &a, const OrderedJson &b) {
+            return ascending ? before(a, b) : before(b, a);
+        });
+    }
+    OrderedJson body = pagedRows(rows, request);
+    body["code"] = 200;
+    body["msg"] = "查询成功";
+    return ServiceReply(std::move(body));
+}
+
+ServiceReply LaborReportRouteState::remove(bool av, const std::string &ids)
+{
+    std::lock_guard lock(m_mutex);
+    (av ? m_avDeletes : m_deletes).push_back(ids);
+    return PaymentRouteStore::remove(m_seed.domain(av), ids, missingReportText, reportIdKey);
+}
+
+ServiceReply LaborReportRouteState::avSave(const ServiceRequest &request)
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<OrderedJson> &reports = m_seed.avReports;
+    if (request.method == "POST") {
+        const OrderedJson stamps = {{"billNo", "AVBG" + std::to_string(m_seed.nextId)},
+                                    {"createByName", m_seed.userName},
+                                    {"createTime", m_seed.createTime},
+                                    {"status", "submitted"},
+                                    {"approveStatus", "pending"}};
+        const std::size_t stored = reports.size();
+        const ServiceReply reply =
+            PaymentRouteStore::create(reports, m_avSaves, request, m_seed.nextId, stamps, reportIdKey);
+        if (reports.size() > stored) {
+            reports.front() = laborReportWithFigures(reports.front());
+        }
+        return reply;
+    }
+    const ServiceReply reply =
+        PaymentRouteStore::update(reports, m_avSaves, request, missingReportText, reportIdKey);
+    const std::string id = fieldText(request.json(), reportIdKey);
+    for (OrderedJson &stored : reports) {
+        if (hasTrimmedId(stored, reportIdKey, id)) {
+            stored = laborReportWithFigures(stored);
+        }
+    }
+    return reply;
+}
+
+ServiceReply LaborReportRouteState::avRule(const ServiceRequest &request)
+{
+    std::lock_guard lock(m_mutex);
+    recordRead(request);
+    return ServiceBody::ok(m_seed.avRule);
+}
+
+ServiceReply LaborReportRouteState::projectOptions(const ServiceRequest &request, bool av)
 {
     std::lock_guard lock(m_mutex);
     recordRead(request);
@@ -157,7 +242,9 @@ ServiceReply LaborReportRouteState::projectOptions(const ServiceRequest &request
             rows.push_back(project);
         }
     }
-    return ServiceBody::ok(pagedRows(rows, request));
+    OrderedJson page = pagedRows(rows, request);
+    // The av selector answers the page's rows as its data list.
+    return ServiceBody::ok(av ? OrderedJson(page["rows"]) : std::move(page));
 }
 
 ServiceReply LaborReportRouteState::dictionary(const std::string &dictType, const ServiceRequest &request)
@@ -194,10 +281,23 @@ installLaborReportRoutes(LocalService &service, LaborReportRoutesSeed seed, Labo
         route("GET", domainBase + "/*", [state, av, start](const ServiceRequest &request) {
             return state->detail(av, request.path.substr(start), request);
         });
+        route("GET", domainBase + "/list",
+              [state, av](const ServiceRequest &request) { return state->list(av, request); });
+        route("DELETE", domainBase + "/*", [state, av, start](const ServiceRequest &request) {
+            return state->remove(av, request.path.substr(start));
+        });
     }
+    for (const char *method : {"POST", "PUT"}) {
+        route(method, "/av/production/report/save",
+              [state](const ServiceRequest &request) { return state->avSave(request); });
+    }
+    route("GET", "/av/production/report/calculation-rule",
+          [state](const ServiceRequest &request) { return state->avRule(request); });
     if (options.installProjectOptions) {
         route("GET", "/erp/selector/project/options",
-              [state](const ServiceRequest &request) { return state->projectOptions(request); });
+              [state](const ServiceRequest &request) { return state->projectOptions(request, false); });
+        route("GET", "/av/selector/project/options",
+              [state](const ServiceRequest &request) { return state->projectOptions(request, true); });
     }
     if (options.installDictionaries) {
         const std::size_t typeStart = prefix.size() + std::string("/system/dict/data/type/").size();

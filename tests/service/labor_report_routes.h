@@ -22,6 +22,9 @@ struct LaborReportRoutesSeed
     // and the service's ("createByName", "createTime", "status", "approveStatus", the figures).
     std::vector<OrderedJson> reports;
     std::vector<OrderedJson> avReports;
+    // The av tenant's current calculation rule as "/av/production/report/calculation-rule" answers it
+    // ({"ruleId","ruleVersion","normalShiftMinutes","overtimeShiftMinutes"}); null answers no data.
+    OrderedJson avRule;
     // {"projectId","projectNo","projectName","clientName","clientPrincipal","projectManagerId",
     // "projectManagerName","establishDate","entryDate","exitDate","selectable"}; one without
     // "selectable" counts as selectable.
@@ -31,7 +34,7 @@ struct LaborReportRoutesSeed
     std::map<std::string, OrderedJson> dictionaries;
     // Whole bodies answered instead, by "METHOD /path" as the request names it (query left out).
     std::map<std::string, OrderedJson> replies;
-    // New reports are theirs, created at this time, and numbered from `nextId`.
+    // New reports are theirs, created at this time, and numbered from `nextId` (av ones too).
     std::string userName = "管理员";
     std::string createTime = "2026-03-09 10:00:00";
     long long nextId = 880001;
@@ -81,6 +84,10 @@ public:
     // The targets (path and raw query, prefix left out) of the option, dictionary and detail reads
     // received, oldest first.
     std::vector<std::string> reads() const;
+    // The id lists of the deletes received, as sent, oldest first.
+    std::vector<std::string> deletes(bool av) const;
+    // The bodies of the av saves received (POST creates, PUT updates), oldest first.
+    std::vector<OrderedJson> avSaves() const;
 
     // Stores the body first with a new "reportId", a "billNo", the applicant and the time, status
     // "submitted", approval status "approving" and the service's figures.
@@ -89,9 +96,20 @@ public:
     // worked out again.
     ServiceReply update(const ServiceRequest &request);
     ServiceReply detail(bool av, const std::string &reportId, const ServiceRequest &request);
+    // The reports whose "projectId", "sceneType" and "approveStatus" equal the given ones and whose
+    // "reportDate" lies within "params[beginTime]" and "params[endTime]", sorted by "orderByColumn"
+    // ("ascending" or "descending"; "totalSalaryAmount" as a number) and paged by "pageNum"/"pageSize".
+    ServiceReply list(bool av, const ServiceRequest &request);
+    // The comma-separated ids; refuses when one is unknown, and then deletes none.
+    ServiceReply remove(bool av, const std::string &ids);
+    // The av save: POST stores a new report as `create` does, with approval status "pending"; PUT
+    // replaces the stored one of the body's "reportId".
+    ServiceReply avSave(const ServiceRequest &request);
+    ServiceReply avRule(const ServiceRequest &request);
     // Selectable projects ("selectable" equal when asked), "projectName" contained, paged by
     // "pageNum"/"pageSize" as {"rows","total"}.
-    ServiceReply projectOptions(const ServiceRequest &request);
+    // The av selector answers the page's rows as its data list.
+    ServiceReply projectOptions(const ServiceRequest &request, bool av = false);
     ServiceReply dictionary(const std::string &dictType, const ServiceRequest &request);
     std::optional<OrderedJson> replyFor(const ServiceRequest &request, const std::string &prefix) const;
 
@@ -104,11 +122,16 @@ private:
     std::vector<OrderedJson> m_created;
     std::vector<OrderedJson> m_updated;
     std::vector<std::string> m_reads;
+    std::vector<std::string> m_deletes;
+    std::vector<std::string> m_avDeletes;
+    std::vector<OrderedJson> m_avSaves;
 };
 
-// POST and PUT "/erp/production/report", GET "/erp/production/report/{id}" and, for the approvals of
-// the av tenant, "/av/production/report/{id}"; as the options say, "/erp/selector/project/options"
-// and "/system/dict/data/type/{type}".
+// POST and PUT "/erp/production/report", GET "/erp/production/report/list" and
+// "/erp/production/report/{id}", DELETE "/erp/production/report/{ids}"; the av tenant's
+// "/av/production/report/" list, read, delete, "save" (POST and PUT) and "calculation-rule"; as the
+// options say, "/erp/selector/project/options", "/av/selector/project/options" and
+// "/system/dict/data/type/{type}".
 //
 // The detail routes are also the approval detail's business records: with the workflow routes on the
 // same service, install these after them (the pattern installed last answers), or leave
