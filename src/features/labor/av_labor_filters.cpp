@@ -1,6 +1,7 @@
 #include "features/labor/av_labor_filters.h"
 
 #include "core/errors.h"
+#include "core/json_fields.h"
 #include "features/labor/labor_accounting_controller.h"
 #include "features/labor/labor_av_routes.h"
 
@@ -14,11 +15,13 @@ const QStringList &laborDictTypes()
     return types;
 }
 
-// The option rows of a registered read: its data, a list of objects.
+// The option rows of a registered read: its data, a list of objects, or the "rows" of the paged data
+// the project selector answers.
 QCoro::Task<QList<Json>> avLaborOptionRows(std::shared_ptr<const AvFormTransport> transport, QString path,
                                            QueryParameters query)
 {
-    const Json data = co_await transport->get(std::move(path), std::move(query));
+    const Json answer = co_await transport->get(std::move(path), std::move(query));
+    const Json &data = answer.is_object() ? JsonFields::member(answer, "rows") : answer;
     if (!data.is_array()) {
         throw FormatError(QStringLiteral("筛选项响应格式异常"));
     }

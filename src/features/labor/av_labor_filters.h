@@ -31,7 +31,7 @@ public:
 
     // Only the four labour dictionaries: ArgumentError "未登记的用工字典" for any other type, and
     // nothing is sent. A refused reply is a StateError of its "msg", else "获取筛选项失败"; data that is
-    // no list of objects a FormatError "筛选项响应格式异常".
+    // no list of objects (nor paged data whose "rows" are one) a FormatError "筛选项响应格式异常".
     QCoro::Task<QList<DictItemVo>> loadDict(QString dictType) override;
     // Always the first page (pageNum is not used), selectable projects only, the trimmed keyword as
     // "projectName" when not blank.

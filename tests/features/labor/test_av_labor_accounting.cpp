@@ -512,6 +512,14 @@ void TestAvLaborAccounting::filters_data()
                                        << R"({"code":200,"data":[{},1]})"
                                        << "format: 筛选项响应格式异常"
                                        << "/system/dict/data/type/erp_skill_level";
+    QTest::newRow("paged data") << "erp_skill_level"
+                                << R"({"code":200,"data":{"rows":[{"dictValue":"a"}],"total":1}})"
+                                << "none"
+                                << "/system/dict/data/type/erp_skill_level";
+    QTest::newRow("paged data without rows") << "erp_skill_level"
+                                             << R"({"code":200,"data":{"total":1}})"
+                                             << "format: 筛选项响应格式异常"
+                                             << "/system/dict/data/type/erp_skill_level";
     // Always the first page, whatever page is asked for; the keyword trimmed.
     QTest::newRow("projects") << "projects"
                               << ""

@@ -3,10 +3,16 @@
 #include "features/approvals/todo/apis/todo_api.h"
 #include "features/approvals/todo/models/approval_detail_entry.h"
 #include "features/approvals/todo/models/approval_resubmit_target.h"
+#include "features/labor/av_labor_accounting_form_repository.h"
+#include "features/labor/av_labor_accounting_repositories.h"
 #include "features/labor/desktop_labor_accounting_controller.h"
+#include "features/labor/desktop_labor_accounting_list_controller.h"
+#include "features/labor/desktop_labor_rule_api.h"
+#include "features/labor/desktop_labor_rule_repository.h"
 #include "features/labor/labor_accounting_controller.h"
 #include "features/labor/labor_repository.h"
 #include "features/labor/production_report_vo.h"
+#include "shell/navigation/desktop_menu_resolver.h"
 
 #include "support/demo_tenant_world.h"
 #include "support/failure_text.h"
@@ -28,6 +34,15 @@ private slots:
     void theReportsTheApprovalsNameAddUp_data();
     void theReportsTheApprovalsNameAddUp();
     void theReturnedReportOpensForResubmission();
+    void eachTenantsMenuLeadsToItsLaborPages_data();
+    void eachTenantsMenuLeadsToItsLaborPages();
+    void eachTenantListsReportsInEveryState_data();
+    void eachTenantListsReportsInEveryState();
+    void eachTenantHasItsRule_data();
+    void eachTenantHasItsRule();
+    void theAvFormEditsAStoredReportUnderItsRule();
+    void theReportsUnderApprovalWaitForTheUser_data();
+    void theReportsUnderApprovalWaitForTheUser();
 };
 
 namespace {
@@ -36,6 +51,33 @@ Decimal demoLaborAmount(const QString &text)
 {
     return Decimal::parsePlain(text).value_or(Decimal(-1));
 }
+
+QDateTime demoLaborToday()
+{
+    return QDateTime(QDate(2026, 12, 16), QTime(9, 0));
+}
+
+// The list of the tenant's reports: the factory routes, or the av ones through the labour adapter.
+struct DemoLaborList
+{
+    std::unique_ptr<AvLaborAccountingRepositories> adapter;
+    std::unique_ptr<DesktopLaborAccountingListController> controller;
+
+    explicit DemoLaborList(DemoTenantWorld &world)
+    {
+        std::shared_ptr<DesktopLaborAccountingListRepository> repository;
+        if (world.av) {
+            const auto yes = [] { return true; };
+            adapter = std::make_unique<AvLaborAccountingRepositories>(
+                yes, yes, yes, *world.fixture.scope(), *world.fixture.registry, world.fixture.client.get());
+            repository = adapter->reports();
+        } else {
+            repository = std::make_shared<DesktopLaborAccountingListRepository>(
+                DesktopLaborAccountingListApi(world.operations()));
+        }
+        controller = std::make_unique<DesktopLaborAccountingListController>(repository, &demoLaborToday);
+    }
+};
 
 } // namespace
 
@@ -165,6 +207,202 @@ void TestDemoLabor::theReturnedReportOpensForResubmission()
     QVERIFY2(reread.value, qPrintable(failureOf(reread.error)));
     // 王磊: 1.5 shifts at 350 (525.00), 陈静 unchanged (600.00).
     QCOMPARE(ProductionReportVo::fromJson(*reread.value).totalSalaryAmount, QStringLiteral("1125.00"));
+}
+
+void TestDemoLabor::eachTenantsMenuLeadsToItsLaborPages_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::addColumn<QString>("feature");
+    QTest::addColumn<QString>("otherFeature");
+    QTest::newRow("factory") << false << "labor_accounting"
+                             << "av_labor_accounting";
+    QTest::newRow("av") << true << "av_labor_accounting"
+                        << "labor_accounting";
+}
+
+// One menu serves both tenants; the av session's names the av list. Both have the rule editor.
+void TestDemoLabor::eachTenantsMenuLeadsToItsLaborPages()
+{
+    QFETCH(bool, av);
+    QFETCH(QString, feature);
+    QFETCH(QString, otherFeature);
+    DemoTenantWorld world(av);
+    QVERIFY(world.signedIn);
+    const auto reply = awaitOutcome(world.operations().get(QStringLiteral("/system/menu/getRouters"), {}));
+    QVERIFY2(reply.value, qPrintable(failureMessage(reply.error)));
+    const OrderedTextSet features =
+        DesktopMenuResolver::resolve(DesktopMenuRoute::parseList(reply.value->data));
+    QVERIFY(features.contains(feature));
+    QVERIFY(!features.contains(otherFeature));
+    QVERIFY(features.contains(QStringLiteral("base_labor_calculation_rule")));
+}
+
+void TestDemoLabor::eachTenantListsReportsInEveryState_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::addColumn<QString>("inApproval");
+    QTest::addColumn<int>("total");
+    // The factory tenant has one more report of the year before, outside the default range.
+    QTest::newRow("factory") << false << "approving" << 13;
+    QTest::newRow("av") << true << "pending" << 7;
+}
+
+void TestDemoLabor::eachTenantListsReportsInEveryState()
+{
+    QFETCH(bool, av);
+    QFETCH(QString, inApproval);
+    QFETCH(int, total);
+    DemoTenantWorld world(av);
+    QVERIFY(world.signedIn);
+    DemoLaborList list(world);
+    DesktopLaborAccountingListController &controller = *list.controller;
+    QVERIFY(awaitOutcome(controller.load()).done);
+    QVERIFY2(!controller.error(), qPrintable(controller.error().value_or(QString())));
+    QCOMPARE(controller.total(), qint64(total));
+    QCOMPARE(controller.rows().size(), std::min(total, 10));
+    // The latest day first.
+    QVERIFY(controller.rows().front().reportDate >= controller.rows().back().reportDate);
+
+    QVERIFY(awaitOutcome(controller.changePage(1, 100)).done);
+    QSet<QString> states;
+    for (const DesktopLaborAccountingListRow &row : controller.rows()) {
+        states.insert(row.approveStatus);
+        // Each report's total is its lines' amounts added up.
+        QVERIFY(awaitOutcome(controller.loadDetail(row.reportId)).done);
+        QVERIFY2(controller.detail(), qPrintable(controller.detailError().value_or(QString())));
+        Decimal sum;
+        for (const ProductionReportItem &item : controller.detail()->items) {
+            sum += demoLaborAmount(item.salaryAmount);
+        }
+        QCOMPARE(demoLaborAmount(row.totalSalaryAmount), sum);
+        QVERIFY(!controller.detail()->items.isEmpty());
+    }
+    QCOMPARE(states, (QSet<QString>{QStringLiteral("not_submitted"), inApproval, QStringLiteral("approved"),
+                                    QStringLiteral("rejected")}));
+
+    // The filters and sorts are the service's.
+    DesktopLaborAccountingListQuery query = controller.query();
+    query.approveStatus = inApproval;
+    QVERIFY(awaitOutcome(controller.applyQuery(query)).done);
+    QVERIFY(controller.total() >= 2);
+    for (const DesktopLaborAccountingListRow &row : controller.rows()) {
+        QCOMPARE(row.approveStatus, inApproval);
+    }
+    query.approveStatus.clear();
+    query.orderByColumn = QStringLiteral("totalSalaryAmount");
+    query.isAsc = QStringLiteral("ascending");
+    QVERIFY(awaitOutcome(controller.applyQuery(query)).done);
+    const QList<DesktopLaborAccountingListRow> rows = controller.rows();
+    for (qsizetype i = 1; i < rows.size(); ++i) {
+        QVERIFY(demoLaborAmount(rows[i - 1].totalSalaryAmount) <= demoLaborAmount(rows[i].totalSalaryAmount));
+    }
+    query.beginTime.reset();
+    query.endTime.reset();
+    QVERIFY(awaitOutcome(controller.applyQuery(query)).done);
+    QCOMPARE(controller.total(), qint64(av ? total : total + 1));
+}
+
+void TestDemoLabor::eachTenantHasItsRule_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::newRow("factory: published") << false;
+    QTest::newRow("av: the old fixed basis") << true;
+}
+
+void TestDemoLabor::eachTenantHasItsRule()
+{
+    QFETCH(bool, av);
+    DemoTenantWorld world(av);
+    QVERIFY(world.signedIn);
+    const auto yes = [] { return true; };
+    const DesktopLaborRuleRepository repository(
+        DesktopLaborRuleApi::scoped(yes, yes, *world.fixture.scope(), world.fixture.client.get()));
+    const auto rule = awaitOutcome(repository.current());
+    QVERIFY2(rule.value, qPrintable(failureOf(rule.error)));
+    QCOMPARE(rule.value->configured, !av);
+    QCOMPARE(rule.value->compatibilityMode, av);
+    QCOMPARE(rule.value->ruleVersion, qint64(av ? 0 : 3));
+    QCOMPARE(rule.value->draft.periods.size(), av ? 0 : 3);
+    if (!av) {
+        QVERIFY(!rule.value->draft.validate());
+    }
+}
+
+// The av form reads the tenant's current rule, which the stored reports were worked out with, so an
+// edited report saves under its own snapshot.
+void TestDemoLabor::theAvFormEditsAStoredReportUnderItsRule()
+{
+    DemoTenantWorld world(true);
+    QVERIFY(world.signedIn);
+    const auto yes = [] { return true; };
+    AvLaborAccountingRepositories adapter(yes, yes, yes, *world.fixture.scope(), *world.fixture.registry,
+                                          world.fixture.client.get());
+    const auto form = adapter.form(yes, yes);
+    const auto rule = awaitOutcome(form->loadCurrentRule());
+    QVERIFY2(rule.value, qPrintable(failureOf(rule.error)));
+    for (const QString &type :
+         {QStringLiteral("erp_report_scene_type"), QStringLiteral("erp_price_work_type"),
+          QStringLiteral("erp_employment_type"), QStringLiteral("erp_skill_level")}) {
+        QVERIFY(awaitOutcome(form->loadDict(type)).value);
+    }
+    const auto projects = awaitOutcome(form->loadProjectOptions());
+    QVERIFY2(projects.value && !projects.value->isEmpty(), qPrintable(failureOf(projects.error)));
+    const auto loaded = awaitOutcome(form->loadForEdit(QStringLiteral("8702")));
+    QVERIFY2(loaded.value, qPrintable(failureOf(loaded.error)));
+    QCOMPARE(loaded.value->calculationRule, rule.value);
+    LaborReportSubmitBo edited = *loaded.value;
+    edited.remark = QStringLiteral("补录夜班");
+    const auto saved = awaitOutcome(form->update(edited));
+    QVERIFY2(saved.done && !saved.error, qPrintable(failureOf(saved.error)));
+    // A new report under the current rule.
+    LaborReportSubmitBo created;
+    created.calculationRule = rule.value;
+    created.projectId = projects.value->front().projectId;
+    created.reportDate = QStringLiteral("2026-12-16 00:00:00");
+    created.sceneType = QStringLiteral("site_install");
+    LaborReportItemBo item;
+    item.userName = QStringLiteral("马超");
+    item.workType = QStringLiteral("tuner");
+    item.employmentType = QStringLiteral("daily");
+    item.skillLevel = QStringLiteral("senior");
+    item.normalShiftCount = QStringLiteral("1");
+    item.overtimeHours = QStringLiteral("0");
+    item.normalUnitPrice = QStringLiteral("800");
+    created.items = {item};
+    const auto submitted = awaitOutcome(form->submit(created));
+    QVERIFY2(submitted.done && !submitted.error, qPrintable(failureOf(submitted.error)));
+    DemoLaborList list(world);
+    QVERIFY(awaitOutcome(list.controller->load()).done);
+    QCOMPARE(list.controller->total(), qint64(8));
+    QCOMPARE(list.controller->rows().front().approveStatus, QStringLiteral("pending"));
+}
+
+void TestDemoLabor::theReportsUnderApprovalWaitForTheUser_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::addColumn<QString>("reportId");
+    QTest::newRow("factory") << false << "6803";
+    QTest::newRow("av") << true << "8702";
+}
+
+void TestDemoLabor::theReportsUnderApprovalWaitForTheUser()
+{
+    QFETCH(bool, av);
+    QFETCH(QString, reportId);
+    DemoTenantWorld world(av);
+    QVERIFY(world.signedIn);
+    const TodoApi api = TodoApi::of(*world.fixture.client, world.fixture.scope());
+    const auto waiting = awaitOutcome(api.pageByTaskWait({}, 1, 50));
+    QVERIFY2(waiting.value, qPrintable(failureMessage(waiting.error)));
+    const auto task =
+        std::find_if(waiting.value->items.begin(), waiting.value->items.end(),
+                     [&reportId](const ApprovalTask &item) { return item.businessId == reportId; });
+    QVERIFY(task != waiting.value->items.end());
+    QCOMPARE(ApprovalDetailEntry::fromTask(*task).appBusinessType(), AppBusinessType::productionReport);
+    const auto read = awaitOutcome(api.getProductionReport(reportId));
+    QVERIFY2(read.value, qPrintable(failureOf(read.error)));
+    QCOMPARE(ProductionReportVo::fromJson(*read.value).approveStatus,
+             av ? QStringLiteral("pending") : QStringLiteral("approving"));
 }
 
 APP_TEST_GUILESS_MAIN(TestDemoLabor)

@@ -1,6 +1,7 @@
 #include "demo_routes.h"
 
 #include "service/labor_report_routes.h"
+#include "service/labor_rule_routes.h"
 #include "service/project_routes.h"
 #include "service/route_fields.h"
 #include "service/workflow_routes.h"
@@ -24,7 +25,8 @@ void addLaborDictionaries(TenantSeed &seed)
 {
     seed.dictionaries["erp_report_scene_type"] = OrderedJson::array(
         {demoDictEntry("工人打卡", "worker_clock", 1), demoDictEntry("班组报工", "team_report", 2),
-         demoDictEntry("临时派工", "temporary_dispatch", 3)});
+         demoDictEntry("临时派工", "temporary_dispatch", 3),
+         demoDictEntry("工厂生产", "factory_production", 4), demoDictEntry("现场安装", "site_install", 5)});
     seed.dictionaries["erp_price_work_type"] =
         OrderedJson::array({demoDictEntry("焊工", "welder", 1), demoDictEntry("安装工", "fitter", 2),
                             demoDictEntry("调试工程师", "tuner", 3), demoDictEntry("电工", "electrician", 4),
@@ -138,8 +140,75 @@ const OrderedJson &demoProject(const std::vector<OrderedJson> &projects, const s
     });
 }
 
-// The factory tenant's reports: the one its approvals show as finished (6801) and the one returned
-// to its applicant.
+// The people the generated reports name, with the choices of their lines.
+struct DemoLaborWorker
+{
+    const char *name;
+    const char *workType;
+    const char *employmentType;
+    const char *skillLevel;
+    const char *price;
+};
+
+const DemoLaborWorker demoLaborWorkers[] = {
+    {"刘强", "welder", "daily", "senior", "480"},      {"赵敏", "fitter", "daily", "middle", "420"},
+    {"王磊", "welder", "daily", "middle", "350"},      {"陈静", "fitter", "contract", "senior", "400"},
+    {"孙浩", "electrician", "daily", "junior", "300"}, {"周婷", "painter", "monthly", "middle", "320"},
+    {"吴刚", "carpenter", "daily", "senior", "450"},   {"郑凯", "tuner", "contract", "senior", "800"},
+};
+
+// What one generated report is: its id, project, day, scene and approval state.
+struct DemoLaborPlan
+{
+    const char *id;
+    const char *projectId;
+    const char *day;
+    const char *scene;
+    const char *approveStatus;
+};
+
+// A report of the plan with two or three lines of the people pool, a bill number of its tenant, the
+// bill status its approval state implies and the applicant; the service's figures are added.
+OrderedJson plannedLaborReport(const DemoLaborPlan &plan, std::size_t index,
+                               const std::vector<OrderedJson> &projects, bool av)
+{
+    static const char *const shifts[] = {"1", "1.5", "2", "0.5", "3"};
+    static const char *const hours[] = {"0", "2", "3.5", "1", "0"};
+    std::vector<DemoLaborLine> lines;
+    const std::size_t people = 2 + index % 2;
+    for (std::size_t i = 0; i < people; ++i) {
+        const std::size_t pick = (index * 3 + i) % std::size(demoLaborWorkers);
+        const DemoLaborWorker &worker = demoLaborWorkers[pick];
+        lines.push_back({std::to_string(std::stoll(plan.id) * 10 + long(i) + 1), worker.name, worker.workType,
+                         worker.employmentType, worker.skillLevel, shifts[(index + i) % 5],
+                         hours[(index + i * 2) % 5], worker.price, i == 0 && index % 3 == 0 ? "含夜班" : ""});
+    }
+    const std::string status = std::string(plan.approveStatus) == "not_submitted" ? "draft"
+                               : std::string(plan.approveStatus) == "approved"    ? "completed"
+                                                                                  : "submitted";
+    DemoLaborReport report{plan.id,
+                           std::string(av ? "AVBG" : "BG") + "2026-" + plan.id,
+                           demoProject(projects, plan.projectId),
+                           plan.day,
+                           plan.scene,
+                           status,
+                           plan.approveStatus,
+                           index % 2 == 0 ? "1" : "2",
+                           index % 2 == 0 ? "演示管理员" : (av ? "周敏" : "张伟"),
+                           std::string(plan.day) + " 18:00:00",
+                           index % 4 == 1 ? "夜间抢工" : "",
+                           lines,
+                           av};
+    return storedLaborReport(report);
+}
+
+// The factory tenant's in-approval report waiting for the demo user in 待办.
+const char *const factoryReportUnderApproval = "6803";
+// The av tenant's in-approval report waiting for the demo user.
+const char *const avReportUnderApproval = "8702";
+
+// The factory tenant's reports: the one its approvals show as finished (6801), the one returned to its
+// applicant, and reports in every approval state over the year (and one of the year before).
 std::vector<OrderedJson> factoryLaborReports()
 {
     const std::vector<OrderedJson> projects = demoFactoryProjects().projects;
@@ -169,10 +238,29 @@ std::vector<OrderedJson> factoryLaborReports()
                              "钢结构吊装加班",
                              {{"11", "王磊", "welder", "daily", "middle", "1", "2", "350", "吊装配合"},
                               {"12", "陈静", "fitter", "contract", "senior", "1.5", "0", "400", ""}}};
-    return {storedLaborReport(returned), storedLaborReport(finished)};
+    static const DemoLaborPlan plans[] = {
+        {factoryReportUnderApproval, "1002", "2026-12-08", "factory_production", "approving"},
+        {"6804", "1003", "2026-12-10", "site_install", "not_submitted"},
+        {"6805", "1005", "2026-11-18", "worker_clock", "approved"},
+        {"6806", "1006", "2026-11-25", "team_report", "approving"},
+        {"6807", "1001", "2026-10-09", "temporary_dispatch", "rejected"},
+        {"6808", "1007", "2026-09-14", "factory_production", "approved"},
+        {"6809", "1008", "2026-08-21", "site_install", "approving"},
+        {"6810", "1002", "2026-07-03", "team_report", "not_submitted"},
+        {"6811", "1009", "2026-05-27", "worker_clock", "approved"},
+        {"6812", "1010", "2026-04-16", "site_install", "rejected"},
+        {"6813", "1003", "2026-02-11", "factory_production", "approved"},
+        {"6814", "1011", "2025-12-19", "team_report", "approved"},
+    };
+    std::vector<OrderedJson> reports{storedLaborReport(returned), storedLaborReport(finished)};
+    for (std::size_t i = 0; i < std::size(plans); ++i) {
+        reports.push_back(plannedLaborReport(plans[i], i, projects, false));
+    }
+    return reports;
 }
 
-// The av tenant's report its approvals show as finished (8701), with its rule snapshot.
+// The av tenant's reports, each with its rule snapshot: the one its approvals show as finished (8701)
+// and reports in every approval state ("pending" being the av tenant's in-approval code).
 std::vector<OrderedJson> avLaborReports()
 {
     const std::vector<OrderedJson> projects = demoAvProjects().projects;
@@ -189,7 +277,53 @@ std::vector<OrderedJson> avLaborReports()
                              "",
                              {{"1", "马超", "tuner", "daily", "senior", "1", "0.6", "800", "彩排调音"}},
                              true};
-    return {storedLaborReport(finished)};
+    static const DemoLaborPlan plans[] = {
+        {avReportUnderApproval, "2002", "2026-12-09", "site_install", "pending"},
+        {"8703", "2003", "2026-12-11", "worker_clock", "not_submitted"},
+        {"8704", "2004", "2026-11-22", "team_report", "rejected"},
+        {"8705", "2005", "2026-10-30", "factory_production", "approved"},
+        {"8706", "2001", "2026-09-08", "site_install", "pending"},
+        {"8707", "2006", "2026-06-19", "temporary_dispatch", "approved"},
+    };
+    std::vector<OrderedJson> reports{storedLaborReport(finished)};
+    for (std::size_t i = 0; i < std::size(plans); ++i) {
+        reports.push_back(plannedLaborReport(plans[i], i, projects, true));
+    }
+    return reports;
+}
+
+// The factory tenant's published rule: version 3, two normal periods and an evening overtime one.
+LaborRuleRoutesSeed factoryLaborRule()
+{
+    LaborRuleRoutesSeed seed;
+    seed.current = {
+        {"ruleVersion", 3},
+        {"configured", true},
+        {"compatibilityMode", false},
+        {"statusMessage", ""},
+        {"normalShiftMinutes", 480},
+        {"overtimeShiftMinutes", 360},
+        {"periods",
+         OrderedJson::array({{{"periodType", "normal"}, {"startTime", "08:00"}, {"endTime", "12:00"}},
+                             {{"periodType", "normal"}, {"startTime", "13:00"}, {"endTime", "17:00"}},
+                             {{"periodType", "overtime"}, {"startTime", "18:00"}, {"endTime", "22:00"}}})}};
+    return seed;
+}
+
+// The rule routes answered per tenant: the factory tenant's published rule, the av tenant still on the
+// old fixed basis.
+void installDemoLaborRules(DemoContext &context)
+{
+    auto tokens = std::make_shared<DemoTokenAccounts>(context.auth);
+    auto factory = std::make_shared<LaborRuleRouteState>(factoryLaborRule());
+    auto av = std::make_shared<LaborRuleRouteState>(LaborRuleRoutesSeed());
+    const auto pick = [tokens, factory, av](const ServiceRequest &request) {
+        return tokens->isAv(request) ? av : factory;
+    };
+    context.service.on("GET", context.prefix + "/erp/labor-calculation-rule/current",
+                       [pick](const ServiceRequest &request) { return pick(request)->current(); });
+    context.service.on("PUT", context.prefix + "/erp/labor-calculation-rule",
+                       [pick](const ServiceRequest &request) { return pick(request)->publish(request); });
 }
 
 // The labour reports of both demo tenants with the form's choices. The project picker is the invoice
@@ -203,10 +337,21 @@ const DemoRouteRegistration registration("labor", [](DemoContext &context) {
             }
         }
         addLaborDictionaries(seed);
+        // One menu for both tenants; the av tenant's names the av labour page.
+        seed.avComponents["erp/production/report/index"] = "av/production/report/index";
+        addDemoMenuEntries(
+            seed.routers, "/finance", "财务",
+            OrderedJson::array({demoMenu("labor-report", "用工核算", "erp/production/report/index")}));
+        addDemoMenuEntries(seed.routers, "/base", "基础设置",
+                           OrderedJson::array({demoMenu("labor-rule", "用工核算规则",
+                                                        "erp/base/labor-calculation-rule/index")}));
     });
     LaborReportRoutesSeed seed;
     seed.reports = factoryLaborReports();
     seed.avReports = avLaborReports();
+    // The av tenant's current rule, the one its stored reports were worked out with.
+    seed.avRule = {
+        {"ruleId", "3"}, {"ruleVersion", 2}, {"normalShiftMinutes", 480}, {"overtimeShiftMinutes", 360}};
     seed.userName = "演示管理员";
     seed.createTime = "2026-12-16 09:00:00";
     seed.nextId = 6851;
@@ -215,6 +360,7 @@ const DemoRouteRegistration registration("labor", [](DemoContext &context) {
     options.installDictionaries = false;
     options.installProjectOptions = false;
     installLaborReportRoutes(context.service, std::move(seed), options);
+    installDemoLaborRules(context);
     context.shared->recordKindsServedElsewhere.push_back("production/report/");
 });
 
@@ -237,5 +383,30 @@ void addDemoReturnedLaborReport(WorkflowSeed &seed)
     f.card = workflowCard("用工核算-项目 1004", "演示管理员", f.createTime, "用工核算", f.flowCode,
                           {{"项目名称", "项目 1004"}, {"人员", "王磊等 2 人"}, {"合计金额", "1065.50"}});
     f.mine = "back";
+    addWorkflowFlow(seed, f);
+}
+
+void addDemoLaborReportUnderApproval(WorkflowSeed &seed, bool av)
+{
+    WorkflowFlow f;
+    f.businessId = av ? avReportUnderApproval : factoryReportUnderApproval;
+    f.instanceId = std::string(av ? "28610000000" : "186100000000000") + f.businessId;
+    f.taskId = std::string(av ? "28611000000" : "186110000000000") + f.businessId;
+    f.flowCode = av ? "av_production_report" : "erp_production_report_add";
+    f.flowName = "用工核算审批";
+    if (av) {
+        f.type = "production_report";
+    } else {
+        f.businessKey = "production_report";
+        f.formPath = "/report-work/form";
+    }
+    f.nodeName = "项目经理审批";
+    f.applicantId = av ? "12" : "2";
+    f.applicantName = av ? "周敏" : "张伟";
+    f.createTime = av ? "2026-12-09 18:00:00" : "2026-12-08 18:00:00";
+    const std::string project = av ? "项目 2002" : "项目 1002";
+    f.card = workflowCard("用工核算-" + project, f.applicantName, f.createTime, "用工核算", f.flowCode,
+                          {{"项目名称", project}, {"人员", "刘强等 2 人"}});
+    f.wait = true;
     addWorkflowFlow(seed, f);
 }

@@ -360,17 +360,13 @@ const DemoRouteRegistration registration("payments", [](DemoContext &context) {
     auto projectPayments =
         installProjectPaymentRoutes(context.service, std::move(projectSeed), projectOptions);
 
-    // The av project picker reads the av tenant's projects on its own path; the av selector answers
-    // the page's rows as its data list.
+    // The av project picker reads the av tenant's projects on its own path.
     ProjectPaymentRoutesSeed avPickerSeed;
     avPickerSeed.projects = avProjects;
     auto avPicker = std::make_shared<ProjectPaymentRoutesState>(std::move(avPickerSeed));
-    context.service.on("GET", context.prefix + "/av/selector/project/options",
-                       [avPicker](const ServiceRequest &request) {
-                           OrderedJson body = OrderedJson::parse(avPicker->projectOptions(request).body);
-                           body["data"] = OrderedJson(body["data"]["rows"]);
-                           return ServiceReply(body);
-                       });
+    context.service.on(
+        "GET", context.prefix + "/av/selector/project/options",
+        [avPicker](const ServiceRequest &request) { return avPicker->projectOptions(request); });
     installAvSave(context.service, context.prefix + "/av/project/payment/save", projectPayments,
                   "演示管理员");
 

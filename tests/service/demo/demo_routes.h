@@ -45,6 +45,9 @@ void addDemoReturnedInvoiceApply(WorkflowSeed &seed);
 // The factory labour report returned to its applicant: its flow among the factory approvals; its record
 // is the labour module's (demo_labor_routes.cpp).
 void addDemoReturnedLaborReport(WorkflowSeed &seed);
+// The labour report of the tenant waiting for the demo user's approval: its flow among the tenant's
+// approvals; its record is the labour module's.
+void addDemoLaborReportUnderApproval(WorkflowSeed &seed, bool av);
 
 // What a route module of the demo gets: the service, the path prefix and the shared route states.
 class WorkflowRoutesState;

@@ -464,12 +464,14 @@ WorkflowSeed demoFactoryWorkflowSeed()
     addReturnedWarehouseIn(seed);
     addDemoReturnedInvoiceApply(seed);
     addDemoReturnedLaborReport(seed);
+    addDemoLaborReportUnderApproval(seed, false);
     return seed;
 }
 
 WorkflowSeed demoAvWorkflowSeedWithFiles()
 {
     WorkflowSeed seed = demoAvWorkflowSeed();
+    addDemoLaborReportUnderApproval(seed, true);
     addDemoProjectFiles(seed);
     return seed;
 }
