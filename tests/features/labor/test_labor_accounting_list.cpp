@@ -1,5 +1,6 @@
 #include "core/errors.h"
 #include "core/export/desktop_list_export.h"
+#include "features/labor/desktop_labor_accounting_list_columns.h"
 #include "features/labor/desktop_labor_accounting_list_controller.h"
 #include "features/labor/desktop_labor_accounting_list_export.h"
 #include "features/labor/desktop_labor_accounting_list_repository.h"
@@ -94,6 +95,11 @@ private slots:
     void sortRefusesOtherColumns();
     void failedDeleteAfterSendingReadsThePageAgain_data();
     void failedDeleteAfterSendingReadsThePageAgain();
+    void columnTable();
+    void cellsAndTones_data();
+    void cellsAndTones();
+    void filterChoices();
+    void detailLinesAndProject();
     void exportCells_data();
     void exportCells();
     void exportWritesTheSheet();
@@ -344,6 +350,139 @@ void TestLaborAccountingList::failedDeleteAfterSendingReadsThePageAgain()
     QCOMPARE(fake->deletes.size(), 1);
     QCOMPARE(fake->gets.size(), reads);
     QVERIFY(!controller.isDeleting());
+}
+
+void TestLaborAccountingList::columnTable()
+{
+    namespace Columns = DesktopLaborAccountingListColumns;
+    QStringList table;
+    QStringList sortKeys;
+    for (const Columns::Column &column : Columns::dataColumns()) {
+        table.append(QStringLiteral("%1:%2:%3%4%5")
+                         .arg(column.key, column.title, QString::number(column.minimumWidth),
+                              column.emphasized ? QStringLiteral(":accent") : QString(),
+                              column.tag ? QStringLiteral(":tag") : QString()));
+        sortKeys.append(column.sortKey);
+    }
+    QCOMPARE(table, (QStringList{"projectName:项目名称:220:accent", "clientName:客户名称:160",
+                                 "clientPrincipal:客户负责人:140", "projectManagerName:项目经理:140",
+                                 "reportDate:用工日期:130", "sceneType:用工场景:130:tag",
+                                 "totalSalaryAmount:合计金额:130", "approveStatus:审批状态:130:tag"}));
+    // Every data column sorts, by exactly the controller's keys.
+    QCOMPARE(sortKeys, DesktopLaborAccountingListController::sortableColumns());
+    QCOMPARE(Columns::minimumTableWidth, qreal(1500));
+    QCOMPARE(Columns::emptyText, QStringLiteral("暂无用工核算记录"));
+}
+
+void TestLaborAccountingList::cellsAndTones_data()
+{
+    QTest::addColumn<QString>("scene");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("sceneCell");
+    QTest::addColumn<int>("sceneTone");
+    QTest::addColumn<QString>("statusCell");
+    QTest::addColumn<int>("statusTone");
+    QTest::newRow("factory production, approved")
+        << "factory_production"
+        << "approved"
+        << "工厂生产" << int(DesktopTagTone::Primary) << "已通过" << int(DesktopTagTone::Success);
+    QTest::newRow("site install, in approval")
+        << "site_install"
+        << "approving"
+        << "现场安装" << int(DesktopTagTone::Success) << "审批中" << int(DesktopTagTone::Warning);
+    QTest::newRow("worker clock, rejected")
+        << "worker_clock"
+        << "rejected"
+        << "工人端打卡" << int(DesktopTagTone::Success) << "已驳回" << int(DesktopTagTone::Danger);
+    QTest::newRow("unknown codes") << "night_shift"
+                                   << "back"
+                                   << "night_shift" << int(DesktopTagTone::Info) << "已退回"
+                                   << int(DesktopTagTone::Info);
+}
+
+void TestLaborAccountingList::cellsAndTones()
+{
+    namespace Columns = DesktopLaborAccountingListColumns;
+    QFETCH(QString, scene);
+    QFETCH(QString, status);
+    DesktopLaborAccountingListRow row = DesktopLaborAccountingListRow::fromJson(laborListRow("1"));
+    row.sceneType = scene;
+    row.approveStatus = status;
+    const QList<DesktopLaborOption> scenes{{QStringLiteral("factory_production"), QStringLiteral("工厂生产")},
+                                           {QStringLiteral("site_install"), QStringLiteral("现场安装")},
+                                           {QStringLiteral("worker_clock"), QStringLiteral("工人端打卡")}};
+    const QStringList cells = Columns::cells(row, scenes);
+    QCOMPARE(cells.size(), Columns::dataKeys().size());
+    QCOMPARE(cells.at(4), QStringLiteral("2026-12-02"));
+    QTEST(cells.at(5), "sceneCell");
+    QTEST(int(Columns::sceneTone(cells.at(5))), "sceneTone");
+    QTEST(cells.at(7), "statusCell");
+    QTEST(int(Columns::approveStatusTone(cells.at(7))), "statusTone");
+    QCOMPARE(Columns::reportDay(QStringLiteral("2026-1")), QStringLiteral("2026-1"));
+}
+
+void TestLaborAccountingList::filterChoices()
+{
+    namespace Columns = DesktopLaborAccountingListColumns;
+    DesktopLaborProject east;
+    east.projectId = QStringLiteral("1001");
+    east.projectName = QStringLiteral("华东展厅");
+    const QList<DesktopLaborProject> projects{east};
+    const auto text = [](const QList<Columns::Choice> &choices) {
+        QStringList texts;
+        for (const Columns::Choice &choice : choices) {
+            texts.append(choice.first + QLatin1Char(':') + choice.second);
+        }
+        return texts;
+    };
+    // A project no longer offered still shows first under its kept name; an offered one is not repeated.
+    QCOMPARE(text(Columns::projectChoices(projects, QStringLiteral("1009"), QStringLiteral("旧展厅"))),
+             (QStringList{"1009:旧展厅", "1001:华东展厅"}));
+    QCOMPARE(text(Columns::projectChoices(projects, QStringLiteral("1001"), QStringLiteral("华东展厅"))),
+             QStringList{"1001:华东展厅"});
+    QCOMPARE(text(Columns::projectChoices(projects, QString(), QString())), QStringList{"1001:华东展厅"});
+    const QList<DesktopLaborOption> scenes{{QStringLiteral("worker_clock"), QStringLiteral("工人打卡")},
+                                           {QStringLiteral("team_report"), QStringLiteral("班组报工")}};
+    // A stored code comes first, under its option's label when there is one.
+    QCOMPARE(text(Columns::sceneChoices(scenes, QStringLiteral("night_shift"))),
+             (QStringList{"night_shift:night_shift", "worker_clock:工人打卡", "team_report:班组报工"}));
+    QCOMPARE(text(Columns::sceneChoices(scenes, QStringLiteral("team_report"))),
+             (QStringList{"team_report:班组报工", "worker_clock:工人打卡"}));
+    QCOMPARE(text(Columns::approveStatusChoices(QStringLiteral("pending"))),
+             (QStringList{"not_submitted:未提交", "pending:审批中", "approved:已通过", "rejected:已驳回"}));
+}
+
+void TestLaborAccountingList::detailLinesAndProject()
+{
+    namespace Columns = DesktopLaborAccountingListColumns;
+    QStringList titles;
+    for (const Columns::DetailColumn &column : Columns::detailItemColumns()) {
+        titles.append(column.title + QLatin1Char(':') + QString::number(column.width));
+    }
+    QCOMPARE(titles, (QStringList{"人员名称:180", "工种:120", "用工类型:120", "技能等级:120", "班数:120",
+                                  "加班时长:120", "加班班数:120", "单价:120", "小计:140", "备注:160"}));
+    const ProductionReportItem item = ProductionReportItem::fromJson(Json{{"userName", "刘强"},
+                                                                          {"workType", "welder"},
+                                                                          {"employmentType", "daily"},
+                                                                          {"skillLevel", "guru"},
+                                                                          {"normalShiftCount", "1.00"},
+                                                                          {"overtimeHours", "3.00"},
+                                                                          {"overtimeShiftCount", "0.50"},
+                                                                          {"normalUnitPrice", "480.00"},
+                                                                          {"salaryAmount", "720.00"},
+                                                                          {"remark", "含夜班"}});
+    const QList<DesktopLaborOption> workTypes{{QStringLiteral("welder"), QStringLiteral("焊工")}};
+    const QList<DesktopLaborOption> employment{{QStringLiteral("daily"), QStringLiteral("点工")}};
+    const QList<DesktopLaborOption> skills{{QStringLiteral("senior"), QStringLiteral("高级")}};
+    // A code no option has shows as itself.
+    QCOMPARE(
+        Columns::detailItemCells(item, workTypes, employment, skills),
+        (QStringList{"刘强", "焊工", "点工", "guru", "1.00", "3.00", "0.50", "480.00", "720.00", "含夜班"}));
+    DesktopLaborProject east;
+    east.projectId = QStringLiteral("1001");
+    east.establishDate = QStringLiteral("2026-01-05 09:00:00");
+    QCOMPARE(Columns::reportProject({east}, QStringLiteral("1001"))->establishDate, east.establishDate);
+    QVERIFY(!Columns::reportProject({east}, QStringLiteral("1002")));
 }
 
 void TestLaborAccountingList::exportCells_data()
