@@ -62,23 +62,41 @@ AvFormTransportSession AvFormTransportSession::over(std::shared_ptr<AvFormReques
     return AvFormTransportSession{std::move(requester), std::move(scope), registry, {}};
 }
 
-AvFormTransport::AvFormTransport(QString areaKey, QString area, AvFormTransportSession session,
+AvFormTransportTexts AvFormTransportTexts::of(QString area)
+{
+    AvFormTransportTexts texts;
+    texts.scopeChanged = QStringLiteral("登录状态已变化，请重新进入") + area;
+    texts.area = std::move(area);
+    texts.createRefused = QStringLiteral("当前无新增权限，请重新进入页面");
+    texts.editRefused = QStringLiteral("当前无修改权限，请重新进入页面");
+    texts.replyRefused = QStringLiteral("请求未成功，请核实后重试");
+    return texts;
+}
+
+AvFormTransport::AvFormTransport(QString areaKey, AvFormTransportTexts texts, AvFormTransportSession session,
                                  RightCheck canCreate, std::optional<RightCheck> canEdit)
     : m_areaKey(std::move(areaKey))
+    , m_texts(std::move(texts))
     , m_session(std::move(session))
     , m_canCreate(std::move(canCreate))
     , m_canEdit(std::move(canEdit))
 {
     if (!m_session.ensureCurrent) {
         m_session.ensureCurrent = [registry = QPointer<SessionRegistry>(m_session.registry),
-                                   scope = m_session.scope, area] {
+                                   scope = m_session.scope, text = m_texts.scopeChanged] {
             const auto current = registry ? registry->managementDomainScope() : std::nullopt;
             if (!current || !(*current == scope)) {
-                throw StateError(QStringLiteral("登录状态已变化，请重新进入") + area);
+                throw StateError(text);
             }
         };
     }
 }
+
+AvFormTransport::AvFormTransport(QString areaKey, QString area, AvFormTransportSession session,
+                                 RightCheck canCreate, std::optional<RightCheck> canEdit)
+    : AvFormTransport(std::move(areaKey), AvFormTransportTexts::of(std::move(area)), std::move(session),
+                      std::move(canCreate), std::move(canEdit))
+{}
 
 AvFormTransport::~AvFormTransport() = default;
 
@@ -97,7 +115,7 @@ void AvFormTransport::authorize() const
     m_session.ensureCurrent();
     if (!m_canEdit) {
         if (!answersTrue(m_canCreate)) {
-            throw StateError(QStringLiteral("当前无新增权限，请重新进入页面"));
+            throw StateError(m_texts.createRefused);
         }
         return;
     }
@@ -108,11 +126,11 @@ void AvFormTransport::authorizeEdit() const
 {
     m_session.ensureCurrent();
     if (!m_canEdit || !answersTrue(*m_canEdit)) {
-        throw StateError(QStringLiteral("当前无修改权限，请重新进入页面"));
+        throw StateError(m_texts.editRefused);
     }
 }
 
-void AvFormTransport::check(const Json &body)
+void AvFormTransport::check(const Json &body) const
 {
     std::optional<int> code;
     if (body.is_object() && body.contains("code")) {
@@ -126,25 +144,43 @@ void AvFormTransport::check(const Json &body)
         return;
     }
     const bool hasMessage = body.is_object() && body.contains("msg");
-    throw ApiException(hasMessage ? JsonText::textOf(body.at("msg"))
-                                  : QStringLiteral("请求未成功，请核实后重试"),
-                       std::nullopt, code);
+    if (m_texts.replyRefusal == AvFormTransportTexts::ReplyRefusal::stateError) {
+        const QString message = hasMessage ? JsonText::textOrEmpty(body.at("msg")).trimmed() : QString();
+        throw StateError(message.isEmpty() ? m_texts.replyRefused : message);
+    }
+    throw ApiException(hasMessage ? JsonText::textOf(body.at("msg")) : m_texts.replyRefused, std::nullopt,
+                       code);
+}
+
+Json AvFormTransport::dataOf(const Json &body)
+{
+    if (body.contains("data") && !body.at("data").is_null()) {
+        return body.at("data");
+    }
+    return body.contains("rows") ? body.at("rows") : Json();
 }
 
 QCoro::Task<Json> AvFormTransport::get(QString path, QueryParameters query) const
+{
+    return read(std::move(path), std::move(query), std::nullopt);
+}
+
+QCoro::Task<Json> AvFormTransport::read(QString path, QueryParameters query, std::optional<Json> body) const
 {
     authorize();
     if (!isRegisteredRead(path)) {
         throw StateError(QStringLiteral("未登记的 AV 表单读取：") + path);
     }
     const std::shared_ptr<AvFormRequester> requester = m_session.requester;
-    const Json body = co_await requester->getRawMap(path, std::move(query), m_session.scope);
-    authorize();
-    check(body);
-    if (body.contains("data") && !body.at("data").is_null()) {
-        co_return body.at("data");
+    Json answer;
+    if (body) {
+        answer = co_await requester->postRawMap(path, std::move(*body), m_session.scope);
+    } else {
+        answer = co_await requester->getRawMap(path, std::move(query), m_session.scope);
     }
-    co_return body.contains("rows") ? body.at("rows") : Json();
+    authorize();
+    check(answer);
+    co_return dataOf(answer);
 }
 
 QCoro::Task<QList<Json>> AvFormTransport::rows(QString path, QueryParameters query) const
@@ -165,6 +201,11 @@ QCoro::Task<QList<Json>> AvFormTransport::rows(QString path, QueryParameters que
         result.append(element);
     }
     co_return result;
+}
+
+QCoro::Task<Json> AvFormTransport::post(QString path, Json body) const
+{
+    return read(std::move(path), {}, std::move(body));
 }
 
 QCoro::Task<void> AvFormTransport::save(QString path, Json body) const

@@ -68,6 +68,35 @@ struct AvFormTransportSession
                                        ManagementDomainScope scope, SessionRegistry *registry);
 };
 
+// The texts an area's form transport refuses with.
+struct AvFormTransportTexts
+{
+    // How a reply whose "code" is neither 0 nor 200 fails.
+    enum class ReplyRefusal
+    {
+        // ApiException with the reply's "msg" as sent (blank included) and its code; `replyRefused`
+        // only when the reply has no "msg".
+        serviceMessage,
+        // StateError with the reply's "msg"; `replyRefused` when that is missing or blank.
+        stateError,
+    };
+
+    // The area as users know it, e.g. "项目管理".
+    QString area;
+    // The scope moved on; default "登录状态已变化，请重新进入" + area.
+    QString scopeChanged;
+    // The create right is not held; default "当前无新增权限，请重新进入页面".
+    QString createRefused;
+    // The edit right is not held; default "当前无修改权限，请重新进入页面".
+    QString editRefused;
+    ReplyRefusal replyRefusal = ReplyRefusal::serviceMessage;
+    // Default "请求未成功，请核实后重试".
+    QString replyRefused;
+
+    // The defaults filled in for the area.
+    static AvFormTransportTexts of(QString area);
+};
+
 // The gateway of an area's av business forms: every call re-checks the scope and the right the form
 // was opened with, and only the read and save paths the area registered are admitted.
 class AvFormTransport
@@ -76,10 +105,15 @@ public:
     using RightCheck = std::function<bool()>;
 
     // Without an edit check the transport serves a form that creates a record (create mode). A
-    // session without a check gets "登录状态已变化，请重新进入" + area.
+    // session without a check gets texts.scopeChanged.
+    AvFormTransport(QString areaKey, AvFormTransportTexts texts, AvFormTransportSession session,
+                    RightCheck canCreate, std::optional<RightCheck> canEdit = std::nullopt);
+    // With the area's default texts.
     AvFormTransport(QString areaKey, QString area, AvFormTransportSession session, RightCheck canCreate,
                     std::optional<RightCheck> canEdit = std::nullopt);
     virtual ~AvFormTransport();
+
+    const AvFormTransportTexts &texts() const { return m_texts; }
 
     const AvFormTransportSession &session() const { return m_session; }
     bool isEditMode() const { return m_canEdit.has_value(); }
@@ -91,6 +125,9 @@ public:
     QCoro::Task<Json> get(QString path, QueryParameters query = {}) const;
     // The rows of a registered read, each an object.
     QCoro::Task<QList<Json>> rows(QString path, QueryParameters query = {}) const;
+    // A registered read sent as a POST (a preview): the scope and right are checked before and after,
+    // as for get; its data.
+    QCoro::Task<Json> post(QString path, Json body) const;
     QCoro::Task<void> save(QString path, Json body) const;
     QCoro::Task<void> update(QString path, Json body) const;
     QCoro::Task<OssUploadResult> upload(QString filePath, QString fileName) const;
@@ -101,10 +138,15 @@ public:
     bool isRegisteredSave(const QString &path) const;
 
 private:
+    // A registered read: a GET of the query, or a POST of the body when one is given.
+    QCoro::Task<Json> read(QString path, QueryParameters query, std::optional<Json> body) const;
     QCoro::Task<void> write(QString path, Json body, bool put) const;
-    static void check(const Json &body);
+    void check(const Json &body) const;
+    // "data", else "rows", of a checked body.
+    static Json dataOf(const Json &body);
 
     QString m_areaKey;
+    AvFormTransportTexts m_texts;
     AvFormTransportSession m_session;
     RightCheck m_canCreate;
     std::optional<RightCheck> m_canEdit;

@@ -1,0 +1,27 @@
+#include "features/expenses/expense_apply_api.h"
+
+#include "core/net/envelope_rows.h"
+
+ExpenseApplyApi::ExpenseApplyApi()
+    : m_operations(ApiOperations::management())
+{}
+
+ExpenseApplyApi::ExpenseApplyApi(ApiOperations operations)
+    : m_operations(std::move(operations))
+{}
+
+ExpenseApplyApi::~ExpenseApplyApi() = default;
+
+QCoro::Task<QList<ExpenseProjectVo>> ExpenseApplyApi::listProjectOptions(QString keyword) const
+{
+    QueryParameters query = {{QStringLiteral("pageNum"), QStringLiteral("1")},
+                             {QStringLiteral("pageSize"), QStringLiteral("50")},
+                             {QStringLiteral("selectable"), QStringLiteral("true")}};
+    const QString name = keyword.trimmed();
+    if (!name.isEmpty()) {
+        query.append({QStringLiteral("projectName"), name});
+    }
+    return readEnvelopeRows<ExpenseProjectVo>(
+        m_operations.get, QStringLiteral("/erp/selector/project/options"), std::move(query),
+        QStringLiteral("获取项目列表失败"), QStringLiteral("项目选项响应格式异常"));
+}
