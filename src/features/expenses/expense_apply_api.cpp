@@ -12,7 +12,7 @@ ExpenseApplyApi::ExpenseApplyApi(ApiOperations operations)
 
 ExpenseApplyApi::~ExpenseApplyApi() = default;
 
-QCoro::Task<QList<ExpenseProjectVo>> ExpenseApplyApi::listProjectOptions(QString keyword) const
+QueryParameters ExpenseApplyApi::projectOptionsQuery(const QString &keyword)
 {
     QueryParameters query = {{QStringLiteral("pageNum"), QStringLiteral("1")},
                              {QStringLiteral("pageSize"), QStringLiteral("50")},
@@ -21,7 +21,12 @@ QCoro::Task<QList<ExpenseProjectVo>> ExpenseApplyApi::listProjectOptions(QString
     if (!name.isEmpty()) {
         query.append({QStringLiteral("projectName"), name});
     }
+    return query;
+}
+
+QCoro::Task<QList<ExpenseProjectVo>> ExpenseApplyApi::listProjectOptions(QString keyword) const
+{
     return readEnvelopeRows<ExpenseProjectVo>(
-        m_operations.get, QStringLiteral("/erp/selector/project/options"), std::move(query),
+        m_operations.get, QStringLiteral("/erp/selector/project/options"), projectOptionsQuery(keyword),
         QStringLiteral("获取项目列表失败"), QStringLiteral("项目选项响应格式异常"));
 }

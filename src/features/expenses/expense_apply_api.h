@@ -25,6 +25,10 @@ public:
     // data of any other shape throws TypeError. "获取项目列表失败".
     virtual QCoro::Task<QList<ExpenseProjectVo>> listProjectOptions(QString keyword = {}) const;
 
+    // The project selector's query, in either domain: page 1 of 50 selectable projects, the trimmed
+    // keyword as "projectName" when it is not blank.
+    static QueryParameters projectOptionsQuery(const QString &keyword);
+
 private:
     ApiOperations m_operations;
 };
