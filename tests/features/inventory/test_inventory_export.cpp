@@ -231,6 +231,8 @@ void TestInventoryExport::cancelGivesNoWorkbook_data()
     QTest::newRow("before any read") << true << 0 << 0 << Progress{};
     QTest::newRow("while page 1 is read") << false << 0 << 1 << Progress{};
     QTest::newRow("while page 2 is read") << false << 1 << 3 << Progress{{100, 250}};
+    // -1: once the last page was taken, before the workbook is closed.
+    QTest::newRow("after the last read") << false << -1 << 3 << Progress{{100, 250}, {200, 250}, {250, 250}};
 }
 
 void TestInventoryExport::cancelGivesNoWorkbook()
@@ -246,12 +248,15 @@ void TestInventoryExport::cancelGivesNoWorkbook()
     auto outcome = std::make_shared<Outcome<std::optional<QByteArray>>>();
     auto recorder = recordOutcome(exporterOver(fake).build(
                                       {}, [&cancelled] { return cancelled; },
-                                      [&shown](qint64 read, qint64 total) {
+                                      [&shown, &cancelled, answeredBeforeCancel](qint64 read, qint64 total) {
                                           shown.append({read, total});
+                                          cancelled =
+                                              cancelled || (answeredBeforeCancel < 0 && read == total);
                                       },
                                       {}, {}),
                                   outcome);
-    // Every read waits for its answer; the cancel comes while a read is under way.
+    // Every read waits for its answer; the cancel comes while a read is under way, or with the
+    // progress of the last page.
     for (int answered = 0; answered < fake->gets.size(); ++answered) {
         if (answered == answeredBeforeCancel) {
             cancelled = true;
