@@ -30,12 +30,15 @@ std::string dayText(const QDate &day)
     return day.toString(QStringLiteral("yyyy-MM-dd")).toStdString();
 }
 
-// The factory's workers: members in all five statuses (刘强, whose entry the demo's worker notice
-// names, among the pending ones) and yesterday's completed attendance of one project, ready for a
-// labour report, beside records that are not.
+// The factory's workers, their codes those of the labour module's dictionaries (the work types,
+// employment types, skill levels and report scenes both read): members in all five statuses (刘强, whose
+// entry the demo's worker notice names, among the pending ones) and yesterday's completed attendance of one
+// project, ready for a labour report, beside records that are not.
 WorkerRoutesSeed demoWorkerSeed(const QDate &today)
 {
     WorkerRoutesSeed seed;
+    // A report made from attendance is of the scene 工人打卡 of the labour dictionaries.
+    seed.rule["sceneType"] = "worker_clock";
     // The project options as the pickers read them: ids as texts, the names of client and manager.
     for (const OrderedJson &project : demoFactoryProjects().projects) {
         OrderedJson option = OrderedJson::object();
@@ -50,27 +53,27 @@ WorkerRoutesSeed demoWorkerSeed(const QDate &today)
     const OrderedJson siteIds = OrderedJson::array({RouteFields::textOf(site["projectId"])});
 
     const OrderedJson zhang =
-        admitted(workerMember("3001", "张伟", "13800001001", "approved", "2026-03-01 08:12:00"), "rebar",
+        admitted(workerMember("3001", "张伟", "13800001001", "approved", "2026-03-01 08:12:00"), "welder",
                  "daily", "senior", "380.00", OrderedJson::array());
     const OrderedJson li =
         admitted(workerMember("3002", "李强", "13800001002", "approved", "2026-03-01 08:30:00"), "carpenter",
                  "daily", "middle", "350.00", siteIds);
     const OrderedJson wang =
-        admitted(workerMember("3003", "王磊", "13800001003", "approved", "2026-03-05 09:00:00"), "mason",
+        admitted(workerMember("3003", "王磊", "13800001003", "approved", "2026-03-05 09:00:00"), "fitter",
                  "contract", "junior", "300.00", OrderedJson::array());
     const OrderedJson chen =
         admitted(workerMember("3004", "陈明", "13800001004", "approved", "2026-04-11 07:50:00"),
-                 "electrician", "long_term", "senior", "420.00", OrderedJson::array());
+                 "electrician", "monthly", "senior", "420.00", OrderedJson::array());
     OrderedJson zhao = workerMember("3011", "赵刚", "13800001011", "rejected", "2026-04-02 14:00:00");
     zhao["auditRemark"] = "身份证照片不清晰，请重新上传";
     zhao["auditTime"] = "2026-04-03 09:15:00";
     OrderedJson sun = admitted(workerMember("3012", "孙涛", "13800001012", "approved", "2026-02-10 08:00:00"),
-                               "rebar", "daily", "middle", "360.00", OrderedJson::array());
+                               "welder", "daily", "middle", "360.00", OrderedJson::array());
     sun["auditStatus"] = "left";
     sun["leaveReason"] = "合同到期";
     sun["leaveTime"] = "2026-06-30 17:30:00";
     OrderedJson zhou =
-        admitted(workerMember("3013", "周平", "13800001013", "approved", "2026-01-15 08:00:00"), "mason",
+        admitted(workerMember("3013", "周平", "13800001013", "approved", "2026-01-15 08:00:00"), "painter",
                  "daily", "junior", "280.00", OrderedJson::array());
     zhou["auditStatus"] = "blacklisted";
     zhou["auditRemark"] = "多次无故旷工";
@@ -107,21 +110,6 @@ WorkerRoutesSeed demoWorkerSeed(const QDate &today)
     return seed;
 }
 
-void addWorkerDictionaries(TenantSeed &seed)
-{
-    seed.dictionaries["erp_price_work_type"] =
-        OrderedJson::array({demoDictEntry("钢筋工", "rebar", 1), demoDictEntry("木工", "carpenter", 2),
-                            demoDictEntry("泥瓦工", "mason", 3), demoDictEntry("电工", "electrician", 4)});
-    seed.dictionaries["erp_employment_type"] =
-        OrderedJson::array({demoDictEntry("点工", "daily", 1), demoDictEntry("包工", "contract", 2),
-                            demoDictEntry("长期工", "long_term", 3)});
-    seed.dictionaries["erp_skill_level"] =
-        OrderedJson::array({demoDictEntry("初级", "junior", 1), demoDictEntry("中级", "middle", 2),
-                            demoDictEntry("高级", "senior", 3)});
-    seed.dictionaries["erp_report_scene_type"] = OrderedJson::array(
-        {demoDictEntry("日常用工", "daily_work", 1), demoDictEntry("加急用工", "rush_work", 2)});
-}
-
 const DemoRouteRegistration registration("workers", [](DemoContext &context) {
     context.tenant->change([](TenantSeed &seed) {
         // One menu for both tenants; the av tenant's names its own worker pages.
@@ -135,7 +123,6 @@ const DemoRouteRegistration registration("workers", [](DemoContext &context) {
                                 demoMenu("profile", "工人档案", "erp/worker/profile"),
                                 demoMenu("attendance", "工人打卡记录", "erp/worker/attendance"),
                                 demoMenu("clock-site", "打卡规则 / 打卡点", "erp/worker/clock-site")}));
-        addWorkerDictionaries(seed);
         // The administrator holds every right already; the worker pages' own are named beside it.
         for (const char *code :
              {"erp:workerMember:list", "erp:workerMember:audit", "erp:workerMember:edit",
