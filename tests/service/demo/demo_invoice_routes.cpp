@@ -159,7 +159,8 @@ std::vector<OrderedJson> avIssuers()
 }
 
 // A project as the invoice form's picker lists it: the payment pickers' fields (both read this
-// route), the profile it is made for and how far it is invoiced.
+// route, as the labour form does, which shows the dates), the profile it is made for and how far it is
+// invoiced.
 OrderedJson pickerRow(const OrderedJson &project, const std::string &profileId)
 {
     return {{"projectId", fieldText(project, "projectId")},
@@ -172,7 +173,10 @@ OrderedJson pickerRow(const OrderedJson &project, const std::string &profileId)
             {"finalReceivableAmount", fieldText(project, "finalReceivableAmount")},
             {"receiptStatus", fieldText(project, "receiptStatus")},
             {"invoiceStatus", fieldText(project, "invoiceStatus")},
-            {"clientProfileId", profileId}};
+            {"clientProfileId", profileId},
+            {"establishDate", project.value("establishDate", OrderedJson())},
+            {"entryDate", project.value("entryDate", OrderedJson())},
+            {"exitDate", project.value("exitDate", OrderedJson())}};
 }
 
 std::vector<OrderedJson> factoryPickerRows()

@@ -42,6 +42,9 @@ nlohmann::ordered_json demoDictEntry(const std::string &label, const std::string
 // its record is the invoice module's (demo_invoice_routes.cpp).
 struct WorkflowSeed;
 void addDemoReturnedInvoiceApply(WorkflowSeed &seed);
+// The factory labour report returned to its applicant: its flow among the factory approvals; its record
+// is the labour module's (demo_labor_routes.cpp).
+void addDemoReturnedLaborReport(WorkflowSeed &seed);
 
 // What a route module of the demo gets: the service, the path prefix and the shared route states.
 class WorkflowRoutesState;

@@ -438,8 +438,8 @@ void addReturnedWarehouseIn(WorkflowSeed &seed)
                                        {"remark", nullptr}}})}};
 }
 
-// The factory tenant's approvals: the sample, and a project establishment, a warehouse-in and an
-// invoice application returned to their applicant, which their forms resubmit.
+// The factory tenant's approvals: the sample, and a project establishment, a warehouse-in, an invoice
+// application and a labour report returned to their applicant, which their forms resubmit.
 WorkflowSeed demoFactoryWorkflowSeed()
 {
     WorkflowSeed seed = sampleWorkflowSeed();
@@ -463,6 +463,7 @@ WorkflowSeed demoFactoryWorkflowSeed()
     addWorkflowFlow(seed, f);
     addReturnedWarehouseIn(seed);
     addDemoReturnedInvoiceApply(seed);
+    addDemoReturnedLaborReport(seed);
     return seed;
 }
 

@@ -1,4 +1,4 @@
-#include "features/dashboards/av_scoped_reader.h"
+#include "features/av/av_scoped_reader.h"
 
 #include "core/errors.h"
 #include "core/json_fields.h"

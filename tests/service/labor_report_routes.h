@@ -1,0 +1,118 @@
+#pragma once
+
+#include "local_service.h"
+
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+// What the labour report routes hold.
+struct LaborReportRoutesSeed
+{
+    using OrderedJson = nlohmann::ordered_json;
+
+    // Stored reports of each domain in the service's own order (new ones go first), matched by their
+    // trimmed "reportId": whole records with the form's keys ("reportId", "billNo", "projectId",
+    // "reportDate", "sceneType", "items", the project snapshots, the rule snapshot where there is one)
+    // and the service's ("createByName", "createTime", "status", "approveStatus", the figures).
+    std::vector<OrderedJson> reports;
+    std::vector<OrderedJson> avReports;
+    // {"projectId","projectNo","projectName","clientName","clientPrincipal","projectManagerId",
+    // "projectManagerName","establishDate","entryDate","exitDate","selectable"}; one without
+    // "selectable" counts as selectable.
+    std::vector<OrderedJson> projects;
+    // Rows of "erp_report_scene_type", "erp_price_work_type", "erp_employment_type" and
+    // "erp_skill_level"; an unknown type answers an empty list.
+    std::map<std::string, OrderedJson> dictionaries;
+    // Whole bodies answered instead, by "METHOD /path" as the request names it (query left out).
+    std::map<std::string, OrderedJson> replies;
+    // New reports are theirs, created at this time, and numbered from `nextId`.
+    std::string userName = "管理员";
+    std::string createTime = "2026-03-09 10:00:00";
+    long long nextId = 880001;
+
+    std::vector<OrderedJson> &domain(bool av) { return av ? avReports : reports; }
+    const std::vector<OrderedJson> &domain(bool av) const { return av ? avReports : reports; }
+};
+
+struct LaborReportRoutesOptions
+{
+    // Put before every path (the demo's "/prod-api").
+    std::string prefix;
+    // The dictionaries and the project selector are read by other forms too; leave them to those
+    // forms' routes when they are installed on the same service.
+    bool installDictionaries = true;
+    bool installProjectOptions = true;
+};
+
+// A stored report with the figures the service works out itself: each line's "workHours" and
+// "salaryAmount", and the report's "totalWorkHours" and "totalSalaryAmount", as two-place texts. The
+// lines' shifts, hours and prices are read in hundredths; the shift lengths are the report's rule
+// snapshot, else 480 and 360 minutes; every figure is rounded half away from zero, the overtime shifts
+// before they enter the amount.
+nlohmann::ordered_json laborReportWithFigures(nlohmann::ordered_json report);
+
+// The labour report routes over one store; changeable while the service runs.
+class LaborReportRouteState final
+{
+public:
+    using OrderedJson = nlohmann::ordered_json;
+
+    explicit LaborReportRouteState(LaborReportRoutesSeed seed, std::string prefix = {});
+
+    // Runs `change` on the seed under the lock.
+    template <typename Change>
+    void change(Change change)
+    {
+        std::lock_guard lock(m_mutex);
+        change(m_seed);
+    }
+    LaborReportRoutesSeed seed() const;
+    std::optional<OrderedJson> report(bool av, const std::string &reportId) const;
+
+    // The bodies of the creates (POST) and updates (PUT) received, oldest first.
+    std::vector<OrderedJson> created() const;
+    std::vector<OrderedJson> updated() const;
+    // The targets (path and raw query, prefix left out) of the option, dictionary and detail reads
+    // received, oldest first.
+    std::vector<std::string> reads() const;
+
+    // Stores the body first with a new "reportId", a "billNo", the applicant and the time, status
+    // "submitted", approval status "approving" and the service's figures.
+    ServiceReply create(const ServiceRequest &request);
+    // Refuses an unknown "reportId"; the body's keys replace the stored ones and the figures are
+    // worked out again.
+    ServiceReply update(const ServiceRequest &request);
+    ServiceReply detail(bool av, const std::string &reportId, const ServiceRequest &request);
+    // Selectable projects ("selectable" equal when asked), "projectName" contained, paged by
+    // "pageNum"/"pageSize" as {"rows","total"}.
+    ServiceReply projectOptions(const ServiceRequest &request);
+    ServiceReply dictionary(const std::string &dictType, const ServiceRequest &request);
+    std::optional<OrderedJson> replyFor(const ServiceRequest &request, const std::string &prefix) const;
+
+private:
+    void recordRead(const ServiceRequest &request);
+
+    mutable std::mutex m_mutex;
+    LaborReportRoutesSeed m_seed;
+    const std::string m_prefix;
+    std::vector<OrderedJson> m_created;
+    std::vector<OrderedJson> m_updated;
+    std::vector<std::string> m_reads;
+};
+
+// POST and PUT "/erp/production/report", GET "/erp/production/report/{id}" and, for the approvals of
+// the av tenant, "/av/production/report/{id}"; as the options say, "/erp/selector/project/options"
+// and "/system/dict/data/type/{type}".
+//
+// The detail routes are also the approval detail's business records: with the workflow routes on the
+// same service, install these after them (the pattern installed last answers), or leave
+// "production/report/" out of installWorkflowRoutesPerRequest.
+std::shared_ptr<LaborReportRouteState> installLaborReportRoutes(LocalService &service,
+                                                                LaborReportRoutesSeed seed = {},
+                                                                LaborReportRoutesOptions options = {});
