@@ -139,6 +139,13 @@ AvMaterialIssueProfileLoader &AvMaterialIssueForm::user()
 void AvMaterialIssueForm::dispose()
 {
     *m_disposed = true;
+    // What the form made is ended with it; nobody hears of a reply still on its way.
+    if (m_controller) {
+        m_controller->dispose();
+    }
+    if (m_user) {
+        m_user->dispose();
+    }
 }
 
 QString AvMaterialIssueForm::id(const Json &value)

@@ -86,7 +86,8 @@ public:
     // The stored application of the edit id, checked to be still editable ("单据身份或状态已变化，无法编辑").
     QCoro::Task<Json> loadEditable(QString issueId) const;
 
-    // Every later guarded operation fails with scopeChangedText.
+    // Every later guarded operation fails with scopeChangedText; the form controller and the profile
+    // loader are disposed too.
     void dispose();
 
     // A value whose text is one or more ASCII digits, else FormatError "表单数据缺少有效身份".

@@ -170,7 +170,10 @@ void TestAvMaterialIssueForm::guards()
     } else if (change == QLatin1String("signOut")) {
         QVERIFY(world.fixture.signOut());
     } else if (change == QLatin1String("dispose")) {
+        WarehouseInController &controller = form->controller();
+        AvMaterialIssueProfileLoader &user = form->user();
         form->dispose();
+        QVERIFY(controller.isDisposed() && user.isDisposed());
     }
     const auto read = awaitOutcome(form->projects());
     QVERIFY(read.done);
