@@ -158,14 +158,19 @@ ServiceReply InventoryRouteState::ledger(const std::string &id)
 ServiceReply InventoryRouteState::materialOptions(const ServiceRequest &request)
 {
     const std::string status = queryText(request, "status");
-    std::vector<OrderedJson> matching;
+    std::vector<OrderedJson> materials;
     {
         std::lock_guard lock(m_mutex);
-        std::copy_if(m_seed.materials.begin(), m_seed.materials.end(), std::back_inserter(matching),
-                     [&status](const OrderedJson &material) {
-                         return status.empty() || fieldText(material, "status") == status;
-                     });
+        materials = m_seed.materials;
+        if (m_seed.materialSource) {
+            materials = m_seed.materialSource();
+        }
     }
+    std::vector<OrderedJson> matching;
+    std::copy_if(materials.begin(), materials.end(), std::back_inserter(matching),
+                 [&status](const OrderedJson &material) {
+                     return status.empty() || fieldText(material, "status") == status;
+                 });
     const PageSpan span =
         pageSpan(pageQuery(request, "pageNum"), pageQuery(request, "pageSize"), matching.size());
     OrderedJson data = OrderedJson::array();

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -21,6 +22,9 @@ struct InventorySeed
     std::vector<nlohmann::ordered_json> summaries;
     // The materials the stock entry form may choose, with their "status".
     std::vector<nlohmann::ordered_json> materials;
+    // When set, where the options are read from at each request instead (the demo's material
+    // standards, which their own page changes).
+    std::function<std::vector<nlohmann::ordered_json>()> materialSource;
     // Whole bodies sent instead of a route's own answer, by method and path after the prefix, e.g.
     // "GET /erp/purchase/inventory/list" or "GET /erp/purchase/inventory/7301".
     std::map<std::string, nlohmann::ordered_json> replies;
