@@ -1,5 +1,7 @@
 #include "features/inventory/desktop_inventory_operation.h"
 
+#include <QtCore/QStringList>
+
 namespace DesktopInventoryOperationKinds {
 
 namespace {
@@ -71,6 +73,23 @@ QString DesktopInventoryMaterial::typeLabel(const QString &code)
         return QStringLiteral("未分类");
     }
     return code;
+}
+
+QString DesktopInventoryMaterial::pickerDetail() const
+{
+    QStringList parts;
+    for (const QString &part : {materialTypeLabel.trimmed(), unitName.trimmed()}) {
+        if (!part.isEmpty()) {
+            parts.append(part);
+        }
+    }
+    return parts.join(QStringLiteral(" · "));
+}
+
+QString DesktopInventoryMaterial::pickerPrice() const
+{
+    const bool whole = standardPrice.stripTrailingZeros().scale() == 0;
+    return QStringLiteral("¥") + (whole ? standardPrice.toFixed(0) : standardPrice.toFixed2());
 }
 
 DesktopInventoryOperationSubmitResult DesktopInventoryOperationSubmitResult::succeeded()

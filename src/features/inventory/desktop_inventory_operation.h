@@ -52,6 +52,12 @@ struct DesktopInventoryMaterial
     // "consumable" "消耗品", "reusable" "可重复使用", an empty code "未分类", any other code itself.
     static QString typeLabel(const QString &code);
 
+    // The picker's line under the name: the type label and the unit that are not blank, joined by " · ".
+    QString pickerDetail() const;
+    // The picker's price: "¥" and the price, without decimals when whole ("¥12"), else with two
+    // ("¥12.50").
+    QString pickerPrice() const;
+
     friend bool operator==(const DesktopInventoryMaterial &, const DesktopInventoryMaterial &) = default;
 };
 

@@ -65,6 +65,8 @@ private slots:
     void materialTypeLabels_data();
     void materialTypeLabels();
     void materialOfAStockRow();
+    void pickerTexts_data();
+    void pickerTexts();
     void draftTexts_data();
     void draftTexts();
     void checksInOrder_data();
@@ -134,6 +136,46 @@ void TestInventoryOperation::materialOfAStockRow()
     row.currentStock = operationNumber("12");
     QCOMPARE(DesktopInventoryMaterial::fromDesktopSummary(row),
              (DesktopInventoryMaterial{"56", "HRB400 螺纹钢", "吨", operationNumber("3820.5"), QString()}));
+}
+
+void TestInventoryOperation::pickerTexts_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("detail");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a whole price") << "消耗品"
+                                   << "卷"
+                                   << "12"
+                                   << "消耗品 · 卷"
+                                   << "¥12";
+    QTest::newRow("a whole price with places") << "消耗品"
+                                               << "卷"
+                                               << "12.00"
+                                               << "消耗品 · 卷"
+                                               << "¥12";
+    QTest::newRow("a fraction") << "未分类"
+                                << " "
+                                << "12.5"
+                                << "未分类"
+                                << "¥12.50";
+    QTest::newRow("rounded half away from zero") << ""
+                                                 << "米"
+                                                 << "0.125"
+                                                 << "米"
+                                                 << "¥0.13";
+}
+
+void TestInventoryOperation::pickerTexts()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, unit);
+    QFETCH(QString, price);
+    const DesktopInventoryMaterial material{QStringLiteral("1"), QStringLiteral("物料"), unit,
+                                            Decimal::fromText(price), type};
+    QTEST(material.pickerDetail(), "detail");
+    QTEST(material.pickerPrice(), "shown");
 }
 
 void TestInventoryOperation::draftTexts_data()
