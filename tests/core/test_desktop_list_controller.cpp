@@ -78,7 +78,9 @@ public:
     QList<QStringList> removals;
     std::optional<QString> removalFailure;
     bool lastPageMoves = false;
+    bool rereadsEmptyLastPage = true;
     bool keepsMessages = false;
+    int pagesKept = 0;
 
     NoteListController()
         : NoteListBase(NoteQuery{}, sortRule())
@@ -140,6 +142,8 @@ protected:
     QString detailIdOf(const NoteRow &row) const override { return row.id; }
     NoteQuery initialQuery() const override { return NoteQuery{}; }
     bool movesToLastPage() const override { return lastPageMoves; }
+    bool rereadsAnEmptyLastPage() const override { return rereadsEmptyLastPage; }
+    void pageLoaded() override { ++pagesKept; }
     QString failureText(const std::exception_ptr &failure) const override
     {
         return keepsMessages ? AppError::messageOf(failure) : NoteListBase::failureText(failure);
@@ -166,6 +170,7 @@ private slots:
     void pageBeyondTheLastMovesToIt_data();
     void pageBeyondTheLastMovesToIt();
     void theReadOfTheLastPageIsStamped();
+    void anEmptyTotalMayKeepItsReply();
     void queryAppliedWithoutReloadDropsEveryReplyInFlight();
     void failuresKeepTheListsText_data();
     void failuresKeepTheListsText();
@@ -435,6 +440,28 @@ void TestDesktopListController::queryAppliedWithoutReloadDropsEveryReplyInFlight
     QCOMPARE(list.query().keyword, QStringLiteral("桥"));
 }
 
+void TestDesktopListController::anEmptyTotalMayKeepItsReply()
+{
+    NoteListController list;
+    list.lastPageMoves = true;
+    list.rereadsEmptyLastPage = false;
+    auto paged = list.changePage(3, 10);
+    list.answerPage(100, 0, 0);
+    // Page 1 without another read: the empty reply is the page.
+    QVERIFY(list.pageCalls.empty());
+    QCOMPARE(list.pageNum(), 1);
+    QVERIFY(list.rowIds().isEmpty());
+    QCOMPARE(list.total(), qint64(0));
+    QVERIFY(!list.isLoading());
+    QCOMPARE(list.pagesKept, 1);
+    // A smaller total above 0 still reads its last page.
+    auto again = list.changePage(4, 10);
+    list.answerPage(100, 0, 12);
+    QCOMPARE(list.pageCalls.size(), std::size_t(1));
+    QCOMPARE(list.pageNum(), 2);
+    QCOMPARE(list.pagesKept, 1);
+}
+
 void TestDesktopListController::failuresKeepTheListsText_data()
 {
     QTest::addColumn<bool>("keepsMessages");
@@ -454,6 +481,9 @@ void TestDesktopListController::failuresKeepTheListsText()
     auto failed = list.refresh();
     list.failPage(std::make_exception_ptr(ApiException(QStringLiteral("服务繁忙"), std::nullopt, 500)));
     QCOMPARE(list.error(), std::optional<QString>(text));
+    // The failure itself is kept beside its text, for a list that reads it otherwise.
+    QCOMPARE(AppError::from(list.failure()).bodyCode, std::optional<int>(500));
+    QCOMPARE(list.pagesKept, 2);
     // A failed refresh keeps the rows it had.
     QCOMPARE(list.rowIds().size(), 2);
     auto detail = list.loadDetail(QStringLiteral("1"));

@@ -365,6 +365,11 @@ protected:
     // Whether a page beyond the last page of the total a reply reports moves to that last page: the
     // reply's rows are never shown, and the last page is read at once (the total is kept meanwhile).
     virtual bool movesToLastPage() const { return false; }
+    // Whether that move reads the last page again when the total is 0, or keeps the empty reply.
+    virtual bool rereadsAnEmptyLastPage() const { return true; }
+    // Runs when a page reply that counts has been kept (its rows, or its failure), before the change
+    // is announced.
+    virtual void pageLoaded() {}
 
     // The stamp of the list load started last: a load beside it (a summary) counts only while that
     // stamp is current, so it never outlives the list it belongs to.
@@ -395,6 +400,7 @@ protected:
         const quint64 stamp = m_listStamp.next();
         m_isLoading = true;
         m_error.reset();
+        m_failure = nullptr;
         m_selectedIds.clear();
         notifyListeners();
         QCoro::Task<std::optional<DesktopListPaging::Reply<Result>>> read =
@@ -409,19 +415,23 @@ protected:
             const std::optional<int> last =
                 DesktopListPaging::lastPageBeyond(m_query.pageNum, m_query.pageSize, reply->value->total);
             if (last) {
-                m_total = std::max<qint64>(0, reply->value->total);
                 m_query = DesktopListPaging::atPage(m_query, *last, m_query.pageSize);
-                QCoro::Task<void> again = loadList();
-                co_await std::move(again);
-                co_return;
+                if (reply->value->total > 0 || rereadsAnEmptyLastPage()) {
+                    m_total = std::max<qint64>(0, reply->value->total);
+                    QCoro::Task<void> again = loadList();
+                    co_await std::move(again);
+                    co_return;
+                }
             }
         }
         if (reply->error) {
             reply->failure = failureText(reply->error);
         }
+        m_failure = reply->error;
         DesktopListPaging::keepPage(std::move(*reply), m_rows, m_total, m_error);
         m_isLoading = false;
         pruneSelection();
+        pageLoaded();
         notifyListeners();
     }
 
