@@ -1,6 +1,7 @@
 #include "inventory_routes.h"
 
 #include "route_fields.h"
+#include "seeded_route.h"
 #include "service_reply.h"
 
 #include <algorithm>
@@ -14,7 +15,10 @@ using OrderedJson = nlohmann::ordered_json;
 using namespace RouteFields;
 
 const std::string ledgerBase = "/erp/purchase/inventory";
+const std::string avLedgerBase = "/av/purchase/inventory";
 const std::string optionsPath = "/erp/selector/material/options";
+const std::string avOptionsPath = "/av/selector/material/options";
+const std::string dashboardBase = "/av/purchase/inventory/project-dashboard";
 
 bool isInventoryNumberColumn(const std::string &column)
 {
@@ -78,8 +82,10 @@ OrderedJson listBody(const std::vector<OrderedJson> &rows, const ServiceRequest 
 
 } // namespace
 
-InventoryRouteState::InventoryRouteState(InventorySeed seed)
+InventoryRouteState::InventoryRouteState(InventorySeed seed, InventoryRouteDomain domain)
     : m_seed(std::move(seed))
+    , m_domain(domain)
+    , m_base(domain == InventoryRouteDomain::av ? avLedgerBase : ledgerBase)
 {}
 
 InventorySeed InventoryRouteState::seed() const
@@ -104,6 +110,12 @@ std::vector<OrderedJson> InventoryRouteState::submitted() const
 {
     std::lock_guard lock(m_mutex);
     return m_submitted;
+}
+
+std::vector<OrderedJson> InventoryRouteState::stockActions() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_stockActions;
 }
 
 ServiceReply InventoryRouteState::ledgerPage(const ServiceRequest &request)
@@ -146,16 +158,24 @@ ServiceReply InventoryRouteState::ledger(const std::string &id)
 ServiceReply InventoryRouteState::materialOptions(const ServiceRequest &request)
 {
     const std::string status = queryText(request, "status");
-    const long long size = pageQuery(request, "pageSize");
+    std::vector<OrderedJson> materials;
+    {
+        std::lock_guard lock(m_mutex);
+        materials = m_seed.materials;
+        if (m_seed.materialSource) {
+            materials = m_seed.materialSource();
+        }
+    }
+    std::vector<OrderedJson> matching;
+    std::copy_if(materials.begin(), materials.end(), std::back_inserter(matching),
+                 [&status](const OrderedJson &material) {
+                     return status.empty() || fieldText(material, "status") == status;
+                 });
+    const PageSpan span =
+        pageSpan(pageQuery(request, "pageNum"), pageQuery(request, "pageSize"), matching.size());
     OrderedJson data = OrderedJson::array();
-    std::lock_guard lock(m_mutex);
-    for (const OrderedJson &material : m_seed.materials) {
-        if (static_cast<long long>(data.size()) >= size) {
-            break;
-        }
-        if (status.empty() || fieldText(material, "status") == status) {
-            data.push_back(material);
-        }
+    for (std::size_t index = span.first; index < span.last; ++index) {
+        data.push_back(matching[index]);
     }
     return ServiceBody::ok(data);
 }
@@ -173,52 +193,269 @@ ServiceReply InventoryRouteState::submit(const ServiceRequest &request)
     return ServiceBody::ok(nullptr);
 }
 
+ServiceReply InventoryRouteState::adjust(const ServiceRequest &request, bool clear)
+{
+    const OrderedJson body = request.json();
+    const std::string materialId = fieldText(body, "materialId");
+    std::lock_guard lock(m_mutex);
+    const auto summary =
+        std::find_if(m_seed.summaries.begin(), m_seed.summaries.end(), [&materialId](const OrderedJson &row) {
+            return hasTrimmedId(row, "materialId", materialId);
+        });
+    if (summary == m_seed.summaries.end()) {
+        return ServiceBody::envelope(500, "物料不存在");
+    }
+    // Stocks and prices are kept to the hundredth, so cents serve for both.
+    const long long current = centsOf(fieldText(*summary, "currentStock"));
+    const long long target = clear ? 0 : centsOf(fieldText(body, "targetStock"));
+    if (target == current) {
+        return ServiceBody::envelope(500, clear ? "当前库存已为零" : "库存未变化");
+    }
+    const std::string price = fieldText(*summary, "unitPrice");
+    const long long moved = target > current ? target - current : current - target;
+    const bool inbound = target > current;
+    const long long amount = (moved * centsOf(price) + 50) / 100;
+    OrderedJson row = {{"ledgerId", std::to_string(m_seed.nextLedgerId++)},
+                       {"materialId", fieldText(*summary, "materialId")},
+                       {"materialName", fieldText(*summary, "materialName")},
+                       {"unitName", fieldText(*summary, "unitName")},
+                       {"operationType", inbound ? "inbound" : "outbound"},
+                       {"refBillNo", clear ? "库存清零" : "库存调整"},
+                       {"quantity", centsText(inbound ? moved : -moved)},
+                       {"currentStock", centsText(target)},
+                       {"unitPrice", price},
+                       {"totalAmount", centsText(amount)},
+                       {"status", "completed"},
+                       {"approveStatus", "approved"},
+                       {"createByName", m_seed.userName},
+                       {"createTime", m_seed.now}};
+    m_seed.ledgers.insert(m_seed.ledgers.begin(), row);
+    (*summary)["currentStock"] = centsText(target);
+    (*summary)["stockAmount"] = centsText((target * centsOf(price) + 50) / 100);
+    const std::string safe = fieldText(*summary, "safeStock");
+    (*summary)["stockStatus"] = !safe.empty() && target < centsOf(safe) ? "shortage" : "normal";
+    return ServiceBody::envelope(200, "操作成功");
+}
+
+std::vector<OrderedJson> InventoryRouteState::dashboardRows(const ServiceRequest &request) const
+{
+    const auto matches = [&request](const OrderedJson &row, const char *query, const char *key) {
+        const std::string wanted = queryText(request, query);
+        return wanted.empty() || contains(fieldText(row, key), wanted);
+    };
+    std::vector<OrderedJson> rows;
+    for (const OrderedJson &row : m_seed.ledgers) {
+        if (row.is_object() && !fieldText(row, "projectId").empty() && ledgerMatches(row, request) &&
+            matches(row, "projectName", "projectNameSnapshot") &&
+            matches(row, "clientName", "clientNameSnapshot") &&
+            matches(row, "projectManagerName", "projectManagerNameSnapshot")) {
+            rows.push_back(row);
+        }
+    }
+    return rows;
+}
+
+namespace {
+
+// The totals of one project's movements, in hundredths.
+struct DashboardProjectTotals
+{
+    OrderedJson first;
+    long long count = 0;
+    long long outboundQuantity = 0;
+    long long outboundAmount = 0;
+    long long inboundQuantity = 0;
+    long long inboundAmount = 0;
+    std::string lastTime;
+};
+
+std::vector<DashboardProjectTotals> dashboardTotals(const std::vector<OrderedJson> &rows)
+{
+    std::vector<DashboardProjectTotals> projects;
+    for (const OrderedJson &row : rows) {
+        const std::string id = fieldText(row, "projectId");
+        auto project = std::find_if(projects.begin(), projects.end(), [&id](const DashboardProjectTotals &p) {
+            return fieldText(p.first, "projectId") == id;
+        });
+        if (project == projects.end()) {
+            DashboardProjectTotals totals;
+            totals.first = row;
+            projects.push_back(std::move(totals));
+            project = projects.end() - 1;
+        }
+        const long long quantity = std::llabs(centsOf(fieldText(row, "quantity")));
+        const long long amount = std::llabs(centsOf(fieldText(row, "totalAmount")));
+        if (fieldText(row, "operationType") == "outbound") {
+            project->outboundQuantity += quantity;
+            project->outboundAmount += amount;
+        } else {
+            project->inboundQuantity += quantity;
+            project->inboundAmount += amount;
+        }
+        ++project->count;
+        project->lastTime = std::max(project->lastTime, fieldText(row, "createTime"));
+    }
+    std::stable_sort(projects.begin(), projects.end(),
+                     [](const DashboardProjectTotals &a, const DashboardProjectTotals &b) {
+                         return a.lastTime > b.lastTime;
+                     });
+    return projects;
+}
+
+} // namespace
+
+ServiceReply InventoryRouteState::dashboardList(const ServiceRequest &request)
+{
+    std::vector<OrderedJson> rows;
+    {
+        std::lock_guard lock(m_mutex);
+        for (const DashboardProjectTotals &p : dashboardTotals(dashboardRows(request))) {
+            rows.push_back({{"projectId", p.first.at("projectId")},
+                            {"projectNameSnapshot", fieldText(p.first, "projectNameSnapshot")},
+                            {"clientNameSnapshot", fieldText(p.first, "clientNameSnapshot")},
+                            {"projectManagerNameSnapshot", fieldText(p.first, "projectManagerNameSnapshot")},
+                            {"ledgerCount", p.count},
+                            {"outboundQuantity", centsText(p.outboundQuantity)},
+                            {"outboundAmount", centsText(p.outboundAmount)},
+                            {"inboundQuantity", centsText(p.inboundQuantity)},
+                            {"inboundAmount", centsText(p.inboundAmount)},
+                            {"netQuantity", centsText(p.outboundQuantity - p.inboundQuantity)},
+                            {"netAmount", centsText(p.outboundAmount - p.inboundAmount)},
+                            {"lastLedgerTime", p.lastTime}});
+        }
+    }
+    return listBody(rows, request);
+}
+
+ServiceReply InventoryRouteState::dashboardSummary(const ServiceRequest &request)
+{
+    long long outbound = 0;
+    long long inbound = 0;
+    std::size_t count = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        const std::vector<DashboardProjectTotals> projects = dashboardTotals(dashboardRows(request));
+        count = projects.size();
+        for (const DashboardProjectTotals &p : projects) {
+            outbound += p.outboundAmount;
+            inbound += p.inboundAmount;
+        }
+    }
+    OrderedJson totals = {{"projectCount", count},
+                          {"outboundAmount", centsText(outbound)},
+                          {"inboundAmount", centsText(inbound)},
+                          {"netAmount", centsText(outbound - inbound)}};
+    return ServiceBody::ok(std::move(totals));
+}
+
+ServiceReply InventoryRouteState::dashboardLedgers(const ServiceRequest &request,
+                                                   const std::string &projectId)
+{
+    OrderedJson data = OrderedJson::array();
+    std::lock_guard lock(m_mutex);
+    for (const OrderedJson &row : dashboardRows(request)) {
+        if (fieldText(row, "projectId") == projectId) {
+            data.push_back({{"ledgerId", row.at("ledgerId")},
+                            {"materialName", fieldText(row, "materialName")},
+                            {"unitName", fieldText(row, "unitName")},
+                            {"operationType", fieldText(row, "operationType")},
+                            {"quantity", row.value("quantity", OrderedJson())},
+                            {"unitPrice", row.value("unitPrice", OrderedJson())},
+                            {"totalAmount", row.value("totalAmount", OrderedJson())},
+                            {"createTime", fieldText(row, "createTime")}});
+        }
+    }
+    return ServiceBody::ok(data);
+}
+
 std::optional<OrderedJson> InventoryRouteState::replyFor(const ServiceRequest &request,
                                                          const std::string &prefix)
 {
     std::lock_guard lock(m_mutex);
     const std::string path = request.path.substr(std::min(prefix.size(), request.path.size()));
-    if (request.method == "GET" && path == ledgerBase + "/list") {
-        m_ledgerQueries.push_back(request.query);
-    } else if (request.method == "GET" && path == ledgerBase + "/summary") {
-        m_summaryQueries.push_back(request.query);
-    } else if (request.method == "POST" && path == ledgerBase) {
+    const std::string submitPath = m_domain == InventoryRouteDomain::av ? m_base + "/save" : m_base;
+    const auto bodyOf = [&request]() -> OrderedJson {
         try {
-            m_submitted.push_back(request.json());
+            return request.json();
         } catch (const nlohmann::json::exception &) {
-            m_submitted.push_back(request.body);
+            return request.body;
         }
+    };
+    if (request.method == "GET" && path == m_base + "/list") {
+        m_ledgerQueries.push_back(request.query);
+    } else if (request.method == "GET" && path == m_base + "/summary") {
+        m_summaryQueries.push_back(request.query);
+    } else if (request.method == "POST" && path == submitPath) {
+        m_submitted.push_back(bodyOf());
+    } else if (request.method == "POST" &&
+               (path == m_base + "/stock-adjust" || path == m_base + "/stock-clear")) {
+        OrderedJson body = bodyOf();
+        if (body.is_object()) {
+            body["action"] = path == m_base + "/stock-adjust" ? "adjust" : "clear";
+        }
+        m_stockActions.push_back(std::move(body));
     }
     return seededReply(m_seed.replies, request, prefix);
 }
 
+namespace {
+
+std::shared_ptr<InventoryRouteState> installInventoryDomainRoutes(LocalService &service, InventorySeed seed,
+                                                                  const std::string &prefix,
+                                                                  InventoryRouteDomain domain)
+{
+    auto state = std::make_shared<InventoryRouteState>(std::move(seed), domain);
+    const SeededRouteInstaller route = seededRouteInstaller(service, state, prefix);
+    const bool av = domain == InventoryRouteDomain::av;
+    const std::string base = av ? avLedgerBase : ledgerBase;
+    route("GET", base + "/list",
+          [state](const ServiceRequest &request) { return state->ledgerPage(request); });
+    route("GET", base + "/summary",
+          [state](const ServiceRequest &request) { return state->summaryPage(request); });
+    const std::size_t idStart = prefix.size() + base.size() + 1;
+    route("GET", base + "/*", [state, idStart](const ServiceRequest &request) {
+        return state->ledger(request.path.substr(std::min(idStart, request.path.size())));
+    });
+    route("POST", av ? base + "/save" : base,
+          [state](const ServiceRequest &request) { return state->submit(request); });
+    route("GET", av ? avOptionsPath : optionsPath,
+          [state](const ServiceRequest &request) { return state->materialOptions(request); });
+    if (!av) {
+        return state;
+    }
+    route("POST", base + "/stock-adjust",
+          [state](const ServiceRequest &request) { return state->adjust(request, false); });
+    route("POST", base + "/stock-clear",
+          [state](const ServiceRequest &request) { return state->adjust(request, true); });
+    route("GET", dashboardBase + "/list",
+          [state](const ServiceRequest &request) { return state->dashboardList(request); });
+    route("GET", dashboardBase + "/summary",
+          [state](const ServiceRequest &request) { return state->dashboardSummary(request); });
+    const std::size_t projectStart = prefix.size() + dashboardBase.size() + 1;
+    route("GET", dashboardBase + "/*", [state, projectStart](const ServiceRequest &request) -> ServiceReply {
+        const std::string rest = request.path.substr(std::min(projectStart, request.path.size()));
+        const std::string suffix = "/ledgers";
+        if (rest.size() <= suffix.size() ||
+            rest.compare(rest.size() - suffix.size(), suffix.size(), suffix) != 0) {
+            return ServiceBody::envelope(404, "not found");
+        }
+        return state->dashboardLedgers(request, rest.substr(0, rest.size() - suffix.size()));
+    });
+    return state;
+}
+
+} // namespace
+
 std::shared_ptr<InventoryRouteState> installInventoryRoutes(LocalService &service, InventorySeed seed,
                                                             const std::string &prefix)
 {
-    auto state = std::make_shared<InventoryRouteState>(std::move(seed));
-    const auto route = [&service, state, prefix](const std::string &method, const std::string &path,
-                                                 LocalService::Handler handler) {
-        service.on(
-            method, prefix + path,
-            [state, prefix, handler = std::move(handler)](const ServiceRequest &request) -> ServiceReply {
-                if (auto seeded = state->replyFor(request, prefix)) {
-                    return *seeded;
-                }
-                return handler(request);
-            });
-    };
-    route("GET", ledgerBase + "/list",
-          [state](const ServiceRequest &request) { return state->ledgerPage(request); });
-    route("GET", ledgerBase + "/summary",
-          [state](const ServiceRequest &request) { return state->summaryPage(request); });
-    const std::size_t idStart = prefix.size() + ledgerBase.size() + 1;
-    route("GET", ledgerBase + "/*", [state, idStart](const ServiceRequest &request) {
-        return state->ledger(request.path.substr(std::min(idStart, request.path.size())));
-    });
-    route("POST", ledgerBase, [state](const ServiceRequest &request) { return state->submit(request); });
-    route("GET", optionsPath,
-          [state](const ServiceRequest &request) { return state->materialOptions(request); });
-    return state;
+    return installInventoryDomainRoutes(service, std::move(seed), prefix, InventoryRouteDomain::factory);
+}
+
+std::shared_ptr<InventoryRouteState> installAvInventoryRoutes(LocalService &service, InventorySeed seed,
+                                                              const std::string &prefix)
+{
+    return installInventoryDomainRoutes(service, std::move(seed), prefix, InventoryRouteDomain::av);
 }
 
 InventorySeed sampleInventorySeed(int count)

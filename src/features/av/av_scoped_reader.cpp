@@ -48,83 +48,103 @@ bool AvScopedReader::readable() const
     return current && *current == m_state->scope && m_state->canRead && m_state->canRead();
 }
 
-void AvScopedReader::guard() const
+void AvScopedReader::guard(const Check &also) const
 {
-    if (!readable()) {
+    const std::optional<ManagementDomainScope> current = m_state->registry
+                                                             ? m_state->registry->managementDomainScope()
+                                                             : std::optional<ManagementDomainScope>();
+    if (!current || !(*current == m_state->scope)) {
         throw StateError(m_state->texts.changed);
+    }
+    const bool allowed = m_state->canRead && m_state->canRead() && (!also || also());
+    if (!allowed) {
+        throw StateError(m_state->texts.readRefused.isEmpty() ? m_state->texts.changed
+                                                              : m_state->texts.readRefused);
     }
 }
 
-void AvScopedReader::guardWrite() const
+void AvScopedReader::guardWrite(const Check &writeCheck) const
 {
     guard();
-    if (!m_state->canWrite || !m_state->canWrite()) {
+    const Check &check = writeCheck ? writeCheck : m_state->canWrite;
+    if (!check || !check()) {
         throw StateError(m_state->texts.writeRefused);
     }
 }
 
-QCoro::Task<Json> AvScopedReader::post(std::shared_ptr<const AvScopedReader> reader, QString path, Json body)
+template <typename Result>
+QCoro::Task<Result> AvScopedReader::sendChecked(
+    std::shared_ptr<const AvScopedReader> reader, std::function<void()> check,
+    std::function<QCoro::Task<Result>(ApiClient &client, const ManagementDomainScope &scope)> send)
 {
-    return write(std::move(reader), true, std::move(path), std::move(body));
-}
-
-QCoro::Task<Json> AvScopedReader::put(std::shared_ptr<const AvScopedReader> reader, QString path, Json body)
-{
-    return write(std::move(reader), false, std::move(path), std::move(body));
-}
-
-QCoro::Task<Json> AvScopedReader::write(std::shared_ptr<const AvScopedReader> reader, bool create,
-                                        QString path, Json body)
-{
-    reader->guardWrite();
+    check();
     QPointer<ApiClient> client = reader->m_state->client;
     if (!client) {
         throw StateError(reader->m_state->texts.changed);
     }
-    Json reply;
+    std::optional<Result> reply;
     std::exception_ptr failure;
     try {
-        const ManagementDomainScope &scope = reader->m_state->scope;
-        if (create) {
-            reply = co_await client->postRawMap(std::move(path), std::move(body), scope);
-        } else {
-            reply = co_await client->putRawMap(std::move(path), std::move(body), scope);
-        }
+        reply.emplace(co_await send(*client, reader->m_state->scope));
     } catch (...) {
         failure = std::current_exception();
     }
-    reader->guardWrite();
+    // A reply (or a refusal of the client) after the session or a right changed counts as that change.
+    check();
     if (failure) {
         std::rethrow_exception(failure);
     }
-    co_return reply;
+    Result done = std::move(*reply);
+    co_return done;
+}
+
+QCoro::Task<Json> AvScopedReader::get(std::shared_ptr<const AvScopedReader> reader, QString path,
+                                      QueryParameters query, Check also)
+{
+    std::function<void()> check = [reader, also] { reader->guard(also); };
+    std::function<QCoro::Task<Json>(ApiClient &, const ManagementDomainScope &)> send =
+        [path, query](ApiClient &client, const ManagementDomainScope &scope) {
+            return client.getRawMap(path, {}, query, scope);
+        };
+    return sendChecked<Json>(std::move(reader), std::move(check), std::move(send));
+}
+
+QCoro::Task<Json> AvScopedReader::post(std::shared_ptr<const AvScopedReader> reader, QString path, Json body,
+                                       Check writeCheck)
+{
+    std::function<void()> check = [reader, writeCheck] { reader->guardWrite(writeCheck); };
+    std::function<QCoro::Task<Json>(ApiClient &, const ManagementDomainScope &)> send =
+        [path, body](ApiClient &client, const ManagementDomainScope &scope) {
+            return client.postRawMap(path, body, scope);
+        };
+    return sendChecked<Json>(std::move(reader), std::move(check), std::move(send));
+}
+
+QCoro::Task<Json> AvScopedReader::put(std::shared_ptr<const AvScopedReader> reader, QString path, Json body,
+                                      Check writeCheck)
+{
+    std::function<void()> check = [reader, writeCheck] { reader->guardWrite(writeCheck); };
+    std::function<QCoro::Task<Json>(ApiClient &, const ManagementDomainScope &)> send =
+        [path, body](ApiClient &client, const ManagementDomainScope &scope) {
+            return client.putRawMap(path, body, scope);
+        };
+    return sendChecked<Json>(std::move(reader), std::move(check), std::move(send));
+}
+
+QCoro::Task<ApiResponse> AvScopedReader::postEnvelope(std::shared_ptr<const AvScopedReader> reader,
+                                                      QString path, Json body, Check writeCheck)
+{
+    std::function<void()> check = [reader, writeCheck] { reader->guardWrite(writeCheck); };
+    std::function<QCoro::Task<ApiResponse>(ApiClient &, const ManagementDomainScope &)> send =
+        [path, body](ApiClient &client, const ManagementDomainScope &scope) {
+            return client.post(path, body, scope);
+        };
+    return sendChecked<ApiResponse>(std::move(reader), std::move(check), std::move(send));
 }
 
 const AvScopedReadTexts &AvScopedReader::texts() const
 {
     return m_state->texts;
-}
-
-QCoro::Task<Json> AvScopedReader::get(std::shared_ptr<const AvScopedReader> reader, QString path,
-                                      QueryParameters query)
-{
-    reader->guard();
-    QPointer<ApiClient> client = reader->m_state->client;
-    if (!client) {
-        throw StateError(reader->m_state->texts.changed);
-    }
-    Json body;
-    std::exception_ptr failure;
-    try {
-        body = co_await client->getRawMap(std::move(path), {}, std::move(query), reader->m_state->scope);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    reader->guard();
-    if (failure) {
-        std::rethrow_exception(failure);
-    }
-    co_return body;
 }
 
 std::optional<qint64> avEnvelopeCode(const Json &body)

@@ -6,6 +6,7 @@
 #include "support/api_fixture.h"
 #include "support/failure_codes.h"
 #include "support/failure_text.h"
+#include "support/query_values.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
 
@@ -14,16 +15,6 @@
 namespace {
 
 using OrderedJson = nlohmann::ordered_json;
-
-// "key=value" joined by "&", in the order received.
-QString sentQuery(const ServiceFields &fields)
-{
-    QStringList keys;
-    for (const auto &[name, value] : fields) {
-        keys.append(QString::fromStdString(name) + QLatin1Char('=') + QString::fromStdString(value));
-    }
-    return keys.join(QLatin1Char('&'));
-}
 
 // How a call ended, for QCOMPARE: "ok", else the text the user sees, with the body code of an
 // ApiException.
@@ -146,9 +137,9 @@ void TestInventoryApi::firstQueries()
     InventorySummaryQuery summary;
     summary.materialName = QStringLiteral("钢");
     QVERIFY(awaitOutcome(world.api.summaryPage(summary)).value);
-    QCOMPARE(sentQuery(world.routes->ledgerQueries().back()),
+    QCOMPARE(joinedQuery(world.routes->ledgerQueries().back()),
              QStringLiteral("pageNum=1&pageSize=10&materialName=&operationType=&approveStatus="));
-    QCOMPARE(sentQuery(world.routes->summaryQueries().back()),
+    QCOMPARE(joinedQuery(world.routes->summaryQueries().back()),
              QStringLiteral("pageNum=1&pageSize=10&materialName=钢"));
 }
 
@@ -262,7 +253,7 @@ void TestInventoryApi::materialOptions()
     const std::vector<ServiceRequest> reads =
         world.fixture.service.requests("GET", "/erp/selector/material/options");
     QCOMPARE(reads.size(), std::size_t(1));
-    QCOMPARE(sentQuery(reads.front().query), QStringLiteral("pageNum=1&pageSize=200&status=enabled"));
+    QCOMPARE(joinedQuery(reads.front().query), QStringLiteral("pageNum=1&pageSize=200&status=enabled"));
 }
 
 void TestInventoryApi::submitSendsTheEightKeys()

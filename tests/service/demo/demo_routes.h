@@ -45,6 +45,9 @@ void addDemoReturnedInvoiceApply(WorkflowSeed &seed);
 // The factory labour report returned to its applicant: its flow among the factory approvals; its record
 // is the labour module's (demo_labor_routes.cpp).
 void addDemoReturnedLaborReport(WorkflowSeed &seed);
+// The workflow histories of the tenant's stock ledger rows under approval; the rows themselves are the
+// inventory module's (demo_inventory_routes.cpp).
+void addDemoInventoryHistories(WorkflowSeed &seed, bool av);
 
 // What a route module of the demo gets: the service, the path prefix and the shared route states.
 class WorkflowRoutesState;

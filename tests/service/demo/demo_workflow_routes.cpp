@@ -361,22 +361,6 @@ WorkflowSeed demoAvWorkflowSeed()
         {"otherAttachmentUrl", ""},
         {"remark", nullptr},
         {"createTime", "2026-12-02 15:30:00"}};
-    records["/av/purchase/inventory/9001"] = {{"ledgerId", "9001"},
-                                              {"operationType", "outbound"},
-                                              {"materialName", "无线话筒电池"},
-                                              {"materialType", "consumable"},
-                                              {"unitName", "节"},
-                                              {"quantity", 40},
-                                              {"currentStock", 160},
-                                              {"unitPrice", "2.50"},
-                                              {"totalAmount", "100.00"},
-                                              {"projectId", 2001},
-                                              {"projectNameSnapshot", "项目 2001"},
-                                              {"status", "completed"},
-                                              {"approveStatus", "approved"},
-                                              {"createByName", "周敏"},
-                                              {"remark", nullptr},
-                                              {"createTime", "2026-12-01 16:40:00"}};
     return seed;
 }
 
@@ -464,6 +448,7 @@ WorkflowSeed demoFactoryWorkflowSeed()
     addReturnedWarehouseIn(seed);
     addDemoReturnedInvoiceApply(seed);
     addDemoReturnedLaborReport(seed);
+    addDemoInventoryHistories(seed, false);
     return seed;
 }
 
@@ -471,6 +456,7 @@ WorkflowSeed demoAvWorkflowSeedWithFiles()
 {
     WorkflowSeed seed = demoAvWorkflowSeed();
     addDemoProjectFiles(seed);
+    addDemoInventoryHistories(seed, true);
     return seed;
 }
 
