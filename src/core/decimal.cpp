@@ -435,6 +435,16 @@ Decimal Decimal::stripTrailingZeros() const
     return result;
 }
 
+int Decimal::significantDigits() const
+{
+    if (isZero()) {
+        return 0;
+    }
+    std::string digits = magnitudeDigits(stripTrailingZeros().m_unscaled);
+    const size_t last = digits.find_last_not_of('0');
+    return int(last + 1);
+}
+
 QString Decimal::toString() const
 {
     std::string digits = magnitudeDigits(m_unscaled);

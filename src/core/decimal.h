@@ -101,6 +101,9 @@ public:
     Decimal round(int places, RoundingMode mode = RoundingMode::HalfUp) const;
     // The same number with the fewest fraction digits (1200.0 → 1200, 0.500 → 0.5, 0.00 → 0).
     Decimal stripTrailingZeros() const;
+    // The digits from the first to the last that is not zero (1200 → 2, 0.0305 → 3, 12.50 → 3; zero
+    // has none): a double keeps a value exactly only when it has at most 15.
+    int significantDigits() const;
 
     // Plain text without exponent that keeps the scale ("1200.0", "-0.50", "0.00"); zero never
     // carries a minus sign.

@@ -251,6 +251,20 @@ bool isStateFailure(const std::exception_ptr &failure)
     }
 }
 
+QString refusalOrUserMessage(std::exception_ptr failure)
+{
+    if (!failure) {
+        return AppError::messageOf(failure);
+    }
+    try {
+        std::rethrow_exception(failure);
+    } catch (const StateError &error) {
+        return error.message();
+    } catch (...) {
+        return AppError::messageOf(std::current_exception());
+    }
+}
+
 QString failureListText(std::exception_ptr failure)
 {
     try {

@@ -158,6 +158,10 @@ QString failureFormMessage(std::exception_ptr failure);
 // Whether the failure is a StateError: an operation that found its session, rights or state changed.
 bool isStateFailure(const std::exception_ptr &failure);
 
+// What a form whose gateway refuses with texts that tell the user what to fix (reselect, preview
+// again, reopen) shows: a StateError's own text, any other failure AppError's user message.
+QString refusalOrUserMessage(std::exception_ptr failure);
+
 // The text form a list keeps and shows: "ApiException: … (statusCode: …, code: …)", "Bad state: …",
 // "Invalid argument(s): …", "FormatException: …"; other failures their own text.
 QString failureListText(std::exception_ptr failure);

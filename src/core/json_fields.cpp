@@ -61,6 +61,11 @@ std::optional<QString> JsonFields::strictText(const char *key, bool numbersAllow
     fail(key);
 }
 
+Decimal JsonFields::number(const char *key) const
+{
+    return readDouble(value(key));
+}
+
 void JsonFields::fail(const char *key) const
 {
     const QString message = m_errorMessage.contains(QLatin1String("%1"))
@@ -70,4 +75,23 @@ void JsonFields::fail(const char *key) const
         throw TypeError(message);
     }
     throw FormatError(message);
+}
+
+Decimal readDouble(const Json &value)
+{
+    return Decimal::fromJson(value).value_or(Decimal());
+}
+
+QString defaultNumberText(const Decimal &value)
+{
+    const Decimal shortest = value.stripTrailingZeros();
+    return shortest.scale() == 0 ? shortest.toString() + QStringLiteral(".0") : shortest.toString();
+}
+
+Json decimalJsonNumber(const Decimal &value)
+{
+    if (const std::optional<qint64> whole = value.toQint64()) {
+        return Json(*whole);
+    }
+    return Json(value.toDouble());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/decimal.h"
 #include "core/json.h"
 
 #include <QtCore/QString>
@@ -34,6 +35,9 @@ public:
     // A text, or a number's text form when numbers are allowed; none when absent.
     std::optional<QString> strictText(const char *key, bool numbersAllowed = false) const;
 
+    // The key's value through readDouble: never fails.
+    Decimal number(const char *key) const;
+
     // Throws FormatError or TypeError with the reader's message for the key.
     [[noreturn]] void fail(const char *key) const;
 
@@ -42,3 +46,18 @@ private:
     QString m_errorMessage;
     Failure m_failure;
 };
+
+// The one lenient number reader, for records whose numbers the service sends as numbers or as texts
+// and where an unreadable one must not fail the record: null, a missing key, booleans, lists,
+// objects and text that is no finite number give 0; integers are exact, floating-point numbers are
+// read from their shortest text (0.1 stays 0.1), texts through Decimal::parse, whose length and
+// exponent bounds turn hostile text ("1e999999999") away at once.
+Decimal readDouble(const Json &value);
+
+// A number as the service's clients print a double: the fewest fraction digits, a whole value with
+// ".0" ("3.0", "2.5", "0.0"), never "-0.0".
+QString defaultNumberText(const Decimal &value);
+
+// A decimal as the service takes a JSON number: an integer when the value is whole and fits 64 bits,
+// else the double its decimal text reads as (3.5 goes out as 3.5, 7.00 as 7).
+Json decimalJsonNumber(const Decimal &value);

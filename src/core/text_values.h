@@ -9,3 +9,17 @@ inline bool isBlankText(const std::optional<QString> &text)
 {
     return !text || text->trimmed().isEmpty();
 }
+
+// Whether the text is one or more ASCII decimal digits and nothing else (no sign, blank or point).
+inline bool isAsciiDigits(const QString &text)
+{
+    if (text.isEmpty()) {
+        return false;
+    }
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+            return false;
+        }
+    }
+    return true;
+}

@@ -11,6 +11,9 @@ struct DesktopFeatureRank
 namespace DesktopFeatureRanks {
 // The approval detail that list pages show; released first, as the inbox is.
 inline constexpr DesktopFeatureRank approvals{10, 10};
+// The worker console: its menu controller is the shell's worker console, which the catalog reads; its
+// controllers go right after the approvals, before the payments.
+inline constexpr DesktopFeatureRank workers{150, 130};
 inline constexpr DesktopFeatureRank projects{160, 160};
 // The payment applications, released before the cost entries and the projects.
 inline constexpr DesktopFeatureRank payments{165, 140};

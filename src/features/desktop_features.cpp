@@ -12,6 +12,7 @@
 #include "features/messages/shell/desktop_messages_shell_feature.h"
 #include "features/payments/shell/desktop_payments_shell_feature.h"
 #include "features/projects/shell/desktop_projects_shell_feature.h"
+#include "features/workers/shell/desktop_workers_shell_feature.h"
 #include "shell/main/desktop_destination_pages.h"
 
 namespace {
@@ -92,4 +93,5 @@ void registerDesktopFeatures()
     DesktopDashboardsShellFeature::registerModule();
     DesktopAvOffsetShellFeature::registerModule();
     DesktopMessagesShellFeature::registerModule();
+    DesktopWorkersShellFeature::registerModule();
 }

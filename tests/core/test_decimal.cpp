@@ -51,6 +51,8 @@ private slots:
     void compare();
     void stripTrailingZeros_data();
     void stripTrailingZeros();
+    void significantDigits_data();
+    void significantDigits();
     void toDouble_data();
     void toDouble();
 };
@@ -624,6 +626,24 @@ void TestDecimal::stripTrailingZeros()
     QFETCH(QString, expected);
 
     QCOMPARE(dec(text).stripTrailingZeros().toString(), expected);
+}
+
+void TestDecimal::significantDigits_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("digits");
+    QTest::newRow("zeros before the point are no digits") << "1200" << 2;
+    QTest::newRow("nor zeros after the last digit") << "12.50" << 3;
+    QTest::newRow("nor leading zeros of a fraction") << "-0.0305" << 3;
+    QTest::newRow("zero has none") << "0.000" << 0;
+    QTest::newRow("fifteen") << "123456789.012345" << 15;
+    QTest::newRow("sixteen") << "1.000000000000001" << 16;
+}
+
+void TestDecimal::significantDigits()
+{
+    QFETCH(QString, text);
+    QTEST(dec(text).significantDigits(), "digits");
 }
 
 void TestDecimal::toDouble_data()

@@ -77,6 +77,10 @@ public:
     std::deque<std::pair<QString, SharedResult<NoteRow>>> detailCalls;
     QList<QStringList> removals;
     std::optional<QString> removalFailure;
+    bool lastPageMoves = false;
+    bool rereadsEmptyLastPage = true;
+    bool keepsMessages = false;
+    int pagesKept = 0;
 
     NoteListController()
         : NoteListBase(NoteQuery{}, sortRule())
@@ -105,6 +109,14 @@ public:
         call.reply.setValue(result);
     }
 
+    // Fails the oldest open page request.
+    void failPage(const std::exception_ptr &failure)
+    {
+        PageCall call = pageCalls.front();
+        pageCalls.pop_front();
+        call.reply.setException(failure);
+    }
+
 protected:
     QCoro::Task<Result> fetchPage(NoteQuery query) override
     {
@@ -129,6 +141,13 @@ protected:
     QString idOf(const NoteRow &row) const override { return row.id; }
     QString detailIdOf(const NoteRow &row) const override { return row.id; }
     NoteQuery initialQuery() const override { return NoteQuery{}; }
+    bool movesToLastPage() const override { return lastPageMoves; }
+    bool rereadsAnEmptyLastPage() const override { return rereadsEmptyLastPage; }
+    void pageLoaded() override { ++pagesKept; }
+    QString failureText(const std::exception_ptr &failure) const override
+    {
+        return keepsMessages ? AppError::messageOf(failure) : NoteListBase::failureText(failure);
+    }
 };
 
 } // namespace
@@ -148,6 +167,13 @@ private slots:
     void sortFlipsAndRefusesUnknownColumns_data();
     void sortFlipsAndRefusesUnknownColumns();
     void storedContextAppliesOverTheQuery();
+    void pageBeyondTheLastMovesToIt_data();
+    void pageBeyondTheLastMovesToIt();
+    void theReadOfTheLastPageIsStamped();
+    void anEmptyTotalMayKeepItsReply();
+    void queryAppliedWithoutReloadDropsEveryReplyInFlight();
+    void failuresKeepTheListsText_data();
+    void failuresKeepTheListsText();
 };
 
 void TestDesktopListController::laterLoadWins()
@@ -311,6 +337,159 @@ void TestDesktopListController::storedContextAppliesOverTheQuery()
     QCOMPARE(query.orderByColumn, QStringLiteral("date"));
     QVERIFY(list.hasDateRange());
     QCOMPARE(list.filterValue(QStringLiteral("keyword")), QStringLiteral("桥"));
+}
+
+void TestDesktopListController::pageBeyondTheLastMovesToIt_data()
+{
+    QTest::addColumn<bool>("moves");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<qint64>("total");
+    // 0: the reply's rows are kept and nothing more is read.
+    QTest::addColumn<int>("readAgain");
+    QTest::newRow("page 5 of 23 rows goes to 3") << true << 5 << qint64(23) << 3;
+    QTest::newRow("full pages: page 4 of 30 goes to 3") << true << 4 << qint64(30) << 3;
+    QTest::newRow("page 3 of nothing goes to 1") << true << 3 << qint64(0) << 1;
+    QTest::newRow("the last page stays") << true << 3 << qint64(23) << 0;
+    QTest::newRow("page 1 of nothing stays") << true << 1 << qint64(0) << 0;
+    QTest::newRow("a list that keeps its page") << false << 5 << qint64(23) << 0;
+}
+
+void TestDesktopListController::pageBeyondTheLastMovesToIt()
+{
+    QFETCH(bool, moves);
+    QFETCH(int, page);
+    QFETCH(qint64, total);
+    QFETCH(int, readAgain);
+    NoteListController list;
+    list.lastPageMoves = moves;
+    auto paged = list.changePage(page, 10);
+    list.answerPage(100, 2, total);
+    if (readAgain == 0) {
+        QVERIFY(list.pageCalls.empty());
+        QCOMPARE(list.rowIds(), (QStringList{QStringLiteral("100"), QStringLiteral("101")}));
+        QCOMPARE(list.pageNum(), page);
+        QVERIFY(!list.isLoading());
+        return;
+    }
+    // One more read of the last page; the first reply's rows are never shown, its total is.
+    QCOMPARE(list.pageCalls.size(), std::size_t(1));
+    QCOMPARE(list.pageCalls.front().query.pageNum, readAgain);
+    QCOMPARE(list.pageCalls.front().query.pageSize, 10);
+    QCOMPARE(list.pageNum(), readAgain);
+    QVERIFY(list.rowIds().isEmpty());
+    QCOMPARE(list.total(), total);
+    QVERIFY(list.isLoading());
+    list.answerPage(200, 1, total);
+    QCOMPARE(list.rowIds(), QStringList{QStringLiteral("200")});
+    QVERIFY(!list.isLoading());
+    QVERIFY(list.pageCalls.empty());
+}
+
+void TestDesktopListController::theReadOfTheLastPageIsStamped()
+{
+    NoteListController list;
+    list.lastPageMoves = true;
+    auto paged = list.changePage(5, 10);
+    list.answerPage(100, 2, 23);
+    // A page chosen while the last page is read wins over that read.
+    auto chosen = list.changePage(2, 10);
+    QCOMPARE(list.pageCalls.size(), std::size_t(2));
+    list.answerPage(300, 1, 23);
+    QVERIFY(list.rowIds().isEmpty());
+    QVERIFY(list.isLoading());
+    list.answerPage(400, 2, 23);
+    QCOMPARE(list.rowIds(), (QStringList{QStringLiteral("400"), QStringLiteral("401")}));
+    QCOMPARE(list.pageNum(), 2);
+    QVERIFY(!list.isLoading());
+}
+
+void TestDesktopListController::queryAppliedWithoutReloadDropsEveryReplyInFlight()
+{
+    NoteListController list;
+    auto first = list.load();
+    list.answerPage(1, 2, 4);
+    auto reload = list.refresh();
+    auto detail = list.loadDetail(QStringLiteral("1"));
+    int changes = 0;
+    connect(&list, &ChangeNotifier::changed, this, [&changes] { ++changes; });
+    NoteQuery query;
+    query.keyword = QStringLiteral("桥");
+    query.pageNum = 3;
+    list.applyQueryWithoutReload(query);
+    QCOMPARE(changes, 1);
+    QCOMPARE(list.query().keyword, QStringLiteral("桥"));
+    QCOMPARE(list.pageNum(), 3);
+    QVERIFY(list.rowIds().isEmpty());
+    QCOMPARE(list.total(), qint64(0));
+    QVERIFY(!list.isLoading());
+    QVERIFY(!list.isDetailLoading());
+    // Nothing is read until the caller loads; the replies in flight change nothing.
+    QCOMPARE(list.pageCalls.size(), std::size_t(1));
+    list.answerPage(7, 2, 9);
+    list.detailCalls.front().second.setValue(NoteRow{QStringLiteral("1"), QStringLiteral("便签 1")});
+    QVERIFY(list.rowIds().isEmpty());
+    QCOMPARE(list.total(), qint64(0));
+    QCOMPARE(list.detailId(), std::nullopt);
+    QCOMPARE(changes, 1);
+    auto loaded = list.load();
+    QCOMPARE(list.pageCalls.back().query.keyword, QStringLiteral("桥"));
+    QCOMPARE(list.pageCalls.back().query.pageNum, 3);
+    // After dispose it does nothing.
+    list.dispose();
+    list.applyQueryWithoutReload(NoteQuery{});
+    QCOMPARE(list.query().keyword, QStringLiteral("桥"));
+}
+
+void TestDesktopListController::anEmptyTotalMayKeepItsReply()
+{
+    NoteListController list;
+    list.lastPageMoves = true;
+    list.rereadsEmptyLastPage = false;
+    auto paged = list.changePage(3, 10);
+    list.answerPage(100, 0, 0);
+    // Page 1 without another read: the empty reply is the page.
+    QVERIFY(list.pageCalls.empty());
+    QCOMPARE(list.pageNum(), 1);
+    QVERIFY(list.rowIds().isEmpty());
+    QCOMPARE(list.total(), qint64(0));
+    QVERIFY(!list.isLoading());
+    QCOMPARE(list.pagesKept, 1);
+    // A smaller total above 0 still reads its last page.
+    auto again = list.changePage(4, 10);
+    list.answerPage(100, 0, 12);
+    QCOMPARE(list.pageCalls.size(), std::size_t(1));
+    QCOMPARE(list.pageNum(), 2);
+    QCOMPARE(list.pagesKept, 1);
+}
+
+void TestDesktopListController::failuresKeepTheListsText_data()
+{
+    QTest::addColumn<bool>("keepsMessages");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("list text form") << false << "ApiException: 服务繁忙 (statusCode: null, code: 500)";
+    QTest::newRow("message alone") << true << "服务繁忙";
+}
+
+void TestDesktopListController::failuresKeepTheListsText()
+{
+    QFETCH(bool, keepsMessages);
+    QFETCH(QString, text);
+    NoteListController list;
+    list.keepsMessages = keepsMessages;
+    auto first = list.load();
+    list.answerPage(1, 2, 2);
+    auto failed = list.refresh();
+    list.failPage(std::make_exception_ptr(ApiException(QStringLiteral("服务繁忙"), std::nullopt, 500)));
+    QCOMPARE(list.error(), std::optional<QString>(text));
+    // The failure itself is kept beside its text, for a list that reads it otherwise.
+    QCOMPARE(AppError::from(list.failure()).bodyCode, std::optional<int>(500));
+    QCOMPARE(list.pagesKept, 2);
+    // A failed refresh keeps the rows it had.
+    QCOMPARE(list.rowIds().size(), 2);
+    auto detail = list.loadDetail(QStringLiteral("1"));
+    list.detailCalls.front().second.setException(
+        std::make_exception_ptr(ApiException(QStringLiteral("服务繁忙"), std::nullopt, 500)));
+    QCOMPARE(list.detailError(), std::optional<QString>(text));
 }
 
 APP_TEST_GUILESS_MAIN(TestDesktopListController)

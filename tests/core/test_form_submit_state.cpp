@@ -108,6 +108,11 @@ void TestFormSubmitState::failureKeepsAppErrorAndAllowsRetry()
     QCOMPARE(failed.error.message, QStringLiteral("附件上传失败"));
     QCOMPARE(failed.error.type, AppErrorType::business);
     QCOMPARE(spy.count(), 2);
+    // A reset forgets the failure and tells the listeners.
+    controller.resetFormSubmit();
+    QVERIFY(std::holds_alternative<FormSubmitIdle>(controller.formSubmitState()));
+    QCOMPARE(controller.formSubmitError(), std::nullopt);
+    QCOMPARE(spy.count(), 3);
     QVERIFY(controller.submit());
 }
 

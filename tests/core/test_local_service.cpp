@@ -11,6 +11,8 @@
 
 #include <httplib.h>
 
+#include <atomic>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -103,6 +105,7 @@ private slots:
     void appliesFaults_data();
     void appliesFaults();
     void dropsConnectionOverHttps();
+    void commitsThenDropsTheAnswer();
     void countsFaultUses();
     void answersOthersWhileOneIsDelayed();
     void recordsRequests();
@@ -259,6 +262,28 @@ void TestLocalService::dropsConnectionOverHttps()
     QCOMPARE(answer.status, 0);
     QCOMPARE(answer.error, QNetworkReply::RemoteHostClosedError);
     QVERIFY(answer.sslErrors.isEmpty());
+}
+
+void TestLocalService::commitsThenDropsTheAnswer()
+{
+    LocalService service;
+    auto commits = std::make_shared<std::atomic<int>>(0);
+    service.on("POST", "/write", [commits](const ServiceRequest &) -> ServiceReply {
+        ++*commits;
+        return ServiceBody::ok(nullptr);
+    });
+    service.fault("POST", "/write", Fault::commitThenDrop().persistent());
+    service.start();
+    QNetworkAccessManager manager;
+
+    const Answer answer = fetch(manager, service.url("/write"), "POST");
+
+    QVERIFY(answer.finished);
+    QCOMPARE(answer.status, 0);
+    QCOMPARE(answer.error, QNetworkReply::RemoteHostClosedError);
+    // The handler committed every time the request came, Qt's own resends included.
+    QVERIFY(*commits >= 1);
+    QCOMPARE(std::size_t(commits->load()), service.requestCount("POST", "/write"));
 }
 
 void TestLocalService::countsFaultUses()

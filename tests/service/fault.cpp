@@ -38,6 +38,11 @@ Fault Fault::drop()
     return Fault(Kind::Drop);
 }
 
+Fault Fault::commitThenDrop()
+{
+    return Fault(Kind::CommitThenDrop);
+}
+
 Fault &Fault::times(int count)
 {
     m_remaining = count < 0 ? 0 : count;

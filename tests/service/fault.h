@@ -18,6 +18,9 @@ public:
         Delay,
         // Closes the connection without any HTTP answer.
         Drop,
+        // Lets the handler run (and commit what it writes), then closes the connection without its
+        // answer: a write whose outcome the client cannot know.
+        CommitThenDrop,
     };
 
     // An HTTP status with the given body (empty by default).
@@ -33,6 +36,9 @@ public:
     // Qt resends a request whose connection closed before any answer (once over HTTP, up to three
     // times over HTTPS), so a drop the client should see needs persistent() or times(4).
     static Fault drop();
+    // The handler runs and its answer is dropped; Qt resends as for drop(), and each resend runs the
+    // handler again, so the route must refuse what it has already done.
+    static Fault commitThenDrop();
 
     // Applies to the next count requests, then the route answers normally again.
     Fault &times(int count);

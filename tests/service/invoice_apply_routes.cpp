@@ -136,7 +136,10 @@ ServiceReply InvoiceApplyRouteState::projectOptions(bool av, const ServiceReques
             rows.push_back(project);
         }
     }
-    return ServiceBody::ok(pagedRows(rows, request));
+    // The factory routes answer the page of options as a list, without its total, as every factory
+    // project picker reads it.
+    OrderedJson page = pagedRows(rows, request);
+    return ServiceBody::ok(av ? page : page["rows"]);
 }
 
 ServiceReply InvoiceApplyRouteState::dictionary(const std::string &dictType, const ServiceRequest &request)

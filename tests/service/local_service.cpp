@@ -199,6 +199,16 @@ void LocalService::State::handle(const httplib::Request &source, httplib::Respon
         case Fault::Kind::Reply:
             writeReply(fault->fixedReply(), response);
             return;
+        case Fault::Kind::CommitThenDrop:
+            if (const Handler handler = handlerFor(request.method, request.path)) {
+                try {
+                    handler(request);
+                } catch (const std::exception &error) {
+                    qWarning("local service: %s %s failed before its drop: %s", request.method.c_str(),
+                             request.path.c_str(), error.what());
+                }
+            }
+            [[fallthrough]];
         case Fault::Kind::Drop:
             if (!dropConnection(source)) {
                 // An answer would hide that the fault did not happen.

@@ -108,7 +108,8 @@ ServiceReply ProjectPaymentRoutesState::projectOptions(const ServiceRequest &req
             rows.push_back(project);
         }
     }
-    return ServiceBody::ok(pagedRows(rows, request));
+    // The service answers the page of options as a list, without its total.
+    return ServiceBody::ok(pagedRows(rows, request)["rows"]);
 }
 
 ServiceReply ProjectPaymentRoutesState::supplierOptions(const ServiceRequest &request) const

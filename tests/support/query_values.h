@@ -4,6 +4,7 @@
 #include "service/service_request.h"
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <optional>
 
@@ -39,4 +40,23 @@ inline QString valueOf(const QueryParameters &parameters, const QString &key)
 inline QString valueOf(const ServiceFields &fields, const QString &key)
 {
     return queryValue(fields, key).value_or(QStringLiteral("<absent>"));
+}
+
+// The parameters as "key=value" joined by "&", in the order sent.
+inline QString joinedQuery(const QueryParameters &parameters)
+{
+    QStringList pairs;
+    for (const auto &[name, value] : parameters) {
+        pairs.append(name + QLatin1Char('=') + value);
+    }
+    return pairs.join(QLatin1Char('&'));
+}
+
+inline QString joinedQuery(const ServiceFields &fields)
+{
+    QStringList pairs;
+    for (const auto &[name, value] : fields) {
+        pairs.append(QString::fromStdString(name + "=" + value));
+    }
+    return pairs.join(QLatin1Char('&'));
 }

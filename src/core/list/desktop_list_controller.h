@@ -163,6 +163,23 @@ public:
         co_await load();
     }
 
+    // Applies the query without loading it: the rows and total go, and every reply in flight (of the
+    // list, of what loads beside it, of the detail) no longer counts. The caller loads when it wants.
+    void applyQueryWithoutReload(Query query)
+    {
+        if (isDisposed() || m_isDeleting) {
+            return;
+        }
+        m_query = admitQuery(std::move(query));
+        dropListLoad();
+        m_rows.clear();
+        m_total = 0;
+        m_error.reset();
+        m_selectedIds.clear();
+        // Announces the change.
+        clearDetail();
+    }
+
     QCoro::Task<void> changePage(int page, int pageSize) override
     {
         return applyQuery(DesktopListPaging::atPage(m_query, page, pageSize));
@@ -269,7 +286,7 @@ public:
             m_detail = std::move(reply->value);
             detailLoaded();
         } else {
-            m_detailError = reply->failure;
+            m_detailError = failureText(reply->error);
         }
         m_isDetailLoading = false;
         notifyListeners();
@@ -342,6 +359,17 @@ protected:
     virtual bool reloadsAfterFailedRemoval(const std::exception_ptr &) const { return false; }
     // Runs when a detail reply that counts has been kept, before the change is announced.
     virtual void detailLoaded() {}
+    // The text a failed page or detail load keeps: the list text form, unless the list shows the
+    // message alone.
+    virtual QString failureText(const std::exception_ptr &failure) const { return failureListText(failure); }
+    // Whether a page beyond the last page of the total a reply reports moves to that last page: the
+    // reply's rows are never shown, and the last page is read at once (the total is kept meanwhile).
+    virtual bool movesToLastPage() const { return false; }
+    // Whether that move reads the last page again when the total is 0, or keeps the empty reply.
+    virtual bool rereadsAnEmptyLastPage() const { return true; }
+    // Runs when a page reply that counts has been kept (its rows, or its failure), before the change
+    // is announced.
+    virtual void pageLoaded() {}
 
     // The stamp of the list load started last: a load beside it (a summary) counts only while that
     // stamp is current, so it never outlives the list it belongs to.
@@ -372,6 +400,7 @@ protected:
         const quint64 stamp = m_listStamp.next();
         m_isLoading = true;
         m_error.reset();
+        m_failure = nullptr;
         m_selectedIds.clear();
         notifyListeners();
         QCoro::Task<std::optional<DesktopListPaging::Reply<Result>>> read =
@@ -382,9 +411,27 @@ protected:
         if (!reply) {
             co_return;
         }
+        if (reply->value && movesToLastPage()) {
+            const std::optional<int> last =
+                DesktopListPaging::lastPageBeyond(m_query.pageNum, m_query.pageSize, reply->value->total);
+            if (last) {
+                m_query = DesktopListPaging::atPage(m_query, *last, m_query.pageSize);
+                if (reply->value->total > 0 || rereadsAnEmptyLastPage()) {
+                    m_total = std::max<qint64>(0, reply->value->total);
+                    QCoro::Task<void> again = loadList();
+                    co_await std::move(again);
+                    co_return;
+                }
+            }
+        }
+        if (reply->error) {
+            reply->failure = failureText(reply->error);
+        }
+        m_failure = reply->error;
         DesktopListPaging::keepPage(std::move(*reply), m_rows, m_total, m_error);
         m_isLoading = false;
         pruneSelection();
+        pageLoaded();
         notifyListeners();
     }
 

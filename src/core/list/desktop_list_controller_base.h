@@ -43,6 +43,8 @@ public:
     qint64 total() const { return m_total; }
     bool isLoading() const { return m_isLoading; }
     const std::optional<QString> &error() const { return m_error; }
+    // The failure behind `error`, for a list that shows it in another form; null without one.
+    const std::exception_ptr &failure() const { return m_failure; }
     bool isDetailLoading() const { return m_isDetailLoading; }
     const std::optional<QString> &detailError() const { return m_detailError; }
     bool isDeleting() const { return m_isDeleting; }
@@ -105,6 +107,7 @@ protected:
     qint64 m_total = 0;
     bool m_isLoading = false;
     std::optional<QString> m_error;
+    std::exception_ptr m_failure;
     bool m_isDetailLoading = false;
     std::optional<QString> m_detailError;
     bool m_isDeleting = false;

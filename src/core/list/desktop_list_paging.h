@@ -70,6 +70,10 @@ struct Sort
 Sort sortAfterClick(const QString &appliedColumn, const QString &appliedDirection, const QString &column,
                     bool cyclesThroughUnsorted);
 
+// The last page of `total` rows at `pageSize`, when `pageNum` lies beyond it; none while the page
+// is within the total (page 1 always is) or the size is no size.
+std::optional<int> lastPageBeyond(int pageNum, int pageSize, qint64 total);
+
 // Whether a delete names rows of the page only, at least one and each once.
 bool namesPageRows(const QStringList &ids, const QStringList &onPage);
 
@@ -96,12 +100,14 @@ QStringList idsOf(const QList<Row> &rows, IdOf idOf)
     return ids;
 }
 
-// How a stamped load ended while it still counted: its value, or the list text form of its failure.
+// How a stamped load ended while it still counted: its value, or its failure with the failure's list
+// text form.
 template <typename T>
 struct Reply
 {
     std::optional<T> value;
     std::optional<QString> failure;
+    std::exception_ptr error;
 };
 
 // Loads that count only under their stamp, for a controller that stamps its loads of a kind.
@@ -119,7 +125,8 @@ struct Stamped
             QCoro::Task<T> load = start();
             reply.value = co_await std::move(load);
         } catch (...) {
-            reply.failure = failureListText(std::current_exception());
+            reply.error = std::current_exception();
+            reply.failure = failureListText(reply.error);
         }
         // The stamp belongs to the owner: read it only while the owner lives.
         if (!owner || owner->isDisposed() || !stamp.isCurrent(ticket)) {

@@ -1,5 +1,6 @@
 #include "core/net/envelope_rows.h"
 
+#include "core/errors.h"
 #include "core/files/path_segments.h"
 #include "core/json_fields.h"
 
@@ -15,6 +16,23 @@ QList<Json> envelopeRowObjects(const Json &data)
         return objects;
     }
     for (const Json &row : *rows) {
+        if (row.is_object()) {
+            objects.append(row);
+        }
+    }
+    return objects;
+}
+
+QList<Json> envelopeListObjects(const Json &data, const QString &malformed)
+{
+    QList<Json> objects;
+    if (data.is_null()) {
+        return objects;
+    }
+    if (!data.is_array()) {
+        throw TypeError(malformed);
+    }
+    for (const Json &row : data) {
         if (row.is_object()) {
             objects.append(row);
         }

@@ -8,6 +8,8 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 
+#include <optional>
+
 // Reads and writes over the factory routes' envelope. A failed envelope throws ApiException with the
 // server's message, or the given fallback when that is blank, and the code.
 
@@ -16,15 +18,22 @@
 // any other shape is no rows.
 QList<Json> envelopeRowObjects(const Json &data);
 
-// The rows at `path`, each read with `Row::fromJson`.
+// The rows of a reply whose data must be the list itself: null data is no rows, a list gives its
+// object elements (the others skipped), any other data throws TypeError with `malformed`.
+QList<Json> envelopeListObjects(const Json &data, const QString &malformed);
+
+// The rows at `path`, each read with `Row::fromJson`. With `malformed` the data must be a list or
+// null (envelopeListObjects); without, the rows are found as envelopeRowObjects finds them.
 template <typename Row>
 QCoro::Task<QList<Row>> readEnvelopeRows(ApiOperations::Get get, QString path, QueryParameters query,
-                                         QString fallback)
+                                         QString fallback, std::optional<QString> malformed = std::nullopt)
 {
     const ApiResponse response = co_await get(std::move(path), std::move(query));
     Envelope::ensureSuccess(response, fallback);
     QList<Row> rows;
-    for (const Json &row : envelopeRowObjects(response.data)) {
+    const QList<Json> objects =
+        malformed ? envelopeListObjects(response.data, *malformed) : envelopeRowObjects(response.data);
+    for (const Json &row : objects) {
         rows.append(Row::fromJson(row));
     }
     co_return rows;

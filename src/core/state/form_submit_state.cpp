@@ -36,6 +36,12 @@ void BusinessFormStateMixin::failFormSubmit(std::exception_ptr failure)
     notifyFormStateListeners();
 }
 
+void BusinessFormStateMixin::resetFormSubmit()
+{
+    m_formSubmitState = FormSubmitIdle{};
+    notifyFormStateListeners();
+}
+
 void BusinessFormStateMixin::failFormSubmit(std::exception_ptr failure, const QString &message)
 {
     AppError error = AppError::from(std::move(failure));

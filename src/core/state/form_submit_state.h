@@ -75,6 +75,8 @@ public:
     void beginEditLoad() override;
     void failEditLoad(std::exception_ptr failure) override;
 
+    // Back to idle, the failure of a last submit forgotten.
+    void resetFormSubmit();
     // Failed with the failure kept but shown with the form's own text.
     void failFormSubmit(std::exception_ptr failure, const QString &message);
     // The message of a failed submit; none in any other state.

@@ -2,7 +2,7 @@
 
 #include "core/errors.h"
 #include "core/json_fields.h"
-#include "features/dashboards/av_scoped_reader.h"
+#include "features/av/av_scoped_reader.h"
 #include "features/dashboards/calendar_detail_vo.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "features/dashboards/av_customer_ranking_repository.h"
 
 #include "core/errors.h"
-#include "features/dashboards/av_scoped_reader.h"
+#include "features/av/av_scoped_reader.h"
 
 namespace {
 

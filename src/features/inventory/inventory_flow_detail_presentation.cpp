@@ -1,6 +1,7 @@
 #include "features/inventory/inventory_flow_detail_presentation.h"
 
 #include "core/time/app_time_formatter.h"
+#include "features/inventory/inventory_labels.h"
 
 namespace {
 
@@ -20,13 +21,7 @@ QString fallback(const std::optional<QString> &text)
 
 QString operationTypeLabel(const QString &code)
 {
-    if (code == QLatin1String("inbound")) {
-        return QStringLiteral("入库");
-    }
-    if (code == QLatin1String("outbound")) {
-        return QStringLiteral("出库");
-    }
-    return fallback(code);
+    return InventoryLabels::operation(code).value_or(fallback(code));
 }
 
 QString billStatusLabel(const QString &code)
@@ -62,19 +57,7 @@ Tone billStatusTone(const QString &code)
 
 QString approveStatusLabel(const QString &code)
 {
-    if (code == QLatin1String("not_submitted")) {
-        return QStringLiteral("未提交");
-    }
-    if (code == QLatin1String("pending")) {
-        return QStringLiteral("审批中");
-    }
-    if (code == QLatin1String("approved")) {
-        return QStringLiteral("已通过");
-    }
-    if (code == QLatin1String("rejected")) {
-        return QStringLiteral("已驳回");
-    }
-    return fallback(code);
+    return InventoryLabels::approval(code).value_or(fallback(code));
 }
 
 Tone approveStatusTone(const QString &code)

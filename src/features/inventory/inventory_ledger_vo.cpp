@@ -3,22 +3,6 @@
 #include "core/api_response.h"
 #include "core/json_fields.h"
 
-namespace {
-
-// Null, a missing key, text that is no number and any other type read as 0.
-Decimal readNumber(const Json &value)
-{
-    if (value.is_number()) {
-        return Decimal::fromJson(value).value_or(Decimal());
-    }
-    if (value.is_string()) {
-        return Decimal::parse(JsonText::toQString(value.get_ref<const std::string &>())).value_or(Decimal());
-    }
-    return Decimal();
-}
-
-} // namespace
-
 InventoryLedgerVo InventoryLedgerVo::fromJson(const Json &map)
 {
     const JsonFields fields(map, QStringLiteral("库存流水 %1 不是文本"), JsonFields::Failure::type);
@@ -37,10 +21,10 @@ InventoryLedgerVo InventoryLedgerVo::fromJson(const Json &map)
     row.projectManagerNameSnapshot = fields.strictText("projectManagerNameSnapshot");
     row.operationType = text("operationType");
     row.refBillNo = text("refBillNo");
-    row.quantity = readNumber(fields.value("quantity"));
-    row.currentStock = readNumber(fields.value("currentStock"));
-    row.unitPrice = readNumber(fields.value("unitPrice"));
-    row.totalAmount = readNumber(fields.value("totalAmount"));
+    row.quantity = fields.number("quantity");
+    row.currentStock = fields.number("currentStock");
+    row.unitPrice = fields.number("unitPrice");
+    row.totalAmount = fields.number("totalAmount");
     row.status = text("status");
     row.approveStatus = text("approveStatus");
     row.flowInstanceId = fields.strictText("flowInstanceId");

@@ -10,13 +10,7 @@ using invoiceform::DesktopInvoiceProject;
 
 QString avInvoiceApplyFailureText(std::exception_ptr failure)
 {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const StateError &error) {
-        return error.message();
-    } catch (...) {
-        return AppError::messageOf(std::current_exception());
-    }
+    return refusalOrUserMessage(std::move(failure));
 }
 
 AvDesktopInvoiceApplyController::AvDesktopInvoiceApplyController(

@@ -19,12 +19,16 @@ MaterialIssueItem MaterialIssueItem::fromJson(const Json &map)
 
 QString MaterialIssueItem::materialTypeLabel() const
 {
-    const QString type = materialType.value_or(QString());
-    if (type == QLatin1String("reusable")) {
+    return materialIssueTypeLabel(materialType.value_or(QString()));
+}
+
+QString materialIssueTypeLabel(const QString &materialType)
+{
+    if (materialType == QLatin1String("reusable")) {
         return QStringLiteral("复用品");
     }
-    if (type == QLatin1String("consumable")) {
+    if (materialType == QLatin1String("consumable")) {
         return QStringLiteral("消耗品");
     }
-    return type;
+    return materialType;
 }

@@ -29,3 +29,7 @@ struct MaterialIssueItem
 
     friend bool operator==(const MaterialIssueItem &, const MaterialIssueItem &) = default;
 };
+
+// "复用品" for "reusable", "消耗品" for "consumable", any other code itself (the empty text for none):
+// how the returnable materials and the stored lines name a material type.
+QString materialIssueTypeLabel(const QString &materialType);

@@ -1504,6 +1504,9 @@ QCoro::Task<void> DesktopListPage::runDetail(QPointer<DesktopListPage> self, QSt
     self->m_detailDialog = nullptr;
     self->m_detailRoute = nullptr;
     self->m_detailContentId.reset();
+    if (self->m_definition.detail.closed) {
+        self->m_definition.detail.closed();
+    }
 }
 
 void DesktopListPage::startDetailLoad(const QString &id)

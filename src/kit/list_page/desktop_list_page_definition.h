@@ -247,6 +247,8 @@ struct DesktopListPageDefinition
         std::function<QString()> shownName;
         // Runs after the detail of `id` loaded (an approval section may load next).
         std::function<void(const QString &id)> loaded = {};
+        // Runs once the dialog has closed (a detail still loading may be dropped).
+        std::function<void()> closed = {};
         // Whether the shown record may still be edited or deleted; both buttons are left out when not.
         std::function<bool(const QString &id)> changeable = {};
         QString editLabel;

@@ -13,7 +13,7 @@
 #include "shell/main/desktop_shell_form_completion_host.h"
 #include "shell/navigation/desktop_router.h"
 #include "shell/navigation/desktop_shell_access_gates.h"
-#include "shell/worker_console/desktop_worker_console_stand_in.h"
+#include "shell/worker_console/desktop_worker_console_access.h"
 
 #include <algorithm>
 
@@ -64,8 +64,9 @@ DesktopShellState::DesktopShellState(DesktopMainScreenArguments arguments, Deskt
         new DesktopCompanyController(m_callbacks->tenantIdLookup(), std::move(companyRepository), this);
     connect(m_company, &ChangeNotifier::changed, this, &DesktopShellState::changed);
 
-    // Worker management stands in until its console exists; the catalog only asks it about menus.
-    m_workerManagement = new DesktopWorkerConsoleStandIn(this);
+    // The catalog asks the worker console about the worker menus, so it is made first: by worker
+    // management's factory, or the stand-in.
+    m_workerManagement = DesktopWorkerConsoleAccess::create(*this, this);
     m_navigation =
         new DesktopNavigationCatalog(m_arguments.scope, m_workerManagement, m_services.catalogReload, this);
     connect(m_navigation, &ChangeNotifier::changed, this, &DesktopShellState::changed);

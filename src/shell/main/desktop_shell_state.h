@@ -93,6 +93,8 @@ public:
     DesktopRouter *router() const;
     DesktopWorkspaceController *workspace() const { return m_workspace; }
     DesktopNavigationCatalog *navigation() const;
+    // The worker console the catalog asks about the worker menus.
+    DesktopWorkerConsoleAccess *workerConsole() const { return m_workerManagement; }
     DesktopCompanyController *company() const;
     DesktopUserProfileController *userProfile() const;
     DesktopShellAccessGates &gates() const { return *m_gates; }

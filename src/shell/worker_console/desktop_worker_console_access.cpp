@@ -1,5 +1,17 @@
 #include "shell/worker_console/desktop_worker_console_access.h"
 
+#include "shell/worker_console/desktop_worker_console_stand_in.h"
+
+namespace {
+
+DesktopWorkerConsoleAccess::Factory &consoleFactory()
+{
+    static DesktopWorkerConsoleAccess::Factory current;
+    return current;
+}
+
+} // namespace
+
 DesktopWorkerConsoleAccess::DesktopWorkerConsoleAccess(QObject *parent)
     : ChangeNotifier(parent)
 {}
@@ -18,4 +30,19 @@ std::optional<QString> DesktopWorkerConsoleAccess::consoleKeyOf(const QString &f
         return QStringLiteral("worker-attendance");
     }
     return std::nullopt;
+}
+
+DesktopWorkerConsoleAccess *DesktopWorkerConsoleAccess::create(DesktopShellState &state, QObject *parent)
+{
+    if (const Factory &custom = consoleFactory()) {
+        if (DesktopWorkerConsoleAccess *console = custom(state, parent)) {
+            return console;
+        }
+    }
+    return new DesktopWorkerConsoleStandIn(parent);
+}
+
+void DesktopWorkerConsoleAccess::setFactory(Factory factory)
+{
+    consoleFactory() = std::move(factory);
 }

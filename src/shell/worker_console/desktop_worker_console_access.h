@@ -6,17 +6,24 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <optional>
 
+class DesktopShellState;
+
 // What the navigation needs of the worker console: whether its menu lets a worker page open, and
-// the load of that menu. The worker management controller implements it; until it exists the
-// shell uses DesktopWorkerConsoleStandIn.
+// the load of that menu. Worker management installs the factory of its console controller; a shell
+// it makes none for (or every shell, before it is installed) uses DesktopWorkerConsoleStandIn.
 class DesktopWorkerConsoleAccess : public ChangeNotifier
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DesktopWorkerConsoleAccess)
 
 public:
+    // Asked while the shell state builds its catalog, before any feature exists: the state is whole but
+    // for its features. Null keeps the stand-in.
+    using Factory = std::function<DesktopWorkerConsoleAccess *(DesktopShellState &state, QObject *parent)>;
+
     explicit DesktopWorkerConsoleAccess(QObject *parent = nullptr);
     ~DesktopWorkerConsoleAccess() override;
 
@@ -29,4 +36,9 @@ public:
     virtual bool allowsFeature(const QString &featureCode) const = 0;
     // Loads the console menu; calls while one runs share it.
     virtual QCoro::Task<void> load() = 0;
+
+    // The console of a shell: the installed factory's, else the stand-in.
+    static DesktopWorkerConsoleAccess *create(DesktopShellState &state, QObject *parent);
+    // Replaces the factory; an empty one restores the stand-in.
+    static void setFactory(Factory factory);
 };

@@ -26,10 +26,13 @@ DesktopWorkerMemberAudit::DesktopWorkerMemberAudit(QObject *parent)
 
 DesktopWorkerMemberAudit::~DesktopWorkerMemberAudit() = default;
 
-DesktopWorkerMemberAudit *DesktopWorkerMemberAudit::create(const QString &memberId, QObject *parent)
+DesktopWorkerMemberAudit *DesktopWorkerMemberAudit::create(DesktopShellState &state, const QString &memberId,
+                                                           QObject *parent)
 {
     if (const Factory &custom = factory()) {
-        return custom(memberId, parent);
+        if (DesktopWorkerMemberAudit *audit = custom(state, memberId, parent)) {
+            return audit;
+        }
     }
     return new DesktopWorkerMemberAuditStandIn(parent);
 }

@@ -48,6 +48,9 @@ void addDemoReturnedLaborReport(WorkflowSeed &seed);
 // The labour report of the tenant waiting for the demo user's approval: its flow among the tenant's
 // approvals; its record is the labour module's.
 void addDemoLaborReportUnderApproval(WorkflowSeed &seed, bool av);
+// The workflow histories of the tenant's stock ledger rows under approval; the rows themselves are the
+// inventory module's (demo_inventory_routes.cpp).
+void addDemoInventoryHistories(WorkflowSeed &seed, bool av);
 
 // What a route module of the demo gets: the service, the path prefix and the shared route states.
 class WorkflowRoutesState;

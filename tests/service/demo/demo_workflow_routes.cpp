@@ -361,22 +361,6 @@ WorkflowSeed demoAvWorkflowSeed()
         {"otherAttachmentUrl", ""},
         {"remark", nullptr},
         {"createTime", "2026-12-02 15:30:00"}};
-    records["/av/purchase/inventory/9001"] = {{"ledgerId", "9001"},
-                                              {"operationType", "outbound"},
-                                              {"materialName", "无线话筒电池"},
-                                              {"materialType", "consumable"},
-                                              {"unitName", "节"},
-                                              {"quantity", 40},
-                                              {"currentStock", 160},
-                                              {"unitPrice", "2.50"},
-                                              {"totalAmount", "100.00"},
-                                              {"projectId", 2001},
-                                              {"projectNameSnapshot", "项目 2001"},
-                                              {"status", "completed"},
-                                              {"approveStatus", "approved"},
-                                              {"createByName", "周敏"},
-                                              {"remark", nullptr},
-                                              {"createTime", "2026-12-01 16:40:00"}};
     return seed;
 }
 
@@ -465,6 +449,7 @@ WorkflowSeed demoFactoryWorkflowSeed()
     addDemoReturnedInvoiceApply(seed);
     addDemoReturnedLaborReport(seed);
     addDemoLaborReportUnderApproval(seed, false);
+    addDemoInventoryHistories(seed, false);
     return seed;
 }
 
@@ -473,6 +458,7 @@ WorkflowSeed demoAvWorkflowSeedWithFiles()
     WorkflowSeed seed = demoAvWorkflowSeed();
     addDemoLaborReportUnderApproval(seed, true);
     addDemoProjectFiles(seed);
+    addDemoInventoryHistories(seed, true);
     return seed;
 }
 

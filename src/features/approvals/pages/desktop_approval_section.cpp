@@ -57,6 +57,7 @@ DesktopApprovalSection::DesktopApprovalSection(DesktopApprovalDetailController *
     auto *title = plainLabel(heading, this);
     title->setObjectName(QStringLiteral("desktop-approval-section-heading"));
     title->setFont(DesktopThemeFonts::font(16, QFont::DemiBold));
+    title->setVisible(!heading.isEmpty());
     layout->addWidget(title);
     m_bodyLayout = new QVBoxLayout;
     m_bodyLayout->setContentsMargins(0, 0, 0, 0);
@@ -75,6 +76,12 @@ DesktopApprovalWorkflowTimeline *DesktopApprovalSection::timeline() const
 void DesktopApprovalSection::setComposerServices(DesktopApprovalCommentComposerServices services)
 {
     m_composerServices = std::move(services);
+    sync();
+}
+
+void DesktopApprovalSection::setHistoryRetryLabel(const QString &label)
+{
+    m_historyRetryLabel = label;
     sync();
 }
 
@@ -122,7 +129,7 @@ QWidget *DesktopApprovalSection::buildBody()
         return progressBar(QStringLiteral("desktop-approval-section-progress"));
     case State::Failed:
         return buildFailure(m_controller->error().value_or(QString()), m_reload,
-                            QStringLiteral("desktop-approval-section-retry"));
+                            QStringLiteral("desktop-approval-section-retry"), QStringLiteral("重试"));
     case State::HistoryLoading:
         return progressBar(QStringLiteral("desktop-approval-section-history-progress"));
     case State::HistoryFailed: {
@@ -134,7 +141,7 @@ QWidget *DesktopApprovalSection::buildBody()
                     ignoringFailure(controller->retryWorkflowHistory());
                 }
             },
-            QStringLiteral("desktop-approval-section-history-retry"));
+            QStringLiteral("desktop-approval-section-history-retry"), m_historyRetryLabel);
     }
     case State::Timeline: {
         DesktopApprovalWorkflowTimelineInputs inputs =
@@ -153,7 +160,7 @@ QWidget *DesktopApprovalSection::buildBody()
 }
 
 QWidget *DesktopApprovalSection::buildFailure(const QString &text, std::function<void()> retry,
-                                              const QString &name)
+                                              const QString &name, const QString &retryLabel)
 {
     auto *box = new QWidget;
     auto *layout = new QHBoxLayout(box);
@@ -164,7 +171,7 @@ QWidget *DesktopApprovalSection::buildFailure(const QString &text, std::function
     palette.setColor(QPalette::WindowText, DesktopPalette::error);
     message->setPalette(palette);
     layout->addWidget(message, 1);
-    auto *button = new DesktopButton(QStringLiteral("重试"), DesktopButton::Variant::Text);
+    auto *button = new DesktopButton(retryLabel, DesktopButton::Variant::Text);
     button->setObjectName(name);
     button->setOnPressed(std::move(retry));
     layout->addWidget(button);

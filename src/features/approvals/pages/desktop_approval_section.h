@@ -30,7 +30,8 @@ public:
         Timeline
     };
 
-    // `reload` loads the section again for the record shown.
+    // `reload` loads the section again for the record shown. An empty heading shows none: the
+    // divider alone sets the approval apart.
     DesktopApprovalSection(DesktopApprovalDetailController *controller, std::function<void()> reload,
                            const QString &heading = QStringLiteral("流程"), QWidget *parent = nullptr);
 
@@ -39,15 +40,19 @@ public:
     DesktopApprovalWorkflowTimeline *timeline() const;
     // Where the comment composer picks and uploads files.
     void setComposerServices(DesktopApprovalCommentComposerServices services);
+    // The label of the button that reads a failed workflow history again ("重试" unless set).
+    void setHistoryRetryLabel(const QString &label);
 
 private:
     void sync();
     QWidget *buildBody();
-    QWidget *buildFailure(const QString &text, std::function<void()> retry, const QString &name);
+    QWidget *buildFailure(const QString &text, std::function<void()> retry, const QString &name,
+                          const QString &retryLabel);
 
     QPointer<DesktopApprovalDetailController> m_controller;
     std::function<void()> m_reload;
     DesktopApprovalCommentComposerServices m_composerServices;
+    QString m_historyRetryLabel = QStringLiteral("重试");
     State m_state = State::Nothing;
     QVBoxLayout *m_bodyLayout = nullptr;
     QPointer<QWidget> m_body;

@@ -2,7 +2,7 @@
 
 #include "core/errors.h"
 #include "core/files/path_segments.h"
-#include "features/dashboards/av_scoped_reader.h"
+#include "features/av/av_scoped_reader.h"
 
 namespace {
 

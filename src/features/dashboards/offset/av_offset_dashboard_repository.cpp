@@ -1,7 +1,7 @@
 #include "features/dashboards/offset/av_offset_dashboard_repository.h"
 
 #include "core/errors.h"
-#include "features/dashboards/av_scoped_reader.h"
+#include "features/av/av_scoped_reader.h"
 
 #include <QtCore/QSet>
 

@@ -632,7 +632,7 @@ QCoro::Task<void> DesktopMessagesShellFeature::openWorkerNotice(QString memberId
     const QString tabId = DesktopTabIds::workerNotice(memberId);
     DesktopWorkerMemberAudit *audit = self->m_noticeWorkerAudits.value(tabId);
     if (!audit) {
-        audit = DesktopWorkerMemberAudit::create(memberId, self);
+        audit = DesktopWorkerMemberAudit::create(*self->m_state, memberId, self);
         connect(audit, &ChangeNotifier::changed, self->m_state.data(), &DesktopShellState::featureChanged);
         self->m_noticeWorkerAudits.insert(tabId, audit);
     }

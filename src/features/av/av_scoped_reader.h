@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/api_response.h"
 #include "core/json.h"
 #include "core/net/http_types.h"
 #include "core/session/management_domain_scope.h"
@@ -15,7 +16,7 @@
 class ApiClient;
 class SessionRegistry;
 
-// The texts of one dashboard area's av reads.
+// The texts of one area's av reads.
 struct AvScopedReadTexts
 {
     // The ArgumentError of a scope of another domain or a client of another realm.
@@ -24,10 +25,13 @@ struct AvScopedReadTexts
     QString changed;
     // The StateError of a write whose right is missing before or after it ran.
     QString writeRefused = QString();
+    // The StateError of a read right that is missing while the session is still the bound one, for
+    // areas that tell the two apart; empty: `changed`.
+    QString readRefused = QString();
 };
 
-// The av reads (and the writes, where an area has them) of a dashboard area, bound to one av management
-// session: before and after every request
+// The av reads (and the writes, where an area has them) of an area whose calls are neither mapped list
+// reads nor registered form saves, bound to one av management session: before and after every request
 // the registry's scope must still be the bound one and the read check must hold, else the area's
 // StateError, and a reply that comes after such a change is dropped. Useless once the scope changes;
 // never rebound. Shared by the repositories of the area, which keep it alive while their calls run.
@@ -46,27 +50,38 @@ public:
 
     // The registry's scope is still the bound one and the read check holds.
     bool readable() const;
-    // Throws the area's StateError unless readable.
-    void guard() const;
+    // Throws the area's StateError unless readable: the session change first, then the missing read
+    // right; with `also`, that check must hold besides (its failure is the missing read right).
+    void guard(const Check &also = {}) const;
     const AvScopedReadTexts &texts() const;
 
-    // The raw body of a GET, the session checked around it; a request the client refused because the
-    // session moved on fails as the session change.
+    // The raw body of a GET, the session checked around it (with `also` besides the read check); a
+    // request the client refused because the session moved on fails as the session change.
     static QCoro::Task<Json> get(std::shared_ptr<const AvScopedReader> reader, QString path,
-                                 QueryParameters query);
+                                 QueryParameters query, Check also = {});
     // The raw body of a POST or PUT, the session and both checks asked around it: a reply after the
-    // write right went is dropped, although the service may have stored the write.
-    static QCoro::Task<Json> post(std::shared_ptr<const AvScopedReader> reader, QString path, Json body);
-    static QCoro::Task<Json> put(std::shared_ptr<const AvScopedReader> reader, QString path, Json body);
-    // Throws the read StateError unless readable, else the write one unless the write check holds.
-    void guardWrite() const;
+    // write right went is dropped, although the service may have stored the write. A given
+    // `writeCheck` stands for the bound write check, for areas whose writes need rights of their own.
+    static QCoro::Task<Json> post(std::shared_ptr<const AvScopedReader> reader, QString path, Json body,
+                                  Check writeCheck = {});
+    static QCoro::Task<Json> put(std::shared_ptr<const AvScopedReader> reader, QString path, Json body,
+                                 Check writeCheck = {});
+    // A POST whose reply is read as an envelope (ApiClient::post), checked as `post`.
+    static QCoro::Task<ApiResponse> postEnvelope(std::shared_ptr<const AvScopedReader> reader, QString path,
+                                                 Json body, Check writeCheck = {});
+    // Throws the read StateError unless readable, else the write one unless the write check (or the
+    // given one in its place) holds.
+    void guardWrite(const Check &writeCheck = {}) const;
 
     struct State;
 
 private:
     explicit AvScopedReader(std::unique_ptr<State> state);
-    static QCoro::Task<Json> write(std::shared_ptr<const AvScopedReader> reader, bool create, QString path,
-                                   Json body);
+    // The client's request under the bound scope, `check` asked before and after it.
+    template <typename Result>
+    static QCoro::Task<Result> sendChecked(
+        std::shared_ptr<const AvScopedReader> reader, std::function<void()> check,
+        std::function<QCoro::Task<Result>(ApiClient &client, const ManagementDomainScope &scope)> send);
 
     std::unique_ptr<State> m_state;
 };

@@ -1,0 +1,234 @@
+#include "core/json_fields.h"
+#include "features/inventory/av_inventory_repositories.h"
+#include "features/inventory/desktop_project_inventory_dashboard_repository.h"
+#include "features/inventory/inventory_repository.h"
+#include "features/project_management/av_project_management_repositories.h"
+
+#include "support/demo_tenant_world.h"
+#include "support/test_main.h"
+#include "support/test_support.h"
+
+#include <QtTest/QtTest>
+
+namespace {
+
+// A demo tenant with the inventory repository of its domain.
+struct DemoInventoryWorld : DemoTenantWorld
+{
+    explicit DemoInventoryWorld(bool av)
+        : DemoTenantWorld(av)
+    {
+        if (av) {
+            const auto yes = [] { return true; };
+            adapter = std::make_unique<AvInventoryRepositories>(yes, yes, yes, yes, yes, *fixture.scope(),
+                                                                *fixture.registry, fixture.client.get());
+            repository = adapter->inventory();
+        } else {
+            repository =
+                std::make_shared<InventoryRepository>(std::make_shared<const InventoryApi>(operations()));
+        }
+    }
+
+    QList<InventoryLedgerVo> wholeLedger() const
+    {
+        InventoryLedgerQuery query;
+        query.pageSize = 100;
+        return awaitOutcome(repository->loadLedgerPage(query)).value->items;
+    }
+    QList<InventorySummaryVo> stock() const
+    {
+        InventorySummaryQuery query;
+        query.pageSize = 100;
+        return awaitOutcome(repository->loadSummaryPage(query)).value->items;
+    }
+    // The components of the menu the tenant's session reads.
+    QStringList menuComponents() const
+    {
+        const auto body = awaitOutcome(fixture.client->getRawMap(QStringLiteral("/system/menu/getRouters")));
+        QStringList components;
+        const std::function<void(const Json &)> walk = [&](const Json &routes) {
+            for (const Json &route : routes) {
+                components.append(JsonText::memberTextOr(route, "component"));
+                if (route.contains("children")) {
+                    walk(route.at("children"));
+                }
+            }
+        };
+        walk(JsonFields::member(*body.value, "data"));
+        return components;
+    }
+
+    std::unique_ptr<AvInventoryRepositories> adapter;
+    std::shared_ptr<InventoryRepository> repository;
+};
+
+} // namespace
+
+// The demo service's inventory: each tenant's stock over its material standards, a ledger whose rows
+// add up to that stock in every approval state, the records the approvals read, the menus, and the av
+// tenant's in/out dashboard.
+class TestDemoInventory final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void stockAddsUpToTheLedger_data();
+    void stockAddsUpToTheLedger();
+    void theApprovalsRecordsAreLedgerRows_data();
+    void theApprovalsRecordsAreLedgerRows();
+    void menus_data();
+    void menus();
+    void optionsFollowTheMaterialStandards_data();
+    void optionsFollowTheMaterialStandards();
+    void avDashboardProjects();
+};
+
+void TestDemoInventory::stockAddsUpToTheLedger_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::newRow("factory") << false;
+    QTest::newRow("av") << true;
+}
+
+void TestDemoInventory::stockAddsUpToTheLedger()
+{
+    QFETCH(bool, av);
+    DemoInventoryWorld world(av);
+    QVERIFY(world.signedIn);
+    const QList<InventorySummaryVo> stock = world.stock();
+    const QList<InventoryLedgerVo> ledger = world.wholeLedger();
+    QSet<QString> statuses;
+    QSet<QString> approvals;
+    for (const InventorySummaryVo &row : stock) {
+        statuses.insert(row.stockStatus);
+        QCOMPARE(row.stockStatus == QStringLiteral("shortage"), row.currentStock < row.safeStock);
+        QCOMPARE(row.stockAmount, (row.currentStock * row.unitPrice).round(2));
+        Decimal moved;
+        for (const InventoryLedgerVo &entry : ledger) {
+            if (entry.materialId == row.materialId && entry.approveStatus == QStringLiteral("approved")) {
+                moved += entry.operationType == QStringLiteral("inbound") ? entry.quantity : -entry.quantity;
+            }
+        }
+        QCOMPARE(moved, row.currentStock);
+    }
+    QCOMPARE(statuses, (QSet<QString>{QStringLiteral("shortage"), QStringLiteral("normal")}));
+    for (const InventoryLedgerVo &entry : ledger) {
+        approvals.insert(entry.approveStatus);
+        QCOMPARE(entry.flowInstanceId.has_value(), entry.approveStatus != QStringLiteral("not_submitted"));
+    }
+    QCOMPARE(approvals, (QSet<QString>{QStringLiteral("approved"), QStringLiteral("pending"),
+                                       QStringLiteral("rejected"), QStringLiteral("not_submitted")}));
+    // Newest first.
+    QVERIFY(ledger.front().createTime > ledger.back().createTime);
+}
+
+void TestDemoInventory::theApprovalsRecordsAreLedgerRows_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::addColumn<QString>("ledgerId");
+    QTest::addColumn<QString>("material");
+    QTest::addColumn<QString>("stock");
+    QTest::newRow("factory 7301") << false << "7301"
+                                  << "C30 商品混凝土"
+                                  << "42";
+    QTest::newRow("av 9001") << true << "9001"
+                             << "无线话筒电池"
+                             << "160";
+}
+
+void TestDemoInventory::theApprovalsRecordsAreLedgerRows()
+{
+    QFETCH(bool, av);
+    QFETCH(QString, ledgerId);
+    DemoInventoryWorld world(av);
+    const auto detail = awaitOutcome(world.repository->loadLedgerDetail(ledgerId));
+    QVERIFY(detail.value);
+    QTEST(detail.value->materialName, "material");
+    QTEST(detail.value->currentStock.toString(), "stock");
+    QVERIFY(detail.value->flowInstanceId);
+    const auto ledger = world.wholeLedger();
+    QVERIFY(std::any_of(ledger.begin(), ledger.end(),
+                        [&ledgerId](const InventoryLedgerVo &row) { return row.ledgerId == ledgerId; }));
+    // Every row under approval has its history, the approvals' own flow among them.
+    for (const InventoryLedgerVo &row : ledger) {
+        if (!row.flowInstanceId) {
+            continue;
+        }
+        const auto history = awaitOutcome(world.fixture.client->getRawMap(
+            QStringLiteral("/workflow/instance/flowHisTaskList/") + row.ledgerId));
+        QVERIFY2(history.value, qPrintable(row.ledgerId));
+        QVERIFY2(!JsonFields::member(JsonFields::member(*history.value, "data"), "list").empty(),
+                 qPrintable(row.ledgerId));
+    }
+}
+
+void TestDemoInventory::menus_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<QString>("absent");
+    QTest::newRow("factory") << false << QStringList{"erp/production/inventory/index"}
+                             << "av/project/inventory-dashboard/index";
+    QTest::newRow("av") << true
+                        << QStringList{"av/production/inventory/index",
+                                       "av/project/inventory-dashboard/index"}
+                        << "erp/production/inventory/index";
+}
+
+void TestDemoInventory::menus()
+{
+    QFETCH(bool, av);
+    QFETCH(QStringList, present);
+    QFETCH(QString, absent);
+    DemoInventoryWorld world(av);
+    const QStringList components = world.menuComponents();
+    for (const QString &component : present) {
+        QVERIFY2(components.contains(component), qPrintable(component));
+    }
+    QVERIFY(!components.contains(absent));
+}
+
+void TestDemoInventory::optionsFollowTheMaterialStandards_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::addColumn<int>("options");
+    // The enabled standards: eight factory ones less the retired and the unclassified one, five av
+    // ones less the retired one.
+    QTest::newRow("factory") << false << 6;
+    QTest::newRow("av") << true << 4;
+}
+
+void TestDemoInventory::optionsFollowTheMaterialStandards()
+{
+    QFETCH(bool, av);
+    DemoInventoryWorld world(av);
+    const auto options = awaitOutcome(world.repository->loadMaterialOptions());
+    QVERIFY(options.value);
+    QTEST(int(options.value->size()), "options");
+}
+
+void TestDemoInventory::avDashboardProjects()
+{
+    DemoInventoryWorld world(true);
+    auto adapter = std::make_shared<AvProjectManagementRepositories>(
+        AvProjectManagementRights(), *world.fixture.scope(), *world.fixture.registry,
+        world.fixture.client.get());
+    const DesktopProjectInventoryDashboardRepository dashboard(adapter);
+    const auto page = awaitOutcome(dashboard.load({{QStringLiteral("pageNum"), QStringLiteral("1")},
+                                                   {QStringLiteral("pageSize"), QStringLiteral("10")}}));
+    QVERIFY(page.value);
+    QCOMPARE(page.value->total, qint64(5));
+    QCOMPARE(page.value->summary.value(QStringLiteral("projectCount")), QStringLiteral("5"));
+    // Latest movement first: the project of the last consumption of the year.
+    QCOMPARE(page.value->rows.front().value(QStringLiteral("projectNameSnapshot")),
+             QStringLiteral("项目 2002"));
+    const auto ledgers = awaitOutcome(dashboard.ledgers(QStringLiteral("2001"), {}));
+    QVERIFY(ledgers.value);
+    QVERIFY(std::any_of(ledgers.value->begin(), ledgers.value->end(),
+                        [](const DesktopProjectInventoryDashboardRow &row) {
+                            return row.value(QStringLiteral("ledgerId")) == QStringLiteral("9001");
+                        }));
+}
+
+APP_TEST_MAIN(TestDemoInventory)
+#include "test_demo_inventory.moc"

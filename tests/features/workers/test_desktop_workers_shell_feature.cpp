@@ -1,0 +1,207 @@
+#include "features/desktop_features.h"
+#include "features/workers/desktop_worker_attendance_controller.h"
+#include "features/workers/desktop_worker_audit_controller.h"
+#include "features/workers/desktop_worker_management_controller.h"
+#include "features/workers/desktop_worker_profile_controller.h"
+#include "features/workers/shell/desktop_worker_notice_member_audit.h"
+#include "features/workers/shell/desktop_workers_shell_feature.h"
+#include "shell/main/desktop_shell_state.h"
+#include "shell/navigation/desktop_router.h"
+#include "shell/worker_console/desktop_worker_console_stand_in.h"
+
+#include "shell/navigation/access_world.h"
+#include "support/test_main.h"
+#include "support/test_support.h"
+#include "worker_service_world.h"
+
+#include <QtTest/QtTest>
+
+#include <memory>
+
+namespace {
+
+const QStringList workerCodes{QStringLiteral("worker_member_audit"), QStringLiteral("worker_profiles"),
+                              QStringLiteral("worker_attendance"), QStringLiteral("worker_clock_sites")};
+
+QCoro::Task<void> noWorkerSignOut()
+{
+    co_return;
+}
+
+// A shell of the local service's signed-in session whose menu grants the worker pages.
+struct WorkersShellWorld
+{
+    explicit WorkersShellWorld(bool av, WorkerRoutesSeed seed = workerServiceSeed())
+        : service(std::move(seed))
+    {
+        if (av) {
+            service.fixture.signIn(QStringLiteral("access-av"), ManagementBusinessDomain::av);
+        }
+        access.loadAll(*service.fixture.scope(), {QStringLiteral("*:*:*")},
+                       {QStringLiteral("project_payment"), QStringLiteral("worker_attendance")},
+                       AccessWorld::menuGranting(workerCodes));
+        DesktopShellServices services;
+        services.client = service.fixture.client.get();
+        services.startLoads = false;
+        state = std::make_unique<DesktopShellState>(
+            DesktopMainScreenArguments{&router, &noWorkerSignOut, nullptr, *service.fixture.scope()},
+            services);
+    }
+
+    QStringList workerEntries() const
+    {
+        QStringList ids;
+        for (const DesktopNavigationSection &section : state->navigation()->sections()) {
+            for (const DesktopNavigationEntry &entry : section.entries) {
+                if (entry.id().contains(QStringLiteral("worker"))) {
+                    ids.append(entry.id());
+                }
+            }
+        }
+        return ids;
+    }
+
+    std::size_t menuReads() const
+    {
+        return service.fixture.service.requestCount("GET", "/mobile/menu/worker-management");
+    }
+
+    WorkerServiceWorld service;
+    AccessWorld access{service.fixture.registry};
+    DesktopRouter router;
+    std::unique_ptr<DesktopShellState> state;
+};
+
+} // namespace
+
+// The worker console of a shell: the real console menu decides the three worker entries of a factory
+// shell, the notice audit reads its member, and an av shell keeps the stand-ins.
+class TestDesktopWorkersShellFeature final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { registerDesktopFeatures(); }
+    void sidebarFollowsTheConsoleMenu_data();
+    void sidebarFollowsTheConsoleMenu();
+    void factoryShellMakesTheFourControllers();
+    void noticeAuditReadsItsMember();
+    void avShellKeepsTheStandIns();
+};
+
+void TestDesktopWorkersShellFeature::sidebarFollowsTheConsoleMenu_data()
+{
+    QTest::addColumn<QStringList>("menuKeys");
+    QTest::addColumn<QStringList>("entries");
+    QTest::newRow("every area") << QStringList{"worker-member-audit", "worker-profile", "worker-attendance"}
+                                << QStringList{"worker_member_audit", "worker_profiles", "worker_attendance",
+                                               "worker_clock_sites"};
+    QTest::newRow("without profiles")
+        << QStringList{"worker-member-audit", "worker-attendance"}
+        << QStringList{"worker_member_audit", "worker_attendance", "worker_clock_sites"};
+    QTest::newRow("empty menu") << QStringList{} << QStringList{"worker_clock_sites"};
+}
+
+void TestDesktopWorkersShellFeature::sidebarFollowsTheConsoleMenu()
+{
+    QFETCH(QStringList, menuKeys);
+    WorkerRoutesSeed seed = workerServiceSeed();
+    seed.menu = nlohmann::ordered_json::array();
+    for (const QString &key : menuKeys) {
+        seed.menu.push_back(workerMenuItem(key.toStdString(), ""));
+    }
+    WorkersShellWorld world(false, seed);
+    QVERIFY(qobject_cast<DesktopWorkerManagementController *>(world.state->workerConsole()));
+    // Before the console menu is read the three worker entries stay closed.
+    QCOMPARE(world.workerEntries(), QStringList({"worker_clock_sites"}));
+
+    auto *console = qobject_cast<DesktopWorkerManagementController *>(world.state->workerConsole());
+    world.state->startFirstLoads();
+    QVERIFY(waitUntil([&world, console] { return world.menuReads() == 1 && !console->isLoading(); }));
+    QTEST(world.workerEntries(), "entries");
+    QCOMPARE(world.state->navigation()->canEnterFeature(QStringLiteral("worker_profiles")),
+             menuKeys.contains(QStringLiteral("worker-profile")));
+    QCOMPARE(world.menuReads(), std::size_t(1));
+}
+
+void TestDesktopWorkersShellFeature::factoryShellMakesTheFourControllers()
+{
+    WorkersShellWorld world(false);
+    auto *feature = world.state->feature<DesktopWorkersShellFeature>();
+    QVERIFY(feature);
+    QCOMPARE(static_cast<DesktopWorkerConsoleAccess *>(feature->management()), world.state->workerConsole());
+    QVERIFY(feature->managementContext());
+    QCOMPARE(feature->audits()->pageSize(), 10);
+    QCOMPARE(feature->profiles()->memberController()->query().auditStatus, QStringLiteral("approved"));
+
+    // Over the shell's own client: the profiles come from the local service.
+    QVERIFY(awaitOutcome(feature->profiles()->load()).done);
+    QCOMPARE(feature->profiles()->profiles().size(), 2);
+    QVERIFY(awaitOutcome(feature->attendance()->load()).done);
+    QCOMPARE(feature->attendance()->total(), qint64(5));
+
+    QPointer<DesktopWorkerManagementController> management = feature->management();
+    QPointer<DesktopWorkerProfileController> profiles = feature->profiles();
+    QPointer<DesktopWorkerAuditController> audits = feature->audits();
+    QPointer<DesktopWorkerAttendanceController> attendance = feature->attendance();
+    // A reply still in flight when the shell goes is dropped.
+    world.service.fixture.service.fault("GET", "/erp/worker/members/list", Fault::delay(200));
+    QCoro::Task<void> late = audits->load();
+    world.state->dispose();
+    for (ChangeNotifier *controller :
+         std::initializer_list<ChangeNotifier *>{management, profiles, audits, attendance}) {
+        QVERIFY(controller->isDisposed());
+    }
+    QVERIFY(audits->memberController()->isDisposed());
+    QVERIFY(waitForTask(late));
+    QVERIFY(audits->members().isEmpty());
+}
+
+void TestDesktopWorkersShellFeature::noticeAuditReadsItsMember()
+{
+    WorkersShellWorld world(false);
+    std::unique_ptr<DesktopWorkerMemberAudit> audit(
+        DesktopWorkerMemberAudit::create(*world.state, QStringLiteral("3003"), nullptr));
+    auto *notice = qobject_cast<DesktopWorkerNoticeMemberAudit *>(audit.get());
+    QVERIFY(notice);
+    world.service.fixture.service.clearRequests();
+
+    QVERIFY(awaitOutcome(audit->load()).done);
+
+    QVERIFY(audit->hasMember(QStringLiteral("3003")));
+    QVERIFY(!audit->hasMember(QStringLiteral("3001")));
+    const std::vector<ServiceRequest> pages =
+        world.service.fixture.service.requests("GET", "/erp/worker/members/list");
+    QCOMPARE(pages.size(), std::size_t(1));
+    QCOMPARE(pages.front().queryValue("memberId"), std::optional<std::string>("3003"));
+    QCOMPARE(pages.front().queryValue("pageSize"), std::optional<std::string>("20"));
+    // The options load beside the members.
+    QCOMPARE(world.service.fixture.service.requestCount("GET", "/erp/selector/project/options"),
+             std::size_t(1));
+    QVERIFY(notice->auditController()->options());
+
+    WorkerManagementMemberController *members = notice->auditController()->memberController();
+    audit->dispose();
+    QVERIFY(notice->auditController()->isDisposed());
+    QVERIFY(members->isDisposed());
+}
+
+void TestDesktopWorkersShellFeature::avShellKeepsTheStandIns()
+{
+    WorkersShellWorld world(true);
+    QVERIFY(world.state->isAv());
+    QVERIFY(qobject_cast<DesktopWorkerConsoleStandIn *>(world.state->workerConsole()));
+    QVERIFY(!world.state->feature<DesktopWorkersShellFeature>());
+    std::unique_ptr<DesktopWorkerMemberAudit> audit(
+        DesktopWorkerMemberAudit::create(*world.state, QStringLiteral("3003"), nullptr));
+    QVERIFY(!qobject_cast<DesktopWorkerNoticeMemberAudit *>(audit.get()));
+    QVERIFY(awaitOutcome(audit->load()).done);
+    QVERIFY(!audit->hasMember(QStringLiteral("3003")));
+    world.state->startFirstLoads();
+    QTest::qWait(50);
+    QCOMPARE(world.menuReads(), std::size_t(0));
+}
+
+APP_TEST_MAIN(TestDesktopWorkersShellFeature)
+
+#include "test_desktop_workers_shell_feature.moc"

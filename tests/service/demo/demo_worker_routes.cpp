@@ -1,0 +1,138 @@
+#include "demo_routes.h"
+
+#include "service/project_routes.h"
+#include "service/route_fields.h"
+#include "service/worker_routes.h"
+
+#include <QtCore/QDate>
+
+#include <string>
+
+namespace {
+
+using OrderedJson = nlohmann::ordered_json;
+
+OrderedJson admitted(OrderedJson member, const char *workType, const char *employment, const char *skill,
+                     const char *price, const OrderedJson &projectIds)
+{
+    member["workType"] = workType;
+    member["employmentType"] = employment;
+    member["skillLevel"] = skill;
+    member["normalUnitPrice"] = price;
+    member["projectScopeType"] = projectIds.empty() ? "all" : "assigned";
+    member["projectIds"] = projectIds;
+    member["auditTime"] = "2026-03-02 10:20:00";
+    return member;
+}
+
+std::string dayText(const QDate &day)
+{
+    return day.toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+}
+
+// The factory's workers, their codes those of the labour module's dictionaries (the work types,
+// employment types, skill levels and report scenes both read): members in all five statuses (刘强, whose
+// entry the demo's worker notice names, among the pending ones) and yesterday's completed attendance of one
+// project, ready for a labour report, beside records that are not.
+WorkerRoutesSeed demoWorkerSeed(const QDate &today)
+{
+    WorkerRoutesSeed seed;
+    // A report made from attendance is of the scene 工人打卡 of the labour dictionaries.
+    seed.rule["sceneType"] = "worker_clock";
+    // The project options as the pickers read them: ids as texts, the names of client and manager.
+    for (const OrderedJson &project : demoFactoryProjects().projects) {
+        OrderedJson option = OrderedJson::object();
+        for (const char *key : {"projectId", "projectNo", "projectName", "clientName", "clientPrincipal",
+                                "projectManagerId", "projectManagerName"}) {
+            option[key] = RouteFields::fieldText(project, key);
+        }
+        seed.projects.push_back(std::move(option));
+    }
+    const OrderedJson &site = seed.projects.at(0);
+    const OrderedJson &depot = seed.projects.at(1);
+    const OrderedJson siteIds = OrderedJson::array({RouteFields::textOf(site["projectId"])});
+
+    const OrderedJson zhang =
+        admitted(workerMember("3001", "张伟", "13800001001", "approved", "2026-03-01 08:12:00"), "welder",
+                 "daily", "senior", "380.00", OrderedJson::array());
+    const OrderedJson li =
+        admitted(workerMember("3002", "李强", "13800001002", "approved", "2026-03-01 08:30:00"), "carpenter",
+                 "daily", "middle", "350.00", siteIds);
+    const OrderedJson wang =
+        admitted(workerMember("3003", "王磊", "13800001003", "approved", "2026-03-05 09:00:00"), "fitter",
+                 "contract", "junior", "300.00", OrderedJson::array());
+    const OrderedJson chen =
+        admitted(workerMember("3004", "陈明", "13800001004", "approved", "2026-04-11 07:50:00"),
+                 "electrician", "monthly", "senior", "420.00", OrderedJson::array());
+    OrderedJson zhao = workerMember("3011", "赵刚", "13800001011", "rejected", "2026-04-02 14:00:00");
+    zhao["auditRemark"] = "身份证照片不清晰，请重新上传";
+    zhao["auditTime"] = "2026-04-03 09:15:00";
+    OrderedJson sun = admitted(workerMember("3012", "孙涛", "13800001012", "approved", "2026-02-10 08:00:00"),
+                               "welder", "daily", "middle", "360.00", OrderedJson::array());
+    sun["auditStatus"] = "left";
+    sun["leaveReason"] = "合同到期";
+    sun["leaveTime"] = "2026-06-30 17:30:00";
+    OrderedJson zhou =
+        admitted(workerMember("3013", "周平", "13800001013", "approved", "2026-01-15 08:00:00"), "painter",
+                 "daily", "junior", "280.00", OrderedJson::array());
+    zhou["auditStatus"] = "blacklisted";
+    zhou["auditRemark"] = "多次无故旷工";
+    const std::string now = dayText(today);
+    seed.members = {workerMember("3021", "刘强", "13800001021", "pending", now + " 08:05:00"),
+                    workerMember("3022", "吴昊", "13800001022", "pending", now + " 08:40:00"),
+                    zhang,
+                    li,
+                    wang,
+                    chen,
+                    zhao,
+                    sun,
+                    zhou};
+
+    const std::string yesterday = dayText(today.addDays(-1));
+    const std::string before = dayText(today.addDays(-2));
+    OrderedJson reported = workerAttendance("5101", zhang, site, before, "completed", "approved", "8", "1.5");
+    reported["reportId"] = "7001";
+    reported["reportBillNo"] =
+        "YGHS" + before.substr(0, 4) + before.substr(5, 2) + before.substr(8, 2) + "001";
+    reported["reportStatus"] = "approval_pending";
+    reported["reportStatusLabel"] = "审批中";
+    reported["canGenerateReport"] = false;
+    reported["disabledReason"] = "已生成用工核算";
+    seed.attendance = {
+        workerAttendance("5201", zhang, site, now, "open", "pending", "", ""),
+        workerAttendance("5111", zhang, site, yesterday, "completed", "approved", "8", "2"),
+        workerAttendance("5112", li, site, yesterday, "completed", "approved", "8", "0"),
+        workerAttendance("5113", wang, site, yesterday, "completed", "approved", "7.5", "0"),
+        workerAttendance("5114", chen, site, yesterday, "completed", "pending", "8", "1"),
+        workerAttendance("5115", chen, depot, yesterday, "abnormal", "pending", "", ""),
+        reported,
+    };
+    return seed;
+}
+
+const DemoRouteRegistration registration("workers", [](DemoContext &context) {
+    context.tenant->change([](TenantSeed &seed) {
+        // One menu for both tenants; the av tenant's names its own worker pages.
+        seed.avComponents["erp/worker/member-audit"] = "av/worker/member-audit";
+        seed.avComponents["erp/worker/profile"] = "av/worker/profile";
+        seed.avComponents["erp/worker/attendance"] = "av/worker/attendance";
+        seed.avComponents["erp/worker/clock-site"] = "av/worker/clock-site";
+        addDemoMenuEntries(
+            seed.routers, "/worker", "工人端管理",
+            OrderedJson::array({demoMenu("member-audit", "工人进场审核", "erp/worker/member-audit"),
+                                demoMenu("profile", "工人档案", "erp/worker/profile"),
+                                demoMenu("attendance", "工人打卡记录", "erp/worker/attendance"),
+                                demoMenu("clock-site", "打卡规则 / 打卡点", "erp/worker/clock-site")}));
+        // The administrator holds every right already; the worker pages' own are named beside it.
+        for (const char *code :
+             {"erp:workerMember:list", "erp:workerMember:audit", "erp:workerMember:edit",
+              "erp:workerMember:leave", "erp:workerAttendance:list", "erp:workerAttendance:audit",
+              "erp:workerAttendance:generateReport", "erp:workerClockSite:add", "erp:workerClockSite:edit"}) {
+            seed.userInfo["permissions"].push_back(code);
+        }
+    });
+    // The payments and invoices modules serve the factory's project options.
+    installWorkerRoutes(context.service, demoWorkerSeed(QDate::currentDate()), context.prefix, false);
+});
+
+} // namespace
