@@ -160,6 +160,7 @@ private slots:
     void laterLoadWins();
     void replyAfterDisposeIsDropped();
     void staleDetailIsDropped();
+    void rowsAreFoundByIdAndByTheShownDetail();
     void selectionIsPrunedOnReload();
     void deleteOfTheLastRowStepsBack_data();
     void deleteOfTheLastRowStepsBack();
@@ -219,6 +220,24 @@ void TestDesktopListController::staleDetailIsDropped()
     auto applied = list.applyFilters({});
     list.detailCalls.back().second.setValue(NoteRow{QStringLiteral("3"), QStringLiteral("便签 3")});
     QCOMPARE(list.detailId(), std::nullopt);
+}
+
+void TestDesktopListController::rowsAreFoundByIdAndByTheShownDetail()
+{
+    NoteListController list;
+    QCOMPARE(list.shownRow().has_value(), false);
+    auto load = list.load();
+    list.answerPage(1, 2, 4);
+    QCOMPARE(list.rowWithId(QStringLiteral("2")).value_or(NoteRow{}).title, QStringLiteral("便签 2"));
+    QVERIFY(!list.rowWithId(QStringLiteral("3")));
+    // The shown detail stands for the page's row of its id; one off the page stands for none.
+    auto onPage = list.loadDetail(QStringLiteral("1"));
+    list.detailCalls.back().second.setValue(NoteRow{QStringLiteral("1"), QStringLiteral("详情 1")});
+    QCOMPARE(list.shownRow().value_or(NoteRow{}).title, QStringLiteral("便签 1"));
+    auto offPage = list.loadDetail(QStringLiteral("7"));
+    list.detailCalls.back().second.setValue(NoteRow{QStringLiteral("7"), QStringLiteral("详情 7")});
+    QCOMPARE(list.detailId(), std::optional<QString>(QStringLiteral("7")));
+    QVERIFY(!list.shownRow());
 }
 
 void TestDesktopListController::selectionIsPrunedOnReload()

@@ -91,6 +91,20 @@ public:
     const std::optional<Detail> &detail() const { return m_detail; }
     const DesktopListSortRule &sortRule() const { return m_sort; }
 
+    // The row of the current page with the id; none when the page has no such row.
+    std::optional<Row> rowWithId(const QString &id) const
+    {
+        for (const Row &row : m_rows) {
+            if (idOf(row) == id) {
+                return row;
+            }
+        }
+        return std::nullopt;
+    }
+    // The row the loaded detail stands for (what an edit from the detail dialog edits); none without a
+    // detail.
+    std::optional<Row> shownRow() const { return m_detail ? rowOfShownDetail(*m_detail) : std::nullopt; }
+
     QStringList rowIds() const override
     {
         return DesktopListPaging::idsOf(m_rows, [this](const Row &row) { return idOf(row); });
@@ -341,6 +355,12 @@ protected:
     virtual QCoro::Task<void> fetchRemoval(QStringList ids, bool single) = 0;
     virtual QString idOf(const Row &row) const = 0;
     virtual QString detailIdOf(const Detail &detail) const = 0;
+    // The row a loaded detail stands for: the page's row of its id unless a list says otherwise (a
+    // reload may have moved the record off the page while its dialog was open).
+    virtual std::optional<Row> rowOfShownDetail(const Detail &detail) const
+    {
+        return rowWithId(detailIdOf(detail));
+    }
     // The query a reset goes back to.
     virtual Query initialQuery() const = 0;
     // What loads beside every list load (dictionaries of the filters, a summary).

@@ -44,7 +44,7 @@ const QStringList &DesktopProjectCostEntryListController::sortableColumns()
 
 QString DesktopProjectCostEntryListController::summaryText() const
 {
-    return m_summary.toFixed2();
+    return summary().toFixed2();
 }
 
 QCoro::Task<void> DesktopProjectCostEntryListController::toggleSort(QString column)
@@ -90,6 +90,30 @@ DesktopProjectCostEntryListQuery DesktopProjectCostEntryListController::initialQ
     return DesktopProjectCostEntryListQuery::currentYear(m_now());
 }
 
+std::optional<DesktopProjectCostEntryListRow>
+DesktopProjectCostEntryListController::rowOfShownDetail(const ProjectCostEntryBusinessDetailVo &detail) const
+{
+    const QString id = detail.costEntryId.value_or(QString()).trimmed();
+    if (std::optional<DesktopProjectCostEntryListRow> row = rowWithId(id)) {
+        return row;
+    }
+    DesktopProjectCostEntryListRow row;
+    row.costEntryId = id;
+    row.entryType = detail.entryType;
+    row.projectNameSnapshot = detail.projectNameSnapshot;
+    row.costType = detail.costType;
+    row.costTypeName = detail.costTypeName;
+    row.costDate = detail.costDate;
+    row.costAmount = detail.costAmount;
+    row.paymentMethod = detail.paymentMethod;
+    row.payeeName = detail.payeeName;
+    row.supplierName = detail.supplierName;
+    row.createByName = detail.createByName;
+    row.approveStatus = detail.approveStatus;
+    row.paymentStatus = detail.paymentStatus;
+    return row;
+}
+
 bool DesktopProjectCostEntryListController::isRemovable(const DesktopProjectCostEntryListRow &row) const
 {
     return !row.isLockedCreditEntry();
@@ -97,26 +121,17 @@ bool DesktopProjectCostEntryListController::isRemovable(const DesktopProjectCost
 
 QCoro::Task<void> DesktopProjectCostEntryListController::loadAlongside()
 {
-    // The page load has just taken its stamp; the summary of the same query counts under it.
-    const quint64 stamp = listStamp().latest();
-    m_summaryLoading = true;
-    m_summaryError.reset();
+    // The page load has just taken its stamp; the summary of the same query counts only under it, and
+    // the last total stays shown meanwhile.
+    const quint64 page = listStamp().latest();
+    const quint64 stamp = m_summary.start(true);
     notifyListeners();
     const std::shared_ptr<DesktopProjectCostEntryListRepository> repository = this->repository();
     const DesktopProjectCostEntryListQuery applied = query();
-    QCoro::Task<std::optional<DesktopListPaging::Reply<Decimal>>> read =
-        DesktopListPaging::Stamped<Decimal>::await(this, listStamp(), stamp, [repository, applied] {
-            return repository->loadPersonalSummary(applied);
-        });
-    std::optional<DesktopListPaging::Reply<Decimal>> reply = co_await std::move(read);
-    if (!reply) {
-        co_return;
+    QCoro::Task<bool> read = m_summary.await(
+        this, stamp, [repository, applied] { return repository->loadPersonalSummary(applied); },
+        [this, page] { return listStamp().isCurrent(page); });
+    if (co_await std::move(read)) {
+        notifyListeners();
     }
-    if (reply->value) {
-        m_summary = std::move(*reply->value);
-    } else {
-        m_summaryError = reply->failure;
-    }
-    m_summaryLoading = false;
-    notifyListeners();
 }

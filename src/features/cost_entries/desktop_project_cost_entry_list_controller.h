@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/desktop_latest_load.h"
 #include "core/decimal.h"
 #include "core/list/desktop_repository_list_controller.h"
 #include "features/cost_entries/desktop_project_cost_entry_list_repository.h"
@@ -40,11 +41,11 @@ public:
     static const QStringList &sortableColumns();
 
     // The total of the last summary that answered; 0 before any.
-    const Decimal &summary() const { return m_summary; }
+    Decimal summary() const { return m_summary.value().value_or(Decimal()); }
     // The summary with exactly two decimals ("1234.50").
     QString summaryText() const;
-    bool isSummaryLoading() const { return m_summaryLoading; }
-    const std::optional<QString> &summaryError() const { return m_summaryError; }
+    bool isSummaryLoading() const { return m_summary.isLoading(); }
+    const std::optional<QString> &summaryError() const { return m_summary.error(); }
 
     // Empty until loaded, and after a failed load.
     QList<CostEntryTypeOption> costTypeOptions() const { return m_costTypeOptions; }
@@ -58,6 +59,9 @@ public:
 protected:
     QString idOf(const DesktopProjectCostEntryListRow &row) const override;
     QString detailIdOf(const ProjectCostEntryBusinessDetailVo &detail) const override;
+    // The page's row, else the row the detail itself describes.
+    std::optional<DesktopProjectCostEntryListRow>
+    rowOfShownDetail(const ProjectCostEntryBusinessDetailVo &detail) const override;
     DesktopProjectCostEntryListQuery initialQuery() const override;
     QCoro::Task<void> loadAlongside() override;
     bool isRemovable(const DesktopProjectCostEntryListRow &row) const override;
@@ -65,8 +69,6 @@ protected:
 
 private:
     Clock m_now;
-    Decimal m_summary;
-    bool m_summaryLoading = false;
-    std::optional<QString> m_summaryError;
+    DesktopLatestLoad<Decimal> m_summary;
     QList<CostEntryTypeOption> m_costTypeOptions;
 };

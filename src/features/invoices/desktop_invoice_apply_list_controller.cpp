@@ -54,14 +54,16 @@ const QStringList &DesktopInvoiceApplyListController::sortableColumns()
 }
 
 std::optional<DesktopInvoiceApplyListRow>
-DesktopInvoiceApplyListController::rowWithId(const QString &invoiceApplyId) const
+DesktopInvoiceApplyListController::rowOfShownDetail(const Json &detail) const
 {
-    for (const DesktopInvoiceApplyListRow &row : rows()) {
-        if (row.invoiceApplyId == invoiceApplyId) {
-            return row;
-        }
+    const QString id = detailIdOf(detail);
+    if (std::optional<DesktopInvoiceApplyListRow> row = rowWithId(id)) {
+        return row;
     }
-    return std::nullopt;
+    DesktopInvoiceApplyListRow row;
+    row.invoiceApplyId = id;
+    row.invoiceTitle = JsonText::memberTextOr(detail, "invoiceTitle");
+    return row;
 }
 
 QList<DesktopInvoiceIssuerTotal> DesktopInvoiceApplyListController::issuerTotals() const

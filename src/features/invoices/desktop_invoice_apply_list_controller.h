@@ -56,9 +56,6 @@ public:
     bool isLoadingIssuers() const { return m_isLoadingIssuers; }
     const std::optional<QString> &issuersError() const { return m_issuersError; }
 
-    // The row of the current page with the id; none when the page holds no such row.
-    std::optional<DesktopInvoiceApplyListRow> rowWithId(const QString &invoiceApplyId) const;
-
     // The loaded detail's invoice lines and related projects; empty without a detail.
     QList<DesktopInvoiceApplyDetailItem> detailItems() const { return m_detailItems; }
     QList<DesktopInvoiceApplyDetailProject> detailProjects() const { return m_detailProjects; }
@@ -86,6 +83,9 @@ public:
 protected:
     QString idOf(const DesktopInvoiceApplyListRow &row) const override;
     QString detailIdOf(const Json &detail) const override;
+    // The page's row, else one standing for the detail's id and title (the detail then speaks for
+    // itself).
+    std::optional<DesktopInvoiceApplyListRow> rowOfShownDetail(const Json &detail) const override;
     DesktopInvoiceApplyListQuery initialQuery() const override;
     QCoro::Task<Json> fetchDetail(QString id) override;
     QCoro::Task<void> loadAlongside() override;

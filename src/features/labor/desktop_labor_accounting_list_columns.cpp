@@ -1,6 +1,7 @@
 #include "features/labor/desktop_labor_accounting_list_columns.h"
 
 #include "core/dict/desktop_dictionary_labels.h"
+#include "features/approvals/shared/approval_status_vocabulary.h"
 
 #include <algorithm>
 
@@ -161,10 +162,7 @@ QList<Choice> sceneChoices(const QList<DesktopLaborOption> &scenes, const QStrin
 
 QList<Choice> approveStatusChoices(const QString &inApprovalCode)
 {
-    return {{QStringLiteral("not_submitted"), QStringLiteral("未提交")},
-            {inApprovalCode, QStringLiteral("审批中")},
-            {QStringLiteral("approved"), QStringLiteral("已通过")},
-            {QStringLiteral("rejected"), QStringLiteral("已驳回")}};
+    return ApprovalStatusVocabulary::filterOptions(inApprovalCode);
 }
 
 } // namespace DesktopLaborAccountingListColumns

@@ -460,3 +460,13 @@ void DesktopWarningController::dispose()
     ++m_request;
     ChangeNotifier::dispose();
 }
+
+std::optional<WorkNoticeItem> DesktopWarningController::itemWithId(const QString &noticeId) const
+{
+    for (const WorkNoticeItem &item : m_items) {
+        if (item.noticeId == noticeId) {
+            return item;
+        }
+    }
+    return std::nullopt;
+}

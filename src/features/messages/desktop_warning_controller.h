@@ -66,6 +66,8 @@ public:
                              Check canDelete);
 
     const QList<WorkNoticeItem> &items() const { return m_items; }
+    // The item of the current page with the id; none when the page has no such item.
+    std::optional<WorkNoticeItem> itemWithId(const QString &noticeId) const;
     const std::optional<WorkNoticeItem> &selected() const { return m_selected; }
     WorkNoticeFilter filter() const { return m_filter; }
     // Shown by the read-state filter; takes effect with the next load.

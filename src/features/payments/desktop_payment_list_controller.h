@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/desktop_latest_load.h"
 #include "core/async/ignoring_failure.h"
 #include "core/decimal.h"
 #include "core/json.h"
@@ -24,14 +25,14 @@ public:
     virtual ~DesktopPaymentListState() = default;
 
     // The total as the repository gave it; none while loading, after a failure and before any.
-    const std::optional<QString> &summaryText() const { return m_summaryText; }
+    const std::optional<QString> &summaryText() const { return m_summary.value(); }
     // The total's text read as a decimal; none when it does not read.
     const std::optional<Decimal> &summaryAmount() const { return m_summaryAmount; }
-    bool isSummaryLoading() const { return m_isSummaryLoading; }
-    const std::optional<QString> &summaryError() const { return m_summaryError; }
+    bool isSummaryLoading() const { return m_summary.isLoading(); }
+    const std::optional<QString> &summaryError() const { return m_summary.error(); }
 
-    bool isAttachmentsLoading() const { return m_isAttachmentsLoading; }
-    const std::optional<QString> &attachmentsError() const { return m_attachmentsError; }
+    virtual bool isAttachmentsLoading() const = 0;
+    virtual const std::optional<QString> &attachmentsError() const = 0;
     // The loaded detail's attachments as the preview opens them (uploaded, id and address empty when
     // absent).
     virtual QList<DesktopApprovalCommentAttachment> attachmentPreviews() const = 0;
@@ -44,12 +45,8 @@ public:
     virtual QCoro::Task<void> refreshAttachments() = 0;
 
 protected:
-    std::optional<QString> m_summaryText;
+    DesktopLatestLoad<QString> m_summary;
     std::optional<Decimal> m_summaryAmount;
-    bool m_isSummaryLoading = false;
-    std::optional<QString> m_summaryError;
-    bool m_isAttachmentsLoading = false;
-    std::optional<QString> m_attachmentsError;
 };
 
 // How a payment attachment opens in the preview: its object-storage id, name and address, uploaded.
@@ -88,13 +85,16 @@ class DesktopPaymentListController : public DesktopRepositoryListController<Repo
     using Base = DesktopRepositoryListController<Repository, Row, Query, Json>;
 
 public:
-    QList<Attachment> attachments() const { return m_attachments; }
+    QList<Attachment> attachments() const { return m_attachments.value().value_or(QList<Attachment>()); }
+    bool isAttachmentsLoading() const override { return m_attachments.isLoading(); }
+    const std::optional<QString> &attachmentsError() const override { return m_attachments.error(); }
 
     QList<DesktopApprovalCommentAttachment> attachmentPreviews() const override
     {
         QList<DesktopApprovalCommentAttachment> previews;
-        previews.reserve(m_attachments.size());
-        for (const Attachment &attachment : m_attachments) {
+        const QList<Attachment> shown = attachments();
+        previews.reserve(shown.size());
+        for (const Attachment &attachment : shown) {
             previews.append(desktopPaymentAttachmentPreview(attachment));
         }
         return previews;
@@ -107,29 +107,19 @@ public:
         if (this->isDisposed()) {
             co_return;
         }
-        const quint64 ticket = m_summaryStamp.next();
-        m_isSummaryLoading = true;
-        m_summaryText.reset();
+        const quint64 stamp = m_summary.start();
         m_summaryAmount.reset();
-        m_summaryError.reset();
         this->notifyListeners();
         const std::shared_ptr<Repository> repository = this->repository();
         const Query applied = this->query();
-        QCoro::Task<std::optional<DesktopListPaging::Reply<QString>>> read =
-            DesktopListPaging::Stamped<QString>::await(this, m_summaryStamp, ticket, [repository, applied] {
-                return repository->loadSummaryText(applied);
-            });
-        std::optional<DesktopListPaging::Reply<QString>> reply = co_await std::move(read);
-        if (!reply) {
+        QCoro::Task<bool> read = m_summary.await(
+            this, stamp, [repository, applied] { return repository->loadSummaryText(applied); });
+        if (!co_await std::move(read)) {
             co_return;
         }
-        if (reply->value) {
-            m_summaryAmount = Decimal::parse(*reply->value);
-            m_summaryText = std::move(reply->value);
-        } else {
-            m_summaryError = reply->failure;
+        if (m_summary.value()) {
+            m_summaryAmount = Decimal::parse(*m_summary.value());
         }
-        m_isSummaryLoading = false;
         this->notifyListeners();
     }
 
@@ -138,31 +128,19 @@ public:
         if (this->isDisposed() || !this->detail()) {
             co_return;
         }
-        const quint64 ticket = m_attachmentStamp.next();
-        const quint64 detailTicket = this->detailStamp().latest();
+        const quint64 stamp = m_attachments.start();
         const QString ids = attachmentIdsOf(*this->detail());
-        m_isAttachmentsLoading = true;
-        m_attachmentsError.reset();
-        m_attachments.clear();
         this->notifyListeners();
         const std::shared_ptr<Repository> repository = this->repository();
-        QCoro::Task<std::optional<DesktopListPaging::Reply<QList<Attachment>>>> read =
-            DesktopListPaging::Stamped<QList<Attachment>>::await(
-                this, m_attachmentStamp, ticket, [repository, ids]() -> QCoro::Task<QList<Attachment>> {
-                    // Without files nothing is asked.
-                    return ids.isEmpty() ? noAttachments() : repository->loadAttachments(ids);
-                });
-        std::optional<DesktopListPaging::Reply<QList<Attachment>>> reply = co_await std::move(read);
-        if (!reply || !this->detailStamp().isCurrent(detailTicket)) {
-            co_return;
+        // A new or cleared detail drops this read with the attachments it forgets.
+        QCoro::Task<bool> read =
+            m_attachments.await(this, stamp, [repository, ids]() -> QCoro::Task<QList<Attachment>> {
+                // Without files nothing is asked.
+                return ids.isEmpty() ? noAttachments() : repository->loadAttachments(ids);
+            });
+        if (co_await std::move(read)) {
+            this->notifyListeners();
         }
-        if (reply->value) {
-            m_attachments = std::move(*reply->value);
-        } else {
-            m_attachmentsError = reply->failure;
-        }
-        m_isAttachmentsLoading = false;
-        this->notifyListeners();
     }
 
     QCoro::Task<void> loadDetail(QString id) override
@@ -188,8 +166,8 @@ public:
         if (this->isDisposed()) {
             return;
         }
-        m_summaryStamp.invalidate();
-        m_attachmentStamp.invalidate();
+        m_summary.drop();
+        m_attachments.drop();
         Base::dispose();
     }
 
@@ -224,6 +202,24 @@ protected:
         return m_requestedDetailId;
     }
 
+    // The page's row, else the one the detail describes.
+    std::optional<Row> rowOfShownDetail(const Json &detail) const override
+    {
+        const QString id = detailIdOf(detail);
+        if (std::optional<Row> row = this->rowWithId(id)) {
+            return row;
+        }
+        Json map = detail;
+        if (map.is_object()) {
+            map["paymentId"] = id.toStdString();
+        }
+        try {
+            return Row::fromJson(map);
+        } catch (...) {
+            return std::nullopt;
+        }
+    }
+
     QCoro::Task<void> loadAlongside() override
     {
         // The total starts with every page load and is not waited for.
@@ -248,16 +244,8 @@ protected:
 private:
     static QCoro::Task<QList<Attachment>> noAttachments() { co_return QList<Attachment>(); }
 
-    void forgetAttachments()
-    {
-        m_attachmentStamp.invalidate();
-        m_attachments.clear();
-        m_attachmentsError.reset();
-        m_isAttachmentsLoading = false;
-    }
+    void forgetAttachments() { m_attachments.clear(); }
 
-    DesktopRequestStamp m_summaryStamp;
-    DesktopRequestStamp m_attachmentStamp;
-    QList<Attachment> m_attachments;
+    DesktopLatestLoad<QList<Attachment>> m_attachments;
     QString m_requestedDetailId;
 };

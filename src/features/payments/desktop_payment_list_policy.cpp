@@ -1,13 +1,12 @@
 #include "features/payments/desktop_payment_list_policy.h"
 
+#include "features/approvals/shared/approval_status_vocabulary.h"
+
 namespace {
 
 QList<DesktopPaymentListPolicy::Label> labelsWith(const QString &approvingCode)
 {
-    return {{QStringLiteral("not_submitted"), QStringLiteral("未提交")},
-            {approvingCode, QStringLiteral("审批中")},
-            {QStringLiteral("approved"), QStringLiteral("已通过")},
-            {QStringLiteral("rejected"), QStringLiteral("已驳回")}};
+    return ApprovalStatusVocabulary::filterOptions(approvingCode);
 }
 
 } // namespace

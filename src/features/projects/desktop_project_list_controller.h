@@ -52,6 +52,11 @@ public:
 protected:
     QString idOf(const DesktopProjectListRow &row) const override;
     QString detailIdOf(const DesktopProjectDetail &detail) const override;
+    // The detail's own row: an edit from the detail dialog edits what the dialog shows.
+    std::optional<DesktopProjectListRow> rowOfShownDetail(const DesktopProjectDetail &detail) const override
+    {
+        return detail.row;
+    }
     DesktopProjectListQuery initialQuery() const override;
     QCoro::Task<void> loadAlongside() override;
 

@@ -4,6 +4,7 @@
 #include "features/approvals/desktop/desktop_approval_detail_controller.h"
 #include "features/approvals/pages/desktop_approval_section.h"
 #include "features/approvals/pages/desktop_list_approval_section.h"
+#include "features/approvals/shared/approval_status_vocabulary.h"
 #include "features/project_management/desktop_project_management_read_policy.h"
 #include "features/projects/desktop_project_detail_content.h"
 #include "features/projects/desktop_project_list_columns.h"
@@ -35,13 +36,9 @@ DesktopListFilterSpec filtersOf(const DesktopProjectListPageInputs &inputs)
     const QString approving = inputs.readPolicy
                                   ? inputs.readPolicy->approvingStatusCode
                                   : DesktopProjectManagementReadPolicy::factory().approvingStatusCode;
-    DesktopListFilterSpec::Select approve{QStringLiteral("approveStatus"),
-                                          QStringLiteral("审批状态"),
+    DesktopListFilterSpec::Select approve{QStringLiteral("approveStatus"), QStringLiteral("审批状态"),
                                           QStringLiteral("desktop-project-list-approve-status"),
-                                          {{QStringLiteral("not_submitted"), QStringLiteral("未提交")},
-                                           {approving, QStringLiteral("审批中")},
-                                           {QStringLiteral("approved"), QStringLiteral("已通过")},
-                                           {QStringLiteral("rejected"), QStringLiteral("已驳回")}}};
+                                          ApprovalStatusVocabulary::filterOptions(approving)};
     DesktopListFilterSpec::Select invoice;
     invoice.key = QStringLiteral("invoiceStatus");
     invoice.label = QStringLiteral("发票状态");
@@ -172,16 +169,9 @@ DesktopListPageDefinition DesktopProjectListPage::definitionOf(const DesktopProj
     detail.deleteLabel = QStringLiteral("删除项目");
     detail.deleteName = QStringLiteral("desktop-project-detail-delete");
 
-    DesktopListPageDefinition::Delete &remove = definition.remove;
-    remove.dialogName = QStringLiteral("desktop-project-delete-dialog");
-    remove.singleTitle = QStringLiteral("删除项目");
-    remove.batchTitle = QStringLiteral("批量删除项目");
-    remove.singleText = [](const QString &name) {
-        return QStringLiteral("确定删除项目“") + name + QStringLiteral("”吗？");
-    };
-    remove.batchText = [](int count) {
-        return QStringLiteral("确定删除当前页选中的 %1 个项目吗？").arg(count);
-    };
+    definition.remove = DesktopListPageDefinition::Delete::of(
+        QStringLiteral("desktop-project-delete-dialog"), QStringLiteral("项目"), QStringLiteral("个"),
+        DesktopListPageDefinition::Delete::Name::afterNoun);
 
     definition.runExport = [controller](QPointer<DesktopListExportRun> run, std::function<bool()> mayExport,
                                         DesktopSaveLocationChooser chooser) {
@@ -193,59 +183,23 @@ DesktopListPageDefinition DesktopProjectListPage::definitionOf(const DesktopProj
 }
 
 DesktopProjectListPage::DesktopProjectListPage(DesktopProjectListPageInputs inputs, QWidget *parent)
-    : DesktopListPage(definitionOf(inputs), inputs.controller, inputs.context, {}, parent)
-    , m_inputs(std::move(inputs))
-    , m_controller(m_inputs.controller)
+    : DesktopListPageOf(definitionOf(inputs), inputs, parent)
 {
     watch(m_inputs.approvalDetail);
-    setActions(actionsOf());
 }
 
 DesktopProjectListPage::~DesktopProjectListPage() = default;
 
-void DesktopProjectListPage::setInputs(DesktopProjectListPageInputs inputs)
+void DesktopProjectListPage::adoptInputs(const DesktopProjectListPageInputs &before)
 {
-    const bool partyKindsBefore = partyKinds();
-    m_inputs = std::move(inputs);
+    const bool partyKindsBefore = partyKindsOf(before);
     if (partyKindsBefore != partyKinds()) {
-        // The shell hands one policy per domain and one domain per page; keep the first one's columns.
         m_inputs.readPolicy = partyKindsBefore ? &DesktopProjectManagementReadPolicy::av()
                                                : &DesktopProjectManagementReadPolicy::factory();
     }
-    setActions(actionsOf());
 }
 
 bool DesktopProjectListPage::partyKinds() const
 {
     return partyKindsOf(m_inputs);
-}
-
-DesktopListPageActions DesktopProjectListPage::actionsOf() const
-{
-    DesktopListPageActions actions;
-    actions.mayDelete = m_inputs.mayDelete;
-    actions.mayExport = m_inputs.mayExport;
-    actions.create = m_inputs.create;
-    if (m_inputs.edit) {
-        QPointer<DesktopProjectListController> controller = m_controller;
-        const auto edit = m_inputs.edit;
-        actions.edit = [controller, edit](const QString &id, DesktopListEditSource source) {
-            if (!controller) {
-                return;
-            }
-            if (source == DesktopListEditSource::detail) {
-                if (controller->detail() && controller->detail()->row.projectId == id) {
-                    edit(controller->detail()->row);
-                }
-                return;
-            }
-            for (const DesktopProjectListRow &row : controller->rows()) {
-                if (row.projectId == id) {
-                    edit(row);
-                    return;
-                }
-            }
-        };
-    }
-    return actions;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/projects/desktop_project_record.h"
-#include "kit/list_page/desktop_list_page.h"
+#include "kit/list_page/desktop_list_page_of.h"
 
 #include <QtCore/QPointer>
 
@@ -14,25 +14,19 @@ struct DesktopProjectManagementReadPolicy;
 
 // What the shell hands the project list page; it pushes a new set on each of its updates.
 struct DesktopProjectListPageInputs
+    : DesktopListPageInputs<DesktopProjectListController, DesktopProjectListRow>
 {
     // Shell-owned, outlives the page.
-    DesktopProjectListController *controller = nullptr;
-    DesktopWorkspaceContextController *context = nullptr;
     DesktopApprovalDetailController *approvalDetail = nullptr;
     // One constant per domain, compared by identity.
     const DesktopProjectManagementReadPolicy *readPolicy = nullptr;
-    bool mayDelete = false;
-    bool mayExport = false;
-    // Empty when the user may not create.
-    std::function<void()> create;
-    // Empty when the user may not edit.
-    std::function<void(const DesktopProjectListRow &)> edit;
 };
 
 // The established projects of the workspace's domain on the shared list page: the establish-date
 // range, name, client and three status filters, the project columns with status tags, the detail
 // dialog "项目详情" with its approval section, and the export "项目立项".
-class DesktopProjectListPage final : public DesktopListPage
+class DesktopProjectListPage final
+    : public DesktopListPageOf<DesktopProjectListPageInputs, DesktopProjectListController>
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DesktopProjectListPage)
@@ -46,14 +40,9 @@ public:
     explicit DesktopProjectListPage(DesktopProjectListPageInputs inputs, QWidget *parent = nullptr);
     ~DesktopProjectListPage() override;
 
-    void setInputs(DesktopProjectListPageInputs inputs);
-    const DesktopProjectListPageInputs &inputs() const { return m_inputs; }
-
 private:
     static DesktopListPageDefinition definitionOf(const DesktopProjectListPageInputs &inputs);
-    DesktopListPageActions actionsOf() const;
+    // The shell hands one policy per domain and one domain per page: the first one's columns stay.
+    void adoptInputs(const DesktopProjectListPageInputs &before) override;
     bool partyKinds() const;
-
-    DesktopProjectListPageInputs m_inputs;
-    QPointer<DesktopProjectListController> m_controller;
 };

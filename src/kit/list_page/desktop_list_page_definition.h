@@ -106,6 +106,10 @@ struct DesktopListFilterSpec
         // The page context's focused-element key of its trigger; empty: its focus is not kept.
         QString focusKey = {};
         QString placeholder = {};
+
+        // A select of fixed choices ("全部" comes first of itself).
+        static Select of(QString key, QString label, QString objectName, QList<Option> options,
+                         int inputWidth = 160);
     };
     // Two free-text bounds (amounts, for example) kept as drafts under their own keys; Enter in
     // either searches.
@@ -267,6 +271,18 @@ struct DesktopListPageDefinition
         QString batchTitle;
         std::function<QString(const QString &name)> singleText;
         std::function<QString(int count)> batchText;
+
+        // Where the record's name stands in the single question: after the noun ("确定删除项目“…”吗？")
+        // or before it ("确定删除“…”的发票申请吗？").
+        enum class Name
+        {
+            afterNoun,
+            beforeNoun,
+        };
+        // The question of a record called by its noun ("项目") and counted by its measure word ("个"):
+        // "删除<noun>" and "批量删除<noun>" as titles, the single question naming the record, and
+        // "确定删除当前页选中的 n <measure><noun>吗？" for a batch.
+        static Delete of(QString dialogName, QString noun, QString measure, Name name);
     };
     Delete remove;
 

@@ -44,6 +44,8 @@ private slots:
     void primaryStatus();
     void toneOfLabel_data();
     void toneOfLabel();
+    void filterOptions_data();
+    void filterOptions();
 
 private:
     static void addDescriptorColumns();
@@ -341,6 +343,24 @@ void TestApprovalStatusVocabulary::toneOfLabel()
     QFETCH(QString, label);
     QFETCH(Tone, tone);
     QCOMPARE(ApprovalStatusVocabulary::toneOfLabel(text(label)), tone);
+}
+
+void TestApprovalStatusVocabulary::filterOptions_data()
+{
+    QTest::addColumn<QString>("inApproval");
+    QTest::newRow("factory") << "approving";
+    QTest::newRow("av") << "pending";
+}
+
+// The states a business list filters by, the domain's own code for the one under way.
+void TestApprovalStatusVocabulary::filterOptions()
+{
+    QFETCH(QString, inApproval);
+    const QList<QPair<QString, QString>> expected{{QStringLiteral("not_submitted"), QStringLiteral("未提交")},
+                                                  {inApproval, QStringLiteral("审批中")},
+                                                  {QStringLiteral("approved"), QStringLiteral("已通过")},
+                                                  {QStringLiteral("rejected"), QStringLiteral("已驳回")}};
+    QCOMPARE(ApprovalStatusVocabulary::filterOptions(inApproval), expected);
 }
 
 APP_TEST_GUILESS_MAIN(TestApprovalStatusVocabulary)

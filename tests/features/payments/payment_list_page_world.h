@@ -71,16 +71,16 @@ struct PaymentListPageWorldSupport : ListPageWorldSupport<Page>
         result.approvalDetail = approval.get();
         result.controller = controller.get();
         result.context = &context;
-        result.canDelete = canDelete;
-        result.canExport = canExport;
+        result.mayDelete = canDelete;
+        result.mayExport = canExport;
         if (av) {
             result.exporter.emplace(controller->repository());
         }
         if (canCreate) {
-            result.onCreate = [this] { ++created; };
+            result.create = [this] { ++created; };
         }
         if (canEdit) {
-            result.onEdit = [this](const Row &row) { edited.append(row); };
+            result.edit = [this](const Row &row) { edited.append(row); };
         }
         return result;
     }

@@ -9,7 +9,9 @@
 #include "kit/feedback/desktop_error_notice.h"
 #include "kit/filters/desktop_text_filter.h"
 #include "kit/forms/desktop_button.h"
+#include "kit/table/desktop_data_table.h"
 #include "kit/table/desktop_table_pagination.h"
+#include "kit/table/desktop_table_width_resolver.h"
 
 #include "service/fault.h"
 #include "support/test_main.h"
@@ -58,6 +60,8 @@ private slots:
     void detailFallsBackToTheRow();
     void deleteQuotesThePayee();
     void sentDeleteReloadsAfterALostRight();
+    void columnsReachTheActions_data();
+    void columnsReachTheActions();
 };
 
 void TestDesktopGeneralPaymentListPage::firstOpening_data()
@@ -329,6 +333,32 @@ void TestDesktopGeneralPaymentListPage::sentDeleteReloadsAfterALostRight()
     QCOMPARE(world.listRequests().size(), reads + 1);
     QCOMPARE(world.controller->total(), 22);
     QVERIFY(world.page->table()->rows().size() == 10 && world.page->table()->rows().front().id != first);
+}
+
+void TestDesktopGeneralPaymentListPage::columnsReachTheActions_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::newRow("factory") << false;
+    QTest::newRow("av") << true;
+}
+
+// The data columns take the width the pinned "操作" leaves them: no empty strip stands between the last
+// data column and the actions on a wide window.
+void TestDesktopGeneralPaymentListPage::columnsReachTheActions()
+{
+    QFETCH(bool, av);
+    GeneralPaymentListPageWorld world(av);
+    QVERIFY(world.open());
+    const DesktopTableWidthResolution widths = world.page->table()->resolvedWidths();
+    QVERIFY(widths.pinned.has_value());
+    qreal laidOut = 0;
+    for (const qreal width : widths.leading + widths.columns) {
+        laidOut += width;
+    }
+    QVERIFY2(laidOut >= widths.usableWidth - 1,
+             qPrintable(QStringLiteral("%1 of %2").arg(laidOut).arg(widths.usableWidth)));
+    // The least widths stay what they were.
+    QVERIFY(widths.columns.value(0) >= 120);
 }
 
 APP_TEST_MAIN(TestDesktopGeneralPaymentListPage)

@@ -291,17 +291,17 @@ void checkListInputs(PaymentShell &s, Kind kind, const Inputs &inputs, bool crea
                      bool exportList)
 {
     QVERIFY(inputs.approvalDetail);
-    QCOMPARE(bool(inputs.onCreate), create);
-    QCOMPARE(bool(inputs.onEdit), edit);
-    QCOMPARE(inputs.canDelete, remove);
-    QCOMPARE(inputs.canExport, exportList);
+    QCOMPARE(bool(inputs.create), create);
+    QCOMPARE(bool(inputs.edit), edit);
+    QCOMPARE(inputs.mayDelete, remove);
+    QCOMPARE(inputs.mayExport, exportList);
     // The av export reads through its own repository under the export right.
     QCOMPARE(inputs.exporter.has_value(), s.av && exportList);
     // The list's edit opens the edit tab of the row's payment.
     if (edit) {
         Row row;
         row.paymentId = QStringLiteral("509");
-        QCOMPARE(s.activeAfter([&] { inputs.onEdit(row); }), editIdOf(kind, s.av, QStringLiteral("509")));
+        QCOMPARE(s.activeAfter([&] { inputs.edit(row); }), editIdOf(kind, s.av, QStringLiteral("509")));
     }
 }
 

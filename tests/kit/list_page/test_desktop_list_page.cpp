@@ -6,6 +6,7 @@
 #include "kit/forms/desktop_button.h"
 #include "kit/list/desktop_list_tool_button.h"
 #include "kit/list_page/desktop_list_page.h"
+#include "kit/list_page/desktop_list_page_of.h"
 #include "kit/table/desktop_data_table.h"
 
 #include "support/test_main.h"
@@ -199,6 +200,24 @@ struct ToolWorld
     }
 };
 
+// The same list as a feature writes it: the shell's inputs, from which the page makes its actions.
+struct ToolInputs : DesktopListPageInputs<ToolListController, ToolRow>
+{
+    QString domain;
+};
+
+class ToolInputsPage final : public DesktopListPageOf<ToolInputs, ToolListController>
+{
+public:
+    ToolInputsPage(ToolInputs inputs, DesktopListPageDefinition definition)
+        : DesktopListPageOf(std::move(definition), std::move(inputs), nullptr)
+    {}
+    QStringList domainsBefore;
+
+private:
+    void adoptInputs(const ToolInputs &before) override { domainsBefore.append(before.domain); }
+};
+
 } // namespace
 
 class TestDesktopListPage final : public QObject
@@ -213,6 +232,7 @@ private slots:
     void batchDeleteOfTheLastPageStepsBack();
     void listWithoutExportShowsNoExportButton();
     void detailDialogOpensOnTheRowAndDeletes();
+    void inputsMakeTheActions();
 };
 
 void TestDesktopListPage::searchAppliesDraftsAndSavesBoth()
@@ -357,6 +377,52 @@ void TestDesktopListPage::detailDialogOpensOnTheRowAndDeletes()
     // The shown record is gone, so its detail dialog closes with the question.
     QVERIFY(waitUntil([&] { return !world.page->isDetailOpen(); }));
     QCOMPARE(world.controller.removals, QList<QStringList>{QStringList{QStringLiteral("5")}});
+}
+
+void TestDesktopListPage::inputsMakeTheActions()
+{
+    ToolListController controller;
+    DesktopWorkspaceContextController context;
+    QStringList edited;
+    ToolInputs inputs;
+    inputs.controller = &controller;
+    inputs.context = &context;
+    inputs.mayDelete = true;
+    inputs.domain = QStringLiteral("factory");
+    inputs.edit = [&edited](const ToolRow &row) { edited.append(row.id + QLatin1Char('=') + row.name); };
+    DesktopListPageDefinition definition = toolDefinition(&controller);
+    definition.detail.editLabel = QStringLiteral("编辑工具");
+    definition.detail.editName = QStringLiteral("tool-detail-edit");
+    ToolInputsPage page(inputs, definition);
+    page.resize(1200, 800);
+    page.show();
+    QVERIFY(waitUntil([&] { return page.isRestored() && !controller.isLoading(); }));
+
+    // The tool bar's edit edits the ticked row of the page.
+    const QList<DesktopTableRowData> rows = page.table()->rows();
+    page.table()->selection().onToggle(rows.at(3));
+    page.findChild<DesktopButton *>(QStringLiteral("tool-list-edit"))->click();
+    QCOMPARE(edited, QStringList{QStringLiteral("4=工具 4")});
+
+    // The detail's edit edits the row the shown detail stands for.
+    page.openDetail(QStringLiteral("6"));
+    DesktopButton *edit = nullptr;
+    QVERIFY(waitUntil([&] {
+        edit = page.window()->findChild<DesktopButton *>(QStringLiteral("tool-detail-edit"));
+        return edit != nullptr && !controller.isDetailLoading();
+    }));
+    edit->click();
+    QCOMPARE(edited.last(), QStringLiteral("6=工具 6"));
+
+    // A new set of inputs passes the one it replaces to the page, and its rights make the actions.
+    ToolInputs next = inputs;
+    next.domain = QStringLiteral("av");
+    next.edit = {};
+    next.mayDelete = false;
+    page.setInputs(next);
+    QCOMPARE(page.domainsBefore, QStringList{QStringLiteral("factory")});
+    QCOMPARE(page.inputs().domain, QStringLiteral("av"));
+    QVERIFY(!page.findChild<DesktopButton *>(QStringLiteral("tool-list-edit"))->isVisible());
 }
 
 APP_TEST_MAIN(TestDesktopListPage)

@@ -341,4 +341,16 @@ ApprovalStatusTone toneOfLabel(const std::optional<QString> &label)
     return Tone::neutral;
 }
 
+QList<QPair<QString, QString>> filterOptions(const QString &inApprovalCode)
+{
+    QList<QPair<QString, QString>> options;
+    for (const QString &code : {QStringLiteral("not_submitted"), QStringLiteral("pending"),
+                                QStringLiteral("approved"), QStringLiteral("rejected")}) {
+        const ApprovalStatusDescriptor status = approvalResult(code);
+        options.append(
+            {status.code == QLatin1String("pending") ? inApprovalCode : status.code, status.label});
+    }
+    return options;
+}
+
 } // namespace ApprovalStatusVocabulary

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtCore/QList>
+#include <QtCore/QPair>
 #include <QtCore/QString>
 
 #include <optional>
@@ -45,4 +47,7 @@ ApprovalStatusDescriptor primaryStatus(const std::optional<QString> &flowCode,
                                        const std::optional<QString> &taskCode,
                                        const std::optional<QString> &taskLabel, const QString &listKey);
 ApprovalStatusTone toneOfLabel(const std::optional<QString> &label);
+// The approval results a business list filters by, as (code, label) in the order offered: not
+// submitted, in approval under the domain's own code ("approving" or "pending"), approved, rejected.
+QList<QPair<QString, QString>> filterOptions(const QString &inApprovalCode);
 } // namespace ApprovalStatusVocabulary

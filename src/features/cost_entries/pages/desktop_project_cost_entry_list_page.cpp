@@ -33,48 +33,6 @@ const DesktopProjectManagementReadPolicy &policyOf(bool avLayout)
                     : DesktopProjectManagementReadPolicy::factory();
 }
 
-std::optional<DesktopProjectCostEntryListRow> rowOf(const QPointer<Controller> &controller, const QString &id)
-{
-    if (!controller) {
-        return std::nullopt;
-    }
-    for (const DesktopProjectCostEntryListRow &row : controller->rows()) {
-        if (row.costEntryId == id) {
-            return row;
-        }
-    }
-    return std::nullopt;
-}
-
-// The row of the shown detail: the page's row, else the row the detail itself describes (a reload
-// may have moved the entry off the page while its dialog was open).
-std::optional<DesktopProjectCostEntryListRow> shownRowOf(const QPointer<Controller> &controller)
-{
-    if (!controller || !controller->detail()) {
-        return std::nullopt;
-    }
-    const ProjectCostEntryBusinessDetailVo &detail = *controller->detail();
-    const QString id = detail.costEntryId.value_or(QString()).trimmed();
-    if (std::optional<DesktopProjectCostEntryListRow> row = rowOf(controller, id)) {
-        return row;
-    }
-    DesktopProjectCostEntryListRow row;
-    row.costEntryId = id;
-    row.entryType = detail.entryType;
-    row.projectNameSnapshot = detail.projectNameSnapshot;
-    row.costType = detail.costType;
-    row.costTypeName = detail.costTypeName;
-    row.costDate = detail.costDate;
-    row.costAmount = detail.costAmount;
-    row.paymentMethod = detail.paymentMethod;
-    row.payeeName = detail.payeeName;
-    row.supplierName = detail.supplierName;
-    row.createByName = detail.createByName;
-    row.approveStatus = detail.approveStatus;
-    row.paymentStatus = detail.paymentStatus;
-    return row;
-}
-
 DesktopListFilterSpec filtersOf(const DesktopProjectCostEntryListPageInputs &inputs, bool avLayout)
 {
     QPointer<Controller> controller = inputs.controller;
@@ -224,7 +182,8 @@ QList<DesktopListColumnSpec> columnsOf(QPointer<Controller> controller, bool avL
         if (spec.tag) {
             column.cellBuilder = [controller](const DesktopTableRowData &row,
                                               int cellIndex) -> std::optional<DesktopTableCell> {
-                const std::optional<DesktopProjectCostEntryListRow> entry = rowOf(controller, row.id);
+                const std::optional<DesktopProjectCostEntryListRow> entry =
+                    controller ? controller->rowWithId(row.id) : std::nullopt;
                 const QString label = row.cells.value(cellIndex);
                 if (!entry || label.isEmpty()) {
                     return std::nullopt;
@@ -298,7 +257,8 @@ DesktopProjectCostEntryListPage::definitionOf(const DesktopProjectCostEntryListP
         definition.actionsText = QStringLiteral("查看");
     }
     definition.selectable = [controller](const QString &id) {
-        const std::optional<DesktopProjectCostEntryListRow> row = rowOf(controller, id);
+        const std::optional<DesktopProjectCostEntryListRow> row =
+            controller ? controller->rowWithId(id) : std::nullopt;
         return row && !row->isLockedCreditEntry();
     };
 
@@ -310,16 +270,18 @@ DesktopProjectCostEntryListPage::definitionOf(const DesktopProjectCostEntryListP
     detail.content = [controller, approval](DesktopListPage &page) -> QWidget * {
         DesktopApprovalSection *section =
             buildDesktopListApprovalSection(page, approval, businessKey, QStringLiteral("审批流程"));
-        return buildDesktopProjectCostEntryDetailContent(*shownRowOf(controller), *controller->detail(),
+        return buildDesktopProjectCostEntryDetailContent(*controller->shownRow(), *controller->detail(),
                                                          section);
     };
     detail.shownName = [controller] {
-        const std::optional<DesktopProjectCostEntryListRow> row = shownRowOf(controller);
+        const std::optional<DesktopProjectCostEntryListRow> row =
+            controller ? controller->shownRow() : std::nullopt;
         return row ? row->projectNameSnapshot : QString();
     };
     detail.loaded = [approval](const QString &id) { loadDesktopListRowApproval(approval, businessKey, id); };
     detail.changeable = [controller](const QString &) {
-        const std::optional<DesktopProjectCostEntryListRow> row = shownRowOf(controller);
+        const std::optional<DesktopProjectCostEntryListRow> row =
+            controller ? controller->shownRow() : std::nullopt;
         return row && !row->isLockedCreditEntry();
     };
     detail.editLabel = QStringLiteral("编辑成本");
@@ -328,16 +290,9 @@ DesktopProjectCostEntryListPage::definitionOf(const DesktopProjectCostEntryListP
     detail.deleteName = QStringLiteral("cost-entry-detail-delete");
     detail.deleteBeforeEdit = true;
 
-    DesktopListPageDefinition::Delete &remove = definition.remove;
-    remove.dialogName = QStringLiteral("cost-entry-delete-dialog");
-    remove.singleTitle = QStringLiteral("删除成本录入");
-    remove.batchTitle = QStringLiteral("批量删除成本录入");
-    remove.singleText = [](const QString &name) {
-        return QStringLiteral("确定删除成本录入“") + name + QStringLiteral("”吗？");
-    };
-    remove.batchText = [](int count) {
-        return QStringLiteral("确定删除当前页选中的 %1 条成本录入吗？").arg(count);
-    };
+    definition.remove = DesktopListPageDefinition::Delete::of(
+        QStringLiteral("cost-entry-delete-dialog"), QStringLiteral("成本录入"), QStringLiteral("条"),
+        DesktopListPageDefinition::Delete::Name::afterNoun);
 
     if (!avLayout) {
         const std::optional<DesktopProjectCostEntryListExport> given = inputs.exporter;
@@ -374,13 +329,10 @@ DesktopProjectCostEntryListPage::definitionOf(const DesktopProjectCostEntryListP
 
 DesktopProjectCostEntryListPage::DesktopProjectCostEntryListPage(DesktopProjectCostEntryListPageInputs inputs,
                                                                  QWidget *parent)
-    : DesktopListPage(definitionOf(inputs), inputs.controller, inputs.context, {}, parent)
-    , m_inputs(std::move(inputs))
-    , m_controller(m_inputs.controller)
+    : DesktopListPageOf(definitionOf(inputs), admitted(inputs, avLayoutOf(inputs)), parent)
     , m_avLayout(avLayoutOf(m_inputs))
 {
     watch(m_inputs.approvalDetail);
-    setActions(actionsOf());
     // The cost types load beside the first load, which the shared page starts after the frame.
     QPointer<Controller> controller = m_controller;
     QTimer::singleShot(0, this, [controller] {
@@ -392,31 +344,25 @@ DesktopProjectCostEntryListPage::DesktopProjectCostEntryListPage(DesktopProjectC
 
 DesktopProjectCostEntryListPage::~DesktopProjectCostEntryListPage() = default;
 
-void DesktopProjectCostEntryListPage::setInputs(DesktopProjectCostEntryListPageInputs inputs)
+void DesktopProjectCostEntryListPage::adoptInputs(const DesktopProjectCostEntryListPageInputs &)
 {
-    m_inputs = std::move(inputs);
+    m_inputs = admitted(std::move(m_inputs), m_avLayout);
     // One domain per page: the layout stays the one it was built with.
     m_inputs.readPolicy = &policyOf(m_avLayout);
-    setActions(actionsOf());
 }
 
-DesktopListPageActions DesktopProjectCostEntryListPage::actionsOf() const
+DesktopProjectCostEntryListPageInputs
+DesktopProjectCostEntryListPage::admitted(DesktopProjectCostEntryListPageInputs inputs, bool avLayout)
 {
-    DesktopListPageActions actions;
-    actions.mayDelete = m_inputs.mayDelete;
     // The av layout offers no export, whatever the shell hands over.
-    actions.mayExport = m_inputs.mayExport && !m_avLayout;
-    actions.create = m_inputs.create;
-    if (m_inputs.edit) {
-        QPointer<Controller> controller = m_controller;
-        const auto edit = m_inputs.edit;
-        actions.edit = [controller, edit](const QString &id, DesktopListEditSource source) {
-            const std::optional<DesktopProjectCostEntryListRow> row =
-                source == DesktopListEditSource::detail ? shownRowOf(controller) : rowOf(controller, id);
-            if (row && row->costEntryId == id && !row->isLockedCreditEntry()) {
-                edit(*row);
+    inputs.mayExport = inputs.mayExport && !avLayout;
+    // A supplier-credit entry already in the payment chain is never edited.
+    if (inputs.edit) {
+        inputs.edit = [edit = inputs.edit](const DesktopProjectCostEntryListRow &row) {
+            if (!row.isLockedCreditEntry()) {
+                edit(row);
             }
         };
     }
-    return actions;
+    return inputs;
 }

@@ -2,7 +2,7 @@
 
 #include "features/cost_entries/desktop_project_cost_entry_list_export.h"
 #include "features/cost_entries/desktop_project_cost_entry_list_record.h"
-#include "kit/list_page/desktop_list_page.h"
+#include "kit/list_page/desktop_list_page_of.h"
 
 #include <QtCore/QPointer>
 
@@ -17,24 +17,17 @@ struct DesktopProjectManagementReadPolicy;
 
 // What the shell hands the cost entry list page; it pushes a new set on each of its updates.
 struct DesktopProjectCostEntryListPageInputs
+    : DesktopListPageInputs<DesktopProjectCostEntryListController, DesktopProjectCostEntryListRow>
 {
     // Shell-owned, outlives the page.
-    DesktopProjectCostEntryListController *controller = nullptr;
-    DesktopWorkspaceContextController *context = nullptr;
     DesktopApprovalDetailController *approvalDetail = nullptr;
     // One constant per domain, compared by identity: the av one chooses the av layout.
     const DesktopProjectManagementReadPolicy *readPolicy = nullptr;
     // The signed-in user, as the shell knows it.
     std::function<QString()> currentUserId;
-    bool mayDelete = false;
-    bool mayExport = false;
     // The av shell's export over its repository; the factory layout exports through the controller's
     // repository without one, and the av layout offers no export.
     std::optional<DesktopProjectCostEntryListExport> exporter;
-    // Empty when the user may not create.
-    std::function<void()> create;
-    // Empty when the user may not edit.
-    std::function<void(const DesktopProjectCostEntryListRow &)> edit;
 };
 
 // The cost entries of the workspace's domain on the shared list page. The factory layout has a page
@@ -42,7 +35,8 @@ struct DesktopProjectCostEntryListPageInputs
 // under it; the av layout has the summary card on top, the filters with a time scope and the tool bar
 // above the table. Both have the detail dialog "成本录入详情" with the entry's approval, single and
 // batch deletes, and no check, edit or delete of a supplier-credit entry already in the payment chain.
-class DesktopProjectCostEntryListPage final : public DesktopListPage
+class DesktopProjectCostEntryListPage final
+    : public DesktopListPageOf<DesktopProjectCostEntryListPageInputs, DesktopProjectCostEntryListController>
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DesktopProjectCostEntryListPage)
@@ -57,15 +51,14 @@ public:
                                              QWidget *parent = nullptr);
     ~DesktopProjectCostEntryListPage() override;
 
-    void setInputs(DesktopProjectCostEntryListPageInputs inputs);
-    const DesktopProjectCostEntryListPageInputs &inputs() const { return m_inputs; }
     bool isAvLayout() const { return m_avLayout; }
 
 private:
     static DesktopListPageDefinition definitionOf(const DesktopProjectCostEntryListPageInputs &inputs);
-    DesktopListPageActions actionsOf() const;
+    void adoptInputs(const DesktopProjectCostEntryListPageInputs &before) override;
+    // What the page takes of the shell's inputs in its layout.
+    static DesktopProjectCostEntryListPageInputs admitted(DesktopProjectCostEntryListPageInputs inputs,
+                                                          bool avLayout);
 
-    DesktopProjectCostEntryListPageInputs m_inputs;
-    QPointer<DesktopProjectCostEntryListController> m_controller;
     bool m_avLayout;
 };

@@ -65,21 +65,10 @@ QWidget *stack(const QList<QWidget *> &children)
     return box;
 }
 
-// The row of the shown detail: the page's row, else one standing only for its id (a reload may have
-// moved the application off the page while its dialog was open; the detail then speaks for itself).
-DesktopInvoiceApplyListRow shownRowOf(const QPointer<DesktopInvoiceApplyListController> &controller)
+// The row of the shown detail; an empty one without it.
+DesktopInvoiceApplyListRow shownRow(const QPointer<DesktopInvoiceApplyListController> &controller)
 {
-    const QString id = controller ? controller->detailId().value_or(QString()) : QString();
-    if (std::optional<DesktopInvoiceApplyListRow> row =
-            controller ? controller->rowWithId(id) : std::nullopt) {
-        return *row;
-    }
-    DesktopInvoiceApplyListRow row;
-    row.invoiceApplyId = id;
-    if (controller && controller->detail()) {
-        row.invoiceTitle = JsonText::memberTextOr(*controller->detail(), "invoiceTitle");
-    }
-    return row;
+    return (controller ? controller->shownRow() : std::nullopt).value_or(DesktopInvoiceApplyListRow());
 }
 
 } // namespace
@@ -236,11 +225,11 @@ desktopInvoiceApplyDetailDefinition(QPointer<DesktopInvoiceApplyListController> 
             return buildDesktopInvoiceApplyDetailContent({}, section);
         }
         return buildDesktopInvoiceApplyDetailContent(
-            desktopInvoiceApplyDetailView(shownRowOf(controller), *controller->detail(),
+            desktopInvoiceApplyDetailView(shownRow(controller), *controller->detail(),
                                           controller->detailItems(), controller->detailProjects()),
             section);
     };
-    detail.shownName = [controller] { return shownRowOf(controller).invoiceTitle; };
+    detail.shownName = [controller] { return shownRow(controller).invoiceTitle; };
     detail.loaded = [approval](const QString &id) { loadDesktopListRowApproval(approval, businessKey, id); };
     detail.editLabel = QStringLiteral("编辑申请");
     detail.editName = QStringLiteral("invoice-apply-detail-edit");

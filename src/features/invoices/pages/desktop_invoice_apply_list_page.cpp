@@ -4,10 +4,12 @@
 #include "core/dict/desktop_dictionary_labels.h"
 #include "features/approvals/desktop/desktop_approval_detail_controller.h"
 #include "features/approvals/pages/desktop_approve_status_tone.h"
+#include "features/approvals/shared/approval_status_vocabulary.h"
 #include "features/invoices/desktop_invoice_apply_list_controller.h"
 #include "features/invoices/pages/desktop_invoice_apply_detail_content.h"
 #include "features/invoices/pages/desktop_invoice_apply_totals.h"
 #include "features/project_management/desktop_project_management_read_policy.h"
+#include "kit/list/desktop_list_column_table.h"
 #include "kit/table/desktop_tag_cell.h"
 
 #include <QtCore/QTimer>
@@ -15,48 +17,11 @@
 namespace {
 
 using Controller = DesktopInvoiceApplyListController;
+using InvoiceApplyRow = DesktopInvoiceApplyListRow;
 using FilterOption = DesktopListFilterSpec::Option;
 
 const QString approveStatusKey = QStringLiteral("approveStatus");
 const QString issuerKey = QStringLiteral("invoiceIssuerId");
-
-struct ColumnSpec
-{
-    const char *key;
-    const char *title;
-    qreal width;
-    bool shownByDefault;
-    // Empty: the column does not sort.
-    const char *sortName;
-    int maxLines;
-};
-
-// The approval column comes last.
-const QList<ColumnSpec> &columnSpecs()
-{
-    static const QList<ColumnSpec> specs{
-        {"issuer", "开票主体", 180, true, "", 1},
-        {"type", "类型", 120, true, "applyType", 1},
-        {"applicant", "申请人", 120, true, "", 1},
-        {"time", "提交时间", 160, true, "createTime", 2},
-        {"title", "开票抬头", 180, true, "invoiceTitle", 1},
-        {"tax", "税号", 180, true, "taxNo", 1},
-        {"summary", "开票类目", 420, false, "", 8},
-        {"projects", "关联项目", 240, false, "", 8},
-        {"amount", "开票金额", 120, true, "invoiceAmount", 1},
-        {"approval", "审批状态", 110, true, "approveStatus", 1},
-    };
-    return specs;
-}
-
-QList<ColumnSpec> shownSpecs(bool approvalsVisible)
-{
-    QList<ColumnSpec> specs = columnSpecs();
-    if (!approvalsVisible) {
-        specs.removeLast();
-    }
-    return specs;
-}
 
 QString summaryCell(const DesktopInvoiceApplyListRow &row)
 {
@@ -70,62 +35,76 @@ QString summaryCell(const DesktopInvoiceApplyListRow &row)
     return lines.join(QLatin1Char('\n'));
 }
 
-QString cellOf(const DesktopInvoiceApplyListRow &row, const QString &key)
+DesktopListColumnOf<InvoiceApplyRow> invoiceColumn(const char *key, const char *title, qreal width,
+                                                   const char *sortName, int maxLines,
+                                                   std::function<QString(const InvoiceApplyRow &)> cell)
 {
-    if (key == QLatin1String("issuer")) {
-        return row.invoiceIssuerName;
-    }
-    if (key == QLatin1String("type")) {
-        return desktopInvoiceApplyTypeLabel(row.applyType);
-    }
-    if (key == QLatin1String("applicant")) {
-        return row.createByName;
-    }
-    if (key == QLatin1String("time")) {
-        return DesktopInvoiceApplyListPage::timeCell(row.createTime);
-    }
-    if (key == QLatin1String("title")) {
-        return row.invoiceTitle;
-    }
-    if (key == QLatin1String("tax")) {
-        return row.taxNo;
-    }
-    if (key == QLatin1String("summary")) {
-        return summaryCell(row);
-    }
-    if (key == QLatin1String("projects")) {
-        return splitDesktopInvoiceSummary(row.projectNames).join(QLatin1Char('\n'));
-    }
-    if (key == QLatin1String("amount")) {
-        return row.invoiceAmount;
-    }
-    return desktopApproveStatusLabel(row.approveStatus);
+    DesktopListColumnOf<InvoiceApplyRow> column;
+    column.spec.key = QLatin1String(key);
+    column.spec.title = QString::fromUtf8(title);
+    column.spec.width = width;
+    // Empty: the column does not sort.
+    column.spec.sortName = QLatin1String(sortName);
+    column.spec.sortable = !column.spec.sortName.isEmpty();
+    column.spec.maxLines = maxLines;
+    column.cell = std::move(cell);
+    return column;
 }
 
-QList<DesktopListColumnSpec> columnsOf(bool approvalsVisible)
+// The approval column comes last.
+const DesktopListColumnTable<InvoiceApplyRow> &invoiceColumns()
 {
-    QList<DesktopListColumnSpec> columns;
-    for (const ColumnSpec &spec : shownSpecs(approvalsVisible)) {
-        DesktopListColumnSpec column;
-        column.key = QLatin1String(spec.key);
-        column.title = QString::fromUtf8(spec.title);
-        column.width = spec.width;
-        column.shownByDefault = spec.shownByDefault;
-        column.sortName = QLatin1String(spec.sortName);
-        column.sortable = !column.sortName.isEmpty();
-        column.maxLines = spec.maxLines;
-        if (column.key == QLatin1String("issuer")) {
-            column.textAlign = Qt::AlignLeft | Qt::AlignVCenter;
-        }
-        if (column.key == QLatin1String("type")) {
-            column.cellBuilder = desktopTagCell([](const QString &) { return DesktopTagTone::Primary; });
-        }
-        if (column.key == QLatin1String("approval")) {
-            column.cellBuilder = desktopTagCell(&desktopApproveStatusLabelTone);
-        }
-        columns.append(column);
-    }
+    static const DesktopListColumnTable<InvoiceApplyRow> columns = [] {
+        DesktopListColumnOf<InvoiceApplyRow> issuer =
+            invoiceColumn("issuer", "开票主体", 180, "", 1,
+                          [](const InvoiceApplyRow &row) { return row.invoiceIssuerName; });
+        issuer.spec.textAlign = Qt::AlignLeft | Qt::AlignVCenter;
+        DesktopListColumnOf<InvoiceApplyRow> type =
+            invoiceColumn("type", "类型", 120, "applyType", 1, [](const InvoiceApplyRow &row) {
+                return desktopInvoiceApplyTypeLabel(row.applyType);
+            });
+        type.spec.cellBuilder = desktopTagCell([](const QString &) { return DesktopTagTone::Primary; });
+        DesktopListColumnOf<InvoiceApplyRow> approval =
+            invoiceColumn("approval", "审批状态", 110, "approveStatus", 1, [](const InvoiceApplyRow &row) {
+                return desktopApproveStatusLabel(row.approveStatus);
+            });
+        approval.spec.cellBuilder = desktopTagCell(&desktopApproveStatusLabelTone);
+        // The summary and the projects start hidden until the user shows them.
+        DesktopListColumnOf<InvoiceApplyRow> summary =
+            invoiceColumn("summary", "开票类目", 420, "", 8, &summaryCell);
+        summary.spec.shownByDefault = false;
+        DesktopListColumnOf<InvoiceApplyRow> projects =
+            invoiceColumn("projects", "关联项目", 240, "", 8, [](const InvoiceApplyRow &row) {
+                return splitDesktopInvoiceSummary(row.projectNames).join(QLatin1Char('\n'));
+            });
+        projects.spec.shownByDefault = false;
+        return DesktopListColumnTable<InvoiceApplyRow>({
+            issuer,
+            type,
+            invoiceColumn("applicant", "申请人", 120, "", 1,
+                          [](const InvoiceApplyRow &row) { return row.createByName; }),
+            invoiceColumn("time", "提交时间", 160, "createTime", 2,
+                          [](const InvoiceApplyRow &row) {
+                              return DesktopInvoiceApplyListPage::timeCell(row.createTime);
+                          }),
+            invoiceColumn("title", "开票抬头", 180, "invoiceTitle", 1,
+                          [](const InvoiceApplyRow &row) { return row.invoiceTitle; }),
+            invoiceColumn("tax", "税号", 180, "taxNo", 1,
+                          [](const InvoiceApplyRow &row) { return row.taxNo; }),
+            summary,
+            projects,
+            invoiceColumn("amount", "开票金额", 120, "invoiceAmount", 1,
+                          [](const InvoiceApplyRow &row) { return row.invoiceAmount; }),
+            approval,
+        });
+    }();
     return columns;
+}
+
+// The columns shown: the approval status only while approvals are visible.
+DesktopListColumnTable<InvoiceApplyRow> shownColumns(bool approvalsVisible)
+{
+    return approvalsVisible ? invoiceColumns() : invoiceColumns().without({QStringLiteral("approval")});
 }
 
 DesktopListFilterSpec::Select select(const QString &key, const QString &label, const QString &focusKey,
@@ -156,13 +135,7 @@ DesktopListFilterSpec::Text text(const QString &key, const QString &label, const
 
 const QStringList &DesktopInvoiceApplyListPage::columnKeys()
 {
-    static const QStringList keys = [] {
-        QStringList result;
-        for (const ColumnSpec &spec : columnSpecs()) {
-            result.append(QLatin1String(spec.key));
-        }
-        return result;
-    }();
+    static const QStringList keys = invoiceColumns().keys();
     return keys;
 }
 
@@ -283,10 +256,7 @@ DesktopInvoiceApplyListPage::definitionOf(const DesktopInvoiceApplyListPageInput
     issuer.available = [controller] { return controller && !controller->isLoadingIssuers(); };
     DesktopListFilterSpec::Select status =
         select(approveStatusKey, QStringLiteral("审批状态"), statusFocusKey,
-               {{QStringLiteral("not_submitted"), QStringLiteral("未提交")},
-                {policy.approvingStatusCode, QStringLiteral("审批中")},
-                {QStringLiteral("approved"), QStringLiteral("已通过")},
-                {QStringLiteral("rejected"), QStringLiteral("已驳回")}});
+               ApprovalStatusVocabulary::filterOptions(policy.approvingStatusCode));
     status.shown = [shared] { return shared->approvalsVisible; };
     filters.selects = {type, issuer, status};
 
@@ -318,38 +288,24 @@ DesktopInvoiceApplyListPage::definitionOf(const DesktopInvoiceApplyListPageInput
     };
     filters.notes = {issuerFailure};
 
-    definition.columns = [approvalColumn] { return columnsOf(approvalColumn); };
+    definition.columns = [approvalColumn] { return shownColumns(approvalColumn).specs(); };
     definition.rows = [controller, approvalColumn] {
-        QList<DesktopTableRowData> rows;
         if (!controller) {
-            return rows;
+            return QList<DesktopTableRowData>();
         }
-        const QList<ColumnSpec> shown = shownSpecs(approvalColumn);
-        for (const DesktopInvoiceApplyListRow &row : controller->rows()) {
-            QStringList cells;
-            for (const ColumnSpec &column : shown) {
-                cells.append(cellOf(row, QLatin1String(column.key)));
-            }
-            cells.append(QString());
-            rows.append({row.invoiceApplyId, cells, row.invoiceTitle});
-        }
-        return rows;
+        return shownColumns(approvalColumn)
+            .rowsOf(
+                controller->rows(), [](const InvoiceApplyRow &row) { return row.invoiceApplyId; },
+                [](const InvoiceApplyRow &row) { return row.invoiceTitle; });
     };
     definition.actionsWidth = 160;
     definition.actionsTooltip = QStringLiteral("查看");
 
     definition.detail = desktopInvoiceApplyDetailDefinition(controller, approval);
 
-    DesktopListPageDefinition::Delete &remove = definition.remove;
-    remove.dialogName = QStringLiteral("invoice-apply-delete-dialog");
-    remove.singleTitle = QStringLiteral("删除发票申请");
-    remove.batchTitle = QStringLiteral("批量删除发票申请");
-    remove.singleText = [](const QString &title) {
-        return QStringLiteral("确定删除“") + title + QStringLiteral("”的发票申请吗？");
-    };
-    remove.batchText = [](int count) {
-        return QStringLiteral("确定删除当前页选中的 %1 条发票申请吗？").arg(count);
-    };
+    definition.remove = DesktopListPageDefinition::Delete::of(
+        QStringLiteral("invoice-apply-delete-dialog"), QStringLiteral("发票申请"), QStringLiteral("条"),
+        DesktopListPageDefinition::Delete::Name::beforeNoun);
 
     const std::optional<DesktopInvoiceApplyExport> given = inputs.exporter;
     definition.runExport = [controller, given, shared](QPointer<DesktopListExportRun> run,
@@ -378,8 +334,7 @@ DesktopInvoiceApplyListPage::DesktopInvoiceApplyListPage(DesktopInvoiceApplyList
 
 DesktopInvoiceApplyListPage::DesktopInvoiceApplyListPage(DesktopInvoiceApplyListPageInputs inputs,
                                                          std::shared_ptr<Shared> shared, QWidget *parent)
-    : DesktopListPage(definitionOf(inputs, shared), inputs.controller, inputs.context, {}, parent)
-    , m_inputs(std::move(inputs))
+    : DesktopListPageOf(definitionOf(inputs, shared), inputs, parent)
     , m_shared(std::move(shared))
 {
     watch(m_inputs.approvalDetail);
@@ -387,7 +342,6 @@ DesktopInvoiceApplyListPage::DesktopInvoiceApplyListPage(DesktopInvoiceApplyList
         // A status kept while approvals were visible is not offered now.
         setSelectDraft(approveStatusKey, QString());
     }
-    setActions(actionsOf());
     // The issuer options load beside the first load, which the shared page starts after the frame.
     QPointer<Controller> controller = m_inputs.controller;
     QTimer::singleShot(0, this, [controller] {
@@ -399,12 +353,10 @@ DesktopInvoiceApplyListPage::DesktopInvoiceApplyListPage(DesktopInvoiceApplyList
 
 DesktopInvoiceApplyListPage::~DesktopInvoiceApplyListPage() = default;
 
-void DesktopInvoiceApplyListPage::setInputs(DesktopInvoiceApplyListPageInputs inputs)
+void DesktopInvoiceApplyListPage::adoptInputs(const DesktopInvoiceApplyListPageInputs &)
 {
-    const bool visibilityChanged = inputs.approvalsVisible != m_shared->approvalsVisible;
-    m_inputs = std::move(inputs);
+    const bool visibilityChanged = m_inputs.approvalsVisible != m_shared->approvalsVisible;
     m_shared->approvalsVisible = m_inputs.approvalsVisible;
-    setActions(actionsOf());
     if (!visibilityChanged || !m_shared->controller) {
         return;
     }
@@ -424,28 +376,4 @@ void DesktopInvoiceApplyListPage::setInputs(DesktopInvoiceApplyListPageInputs in
             ignoringFailure(self->m_shared->controller->load());
         }
     });
-}
-
-DesktopListPageActions DesktopInvoiceApplyListPage::actionsOf() const
-{
-    DesktopListPageActions actions;
-    actions.mayDelete = m_inputs.mayDelete;
-    actions.mayExport = m_inputs.mayExport;
-    actions.create = m_inputs.create;
-    if (m_inputs.edit) {
-        QPointer<Controller> controller = m_inputs.controller;
-        const auto edit = m_inputs.edit;
-        actions.edit = [controller, edit](const QString &id, DesktopListEditSource) {
-            std::optional<DesktopInvoiceApplyListRow> row =
-                controller ? controller->rowWithId(id) : std::nullopt;
-            if (!row) {
-                // The detail's record may have left the page meanwhile; the shell needs only its id.
-                DesktopInvoiceApplyListRow shown;
-                shown.invoiceApplyId = id;
-                row = shown;
-            }
-            edit(*row);
-        };
-    }
-    return actions;
 }

@@ -2,7 +2,7 @@
 
 #include "features/invoices/desktop_invoice_apply_export.h"
 #include "features/invoices/desktop_invoice_apply_list_record.h"
-#include "kit/list_page/desktop_list_page.h"
+#include "kit/list_page/desktop_list_page_of.h"
 
 #include <QtCore/QPointer>
 
@@ -18,21 +18,14 @@ struct DesktopProjectManagementReadPolicy;
 
 // What the shell hands the invoice application list page; it pushes a new set on each of its updates.
 struct DesktopInvoiceApplyListPageInputs
+    : DesktopListPageInputs<DesktopInvoiceApplyListController, DesktopInvoiceApplyListRow>
 {
-    // Shell-owned, outlive the page.
+    // Shell-owned, outlives the page.
     DesktopApprovalDetailController *approvalDetail = nullptr;
-    bool mayDelete = false;
-    bool mayExport = false;
-    DesktopWorkspaceContextController *context = nullptr;
-    DesktopInvoiceApplyListController *controller = nullptr;
     // Makes a further approval detail controller (the shell's own builder).
     std::function<DesktopApprovalDetailController *()> buildApprovalDetail;
     // The av shell's export over its repository; without one the page exports the factory routes.
     std::optional<DesktopInvoiceApplyExport> exporter;
-    // Empty when the user may not create.
-    std::function<void()> create;
-    // Empty when the user may not edit.
-    std::function<void(const DesktopInvoiceApplyListRow &)> edit;
     // The domain's policy: its in-approval status code is offered by the status filter.
     const DesktopProjectManagementReadPolicy *readPolicy = nullptr;
     // The user may see a task list: the approval status column, filter, setting and sort exist.
@@ -45,7 +38,8 @@ struct DesktopInvoiceApplyListPageInputs
 // issuer, the ten columns with tags and two-line times, the row actions, the detail dialog
 // "发票申请详情" with its approval, single and batch deletes (in ticking order), the export "发票申请"
 // and the page state kept in the destination's context.
-class DesktopInvoiceApplyListPage final : public DesktopListPage
+class DesktopInvoiceApplyListPage final
+    : public DesktopListPageOf<DesktopInvoiceApplyListPageInputs, DesktopInvoiceApplyListController>
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DesktopInvoiceApplyListPage)
@@ -63,12 +57,6 @@ public:
 
     explicit DesktopInvoiceApplyListPage(DesktopInvoiceApplyListPageInputs inputs, QWidget *parent = nullptr);
     ~DesktopInvoiceApplyListPage() override;
-
-    // A change of the approval visibility empties the status draft and, after the frame, keeps the
-    // page state and reloads when the query lost its approval filter or sort; a running export whose
-    // right or approval visibility changed is cancelled by the export itself.
-    void setInputs(DesktopInvoiceApplyListPageInputs inputs);
-    const DesktopInvoiceApplyListPageInputs &inputs() const { return m_inputs; }
 
     // The data column keys in table order.
     static const QStringList &columnKeys();
@@ -88,8 +76,10 @@ private:
 
     static DesktopListPageDefinition definitionOf(const DesktopInvoiceApplyListPageInputs &inputs,
                                                   const std::shared_ptr<Shared> &shared);
-    DesktopListPageActions actionsOf() const;
+    // A change of the approval visibility empties the status draft and, after the frame, keeps the
+    // page state and reloads when the query lost its approval filter or sort; a running export whose
+    // right or approval visibility changed is cancelled by the export itself.
+    void adoptInputs(const DesktopInvoiceApplyListPageInputs &before) override;
 
-    DesktopInvoiceApplyListPageInputs m_inputs;
     std::shared_ptr<Shared> m_shared;
 };

@@ -308,7 +308,7 @@ QList<DesktopTableColumn> DesktopWarningPage::columns() const
 {
     QPointer<DesktopWarningPage> self(const_cast<DesktopWarningPage *>(this));
     const auto tagOf = [self](const DesktopTableRowData &row, int) -> std::optional<DesktopTableCell> {
-        const std::optional<WorkNoticeItem> item = self ? self->rowOf(row.id) : std::nullopt;
+        const std::optional<WorkNoticeItem> item = self ? self->shownItem(row.id) : std::nullopt;
         if (!item) {
             return std::nullopt;
         }
@@ -318,7 +318,7 @@ QList<DesktopTableColumn> DesktopWarningPage::columns() const
         return cell;
     };
     const auto readStateOf = [self](const DesktopTableRowData &row, int) -> std::optional<DesktopTableCell> {
-        const std::optional<WorkNoticeItem> item = self ? self->rowOf(row.id) : std::nullopt;
+        const std::optional<WorkNoticeItem> item = self ? self->shownItem(row.id) : std::nullopt;
         if (!item) {
             return std::nullopt;
         }
@@ -477,17 +477,9 @@ void DesktopWarningPage::rebuildFilters()
     m_markAllRead->setActive(!locked);
 }
 
-std::optional<WorkNoticeItem> DesktopWarningPage::rowOf(const QString &rowId) const
+std::optional<WorkNoticeItem> DesktopWarningPage::shownItem(const QString &rowId) const
 {
-    if (!m_controller) {
-        return std::nullopt;
-    }
-    for (const WorkNoticeItem &item : m_controller->items()) {
-        if (item.noticeId == rowId) {
-            return item;
-        }
-    }
-    return std::nullopt;
+    return m_controller ? m_controller->itemWithId(rowId) : std::nullopt;
 }
 
 std::optional<QString> DesktopWarningPage::featureFor(const WorkNoticeItem &item)
@@ -513,7 +505,7 @@ bool DesktopWarningPage::offersGoTo(const WorkNoticeItem &item) const
 
 QList<DesktopWarningPage::RowAction> DesktopWarningPage::rowActions(const QString &rowId) const
 {
-    const std::optional<WorkNoticeItem> item = rowOf(rowId);
+    const std::optional<WorkNoticeItem> item = shownItem(rowId);
     if (!item) {
         return {};
     }
@@ -546,7 +538,7 @@ QRect DesktopWarningPage::rowActionRect(const QString &rowId, const QString &key
 
 void DesktopWarningPage::runRowAction(const QString &rowId, const QString &key)
 {
-    const std::optional<WorkNoticeItem> item = rowOf(rowId);
+    const std::optional<WorkNoticeItem> item = shownItem(rowId);
     if (!item || !m_controller) {
         return;
     }
@@ -753,7 +745,7 @@ void DesktopWarningPage::openDetail(const QString &rowId)
     if (m_detailOpen || !m_controller || m_controller->isBusy()) {
         return;
     }
-    const std::optional<WorkNoticeItem> item = rowOf(rowId);
+    const std::optional<WorkNoticeItem> item = shownItem(rowId);
     if (item) {
         runDetail(this, *item);
     }

@@ -96,7 +96,8 @@ private:
     void rebuildFilters();
     void syncDetailDialog();
     QWidget *detailContent(const WorkNoticeItem &item, const std::optional<QString> &actionError) const;
-    std::optional<WorkNoticeItem> rowOf(const QString &rowId) const;
+    // The controller's item of the row; none without a controller.
+    std::optional<WorkNoticeItem> shownItem(const QString &rowId) const;
     bool offersGoTo(const WorkNoticeItem &item) const;
     void runRowAction(const QString &rowId, const QString &key);
     void refreshRangeFilter();

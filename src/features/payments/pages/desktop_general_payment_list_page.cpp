@@ -4,7 +4,6 @@
 #include "features/approvals/pages/desktop_approval_section.h"
 #include "features/approvals/pages/desktop_list_approval_section.h"
 #include "features/payments/desktop_general_payment_list_controller.h"
-#include "features/payments/pages/desktop_payment_list_page_parts.h"
 
 #include <algorithm>
 
@@ -12,12 +11,10 @@ namespace {
 
 using Page = DesktopGeneralPaymentListPage;
 using Option = DesktopListFilterSpec::Option;
-namespace Parts = DesktopPaymentListPageParts;
+using Kind = DesktopPaymentListKind;
+using GeneralPaymentRow = DesktopGeneralPaymentListRow;
 
-const QString businessKey = QStringLiteral("admin_payment");
 const QString feeTypeKey = QStringLiteral("feeType");
-
-using ColumnSpec = Parts::Column;
 
 DesktopTagTone feeTypeTone(const QString &label)
 {
@@ -25,45 +22,31 @@ DesktopTagTone feeTypeTone(const QString &label)
                                                                                     : DesktopTagTone::Primary;
 }
 
-const QList<ColumnSpec> &columnSpecs()
+// The columns with the fee types' labels as loaded.
+DesktopListColumnTable<GeneralPaymentRow> generalColumns(const DesktopLabelMap &labels)
 {
-    static const QList<ColumnSpec> specs{
-        {"feeType", "费用类型", 120, true, &feeTypeTone},
-        {"paymentAmount", "付款金额", 120, true, nullptr},
-        {"paymentMethod", "付款方式", 120, true, &Parts::methodTone},
-        {"payeeName", "收款人", 150, true, nullptr},
-        {"invoiceStatus", "发票情况", 120, true, &Parts::invoiceTone},
-        {"createTime", "提交时间", 180, true, nullptr},
-        {"createByName", "申请人", 120, false, nullptr},
-        {"approveStatus", "审批状态", 120, true, &Parts::approveStatusTone},
-    };
-    return specs;
-}
-
-QString cellOf(const DesktopGeneralPaymentListRow &row, const QString &key, const DesktopLabelMap &labels)
-{
-    if (key == QLatin1String("feeType")) {
-        return desktopAdminFeeTypeLabel(row.feeType, labels);
-    }
-    if (key == QLatin1String("paymentAmount")) {
-        return row.paymentAmount;
-    }
-    if (key == QLatin1String("paymentMethod")) {
-        return desktopPaymentMethodLabel(row.paymentMethod);
-    }
-    if (key == QLatin1String("payeeName")) {
-        return row.payeeName;
-    }
-    if (key == QLatin1String("invoiceStatus")) {
-        return desktopInvoiceStatusLabel(row.invoiceStatus);
-    }
-    if (key == QLatin1String("createTime")) {
-        return row.createTime;
-    }
-    if (key == QLatin1String("createByName")) {
-        return row.createByName;
-    }
-    return desktopApproveStatusLabel(row.approveStatus);
+    return DesktopListColumnTable<GeneralPaymentRow>({
+        Kind::column<GeneralPaymentRow>(
+            "feeType", "费用类型", 120, true, &feeTypeTone,
+            [labels](const GeneralPaymentRow &row) { return desktopAdminFeeTypeLabel(row.feeType, labels); }),
+        Kind::column<GeneralPaymentRow>("paymentAmount", "付款金额", 120, true, nullptr,
+                                        [](const GeneralPaymentRow &row) { return row.paymentAmount; }),
+        Kind::column<GeneralPaymentRow>(
+            "paymentMethod", "付款方式", 120, true, &Kind::methodTone,
+            [](const GeneralPaymentRow &row) { return desktopPaymentMethodLabel(row.paymentMethod); }),
+        Kind::column<GeneralPaymentRow>("payeeName", "收款人", 150, true, nullptr,
+                                        [](const GeneralPaymentRow &row) { return row.payeeName; }),
+        Kind::column<GeneralPaymentRow>(
+            "invoiceStatus", "发票情况", 120, true, &Kind::invoiceTone,
+            [](const GeneralPaymentRow &row) { return desktopInvoiceStatusLabel(row.invoiceStatus); }),
+        Kind::column<GeneralPaymentRow>("createTime", "提交时间", 180, true, nullptr,
+                                        [](const GeneralPaymentRow &row) { return row.createTime; }),
+        Kind::column<GeneralPaymentRow>("createByName", "申请人", 120, false, nullptr,
+                                        [](const GeneralPaymentRow &row) { return row.createByName; }),
+        Kind::column<GeneralPaymentRow>(
+            "approveStatus", "审批状态", 120, true, &Kind::approveStatusTone,
+            [](const GeneralPaymentRow &row) { return desktopApproveStatusLabel(row.approveStatus); }),
+    });
 }
 
 DesktopListFilterSpec filtersOf(const QPointer<DesktopGeneralPaymentListController> &controller,
@@ -77,14 +60,16 @@ DesktopListFilterSpec filtersOf(const QPointer<DesktopGeneralPaymentListControll
     filters.timeScope = scope;
 
     filters.texts = {
-        Parts::text(QStringLiteral("supplierName"), QStringLiteral("供应商"), Page::supplierFocusKey,
-                    QStringLiteral("请输入供应商名称"), 200),
-        Parts::text(QStringLiteral("payeeName"), QStringLiteral("收款人"), Page::payeeFocusKey,
-                    QStringLiteral("请输入收款人"), 200),
+        {QStringLiteral("supplierName"), QStringLiteral("供应商"),
+         Page::supplierFocusKey + QStringLiteral("-filter"), Page::supplierFocusKey, 200, 68,
+         QStringLiteral("请输入供应商名称")},
+        {QStringLiteral("payeeName"), QStringLiteral("收款人"),
+         Page::payeeFocusKey + QStringLiteral("-filter"), Page::payeeFocusKey, 200, 68,
+         QStringLiteral("请输入收款人")},
     };
 
-    DesktopListFilterSpec::Select feeType = Parts::select(
-        feeTypeKey, QStringLiteral("费用类型"), QStringLiteral("general-payment-fee-type-filter"), {});
+    DesktopListFilterSpec::Select feeType = DesktopListFilterSpec::Select::of(
+        feeTypeKey, QStringLiteral("费用类型"), QStringLiteral("general-payment-fee-type-filter"), {}, 140);
     feeType.draftOptions = [controller](const DesktopListPage &page) {
         return desktopGeneralPaymentFeeTypeOptions(controller ? controller->feeTypeLabels()
                                                               : DesktopGeneralPaymentFeeTypeLabels(),
@@ -92,17 +77,19 @@ DesktopListFilterSpec filtersOf(const QPointer<DesktopGeneralPaymentListControll
     };
     filters.selects = {
         feeType,
-        Parts::select(QStringLiteral("paymentMethod"), QStringLiteral("付款方式"),
-                      QStringLiteral("general-payment-method-filter"),
-                      {{QStringLiteral("bank_transfer"), QStringLiteral("电汇")},
-                       {QStringLiteral("cash"), QStringLiteral("现金")},
-                       {QStringLiteral("credit"), QStringLiteral("供应商挂账")}}),
-        Parts::select(QStringLiteral("invoiceStatus"), QStringLiteral("发票情况"),
-                      QStringLiteral("general-payment-invoice-filter"),
-                      {{QStringLiteral("unissued"), QStringLiteral("未开")},
-                       {QStringLiteral("issued"), QStringLiteral("已开")},
-                       {QStringLiteral("not_required"), QStringLiteral("无需")}}),
-        Parts::approvalSelect(policy, QStringLiteral("general-payment-approve-filter")),
+        DesktopListFilterSpec::Select::of(QStringLiteral("paymentMethod"), QStringLiteral("付款方式"),
+                                          QStringLiteral("general-payment-method-filter"),
+                                          {{QStringLiteral("bank_transfer"), QStringLiteral("电汇")},
+                                           {QStringLiteral("cash"), QStringLiteral("现金")},
+                                           {QStringLiteral("credit"), QStringLiteral("供应商挂账")}},
+                                          140),
+        DesktopListFilterSpec::Select::of(QStringLiteral("invoiceStatus"), QStringLiteral("发票情况"),
+                                          QStringLiteral("general-payment-invoice-filter"),
+                                          {{QStringLiteral("unissued"), QStringLiteral("未开")},
+                                           {QStringLiteral("issued"), QStringLiteral("已开")},
+                                           {QStringLiteral("not_required"), QStringLiteral("无需")}},
+                                          140),
+        Kind::approvalSelect(policy, QStringLiteral("general-payment-approve-filter")),
     };
     filters.order = {feeTypeKey,
                      QStringLiteral("paymentMethod"),
@@ -187,7 +174,7 @@ desktopGeneralPaymentDetailSections(const Json &detail, const DesktopGeneralPaym
 
 const QStringList &DesktopGeneralPaymentListPage::columnKeys()
 {
-    static const QStringList keys = Parts::keysOf(columnSpecs());
+    static const QStringList keys = generalColumns({}).keys();
     return keys;
 }
 
@@ -201,28 +188,26 @@ DesktopGeneralPaymentListPage::definitionOf(const DesktopGeneralPaymentListPageI
     // per column.
     const bool approvalColumn = policy->showsApprovalStatus;
 
-    DesktopListPageDefinition definition =
-        Parts::definitionFor({QStringLiteral("general-payment"), QStringLiteral("综合付款"),
-                              QStringLiteral("createTime"), businessKey},
-                             policy, controller, approval);
+    const Kind &kind = Kind::general();
+    DesktopListPageDefinition definition = kind.definition(policy, controller, approval);
     definition.findTextKey = QStringLiteral("supplierName");
     definition.summaryBeforeFilters = false;
     definition.filters = filtersOf(controller, policy);
 
-    definition.columns = [approvalColumn] { return Parts::columnSpecsOf(columnSpecs(), approvalColumn); };
+    definition.columns = [approvalColumn] {
+        return Kind::shownColumns(generalColumns({}), approvalColumn).specs();
+    };
     definition.rows = [controller, approvalColumn] {
         if (!controller) {
             return QList<DesktopTableRowData>();
         }
         const DesktopLabelMap labels = controller->feeTypeLabels().labelMap();
-        return Parts::tableRowsOf(
-            controller->rows(), Parts::shownColumns(columnSpecs(), approvalColumn),
-            [&labels](const DesktopGeneralPaymentListRow &row, const QString &key) {
-                return cellOf(row, key, labels);
-            },
-            [&labels](const DesktopGeneralPaymentListRow &row) {
-                return desktopAdminFeeTypeLabel(row.feeType, labels);
-            });
+        return Kind::shownColumns(generalColumns(labels), approvalColumn)
+            .rowsOf(
+                controller->rows(), [](const GeneralPaymentRow &row) { return row.paymentId; },
+                [&labels](const GeneralPaymentRow &row) {
+                    return desktopAdminFeeTypeLabel(row.feeType, labels);
+                });
     };
     definition.actionsWidth = 90;
     definition.actionsTooltip = QStringLiteral("查看综合付款");
@@ -231,7 +216,7 @@ DesktopGeneralPaymentListPage::definitionOf(const DesktopGeneralPaymentListPageI
     detail.title = QStringLiteral("综合付款详情");
     detail.width = 760;
     defineDetail(
-        detail, QStringLiteral("general-payment-detail"), businessKey, controller, approval,
+        detail, QStringLiteral("general-payment-detail"), kind.businessKey, controller, approval,
         [controller](const Json &loaded, const DesktopGeneralPaymentListRow &row) {
             return desktopGeneralPaymentDetailSections(loaded, row, controller->feeTypeLabels());
         },

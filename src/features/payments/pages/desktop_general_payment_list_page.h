@@ -4,7 +4,7 @@
 #include "features/payments/desktop_general_payment_list_record.h"
 #include "features/payments/desktop_payment_list_policy.h"
 #include "features/payments/pages/desktop_payment_detail_content.h"
-#include "features/payments/pages/desktop_payment_list_page_base.h"
+#include "features/payments/pages/desktop_payment_list_kind.h"
 
 #include <memory>
 #include <optional>
@@ -13,14 +13,13 @@ class DesktopGeneralPaymentListController;
 
 // What the shell hands the general payment list page.
 struct DesktopGeneralPaymentListPageInputs final
-    : DesktopPaymentListPageInputsOf<DesktopGeneralPaymentListController, DesktopGeneralPaymentListRow,
-                                     DesktopGeneralPaymentExport>
+    : DesktopPaymentListPageInputs<DesktopGeneralPaymentListController, DesktopGeneralPaymentListRow,
+                                   DesktopGeneralPaymentExport>
 {
 };
 
 using DesktopGeneralPaymentListPageBase =
-    DesktopPaymentListPageBase<DesktopGeneralPaymentListPageInputs, DesktopGeneralPaymentListController,
-                               DesktopGeneralPaymentListRow>;
+    DesktopPaymentListPageOf<DesktopGeneralPaymentListPageInputs, DesktopGeneralPaymentListController>;
 
 // The general payments (综合付款) of the workspace's domain on the shared list page: the amount total
 // card, the submit-time scope, the fee type (built-in and dictionary labels), method, supplier, payee,

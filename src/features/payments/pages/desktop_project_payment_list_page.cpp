@@ -5,68 +5,48 @@
 #include "features/approvals/pages/desktop_approval_section.h"
 #include "features/approvals/pages/desktop_list_approval_section.h"
 #include "features/payments/desktop_project_payment_list_controller.h"
-#include "features/payments/pages/desktop_payment_list_page_parts.h"
 
 namespace {
 
-namespace Parts = DesktopPaymentListPageParts;
-
-const QString projectBusinessKey = QStringLiteral("project_payment");
-
-using ColumnSpec = Parts::Column;
+using Kind = DesktopPaymentListKind;
+using ProjectPaymentRow = DesktopProjectPaymentListRow;
+using Option = DesktopListFilterSpec::Option;
 
 DesktopTagTone stageTone(const QString &label)
 {
     return label == QStringLiteral("全款") ? DesktopTagTone::Danger : DesktopTagTone::Warning;
 }
 
-const QList<ColumnSpec> &projectColumnSpecs()
+const DesktopListColumnTable<ProjectPaymentRow> &projectColumns()
 {
-    static const QList<ColumnSpec> specs{
-        {"projectNameSnapshot", "项目名称", 150, true, nullptr},
-        {"projectManagerNameSnapshot", "项目负责人", 130, true, nullptr},
-        {"payeeName", "收款人", 130, true, nullptr},
-        {"submitDate", "付款提交日期", 140, true, nullptr},
-        {"paymentAmount", "付款金额", 120, true, nullptr},
-        {"paymentMethod", "付款方式", 120, false, &Parts::methodTone},
-        {"paymentStage", "付款类型", 120, false, &stageTone},
-        {"invoiceStatus", "发票情况", 120, false, &Parts::invoiceTone},
-        {"createByName", "申请人", 120, false, nullptr},
-        {"approveStatus", "审批状态", 110, true, &Parts::approveStatusTone},
-    };
-    return specs;
-}
-
-QString projectCellOf(const DesktopProjectPaymentListRow &row, const QString &key)
-{
-    if (key == QLatin1String("projectNameSnapshot")) {
-        return row.projectNameSnapshot;
-    }
-    if (key == QLatin1String("projectManagerNameSnapshot")) {
-        return row.projectManagerNameSnapshot;
-    }
-    if (key == QLatin1String("payeeName")) {
-        return row.payeeName;
-    }
-    if (key == QLatin1String("submitDate")) {
-        return row.submitDate;
-    }
-    if (key == QLatin1String("paymentAmount")) {
-        return row.paymentAmount;
-    }
-    if (key == QLatin1String("paymentMethod")) {
-        return desktopPaymentMethodLabel(row.paymentMethod);
-    }
-    if (key == QLatin1String("paymentStage")) {
-        return desktopPaymentStageLabel(row.paymentStage);
-    }
-    if (key == QLatin1String("invoiceStatus")) {
-        return desktopInvoiceStatusLabel(row.invoiceStatus);
-    }
-    if (key == QLatin1String("createByName")) {
-        return row.createByName;
-    }
-    return desktopApproveStatusLabel(row.approveStatus);
+    static const DesktopListColumnTable<ProjectPaymentRow> columns({
+        Kind::column<ProjectPaymentRow>("projectNameSnapshot", "项目名称", 150, true, nullptr,
+                                        [](const ProjectPaymentRow &row) { return row.projectNameSnapshot; }),
+        Kind::column<ProjectPaymentRow>(
+            "projectManagerNameSnapshot", "项目负责人", 130, true, nullptr,
+            [](const ProjectPaymentRow &row) { return row.projectManagerNameSnapshot; }),
+        Kind::column<ProjectPaymentRow>("payeeName", "收款人", 130, true, nullptr,
+                                        [](const ProjectPaymentRow &row) { return row.payeeName; }),
+        Kind::column<ProjectPaymentRow>("submitDate", "付款提交日期", 140, true, nullptr,
+                                        [](const ProjectPaymentRow &row) { return row.submitDate; }),
+        Kind::column<ProjectPaymentRow>("paymentAmount", "付款金额", 120, true, nullptr,
+                                        [](const ProjectPaymentRow &row) { return row.paymentAmount; }),
+        Kind::column<ProjectPaymentRow>(
+            "paymentMethod", "付款方式", 120, false, &Kind::methodTone,
+            [](const ProjectPaymentRow &row) { return desktopPaymentMethodLabel(row.paymentMethod); }),
+        Kind::column<ProjectPaymentRow>(
+            "paymentStage", "付款类型", 120, false, &stageTone,
+            [](const ProjectPaymentRow &row) { return desktopPaymentStageLabel(row.paymentStage); }),
+        Kind::column<ProjectPaymentRow>(
+            "invoiceStatus", "发票情况", 120, false, &Kind::invoiceTone,
+            [](const ProjectPaymentRow &row) { return desktopInvoiceStatusLabel(row.invoiceStatus); }),
+        Kind::column<ProjectPaymentRow>("createByName", "申请人", 120, false, nullptr,
+                                        [](const ProjectPaymentRow &row) { return row.createByName; }),
+        Kind::column<ProjectPaymentRow>(
+            "approveStatus", "审批状态", 110, true, &Kind::approveStatusTone,
+            [](const ProjectPaymentRow &row) { return desktopApproveStatusLabel(row.approveStatus); }),
+    });
+    return columns;
 }
 
 DesktopListFilterSpec projectFiltersOf(const std::shared_ptr<DesktopPaymentListPolicy> &policy)
@@ -80,32 +60,37 @@ DesktopListFilterSpec projectFiltersOf(const std::shared_ptr<DesktopPaymentListP
     scope.labelWidth = 96;
     filters.timeScope = scope;
 
+    const QString &project = DesktopProjectPaymentListPage::projectFocusKey;
+    const QString &payee = DesktopProjectPaymentListPage::payeeFocusKey;
     filters.texts = {
-        Parts::text(QStringLiteral("projectName"), QStringLiteral("项目名称"),
-                    DesktopProjectPaymentListPage::projectFocusKey, QStringLiteral("请输入项目名称"), 240),
-        Parts::text(QStringLiteral("payeeName"), QStringLiteral("收款人"),
-                    DesktopProjectPaymentListPage::payeeFocusKey, QStringLiteral("请输入收款人"), 240),
+        {QStringLiteral("projectName"), QStringLiteral("项目名称"), project + QStringLiteral("-filter"),
+         project, 240, 68, QStringLiteral("请输入项目名称")},
+        {QStringLiteral("payeeName"), QStringLiteral("收款人"), payee + QStringLiteral("-filter"), payee, 240,
+         68, QStringLiteral("请输入收款人")},
     };
 
     filters.selects = {
-        Parts::select(QStringLiteral("paymentMethod"), QStringLiteral("付款方式"),
-                      QStringLiteral("project-payment-method-filter"),
-                      {{QStringLiteral("bank_transfer"), QStringLiteral("电汇")},
-                       {QStringLiteral("cash"), QStringLiteral("现金")},
-                       {QStringLiteral("credit"), QStringLiteral("供应商挂账")}}),
+        DesktopListFilterSpec::Select::of(QStringLiteral("paymentMethod"), QStringLiteral("付款方式"),
+                                          QStringLiteral("project-payment-method-filter"),
+                                          {{QStringLiteral("bank_transfer"), QStringLiteral("电汇")},
+                                           {QStringLiteral("cash"), QStringLiteral("现金")},
+                                           {QStringLiteral("credit"), QStringLiteral("供应商挂账")}},
+                                          140),
         // The final instalment is "final" here as in every label of it.
-        Parts::select(QStringLiteral("paymentStage"), QStringLiteral("付款类型"),
-                      QStringLiteral("project-payment-stage-filter"),
-                      {{QStringLiteral("advance"), QStringLiteral("预付款")},
-                       {QStringLiteral("middle"), QStringLiteral("中期款")},
-                       {QStringLiteral("final"), QStringLiteral("尾款")},
-                       {QStringLiteral("all_issued"), QStringLiteral("全款")}}),
-        Parts::select(QStringLiteral("invoiceStatus"), QStringLiteral("发票情况"),
-                      QStringLiteral("project-payment-invoice-filter"),
-                      {{QStringLiteral("unissued"), QStringLiteral("未开")},
-                       {QStringLiteral("issued"), QStringLiteral("已开")},
-                       {QStringLiteral("not_required"), QStringLiteral("无需")}}),
-        Parts::approvalSelect(policy, QStringLiteral("project-payment-approve-filter")),
+        DesktopListFilterSpec::Select::of(QStringLiteral("paymentStage"), QStringLiteral("付款类型"),
+                                          QStringLiteral("project-payment-stage-filter"),
+                                          {{QStringLiteral("advance"), QStringLiteral("预付款")},
+                                           {QStringLiteral("middle"), QStringLiteral("中期款")},
+                                           {QStringLiteral("final"), QStringLiteral("尾款")},
+                                           {QStringLiteral("all_issued"), QStringLiteral("全款")}},
+                                          140),
+        DesktopListFilterSpec::Select::of(QStringLiteral("invoiceStatus"), QStringLiteral("发票情况"),
+                                          QStringLiteral("project-payment-invoice-filter"),
+                                          {{QStringLiteral("unissued"), QStringLiteral("未开")},
+                                           {QStringLiteral("issued"), QStringLiteral("已开")},
+                                           {QStringLiteral("not_required"), QStringLiteral("无需")}},
+                                          140),
+        Kind::approvalSelect(policy, QStringLiteral("project-payment-approve-filter")),
     };
     return filters;
 }
@@ -162,7 +147,7 @@ desktopProjectPaymentDetailSections(const Json &detail, const DesktopProjectPaym
 
 const QStringList &DesktopProjectPaymentListPage::columnKeys()
 {
-    static const QStringList keys = Parts::keysOf(projectColumnSpecs());
+    static const QStringList keys = projectColumns().keys();
     return keys;
 }
 
@@ -176,25 +161,25 @@ DesktopProjectPaymentListPage::definitionOf(const DesktopProjectPaymentListPageI
     // per column.
     const bool approvalColumn = policy->showsApprovalStatus;
 
-    DesktopListPageDefinition definition =
-        Parts::definitionFor({QStringLiteral("project-payment"), QStringLiteral("项目付款"),
-                              QStringLiteral("submitDate"), projectBusinessKey},
-                             policy, controller, approval);
+    const Kind &kind = Kind::project();
+    DesktopListPageDefinition definition = kind.definition(policy, controller, approval);
     definition.findTextKey = QStringLiteral("projectName");
     definition.summaryBeforeFilters = true;
     definition.filters = projectFiltersOf(policy);
 
     definition.columns = [approvalColumn] {
-        return Parts::columnSpecsOf(projectColumnSpecs(), approvalColumn,
-                                    QStringLiteral("projectNameSnapshot"));
+        QList<DesktopListColumnSpec> columns = Kind::shownColumns(projectColumns(), approvalColumn).specs();
+        columns.first().emphasized = true;
+        return columns;
     };
     definition.rows = [controller, approvalColumn] {
         if (!controller) {
             return QList<DesktopTableRowData>();
         }
-        return Parts::tableRowsOf(
-            controller->rows(), Parts::shownColumns(projectColumnSpecs(), approvalColumn), &projectCellOf,
-            [](const DesktopProjectPaymentListRow &row) { return row.projectNameSnapshot; });
+        return Kind::shownColumns(projectColumns(), approvalColumn)
+            .rowsOf(
+                controller->rows(), [](const ProjectPaymentRow &row) { return row.paymentId; },
+                [](const ProjectPaymentRow &row) { return row.projectNameSnapshot; });
     };
     definition.actionsWidth = 160;
     definition.actionsTooltip = QStringLiteral("查看项目付款");
@@ -203,7 +188,7 @@ DesktopProjectPaymentListPage::definitionOf(const DesktopProjectPaymentListPageI
     detail.title = QStringLiteral("项目付款申请详情");
     detail.width = 920;
     defineDetail(
-        detail, QStringLiteral("project-payment-detail"), projectBusinessKey, controller, approval,
+        detail, QStringLiteral("project-payment-detail"), kind.businessKey, controller, approval,
         [policy](const Json &loaded, const DesktopProjectPaymentListRow &row) {
             return desktopProjectPaymentDetailSections(loaded, row, policy->showsApprovalStatus);
         },

@@ -4,7 +4,7 @@
 #include "features/payments/desktop_project_payment_export.h"
 #include "features/payments/desktop_project_payment_list_record.h"
 #include "features/payments/pages/desktop_payment_detail_content.h"
-#include "features/payments/pages/desktop_payment_list_page_base.h"
+#include "features/payments/pages/desktop_payment_list_kind.h"
 
 #include <QtCore/QPointer>
 
@@ -15,14 +15,13 @@ class DesktopProjectPaymentListController;
 
 // What the shell hands the project payment list page.
 struct DesktopProjectPaymentListPageInputs final
-    : DesktopPaymentListPageInputsOf<DesktopProjectPaymentListController, DesktopProjectPaymentListRow,
-                                     DesktopProjectPaymentExport>
+    : DesktopPaymentListPageInputs<DesktopProjectPaymentListController, DesktopProjectPaymentListRow,
+                                   DesktopProjectPaymentExport>
 {
 };
 
 using DesktopProjectPaymentListPageBase =
-    DesktopPaymentListPageBase<DesktopProjectPaymentListPageInputs, DesktopProjectPaymentListController,
-                               DesktopProjectPaymentListRow>;
+    DesktopPaymentListPageOf<DesktopProjectPaymentListPageInputs, DesktopProjectPaymentListController>;
 
 // The project payments (项目付款) of the workspace's domain on the shared list page: the amount total
 // card, the submit-time scope, project name, payee and four select filters, the ten payment columns

@@ -370,12 +370,12 @@ typename Kind::ListInputs DesktopPaymentsShellFeature::listInputs(QWidget *ancho
         inputs.approvalDetail = approvals->approvalDetail();
     }
     const QString code = domainCode(Kind::code());
-    inputs.canDelete = currentAndAllowedOn(code, int(DesktopFeatureAction::delete_));
-    inputs.canExport = currentAndAllowedOn(code, int(DesktopFeatureAction::export_));
+    inputs.mayDelete = currentAndAllowedOn(code, int(DesktopFeatureAction::delete_));
+    inputs.mayExport = currentAndAllowedOn(code, int(DesktopFeatureAction::export_));
     QPointer<const DesktopPaymentsShellFeature> self(this);
     if (m_state->isAv()) {
         inputs.policy = DesktopPaymentListPolicy::avReadOnly(tasksEnterable());
-        if (inputs.canExport) {
+        if (inputs.mayExport) {
             // The export reads under the export right, with no delete right at all.
             typename Kind::AvApi::Check canExport = [self, code] {
                 return self && self->canEnter(code) &&
@@ -389,14 +389,14 @@ typename Kind::ListInputs DesktopPaymentsShellFeature::listInputs(QWidget *ancho
     QPointer<DesktopPaymentsShellFeature> writable(const_cast<DesktopPaymentsShellFeature *>(this));
     QPointer<QWidget> over(anchor);
     if (currentAndAllowedOn(code, int(DesktopFeatureAction::create))) {
-        inputs.onCreate = [writable, over] {
+        inputs.create = [writable, over] {
             if (writable) {
                 Kind::openForm(*writable, over);
             }
         };
     }
     if (currentAndAllowedOn(code, int(DesktopFeatureAction::edit))) {
-        inputs.onEdit = [writable](const typename Kind::ListRow &row) {
+        inputs.edit = [writable](const typename Kind::ListRow &row) {
             if (writable) {
                 Kind::openEdit(*writable, row.paymentId);
             }

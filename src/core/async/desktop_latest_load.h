@@ -1,0 +1,104 @@
+#pragma once
+
+#include "core/change_notifier.h"
+#include "core/errors.h"
+
+#include <QCoro/QCoroTask>
+
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+
+#include <exception>
+#include <functional>
+#include <optional>
+#include <utility>
+
+// One value a controller loads again and again (a total, a dictionary, the options of a filter), of
+// which only the load started last counts: its value, whether it loads, the text of its failure and
+// the stamp of its latest load. A reply that is no longer the latest, or arrives after the owner is
+// gone or disposed, is dropped.
+template <typename T>
+class DesktopLatestLoad final
+{
+public:
+    const std::optional<T> &value() const { return m_value; }
+    bool isLoading() const { return m_loading; }
+    const std::optional<QString> &error() const { return m_error; }
+    // The failure behind `error`; null without one.
+    const std::exception_ptr &failure() const { return m_failure; }
+    // The stamp of the latest load, for a load beside it that counts only while this one does.
+    quint64 latest() const { return m_latest; }
+    bool isCurrent(quint64 stamp) const { return stamp == m_latest; }
+
+    // Begins a load: a new stamp, loading, and the last value and failure forgotten (the value kept
+    // with `keepsValue`, so a reload shows the old one meanwhile). Returns the load's stamp.
+    quint64 start(bool keepsValue = false)
+    {
+        m_loading = true;
+        m_error.reset();
+        m_failure = nullptr;
+        if (!keepsValue) {
+            m_value.reset();
+        }
+        return ++m_latest;
+    }
+
+    // Runs the load `fetch` begins under `stamp`, which `owner` holds (the holder being a member of
+    // it). A reply that still counts is kept (its value, or its failure's list text) and ends the
+    // loading: true. False when it no longer counts; the holder is then left alone. `alsoCurrent`,
+    // asked only while the owner lives, ties the load to another one (the page it was read beside).
+    QCoro::Task<bool> await(QPointer<ChangeNotifier> owner, quint64 stamp,
+                            std::function<QCoro::Task<T>()> fetch, std::function<bool()> alsoCurrent = {})
+    {
+        std::optional<T> value;
+        std::exception_ptr failure;
+        try {
+            QCoro::Task<T> load = fetch();
+            value = co_await std::move(load);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        // The holder belongs to the owner: touch it only while the owner lives.
+        if (!owner || owner->isDisposed() || !isCurrent(stamp) || (alsoCurrent && !alsoCurrent())) {
+            co_return false;
+        }
+        m_loading = false;
+        if (failure) {
+            m_failure = failure;
+            m_error = failureListText(failure);
+        } else {
+            m_value = std::move(value);
+        }
+        co_return true;
+    }
+
+    // Sets the value without a load: a load in flight no longer counts.
+    void set(T value)
+    {
+        drop();
+        m_value = std::move(value);
+        m_error.reset();
+        m_failure = nullptr;
+    }
+    // Drops the load in flight: its reply no longer counts and nothing loads; value and failure stay.
+    void drop()
+    {
+        ++m_latest;
+        m_loading = false;
+    }
+    // Drops the load in flight and forgets the value and the failure.
+    void clear()
+    {
+        drop();
+        m_value.reset();
+        m_error.reset();
+        m_failure = nullptr;
+    }
+
+private:
+    std::optional<T> m_value;
+    bool m_loading = false;
+    std::optional<QString> m_error;
+    std::exception_ptr m_failure;
+    quint64 m_latest = 0;
+};

@@ -1,0 +1,125 @@
+#include "features/payments/pages/desktop_payment_list_kind.h"
+
+#include "features/payments/desktop_payment_list_controller.h"
+#include "features/payments/pages/desktop_payment_list_summary.h"
+
+namespace {
+
+const QString approveStatusKey = QStringLiteral("approveStatus");
+
+} // namespace
+
+const DesktopPaymentListKind &DesktopPaymentListKind::project()
+{
+    static const DesktopPaymentListKind kind{QStringLiteral("project-payment"), QStringLiteral("项目付款"),
+                                             QStringLiteral("submitDate"), QStringLiteral("project_payment")};
+    return kind;
+}
+
+const DesktopPaymentListKind &DesktopPaymentListKind::general()
+{
+    static const DesktopPaymentListKind kind{QStringLiteral("general-payment"), QStringLiteral("综合付款"),
+                                             QStringLiteral("createTime"), QStringLiteral("admin_payment")};
+    return kind;
+}
+
+DesktopTagTone DesktopPaymentListKind::methodTone(const QString &label)
+{
+    if (label == QStringLiteral("电汇")) {
+        return DesktopTagTone::Primary;
+    }
+    return label == QStringLiteral("现金") ? DesktopTagTone::Warning : DesktopTagTone::Info;
+}
+
+DesktopTagTone DesktopPaymentListKind::approveStatusTone(const QString &label)
+{
+    if (label == QStringLiteral("已通过")) {
+        return DesktopTagTone::Success;
+    }
+    if (label == QStringLiteral("审批中")) {
+        return DesktopTagTone::Warning;
+    }
+    return label == QStringLiteral("已驳回") ? DesktopTagTone::Danger : DesktopTagTone::Info;
+}
+
+DesktopTagTone DesktopPaymentListKind::invoiceTone(const QString &)
+{
+    return DesktopTagTone::Primary;
+}
+
+DesktopListFilterSpec::Select
+DesktopPaymentListKind::approvalSelect(std::shared_ptr<const DesktopPaymentListPolicy> policy,
+                                       const QString &objectName)
+{
+    DesktopListFilterSpec::Select approval = DesktopListFilterSpec::Select::of(
+        approveStatusKey, QStringLiteral("审批状态"), objectName, policy->approvalStatusLabels, 140);
+    approval.shown = [policy] { return policy->showsApprovalStatus; };
+    return approval;
+}
+
+std::function<void(QMap<QString, QString> &, QString &, QString &)>
+DesktopPaymentListKind::restoring(std::shared_ptr<const DesktopPaymentListPolicy> policy) const
+{
+    return [policy, defaultSortColumn = defaultSortColumn](QMap<QString, QString> &filters,
+                                                           QString &sortColumn, QString &sortDirection) {
+        if (sortColumn.isEmpty()) {
+            sortColumn = defaultSortColumn;
+        }
+        if (sortDirection.isEmpty()) {
+            sortDirection = QStringLiteral("descending");
+        }
+        if (policy->showsApprovalStatus) {
+            return;
+        }
+        filters.insert(approveStatusKey, QString());
+        filters.insert(QStringLiteral("draft.") + approveStatusKey, QString());
+        // The shared restore cannot leave the list unsorted: a sort by the hidden column falls back
+        // to the list's default.
+        if (sortColumn == approveStatusKey) {
+            sortColumn = defaultSortColumn;
+            sortDirection = QStringLiteral("descending");
+        }
+    };
+}
+
+DesktopListPageDefinition
+DesktopPaymentListKind::definition(std::shared_ptr<const DesktopPaymentListPolicy> policy,
+                                   DesktopPaymentListState *state,
+                                   QPointer<DesktopApprovalDetailController> approval) const
+{
+    DesktopListPageDefinition definition;
+    definition.name = stem + QStringLiteral("-list");
+    definition.listTitle = name + QStringLiteral("列表");
+    definition.refreshLabel = QStringLiteral("刷新") + name + QStringLiteral("列表");
+    definition.rowNumberWidth = 70;
+    definition.emptyLabel = QStringLiteral("暂无") + name;
+    definition.exportLabel = QStringLiteral("导出") + name;
+    definition.keepsFiltersShown = true;
+    definition.restoring = restoring(policy);
+    QPointer<DesktopListControllerBase> list = state ? state->listController() : nullptr;
+    definition.summary = [kind = *this, policy, list, state](DesktopListPage &) -> QWidget * {
+        DesktopPaymentListSummary::Texts texts;
+        texts.title = kind.name + QStringLiteral("合计");
+        texts.loading = QStringLiteral("正在加载") + kind.name + QStringLiteral("合计");
+        texts.failure = kind.name + QStringLiteral("合计加载失败");
+        texts.name = kind.stem + QStringLiteral("-summary");
+        return new DesktopPaymentListSummary(list ? state : nullptr, texts, policy->showsSummaryText);
+    };
+
+    DesktopListPageDefinition::Detail &detail = definition.detail;
+    detail.objectName = stem + QStringLiteral("-detail-dialog");
+    detail.height = 720;
+    detail.loaded = [approval, businessKey = businessKey](const QString &id) {
+        loadDesktopListRowApproval(approval, businessKey, id);
+    };
+    detail.editLabel = QStringLiteral("编辑付款");
+    detail.editName = stem + QStringLiteral("-detail-edit");
+    detail.deleteLabel = QStringLiteral("删除付款");
+    detail.deleteName = stem + QStringLiteral("-detail-delete");
+    detail.deleteBeforeEdit = true;
+
+    definition.remove = DesktopListPageDefinition::Delete::of(
+        stem + QStringLiteral("-delete-dialog"), name, QStringLiteral("条"),
+        DesktopListPageDefinition::Delete::Name::beforeNoun);
+    return definition;
+}

@@ -1,0 +1,164 @@
+#pragma once
+
+#include "core/async/ignoring_failure.h"
+#include "features/approvals/desktop/desktop_approval_detail_controller.h"
+#include "features/approvals/pages/desktop_approval_section.h"
+#include "features/approvals/pages/desktop_list_approval_section.h"
+#include "features/payments/desktop_payment_list_policy.h"
+#include "features/payments/pages/desktop_payment_detail_content.h"
+#include "kit/list/desktop_list_column_table.h"
+#include "kit/list_page/desktop_list_page_of.h"
+#include "kit/style/desktop_palette.h"
+#include "kit/table/desktop_tag_cell.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+
+class DesktopPaymentListState;
+
+// What one payment kind's list is beside the other's, whatever else the shared list page does for
+// both: the object-name stem ("project-payment"), the kind in its texts ("项目付款"), the sort a
+// restore falls back to and the approval's business key.
+struct DesktopPaymentListKind
+{
+    QString stem;
+    QString name;
+    QString defaultSortColumn;
+    QString businessKey;
+
+    static const DesktopPaymentListKind &project();
+    static const DesktopPaymentListKind &general();
+
+    // The definition both kinds share: the titles and labels made from the kind, the filters' shown
+    // state kept, the restore of `restoring`, the amount total card over the list's state, the
+    // detail's delete and edit buttons (delete first) with the approval read after a detail loaded,
+    // and the delete question. The state belongs to a list controller that outlives the page.
+    DesktopListPageDefinition definition(std::shared_ptr<const DesktopPaymentListPolicy> policy,
+                                         DesktopPaymentListState *state,
+                                         QPointer<DesktopApprovalDetailController> approval) const;
+
+    // What a reopened tab restores: an empty stored sort becomes the kind's default, and what the
+    // current policy may not ask for (the approval status filter, a sort by it) is dropped.
+    std::function<void(QMap<QString, QString> &, QString &, QString &)>
+    restoring(std::shared_ptr<const DesktopPaymentListPolicy> policy) const;
+
+    // The "审批状态" select with "全部" and the policy's codes, shown while the current policy shows
+    // the approval status.
+    static DesktopListFilterSpec::Select
+    approvalSelect(std::shared_ptr<const DesktopPaymentListPolicy> policy, const QString &objectName);
+
+    // Tag tones by the shown label.
+    static DesktopTagTone methodTone(const QString &label);
+    static DesktopTagTone approveStatusTone(const QString &label);
+    // Every invoice status is primary.
+    static DesktopTagTone invoiceTone(const QString &label);
+
+    // One payment column: a column with a tone shows its label as a tag of that tone. `width` is its
+    // least width; a wider table shares the rest among the columns by their least widths, so no
+    // empty strip is left before the pinned actions.
+    template <typename Row>
+    static DesktopListColumnOf<Row> column(const char *key, const char *title, qreal width, bool sortable,
+                                           DesktopTagTone (*tone)(const QString &),
+                                           std::function<QString(const Row &)> cell)
+    {
+        DesktopListColumnOf<Row> column;
+        column.spec.key = QLatin1String(key);
+        column.spec.title = QString::fromUtf8(title);
+        column.spec.width = width;
+        column.spec.flex = int(width);
+        column.spec.sortable = sortable;
+        if (tone) {
+            column.spec.cellBuilder = desktopTagCell(tone);
+        }
+        column.cell = std::move(cell);
+        return column;
+    }
+
+    // The columns a page shows: "approveStatus" only while the approval status is shown.
+    template <typename Row>
+    static DesktopListColumnTable<Row> shownColumns(const DesktopListColumnTable<Row> &columns,
+                                                    bool showsApprovalStatus)
+    {
+        return showsApprovalStatus ? columns : columns.without({QStringLiteral("approveStatus")});
+    }
+};
+
+// What the shell hands a payment list page beside every list's inputs; it pushes a new set on each of
+// its updates.
+template <typename Controller, typename Row, typename Export>
+struct DesktopPaymentListPageInputs : DesktopListPageInputs<Controller, Row>
+{
+    // The domain's approval status display; rebuilt by the shell each time.
+    DesktopPaymentListPolicy policy = DesktopPaymentListPolicy::factory();
+    // Shell-owned, outlives the page.
+    DesktopApprovalDetailController *approvalDetail = nullptr;
+    // The av export over its own repository; without one the page exports through the controller's.
+    std::optional<Export> exporter;
+};
+
+// A payment list page of either kind: a policy that stops showing the approval status drops its
+// draft and, after the frame, applies the query without it. Rows carry their `paymentId`.
+template <typename Inputs, typename Controller>
+class DesktopPaymentListPageOf : public DesktopListPageOf<Inputs, Controller>
+{
+protected:
+    // The policy is shared with the definition's filters and detail, which follow it.
+    DesktopPaymentListPageOf(DesktopListPageDefinition definition, Inputs inputs,
+                             std::shared_ptr<DesktopPaymentListPolicy> policy, QWidget *parent)
+        : DesktopListPageOf<Inputs, Controller>(std::move(definition), std::move(inputs), parent)
+        , m_policy(std::move(policy))
+    {
+        this->watch(this->m_inputs.approvalDetail);
+    }
+
+    void adoptInputs(const Inputs &) override
+    {
+        const bool hidesNow = m_policy->showsApprovalStatus && !this->m_inputs.policy.showsApprovalStatus;
+        *m_policy = this->m_inputs.policy;
+        if (!hidesNow) {
+            return;
+        }
+        this->setSelectDraft(QStringLiteral("approveStatus"), QString());
+        QPointer<DesktopPaymentListPageOf> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (!self || !self->m_controller) {
+                return;
+            }
+            ignoringFailure(
+                self->m_controller->applyQuery(self->m_policy->normalize(self->m_controller->query())));
+            self->savePageState();
+        });
+    }
+
+    // The detail dialog of the shown row: the sections `sectionsOf(detail, row)` builds under
+    // `objectName` with the attachments and the approval under `businessKey`, and `nameOf(row)` as its
+    // shown name.
+    template <typename SectionsOf, typename NameOf>
+    static void defineDetail(DesktopListPageDefinition::Detail &detail, const QString &objectName,
+                             const QString &businessKey, QPointer<Controller> controller,
+                             QPointer<DesktopApprovalDetailController> approval, SectionsOf sectionsOf,
+                             NameOf nameOf)
+    {
+        using Row = typename decltype(controller->shownRow())::value_type;
+        detail.content = [objectName, businessKey, controller, approval,
+                          sectionsOf](DesktopListPage &page) -> QWidget * {
+            DesktopApprovalSection *section =
+                buildDesktopListApprovalSection(page, approval, businessKey, QStringLiteral("审批流程"));
+            const Row row = controller->shownRow().value_or(Row{});
+            return buildDesktopPaymentDetailContent(objectName, sectionsOf(*controller->detail(), row),
+                                                    controller, section);
+        };
+        detail.shownName = [controller, nameOf] {
+            const std::optional<Row> row = controller ? controller->shownRow() : std::nullopt;
+            return row ? nameOf(*row) : QString();
+        };
+    }
+
+    // The current policy, which the filters and the detail follow.
+    std::shared_ptr<DesktopPaymentListPolicy> m_policy;
+};

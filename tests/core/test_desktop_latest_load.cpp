@@ -1,0 +1,135 @@
+#include "core/async/desktop_latest_load.h"
+#include "core/async/shared_result.h"
+
+#include "support/test_main.h"
+
+#include <QtTest/QtTest>
+
+#include <optional>
+
+namespace {
+
+QCoro::Task<QString> latestReplyOf(SharedResult<QString> reply)
+{
+    co_return co_await reply;
+}
+
+// One load of the holder under its own stamp, answered when the test says; `counted` once it ended.
+struct LatestLoadRun
+{
+    SharedResult<QString> reply;
+    std::optional<bool> counted;
+    QCoro::Task<void> running;
+};
+
+QCoro::Task<void> runLatestLoad(DesktopLatestLoad<QString> *holder, ChangeNotifier *owner, quint64 stamp,
+                                SharedResult<QString> reply, std::function<bool()> alsoCurrent,
+                                std::optional<bool> *counted)
+{
+    QCoro::Task<bool> read = holder->await(
+        owner, stamp, [reply] { return latestReplyOf(reply); }, alsoCurrent);
+    *counted = co_await std::move(read);
+}
+
+std::unique_ptr<LatestLoadRun> startLatestLoad(DesktopLatestLoad<QString> &holder, ChangeNotifier &owner,
+                                               bool keepsValue = false,
+                                               std::function<bool()> alsoCurrent = {})
+{
+    auto load = std::make_unique<LatestLoadRun>();
+    const quint64 stamp = holder.start(keepsValue);
+    load->running =
+        runLatestLoad(&holder, &owner, stamp, load->reply, std::move(alsoCurrent), &load->counted);
+    return load;
+}
+
+} // namespace
+
+// The holder of a value loaded again and again, where only the load started last counts.
+class TestDesktopLatestLoad final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void latestReplyWins();
+    void failureKeepsItsTextAndAReloadMayKeepTheValue();
+    void droppedOrOrphanedRepliesNeverLand_data();
+    void droppedOrOrphanedRepliesNeverLand();
+};
+
+void TestDesktopLatestLoad::latestReplyWins()
+{
+    OwnedNotifier owner;
+    DesktopLatestLoad<QString> holder;
+    std::unique_ptr<LatestLoadRun> older = startLatestLoad(holder, owner);
+    std::unique_ptr<LatestLoadRun> newer = startLatestLoad(holder, owner);
+    QVERIFY(holder.isLoading());
+    newer->reply.setValue(QStringLiteral("新"));
+    QCOMPARE(newer->counted, std::optional<bool>(true));
+    QCOMPARE(holder.value(), std::optional<QString>(QStringLiteral("新")));
+    QVERIFY(!holder.isLoading());
+    // The older reply arrives last and is dropped.
+    older->reply.setValue(QStringLiteral("旧"));
+    QCOMPARE(older->counted, std::optional<bool>(false));
+    QCOMPARE(holder.value(), std::optional<QString>(QStringLiteral("新")));
+}
+
+void TestDesktopLatestLoad::failureKeepsItsTextAndAReloadMayKeepTheValue()
+{
+    OwnedNotifier owner;
+    DesktopLatestLoad<QString> holder;
+    std::unique_ptr<LatestLoadRun> first = startLatestLoad(holder, owner);
+    first->reply.setValue(QStringLiteral("12.50"));
+    // A reload that keeps the value shows it meanwhile; its failure keeps both.
+    std::unique_ptr<LatestLoadRun> reload = startLatestLoad(holder, owner, true);
+    QCOMPARE(holder.value(), std::optional<QString>(QStringLiteral("12.50")));
+    QVERIFY(holder.isLoading());
+    reload->reply.setException(std::make_exception_ptr(StateError(QStringLiteral("合计加载失败"))));
+    QCOMPARE(reload->counted, std::optional<bool>(true));
+    QVERIFY(!holder.isLoading());
+    QVERIFY(holder.error().has_value());
+    QVERIFY(holder.error()->contains(QStringLiteral("合计加载失败")));
+    QVERIFY(holder.failure());
+    QCOMPARE(holder.value(), std::optional<QString>(QStringLiteral("12.50")));
+    // A plain reload forgets value and failure at its start.
+    std::unique_ptr<LatestLoadRun> again = startLatestLoad(holder, owner);
+    QVERIFY(!holder.value() && !holder.error() && !holder.failure());
+    again->reply.setValue(QStringLiteral("0.00"));
+    QCOMPARE(holder.value(), std::optional<QString>(QStringLiteral("0.00")));
+}
+
+void TestDesktopLatestLoad::droppedOrOrphanedRepliesNeverLand_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("dropped") << "drop";
+    QTest::newRow("cleared") << "clear";
+    QTest::newRow("owner disposed") << "dispose";
+    QTest::newRow("page it belongs to gone") << "alsoCurrent";
+}
+
+void TestDesktopLatestLoad::droppedOrOrphanedRepliesNeverLand()
+{
+    QFETCH(QString, how);
+    OwnedNotifier owner;
+    DesktopLatestLoad<QString> holder;
+    holder.set(QStringLiteral("旧值"));
+    bool pageCurrent = true;
+    std::unique_ptr<LatestLoadRun> load =
+        startLatestLoad(holder, owner, true, [&pageCurrent] { return pageCurrent; });
+    if (how == QLatin1String("drop")) {
+        holder.drop();
+        QVERIFY(!holder.isLoading());
+    } else if (how == QLatin1String("clear")) {
+        holder.clear();
+    } else if (how == QLatin1String("dispose")) {
+        owner.dispose();
+    } else {
+        pageCurrent = false;
+    }
+    load->reply.setValue(QStringLiteral("迟到"));
+    QCOMPARE(load->counted, std::optional<bool>(false));
+    QVERIFY(holder.value() != std::optional<QString>(QStringLiteral("迟到")));
+    QCOMPARE(holder.value().has_value(), how != QLatin1String("clear"));
+}
+
+APP_TEST_GUILESS_MAIN(TestDesktopLatestLoad)
+#include "test_desktop_latest_load.moc"
