@@ -103,7 +103,11 @@ public:
     bool asDialog() const { return m_spec.asDialog; }
 
     // The notices shown, each at most once; a repeated call with the same texts changes nothing.
+    // A new error notice is brought into view in a scrolled form.
     void setNotices(const std::optional<QString> &error, const std::optional<QString> &success);
+    // Scrolls the notices into view, as a submit refused at once does itself (a refusal found after a
+    // wait calls it).
+    void revealNotices();
     // `busy`: progress on the primary button, cancel and close refused; `confirmEnabled` the primary's
     // state otherwise; `lockForm` makes the form (and aside) ignore input.
     void setBusy(bool busy, bool confirmEnabled, bool lockForm);
@@ -120,6 +124,8 @@ private:
     void buildDialog();
     void buildTab();
     void nameState(DesktopStateStack *states);
+    void submit();
+    bool focusInInvalidField() const;
 
     DesktopFormFrameSpec m_spec;
     QWidget *m_form = nullptr;

@@ -5,6 +5,7 @@
 #include "kit/forms/desktop_form_presentation.h"
 #include "kit/forms/desktop_switch.h"
 #include "kit/forms/desktop_text_input.h"
+#include "kit/layout/desktop_scroll_content.h"
 #include "kit/select/desktop_segment_select.h"
 #include "kit/time/desktop_date_input.h"
 
@@ -152,5 +153,7 @@ void desktopFocusFormField(DesktopFormField *field, QWidget *focus)
     QWidget *target = focus ? focus : (field ? field->control() : nullptr);
     if (target && target->isVisible() && target->isEnabled()) {
         target->setFocus(Qt::OtherFocusReason);
+        // The field with its label and message, wherever the form is scrolled to.
+        revealDesktopWidget(field ? field : target);
     }
 }
