@@ -1,5 +1,6 @@
 #include "kit/forms/desktop_form_layout.h"
 
+#include "kit/filters/desktop_select_filter.h"
 #include "kit/forms/desktop_attachment_queue.h"
 #include "kit/forms/desktop_form_field.h"
 #include "kit/forms/desktop_form_presentation.h"
@@ -66,6 +67,18 @@ DesktopFormLayout::readonly(const QString &name, const QString &label, bool requ
     made.control = new DesktopReadonlyInput(value, placeholder, style);
     made.control->setObjectName(name);
     made.field = named(field(label, made.control, required), name);
+    return made;
+}
+
+DesktopFormLayout::Field<DesktopSelectInput>
+DesktopFormLayout::picker(const QString &name, const QString &label, bool required,
+                          const QString &placeholder, std::function<void()> pick, bool fullWidth) const
+{
+    Field<DesktopSelectInput> made;
+    made.control = new DesktopSelectInput(placeholder);
+    made.control->setObjectName(name + QStringLiteral("-input"));
+    made.control->setOnTap(std::move(pick));
+    made.field = named(field(label, made.control, required, fullWidth), name);
     return made;
 }
 

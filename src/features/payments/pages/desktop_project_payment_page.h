@@ -2,6 +2,7 @@
 
 #include "features/payments/desktop_project_payment_controller.h"
 #include "features/payments/pages/desktop_payment_form_parts.h"
+#include "kit/forms/desktop_form_layout.h"
 #include "shell/forms/desktop_form_page_options.h"
 
 #include <QCoro/QCoroTask>
@@ -20,6 +21,7 @@ class DesktopFormField;
 class DesktopFormResubmission;
 class DesktopModalDialog;
 class DesktopReadonlyInput;
+class DesktopFormFrame;
 class DesktopSelectInput;
 class DesktopTextInput;
 
@@ -37,7 +39,7 @@ class DesktopProjectPaymentPage final : public QWidget
     Q_DISABLE_COPY_MOVE(DesktopProjectPaymentPage)
 
 public:
-    using Mode = DesktopPaymentFormMode;
+    using Mode = DesktopFormMode;
 
     explicit DesktopProjectPaymentPage(DesktopProjectPaymentPageOptions options, QWidget *parent = nullptr);
     ~DesktopProjectPaymentPage() override;
@@ -91,9 +93,9 @@ private:
     template <typename Page>
     friend QCoro::Task<void> submitDesktopPaymentPage(QPointer<Page> self, QString subject);
 
-    using OptionSelect = DesktopPaymentFormLayout::Field<DesktopPaymentSelect>;
+    using OptionSelect = DesktopFormLayout::Field<DesktopFormSelect<DesktopPaymentOption>>;
     template <typename Control>
-    using Field = DesktopPaymentFormLayout::Field<Control>;
+    using Field = DesktopFormLayout::Field<Control>;
 
     void build();
     QWidget *buildForm();
@@ -101,7 +103,6 @@ private:
     void showError(const QString &text);
     bool canChoose() const;
     bool permitted() const;
-    QString businessId() const;
     std::optional<DesktopProjectPaymentOption> departmentOption(const std::optional<QString> &name) const;
     // The first failing check's text, none when the form may be saved.
     std::optional<QString> firstFailure() const;
@@ -123,8 +124,8 @@ private:
     std::optional<QString> m_errorNotice;
     std::optional<QString> m_successNotice;
 
-    DesktopPaymentFormLayout m_layout;
-    DesktopPaymentFormFrame *m_frame = nullptr;
+    DesktopFormLayout m_layout;
+    DesktopFormFrame *m_frame = nullptr;
     Field<DesktopSelectInput> m_project;
     Field<DesktopReadonlyInput> m_clientName;
     Field<DesktopReadonlyInput> m_clientPrincipal;
@@ -139,7 +140,7 @@ private:
     Field<DesktopTextInput> m_bankName;
     Field<DesktopTextInput> m_bankAccount;
     Field<DesktopDateInput> m_date;
-    DesktopPaymentSelect *m_invoiceStatus = nullptr;
+    DesktopFormSelect<DesktopPaymentOption> *m_invoiceStatus = nullptr;
     OptionSelect m_invoiceType;
     Field<DesktopReadonlyInput> m_invoiceTypeNone;
     OptionSelect m_taxRate;
