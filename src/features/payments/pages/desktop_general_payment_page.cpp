@@ -502,8 +502,8 @@ std::optional<QString> DesktopGeneralPaymentPage::firstFailure() const
     if (m_controller->requiresAttachments() && m_attachments->attachments().isEmpty()) {
         return DesktopPaymentForm::attachmentsRequiredMessage;
     }
-    if (!m_attachments->allUploaded()) {
-        return DesktopPaymentForm::attachmentsUploadingMessage;
+    if (std::optional<QString> reason = m_attachments->notUploadedReason()) {
+        return reason;
     }
     return std::nullopt;
 }

@@ -300,9 +300,15 @@ QCoro::Task<void> DesktopPaymentAttachmentList::upload()
     if (!self) {
         co_return;
     }
+    const QString failureText = failure ? desktopPaymentAttachmentFailureText(failure) : QString();
+    if (failure) {
+        // The run stopped at the first failure: that file and the ones after it are not uploaded, and
+        // their rows say so (with a retry) rather than still waiting.
+        markFailed(failureText);
+    }
     setRunning(false);
     if (failure && m_hooks.onFailed) {
-        m_hooks.onFailed(desktopPaymentAttachmentFailureText(failure));
+        m_hooks.onFailed(failureText);
     }
 }
 
@@ -317,10 +323,20 @@ void DesktopPaymentAttachmentList::remove(const QString &localPath)
     notifyListeners();
 }
 
-bool DesktopPaymentAttachmentList::allUploaded() const
+std::optional<QString> DesktopPaymentAttachmentList::notUploadedReason() const
 {
-    return std::all_of(m_attachments.cbegin(), m_attachments.cend(),
-                       [](const DesktopPaymentAttachment &attachment) { return attachment.isUploaded(); });
+    return attachmentsNotUploadedReason(DesktopPaymentForm::rootsOf(m_attachments));
+}
+
+void DesktopPaymentAttachmentList::markFailed(const QString &text)
+{
+    for (DesktopPaymentAttachment &attachment : m_attachments) {
+        if (attachment.status == DesktopPaymentAttachmentStatus::pending ||
+            attachment.status == DesktopPaymentAttachmentStatus::uploading) {
+            attachment.status = DesktopPaymentAttachmentStatus::failed;
+            attachment.errorText = text;
+        }
+    }
 }
 
 QStringList DesktopPaymentAttachmentList::ossIds() const

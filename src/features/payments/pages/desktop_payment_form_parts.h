@@ -111,13 +111,16 @@ public:
     void retry(const QString &localPath);
     // Drops every entry with the path; refused while a run goes on.
     void remove(const QString &localPath);
-    // Every entry uploaded with an object-storage id.
-    bool allUploaded() const;
+    // A failed upload's text, or the wait while one is not uploaded; none when every entry is uploaded
+    // with an object-storage id.
+    std::optional<QString> notUploadedReason() const;
     QStringList ossIds() const;
 
 private:
     QCoro::Task<void> runBrowse();
     QCoro::Task<void> upload();
+    // The entries of a failed run that are still to upload show the failure on their rows.
+    void markFailed(const QString &text);
     void setRunning(bool running);
     bool isRefused() const;
 
