@@ -133,8 +133,15 @@ void DesktopFormFrame::buildTab()
         new DesktopFormWorkspace(m_header, states, m_spec.aside, m_actionBar, m_spec.maxEditorWidth));
 }
 
+void DesktopFormFrame::setErrorNotice(const std::optional<QString> &error)
+{
+    setNotices(error, m_success);
+}
+
 void DesktopFormFrame::setNotices(const std::optional<QString> &error, const std::optional<QString> &success)
 {
+    m_error = error;
+    m_success = success;
     const std::optional<QString> shownSuccess =
         m_spec.asDialog && !m_spec.successInDialog ? std::nullopt : success;
     if (m_noticesShown && m_shownError == error && m_shownSuccess == shownSuccess) {

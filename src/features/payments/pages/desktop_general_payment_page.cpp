@@ -53,8 +53,7 @@ DesktopGeneralPaymentPage::DesktopGeneralPaymentPage(DesktopGeneralPaymentPageOp
     hooks.upload = desktopPaymentAttachmentUpload(controller);
     hooks.refused = [this] { return !canChoose(); };
     hooks.onPicked = [this](std::optional<QString> limitNotice) {
-        m_errorNotice = std::move(limitNotice);
-        m_successNotice.reset();
+        m_frame->setNotices(std::move(limitNotice), std::nullopt);
     };
     hooks.onFailed = [this](const QString &text) { showError(text); };
     m_attachments = new DesktopPaymentAttachmentList(
@@ -79,6 +78,16 @@ DesktopGeneralPaymentPage::~DesktopGeneralPaymentPage()
 DesktopGeneralPaymentPage::Mode DesktopGeneralPaymentPage::mode() const
 {
     return desktopFormMode(m_options);
+}
+
+const std::optional<QString> &DesktopGeneralPaymentPage::errorNotice() const
+{
+    return m_frame->errorNotice();
+}
+
+const std::optional<QString> &DesktopGeneralPaymentPage::successNotice() const
+{
+    return m_frame->successNotice();
 }
 
 DesktopModalDialog *DesktopGeneralPaymentPage::dialogFrame() const
@@ -228,7 +237,6 @@ void DesktopGeneralPaymentPage::refresh()
     } else {
         m_frame->showForm();
     }
-    m_frame->setNotices(m_errorNotice, m_successNotice);
 
     m_feeType.control->show(controller.costTypes(), m_values.feeType, submitting);
     m_method.control->show(controller.paymentMethods(), m_values.paymentMethod, submitting);
@@ -263,7 +271,7 @@ void DesktopGeneralPaymentPage::refresh()
 
 void DesktopGeneralPaymentPage::showError(const QString &text)
 {
-    m_errorNotice = text;
+    m_frame->setErrorNotice(text);
     refresh();
 }
 

@@ -46,8 +46,9 @@ public:
     Mode mode() const;
     DesktopGeneralPaymentController *controller() const { return m_controller; }
     bool ownsController() const { return m_ownsController; }
-    const std::optional<QString> &errorNotice() const { return m_errorNotice; }
-    const std::optional<QString> &successNotice() const { return m_successNotice; }
+    // The notices the form shows.
+    const std::optional<QString> &errorNotice() const;
+    const std::optional<QString> &successNotice() const;
     // The option lists (and, when editing, the stored payment) have been read.
     bool isOpened() const { return m_opened; }
     bool isAttachmentWorkRunning() const { return m_attachments->isRunning(); }
@@ -109,8 +110,6 @@ private:
     bool m_refreshing = false;
     DesktopGeneralPaymentFormValues m_values;
     DesktopPaymentAttachmentList *m_attachments = nullptr;
-    std::optional<QString> m_errorNotice;
-    std::optional<QString> m_successNotice;
 
     DesktopFormLayout m_layout;
     DesktopFormFrame *m_frame = nullptr;

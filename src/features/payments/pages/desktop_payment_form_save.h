@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "features/payments/desktop_payment_form.h"
 #include "features/payments/pages/desktop_payment_form_parts.h"
+#include "kit/forms/desktop_form_frame.h"
 #include "kit/workspace/desktop_workspace_edit_scope.h"
 #include "shell/forms/desktop_form_page_options.h"
 #include "shell/forms/desktop_form_resubmission.h"
@@ -150,7 +151,10 @@ QCoro::Task<void> submitDesktopPaymentPage(QPointer<Page> self, QString subject)
         co_return;
     }
     self->m_submitting = false;
-    takeDesktopPaymentSaveOutcome(outcome, current, subject, self->m_errorNotice, self->m_successNotice);
+    std::optional<QString> errorNotice = self->m_frame->errorNotice();
+    std::optional<QString> successNotice = self->m_frame->successNotice();
+    takeDesktopPaymentSaveOutcome(outcome, current, subject, errorNotice, successNotice);
+    self->m_frame->setNotices(errorNotice, successNotice);
     self->refresh();
     if (outcome.success) {
         DesktopWorkspaceEditScope::markSaved(self.data());

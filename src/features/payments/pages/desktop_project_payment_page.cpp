@@ -55,10 +55,7 @@ DesktopProjectPaymentPage::DesktopProjectPaymentPage(DesktopProjectPaymentPageOp
     QPointer<DesktopProjectPaymentController> controller = m_controller;
     hooks.upload = desktopPaymentAttachmentUpload(controller);
     hooks.refused = [this] { return !canChoose(); };
-    hooks.onPicked = [this](std::optional<QString>) {
-        m_errorNotice.reset();
-        m_successNotice.reset();
-    };
+    hooks.onPicked = [this](std::optional<QString>) { m_frame->setNotices(std::nullopt, std::nullopt); };
     hooks.onFailed = [this](const QString &text) { showError(text); };
     // The project payment form takes any number of files.
     m_attachments = new DesktopPaymentAttachmentList(
@@ -83,6 +80,16 @@ DesktopProjectPaymentPage::~DesktopProjectPaymentPage()
 DesktopProjectPaymentPage::Mode DesktopProjectPaymentPage::mode() const
 {
     return desktopFormMode(m_options);
+}
+
+const std::optional<QString> &DesktopProjectPaymentPage::errorNotice() const
+{
+    return m_frame->errorNotice();
+}
+
+const std::optional<QString> &DesktopProjectPaymentPage::successNotice() const
+{
+    return m_frame->successNotice();
 }
 
 DesktopModalDialog *DesktopProjectPaymentPage::dialogFrame() const
@@ -272,7 +279,6 @@ void DesktopProjectPaymentPage::refresh()
     const DesktopProjectPaymentController &controller = *m_controller;
     const bool submitting = controller.isSubmitting();
     const bool busy = isBusy();
-    m_frame->setNotices(m_errorNotice, m_successNotice);
 
     const std::optional<DesktopProjectPaymentProject> &project = m_values.project;
     m_project.control->setValue(project ? project->projectName : QString());
@@ -318,7 +324,7 @@ void DesktopProjectPaymentPage::refresh()
 
 void DesktopProjectPaymentPage::showError(const QString &text)
 {
-    m_errorNotice = text;
+    m_frame->setErrorNotice(text);
     refresh();
 }
 

@@ -47,8 +47,9 @@ public:
     Mode mode() const;
     DesktopProjectPaymentController *controller() const { return m_controller; }
     bool ownsController() const { return m_ownsController; }
-    const std::optional<QString> &errorNotice() const { return m_errorNotice; }
-    const std::optional<QString> &successNotice() const { return m_successNotice; }
+    // The notices the form shows.
+    const std::optional<QString> &errorNotice() const;
+    const std::optional<QString> &successNotice() const;
     // The option lists (and, when editing, the stored payment) have been read.
     bool isOpened() const { return m_opened; }
     // Picking or uploading attachments: nothing is added, removed or saved meanwhile.
@@ -121,8 +122,6 @@ private:
     bool m_refreshing = false;
     DesktopProjectPaymentFormValues m_values;
     DesktopPaymentAttachmentList *m_attachments = nullptr;
-    std::optional<QString> m_errorNotice;
-    std::optional<QString> m_successNotice;
 
     DesktopFormLayout m_layout;
     DesktopFormFrame *m_frame = nullptr;
