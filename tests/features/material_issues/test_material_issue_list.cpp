@@ -387,7 +387,7 @@ void TestMaterialIssueList::detailIsTheRequestedApplication()
         }
     } else if (body.isEmpty()) {
         QCOMPARE(outcome.value->issueId, std::optional<QString>(QStringLiteral("103")));
-        QCOMPARE(outcome.value->operationType, QStringLiteral("inbound"));
+        QCOMPARE(outcome.value->operationType, QStringLiteral("outbound"));
     }
 }
 
