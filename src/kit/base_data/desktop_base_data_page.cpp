@@ -21,7 +21,10 @@
 #include "kit/forms/desktop_text_input.h"
 #include "kit/layout/desktop_panel.h"
 #include "kit/list/desktop_list_filter_visibility.h"
+#include "kit/list/desktop_list_question.h"
+#include "kit/list/desktop_list_select_filter.h"
 #include "kit/list/desktop_list_table_body.h"
+#include "kit/list/desktop_list_text_filter.h"
 #include "kit/list/desktop_list_tool_button.h"
 #include "kit/list/desktop_list_toolbar.h"
 #include "kit/list/desktop_list_workspace.h"
@@ -183,25 +186,6 @@ DesktopTableCell textActionCell(const QList<TextAction> &actions)
     return DesktopTableCell::custom(paint, click);
 }
 
-// The delete question's frame: a red "删除", 480 wide; a cancel closes it unless it is deleting.
-DesktopModalDialog *deleteQuestionDialog(const QString &title, DesktopModalPresentation presentation,
-                                         const QString &objectName, DesktopModalRoute *route)
-{
-    auto *dialog = new DesktopModalDialog(title, presentation);
-    dialog->setObjectName(objectName);
-    dialog->setTone(DesktopModalActionTone::Danger);
-    dialog->setConfirmLabel(QStringLiteral("删除"));
-    dialog->setDialogWidth(480);
-    QPointer<DesktopModalRoute> guardedRoute(route);
-    QPointer<DesktopModalDialog> guardedDialog(dialog);
-    dialog->setOnCancel([guardedRoute, guardedDialog] {
-        if (guardedRoute && guardedDialog && !guardedDialog->isBusy()) {
-            guardedRoute->close();
-        }
-    });
-    return dialog;
-}
-
 } // namespace
 
 DesktopBaseDataPage::DesktopBaseDataPage(DesktopBaseDataPageDefinition definition,
@@ -261,12 +245,7 @@ DesktopBaseDataPage::DesktopBaseDataPage(DesktopBaseDataPageDefinition definitio
     // A focus the window gives on its own before the view is back is stored as it comes: the focus to
     // restore is the one stored when the page opened.
     m_focusToRestore = snapshot.focusedElementKey();
-    Filters applied;
-    for (const DesktopBaseDataFilterSpec &filter : std::as_const(m_definition.filters)) {
-        if (snapshot.filters().contains(filter.appliedKey)) {
-            applied.insert(filter.queryKey, snapshot.filters().value(filter.appliedKey));
-        }
-    }
+    const Filters applied = m_filterBar.appliedFrom(snapshot.filters());
     bool sized = false;
     const int pageSize = snapshot.filters().value(pageSizeKey).toInt(&sized);
     // Without a stored page size the list tool bar layout only reloads the applied query.
@@ -433,15 +412,6 @@ void DesktopBaseDataPage::restoreView()
 {
     const DesktopWorkspaceContextSnapshot &snapshot = m_context->snapshot();
     const Filters &filters = snapshot.filters();
-    for (const DesktopBaseDataFilterSpec &filter : std::as_const(m_definition.filters)) {
-        QString draft = m_controller->filterValue(filter.queryKey);
-        if (filters.contains(filter.draftKey)) {
-            draft = filters.value(filter.draftKey);
-        } else if (filters.contains(filter.appliedKey)) {
-            draft = filters.value(filter.appliedKey);
-        }
-        m_drafts.insert(filter.queryKey, draft);
-    }
     m_highlighted = snapshot.selectedRowId();
     if (listLayout()) {
         // Checked rows are not kept: every load clears them.
@@ -602,44 +572,34 @@ void DesktopBaseDataPage::buildToolbar()
 void DesktopBaseDataPage::buildFilters()
 {
     QPointer<DesktopBaseDataPage> self(this);
-    QList<QWidget *> fields;
     for (const DesktopBaseDataFilterSpec &spec : std::as_const(m_definition.filters)) {
         const QString objectName = m_definition.name + QLatin1Char('-') + spec.focusKey;
+        const QString inputKey =
+            spec.elementKey.isEmpty() ? objectName + QStringLiteral("-input") : spec.elementKey;
+        const DesktopListFilterKeys keys{spec.queryKey, spec.draftKey, spec.appliedKey, spec.focusKey};
         if (spec.kind == DesktopBaseDataFilterSpec::Kind::text) {
             DesktopTextFilter::Options options;
             options.inputWidth = spec.inputWidth;
             options.hint = spec.placeholder;
-            auto *filter = new DesktopTextFilter(spec.label, options);
-            filter->setObjectName(objectName);
-            filter->setInputKey(spec.elementKey.isEmpty() ? objectName + QStringLiteral("-input")
-                                                          : spec.elementKey);
-            filter->setText(m_drafts.value(spec.queryKey));
-            const QString key = spec.queryKey;
-            connect(filter, &DesktopTextFilter::textEdited, this,
-                    [this, key](const QString &text) { m_drafts.insert(key, text); });
-            connect(filter, &DesktopTextFilter::submitted, this, [this] { search(); });
-            m_textFilters.append(filter);
-            m_filterWidgets.append(filter);
-            fields.append(filter);
+            m_texts.append(m_filterBar.add(std::make_unique<DesktopListTextFilter>(
+                DesktopListTextFilter::Spec{keys, spec.label, objectName, inputKey, options},
+                [this] { search(); })));
         } else {
-            auto *filter = new DesktopSelectFilter(spec.label, spec.options);
-            filter->setObjectName(objectName);
-            filter->setInputKey(spec.elementKey.isEmpty() ? objectName + QStringLiteral("-input")
-                                                          : spec.elementKey);
-            filter->setWidths(spec.inputWidth, 68);
-            filter->setPlaceholder(spec.placeholder.isEmpty() ? QStringLiteral("全部") : spec.placeholder);
-            const QString key = spec.queryKey;
-            filter->setOnChanged([self, key](const QString &value) {
-                if (self) {
-                    self->m_drafts.insert(key, value);
-                    self->rebuildFilters();
-                }
-            });
-            m_selectFilters.append(filter);
-            m_filterWidgets.append(filter);
-            fields.append(filter);
+            m_selects.append(m_filterBar.add(std::make_unique<DesktopListSelectFilter>(
+                DesktopListSelectFilter::Spec{
+                    keys, spec.label, objectName, inputKey, spec.options, spec.inputWidth, 68,
+                    spec.placeholder.isEmpty() ? QStringLiteral("全部") : spec.placeholder},
+                [self](const QString &) {
+                    if (self) {
+                        self->rebuildFilters();
+                    }
+                })));
         }
     }
+    QPointer<DesktopBaseDataControllerBase> controller = m_controller;
+    m_filterBar.restore(m_context->snapshot().filters(),
+                        [controller](const QString &query) { return controller->filterValue(query); });
+    const QList<QWidget *> fields = m_filterBar.widgets();
     auto *actions = new DesktopFilterActions;
     actions->setObjectName(partName("-filter-actions"));
     m_searchButton = actions->searchButton();
@@ -933,44 +893,20 @@ void DesktopBaseDataPage::rebuildToolbar()
 void DesktopBaseDataPage::rebuildFilters()
 {
     if (listLayout()) {
-        for (qsizetype i = 0, select = 0; i < m_definition.filters.size(); ++i) {
-            const DesktopBaseDataFilterSpec &spec = m_definition.filters[i];
-            if (spec.kind != DesktopBaseDataFilterSpec::Kind::select) {
-                continue;
-            }
-            DesktopSelectFilter *filter = m_selectFilters[select++];
-            const QString draft = m_drafts.value(spec.queryKey);
-            if (filter->value() != draft) {
-                filter->setValue(draft);
-            }
+        for (DesktopListSelectFilter *select : std::as_const(m_selects)) {
+            select->showDraft();
         }
         m_searchButton->setActive(!m_controller->isLoading());
         m_resetButton->setActive(true);
         return;
     }
     const bool enabled = !m_controller->isMutating();
-    qsizetype select = 0;
-    for (const DesktopBaseDataFilterSpec &spec : std::as_const(m_definition.filters)) {
-        if (spec.kind != DesktopBaseDataFilterSpec::Kind::select) {
-            continue;
-        }
-        DesktopSelectFilter *filter = m_selectFilters[select++];
-        const QString draft = m_drafts.value(spec.queryKey);
-        const bool known = std::any_of(spec.options.cbegin(), spec.options.cend(),
-                                       [&draft](const auto &option) { return option.first == draft; });
-        const QString shown = known ? draft : QString();
-        if (filter->value() != shown) {
-            filter->setValue(shown);
-        }
-        // Each call rebuilds the menu, so only a change is passed on.
-        const QVariant before = filter->property("desktopFilterEnabled");
-        if (!before.isValid() || before.toBool() != enabled) {
-            filter->setProperty("desktopFilterEnabled", enabled);
-            filter->setFilterEnabled(enabled);
-        }
+    for (DesktopListSelectFilter *select : std::as_const(m_selects)) {
+        select->showDraft(true);
+        select->setEnabled(enabled);
     }
-    for (DesktopTextFilter *filter : std::as_const(m_textFilters)) {
-        filter->setFilterEnabled(enabled);
+    for (DesktopListTextFilter *text : std::as_const(m_texts)) {
+        text->setEnabled(enabled);
     }
     m_searchButton->setActive(enabled);
     m_resetButton->setActive(enabled);
@@ -1289,15 +1225,10 @@ void DesktopBaseDataPage::save()
         return;
     }
     Filters filters;
-    for (qsizetype i = 0; i < m_definition.filters.size(); ++i) {
-        const DesktopBaseDataFilterSpec &spec = m_definition.filters[i];
-        QString draft = m_drafts.value(spec.queryKey);
-        if (auto *text = qobject_cast<DesktopTextFilter *>(m_filterWidgets.value(i))) {
-            draft = text->text();
-        }
-        filters.insert(spec.draftKey, draft);
-        filters.insert(spec.appliedKey, m_controller->filterValue(spec.queryKey));
-    }
+    QPointer<DesktopBaseDataControllerBase> controller = m_controller;
+    m_filterBar.saveInto(filters);
+    m_filterBar.appliedInto(filters,
+                            [controller](const QString &query) { return controller->filterValue(query); });
     filters.insert(pageSizeKey, QString::number(m_controller->pageSize()));
     if (listLayout()) {
         m_columnState->writeInto(filters);
@@ -1335,16 +1266,8 @@ void DesktopBaseDataPage::clearSelectionAndHighlight()
 
 QWidget *DesktopBaseDataPage::focusTarget(const QString &key) const
 {
-    for (qsizetype i = 0; i < m_definition.filters.size(); ++i) {
-        if (m_definition.filters[i].focusKey != key) {
-            continue;
-        }
-        if (auto *text = qobject_cast<DesktopTextFilter *>(m_filterWidgets[i])) {
-            return text->input()->editor();
-        }
-        if (auto *select = qobject_cast<DesktopSelectFilter *>(m_filterWidgets[i])) {
-            return select->input();
-        }
+    if (QWidget *filter = m_filterBar.focusTarget(key)) {
+        return filter;
     }
     const QList<QPair<QString, QWidget *>> buttons{
         {refreshFocus, m_refreshButton}, {exportFocus, m_exportButton}, {createFocus, m_createButton},
@@ -1363,19 +1286,19 @@ void DesktopBaseDataPage::trackFocus(QWidget *now)
     if (!now || !m_context || !isAncestorOf(now)) {
         return;
     }
-    QStringList keys;
-    for (const DesktopBaseDataFilterSpec &spec : std::as_const(m_definition.filters)) {
-        keys.append(spec.focusKey);
+    if (const std::optional<QString> key = m_filterBar.focusKeyOf(now)) {
+        m_context->setFocusedElement(*key);
+        return;
     }
     // The list tool bar layout keeps only a filter's focus.
-    if (!listLayout()) {
-        keys << refreshFocus << exportFocus << createFocus << editFocus << deleteFocus << searchFocus
-             << resetFocus;
+    if (listLayout()) {
+        return;
     }
-    for (qsizetype i = 0; i < keys.size(); ++i) {
-        QWidget *area = i < m_filterWidgets.size() ? m_filterWidgets[i] : focusTarget(keys[i]);
+    for (const QString &key :
+         {refreshFocus, exportFocus, createFocus, editFocus, deleteFocus, searchFocus, resetFocus}) {
+        QWidget *area = focusTarget(key);
         if (area && (area == now || area->isAncestorOf(now))) {
-            m_context->setFocusedElement(keys[i]);
+            m_context->setFocusedElement(key);
             return;
         }
     }
@@ -1406,34 +1329,20 @@ void DesktopBaseDataPage::refresh()
 
 void DesktopBaseDataPage::search()
 {
-    for (qsizetype i = 0; i < m_definition.filters.size(); ++i) {
-        if (auto *text = qobject_cast<DesktopTextFilter *>(m_filterWidgets[i])) {
-            m_drafts.insert(m_definition.filters[i].queryKey, text->text());
-        }
-    }
     Filters values;
-    for (const DesktopBaseDataFilterSpec &spec : std::as_const(m_definition.filters)) {
-        values.insert(spec.queryKey, m_drafts.value(spec.queryKey));
-    }
+    m_filterBar.draftInto(values);
     QPointer<DesktopBaseDataControllerBase> controller = m_controller;
     applyFromPage([controller, values] { return controller->search(values); });
 }
 
 void DesktopBaseDataPage::reset()
 {
-    for (DesktopTextFilter *filter : std::as_const(m_textFilters)) {
-        filter->setText(QString());
-    }
-    for (const DesktopBaseDataFilterSpec &spec : std::as_const(m_definition.filters)) {
-        m_drafts.insert(spec.queryKey, QString());
-    }
+    m_filterBar.clear();
     rebuildFilters();
     QPointer<DesktopBaseDataControllerBase> controller = m_controller;
     if (m_definition.resetKeepsSort) {
         Filters values;
-        for (const DesktopBaseDataFilterSpec &spec : std::as_const(m_definition.filters)) {
-            values.insert(spec.queryKey, QString());
-        }
+        m_filterBar.draftInto(values);
         applyFromPage([controller, values] { return controller->search(values); });
         return;
     }
@@ -1764,26 +1673,14 @@ QCoro::Task<void> DesktopBaseDataPage::runDeleteQuestion(QPointer<DesktopBaseDat
             batch ? texts.deleteMany(int(ids.size()))
                   : texts.deleteOne(self->m_definition.nameOf ? self->m_definition.nameOf(ids.front())
                                                               : QString());
-        ask = [page, ids, title, question](DesktopModalRoute *route) -> QWidget * {
-            DesktopModalDialog *dialog = deleteQuestionDialog(title, DesktopModalPresentation::Confirmation,
-                                                              page->partName("-delete-dialog"), route);
-            dialog->setMessage(question);
-            QPointer<DesktopBaseDataPage> guardedPage(page);
-            QPointer<DesktopModalDialog> guardedDialog(dialog);
-            dialog->setOnConfirm([guardedPage, guardedDialog, ids] {
-                if (!guardedDialog || guardedDialog->isBusy()) {
-                    return;
-                }
-                if (!guardedPage || !guardedPage->canDelete()) {
-                    guardedDialog->setMessage(guardedPage ? guardedPage->m_definition.texts.noDeleteRight
-                                                          : QStringLiteral("当前无删除权限"));
-                    return;
-                }
-                guardedDialog->setBusy(true);
-                runListDelete(guardedPage, guardedDialog, ids);
-            });
+        QPointer<DesktopBaseDataPage> guardedPage(self);
+        const DesktopListQuestion asked = DesktopListQuestion::ofDelete(
+            page->partName("-delete-dialog"), title, question, texts.noDeleteRight,
+            [guardedPage] { return guardedPage && guardedPage->canDelete(); },
+            [guardedPage, ids] { return removeRows(guardedPage, ids); }, false);
+        ask = [page, asked](DesktopModalRoute *route) -> QWidget * {
             page->m_dialog = route;
-            return dialog;
+            return asked.build(route);
         };
     } else {
         const QString message = ids.size() == 1 ? texts.deleteOne(self->m_definition.nameOf
@@ -1791,9 +1688,9 @@ QCoro::Task<void> DesktopBaseDataPage::runDeleteQuestion(QPointer<DesktopBaseDat
                                                                       : QString())
                                                 : texts.deleteMany(int(ids.size()));
         ask = [page, ids, message](DesktopModalRoute *route) -> QWidget * {
-            DesktopModalDialog *dialog =
-                deleteQuestionDialog(page->m_definition.texts.deleteTitle, DesktopModalPresentation::Form,
-                                     page->partName("-delete-dialog"), route);
+            DesktopModalDialog *dialog = DesktopListQuestion::dialog(page->m_definition.texts.deleteTitle,
+                                                                     DesktopModalPresentation::Form,
+                                                                     page->partName("-delete-dialog"), route);
             auto *content = new QWidget;
             auto *layout = new QVBoxLayout(content);
             layout->setContentsMargins(0, 0, 0, 0);
@@ -1861,18 +1758,6 @@ QCoro::Task<void> DesktopBaseDataPage::runDelete(QPointer<DesktopBaseDataPage> s
     }
     if (failureLine) {
         setDesktopBaseDataErrorLine(failureLine, *failure);
-    }
-}
-
-QCoro::Task<void> DesktopBaseDataPage::runListDelete(QPointer<DesktopBaseDataPage> self,
-                                                     QPointer<DesktopModalDialog> dialog, QStringList ids)
-{
-    QCoro::Task<std::optional<QString>> removal = removeRows(self, std::move(ids));
-    const std::optional<QString> failure = co_await std::move(removal);
-    // The reason stands in place of the question; confirming again retries.
-    if (failure && dialog) {
-        dialog->setBusy(false);
-        dialog->setMessage(*failure);
     }
 }
 

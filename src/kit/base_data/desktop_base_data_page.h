@@ -2,6 +2,7 @@
 
 #include "core/files/desktop_file_choosers.h"
 #include "kit/base_data/desktop_base_data_page_definition.h"
+#include "kit/list/desktop_list_filter_bar.h"
 #include "kit/table/desktop_table_column.h"
 
 #include <QCoro/QCoroTask>
@@ -20,6 +21,8 @@ class DesktopColumnSettings;
 class DesktopDataTable;
 class DesktopDetailDialog;
 class DesktopListFilterVisibility;
+class DesktopListSelectFilter;
+class DesktopListTextFilter;
 class DesktopListTableBody;
 class DesktopListToolButton;
 class DesktopListToolbar;
@@ -155,8 +158,6 @@ private:
     static QCoro::Task<void> runDelete(QPointer<DesktopBaseDataPage> self,
                                        QPointer<DesktopModalDialog> dialog, QPointer<QLabel> failureLine,
                                        QStringList ids);
-    static QCoro::Task<void> runListDelete(QPointer<DesktopBaseDataPage> self,
-                                           QPointer<DesktopModalDialog> dialog, QStringList ids);
     // Removes the rows; when they are gone closes the question and tells so, else gives the reason.
     static QCoro::Task<std::optional<QString>> removeRows(QPointer<DesktopBaseDataPage> self,
                                                           QStringList ids);
@@ -173,7 +174,6 @@ private:
     OwnedNotifier *m_permissions = nullptr;
 
     // View state.
-    QMap<QString, QString> m_drafts;
     std::optional<QString> m_detailId;
     QSet<QString> m_selectedIds;
     std::optional<QString> m_highlighted;
@@ -205,10 +205,10 @@ private:
     DesktopButton *m_createButton = nullptr;
     DesktopButton *m_editButton = nullptr;
     DesktopButton *m_deleteButton = nullptr;
-    QList<DesktopSelectFilter *> m_selectFilters;
-    QList<DesktopTextFilter *> m_textFilters;
-    // Per filter of the definition, the widget of its kind.
-    QList<QWidget *> m_filterWidgets;
+    // The filters and their drafts.
+    DesktopListFilterBar m_filterBar;
+    QList<DesktopListSelectFilter *> m_selects;
+    QList<DesktopListTextFilter *> m_texts;
     DesktopButton *m_searchButton = nullptr;
     DesktopButton *m_resetButton = nullptr;
     QStackedWidget *m_body = nullptr;

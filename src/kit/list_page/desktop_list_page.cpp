@@ -17,7 +17,13 @@
 #include "kit/forms/desktop_button.h"
 #include "kit/forms/desktop_text_input.h"
 #include "kit/layout/desktop_scroll_content.h"
+#include "kit/list/desktop_list_date_range_filter.h"
+#include "kit/list/desktop_list_number_range_filter.h"
+#include "kit/list/desktop_list_question.h"
+#include "kit/list/desktop_list_select_filter.h"
 #include "kit/list/desktop_list_table_body.h"
+#include "kit/list/desktop_list_text_filter.h"
+#include "kit/list/desktop_list_time_scope_filter.h"
 #include "kit/list/desktop_list_tool_button.h"
 #include "kit/list/desktop_list_toolbar.h"
 #include "kit/list/desktop_list_workspace.h"
@@ -29,7 +35,6 @@
 #include "kit/table/desktop_table_column_state.h"
 #include "kit/table/desktop_table_pagination.h"
 #include "kit/time/desktop_date_range_filter.h"
-#include "kit/time/desktop_date_range_picker.h"
 #include "kit/time/desktop_time_scope_filter.h"
 
 #include <QtCore/QTimer>
@@ -116,53 +121,6 @@ private:
     int m_leastBodyHeight;
 };
 
-const QString draftPrefix = QStringLiteral("draft.");
-const QString beginKey = QStringLiteral("beginTime");
-const QString endKey = QStringLiteral("endTime");
-
-// The first present of the draft key, the applied key and the controller's value.
-QString restoredDraft(const Filters &filters, const QString &key, const QString &fallback)
-{
-    const QString draftKey = draftPrefix + key;
-    if (filters.contains(draftKey)) {
-        return filters.value(draftKey);
-    }
-    if (filters.contains(key)) {
-        return filters.value(key);
-    }
-    return fallback;
-}
-
-std::optional<QDate> dateOf(const QString &text)
-{
-    const QDate date = QDate::fromString(text.section(QLatin1Char(' '), 0, 0), QStringLiteral("yyyy-MM-dd"));
-    return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
-}
-
-std::optional<DesktopDateRange> rangeOf(const QString &begin, const QString &end)
-{
-    const std::optional<QDate> start = dateOf(begin);
-    const std::optional<QDate> last = dateOf(end);
-    if (!start || !last) {
-        return std::nullopt;
-    }
-    return DesktopDateRange{*start, *last};
-}
-
-std::optional<QString> beginOf(const std::optional<DesktopDateRange> &range)
-{
-    return range ? std::optional<QString>(range->start.toString(QStringLiteral("yyyy-MM-dd")) +
-                                          QStringLiteral(" 00:00:00"))
-                 : std::nullopt;
-}
-
-std::optional<QString> endOf(const std::optional<DesktopDateRange> &range)
-{
-    return range ? std::optional<QString>(range->end.toString(QStringLiteral("yyyy-MM-dd")) +
-                                          QStringLiteral(" 23:59:59"))
-                 : std::nullopt;
-}
-
 QFont detailLinkFont()
 {
     return DesktopThemeFonts::font(14);
@@ -195,7 +153,6 @@ DesktopListPage::DesktopListPage(DesktopListPageDefinition definition, DesktopLi
     , m_context(context)
     , m_actions(std::move(actions))
     , m_chooser(systemSaveLocationChooser())
-    , m_timeScope(DesktopTimeScope::modeAll)
 {
     setObjectName(partName("-page"));
     m_openingBegin = m_controller->rangeBegin();
@@ -280,6 +237,9 @@ DesktopListPage::~DesktopListPage()
     if (m_deleteRoute) {
         m_deleteRoute->close();
     }
+    if (m_rowActionRoute) {
+        m_rowActionRoute->close();
+    }
     if (m_detailRoute) {
         m_detailRoute->close();
     }
@@ -306,64 +266,77 @@ void DesktopListPage::setSaveLocationChooser(DesktopSaveLocationChooser chooser)
     m_chooser = std::move(chooser);
 }
 
-QString DesktopListPage::selectDraft(const QString &key) const
+const DesktopTimeScope &DesktopListPage::timeScope() const
 {
-    return m_selectDrafts.value(key);
+    static const DesktopTimeScope all(DesktopTimeScope::modeAll);
+    return m_timeScope ? m_timeScope->scope() : all;
 }
 
-void DesktopListPage::setSelectDraft(const QString &key, const QString &value)
+const std::optional<DesktopDateRange> &DesktopListPage::rangeDraft() const
+{
+    static const std::optional<DesktopDateRange> none;
+    return m_dateRange ? m_dateRange->range() : none;
+}
+
+DesktopTimeScopeFilter *DesktopListPage::timeScopeFilter() const
+{
+    return m_timeScope ? m_timeScope->filter() : nullptr;
+}
+
+DesktopDateRangeFilter *DesktopListPage::dateRangeFilter() const
+{
+    return m_dateRange ? m_dateRange->filter() : nullptr;
+}
+
+DesktopNumberRangeFilter *DesktopListPage::numberRangeFilter() const
+{
+    return m_numberRange ? m_numberRange->filter() : nullptr;
+}
+
+DesktopListSelectFilter *DesktopListPage::selectOf(const QString &key) const
 {
     const QList<DesktopListFilterSpec::Select> &selects = m_definition.filters.selects;
     for (qsizetype i = 0; i < selects.size(); ++i) {
         if (selects[i].key == key) {
-            m_selectDrafts.insert(key, value);
-            m_selectFilters[i]->setValue(value);
+            return m_selects[i];
         }
+    }
+    return nullptr;
+}
+
+QString DesktopListPage::selectDraft(const QString &key) const
+{
+    const DesktopListSelectFilter *select = selectOf(key);
+    return select ? select->draft() : QString();
+}
+
+void DesktopListPage::setSelectDraft(const QString &key, const QString &value)
+{
+    if (DesktopListSelectFilter *select = selectOf(key)) {
+        select->setDraft(value);
     }
 }
 
 DesktopListPage::StoredFilters DesktopListPage::draftFilters() const
 {
     StoredFilters values;
-    const DesktopListFilterSpec &spec = m_definition.filters;
-    for (qsizetype i = 0; i < spec.texts.size(); ++i) {
-        values.insert(spec.texts[i].key, m_textFilters[i]->text());
-    }
-    for (const DesktopListFilterSpec::Select &select : spec.selects) {
-        values.insert(select.key, m_selectDrafts.value(select.key));
-    }
-    if (m_numberRangeFilter) {
-        values.insert(spec.numberRange->minimumKey, m_numberRangeFilter->minimum()->text());
-        values.insert(spec.numberRange->maximumKey, m_numberRangeFilter->maximum()->text());
-    }
-    if (m_timeScopeFilter || m_dateRangeFilter) {
-        values.insert(beginKey, draftBegin().value_or(QString()));
-        values.insert(endKey, draftEnd().value_or(QString()));
+    m_filterBar.draftInto(values);
+    if (m_range) {
+        values.insert(DesktopListRangeFilter::beginKey, m_range->begin().value_or(QString()));
+        values.insert(DesktopListRangeFilter::endKey, m_range->end().value_or(QString()));
     }
     return values;
 }
 
-std::optional<QString> DesktopListPage::draftBegin() const
+QString DesktopListPage::currentValue(const QString &query) const
 {
-    return m_dateRangeFilter ? beginOf(m_rangeDraft) : m_timeScope.beginTime();
-}
-
-std::optional<QString> DesktopListPage::draftEnd() const
-{
-    return m_dateRangeFilter ? endOf(m_rangeDraft) : m_timeScope.endTime();
-}
-
-DesktopTimeScope DesktopListPage::scopeOfRange(const std::optional<DesktopDateRange> &range) const
-{
-    if (!range) {
-        return DesktopTimeScope(DesktopTimeScope::modeAll);
+    if (query == DesktopListRangeFilter::beginKey) {
+        return m_controller->rangeBegin().value_or(QString());
     }
-    const QDate &start = range->start;
-    const bool keepsMode = !m_definition.filters.timeScope || m_definition.filters.timeScope->keepsMode;
-    if (keepsMode && start.month() == 1 && start.day() == 1 && range->end == QDate(start.year(), 12, 31)) {
-        return DesktopTimeScope(DesktopTimeScope::modeYear, QDateTime(start, QTime(0, 0)));
+    if (query == DesktopListRangeFilter::endKey) {
+        return m_controller->rangeEnd().value_or(QString());
     }
-    return DesktopTimeScope(DesktopTimeScope::modeCustom, std::nullopt, range);
+    return m_controller->filterValue(query);
 }
 
 const QStringList &DesktopListPage::visibleColumns() const
@@ -438,104 +411,59 @@ QString DesktopListPage::partName(const char *part) const
 void DesktopListPage::buildFilters()
 {
     const DesktopListFilterSpec &filters = m_definition.filters;
-    QList<QWidget *> bar;
+    QStringList order;
     if (const std::optional<DesktopListFilterSpec::TimeScope> &spec = filters.timeScope) {
-        DesktopTimeScopeFilter::Options options;
-        options.label = spec->label;
-        options.customLabel = spec->customLabel;
-        options.labelWidth = spec->labelWidth;
-        m_timeScopeFilter = new DesktopTimeScopeFilter(
-            m_timeScope, [this](const DesktopTimeScope &scope) { applyTimeScope(scope); }, options);
-        m_timeScopeFilter->setObjectName(spec->objectName);
-        bar.append(m_timeScopeFilter);
-    }
-    QWidget *rangeBox = nullptr;
-    if (const std::optional<DesktopListFilterSpec::DateRange> &spec = filters.dateRange) {
-        m_dateRangeFilter = new DesktopDateRangeFilter;
-        m_dateRangeFilter->setObjectName(spec->objectName);
-        m_dateRangeFilter->setClearTooltip(spec->clearTooltip);
-        QPointer<DesktopListPage> self(this);
-        m_dateRangeFilter->setOnPressed([self] {
-            if (self) {
-                pickDateRange(self);
-            }
-        });
-        rangeBox = m_dateRangeFilter;
+        m_timeScope = m_filterBar.add(std::make_unique<DesktopListTimeScopeFilter>(
+            DesktopListTimeScopeFilter::Spec{spec->label, spec->customLabel, spec->objectName, spec->focusKey,
+                                             spec->labelWidth, spec->keepsMode},
+            [this](const DesktopTimeScope &) { applyRange(); }));
+        m_range = m_timeScope;
+        // The time scope stands first whatever the order.
+        order.append(m_timeScope->orderKey());
     }
     for (const DesktopListFilterSpec::Text &spec : filters.texts) {
         DesktopTextFilter::Options options;
         options.inputWidth = spec.inputWidth;
         options.labelWidth = spec.labelWidth;
         options.hint = spec.hint;
-        auto *filter = new DesktopTextFilter(spec.label, options);
-        filter->setObjectName(spec.objectName);
-        filter->setInputKey(spec.objectName + QStringLiteral("-input"));
-        connect(filter, &DesktopTextFilter::submitted, this, [this] { search(); });
-        m_textFilters.append(filter);
-        bar.append(filter);
+        m_texts.append(m_filterBar.add(std::make_unique<DesktopListTextFilter>(
+            DesktopListTextFilter::Spec{DesktopListFilterKeys::of(spec.key, spec.focusKey), spec.label,
+                                        spec.objectName, spec.objectName + QStringLiteral("-input"), options},
+            [this] { search(); })));
     }
     for (const DesktopListFilterSpec::Select &spec : filters.selects) {
-        auto *filter = new DesktopSelectFilter(spec.label, spec.options);
-        filter->setObjectName(spec.objectName);
-        filter->setInputKey(spec.objectName + QStringLiteral("-input"));
-        filter->setWidths(spec.inputWidth, spec.labelWidth);
-        if (!spec.placeholder.isEmpty()) {
-            filter->setPlaceholder(spec.placeholder);
-        }
-        const QString key = spec.key;
         const auto changed = spec.changed;
-        filter->setOnChanged([this, filter, key, changed](const QString &value) {
-            m_selectDrafts.insert(key, value);
-            filter->setValue(value);
-            if (changed) {
-                changed(*this, value);
-                rebuildFilters();
-            }
-            save();
-        });
-        m_selectFilters.append(filter);
-        bar.append(filter);
+        m_selects.append(m_filterBar.add(std::make_unique<DesktopListSelectFilter>(
+            DesktopListSelectFilter::Spec{DesktopListFilterKeys::of(spec.key, spec.focusKey), spec.label,
+                                          spec.objectName, spec.objectName + QStringLiteral("-input"),
+                                          spec.options, spec.inputWidth, spec.labelWidth, spec.placeholder},
+            [this, changed](const QString &value) {
+                if (changed) {
+                    changed(*this, value);
+                    rebuildFilters();
+                }
+                save();
+            })));
     }
     if (const std::optional<DesktopListFilterSpec::NumberRange> &spec = filters.numberRange) {
-        m_numberRangeFilter =
-            new DesktopNumberRangeFilter(spec->label, spec->objectName + QStringLiteral("-minimum-input"),
-                                         spec->objectName + QStringLiteral("-maximum-input"));
-        m_numberRangeFilter->setObjectName(spec->objectName);
-        connect(m_numberRangeFilter, &DesktopNumberRangeFilter::submitted, this, [this] { search(); });
-        bar.append(m_numberRangeFilter);
-    }
-    if (!filters.order.isEmpty()) {
-        QMap<QString, QWidget *> byKey;
-        for (qsizetype i = 0; i < filters.texts.size(); ++i) {
-            byKey.insert(filters.texts[i].key, m_textFilters[i]);
-        }
-        for (qsizetype i = 0; i < filters.selects.size(); ++i) {
-            byKey.insert(filters.selects[i].key, m_selectFilters[i]);
-        }
-        if (m_numberRangeFilter) {
-            byKey.insert(filters.numberRange->minimumKey, m_numberRangeFilter);
-        }
-        QList<QWidget *> ordered;
-        if (m_timeScopeFilter) {
-            ordered.append(m_timeScopeFilter);
-        }
-        for (const QString &key : filters.order) {
-            if (QWidget *widget = byKey.take(key)) {
-                ordered.append(widget);
-            }
-        }
-        // Filters the order leaves out keep their own order after it.
-        for (QWidget *widget : std::as_const(bar)) {
-            if (!ordered.contains(widget)) {
-                ordered.append(widget);
-            }
-        }
-        bar = ordered;
+        m_numberRange = m_filterBar.add(std::make_unique<DesktopListNumberRangeFilter>(
+            DesktopListNumberRangeFilter::Spec{
+                spec->label, spec->objectName,
+                DesktopListFilterKeys::of(spec->minimumKey, spec->minimumFocusKey),
+                DesktopListFilterKeys::of(spec->maximumKey, spec->maximumFocusKey)},
+            [this] { search(); }));
     }
     // The range box stands after the other fields, just before the actions.
-    if (rangeBox) {
-        bar.append(rangeBox);
+    if (const std::optional<DesktopListFilterSpec::DateRange> &spec = filters.dateRange) {
+        m_dateRange = m_filterBar.add(std::make_unique<DesktopListDateRangeFilter>(
+            DesktopListDateRangeFilter::Spec{spec->objectName, spec->focusKey, spec->emptyText,
+                                             spec->clearTooltip, spec->helpText, spec->firstDate,
+                                             spec->lastDate},
+            [this] { applyRange(); }));
+        m_range = m_dateRange;
     }
+    order.append(filters.order);
+    const QList<QWidget *> bar = m_filterBar.widgets(order);
 
     m_filterActions = new DesktopFilterActions;
     m_filterActions->setObjectName(partName("-filter-actions"));
@@ -607,6 +535,16 @@ void DesktopListPage::buildToolbar()
     m_batchDeleteButton->setObjectName(partName("-batch-delete"));
     m_batchDeleteButton->setIconName(QStringLiteral("delete_outline"));
     m_batchDeleteButton->setOnPressed([this] { deleteSelected(); });
+    for (qsizetype i = 0; i < m_definition.toolbarActions.size(); ++i) {
+        const DesktopListPageDefinition::ToolbarAction &action = m_definition.toolbarActions[i];
+        auto *button = new DesktopButton(action.label, DesktopButton::Variant::Outlined);
+        button->setObjectName(action.objectName);
+        if (!action.icon.isEmpty()) {
+            button->setIconName(action.icon);
+        }
+        button->setOnPressed([this, i] { runToolbarAction(this, int(i)); });
+        m_toolbarActionButtons.append(button);
+    }
 
     QWidget *progress = nullptr;
     if (m_definition.exportProgress) {
@@ -633,13 +571,16 @@ void DesktopListPage::buildToolbar()
         // The header carries the actions; the table's panel has no tool bar then.
         m_header = new DesktopWorkspaceHeader(
             header->title, header->subtitle,
-            present({m_refreshButton, m_editButton, m_batchDeleteButton, progress, m_filterToggle,
-                     m_exportButton, m_columnSettings, m_createButton}));
+            present(QList<QWidget *>{m_refreshButton, m_editButton, m_batchDeleteButton} +
+                    QList<QWidget *>(m_toolbarActionButtons.cbegin(), m_toolbarActionButtons.cend()) +
+                    QList<QWidget *>{progress, m_filterToggle, m_exportButton, m_columnSettings,
+                                     m_createButton}));
         m_header->setObjectName(partName("-header"));
         return;
     }
     m_toolbar = new DesktopListToolbar(
-        {m_createButton, m_editButton, m_batchDeleteButton},
+        QList<QWidget *>{m_createButton, m_editButton, m_batchDeleteButton} +
+            QList<QWidget *>(m_toolbarActionButtons.cbegin(), m_toolbarActionButtons.cend()),
         present({progress, m_filterToggle, m_refreshButton, m_exportButton, m_columnSettings}));
     m_toolbar->setObjectName(partName("-toolbar"));
 }
@@ -673,47 +614,9 @@ void DesktopListPage::restoreView()
 {
     const DesktopWorkspaceContextSnapshot &snapshot = m_context->snapshot();
     const Filters &filters = snapshot.filters();
-    const DesktopListFilterSpec &spec = m_definition.filters;
-
-    for (qsizetype i = 0; i < spec.texts.size(); ++i) {
-        const QString &key = spec.texts[i].key;
-        m_textFilters[i]->setText(restoredDraft(filters, key, m_controller->filterValue(key)));
-    }
-    for (qsizetype i = 0; i < spec.selects.size(); ++i) {
-        const QString &key = spec.selects[i].key;
-        const QString draft = restoredDraft(filters, key, m_controller->filterValue(key));
-        m_selectDrafts.insert(key, draft);
-        m_selectFilters[i]->setValue(draft);
-    }
-    if (m_numberRangeFilter) {
-        const QString &minimum = spec.numberRange->minimumKey;
-        const QString &maximum = spec.numberRange->maximumKey;
-        m_numberRangeFilter->minimum()->setText(
-            restoredDraft(filters, minimum, m_controller->filterValue(minimum)));
-        m_numberRangeFilter->maximum()->setText(
-            restoredDraft(filters, maximum, m_controller->filterValue(maximum)));
-    }
-    if (m_timeScopeFilter) {
-        const QString begin =
-            restoredDraft(filters, beginKey, m_controller->rangeBegin().value_or(QString()));
-        const QString end = restoredDraft(filters, endKey, m_controller->rangeEnd().value_or(QString()));
-        const std::optional<DesktopDateRange> range = rangeOf(begin, end);
-        const bool keepsMode = m_definition.filters.timeScope->keepsMode;
-        if (m_definition.filters.timeScope->startsAtCurrentYear && !holdsAnything(snapshot)) {
-            m_timeScope = DesktopTimeScope::current(DesktopTimeScope::modeYear);
-        } else {
-            m_timeScope = keepsMode && filters.contains(DesktopTimeScope::modeKey)
-                              ? DesktopTimeScope::restore(filters, range)
-                              : scopeOfRange(range);
-        }
-        m_timeScopeFilter->setScope(m_timeScope);
-    }
-    if (m_dateRangeFilter) {
-        const QString begin =
-            restoredDraft(filters, beginKey, m_controller->rangeBegin().value_or(QString()));
-        const QString end = restoredDraft(filters, endKey, m_controller->rangeEnd().value_or(QString()));
-        m_rangeDraft = rangeOf(begin, end);
-        refreshRangeLabel();
+    m_filterBar.restore(filters, [this](const QString &query) { return currentValue(query); });
+    if (m_timeScope && m_definition.filters.timeScope->startsAtCurrentYear && !holdsAnything(snapshot)) {
+        m_timeScope->setScope(DesktopTimeScope::current(DesktopTimeScope::modeYear));
     }
 
     QList<DesktopTableColumnState::Column> optional;
@@ -766,7 +669,7 @@ QCoro::Task<void> DesktopListPage::firstLoad(QPointer<DesktopListControllerBase>
 {
     const std::optional<DesktopListFilterSpec::TimeScope> &scope = m_definition.filters.timeScope;
     if (scope && scope->startsAtCurrentYear) {
-        return controller->applyDateRange(m_timeScope.beginTime(), m_timeScope.endTime());
+        return controller->applyDateRange(m_timeScope->begin(), m_timeScope->end());
     }
     return controller->load();
 }
@@ -793,35 +696,7 @@ void DesktopListPage::restoreViewState(QPointer<DesktopListPage> self)
         self->m_context->setSelectedRow(highlighted);
     }
     if (const std::optional<QString> &focus = snapshot.focusedElementKey()) {
-        const DesktopListFilterSpec &spec = self->m_definition.filters;
-        QWidget *target = nullptr;
-        for (qsizetype i = 0; i < spec.texts.size(); ++i) {
-            if (*focus == spec.texts[i].focusKey) {
-                target = self->m_textFilters[i]->input();
-            }
-        }
-        for (qsizetype i = 0; i < spec.selects.size(); ++i) {
-            DesktopSelectFilter *select = self->m_selectFilters[i];
-            if (!spec.selects[i].focusKey.isEmpty() && *focus == spec.selects[i].focusKey &&
-                !select->isHidden()) {
-                target = select->input();
-            }
-        }
-        if (DesktopNumberRangeFilter *range = self->m_numberRangeFilter) {
-            if (*focus == spec.numberRange->minimumFocusKey) {
-                target = range->minimum()->input();
-            } else if (*focus == spec.numberRange->maximumFocusKey) {
-                target = range->maximum()->input();
-            }
-        }
-        DesktopTimeScopeFilter *scopeFilter = self->m_timeScopeFilter;
-        if (scopeFilter && *focus == spec.timeScope->focusKey && !scopeFilter->segments().isEmpty()) {
-            target = scopeFilter->segments().first();
-        }
-        if (self->m_dateRangeFilter && *focus == spec.dateRange->focusKey) {
-            target = self->m_dateRangeFilter->button();
-        }
-        if (target) {
+        if (QWidget *target = self->m_filterBar.focusTarget(*focus)) {
             target->setFocus(Qt::OtherFocusReason);
         }
     }
@@ -979,6 +854,26 @@ QList<DesktopTableColumn> DesktopListPage::columnDefinitions() const
                 self->openDetail(id);
             }
         };
+        // The definition's own actions of the row, after view, edit and delete.
+        const auto withRowActions = [self, id](QList<DesktopTableCellAction> actions) {
+            if (!self) {
+                return actions;
+            }
+            const bool locked = self->busy();
+            const QList<DesktopListPageDefinition::RowAction> &rowActions = self->m_definition.rowActions;
+            for (qsizetype i = 0; i < rowActions.size(); ++i) {
+                if (rowActions[i].shownFor && !rowActions[i].shownFor(id)) {
+                    continue;
+                }
+                std::function<void()> run = [self, i, id] {
+                    if (self && !self->busy()) {
+                        runRowAction(self, int(i), id);
+                    }
+                };
+                actions.append({rowActions[i].icon, rowActions[i].label, locked ? nullptr : run});
+            }
+            return actions;
+        };
         if (changeActions) {
             const bool locked = !self || self->busy();
             QList<DesktopTableCellAction> actions{
@@ -1002,10 +897,11 @@ QList<DesktopTableColumn> DesktopListPage::columnDefinitions() const
                 actions.append(
                     {QStringLiteral("delete_outline"), QStringLiteral("删除"), locked ? nullptr : remove});
             }
-            return DesktopTableCell::actionList(actions);
+            return DesktopTableCell::actionList(withRowActions(actions));
         }
         if (link.isEmpty()) {
-            return DesktopTableCell::actionList({{QStringLiteral("visibility"), tooltip, open}});
+            return DesktopTableCell::actionList(
+                withRowActions({{QStringLiteral("visibility"), tooltip, open}}));
         }
         DesktopTableCell::Painter paint = [link](QPainter &painter, const QRect &content) {
             painter.setFont(detailLinkFont());
@@ -1029,15 +925,15 @@ void DesktopListPage::rebuildFilters()
 {
     const bool loading = m_controller->isLoading();
     const DesktopListFilterSpec &spec = m_definition.filters;
-    if (m_timeScopeFilter) {
-        m_timeScopeFilter->setFilterEnabled(!busy());
+    if (m_timeScope) {
+        m_timeScope->setEnabled(!busy());
     }
-    if (m_dateRangeFilter) {
-        m_dateRangeFilter->setFilterEnabled(!loading);
+    if (m_dateRange) {
+        m_dateRange->setEnabled(!loading);
     }
     for (qsizetype i = 0; i < spec.selects.size(); ++i) {
         const DesktopListFilterSpec::Select &select = spec.selects[i];
-        DesktopSelectFilter *filter = m_selectFilters[i];
+        DesktopSelectFilter *filter = m_selects[i]->filter();
         if (select.shown) {
             filter->setVisible(select.shown());
         }
@@ -1046,13 +942,7 @@ void DesktopListPage::rebuildFilters()
         } else if (select.dynamicOptions) {
             filter->setOptions(select.dynamicOptions());
         }
-        const bool enabled = !loading && (!select.available || select.available());
-        // Each call rebuilds the menu, so only a change is passed on.
-        const QVariant before = filter->property("desktopFilterEnabled");
-        if (!before.isValid() || before.toBool() != enabled) {
-            filter->setProperty("desktopFilterEnabled", enabled);
-            filter->setFilterEnabled(enabled);
-        }
+        m_selects[i]->setEnabled(!loading && (!select.available || select.available()));
     }
     m_filterActions->searchButton()->setActive(!loading);
     m_filterActions->resetButton()->setActive(!loading);
@@ -1081,8 +971,17 @@ void DesktopListPage::rebuildToolbar()
     m_batchDeleteButton->setVisible(batch);
     m_batchDeleteButton->setText(QStringLiteral("批量删除（%1）").arg(selected.size()));
     m_batchDeleteButton->setActive(!locked);
+    bool anyAction = false;
+    for (qsizetype i = 0; i < m_toolbarActionButtons.size(); ++i) {
+        const DesktopListPageDefinition::ToolbarAction &action = m_definition.toolbarActions[i];
+        const bool allowed = !action.allowed || action.allowed();
+        m_toolbarActionButtons[i]->setVisible(allowed);
+        m_toolbarActionButtons[i]->setActive(!locked && !m_runningToolbarActions.contains(int(i)));
+        anyAction = anyAction || allowed;
+    }
     if (m_toolbar) {
-        m_toolbar->leadingGroup()->setVisible(bool(m_actions.create) || bool(m_actions.edit) || batch);
+        m_toolbar->leadingGroup()->setVisible(bool(m_actions.create) || bool(m_actions.edit) || batch ||
+                                              anyAction);
     }
 
     if (m_filterToggle) {
@@ -1119,31 +1018,11 @@ void DesktopListPage::save()
     for (const QString &key : m_controller->filterKeys()) {
         filters.insert(key, m_controller->filterValue(key));
     }
-    const DesktopListFilterSpec &spec = m_definition.filters;
     if (m_controller->hasDateRange()) {
-        filters.insert(beginKey, m_controller->rangeBegin().value_or(QString()));
-        filters.insert(endKey, m_controller->rangeEnd().value_or(QString()));
+        filters.insert(DesktopListRangeFilter::beginKey, m_controller->rangeBegin().value_or(QString()));
+        filters.insert(DesktopListRangeFilter::endKey, m_controller->rangeEnd().value_or(QString()));
     }
-    for (qsizetype i = 0; i < spec.texts.size(); ++i) {
-        filters.insert(draftPrefix + spec.texts[i].key, m_textFilters[i]->text());
-    }
-    for (const DesktopListFilterSpec::Select &select : spec.selects) {
-        filters.insert(draftPrefix + select.key, m_selectDrafts.value(select.key));
-    }
-    if (m_numberRangeFilter) {
-        filters.insert(draftPrefix + spec.numberRange->minimumKey, m_numberRangeFilter->minimum()->text());
-        filters.insert(draftPrefix + spec.numberRange->maximumKey, m_numberRangeFilter->maximum()->text());
-    }
-    if (m_timeScopeFilter || m_dateRangeFilter) {
-        filters.insert(draftPrefix + beginKey, draftBegin().value_or(QString()));
-        filters.insert(draftPrefix + endKey, draftEnd().value_or(QString()));
-    }
-    if (m_timeScopeFilter && spec.timeScope->keepsMode) {
-        const DesktopTimeScope::Filters scopeFilters = m_timeScope.toFilters();
-        for (auto it = scopeFilters.cbegin(); it != scopeFilters.cend(); ++it) {
-            filters.insert(it.key(), it.value());
-        }
-    }
+    m_filterBar.saveInto(filters);
     filters.insert(QStringLiteral("pageSize"), QString::number(m_controller->pageSize()));
     if (m_definition.keepsFiltersShown) {
         filters.insert(QStringLiteral("showFilters"),
@@ -1172,46 +1051,17 @@ void DesktopListPage::trackFocus(QWidget *now)
     if (!now || !m_context) {
         return;
     }
-    const auto within = [now](QWidget *area) { return area && (area == now || area->isAncestorOf(now)); };
-    const DesktopListFilterSpec &spec = m_definition.filters;
-    if (m_timeScopeFilter && within(m_timeScopeFilter)) {
-        m_context->setFocusedElement(spec.timeScope->focusKey);
-        return;
-    }
-    if (m_dateRangeFilter && within(m_dateRangeFilter)) {
-        m_context->setFocusedElement(spec.dateRange->focusKey);
-        return;
-    }
-    for (qsizetype i = 0; i < spec.texts.size(); ++i) {
-        if (within(m_textFilters[i])) {
-            m_context->setFocusedElement(spec.texts[i].focusKey);
-            return;
-        }
-    }
-    for (qsizetype i = 0; i < spec.selects.size(); ++i) {
-        if (!spec.selects[i].focusKey.isEmpty() && within(m_selectFilters[i])) {
-            m_context->setFocusedElement(spec.selects[i].focusKey);
-            return;
-        }
-    }
-    if (m_numberRangeFilter && within(m_numberRangeFilter->minimum())) {
-        m_context->setFocusedElement(spec.numberRange->minimumFocusKey);
-        return;
-    }
-    if (m_numberRangeFilter && within(m_numberRangeFilter->maximum())) {
-        m_context->setFocusedElement(spec.numberRange->maximumFocusKey);
+    if (const std::optional<QString> key = m_filterBar.focusKeyOf(now)) {
+        m_context->setFocusedElement(*key);
     }
 }
 
 void DesktopListPage::clearSelectFocus(const QString &key)
 {
-    const QList<DesktopListFilterSpec::Select> &selects = m_definition.filters.selects;
     QWidget *focused = QApplication::focusWidget();
-    for (qsizetype i = 0; i < selects.size(); ++i) {
-        if (selects[i].key == key && focused &&
-            (focused == m_selectFilters[i] || m_selectFilters[i]->isAncestorOf(focused))) {
-            focused->clearFocus();
-        }
+    const DesktopListSelectFilter *select = selectOf(key);
+    if (select && focused && (focused == select->filter() || select->filter()->isAncestorOf(focused))) {
+        focused->clearFocus();
     }
 }
 
@@ -1225,87 +1075,25 @@ void DesktopListPage::clearFilterFocus()
 
 // ---- actions ----
 
-void DesktopListPage::applyTimeScope(const DesktopTimeScope &scope)
+void DesktopListPage::applyRange()
 {
-    m_timeScope = scope;
-    m_timeScopeFilter->setScope(scope);
     if (m_definition.filters.searchIncludesRange) {
         search();
         return;
     }
     clearHighlight();
-    ignoringFailure(m_controller->applyDateRange(scope.beginTime(), scope.endTime()));
+    ignoringFailure(m_controller->applyDateRange(m_range->begin(), m_range->end()));
     save();
-}
-
-void DesktopListPage::applyRangeDraft(std::optional<DesktopDateRange> range)
-{
-    m_rangeDraft = std::move(range);
-    refreshRangeLabel();
-    if (m_definition.filters.searchIncludesRange) {
-        search();
-        return;
-    }
-    clearHighlight();
-    ignoringFailure(m_controller->applyDateRange(beginOf(m_rangeDraft), endOf(m_rangeDraft)));
-    save();
-}
-
-void DesktopListPage::refreshRangeLabel()
-{
-    if (!m_dateRangeFilter) {
-        return;
-    }
-    const DesktopListFilterSpec::DateRange &spec = *m_definition.filters.dateRange;
-    if (!m_rangeDraft) {
-        m_dateRangeFilter->setLabel(spec.emptyText);
-        m_dateRangeFilter->setOnClear({});
-        return;
-    }
-    const QString format = QStringLiteral("yyyy-MM-dd");
-    m_dateRangeFilter->setLabel(m_rangeDraft->start.toString(format) + QStringLiteral(" 至 ") +
-                                m_rangeDraft->end.toString(format));
-    QPointer<DesktopListPage> self(this);
-    m_dateRangeFilter->setOnClear([self] {
-        if (self) {
-            self->applyRangeDraft(std::nullopt);
-        }
-    });
-}
-
-QCoro::Task<void> DesktopListPage::pickDateRange(QPointer<DesktopListPage> self)
-{
-    const DesktopListFilterSpec::DateRange &spec = *self->m_definition.filters.dateRange;
-    DesktopDateRangePickerOptions options;
-    options.firstDate = spec.firstDate;
-    options.lastDate = spec.lastDate;
-    options.initialRange = self->m_rangeDraft;
-    options.helpText = spec.helpText;
-    QCoro::Task<std::optional<DesktopDateRange>> picking = showDesktopDateRangePicker(self, options);
-    const std::optional<DesktopDateRange> picked = co_await std::move(picking);
-    if (self && picked) {
-        self->applyRangeDraft(picked);
-    }
 }
 
 void DesktopListPage::search()
 {
     clearFilterFocus();
     clearHighlight();
-    const DesktopListFilterSpec &spec = m_definition.filters;
     DesktopListControllerBase::StoredFilters values;
-    for (qsizetype i = 0; i < spec.texts.size(); ++i) {
-        values.insert(spec.texts[i].key, m_textFilters[i]->text());
-    }
-    for (const DesktopListFilterSpec::Select &select : spec.selects) {
-        values.insert(select.key, m_selectDrafts.value(select.key));
-    }
-    if (m_numberRangeFilter) {
-        values.insert(spec.numberRange->minimumKey, m_numberRangeFilter->minimum()->text());
-        values.insert(spec.numberRange->maximumKey, m_numberRangeFilter->maximum()->text());
-    }
-    if (spec.searchIncludesRange && (m_timeScopeFilter || m_dateRangeFilter)) {
-        ignoringFailure(m_controller->applySearch(values, draftBegin(), draftEnd()));
+    m_filterBar.draftInto(values);
+    if (m_definition.filters.searchIncludesRange && m_range) {
+        ignoringFailure(m_controller->applySearch(values, m_range->begin(), m_range->end()));
     } else {
         ignoringFailure(m_controller->applyFilters(values));
     }
@@ -1316,19 +1104,9 @@ void DesktopListPage::reset()
 {
     clearFilterFocus();
     const DesktopListFilterSpec &spec = m_definition.filters;
-    for (DesktopTextFilter *filter : std::as_const(m_textFilters)) {
-        filter->setText(QString());
-    }
-    if (m_numberRangeFilter) {
-        m_numberRangeFilter->minimum()->setText(QString());
-        m_numberRangeFilter->maximum()->setText(QString());
-    }
+    m_filterBar.clear();
     m_highlighted.reset();
     m_table->setSelectedId(std::nullopt);
-    for (qsizetype i = 0; i < spec.selects.size(); ++i) {
-        m_selectDrafts.insert(spec.selects[i].key, QString());
-        m_selectFilters[i]->setValue(QString());
-    }
     m_context->setSelectedRow(std::nullopt);
     // The reset query is in place before its load is awaited.
     const std::optional<int> keptPageSize =
@@ -1342,18 +1120,10 @@ void DesktopListPage::reset()
     } else {
         ignoringFailure(m_controller->resetQuery());
     }
-    if (m_dateRangeFilter) {
-        m_rangeDraft = rangeOf(m_controller->rangeBegin().value_or(QString()),
-                               m_controller->rangeEnd().value_or(QString()));
-        refreshRangeLabel();
-    }
-    if (m_timeScopeFilter && spec.timeScope->startsAtCurrentYear) {
-        m_timeScope = DesktopTimeScope::current(DesktopTimeScope::modeYear);
-        m_timeScopeFilter->setScope(m_timeScope);
-    } else if (m_timeScopeFilter) {
-        m_timeScope = scopeOfRange(rangeOf(m_controller->rangeBegin().value_or(QString()),
-                                           m_controller->rangeEnd().value_or(QString())));
-        m_timeScopeFilter->setScope(m_timeScope);
+    if (m_timeScope && spec.timeScope->startsAtCurrentYear) {
+        m_timeScope->setScope(DesktopTimeScope::current(DesktopTimeScope::modeYear));
+    } else if (m_range) {
+        m_range->showApplied(m_controller->rangeBegin(), m_controller->rangeEnd());
     }
     save();
 }
@@ -1388,7 +1158,7 @@ void DesktopListPage::find()
     QPointer<QWidget> target;
     for (qsizetype i = 0; i < spec.texts.size(); ++i) {
         if (spec.texts[i].key == m_definition.findTextKey) {
-            target = m_textFilters[i]->input();
+            target = m_texts[i]->filter()->input();
         }
     }
     if (!m_filtersShown) {
@@ -1640,6 +1410,101 @@ void DesktopListPage::syncDetailActions(DesktopDetailDialog *dialog)
     }
 }
 
+// ---- tool-bar and row actions ----
+
+QCoro::Task<void> DesktopListPage::runToolbarAction(QPointer<DesktopListPage> self, int index)
+{
+    if (!self || self->busy() || self->m_runningToolbarActions.contains(index)) {
+        co_return;
+    }
+    const DesktopListPageDefinition::ToolbarAction &action = self->m_definition.toolbarActions[index];
+    if (action.allowed && !action.allowed()) {
+        co_return;
+    }
+    self->m_runningToolbarActions.insert(index);
+    self->rebuildToolbar();
+    const auto run = action.run;
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<void> running = run();
+        co_await std::move(running);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) {
+        co_return;
+    }
+    self->m_runningToolbarActions.remove(index);
+    self->rebuildToolbar();
+    if (failure) {
+        DesktopToast::showError(self, failureListText(failure));
+    }
+}
+
+QCoro::Task<void> DesktopListPage::runRowAction(QPointer<DesktopListPage> self, int index, QString id)
+{
+    const DesktopListPageDefinition::RowAction &action = self->m_definition.rowActions[index];
+    if (!action.question) {
+        const auto run = action.run;
+        std::exception_ptr failure;
+        try {
+            QCoro::Task<void> running = run(id);
+            co_await std::move(running);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (self && failure) {
+            DesktopToast::showError(self, failureListText(failure));
+        }
+        co_return;
+    }
+    if (self->m_rowActionRoute) {
+        co_return;
+    }
+    const DesktopListQuestion question{self->partName("-row-action-dialog"),
+                                       action.label,
+                                       action.question(id),
+                                       QString(),
+                                       [] { return true; },
+                                       [self, index, id] { return runAskedRowAction(self, index, id); },
+                                       true,
+                                       action.confirmLabel,
+                                       action.tone};
+    DesktopListPage *page = self.data();
+    // Named before the co_await: GCC 12 destroys a capturing lambda written inside the expression
+    // twice.
+    const auto build = [page, question](DesktopModalRoute *route) -> QWidget * {
+        page->m_rowActionRoute = route;
+        return question.build(route);
+    };
+    auto shown = showDesktopModalDialog<bool>(page, build);
+    co_await shown;
+    if (self) {
+        self->m_rowActionRoute = nullptr;
+    }
+}
+
+QCoro::Task<std::optional<QString>> DesktopListPage::runAskedRowAction(QPointer<DesktopListPage> self,
+                                                                       int index, QString id)
+{
+    QPointer<DesktopModalRoute> route = self->m_rowActionRoute;
+    const auto run = self->m_definition.rowActions[index].run;
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<void> running = run(id);
+        co_await std::move(running);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        co_return failureListText(failure);
+    }
+    if (route) {
+        route->close();
+    }
+    co_return std::nullopt;
+}
+
 // ---- delete ----
 
 void DesktopListPage::deleteSelected()
@@ -1671,53 +1536,17 @@ QCoro::Task<void> DesktopListPage::runDeleteConfirmation(QPointer<DesktopListPag
 {
     self->m_deleteDialogOpen = true;
     const DesktopListPageDefinition::Delete &spec = self->m_definition.remove;
-    struct Request
-    {
-        QString dialogName;
-        QString title;
-        QString text;
-        QStringList ids;
-        bool single;
-    };
-    // Named before the co_await: GCC 12 destroys a capturing lambda written inside the expression
-    // twice. This frame keeps the request alive until the dialog has closed.
-    const auto kept = std::make_unique<const Request>(
-        Request{spec.dialogName, single ? spec.singleTitle : spec.batchTitle,
-                single ? spec.singleText(name) : spec.batchText(int(ids.size())), ids, single});
-    const Request *request = kept.get();
+    const DesktopListQuestion question = DesktopListQuestion::ofDelete(
+        spec.dialogName, single ? spec.singleTitle : spec.batchTitle,
+        single ? spec.singleText(name) : spec.batchText(int(ids.size())), QStringLiteral("当前无删除权限"),
+        [self] { return self && self->m_actions.mayDelete; },
+        [self, ids, single] { return runDelete(self, ids, single); }, true);
     DesktopListPage *page = self.data();
-    const auto build = [page, request](DesktopModalRoute *route) -> QWidget * {
-        const QString text = request->text;
-        const QStringList ids = request->ids;
-        const bool single = request->single;
-        auto *dialog = new DesktopModalDialog(request->title, DesktopModalPresentation::Confirmation);
-        dialog->setObjectName(request->dialogName);
-        dialog->setMessage(text);
-        dialog->setConfirmLabel(QStringLiteral("删除"));
-        dialog->setTone(DesktopModalActionTone::Danger);
-        dialog->setDialogWidth(480);
-        QPointer<DesktopModalRoute> guardedRoute(route);
-        QPointer<DesktopModalDialog> guardedDialog(dialog);
-        QPointer<DesktopListPage> guardedPage(page);
-        dialog->setOnCancel([guardedRoute, guardedDialog] {
-            if (guardedRoute && guardedDialog && !guardedDialog->isBusy()) {
-                guardedRoute->close();
-            }
-        });
-        dialog->setOnConfirm([guardedPage, guardedDialog, guardedRoute, text, ids, single] {
-            if (!guardedPage || !guardedDialog || guardedDialog->isBusy()) {
-                return;
-            }
-            if (!guardedPage->m_actions.mayDelete) {
-                guardedDialog->setMessage(QStringLiteral("当前无删除权限"));
-                return;
-            }
-            guardedDialog->setBusy(true);
-            guardedDialog->setMessage(text);
-            runDelete(guardedPage, guardedDialog, guardedRoute, ids, single);
-        });
+    // Named before the co_await: GCC 12 destroys a capturing lambda written inside the expression
+    // twice.
+    const auto build = [page, question](DesktopModalRoute *route) -> QWidget * {
         page->m_deleteRoute = route;
-        return dialog;
+        return question.build(route);
     };
     auto shown = showDesktopModalDialog<bool>(page, build);
     co_await shown;
@@ -1732,10 +1561,10 @@ QCoro::Task<void> DesktopListPage::runDeleteConfirmation(QPointer<DesktopListPag
     }
 }
 
-QCoro::Task<void> DesktopListPage::runDelete(QPointer<DesktopListPage> self,
-                                             QPointer<DesktopModalDialog> dialog,
-                                             QPointer<DesktopModalRoute> route, QStringList ids, bool single)
+QCoro::Task<std::optional<QString>> DesktopListPage::runDelete(QPointer<DesktopListPage> self,
+                                                               QStringList ids, bool single)
 {
+    QPointer<DesktopModalRoute> route = self->m_deleteRoute;
     QPointer<DesktopListControllerBase> controller = self->m_controller;
     std::exception_ptr failure;
     try {
@@ -1748,11 +1577,7 @@ QCoro::Task<void> DesktopListPage::runDelete(QPointer<DesktopListPage> self,
         failure = std::current_exception();
     }
     if (failure) {
-        if (dialog) {
-            dialog->setBusy(false);
-            dialog->setMessage(failureListText(failure));
-        }
-        co_return;
+        co_return failureListText(failure);
     }
     if (self) {
         self->m_highlighted.reset();
@@ -1766,4 +1591,5 @@ QCoro::Task<void> DesktopListPage::runDelete(QPointer<DesktopListPage> self,
     if (route) {
         route->close();
     }
+    co_return std::nullopt;
 }

@@ -2,6 +2,7 @@
 
 #include "core/files/desktop_file_savers.h"
 #include "core/time/desktop_time_scope.h"
+#include "kit/list/desktop_list_filter_bar.h"
 #include "kit/list_page/desktop_list_page_definition.h"
 
 #include <QCoro/QCoroTask>
@@ -20,7 +21,13 @@ class DesktopDateRangeFilter;
 class DesktopDetailDialog;
 class DesktopFilterActions;
 class DesktopListControllerBase;
+class DesktopListDateRangeFilter;
 class DesktopListExportRun;
+class DesktopListNumberRangeFilter;
+class DesktopListRangeFilter;
+class DesktopListSelectFilter;
+class DesktopListTextFilter;
+class DesktopListTimeScopeFilter;
 class DesktopListTableBody;
 class DesktopListToolButton;
 class DesktopListToolbar;
@@ -53,9 +60,9 @@ public:
 
     using StoredFilters = QMap<QString, QString>;
 
-    const DesktopTimeScope &timeScope() const { return m_timeScope; }
+    const DesktopTimeScope &timeScope() const;
     // The days of the range box, none while it reads its empty text.
-    const std::optional<DesktopDateRange> &rangeDraft() const { return m_rangeDraft; }
+    const std::optional<DesktopDateRange> &rangeDraft() const;
     // The unapplied choice of a select filter (empty: all).
     QString selectDraft(const QString &key) const;
     void setSelectDraft(const QString &key, const QString &value);
@@ -74,9 +81,9 @@ public:
     bool isRestored() const { return m_restored; }
 
     DesktopDataTable *table() const { return m_table; }
-    DesktopTimeScopeFilter *timeScopeFilter() const { return m_timeScopeFilter; }
-    DesktopDateRangeFilter *dateRangeFilter() const { return m_dateRangeFilter; }
-    DesktopNumberRangeFilter *numberRangeFilter() const { return m_numberRangeFilter; }
+    DesktopTimeScopeFilter *timeScopeFilter() const;
+    DesktopDateRangeFilter *dateRangeFilter() const;
+    DesktopNumberRangeFilter *numberRangeFilter() const;
     DesktopWorkspaceHeader *header() const { return m_header; }
     DesktopDetailDialog *detailDialog() const;
 
@@ -135,13 +142,11 @@ private:
     void clearFilterFocus();
 
     // Actions.
-    void applyTimeScope(const DesktopTimeScope &scope);
-    void applyRangeDraft(std::optional<DesktopDateRange> range);
-    void refreshRangeLabel();
-    // The range a search with drafts applies, as the wire's two ends.
-    std::optional<QString> draftBegin() const;
-    std::optional<QString> draftEnd() const;
-    DesktopTimeScope scopeOfRange(const std::optional<DesktopDateRange> &range) const;
+    // A chosen range searches with the other drafts or applies alone.
+    void applyRange();
+    DesktopListSelectFilter *selectOf(const QString &key) const;
+    // The controller's value of a filter's query field.
+    QString currentValue(const QString &query) const;
     void changePage(int page, int pageSize);
     void sortBy(const QString &key);
     void startExport();
@@ -159,11 +164,17 @@ private:
     static QCoro::Task<void> runDetail(QPointer<DesktopListPage> self, QString id);
     static QCoro::Task<void> runDetailLoad(QPointer<DesktopListPage> self, QString id, quint64 generation);
     static QCoro::Task<void> runExport(QPointer<DesktopListPage> self);
-    static QCoro::Task<void> pickDateRange(QPointer<DesktopListPage> self);
+    static QCoro::Task<void> runToolbarAction(QPointer<DesktopListPage> self, int index);
+    static QCoro::Task<void> runRowAction(QPointer<DesktopListPage> self, int index, QString id);
+    // A row action its question confirmed: its failure's text, or none once done and the question
+    // closed.
+    static QCoro::Task<std::optional<QString>> runAskedRowAction(QPointer<DesktopListPage> self, int index,
+                                                                 QString id);
     static QCoro::Task<void> runDeleteConfirmation(QPointer<DesktopListPage> self, QStringList ids,
                                                    bool single, QString name);
-    static QCoro::Task<void> runDelete(QPointer<DesktopListPage> self, QPointer<DesktopModalDialog> dialog,
-                                       QPointer<DesktopModalRoute> route, QStringList ids, bool single);
+    // The delete the question runs: its failure's text, or none once done and the question closed.
+    static QCoro::Task<std::optional<QString>> runDelete(QPointer<DesktopListPage> self, QStringList ids,
+                                                         bool single);
 
     DesktopListPageDefinition m_definition;
     QPointer<DesktopListControllerBase> m_controller;
@@ -173,13 +184,9 @@ private:
 
     // View state.
     bool m_filtersShown = true;
-    DesktopTimeScope m_timeScope;
-    std::optional<DesktopDateRange> m_rangeDraft;
     // The applied range when the page was built, for a reset that goes back to it.
     std::optional<QString> m_openingBegin;
     std::optional<QString> m_openingEnd;
-    // The chosen values of the select filters, by key, until a search applies them.
-    QMap<QString, QString> m_selectDrafts;
     std::optional<QString> m_highlighted;
     bool m_detailOpen = false;
     quint64 m_detailGeneration = 0;
@@ -195,18 +202,25 @@ private:
     // One per note of the filters, in their order.
     QList<QWidget *> m_noteWidgets;
     DesktopFilterActions *m_filterActions = nullptr;
-    DesktopTimeScopeFilter *m_timeScopeFilter = nullptr;
-    DesktopDateRangeFilter *m_dateRangeFilter = nullptr;
-    DesktopNumberRangeFilter *m_numberRangeFilter = nullptr;
+    // The filters and their drafts; the definition's texts and selects by index, and the range.
+    DesktopListFilterBar m_filterBar;
+    QList<DesktopListTextFilter *> m_texts;
+    QList<DesktopListSelectFilter *> m_selects;
+    DesktopListNumberRangeFilter *m_numberRange = nullptr;
+    DesktopListTimeScopeFilter *m_timeScope = nullptr;
+    DesktopListDateRangeFilter *m_dateRange = nullptr;
+    // Whichever of the two the list has.
+    DesktopListRangeFilter *m_range = nullptr;
     // The ticked ids in ticking order.
     QStringList m_checkOrder;
     DesktopWorkspaceHeader *m_header = nullptr;
-    QList<DesktopTextFilter *> m_textFilters;
-    QList<DesktopSelectFilter *> m_selectFilters;
     DesktopListToolbar *m_toolbar = nullptr;
     DesktopButton *m_createButton = nullptr;
     DesktopButton *m_editButton = nullptr;
     DesktopButton *m_batchDeleteButton = nullptr;
+    // One per tool-bar action of the definition, and the indexes of those running.
+    QList<DesktopButton *> m_toolbarActionButtons;
+    QSet<int> m_runningToolbarActions;
     DesktopListToolButton *m_filterToggle = nullptr;
     DesktopListToolButton *m_refreshButton = nullptr;
     DesktopListToolButton *m_exportButton = nullptr;
@@ -219,6 +233,7 @@ private:
     QPointer<DesktopDetailDialog> m_detailDialog;
     QPointer<DesktopModalRoute> m_detailRoute;
     QPointer<DesktopModalRoute> m_deleteRoute;
+    QPointer<DesktopModalRoute> m_rowActionRoute;
     QPointer<DesktopButton> m_detailEditButton;
     QPointer<DesktopButton> m_detailDeleteButton;
     std::optional<QString> m_detailContentId;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/export/desktop_list_export_runner.h"
+#include "kit/style/desktop_palette.h"
 #include "kit/table/desktop_table_column.h"
 #include "kit/table/desktop_table_row_data.h"
 
@@ -238,6 +239,39 @@ struct DesktopListPageDefinition
     bool rowChangeActions = false;
     // A batch delete sends the ticked ids in the order they were ticked, not sorted.
     bool deletesInCheckOrder = false;
+
+    // An action of a row beside view, edit and delete (reset a password, enable or disable) in the
+    // actions column of icons: shown on the rows it applies to and disabled while the list is busy. It
+    // asks its question first when it has one (a failure then shows in place of the question, and
+    // confirming again retries), else runs at once (a failure shows as an error toast).
+    struct RowAction
+    {
+        QString icon;
+        QString label;
+        // Shown on every row without it.
+        std::function<bool(const QString &id)> shownFor = {};
+        // The question before it runs; none runs it at once.
+        std::function<QString(const QString &id)> question = {};
+        QString confirmLabel = QStringLiteral("确定");
+        DesktopModalActionTone tone = DesktopModalActionTone::Primary;
+        // The controller's call.
+        std::function<QCoro::Task<void>(const QString &id)> run;
+    };
+    QList<RowAction> rowActions;
+
+    // An action of the tool bar after create, edit and delete (import, "全部已读"): shown while the
+    // user has its right, disabled while the list is busy or the action runs; a failure shows as an
+    // error toast.
+    struct ToolbarAction
+    {
+        QString label;
+        QString objectName;
+        QString icon = {};
+        // Its right; shown always without it.
+        std::function<bool()> allowed = {};
+        std::function<QCoro::Task<void>()> run;
+    };
+    QList<ToolbarAction> toolbarActions;
 
     struct Detail
     {

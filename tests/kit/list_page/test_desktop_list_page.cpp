@@ -12,6 +12,7 @@
 #include "support/test_main.h"
 #include "support/test_support.h"
 
+#include <QCoro/QCoroTimer>
 #include <QtTest/QtTest>
 #include <QtWidgets/QLabel>
 
@@ -67,6 +68,8 @@ public:
     QList<ToolRow> all;
     QList<ToolQuery> queries;
     QList<QStringList> removals;
+    // How many deletes the service refuses before it takes one.
+    int refusals = 0;
 
     ToolListController()
         : ToolListBase(ToolQuery{}, {{QStringLiteral("name")},
@@ -102,6 +105,10 @@ protected:
     }
     QCoro::Task<void> fetchRemoval(QStringList ids, bool) override
     {
+        if (refusals > 0) {
+            --refusals;
+            throw StateError(QStringLiteral("工具已被领用，不能删除"));
+        }
         removals.append(ids);
         all.removeIf([&ids](const ToolRow &row) { return ids.contains(row.id); });
         co_return;
@@ -233,6 +240,9 @@ private slots:
     void listWithoutExportShowsNoExportButton();
     void detailDialogOpensOnTheRowAndDeletes();
     void inputsMakeTheActions();
+    void refusedDeleteShowsItsReasonAndRetries();
+    void toolbarActionsFollowTheirRightAndRunOnce();
+    void rowActionsAskThenCallTheController();
 };
 
 void TestDesktopListPage::searchAppliesDraftsAndSavesBoth()
@@ -423,6 +433,152 @@ void TestDesktopListPage::inputsMakeTheActions()
     QCOMPARE(page.domainsBefore, QStringList{QStringLiteral("factory")});
     QCOMPARE(page.inputs().domain, QStringLiteral("av"));
     QVERIFY(!page.findChild<DesktopButton *>(QStringLiteral("tool-list-edit"))->isVisible());
+}
+
+void TestDesktopListPage::refusedDeleteShowsItsReasonAndRetries()
+{
+    ToolWorld world;
+    world.controller.refusals = 1;
+    QVERIFY(world.open());
+    world.tick(QStringLiteral("3"));
+    world.page->deleteSelected();
+    QPointer<DesktopModalDialog> dialog =
+        world.find<DesktopModalDialog>(QStringLiteral("tool-delete-dialog"));
+    QVERIFY(dialog);
+    const auto message = [&dialog] {
+        return dialog->findChild<QLabel *>(QStringLiteral("desktop-modal-message"))->text();
+    };
+    QCOMPARE(message(), QStringLiteral("删除 1 个工具？"));
+    dialog->confirmButton()->click();
+    // The reason stands in place of the question, the dialog stays and nothing was removed.
+    QVERIFY(waitUntil(
+        [&] { return dialog && !dialog->isBusy() && message() != QStringLiteral("删除 1 个工具？"); }));
+    QVERIFY(message().contains(QStringLiteral("工具已被领用，不能删除")));
+    QVERIFY(world.controller.removals.isEmpty());
+    // Confirming again retries, and the question closes once the delete is done.
+    dialog->confirmButton()->click();
+    QVERIFY(waitUntil([&] { return !dialog || !dialog->isVisible(); }));
+    QVERIFY(waitUntil([&] { return !world.controller.isDeleting() && !world.controller.isLoading(); }));
+    QCOMPARE(world.controller.removals, QList<QStringList>{QStringList{QStringLiteral("3")}});
+}
+
+void TestDesktopListPage::toolbarActionsFollowTheirRightAndRunOnce()
+{
+    ToolListController controller;
+    DesktopWorkspaceContextController context;
+    bool allowed = false;
+    int runs = 0;
+    bool fails = false;
+    DesktopListPageDefinition definition = toolDefinition(&controller);
+    definition.toolbarActions = {{QStringLiteral("全部启用"), QStringLiteral("tool-list-enable-all"),
+                                  QStringLiteral("check"), [&allowed] { return allowed; },
+                                  [&runs, &fails]() -> QCoro::Task<void> {
+                                      ++runs;
+                                      co_await QCoro::sleepFor(std::chrono::milliseconds(50));
+                                      if (fails) {
+                                          throw StateError(QStringLiteral("启用失败"));
+                                      }
+                                  }}};
+    ToolInputs inputs;
+    inputs.controller = &controller;
+    inputs.context = &context;
+    ToolInputsPage page(inputs, definition);
+    page.resize(1200, 800);
+    page.show();
+    QVERIFY(waitUntil([&] { return page.isRestored() && !controller.isLoading(); }));
+    auto *button = page.findChild<DesktopButton *>(QStringLiteral("tool-list-enable-all"));
+    QVERIFY(button);
+    // Without its right the action is not shown.
+    QVERIFY(!button->isVisible());
+    allowed = true;
+    page.setInputs(inputs);
+    QVERIFY(button->isVisible());
+    button->click();
+    // While it runs it is disabled, and a second press starts nothing.
+    QVERIFY(!button->isActive());
+    button->click();
+    QVERIFY(waitUntil([&] { return button->isActive(); }));
+    QCOMPARE(runs, 1);
+    fails = true;
+    button->click();
+    QVERIFY(waitUntil([&] { return button->isActive(); }));
+    QCOMPARE(runs, 2);
+}
+
+void TestDesktopListPage::rowActionsAskThenCallTheController()
+{
+    ToolListController controller;
+    DesktopWorkspaceContextController context;
+    QStringList reset;
+    QStringList toggled;
+    int refusals = 1;
+    DesktopListPageDefinition definition = toolDefinition(&controller);
+    DesktopListPageDefinition::RowAction resetAction;
+    resetAction.icon = QStringLiteral("lock_reset");
+    resetAction.label = QStringLiteral("重置");
+    // The first tool has nothing to reset.
+    resetAction.shownFor = [](const QString &id) { return id != QStringLiteral("1"); };
+    resetAction.question = [](const QString &id) { return QStringLiteral("重置工具 %1 吗？").arg(id); };
+    resetAction.run = [&reset, &refusals](const QString &id) -> QCoro::Task<void> {
+        if (refusals-- > 0) {
+            throw StateError(QStringLiteral("工具正在使用"));
+        }
+        reset.append(id);
+        co_return;
+    };
+    DesktopListPageDefinition::RowAction toggleAction;
+    toggleAction.icon = QStringLiteral("block");
+    toggleAction.label = QStringLiteral("停用");
+    toggleAction.run = [&toggled](const QString &id) -> QCoro::Task<void> {
+        toggled.append(id);
+        co_return;
+    };
+    definition.rowActions = {resetAction, toggleAction};
+    ToolInputs inputs;
+    inputs.controller = &controller;
+    inputs.context = &context;
+    ToolInputsPage page(inputs, definition);
+    page.resize(1200, 800);
+    page.show();
+    QVERIFY(waitUntil([&] { return page.isRestored() && !controller.isLoading(); }));
+
+    const auto actionsOf = [&page](int row) {
+        const DesktopTableColumn &column = page.table()->columns().last();
+        return column.cellBuilder(page.table()->rows().at(row), row)->actions;
+    };
+    const auto tooltipsOf = [&actionsOf](int row) {
+        QStringList tooltips;
+        for (const DesktopTableCellAction &action : actionsOf(row)) {
+            tooltips.append(action.tooltip);
+        }
+        return tooltips;
+    };
+    QCOMPARE(tooltipsOf(0), (QStringList{QStringLiteral("查看详情"), QStringLiteral("停用")}));
+    QCOMPARE(tooltipsOf(1),
+             (QStringList{QStringLiteral("查看详情"), QStringLiteral("重置"), QStringLiteral("停用")}));
+
+    // Without a question it runs at once.
+    actionsOf(0).at(1).onPressed();
+    QVERIFY(waitUntil([&] { return toggled == QStringList{QStringLiteral("1")}; }));
+
+    // With one it asks first; a refusal shows in place of the question and a retry runs it again.
+    actionsOf(1).at(1).onPressed();
+    QPointer<DesktopModalDialog> dialog =
+        page.window()->findChild<DesktopModalDialog *>(QStringLiteral("tool-list-row-action-dialog"));
+    QVERIFY(dialog);
+    const auto message = [&dialog] {
+        return dialog->findChild<QLabel *>(QStringLiteral("desktop-modal-message"))->text();
+    };
+    QCOMPARE(message(), QStringLiteral("重置工具 2 吗？"));
+    QCOMPARE(dialog->confirmButton()->text(), QStringLiteral("确定"));
+    QVERIFY(reset.isEmpty());
+    dialog->confirmButton()->click();
+    QVERIFY(waitUntil(
+        [&] { return dialog && !dialog->isBusy() && message() != QStringLiteral("重置工具 2 吗？"); }));
+    QVERIFY(message().contains(QStringLiteral("工具正在使用")));
+    dialog->confirmButton()->click();
+    QVERIFY(waitUntil([&] { return !dialog || !dialog->isVisible(); }));
+    QCOMPARE(reset, QStringList{QStringLiteral("2")});
 }
 
 APP_TEST_MAIN(TestDesktopListPage)

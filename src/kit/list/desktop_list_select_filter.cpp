@@ -1,0 +1,99 @@
+#include "kit/list/desktop_list_select_filter.h"
+
+#include "kit/forms/desktop_choice_input.h"
+
+#include <algorithm>
+
+DesktopListSelectFilter::DesktopListSelectFilter(Spec spec, std::function<void(const QString &value)> chosen)
+    : m_spec(std::move(spec))
+    , m_filter(new DesktopSelectFilter(m_spec.label, m_spec.options))
+{
+    m_filter->setObjectName(m_spec.objectName);
+    m_filter->setInputKey(m_spec.inputKey);
+    m_filter->setWidths(m_spec.inputWidth, m_spec.labelWidth);
+    if (!m_spec.placeholder.isEmpty()) {
+        m_filter->setPlaceholder(m_spec.placeholder);
+    }
+    m_filter->setOnChanged([this, chosen = std::move(chosen)](const QString &value) {
+        setDraft(value);
+        if (chosen) {
+            chosen(value);
+        }
+    });
+}
+
+void DesktopListSelectFilter::setDraft(const QString &value)
+{
+    m_draft = value;
+    m_filter->setValue(value);
+}
+
+void DesktopListSelectFilter::showDraft(bool onlyOffered)
+{
+    const bool offered =
+        !onlyOffered || std::any_of(m_spec.options.cbegin(), m_spec.options.cend(),
+                                    [this](const Option &option) { return option.first == m_draft; });
+    const QString shown = offered ? m_draft : QString();
+    if (m_filter->value() != shown) {
+        m_filter->setValue(shown);
+    }
+}
+
+void DesktopListSelectFilter::setEnabled(bool enabled)
+{
+    if (m_enabled != enabled) {
+        m_enabled = enabled;
+        m_filter->setFilterEnabled(enabled);
+    }
+}
+
+QWidget *DesktopListSelectFilter::widget() const
+{
+    return m_filter;
+}
+
+QString DesktopListSelectFilter::orderKey() const
+{
+    return m_spec.keys.query;
+}
+
+QList<DesktopListFilterKeys> DesktopListSelectFilter::keys() const
+{
+    return {m_spec.keys};
+}
+
+void DesktopListSelectFilter::draftInto(Values &values) const
+{
+    values.insert(m_spec.keys.query, m_draft);
+}
+
+void DesktopListSelectFilter::saveInto(Values &stored) const
+{
+    stored.insert(m_spec.keys.draft, m_draft);
+}
+
+void DesktopListSelectFilter::restore(const Values &stored, const Current &current)
+{
+    setDraft(m_spec.keys.restored(stored, current(m_spec.keys.query)));
+}
+
+void DesktopListSelectFilter::clear()
+{
+    setDraft(QString());
+}
+
+std::optional<QString> DesktopListSelectFilter::focusKeyOf(const QWidget *now) const
+{
+    if (!m_spec.keys.focus.isEmpty() && holds(m_filter, now)) {
+        return m_spec.keys.focus;
+    }
+    return std::nullopt;
+}
+
+QWidget *DesktopListSelectFilter::focusTarget(const QString &key) const
+{
+    if (m_spec.keys.focus.isEmpty() || key != m_spec.keys.focus || m_filter->isHidden()) {
+        return nullptr;
+    }
+    return m_filter->input();
+}

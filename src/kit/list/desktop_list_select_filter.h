@@ -1,0 +1,55 @@
+#pragma once
+
+#include "kit/filters/desktop_select_filter.h"
+#include "kit/list/desktop_list_filter.h"
+
+// A choice filter of a list: its draft is the chosen value (empty: all), kept until a search applies
+// it. A choice sets the draft and the shown value, then runs `chosen`.
+class DesktopListSelectFilter final : public DesktopListFilter
+{
+public:
+    using Option = QPair<QString, QString>;
+
+    struct Spec
+    {
+        DesktopListFilterKeys keys;
+        QString label;
+        QString objectName;
+        // The inner input's object name.
+        QString inputKey;
+        QList<Option> options;
+        int inputWidth = 160;
+        int labelWidth = 68;
+        // Empty keeps the filter's own.
+        QString placeholder = {};
+    };
+
+    DesktopListSelectFilter(Spec spec, std::function<void(const QString &value)> chosen);
+
+    DesktopSelectFilter *filter() const { return m_filter; }
+    const QList<Option> &fixedOptions() const { return m_spec.options; }
+    const QString &draft() const { return m_draft; }
+    // Keeps `value` as the draft and shows it.
+    void setDraft(const QString &value);
+    // Shows the draft where it differs from the shown value; with `onlyOffered`, a draft none of the
+    // fixed options offers (one kept from before) shows as all.
+    void showDraft(bool onlyOffered = false);
+    // Each call rebuilds the menu, so only a change is passed on.
+    void setEnabled(bool enabled);
+
+    QWidget *widget() const override;
+    QString orderKey() const override;
+    QList<DesktopListFilterKeys> keys() const override;
+    void draftInto(Values &values) const override;
+    void saveInto(Values &stored) const override;
+    void restore(const Values &stored, const Current &current) override;
+    void clear() override;
+    std::optional<QString> focusKeyOf(const QWidget *now) const override;
+    QWidget *focusTarget(const QString &key) const override;
+
+private:
+    Spec m_spec;
+    DesktopSelectFilter *m_filter;
+    QString m_draft;
+    std::optional<bool> m_enabled;
+};
