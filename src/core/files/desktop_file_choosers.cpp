@@ -126,3 +126,16 @@ QString DesktopFilePicker::sizeLabel(qint64 bytes)
     const bool whole = std::floor(megabytes) == megabytes;
     return QString::number(megabytes, 'f', whole ? 0 : 1) + QStringLiteral("MB");
 }
+
+QCoro::Task<DesktopFilePickOutcome> DesktopFilePicker::pickFilesForForm() const
+{
+    DesktopFilePickOutcome outcome;
+    try {
+        outcome.files = co_await pickFiles();
+    } catch (const DesktopFilePickerException &) {
+        outcome.failure = DesktopFilePickerException::text();
+    } catch (...) {
+        outcome.failure = QStringLiteral("打开系统文件选择器失败，请重试");
+    }
+    co_return outcome;
+}

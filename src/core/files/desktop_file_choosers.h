@@ -76,6 +76,13 @@ struct DesktopPickedLocalFile
     std::optional<QString> message;
 };
 
+// What a form's file picking came to: the files (none when cancelled), or the text to show instead.
+struct DesktopFilePickOutcome
+{
+    QList<DesktopPickedLocalFile> files;
+    std::optional<QString> failure;
+};
+
 // Lets the user choose local files and judges each against a size limit. What happens to them next
 // (attachments, an avatar, an import) is the caller's business.
 class DesktopFilePicker final
@@ -91,6 +98,10 @@ public:
     QCoro::Task<QList<DesktopPickedLocalFile>>
     pickFiles(std::optional<QStringList> allowedExtensions = std::nullopt,
               std::optional<qint64> maxSizeInBytes = defaultMaxSizeInBytes) const;
+
+    // pickFiles with the default limit, its failure told as a text: a file without a local path, else
+    // "打开系统文件选择器失败，请重试".
+    QCoro::Task<DesktopFilePickOutcome> pickFilesForForm() const;
 
     // Trimmed, one leading "." removed, lower-cased (in this order), blanks and repeats dropped.
     static QStringList normalizeExtensions(const QStringList &extensions);

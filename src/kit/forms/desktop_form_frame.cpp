@@ -2,6 +2,7 @@
 
 #include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/dialogs/desktop_stateful_dialog.h"
+#include "kit/feedback/desktop_error_notice.h"
 #include "kit/feedback/desktop_state_stack.h"
 #include "kit/feedback/desktop_state_view.h"
 #include "kit/forms/desktop_form_action_bar.h"
@@ -25,6 +26,7 @@ DesktopFormFrameNames DesktopFormFrameNames::of(const QString &stem)
     names.notices = stem + QStringLiteral("-notices");
     names.errorNotice = stem + QStringLiteral("-error-notice");
     names.successNotice = stem + QStringLiteral("-success-notice");
+    names.loadFailure = stem + QStringLiteral("-load-failure");
     names.state = stem + QStringLiteral("-state");
     return names;
 }
@@ -39,6 +41,10 @@ DesktopFormFrame::DesktopFormFrame(DesktopFormFrameSpec spec, QWidget *parent)
     auto *column = new QVBoxLayout(m_column);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(m_spec.columnSpacing);
+    m_loadFailure = new DesktopErrorNotice(QString(), m_column);
+    m_loadFailure->setObjectName(m_spec.names.loadFailure);
+    m_loadFailure->hide();
+    column->addWidget(m_loadFailure);
     auto *notices = new QWidget(m_column);
     notices->setObjectName(m_spec.names.notices);
     m_notices = new QVBoxLayout(notices);
@@ -172,6 +178,19 @@ void DesktopFormFrame::setNotices(const std::optional<QString> &error, const std
     if (revealError) {
         revealNotices();
     }
+}
+
+void DesktopFormFrame::setLoadFailure(const std::optional<QString> &message, std::function<void()> retry)
+{
+    if (!message) {
+        m_loadFailure->hide();
+        return;
+    }
+    if (m_loadFailure->isHidden() || m_loadFailure->message() != *message) {
+        m_loadFailure->setMessage(*message);
+        m_loadFailure->setOnRetry(std::move(retry));
+    }
+    m_loadFailure->show();
 }
 
 void DesktopFormFrame::revealNotices()

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+class DesktopErrorNotice;
 class DesktopFormActionBar;
 class DesktopFormPageHeader;
 class DesktopModalDialog;
@@ -26,11 +27,13 @@ struct DesktopFormFrameNames
     QString notices;
     QString errorNotice;
     QString successNotice;
+    // The failed read of a stored record, with its retry, above the notices.
+    QString loadFailure;
     // The loading and failure view.
     QString state;
 
     // "<stem>-dialog", "<stem>-header", "<stem>-action-bar", "<stem>-editor", "<stem>-notices",
-    // "<stem>-error-notice", "<stem>-success-notice", "<stem>-state".
+    // "<stem>-error-notice", "<stem>-success-notice", "<stem>-load-failure", "<stem>-state".
     static DesktopFormFrameNames of(const QString &stem);
 };
 
@@ -110,6 +113,9 @@ public:
     // The notices as last set (the success one also where the dialog does not show it).
     const std::optional<QString> &errorNotice() const { return m_error; }
     const std::optional<QString> &successNotice() const { return m_success; }
+    // A failed read of the record the form edits, with its retry, shown above the notices while the form
+    // stays; none hides it.
+    void setLoadFailure(const std::optional<QString> &message, std::function<void()> retry);
     // Scrolls the notices into view, as a submit refused at once does itself (a refusal found after a
     // wait calls it).
     void revealNotices();
@@ -136,6 +142,7 @@ private:
     QWidget *m_form = nullptr;
     QWidget *m_column = nullptr;
     QVBoxLayout *m_notices = nullptr;
+    DesktopErrorNotice *m_loadFailure = nullptr;
     // The form's place, or the whole page, and the loading or failure view in it.
     DesktopStateStack *m_states = nullptr;
     DesktopStatefulDialog *m_statefulDialog = nullptr;

@@ -1,7 +1,10 @@
 #include "kit/forms/desktop_form_layout.h"
 
+#include "core/async/ignoring_failure.h"
+#include "core/forms/form_text_field.h"
 #include "kit/filters/desktop_select_filter.h"
 #include "kit/forms/desktop_attachment_queue.h"
+#include "kit/forms/desktop_choice_bar.h"
 #include "kit/forms/desktop_form_field.h"
 #include "kit/forms/desktop_form_presentation.h"
 #include "kit/forms/desktop_switch.h"
@@ -9,8 +12,73 @@
 #include "kit/layout/desktop_scroll_content.h"
 #include "kit/select/desktop_segment_select.h"
 #include "kit/time/desktop_date_input.h"
+#include "kit/workspace/desktop_workspace_edit_scope.h"
 
 #include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QRegularExpression>
+#include <QtGui/QValidator>
+#include <QtWidgets/QLineEdit>
+
+namespace {
+
+QCoro::Task<void> pickFormDate(QPointer<DesktopDateInput> input,
+                               std::function<std::optional<DesktopDatePickerOptions>()> options,
+                               std::function<void(const QDate &)> chosen)
+{
+    std::optional<DesktopDatePickerOptions> given = options ? options() : std::nullopt;
+    if (!input || !given) {
+        co_return;
+    }
+    if (!given->anchor) {
+        given->anchor = input.data();
+    }
+    const std::optional<QDate> picked = co_await showDesktopDatePicker(input, *given);
+    if (input && picked && chosen) {
+        chosen(*picked);
+    }
+}
+
+// Keeps only the longest leading amount of what was typed or pasted.
+class AmountPrefixValidator final : public QValidator
+{
+public:
+    AmountPrefixValidator(int scale, QObject *parent)
+        : QValidator(parent)
+        , m_scale(scale)
+    {}
+
+    State validate(QString &input, int &position) const override
+    {
+        const QString kept = desktopAmountPrefix(input, m_scale);
+        if (kept != input) {
+            input = kept;
+            position = std::min(position, int(kept.size()));
+        }
+        return Acceptable;
+    }
+
+private:
+    int m_scale;
+};
+
+} // namespace
+
+QString desktopAmountPrefix(const QString &text, int scale)
+{
+    // Only ASCII digits count: other scripts' digits are no amount.
+    const QRegularExpression pattern(QStringLiteral("^[0-9]*\\.?[0-9]{0,%1}").arg(std::max(scale, 0)));
+    return pattern.match(text).captured(0);
+}
+
+DesktopTextInput *desktopAmountInput(const QString &name, const QString &hint,
+                                     std::function<void(const QString &)> edited, int scale)
+{
+    DesktopTextInput *input = desktopFormTextInput(name, hint, std::move(edited));
+    input->lineEdit()->setValidator(new AmountPrefixValidator(scale, input->lineEdit()));
+    input->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    return input;
+}
 
 DesktopFormLayout::DesktopFormLayout(bool asDialog)
     : m_asDialog(asDialog)
@@ -43,20 +111,14 @@ DesktopFormLayout::text(const QString &name, const QString &label, const QString
                         std::function<void(const QString &)> edited, int lines, bool fullWidth) const
 {
     Field<DesktopTextInput> made;
-    made.control = new DesktopTextInput(lines);
-    made.control->setObjectName(name + QStringLiteral("-input"));
-    made.control->setHint(hint);
-    made.control->setMarksChanged(true);
-    if (edited) {
-        QObject::connect(made.control, &DesktopTextInput::textEdited, made.control, std::move(edited));
-    }
+    made.control = desktopFormTextInput(name + QStringLiteral("-input"), hint, std::move(edited), lines);
     made.field = named(field(label, made.control, required, fullWidth), name);
     return made;
 }
 
 DesktopFormLayout::Field<DesktopReadonlyInput>
 DesktopFormLayout::readonly(const QString &name, const QString &label, bool required, const QString &value,
-                            const QString &placeholder, bool plainInDialog) const
+                            const QString &placeholder, bool plainInDialog, bool fullWidth) const
 {
     DesktopReadonlyInput::Style style;
     // The dialog's side labels read the value as plain text.
@@ -66,7 +128,7 @@ DesktopFormLayout::readonly(const QString &name, const QString &label, bool requ
     Field<DesktopReadonlyInput> made;
     made.control = new DesktopReadonlyInput(value, placeholder, style);
     made.control->setObjectName(name);
-    made.field = named(field(label, made.control, required), name);
+    made.field = named(field(label, made.control, required, fullWidth), name);
     return made;
 }
 
@@ -91,6 +153,19 @@ DesktopFormLayout::Field<DesktopDateInput> DesktopFormLayout::date(const QString
     made.control->setObjectName(name + QStringLiteral("-input"));
     made.control->setOnTap(std::move(pick));
     made.field = named(field(label, made.control, required), name);
+    return made;
+}
+
+DesktopFormLayout::Field<DesktopDateInput>
+DesktopFormLayout::datePicker(const QString &name, const QString &label, bool required,
+                              std::function<std::optional<DesktopDatePickerOptions>()> options,
+                              std::function<void(const QDate &)> chosen, const QString &hint) const
+{
+    Field<DesktopDateInput> made = date(name, label, required, {}, hint);
+    QPointer<DesktopDateInput> input(made.control);
+    made.control->setOnTap([input, options = std::move(options), chosen = std::move(chosen)] {
+        ignoringFailure(pickFormDate(input, options, chosen));
+    });
     return made;
 }
 
@@ -135,6 +210,16 @@ DesktopFormLayout::choice(const QString &name, const QString &label, bool requir
     return made;
 }
 
+DesktopFormLayout::Field<DesktopChoiceBar>
+DesktopFormLayout::choiceBar(const QString &name, const QString &label, bool required,
+                             std::function<void(const QString &)> chosen) const
+{
+    Field<DesktopChoiceBar> made;
+    made.control = new DesktopChoiceBar(name + QStringLiteral("-choice"), std::move(chosen));
+    made.field = named(field(label, made.control, required, true), name);
+    return made;
+}
+
 DesktopFormLayout::Field<DesktopAttachmentQueue>
 DesktopFormLayout::attachments(const QString &name, const QString &label, bool required,
                                AttachmentListModel *model, std::function<void()> pick,
@@ -152,6 +237,52 @@ DesktopFormLayout::attachments(const QString &name, const QString &label, bool r
         made.field->setTip(tip);
     }
     return made;
+}
+
+DesktopTextInput *desktopFormTextInput(const QString &name, const QString &hint,
+                                       std::function<void(const QString &)> edited, int lines)
+{
+    auto *input = new DesktopTextInput(lines);
+    input->setObjectName(name);
+    input->setHint(hint);
+    input->setMarksChanged(true);
+    if (edited) {
+        QObject::connect(input, &DesktopTextInput::textEdited, input, std::move(edited));
+    }
+    return input;
+}
+
+void desktopBindFormText(DesktopTextInput *input, FormTextField &bound)
+{
+    QPointer<FormTextField> guarded(&bound);
+    input->setText(bound.text());
+    QObject::connect(input, &DesktopTextInput::textEdited, input, [guarded](const QString &text) {
+        if (guarded) {
+            guarded->setText(text);
+        }
+    });
+    QObject::connect(&bound, &ChangeNotifier::changed, input, [input, guarded] {
+        if (guarded && input->text() != guarded->text()) {
+            input->setText(guarded->text());
+        }
+    });
+}
+
+void desktopBindFormText(DesktopNumberStepper *input, FormTextField &bound)
+{
+    QPointer<FormTextField> guarded(&bound);
+    input->setText(bound.text());
+    QObject::connect(input, &DesktopNumberStepper::changed, input, [input, guarded](const QString &text) {
+        DesktopWorkspaceEditScope::markChanged(input);
+        if (guarded) {
+            guarded->setText(text);
+        }
+    });
+    QObject::connect(&bound, &ChangeNotifier::changed, input, [input, guarded] {
+        if (guarded && input->text() != guarded->text()) {
+            input->setText(guarded->text());
+        }
+    });
 }
 
 void desktopSetFormFieldError(DesktopFormField *field, const QString &message)

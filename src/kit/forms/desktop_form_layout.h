@@ -5,6 +5,8 @@
 #include "kit/forms/desktop_form_select.h"
 #include "kit/forms/desktop_number_stepper.h"
 #include "kit/forms/desktop_readonly_input.h"
+#include "kit/select/desktop_option_select.h"
+#include "kit/time/desktop_date_picker.h"
 
 #include <QtCore/QList>
 #include <QtCore/QPair>
@@ -15,6 +17,7 @@
 
 class AttachmentListModel;
 class DesktopAttachmentQueue;
+class DesktopChoiceBar;
 class DesktopDateInput;
 class DesktopFormField;
 class DesktopFormSection;
@@ -22,8 +25,34 @@ class DesktopSegmentSelect;
 class DesktopSelectInput;
 class DesktopSwitch;
 class DesktopTextInput;
+class FormTextField;
 class QObject;
 class QWidget;
+
+// The bare controls of the makers below, for a table's cells.
+// A drop-down of options named `name` with its hint, searchable when asked.
+template <typename Option>
+DesktopOptionSelect<Option> *
+desktopOptionSelect(const QString &name, typename DesktopOptionSelect<Option>::LabelOf labelOf,
+                    const QString &hint, std::function<void(const Option &)> chosen, bool searchable = false)
+{
+    auto *made = new DesktopOptionSelect<Option>(std::move(labelOf));
+    made->setObjectName(name);
+    made->setHint(hint);
+    made->setSearchable(searchable);
+    made->setOnChanged(std::move(chosen));
+    return made;
+}
+// A text input named `name` that marks the workspace changed when the user types; `edited` hears it.
+DesktopTextInput *desktopFormTextInput(const QString &name, const QString &hint,
+                                       std::function<void(const QString &)> edited, int lines = 1);
+
+// The longest leading part of the text that is an amount of ASCII digits with at most `scale` decimals.
+QString desktopAmountPrefix(const QString &text, int scale = 2);
+// A text input named `name` for an amount: what is typed or pasted keeps only its longest leading
+// amount of at most `scale` decimals, as typed (never rounded, never read as a double); `edited` hears it.
+DesktopTextInput *desktopAmountInput(const QString &name, const QString &hint,
+                                     std::function<void(const QString &)> edited, int scale = 2);
 
 // The fields and sections of a business form, laid out for its presentation: side labels in the
 // dialog, top labels on the tab, two fields a row unless a field takes the full width. Each maker
@@ -58,7 +87,7 @@ public:
     // the label, when `plainInDialog`.
     Field<DesktopReadonlyInput> readonly(const QString &name, const QString &label, bool required,
                                          const QString &value = {}, const QString &placeholder = {},
-                                         bool plainInDialog = false) const;
+                                         bool plainInDialog = false, bool fullWidth = false) const;
     // A select of options (owned by `owner`), entries named "<name>-option-<key>".
     template <typename Option>
     Field<DesktopFormSelect<Option>> select(QObject *owner, const QString &name, const QString &label,
@@ -74,6 +103,20 @@ public:
         made.field = named(field(label, made.control->menu(), required, fullWidth), name);
         return made;
     }
+    // A drop-down of options with its hint (a search box over them when `searchable`), named `name`;
+    // `chosen` hears the user's pick.
+    template <typename Option>
+    Field<DesktopOptionSelect<Option>>
+    optionSelect(const QString &name, const QString &label, bool required,
+                 typename DesktopOptionSelect<Option>::LabelOf labelOf, const QString &hint,
+                 std::function<void(const Option &)> chosen, bool searchable = false) const
+    {
+        Field<DesktopOptionSelect<Option>> made;
+        made.control =
+            desktopOptionSelect<Option>(name, std::move(labelOf), hint, std::move(chosen), searchable);
+        made.field = named(field(label, made.control, required), name);
+        return made;
+    }
     // A choice made in a picker of the page's own (a dialog listing projects or suppliers): the box
     // ("<name>-input") shows the chosen label or the placeholder, and `pick` runs when it is tapped.
     Field<DesktopSelectInput> picker(const QString &name, const QString &label, bool required,
@@ -83,6 +126,12 @@ public:
     Field<DesktopDateInput> date(const QString &name, const QString &label, bool required,
                                  std::function<void()> pick,
                                  const QString &hint = QStringLiteral("请选择日期")) const;
+    // A date box ("<name>-input") that opens the calendar under it: `options` gives the range and the
+    // day already chosen when it is tapped (none leaves the tap unanswered); `chosen` hears the picked day.
+    Field<DesktopDateInput> datePicker(const QString &name, const QString &label, bool required,
+                                       std::function<std::optional<DesktopDatePickerOptions>()> options,
+                                       std::function<void(const QDate &)> chosen,
+                                       const QString &hint = QStringLiteral("请选择日期")) const;
     // An exact decimal with step buttons ("<name>-input"); `changed` hears the user's text.
     Field<DesktopNumberStepper> number(const QString &name, const QString &label, bool required,
                                        const DesktopNumberStepperOptions &options,
@@ -95,6 +144,9 @@ public:
                                        const QList<QPair<QString, QString>> &choices,
                                        std::function<void(const QString &)> chosen,
                                        bool fullWidth = false) const;
+    // A few choices as a row of chips ("<name>-choice"), the full width; the page gives the chips.
+    Field<DesktopChoiceBar> choiceBar(const QString &name, const QString &label, bool required,
+                                      std::function<void(const QString &)> chosen) const;
     // The attachment queue of a form ("<name>"), rendering the model and uploading what is picked
     // through `pick`; a full-width block with the tip under it.
     Field<DesktopAttachmentQueue> attachments(const QString &name, const QString &label, bool required,
@@ -106,6 +158,11 @@ private:
 
     bool m_asDialog;
 };
+
+// The input and the controller's text kept alike both ways: what the user types (or steps to) is the
+// text, a text the controller sets shows. The binding ends with the input.
+void desktopBindFormText(DesktopTextInput *input, FormTextField &bound);
+void desktopBindFormText(DesktopNumberStepper *input, FormTextField &bound);
 
 // A field's message (empty clears it), and the focus on its control; a missing field is passed over.
 void desktopSetFormFieldError(DesktopFormField *field, const QString &message);

@@ -19,13 +19,24 @@ DesktopFormSelectCore::DesktopFormSelectCore(const QString &name, DesktopFormSel
             m_menu->close();
             return;
         }
-        open();
+        if (m_onOpen) {
+            if (m_usable) {
+                m_onOpen();
+            }
+            return;
+        }
+        openMenu();
     });
 }
 
 void DesktopFormSelectCore::setOnEmpty(std::function<void()> action)
 {
     m_onEmpty = std::move(action);
+}
+
+void DesktopFormSelectCore::setOnOpen(std::function<void()> action)
+{
+    m_onOpen = std::move(action);
 }
 
 void DesktopFormSelectCore::setEntryMinimumWidth(int width)
@@ -55,7 +66,7 @@ void DesktopFormSelectCore::showEntries(QList<Entry> entries, const std::optiona
     }
 }
 
-void DesktopFormSelectCore::open()
+void DesktopFormSelectCore::openMenu()
 {
     if (!m_usable) {
         return;

@@ -36,6 +36,11 @@ public:
     const QString &name() const { return m_name; }
     // Runs on a tap while nothing is listed, for a select without an empty text.
     void setOnEmpty(std::function<void()> action);
+    // Runs on a tap instead of opening at once (a list loaded first, say); it calls `openMenu` when the
+    // entries are there.
+    void setOnOpen(std::function<void()> action);
+    // Opens the menu over the entries, or runs the empty action while nothing is listed.
+    void openMenu();
     // The least width of the menu's entries; 0 for their natural width.
     void setEntryMinimumWidth(int width);
     bool isUsable() const { return m_usable; }
@@ -54,8 +59,6 @@ protected:
     virtual void choose(int index) = 0;
 
 private:
-    void open();
-
     QString m_name;
     DesktopFormSelectTexts m_texts;
     DesktopSelectInput *m_input;
@@ -63,6 +66,7 @@ private:
     QList<Entry> m_entries;
     std::optional<QString> m_chosenKey;
     std::function<void()> m_onEmpty;
+    std::function<void()> m_onOpen;
     int m_entryMinimumWidth = 0;
     bool m_usable = false;
 };

@@ -78,6 +78,17 @@ enum class DesktopFormMode
     resubmit
 };
 
+// The texts of a mode for the form's subject ("成本录入", "项目付款"): the header, the primary button and
+// the success notice ("成本录入" / "提交成本录入" / "成本录入已提交" for a new one, "修改…" / "保存…" /
+// "…已更新" for an edit, "修改…" / "重新提交…" / "…已重新提交" for a resubmission).
+struct DesktopFormModeTexts
+{
+    QString title;
+    QString submitLabel;
+    QString success;
+};
+DesktopFormModeTexts desktopFormModeTexts(DesktopFormMode mode, const QString &subject);
+
 // The mode of a page opened with these: a resubmission, else an edit when a record is named.
 inline DesktopFormMode desktopFormMode(const std::shared_ptr<DesktopFormResubmission> &resubmit,
                                        const std::optional<QString> &editBusinessId)

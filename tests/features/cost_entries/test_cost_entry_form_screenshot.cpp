@@ -24,6 +24,11 @@ class TestCostEntryFormScreenshot final : public QObject
 private slots:
     void factoryTabWithAProject();
     void avDialogAndDiscardQuestion();
+    void newTabRefusedSubmit();
+    void editTab();
+    void dialogUploading();
+    void failedLoad_data();
+    void failedLoad();
 };
 
 void TestCostEntryFormScreenshot::factoryTabWithAProject()
@@ -60,6 +65,78 @@ void TestCostEntryFormScreenshot::avDialogAndDiscardQuestion()
     QVERIFY(saveCostEntryFormScreen(page, QStringLiteral("cost-entry-discard-confirm.png")));
     world.discardQuestion()->confirmButton()->click();
     QVERIFY(waitUntil([&] { return outcome->done; }));
+}
+
+void TestCostEntryFormScreenshot::newTabRefusedSubmit()
+{
+    CostEntryFormPageWorld world;
+    auto *controller = world.controller();
+    DesktopProjectCostEntryPage *page = world.openTab(world.options(controller));
+    QVERIFY(saveCostEntryFormScreen(page, QStringLiteral("cost-entry-form-new.png")));
+    page->requestSubmit();
+    QVERIFY(waitUntil([&] { return page->errorNotice().has_value() && !page->isBusy(); }));
+    QVERIFY(saveCostEntryFormScreen(page, QStringLiteral("cost-entry-form-refused.png")));
+}
+
+void TestCostEntryFormScreenshot::editTab()
+{
+    CostEntryFormPageWorld world;
+    world.gateway->stored.value =
+        costEntryStoredPayment(QStringLiteral("88"), QStringLiteral("300.00"),
+                               QStringLiteral("2024-03-07 00:00:00"), QStringLiteral("李四"));
+    auto *controller = world.controller();
+    DesktopProjectCostEntryPageOptions options = world.options(controller);
+    options.editBusinessId = QStringLiteral("88");
+    DesktopProjectCostEntryPage *page = world.openTab(options);
+    QVERIFY(!controller->errorMessage());
+    QVERIFY(saveCostEntryFormScreen(page, QStringLiteral("cost-entry-form-edit.png")));
+}
+
+void TestCostEntryFormScreenshot::dialogUploading()
+{
+    CostEntryFormPageWorld world;
+    auto *controller = world.controller(true);
+    auto outcome = std::make_shared<Outcome<bool>>();
+    DesktopProjectCostEntryPage *page = world.openDialog(controller, outcome);
+    QVERIFY(page);
+    world.gateway->upload.hold = true;
+    page->addPickedFiles({{QStringLiteral("/tmp/cost-entry/slow.pdf"), QStringLiteral("slow.pdf"), 7,
+                           DesktopPickedFileStatus::ready, std::nullopt}});
+    QVERIFY(waitUntil([&] { return !world.gateway->upload.held.isEmpty(); }));
+    QVERIFY(saveCostEntryFormScreen(page, QStringLiteral("cost-entry-av-dialog-uploading.png")));
+    world.gateway->upload.held.front().setValue(OssUploadResult{QStringLiteral("oss-slow"), {}, {}});
+    QVERIFY(waitUntil([&] { return !page->isBusy(); }));
+}
+
+void TestCostEntryFormScreenshot::failedLoad_data()
+{
+    QTest::addColumn<bool>("dialog");
+    QTest::newRow("tab") << false;
+    QTest::newRow("dialog") << true;
+}
+
+void TestCostEntryFormScreenshot::failedLoad()
+{
+    QFETCH(bool, dialog);
+    CostEntryFormPageWorld world;
+    world.gateway->costTypes.failure =
+        std::make_exception_ptr(ApiException(QStringLiteral("成本类型加载失败")));
+    auto *controller = world.controller(dialog);
+    DesktopProjectCostEntryPage *page = nullptr;
+    auto outcome = std::make_shared<Outcome<bool>>();
+    if (dialog) {
+        page = world.openDialog(controller, outcome);
+    } else {
+        page = world.openTab(world.options(controller));
+    }
+    QVERIFY(page);
+    QVERIFY(controller->errorMessage());
+    QVERIFY(saveCostEntryFormScreen(page, dialog ? QStringLiteral("cost-entry-av-dialog-failed.png")
+                                                 : QStringLiteral("cost-entry-form-failed.png")));
+    if (dialog) {
+        page->dialogFrame()->cancelButton()->click();
+        QVERIFY(waitUntil([&] { return outcome->done; }));
+    }
 }
 
 APP_TEST_MAIN(TestCostEntryFormScreenshot)

@@ -2,6 +2,7 @@
 #include "features/invoices/av_invoice_apply_repository.h"
 #include "invoice_apply_page_world.h"
 #include "kit/forms/desktop_form_field.h"
+#include "service/fault.h"
 #include "support/av_form_world.h"
 #include "support/screen_artifact.h"
 #include "support/test_main.h"
@@ -93,6 +94,8 @@ private slots:
     void createTab();
     void editTabWithTwoProjects();
     void avCreateDialog();
+    void failedLoads_data();
+    void failedLoads();
 };
 
 void TestInvoiceApplyFormScreenshot::createTab()
@@ -148,6 +151,35 @@ void TestInvoiceApplyFormScreenshot::avCreateDialog()
     window.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     controller->dispose();
+}
+
+void TestInvoiceApplyFormScreenshot::failedLoads_data()
+{
+    QTest::addColumn<bool>("editing");
+    QTest::newRow("options") << false;
+    QTest::newRow("stored application") << true;
+}
+
+void TestInvoiceApplyFormScreenshot::failedLoads()
+{
+    QFETCH(bool, editing);
+    InvoiceApplyPageWorld world(invoiceApplyPageSeed(), QSize(1280, 900));
+    if (editing) {
+        world.fixture.service.fault("GET", "/erp/finance/invoice/7001",
+                                    Fault::envelopeCode(500, "发票申请不存在").persistent());
+    } else {
+        world.fixture.service.fault("GET", "/erp/selector/invoiceIssuers",
+                                    Fault::envelopeCode(500, "开票主体加载失败").persistent());
+    }
+    DesktopInvoiceApplyPageOptions options = world.options(world.controller());
+    if (editing) {
+        options.editBusinessId = QStringLiteral("7001");
+    }
+    DesktopInvoiceApplyPage *page = world.openTab(options);
+    QVERIFY(editing ? page->editLoadFailure().has_value() : page->controller()->optionsError().has_value());
+    QTest::qWait(80);
+    QVERIFY(saveScreenArtifact(page->window(), editing ? QStringLiteral("invoice-apply-edit-load-failed.png")
+                                                       : QStringLiteral("invoice-apply-options-failed.png")));
 }
 
 APP_TEST_MAIN(TestInvoiceApplyFormScreenshot)

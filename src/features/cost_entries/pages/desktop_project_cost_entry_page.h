@@ -1,6 +1,9 @@
 #pragma once
 
 #include "features/cost_entries/desktop_project_cost_entry_controller.h"
+#include "kit/forms/desktop_choice_bar.h"
+#include "kit/forms/desktop_form_frame.h"
+#include "kit/forms/desktop_form_layout.h"
 #include "shell/forms/desktop_form_page_options.h"
 
 #include <QCoro/QCoroTask>
@@ -13,20 +16,13 @@
 
 class DesktopAttachmentQueue;
 class DesktopDateInput;
-class DesktopFormActionBar;
 class DesktopFormField;
-class DesktopFormResubmission;
 class DesktopIconButton;
 class DesktopModalDialog;
 class DesktopNumberStepper;
 class DesktopReadonlyInput;
 class DesktopSelectInput;
-class DesktopSelectMenu;
-class DesktopStateView;
 class DesktopTextInput;
-class FormTextField;
-class QStackedLayout;
-class QVBoxLayout;
 
 // Without a controller or a factory the page makes one over the default repository.
 struct DesktopProjectCostEntryPageOptions final : DesktopFormPageOptions<DesktopProjectCostEntryController>
@@ -52,13 +48,13 @@ public:
     Mode mode() const;
     DesktopProjectCostEntryController *controller() const { return m_controller; }
     bool ownsController() const { return m_ownsController; }
-    const std::optional<QString> &errorNotice() const { return m_errorNotice; }
-    const std::optional<QString> &successNotice() const { return m_successNotice; }
+    const std::optional<QString> &errorNotice() const { return m_frame->errorNotice(); }
+    const std::optional<QString> &successNotice() const { return m_frame->successNotice(); }
     // Attachments upload: nothing is added, retried, removed or saved meanwhile, and a dialog stays.
     bool isUploading() const;
     // Uploading, saving or resubmitting: a dialog refuses to close.
     bool isBusy() const;
-    DesktopModalDialog *dialogFrame() const { return m_dialog; }
+    DesktopModalDialog *dialogFrame() const { return m_frame->dialog(); }
 
     static QString entryTypeLabel(cost_entry_form::DesktopCostEntryType type);
     static QString paymentMethodLabel(cost_entry_form::DesktopCostPaymentMethod method);
@@ -89,62 +85,39 @@ public:
     void requestReload();
 
 private:
-    struct Select
-    {
-        DesktopSelectInput *input = nullptr;
-        DesktopSelectMenu *menu = nullptr;
-        DesktopFormField *field = nullptr;
-        QString placeholder;
-        // Shown instead of the placeholder while the options load; none keeps the placeholder.
-        QString loadingPlaceholder;
-    };
-    // A control and the labelled field that holds it.
     template <typename Control>
-    struct Field
-    {
-        Control *control = nullptr;
-        DesktopFormField *field = nullptr;
-    };
+    using Field = DesktopFormLayout::Field<Control>;
+    // The entry types and payment methods in the dialog's selects and the tab's chips.
+    using Choice = DesktopChoiceBar::Choice;
+    template <typename Option>
+    using Select = Field<DesktopFormSelect<Option>>;
 
     void build();
-    QWidget *buildTabEditor(QWidget **aside);
-    QWidget *buildDialogEditor();
+    QWidget *buildTabForm(QWidget **aside);
+    QWidget *buildDialogForm();
     void buildControls();
-    // The editor's column with the notice area at its top, hidden while it holds no notice.
-    QVBoxLayout *buildEditorColumn(QWidget *editor, int spacing, int noticeGap);
-    Select makeSelect(const QString &name, const QString &label, const QString &placeholder, bool fullWidth,
-                      std::function<void()> onOpen);
-    DesktopFormField *makeField(const QString &label, QWidget *control, bool required,
-                                bool fullWidth = false);
-    DesktopTextInput *makeTextInput(const QString &name, const QString &hint, int lines);
-    Field<DesktopTextInput> makeTextField(const QString &name, const QString &label, const QString &hint,
-                                          bool required);
-    Field<DesktopReadonlyInput> makeReadonlyField(const QString &name, const QString &label, bool required,
-                                                  bool fullWidth = false);
-    void bindText(DesktopTextInput *input, FormTextField &bound);
+    // A select of options keyed by id, or of choices; a tap on an empty one shows the latest form
+    // error, else `emptyNotice`.
+    template <typename Option>
+    Select<Option> makeSelect(const QString &name, const QString &label, const QString &placeholder,
+                              typename DesktopFormSelect<Option>::Text labelOf,
+                              std::function<void(const Option &)> chosen, const QString &emptyNotice = {},
+                              bool fullWidth = false);
 
     void refresh();
-    void refreshNotices();
     void refreshChoices(bool submitting);
-    // The chosen value, and the select usable unless a save runs or its options load.
-    void showSelect(const Select &select, const QString &value, bool submitting, bool loading);
-    void rebuildEntryTypeMenu();
-    void rebuildMethodMenu();
-    // Opens the select's menu over the items, or shows the notice when there are none.
-    void openMenu(const Select &select, const QList<QWidget *> &items, const QString &emptyNotice);
-    void showErrorNotice(const QString &text);
     void showLatestFormError(const QString &fallback);
     void setUploading(bool uploading);
     // A choice is taken only while the form is bound and no save runs.
     bool canChoose() const;
+    // Attachments are neither added, retried nor removed while a save or an upload runs.
+    bool attachmentsLocked() const;
     bool permitted() const;
-    QString businessId() const;
 
     // Runs a choice the controller completes later, then shows its form error, if any.
     QCoro::Task<void> showFormErrorAfter(QCoro::Task<void> choice);
-    QCoro::Task<void> runSuppliers();
-    QCoro::Task<void> runPeers();
-    QCoro::Task<void> runDatePicker();
+    // Opens the select's menu once the list it offers has been read.
+    QCoro::Task<void> openAfter(QCoro::Task<void> load, DesktopFormSelectCore *select);
     QCoro::Task<void> runBrowse();
     QCoro::Task<void> prepareAttachments(QList<cost_entry_form::DesktopCostEntryAttachment> attachments);
     QCoro::Task<void> runSubmit();
@@ -155,47 +128,35 @@ private:
     DesktopFilePicker m_filePicker;
     bool m_uploading = false;
     bool m_refreshing = false;
-    std::optional<QString> m_errorNotice;
-    std::optional<QString> m_successNotice;
-    std::optional<QString> m_shownError;
-    std::optional<QString> m_shownSuccess;
-    // "loading", "error:" and the message, or empty while the form shows.
-    std::optional<QString> m_stateKey;
 
-    QStackedLayout *m_stack = nullptr;
-    DesktopStateView *m_state = nullptr;
-    QWidget *m_content = nullptr;
-    DesktopModalDialog *m_dialog = nullptr;
-    DesktopFormActionBar *m_actionBar = nullptr;
+    DesktopFormLayout m_layout;
+    DesktopFormFrame *m_frame = nullptr;
     DesktopIconButton *m_refreshButton = nullptr;
     DesktopIconButton *m_closeButton = nullptr;
-    QWidget *m_editor = nullptr;
-    QVBoxLayout *m_noticeLayout = nullptr;
 
-    // The tab's chips, or the dialog's select, of the entry type and of the payment method.
-    QWidget *m_entryTypeBar = nullptr;
-    Select m_entryType;
+    Field<DesktopChoiceBar> m_entryTypeBar;
+    Select<Choice> m_entryType;
     DesktopFormField *m_entryTypeField = nullptr;
-    QWidget *m_methodBar = nullptr;
-    Select m_method;
+    Field<DesktopChoiceBar> m_methodBar;
+    Select<Choice> m_method;
     DesktopFormField *m_methodField = nullptr;
 
-    Select m_costType;
-    DesktopTextInput *m_amountInput = nullptr;
-    DesktopNumberStepper *m_amountStepper = nullptr;
-    DesktopDateInput *m_dateInput = nullptr;
+    Select<cost_entry_form::DesktopCostEntryTypeOption> m_costType;
+    Field<DesktopTextInput> m_amountInput;
+    Field<DesktopNumberStepper> m_amountStepper;
+    Field<DesktopDateInput> m_date;
     QWidget *m_projectSection = nullptr;
-    Select m_project;
+    Select<cost_entry_form::DesktopCostEntryProjectOption> m_project;
     Field<DesktopReadonlyInput> m_clientName;
     Field<DesktopReadonlyInput> m_clientPrincipal;
     Field<DesktopReadonlyInput> m_projectManager;
     Field<DesktopReadonlyInput> m_cashOnly;
-    Select m_peer;
-    DesktopFormField *m_supplierDisabledField = nullptr;
-    Select m_supplier;
+    Select<CostEntryPeerOption> m_peer;
+    Field<DesktopSelectInput> m_supplierDisabled;
+    Select<cost_entry_form::DesktopCostEntrySupplierOption> m_supplier;
     Field<DesktopTextInput> m_payee;
     Field<DesktopTextInput> m_bankName;
     Field<DesktopTextInput> m_bankAccount;
-    DesktopAttachmentQueue *m_queue = nullptr;
-    DesktopTextInput *m_remark = nullptr;
+    Field<DesktopAttachmentQueue> m_queue;
+    Field<DesktopTextInput> m_remark;
 };

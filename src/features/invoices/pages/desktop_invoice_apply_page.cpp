@@ -5,14 +5,11 @@
 #include "core/errors.h"
 #include "features/invoices/pages/invoice_project_select.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
-#include "kit/feedback/desktop_error_notice.h"
-#include "kit/feedback/desktop_state_view.h"
 #include "kit/forms/desktop_button.h"
-#include "kit/forms/desktop_form_action_bar.h"
 #include "kit/forms/desktop_form_field.h"
-#include "kit/forms/desktop_form_presentation.h"
+#include "kit/forms/desktop_form_frame.h"
+#include "kit/forms/desktop_form_line_items.h"
 #include "kit/forms/desktop_form_section.h"
-#include "kit/forms/desktop_form_workspace.h"
 #include "kit/forms/desktop_plain_button.h"
 #include "kit/forms/desktop_readonly_input.h"
 #include "kit/forms/desktop_text_input.h"
@@ -25,11 +22,8 @@
 #include "shell/forms/desktop_form_resubmission.h"
 
 #include <QtCore/QRegularExpression>
-#include <QtGui/QValidator>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QLineEdit>
-#include <QtWidgets/QStackedLayout>
 #include <QtWidgets/QVBoxLayout>
 
 using invoiceform::DesktopInvoiceApplyEditData;
@@ -59,35 +53,12 @@ const QString specialInvoice = QStringLiteral("special");
 const QString emptyCell = QStringLiteral("—");
 const QString noValue = QStringLiteral("暂无");
 
-// Only ASCII digits count: other scripts' digits are no amount.
-const QRegularExpression &amountPrefixPattern()
-{
-    static const QRegularExpression pattern(QStringLiteral("^[0-9]*\\.?[0-9]{0,2}"));
-    return pattern;
-}
-
+// A whole amount of at most two decimals.
 const QRegularExpression &amountPattern()
 {
     static const QRegularExpression pattern(QStringLiteral("^[0-9]*\\.?[0-9]{0,2}$"));
     return pattern;
 }
-
-// Keeps only the longest leading amount of what was typed or pasted.
-class AmountPrefixValidator final : public QValidator
-{
-public:
-    using QValidator::QValidator;
-
-    State validate(QString &input, int &position) const override
-    {
-        const QString kept = DesktopInvoiceApplyPage::amountPrefix(input);
-        if (kept != input) {
-            input = kept;
-            position = std::min(position, int(kept.size()));
-        }
-        return Acceptable;
-    }
-};
 
 QString optionLabel(const Option &option)
 {
@@ -136,6 +107,7 @@ QWidget *fullWidth(QWidget *widget)
 DesktopInvoiceApplyPage::DesktopInvoiceApplyPage(DesktopInvoiceApplyPageOptions options, QWidget *parent)
     : QWidget(parent)
     , m_options(std::move(options))
+    , m_layout(m_options.asDialog)
 {
     setObjectName(QStringLiteral("desktop-invoice-apply-page"));
     m_controller = desktopFormPageController(m_options, m_ownsController);
@@ -165,11 +137,6 @@ DesktopInvoiceApplyPage::Mode DesktopInvoiceApplyPage::mode() const
     return desktopFormMode(m_options);
 }
 
-QString DesktopInvoiceApplyPage::businessId() const
-{
-    return desktopFormBusinessId(m_options);
-}
-
 bool DesktopInvoiceApplyPage::isWriting() const
 {
     return (m_controller && m_controller->isSubmitting()) ||
@@ -191,7 +158,8 @@ InvoiceProjectSelect *DesktopInvoiceApplyPage::projectSelect(int row) const
     if (row < 0 || row >= m_rows.size()) {
         return nullptr;
     }
-    return m_rowCells.value(m_rows.at(row).key).picker;
+    const RowCells *cells = m_projectItems->cellsAt(m_rows.at(row).key);
+    return cells ? cells->picker : nullptr;
 }
 
 QString DesktopInvoiceApplyPage::amountSummary(const QString &amount)
@@ -217,7 +185,7 @@ QString DesktopInvoiceApplyPage::receivableSummary(const QList<RelationRow> &row
 
 QString DesktopInvoiceApplyPage::amountPrefix(const QString &text)
 {
-    return amountPrefixPattern().match(text).captured(0);
+    return desktopAmountPrefix(text);
 }
 
 std::optional<Option> DesktopInvoiceApplyPage::optionOf(const QList<Option> &options, const QString &code)
@@ -250,63 +218,29 @@ int DesktopInvoiceApplyPage::rowIndexOfKey(int key) const
     return -1;
 }
 
-DesktopFormField *DesktopInvoiceApplyPage::field(const QString &label, QWidget *control, bool required,
-                                                 bool fullWidthField)
-{
-    return desktopPresentedFormField(m_options.asDialog, label, control, required, fullWidthField);
-}
-
-DesktopTextInput *DesktopInvoiceApplyPage::textInput(const QString &name, const QString &hint, int lines)
-{
-    auto *input = new DesktopTextInput(lines);
-    input->setObjectName(name);
-    input->setHint(hint);
-    input->setMarksChanged(true);
-    return input;
-}
-
-DesktopReadonlyInput *DesktopInvoiceApplyPage::readonly(const QString &name, const QString &placeholder)
-{
-    auto *input = new DesktopReadonlyInput(QString(), placeholder);
-    input->setObjectName(name);
-    return input;
-}
-
 QWidget *DesktopInvoiceApplyPage::buildItemsTable()
 {
-    m_itemSelect = new DesktopOptionSelect<Item>(&itemLabel);
-    m_itemSelect->setObjectName(QStringLiteral("invoice-item-select"));
-    m_itemSelect->setHint(QStringLiteral("请选择开票项目"));
-    m_itemSelect->setSearchable(true);
-    m_itemSelect->setOnChanged([this](const Item &item) { chooseInvoiceItem(item); });
-
-    m_amountInput = textInput(QStringLiteral("invoice-amount"), QStringLiteral("请输入金额"), 1);
-    m_amountInput->lineEdit()->setValidator(new AmountPrefixValidator(m_amountInput->lineEdit()));
-    m_amountInput->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    connect(m_amountInput, &DesktopTextInput::textEdited, this, [this](const QString &text) {
-        m_amount = text;
-        refresh();
-    });
-
-    m_categorySelect = new DesktopOptionSelect<Option>(&optionLabel);
-    m_categorySelect->setObjectName(QStringLiteral("invoice-category"));
-    m_categorySelect->setHint(QStringLiteral("请选择"));
-    m_categorySelect->setOnChanged([this](const Option &option) { chooseInvoiceType(option); });
-
-    m_stageSelect = new DesktopOptionSelect<Option>(&optionLabel);
-    m_stageSelect->setObjectName(QStringLiteral("invoice-stage"));
-    m_stageSelect->setHint(QStringLiteral("请选择开票阶段"));
-    m_stageSelect->setOnChanged([this](const Option &option) { chooseInvoiceStage(option); });
-
-    m_taxRateSelect = new DesktopOptionSelect<Option>(&optionLabel);
-    m_taxRateSelect->setObjectName(QStringLiteral("invoice-tax-rate"));
-    m_taxRateSelect->setHint(QStringLiteral("请选择"));
-    m_taxRateSelect->setOnChanged([this](const Option &option) { chooseTaxRate(option); });
+    m_itemSelect = desktopOptionSelect<Item>(
+        QStringLiteral("invoice-item-select"), &itemLabel, QStringLiteral("请选择开票项目"),
+        [this](const Item &item) { chooseInvoiceItem(item); }, true);
+    m_amountInput = desktopAmountInput(QStringLiteral("invoice-amount"), QStringLiteral("请输入金额"),
+                                       [this](const QString &text) {
+                                           m_amount = text;
+                                           refresh();
+                                       });
+    m_categorySelect = desktopOptionSelect<Option>(
+        QStringLiteral("invoice-category"), &optionLabel, QStringLiteral("请选择"),
+        [this](const Option &option) { chooseInvoiceType(option); });
+    m_stageSelect = desktopOptionSelect<Option>(QStringLiteral("invoice-stage"), &optionLabel,
+                                                QStringLiteral("请选择开票阶段"),
+                                                [this](const Option &option) { chooseInvoiceStage(option); });
+    m_taxRateSelect = desktopOptionSelect<Option>(QStringLiteral("invoice-tax-rate"), &optionLabel,
+                                                  QStringLiteral("请选择"),
+                                                  [this](const Option &option) { chooseTaxRate(option); });
     m_taxRateSelect->setOnClear([this] { clearTaxRate(); });
-
-    m_lineRemarkInput = textInput(QStringLiteral("invoice-item-remark"), QStringLiteral("请输入备注"), 1);
-    connect(m_lineRemarkInput, &DesktopTextInput::textEdited, this,
-            [this](const QString &text) { m_lineRemark = text; });
+    m_lineRemarkInput =
+        desktopFormTextInput(QStringLiteral("invoice-item-remark"), QStringLiteral("请输入备注"),
+                             [this](const QString &text) { m_lineRemark = text; });
 
     auto *table = new DesktopEditableTable;
     table->setObjectName(QStringLiteral("invoice-items"));
@@ -325,109 +259,83 @@ QWidget *DesktopInvoiceApplyPage::buildItemsTable()
 
 QWidget *DesktopInvoiceApplyPage::buildProjectsSection()
 {
-    m_addRowButton = new DesktopButton(QStringLiteral("新增项目"), DesktopButton::Variant::Outlined);
-    m_addRowButton->setObjectName(QStringLiteral("invoice-project-add"));
-    m_addRowButton->setIconName(QStringLiteral("add"));
-    m_addRowButton->setOnPressed([this] { addRow(); });
-    auto *bar = new QWidget;
-    auto *barLayout = new QHBoxLayout(bar);
-    barLayout->setContentsMargins(0, 0, 0, 0);
-    barLayout->addWidget(m_addRowButton);
-    barLayout->addStretch(1);
-
-    m_projectsTable = new DesktopEditableTable;
-    m_projectsTable->setObjectName(QStringLiteral("invoice-projects"));
-    m_projectsTable->setColumns({{QStringLiteral("项目名称"), 180},
-                                 {QStringLiteral("客户名称"), 160},
-                                 {QStringLiteral("客户负责人"), 130},
-                                 {QStringLiteral("项目负责人"), 130},
-                                 {QStringLiteral("发票类别"), 150},
-                                 {QStringLiteral("项目应收金额"), 130},
-                                 {QStringLiteral("操作"), 120}});
-
-    auto *content = new QWidget;
-    auto *layout = new QVBoxLayout(content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
-    layout->addWidget(bar);
-    layout->addWidget(m_projectsTable);
-    return fullWidth(content);
+    DesktopFormLineItemsOptions options;
+    options.tableName = QStringLiteral("invoice-projects");
+    options.addName = QStringLiteral("invoice-project-add");
+    options.addLabel = QStringLiteral("新增项目");
+    options.removeName = QStringLiteral("project-remove-");
+    options.columns = {{QStringLiteral("项目名称"), 180},   {QStringLiteral("客户名称"), 160},
+                       {QStringLiteral("客户负责人"), 130}, {QStringLiteral("项目负责人"), 130},
+                       {QStringLiteral("发票类别"), 150},   {QStringLiteral("项目应收金额"), 130},
+                       {QStringLiteral("操作"), 120}};
+    m_projectItems = std::make_unique<DesktopFormLineItems<RowCells>>(
+        std::move(options), [this](int key) { return makeRowCells(key); },
+        [](const RowCells &cells) {
+            return QList<QWidget *>{cells.picker,         cells.clientName, cells.clientPrincipal,
+                                    cells.projectManager, cells.category,   cells.receivable};
+        },
+        [this] { addRow(); },
+        [this](int key) {
+            if (const int index = rowIndexOfKey(key); index >= 0) {
+                removeRow(index);
+            }
+        });
+    return m_projectItems->widget();
 }
 
 QWidget *DesktopInvoiceApplyPage::buildForm()
 {
     const bool dialog = m_options.asDialog;
-    const DesktopFormSectionOptions sectionOptions = desktopPresentedSectionOptions(dialog);
-
-    m_typeSelect = new DesktopOptionSelect<Option>(&optionLabel);
-    m_typeSelect->setObjectName(QStringLiteral("invoice-apply-type"));
-    m_typeSelect->setHint(QStringLiteral("请选择类型"));
-    m_typeSelect->setOnChanged([this](const Option &option) { chooseApplyType(option); });
-    m_profileSelect = new DesktopOptionSelect<Profile>(&profileLabel);
-    m_profileSelect->setObjectName(QStringLiteral("invoice-profile"));
-    m_profileSelect->setHint(QStringLiteral("请选择开票抬头"));
-    m_profileSelect->setSearchable(true);
-    m_profileSelect->setOnChanged([this](const Profile &profile) { chooseProfile(profile); });
-    m_issuerSelect = new DesktopOptionSelect<Issuer>(&issuerLabel);
-    m_issuerSelect->setObjectName(QStringLiteral("invoice-issuer"));
-    m_issuerSelect->setHint(QStringLiteral("请选择开票主体"));
-    m_issuerSelect->setOnChanged([this](const Issuer &issuer) { chooseIssuer(issuer); });
-    m_taxNo = readonly(QStringLiteral("invoice-tax-no"), noValue);
-    m_bankName = readonly(QStringLiteral("invoice-bank-name"), noValue);
-    m_bankAccount = readonly(QStringLiteral("invoice-bank-account"), noValue);
-
-    auto *basics = desktopFormSectionOf(QStringLiteral("批次基础信息"), sectionOptions,
-                                        {field(QStringLiteral("类型"), m_typeSelect, true),
-                                         field(QStringLiteral("开票抬头"), m_profileSelect, true),
-                                         field(QStringLiteral("开票主体"), m_issuerSelect, true),
-                                         field(QStringLiteral("税号"), m_taxNo, false),
-                                         field(QStringLiteral("开户行"), m_bankName, false),
-                                         field(QStringLiteral("银行账号"), m_bankAccount, false)});
+    const DesktopFormLayout &form = m_layout;
+    const auto typeField = form.optionSelect<Option>(
+        QStringLiteral("invoice-apply-type"), QStringLiteral("类型"), true, &optionLabel,
+        QStringLiteral("请选择类型"), [this](const Option &option) { chooseApplyType(option); });
+    m_typeSelect = typeField.control;
+    const auto profileField = form.optionSelect<Profile>(
+        QStringLiteral("invoice-profile"), QStringLiteral("开票抬头"), true, &profileLabel,
+        QStringLiteral("请选择开票抬头"), [this](const Profile &profile) { chooseProfile(profile); }, true);
+    m_profileSelect = profileField.control;
+    const auto issuerField = form.optionSelect<Issuer>(
+        QStringLiteral("invoice-issuer"), QStringLiteral("开票主体"), true, &issuerLabel,
+        QStringLiteral("请选择开票主体"), [this](const Issuer &issuer) { chooseIssuer(issuer); });
+    m_issuerSelect = issuerField.control;
+    const auto taxNo =
+        form.readonly(QStringLiteral("invoice-tax-no"), QStringLiteral("税号"), false, {}, noValue);
+    const auto bankName =
+        form.readonly(QStringLiteral("invoice-bank-name"), QStringLiteral("开户行"), false, {}, noValue);
+    const auto bankAccount =
+        form.readonly(QStringLiteral("invoice-bank-account"), QStringLiteral("银行账号"), false, {}, noValue);
+    m_taxNo = taxNo.control;
+    m_bankName = bankName.control;
+    m_bankAccount = bankAccount.control;
+    auto *basics =
+        form.section(QStringLiteral("批次基础信息"), {typeField.field, profileField.field, issuerField.field,
+                                                      taxNo.field, bankName.field, bankAccount.field});
     basics->setObjectName(QStringLiteral("invoice-section-basics"));
-
-    auto *items = desktopFormSectionOf(QStringLiteral("开票类目"), sectionOptions, {buildItemsTable()});
+    auto *items = form.section(QStringLiteral("开票类目"), {buildItemsTable()});
     items->setObjectName(QStringLiteral("invoice-section-items"));
-
-    auto *projects =
-        desktopFormSectionOf(QStringLiteral("关联项目"), sectionOptions, {buildProjectsSection()});
+    auto *projects = form.section(QStringLiteral("关联项目"), {buildProjectsSection()});
     projects->setObjectName(QStringLiteral("invoice-section-projects"));
 
-    m_amountSummary = readonly(QStringLiteral("invoice-amount-summary"), QString());
-    m_receivableSummary = readonly(QStringLiteral("invoice-receivable-summary"), QString());
-    m_receivableField = field(QStringLiteral("项目应收总金额"), m_receivableSummary, false);
-    m_remarkInput = textInput(QStringLiteral("invoice-remark"), QStringLiteral("请输入备注"), 3);
-    connect(m_remarkInput, &DesktopTextInput::textEdited, this,
-            [this](const QString &text) { m_remark = text; });
-    auto *summary =
-        desktopFormSectionOf(QStringLiteral("汇总与备注"), sectionOptions,
-                             {field(QStringLiteral("开票金额"), m_amountSummary, false), m_receivableField,
-                              field(QStringLiteral("备注"), m_remarkInput, false, true)});
+    const auto amountSummaryField =
+        form.readonly(QStringLiteral("invoice-amount-summary"), QStringLiteral("开票金额"), false);
+    const auto receivable =
+        form.readonly(QStringLiteral("invoice-receivable-summary"), QStringLiteral("项目应收总金额"), false);
+    m_amountSummary = amountSummaryField.control;
+    m_receivableSummary = receivable.control;
+    m_receivableField = receivable.field;
+    m_remarkInput = desktopFormTextInput(
+        QStringLiteral("invoice-remark"), QStringLiteral("请输入备注"),
+        [this](const QString &text) { m_remark = text; }, 3);
+    auto *summary = form.section(QStringLiteral("汇总与备注"),
+                                 {amountSummaryField.field, m_receivableField,
+                                  form.field(QStringLiteral("备注"), m_remarkInput, false, true)});
     summary->setObjectName(QStringLiteral("invoice-section-summary"));
 
-    auto *form = new QWidget;
-    form->setObjectName(QStringLiteral("invoice-apply-form"));
-    auto *layout = new QVBoxLayout(form);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    auto *notices = new QWidget(form);
-    notices->setObjectName(QStringLiteral("invoice-apply-notices"));
-    m_noticeLayout = new QVBoxLayout(notices);
-    m_noticeLayout->setContentsMargins(0, 0, 0, 16);
-    m_noticeLayout->setSpacing(8);
-    notices->hide();
-    m_editFailureNotice = new DesktopErrorNotice;
-    m_editFailureNotice->setObjectName(QStringLiteral("invoice-apply-load-failure"));
-    m_editFailureNotice->setOnRetry([this] {
-        QMetaObject::invokeMethod(this, &DesktopInvoiceApplyPage::retryEditLoad, Qt::QueuedConnection);
-    });
-    m_editFailureNotice->hide();
-    layout->addWidget(m_editFailureNotice);
-    layout->addWidget(notices);
-
     // The sections ignore input while a write runs; the notices above them stay readable.
-    m_fields = new QWidget(form);
-    m_fields->setObjectName(QStringLiteral("invoice-apply-fields"));
-    auto *fieldsLayout = new QVBoxLayout(m_fields);
+    auto *fields = new QWidget;
+    fields->setObjectName(QStringLiteral("invoice-apply-fields"));
+    auto *fieldsLayout = new QVBoxLayout(fields);
     fieldsLayout->setContentsMargins(0, 0, 0, 0);
     fieldsLayout->setSpacing(0);
     const int gap = dialog ? 12 : 0;
@@ -437,7 +345,7 @@ QWidget *DesktopInvoiceApplyPage::buildForm()
         fieldsLayout->addWidget(new DesktopFormSectionGap);
     }
     fieldsLayout->addWidget(items);
-    m_projectSection = new QWidget(m_fields);
+    m_projectSection = new QWidget(fields);
     m_projectSection->setObjectName(QStringLiteral("invoice-project-section"));
     auto *projectLayout = new QVBoxLayout(m_projectSection);
     projectLayout->setContentsMargins(0, gap, 0, 0);
@@ -452,69 +360,48 @@ QWidget *DesktopInvoiceApplyPage::buildForm()
         fieldsLayout->addWidget(new DesktopFormSectionGap);
     }
     fieldsLayout->addWidget(summary);
-    layout->addWidget(m_fields);
-    layout->addStretch(1);
-    return form;
+    return fields;
 }
 
 void DesktopInvoiceApplyPage::build()
 {
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    m_state = new DesktopStateView;
-    m_state->setObjectName(QStringLiteral("invoice-apply-state"));
-    m_state->setMessage(QStringLiteral("加载中"));
-    m_state->setLoading(true);
-    m_state->setMinimumHeight(240);
-    m_form = buildForm();
-    auto *stacked = new QWidget;
-    m_stack = new QStackedLayout(stacked);
-    m_stack->addWidget(m_state);
-    m_stack->addWidget(m_form);
-
-    const auto close = [this] {
+    DesktopFormFrameSpec spec;
+    spec.asDialog = m_options.asDialog;
+    spec.names = DesktopFormFrameNames::of(QStringLiteral("invoice-apply"));
+    // The column the loading and failure view takes the place of.
+    spec.names.editor = QStringLiteral("invoice-apply-form");
+    spec.noticeGap = 16;
+    spec.columnSpacing = 0;
+    spec.onSubmit = [this] { requestSubmit(); };
+    spec.onCancel = [this] {
         if (m_options.onCancel) {
             m_options.onCancel();
         }
     };
+    spec.form = buildForm();
     if (m_options.asDialog) {
-        m_dialog = new DesktopModalDialog(QStringLiteral("新增发票申请"), DesktopModalPresentation::Form);
-        m_dialog->setObjectName(QStringLiteral("invoice-apply-dialog"));
-        m_dialog->setDialogWidth(1100);
-        m_dialog->setTone(DesktopModalActionTone::Primary);
-        m_dialog->setConfirmLabel(QStringLiteral("确定"));
-        m_dialog->setConfirmFirst(true);
-        m_dialog->setContent(stacked);
-        m_dialog->setOnConfirm([this] { requestSubmit(); });
-        m_dialog->setOnCancel(close);
-        outer->addWidget(m_dialog);
-        return;
+        spec.dialogTitle = QStringLiteral("新增发票申请");
+        spec.dialogWidth = 1100;
+        spec.confirmFirst = true;
+    } else {
+        spec.headerTitle = desktopFormModeTexts(mode(), QStringLiteral("发票申请")).title;
+        spec.headerSubtitle = mode() == Mode::create ? QStringLiteral("填写开票类型、抬头、类目和关联项目。")
+                              : mode() == Mode::edit ? QStringLiteral("修改发票申请信息并保存。")
+                                                     : QStringLiteral("修改原发票申请后重新提交审批。");
+        spec.submitLabel = mode() == Mode::create ? QStringLiteral("提交申请")
+                           : mode() == Mode::edit ? QStringLiteral("保存申请")
+                                                  : QStringLiteral("重新提交申请");
+        spec.cancelLabel = QStringLiteral("取消");
+        spec.maxEditorWidth = 1200;
+        m_closeButton = new DesktopIconButton(QStringLiteral("close"), QStringLiteral("关闭发票申请"));
+        m_closeButton->setObjectName(QStringLiteral("invoice-apply-close"));
+        m_closeButton->setOnPressed(spec.onCancel);
+        spec.headerActions = {m_closeButton};
     }
-
-    QString title = QStringLiteral("发票申请");
-    QString subtitle = QStringLiteral("填写开票类型、抬头、类目和关联项目。");
-    QString submitLabel = QStringLiteral("提交申请");
-    if (mode() == Mode::edit) {
-        title = QStringLiteral("修改发票申请");
-        subtitle = QStringLiteral("修改发票申请信息并保存。");
-        submitLabel = QStringLiteral("保存申请");
-    } else if (mode() == Mode::resubmit) {
-        title = QStringLiteral("修改发票申请");
-        subtitle = QStringLiteral("修改原发票申请后重新提交审批。");
-        submitLabel = QStringLiteral("重新提交申请");
-    }
-    m_closeButton = new DesktopIconButton(QStringLiteral("close"), QStringLiteral("关闭发票申请"));
-    m_closeButton->setObjectName(QStringLiteral("invoice-apply-close"));
-    m_closeButton->setOnPressed(close);
-    auto *header = new DesktopFormPageHeader(title, subtitle, {m_closeButton});
-    header->setObjectName(QStringLiteral("invoice-apply-header"));
-    m_actionBar = new DesktopFormActionBar(submitLabel);
-    m_actionBar->setObjectName(QStringLiteral("invoice-apply-action-bar"));
-    m_actionBar->setCancelLabel(QStringLiteral("取消"));
-    m_actionBar->setOnSubmit([this] { requestSubmit(); });
-    m_actionBar->setOnCancel(close);
-    stacked->setObjectName(QStringLiteral("invoice-apply-editor"));
-    outer->addWidget(new DesktopFormWorkspace(header, stacked, nullptr, m_actionBar, 1200));
+    m_frame = new DesktopFormFrame(std::move(spec), this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_frame);
 }
 
 void DesktopInvoiceApplyPage::refresh()
@@ -528,28 +415,18 @@ void DesktopInvoiceApplyPage::refresh()
     const bool loading = controller.isLoading() || m_editLoading;
     const std::optional<QString> optionsError = controller.optionsError();
 
-    const QString stateKey = loading        ? QStringLiteral("loading")
-                             : optionsError ? QStringLiteral("error:") + *optionsError
-                                            : QString();
-    // The state view rebuilds on every setter, its retry button included: only a new state reaches it.
-    if (stateKey != m_stateKey) {
-        m_stateKey = stateKey;
-        if (loading) {
-            m_state->setTone(DesktopStateTone::Neutral);
-            m_state->setMessage(QStringLiteral("加载中"));
-            m_state->setOnRetry({});
-            m_state->setLoading(true);
-        } else if (optionsError) {
-            m_state->setLoading(false);
-            m_state->setTone(DesktopStateTone::Error);
-            m_state->setMessage(*optionsError);
-            m_state->setOnRetry([this] {
-                QMetaObject::invokeMethod(this, &DesktopInvoiceApplyPage::retryOptions, Qt::QueuedConnection);
-            });
-        }
-        m_stack->setCurrentWidget(stateKey.isEmpty() ? m_form : m_state);
+    if (loading) {
+        m_frame->showLoading();
+    } else if (optionsError) {
+        m_frame->showFailure(*optionsError, [this] {
+            QMetaObject::invokeMethod(this, &DesktopInvoiceApplyPage::retryOptions, Qt::QueuedConnection);
+        });
+    } else {
+        m_frame->showForm();
     }
-    refreshNotices();
+    m_frame->setLoadFailure(m_editFailure, [this] {
+        QMetaObject::invokeMethod(this, &DesktopInvoiceApplyPage::retryEditLoad, Qt::QueuedConnection);
+    });
     refreshSelects(writing);
 
     m_taxNo->setValue(m_profile ? textOf(m_profile->taxNo).trimmed() : QString());
@@ -560,18 +437,11 @@ void DesktopInvoiceApplyPage::refresh()
     m_projectSection->setVisible(projects);
     m_receivableField->setVisible(projects);
     m_receivableSummary->setValue(receivableSummary(m_rows));
-    m_addRowButton->setActive(!writing);
     refreshRows(writing);
 
-    m_fields->setEnabled(!writing);
     const bool optionsReady = !controller.isLoading() && !optionsError;
-    if (m_dialog) {
-        m_dialog->setBusy(writing);
-        m_dialog->setConfirmEnabled(optionsReady);
-    }
-    if (m_actionBar) {
-        m_actionBar->setBusy(writing);
-        m_actionBar->setCanSubmit(canSave() && optionsReady);
+    m_frame->setBusy(writing, optionsReady && (m_options.asDialog || canSave()), writing);
+    if (m_closeButton) {
         m_closeButton->setActive(!(m_options.resubmit && m_options.resubmit->isBusy()));
     }
     m_refreshing = false;
@@ -581,37 +451,6 @@ bool DesktopInvoiceApplyPage::canSave() const
 {
     return m_controller && !isWriting() && !m_controller->isLoading() && !m_editLoading && !m_editFailure &&
            (mode() == Mode::create || m_loadedDraft.has_value());
-}
-
-void DesktopInvoiceApplyPage::refreshNotices()
-{
-    if (m_shownEditFailure != m_editFailure) {
-        m_shownEditFailure = m_editFailure;
-        m_editFailureNotice->setMessage(m_editFailure.value_or(QString()));
-        m_editFailureNotice->setVisible(m_editFailure.has_value());
-    }
-    if (m_shownError == m_errorNotice && m_shownSuccess == m_successNotice) {
-        return;
-    }
-    m_shownError = m_errorNotice;
-    m_shownSuccess = m_successNotice;
-    while (QLayoutItem *item = m_noticeLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    const auto add = [this](const QString &text, bool isError, const QString &name) {
-        auto *notice = new DesktopFormNotice(text, isError);
-        notice->setObjectName(name);
-        notice->setAccessibleName(text);
-        m_noticeLayout->addWidget(notice);
-    };
-    if (m_errorNotice) {
-        add(*m_errorNotice, true, QStringLiteral("invoice-apply-error-notice"));
-    }
-    if (m_successNotice) {
-        add(*m_successNotice, false, QStringLiteral("invoice-apply-success-notice"));
-    }
-    m_noticeLayout->parentWidget()->setVisible(m_errorNotice || m_successNotice);
 }
 
 void DesktopInvoiceApplyPage::refreshSelects(bool writing)
@@ -640,15 +479,11 @@ void DesktopInvoiceApplyPage::refreshSelects(bool writing)
                                             static_cast<DesktopOptionSelectView *>(m_taxRateSelect)}) {
         select->setSelectEnabled(!writing);
     }
-    for (DesktopTextInput *input : {m_amountInput, m_lineRemarkInput, m_remarkInput}) {
-        input->setEnabled(!writing);
-    }
 }
 
-DesktopInvoiceApplyPage::RowCells DesktopInvoiceApplyPage::makeRowCells(const RelationRow &row)
+DesktopInvoiceApplyPage::RowCells DesktopInvoiceApplyPage::makeRowCells(int key)
 {
     RowCells cells;
-    const int key = row.key;
     cells.profileGeneration = m_profileGeneration;
     cells.picker = new InvoiceProjectSelect(
         m_controller, m_profile ? std::optional<QString>(m_profile->profileId) : std::nullopt);
@@ -677,41 +512,21 @@ DesktopInvoiceApplyPage::RowCells DesktopInvoiceApplyPage::makeRowCells(const Re
             chooseRowCategory(index, option);
         }
     });
-    cells.remove = new DesktopPlainButton(QStringLiteral("删除"), DesktopPlainButtonTone::Danger);
-    cells.remove->setObjectName(QStringLiteral("project-remove-") + QString::number(key));
-    cells.remove->setOnPressed([this, key] {
-        const int index = rowIndexOfKey(key);
-        if (index >= 0) {
-            removeRow(index);
-        }
-    });
-    auto *removeCell = new QWidget;
-    auto *removeLayout = new QHBoxLayout(removeCell);
-    removeLayout->setContentsMargins(0, 0, 0, 0);
-    removeLayout->addStretch(1);
-    removeLayout->addWidget(cells.remove);
-    removeLayout->addStretch(1);
-    cells.removeCell = removeCell;
     return cells;
 }
 
 void DesktopInvoiceApplyPage::refreshRows(bool writing)
 {
     QList<int> keys;
-    bool rebuilt = false;
     for (const RelationRow &row : std::as_const(m_rows)) {
         keys.append(row.key);
-        auto found = m_rowCells.find(row.key);
-        if (found != m_rowCells.end() && found->profileGeneration != m_profileGeneration) {
-            // A new profile gets new pickers: results never outlive the profile they were searched for.
-            m_rowCells.erase(found);
-            found = m_rowCells.end();
-        }
-        if (found == m_rowCells.end()) {
-            found = m_rowCells.insert(row.key, makeRowCells(row));
-            rebuilt = true;
-        }
-        RowCells &cells = *found;
+    }
+    // A new profile gets new pickers: results never outlive the profile they were searched for.
+    const auto stale = [this](const RowCells &cells) {
+        return cells.profileGeneration != m_profileGeneration;
+    };
+    m_projectItems->show(keys, !writing, stale, [this, writing](int key, RowCells &cells) {
+        const RelationRow &row = m_rows.at(rowIndexOfKey(key));
         cells.picker->setValue(row.project);
         cells.picker->setPickEnabled(!writing);
         cells.clientName->setText(cellText(row.project, &Project::clientName));
@@ -721,23 +536,7 @@ void DesktopInvoiceApplyPage::refreshRows(bool writing)
         cells.category->setOptions(m_controller->projectStages(row.project));
         cells.category->setValue(row.invoiceCategory);
         cells.category->setSelectEnabled(!writing);
-        cells.remove->setEnabled(!writing);
-    }
-    for (auto it = m_rowCells.begin(); it != m_rowCells.end();) {
-        it = keys.contains(it.key()) ? std::next(it) : m_rowCells.erase(it);
-    }
-    if (!rebuilt && keys == m_shownRowKeys) {
-        return;
-    }
-    m_shownRowKeys = keys;
-    QList<DesktopEditableRow> rows;
-    for (const int key : std::as_const(keys)) {
-        const RowCells &cells = m_rowCells[key];
-        rows.append({QString::number(key),
-                     {cells.picker, cells.clientName, cells.clientPrincipal, cells.projectManager,
-                      cells.category, cells.receivable, cells.removeCell}});
-    }
-    m_projectsTable->setRows(rows);
+    });
 }
 
 void DesktopInvoiceApplyPage::change(const std::function<bool()> &apply)
@@ -753,8 +552,7 @@ void DesktopInvoiceApplyPage::change(const std::function<bool()> &apply)
 
 void DesktopInvoiceApplyPage::showProfileMissing()
 {
-    m_errorNotice = profileMissingText;
-    refresh();
+    m_frame->setErrorNotice(profileMissingText);
 }
 
 void DesktopInvoiceApplyPage::chooseApplyType(const Option &option)
@@ -843,7 +641,7 @@ void DesktopInvoiceApplyPage::chooseRowProject(int key, const Project &project)
         replaced.key = key;
         replaced.project = project;
         m_rows[index] = replaced;
-        m_errorNotice.reset();
+        m_frame->setErrorNotice(std::nullopt);
         return true;
     });
 }
@@ -923,7 +721,7 @@ QCoro::Task<void> DesktopInvoiceApplyPage::load()
     m_defaultsPending = controller->isLoading() && mode() == Mode::create;
     applyDefaults();
     refresh();
-    const QString id = businessId();
+    const QString id = desktopFormBusinessId(m_options);
     if (!id.isEmpty()) {
         co_await loadEditData(id);
         if (!self) {
@@ -941,7 +739,7 @@ void DesktopInvoiceApplyPage::retryOptions()
 
 void DesktopInvoiceApplyPage::retryEditLoad()
 {
-    const QString id = businessId();
+    const QString id = desktopFormBusinessId(m_options);
     if (!id.isEmpty() && !m_editLoading) {
         ignoringFailure(loadEditData(id));
     }
@@ -1122,13 +920,11 @@ QCoro::Task<void> DesktopInvoiceApplyPage::submit()
         co_return;
     }
     if (!permitted()) {
-        m_errorNotice = noRightText;
-        refresh();
+        m_frame->setErrorNotice(noRightText);
         co_return;
     }
     if (const std::optional<QString> failure = firstFailure()) {
-        m_errorNotice = *failure;
-        refresh();
+        m_frame->setErrorNotice(*failure);
         co_return;
     }
 
@@ -1154,8 +950,7 @@ QCoro::Task<void> DesktopInvoiceApplyPage::submit()
     try {
         draft = controller->buildDraft(values);
     } catch (...) {
-        m_errorNotice = failureFormMessage(std::current_exception());
-        refresh();
+        m_frame->setErrorNotice(failureFormMessage(std::current_exception()));
         co_return;
     }
 
@@ -1192,13 +987,9 @@ QCoro::Task<void> DesktopInvoiceApplyPage::submit()
         co_return;
     }
     if (success) {
-        m_errorNotice.reset();
-        m_successNotice = current == Mode::create ? QStringLiteral("发票申请已提交")
-                          : current == Mode::edit ? QStringLiteral("发票申请已更新")
-                                                  : QStringLiteral("发票申请已重新提交");
+        m_frame->setNotices(std::nullopt, desktopFormModeTexts(current, QStringLiteral("发票申请")).success);
     } else {
-        m_successNotice.reset();
-        m_errorNotice = message.value_or(QString());
+        m_frame->setNotices(message.value_or(QString()), std::nullopt);
     }
     refresh();
     if (success) {

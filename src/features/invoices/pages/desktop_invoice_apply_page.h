@@ -1,6 +1,9 @@
 #pragma once
 
 #include "features/invoices/desktop_invoice_apply_controller.h"
+#include "kit/forms/desktop_form_frame.h"
+#include "kit/forms/desktop_form_layout.h"
+#include "kit/forms/desktop_form_line_items.h"
 #include "shell/forms/desktop_form_page_options.h"
 
 #include <QCoro/QCoroTask>
@@ -10,25 +13,20 @@
 #include <QtWidgets/QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class DesktopButton;
 class DesktopEditableTable;
-class DesktopErrorNotice;
 class DesktopFormActionBar;
 class DesktopFormField;
 class DesktopIconButton;
 class DesktopModalDialog;
 class DesktopPlainButton;
 class DesktopReadonlyInput;
-class DesktopStateView;
 class DesktopTextInput;
 class InvoiceProjectSelect;
 class QLabel;
-class QStackedLayout;
-class QVBoxLayout;
-template <typename T>
-class DesktopOptionSelect;
 
 // Without a controller or a factory the page makes a factory-domain controller. onCancel closes the
 // page (cancel, close icon), onSubmitted follows a save.
@@ -74,15 +72,15 @@ public:
     Mode mode() const;
     DesktopInvoiceApplyController *controller() const { return m_controller; }
     bool ownsController() const { return m_ownsController; }
-    DesktopModalDialog *dialogFrame() const { return m_dialog; }
-    DesktopFormActionBar *actionBar() const { return m_actionBar; }
+    DesktopModalDialog *dialogFrame() const { return m_frame->dialog(); }
+    DesktopFormActionBar *actionBar() const { return m_frame->actionBar(); }
     // A save or a resubmission runs.
     bool isWriting() const;
     // The options and, when editing, the stored application have been read (or failed).
     bool isOpened() const { return m_opened; }
 
-    const std::optional<QString> &errorNotice() const { return m_errorNotice; }
-    const std::optional<QString> &successNotice() const { return m_successNotice; }
+    const std::optional<QString> &errorNotice() const { return m_frame->errorNotice(); }
+    const std::optional<QString> &successNotice() const { return m_frame->successNotice(); }
     bool isLoadingEditData() const { return m_editLoading; }
     const std::optional<QString> &editLoadFailure() const { return m_editFailure; }
     bool hasLoadedDraft() const { return m_loadedDraft.has_value(); }
@@ -138,9 +136,6 @@ private:
         QLabel *projectManager = nullptr;
         DesktopOptionSelect<Option> *category = nullptr;
         QLabel *receivable = nullptr;
-        DesktopPlainButton *remove = nullptr;
-        // The cell that centres the delete button.
-        QWidget *removeCell = nullptr;
         // The profile the picker searches for.
         int profileGeneration = 0;
     };
@@ -149,15 +144,11 @@ private:
     QWidget *buildForm();
     QWidget *buildItemsTable();
     QWidget *buildProjectsSection();
-    DesktopFormField *field(const QString &label, QWidget *control, bool required, bool fullWidth = false);
-    DesktopTextInput *textInput(const QString &name, const QString &hint, int lines);
-    DesktopReadonlyInput *readonly(const QString &name, const QString &placeholder);
 
     void refresh();
-    void refreshNotices();
     void refreshSelects(bool writing);
     void refreshRows(bool writing);
-    RowCells makeRowCells(const RelationRow &row);
+    RowCells makeRowCells(int key);
     int rowIndexOfKey(int key) const;
     RelationRow emptyRow();
 
@@ -171,7 +162,6 @@ private:
     std::optional<QString> firstFailure() const;
     bool canSave() const;
     bool permitted() const;
-    QString businessId() const;
 
     QCoro::Task<void> load();
     QCoro::Task<void> loadEditData(QString id);
@@ -200,24 +190,11 @@ private:
     int m_nextRowKey = 0;
     int m_profileGeneration = 0;
 
-    std::optional<QString> m_errorNotice;
-    std::optional<QString> m_successNotice;
     bool m_editLoading = false;
     std::optional<QString> m_editFailure;
-    std::optional<QString> m_shownError;
-    std::optional<QString> m_shownSuccess;
-    std::optional<QString> m_shownEditFailure;
-    // "loading", "error:" and the message, or empty while the form shows.
-    std::optional<QString> m_stateKey;
 
-    QStackedLayout *m_stack = nullptr;
-    DesktopStateView *m_state = nullptr;
-    QWidget *m_form = nullptr;
-    QWidget *m_fields = nullptr;
-    QVBoxLayout *m_noticeLayout = nullptr;
-    DesktopErrorNotice *m_editFailureNotice = nullptr;
-    DesktopModalDialog *m_dialog = nullptr;
-    DesktopFormActionBar *m_actionBar = nullptr;
+    DesktopFormLayout m_layout;
+    DesktopFormFrame *m_frame = nullptr;
     DesktopIconButton *m_closeButton = nullptr;
 
     DesktopOptionSelect<Option> *m_typeSelect = nullptr;
@@ -233,10 +210,7 @@ private:
     DesktopOptionSelect<Option> *m_taxRateSelect = nullptr;
     DesktopTextInput *m_lineRemarkInput = nullptr;
     QWidget *m_projectSection = nullptr;
-    DesktopButton *m_addRowButton = nullptr;
-    DesktopEditableTable *m_projectsTable = nullptr;
-    QHash<int, RowCells> m_rowCells;
-    QList<int> m_shownRowKeys;
+    std::unique_ptr<DesktopFormLineItems<RowCells>> m_projectItems;
     DesktopReadonlyInput *m_amountSummary = nullptr;
     DesktopReadonlyInput *m_receivableSummary = nullptr;
     DesktopFormField *m_receivableField = nullptr;

@@ -202,7 +202,7 @@ void DesktopGeneralPaymentPage::build()
     spec.names = DesktopFormFrameNames::of(QStringLiteral("desktop-general-payment"));
     spec.dialogTitle = QStringLiteral("新增综合付款");
     spec.dialogWidth = 760;
-    const DesktopPaymentModeTexts texts = desktopPaymentModeTexts(mode(), QStringLiteral("综合付款"));
+    const DesktopFormModeTexts texts = desktopFormModeTexts(mode(), QStringLiteral("综合付款"));
     spec.headerTitle = texts.title;
     spec.submitLabel = texts.submitLabel;
     spec.form = buildForm();

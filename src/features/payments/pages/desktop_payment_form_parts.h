@@ -36,15 +36,6 @@ inline const QString editRefused = QStringLiteral("当前无修改权限");
 inline const QString invoiceNotRequired = QStringLiteral("not_required");
 } // namespace DesktopPaymentFormTexts
 
-// The texts of a mode for the form's subject ("项目付款", "综合付款"): the header, the primary button and
-// the success notice.
-struct DesktopPaymentModeTexts
-{
-    QString title;
-    QString submitLabel;
-    QString success;
-};
-DesktopPaymentModeTexts desktopPaymentModeTexts(DesktopFormMode mode, const QString &subject);
 // Why a save may not start: the permission, then (editing) the unread payment, then the form's first
 // failing check; none when it may.
 std::optional<QString> desktopPaymentSaveRefusal(DesktopFormMode mode, bool permitted, bool draftLoaded,

@@ -92,7 +92,7 @@ inline void takeDesktopPaymentSaveOutcome(const DesktopPaymentSaveOutcome &outco
 {
     if (outcome.success) {
         errorNotice.reset();
-        successNotice = desktopPaymentModeTexts(mode, subject).success;
+        successNotice = desktopFormModeTexts(mode, subject).success;
     } else {
         successNotice.reset();
         errorNotice = outcome.message;

@@ -251,7 +251,7 @@ void DesktopProjectPaymentPage::build()
     spec.names = DesktopFormFrameNames::of(QStringLiteral("desktop-project-payment"));
     spec.dialogTitle = QStringLiteral("新增项目付款申请");
     spec.dialogWidth = 920;
-    const DesktopPaymentModeTexts texts = desktopPaymentModeTexts(mode(), QStringLiteral("项目付款"));
+    const DesktopFormModeTexts texts = desktopFormModeTexts(mode(), QStringLiteral("项目付款"));
     spec.headerTitle = texts.title;
     spec.submitLabel = texts.submitLabel;
     spec.form = buildForm();

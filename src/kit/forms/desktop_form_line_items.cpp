@@ -1,0 +1,74 @@
+#include "kit/forms/desktop_form_line_items.h"
+
+#include "kit/forms/desktop_button.h"
+#include "kit/forms/desktop_plain_button.h"
+
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QVBoxLayout>
+
+DesktopFormLineItemsCore::DesktopFormLineItemsCore(DesktopFormLineItemsOptions options,
+                                                   std::function<void()> onAdd,
+                                                   std::function<void(int key)> onRemove)
+    : m_options(std::move(options))
+    , m_onRemove(std::move(onRemove))
+    , m_widget(new QWidget)
+    , m_add(new DesktopButton(m_options.addLabel, DesktopButton::Variant::Outlined))
+    , m_table(new DesktopEditableTable)
+{
+    m_add->setObjectName(m_options.addName);
+    m_add->setIconName(QStringLiteral("add"));
+    m_add->setOnPressed(std::move(onAdd));
+    auto *bar = new QWidget;
+    auto *barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(0, 0, 0, 0);
+    barLayout->addWidget(m_add);
+    barLayout->addStretch(1);
+    m_table->setObjectName(m_options.tableName);
+    m_table->setColumns(m_options.columns);
+    auto *layout = new QVBoxLayout(m_widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    layout->addWidget(bar);
+    layout->addWidget(m_table);
+    // The section's grid gives it the whole width.
+    m_widget->setProperty("desktopFormFullWidth", true);
+}
+
+void DesktopFormLineItemsCore::showRows(const QList<Row> &rows, bool renewed, bool editable)
+{
+    m_add->setActive(editable);
+    QList<int> keys;
+    for (const Row &row : rows) {
+        keys.append(row.key);
+    }
+    // The table deletes the cells of the rows it no longer shows.
+    for (auto it = m_removes.begin(); it != m_removes.end();) {
+        it = keys.contains(it.key()) ? std::next(it) : m_removes.erase(it);
+    }
+    QList<DesktopEditableRow> shown;
+    for (const Row &row : rows) {
+        const int key = row.key;
+        auto found = m_removes.find(key);
+        if (found == m_removes.end()) {
+            auto *remove = new DesktopPlainButton(QStringLiteral("删除"), DesktopPlainButtonTone::Danger);
+            remove->setObjectName(m_options.removeName + QString::number(key));
+            remove->setOnPressed([this, key] { m_onRemove(key); });
+            // The cell centres the button.
+            auto *cell = new QWidget;
+            auto *cellLayout = new QHBoxLayout(cell);
+            cellLayout->setContentsMargins(0, 0, 0, 0);
+            cellLayout->addStretch(1);
+            cellLayout->addWidget(remove);
+            cellLayout->addStretch(1);
+            found = m_removes.insert(key, {remove, cell});
+            renewed = true;
+        }
+        found->button->setEnabled(editable);
+        shown.append({QString::number(key), row.cells + QList<QWidget *>{found->cell}});
+    }
+    if (!renewed && keys == m_shownKeys) {
+        return;
+    }
+    m_shownKeys = keys;
+    m_table->setRows(shown);
+}
