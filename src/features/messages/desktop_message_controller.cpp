@@ -59,6 +59,14 @@ std::optional<QString> DesktopMessageController::error() const
     return listMessage ? listMessage : m_detailError;
 }
 
+std::optional<QString> DesktopMessageController::actionError() const
+{
+    if (m_list && m_list->actionError()) {
+        return m_list->actionError()->message;
+    }
+    return std::nullopt;
+}
+
 WorkNoticeFilter DesktopMessageController::filter() const
 {
     return m_list ? m_list->filter() : WorkNoticeFilter::all;

@@ -38,6 +38,8 @@ public:
     std::optional<QString> listError() const;
     // The list's error message, else the detail error.
     std::optional<QString> error() const;
+    // The message of the last failed approve or reject from the notices.
+    std::optional<QString> actionError() const;
     WorkNoticeFilter filter() const;
     WorkNoticeTypeFilter typeFilter() const;
     QSet<WorkNoticeBusinessTypeFilter> businessTypeFilters() const;

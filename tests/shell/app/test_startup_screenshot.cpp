@@ -151,6 +151,7 @@ void TestStartupScreenshot::signInPage()
     QVERIFY(darkPixels(image, QRect(brand->mapTo(&root, QPoint(0, 0)), brand->size())) > 100);
 
     // A refused sign-in: the service's reason in a toast over the page.
+    page->findChild<QLineEdit *>(QStringLiteral("desktop-login-account"))->setText(QStringLiteral("demo"));
     page->findChild<QLineEdit *>(QStringLiteral("desktop-login-password"))->setText(QStringLiteral("wrong"));
     page->findChild<QLineEdit *>(QStringLiteral("desktop-login-captcha"))->setText(QStringLiteral("0000"));
     page->findChild<QAbstractButton *>(QStringLiteral("desktop-login-agreement"))->click();
