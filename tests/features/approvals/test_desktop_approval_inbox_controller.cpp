@@ -222,11 +222,15 @@ void TestDesktopApprovalInboxController::applicantLookUp()
     QVERIFY(target.find("applicant") == std::string::npos);
     // The keyword is looked up by nick name and by login name apart: the service matches every filter.
     const std::vector<ServiceRequest> lookUps = world.fixture.service.requests("GET", "/system/user/list");
+    // The two are asked side by side, so they may arrive in either order.
     QCOMPARE(lookUps.size(), std::size_t(2));
-    QCOMPARE(lookUps.at(0).queryValue("nickName"), std::optional<std::string>("张伟"));
-    QVERIFY(!lookUps.at(0).queryValue("userName"));
-    QCOMPARE(lookUps.at(1).queryValue("userName"), std::optional<std::string>("张伟"));
-    QVERIFY(!lookUps.at(1).queryValue("nickName"));
+    const bool nickFirst = lookUps.at(0).queryValue("nickName").has_value();
+    const ServiceRequest &byNick = lookUps.at(nickFirst ? 0 : 1);
+    const ServiceRequest &byUser = lookUps.at(nickFirst ? 1 : 0);
+    QCOMPARE(byNick.queryValue("nickName"), std::optional<std::string>("张伟"));
+    QVERIFY(!byNick.queryValue("userName"));
+    QCOMPARE(byUser.queryValue("userName"), std::optional<std::string>("张伟"));
+    QVERIFY(!byUser.queryValue("nickName"));
 
     // A login name finds its user as well.
     filter.applicant = QStringLiteral("zhangwei");
