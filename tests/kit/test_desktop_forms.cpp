@@ -26,6 +26,7 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
+#include "support/screen_artifact.h"
 #include "support/shown_texts.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
@@ -626,6 +627,7 @@ void TestDesktopForms::menuRowsHoldEveryLineOfTheirLabel()
     for (int index = 1; index < items.size(); ++index) {
         QVERIFY(items.at(index)->geometry().top() >= items.at(index - 1)->geometry().bottom());
     }
+    QVERIFY(saveScreenArtifact(&window, QStringLiteral("select-menu-two-line-rows.png")));
     // A click on the second line picks its own row.
     QTest::mouseClick(items.at(0), Qt::LeftButton, {},
                       QPoint(30, items.at(0)->height() / 2 + lineSpacing / 2));

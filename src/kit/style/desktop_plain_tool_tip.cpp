@@ -1,11 +1,14 @@
 #include "kit/style/desktop_plain_tool_tip.h"
 
+#include <QtGui/QTextDocument>
 #include <QtWidgets/QWidget>
 
 QString desktopPlainToolTip(const QString &text)
 {
-    if (text.isEmpty()) {
-        return {};
+    // Qt shows a tooltip that does not look like markup as it is; only one that does is escaped and
+    // marked as rich text, so that its markup shows literally.
+    if (!Qt::mightBeRichText(text)) {
+        return text;
     }
     return QStringLiteral("<p style='white-space:pre-wrap'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
 }

@@ -119,7 +119,9 @@ void TestDemoSystemAccess::passwordResetUsesTheRunsKey()
     QVERIFY(users.value && !users.value->rows.isEmpty());
     const QString userId = users.value->rows.last()->id();
     const auto reset = awaitOutcome(api.resetPassword(userId, QStringLiteral("Demo@2027")));
-    QVERIFY2(!reset.error, qPrintable(failureListText(reset.error)));
+    if (reset.error) {
+        QFAIL(qPrintable(failureListText(reset.error)));
+    }
 
     // A body the service cannot read is refused without any of its details: no file, no path.
     world.fixture.client->setEncryptionKeyPem(builtIn);

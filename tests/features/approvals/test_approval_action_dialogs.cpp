@@ -8,6 +8,7 @@
 
 #include "approval_dialog_world.h"
 #include "service/fault.h"
+#include "support/kept_widgets.h"
 #include "support/test_main.h"
 
 #include <QtGui/QInputMethodEvent>
@@ -249,6 +250,8 @@ void TestApprovalActionDialogs::clearingTheRefusalKeepsEveryTypedCharacter()
     auto *area = qobject_cast<QAbstractScrollArea *>(editor);
     QTest::mouseClick(area ? area->viewport() : editor, Qt::LeftButton);
     QVERIFY(editor->hasFocus());
+    // Taking the refusal away rebuilds none of the dialog's controls between two key presses.
+    const KeptWidgets kept(frame);
     for (const QChar character : reason) {
         if (keys) {
             QTest::keyClick(QApplication::focusWidget(), character.toLatin1());
@@ -260,6 +263,7 @@ void TestApprovalActionDialogs::clearingTheRefusalKeepsEveryTypedCharacter()
         QApplication::processEvents();
     }
     QCOMPARE(field->error(), QString());
+    QCOMPARE(kept.deleted(), qsizetype(0));
     QCOMPARE(opened.dialog->opinionInput()->text(), reason);
     frame->confirmButton()->click();
     QVERIFY(waitForTask(opened.shown));

@@ -55,11 +55,8 @@ const DemoRouteRegistration registration("projects", [](DemoContext &context) {
         for (auto &[type, entries] : projectStatusDictionaries()) {
             seed.dictionaries[type] = entries;
         }
-        // The administrator holds every right already; the av project establishment's own are named
-        // beside it, as the av tenant's role grants them.
-        for (const char *code : {"av:project:add", "av:project:edit", "av:project:remove"}) {
-            seed.userInfo["permissions"].push_back(code);
-        }
+        // The av tenant's menu names its own project establishment, whose rights the actions ask for.
+        seed.avComponents["erp/project/index"] = "av/project/index";
     });
     auto state =
         installProjectRoutes(context.service, demoFactoryProjects(), demoAvProjects(), context.prefix);

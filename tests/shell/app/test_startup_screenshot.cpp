@@ -11,6 +11,7 @@
 
 #include "service/demo/demo_routes.h"
 #include "shell_test_world.h"
+#include "support/shown_texts.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
 
@@ -161,6 +162,13 @@ void TestStartupScreenshot::signInPage()
     QVERIFY(waitUntil([&] { return captcha->isEnabled(); }));
     QTest::qWait(300);
     QVERIFY(capture(&root).save(artefactPath(QStringLiteral("sign-in-page-refused.png"))));
+
+    // An empty password is refused on the page with its own text, before any request.
+    page->findChild<QLineEdit *>(QStringLiteral("desktop-login-password"))->clear();
+    page->findChild<QAbstractButton *>(QStringLiteral("desktop-login-submit"))->click();
+    QVERIFY(waitUntil([&] { return toastEndingIn(&root, QStringLiteral("请输入密码")); }));
+    QTest::qWait(300);
+    QVERIFY(capture(&root).save(artefactPath(QStringLiteral("sign-in-page-password-missing.png"))));
 
     Holders::releaseAll();
     service.stop();

@@ -7,6 +7,7 @@
 #include "shell/main/desktop_sidebar.h"
 #include "shell/main/desktop_unread_badge.h"
 #include "shell/main/desktop_workspace_tabs.h"
+#include "support/screen_artifact.h"
 #include "support/shown_texts.h"
 #include "support/test_main.h"
 #include "support/test_metatypes.h"
@@ -518,6 +519,7 @@ void TestDesktopShellChrome::tabStripScrollsWhenTabsOverflow()
 
     strip.setTabs(tabs);
     QApplication::processEvents();
+    QVERIFY(saveScreenArtifact(&strip, QStringLiteral("workspace-tabs-overflowing.png")));
     QScrollBar *bar = strip.scrollArea()->horizontalScrollBar();
     QVERIFY(bar->maximum() > 0);
     QVERIFY(strip.scrollBackButton()->isVisible());
