@@ -18,6 +18,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
 
+#include "support/shown_texts.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
 
@@ -236,7 +237,7 @@ void TestDesktopFilters::labelIsCappedAndShownWhole()
     QCOMPARE(field.labelBoxWidth(), 80);
     QCOMPARE(field.labelView()->width(), 80);
     QVERIFY(field.labelView()->isElided());
-    QCOMPARE(field.labelView()->toolTip(), label);
+    QCOMPARE(shownToolTip(field.labelView()), label);
     QCOMPARE(field.control()->x(), 80);
 }
 

@@ -10,6 +10,7 @@
 #include "kit/forms/desktop_form_workspace.h"
 #include "kit/forms/desktop_number_stepper.h"
 #include "kit/forms/desktop_readonly_input.h"
+#include "kit/forms/desktop_select_menu.h"
 #include "kit/forms/desktop_switch.h"
 #include "kit/forms/desktop_text_input.h"
 #include "kit/layout/desktop_section_header.h"
@@ -25,6 +26,8 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
+#include "support/screen_artifact.h"
+#include "support/shown_texts.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
 
@@ -53,6 +56,7 @@ class TestDesktopForms final : public QObject
     Q_OBJECT
 
 private slots:
+    void menuRowsHoldEveryLineOfTheirLabel();
     void gridColumnsFollowTheBreakpoint_data();
     void gridColumnsFollowTheBreakpoint();
     void fullWidthFieldStartsANewLine();
@@ -529,7 +533,8 @@ void TestDesktopForms::readonlyInputShowsPlaceholderAndTooltip()
     auto *label = value.findChild<QLabel *>(QStringLiteral("desktop-readonly-input-text"));
     QCOMPARE(label->textFormat(), Qt::PlainText);
     QCOMPARE(label->text(), hostile);
-    QCOMPARE(value.toolTip(), hostile.toHtmlEscaped());
+    // The tooltip shows the markup as written, never rendered.
+    QCOMPARE(shownToolTip(&value), hostile);
     QVERIFY(label->textInteractionFlags() & Qt::TextSelectableByMouse);
 }
 
@@ -592,6 +597,41 @@ void TestDesktopForms::attachmentRemoveMarksBeforeThePageAction()
                       Qt::LeftButton);
     QCOMPARE(events, (QStringList{QStringLiteral("retried"), QStringLiteral("marked"),
                                   QStringLiteral("removed 发票.png")}));
+}
+
+void TestDesktopForms::menuRowsHoldEveryLineOfTheirLabel()
+{
+    QWidget window;
+    window.resize(800, 600);
+    auto *menu = new DesktopSelectMenu(&window);
+    menu->setGeometry(40, 40, 300, 32);
+    QList<QWidget *> items;
+    int chosen = -1;
+    const QStringList labels{QStringLiteral("上海建设集团有限公司\n上海建设"),
+                             QStringLiteral("深圳视听工程有限公司\n深圳视听"), QStringLiteral("单行客户")};
+    for (int index = 0; index < labels.size(); ++index) {
+        auto *item = new DesktopMenuItemButton(labels.at(index));
+        item->setOnPressed([&chosen, index] { chosen = index; });
+        items.append(item);
+    }
+    menu->setItems(items);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    menu->open();
+    QVERIFY(menu->isOpen());
+    QApplication::processEvents();
+    const int lineSpacing = QFontMetrics(items.first()->font()).lineSpacing();
+    // A two-line row is tall enough for both lines, and no row reaches into the next.
+    QVERIFY(items.at(0)->height() >= 2 * lineSpacing);
+    QVERIFY(items.at(2)->height() < 2 * lineSpacing);
+    for (int index = 1; index < items.size(); ++index) {
+        QVERIFY(items.at(index)->geometry().top() >= items.at(index - 1)->geometry().bottom());
+    }
+    QVERIFY(saveScreenArtifact(&window, QStringLiteral("select-menu-two-line-rows.png")));
+    // A click on the second line picks its own row.
+    QTest::mouseClick(items.at(0), Qt::LeftButton, {},
+                      QPoint(30, items.at(0)->height() / 2 + lineSpacing / 2));
+    QCOMPARE(chosen, 0);
 }
 
 APP_TEST_MAIN(TestDesktopForms)

@@ -358,6 +358,34 @@ void MessageRoutesState::setActionHook(ActionHook hook)
     m_actionHook = std::move(hook);
 }
 
+void MessageRoutesState::setSettledCheck(SettledCheck check)
+{
+    std::lock_guard lock(m_mutex);
+    m_settled = std::move(check);
+}
+
+void MessageRoutesState::settleHandled()
+{
+    if (!m_settled) {
+        return;
+    }
+    const auto settle = [this](nlohmann::ordered_json &notice) {
+        const auto actions = notice.find("actions");
+        if (actions == notice.end() || !actions->is_array() || actions->empty() || !m_settled(notice)) {
+            return;
+        }
+        notice["status"] = "processed";
+        notice["statusText"] = "已处理";
+        notice["actions"] = nlohmann::ordered_json::array();
+    };
+    for (nlohmann::ordered_json &notice : m_seed.notices) {
+        settle(notice);
+    }
+    for (auto &[id, detail] : m_seed.details) {
+        settle(detail);
+    }
+}
+
 void MessageRoutesState::armArrivals()
 {
     std::lock_guard lock(m_mutex);
@@ -390,6 +418,7 @@ ServiceReply MessageRoutesState::answer(const ServiceRequest &request, const std
 {
     std::lock_guard lock(m_mutex);
     deliverDue();
+    settleHandled();
     if (const auto reply = m_seed.replies.find(request.method + " " + path); reply != m_seed.replies.end()) {
         return ServiceReply(reply->second);
     }

@@ -84,6 +84,10 @@ public:
         change(m_seed);
     }
     void setActionHook(ActionHook hook);
+    // Whether a notice's task was settled elsewhere (approved or returned from the task lists): such a
+    // notice is answered, and kept, as handled with no actions left, as the service would.
+    using SettledCheck = std::function<bool(const nlohmann::ordered_json &notice)>;
+    void setSettledCheck(SettledCheck check);
 
     // Starts the arrivals' clocks now; rows already arrived stay. Arming again restarts the clocks of
     // those still waiting.
@@ -94,11 +98,13 @@ public:
 
 private:
     void deliverDue();
+    void settleHandled();
 
     mutable std::mutex m_mutex;
     MessageSeed m_seed;
     Clock m_clock;
     ActionHook m_actionHook;
+    SettledCheck m_settled;
     std::optional<std::chrono::steady_clock::time_point> m_armedAt;
 };
 

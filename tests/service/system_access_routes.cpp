@@ -330,8 +330,10 @@ OrderedJson systemRoleRecord(long long id, const std::string &roleName, const st
             {"deptIds", OrderedJson::array()}};
 }
 
-SystemAccessRouteState::SystemAccessRouteState(SystemAccessRoutesSeed seed)
+SystemAccessRouteState::SystemAccessRouteState(SystemAccessRoutesSeed seed,
+                                               std::shared_ptr<const EncryptedRequestDecoder> decoder)
     : m_seed(std::move(seed))
+    , m_decoder(std::move(decoder))
 {}
 
 SystemAccessRoutesSeed SystemAccessRouteState::seed() const
@@ -409,7 +411,7 @@ ServiceReply SystemAccessRouteState::handle(const ServiceRequest &request, const
     if (method == "PUT" && path == "/system/user/resetPwd") {
         try {
             const EncryptedRequestDecoder::Decrypted decrypted =
-                EncryptedRequestDecoder::demo().decrypt(request);
+                (m_decoder ? *m_decoder : EncryptedRequestDecoder::demo()).decrypt(request);
             m_log.resetBody = decrypted.body;
             const OrderedJson body = OrderedJson::parse(decrypted.body);
             OrderedJson *user = findRecord(seed.users, "userId", fieldText(body, "userId"));
@@ -417,8 +419,9 @@ ServiceReply SystemAccessRouteState::handle(const ServiceRequest &request, const
                 return failure("用户不存在");
             }
             (*user)["password"] = fieldText(body, "password");
-        } catch (const std::exception &error) {
-            return failure(std::string("解密失败：") + error.what());
+        } catch (const std::exception &) {
+            // As the real service: the reason stays in the service, the caller learns only the refusal.
+            return failure("解密失败");
         }
         return ServiceBody::envelope(200, "操作成功");
     }

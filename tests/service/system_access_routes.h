@@ -42,6 +42,8 @@ nlohmann::ordered_json systemRoleRecord(long long id, const std::string &roleNam
                                         long long sort, const std::string &status = "0",
                                         const std::string &createTime = "2026-02-01 09:00:00");
 
+class EncryptedRequestDecoder;
+
 // What the routes were last asked to do that a test checks beyond the request record.
 struct SystemAccessRouteLog
 {
@@ -54,13 +56,15 @@ struct SystemAccessRouteLog
 // "/system/user…", "/system/role…", "/system/post/optionselect" and the menu trees. Lists filter
 // (names, nicknames, keys and phones contain the filter; status equals it; a department takes its
 // sub-departments; the creation time lies in "params[beginTime]"…"params[endTime]") and page; exports
-// are real one-sheet workbooks of the filtered rows. The password reset is decrypted with the demo key.
+// are real one-sheet workbooks of the filtered rows. The password reset is decrypted with the state's key.
 class SystemAccessRouteState final
 {
 public:
     using OrderedJson = nlohmann::ordered_json;
 
-    explicit SystemAccessRouteState(SystemAccessRoutesSeed seed);
+    // The password reset is decrypted with the decoder's key; the repository's demo key without one.
+    explicit SystemAccessRouteState(SystemAccessRoutesSeed seed,
+                                    std::shared_ptr<const EncryptedRequestDecoder> decoder = {});
 
     template <typename Change>
     void change(Change change)
@@ -78,6 +82,7 @@ private:
     mutable std::mutex m_mutex;
     SystemAccessRoutesSeed m_seed;
     SystemAccessRouteLog m_log;
+    std::shared_ptr<const EncryptedRequestDecoder> m_decoder;
 };
 
 std::shared_ptr<SystemAccessRouteState> installSystemAccessRoutes(LocalService &service,

@@ -9,8 +9,9 @@
 // routes at the service's root.
 struct DemoTenantWorld
 {
-    explicit DemoTenantWorld(bool av)
-        : demo(installDemo(fixture))
+    // The options' key decrypts the encrypted requests (the repository's demo key when empty).
+    explicit DemoTenantWorld(bool av, DemoOptions options = {})
+        : demo(installDemo(fixture, std::move(options)))
         , av(av)
     {
         AuthRoutesConfig config = demo.auth->config();
@@ -20,9 +21,8 @@ struct DemoTenantWorld
                                   av ? ManagementBusinessDomain::av : ManagementBusinessDomain::factory);
     }
 
-    static DemoRoutes installDemo(ApiFixture &fixture)
+    static DemoRoutes installDemo(ApiFixture &fixture, DemoOptions options)
     {
-        DemoOptions options;
         options.prefix.clear();
         return installDemoRoutes(fixture.service, options);
     }

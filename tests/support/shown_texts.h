@@ -3,6 +3,7 @@
 #include "kit/layout/desktop_elided_label.h"
 
 #include <QtCore/QStringList>
+#include <QtGui/QTextDocument>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QWidget>
 
@@ -21,6 +22,22 @@ inline QStringList shownTexts(QWidget *root)
         }
     }
     return texts;
+}
+
+// The text a tooltip shows on hover: Qt renders it as rich text when it looks like markup, else as it is.
+inline QString shownToolTipText(const QString &toolTip)
+{
+    if (!Qt::mightBeRichText(toolTip)) {
+        return toolTip;
+    }
+    QTextDocument document;
+    document.setHtml(toolTip);
+    return document.toPlainText();
+}
+
+inline QString shownToolTip(const QWidget *widget)
+{
+    return shownToolTipText(widget->toolTip());
 }
 
 // Whether a toast ending in this text stands under the root.

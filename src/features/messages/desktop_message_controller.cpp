@@ -358,6 +358,7 @@ QCoro::Task<bool> DesktopMessageController::submitAction(WorkNoticeItem notice, 
     if (isDisposed() || !m_list) {
         co_return false;
     }
+    m_actionError.reset();
     if (action != QLatin1String("approve") && action != QLatin1String("reject")) {
         co_return false;
     }
@@ -368,6 +369,9 @@ QCoro::Task<bool> DesktopMessageController::submitAction(WorkNoticeItem notice, 
     QPointer<DesktopMessageController> self(this);
     QPointer<SystemNotificationController> list = m_list;
     const bool succeeded = co_await list->submitAction(action, comment, notice);
+    if (self && !succeeded && list && list->actionError()) {
+        m_actionError = list->actionError()->message;
+    }
     if (self && !isDisposed() && succeeded && m_list && m_list->filter() == WorkNoticeFilter::pending) {
         // The acted-on notice leaves the pending list.
         co_await refresh();

@@ -38,6 +38,9 @@ public:
     std::optional<QString> listError() const;
     // The list's error message, else the detail error.
     std::optional<QString> error() const;
+    // The message of the last approve or reject when it failed; an attempt refused before any
+    // request leaves none.
+    const std::optional<QString> &actionError() const { return m_actionError; }
     WorkNoticeFilter filter() const;
     WorkNoticeTypeFilter typeFilter() const;
     QSet<WorkNoticeBusinessTypeFilter> businessTypeFilters() const;
@@ -98,6 +101,7 @@ private:
     std::optional<WorkNoticeItem> m_openNotice;
     bool m_detailLoading = false;
     std::optional<QString> m_detailError;
+    std::optional<QString> m_actionError;
     std::optional<WorkNoticeDetailTarget> m_detailTarget;
     bool m_updatesAvailable = false;
     quint64 m_detailSerial = 0;

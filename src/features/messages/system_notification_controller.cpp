@@ -541,7 +541,7 @@ QCoro::Task<bool> SystemNotificationController::submitAction(QString action, QSt
     if (isDisposed() || id.isEmpty() || m_submitting.contains(id)) {
         co_return false;
     }
-    m_error.reset();
+    m_actionError.reset();
     m_submitting.insert(id, action);
     ++m_summarySerial;
     notifyListeners();
@@ -574,7 +574,7 @@ QCoro::Task<bool> SystemNotificationController::submitAction(QString action, QSt
         co_return acted && !failure;
     }
     if (failure) {
-        m_error = AppError::from(failure);
+        m_actionError = AppError::from(failure);
         co_await reloadNotice(id);
         if (!self) {
             co_return false;

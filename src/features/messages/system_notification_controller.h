@@ -51,6 +51,9 @@ public:
     bool isLoading() const { return m_loading; }
     bool isRefreshing() const { return m_refreshing; }
     const std::optional<AppError> &error() const { return m_error; }
+    // The failure of the last approve or reject, apart from the list's own: it was the action that
+    // failed, not a load of the list.
+    const std::optional<AppError> &actionError() const { return m_actionError; }
     const WorkNoticeSummary &summary() const { return m_summary; }
     bool isSubmitting(const QString &noticeId) const { return m_submitting.contains(noticeId); }
     bool isHydrating(const QString &noticeId) const { return m_hydrating.contains(noticeId); }
@@ -129,6 +132,7 @@ private:
     bool m_loading = false;
     bool m_refreshing = false;
     std::optional<AppError> m_error;
+    std::optional<AppError> m_actionError;
     quint64 m_listSerial = 0;
     QSet<QString> m_hydrating;
     QHash<QString, QString> m_submitting;

@@ -1,6 +1,7 @@
 #include "kit/detail/desktop_detail_fields.h"
 
 #include "kit/style/desktop_palette.h"
+#include "kit/style/desktop_plain_tool_tip.h"
 #include "kit/style/desktop_theme_fonts.h"
 
 #include <QtCore/QTextBoundaryFinder>
@@ -100,7 +101,7 @@ void DesktopDetailField::showValue(int width)
     if (m_value->text() != shown) {
         m_value->setText(shown);
     }
-    m_value->setToolTip(wraps ? QString() : m_fullValue.toHtmlEscaped());
+    setDesktopPlainToolTip(m_value, wraps ? QString() : m_fullValue);
 }
 
 int DesktopDetailField::labelColumnWidth()

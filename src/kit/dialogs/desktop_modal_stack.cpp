@@ -272,11 +272,8 @@ DesktopModalRoute *DesktopModalStack::push(const Builder &builder)
     raise();
     layer->show();
     layer->raise();
-    // Toasts stay above every dialog.
-    if (QWidget *toasts = parentWidget()->findChild<QWidget *>(QStringLiteral("desktop-toast-stack"),
-                                                               Qt::FindDirectChildrenOnly)) {
-        toasts->raise();
-    }
+    // Toasts and announcements stay above every dialog.
+    raiseDesktopAboveDialogs(parentWidget());
     if (content) {
         content->setFocus(Qt::PopupFocusReason);
     } else {
@@ -338,6 +335,27 @@ bool DesktopModalStack::eventFilter(QObject *watched, QEvent *event)
         followWindow();
     }
     return QWidget::eventFilter(watched, event);
+}
+
+namespace {
+const char *const aboveDialogsProperty = "desktopAboveDialogs";
+} // namespace
+
+void setDesktopAboveDialogs(QWidget *widget)
+{
+    widget->setProperty(aboveDialogsProperty, true);
+}
+
+void raiseDesktopAboveDialogs(QWidget *window)
+{
+    if (!window) {
+        return;
+    }
+    for (QWidget *child : window->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child->property(aboveDialogsProperty).toBool()) {
+            child->raise();
+        }
+    }
 }
 
 DesktopModalAwaitable openDesktopModalRoute(QWidget *context, const DesktopModalStack::Builder &builder)

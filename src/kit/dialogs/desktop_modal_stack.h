@@ -99,5 +99,11 @@ private:
     friend class DesktopModalRoute;
 };
 
+// Marks a child of a window (the toasts, an announcement) as standing above every dialog of the window:
+// each dialog pushed raises the marked children over itself again.
+void setDesktopAboveDialogs(QWidget *widget);
+// Raises the window's marked children over whatever else it holds.
+void raiseDesktopAboveDialogs(QWidget *window);
+
 // Opens the dialog that the builder makes and completes with what it is closed with.
 DesktopModalAwaitable openDesktopModalRoute(QWidget *context, const DesktopModalStack::Builder &builder);

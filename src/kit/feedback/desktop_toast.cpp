@@ -1,5 +1,6 @@
 #include "kit/feedback/desktop_toast.h"
 
+#include "kit/dialogs/desktop_modal_stack.h"
 #include "kit/icons/desktop_icon_engine.h"
 #include "kit/style/desktop_shadow.h"
 #include "kit/style/desktop_theme_fonts.h"
@@ -176,6 +177,7 @@ public:
         , m_window(window)
     {
         setObjectName(QStringLiteral("desktop-toast-stack"));
+        setDesktopAboveDialogs(this);
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_NoSystemBackground);
         setFocusPolicy(Qt::NoFocus);

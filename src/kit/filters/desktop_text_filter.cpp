@@ -3,6 +3,7 @@
 #include "kit/filters/desktop_filter_field.h"
 #include "kit/forms/desktop_text_input.h"
 #include "kit/style/desktop_palette.h"
+#include "kit/style/desktop_plain_tool_tip.h"
 #include "kit/style/desktop_theme_fonts.h"
 
 #include <QtWidgets/QHBoxLayout>
@@ -17,7 +18,7 @@ DesktopTextFilter::DesktopTextFilter(const QString &label, const Options &option
     m_input->setHint(m_hint);
     m_input->setMarksChanged(false);
     m_input->setTextAlignment(options.textAlign);
-    m_input->setToolTip(m_hint.toHtmlEscaped());
+    setDesktopPlainToolTip(m_input, m_hint);
     m_field = new DesktopFilterField(label, m_input, options.inputWidth + options.labelWidth,
                                      options.labelWidth, 0, this);
     auto *layout = new QHBoxLayout(this);

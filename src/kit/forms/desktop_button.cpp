@@ -3,6 +3,7 @@
 #include "kit/feedback/desktop_loading_spinner.h"
 #include "kit/icons/desktop_icon_engine.h"
 #include "kit/style/desktop_palette.h"
+#include "kit/style/desktop_plain_tool_tip.h"
 #include "kit/style/desktop_theme_fonts.h"
 
 #include <QtCore/QVariantAnimation>
@@ -219,7 +220,7 @@ DesktopIconButton::DesktopIconButton(const QString &iconName, const QString &too
     , m_iconSize(iconSize)
     , m_color(DesktopPalette::secondaryText)
 {
-    setToolTip(toolTip.toHtmlEscaped());
+    setDesktopPlainToolTip(this, toolTip);
     setAccessibleName(toolTip);
     setFixedSize(boxSize, boxSize);
     setCursor(Qt::PointingHandCursor);

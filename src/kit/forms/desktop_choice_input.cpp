@@ -5,6 +5,7 @@
 #include "kit/forms/desktop_form_field.h"
 #include "kit/icons/desktop_icon_engine.h"
 #include "kit/style/desktop_palette.h"
+#include "kit/style/desktop_plain_tool_tip.h"
 #include "kit/style/desktop_theme_fonts.h"
 
 #include <QtGui/QKeyEvent>
@@ -115,7 +116,7 @@ void DesktopChoiceInput::refresh()
 {
     setFocusPolicy(isActive() ? Qt::StrongFocus : Qt::NoFocus);
     setCursor(isActive() ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    setToolTip(hasValue() ? m_value.trimmed().toHtmlEscaped() : QString());
+    setDesktopPlainToolTip(this, hasValue() ? m_value.trimmed() : QString());
     setAccessibleName(displayText());
     m_clearButton->setVisible(clearButtonShown());
     if (m_content) {

@@ -5,6 +5,7 @@
 #include "kit/forms/desktop_text_input.h"
 #include "kit/icons/desktop_icon_engine.h"
 #include "kit/style/desktop_palette.h"
+#include "kit/style/desktop_plain_tool_tip.h"
 
 #include <QtGui/QPainter>
 #include <QtWidgets/QAbstractButton>
@@ -22,7 +23,7 @@ public:
         : QAbstractButton(parent)
         , m_icon(icon)
     {
-        setToolTip(toolTip.toHtmlEscaped());
+        setDesktopPlainToolTip(this, toolTip);
         setAccessibleName(toolTip);
         setFocusPolicy(Qt::NoFocus);
         setCursor(Qt::PointingHandCursor);

@@ -1,6 +1,7 @@
 #include "kit/forms/desktop_readonly_input.h"
 
 #include "kit/style/desktop_palette.h"
+#include "kit/style/desktop_plain_tool_tip.h"
 #include "kit/style/desktop_theme_fonts.h"
 
 #include <QtGui/QPainter>
@@ -48,7 +49,7 @@ void DesktopReadonlyInput::setValue(const QString &value)
     m_value = value;
     m_label->setText(shownText());
     m_label->setTextInteractionFlags(value.isEmpty() ? Qt::NoTextInteraction : Qt::TextSelectableByMouse);
-    setToolTip(value.isEmpty() ? QString() : value.toHtmlEscaped());
+    setDesktopPlainToolTip(this, value);
 }
 
 QString DesktopReadonlyInput::shownText() const

@@ -1,5 +1,6 @@
 #include "kit/forms/desktop_select_menu.h"
 
+#include "kit/dialogs/desktop_modal_stack.h"
 #include "kit/layout/desktop_scroll_content.h"
 #include "kit/style/desktop_menu_border.h"
 #include "kit/style/desktop_palette.h"
@@ -59,7 +60,14 @@ void DesktopMenuItemButton::activate()
 
 QSize DesktopMenuItemButton::sizeHint() const
 {
-    return QSize(QFontMetrics(font()).horizontalAdvance(text()) + 20 + 32, 34);
+    // One row per line of the label (a name and its short name), each line its own.
+    const QFontMetrics metrics(font());
+    const QStringList lines = text().split(QLatin1Char('\n'));
+    int width = 0;
+    for (const QString &line : lines) {
+        width = qMax(width, metrics.horizontalAdvance(line));
+    }
+    return QSize(width + 20 + 32, qMax(34, int(lines.size()) * metrics.lineSpacing() + 16));
 }
 
 void DesktopMenuItemButton::paintEvent(QPaintEvent *)
@@ -72,10 +80,19 @@ void DesktopMenuItemButton::paintEvent(QPaintEvent *)
     if (!isEnabled()) {
         color = DesktopPalette::disabledText;
     }
-    painter.setPen(color);
+    const QFontMetrics metrics(font());
+    const QStringList lines = this->text().split(QLatin1Char('\n'));
     const QRect text = rect().adjusted(20, 0, -32, 0);
-    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetrics(font()).elidedText(this->text(), Qt::ElideRight, text.width()));
+    const int lineHeight = metrics.lineSpacing();
+    int top = text.top() + (text.height() - int(lines.size()) * lineHeight) / 2;
+    for (int index = 0; index < lines.size(); ++index) {
+        // The lines after the first (a short name) are secondary.
+        painter.setPen(index == 0 || !isEnabled() ? color : DesktopPalette::secondaryText);
+        const QRect line(text.left(), top, text.width(), lineHeight);
+        painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
+                         metrics.elidedText(lines.at(index), Qt::ElideRight, text.width()));
+        top += lineHeight;
+    }
 }
 
 void DesktopMenuItemButton::keyPressEvent(QKeyEvent *event)
@@ -345,10 +362,7 @@ void DesktopSelectMenu::open()
     m_overlay->show();
     m_overlay->raise();
     m_panel->show();
-    if (QWidget *toasts =
-            window->findChild<QWidget *>(QStringLiteral("desktop-toast-stack"), Qt::FindDirectChildrenOnly)) {
-        toasts->raise();
-    }
+    raiseDesktopAboveDialogs(window);
     if (m_onOpen) {
         m_onOpen();
     }

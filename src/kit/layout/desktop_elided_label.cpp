@@ -1,6 +1,7 @@
 #include "kit/layout/desktop_elided_label.h"
 
 #include "kit/style/desktop_palette.h"
+#include "kit/style/desktop_plain_tool_tip.h"
 
 #include <QtCore/QEvent>
 #include <QtGui/QPainter>
@@ -72,7 +73,7 @@ QString DesktopElidedLabel::fullText() const
 
 void DesktopElidedLabel::refreshToolTip()
 {
-    setToolTip(m_fullTextToolTip && !m_text.isEmpty() ? m_text.toHtmlEscaped() : QString());
+    setDesktopPlainToolTip(this, m_fullTextToolTip ? m_text : QString());
 }
 
 DesktopElidedLabel::Lines DesktopElidedLabel::layoutLines(int width) const

@@ -7,6 +7,7 @@
 #include "kit/layout/desktop_flow_layout.h"
 #include "kit/select/desktop_option_list.h"
 #include "kit/style/desktop_palette.h"
+#include "kit/style/desktop_plain_tool_tip.h"
 #include "kit/style/desktop_theme_fonts.h"
 
 #include <QtGui/QKeyEvent>
@@ -28,7 +29,7 @@ DesktopSelectChip::DesktopSelectChip(const QString &label, const QString &toolTi
 {
     setObjectName(QStringLiteral("desktop-select-chip"));
     setFont(DesktopThemeFonts::font(12));
-    setToolTip(toolTip.toHtmlEscaped());
+    setDesktopPlainToolTip(this, toolTip);
     setAccessibleName(label);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     if (onRemove) {

@@ -2,6 +2,7 @@
 
 #include "kit/icons/desktop_icon_engine.h"
 #include "kit/style/desktop_palette.h"
+#include "kit/style/desktop_plain_tool_tip.h"
 #include "kit/style/desktop_theme_fonts.h"
 
 #include <QtGui/QKeyEvent>
@@ -39,8 +40,7 @@ QVariant DesktopOptionListModel::data(const QModelIndex &index, int role) const
     case Qt::AccessibleTextRole:
         return row.label;
     case Qt::ToolTipRole:
-        // Item views guess rich text in tooltips; the label stays plain text.
-        return row.label.toHtmlEscaped();
+        return desktopPlainToolTip(row.label);
     case SelectedRole:
         return row.selected;
     case CheckedRole:

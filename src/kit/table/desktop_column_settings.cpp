@@ -3,6 +3,7 @@
 #include "kit/forms/desktop_select_menu.h"
 #include "kit/list/desktop_list_tool_button.h"
 #include "kit/style/desktop_palette.h"
+#include "kit/style/desktop_plain_tool_tip.h"
 #include "kit/style/desktop_theme_fonts.h"
 #include "kit/table/desktop_table_check_box.h"
 
@@ -54,7 +55,7 @@ bool DesktopColumnSettingsEntry::isLabelElided() const
 void DesktopColumnSettingsEntry::resizeEvent(QResizeEvent *event)
 {
     QAbstractButton::resizeEvent(event);
-    setToolTip(isLabelElided() ? text().toHtmlEscaped() : QString());
+    setDesktopPlainToolTip(this, isLabelElided() ? text() : QString());
 }
 
 void DesktopColumnSettingsEntry::paintEvent(QPaintEvent *)

@@ -76,11 +76,3 @@ qreal desktopTableColumnFloor(const DesktopTableColumn &column)
 {
     return std::max<qreal>(column.minWidth, 48);
 }
-
-QString desktopPlainToolTip(const QString &text)
-{
-    if (text.isEmpty()) {
-        return {};
-    }
-    return QStringLiteral("<p style='white-space:pre-wrap'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
-}

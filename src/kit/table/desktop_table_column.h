@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/style/desktop_palette.h"
+#include "kit/style/desktop_plain_tool_tip.h"
 #include "kit/table/desktop_table_row_data.h"
 
 #include <QtCore/QList>
@@ -118,5 +119,3 @@ struct DesktopTableColumn
 
 // The lower bound of a column's width when resized or restored: its minimum width, at least 48.
 qreal desktopTableColumnFloor(const DesktopTableColumn &column);
-// Plain text as a tooltip: escaped and marked as rich text, so markup in service texts shows literally.
-QString desktopPlainToolTip(const QString &text);

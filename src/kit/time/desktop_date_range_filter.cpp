@@ -3,6 +3,7 @@
 #include "kit/forms/desktop_button.h"
 #include "kit/icons/desktop_icon_engine.h"
 #include "kit/style/desktop_palette.h"
+#include "kit/style/desktop_plain_tool_tip.h"
 #include "kit/style/desktop_theme_fonts.h"
 #include "kit/time/desktop_date_range_picker.h"
 
@@ -100,7 +101,7 @@ void DesktopDateRangeFilter::setLabel(const QString &label)
 {
     m_button->setText(label);
     m_button->setAccessibleName(label);
-    m_button->setToolTip(label.toHtmlEscaped());
+    setDesktopPlainToolTip(m_button, label);
     m_button->update();
 }
 

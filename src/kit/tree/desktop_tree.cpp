@@ -2,6 +2,7 @@
 
 #include "kit/icons/desktop_icon_engine.h"
 #include "kit/style/desktop_palette.h"
+#include "kit/style/desktop_plain_tool_tip.h"
 #include "kit/style/desktop_theme_fonts.h"
 
 #include <QtGui/QHelpEvent>
@@ -332,7 +333,7 @@ bool DesktopTree::event(QEvent *event)
             if (expanderRect(index).contains(help->pos())) {
                 tip = expanderToolTip(index);
             } else if (help->pos().x() > checkBoxRect(index).right()) {
-                tip = m_rows.at(index).label.toHtmlEscaped();
+                tip = desktopPlainToolTip(m_rows.at(index).label);
             }
         }
         if (tip.isEmpty()) {

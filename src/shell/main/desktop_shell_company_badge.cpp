@@ -3,6 +3,7 @@
 #include "kit/forms/desktop_button.h"
 #include "kit/icons/desktop_icon_engine.h"
 #include "kit/style/desktop_palette.h"
+#include "kit/style/desktop_plain_tool_tip.h"
 #include "kit/style/desktop_theme_fonts.h"
 
 #include <QtGui/QPainter>
@@ -87,7 +88,7 @@ void DesktopShellCompanyBadge::setState(const std::optional<QString> &name, bool
     }
     m_shown = shown;
     m_text->setText(shown);
-    setToolTip(m_toolTip.toHtmlEscaped());
+    setDesktopPlainToolTip(this, m_toolTip);
     m_retry->setVisible(failed);
     QPalette palette = m_text->palette();
     palette.setColor(QPalette::WindowText, failed ? DesktopPalette::error : DesktopPalette::primaryText);

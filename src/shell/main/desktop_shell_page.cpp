@@ -4,6 +4,7 @@
 #include "core/errors.h"
 #include "core/profile/desktop_user_profile_controller.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
+#include "kit/dialogs/desktop_modal_stack.h"
 #include "kit/dialogs/desktop_shortcut_scope.h"
 #include "kit/feedback/desktop_toast.h"
 #include "kit/style/desktop_palette.h"
@@ -138,6 +139,7 @@ DesktopShellPage::DesktopShellPage(DesktopMainScreenArguments arguments, Desktop
 
     m_banner = new DesktopShellBannerCard(this);
     m_banner->hide();
+    setDesktopAboveDialogs(m_banner);
     // The window's focus is the application's: a dialog of its own does not take it away.
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
             [state](Qt::ApplicationState now) { state->windowFocusChanged(now == Qt::ApplicationActive); });
@@ -149,6 +151,8 @@ DesktopShellPage::DesktopShellPage(DesktopMainScreenArguments arguments, Desktop
 DesktopShellPage::~DesktopShellPage()
 {
     disconnect(qGuiApp, nullptr, this, nullptr);
+    // The banner lives on the window, which outlives the page.
+    delete m_banner.data();
     m_state->dispose();
 }
 
@@ -164,10 +168,25 @@ void DesktopShellPage::placeBanner()
         return;
     }
     m_banner->adjustSize();
-    // Over the workspace, below the tab strip.
-    const QPoint hostTop = m_host->mapTo(this, QPoint(0, 0));
-    m_banner->move(width() - DesktopShellBannerCard::cardWidth - 20, hostTop.y() + 12);
+    // Over the workspace, below the tab strip, and over any dialog of the window.
+    QWidget *window = this->window();
+    const QPoint hostTop = m_host->mapTo(window, QPoint(0, 0));
+    const int right = mapTo(window, QPoint(width(), 0)).x();
+    m_banner->move(right - DesktopShellBannerCard::cardWidth - 20, hostTop.y() + 12);
     m_banner->raise();
+}
+
+DesktopShellBannerCard *DesktopShellPage::banner() const
+{
+    return m_banner.data();
+}
+
+void DesktopShellPage::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (m_banner && m_banner->parentWidget() != this) {
+        m_banner->hide();
+    }
 }
 
 void DesktopShellPage::showEvent(QShowEvent *event)
@@ -233,6 +252,10 @@ void DesktopShellPage::rebuild()
     const std::optional<DesktopShellBanner> banner = state->isDisposed() ? std::nullopt : state->banner();
     if (banner && state->windowFocused()) {
         m_banner->setBanner(*banner);
+        // The window's dialogs stand over the page: the banner goes to the window to stand over them.
+        if (QWidget *window = this->window(); window != this && m_banner->parentWidget() != window) {
+            m_banner->setParent(window);
+        }
         m_banner->show();
         placeBanner();
     } else {

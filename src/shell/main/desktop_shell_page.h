@@ -37,10 +37,11 @@ public:
     void rebuildNow();
 
     // The announcement card; hidden while there is none or the window is in the background.
-    DesktopShellBannerCard *banner() const { return m_banner; }
+    DesktopShellBannerCard *banner() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -56,7 +57,8 @@ private:
     DesktopShellTopBar *m_topBar = nullptr;
     DesktopWorkspaceTabs *m_tabs = nullptr;
     DesktopWorkspaceHost *m_host = nullptr;
-    DesktopShellBannerCard *m_banner = nullptr;
+    // A child of the window, so that it stands above the window's dialogs.
+    QPointer<DesktopShellBannerCard> m_banner;
     bool m_rebuildPending = false;
     bool m_signingOut = false;
 };

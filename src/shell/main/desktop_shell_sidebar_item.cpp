@@ -1,6 +1,7 @@
 #include "shell/main/desktop_shell_sidebar_item.h"
 
 #include "kit/style/desktop_palette.h"
+#include "kit/style/desktop_plain_tool_tip.h"
 #include "kit/style/desktop_theme_fonts.h"
 #include "shell/main/desktop_shell_icons.h"
 #include "shell/main/desktop_unread_badge.h"
@@ -41,7 +42,7 @@ DesktopShellSidebarItem::DesktopShellSidebarItem(const QString &iconName, const 
     setFixedHeight(rowHeight);
     setAttribute(Qt::WA_Hover);
     if (collapsed) {
-        setToolTip(title.toHtmlEscaped());
+        setDesktopPlainToolTip(this, title);
     }
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (m_onTap) {

@@ -8,6 +8,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QWheelEvent>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QScrollArea>
@@ -155,6 +156,9 @@ DesktopWorkspaceTabs::DesktopWorkspaceTabs(Actions actions, QWidget *parent)
     , m_scroll(new QScrollArea)
     , m_row(new QWidget)
     , m_rowLayout(new QHBoxLayout(m_row))
+    , m_back(new DesktopIconButton(QStringLiteral("chevron_left"), QStringLiteral("向左滚动标签"), 26, 18))
+    , m_forward(
+          new DesktopIconButton(QStringLiteral("chevron_right"), QStringLiteral("向右滚动标签"), 26, 18))
 {
     setObjectName(QStringLiteral("desktop-workspace-tabs"));
     setFixedHeight(barHeight);
@@ -173,9 +177,60 @@ DesktopWorkspaceTabs::DesktopWorkspaceTabs(Actions actions, QWidget *parent)
     m_rowLayout->setSpacing(6);
     m_rowLayout->setSizeConstraint(QLayout::SetFixedSize);
     m_scroll->setWidget(m_row);
+    // More tabs than fit: arrows at both ends and the wheel move along the strip.
+    m_scroll->viewport()->installEventFilter(this);
+    m_back->setObjectName(QStringLiteral("desktop-workspace-tabs-back"));
+    m_forward->setObjectName(QStringLiteral("desktop-workspace-tabs-forward"));
+    m_back->setOnPressed([this] { scrollBy(-m_scroll->viewport()->width() / 2); });
+    m_forward->setOnPressed([this] { scrollBy(m_scroll->viewport()->width() / 2); });
+    m_back->hide();
+    m_forward->hide();
+    QScrollBar *bar = m_scroll->horizontalScrollBar();
+    connect(bar, &QScrollBar::rangeChanged, this, &DesktopWorkspaceTabs::refreshArrows);
+    connect(bar, &QScrollBar::valueChanged, this, &DesktopWorkspaceTabs::refreshArrows);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_scroll);
+    layout->setSpacing(0);
+    layout->addWidget(m_back, 0, Qt::AlignVCenter);
+    layout->addWidget(m_scroll, 1);
+    layout->addWidget(m_forward, 0, Qt::AlignVCenter);
+}
+
+void DesktopWorkspaceTabs::scrollBy(int delta)
+{
+    QScrollBar *bar = m_scroll->horizontalScrollBar();
+    bar->setValue(qBound(bar->minimum(), bar->value() + delta, bar->maximum()));
+}
+
+void DesktopWorkspaceTabs::refreshArrows()
+{
+    const QScrollBar *bar = m_scroll->horizontalScrollBar();
+    const bool overflowing = bar->maximum() > bar->minimum();
+    m_back->setVisible(overflowing);
+    m_forward->setVisible(overflowing);
+    m_back->setActive(bar->value() > bar->minimum());
+    m_forward->setActive(bar->value() < bar->maximum());
+}
+
+bool DesktopWorkspaceTabs::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Wheel) {
+        const auto *wheel = static_cast<QWheelEvent *>(event);
+        // The strip scrolls only sideways: an ordinary wheel turn moves it too.
+        const QPoint angle = wheel->angleDelta();
+        const int steps = angle.x() != 0 ? angle.x() : angle.y();
+        const QPoint pixels = wheel->pixelDelta();
+        const int moved = !pixels.isNull() ? (pixels.x() != 0 ? pixels.x() : pixels.y()) : steps / 2;
+        scrollBy(-moved);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void DesktopWorkspaceTabs::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    refreshArrows();
 }
 
 void DesktopWorkspaceTabs::setTabs(const QList<DesktopWorkspaceTab> &tabs)
@@ -239,6 +294,7 @@ void DesktopWorkspaceTabs::rebuild()
         m_items.insert(id, item);
     }
     m_row->adjustSize();
+    refreshArrows();
 }
 
 QStringList DesktopWorkspaceTabs::closeMenuTitles()

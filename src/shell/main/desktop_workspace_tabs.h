@@ -75,6 +75,9 @@ public:
     const QList<DesktopWorkspaceTab> &tabs() const { return m_tabs; }
     DesktopWorkspaceTabItem *itemFor(const QString &id) const;
     QScrollArea *scrollArea() const { return m_scroll; }
+    // Shown while the tabs are wider than the strip: each moves the tabs by part of the strip's width.
+    DesktopIconButton *scrollBackButton() const { return m_back; }
+    DesktopIconButton *scrollForwardButton() const { return m_forward; }
 
     // Which of "关闭当前", "关闭其他", "关闭左侧", "关闭右侧" the tab's menu enables.
     static QList<bool> closeMenuEnablement(const QList<DesktopWorkspaceTab> &tabs, const QString &id);
@@ -82,8 +85,14 @@ public:
     // The close menu of a closable tab (none for the workbench); the strip keeps one menu at a time.
     QMenu *closeMenuFor(const QString &id);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void rebuild();
+    void scrollBy(int delta);
+    void refreshArrows();
     void openMenu(const QString &id, const QPoint &globalPosition);
     void revealSelected();
 
@@ -92,6 +101,8 @@ private:
     QScrollArea *m_scroll;
     QWidget *m_row;
     QHBoxLayout *m_rowLayout;
+    DesktopIconButton *m_back;
+    DesktopIconButton *m_forward;
     QHash<QString, QPointer<DesktopWorkspaceTabItem>> m_items;
     QPointer<QMenu> m_menu;
     bool m_built = false;

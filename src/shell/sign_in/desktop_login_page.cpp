@@ -301,6 +301,10 @@ void DesktopLoginPage::buildCard()
     m_submit->setMinimumButtonSize(QSize(64, 46));
     m_submit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_submit->setOnPressed([this] { submit(); });
+    // Enter in any of the three fields signs in as the button does.
+    for (DesktopTextInput *input : {m_account, m_password, m_captcha}) {
+        connect(input, &DesktopTextInput::submitted, this, [this] { submit(); });
+    }
     column->addWidget(m_submit);
 
     m_captchaError = plainLabel(QString(), 12, QFont::Normal, DesktopPalette::error);
@@ -397,11 +401,29 @@ void DesktopLoginPage::showError(const QString &message)
 
 void DesktopLoginPage::submit()
 {
+    if (m_controller->isLoading()) {
+        return;
+    }
     if (!m_agreed) {
         showError(QStringLiteral("请先同意《用户协议》和《隐私政策》"));
         return;
     }
-    runSubmit(QPointer(this), m_captcha->text().trimmed(), m_password->text(), m_account->text().trimmed());
+    const QString account = m_account->text().trimmed();
+    const QString password = m_password->text();
+    const QString code = m_captcha->text().trimmed();
+    // Nothing goes to the service without all three: the first empty field is named by its own hint.
+    const std::pair<DesktopTextInput *, QString> required[] = {{m_account, QStringLiteral("请输入账号")},
+                                                               {m_password, QStringLiteral("请输入密码")},
+                                                               {m_captcha, QStringLiteral("请输入验证码")}};
+    for (const auto &[input, hint] : required) {
+        const bool empty = input == m_password ? password.isEmpty() : input->text().trimmed().isEmpty();
+        if (empty) {
+            input->setFocus(Qt::OtherFocusReason);
+            showError(hint);
+            return;
+        }
+    }
+    runSubmit(QPointer(this), code, password, account);
 }
 
 QCoro::Task<void> DesktopLoginPage::runSubmit(QPointer<DesktopLoginPage> self, QString code, QString password,

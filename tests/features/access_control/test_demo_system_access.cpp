@@ -1,3 +1,4 @@
+#include "core/config/build_environment.h"
 #include "core/errors.h"
 #include "core/net/api_operations.h"
 #include "features/access_control/desktop_system_access_api.h"
@@ -7,6 +8,8 @@
 #include "support/test_main.h"
 #include "support/test_support.h"
 
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
 // The demo service gives each tenant its own users, roles, departments and posts under the system
@@ -20,6 +23,7 @@ private slots:
     void eachTenantsMenuLeadsToBothPages();
     void eachTenantKeepsItsOwnUsers_data();
     void eachTenantKeepsItsOwnUsers();
+    void passwordResetUsesTheRunsKey();
 };
 
 namespace {
@@ -82,6 +86,50 @@ void TestDemoSystemAccess::eachTenantKeepsItsOwnUsers()
     form.roleIds = {QStringLiteral("2")};
     QVERIFY(!awaitOutcome(api.saveUser(form, QStringLiteral("1"))).error);
     QCOMPARE(awaitOutcome(api.list(SystemAccessKind::users, SystemAccessQuery())).value->total, 6);
+}
+
+void TestDemoSystemAccess::passwordResetUsesTheRunsKey()
+{
+    // A key pair made for the run, as scripts/run makes one.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString privateKey = folder.filePath(QStringLiteral("rsa_private.pem"));
+    const QString publicKey = folder.filePath(QStringLiteral("rsa_public.pem"));
+    QCOMPARE(QProcess::execute(QStringLiteral("openssl"),
+                               {QStringLiteral("genpkey"), QStringLiteral("-algorithm"),
+                                QStringLiteral("RSA"), QStringLiteral("-pkeyopt"),
+                                QStringLiteral("rsa_keygen_bits:2048"), QStringLiteral("-out"), privateKey}),
+             0);
+    QCOMPARE(QProcess::execute(QStringLiteral("openssl"),
+                               {QStringLiteral("pkey"), QStringLiteral("-in"), privateKey,
+                                QStringLiteral("-pubout"), QStringLiteral("-out"), publicKey}),
+             0);
+    const auto read = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    DemoOptions options;
+    options.rsaPrivateKeyPem = read(privateKey).toStdString();
+    DemoTenantWorld world(false, options);
+    QVERIFY(world.signedIn);
+    const QByteArray builtIn = BuildSettings::compiled().rsaPublicKeyPem;
+    world.fixture.client->setEncryptionKeyPem(read(publicKey));
+    const DesktopSystemAccessApi api = apiOf(world);
+    const auto users = awaitOutcome(api.list(SystemAccessKind::users, SystemAccessQuery()));
+    QVERIFY(users.value && !users.value->rows.isEmpty());
+    const QString userId = users.value->rows.last()->id();
+    const auto reset = awaitOutcome(api.resetPassword(userId, QStringLiteral("Demo@2027")));
+    if (reset.error) {
+        QFAIL(qPrintable(failureListText(reset.error)));
+    }
+
+    // A body the service cannot read is refused without any of its details: no file, no path.
+    world.fixture.client->setEncryptionKeyPem(builtIn);
+    const auto refused = awaitOutcome(api.resetPassword(userId, QStringLiteral("Demo@2028")));
+    QVERIFY(refused.error);
+    const QString shown = failureListText(refused.error);
+    QVERIFY2(shown.contains(QStringLiteral("解密失败")), qPrintable(shown));
+    QVERIFY2(!shown.contains(QLatin1Char('/')) && !shown.contains(QStringLiteral(".pem")), qPrintable(shown));
 }
 
 APP_TEST_GUILESS_MAIN(TestDemoSystemAccess)

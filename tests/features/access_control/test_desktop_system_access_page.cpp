@@ -84,6 +84,7 @@ private slots:
     void exportSavesOrReports();
     void editorDiscardAndFailedSave();
     void ownAccountAndPostReload();
+    void loginNameTakesNoWhiteSpace();
     void roleDataScopeTree();
     void confirmationsAndPasswordReset();
     void userRolesDialog();
@@ -322,6 +323,23 @@ void TestDesktopSystemAccessPage::editorDiscardAndFailedSave()
     QVERIFY(w.idle());
     QCOMPARE(w.record(QStringLiteral("3"))->text("nickName"), QStringLiteral("李主管"));
     QVERIFY(!w.controller->isFormOpen());
+}
+
+void TestDesktopSystemAccessPage::loginNameTakesNoWhiteSpace()
+{
+    SystemAccessPageWorld w(K::users);
+    QVERIFY(w.open());
+    w.page->openEditor(nullptr);
+    QVERIFY(w.dialog(QStringLiteral("system-user-dialog")));
+    QVERIFY(
+        waitUntil([&] { return w.shown<DesktopSystemUserFields>(QStringLiteral("system-user-fields")); }));
+    auto *name = w.find<DesktopTextInput>(QStringLiteral("system-user-name"));
+    QVERIFY(name);
+    // The name is saved without white space, so the input takes none: what shows is what is saved.
+    name->lineEdit()->setFocus();
+    QTest::keyClicks(name->lineEdit(), QStringLiteral("walk test"));
+    QCOMPARE(name->text(), QStringLiteral("walktest"));
+    w.find<DesktopModalDialog>(QStringLiteral("system-user-dialog"))->cancelButton()->click();
 }
 
 void TestDesktopSystemAccessPage::ownAccountAndPostReload()

@@ -8,10 +8,12 @@
 
 #include "approval_dialog_world.h"
 #include "service/fault.h"
+#include "support/kept_widgets.h"
 #include "support/test_main.h"
 
 #include <QtGui/QInputMethodEvent>
 #include <QtTest/QtTest>
+#include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QLabel>
 
 #include <stdexcept>
@@ -136,6 +138,8 @@ private slots:
     void approveWithoutOpinionOrFiles();
     void rejectNeedsAReason_data();
     void rejectNeedsAReason();
+    void clearingTheRefusalKeepsEveryTypedCharacter_data();
+    void clearingTheRefusalKeepsEveryTypedCharacter();
     void attachmentNumbersAreNeverReused();
     void failedUploadRetriesOnlyTheRest();
     void refusalKeepsOpinionAndUploadedIds();
@@ -217,6 +221,55 @@ void TestApprovalActionDialogs::rejectNeedsAReason()
     QCOMPARE(awaitOutcome(std::move(opened.shown)).value, std::optional<bool>(true));
     QCOMPARE(textOf(world.lastBody("POST", "/workflow/task/backProcess"), "message"),
              std::string("材料不全"));
+}
+
+void TestApprovalActionDialogs::clearingTheRefusalKeepsEveryTypedCharacter_data()
+{
+    QTest::addColumn<bool>("keys");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("input method, one character at a time")
+        << false << QStringLiteral("金额与发票不符，请退回修改");
+    QTest::newRow("keys") << true << QStringLiteral("amount differs");
+}
+
+void TestApprovalActionDialogs::clearingTheRefusalKeepsEveryTypedCharacter()
+{
+    QFETCH(bool, keys);
+    QFETCH(QString, reason);
+    LoadedWorld world;
+    QVERIFY(world.loaded);
+    auto opened = world.open(false);
+    QVERIFY(opened.dialog);
+    DesktopModalDialog *frame = opened.dialog->frame();
+    auto *field =
+        frame->findChild<DesktopFormField *>(QStringLiteral("desktop-approval-action-opinion-field"));
+    frame->confirmButton()->click();
+    QCOMPARE(field->error(), QStringLiteral("请填写驳回原因"));
+    // The user goes back to the reason and types it; the first character clears the refusal.
+    QWidget *editor = opened.dialog->opinionInput()->editor();
+    auto *area = qobject_cast<QAbstractScrollArea *>(editor);
+    QTest::mouseClick(area ? area->viewport() : editor, Qt::LeftButton);
+    QVERIFY(editor->hasFocus());
+    // Taking the refusal away rebuilds none of the dialog's controls between two key presses.
+    const KeptWidgets kept(frame);
+    for (const QChar character : reason) {
+        if (keys) {
+            QTest::keyClick(QApplication::focusWidget(), character.toLatin1());
+        } else {
+            QInputMethodEvent event;
+            event.setCommitString(QString(character));
+            QApplication::sendEvent(QApplication::focusWidget(), &event);
+        }
+        QApplication::processEvents();
+    }
+    QCOMPARE(field->error(), QString());
+    QCOMPARE(kept.deleted(), qsizetype(0));
+    QCOMPARE(opened.dialog->opinionInput()->text(), reason);
+    frame->confirmButton()->click();
+    QVERIFY(waitForTask(opened.shown));
+    QCOMPARE(awaitOutcome(std::move(opened.shown)).value, std::optional<bool>(true));
+    QCOMPARE(QString::fromStdString(textOf(world.lastBody("POST", "/workflow/task/backProcess"), "message")),
+             reason);
 }
 
 void TestApprovalActionDialogs::attachmentNumbersAreNeverReused()

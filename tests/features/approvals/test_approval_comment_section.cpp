@@ -9,6 +9,7 @@
 
 #include "approval_timeline_world.h"
 #include "service/fault.h"
+#include "support/kept_widgets.h"
 #include "support/test_main.h"
 
 #include <QtCore/QPointer>
@@ -293,9 +294,13 @@ void TestApprovalCommentSection::failedPublishKeepsTheInput()
     QVERIFY(!composer.dialog->isBusy());
     QCOMPARE(composer.input->text(), QStringLiteral("请补充现场照片"));
     QCOMPARE(composer.rows(), QStringList{QStringLiteral("现场.txt|上传成功")});
-    // An edit clears the message; the next try goes through.
+    // An edit clears the message and rebuilds nothing else; the next try goes through.
+    const KeptWidgets kept(composer.dialog);
     composer.type(QStringLiteral("。"));
     QVERIFY(!composer.submitError()->isVisible());
+    composer.type(QStringLiteral("谢谢"));
+    QCOMPARE(kept.deleted(), qsizetype(0));
+    QCOMPARE(composer.rows(), QStringList{QStringLiteral("现场.txt|上传成功")});
     composer.dialog->confirmButton()->click();
     QVERIFY(waitUntil([&] { return world.toasted(QStringLiteral("评论已发布")); }));
 }

@@ -5,6 +5,7 @@
 #include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/forms/desktop_button.h"
 #include "kit/forms/desktop_plain_button.h"
+#include "kit/forms/desktop_text_input.h"
 
 #include "approval_dialog_world.h"
 #include "support/screen_artifact.h"
@@ -62,6 +63,12 @@ void TestApprovalDialogScreensScreenshot::waitingProjectTaskAndReject()
     dialog->frame()->confirmButton()->click();
     QCOMPARE(dialog->opinionError(), std::optional<QString>(QStringLiteral("请填写驳回原因")));
     QVERIFY(saveApprovalDialogScreen(dialog, QStringLiteral("approval-reject-dialog-reason-missing")));
+    // The reason typed after the refusal: the error gone, the tip grey, every character kept.
+    dialog->opinionInput()->setFocus();
+    QTest::keyClicks(dialog->opinionInput()->editor(), QStringLiteral("amount differs"));
+    QCOMPARE(dialog->opinionInput()->text(), QStringLiteral("amount differs"));
+    QVERIFY(!dialog->opinionError());
+    QVERIFY(saveApprovalDialogScreen(dialog, QStringLiteral("approval-reject-dialog-reason-typed")));
     dialog->frame()->cancelButton()->click();
 }
 

@@ -18,6 +18,7 @@
 #include "service/fault.h"
 #include "service/workflow_routes.h"
 #include "support/api_fixture.h"
+#include "support/shown_texts.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
 
@@ -274,7 +275,7 @@ void TestApprovalTaskPages::waitingCardContent()
         card->findChildren<DesktopElidedLabel *>(QStringLiteral("approval-summary-field"));
     QCOMPARE(fields.size(), 6);
     QCOMPARE(fields.at(1)->text(), QStringLiteral("字段2：-"));
-    QCOMPARE(fields.at(1)->toolTip(), QStringLiteral("字段2：-"));
+    QCOMPARE(shownToolTip(fields.at(1)), QStringLiteral("字段2：-"));
     QCOMPARE(fields.at(5)->text(), QStringLiteral("字段6：值6"));
     QCOMPARE(card->findChild<DesktopApprovalCardTitle *>()->text(), QStringLiteral("项目付款-项目 1005"));
 
@@ -499,7 +500,7 @@ void TestApprovalTaskPages::initiatedCardStatusAndProgress()
     QVERIFY(!card->findChild<QWidget *>(QStringLiteral("initiated-card-progress")));
     auto *field = card->findChild<DesktopElidedLabel *>(QStringLiteral("approval-summary-field"));
     QCOMPARE(field->text(), QStringLiteral("收款人：-"));
-    QCOMPARE(field->toolTip(), QStringLiteral("收款人："));
+    QCOMPARE(shownToolTip(field), QStringLiteral("收款人："));
 
     DesktopApprovalTask waiting = task;
     waiting.source.flowStatus = QStringLiteral("waiting");

@@ -1,12 +1,15 @@
+#include "core/files/desktop_file_choosers.h"
 #include "core/pdf/attachment_pdf_file_loader.h"
 #include "core/pdf/desktop_pdf_preview_loader.h"
 #include "core/preview/desktop_attachment_preview_gateway.h"
 #include "features/approvals/pages/desktop_attachment_preview_dialog.h"
+#include "kit/forms/desktop_button.h"
 #include "kit/layout/desktop_elided_label.h"
 #include "kit/preview/desktop_pdf_preview.h"
 
 #include "service/local_service.h"
 #include "service/pdf_routes.h"
+#include "support/chosen_save_path.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
 
@@ -79,6 +82,8 @@ private slots:
     void closingCancelsThePdfLoad();
     void pictureZooms();
     void brokenPicture();
+    void unshownFilesSaveWhereChosen_data();
+    void unshownFilesSaveWhereChosen();
 
 private:
     QUrl fileUrl(const std::string &name) const { return m_service->url("/files/pdf/" + name); }
@@ -327,6 +332,51 @@ void TestAttachmentPreviewDialog::brokenPicture()
         return text(QStringLiteral("desktop-attachment-image-failed-text")) ==
                QStringLiteral("图片加载失败，请稍后重试");
     }));
+    QVERIFY(close());
+}
+
+void TestAttachmentPreviewDialog::unshownFilesSaveWhereChosen_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("office document") << "付款申请附件.xlsx" << true << "已保存";
+    QTest::newRow("other file") << "图纸.dwg" << true << "已保存";
+    QTest::newRow("gone from the store") << "报价.docx" << false << "下载失败，请稍后重试";
+}
+
+void TestAttachmentPreviewDialog::unshownFilesSaveWhereChosen()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, stored);
+    QFETCH(QString, status);
+    const std::string content = std::string("PK\x03\x04") + std::string(4096, 'x');
+    if (stored) {
+        m_files->put(name.toStdString(), content, "application/octet-stream");
+    }
+    const QString target = m_root->filePath(QStringLiteral("saved.bin"));
+    auto proposed = std::make_shared<QString>();
+    installSystemFileChoosers(systemFileChooser(), [target, proposed](DesktopSaveDialogRequest request) {
+        *proposed = request.proposedName;
+        return chosenPath(target);
+    });
+    QWidget *dialog = open(preview(name, fileUrl(name.toStdString())));
+    QVERIFY(dialog);
+    auto *download =
+        dialog->findChild<DesktopButton *>(QStringLiteral("desktop-attachment-preview-download"));
+    QVERIFY(download);
+    QCOMPARE(download->text(), QStringLiteral("下载"));
+    download->click();
+    QVERIFY(waitUntil(
+        [&] { return text(QStringLiteral("desktop-attachment-preview-download-status")) == status; }));
+    if (stored) {
+        QCOMPARE(*proposed, name);
+        QFile saved(target);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), QByteArray::fromStdString(content));
+    } else {
+        QVERIFY(!QFileInfo::exists(target));
+    }
     QVERIFY(close());
 }
 

@@ -1,6 +1,7 @@
 #include "features/messages/desktop_message_controller.h"
 #include "features/messages/desktop_message_unread_controller.h"
 #include "features/messages/shell/desktop_messages_shell_feature.h"
+#include "kit/dialogs/desktop_modal_stack.h"
 #include "kit/forms/desktop_button.h"
 #include "platform/desktop_notification_service.h"
 #include "shell/main/desktop_shell_banner_card.h"
@@ -59,6 +60,8 @@ private slots:
     void backgroundNoticeGoesToTheDesktopUntilTheFocusReturns();
     void newAlertReplacesAndRestarts();
     void bannerCloses();
+    void bannerStandsAboveDialogs_data();
+    void bannerStandsAboveDialogs();
     void noticeTexts_data();
     void noticeTexts();
     void warningRiseIsAnnounced();
@@ -170,6 +173,45 @@ void TestMessagesShellFeature::bannerCloses()
     world.page->banner()->closeButton()->click();
     QVERIFY(waitUntil([&] { return !world.bannerShown(); }));
     QVERIFY(!world.feature()->incomingAlert());
+}
+
+void TestMessagesShellFeature::bannerStandsAboveDialogs_data()
+{
+    QTest::addColumn<bool>("dialogFirst");
+    QTest::newRow("dialog open before the notice") << true;
+    QTest::newRow("dialog opened over the banner") << false;
+}
+
+void TestMessagesShellFeature::bannerStandsAboveDialogs()
+{
+    QFETCH(bool, dialogFirst);
+    MessagesShellWorld world(startingSeed());
+    world.open();
+    QVERIFY(world.loaded());
+    QWidget *window = world.page->window();
+    const DesktopModalStack::Builder dialog = [](DesktopModalRoute *) -> QWidget * {
+        auto *content = new QWidget;
+        content->setFixedSize(900, 700);
+        return content;
+    };
+    DesktopModalRoute *route = nullptr;
+    if (dialogFirst) {
+        route = DesktopModalStack::forWindow(window)->push(dialog);
+    }
+    world.feature()->queueIncomingMessage(DesktopIncomingAlert::warning());
+    QVERIFY(waitUntil([&] { return world.bannerShown(); }));
+    if (!dialogFirst) {
+        route = DesktopModalStack::forWindow(window)->push(dialog);
+    }
+    QApplication::processEvents();
+    DesktopShellBannerCard *banner = world.page->banner();
+    // What the pointer meets over the card's middle is the card, not the dialog's dim layer.
+    const QPoint middle = banner->mapTo(window, banner->rect().center());
+    QWidget *hit = window->childAt(middle);
+    QVERIFY2(hit && (hit == banner || banner->isAncestorOf(hit)),
+             qPrintable(hit ? hit->objectName() : QStringLiteral("nothing")));
+    QVERIFY(saveScreenArtifact(window, QStringLiteral("main-screen-banner-over-dialog.png")));
+    route->close();
 }
 
 void TestMessagesShellFeature::noticeTexts_data()

@@ -5,6 +5,7 @@
 #include "kit/forms/desktop_plain_button.h"
 #include "kit/icons/desktop_icon_engine.h"
 #include "kit/layout/desktop_elided_label.h"
+#include "support/shown_texts.h"
 #include "support/test_main.h"
 
 #include <QtTest/QtTest>
@@ -693,7 +694,7 @@ void TestWorkNoticeCard::imageStamps()
     QCOMPARE(stamp.imagePath(), std::optional<QString>(path));
     QVERIFY(!QImage(path).isNull());
     QCOMPARE(stamp.size(), QSize(62, 62));
-    QCOMPARE(stamp.toolTip(), label);
+    QCOMPARE(shownToolTip(&stamp), label);
     QCOMPARE(stamp.accessibleName(), label);
 }
 
@@ -705,8 +706,8 @@ void TestWorkNoticeCard::drawnStamp()
     const QString label = QStringLiteral("<b>待审核</b>");
     DesktopWorkNoticeStamp stamp(label, ApprovalStatusTone::danger);
     QVERIFY(!stamp.imagePath());
-    // Tooltips render rich text; the label stays plain.
-    QCOMPARE(stamp.toolTip(), QStringLiteral("&lt;b&gt;待审核&lt;/b&gt;"));
+    // The tooltip shows the label as written, never rendered.
+    QCOMPARE(shownToolTip(&stamp), label);
     QCOMPARE(stamp.accessibleName(), label);
 
     const QImage picture = stamp.grab().toImage();

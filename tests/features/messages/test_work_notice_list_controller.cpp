@@ -562,7 +562,9 @@ void TestWorkNoticeListController::failedActionReloadsAndFreesTheNotice()
                                 Fault::envelopeCode(500, "流程已被他人处理"));
     const auto failed = awaitOutcome(list.submitAction("approve", {}, *list.itemById("n01")));
     QVERIFY(!*failed.value);
-    QCOMPARE(list.error()->message, QStringLiteral("流程已被他人处理"));
+    // It was the action that failed: the list itself keeps no failure.
+    QCOMPARE(list.actionError()->message, QStringLiteral("流程已被他人处理"));
+    QVERIFY(!list.error());
     QCOMPARE(world.detailReads("n01"), std::size_t(1));
     QCOMPARE(world.markReads("n01"), std::size_t(0));
     QVERIFY(!list.isSubmitting("n01"));
@@ -570,6 +572,7 @@ void TestWorkNoticeListController::failedActionReloadsAndFreesTheNotice()
     const auto retried = awaitOutcome(list.submitAction("approve", {}, *list.itemById("n01")));
     QVERIFY(*retried.value);
     QCOMPARE(world.actionPosts("n01"), std::size_t(2));
+    QVERIFY(!list.actionError());
     QVERIFY(!list.error());
 }
 

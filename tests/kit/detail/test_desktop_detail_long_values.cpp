@@ -3,6 +3,7 @@
 #include "kit/style/desktop_style.h"
 
 #include "support/screen_artifact.h"
+#include "support/shown_texts.h"
 #include "support/test_main.h"
 
 #include <QtTest/QTest>
@@ -73,7 +74,7 @@ void TestDesktopDetailLongValues::longValuesStayInsideTheirField()
     if (cut) {
         QVERIFY2(shown->text().contains(QChar(0x2026)), qPrintable(shown->text()));
         QVERIFY(metrics.horizontalAdvance(shown->text()) <= shown->width());
-        QCOMPARE(shown->toolTip(), value.toHtmlEscaped());
+        QCOMPARE(shownToolTip(shown), value);
     } else {
         QCOMPARE(shown->text(), value);
         QVERIFY(shown->toolTip().isEmpty());

@@ -14,6 +14,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
 
+#include "support/shown_texts.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
 
@@ -284,7 +285,7 @@ void TestDesktopOptionSelects::multiSelectShowsTagsWithACount()
     QCOMPARE(chips.size(), 2);
     QCOMPARE(chips.at(0)->label(), QStringLiteral("甲"));
     QCOMPARE(chips.at(1)->label(), QStringLiteral("+2"));
-    QCOMPARE(chips.at(1)->toolTip(), QStringLiteral("甲、乙、丙"));
+    QCOMPARE(shownToolTip(chips.at(1)), QStringLiteral("甲、乙、丙"));
     QVERIFY(!chips.at(1)->removeButton());
     QCOMPARE(chips.at(0)->removeButton()->toolTipText(), QStringLiteral("移除甲"));
     QCOMPARE(select->input()->value(), QStringLiteral("甲、乙、丙"));

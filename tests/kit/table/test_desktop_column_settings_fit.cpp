@@ -6,6 +6,7 @@
 #include "kit/table/desktop_table_check_box.h"
 
 #include "support/screen_artifact.h"
+#include "support/shown_texts.h"
 #include "support/test_main.h"
 
 #include <QtTest/QTest>
@@ -87,7 +88,7 @@ void TestDesktopColumnSettingsFit::menuStaysInsideTheWindow()
         }
         const int labelWidth = entry->width() - 16 - DesktopTableCheckBox::boxSize - 8 - 16;
         const bool fits = QFontMetrics(entry->font()).horizontalAdvance(entry->text()) <= labelWidth;
-        QCOMPARE(entry->toolTip(), fits ? QString() : entry->text().toHtmlEscaped());
+        QCOMPARE(shownToolTip(entry), fits ? QString() : entry->text());
     }
 }
 

@@ -367,6 +367,21 @@ std::optional<std::string> actOnWorkflow(const std::shared_ptr<WorkflowRoutesSta
                : std::string("审批处理失败");
 }
 
+// Whether the notice's workflow task no longer waits for the user (handled from the task lists).
+bool workflowTaskSettled(const std::shared_ptr<WorkflowRoutesState> &workflow, const OrderedJson &notice)
+{
+    const OrderedJson &task = notice.contains("workflowTaskId") ? notice["workflowTaskId"] : OrderedJson();
+    if (!workflow || !task.is_string() || task.get<std::string>().empty()) {
+        return false;
+    }
+    for (const OrderedJson &row : workflow->rows("wait")) {
+        if (row.value("taskId", std::string()) == task.get<std::string>()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Both domains share the message paths, so the messages answered depend on who signed in: a token
 // belongs to the account that was signed in when it was first seen, and the first token of an
 // account starts the clocks of its later messages.
@@ -418,6 +433,11 @@ const DemoRouteRegistration registration("messages", [](DemoContext &context) {
         [shared](const OrderedJson &notice, const std::string &action, const std::string &comment) {
             return actOnWorkflow(shared->avWorkflow, notice, action, comment);
         });
+    // A notice whose task was handled from the task lists offers no action any more.
+    factory->setSettledCheck(
+        [shared](const OrderedJson &notice) { return workflowTaskSettled(shared->factoryWorkflow, notice); });
+    av->setSettledCheck(
+        [shared](const OrderedJson &notice) { return workflowTaskSettled(shared->avWorkflow, notice); });
     auto accounts = std::make_shared<DemoMessageAccounts>(context.auth, factory, av);
     installMessageRoutesPerRequest(
         context.service, [accounts](const ServiceRequest &request) { return accounts->stateFor(request); },

@@ -55,6 +55,8 @@ const DemoRouteRegistration registration("projects", [](DemoContext &context) {
         for (auto &[type, entries] : projectStatusDictionaries()) {
             seed.dictionaries[type] = entries;
         }
+        // The av tenant's menu names its own project establishment, whose rights the actions ask for.
+        seed.avComponents["erp/project/index"] = "av/project/index";
     });
     auto state =
         installProjectRoutes(context.service, demoFactoryProjects(), demoAvProjects(), context.prefix);

@@ -72,12 +72,16 @@ struct DemoShared
         std::make_shared<BaseDataRouteState>(BaseDataRoutesSeed());
 };
 
+class EncryptedRequestDecoder;
+
 struct DemoContext
 {
     LocalService &service;
     std::string prefix;
     std::shared_ptr<AuthRoutesState> auth;
     std::shared_ptr<TenantRoutesState> tenant;
+    // The run's key, which every encrypted request (sign-in, password reset) is decrypted with.
+    std::shared_ptr<const EncryptedRequestDecoder> decoder;
     std::shared_ptr<DemoShared> shared = std::make_shared<DemoShared>();
 };
 

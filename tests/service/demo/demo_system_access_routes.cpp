@@ -81,8 +81,11 @@ const DemoRouteRegistration registration("system_access", [](DemoContext &contex
     });
     // Each tenant keeps its own users and roles, answered to whoever signed in.
     auto tokens = std::make_shared<DemoTokenAccounts>(context.auth);
-    auto factory = std::make_shared<SystemAccessRouteState>(tenantSeed("上海建设集团", "浦东", 30000));
-    auto av = std::make_shared<SystemAccessRouteState>(tenantSeed("深圳视听工程", "南山", 40000));
+    // A password reset is encrypted with the run's key, as the sign-in is.
+    auto factory =
+        std::make_shared<SystemAccessRouteState>(tenantSeed("上海建设集团", "浦东", 30000), context.decoder);
+    auto av =
+        std::make_shared<SystemAccessRouteState>(tenantSeed("深圳视听工程", "南山", 40000), context.decoder);
     installSystemAccessRoutes(
         context.service,
         [tokens, factory, av](const ServiceRequest &request) { return tokens->isAv(request) ? av : factory; },

@@ -9,6 +9,7 @@
 #include "shell/app/desktop_startup_app.h"
 #include "shell/main/desktop_shell_page.h"
 #include "shell/main/desktop_shell_top_bar.h"
+#include "shell/navigation/desktop_navigation_catalog.h"
 #include "shell/sign_in/desktop_login_page.h"
 
 #include "service/demo/demo_routes.h"
@@ -122,6 +123,15 @@ void TestDemoSignIn::demoAccountsReachTheMainScreen()
     QVERIFY(waitUntil([&] {
         return shell->findChild<QWidget *>(QStringLiteral("desktop-sidebar-group-项目管理")) != nullptr;
     }));
+    // Both tenants' accounts may establish, edit and delete projects.
+    const QString projects = domain == QStringLiteral("av") ? QStringLiteral("av_project_establish")
+                                                            : QStringLiteral("project_establish");
+    QVERIFY(waitUntil([&] { return shell->state()->navigation()->canEnterFeature(projects); }));
+    for (const DesktopFeatureAction action :
+         {DesktopFeatureAction::create, DesktopFeatureAction::edit, DesktopFeatureAction::delete_}) {
+        QVERIFY2(shell->state()->navigation()->canPerformFeatureAction(projects, action),
+                 qPrintable(projects + QStringLiteral(" ") + QString::number(int(action))));
+    }
     QTest::qWait(50);
     QDir artefacts(QCoreApplication::applicationDirPath());
     artefacts.cdUp();

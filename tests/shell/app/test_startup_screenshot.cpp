@@ -11,6 +11,7 @@
 
 #include "service/demo/demo_routes.h"
 #include "shell_test_world.h"
+#include "support/shown_texts.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
 
@@ -151,6 +152,7 @@ void TestStartupScreenshot::signInPage()
     QVERIFY(darkPixels(image, QRect(brand->mapTo(&root, QPoint(0, 0)), brand->size())) > 100);
 
     // A refused sign-in: the service's reason in a toast over the page.
+    page->findChild<QLineEdit *>(QStringLiteral("desktop-login-account"))->setText(QStringLiteral("demo"));
     page->findChild<QLineEdit *>(QStringLiteral("desktop-login-password"))->setText(QStringLiteral("wrong"));
     page->findChild<QLineEdit *>(QStringLiteral("desktop-login-captcha"))->setText(QStringLiteral("0000"));
     page->findChild<QAbstractButton *>(QStringLiteral("desktop-login-agreement"))->click();
@@ -160,6 +162,13 @@ void TestStartupScreenshot::signInPage()
     QVERIFY(waitUntil([&] { return captcha->isEnabled(); }));
     QTest::qWait(300);
     QVERIFY(capture(&root).save(artefactPath(QStringLiteral("sign-in-page-refused.png"))));
+
+    // An empty password is refused on the page with its own text, before any request.
+    page->findChild<QLineEdit *>(QStringLiteral("desktop-login-password"))->clear();
+    page->findChild<QAbstractButton *>(QStringLiteral("desktop-login-submit"))->click();
+    QVERIFY(waitUntil([&] { return toastEndingIn(&root, QStringLiteral("请输入密码")); }));
+    QTest::qWait(300);
+    QVERIFY(capture(&root).save(artefactPath(QStringLiteral("sign-in-page-password-missing.png"))));
 
     Holders::releaseAll();
     service.stop();

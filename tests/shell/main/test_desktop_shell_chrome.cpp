@@ -7,12 +7,17 @@
 #include "shell/main/desktop_sidebar.h"
 #include "shell/main/desktop_unread_badge.h"
 #include "shell/main/desktop_workspace_tabs.h"
+#include "support/screen_artifact.h"
+#include "support/shown_texts.h"
 #include "support/test_main.h"
 #include "support/test_metatypes.h"
 
+#include <QtGui/QWheelEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 
 namespace {
 
@@ -102,6 +107,7 @@ private slots:
     void closeMenuEnablement_data();
     void closeMenuEnablement();
     void tabStripMarksAndCallbacks();
+    void tabStripScrollsWhenTabsOverflow();
 };
 
 void TestDesktopShellChrome::badgeTexts_data()
@@ -208,7 +214,7 @@ void TestDesktopShellChrome::collapsedSidebarListsEveryEntryAsIcon()
                           QStringLiteral("desktop-sidebar-item-base_ratio")}));
     auto *item =
         sidebar.findChild<DesktopShellSidebarItem *>(QStringLiteral("desktop-sidebar-item-payment_project"));
-    QCOMPARE(item->toolTip(), QStringLiteral("项目付款"));
+    QCOMPARE(shownToolTip(item), QStringLiteral("项目付款"));
     QVERIFY(item->isCollapsed());
     QVERIFY(sidebar.findChild<QLabel *>(QStringLiteral("desktop-sidebar-footer"))->isHidden());
 }
@@ -491,6 +497,55 @@ void TestDesktopShellChrome::tabStripMarksAndCallbacks()
     QCOMPARE(closed, QStringList({QStringLiteral("base_ratio")}));
     QCOMPARE(selected,
              QStringList({QStringLiteral("base_supplier"), QStringLiteral("__desktop_workbench__")}));
+}
+
+void TestDesktopShellChrome::tabStripScrollsWhenTabsOverflow()
+{
+    QList<DesktopWorkspaceTab> tabs{
+        {QStringLiteral("__desktop_workbench__"), QStringLiteral("首页"), true, false, false}};
+    for (int i = 0; i < 24; ++i) {
+        tabs.append(
+            {QStringLiteral("tab%1").arg(i), QStringLiteral("项目付款申请%1").arg(i), false, true, false});
+    }
+    DesktopWorkspaceTabs strip({});
+    strip.resize(1180, DesktopWorkspaceTabs::barHeight);
+    strip.setTabs(tabs.mid(0, 3));
+    strip.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&strip));
+    QApplication::processEvents();
+    // Tabs that fit need no arrows.
+    QVERIFY(!strip.scrollBackButton()->isVisible());
+    QVERIFY(!strip.scrollForwardButton()->isVisible());
+
+    strip.setTabs(tabs);
+    QApplication::processEvents();
+    QVERIFY(saveScreenArtifact(&strip, QStringLiteral("workspace-tabs-overflowing.png")));
+    QScrollBar *bar = strip.scrollArea()->horizontalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    QVERIFY(strip.scrollBackButton()->isVisible());
+    QVERIFY(strip.scrollForwardButton()->isVisible());
+    QCOMPARE(bar->value(), 0);
+    QVERIFY(!strip.scrollBackButton()->isEnabled());
+    strip.scrollForwardButton()->click();
+    const int forward = bar->value();
+    QVERIFY(forward > 0);
+    strip.scrollBackButton()->click();
+    QVERIFY(bar->value() < forward);
+
+    // The wheel moves along the strip, to its end and back to its first tab.
+    QWidget *viewport = strip.scrollArea()->viewport();
+    const auto turn = [viewport](int delta, int times) {
+        for (int i = 0; i < times; ++i) {
+            QWheelEvent wheel(QPointF(20, 10), viewport->mapToGlobal(QPointF(20, 10)), QPoint(),
+                              QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &wheel);
+        }
+    };
+    turn(-120, 200);
+    QCOMPARE(bar->value(), bar->maximum());
+    QVERIFY(!strip.scrollForwardButton()->isEnabled());
+    turn(120, 200);
+    QCOMPARE(bar->value(), 0);
 }
 
 APP_TEST_MAIN(TestDesktopShellChrome)

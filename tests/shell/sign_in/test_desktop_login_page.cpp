@@ -123,6 +123,9 @@ private slots:
     void typingBeforeTheNamesArrivePreventsThePrefill();
     void successfulSignInRecordsTheName();
     void untickedAgreementSendsNothing();
+    void emptyFieldsSendNothing_data();
+    void emptyFieldsSendNothing();
+    void enterSignsIn();
     void rejectedSignInShowsTheServiceMessage();
     void captchaLoadingDisablesTheControls();
     void captchaImageTexts_data();
@@ -259,11 +262,73 @@ void TestDesktopLoginPage::untickedAgreementSendsNothing()
     QVERIFY(m_service.loginBodies.isEmpty());
 }
 
+void TestDesktopLoginPage::emptyFieldsSendNothing_data()
+{
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("captcha");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("no account") << "  "
+                                << "pw"
+                                << "12"
+                                << "请输入账号";
+    QTest::newRow("no password") << "demo"
+                                 << ""
+                                 << "12"
+                                 << "请输入密码";
+    QTest::newRow("no captcha") << "demo"
+                                << "pw"
+                                << " "
+                                << "请输入验证码";
+    QTest::newRow("nothing") << ""
+                             << ""
+                             << ""
+                             << "请输入账号";
+}
+
+void TestDesktopLoginPage::emptyFieldsSendNothing()
+{
+    QFETCH(QString, account);
+    QFETCH(QString, password);
+    QFETCH(QString, captcha);
+    QFETCH(QString, refusal);
+    DesktopLoginPage *page = makePage();
+    m_service.answerCaptcha(pngDataUri());
+    QVERIFY(waitUntil([&] { return child<DesktopButton>(page, "desktop-login-submit")->isEnabled(); }));
+    field("desktop-login-account")->setText(account);
+    field("desktop-login-password")->setText(password);
+    field("desktop-login-captcha")->setText(captcha);
+    child<QAbstractButton>(page, "desktop-login-agreement")->click();
+    child<DesktopButton>(page, "desktop-login-submit")->click();
+    QVERIFY(waitUntil([&] { return !toastTexts(m_window.get()).isEmpty(); }));
+    QCOMPARE(toastTexts(m_window.get()), QStringList({refusal}));
+    QVERIFY(m_service.loginBodies.isEmpty());
+}
+
+void TestDesktopLoginPage::enterSignsIn()
+{
+    DesktopLoginPage *page = makePage();
+    m_service.answerCaptcha(pngDataUri());
+    m_service.loginAnswer = envelope(200, QStringLiteral("ok"), loginData());
+    QVERIFY(waitUntil([&] { return child<DesktopButton>(page, "desktop-login-submit")->isEnabled(); }));
+    field("desktop-login-account")->setText(QStringLiteral("demo"));
+    field("desktop-login-password")->setText(QStringLiteral("pw"));
+    field("desktop-login-captcha")->setText(QStringLiteral("12"));
+    child<QAbstractButton>(page, "desktop-login-agreement")->click();
+    QTest::keyClick(field("desktop-login-captcha"), Qt::Key_Return);
+    QVERIFY(waitUntil([&] { return m_registry->managementDomainScope().has_value(); }));
+    QCOMPARE(m_service.loginBodies.size(), 1);
+    QCOMPARE(QString::fromStdString(m_service.loginBodies.first().at("code").get<std::string>()),
+             QStringLiteral("12"));
+}
+
 void TestDesktopLoginPage::rejectedSignInShowsTheServiceMessage()
 {
     DesktopLoginPage *page = makePage();
     m_service.answerCaptcha(pngDataUri());
     QVERIFY(waitUntil([&] { return child<DesktopButton>(page, "desktop-login-submit")->isEnabled(); }));
+    field("desktop-login-account")->setText(QStringLiteral("demo"));
+    field("desktop-login-password")->setText(QStringLiteral("wrong"));
     field("desktop-login-captcha")->setText(QStringLiteral("99"));
     child<QAbstractButton>(page, "desktop-login-agreement")->click();
     child<DesktopButton>(page, "desktop-login-submit")->click();

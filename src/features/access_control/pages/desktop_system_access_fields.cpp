@@ -8,6 +8,7 @@
 #include "kit/select/desktop_multi_option_select.h"
 #include "kit/select/desktop_option_select.h"
 #include "kit/style/desktop_palette.h"
+#include "kit/style/desktop_plain_tool_tip.h"
 #include "kit/style/desktop_theme_fonts.h"
 #include "kit/tree/desktop_tree.h"
 
@@ -18,6 +19,8 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -216,10 +219,14 @@ DesktopSystemUserFields::DesktopSystemUserFields(std::shared_ptr<SystemUserEdito
         textInput(QStringLiteral("system-user-email"), form.email, edit(&SystemUserForm::email)),
         fieldOptions(), this));
     if (form.id.isEmpty()) {
-        layout->addWidget(new DesktopFormField(
-            QStringLiteral("用户名称"),
-            textInput(QStringLiteral("system-user-name"), form.name, edit(&SystemUserForm::name)),
-            fieldOptions(true), this));
+        // A login name holds no white space and is saved without it: the input takes none, so what
+        // the user sees is what is saved.
+        DesktopTextInput *name =
+            textInput(QStringLiteral("system-user-name"), form.name, edit(&SystemUserForm::name));
+        name->setInputFilter([](const QString &text) {
+            return std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
+        });
+        layout->addWidget(new DesktopFormField(QStringLiteral("用户名称"), name, fieldOptions(true), this));
         layout->addWidget(
             new DesktopFormField(QStringLiteral("用户密码"),
                                  textInput(QStringLiteral("system-user-password"), form.password,
@@ -338,7 +345,7 @@ void DesktopSystemUserFields::sync()
     m_postsField->control()->setEnabled(!m_own && !m_postsLoading && m_postsError.isEmpty());
     m_postsFailure->setVisible(!m_postsError.isEmpty());
     if (!m_postsError.isEmpty()) {
-        m_postsFailure->setToolTip(m_postsError.toHtmlEscaped());
+        setDesktopPlainToolTip(m_postsFailure, m_postsError);
     }
     m_postsNote->setVisible(m_postsLoading || !m_postsError.isEmpty());
 }

@@ -23,6 +23,7 @@
 #include "kit/forms/desktop_text_input.h"
 #include "kit/list/desktop_list_tool_button.h"
 #include "kit/style/desktop_palette.h"
+#include "kit/style/desktop_plain_tool_tip.h"
 #include "kit/style/desktop_theme_fonts.h"
 #include "kit/table/desktop_data_table.h"
 #include "kit/table/desktop_table_pagination.h"
@@ -804,7 +805,7 @@ void DesktopSystemAccessPage::sync()
         m_allDepartments->setEnabled(!busy && !m_exporting);
         m_retryDepartments->setVisible(m_departmentsError.has_value());
         if (m_departmentsError) {
-            m_retryDepartments->setToolTip(m_departmentsError->toHtmlEscaped());
+            setDesktopPlainToolTip(m_retryDepartments, *m_departmentsError);
         }
         m_deptTree->setItems(treeItemsOf(m_departments));
         m_deptTree->setTreeEnabled(!busy && !m_exporting);

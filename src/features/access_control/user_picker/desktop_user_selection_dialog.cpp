@@ -7,6 +7,7 @@
 #include "kit/feedback/desktop_state_view.h"
 #include "kit/forms/desktop_button.h"
 #include "kit/forms/desktop_text_input.h"
+#include "kit/style/desktop_plain_tool_tip.h"
 #include "kit/table/desktop_data_table.h"
 #include "kit/table/desktop_table_column.h"
 #include "kit/table/desktop_table_pagination.h"
@@ -375,7 +376,7 @@ void DesktopUserSelectionDialog::addDepartments(const QList<UserSelectionDepartm
         }
         auto *label = new DesktopButton(department.label, DesktopButton::Variant::Text);
         label->setObjectName(QStringLiteral("desktop-user-selection-department-") + department.id);
-        label->setToolTip(department.label.toHtmlEscaped());
+        setDesktopPlainToolTip(label, department.label);
         const bool current = m_controller && m_controller->departmentId() == department.id;
         label->setActive(!department.disabled);
         if (current) {

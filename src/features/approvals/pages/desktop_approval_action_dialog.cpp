@@ -85,10 +85,12 @@ DesktopApprovalActionDialog::DesktopApprovalActionDialog(DesktopModalRoute *rout
     m_opinionField = new DesktopFormField(QStringLiteral("审批意见"), m_opinion, opinionOptions);
     m_opinionField->setObjectName(QStringLiteral("desktop-approval-action-opinion-field"));
     layout->addWidget(m_opinionField);
+    // Typing takes the refusal away and touches nothing else: rebuilding the dialog's controls
+    // between two key presses lost the characters typed meanwhile.
     connect(m_opinion, &DesktopTextInput::textEdited, this, [this] {
         if (m_opinionError) {
             m_opinionError.reset();
-            refresh();
+            m_opinionField->setError(QString());
         }
     });
 

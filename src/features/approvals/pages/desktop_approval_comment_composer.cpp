@@ -132,9 +132,14 @@ public:
         m_input = new DesktopTextInput(5, this);
         m_input->setObjectName(QStringLiteral("desktop-approval-comment-input"));
         m_input->setHint(QStringLiteral("请输入评论内容"));
+        // Typing only takes the last refusal away and settles whether there is something to send;
+        // the attachment rows stay as they are, so no key press waits for them to be rebuilt.
         connect(m_input, &DesktopTextInput::textEdited, this, [this] {
-            m_submitError.reset();
-            sync();
+            if (m_submitError) {
+                m_submitError.reset();
+                showError(m_submitErrorLabel, m_submitError);
+            }
+            syncConfirm();
         });
         layout->addWidget(m_input);
         m_queue = new DesktopAttachmentQueue(false);
@@ -168,6 +173,13 @@ public:
         showError(m_submitErrorLabel, m_submitError);
         if (m_dialog) {
             m_dialog->setBusy(m_submitting);
+        }
+        syncConfirm();
+    }
+
+    void syncConfirm()
+    {
+        if (m_dialog) {
             m_dialog->setConfirmEnabled(!m_input->text().trimmed().isEmpty() && !m_uploading);
         }
     }

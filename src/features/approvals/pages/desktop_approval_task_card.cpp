@@ -2,6 +2,7 @@
 
 #include "kit/layout/desktop_elided_label.h"
 #include "kit/layout/desktop_flow_layout.h"
+#include "kit/style/desktop_plain_tool_tip.h"
 #include "kit/style/desktop_shadow.h"
 #include "kit/style/desktop_theme_fonts.h"
 
@@ -77,7 +78,7 @@ DesktopTagTone desktopApprovalFlowStatusTone(const QString &code)
 
 QString desktopApprovalToolTip(const QString &text)
 {
-    return text.toHtmlEscaped();
+    return desktopPlainToolTip(text);
 }
 
 DesktopApprovalTaskCardSurface::DesktopApprovalTaskCardSurface(QWidget *parent)

@@ -1,6 +1,8 @@
 #include "features/approvals/pages/desktop_attachment_preview_dialog.h"
 
 #include "core/async/ignoring_failure.h"
+#include "core/errors.h"
+#include "core/files/desktop_file_savers.h"
 #include "core/net/credential_free_fetch.h"
 #include "core/pdf/desktop_pdf_preview_loader.h"
 #include "core/preview/desktop_attachment_preview_gateway.h"
@@ -36,6 +38,10 @@
 namespace {
 
 constexpr int imageTimeoutMs = 20000;
+// A file the preview cannot show is fetched for saving within these bounds: the largest file an
+// attachment may be, and a minute.
+constexpr int downloadTimeoutMs = 60000;
+constexpr qint64 largestDownloadBytes = 20971520;
 // Pixels of a picture worth decoding, and the memory the reader may take for it.
 constexpr qint64 largestPixels = 40'000'000;
 constexpr int readerAllocationLimitMb = 192;
@@ -172,6 +178,14 @@ private:
     void showPdfState();
     static QCoro::Task<void> awaitPdf(QPointer<DesktopAttachmentPreviewDialog> self, int serial,
                                       SharedResult<DesktopPdfPreviewLoadResult> result);
+    // The notice of a file the preview cannot show, with "下载", which saves the file where the user
+    // chooses.
+    QWidget *savableNotice(const QString &icon, const QColor &color, const QString &text,
+                           const QString &name);
+    void download();
+    void showDownloadState(const QString &status, bool error);
+    static QCoro::Task<void> saveDownloaded(QPointer<DesktopAttachmentPreviewDialog> self, QByteArray bytes,
+                                            QString name);
 
     DesktopAttachmentPreviewResult m_result;
     std::shared_ptr<const DesktopPdfPreviewLoader> m_pdfLoader;
@@ -183,6 +197,9 @@ private:
     QWidget *m_pdfHost = nullptr;
     QWidget *m_pdfContent = nullptr;
     QPointer<QLabel> m_pdfProgressLabel;
+    QPointer<DesktopButton> m_download;
+    QPointer<QLabel> m_downloadStatus;
+    bool m_downloading = false;
 };
 
 // The picture at the view's scale, centred in whatever room the scroll area gives it.
@@ -471,15 +488,105 @@ QWidget *DesktopAttachmentPreviewDialog::buildBody()
         return m_pdfHost;
     }
     case DesktopAttachmentPreviewKind::officeDocument:
-        return centredNotice(QStringLiteral("description"), DesktopPalette::accent,
+        return savableNotice(QStringLiteral("description"), DesktopPalette::accent,
                              QStringLiteral("当前版本不支持 Office 文档内嵌预览"),
-                             QStringLiteral("desktop-attachment-preview-office"), nullptr);
+                             QStringLiteral("desktop-attachment-preview-office"));
     case DesktopAttachmentPreviewKind::unsupported:
         break;
     }
-    return centredNotice(QStringLiteral("insert_drive_file"), DesktopPalette::secondaryText,
+    return savableNotice(QStringLiteral("insert_drive_file"), DesktopPalette::secondaryText,
                          QStringLiteral("此文件格式暂不支持预览"),
-                         QStringLiteral("desktop-attachment-preview-unsupported"), nullptr);
+                         QStringLiteral("desktop-attachment-preview-unsupported"));
+}
+
+QWidget *DesktopAttachmentPreviewDialog::savableNotice(const QString &icon, const QColor &color,
+                                                       const QString &text, const QString &name)
+{
+    QWidget *box = centredNotice(icon, color, text, name, nullptr);
+    auto *layout = static_cast<QVBoxLayout *>(box->layout());
+    // Under the text, above the closing stretch.
+    int at = layout->count() - 1;
+    layout->insertSpacing(at++, 16);
+    m_download = new DesktopButton(QStringLiteral("下载"), DesktopButton::Variant::Outlined, box);
+    m_download->setObjectName(QStringLiteral("desktop-attachment-preview-download"));
+    m_download->setOnPressed([this] { download(); });
+    layout->insertWidget(at++, m_download, 0, Qt::AlignHCenter);
+    m_downloadStatus =
+        textLabel(QString(), QStringLiteral("desktop-attachment-preview-download-status"), box);
+    m_downloadStatus->hide();
+    layout->insertWidget(at, m_downloadStatus);
+    return box;
+}
+
+void DesktopAttachmentPreviewDialog::showDownloadState(const QString &status, bool error)
+{
+    if (m_download) {
+        m_download->setText(m_downloading ? QStringLiteral("下载中…") : QStringLiteral("下载"));
+        m_download->setActive(!m_downloading);
+    }
+    if (m_downloadStatus) {
+        m_downloadStatus->setText(status);
+        QPalette palette = m_downloadStatus->palette();
+        palette.setColor(QPalette::WindowText, error ? DesktopPalette::error : DesktopPalette::secondaryText);
+        m_downloadStatus->setPalette(palette);
+        m_downloadStatus->setVisible(!status.isEmpty());
+    }
+}
+
+void DesktopAttachmentPreviewDialog::download()
+{
+    if (m_downloading || !m_result.intent) {
+        return;
+    }
+    const QUrl source = m_result.intent->source;
+    if (!source.isValid() || !isWebScheme(source)) {
+        showDownloadState(QStringLiteral("附件地址不可用，暂时无法下载"), true);
+        return;
+    }
+    m_downloading = true;
+    showDownloadState(QString(), false);
+    // As the pictures: its own manager, without cookies, session headers or cached credentials.
+    QNetworkAccessManager *manager = CredentialFreeFetch::makeManager(this);
+    QNetworkReply *reply =
+        CredentialFreeFetch::get(*manager, source, downloadTimeoutMs, largestDownloadBytes);
+    QPointer<DesktopAttachmentPreviewDialog> self(this);
+    const QString name = m_result.intent->name;
+    connect(reply, &QNetworkReply::finished, this, [self, reply, manager, name] {
+        reply->deleteLater();
+        manager->deleteLater();
+        const bool received = reply->error() == QNetworkReply::NoError;
+        const QByteArray bytes = received ? reply->read(largestDownloadBytes + 1) : QByteArray();
+        if (!self) {
+            return;
+        }
+        if (!received || bytes.size() > largestDownloadBytes) {
+            self->m_downloading = false;
+            self->showDownloadState(QStringLiteral("下载失败，请稍后重试"), true);
+            return;
+        }
+        ignoringFailure(saveDownloaded(self, bytes, name));
+    });
+}
+
+QCoro::Task<void>
+DesktopAttachmentPreviewDialog::saveDownloaded(QPointer<DesktopAttachmentPreviewDialog> self,
+                                               QByteArray bytes, QString name)
+{
+    // A dialog closed meanwhile saves nothing.
+    DesktopCancelQuery closed = [self] { return !self; };
+    bool saved = false;
+    std::optional<QString> failure;
+    try {
+        saved = co_await saveDesktopOssFile(std::move(bytes), std::move(name), std::move(closed));
+    } catch (...) {
+        failure = QStringLiteral("保存失败：") + failureFormMessage(std::current_exception());
+    }
+    if (!self) {
+        co_return;
+    }
+    self->m_downloading = false;
+    self->showDownloadState(failure ? *failure : (saved ? QStringLiteral("已保存") : QString()),
+                            bool(failure));
 }
 
 QString desktopPdfPreviewProgressText(const std::optional<double> &fraction)

@@ -8,6 +8,7 @@
 #include "kit/forms/desktop_button.h"
 #include "kit/layout/desktop_scroll_content.h"
 #include "kit/style/desktop_palette.h"
+#include "kit/style/desktop_plain_tool_tip.h"
 #include "kit/style/desktop_theme_fonts.h"
 
 #include <QtWidgets/QHBoxLayout>
@@ -221,7 +222,7 @@ void DesktopMessageList::render()
             m_stack->setCurrentWidget(m_loadingView);
         } else if (failure) {
             m_view = View::failed;
-            m_failureView->setToolTip(failure->toHtmlEscaped());
+            setDesktopPlainToolTip(m_failureView, *failure);
             m_stack->setCurrentWidget(m_failureView);
         } else {
             m_view = View::empty;
@@ -235,7 +236,7 @@ void DesktopMessageList::render()
         QPointer<DesktopMessageController> controller = m_controller;
         const bool refreshed = m_refreshed;
         m_errorNotice->setMessage(refreshed ? QStringLiteral("刷新失败") : QStringLiteral("加载更多失败"));
-        m_errorNotice->setToolTip(failure->toHtmlEscaped());
+        setDesktopPlainToolTip(m_errorNotice, *failure);
         m_errorNotice->setOnRetry([controller, refreshed] {
             if (controller) {
                 ignoringFailure(refreshed ? controller->refresh() : controller->loadMore());

@@ -1,6 +1,7 @@
 #include "features/messages/pages/desktop_work_notice_stamp.h"
 
 #include "kit/style/desktop_palette.h"
+#include "kit/style/desktop_plain_tool_tip.h"
 #include "kit/style/desktop_theme_fonts.h"
 
 #include <QtCore/QHash>
@@ -56,8 +57,7 @@ DesktopWorkNoticeStamp::DesktopWorkNoticeStamp(const QString &label, ApprovalSta
     Q_INIT_RESOURCE(work_notice_stamps);
     setObjectName(QStringLiteral("work-notice-stamp"));
     setFixedSize(stampSize, stampSize);
-    // Tooltips render rich text: the label stays plain.
-    setToolTip(label.toHtmlEscaped());
+    setDesktopPlainToolTip(this, label);
     setAccessibleName(label);
     if (const std::optional<QString> name = imageNameOf(label)) {
         m_imagePath = imageFolder() + QLatin1Char('/') + *name + QStringLiteral(".png");

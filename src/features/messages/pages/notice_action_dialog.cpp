@@ -152,7 +152,7 @@ QCoro::Task<void> NoticeActionDialog::runSubmit(QPointer<NoticeActionDialog> sel
         co_return;
     }
     self->m_submitting = false;
-    const std::optional<QString> failure = messages ? messages->error() : std::nullopt;
+    const std::optional<QString> failure = messages ? messages->actionError() : std::nullopt;
     self->m_error = failure.value_or(QStringLiteral("处理失败，请重试"));
     self->refresh();
 }

@@ -52,20 +52,6 @@ bool sameTextOrEmpty(const std::optional<QString> &record, const Json &payload, 
 
 } // namespace
 
-QString avProjectFailureText(std::exception_ptr failure)
-{
-    // Only the av form's own failures read differently; everything else shows as the list does.
-    try {
-        std::rethrow_exception(failure);
-    } catch (const AvProjectCommandValidationException &error) {
-        return error.message();
-    } catch (const AvProjectSaveUnconfirmed &error) {
-        return error.message();
-    } catch (...) {
-        return failureListText(std::current_exception());
-    }
-}
-
 AvDesktopProjectEstablishController::AvDesktopProjectEstablishController(
     std::shared_ptr<AvProjectFormTransport> transport, std::function<bool()> attachmentOptional,
     QObject *parent)
@@ -119,7 +105,7 @@ QCoro::Task<void> AvDesktopProjectEstablishController::loadClientOptions(bool)
             }
         }
     } catch (...) {
-        failure = avProjectFailureText(std::current_exception());
+        failure = failureListText(std::current_exception());
     }
     if (!self || m_disposed || generation != m_optionsGeneration) {
         co_return;
@@ -354,7 +340,7 @@ AvDesktopProjectEstablishController::refuseBeforeSave(const DesktopProjectEstabl
             return DesktopProjectEstablishSubmitResult::invalid(validation);
         }
     } catch (...) {
-        return DesktopProjectEstablishSubmitResult::failed(avProjectFailureText(std::current_exception()));
+        return DesktopProjectEstablishSubmitResult::failed(failureListText(std::current_exception()));
     }
     if (const std::optional<QString> reason = attachmentsNotUploadedReason(uploadsOf(attachments))) {
         return DesktopProjectEstablishSubmitResult::failed(*reason);
@@ -388,7 +374,7 @@ QCoro::Task<DesktopProjectEstablishSubmitResult> AvDesktopProjectEstablishContro
         }
         co_return DesktopProjectEstablishSubmitResult::succeeded();
     }
-    const QString message = avProjectFailureText(failure);
+    const QString message = failureListText(failure);
     if (self) {
         failFormSubmit(failure, message);
     }
@@ -502,7 +488,7 @@ AvDesktopProjectEstablishController::update(DesktopProjectEstablishDraft draft,
     } catch (...) {
         failure = std::current_exception();
     }
-    const QString message = self && m_lockMessage ? *m_lockMessage : avProjectFailureText(failure);
+    const QString message = self && m_lockMessage ? *m_lockMessage : failureListText(failure);
     if (self) {
         failFormSubmit(failure, message);
     }

@@ -77,6 +77,3 @@ private:
     QList<AvProjectCompanyOption> m_companyOptions;
     quint64 m_loadCounter = 0;
 };
-
-// The text a failure is shown with by the av project form.
-QString avProjectFailureText(std::exception_ptr failure);

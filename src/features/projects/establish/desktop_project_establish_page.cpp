@@ -181,10 +181,16 @@ void DesktopProjectEstablishPage::buildEditor()
         input->setObjectName(name);
         input->setHint(hint);
         input->setMarksChanged(true);
+        // Typing takes the field's own error away and touches no other control: rebuilding the
+        // form between two key presses lost the characters typed meanwhile.
         connect(input, &DesktopTextInput::textEdited, this, [this, clears] {
             if (m_fieldErrors.messageOf(clears)) {
                 m_fieldErrors = m_fieldErrors.without(clears);
-                refresh();
+                for (const auto &entry : std::as_const(m_errorFields)) {
+                    if (entry.first == clears) {
+                        entry.second->setError(QString());
+                    }
+                }
             }
         });
         return input;
@@ -695,7 +701,7 @@ QCoro::Task<void> DesktopProjectEstablishPage::loadEditData()
             co_return;
         }
         m_isLoadingEditData = false;
-        m_formError = avProjectFailureText(std::current_exception());
+        m_formError = failureListText(std::current_exception());
         refresh();
     }
 }
@@ -853,7 +859,7 @@ QCoro::Task<void> DesktopProjectEstablishPage::submitForm()
             resubmitted = co_await resubmit->submit(snapshot, m_options.canSubmit, save);
         }
     } catch (...) {
-        result = DesktopProjectEstablishSubmitResult::failed(avProjectFailureText(std::current_exception()));
+        result = DesktopProjectEstablishSubmitResult::failed(failureListText(std::current_exception()));
     }
     if (!self) {
         co_return;

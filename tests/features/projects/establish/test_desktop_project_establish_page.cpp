@@ -4,10 +4,12 @@
 #include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/forms/desktop_button.h"
 #include "kit/forms/desktop_form_action_bar.h"
+#include "kit/forms/desktop_form_field.h"
 #include "kit/forms/desktop_text_input.h"
 #include "service/file_routes.h"
 #include "service/project_form_routes.h"
 #include "support/api_fixture.h"
+#include "support/kept_widgets.h"
 #include "support/screen_artifact.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
@@ -132,6 +134,22 @@ void TestDesktopProjectEstablishPage::createDialogShowsEveryValidationText()
         QCOMPARE(page->fieldError(entry.first), std::optional<QString>(entry.second));
     }
     QVERIFY(!page->fieldError(DesktopProjectEstablishField::establishDate));
+    // Typing into a refused field takes only its error away and rebuilds none of the form's controls.
+    auto *name = m_window->findChild<DesktopTextInput *>(QStringLiteral("desktop-project-name-input"));
+    auto *nameField = qobject_cast<DesktopFormField *>(name->parentWidget());
+    QVERIFY(nameField);
+    QCOMPARE(nameField->error(), QStringLiteral("请填写项目名称"));
+    {
+        const KeptWidgets kept(page);
+        name->setFocus();
+        QTest::keyClicks(name->lineEdit(), QStringLiteral("Tower"));
+        QCOMPARE(kept.deleted(), qsizetype(0));
+    }
+    QCOMPARE(name->text(), QStringLiteral("Tower"));
+    QVERIFY(!page->fieldError(DesktopProjectEstablishField::projectName));
+    QCOMPARE(nameField->error(), QString());
+    QCOMPARE(page->fieldError(DesktopProjectEstablishField::clientPrincipal),
+             std::optional<QString>("请填写客户负责人"));
     page->setDate(DesktopProjectEstablishPage::DateField::entry, QDate::currentDate().addDays(-1));
     auto *amount = m_window->findChild<DesktopTextInput *>(QStringLiteral("desktop-project-amount-input"));
     amount->setText(QStringLiteral("inf"));
