@@ -221,7 +221,7 @@ ServiceReply InvoiceApplyListRouteState::remove(bool av, const std::string &ids)
 {
     ServiceReply reply;
     m_store->change([&](InvoiceApplyRoutesSeed &seed) {
-        reply = PaymentRouteStore::remove(seed.domain(av).applications, ids, missingText, idKey);
+        reply = PaymentRouteStore::remove(seed.domain(av).applications, ids, missingText, false, idKey);
     });
     return reply;
 }

@@ -138,7 +138,7 @@ ServiceReply LaborReportRouteState::update(const ServiceRequest &request)
 {
     std::lock_guard lock(m_mutex);
     const ServiceReply reply =
-        PaymentRouteStore::update(m_seed.reports, m_updated, request, missingReportText, reportIdKey);
+        PaymentRouteStore::update(m_seed.reports, m_updated, request, missingReportText, false, reportIdKey);
     const std::string id = fieldText(request.json(), reportIdKey);
     for (OrderedJson &stored : m_seed.reports) {
         if (hasTrimmedId(stored, reportIdKey, id)) {
@@ -190,7 +190,7 @@ ServiceReply LaborReportRouteState::remove(bool av, const std::string &ids)
 {
     std::lock_guard lock(m_mutex);
     (av ? m_avDeletes : m_deletes).push_back(ids);
-    return PaymentRouteStore::remove(m_seed.domain(av), ids, missingReportText, reportIdKey);
+    return PaymentRouteStore::remove(m_seed.domain(av), ids, missingReportText, false, reportIdKey);
 }
 
 ServiceReply LaborReportRouteState::avSave(const ServiceRequest &request)
@@ -212,7 +212,7 @@ ServiceReply LaborReportRouteState::avSave(const ServiceRequest &request)
         return reply;
     }
     const ServiceReply reply =
-        PaymentRouteStore::update(reports, m_avSaves, request, missingReportText, reportIdKey);
+        PaymentRouteStore::update(reports, m_avSaves, request, missingReportText, false, reportIdKey);
     const std::string id = fieldText(request.json(), reportIdKey);
     for (OrderedJson &stored : reports) {
         if (hasTrimmedId(stored, reportIdKey, id)) {

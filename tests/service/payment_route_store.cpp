@@ -58,7 +58,7 @@ ServiceReply create(Records &records, Records &received, const ServiceRequest &r
 }
 
 ServiceReply update(Records &records, Records &received, const ServiceRequest &request, const char *missing,
-                    const char *idKey)
+                    bool refusesHeld, const char *idKey)
 {
     const OrderedJson body = request.json();
     if (!body.is_object()) {
@@ -71,6 +71,9 @@ ServiceReply update(Records &records, Records &received, const ServiceRequest &r
     });
     if (it == records.end()) {
         return ServiceBody::envelope(500, missing);
+    }
+    if (refusesHeld && isHeldByApproval(*it)) {
+        return ServiceBody::envelope(500, heldByApprovalUpdateText);
     }
     for (auto field = body.begin(); field != body.end(); ++field) {
         (*it)[field.key()] = field.value();
@@ -90,6 +93,7 @@ ServiceReply list(const Records &records, const ServiceRequest &request, const F
     Records rows;
     std::copy_if(records.begin(), records.end(), std::back_inserter(rows),
                  [&](const OrderedJson &record) { return matches(record, request); });
+    sortRowsAsAsked(rows, request);
     OrderedJson body = pagedRows(rows, request);
     body["code"] = 200;
     body["msg"] = "查询成功";
@@ -99,28 +103,30 @@ ServiceReply list(const Records &records, const ServiceRequest &request, const F
 ServiceReply amountSummary(const Records &records, const ServiceRequest &request, const Filter &matches,
                            bool asText)
 {
-    long long cents = 0;
+    ExactAmountSum total;
     for (const OrderedJson &record : records) {
         if (matches(record, request)) {
-            cents += centsOf(fieldText(record, "paymentAmount"));
+            total.add(record.value("paymentAmount", OrderedJson()));
         }
     }
-    if (asText) {
-        return ServiceBody::ok(centsText(cents));
-    }
-    return ServiceBody::ok(static_cast<double>(cents) / 100.0);
+    return ServiceBody::ok(asText ? OrderedJson(total.text()) : total.json());
 }
 
-ServiceReply remove(Records &records, const std::string &ids, const char *missing, const char *idKey)
+ServiceReply remove(Records &records, const std::string &ids, const char *missing, bool refusesHeld,
+                    const char *idKey)
 {
     const auto hasId = [idKey](const OrderedJson &record, const std::string &id) {
         return hasTrimmedId(record, idKey, id);
     };
     const std::vector<std::string> wanted = split(ids, ',');
     for (const std::string &id : wanted) {
-        if (std::none_of(records.begin(), records.end(),
-                         [&](const OrderedJson &record) { return hasId(record, id); })) {
+        const auto found = std::find_if(records.begin(), records.end(),
+                                        [&](const OrderedJson &record) { return hasId(record, id); });
+        if (found == records.end()) {
             return ServiceBody::envelope(500, missing);
+        }
+        if (refusesHeld && isHeldByApproval(*found)) {
+            return ServiceBody::envelope(500, heldByApprovalDeleteText);
         }
     }
     std::erase_if(records, [&](const OrderedJson &record) {

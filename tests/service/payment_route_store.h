@@ -34,9 +34,10 @@ std::optional<OrderedJson> find(const Records &records, const std::string &payme
 // Keeps the body in `received` and stores it first with the next id and the stamps' keys.
 ServiceReply create(Records &records, Records &received, const ServiceRequest &request, long long &nextId,
                     const OrderedJson &stamps, const char *idKey = "paymentId");
-// Keeps the body in `received`; the body's keys replace the stored record's.
+// Keeps the body in `received`; the body's keys replace the stored record's. With `refusesHeld`, a
+// record in approval or approved is refused as the service refuses it.
 ServiceReply update(Records &records, Records &received, const ServiceRequest &request, const char *missing,
-                    const char *idKey = "paymentId");
+                    bool refusesHeld, const char *idKey = "paymentId");
 ServiceReply detail(const Records &records, const std::string &paymentId, const char *missing,
                     const char *idKey = "paymentId");
 // The filtered records paged by "pageNum"/"pageSize" as {"code","msg","rows","total"}.
@@ -44,8 +45,9 @@ ServiceReply list(const Records &records, const ServiceRequest &request, const F
 // The filtered amounts' sum: a number, or in `asText` a two-place text.
 ServiceReply amountSummary(const Records &records, const ServiceRequest &request, const Filter &matches,
                            bool asText);
-// The comma-separated ids; refuses when one is unknown, and then deletes none.
-ServiceReply remove(Records &records, const std::string &ids, const char *missing,
+// The comma-separated ids; refuses when one is unknown (or, with `refusesHeld`, in approval or
+// approved), and then deletes none.
+ServiceReply remove(Records &records, const std::string &ids, const char *missing, bool refusesHeld,
                     const char *idKey = "paymentId");
 // The enabled suppliers (a row without "status" counts as enabled), paged as {"rows","total"}.
 ServiceReply supplierOptions(const Records &suppliers, const ServiceRequest &request);

@@ -4,6 +4,7 @@
 #include "core/decimal.h"
 #include "core/errors.h"
 #include "core/json_fields.h"
+#include "core/money_amount.h"
 #include "features/av/av_amount.h"
 #include "features/project_management/av_project_form_transport.h"
 
@@ -71,23 +72,22 @@ bool settingHolds(const AvInvoiceApplyRepository::Setting &setting)
     }
 }
 
-// An amount the user typed, as an exact decimal above zero.
+// An amount the user typed under the money rule, above zero.
 std::optional<Decimal> positiveAmount(const QString &text)
 {
-    const std::optional<Decimal> amount = Decimal::parse(text);
-    return amount && amount->signum() > 0 ? amount : std::nullopt;
+    return MoneyAmount::parsePositive(text);
 }
 
 // The amount as the JSON number of exactly its digits; refused rather than sent as another amount.
 Json amountNumber(const QString &text)
 {
     const std::optional<Decimal> amount = positiveAmount(text);
-    if (!amount) {
-        throw StateError(amountRefused);
-    }
-    const std::optional<Json> number = avExactAmountNumber(*amount);
+    const std::optional<Json> number = amount ? avExactAmountNumber(*amount) : std::nullopt;
     if (!number) {
-        throw StateError(QStringLiteral("开票金额最多 15 位有效数字"));
+        // A positive amount in cents refused only for its length says so.
+        const std::optional<Decimal> plain = Decimal::parsePlain(text.trimmed());
+        const bool tooLong = plain && plain->signum() > 0 && plain->scale() <= MoneyAmount::maxFractionDigits;
+        throw StateError(tooLong ? QStringLiteral("开票金额最多 15 位有效数字") : amountRefused);
     }
     return *number;
 }
@@ -333,7 +333,9 @@ Json AvInvoiceApplyRepository::validateAndBuild(const State &state, const Invoic
     }
 
     const InvoiceItemRequest &line = request.items.constFirst();
-    if (!state.invoiceItemIds.contains(line.invoiceItemMasterId) || !positiveAmount(line.invoiceAmount)) {
+    // Any positive number passes here; the amount's own rule and its texts come with amountNumber.
+    const std::optional<Decimal> typed = Decimal::parse(line.invoiceAmount.trimmed());
+    if (!state.invoiceItemIds.contains(line.invoiceItemMasterId) || !typed || typed->signum() <= 0) {
         throw StateError(amountRefused);
     }
     requireValue(state.dictionaries, invoiceTypeDict, line.invoiceType, optionRefused);

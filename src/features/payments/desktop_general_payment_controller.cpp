@@ -1,5 +1,7 @@
 #include "features/payments/desktop_general_payment_controller.h"
 
+#include "core/money_amount.h"
+
 #include "features/payments/general_payment_repository.h"
 
 namespace {
@@ -119,7 +121,7 @@ DesktopGeneralPaymentController::buildDraft(const DesktopGeneralPaymentFormValue
     body.feeType = values.feeType ? values.feeType->value : QString();
     body.paymentMethod = values.paymentMethod ? values.paymentMethod->value : QString();
     body.invoiceStatus = values.invoiceStatus ? values.invoiceStatus->value : QString();
-    body.paymentAmount = values.amount.trimmed();
+    body.paymentAmount = MoneyAmount::plainText(values.amount);
     if (paymentMethodPolicy(values.paymentMethod).requiresSupplier) {
         // The supplier is the payee, with its own bank details.
         if (values.supplier) {

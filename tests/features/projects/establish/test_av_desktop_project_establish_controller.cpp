@@ -115,7 +115,7 @@ void TestAvDesktopProjectEstablishController::createSendsTheChosenBranch()
     draft.establishDate = ErpDateTime::localMidnight(QDate(2025, 1, 5));
     draft.entryDate = draft.establishDate;
     draft.exitDate = ErpDateTime::localMidnight(QDate(2025, 2, 5));
-    draft.initialProjectAmount = QStringLiteral("12.345");
+    draft.initialProjectAmount = QStringLiteral("12.35");
     DesktopProjectAttachment row;
     row.id = QStringLiteral("f1");
     row.ossId = QStringLiteral("f1");
