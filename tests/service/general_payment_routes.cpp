@@ -71,7 +71,7 @@ ServiceReply GeneralPaymentRoutesState::update(const ServiceRequest &request)
 {
     std::lock_guard lock(m_mutex);
     return PaymentRouteStore::update(m_seed.payments, m_updated, request, missingText,
-                                     m_seed.refusesHeldRecords);
+                                     PaymentRouteStore::heldRecords(m_seed.refusesHeldRecords));
 }
 
 ServiceReply GeneralPaymentRoutesState::detail(bool av, const std::string &paymentId) const
@@ -97,7 +97,7 @@ ServiceReply GeneralPaymentRoutesState::remove(bool av, const std::string &path,
     std::lock_guard lock(m_mutex);
     m_deleted.push_back(path);
     return PaymentRouteStore::remove(av ? m_seed.avPayments : m_seed.payments, ids, missingText,
-                                     m_seed.refusesHeldRecords);
+                                     PaymentRouteStore::heldRecords(m_seed.refusesHeldRecords));
 }
 
 ServiceReply GeneralPaymentRoutesState::supplierOptions(const ServiceRequest &request) const

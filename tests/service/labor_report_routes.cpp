@@ -138,7 +138,8 @@ ServiceReply LaborReportRouteState::update(const ServiceRequest &request)
 {
     std::lock_guard lock(m_mutex);
     const ServiceReply reply =
-        PaymentRouteStore::update(m_seed.reports, m_updated, request, missingReportText, false, reportIdKey);
+        PaymentRouteStore::update(m_seed.reports, m_updated, request, missingReportText,
+                                  PaymentRouteStore::HeldRecords::changeable, reportIdKey);
     const std::string id = fieldText(request.json(), reportIdKey);
     for (OrderedJson &stored : m_seed.reports) {
         if (hasTrimmedId(stored, reportIdKey, id)) {
@@ -166,31 +167,15 @@ ServiceReply LaborReportRouteState::list(bool av, const ServiceRequest &request)
             rows.push_back(report);
         }
     }
-    const std::string column = queryText(request, "orderByColumn");
-    const std::string direction = queryText(request, "isAsc");
-    if (!column.empty() && (direction == "ascending" || direction == "descending")) {
-        const auto before = [&column](const OrderedJson &a, const OrderedJson &b) {
-            if (column == "totalSalaryAmount") {
-                return centsOf(fieldText(a, column.c_str())) < centsOf(fieldText(b, column.c_str()));
-            }
-            return fieldText(a, column.c_str()) < fieldText(b, column.c_str());
-        };
-        const bool ascending = direction == "ascending";
-        std::stable_sort(rows.begin(), rows.end(), [&](const OrderedJson &a, const OrderedJson &b) {
-            return ascending ? before(a, b) : before(b, a);
-        });
-    }
-    OrderedJson body = pagedRows(rows, request);
-    body["code"] = 200;
-    body["msg"] = "查询成功";
-    return ServiceReply(std::move(body));
+    return PaymentRouteStore::sortedList(std::move(rows), request);
 }
 
 ServiceReply LaborReportRouteState::remove(bool av, const std::string &ids)
 {
     std::lock_guard lock(m_mutex);
     (av ? m_avDeletes : m_deletes).push_back(ids);
-    return PaymentRouteStore::remove(m_seed.domain(av), ids, missingReportText, false, reportIdKey);
+    return PaymentRouteStore::remove(m_seed.domain(av), ids, missingReportText,
+                                     PaymentRouteStore::HeldRecords::changeable, reportIdKey);
 }
 
 ServiceReply LaborReportRouteState::avSave(const ServiceRequest &request)
@@ -212,7 +197,8 @@ ServiceReply LaborReportRouteState::avSave(const ServiceRequest &request)
         return reply;
     }
     const ServiceReply reply =
-        PaymentRouteStore::update(reports, m_avSaves, request, missingReportText, false, reportIdKey);
+        PaymentRouteStore::update(reports, m_avSaves, request, missingReportText,
+                                  PaymentRouteStore::HeldRecords::changeable, reportIdKey);
     const std::string id = fieldText(request.json(), reportIdKey);
     for (OrderedJson &stored : reports) {
         if (hasTrimmedId(stored, reportIdKey, id)) {

@@ -58,7 +58,7 @@ ServiceReply create(Records &records, Records &received, const ServiceRequest &r
 }
 
 ServiceReply update(Records &records, Records &received, const ServiceRequest &request, const char *missing,
-                    bool refusesHeld, const char *idKey)
+                    HeldRecords held, const char *idKey)
 {
     const OrderedJson body = request.json();
     if (!body.is_object()) {
@@ -72,7 +72,7 @@ ServiceReply update(Records &records, Records &received, const ServiceRequest &r
     if (it == records.end()) {
         return ServiceBody::envelope(500, missing);
     }
-    if (refusesHeld && isHeldByApproval(*it)) {
+    if (held == HeldRecords::refused && isHeldByApproval(*it)) {
         return ServiceBody::envelope(500, heldByApprovalUpdateText);
     }
     for (auto field = body.begin(); field != body.end(); ++field) {
@@ -100,6 +100,15 @@ ServiceReply list(const Records &records, const ServiceRequest &request, const F
     return body;
 }
 
+ServiceReply sortedList(Records rows, const ServiceRequest &request)
+{
+    sortRowsAsAsked(rows, request);
+    OrderedJson body = pagedRows(rows, request);
+    body["code"] = 200;
+    body["msg"] = "查询成功";
+    return body;
+}
+
 ServiceReply amountSummary(const Records &records, const ServiceRequest &request, const Filter &matches,
                            bool asText)
 {
@@ -112,7 +121,7 @@ ServiceReply amountSummary(const Records &records, const ServiceRequest &request
     return ServiceBody::ok(asText ? OrderedJson(total.text()) : total.json());
 }
 
-ServiceReply remove(Records &records, const std::string &ids, const char *missing, bool refusesHeld,
+ServiceReply remove(Records &records, const std::string &ids, const char *missing, HeldRecords held,
                     const char *idKey)
 {
     const auto hasId = [idKey](const OrderedJson &record, const std::string &id) {
@@ -125,7 +134,7 @@ ServiceReply remove(Records &records, const std::string &ids, const char *missin
         if (found == records.end()) {
             return ServiceBody::envelope(500, missing);
         }
-        if (refusesHeld && isHeldByApproval(*found)) {
+        if (held == HeldRecords::refused && isHeldByApproval(*found)) {
             return ServiceBody::envelope(500, heldByApprovalDeleteText);
         }
     }

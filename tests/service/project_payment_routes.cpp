@@ -64,7 +64,7 @@ ServiceReply ProjectPaymentRoutesState::update(const ServiceRequest &request)
 {
     std::lock_guard lock(m_mutex);
     return PaymentRouteStore::update(m_seed.payments, m_updated, request, missingText,
-                                     m_seed.refusesHeldRecords);
+                                     PaymentRouteStore::heldRecords(m_seed.refusesHeldRecords));
 }
 
 ServiceReply ProjectPaymentRoutesState::detail(const std::string &paymentId) const
@@ -95,7 +95,7 @@ ServiceReply ProjectPaymentRoutesState::remove(bool av, const std::string &ids)
 {
     std::lock_guard lock(m_mutex);
     return PaymentRouteStore::remove(av ? m_seed.avPayments : m_seed.payments, ids, missingText,
-                                     m_seed.refusesHeldRecords);
+                                     PaymentRouteStore::heldRecords(m_seed.refusesHeldRecords));
 }
 
 ServiceReply ProjectPaymentRoutesState::projectOptions(const ServiceRequest &request) const

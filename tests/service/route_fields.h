@@ -54,7 +54,8 @@ inline constexpr const char *heldByApprovalDeleteText = "审批中或已通过�
 inline constexpr const char *heldByApprovalUpdateText = "审批中或已通过的单据不能修改";
 // Sorts the rows as the service does for "orderByColumn" and "isAsc" ("ascending" or "descending"):
 // by that member, two numbers (or numeric texts) by their exact value, anything else by its text;
-// stable, so rows that tie keep their order. Without a column or a direction the rows stay as they are.
+// stable, so rows that tie keep their order. Without a column or a direction the rows stay as they are
+// (as stored: the newest saved first).
 void sortRowsAsAsked(std::vector<nlohmann::ordered_json> &rows, const ServiceRequest &request);
 // -1, 0 or 1 for two plain decimal texts ("-12.50", "3", "0.125"), compared exactly whatever their
 // length; none when either is no plain decimal.

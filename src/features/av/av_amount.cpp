@@ -1,7 +1,6 @@
 #include "features/av/av_amount.h"
 
 #include "core/decimal.h"
-#include "core/money_amount.h"
 
 #include <charconv>
 #include <cmath>
@@ -34,8 +33,15 @@ int significantDigits(const QString &plain)
 
 std::optional<Json> avAmountNumber(const QString &text)
 {
-    const std::optional<Decimal> amount = MoneyAmount::parsePositive(text);
-    return amount ? avExactAmountNumber(*amount) : std::nullopt;
+    const std::optional<Decimal> parsed = Decimal::parse(text.trimmed());
+    if (!parsed) {
+        return std::nullopt;
+    }
+    const Decimal rounded = parsed->round(2, RoundingMode::HalfUp);
+    if (rounded.signum() <= 0) {
+        return std::nullopt;
+    }
+    return avExactAmountNumber(rounded);
 }
 
 std::optional<Json> avExactAmountNumber(const Decimal &amount)

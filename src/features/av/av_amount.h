@@ -8,10 +8,10 @@
 
 class Decimal;
 
-// The amount an av save sends: the exact decimal of the text under the money rule every money input
-// follows (MoneyAmount: at most two fraction digits and 15 digits), as the JSON number read from its
-// text. None when the text breaks that rule or the amount is not above zero: a sub-cent amount is
-// refused rather than rounded into another one.
+// The amount an av save sends: the exact decimal of the trimmed text rounded half away from zero to
+// two places, as the JSON number read from that rounded text. None when the text is not a number,
+// the rounded amount is not above zero, or it has more than 15 significant digits (no double holds
+// it exactly, so the service would store another amount).
 std::optional<Json> avAmountNumber(const QString &text);
 
 // The JSON number of the decimal as it stands, unrounded. None when it has more than 15 significant

@@ -4,7 +4,6 @@
 #include "core/decimal.h"
 #include "core/errors.h"
 #include "core/json_fields.h"
-#include "core/money_amount.h"
 #include "features/av/av_amount.h"
 #include "features/project_management/av_project_form_transport.h"
 
@@ -72,22 +71,23 @@ bool settingHolds(const AvInvoiceApplyRepository::Setting &setting)
     }
 }
 
-// An amount the user typed under the money rule, above zero.
+// An amount the user typed, as an exact decimal above zero.
 std::optional<Decimal> positiveAmount(const QString &text)
 {
-    return MoneyAmount::parsePositive(text);
+    const std::optional<Decimal> amount = Decimal::parse(text);
+    return amount && amount->signum() > 0 ? amount : std::nullopt;
 }
 
 // The amount as the JSON number of exactly its digits; refused rather than sent as another amount.
 Json amountNumber(const QString &text)
 {
     const std::optional<Decimal> amount = positiveAmount(text);
-    const std::optional<Json> number = amount ? avExactAmountNumber(*amount) : std::nullopt;
+    if (!amount) {
+        throw StateError(amountRefused);
+    }
+    const std::optional<Json> number = avExactAmountNumber(*amount);
     if (!number) {
-        // A positive amount in cents refused only for its length says so.
-        const std::optional<Decimal> plain = Decimal::parsePlain(text.trimmed());
-        const bool tooLong = plain && plain->signum() > 0 && plain->scale() <= MoneyAmount::maxFractionDigits;
-        throw StateError(tooLong ? QStringLiteral("开票金额最多 15 位有效数字") : amountRefused);
+        throw StateError(QStringLiteral("开票金额最多 15 位有效数字"));
     }
     return *number;
 }
@@ -333,9 +333,7 @@ Json AvInvoiceApplyRepository::validateAndBuild(const State &state, const Invoic
     }
 
     const InvoiceItemRequest &line = request.items.constFirst();
-    // Any positive number passes here; the amount's own rule and its texts come with amountNumber.
-    const std::optional<Decimal> typed = Decimal::parse(line.invoiceAmount.trimmed());
-    if (!state.invoiceItemIds.contains(line.invoiceItemMasterId) || !typed || typed->signum() <= 0) {
+    if (!state.invoiceItemIds.contains(line.invoiceItemMasterId) || !positiveAmount(line.invoiceAmount)) {
         throw StateError(amountRefused);
     }
     requireValue(state.dictionaries, invoiceTypeDict, line.invoiceType, optionRefused);

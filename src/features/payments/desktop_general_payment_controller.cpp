@@ -1,7 +1,5 @@
 #include "features/payments/desktop_general_payment_controller.h"
 
-#include "core/money_amount.h"
-
 #include "features/payments/general_payment_repository.h"
 
 namespace {
@@ -121,7 +119,7 @@ DesktopGeneralPaymentController::buildDraft(const DesktopGeneralPaymentFormValue
     body.feeType = values.feeType ? values.feeType->value : QString();
     body.paymentMethod = values.paymentMethod ? values.paymentMethod->value : QString();
     body.invoiceStatus = values.invoiceStatus ? values.invoiceStatus->value : QString();
-    body.paymentAmount = MoneyAmount::plainText(values.amount);
+    body.paymentAmount = values.amount.trimmed();
     if (paymentMethodPolicy(values.paymentMethod).requiresSupplier) {
         // The supplier is the payee, with its own bank details.
         if (values.supplier) {

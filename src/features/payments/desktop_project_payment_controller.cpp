@@ -1,6 +1,5 @@
 #include "features/payments/desktop_project_payment_controller.h"
 
-#include "core/money_amount.h"
 #include "core/net/api_client.h"
 #include "core/profile/user_api.h"
 #include "core/text_values.h"
@@ -255,7 +254,7 @@ DesktopProjectPaymentController::buildDraft(const DesktopProjectPaymentFormValue
         body.projectManagerId = project.projectManagerId;
         body.projectManagerNameSnapshot = project.projectManagerName;
     }
-    body.paymentAmount = MoneyAmount::plainText(values.amount);
+    body.paymentAmount = values.amount;
     body.payeeName = values.payeeName;
     body.remark = values.remark;
     // An invalid date stands for "none chosen"; the save refuses it before sending anything.

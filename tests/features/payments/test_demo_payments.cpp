@@ -285,7 +285,9 @@ void TestDemoPayments::anAvSaveJoinsItsListAndAnEditKeepsItsPlace()
     Json held = stored;
     held["payeeName"] = "改后的收款人";
     const auto refused = awaitOutcome(operations.put(path, held));
-    QCOMPARE(failureMessage(refused.error), QStringLiteral("审批中或已通过的单据不能修改"));
+    QVERIFY2(refused.value, qPrintable(failureMessage(refused.error)));
+    QVERIFY(!refused.value->success);
+    QCOMPARE(refused.value->message, QStringLiteral("审批中或已通过的单据不能修改"));
 
     // A payment no approval holds is changed where it stands.
     std::size_t at = 0;
@@ -299,6 +301,7 @@ void TestDemoPayments::anAvSaveJoinsItsListAndAnEditKeepsItsPlace()
     edited["payeeName"] = "改后的收款人";
     const auto saved = awaitOutcome(operations.put(path, edited));
     QVERIFY2(saved.value, qPrintable(failureMessage(saved.error)));
+    QVERIFY2(saved.value->success, qPrintable(saved.value->message));
     const std::optional<Json> afterEdit = firstRow();
     QVERIFY(afterEdit);
     QCOMPARE(JsonFields(afterEdit->at("rows").at(at)).text("paymentId"),

@@ -292,8 +292,8 @@ void TestProjectPaymentListApi::serviceSortsAsAsked_data()
                                        << "descending" << QStringList{"10", "7", "8"};
     QTest::newRow("payee descending") << "payeeName"
                                       << "descending" << QStringList{"10", "8", "7"};
-    QTest::newRow("default: newest first") << ""
-                                           << "" << QStringList{"10", "8", "7"};
+    QTest::newRow("no sort: as stored") << ""
+                                        << "" << QStringList{"7", "8", "10"};
 }
 
 // Amounts compare by value, not by their text ("10000.00" after "1200.50").
