@@ -25,27 +25,6 @@ long long queryNumber(const ServiceRequest &request, const char *name, long long
     return text.empty() || *end != '\0' || value < 1 ? fallback : value;
 }
 
-std::optional<double> numberOf(const OrderedJson &value)
-{
-    if (value.is_number()) {
-        return value.get<double>();
-    }
-    const std::string text = textOf(value);
-    if (text.empty()) {
-        return std::nullopt;
-    }
-    char *end = nullptr;
-    const double number = std::strtod(text.c_str(), &end);
-    return *end == '\0' ? std::optional<double>(number) : std::nullopt;
-}
-
-// Amounts are added in cents, so the total is exact to two places.
-long long centsOf(const OrderedJson &value)
-{
-    const std::optional<double> number = numberOf(value);
-    return number ? std::llround(*number * 100.0) : 0;
-}
-
 // "YYYY-MM-DD" compares with the range's "YYYY-MM-DD hh:mm:ss" as the start of that day.
 std::string comparableDate(const std::string &date)
 {
@@ -201,24 +180,7 @@ std::vector<OrderedJson> CostEntryRoutesState::matching(const Domain &domain,
             rows.push_back(record);
         }
     }
-    const std::string column = queryText(request, "orderByColumn");
-    const std::string direction = queryText(request, "isAsc");
-    if (!column.empty() && (direction == "ascending" || direction == "descending")) {
-        const bool ascending = direction == "ascending";
-        const auto before = [&column](const OrderedJson &a, const OrderedJson &b) {
-            const OrderedJson left = valueOr(a, column.c_str());
-            const OrderedJson right = valueOr(b, column.c_str());
-            const std::optional<double> x = numberOf(left);
-            const std::optional<double> y = numberOf(right);
-            if (x && y) {
-                return *x < *y;
-            }
-            return textOf(left) < textOf(right);
-        };
-        std::stable_sort(rows.begin(), rows.end(), [&](const OrderedJson &a, const OrderedJson &b) {
-            return ascending ? before(a, b) : before(b, a);
-        });
-    }
+    sortRowsAsAsked(rows, request);
     return rows;
 }
 
@@ -240,13 +202,13 @@ ServiceReply CostEntryRoutesState::summary(bool av, const ServiceRequest &reques
 {
     std::lock_guard lock(m_mutex);
     const Domain &domain = av ? m_av : m_factory;
-    long long cents = 0;
+    ExactAmountSum total;
     for (const OrderedJson &record : matching(domain, request)) {
         if (av || domain.seed.userName.empty() || fieldText(record, "createByName") == domain.seed.userName) {
-            cents += centsOf(valueOr(record, "costAmount"));
+            total.add(valueOr(record, "costAmount"));
         }
     }
-    return ServiceBody::ok(static_cast<double>(cents) / 100.0);
+    return ServiceBody::ok(total.json());
 }
 
 ServiceReply CostEntryRoutesState::detail(bool av, const std::string &costEntryId) const
@@ -274,6 +236,9 @@ ServiceReply CostEntryRoutesState::remove(bool av, const std::string &ids)
         }
         if (isLockedCredit(*found)) {
             return ServiceBody::envelope(500, "已进入付款流程的挂账成本不能删除");
+        }
+        if (domain.seed.refusesHeldRecords && isHeldByApproval(*found)) {
+            return ServiceBody::envelope(500, heldByApprovalDeleteText);
         }
         doomed.insert(trimmed(fieldText(*found, "costEntryId")));
     }
@@ -347,6 +312,9 @@ ServiceReply CostEntryRoutesState::update(bool av, const ServiceRequest &request
     const std::string id = fieldText(body, "costEntryId");
     for (OrderedJson &record : domain.seed.entries) {
         if (hasId(record, id)) {
+            if (domain.seed.refusesHeldRecords && isHeldByApproval(record)) {
+                return ServiceBody::envelope(500, heldByApprovalUpdateText);
+            }
             const OrderedJson previous = record;
             record = stored(av, domain, body, &previous);
             return ServiceBody::envelope(200, "操作成功");

@@ -37,6 +37,9 @@ struct CostEntryRoutesSeed
     // (every matching entry when empty).
     std::string userName = "管理员";
     long long nextId = 880001;
+    // As the service: a record in approval or approved is neither changed nor deleted (the local
+    // tests' seeds leave it off to delete and edit records of any status).
+    bool refusesHeldRecords = false;
 };
 
 struct CostEntryRoutesOptions

@@ -24,6 +24,14 @@ struct DashboardDomainSeed
     // "sortField" ("descending" unless "sortOrder" is "ascending", a missing amount last) and numbered
     // by "rankNo" from 1.
     std::vector<nlohmann::ordered_json> customers;
+    // The summary of the period asked for ("beginDate"/"endDate"), from the customers of that period,
+    // so that its figures add up as the service's do: receivables, invoiced, received and profit are
+    // the customers' sums (not invoiced and not received too), the cost is receivables less profit,
+    // the fee items are the seeded ones for the part of a year the period covers and the enterprise
+    // expense is their sum, the enterprise profits are invoiced or received less cost and expense,
+    // the payables come from the cost and the fees with a paid and an unpaid part, and the project
+    // counts three per customer. Keys it does not compute stay as `summary` holds them.
+    bool summaryOfPeriod = false;
 };
 
 struct DashboardSeed

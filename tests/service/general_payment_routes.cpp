@@ -70,7 +70,8 @@ ServiceReply GeneralPaymentRoutesState::create(const ServiceRequest &request)
 ServiceReply GeneralPaymentRoutesState::update(const ServiceRequest &request)
 {
     std::lock_guard lock(m_mutex);
-    return PaymentRouteStore::update(m_seed.payments, m_updated, request, missingText);
+    return PaymentRouteStore::update(m_seed.payments, m_updated, request, missingText,
+                                     PaymentRouteStore::heldRecords(m_seed.refusesHeldRecords));
 }
 
 ServiceReply GeneralPaymentRoutesState::detail(bool av, const std::string &paymentId) const
@@ -95,7 +96,8 @@ ServiceReply GeneralPaymentRoutesState::remove(bool av, const std::string &path,
 {
     std::lock_guard lock(m_mutex);
     m_deleted.push_back(path);
-    return PaymentRouteStore::remove(av ? m_seed.avPayments : m_seed.payments, ids, missingText);
+    return PaymentRouteStore::remove(av ? m_seed.avPayments : m_seed.payments, ids, missingText,
+                                     PaymentRouteStore::heldRecords(m_seed.refusesHeldRecords));
 }
 
 ServiceReply GeneralPaymentRoutesState::supplierOptions(const ServiceRequest &request) const

@@ -221,7 +221,8 @@ ServiceReply InvoiceApplyListRouteState::remove(bool av, const std::string &ids)
 {
     ServiceReply reply;
     m_store->change([&](InvoiceApplyRoutesSeed &seed) {
-        reply = PaymentRouteStore::remove(seed.domain(av).applications, ids, missingText, idKey);
+        reply = PaymentRouteStore::remove(seed.domain(av).applications, ids, missingText,
+                                          PaymentRouteStore::HeldRecords::changeable, idKey);
     });
     return reply;
 }

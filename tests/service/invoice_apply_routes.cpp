@@ -81,7 +81,7 @@ ServiceReply InvoiceApplyRouteState::update(bool av, const ServiceRequest &reque
 {
     std::lock_guard lock(m_mutex);
     return PaymentRouteStore::update(m_seed.domain(av).applications, m_updated[av ? 1 : 0], request,
-                                     missingText, idKey);
+                                     missingText, PaymentRouteStore::HeldRecords::changeable, idKey);
 }
 
 ServiceReply InvoiceApplyRouteState::detail(bool av, const std::string &invoiceApplyId,

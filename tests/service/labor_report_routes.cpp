@@ -138,7 +138,8 @@ ServiceReply LaborReportRouteState::update(const ServiceRequest &request)
 {
     std::lock_guard lock(m_mutex);
     const ServiceReply reply =
-        PaymentRouteStore::update(m_seed.reports, m_updated, request, missingReportText, reportIdKey);
+        PaymentRouteStore::update(m_seed.reports, m_updated, request, missingReportText,
+                                  PaymentRouteStore::HeldRecords::changeable, reportIdKey);
     const std::string id = fieldText(request.json(), reportIdKey);
     for (OrderedJson &stored : m_seed.reports) {
         if (hasTrimmedId(stored, reportIdKey, id)) {
@@ -166,14 +167,15 @@ ServiceReply LaborReportRouteState::list(bool av, const ServiceRequest &request)
             rows.push_back(report);
         }
     }
-    return PaymentRouteStore::sortedList(std::move(rows), request, "totalSalaryAmount");
+    return PaymentRouteStore::sortedList(std::move(rows), request);
 }
 
 ServiceReply LaborReportRouteState::remove(bool av, const std::string &ids)
 {
     std::lock_guard lock(m_mutex);
     (av ? m_avDeletes : m_deletes).push_back(ids);
-    return PaymentRouteStore::remove(m_seed.domain(av), ids, missingReportText, reportIdKey);
+    return PaymentRouteStore::remove(m_seed.domain(av), ids, missingReportText,
+                                     PaymentRouteStore::HeldRecords::changeable, reportIdKey);
 }
 
 ServiceReply LaborReportRouteState::avSave(const ServiceRequest &request)
@@ -195,7 +197,8 @@ ServiceReply LaborReportRouteState::avSave(const ServiceRequest &request)
         return reply;
     }
     const ServiceReply reply =
-        PaymentRouteStore::update(reports, m_avSaves, request, missingReportText, reportIdKey);
+        PaymentRouteStore::update(reports, m_avSaves, request, missingReportText,
+                                  PaymentRouteStore::HeldRecords::changeable, reportIdKey);
     const std::string id = fieldText(request.json(), reportIdKey);
     for (OrderedJson &stored : reports) {
         if (hasTrimmedId(stored, reportIdKey, id)) {

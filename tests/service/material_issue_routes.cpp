@@ -199,7 +199,7 @@ ServiceReply MaterialIssueRouteState::list(bool av, const ServiceRequest &reques
             rows.push_back(std::move(row));
         }
     }
-    return PaymentRouteStore::sortedList(std::move(rows), request, "totalAmount");
+    return PaymentRouteStore::sortedList(std::move(rows), request);
 }
 
 ServiceReply MaterialIssueRouteState::remove(bool av, const std::string &ids)
@@ -215,7 +215,8 @@ ServiceReply MaterialIssueRouteState::remove(bool av, const std::string &ids)
             return ServiceBody::envelope(500, "只能删除草稿状态的出入库申请");
         }
     }
-    return PaymentRouteStore::remove(applications, ids, missingIssueText, issueIdKey);
+    return PaymentRouteStore::remove(applications, ids, missingIssueText,
+                                     PaymentRouteStore::HeldRecords::changeable, issueIdKey);
 }
 
 ServiceReply MaterialIssueRouteState::stockPreview(bool av, const ServiceRequest &request)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -102,20 +103,71 @@ OrderedJson OffsetDashboardRouteState::detail(const std::string &id) const
 OrderedJson OffsetDashboardRouteState::submit(const OrderedJson &body)
 {
     std::lock_guard lock(m_mutex);
+    // Every chosen row must still be open: the service offsets a project or a payable only once.
+    std::vector<OrderedJson *> chosen;
+    const auto take = [&](std::vector<OrderedJson> &rows, const char *key, const char *listKey) {
+        for (const OrderedJson &wanted : body.value(listKey, OrderedJson::array())) {
+            const auto row = std::find_if(rows.begin(), rows.end(), [&](const OrderedJson &candidate) {
+                return hasTrimmedId(candidate, key, textOf(wanted));
+            });
+            if (row == rows.end()) {
+                return std::optional<OrderedJson>(ServiceBody::envelope(500, "冲账数据不存在"));
+            }
+            if (fieldText(*row, "offsetStatus") != "unoffset") {
+                return std::optional<OrderedJson>(ServiceBody::envelope(500, "所选数据已冲账，不能重复冲账"));
+            }
+            chosen.push_back(&*row);
+        }
+        return std::optional<OrderedJson>();
+    };
+    if (const auto refused = take(m_seed.projects, "projectId", "projectIds")) {
+        return *refused;
+    }
+    if (const auto refused = take(m_seed.payables, "recordKey", "payableRecordKeys")) {
+        return *refused;
+    }
     const std::string id = std::to_string(m_seed.nextId++);
     OrderedJson items = OrderedJson::array();
-    for (const OrderedJson &projectId : body.value("projectIds", OrderedJson::array())) {
-        items.push_back({{"sourceId", projectId}, {"sideType", "project"}});
+    ExactAmountSum projectTotal;
+    ExactAmountSum payableTotal;
+    std::string peerName;
+    for (OrderedJson *row : chosen) {
+        const bool project = row->contains("projectAmount");
+        const OrderedJson amount = row->value(project ? "projectAmount" : "payableAmount", OrderedJson());
+        (project ? projectTotal : payableTotal).add(amount);
+        const ExactAmountSum shown = [&amount] {
+            ExactAmountSum one;
+            one.add(amount);
+            return one;
+        }();
+        items.push_back({{"sourceId", project ? fieldText(*row, "projectId") : ""},
+                         {"sideType", project ? "project" : "payable"},
+                         {"recordKey", project ? "" : fieldText(*row, "recordKey")},
+                         {"projectNameSnapshot", fieldText(*row, "projectName")},
+                         {"peerName", fieldText(*row, "peerName")},
+                         {"sourceAmount", shown.text()},
+                         {"offsetAmount", shown.text()}});
+        peerName = peerName.empty() ? fieldText(*row, "peerName") : peerName;
+        (*row)["offsetStatus"] = "offset";
+        (*row)["selectable"] = false;
     }
-    for (const OrderedJson &key : body.value("payableRecordKeys", OrderedJson::array())) {
-        items.push_back({{"sideType", "payable"}, {"recordKey", key}});
-    }
-    m_seed.records.insert(m_seed.records.begin(), {{"offsetId", id},
-                                                   {"peerProfileId", body.value("peerProfileId", "")},
-                                                   {"offsetDate", "2026-12-16"},
-                                                   {"approveStatus", "waiting"},
-                                                   {"remark", body.value("remark", "")},
-                                                   {"items", items}});
+    ExactAmountSum difference = projectTotal;
+    difference.add(OrderedJson("-" + payableTotal.text()));
+    const bool projectsLarger = !difference.text().starts_with('-');
+    OrderedJson record = OrderedJson::object();
+    record["offsetId"] = id;
+    record["peerProfileId"] = body.value("peerProfileId", "");
+    record["peerName"] = peerName;
+    record["offsetDate"] = "2026-12-16";
+    record["approveStatus"] = "waiting";
+    record["remark"] = body.value("remark", "");
+    record["projectTotalAmount"] = projectTotal.text();
+    record["payableTotalAmount"] = payableTotal.text();
+    record["offsetAmount"] = projectsLarger ? payableTotal.text() : projectTotal.text();
+    record["diffAmount"] = difference.text();
+    record["items"] = std::move(items);
+    // One record, first: inserting the members themselves would store them as rows of their own.
+    m_seed.records.insert(m_seed.records.begin(), std::move(record));
     return ServiceBody::ok(id);
 }
 

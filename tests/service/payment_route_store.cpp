@@ -58,7 +58,7 @@ ServiceReply create(Records &records, Records &received, const ServiceRequest &r
 }
 
 ServiceReply update(Records &records, Records &received, const ServiceRequest &request, const char *missing,
-                    const char *idKey)
+                    HeldRecords held, const char *idKey)
 {
     const OrderedJson body = request.json();
     if (!body.is_object()) {
@@ -71,6 +71,9 @@ ServiceReply update(Records &records, Records &received, const ServiceRequest &r
     });
     if (it == records.end()) {
         return ServiceBody::envelope(500, missing);
+    }
+    if (held == HeldRecords::refused && isHeldByApproval(*it)) {
+        return ServiceBody::envelope(500, heldByApprovalUpdateText);
     }
     for (auto field = body.begin(); field != body.end(); ++field) {
         (*it)[field.key()] = field.value();
@@ -90,29 +93,16 @@ ServiceReply list(const Records &records, const ServiceRequest &request, const F
     Records rows;
     std::copy_if(records.begin(), records.end(), std::back_inserter(rows),
                  [&](const OrderedJson &record) { return matches(record, request); });
+    sortRowsAsAsked(rows, request);
     OrderedJson body = pagedRows(rows, request);
     body["code"] = 200;
     body["msg"] = "查询成功";
     return body;
 }
 
-ServiceReply sortedList(Records rows, const ServiceRequest &request, const char *amountKey)
+ServiceReply sortedList(Records rows, const ServiceRequest &request)
 {
-    const std::string column = queryText(request, "orderByColumn");
-    const std::string direction = queryText(request, "isAsc");
-    if (!column.empty() && (direction == "ascending" || direction == "descending")) {
-        const bool amount = column == amountKey;
-        const auto before = [&column, amount](const OrderedJson &a, const OrderedJson &b) {
-            if (amount) {
-                return centsOf(fieldText(a, column.c_str())) < centsOf(fieldText(b, column.c_str()));
-            }
-            return fieldText(a, column.c_str()) < fieldText(b, column.c_str());
-        };
-        const bool ascending = direction == "ascending";
-        std::stable_sort(rows.begin(), rows.end(), [&](const OrderedJson &a, const OrderedJson &b) {
-            return ascending ? before(a, b) : before(b, a);
-        });
-    }
+    sortRowsAsAsked(rows, request);
     OrderedJson body = pagedRows(rows, request);
     body["code"] = 200;
     body["msg"] = "查询成功";
@@ -122,28 +112,30 @@ ServiceReply sortedList(Records rows, const ServiceRequest &request, const char 
 ServiceReply amountSummary(const Records &records, const ServiceRequest &request, const Filter &matches,
                            bool asText)
 {
-    long long cents = 0;
+    ExactAmountSum total;
     for (const OrderedJson &record : records) {
         if (matches(record, request)) {
-            cents += centsOf(fieldText(record, "paymentAmount"));
+            total.add(record.value("paymentAmount", OrderedJson()));
         }
     }
-    if (asText) {
-        return ServiceBody::ok(centsText(cents));
-    }
-    return ServiceBody::ok(static_cast<double>(cents) / 100.0);
+    return ServiceBody::ok(asText ? OrderedJson(total.text()) : total.json());
 }
 
-ServiceReply remove(Records &records, const std::string &ids, const char *missing, const char *idKey)
+ServiceReply remove(Records &records, const std::string &ids, const char *missing, HeldRecords held,
+                    const char *idKey)
 {
     const auto hasId = [idKey](const OrderedJson &record, const std::string &id) {
         return hasTrimmedId(record, idKey, id);
     };
     const std::vector<std::string> wanted = split(ids, ',');
     for (const std::string &id : wanted) {
-        if (std::none_of(records.begin(), records.end(),
-                         [&](const OrderedJson &record) { return hasId(record, id); })) {
+        const auto found = std::find_if(records.begin(), records.end(),
+                                        [&](const OrderedJson &record) { return hasId(record, id); });
+        if (found == records.end()) {
             return ServiceBody::envelope(500, missing);
+        }
+        if (held == HeldRecords::refused && isHeldByApproval(*found)) {
+            return ServiceBody::envelope(500, heldByApprovalDeleteText);
         }
     }
     std::erase_if(records, [&](const OrderedJson &record) {

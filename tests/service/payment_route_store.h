@@ -23,6 +23,18 @@ using OrderedJson = nlohmann::ordered_json;
 using Records = std::vector<OrderedJson>;
 using Filter = std::function<bool(const OrderedJson &record, const ServiceRequest &request)>;
 
+// Whether a record in approval or approved may still be changed or deleted. Its own type, so that an
+// id key can never be passed in its place.
+enum class HeldRecords
+{
+    changeable,
+    refused
+};
+inline HeldRecords heldRecords(bool refused)
+{
+    return refused ? HeldRecords::refused : HeldRecords::changeable;
+}
+
 // Every contained key's query text is part of the record's value, every equal key's query text is
 // its value, and "params[beginTime]"/"params[endTime]" bound its `timeKey`; absent queries match all.
 bool matchesQuery(const OrderedJson &record, const ServiceRequest &request,
@@ -34,21 +46,24 @@ std::optional<OrderedJson> find(const Records &records, const std::string &payme
 // Keeps the body in `received` and stores it first with the next id and the stamps' keys.
 ServiceReply create(Records &records, Records &received, const ServiceRequest &request, long long &nextId,
                     const OrderedJson &stamps, const char *idKey = "paymentId");
-// Keeps the body in `received`; the body's keys replace the stored record's.
+// Keeps the body in `received`; the body's keys replace the stored record's. With `HeldRecords::refused`,
+// a record in approval or approved is refused as the service refuses it.
 ServiceReply update(Records &records, Records &received, const ServiceRequest &request, const char *missing,
-                    const char *idKey = "paymentId");
+                    HeldRecords held, const char *idKey = "paymentId");
 ServiceReply detail(const Records &records, const std::string &paymentId, const char *missing,
                     const char *idKey = "paymentId");
-// The filtered records paged by "pageNum"/"pageSize" as {"code","msg","rows","total"}.
+// The filtered records sorted as asked (as stored when no sort is asked) and paged by
+// "pageNum"/"pageSize" as {"code","msg","rows","total"}.
 ServiceReply list(const Records &records, const ServiceRequest &request, const Filter &matches);
-// The rows sorted by "orderByColumn" when "isAsc" is "ascending" or "descending" (stable; the amount
-// key compared as a number, every other key as text), paged as {"code","msg","rows","total"}.
-ServiceReply sortedList(Records rows, const ServiceRequest &request, const char *amountKey);
+// The rows sorted by "orderByColumn" when "isAsc" is "ascending" or "descending" (as
+// RouteFields::sortRowsAsAsked sorts), paged as {"code","msg","rows","total"}.
+ServiceReply sortedList(Records rows, const ServiceRequest &request);
 // The filtered amounts' sum: a number, or in `asText` a two-place text.
 ServiceReply amountSummary(const Records &records, const ServiceRequest &request, const Filter &matches,
                            bool asText);
-// The comma-separated ids; refuses when one is unknown, and then deletes none.
-ServiceReply remove(Records &records, const std::string &ids, const char *missing,
+// The comma-separated ids; refuses when one is unknown (or, with `HeldRecords::refused`, in approval or
+// approved), and then deletes none.
+ServiceReply remove(Records &records, const std::string &ids, const char *missing, HeldRecords held,
                     const char *idKey = "paymentId");
 // The enabled suppliers (a row without "status" counts as enabled), paged as {"rows","total"}.
 ServiceReply supplierOptions(const Records &suppliers, const ServiceRequest &request);

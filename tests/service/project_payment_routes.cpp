@@ -63,7 +63,8 @@ ServiceReply ProjectPaymentRoutesState::create(const ServiceRequest &request)
 ServiceReply ProjectPaymentRoutesState::update(const ServiceRequest &request)
 {
     std::lock_guard lock(m_mutex);
-    return PaymentRouteStore::update(m_seed.payments, m_updated, request, missingText);
+    return PaymentRouteStore::update(m_seed.payments, m_updated, request, missingText,
+                                     PaymentRouteStore::heldRecords(m_seed.refusesHeldRecords));
 }
 
 ServiceReply ProjectPaymentRoutesState::detail(const std::string &paymentId) const
@@ -93,7 +94,8 @@ ServiceReply ProjectPaymentRoutesState::avDetail(const std::string &paymentId) c
 ServiceReply ProjectPaymentRoutesState::remove(bool av, const std::string &ids)
 {
     std::lock_guard lock(m_mutex);
-    return PaymentRouteStore::remove(av ? m_seed.avPayments : m_seed.payments, ids, missingText);
+    return PaymentRouteStore::remove(av ? m_seed.avPayments : m_seed.payments, ids, missingText,
+                                     PaymentRouteStore::heldRecords(m_seed.refusesHeldRecords));
 }
 
 ServiceReply ProjectPaymentRoutesState::projectOptions(const ServiceRequest &request) const

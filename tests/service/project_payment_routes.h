@@ -36,6 +36,9 @@ struct ProjectPaymentRoutesSeed
     std::map<std::string, OrderedJson> dictionaries;
     // Whole bodies answered instead, by "METHOD /path" as the request names it (query left out).
     std::map<std::string, OrderedJson> replies;
+    // As the service: a record in approval or approved is neither changed nor deleted (the local
+    // tests' seeds leave it off to delete and edit records of any status).
+    bool refusesHeldRecords = false;
     // New payments are theirs.
     std::string userName = "管理员";
     long long nextId = 770001;

@@ -46,6 +46,37 @@ bool flagMatches(const nlohmann::ordered_json &record, const char *key, const st
 // {"rows": the rows of the page that "pageNum"/"pageSize" ask for, "total": all rows}.
 nlohmann::ordered_json pagedRows(const std::vector<nlohmann::ordered_json> &rows,
                                  const ServiceRequest &request);
+// A record in approval or approved ("approving", "pending", "waiting", "approved"): the service keeps
+// it as the approval saw it and refuses to change or delete it; a draft, a rejected and a returned
+// record may still be edited and resubmitted.
+bool isHeldByApproval(const nlohmann::ordered_json &record);
+inline constexpr const char *heldByApprovalDeleteText = "审批中或已通过的单据不能删除";
+inline constexpr const char *heldByApprovalUpdateText = "审批中或已通过的单据不能修改";
+// Sorts the rows as the service does for "orderByColumn" and "isAsc" ("ascending" or "descending"):
+// by that member, two numbers (or numeric texts) by their exact value, anything else by its text;
+// stable, so rows that tie keep their order. Without a column or a direction the rows stay as they are
+// (as stored: the newest saved first).
+void sortRowsAsAsked(std::vector<nlohmann::ordered_json> &rows, const ServiceRequest &request);
+// -1, 0 or 1 for two plain decimal texts ("-12.50", "3", "0.125"), compared exactly whatever their
+// length; none when either is no plain decimal.
+std::optional<int> compareDecimalTexts(const std::string &left, const std::string &right);
+// The exact sum of decimal amounts, any number of digits: what a total of the service adds up to.
+class ExactAmountSum final
+{
+public:
+    // Adds the amount's text or JSON number; anything that is no plain decimal counts as nothing.
+    void add(const nlohmann::ordered_json &amount);
+    // The sum with two places ("-12.05"; cents beyond are rounded half away from zero).
+    std::string text() const;
+    // The sum as the service's JSON number: a number when a double holds it exactly to the cent, else
+    // the text (a client reads both).
+    nlohmann::ordered_json json() const;
+
+private:
+    // Magnitude digits of the sum in cents, most significant first, and the sign.
+    std::string m_cents = "0";
+    bool m_negative = false;
+};
 // An amount's text in cents; "12.5" gives 1250. Anything unreadable counts as nothing.
 long long centsOf(const std::string &amount);
 // Cents as a decimal text with two places ("-12.05").

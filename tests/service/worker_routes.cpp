@@ -206,6 +206,7 @@ OrderedJson WorkerRoutesState::memberList(const ServiceRequest &request) const
             rows.push_back(member);
         }
     }
+    RouteFields::sortRowsAsAsked(rows, request);
     return RouteFields::pagedRows(rows, request);
 }
 
@@ -227,6 +228,7 @@ OrderedJson WorkerRoutesState::attendanceList(const ServiceRequest &request) con
             rows.push_back(record);
         }
     }
+    RouteFields::sortRowsAsAsked(rows, request);
     return RouteFields::pagedRows(rows, request);
 }
 

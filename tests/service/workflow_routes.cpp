@@ -394,6 +394,22 @@ private:
 
     std::string newId() { return std::to_string(m_seed.nextId++); }
 
+    // The business record follows its flow, as the service keeps the two in step: the details then
+    // show the status the task lists show.
+    void setRecordStatus(const std::string &businessId, const char *approveStatus)
+    {
+        const std::string ending = "/" + businessId;
+        for (auto &[path, record] : m_seed.records) {
+            if (path.size() > ending.size() &&
+                path.compare(path.size() - ending.size(), ending.size(), ending) == 0 && record.is_object() &&
+                record.contains("approveStatus")) {
+                // Each domain names the approval under way in its own word.
+                const bool underWay = std::string(approveStatus) == "approving";
+                record["approveStatus"] = underWay && path.starts_with("/av/") ? "pending" : approveStatus;
+            }
+        }
+    }
+
     OrderedJson complete(const OrderedJson &body)
     {
         const std::string taskId = trimmed(fieldText(body, "taskId"), whitespace);
@@ -439,6 +455,7 @@ private:
                 setStatus(*own, "finish");
                 (*own)["updateTime"] = m_seed.now;
             }
+            setRecordStatus(businessId, "approved");
         }
         return done();
     }
@@ -490,6 +507,7 @@ private:
         detail["flowStatus"] = "waiting";
         detail["actions"] = OrderedJson::array();
         m_seed.taskDetails[next] = std::move(nextDetail);
+        setRecordStatus(businessId, "approving");
         if (const auto own = ownRow(m_seed.mine, businessId); own != m_seed.mine.end()) {
             setStatus(*own, "waiting");
             (*own)["nodeName"] = nodeName;
@@ -577,6 +595,7 @@ private:
         resubmitDetail["resubmitTask"] = true;
         m_seed.taskDetails[next] = std::move(resubmitDetail);
         m_seed.done.insert(m_seed.done.begin(), std::move(returned));
+        setRecordStatus(businessId, "returned");
 
         if (const auto own = ownRow(m_seed.mine, businessId); own != m_seed.mine.end()) {
             setStatus(*own, "back");

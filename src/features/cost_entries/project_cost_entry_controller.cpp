@@ -4,6 +4,7 @@
 #include "core/decimal.h"
 #include "core/files/upload_pending_attachments.h"
 #include "core/json_fields.h"
+#include "core/money_amount.h"
 #include "core/tenant/management_capability_coordinator.h"
 #include "core/time/app_clock.h"
 #include "features/cost_entries/cost_entry_peer_gateway.h"
@@ -23,11 +24,10 @@ QString normalizeAmount(const QString &amount)
     return normalized;
 }
 
-// A plain amount in cents at most: two fraction digits.
-std::optional<Decimal> amountOf(const QString &normalized)
+// An amount under the money rule every money input shares.
+std::optional<Decimal> amountOf(const QString &typed)
 {
-    std::optional<Decimal> value = Decimal::parsePlain(normalized);
-    return value && value->scale() <= 2 ? value : std::nullopt;
+    return MoneyAmount::parse(typed);
 }
 
 bool isPresent(const std::optional<QString> &text)
@@ -110,8 +110,7 @@ std::optional<QString> ProjectCostEntryController::validate() const
     if (m_entryType == CostEntryType::projectPayment && !m_project) {
         return QStringLiteral("请选择项目");
     }
-    const QString amount = normalizeAmount(m_amount->text());
-    const std::optional<Decimal> value = amountOf(amount);
+    const std::optional<Decimal> value = amountOf(m_amount->text());
     if (!value) {
         return QStringLiteral("请输入正确的成本金额");
     }
@@ -146,9 +145,8 @@ std::optional<QString> ProjectCostEntryController::validate() const
 
 QString ProjectCostEntryController::formatMoney(const QString &amount)
 {
-    const QString normalized = normalizeAmount(amount);
-    const std::optional<Decimal> value = amountOf(normalized);
-    return value ? value->toFixed2() : normalized;
+    const std::optional<Decimal> value = amountOf(amount);
+    return value ? value->toFixed2() : normalizeAmount(amount);
 }
 
 std::optional<QDateTime> ProjectCostEntryController::readBackendDate(const QString &text)

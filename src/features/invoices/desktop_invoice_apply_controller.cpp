@@ -2,6 +2,7 @@
 
 #include "core/decimal.h"
 #include "core/errors.h"
+#include "core/money_amount.h"
 
 #include <exception>
 
@@ -201,9 +202,8 @@ QCoro::Task<void> DesktopInvoiceApplyController::loadOptions(bool force)
 DesktopInvoiceDraft
 DesktopInvoiceApplyController::buildDraft(const DesktopInvoiceApplyFormValues &values) const
 {
-    const QString amount = values.amount.trimmed();
-    const std::optional<Decimal> parsedAmount = Decimal::parse(amount);
-    if (!parsedAmount || parsedAmount->signum() <= 0) {
+    const QString amount = MoneyAmount::plainText(values.amount);
+    if (!MoneyAmount::parsePositive(amount)) {
         throw ArgumentError(QStringLiteral("amount"), amountMessage, values.amount);
     }
     const QString stage = values.stageCode.trimmed();

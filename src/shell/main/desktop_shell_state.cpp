@@ -273,6 +273,9 @@ void DesktopShellState::openResubmissionTab(const DesktopNavigationEntry &entry,
     }
     // Starting again on the same record re-activates its tab with the newly prepared resubmission.
     m_resubmissions.insert(entry.id(), std::move(resubmission));
+    if (const QString origin = m_workspace->activeId(); origin != entry.id()) {
+        m_resubmitOrigins.insert(entry.id(), origin);
+    }
     openNavigationEntry(entry, false);
 }
 
@@ -318,7 +321,19 @@ void DesktopShellState::finishResubmission(const QString &tabId)
         return;
     }
     m_resubmissions.remove(tabId);
+    const QString origin = m_resubmitOrigins.take(tabId);
+    const bool wasActive = m_workspace->activeId() == tabId;
     closeFormTab(tabId);
+    // The user returns to the tab the resubmission was started from, as a saved form returns to its
+    // list, instead of whichever tab stood beside the form; a tab the user switched to during the
+    // save keeps the front.
+    if (wasActive && origin == DesktopTabIds::workbenchId()) {
+        openWorkbenchFromTab();
+    } else if (wasActive && !origin.isEmpty()) {
+        if (const std::optional<DesktopNavigationEntry> entry = m_workspace->entryFor(origin)) {
+            activateWorkspaceEntry(*entry);
+        }
+    }
     for (const FeatureSlot &slot : m_features) {
         slot.object->resubmissionFinished(tabId);
     }
@@ -601,6 +616,7 @@ QCoro::Task<void> DesktopShellState::runClose(QPointer<DesktopShellState> self, 
     for (const QString &target : targets) {
         self->m_globalTabIds.remove(target);
         self->m_resubmissions.remove(target);
+        self->m_resubmitOrigins.remove(target);
     }
     self->syncRouterToWorkspace();
 }

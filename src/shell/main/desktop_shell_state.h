@@ -210,6 +210,8 @@ private:
 
     QHash<QString, QString> m_editRecordIds;
     QHash<QString, std::shared_ptr<DesktopFormResubmission>> m_resubmissions;
+    // The tab each resubmission tab was opened from, where the user returns once it is finished.
+    QHash<QString, QString> m_resubmitOrigins;
     QSet<QString> m_globalTabIds;
     bool m_sidebarCollapsed = false;
     bool m_windowFocused = true;

@@ -23,6 +23,8 @@ private slots:
     void everyTaskOpensItsBusinessRecord_data();
     void everyTaskOpensItsBusinessRecord();
     void approvingANoticeMovesItsTask();
+    void everyReturnedApplicationNamesItsBusinessKey_data();
+    void everyReturnedApplicationNamesItsBusinessKey();
 };
 
 namespace {
@@ -152,6 +154,36 @@ void TestDemoApprovals::approvingANoticeMovesItsTask()
         QStringLiteral("approve"), QStringLiteral("同意付款"), QStringLiteral("3100000000000000101")));
     QVERIFY2(approved.value, qPrintable(failureMessage(approved.error)));
     QVERIFY(!waitingIds().contains(QStringLiteral("5101")));
+}
+
+void TestDemoApprovals::everyReturnedApplicationNamesItsBusinessKey_data()
+{
+    eachTenantReadsItsOwnTasks_data();
+}
+
+// Resubmission reads the business key of the own application's row (no task detail is read for
+// it), so a returned row without one could never be resubmitted.
+void TestDemoApprovals::everyReturnedApplicationNamesItsBusinessKey()
+{
+    QFETCH(bool, av);
+    DemoWorld world(av);
+    QVERIFY(world.signedIn);
+    const auto page = awaitOutcome(world.api().pageByCurrent({}, 1, 50));
+    QVERIFY2(page.value, qPrintable(failureMessage(page.error)));
+    int returned = 0;
+    for (const ApprovalTask &task : page.value->items) {
+        if (task.flowStatus != QStringLiteral("back")) {
+            continue;
+        }
+        ++returned;
+        const ApprovalDetailEntry entry = ApprovalDetailEntry::fromTask(task);
+        QVERIFY2(entry.businessKey() && !entry.businessKey()->trimmed().isEmpty(),
+                 qPrintable(task.businessId.value_or(QString())));
+        if (task.businessId == QStringLiteral("6203")) {
+            QCOMPARE(entry.businessKey(), std::optional<QString>(QStringLiteral("material_issue")));
+        }
+    }
+    QVERIFY(returned > 0);
 }
 
 APP_TEST_GUILESS_MAIN(TestDemoApprovals)

@@ -65,6 +65,8 @@ private slots:
     void listEnvelopes_data();
     void listEnvelopes();
     void completeAndBackBodies();
+    void recordFollowsItsFlow_data();
+    void recordFollowsItsFlow();
     void actionFailuresUseServiceMessageOrFixedText();
     void blankIdentitiesFailBeforeAnyRequest();
     void idsTravelAsOneSegment();
@@ -664,6 +666,31 @@ void TestTodoApi::recordsReadTheirMembers()
     for (const char *falsity : {R"(false)", R"(null)", R"("0")", R"(0)", R"("no")", R"("")"}) {
         QVERIFY2(!ApprovalCommentVo::truthOf(JsonText::parse(falsity)), falsity);
     }
+}
+
+void TestTodoApi::recordFollowsItsFlow_data()
+{
+    QTest::addColumn<bool>("approve");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("returned") << false << "returned";
+    QTest::newRow("approved") << true << "approved";
+}
+
+// The receipt mark waiting for the user: what its detail reads follows what the task lists show.
+void TestTodoApi::recordFollowsItsFlow()
+{
+    QFETCH(bool, approve);
+    QFETCH(QString, status);
+    WorkflowWorld world(sampleWorkflowSeed());
+    QVERIFY(world.signedIn);
+    TodoApi api = world.api();
+    const QString taskId = QStringLiteral("1861100000000006401");
+    const auto acted = approve ? awaitOutcome(api.completeApprovalTask(taskId, {}, QString(), QString()))
+                               : awaitOutcome(api.rejectTask(taskId, QStringLiteral("金额不符")));
+    QVERIFY2(!acted.error, qPrintable(failureMessage(acted.error)));
+    const auto record = awaitOutcome(api.getReceivableReceiptMarkDetail(QStringLiteral("6401")));
+    QVERIFY2(record.value, qPrintable(failureMessage(record.error)));
+    QCOMPARE(QString::fromStdString(record.value->value("approveStatus", std::string())), status);
 }
 
 void TestTodoApi::returnedRecordIsResubmitted()

@@ -75,6 +75,9 @@ struct AvWorld
         CostEntryRoutesSeed av;
         av.entries = {storedEntry("701", "10.10", "甲"), storedEntry("702", "20.20", "乙", "credit", "paid"),
                       storedEntry("703", "30.30", "丙")};
+        // The service deletes only what no approval holds.
+        av.entries[0]["approveStatus"] = "rejected";
+        av.entries[2]["approveStatus"] = "not_submitted";
         av.costTypes = {{{"typeId", "3"}, {"typeName", "材料"}, {"entryType", "project_payment"}}};
         routes = installCostEntryRoutes(fixture.service, {}, std::move(av));
         fixture.signIn(QStringLiteral("access-1"), ManagementBusinessDomain::av);
@@ -114,6 +117,9 @@ private slots:
     void removeRefusesBadIds_data();
     void removeRefusesBadIds();
     void factoryOverTheLocalService();
+    void summaryAddsUpExactly();
+    void approvalHoldsTheEntry_data();
+    void approvalHoldsTheEntry();
     void avReadsThroughCosts();
     void avDeletesThroughCosts();
 };
@@ -423,6 +429,9 @@ void TestDesktopProjectCostEntryListApi::factoryOverTheLocalService()
     CostEntryRoutesSeed factory;
     factory.entries = {storedEntry("501", "100.10", "管理员"), storedEntry("502", "50.05", "其他人"),
                        storedEntry("a/b", "0.20", "管理员")};
+    // The service deletes only what no approval holds.
+    factory.entries[0]["approveStatus"] = "rejected";
+    factory.entries[1]["approveStatus"] = "not_submitted";
     factory.userName = "管理员";
     auto routes = installCostEntryRoutes(fixture.service, std::move(factory));
     QVERIFY(fixture.signIn());
@@ -456,6 +465,61 @@ void TestDesktopProjectCostEntryListApi::factoryOverTheLocalService()
     QVERIFY2(removed.done && !removed.error, qPrintable(failureMessage(removed.error)));
     QCOMPARE(fixture.service.requests("DELETE", "/erp/project/cost-entry/501,502").size(), std::size_t(1));
     QCOMPARE(routes->count(false), std::size_t(1));
+}
+
+void TestDesktopProjectCostEntryListApi::summaryAddsUpExactly()
+{
+    ApiFixture fixture(LocalService::Protocol::Http);
+    CostEntryRoutesSeed factory;
+    // A stored amount longer than any 64-bit count of cents, beside ordinary ones.
+    factory.entries = {storedEntry("501", "123456789012345678901234567890.00", "管理员"),
+                       storedEntry("502", "0.10", "管理员"), storedEntry("503", "-0.30", "管理员")};
+    factory.userName = "管理员";
+    installCostEntryRoutes(fixture.service, std::move(factory));
+    QVERIFY(fixture.signIn());
+    const DesktopProjectCostEntryListApi api(ApiOperations::of(*fixture.client));
+    const auto summary = awaitOutcome(api.personalSummary(DesktopProjectCostEntryListQuery()));
+    QVERIFY2(summary.value, qPrintable(failureMessage(summary.error)));
+    QCOMPARE(summary.value->toFixed2(), QStringLiteral("123456789012345678901234567889.80"));
+}
+
+void TestDesktopProjectCostEntryListApi::approvalHoldsTheEntry_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("held");
+    QTest::newRow("approved") << "approved" << true;
+    QTest::newRow("in approval") << "approving" << true;
+    QTest::newRow("rejected") << "rejected" << false;
+    QTest::newRow("draft") << "not_submitted" << false;
+}
+
+void TestDesktopProjectCostEntryListApi::approvalHoldsTheEntry()
+{
+    QFETCH(QString, status);
+    QFETCH(bool, held);
+    ApiFixture fixture(LocalService::Protocol::Http);
+    CostEntryRoutesSeed factory;
+    factory.entries = {storedEntry("501", "100.10", "管理员"), storedEntry("502", "50.05", "管理员")};
+    factory.entries[1]["approveStatus"] = status.toStdString();
+    factory.refusesHeldRecords = true;
+    auto routes = installCostEntryRoutes(fixture.service, std::move(factory));
+    QVERIFY(fixture.signIn());
+    DesktopProjectCostEntryListController controller(
+        std::make_shared<DesktopProjectCostEntryListRepository>(
+            DesktopProjectCostEntryListApi(ApiOperations::of(*fixture.client))),
+        marchOf2026);
+    awaitOutcome(controller.load());
+    QCOMPARE(controller.rows().size(), 2);
+
+    const auto removed = awaitOutcome(controller.remove(QStringLiteral("502")));
+    if (held) {
+        QCOMPARE(failureMessage(removed.error), QStringLiteral("审批中或已通过的单据不能删除"));
+        QCOMPARE(routes->count(false), std::size_t(2));
+        QCOMPARE(controller.rows().size(), 2);
+    } else {
+        QVERIFY2(!removed.error, qPrintable(failureMessage(removed.error)));
+        QCOMPARE(routes->count(false), std::size_t(1));
+    }
 }
 
 void TestDesktopProjectCostEntryListApi::avReadsThroughCosts()

@@ -385,9 +385,12 @@ void TestProjectCostEntryController::amounts_data()
     QTest::newRow("blanks around") << " 12 "
                                    << ""
                                    << "12.00";
-    QTest::newRow("beyond 64 bits") << "123456789012345678901234567890.5"
+    QTest::newRow("fifteen digits") << "1234567890123.45"
                                     << ""
-                                    << "123456789012345678901234567890.50";
+                                    << "1234567890123.45";
+    QTest::newRow("more digits than the service keeps") << "123456789012345678901234567890.5"
+                                                        << "请输入正确的成本金额"
+                                                        << "";
 }
 
 void TestProjectCostEntryController::amounts()

@@ -1,3 +1,4 @@
+#include "core/decimal.h"
 #include "features/dashboards/av_business_dashboard_repository.h"
 #include "features/dashboards/av_customer_ranking_repository.h"
 #include "features/dashboards/business_dashboard_repository.h"
@@ -19,6 +20,7 @@ class TestDemoDashboards final : public QObject
 private slots:
     void factoryFigures();
     void avFigures();
+    void periodsAddUp();
     void rankingsOfBothTenants_data();
     void rankingsOfBothTenants();
 };
@@ -47,6 +49,46 @@ void TestDemoDashboards::avFigures()
     QVERIFY2(summary.value, qPrintable(failureMessage(summary.error)));
     QVERIFY(summary.value->projectCount() > 0);
     QCOMPARE(summary.value->amountText(DashboardAmount::totalUnissuedAmount), QStringLiteral("待分摊"));
+}
+
+void TestDemoDashboards::periodsAddUp()
+{
+    DemoTenantWorld world(false);
+    QVERIFY(world.signedIn);
+    const BusinessDashboardRepository repository{BusinessDashboardApi(world.operations())};
+    const QDate today = QDate::currentDate();
+    const auto read = [&](QDate first, QDate last) {
+        const auto summary =
+            awaitOutcome(repository.getSummary(first.toString(QStringLiteral("yyyy-MM-dd 00:00:00")),
+                                               last.toString(QStringLiteral("yyyy-MM-dd 23:59:59"))));
+        return DesktopBusinessDashboardSummary::fromRoot(summary.value.value());
+    };
+    const auto amount = [](const DesktopBusinessDashboardSummary &view, DashboardAmount which) {
+        return Decimal::fromText(view.amountText(which));
+    };
+    const DesktopBusinessDashboardSummary year = read(QDate(today.year(), 1, 1), QDate(today.year(), 12, 31));
+    const DesktopBusinessDashboardSummary month =
+        read(QDate(today.year(), today.month(), 1), QDate(today.year(), today.month(), today.daysInMonth()));
+    for (const DesktopBusinessDashboardSummary *view : {&year, &month}) {
+        QCOMPARE(amount(*view, DashboardAmount::totalProfitAmount),
+                 amount(*view, DashboardAmount::totalReceivableAmount) -
+                     amount(*view, DashboardAmount::totalCostAmount));
+        QCOMPARE(amount(*view, DashboardAmount::totalReceivableAmount),
+                 amount(*view, DashboardAmount::totalReceivedAmount) +
+                     amount(*view, DashboardAmount::totalUnreceivedAmount));
+        Decimal fees;
+        for (const auto &item : view->adminExpenseItems()) {
+            fees += Decimal::fromText(item->amountText());
+        }
+        QCOMPARE(amount(*view, DashboardAmount::enterpriseExpenseAmount), fees);
+        QCOMPARE(amount(*view, DashboardAmount::totalPayableAmount),
+                 amount(*view, DashboardAmount::totalPaidAmount) +
+                     amount(*view, DashboardAmount::totalUnpaidAmount));
+    }
+    // A month holds fewer projects than its year.
+    QVERIFY(amount(month, DashboardAmount::totalReceivableAmount) <
+            amount(year, DashboardAmount::totalReceivableAmount));
+    QVERIFY(month.projectCount() < year.projectCount());
 }
 
 void TestDemoDashboards::rankingsOfBothTenants_data()

@@ -217,6 +217,7 @@ private slots:
     void buildDraftRefusals_data();
     void buildDraftRefusals();
     void newDraftCarriesNoStoredIds();
+    void groupedAmountGoesAsPlainDigits();
     void editedDraftKeepsStoredIds_data();
     void editedDraftKeepsStoredIds();
     void twoRelations();
@@ -351,8 +352,12 @@ void TestInvoiceApplyController::buildDraftRefusals_data()
                                   << "advance" << amount;
     QTest::newRow("not a number") << "12元"
                                   << "advance" << amount;
-    QTest::newRow("grouping comma") << "1,200"
-                                    << "advance" << amount;
+    QTest::newRow("sub-cent") << "1.005"
+                              << "advance" << amount;
+    QTest::newRow("more digits than the service keeps") << "123456789012345678901234567890"
+                                                        << "advance" << amount;
+    QTest::newRow("grouping in fours") << "1,2000"
+                                       << "advance" << amount;
     QTest::newRow("zero with two decimals") << "0.00"
                                             << "advance" << amount;
     QTest::newRow("negative") << "-5"
@@ -419,6 +424,16 @@ void TestInvoiceApplyController::newDraftCarriesNoStoredIds()
     QCOMPARE(request.taxNo, std::optional(QStringLiteral("91310000")));
     QCOMPARE(request.bankAccount, std::optional(QStringLiteral("6222")));
     QVERIFY(!request.phone);
+}
+
+void TestInvoiceApplyController::groupedAmountGoesAsPlainDigits()
+{
+    ApplyControllerWorld world;
+    DesktopInvoiceApplyFormValues values = formValues();
+    values.amount = QStringLiteral(" 1,280.50 ");
+    const InvoiceApplyRequest request = world.form->buildDraft(values).request;
+    QCOMPARE(request.invoiceAmount, QStringLiteral("1280.50"));
+    QCOMPARE(request.items.at(0).invoiceAmount, QStringLiteral("1280.50"));
 }
 
 void TestInvoiceApplyController::editedDraftKeepsStoredIds_data()

@@ -281,13 +281,32 @@ void TestDemoPayments::anAvSaveJoinsItsListAndAnEditKeepsItsPlace()
     QCOMPARE(JsonFields(stored).text("approveStatus"), QStringLiteral("pending"));
     QCOMPARE(after->at("total").get<qint64>(), before->at("total").get<qint64>() + 1);
 
-    Json edited = stored;
+    // The new payment is in approval: the service keeps it as submitted.
+    Json held = stored;
+    held["payeeName"] = "改后的收款人";
+    const auto refused = awaitOutcome(operations.put(path, held));
+    QVERIFY2(refused.value, qPrintable(failureMessage(refused.error)));
+    QVERIFY(!refused.value->success);
+    QCOMPARE(refused.value->message, QStringLiteral("审批中或已通过的单据不能修改"));
+
+    // A payment no approval holds is changed where it stands.
+    std::size_t at = 0;
+    const Json &rows = after->at("rows");
+    while (at < rows.size() && JsonFields(rows.at(at)).text("approveStatus") != QLatin1String("rejected") &&
+           JsonFields(rows.at(at)).text("approveStatus") != QLatin1String("not_submitted")) {
+        ++at;
+    }
+    QVERIFY2(at < rows.size(), "no editable payment on the first page");
+    Json edited = rows.at(at);
     edited["payeeName"] = "改后的收款人";
-    QVERIFY(awaitOutcome(operations.put(path, edited)).value);
+    const auto saved = awaitOutcome(operations.put(path, edited));
+    QVERIFY2(saved.value, qPrintable(failureMessage(saved.error)));
+    QVERIFY2(saved.value->success, qPrintable(saved.value->message));
     const std::optional<Json> afterEdit = firstRow();
     QVERIFY(afterEdit);
-    QCOMPARE(JsonFields(afterEdit->at("rows").at(0)).text("paymentId"), JsonFields(stored).text("paymentId"));
-    QCOMPARE(JsonFields(afterEdit->at("rows").at(0)).text("payeeName"), QStringLiteral("改后的收款人"));
+    QCOMPARE(JsonFields(afterEdit->at("rows").at(at)).text("paymentId"),
+             JsonFields(edited).text("paymentId"));
+    QCOMPARE(JsonFields(afterEdit->at("rows").at(at)).text("payeeName"), QStringLiteral("改后的收款人"));
     QCOMPARE(afterEdit->at("total"), after->at("total"));
 }
 

@@ -164,6 +164,14 @@ void TestDesktopGeneralPaymentPage::checksInOrder_data()
                                 << ""
                                 << "王五"
                                 << "" << false << amountText;
+    QTest::newRow("2 sub-cent") << false << false << none << "1.005"
+                                << ""
+                                << "王五"
+                                << "" << false << amountText;
+    QTest::newRow("2 more digits than the service keeps") << false << false << none << "1234567890123456"
+                                                          << ""
+                                                          << "王五"
+                                                          << "" << false << amountText;
     QTest::newRow("3 no method") << false << false << QStringList{"erp_payment_method"} << "320"
                                  << ""
                                  << "王五"

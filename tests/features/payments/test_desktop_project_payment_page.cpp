@@ -176,6 +176,15 @@ void TestDesktopProjectPaymentPage::checksInOrder_data()
                                 << ""
                                 << ""
                                 << "" << false << amountText;
+    QTest::newRow("2 sub-cent") << false << false << true << "1.005" << none << ""
+                                << "张三"
+                                << ""
+                                << "" << false << amountText;
+    QTest::newRow("2 more digits than the service keeps")
+        << false << false << true << "1234567890123456" << none << ""
+        << "张三"
+        << ""
+        << "" << false << amountText;
     QTest::newRow("2 letters") << false << false << true << "abc" << none << ""
                                << ""
                                << ""
@@ -188,10 +197,10 @@ void TestDesktopProjectPaymentPage::checksInOrder_data()
                                 << ""
                                 << ""
                                 << "" << false << amountText;
-    QTest::newRow("2 grouping") << false << false << true << "1,200" << none << ""
-                                << ""
-                                << ""
-                                << "" << false << amountText;
+    QTest::newRow("2 misplaced grouping") << false << false << true << "1,2000" << none << ""
+                                          << ""
+                                          << ""
+                                          << "" << false << amountText;
     QTest::newRow("3 no method") << false << false << true << ok << QStringList{"erp_payment_method"} << ""
                                  << ""
                                  << ""

@@ -293,9 +293,10 @@ void TestGeneralPaymentListApi::factoryAgainstService()
     const auto page = awaitOutcome(repository.loadPage(defaultQuery()));
     QVERIFY2(page.value, qPrintable(failureOf(page.error)));
     QCOMPARE(page.value->total, qint64(2));
-    QCOMPARE(page.value->rows.at(0).paymentId, QStringLiteral("3"));
-    QCOMPARE(page.value->rows.at(1).payeeName, QStringLiteral("王五"));
-    QCOMPARE(page.value->rows.at(1).feeType, QStringLiteral("office"));
+    // Newest first, as the default sort asks.
+    QCOMPARE(page.value->rows.at(1).paymentId, QStringLiteral("3"));
+    QCOMPARE(page.value->rows.at(0).payeeName, QStringLiteral("王五"));
+    QCOMPARE(page.value->rows.at(0).feeType, QStringLiteral("office"));
 
     // A whole total keeps one decimal place; neither paging nor sort is sent.
     const auto total = awaitOutcome(repository.loadSummaryText(defaultQuery()));
@@ -425,8 +426,9 @@ void TestGeneralPaymentListApi::avAgainstService()
     const auto page = awaitOutcome(repository.loadPage(defaultQuery()));
     QVERIFY2(page.value, qPrintable(failureOf(page.error)));
     QCOMPARE(page.value->total, qint64(2));
-    QCOMPARE(page.value->rows.at(1).paymentId, QStringLiteral("28"));
-    QCOMPARE(page.value->rows.at(1).paymentAmount, QStringLiteral("200.40"));
+    // Newest first, as the default sort asks.
+    QCOMPARE(page.value->rows.at(0).paymentId, QStringLiteral("28"));
+    QCOMPARE(page.value->rows.at(0).paymentAmount, QStringLiteral("200.40"));
 
     // The av total is asked with the page and sort too, and keeps its text.
     const auto total = awaitOutcome(repository.loadSummaryText(defaultQuery()));

@@ -140,6 +140,10 @@ private slots:
     void avChecks();
     void attachmentsOfTheDetail_data();
     void attachmentsOfTheDetail();
+    void serviceSortsAsAsked_data();
+    void serviceSortsAsAsked();
+    void approvalHoldsThePayment_data();
+    void approvalHoldsThePayment();
 };
 
 void TestProjectPaymentListApi::queryKeys_data()
@@ -250,9 +254,10 @@ void TestProjectPaymentListApi::factoryAgainstService()
     QVERIFY2(page.value, qPrintable(failureOf(page.error)));
     QCOMPARE(page.value->total, qint64(2));
     QCOMPARE(page.value->rows.size(), 2);
-    QCOMPARE(page.value->rows.at(0).paymentId, QStringLiteral("7"));
-    QCOMPARE(page.value->rows.at(1).payeeName, QStringLiteral("王五"));
-    QCOMPARE(page.value->rows.at(1).paymentStage, QStringLiteral("final"));
+    // Newest first, as the default sort asks.
+    QCOMPARE(page.value->rows.at(1).paymentId, QStringLiteral("7"));
+    QCOMPARE(page.value->rows.at(0).payeeName, QStringLiteral("王五"));
+    QCOMPARE(page.value->rows.at(0).paymentStage, QStringLiteral("final"));
 
     // The total of every page: neither paging nor sort is sent, and the number reads exactly.
     const auto total = awaitOutcome(repository.loadSummaryText(defaultQuery()));
@@ -274,6 +279,70 @@ void TestProjectPaymentListApi::factoryAgainstService()
 
     const auto missing = awaitOutcome(world.api().remove(QStringLiteral("7")));
     QCOMPARE(failureOf(missing.error), QStringLiteral("api: 项目付款不存在"));
+}
+
+void TestProjectPaymentListApi::serviceSortsAsAsked_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("direction");
+    QTest::addColumn<QStringList>("ids");
+    QTest::newRow("amount ascending") << "paymentAmount"
+                                      << "ascending" << QStringList{"8", "7", "10"};
+    QTest::newRow("amount descending") << "paymentAmount"
+                                       << "descending" << QStringList{"10", "7", "8"};
+    QTest::newRow("payee descending") << "payeeName"
+                                      << "descending" << QStringList{"10", "8", "7"};
+    QTest::newRow("no sort: as stored") << ""
+                                        << "" << QStringList{"7", "8", "10"};
+}
+
+// Amounts compare by value, not by their text ("10000.00" after "1200.50").
+void TestProjectPaymentListApi::serviceSortsAsAsked()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, direction);
+    QFETCH(QStringList, ids);
+    ProjectPaymentRoutesSeed seed = listSeed();
+    seed.payments.push_back(payment("10", "10000.00", "2026-05-01 09:00:00", "赵六"));
+    ProjectListApiWorld world(ManagementBusinessDomain::factory, std::move(seed));
+    DesktopProjectPaymentListQuery query = defaultQuery();
+    query.orderByColumn = column;
+    query.isAsc = direction;
+    const auto page = awaitOutcome(world.api().list(query));
+    QVERIFY2(page.value, qPrintable(failureOf(page.error)));
+    QStringList shown;
+    for (const auto &row : page.value->rows) {
+        shown.append(row.paymentId);
+    }
+    QCOMPARE(shown, ids);
+}
+
+void TestProjectPaymentListApi::approvalHoldsThePayment_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("held");
+    QTest::newRow("approved") << "approved" << true;
+    QTest::newRow("in approval") << "approving" << true;
+    QTest::newRow("rejected") << "rejected" << false;
+    QTest::newRow("returned") << "returned" << false;
+}
+
+void TestProjectPaymentListApi::approvalHoldsThePayment()
+{
+    QFETCH(QString, status);
+    QFETCH(bool, held);
+    ProjectPaymentRoutesSeed seed = listSeed();
+    seed.payments[1]["approveStatus"] = status.toStdString();
+    seed.refusesHeldRecords = true;
+    ProjectListApiWorld world(ManagementBusinessDomain::factory, std::move(seed));
+    const auto removed = awaitOutcome(world.api().remove(QStringLiteral("8")));
+    if (held) {
+        QCOMPARE(failureOf(removed.error), QStringLiteral("api: 审批中或已通过的单据不能删除"));
+        QCOMPARE(world.routes->seed().payments.size(), std::size_t(3));
+    } else {
+        QVERIFY2(!removed.error, qPrintable(failureOf(removed.error)));
+        QCOMPARE(world.routes->seed().payments.size(), std::size_t(2));
+    }
 }
 
 void TestProjectPaymentListApi::factoryDeleteRefusals_data()
@@ -380,8 +449,9 @@ void TestProjectPaymentListApi::avAgainstService()
     const auto page = awaitOutcome(repository.loadPage(defaultQuery()));
     QVERIFY2(page.value, qPrintable(failureOf(page.error)));
     QCOMPARE(page.value->total, qint64(2));
-    QCOMPARE(page.value->rows.at(1).paymentId, QStringLiteral("18"));
-    QCOMPARE(page.value->rows.at(1).paymentAmount, QStringLiteral("200.40"));
+    // Newest first, as the default sort asks.
+    QCOMPARE(page.value->rows.at(0).paymentId, QStringLiteral("18"));
+    QCOMPARE(page.value->rows.at(0).paymentAmount, QStringLiteral("200.40"));
 
     // The av total is asked with the page and sort too, and keeps its text.
     const auto total = awaitOutcome(repository.loadSummaryText(defaultQuery()));

@@ -136,6 +136,8 @@ const DemoRouteRegistration registration("cost_entries", [](DemoContext &context
     CostEntryRoutesSeed av = demoAvCostEntries();
     factory.entries.insert(factory.entries.begin(), factoryApprovedEntry());
     av.entries.insert(av.entries.begin(), avEntryUnderApproval());
+    factory.refusesHeldRecords = true;
+    av.refusesHeldRecords = true;
     auto factoryTypes = std::make_shared<CostEntryTypeRoutesState>(typeSeedOf(factory, 120));
     auto avTypes = std::make_shared<CostEntryTypeRoutesState>(typeSeedOf(av, 220));
     installTypeRoutes(context, tokens, factoryTypes, avTypes);

@@ -59,8 +59,14 @@ DashboardSeed seedOf(const QDate &today)
     DashboardSeed seed;
     seed.factory.summary = factorySummary();
     seed.av.summary = avSummary();
+    seed.factory.summaryOfPeriod = true;
+    seed.av.summaryOfPeriod = true;
     seed.factory.customers = customersOf(
         {
+            {"地铁集团",
+             {"356000.00", "200000.00", "156000.00", "150000.00", "206000.00", "58600.00"},
+             true,
+             3},
             {"城建集团",
              {"1286000.00", "980000.00", "306000.00", "760000.00", "526000.00", "215400.00"},
              true,
@@ -96,6 +102,10 @@ DashboardSeed seedOf(const QDate &today)
         today);
     seed.av.customers = customersOf(
         {
+            {"音乐节组委会",
+             {"126000.00", "60000.00", "66000.00", "50000.00", "76000.00", "30400.00"},
+             true,
+             3},
             {"星光文化传媒",
              {"386000.00", "300000.00", "86000.00", "260000.00", "126000.00", "92400.00"},
              false,

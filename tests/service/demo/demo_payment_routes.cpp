@@ -278,6 +278,7 @@ void installAvSave(LocalService &service, const std::string &path, std::shared_p
             return ServiceBody::envelope(400, "请求体格式错误");
         }
         bool known = true;
+        bool held = false;
         state->change([&](auto &seed) {
             const std::string id = fieldText(body, "paymentId");
             auto &payments = seed.avPayments;
@@ -287,6 +288,10 @@ void installAvSave(LocalService &service, const std::string &path, std::shared_p
                 });
             if (!id.empty() && stored == payments.end()) {
                 known = false;
+                return;
+            }
+            if (stored != payments.end() && isHeldByApproval(*stored)) {
+                held = true;
                 return;
             }
             if (stored != payments.end()) {
@@ -305,6 +310,9 @@ void installAvSave(LocalService &service, const std::string &path, std::shared_p
             created["paymentStatus"] = "unpaid";
             payments.insert(payments.begin(), std::move(created));
         });
+        if (held) {
+            return ServiceBody::envelope(500, heldByApprovalUpdateText);
+        }
         return known ? ServiceBody::ok(nullptr) : ServiceBody::envelope(500, "付款单不存在");
     };
     service.on("POST", path, save);
@@ -335,7 +343,8 @@ const DemoRouteRegistration registration("payments", [](DemoContext &context) {
     const std::vector<OrderedJson> avProjects = projectOptionsOf(demoAvProjects());
     const std::vector<OrderedJson> factorySuppliers = demoFactoryCostEntries().suppliers;
     const std::vector<OrderedJson> avSuppliers = demoAvCostEntries().suppliers;
-    const WorkflowSeed factoryApprovals = sampleWorkflowSeed();
+    WorkflowSeed factoryApprovals = sampleWorkflowSeed();
+    alignDemoRecordsWithFlows(factoryApprovals);
     const DemoVocabulary factoryWords = factoryVocabulary();
     const DemoVocabulary avWords = avVocabulary();
 
@@ -352,6 +361,7 @@ const DemoRouteRegistration registration("payments", [](DemoContext &context) {
             return demoProjectPayment(id, i, avProjects, avSuppliers, avWords);
         });
     projectSeed.nextId = 9101;
+    projectSeed.refusesHeldRecords = true;
     ProjectPaymentRoutesOptions projectOptions;
     projectOptions.prefix = context.prefix;
     projectOptions.installSuppliers = false;
@@ -382,6 +392,7 @@ const DemoRouteRegistration registration("payments", [](DemoContext &context) {
             return demoGeneralPayment(id, i, avSuppliers, avWords);
         });
     generalSeed.nextId = 9401;
+    generalSeed.refusesHeldRecords = true;
     GeneralPaymentRoutesOptions generalOptions;
     generalOptions.prefix = context.prefix;
     generalOptions.installSuppliers = false;

@@ -52,6 +52,10 @@ void addDemoLaborReportUnderApproval(WorkflowSeed &seed, bool av);
 // inventory module's (demo_inventory_routes.cpp).
 void addDemoInventoryHistories(WorkflowSeed &seed, bool av);
 
+// Sets the approval status of the seed's business records to what their flows show in the task lists
+// (returned, approved, in approval), so that the lists and the details agree.
+void alignDemoRecordsWithFlows(WorkflowSeed &seed);
+
 // What a route module of the demo gets: the service, the path prefix and the shared route states.
 class WorkflowRoutesState;
 

@@ -1,5 +1,6 @@
 #include "demo_routes.h"
 
+#include "service/route_fields.h"
 #include "service/workflow_routes.h"
 
 #include <map>
@@ -377,6 +378,47 @@ void addReturnedWarehouseIn(WorkflowSeed &seed)
     addWorkflowFlow(seed, f);
 }
 
+// The service names the business table of every flow on its rows and task details: a flow the seeds
+// leave without one gets the key its flow code stands for (an av flow its type), so that a returned
+// application of any kind can be resubmitted from the applicant's own list.
+void nameBusinessKeys(WorkflowSeed &seed)
+{
+    static const std::map<std::string, std::string> keysByFlowCode = {
+        {"erp_project_add", "project"},
+        {"erp_project_payment_add", "project_payment"},
+        {"erp_admin_payment_add", "admin_payment"},
+        {"erp_other_inbound", "material_issue"},
+        {"erp_other_outbound", "material_issue"},
+        {"erp_material_issue_add", "material_issue"},
+        {"erp_reimbursement_add", "reimbursement"},
+        {"erp_project_cost_entry_add", "project_cost_entry"},
+        {"erp_invoice_apply_add", "invoice_apply"},
+        {"erp_project_settlement_add", "project_settlement"},
+        {"erp_production_report_add", "production_report"},
+        {"erp_inventory_record", "inventory_ledger"},
+        {"erp_receivable_receipt_mark", "receivable_receipt_mark"},
+    };
+    const auto name = [](OrderedJson &row) {
+        if (!row.is_object() || !RouteFields::fieldText(row, "businessKey").empty()) {
+            return;
+        }
+        const auto known = keysByFlowCode.find(RouteFields::fieldText(row, "flowCode"));
+        const std::string key =
+            known != keysByFlowCode.end() ? known->second : RouteFields::fieldText(row, "type");
+        if (!key.empty()) {
+            row["businessKey"] = key;
+        }
+    };
+    for (std::vector<OrderedJson> *rows : {&seed.wait, &seed.done, &seed.copy, &seed.mine}) {
+        for (OrderedJson &row : *rows) {
+            name(row);
+        }
+    }
+    for (auto &[taskId, detail] : seed.taskDetails) {
+        name(detail);
+    }
+}
+
 // The factory tenant's approvals: the sample, and a project establishment, a warehouse-in, an invoice
 // application and a labour report returned to their applicant, which their forms resubmit.
 WorkflowSeed demoFactoryWorkflowSeed()
@@ -405,6 +447,8 @@ WorkflowSeed demoFactoryWorkflowSeed()
     addDemoReturnedLaborReport(seed);
     addDemoLaborReportUnderApproval(seed, false);
     addDemoInventoryHistories(seed, false);
+    nameBusinessKeys(seed);
+    alignDemoRecordsWithFlows(seed);
     return seed;
 }
 
@@ -414,6 +458,8 @@ WorkflowSeed demoAvWorkflowSeedWithFiles()
     addDemoLaborReportUnderApproval(seed, true);
     addDemoProjectFiles(seed);
     addDemoInventoryHistories(seed, true);
+    nameBusinessKeys(seed);
+    alignDemoRecordsWithFlows(seed);
     return seed;
 }
 
@@ -438,3 +484,34 @@ const DemoRouteRegistration registration(
     DemoRouteStage::Workflow);
 
 } // namespace
+
+// The business records the approvals read carry the status their flows show in the task lists: a
+// returned flow's record is returned, a finished one's approved, an open one's in approval.
+void alignDemoRecordsWithFlows(WorkflowSeed &seed)
+{
+    std::map<std::string, std::string> flowStatus;
+    for (const std::vector<OrderedJson> *rows : {&seed.done, &seed.wait, &seed.mine}) {
+        for (const OrderedJson &row : *rows) {
+            const std::string status = RouteFields::fieldText(row, "flowStatus");
+            if (!status.empty()) {
+                flowStatus[RouteFields::fieldText(row, "businessId")] = status;
+            }
+        }
+    }
+    for (auto &[path, record] : seed.records) {
+        const std::size_t slash = path.rfind('/');
+        const auto flow = flowStatus.find(slash == std::string::npos ? path : path.substr(slash + 1));
+        if (flow == flowStatus.end() || !record.is_object() || !record.contains("approveStatus")) {
+            continue;
+        }
+        const std::string current = RouteFields::fieldText(record, "approveStatus");
+        if (flow->second == "back") {
+            record["approveStatus"] = "returned";
+        } else if (flow->second == "finish") {
+            record["approveStatus"] = "approved";
+        } else if (flow->second == "waiting" && current != "pending" && current != "approving") {
+            // Each domain names the approval under way in its own word.
+            record["approveStatus"] = path.starts_with("/av/") ? "pending" : "approving";
+        }
+    }
+}

@@ -160,6 +160,8 @@ private slots:
     void accessChangesReachEveryFeatureWhileCurrent();
     void approvalsLoadWhenWaitingTasksAreGained();
     void resubmissionTabKeepsItsResubmissionUntilDone();
+    void finishedResubmissionReturnsToItsOrigin_data();
+    void finishedResubmissionReturnsToItsOrigin();
     void resubmitTargets_data();
     void resubmitTargets();
 };
@@ -512,6 +514,37 @@ void TestDesktopShellFeatureHooks::resubmissionTabKeepsItsResubmissionUntilDone(
     w.state()->openResubmissionTab(entry, first);
     awaitOutcome(w.state()->requestClose(entry.id(), DesktopWorkspaceCloseCommand::current));
     QVERIFY(!w.state()->resubmission(entry.id()));
+}
+
+void TestDesktopShellFeatureHooks::finishedResubmissionReturnsToItsOrigin_data()
+{
+    QTest::addColumn<bool>("switchedAway");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("from the first tab") << false << "base_ratio";
+    // A tab the user picked while the form saved keeps the front.
+    QTest::newRow("switched away meanwhile") << true << "base_supplier";
+}
+
+void TestDesktopShellFeatureHooks::finishedResubmissionReturnsToItsOrigin()
+{
+    QFETCH(bool, switchedAway);
+    QFETCH(QString, shown);
+    ShellPageWorld w;
+    openShell(w, {QStringLiteral("base_ratio"), QStringLiteral("base_supplier")});
+    w.state()->openNavigationEntry(w.entry(QStringLiteral("base_ratio")));
+    w.state()->openNavigationEntry(w.entry(QStringLiteral("base_supplier")));
+    w.state()->activateWorkspaceEntry(*w.state()->workspace()->entryFor(QStringLiteral("base_ratio")));
+    const DesktopNavigationEntry entry(QStringLiteral("project_establish:resubmit:1003"),
+                                       QStringLiteral("修改项目立项"), D::projectEstablish);
+    w.state()->openResubmissionTab(entry, std::make_shared<IdleResubmission>());
+    QCOMPARE(w.state()->workspace()->activeId(), entry.id());
+    if (switchedAway) {
+        w.state()->activateWorkspaceEntry(*w.state()->workspace()->entryFor(QStringLiteral("base_supplier")));
+    }
+
+    w.state()->formCompletion().finishResubmission(entry.id());
+    QCOMPARE(w.tabIds(), (QStringList{QStringLiteral("base_ratio"), QStringLiteral("base_supplier")}));
+    QCOMPARE(w.state()->workspace()->activeId(), shown);
 }
 
 void TestDesktopShellFeatureHooks::resubmitTargets_data()

@@ -5,6 +5,7 @@
 #include "core/errors.h"
 #include "core/files/desktop_file_choosers.h"
 #include "core/files/upload_status_text.h"
+#include "core/money_amount.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/forms/desktop_attachment_queue.h"
 #include "kit/forms/desktop_select_menu.h"
@@ -92,8 +93,7 @@ std::optional<DesktopPaymentOption> desktopPaymentOptionOf(const QList<DesktopPa
 
 bool desktopPaymentAmountIsPositive(const QString &text)
 {
-    const std::optional<Decimal> amount = Decimal::parsePlain(text.trimmed());
-    return amount && amount->signum() > 0;
+    return MoneyAmount::parsePositive(text).has_value();
 }
 
 QString desktopPaymentRefusalText(DesktopFormMode mode)

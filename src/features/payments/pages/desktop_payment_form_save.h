@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/errors.h"
+#include "core/money_amount.h"
 #include "features/payments/desktop_payment_form.h"
 #include "features/payments/pages/desktop_payment_form_parts.h"
 #include "kit/forms/desktop_form_frame.h"
@@ -142,7 +143,10 @@ QCoro::Task<void> submitDesktopPaymentPage(QPointer<Page> self, QString subject)
     }
     const QList<DesktopPaymentAttachment> attachments = page->m_attachments->attachments();
     const QStringList ossIds = page->m_attachments->ossIds();
-    const auto draft = controller->buildDraft(page->m_values);
+    auto values = page->m_values;
+    // The amount the check accepted goes as its plain digits ("1,280.50" as "1280.50").
+    values.amount = MoneyAmount::plainText(values.amount);
+    const auto draft = controller->buildDraft(values);
     page->m_submitting = true;
     page->refresh();
     const DesktopPaymentSaveOutcome outcome = co_await runDesktopPaymentSave(

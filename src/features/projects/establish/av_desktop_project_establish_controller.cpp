@@ -1,6 +1,7 @@
 #include "features/projects/establish/av_desktop_project_establish_controller.h"
 
 #include "core/errors.h"
+#include "core/money_amount.h"
 #include "features/project_management/av_project_form_transport.h"
 #include "features/projects/desktop_project_list_controller.h"
 #include "features/projects/establish/av_project_save_api.h"
@@ -256,7 +257,8 @@ AvDesktopProjectEstablishController::avDraftOf(const DesktopProjectEstablishDraf
     if (draft.contractFinalPaymentTime) {
         fields.contractFinalPaymentTime = avDateText(*draft.contractFinalPaymentTime);
     }
-    fields.initialProjectAmount = draft.initialProjectAmount;
+    // Its plain digits: a grouped "1,280.50" is the amount 1280.50 here as in every money input.
+    fields.initialProjectAmount = MoneyAmount::plainText(draft.initialProjectAmount);
     QStringList ids;
     for (const DesktopProjectAttachment &row : attachments) {
         if (row.ossId) {
@@ -319,6 +321,12 @@ AvDesktopProjectEstablishController::validate(const DesktopProjectEstablishDraft
             break;
         }
         result = result.put(field, entry.second);
+    }
+    // The draft rounds a sub-cent amount for its body; what the user types follows the money rule every
+    // money input shares, so "12.345" is refused here rather than saved as another amount.
+    if (!MoneyAmount::parsePositive(draft.initialProjectAmount)) {
+        result = result.put(DesktopProjectEstablishField::initialProjectAmount,
+                            QStringLiteral("初始立项金额须为有效正数，保留两位小数"));
     }
     return result;
 }

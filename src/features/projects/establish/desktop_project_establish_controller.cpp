@@ -2,6 +2,7 @@
 
 #include "core/decimal.h"
 #include "core/errors.h"
+#include "core/money_amount.h"
 #include "core/net/api_client.h"
 #include "features/access_control/user_picker/desktop_user_selection_controller.h"
 #include "features/projects/establish/project_establish_controller.h"
@@ -213,8 +214,8 @@ DesktopProjectEstablishController::recordFromDraft(const DesktopProjectEstablish
     record.establishDate = draft.establishDate.value_or(erpEpochStart());
     record.entryDate = draft.entryDate.value_or(erpEpochStart());
     record.exitDate = draft.exitDate;
-    record.initialProjectAmount =
-        Decimal::parse(draft.initialProjectAmount.trimmed()).value_or(Decimal()).toString();
+    const std::optional<Decimal> amount = MoneyAmount::parse(draft.initialProjectAmount);
+    record.initialProjectAmount = amount ? amount->toString() : draft.initialProjectAmount.trimmed();
     record.contractFinalPaymentTime = draft.contractFinalPaymentTime;
     const QString remark = draft.remark.trimmed();
     if (!remark.isEmpty()) {

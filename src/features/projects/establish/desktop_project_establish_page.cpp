@@ -677,10 +677,7 @@ QCoro::Task<void> DesktopProjectEstablishPage::loadEditData()
             m_projectName->setText(project.projectName);
             m_clientPrincipal->setText(project.clientPrincipal);
             // An amount or a date the service sent unreadable starts empty, so the form asks for it.
-            m_amount->setText(
-                project.amountReadable
-                    ? JsonText::formatDouble(Decimal::fromText(project.initialProjectAmount).toDouble())
-                    : QString());
+            m_amount->setText(project.amountInputText());
             m_remark->setText(project.remark.value_or(QString()));
             m_establishDate = project.establishDateReadable
                                   ? std::optional<ErpDateTime>(ErpDateTime::localMidnight(
@@ -790,7 +787,11 @@ QCoro::Task<void> saveForResubmission(QPointer<DesktopProjectEstablishController
     const DesktopProjectEstablishSubmitResult result = co_await controller->update(
         std::move(draft), std::move(rows), std::move(prepared), std::move(editData));
     if (!result.success) {
-        throw StateError(result.message.value_or(QStringLiteral("保存项目立项失败")));
+        // The save's own refusal reaches the user with its text, as a service's refusal does.
+        AppError refusal;
+        refusal.type = AppErrorType::business;
+        refusal.message = result.message.value_or(QStringLiteral("保存项目立项失败"));
+        throw refusal;
     }
 }
 
@@ -840,6 +841,10 @@ QCoro::Task<void> DesktopProjectEstablishPage::submitForm()
             result = co_await controller->submit(values, rows, prepared);
         } else if (!isResubmitMode()) {
             result = co_await controller->update(values, rows, prepared, *m_editData);
+        } else if (const DesktopProjectEstablishValidation checked = controller->validate(values, rows, true);
+                   !checked.isValid()) {
+            // Refused by the form's own checks: the fields say why and the task is left as it is.
+            result = DesktopProjectEstablishSubmitResult::invalid(checked);
         } else {
             const std::shared_ptr<DesktopFormResubmission> resubmit = m_options.resubmit;
             const DesktopProjectEstablishEditData editData = *m_editData;
@@ -864,7 +869,7 @@ QCoro::Task<void> DesktopProjectEstablishPage::submitForm()
     if (!self) {
         co_return;
     }
-    if (isResubmitMode()) {
+    if (isResubmitMode() && !result.validation) {
         m_fieldErrors = DesktopProjectEstablishValidation();
         m_formError = resubmitted ? std::nullopt : m_options.resubmit->failureMessage();
         m_formSuccess =

@@ -4,6 +4,8 @@
 #include "core/decimal.h"
 #include "core/errors.h"
 #include "core/json_fields.h"
+#include "core/money_amount.h"
+#include "features/av/av_amount.h"
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTimeZone>
@@ -102,6 +104,19 @@ ErpDateTime erpEpochStart()
     return ErpDateTime::localMidnight(QDate(1970, 1, 1));
 }
 
+QString ErpProjectBo::amountInputText() const
+{
+    if (!amountReadable) {
+        return {};
+    }
+    const std::optional<Decimal> amount = Decimal::parse(initialProjectAmount);
+    if (!amount) {
+        return {};
+    }
+    const Decimal least = amount->stripTrailingZeros();
+    return least.scale() <= MoneyAmount::maxFractionDigits ? least.toFixed2() : amount->toString();
+}
+
 ErpProjectBo ErpProjectBo::withAttachmentUrl(const QString &url) const
 {
     ErpProjectBo copy = *this;
@@ -162,8 +177,15 @@ Json ErpProjectBo::toJson() const
     if (exitDate) {
         json["exitDate"] = JsonText::toStd(exitDate->toIsoText());
     }
-    // The service's clients send the amount as a floating-point JSON number.
-    json["initialProjectAmount"] = Decimal::parse(initialProjectAmount).value_or(Decimal()).toDouble();
+    // The service's clients send the amount as a floating-point JSON number: only one whose digits a
+    // double holds exactly goes out, so the service stores the amount the user typed.
+    const std::optional<Decimal> amount = Decimal::parse(initialProjectAmount);
+    const std::optional<Json> number = amount ? avExactAmountNumber(*amount) : std::nullopt;
+    if (!number) {
+        throw ArgumentError(QStringLiteral("initialProjectAmount"), QStringLiteral("初始立项金额格式不正确"),
+                            initialProjectAmount);
+    }
+    json["initialProjectAmount"] = *number;
     json["attachmentUrl"] = JsonText::toStd(attachmentUrl);
     if (contractFinalPaymentTime) {
         json["contractFinalPaymentTime"] = JsonText::toStd(contractFinalPaymentTime->toIsoText());

@@ -60,6 +60,10 @@ struct ErpProjectBo
     bool entryDateReadable = true;
 
     ErpProjectBo withAttachmentUrl(const QString &url) const;
+    // The amount as the edit form shows it: in cents ("10004.00") when the stored amount has at most
+    // two decimals, as stored when it has more (the form then refuses it until corrected), and empty
+    // when it was unreadable.
+    QString amountInputText() const;
 
     static ErpProjectBo fromJson(const Json &map);
     Json toJson() const;

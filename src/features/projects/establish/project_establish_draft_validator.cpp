@@ -1,13 +1,10 @@
 #include "features/projects/establish/project_establish_draft_validator.h"
 
-#include "core/decimal.h"
-
-#include <cmath>
+#include "core/money_amount.h"
 
 bool ProjectEstablishDraftValidator::isAmountText(const QString &trimmed)
 {
-    const auto amount = Decimal::parse(trimmed);
-    return amount && std::isfinite(amount->toDouble());
+    return MoneyAmount::parsePositive(trimmed).has_value();
 }
 
 ProjectEstablishDraftValidation

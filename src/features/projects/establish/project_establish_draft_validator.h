@@ -41,6 +41,7 @@ struct ProjectEstablishDraftInput
 
 namespace ProjectEstablishDraftValidator {
 ProjectEstablishDraftValidation validateNew(const ProjectEstablishDraftInput &input);
-// A finite decimal floating-point number (signs and exponents allowed; "nan" and "inf" are not).
+// An amount above zero under the money rule every money input follows (MoneyAmount): no sign, no
+// exponent, at most two decimals and 15 digits, so the amount saved is the amount typed.
 bool isAmountText(const QString &trimmed);
 } // namespace ProjectEstablishDraftValidator

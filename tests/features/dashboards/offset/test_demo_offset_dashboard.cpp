@@ -17,6 +17,7 @@ private slots:
     void onlyTheAvMenuNamesIt_data();
     void onlyTheAvMenuNamesIt();
     void theAvTenantHasBothSides();
+    void anOffsetIsRecordedOnce();
 };
 
 void TestDemoOffsetDashboard::onlyTheAvMenuNamesIt_data()
@@ -56,6 +57,44 @@ void TestDemoOffsetDashboard::theAvTenantHasBothSides()
     const auto records = awaitOutcome(repository.records(1));
     QVERIFY2(records.value, qPrintable(failureMessage(records.error)));
     QCOMPARE(records.value->total, qint64(3));
+}
+
+void TestDemoOffsetDashboard::anOffsetIsRecordedOnce()
+{
+    DemoTenantWorld world(true);
+    QVERIFY(world.signedIn);
+    const AvOffsetDashboardRepository repository =
+        AvOffsetDashboardRepository::scoped([] { return true; }, [] { return true; }, *world.fixture.scope(),
+                                            *world.fixture.registry, world.fixture.client.get());
+    AvOffsetSubmitCommand command;
+    command.peerProfileId = QStringLiteral("7003");
+    command.projectIds = {QStringLiteral("2203")};
+    command.payableRecordKeys = {QStringLiteral("AP-3103")};
+    const auto submitted = awaitOutcome(repository.submit(command));
+    QVERIFY2(submitted.value, qPrintable(failureMessage(submitted.error)));
+
+    // The new record reads as one record, with its sides and totals.
+    const auto records = awaitOutcome(repository.records(1));
+    QVERIFY2(records.value, qPrintable(failureMessage(records.error)));
+    QCOMPARE(records.value->total, qint64(4));
+    const AvOffsetRecord &recorded = records.value->rows.first();
+    QCOMPARE(recorded.offsetId, *submitted.value);
+    QCOMPARE(recorded.peerName, QStringLiteral("星耀舞美制作中心"));
+    QCOMPARE(recorded.items.size(), 2);
+    QCOMPARE(recorded.diffAmount, std::optional<QString>(QStringLiteral("0.00")));
+
+    // Both rows are offset now, and cannot be offset again.
+    const auto projects = awaitOutcome(repository.projects({}));
+    QVERIFY2(projects.value, qPrintable(failureMessage(projects.error)));
+    for (const AvOffsetProject &project : *projects.value) {
+        if (project.projectId == QLatin1String("2203")) {
+            QCOMPARE(project.offsetStatus, QStringLiteral("offset"));
+            QVERIFY(!project.selectable);
+        }
+    }
+    const auto again = awaitOutcome(repository.submit(command));
+    QCOMPARE(failureMessage(again.error), QStringLiteral("所选数据已冲账，不能重复冲账"));
+    QCOMPARE(awaitOutcome(repository.records(1)).value->total, qint64(4));
 }
 
 APP_TEST_GUILESS_MAIN(TestDemoOffsetDashboard)

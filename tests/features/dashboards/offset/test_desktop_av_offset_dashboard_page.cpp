@@ -4,6 +4,7 @@
 #include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/filters/desktop_text_filter.h"
 #include "kit/forms/desktop_button.h"
+#include "kit/forms/desktop_form_field.h"
 #include "kit/forms/desktop_text_input.h"
 #include "kit/table/desktop_data_table.h"
 #include "offset_test_world.h"
@@ -215,9 +216,12 @@ void TestDesktopAvOffsetDashboardPage::submitChecksThenSends()
     QVERIFY(saveDesktopAvOffsetDashboardScreen(world.page.get(), QStringLiteral("av-offset-dashboard")));
     world.page->startSubmit();
     QVERIFY(world.answerRemark(QStringLiteral("   ")));
-    QVERIFY(world.toast(QStringLiteral("立项金额与挂账金额存在差异时必须填写备注")));
+    // Refused in the dialog, which stays open for the remark.
+    DesktopModalDialog *asking = world.modal(QStringLiteral("av-offset-remark-dialog"));
+    QVERIFY(asking);
+    QCOMPARE(asking->findChild<DesktopFormField *>()->error(),
+             QStringLiteral("立项金额与挂账金额存在差异时必须填写备注"));
     QCOMPARE(world.service.count("POST", "/submit"), std::size_t(0));
-    world.page->startSubmit();
     QVERIFY(world.answerRemark(QStringLiteral("差一元运费")));
     QVERIFY(world.toast(QStringLiteral("同行冲账已提交")));
     QCOMPARE(QString::fromStdString(world.service.requests("POST", "/submit").back().json().dump()),

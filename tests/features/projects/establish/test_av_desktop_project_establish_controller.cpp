@@ -18,6 +18,8 @@ private slots:
     void partySwitchLoadsItsOptions();
     void opensStoredPeerProject();
     void createSendsTheChosenBranch();
+    void typedAmountsFollowTheMoneyRule_data();
+    void typedAmountsFollowTheMoneyRule();
     void confirmedUpdateLocks();
     void readBackDifferenceLocks();
     void refusedUpdateStaysOpen();
@@ -27,6 +29,8 @@ private slots:
 private:
     std::unique_ptr<AvDesktopProjectEstablishController> controller(bool edit);
     DesktopProjectEstablishDraft draftFrom(const DesktopProjectEstablishEditData &data) const;
+    // A new project of the first customer with one uploaded attachment and the amount as typed.
+    Outcome<DesktopProjectEstablishSubmitResult> submitNewProject(const QString &amount);
 
     std::unique_ptr<ApiFixture> m_fixture;
     std::shared_ptr<ProjectFormRoutesState> m_routes;
@@ -103,7 +107,8 @@ void TestAvDesktopProjectEstablishController::opensStoredPeerProject()
              std::optional<QString>("请填写有效日期时间"));
 }
 
-void TestAvDesktopProjectEstablishController::createSendsTheChosenBranch()
+Outcome<DesktopProjectEstablishSubmitResult>
+TestAvDesktopProjectEstablishController::submitNewProject(const QString &amount)
 {
     auto form = controller(false);
     awaitOutcome(form->loadCurrentUser());
@@ -115,12 +120,17 @@ void TestAvDesktopProjectEstablishController::createSendsTheChosenBranch()
     draft.establishDate = ErpDateTime::localMidnight(QDate(2025, 1, 5));
     draft.entryDate = draft.establishDate;
     draft.exitDate = ErpDateTime::localMidnight(QDate(2025, 2, 5));
-    draft.initialProjectAmount = QStringLiteral("12.345");
+    draft.initialProjectAmount = amount;
     DesktopProjectAttachment row;
     row.id = QStringLiteral("f1");
     row.ossId = QStringLiteral("f1");
     row.status = DesktopProjectAttachmentStatus::success;
-    const auto result = awaitOutcome(form->submit(draft, {row}, {}));
+    return awaitOutcome(form->submit(draft, {row}, {}));
+}
+
+void TestAvDesktopProjectEstablishController::createSendsTheChosenBranch()
+{
+    const auto result = submitNewProject(QStringLiteral("12.35"));
     QVERIFY2(result.value && result.value->success, qPrintable(result.value->message.value_or(QString())));
     const auto body = m_routes->avCreated().front();
     QCOMPARE(body.at("clientProfileId").get<std::string>(), std::string("18"));
@@ -128,6 +138,39 @@ void TestAvDesktopProjectEstablishController::createSendsTheChosenBranch()
     QCOMPARE(body.at("establishDate").get<std::string>(), std::string("2025-01-05 00:00:00"));
     QCOMPARE(body.at("initialProjectAmount").get<double>(), 12.35);
     QCOMPARE(body.at("projectManagerName").get<std::string>(), std::string("管理员"));
+}
+
+void TestAvDesktopProjectEstablishController::typedAmountsFollowTheMoneyRule_data()
+{
+    QTest::addColumn<QString>("typed");
+    // The amount sent; -1 when the form refuses the text on its amount field.
+    QTest::addColumn<double>("sent");
+    QTest::newRow("cents") << "1200.50" << 1200.5;
+    QTest::newRow("grouped") << "1,280.50" << 1280.5;
+    QTest::newRow("sub-cent") << "12.345" << -1.0;
+    QTest::newRow("rounds to zero") << "0.004" << -1.0;
+    QTest::newRow("thirty digits") << "123456789012345678901234567890" << -1.0;
+    QTest::newRow("negative") << "-1" << -1.0;
+}
+
+// What the user types follows the money rule every money input shares, whatever the draft's body
+// would round it to.
+void TestAvDesktopProjectEstablishController::typedAmountsFollowTheMoneyRule()
+{
+    QFETCH(QString, typed);
+    QFETCH(double, sent);
+    const auto result = submitNewProject(typed);
+    QVERIFY(result.value);
+    if (sent < 0) {
+        QVERIFY(!result.value->success);
+        QVERIFY(result.value->validation);
+        QCOMPARE(result.value->validation->messageOf(DesktopProjectEstablishField::initialProjectAmount),
+                 std::optional<QString>("初始立项金额须为有效正数，保留两位小数"));
+        QVERIFY(m_routes->avCreated().empty());
+        return;
+    }
+    QVERIFY2(result.value->success, qPrintable(result.value->message.value_or(QString())));
+    QCOMPARE(m_routes->avCreated().front().at("initialProjectAmount").get<double>(), sent);
 }
 
 void TestAvDesktopProjectEstablishController::confirmedUpdateLocks()

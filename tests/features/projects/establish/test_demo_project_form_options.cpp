@@ -1,5 +1,6 @@
 #include "core/files/oss_upload_api.h"
 #include "core/net/api_client.h"
+#include "core/net/api_operations.h"
 #include "features/project_management/av_project_form_transport.h"
 #include "features/projects/establish/av_desktop_project_establish_controller.h"
 #include "features/projects/establish/desktop_project_establish_controller.h"
@@ -22,6 +23,7 @@ private slots:
     void factoryFormListsClients();
     void avFormListsCustomersAndPeers_data();
     void avFormListsCustomersAndPeers();
+    void createdProjectIsStoredAsTheServiceKeepsIt();
     void attachmentsUploadAndListAgain_data();
     void attachmentsUploadAndListAgain();
 
@@ -82,6 +84,41 @@ void TestDemoProjectFormOptions::avFormListsCustomersAndPeers()
     QVERIFY2(!form.clientOptionsError(), qPrintable(form.clientOptionsError().value_or(QString())));
     QCOMPARE(form.clientOptions().size(), count);
     QCOMPARE(form.clientOptions().first().clientName, firstName);
+}
+
+// The form sends its dates in ISO form; the project then reads back in the service's own form.
+void TestDemoProjectFormOptions::createdProjectIsStoredAsTheServiceKeepsIt()
+{
+    QVERIFY(m_fixture->signIn());
+    DesktopProjectEstablishController controller(m_fixture->client.get());
+    awaitOutcome(controller.loadCurrentUser());
+    DesktopProjectEstablishDraft draft;
+    draft.projectName = QStringLiteral("滨江改造演示");
+    draft.client =
+        DesktopProjectClientOption{QStringLiteral("5000"), QStringLiteral("客户公司 0"), std::nullopt};
+    draft.clientPrincipal = QStringLiteral("王经理");
+    draft.establishDate = ErpDateTime::localMidnight(QDate(2026, 1, 5));
+    draft.entryDate = draft.establishDate;
+    draft.exitDate = ErpDateTime::localMidnight(QDate(2026, 6, 30));
+    draft.initialProjectAmount = QStringLiteral("10004.00");
+    DesktopProjectAttachment row;
+    row.id = QStringLiteral("300");
+    row.ossId = QStringLiteral("300");
+    row.status = DesktopProjectAttachmentStatus::success;
+    const auto saved = awaitOutcome(controller.submit(draft, {row}, {}));
+    QVERIFY2(saved.value && saved.value->success, qPrintable(saved.value->message.value_or(QString())));
+
+    const auto page =
+        awaitOutcome(ApiOperations::of(*m_fixture->client)
+                         .rawGet(QStringLiteral("/erp/project/list"),
+                                 {{QStringLiteral("projectName"), QStringLiteral("滨江改造演示")}}));
+    QVERIFY2(page.value, qPrintable(failureMessage(page.error)));
+    const Json &rows = page.value->at("rows");
+    QCOMPARE(rows.size(), std::size_t(1));
+    QCOMPARE(rows.at(0).at("establishDate").get<std::string>(), std::string("2026-01-05 00:00:00"));
+    QCOMPARE(rows.at(0).at("exitDate").get<std::string>(), std::string("2026-06-30 00:00:00"));
+    QCOMPARE(rows.at(0).at("initialProjectAmount").get<std::string>(), std::string("10004.00"));
+    QCOMPARE(rows.at(0).at("approveStatus").get<std::string>(), std::string("approving"));
 }
 
 void TestDemoProjectFormOptions::attachmentsUploadAndListAgain_data()

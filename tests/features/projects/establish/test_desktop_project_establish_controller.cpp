@@ -53,6 +53,8 @@ private slots:
     void selectingAUserWithoutIdentity();
     void editKeepsStoredStatusAndManager();
     void detailOfAnotherProject();
+    void amountsUnderTheMoneyRule_data();
+    void amountsUnderTheMoneyRule();
 
 private:
     std::unique_ptr<ApiFixture> m_fixture;
@@ -209,6 +211,50 @@ void TestDesktopProjectEstablishController::detailOfAnotherProject()
     DesktopProjectEstablishController controller(m_fixture->client.get());
     const auto loaded = awaitOutcome(controller.loadForEdit(QStringLiteral("12")));
     QCOMPARE(failureMessage(loaded.error), QStringLiteral("项目立项详情与当前业务单据不一致"));
+}
+
+void TestDesktopProjectEstablishController::amountsUnderTheMoneyRule_data()
+{
+    QTest::addColumn<QString>("typed");
+    // The JSON text of the amount sent; empty when the form refuses it.
+    QTest::addColumn<QString>("sent");
+
+    QTest::newRow("cents") << "1200.50"
+                           << "1200.5";
+    QTest::newRow("fifteen digits exactly") << "1234567890123.45"
+                                            << "1234567890123.45";
+    QTest::newRow("thirty digits") << "123456789012345678901234567890"
+                                   << "";
+    QTest::newRow("negative") << "-1"
+                              << "";
+    QTest::newRow("zero") << "0"
+                          << "";
+    QTest::newRow("sub-cent") << "1.005"
+                              << "";
+    QTest::newRow("exponent") << "1e3"
+                              << "";
+}
+
+void TestDesktopProjectEstablishController::amountsUnderTheMoneyRule()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, sent);
+
+    DesktopProjectEstablishController controller(m_fixture->client.get());
+    awaitOutcome(controller.loadCurrentUser());
+    DesktopProjectEstablishDraft draft = validDraft();
+    draft.initialProjectAmount = typed;
+    const QList<DesktopProjectAttachment> rows = {uploadedRow(QStringLiteral("f1"))};
+    const auto validation = controller.validate(draft, rows);
+    if (sent.isEmpty()) {
+        QCOMPARE(validation.messageOf(DesktopProjectEstablishField::initialProjectAmount),
+                 std::optional<QString>("初始立项金额格式不正确"));
+        return;
+    }
+    QVERIFY(validation.isValid());
+    const auto result = awaitOutcome(controller.submit(draft, rows, {}));
+    QVERIFY(result.value && result.value->success);
+    QCOMPARE(QString::fromStdString(m_routes->created().front().at("initialProjectAmount").dump()), sent);
 }
 
 APP_TEST_MAIN(TestDesktopProjectEstablishController)

@@ -9,6 +9,7 @@
 #include "service/file_routes.h"
 #include "service/project_form_routes.h"
 #include "support/api_fixture.h"
+#include "support/fake_form_resubmission.h"
 #include "support/kept_widgets.h"
 #include "support/screen_artifact.h"
 #include "support/test_main.h"
@@ -60,6 +61,7 @@ private slots:
     void changedDialogAsksBeforeDiscarding();
     void editTabSavesAndKeepsTheManager();
     void unreadableStoredValuesStartEmpty();
+    void resubmissionShowsTheFieldErrors();
     void screensOfTheForm();
     void screensOfTheAvForm_data();
     void screensOfTheAvForm();
@@ -291,7 +293,7 @@ void TestDesktopProjectEstablishPage::editTabSavesAndKeepsTheManager()
     QCOMPARE(page->findChild<DesktopTextInput *>(QStringLiteral("desktop-project-manager-input"))->text(),
              QStringLiteral("李工"));
     QCOMPARE(page->findChild<DesktopTextInput *>(QStringLiteral("desktop-project-amount-input"))->text(),
-             QStringLiteral("100.0"));
+             QStringLiteral("100.00"));
     QCOMPARE(page->attachments().size(), 1);
     page->requestSubmit();
     QVERIFY(waitUntil([&] { return submitted == 1; }));
@@ -300,6 +302,40 @@ void TestDesktopProjectEstablishPage::editTabSavesAndKeepsTheManager()
     QCOMPARE(body.at("projectManagerName").get<std::string>(), std::string("李工"));
     QCOMPARE(body.at("entryDate").get<std::string>(), std::string("2024-05-02T08:30:00.000"));
     QCOMPARE(body.at("attachmentUrl").get<std::string>(), std::string("f1"));
+    delete page;
+    controller->dispose();
+    delete controller;
+}
+
+void TestDesktopProjectEstablishPage::resubmissionShowsTheFieldErrors()
+{
+    auto resubmission = std::make_shared<FakeFormResubmission>(QStringLiteral("501"));
+    DesktopProjectEstablishPageOptions options;
+    int submitted = 0;
+    options.resubmit = resubmission;
+    options.onSubmitted = [&submitted] { ++submitted; };
+    options.controller = new DesktopProjectEstablishController(m_fixture->client.get());
+    QPointer<DesktopProjectEstablishController> controller = options.controller;
+    auto *page = new DesktopProjectEstablishPage(options, m_window.get());
+    QVERIFY(waitUntil([&] { return !page->isLoadingEditData(); }));
+    auto *amount = page->findChild<DesktopTextInput *>(QStringLiteral("desktop-project-amount-input"));
+    amount->setText(QStringLiteral("abc"));
+    page->requestSubmit();
+    QVERIFY(waitUntil(
+        [&] { return page->fieldError(DesktopProjectEstablishField::initialProjectAmount).has_value(); }));
+    QCOMPARE(page->fieldError(DesktopProjectEstablishField::initialProjectAmount),
+             std::optional<QString>("初始立项金额格式不正确"));
+    QVERIFY(!page->formError());
+    QCOMPARE(resubmission->snapshots.size(), 0);
+    QCOMPARE(m_routes->updated().size(), 0u);
+
+    amount->setText(QStringLiteral("10004.00"));
+    page->requestSubmit();
+    QVERIFY(waitUntil([&] { return submitted == 1; }));
+    QCOMPARE(page->formSuccess(), std::optional<QString>("项目立项已重新提交"));
+    QVERIFY(!page->fieldError(DesktopProjectEstablishField::initialProjectAmount));
+    QCOMPARE(QString::fromStdString(m_routes->updated().front().at("initialProjectAmount").dump()),
+             QStringLiteral("10004.0"));
     delete page;
     controller->dispose();
     delete controller;

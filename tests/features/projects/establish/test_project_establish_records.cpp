@@ -44,6 +44,8 @@ private slots:
     void validationOrderAndOneMessagePerField();
     void readsRecord();
     void writesRecord();
+    void amountForEditing_data();
+    void amountForEditing();
     void dateTexts_data();
     void dateTexts();
     void invoiceProfileTypes();
@@ -123,10 +125,12 @@ void TestProjectEstablishRecords::validationOrderAndOneMessagePerField()
 {
     ProjectEstablishDraftInput input = validInput();
     QVERIFY(ProjectEstablishDraftValidator::validateNew(input).isValid());
-    input.initialProjectAmount = QStringLiteral("-5");
-    QVERIFY(ProjectEstablishDraftValidator::validateNew(input).isValid());
-    input.initialProjectAmount = QStringLiteral("1e3");
-    QVERIFY(ProjectEstablishDraftValidator::validateNew(input).isValid());
+    // A sign, an exponent, zero or a sub-cent amount would be saved as another amount than typed.
+    for (const char *amount : {"-5", "1e3", "0", "1.005"}) {
+        input.initialProjectAmount = QString::fromLatin1(amount);
+        QCOMPARE(ProjectEstablishDraftValidator::validateNew(input).errors().size(), 1);
+    }
+    input = validInput();
 
     ProjectEstablishDraftInput empty;
     const auto validation = ProjectEstablishDraftValidator::validateNew(empty);
@@ -172,6 +176,41 @@ void TestProjectEstablishRecords::writesRecord()
     QVERIFY(json.at("initialProjectAmount").is_number());
     QCOMPARE(json.at("initialProjectAmount").get<double>(), -5.0);
     QCOMPARE(record.withAttachmentUrl(QStringLiteral("a,b")).attachmentUrl, QStringLiteral("a,b"));
+}
+
+void TestProjectEstablishRecords::amountForEditing_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QString>("shown");
+    // The JSON text the amount goes back as when saved unchanged.
+    QTest::addColumn<QString>("sent");
+
+    QTest::newRow("whole in cents") << QByteArray("10004.00") << "10004.00"
+                                    << "10004.0";
+    QTest::newRow("text in cents") << QByteArray(R"("10004.00")") << "10004.00"
+                                   << "10004.0";
+    QTest::newRow("one decimal") << QByteArray("12.5") << "12.50"
+                                 << "12.5";
+    QTest::newRow("integer") << QByteArray("300") << "300.00"
+                             << "300.0";
+    QTest::newRow("sub-cent kept for the form to refuse") << QByteArray("1.005") << "1.005"
+                                                          << "1.005";
+    QTest::newRow("unreadable") << QByteArray(R"("12,5")") << ""
+                                << "";
+}
+
+void TestProjectEstablishRecords::amountForEditing()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, shown);
+    QFETCH(QString, sent);
+
+    const ErpProjectBo record =
+        ErpProjectBo::fromJson(JsonText::parse(QByteArray(R"({"initialProjectAmount":)") + stored + "}"));
+    QCOMPARE(record.amountInputText(), shown);
+    if (!sent.isEmpty()) {
+        QCOMPARE(QString::fromStdString(record.toJson().at("initialProjectAmount").dump()), sent);
+    }
 }
 
 void TestProjectEstablishRecords::dateTexts_data()

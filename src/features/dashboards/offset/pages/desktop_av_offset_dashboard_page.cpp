@@ -661,16 +661,20 @@ QCoro::Task<void> DesktopAvOffsetDashboardPage::runSubmit(QPointer<DesktopAvOffs
         DesktopToast::showError(self, *refused);
         co_return;
     }
-    QCoro::Task<std::optional<QString>> asking = showAvOffsetRemarkDialog(self, self->m_lastRemark);
+    const bool differ = AvOffsetView::amountsDiffer(projects, payables);
+    // Refused in the open dialog, so the user adds the remark where it is asked for.
+    const AvOffsetRemarkCheck check = [differ](const QString &remark) -> std::optional<QString> {
+        if (remark.isEmpty() && differ) {
+            return QStringLiteral("立项金额与挂账金额存在差异时必须填写备注");
+        }
+        return std::nullopt;
+    };
+    QCoro::Task<std::optional<QString>> asking = showAvOffsetRemarkDialog(self, self->m_lastRemark, check);
     const std::optional<QString> remark = co_await std::move(asking);
     if (!self || !remark || !self->m_controller) {
         co_return;
     }
     self->m_lastRemark = *remark;
-    if (remark->isEmpty() && AvOffsetView::amountsDiffer(projects, payables)) {
-        DesktopToast::showError(self, QStringLiteral("立项金额与挂账金额存在差异时必须填写备注"));
-        co_return;
-    }
     AvOffsetSubmitCommand command;
     command.peerProfileId = AvOffsetView::peerProfileOf(projects, payables);
     for (const AvOffsetProject &project : projects) {
@@ -735,9 +739,10 @@ void DesktopAvOffsetDashboardPage::openDetail(const QString &offsetId)
     ignoringFailure(showAvOffsetDetailDialog(this, m_controller, m_approval, offsetId));
 }
 
-QCoro::Task<std::optional<QString>> showAvOffsetRemarkDialog(QWidget *context, QString initial)
+QCoro::Task<std::optional<QString>> showAvOffsetRemarkDialog(QWidget *context, QString initial,
+                                                             AvOffsetRemarkCheck check)
 {
-    DesktopModalStack::Builder builder = [initial](DesktopModalRoute *route) -> QWidget * {
+    DesktopModalStack::Builder builder = [initial, check](DesktopModalRoute *route) -> QWidget * {
         auto *dialog = new DesktopModalDialog(QStringLiteral("提交同行冲账"), DesktopModalPresentation::Form);
         dialog->setObjectName(QStringLiteral("av-offset-remark-dialog"));
         dialog->setDialogWidth(520);
@@ -750,12 +755,21 @@ QCoro::Task<std::optional<QString>> showAvOffsetRemarkDialog(QWidget *context, Q
         options.labelPosition = DesktopFormLabelPosition::Top;
         options.labelAlign = Qt::AlignLeft;
         options.fullWidth = true;
-        dialog->setContent(new DesktopFormField(QStringLiteral("备注（金额有差异时必填）"), input, options));
+        auto *formField = new DesktopFormField(QStringLiteral("备注（金额有差异时必填）"), input, options);
+        dialog->setContent(formField);
         QPointer<DesktopModalRoute> guarded(route);
         QPointer<DesktopTextInput> field(input);
-        dialog->setOnConfirm([guarded, field] {
+        QPointer<DesktopFormField> shown(formField);
+        dialog->setOnConfirm([guarded, field, shown, check] {
+            const QString remark = field ? field->text().trimmed() : QString();
+            if (const std::optional<QString> refused = check ? check(remark) : std::nullopt) {
+                if (shown) {
+                    shown->setError(*refused);
+                }
+                return;
+            }
             if (guarded) {
-                guarded->closeWith(field ? field->text().trimmed() : QString());
+                guarded->closeWith(remark);
             }
         });
         dialog->setOnCancel([guarded] {

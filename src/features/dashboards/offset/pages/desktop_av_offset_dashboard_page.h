@@ -8,6 +8,7 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
+#include <functional>
 #include <optional>
 
 class AvOffsetDashboardController;
@@ -129,6 +130,9 @@ private:
     QVBoxLayout *m_contentLayout = nullptr;
 };
 
+// Whether a remark may be sent: none, or the reason shown under the field while the dialog stays open.
+using AvOffsetRemarkCheck = std::function<std::optional<QString>(const QString &remark)>;
 // The remark dialog of a submit or resubmit: "提交同行冲账", the remark prefilled; the trimmed text on
-// "提交", none on "取消".
-QCoro::Task<std::optional<QString>> showAvOffsetRemarkDialog(QWidget *context, QString initial);
+// "提交" once the check lets it pass, none on "取消".
+QCoro::Task<std::optional<QString>> showAvOffsetRemarkDialog(QWidget *context, QString initial,
+                                                             AvOffsetRemarkCheck check = {});
