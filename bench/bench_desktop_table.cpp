@@ -2,7 +2,7 @@
 // row numbers, a tag column and a pinned actions column. Measures setRows (a new page and a refresh of
 // the same ids), a full viewport paint, a scroll step, and a checkbox toggle, and checks that the
 // toggle repaints only the row it changes. Targets on the reference machine (release build):
-// setRows(10,000) ≤ 50 ms, a viewport paint ≤ 4 ms.
+// setRows(10,000) ≤ 50 ms, a viewport paint ≤ 4 ms, also of rows never painted before.
 #include "kit/style/desktop_style.h"
 #include "kit/table/desktop_data_table.h"
 
@@ -233,7 +233,7 @@ int main(int argc, char **argv)
     report("setRows, new page (reset)", median(newPage), 50);
     report("setRows, same ids (refresh)", median(refresh), 50);
     report("viewport paint, body", median(paint), 4);
-    report("viewport paint, rows never shown", median(coldPaint), 0);
+    report("viewport paint, rows never shown", median(coldPaint), 4);
     report("viewport paint, pinned column", median(pinnedPaint), 0);
     report("scroll step (3 rows) and repaint", median(scroll), 0);
     std::printf("%-34s %.0f %% of the viewport per step\n", "  repainted by a scroll step",

@@ -84,6 +84,8 @@ class TestFilesUpload final : public QObject
 private slots:
     void pendingEntries_data();
     void pendingEntries();
+    void notUploadedReason_data();
+    void notUploadedReason();
     void uploadedListIsUntouched();
     void uploadsOneAfterAnotherInOrder();
     void missingIdEndsTheRun();
@@ -127,6 +129,39 @@ void TestFilesUpload::pendingEntries()
         entry(path, QStringLiteral("a.pdf"),
               ossId == QLatin1String("<none>") ? std::nullopt : std::optional(ossId), status);
     QTEST(e.isPending(), "pending");
+}
+
+void TestFilesUpload::notUploadedReason_data()
+{
+    QTest::addColumn<QList<UploadResult>>("entries");
+    QTest::addColumn<QString>("reason");
+    UploadResult failed =
+        entry(QStringLiteral("/tmp/b.pdf"), QStringLiteral("b.pdf"), std::nullopt, UploadStatus::failed);
+    failed.errorText = QStringLiteral("存储服务不可用");
+    UploadResult failedWithoutText = failed;
+    failedWithoutText.errorText = QStringLiteral("  ");
+    const UploadResult uploaded = entry(QStringLiteral("/tmp/a.pdf"), QStringLiteral("a.pdf"),
+                                        QStringLiteral("9"), UploadStatus::success);
+    const UploadResult waiting = entry(QStringLiteral("/tmp/c.pdf"), QStringLiteral("c.pdf"));
+    const UploadResult blankId = entry(QStringLiteral("/tmp/d.pdf"), QStringLiteral("d.pdf"),
+                                       QStringLiteral(" "), UploadStatus::success);
+    const UploadResult overLimit =
+        entry(QStringLiteral("/tmp/e.pdf"), QStringLiteral("e.pdf"), std::nullopt, UploadStatus::overLimit);
+    QTest::newRow("none") << QList<UploadResult>{} << "<none>";
+    QTest::newRow("all uploaded") << QList{uploaded} << "<none>";
+    QTest::newRow("one to upload") << QList{uploaded, waiting} << "请等待附件上传完成";
+    QTest::newRow("uploaded without an id") << QList{blankId} << "请等待附件上传完成";
+    QTest::newRow("over the limit") << QList{overLimit} << "请等待附件上传完成";
+    // A failure is named wherever it stands, ahead of a row still to upload.
+    QTest::newRow("failed") << QList{waiting, failed} << "存储服务不可用";
+    QTest::newRow("failed without a text") << QList{failedWithoutText} << "附件上传失败";
+}
+
+void TestFilesUpload::notUploadedReason()
+{
+    QFETCH(QList<UploadResult>, entries);
+    QFETCH(QString, reason);
+    QCOMPARE(attachmentsNotUploadedReason(entries).value_or(QStringLiteral("<none>")), reason);
 }
 
 void TestFilesUpload::uploadedListIsUntouched()

@@ -166,24 +166,7 @@ ServiceReply LaborReportRouteState::list(bool av, const ServiceRequest &request)
             rows.push_back(report);
         }
     }
-    const std::string column = queryText(request, "orderByColumn");
-    const std::string direction = queryText(request, "isAsc");
-    if (!column.empty() && (direction == "ascending" || direction == "descending")) {
-        const auto before = [&column](const OrderedJson &a, const OrderedJson &b) {
-            if (column == "totalSalaryAmount") {
-                return centsOf(fieldText(a, column.c_str())) < centsOf(fieldText(b, column.c_str()));
-            }
-            return fieldText(a, column.c_str()) < fieldText(b, column.c_str());
-        };
-        const bool ascending = direction == "ascending";
-        std::stable_sort(rows.begin(), rows.end(), [&](const OrderedJson &a, const OrderedJson &b) {
-            return ascending ? before(a, b) : before(b, a);
-        });
-    }
-    OrderedJson body = pagedRows(rows, request);
-    body["code"] = 200;
-    body["msg"] = "查询成功";
-    return ServiceReply(std::move(body));
+    return PaymentRouteStore::sortedList(std::move(rows), request, "totalSalaryAmount");
 }
 
 ServiceReply LaborReportRouteState::remove(bool av, const std::string &ids)

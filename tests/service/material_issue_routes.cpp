@@ -114,6 +114,12 @@ std::vector<std::string> MaterialIssueRouteState::reads() const
     return m_reads;
 }
 
+std::vector<std::string> MaterialIssueRouteState::deletes(bool av) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_deletes[av ? 1 : 0];
+}
+
 ServiceReply MaterialIssueRouteState::create(bool av, const ServiceRequest &request)
 {
     std::lock_guard lock(m_mutex);
@@ -178,6 +184,38 @@ ServiceReply MaterialIssueRouteState::detail(bool av, const std::string &issueId
     std::lock_guard lock(m_mutex);
     recordRead(request);
     return PaymentRouteStore::detail(m_seed.domain(av).applications, issueId, missingIssueText, issueIdKey);
+}
+
+ServiceReply MaterialIssueRouteState::list(bool av, const ServiceRequest &request)
+{
+    std::lock_guard lock(m_mutex);
+    recordRead(request);
+    std::vector<OrderedJson> rows;
+    for (const OrderedJson &application : m_seed.domain(av).applications) {
+        if (PaymentRouteStore::matchesQuery(application, request, {"projectNameSnapshot"},
+                                            {"operationType", "approveStatus"}, "createTime")) {
+            OrderedJson row = application;
+            row.erase("items");
+            rows.push_back(std::move(row));
+        }
+    }
+    return PaymentRouteStore::sortedList(std::move(rows), request, "totalAmount");
+}
+
+ServiceReply MaterialIssueRouteState::remove(bool av, const std::string &ids)
+{
+    std::lock_guard lock(m_mutex);
+    m_deletes[av ? 1 : 0].push_back(ids);
+    std::vector<OrderedJson> &applications = m_seed.domain(av).applications;
+    for (const std::string &id : split(ids, ',')) {
+        const std::optional<OrderedJson> stored = PaymentRouteStore::find(applications, id, issueIdKey);
+        if (stored && !(fieldText(*stored, "status") == "draft" &&
+                        (fieldText(*stored, "approveStatus") == "not_submitted" ||
+                         fieldText(*stored, "approveStatus") == "rejected"))) {
+            return ServiceBody::envelope(500, "只能删除草稿状态的出入库申请");
+        }
+    }
+    return PaymentRouteStore::remove(applications, ids, missingIssueText, issueIdKey);
 }
 
 ServiceReply MaterialIssueRouteState::stockPreview(bool av, const ServiceRequest &request)
@@ -315,6 +353,11 @@ std::shared_ptr<MaterialIssueRouteState> installMaterialIssueRoutes(LocalService
         route("GET", base + "/*", [state, av, idStart](const ServiceRequest &request) {
             return state->detail(av, request.path.substr(idStart), request);
         });
+        route("GET", base + "/list",
+              [state, av](const ServiceRequest &request) { return state->list(av, request); });
+        route("DELETE", base + "/*", [state, av, idStart](const ServiceRequest &request) {
+            return state->remove(av, request.path.substr(idStart));
+        });
         const std::string projectBase = base + "/project/";
         const std::size_t projectStart = prefix.size() + projectBase.size();
         route("GET", projectBase + "*", [state, av, projectStart](const ServiceRequest &request) {
@@ -326,10 +369,12 @@ std::shared_ptr<MaterialIssueRouteState> installMaterialIssueRoutes(LocalService
             }
             return state->returnableItems(av, rest.substr(0, rest.size() - suffix.size()), request);
         });
-        route("GET", domain + "/selector/material/options",
-              [state, av](const ServiceRequest &request) { return state->materialOptions(av, request); });
-        route("GET", domain + "/selector/project/options",
-              [state, av](const ServiceRequest &request) { return state->projectOptions(av, request); });
+        if (options.installOptions) {
+            route("GET", domain + "/selector/material/options",
+                  [state, av](const ServiceRequest &request) { return state->materialOptions(av, request); });
+            route("GET", domain + "/selector/project/options",
+                  [state, av](const ServiceRequest &request) { return state->projectOptions(av, request); });
+        }
     }
     if (options.profile) {
         installProfileRoutes(service, *options.profile, prefix);

@@ -59,6 +59,8 @@ struct MaterialIssueRoutesOptions
     std::string prefix;
     // "/system/user/profile", which other forms' routes may install instead.
     std::optional<ProfileSeed> profile = ProfileSeed{};
+    // The project and material selectors of both domains, which other routes may answer instead.
+    bool installOptions = true;
 };
 
 // The material issue form routes of both domains; changeable while the service runs.
@@ -87,6 +89,8 @@ public:
     std::vector<OrderedJson> previewed(bool av) const;
     // The targets (path and raw query, prefix left out) of the reads received, oldest first.
     std::vector<std::string> reads() const;
+    // The id lists of the deletes received in the domain, as sent, oldest first.
+    std::vector<std::string> deletes(bool av) const;
 
     // Stores the body first with a new "issueId", "billNo", line ids, the applicant's "createBy", the
     // time, status "submitted" and approval status "pending". The av domain refuses a material on two
@@ -95,6 +99,14 @@ public:
     // Refuses an unknown "issueId"; the body's keys replace the stored ones, new lines get ids.
     ServiceReply update(bool av, const ServiceRequest &request);
     ServiceReply detail(bool av, const std::string &issueId, const ServiceRequest &request);
+    // The applications whose "projectNameSnapshot" contains the asked one, whose "operationType" and
+    // "approveStatus" equal the asked ones and whose "createTime" lies within "params[beginTime]" and
+    // "params[endTime]", sorted by "orderByColumn" ("ascending" or "descending"; "totalAmount" as a
+    // number) and paged by "pageNum"/"pageSize", without their lines.
+    ServiceReply list(bool av, const ServiceRequest &request);
+    // The comma-separated ids; refuses when one is unknown or no longer an editable draft (status
+    // "draft", approval status "not_submitted" or "rejected"), and then deletes none.
+    ServiceReply remove(bool av, const std::string &ids);
     // One row per material of the body in the order first met, its quantities summed: the stock now
     // ("currentStock"), after the issue, the safety stock, whether the stock covers it and whether it
     // falls below the safety stock, with the service's message.
@@ -117,13 +129,20 @@ private:
     std::vector<OrderedJson> m_updated[2];
     std::vector<OrderedJson> m_previewed[2];
     std::vector<std::string> m_reads;
+    std::vector<std::string> m_deletes[2];
 };
 
-// Factory: POST and PUT "/erp/production/material-issue", GET "/erp/production/material-issue/{id}",
+// Factory: POST and PUT "/erp/production/material-issue", GET "/erp/production/material-issue/list"
+// and "/erp/production/material-issue/{id}", DELETE "/erp/production/material-issue/{ids}",
 // POST "/erp/production/material-issue/stock-preview",
-// GET "/erp/production/material-issue/project/{id}/returnable-items", "/erp/selector/material/options"
-// and "/erp/selector/project/options". Av: the same under "/av/", saves on POST and PUT
-// "/av/production/material-issue/save". As the options say, "/system/user/profile".
+// GET "/erp/production/material-issue/project/{id}/returnable-items" and, as the options say,
+// "/erp/selector/material/options" and "/erp/selector/project/options". Av: the same under "/av/",
+// saves on POST and PUT "/av/production/material-issue/save". As the options say,
+// "/system/user/profile".
+//
+// The detail routes are also the approval detail's business records: with the workflow routes on the
+// same service, install these after them (the pattern installed last answers), or leave
+// "production/material-issue/" out of installWorkflowRoutesPerRequest.
 std::shared_ptr<MaterialIssueRouteState> installMaterialIssueRoutes(LocalService &service,
                                                                     MaterialIssueRoutesSeed seed = {},
                                                                     MaterialIssueRoutesOptions options = {});

@@ -96,6 +96,29 @@ ServiceReply list(const Records &records, const ServiceRequest &request, const F
     return body;
 }
 
+ServiceReply sortedList(Records rows, const ServiceRequest &request, const char *amountKey)
+{
+    const std::string column = queryText(request, "orderByColumn");
+    const std::string direction = queryText(request, "isAsc");
+    if (!column.empty() && (direction == "ascending" || direction == "descending")) {
+        const bool amount = column == amountKey;
+        const auto before = [&column, amount](const OrderedJson &a, const OrderedJson &b) {
+            if (amount) {
+                return centsOf(fieldText(a, column.c_str())) < centsOf(fieldText(b, column.c_str()));
+            }
+            return fieldText(a, column.c_str()) < fieldText(b, column.c_str());
+        };
+        const bool ascending = direction == "ascending";
+        std::stable_sort(rows.begin(), rows.end(), [&](const OrderedJson &a, const OrderedJson &b) {
+            return ascending ? before(a, b) : before(b, a);
+        });
+    }
+    OrderedJson body = pagedRows(rows, request);
+    body["code"] = 200;
+    body["msg"] = "查询成功";
+    return body;
+}
+
 ServiceReply amountSummary(const Records &records, const ServiceRequest &request, const Filter &matches,
                            bool asText)
 {

@@ -41,6 +41,9 @@ ServiceReply detail(const Records &records, const std::string &paymentId, const 
                     const char *idKey = "paymentId");
 // The filtered records paged by "pageNum"/"pageSize" as {"code","msg","rows","total"}.
 ServiceReply list(const Records &records, const ServiceRequest &request, const Filter &matches);
+// The rows sorted by "orderByColumn" when "isAsc" is "ascending" or "descending" (stable; the amount
+// key compared as a number, every other key as text), paged as {"code","msg","rows","total"}.
+ServiceReply sortedList(Records rows, const ServiceRequest &request, const char *amountKey);
 // The filtered amounts' sum: a number, or in `asText` a two-place text.
 ServiceReply amountSummary(const Records &records, const ServiceRequest &request, const Filter &matches,
                            bool asText);

@@ -343,10 +343,10 @@ private:
         for (const OrderedJson &user : m_seed.users) {
             const std::string name = fieldText(user, "userName");
             const std::string nick = fieldText(user, "nickName");
-            const bool open = userName.empty() && nickName.empty();
-            const bool byName = !userName.empty() && (contains(name, userName) || contains(nick, userName));
-            const bool byNick = !nickName.empty() && (contains(name, nickName) || contains(nick, nickName));
-            if (open || byName || byNick) {
+            // As the real service: every filter given must hold, each on its own field.
+            const bool byName = userName.empty() || contains(name, userName);
+            const bool byNick = nickName.empty() || contains(nick, nickName);
+            if (byName && byNick) {
                 matching.push_back(&user);
             }
         }

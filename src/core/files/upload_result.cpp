@@ -70,3 +70,21 @@ UploadResult uploadResultFromPickedFile(const DesktopPickedLocalFile &file)
     entry.errorText = file.message;
     return entry;
 }
+
+std::optional<QString> attachmentsNotUploadedReason(const QList<UploadResult> &entries)
+{
+    bool waiting = false;
+    for (const UploadResult &entry : entries) {
+        if (entry.status == UploadStatus::failed) {
+            const QString kept = entry.errorText.value_or(QString()).trimmed();
+            return kept.isEmpty() ? QStringLiteral("附件上传失败") : kept;
+        }
+        if (entry.status != UploadStatus::success || !entry.ossId || entry.ossId->trimmed().isEmpty()) {
+            waiting = true;
+        }
+    }
+    if (waiting) {
+        return QStringLiteral("请等待附件上传完成");
+    }
+    return std::nullopt;
+}

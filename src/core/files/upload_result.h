@@ -49,3 +49,8 @@ UploadResult uploadResultFromPickedFile(const DesktopPickedLocalFile &file);
 // What a record stores: the entries' object-storage ids, trimmed, empty ones left out, joined by ","
 // without spaces; none when there is no id at all.
 std::optional<QString> uploadedAttachmentIds(const QList<UploadResult> &entries);
+
+// Why a form may not save its entries yet: the text a failed entry kept ("附件上传失败" when it kept
+// none), so that a failed upload never reads as one still running; else "请等待附件上传完成" while one is
+// not uploaded (to upload, uploading, over the limit); none when every entry is uploaded with an id.
+std::optional<QString> attachmentsNotUploadedReason(const QList<UploadResult> &entries);

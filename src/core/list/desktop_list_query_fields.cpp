@@ -24,3 +24,13 @@ void appendDesktopListDateRange(QueryParameters &parameters, const std::optional
         appendTrimmedListParameter(parameters, "params[endTime]", *end);
     }
 }
+
+void appendDesktopListSortOrLatest(QueryParameters &parameters, const QString &orderByColumn,
+                                   const QString &isAsc, const QString &latestColumn)
+{
+    const QString column = orderByColumn.trimmed();
+    const QString direction = isAsc.trimmed();
+    parameters.append({QStringLiteral("orderByColumn"), column.isEmpty() ? latestColumn : column});
+    parameters.append(
+        {QStringLiteral("isAsc"), direction.isEmpty() ? QStringLiteral("descending") : direction});
+}

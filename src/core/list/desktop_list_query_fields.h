@@ -70,3 +70,7 @@ void appendTrimmedListParameter(QueryParameters &parameters, const char *name, c
 // only when given and not blank.
 void appendDesktopListDateRange(QueryParameters &parameters, const std::optional<QString> &begin,
                                 const std::optional<QString> &end);
+// "orderByColumn" and "isAsc" always: the trimmed column, else `latestColumn`, and the trimmed
+// direction, else "descending", so that an unsorted list asks for the latest first.
+void appendDesktopListSortOrLatest(QueryParameters &parameters, const QString &orderByColumn,
+                                   const QString &isAsc, const QString &latestColumn);

@@ -227,7 +227,10 @@ QCoro::Task<HttpResponse> HttpTransport::fetch(HttpRequest request)
             data = *raw;
         }
         watch->hasBody = !data.isEmpty();
-        reply = m_manager->sendCustomRequest(networkRequest, verb, data);
+        // A read goes out as a plain GET: a custom request carries an upload device, even an empty
+        // one, which the network manager's own thread reads back from this one for every request.
+        reply = verb == "GET" && data.isEmpty() ? m_manager->get(networkRequest)
+                                                : m_manager->sendCustomRequest(networkRequest, verb, data);
     }
 
     auto *timer = new QTimer(reply);

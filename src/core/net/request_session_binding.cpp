@@ -48,6 +48,13 @@ bool RequestSessionBinding::permits(const QString &path) const
 
 QString RequestSessionBinding::pathOf(const QString &path)
 {
+    // Asked several times for every request: a plain absolute path, which parses to itself, is not
+    // parsed at all.
+    if (path.startsWith(QLatin1Char('/')) && !path.startsWith(QLatin1String("//")) &&
+        !path.contains(QLatin1Char('?')) && !path.contains(QLatin1Char('#')) &&
+        !path.contains(QLatin1Char('%'))) {
+        return path;
+    }
     const QUrl url(path, QUrl::StrictMode);
     return url.isValid() ? url.path() : path;
 }

@@ -517,8 +517,8 @@ void DesktopProjectCostEntryController::removeAttachment(const QString &id)
 
 QCoro::Task<DesktopCostEntrySubmitResult> DesktopProjectCostEntryController::submit()
 {
-    if (!attachmentsReady()) {
-        co_return DesktopCostEntrySubmitResult{false, attachmentsNotReadyMessage};
+    if (const std::optional<QString> reason = attachmentsNotUploadedReason(m_delegate->attachments())) {
+        co_return DesktopCostEntrySubmitResult{false, *reason};
     }
     QPointer<ProjectCostEntryController> delegate = m_delegate;
     const bool saved = co_await delegate->submit();

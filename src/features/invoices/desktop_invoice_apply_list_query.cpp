@@ -110,12 +110,7 @@ QueryParameters DesktopInvoiceApplyListQuery::toQueryParameters() const
     appendTrimmedListParameter(parameters, "endInvoiceAmount", maximumAmount.value_or(QString()));
     appendTrimmedListParameter(parameters, "approveStatus", approveStatus);
     appendDesktopListDateRange(parameters, beginTime, endTime);
-    const QString column = orderByColumn.trimmed();
-    const QString direction = isAsc.trimmed();
-    parameters.append(
-        {QStringLiteral("orderByColumn"), column.isEmpty() ? QStringLiteral("createTime") : column});
-    parameters.append(
-        {QStringLiteral("isAsc"), direction.isEmpty() ? QStringLiteral("descending") : direction});
+    appendDesktopListSortOrLatest(parameters, orderByColumn, isAsc, QStringLiteral("createTime"));
     return parameters;
 }
 

@@ -4,6 +4,17 @@
 
 namespace {
 
+AvPathMap materialIssueListPaths()
+{
+    AvPathMap map;
+    map.exact = {{"/erp/production/material-issue/list", "/av/production/material-issue/list"}};
+    // One application at a time: a list of ids is no detail.
+    map.singleIdPrefixes = {{"/erp/production/material-issue/", "/av/production/material-issue/"}};
+    map.rights = {{"/erp/production/material-issue/list", MaterialIssueAvRights::enter},
+                  {"/erp/production/material-issue/", MaterialIssueAvRights::enter}};
+    return map;
+}
+
 AvFormPaths materialIssueFormPaths()
 {
     AvFormPaths paths;
@@ -30,6 +41,10 @@ const bool materialIssuesRegisteredAtLoad = (registerMaterialIssuesAvRoutes(), t
 
 void registerMaterialIssuesAvRoutes()
 {
+    AvRouteRegistry::registerPaths(materialIssuesAvArea, materialIssueListPaths());
+    AvRouteRegistry::registerDeleteRights(
+        materialIssuesAvArea, {{"/erp/production/material-issue/", "/av/production/material-issue/",
+                                MaterialIssueAvRights::remove}});
     AvRouteRegistry::registerFormPaths(materialIssuesAvArea, materialIssueFormPaths());
 }
 

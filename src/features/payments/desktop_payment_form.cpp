@@ -121,13 +121,7 @@ std::optional<QString> attachmentRefusal(bool attachmentsRequired,
     if (attachmentsRequired && attachments.isEmpty()) {
         return attachmentsRequiredMessage;
     }
-    const bool allUploaded =
-        std::all_of(attachments.cbegin(), attachments.cend(),
-                    [](const DesktopPaymentAttachment &attachment) { return attachment.isUploaded(); });
-    if (!allUploaded) {
-        return attachmentsUploadingMessage;
-    }
-    return std::nullopt;
+    return attachmentsNotUploadedReason(rootsOf(attachments));
 }
 
 QCoro::Task<QList<DesktopPaymentAttachment>> prepareAttachments(QList<DesktopPaymentAttachment> attachments,

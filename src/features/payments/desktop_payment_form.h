@@ -97,8 +97,8 @@ bool holds(const DesktopPaymentSetting &setting);
 // The method's rules: by its code and, unless `byValue`, its label; no option is unset.
 const PaymentMethodFormPolicy &methodPolicyOf(const std::optional<DesktopPaymentOption> &option,
                                               bool byValue);
-// "请上传附件" when attachments are required and there are none, "请等待附件上传完成" while one is
-// not uploaded; none when the attachments may be saved.
+// "请上传附件" when attachments are required and there are none, a failed upload's text, or
+// "请等待附件上传完成" while one is not uploaded; none when the attachments may be saved.
 std::optional<QString> attachmentRefusal(bool attachmentsRequired,
                                          const QList<DesktopPaymentAttachment> &attachments);
 

@@ -209,15 +209,19 @@ QString DesktopFormField::message() const
     return m_message->isHidden() ? QString() : m_message->text();
 }
 
+QColor DesktopFormField::messageColor() const
+{
+    return m_message->palette().color(QPalette::WindowText);
+}
+
 void DesktopFormField::refreshMessage()
 {
+    // A tip is grey under every control; only an error is red.
     QColor color = DesktopPalette::secondaryText;
     QString text = m_tip;
     if (!m_error.isEmpty()) {
         text = m_error;
         color = DesktopPalette::error;
-    } else if (m_control->property("desktopAttachmentQueue").toBool()) {
-        color = DesktopPalette::attachmentTip;
     }
     m_message->setText(text);
     QPalette palette = m_message->palette();

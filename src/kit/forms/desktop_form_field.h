@@ -61,6 +61,8 @@ public:
     const Options &options() const { return m_options; }
     // The message shown under the control (error or tip), empty when none.
     QString message() const;
+    // The colour the message is drawn in: the error colour for an error, the secondary text's for a tip.
+    QColor messageColor() const;
 
 private:
     class Layout;

@@ -5,11 +5,14 @@
 #include "kit/feedback/desktop_state_stack.h"
 #include "kit/feedback/desktop_state_view.h"
 #include "kit/forms/desktop_form_action_bar.h"
+#include "kit/forms/desktop_form_field.h"
 #include "kit/forms/desktop_form_section.h"
 #include "kit/forms/desktop_form_workspace.h"
+#include "kit/layout/desktop_scroll_content.h"
 #include "kit/layout/desktop_section_header.h"
 
 #include <QtCore/QPointer>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QVBoxLayout>
 
 DesktopFormFrameNames DesktopFormFrameNames::of(const QString &stem)
@@ -81,13 +84,12 @@ void DesktopFormFrame::buildDialog()
     if (m_spec.confirmFirst) {
         m_dialog->setConfirmFirst(true);
     }
-    const std::function<void()> submit = m_spec.onSubmit;
-    m_dialog->setOnConfirm([submit] {
-        if (submit) {
-            submit();
+    QPointer<DesktopFormFrame> self(this);
+    m_dialog->setOnConfirm([self] {
+        if (self) {
+            self->submit();
         }
     });
-    QPointer<DesktopFormFrame> self(this);
     m_dialog->setOnCancel([self] {
         if (self && !self->m_busy && self->m_spec.onCancel) {
             self->m_spec.onCancel();
@@ -105,10 +107,10 @@ void DesktopFormFrame::buildTab()
     if (m_spec.cancelLabel) {
         m_actionBar->setCancelLabel(*m_spec.cancelLabel);
     }
-    const std::function<void()> submit = m_spec.onSubmit;
-    m_actionBar->setOnSubmit([submit] {
-        if (submit) {
-            submit();
+    QPointer<DesktopFormFrame> self(this);
+    m_actionBar->setOnSubmit([self] {
+        if (self) {
+            self->submit();
         }
     });
     const std::function<void()> cancel = m_spec.onCancel;
@@ -131,14 +133,23 @@ void DesktopFormFrame::buildTab()
         new DesktopFormWorkspace(m_header, states, m_spec.aside, m_actionBar, m_spec.maxEditorWidth));
 }
 
+void DesktopFormFrame::setErrorNotice(const std::optional<QString> &error)
+{
+    setNotices(error, m_success);
+}
+
 void DesktopFormFrame::setNotices(const std::optional<QString> &error, const std::optional<QString> &success)
 {
+    m_error = error;
+    m_success = success;
     const std::optional<QString> shownSuccess =
         m_spec.asDialog && !m_spec.successInDialog ? std::nullopt : success;
     if (m_noticesShown && m_shownError == error && m_shownSuccess == shownSuccess) {
         return;
     }
     m_noticesShown = true;
+    // A new error stands at the top of the form, maybe far above where the user is.
+    const bool revealError = error && error != m_shownError;
     m_shownError = error;
     m_shownSuccess = shownSuccess;
     while (QLayoutItem *item = m_notices->takeAt(0)) {
@@ -158,6 +169,41 @@ void DesktopFormFrame::setNotices(const std::optional<QString> &error, const std
         add(*shownSuccess, false, m_spec.names.successNotice);
     }
     m_notices->parentWidget()->setVisible(error || shownSuccess);
+    if (revealError) {
+        revealNotices();
+    }
+}
+
+void DesktopFormFrame::revealNotices()
+{
+    if (m_shownError || m_shownSuccess) {
+        revealDesktopWidget(m_notices->parentWidget());
+    }
+}
+
+void DesktopFormFrame::submit()
+{
+    if (!m_spec.onSubmit) {
+        return;
+    }
+    QPointer<DesktopFormFrame> self(this);
+    m_spec.onSubmit();
+    // A submit refused at once leaves its reason in the notices (or under the first invalid field, which
+    // took the focus and so is in view already); the same reason again changes no notice, so it is
+    // brought into view here.
+    if (self && !self->m_busy && self->m_shownError && !self->focusInInvalidField()) {
+        self->revealNotices();
+    }
+}
+
+bool DesktopFormFrame::focusInInvalidField() const
+{
+    for (QWidget *widget = QApplication::focusWidget(); widget; widget = widget->parentWidget()) {
+        if (const auto *field = qobject_cast<const DesktopFormField *>(widget)) {
+            return field->isInvalid() && isAncestorOf(field);
+        }
+    }
+    return false;
 }
 
 void DesktopFormFrame::setBusy(bool busy, bool confirmEnabled, bool lockForm)

@@ -103,7 +103,16 @@ public:
     bool asDialog() const { return m_spec.asDialog; }
 
     // The notices shown, each at most once; a repeated call with the same texts changes nothing.
+    // A new error notice is brought into view in a scrolled form.
     void setNotices(const std::optional<QString> &error, const std::optional<QString> &success);
+    // Changes the error notice only.
+    void setErrorNotice(const std::optional<QString> &error);
+    // The notices as last set (the success one also where the dialog does not show it).
+    const std::optional<QString> &errorNotice() const { return m_error; }
+    const std::optional<QString> &successNotice() const { return m_success; }
+    // Scrolls the notices into view, as a submit refused at once does itself (a refusal found after a
+    // wait calls it).
+    void revealNotices();
     // `busy`: progress on the primary button, cancel and close refused; `confirmEnabled` the primary's
     // state otherwise; `lockForm` makes the form (and aside) ignore input.
     void setBusy(bool busy, bool confirmEnabled, bool lockForm);
@@ -120,6 +129,8 @@ private:
     void buildDialog();
     void buildTab();
     void nameState(DesktopStateStack *states);
+    void submit();
+    bool focusInInvalidField() const;
 
     DesktopFormFrameSpec m_spec;
     QWidget *m_form = nullptr;
@@ -131,6 +142,8 @@ private:
     DesktopModalDialog *m_dialog = nullptr;
     DesktopFormPageHeader *m_header = nullptr;
     DesktopFormActionBar *m_actionBar = nullptr;
+    std::optional<QString> m_error;
+    std::optional<QString> m_success;
     std::optional<QString> m_shownError;
     std::optional<QString> m_shownSuccess;
     bool m_noticesShown = false;

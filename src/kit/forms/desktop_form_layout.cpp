@@ -1,10 +1,12 @@
 #include "kit/forms/desktop_form_layout.h"
 
+#include "kit/filters/desktop_select_filter.h"
 #include "kit/forms/desktop_attachment_queue.h"
 #include "kit/forms/desktop_form_field.h"
 #include "kit/forms/desktop_form_presentation.h"
 #include "kit/forms/desktop_switch.h"
 #include "kit/forms/desktop_text_input.h"
+#include "kit/layout/desktop_scroll_content.h"
 #include "kit/select/desktop_segment_select.h"
 #include "kit/time/desktop_date_input.h"
 
@@ -65,6 +67,18 @@ DesktopFormLayout::readonly(const QString &name, const QString &label, bool requ
     made.control = new DesktopReadonlyInput(value, placeholder, style);
     made.control->setObjectName(name);
     made.field = named(field(label, made.control, required), name);
+    return made;
+}
+
+DesktopFormLayout::Field<DesktopSelectInput>
+DesktopFormLayout::picker(const QString &name, const QString &label, bool required,
+                          const QString &placeholder, std::function<void()> pick, bool fullWidth) const
+{
+    Field<DesktopSelectInput> made;
+    made.control = new DesktopSelectInput(placeholder);
+    made.control->setObjectName(name + QStringLiteral("-input"));
+    made.control->setOnTap(std::move(pick));
+    made.field = named(field(label, made.control, required, fullWidth), name);
     return made;
 }
 
@@ -152,5 +166,7 @@ void desktopFocusFormField(DesktopFormField *field, QWidget *focus)
     QWidget *target = focus ? focus : (field ? field->control() : nullptr);
     if (target && target->isVisible() && target->isEnabled()) {
         target->setFocus(Qt::OtherFocusReason);
+        // The field with its label and message, wherever the form is scrolled to.
+        revealDesktopWidget(field ? field : target);
     }
 }

@@ -19,6 +19,7 @@ class DesktopDateInput;
 class DesktopFormField;
 class DesktopFormSection;
 class DesktopSegmentSelect;
+class DesktopSelectInput;
 class DesktopSwitch;
 class DesktopTextInput;
 class QObject;
@@ -73,6 +74,11 @@ public:
         made.field = named(field(label, made.control->menu(), required, fullWidth), name);
         return made;
     }
+    // A choice made in a picker of the page's own (a dialog listing projects or suppliers): the box
+    // ("<name>-input") shows the chosen label or the placeholder, and `pick` runs when it is tapped.
+    Field<DesktopSelectInput> picker(const QString &name, const QString &label, bool required,
+                                     const QString &placeholder, std::function<void()> pick,
+                                     bool fullWidth = false) const;
     // A date box ("<name>-input"); `pick` runs when it is tapped (the page opens its picker there).
     Field<DesktopDateInput> date(const QString &name, const QString &label, bool required,
                                  std::function<void()> pick,

@@ -50,7 +50,6 @@ inline constexpr QColor veil = desktopArgb(0xE6FFFFFF);
 
 // Details of single components.
 inline constexpr QColor multiLineHint = desktopArgb(0xFF9499A6);
-inline constexpr QColor attachmentTip = desktopArgb(0xFFF04F4F);
 inline constexpr QColor modalDivider = desktopArgb(0xFFE8E8E8);
 inline constexpr QColor modalWarningTone = desktopArgb(0xFFB9824E);
 inline constexpr QColor errorNoticeFill = desktopArgb(0xFFFEF0F0);

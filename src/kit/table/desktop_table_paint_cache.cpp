@@ -8,6 +8,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -56,25 +57,97 @@ QString flattened(const QString &text)
     return flat;
 }
 
-DesktopTablePaintCache::Line singleLine(const QString &text, const QFont &font)
+DesktopTablePaintCache::Line lineOf(const QTextLine &line, int from = -1, int length = -1)
 {
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    layout.endLayout();
     DesktopTablePaintCache::Line result;
     if (line.isValid()) {
-        result.runs = line.glyphRuns();
+        result.runs = line.glyphRuns(from, length);
         result.width = line.naturalTextWidth();
         result.origin = line.position();
+        result.ascent = line.ascent();
     }
     return result;
 }
 
+// The layout's text as one unwrapped line.
+QTextLine unwrappedLine(QTextLayout &layout)
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    return line;
+}
+
+DesktopTablePaintCache::Line singleLine(const QString &text, const QFont &font)
+{
+    QTextLayout layout(text, font);
+    return lineOf(unwrappedLine(layout));
+}
+
+// The ellipsis an elided text ends with: the font's own "…", else three dots, as Qt elides.
+DesktopTablePaintCache::Line ellipsisOf(const QFont &font)
+{
+    QFontMetrics metrics(font);
+    return singleLine(metrics.inFont(QChar(0x2026)) ? QString(QChar(0x2026)) : QStringLiteral("..."), font);
+}
+
+bool anyRightToLeft(const QList<QGlyphRun> &runs)
+{
+    return std::any_of(runs.cbegin(), runs.cend(), [](const QGlyphRun &run) { return run.isRightToLeft(); });
+}
+
 } // namespace
+
+DesktopTablePaintCache::Line DesktopTablePaintCache::fittedLine(const QString &text, const QFont &font,
+                                                                int width)
+{
+    QTextLayout layout(text, font);
+    const QTextLine line = unwrappedLine(layout);
+    Line full = lineOf(line);
+    if (!line.isValid() || full.width <= width) {
+        return full;
+    }
+    // Cut from the one shaping of the whole text: the longest start (at a character boundary) that
+    // leaves room for the ellipsis, which is placed right after it. Shaping the text again for the
+    // cut, as QFontMetrics::elidedText and a second layout would, tripled the cost of a long cell.
+    const int fontKey = font.pixelSize() * 1000 + font.weight();
+    auto found = m_ellipses.find(fontKey);
+    if (found == m_ellipses.end()) {
+        found = m_ellipses.insert(fontKey, ellipsisOf(font));
+    }
+    const Line &ellipsis = found.value();
+    const qreal room = width - ellipsis.width;
+    int cut = 0;
+    for (int next = layout.nextCursorPosition(0); next > cut && next <= int(text.size());
+         next = layout.nextCursorPosition(cut)) {
+        if (line.cursorToX(next) > room) {
+            break;
+        }
+        cut = next;
+    }
+    if (cut == 0 || anyRightToLeft(full.runs)) {
+        // Nothing fits before the ellipsis, or a right-to-left text: Qt's own elision.
+        return singleLine(QFontMetrics(font).elidedText(text, Qt::ElideRight, width), font);
+    }
+    Line elided = lineOf(line, 0, cut);
+    const qreal at = line.cursorToX(cut);
+    // The ellipsis' runs are relative to its own layout; move them to the cut, on the text's baseline.
+    const QPointF shift(at - ellipsis.origin.x(),
+                        full.origin.y() + full.ascent - ellipsis.origin.y() - ellipsis.ascent);
+    for (QGlyphRun run : ellipsis.runs) {
+        QList<QPointF> positions = run.positions();
+        for (QPointF &position : positions) {
+            position += shift;
+        }
+        run.setPositions(positions);
+        elided.runs.append(run);
+    }
+    elided.width = at + ellipsis.width;
+    return elided;
+}
 
 DesktopTablePaintCache::Text DesktopTablePaintCache::layOut(const QString &text, const QFont &font, int width,
                                                             int maxLines)
@@ -83,13 +156,7 @@ DesktopTablePaintCache::Text DesktopTablePaintCache::layOut(const QString &text,
     const QFontMetrics metrics(font);
     entry.lineHeight = metrics.lineSpacing();
     if (maxLines <= 1) {
-        // One shaping when the text fits, which is the common case.
-        const QString flat = flattened(text);
-        Line line = singleLine(flat, font);
-        if (line.width > width) {
-            line = singleLine(metrics.elidedText(flat, Qt::ElideRight, width), font);
-        }
-        entry.lines.append(line);
+        entry.lines.append(fittedLine(flattened(text), font, width));
         return entry;
     }
     QString laidOut = text;
@@ -115,7 +182,7 @@ DesktopTablePaintCache::Text DesktopTablePaintCache::layOut(const QString &text,
                 // More text follows: the last allowed line carries the rest, cut with an ellipsis.
                 QString rest = laidOut.mid(line.textStart());
                 rest.replace(QChar::LineSeparator, QLatin1Char(' '));
-                entry.lines.append(singleLine(metrics.elidedText(rest, Qt::ElideRight, width), font));
+                entry.lines.append(fittedLine(rest, font, width));
                 break;
             }
         }
@@ -242,6 +309,7 @@ QPixmap DesktopTablePaintCache::icon(const QString &name, const QColor &color, i
 void DesktopTablePaintCache::clear()
 {
     m_texts.clear();
+    m_ellipses.clear();
     m_pictures.clear();
     m_fonts.clear();
 }

@@ -22,6 +22,7 @@ public:
         qreal width = 0;
         // Where the line stood in its layout; the runs' positions are relative to that layout.
         QPointF origin;
+        qreal ascent = 0;
     };
     struct Text
     {
@@ -41,7 +42,9 @@ public:
     void clear();
 
 private:
-    static Text layOut(const QString &text, const QFont &font, int width, int maxLines);
+    Text layOut(const QString &text, const QFont &font, int width, int maxLines);
+    // One line at most `width` wide, cut with an ellipsis when the text is wider.
+    Line fittedLine(const QString &text, const QFont &font, int width);
 
     struct TextKey
     {
@@ -57,6 +60,8 @@ private:
     };
 
     QHash<int, QFont> m_fonts;
+    // The ellipsis laid out once per font.
+    QHash<int, Line> m_ellipses;
     QCache<TextKey, Text> m_texts;
     QHash<QString, QPixmap> m_pictures;
 };

@@ -2,6 +2,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QLibraryInfo>
+#include <QtCore/QLocale>
 #include <QtCore/QTranslator>
 
 namespace {
@@ -15,6 +16,9 @@ QString DesktopQtTranslations::systemFolder()
 
 bool DesktopQtTranslations::install(QCoreApplication &application, const QString &folder)
 {
+    // Dates, numbers and Qt's own formatting (the file dialog's dates) follow the Chinese interface,
+    // whether or not the system has Qt's translations.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China));
     if (application.findChild<QTranslator *>(translatorName, Qt::FindDirectChildrenOnly)) {
         return true;
     }

@@ -9,7 +9,7 @@ class QCoreApplication;
 namespace DesktopQtTranslations {
 // The folder Qt's translations were installed into.
 QString systemFolder();
-// Installs the Chinese translations found in the folder on the application, once; false (and nothing
-// installed) when the folder holds none.
+// Makes Chinese the default locale and installs the Chinese translations found in the folder on the
+// application, once; false (and no translations installed) when the folder holds none.
 bool install(QCoreApplication &application, const QString &folder = systemFolder());
 } // namespace DesktopQtTranslations

@@ -220,6 +220,25 @@ void TestDesktopApprovalInboxController::applicantLookUp()
         world.fixture.service.requests("GET", "/workflow/task/pageByTaskWait").back().target;
     QVERIFY2(target.find("createByIds[]=2") != std::string::npos, target.c_str());
     QVERIFY(target.find("applicant") == std::string::npos);
+    // The keyword is looked up by nick name and by login name apart: the service matches every filter.
+    const std::vector<ServiceRequest> lookUps = world.fixture.service.requests("GET", "/system/user/list");
+    // The two are asked side by side, so they may arrive in either order.
+    QCOMPARE(lookUps.size(), std::size_t(2));
+    const bool nickFirst = lookUps.at(0).queryValue("nickName").has_value();
+    const ServiceRequest &byNick = lookUps.at(nickFirst ? 0 : 1);
+    const ServiceRequest &byUser = lookUps.at(nickFirst ? 1 : 0);
+    QCOMPARE(byNick.queryValue("nickName"), std::optional<std::string>("张伟"));
+    QVERIFY(!byNick.queryValue("userName"));
+    QCOMPARE(byUser.queryValue("userName"), std::optional<std::string>("张伟"));
+    QVERIFY(!byUser.queryValue("nickName"));
+
+    // A login name finds its user as well.
+    filter.applicant = QStringLiteral("zhangwei");
+    awaitOutcome(world.inbox->applyWaitingFilter(filter));
+    QVERIFY(!world.inbox->tasksOf(inboxWait).isEmpty());
+    const std::string byLogin =
+        world.fixture.service.requests("GET", "/workflow/task/pageByTaskWait").back().target;
+    QVERIFY2(byLogin.find("createByIds[]=2") != std::string::npos, byLogin.c_str());
 
     const std::size_t readsBefore = world.listReads("/workflow/task/pageByTaskWait");
     filter.applicant = QStringLiteral("无此人");

@@ -252,6 +252,13 @@ void TestTodoApi::completeAndBackBodies()
     QCOMPARE(QString::fromStdString(world.lastBody("POST", "/workflow/comment").dump()),
              QStringLiteral(R"({"businessId":"5101","content":"请补充发票"})"));
 
+    // A revoke has no data: the PUT goes without a body.
+    awaitOutcome(api.revokeComment(QStringLiteral("9")));
+    const std::vector<ServiceRequest> revokes =
+        world.fixture.service.requests("PUT", "/workflow/comment/revoke/9");
+    QCOMPARE(revokes.size(), std::size_t(1));
+    QCOMPARE(QString::fromStdString(revokes.front().body), QString());
+
     awaitOutcome(api.remindTask(QStringLiteral("请尽快"), {QStringLiteral("1"), QStringLiteral("2")}));
     QCOMPARE(QString::fromStdString(world.lastBody("POST", "/workflow/task/urgeTask").dump()),
              QStringLiteral(R"({"taskIdList":["1","2"],"messageType":["1"],"message":"请尽快"})"));

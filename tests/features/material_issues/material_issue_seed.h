@@ -7,7 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 // Seeds of the material issue routes the API and controller tests share, header-only because every
 // test file builds into its own executable.
@@ -91,4 +93,29 @@ inline MaterialIssueBo materialIssueBody(const QString &operationType, const QSt
         bo.items.append(item);
     }
     return bo;
+}
+
+// `count` applications numbered from 101 as the list shows them, new ones first: alternating outbound
+// and inbound, one day apart from 2026-12-28 back, amounts of 10.5 times their number, in the given
+// status and approval status.
+inline std::vector<nlohmann::ordered_json>
+materialIssueListRows(int count, const std::string &status = "draft",
+                      const std::string &approveStatus = "not_submitted")
+{
+    std::vector<nlohmann::ordered_json> rows;
+    for (int index = 0; index < count; ++index) {
+        const int id = 101 + index;
+        char time[32];
+        std::snprintf(time, sizeof time, "2026-%02d-%02d 09:30:00", 12 - index / 28, 28 - index % 28);
+        rows.push_back({{"issueId", std::to_string(id)},
+                        {"projectNameSnapshot", index % 3 == 0 ? "华东展厅" : "西区仓库"},
+                        {"createByName", "张三"},
+                        {"operationType", index % 2 == 0 ? "outbound" : "inbound"},
+                        {"totalAmount", std::to_string(id * 21 / 2) + (id % 2 ? ".50" : ".00")},
+                        {"createTime", time},
+                        {"status", status},
+                        {"approveStatus", approveStatus},
+                        {"items", nlohmann::ordered_json::array()}});
+    }
+    return rows;
 }

@@ -47,7 +47,7 @@ private slots:
     void failedEditLoadShowsItsMessage();
     void holdsAtMostFiveAttachments_data();
     void holdsAtMostFiveAttachments();
-    void failedUploadLeavesTheRestPending();
+    void failedUploadShowsOnItsRows();
     void uploadRefusesAddRetryAndRemove();
     void invoiceNotRequiredShowsReadOnlyValues();
     void attachmentTipFollowsTheSetting_data();
@@ -349,7 +349,7 @@ void TestDesktopGeneralPaymentPage::holdsAtMostFiveAttachments()
     QCOMPARE(world.files->uploads().size(), std::size_t(kept));
 }
 
-void TestDesktopGeneralPaymentPage::failedUploadLeavesTheRestPending()
+void TestDesktopGeneralPaymentPage::failedUploadShowsOnItsRows()
 {
     GeneralPaymentPageWorld world;
     DesktopGeneralPaymentPage *page = world.openTab(world.options(world.controller()));
@@ -358,15 +358,19 @@ void TestDesktopGeneralPaymentPage::failedUploadLeavesTheRestPending()
                              world.file(QStringLiteral("c.pdf"))}};
     page->browseAttachments();
     QVERIFY(waitUntil([&] { return page->attachments().size() == 3 && !page->isAttachmentWorkRunning(); }));
-    QCOMPARE(statusTexts(page->attachments()), (QStringList{"待上传", "待上传", "待上传"}));
+    // The run stopped at the first file: none is uploaded, and each row says so with its retry.
+    QCOMPARE(statusTexts(page->attachments()), (QStringList{"上传失败", "上传失败", "上传失败"}));
     QVERIFY(page->errorNotice().has_value());
     QVERIFY2(page->errorNotice()->contains(QStringLiteral("存储服务不可用")),
              qPrintable(paymentShown(page->errorNotice())));
     world.type(amountInput, QStringLiteral("10"));
     world.type(payeeInput, QStringLiteral("王五"));
     page->requestSubmit();
-    QCOMPARE(page->errorNotice(), std::optional(QStringLiteral("请等待附件上传完成")));
-    // A later pick uploads every pending file.
+    // The save names the failure; it never asks to wait for an upload that no longer runs.
+    QVERIFY2(page->errorNotice()->contains(QStringLiteral("存储服务不可用")),
+             qPrintable(paymentShown(page->errorNotice())));
+    QVERIFY(*page->errorNotice() != QStringLiteral("请等待附件上传完成"));
+    // A later pick uploads every file not uploaded.
     world.picks->answers = {{world.file(QStringLiteral("d.pdf"))}};
     page->browseAttachments();
     QVERIFY(waitUntil([&] { return page->attachments().size() == 4 && !page->isAttachmentWorkRunning(); }));

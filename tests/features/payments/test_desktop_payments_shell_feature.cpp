@@ -241,12 +241,12 @@ void TestDesktopPaymentsShellFeature::destinationsBuildTheirPages()
     if (kind == Kind::project) {
         auto *form = s.pageAt<DesktopProjectPaymentPage>(editIdOf(kind, av));
         QVERIFY(form);
-        QCOMPARE(form->mode(), DesktopPaymentFormMode::edit);
+        QCOMPARE(form->mode(), DesktopFormMode::edit);
         QVERIFY(form->ownsController());
     } else {
         auto *form = s.pageAt<DesktopGeneralPaymentPage>(editIdOf(kind, av));
         QVERIFY(form);
-        QCOMPARE(form->mode(), DesktopPaymentFormMode::edit);
+        QCOMPARE(form->mode(), DesktopFormMode::edit);
         QVERIFY(form->ownsController());
     }
 }

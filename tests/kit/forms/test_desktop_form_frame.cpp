@@ -1,3 +1,4 @@
+#include "core/forms/attachment_list_model.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/feedback/desktop_state_view.h"
 #include "kit/filters/desktop_select_filter.h"
@@ -9,12 +10,15 @@
 #include "kit/forms/desktop_form_section.h"
 #include "kit/forms/desktop_select_menu.h"
 #include "kit/forms/desktop_text_input.h"
+#include "kit/style/desktop_palette.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 
 #include <memory>
@@ -71,6 +75,79 @@ struct FrameWorld
     int cancels = 0;
 };
 
+// A frame around a form much taller than its place, whose submit is refused with the given notice and
+// field error: the last field is invalid, so it is far below the notices.
+struct TallFrameWorld
+{
+    TallFrameWorld(bool asDialog, bool focusField)
+    {
+        const DesktopFormLayout builder(asDialog);
+        form = new QWidget;
+        auto *layout = new QVBoxLayout(form);
+        for (int index = 0; index < 30; ++index) {
+            auto made = builder.text(QStringLiteral("probe-line-%1").arg(index),
+                                     QStringLiteral("第%1项").arg(index), QString(), false, {});
+            layout->addWidget(made.field);
+            last = made;
+        }
+        errors.bind(Key::remark, last.field);
+        DesktopFormFrameSpec spec;
+        spec.asDialog = asDialog;
+        spec.names = DesktopFormFrameNames::of(QStringLiteral("tall"));
+        spec.dialogTitle = QStringLiteral("新增样例");
+        spec.headerTitle = QStringLiteral("样例");
+        spec.submitLabel = QStringLiteral("提交样例");
+        spec.form = form;
+        spec.onSubmit = [this, focusField] {
+            const FieldErrors<Key> refusal({{Key::remark, QStringLiteral("请输入备注信息")}});
+            errors.show(refusal);
+            frame->setNotices(QStringLiteral("请输入备注信息"), std::nullopt);
+            if (focusField) {
+                errors.focusFirst(refusal);
+            }
+        };
+        frame = std::make_unique<DesktopFormFrame>(std::move(spec));
+        frame->resize(900, 600);
+        frame->show();
+        frame->activateWindow();
+        QApplication::processEvents();
+        notices = frame->findChild<QWidget *>(QStringLiteral("tall-notices"));
+        for (QWidget *place = form->parentWidget(); place && !scroll; place = place->parentWidget()) {
+            scroll = qobject_cast<QScrollArea *>(place);
+        }
+    }
+
+    void scrollToBottom() const
+    {
+        QApplication::processEvents();
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        QApplication::processEvents();
+    }
+
+    void submit() const
+    {
+        if (frame->dialog()) {
+            frame->dialog()->confirmButton()->click();
+        } else {
+            frame->actionBar()->submitButton()->click();
+        }
+    }
+
+    // Some of the widget shows in the scroll area's viewport.
+    bool inView(const QWidget *widget) const
+    {
+        const QRect place(widget->mapTo(scroll->viewport(), QPoint(0, 0)), widget->size());
+        return widget->isVisible() && scroll->viewport()->rect().intersects(place);
+    }
+
+    std::unique_ptr<DesktopFormFrame> frame;
+    QWidget *form = nullptr;
+    QWidget *notices = nullptr;
+    QScrollArea *scroll = nullptr;
+    DesktopFormLayout::Field<DesktopTextInput> last;
+    DesktopFormFieldErrors<Key> errors;
+};
+
 } // namespace
 
 // The frame every business form stands in, the select of its options and the field messages of a
@@ -89,6 +166,9 @@ private slots:
     void selectIsUsableOnlyWithChoicesAndNoSave();
     void emptySelectWithoutEmptyTextRunsItsAction();
     void fieldErrorsShowAndFocusTheFirst();
+    void refusedSubmitBringsItsReasonIntoView_data();
+    void refusedSubmitBringsItsReasonIntoView();
+    void tipsAreGreyAndErrorsRed();
 };
 
 void TestDesktopFormFrame::partsAreNamedFromTheStem_data()
@@ -311,6 +391,57 @@ void TestDesktopFormFrame::fieldErrorsShowAndFocusTheFirst()
     QVERIFY(name.field->error().isEmpty());
     QVERIFY(remark.field->error().isEmpty());
     delete holder;
+}
+
+void TestDesktopFormFrame::refusedSubmitBringsItsReasonIntoView_data()
+{
+    QTest::addColumn<bool>("asDialog");
+    QTest::addColumn<bool>("focusField");
+    QTest::newRow("dialog, notice") << true << false;
+    QTest::newRow("dialog, first invalid field") << true << true;
+    QTest::newRow("tab, notice") << false << false;
+    QTest::newRow("tab, first invalid field") << false << true;
+}
+
+void TestDesktopFormFrame::refusedSubmitBringsItsReasonIntoView()
+{
+    QFETCH(bool, asDialog);
+    QFETCH(bool, focusField);
+    TallFrameWorld world(asDialog, focusField);
+    QVERIFY(world.scroll && world.notices);
+    QWidget *reason = focusField ? static_cast<QWidget *>(world.last.field) : world.notices;
+    // Pressed at the bottom of the form, twice: the second refusal shows the same notice again.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        world.scrollToBottom();
+        QVERIFY(world.scroll->verticalScrollBar()->value() > 0);
+        if (!focusField) {
+            QVERIFY(!world.inView(world.notices) || attempt == 0);
+        }
+        world.submit();
+        QTRY_VERIFY2(world.inView(reason), qPrintable(QString::number(attempt)));
+    }
+    QCOMPARE(world.last.field->error(), QStringLiteral("请输入备注信息"));
+}
+
+void TestDesktopFormFrame::tipsAreGreyAndErrorsRed()
+{
+    const DesktopFormLayout layout(true);
+    AttachmentListModel model(AttachmentUploader{});
+    auto queue = layout.attachments(QStringLiteral("probe-files"), QStringLiteral("附件"), false, &model, {},
+                                    QStringLiteral("选择后自动上传；最多 5 个文件，单个文件不超过 20MB"));
+    auto text = layout.text(QStringLiteral("probe-note"), QStringLiteral("备注"), QString(), false, {});
+    text.field->setTip(QStringLiteral("选填；确认后上传"));
+    for (DesktopFormField *field : {queue.field, text.field}) {
+        QVERIFY(!field->message().isEmpty());
+        QCOMPARE(field->messageColor(), QColor(DesktopPalette::secondaryText));
+        field->setError(QStringLiteral("请上传附件"));
+        QCOMPARE(field->message(), QStringLiteral("请上传附件"));
+        QCOMPARE(field->messageColor(), QColor(DesktopPalette::error));
+        field->setError(QString());
+        QCOMPARE(field->messageColor(), QColor(DesktopPalette::secondaryText));
+    }
+    delete queue.field;
+    delete text.field;
 }
 
 APP_TEST_MAIN(TestDesktopFormFrame)

@@ -286,28 +286,6 @@ WorkflowSeed demoAvWorkflowSeed()
                                                                           {"invoiceStage", "final"},
                                                                           {"taxRate", "6"},
                                                                           {"remark", nullptr}}})}};
-    records["/av/production/material-issue/8501"] = {
-        {"issueId", "8501"},
-        {"projectId", 2002},
-        {"createByName", "周敏"},
-        {"projectNameSnapshot", "项目 2002"},
-        {"clientNameSnapshot", "客户公司 1"},
-        {"clientPrincipalSnapshot", "负责人 1"},
-        {"projectManagerNameSnapshot", "经理 1"},
-        {"operationType", "outbound"},
-        {"deptName", "工程部"},
-        {"totalAmount", "24000.00"},
-        {"createTime", "2026-12-04 10:20:00"},
-        {"status", "completed"},
-        {"approveStatus", "approved"},
-        {"remark", nullptr},
-        {"items", OrderedJson::array({{{"materialName", "线阵音箱 LA-12"},
-                                       {"materialType", "main"},
-                                       {"unitName", "只"},
-                                       {"quantity", 8},
-                                       {"unitPrice", "3000.00"},
-                                       {"totalAmount", "24000.00"},
-                                       {"remark", "演出结束后回库"}}})}};
     records["/av/production/report/8701"] = {{"reportId", "8701"},
                                              {"createByName", "周敏"},
                                              {"projectId", 2001},
@@ -377,7 +355,8 @@ void addDemoProjectFiles(WorkflowSeed &seed)
     }
 }
 
-// A warehouse-in application returned to its applicant: its detail names the warehouse-in form.
+// A warehouse-in application returned to its applicant: its detail names the warehouse-in form; its
+// record is the material issue module's (demo_material_issue_routes.cpp).
 void addReturnedWarehouseIn(WorkflowSeed &seed)
 {
     WorkflowFlow f;
@@ -396,30 +375,6 @@ void addReturnedWarehouseIn(WorkflowSeed &seed)
     f.variable = {{"operationType", "inbound"}};
     f.mine = "back";
     addWorkflowFlow(seed, f);
-    seed.records["/erp/production/material-issue/6203"] = {
-        {"issueId", "6203"},
-        {"billNo", "RK202612-0009"},
-        {"projectId", 1007},
-        {"createByName", "演示管理员"},
-        {"projectNameSnapshot", "项目 1007"},
-        {"clientNameSnapshot", "客户公司 6"},
-        {"clientPrincipalSnapshot", "负责人 6"},
-        {"projectManagerNameSnapshot", "经理 6"},
-        {"operationType", "inbound"},
-        {"deptName", "仓储部"},
-        {"totalAmount", "192.00"},
-        {"createTime", "2026-12-06 15:40:00"},
-        {"status", "submitted"},
-        {"approveStatus", "rejected"},
-        {"remark", "退回数量与出库单不符"},
-        {"items", OrderedJson::array({{{"materialName", "膨胀螺栓 M12"},
-                                       {"materialType", "consumable"},
-                                       {"unitName", "套"},
-                                       {"quantity", 60},
-                                       {"availableReturnQuantity", 80},
-                                       {"unitPrice", "3.20"},
-                                       {"totalAmount", "192.00"},
-                                       {"remark", nullptr}}})}};
 }
 
 // The factory tenant's approvals: the sample, and a project establishment, a warehouse-in, an invoice

@@ -15,6 +15,8 @@ private slots:
     void missingFolderInstallsNothing();
     void systemTranslationsTranslateQtTexts_data();
     void systemTranslationsTranslateQtTexts();
+    void localeIsChineseWithOrWithoutTranslations_data();
+    void localeIsChineseWithOrWithoutTranslations();
 };
 
 void TestDesktopQtTranslations::missingFolderInstallsNothing()
@@ -50,6 +52,29 @@ void TestDesktopQtTranslations::systemTranslationsTranslateQtTexts()
     const QString translated = QCoreApplication::translate(context.constData(), source.constData());
     QVERIFY2(translated != QString::fromLatin1(source), qPrintable(translated));
     QVERIFY(translated.contains(QRegularExpression(QStringLiteral("[\\x{4e00}-\\x{9fff}]"))));
+}
+
+void TestDesktopQtTranslations::localeIsChineseWithOrWithoutTranslations_data()
+{
+    QTest::addColumn<bool>("withTranslations");
+    QTest::newRow("system translations") << true;
+    QTest::newRow("no translations") << false;
+}
+
+void TestDesktopQtTranslations::localeIsChineseWithOrWithoutTranslations()
+{
+    QFETCH(bool, withTranslations);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    QTemporaryDir empty;
+    QVERIFY(empty.isValid());
+    DesktopQtTranslations::install(*qApp,
+                                   withTranslations ? DesktopQtTranslations::systemFolder() : empty.path());
+    QCOMPARE(QLocale().language(), QLocale::Chinese);
+    QCOMPARE(QLocale().territory(), QLocale::China);
+    // What the file dialog's date column shows: a Chinese date, no English month.
+    const QString date = QLocale().toString(QDate(2026, 12, 16), QLocale::LongFormat);
+    QVERIFY2(date.contains(QStringLiteral("12月")), qPrintable(date));
+    QVERIFY2(!date.contains(QStringLiteral("Dec")), qPrintable(date));
 }
 
 APP_TEST_MAIN(TestDesktopQtTranslations)

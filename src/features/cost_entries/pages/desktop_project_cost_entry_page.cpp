@@ -200,14 +200,6 @@ QString joinedTrimmed(const QList<std::optional<QString>> &parts)
     return kept.join(QStringLiteral(" · "));
 }
 
-QCoro::Task<void> saveResubmitted(QPointer<DesktopProjectCostEntryController> controller)
-{
-    if (!controller) {
-        throw StateError(QStringLiteral("页面已关闭"));
-    }
-    co_await controller->updateForResubmit();
-}
-
 } // namespace
 
 DesktopProjectCostEntryPage::DesktopProjectCostEntryPage(DesktopProjectCostEntryPageOptions options,
@@ -265,18 +257,12 @@ DesktopProjectCostEntryPage::~DesktopProjectCostEntryPage()
 
 DesktopProjectCostEntryPage::Mode DesktopProjectCostEntryPage::mode() const
 {
-    if (m_options.resubmit) {
-        return Mode::resubmit;
-    }
-    return m_options.editBusinessId ? Mode::edit : Mode::create;
+    return desktopFormMode(m_options);
 }
 
 QString DesktopProjectCostEntryPage::businessId() const
 {
-    if (m_options.resubmit) {
-        return m_options.resubmit->businessId();
-    }
-    return m_options.editBusinessId.value_or(QString());
+    return desktopFormBusinessId(m_options);
 }
 
 bool DesktopProjectCostEntryPage::canChoose() const
@@ -1237,7 +1223,9 @@ QCoro::Task<void> DesktopProjectCostEntryPage::runSubmit()
                 }
                 return controller->resubmitSnapshot();
             };
-            DesktopFormResubmission::SaveStep save = [controller] { return saveResubmitted(controller); };
+            DesktopFormResubmission::SaveStep save = [controller] {
+                return saveDesktopFormResubmission<DesktopProjectCostEntryController>(controller);
+            };
             success = co_await resubmit->submit(std::move(snapshot), m_options.canSubmit, std::move(save));
             if (!success) {
                 message = resubmit->failureMessage();

@@ -43,12 +43,7 @@ class DesktopProjectCostEntryPage final : public QWidget
     Q_DISABLE_COPY_MOVE(DesktopProjectCostEntryPage)
 
 public:
-    enum class Mode
-    {
-        create,
-        edit,
-        resubmit
-    };
+    using Mode = DesktopFormMode;
 
     explicit DesktopProjectCostEntryPage(DesktopProjectCostEntryPageOptions options,
                                          QWidget *parent = nullptr);

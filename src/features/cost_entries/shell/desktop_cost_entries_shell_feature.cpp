@@ -23,6 +23,7 @@
 #include "features/project_management/desktop_project_management_read_policy.h"
 #include "features/projects/shell/desktop_projects_shell_feature.h"
 #include "shell/forms/desktop_create_dialog_run.h"
+#include "shell/forms/desktop_form_feature_access.h"
 #include "shell/forms/desktop_form_resubmission.h"
 #include "shell/forms/desktop_form_submission_completion.h"
 #include "shell/forms/desktop_form_tab_rights.h"
@@ -205,37 +206,35 @@ bool DesktopCostEntriesShellFeature::isAvDialogOpen() const
     return m_avDialog->isOpen();
 }
 
+DesktopFormFeatureAccess DesktopCostEntriesShellFeature::access() const
+{
+    QPointer<const DesktopCostEntriesShellFeature> self(this);
+    return DesktopFormFeatureAccess(m_state, costEntryCode, [self] { return !self || self->m_disposed; });
+}
+
 QString DesktopCostEntriesShellFeature::costEntryFeature() const
 {
-    return m_state ? m_state->callbacks().domainFeature(costEntryCode) : costEntryCode;
+    return access().feature();
 }
 
 bool DesktopCostEntriesShellFeature::currentAndAllowed(int action) const
 {
-    return currentAndAllowedOn(costEntryFeature(), action);
+    return access().allows(DesktopFeatureAction(action));
 }
 
 bool DesktopCostEntriesShellFeature::currentAndAllowedOn(const QString &code, int action) const
 {
-    return !m_disposed && desktopShellAllows(m_state, code, DesktopFeatureAction(action));
+    return access().allowsOn(code, DesktopFeatureAction(action));
 }
 
 bool DesktopCostEntriesShellFeature::canEnter(const QString &code) const
 {
-    return !m_disposed && desktopShellEnters(m_state, code);
+    return access().enters(code);
 }
 
 DesktopFormTabRights DesktopCostEntriesShellFeature::formTabRights() const
 {
-    QPointer<const DesktopCostEntriesShellFeature> self(this);
-    DesktopFormTabRights rights;
-    rights.shell = [self]() -> DesktopShellState * {
-        return self && !self->m_disposed ? self->m_state.data() : nullptr;
-    };
-    rights.allows = [self](DesktopFeatureAction action) {
-        return self && self->currentAndAllowed(int(action));
-    };
-    return rights;
+    return access().formTabRights();
 }
 
 DesktopProjectCostEntryListPageInputs DesktopCostEntriesShellFeature::listPageInputs(QWidget *anchor) const

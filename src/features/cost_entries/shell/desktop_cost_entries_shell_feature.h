@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class DesktopFormFeatureAccess;
 class DesktopCostEntryTypeController;
 class DesktopFormDialogFlag;
 class DesktopProjectCostEntryController;
@@ -83,6 +84,8 @@ private:
     bool canEnter(const QString &code) const;
     // What the form tabs check: this shell while the feature serves it, and the cost entry rights.
     DesktopFormTabRights formTabRights() const;
+    // The feature's rights on the shell, none once it is disposed.
+    DesktopFormFeatureAccess access() const;
     DesktopProjectCostEntryController *createAvController(std::function<bool()> canCreate,
                                                           std::function<bool()> canEdit) const;
 

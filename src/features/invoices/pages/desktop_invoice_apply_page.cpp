@@ -131,15 +131,6 @@ QWidget *fullWidth(QWidget *widget)
     return widget;
 }
 
-QCoro::Task<void> saveResubmitted(QPointer<DesktopInvoiceApplyController> controller,
-                                  DesktopInvoiceDraft draft)
-{
-    if (!controller) {
-        throw StateError(QStringLiteral("页面已关闭"));
-    }
-    co_await controller->updateForResubmit(std::move(draft));
-}
-
 } // namespace
 
 DesktopInvoiceApplyPage::DesktopInvoiceApplyPage(DesktopInvoiceApplyPageOptions options, QWidget *parent)
@@ -171,18 +162,12 @@ DesktopInvoiceApplyPage::~DesktopInvoiceApplyPage()
 
 DesktopInvoiceApplyPage::Mode DesktopInvoiceApplyPage::mode() const
 {
-    if (m_options.resubmit) {
-        return Mode::resubmit;
-    }
-    return m_options.editBusinessId ? Mode::edit : Mode::create;
+    return desktopFormMode(m_options);
 }
 
 QString DesktopInvoiceApplyPage::businessId() const
 {
-    if (m_options.resubmit) {
-        return m_options.resubmit->businessId();
-    }
-    return m_options.editBusinessId.value_or(QString());
+    return desktopFormBusinessId(m_options);
 }
 
 bool DesktopInvoiceApplyPage::isWriting() const
@@ -1180,7 +1165,7 @@ QCoro::Task<void> DesktopInvoiceApplyPage::submit()
         const Json body = draft.request.toJson();
         DesktopFormResubmission::Snapshot snapshot = [body] { return body; };
         DesktopFormResubmission::SaveStep save = [controller, draft] {
-            return saveResubmitted(controller, draft);
+            return saveDesktopFormResubmission<DesktopInvoiceApplyController>(controller, draft);
         };
         try {
             success = co_await resubmit->submit(std::move(snapshot), m_options.canSubmit, std::move(save));

@@ -52,12 +52,7 @@ public:
     using Item = invoiceform::DesktopInvoiceItem;
     using Project = invoiceform::DesktopInvoiceProject;
 
-    enum class Mode
-    {
-        create,
-        edit,
-        resubmit
-    };
+    using Mode = DesktopFormMode;
 
     // One related-project row; the relation id and receipt status come only from a stored application.
     struct RelationRow

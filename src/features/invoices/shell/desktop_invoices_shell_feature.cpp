@@ -23,6 +23,7 @@
 #include "features/projects/shell/desktop_av_project_form_transport.h"
 #include "features/projects/shell/desktop_projects_shell_feature.h"
 #include "shell/forms/desktop_create_dialog_run.h"
+#include "shell/forms/desktop_form_feature_access.h"
 #include "shell/forms/desktop_form_resubmission.h"
 #include "shell/forms/desktop_form_submission_completion.h"
 #include "shell/forms/desktop_form_tab_rights.h"
@@ -139,37 +140,35 @@ bool DesktopInvoicesShellFeature::isAvDialogOpen() const
     return m_avDialog->isOpen();
 }
 
+DesktopFormFeatureAccess DesktopInvoicesShellFeature::access() const
+{
+    QPointer<const DesktopInvoicesShellFeature> self(this);
+    return DesktopFormFeatureAccess(m_state, invoiceApplyCode, [self] { return !self || self->m_disposed; });
+}
+
 QString DesktopInvoicesShellFeature::invoiceApplyFeature() const
 {
-    return m_state ? m_state->callbacks().domainFeature(invoiceApplyCode) : invoiceApplyCode;
+    return access().feature();
 }
 
 bool DesktopInvoicesShellFeature::currentAndAllowed(int action) const
 {
-    return currentAndAllowedOn(invoiceApplyFeature(), action);
+    return access().allows(DesktopFeatureAction(action));
 }
 
 bool DesktopInvoicesShellFeature::currentAndAllowedOn(const QString &code, int action) const
 {
-    return !m_disposed && desktopShellAllows(m_state, code, DesktopFeatureAction(action));
+    return access().allowsOn(code, DesktopFeatureAction(action));
 }
 
 bool DesktopInvoicesShellFeature::canEnter(const QString &code) const
 {
-    return !m_disposed && desktopShellEnters(m_state, code);
+    return access().enters(code);
 }
 
 DesktopFormTabRights DesktopInvoicesShellFeature::formTabRights() const
 {
-    QPointer<const DesktopInvoicesShellFeature> self(this);
-    DesktopFormTabRights rights;
-    rights.shell = [self]() -> DesktopShellState * {
-        return self && !self->m_disposed ? self->m_state.data() : nullptr;
-    };
-    rights.allows = [self](DesktopFeatureAction action) {
-        return self && self->currentAndAllowed(int(action));
-    };
-    return rights;
+    return access().formTabRights();
 }
 
 DesktopInvoiceApplyListPageInputs DesktopInvoicesShellFeature::listPageInputs(QWidget *anchor) const

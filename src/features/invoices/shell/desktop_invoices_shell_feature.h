@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class DesktopFormFeatureAccess;
 class DesktopFormDialogFlag;
 class DesktopInvoiceApplyController;
 class DesktopInvoiceApplyListController;
@@ -75,6 +76,8 @@ private:
     bool canEnter(const QString &code) const;
     // What the form tabs check: this shell while the feature serves it, and the application rights.
     DesktopFormTabRights formTabRights() const;
+    // The feature's rights on the shell, none once it is disposed.
+    DesktopFormFeatureAccess access() const;
     DesktopInvoiceApplyController *createAvController(std::function<bool()> check, bool editing) const;
 
     QPointer<DesktopShellState> m_state;

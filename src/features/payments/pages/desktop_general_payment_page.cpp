@@ -7,6 +7,7 @@
 #include "kit/filters/desktop_select_filter.h"
 #include "kit/forms/desktop_attachment_queue.h"
 #include "kit/forms/desktop_form_field.h"
+#include "kit/forms/desktop_form_frame.h"
 #include "kit/forms/desktop_form_section.h"
 #include "kit/forms/desktop_readonly_input.h"
 #include "kit/forms/desktop_select_menu.h"
@@ -52,8 +53,7 @@ DesktopGeneralPaymentPage::DesktopGeneralPaymentPage(DesktopGeneralPaymentPageOp
     hooks.upload = desktopPaymentAttachmentUpload(controller);
     hooks.refused = [this] { return !canChoose(); };
     hooks.onPicked = [this](std::optional<QString> limitNotice) {
-        m_errorNotice = std::move(limitNotice);
-        m_successNotice.reset();
+        m_frame->setNotices(std::move(limitNotice), std::nullopt);
     };
     hooks.onFailed = [this](const QString &text) { showError(text); };
     m_attachments = new DesktopPaymentAttachmentList(
@@ -77,12 +77,17 @@ DesktopGeneralPaymentPage::~DesktopGeneralPaymentPage()
 
 DesktopGeneralPaymentPage::Mode DesktopGeneralPaymentPage::mode() const
 {
-    return desktopPaymentFormMode(m_options.resubmit, m_options.editBusinessId);
+    return desktopFormMode(m_options);
 }
 
-QString DesktopGeneralPaymentPage::businessId() const
+const std::optional<QString> &DesktopGeneralPaymentPage::errorNotice() const
 {
-    return desktopPaymentBusinessId(m_options.resubmit, m_options.editBusinessId);
+    return m_frame->errorNotice();
+}
+
+const std::optional<QString> &DesktopGeneralPaymentPage::successNotice() const
+{
+    return m_frame->successNotice();
 }
 
 DesktopModalDialog *DesktopGeneralPaymentPage::dialogFrame() const
@@ -124,18 +129,18 @@ QWidget *DesktopGeneralPaymentPage::buildForm()
     const auto edits = [this](QString DesktopGeneralPaymentFormValues::*value) {
         return [this, value](const QString &text) { m_values.*value = text; };
     };
-    m_feeType = m_layout.select(this, prefix + QStringLiteral("fee-type"), QStringLiteral("费用类型"), true,
-                                [this](const DesktopGeneralPaymentOption &option) { chooseFeeType(option); });
+    m_feeType = m_layout.select<DesktopPaymentOption>(
+        this, prefix + QStringLiteral("fee-type"), QStringLiteral("费用类型"), true,
+        desktopPaymentOptionLabel, desktopPaymentOptionKey,
+        [this](const DesktopGeneralPaymentOption &option) { chooseFeeType(option); });
     m_amount = m_layout.text(prefix + QStringLiteral("amount"), QStringLiteral("付款金额"),
                              QStringLiteral("请输入付款金额"), true,
                              edits(&DesktopGeneralPaymentFormValues::amount));
-    m_method = m_layout.select(this, prefix + QStringLiteral("method"), QStringLiteral("付款方式"), true,
-                               [this](const DesktopGeneralPaymentOption &option) { chooseMethod(option); });
-    m_supplier.control = new DesktopSelectInput(QStringLiteral("请选择供应商"));
-    m_supplier.control->setObjectName(prefix + QStringLiteral("supplier-input"));
-    m_supplier.control->setOnTap([this] { openSuppliers(); });
-    m_supplier.field = m_layout.field(QStringLiteral("供应商"), m_supplier.control, false);
-    m_supplier.field->setObjectName(prefix + QStringLiteral("supplier-field"));
+    m_method = m_layout.select<DesktopPaymentOption>(
+        this, prefix + QStringLiteral("method"), QStringLiteral("付款方式"), true, desktopPaymentOptionLabel,
+        desktopPaymentOptionKey, [this](const DesktopGeneralPaymentOption &option) { chooseMethod(option); });
+    m_supplier = m_layout.picker(prefix + QStringLiteral("supplier"), QStringLiteral("供应商"), false,
+                                 QStringLiteral("请选择供应商"), [this] { openSuppliers(); });
     m_payee = m_layout.text(prefix + QStringLiteral("payee"), QStringLiteral("收款人"),
                             QStringLiteral("请输入收款人"), true,
                             edits(&DesktopGeneralPaymentFormValues::payeeName));
@@ -146,29 +151,31 @@ QWidget *DesktopGeneralPaymentPage::buildForm()
                                   QStringLiteral("请输入银行账号"), false,
                                   edits(&DesktopGeneralPaymentFormValues::bankAccount));
 
-    m_invoiceStatus = new DesktopPaymentSelect(prefix + QStringLiteral("invoice-status"), this);
+    m_invoiceStatus = new DesktopFormSelect<DesktopPaymentOption>(prefix + QStringLiteral("invoice-status"),
+                                                                  desktopPaymentOptionLabel,
+                                                                  desktopPaymentOptionKey, {}, this);
     m_invoiceStatus->setOnChosen(
         [this](const DesktopGeneralPaymentOption &status) { chooseInvoiceStatus(status); });
     auto *statusField = m_layout.field(QStringLiteral("发票情况"), m_invoiceStatus->menu(), false);
-    m_invoiceType =
-        m_layout.select(this, prefix + QStringLiteral("invoice-type"), QStringLiteral("发票类型"), false,
-                        [this](const DesktopGeneralPaymentOption &option) { chooseInvoiceType(option); });
+    m_invoiceType = m_layout.select<DesktopPaymentOption>(
+        this, prefix + QStringLiteral("invoice-type"), QStringLiteral("发票类型"), false,
+        desktopPaymentOptionLabel, desktopPaymentOptionKey,
+        [this](const DesktopGeneralPaymentOption &option) { chooseInvoiceType(option); });
     m_invoiceTypeNone =
         m_layout.readonly(prefix + QStringLiteral("invoice-type-none"), QStringLiteral("发票类型"), false,
                           QStringLiteral("无需"), QStringLiteral("待填写"));
-    m_taxRate = m_layout.select(this, prefix + QStringLiteral("tax-rate"), QStringLiteral("税点"), false,
-                                [this](const DesktopGeneralPaymentOption &option) { chooseTaxRate(option); });
+    m_taxRate = m_layout.select<DesktopPaymentOption>(
+        this, prefix + QStringLiteral("tax-rate"), QStringLiteral("税点"), false, desktopPaymentOptionLabel,
+        desktopPaymentOptionKey,
+        [this](const DesktopGeneralPaymentOption &option) { chooseTaxRate(option); });
     m_taxRateNone = m_layout.readonly(prefix + QStringLiteral("tax-rate-none"), QStringLiteral("税点"), false,
                                       QStringLiteral("无"), QStringLiteral("待填写"));
-    m_queue.control = new DesktopAttachmentQueue(m_options.asDialog);
-    m_queue.control->setObjectName(prefix + QStringLiteral("attachments"));
-    m_queue.control->setOnPick([this] { browseAttachments(); });
+    m_queue = m_layout.attachments(prefix + QStringLiteral("attachments"), QStringLiteral("附件"), false,
+                                   nullptr, [this] { browseAttachments(); });
     m_queue.control->setOnRemove(
         [this](const DesktopAttachmentItem &item) { removeAttachment(item.id.toString()); });
     m_queue.control->setOnRetry(
         [this](const DesktopAttachmentItem &item) { retryAttachment(item.id.toString()); });
-    m_queue.field = m_layout.field(QStringLiteral("附件"), m_queue.control, false, true);
-    m_queue.field->setObjectName(prefix + QStringLiteral("attachments-field"));
     m_remark =
         m_layout.text(prefix + QStringLiteral("remark"), QStringLiteral("备注"), QStringLiteral("请输入备注"),
                       false, edits(&DesktopGeneralPaymentFormValues::remark), 2, true);
@@ -190,9 +197,9 @@ QWidget *DesktopGeneralPaymentPage::buildForm()
 
 void DesktopGeneralPaymentPage::build()
 {
-    DesktopPaymentFormFrameSpec spec;
+    DesktopFormFrameSpec spec;
     spec.asDialog = m_options.asDialog;
-    spec.name = QStringLiteral("desktop-general-payment");
+    spec.names = DesktopFormFrameNames::of(QStringLiteral("desktop-general-payment"));
     spec.dialogTitle = QStringLiteral("新增综合付款");
     spec.dialogWidth = 760;
     const DesktopPaymentModeTexts texts = desktopPaymentModeTexts(mode(), QStringLiteral("综合付款"));
@@ -205,7 +212,7 @@ void DesktopGeneralPaymentPage::build()
             m_options.onCancel();
         }
     };
-    m_frame = new DesktopPaymentFormFrame(std::move(spec), this);
+    m_frame = new DesktopFormFrame(std::move(spec), this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_frame);
@@ -230,7 +237,6 @@ void DesktopGeneralPaymentPage::refresh()
     } else {
         m_frame->showForm();
     }
-    m_frame->setNotices(m_errorNotice, m_successNotice);
 
     m_feeType.control->show(controller.costTypes(), m_values.feeType, submitting);
     m_method.control->show(controller.paymentMethods(), m_values.paymentMethod, submitting);
@@ -265,7 +271,7 @@ void DesktopGeneralPaymentPage::refresh()
 
 void DesktopGeneralPaymentPage::showError(const QString &text)
 {
-    m_errorNotice = text;
+    m_frame->setErrorNotice(text);
     refresh();
 }
 
@@ -298,7 +304,7 @@ QCoro::Task<void> DesktopGeneralPaymentPage::open()
             preset();
         }
     } else {
-        co_await loadEditData(businessId());
+        co_await loadEditData(desktopFormBusinessId(m_options));
         if (!self) {
             co_return;
         }
@@ -504,8 +510,8 @@ std::optional<QString> DesktopGeneralPaymentPage::firstFailure() const
     if (m_controller->requiresAttachments() && m_attachments->attachments().isEmpty()) {
         return DesktopPaymentForm::attachmentsRequiredMessage;
     }
-    if (!m_attachments->allUploaded()) {
-        return DesktopPaymentForm::attachmentsUploadingMessage;
+    if (std::optional<QString> reason = m_attachments->notUploadedReason()) {
+        return reason;
     }
     return std::nullopt;
 }

@@ -2,6 +2,7 @@
 
 #include "features/payments/desktop_general_payment_controller.h"
 #include "features/payments/pages/desktop_payment_form_parts.h"
+#include "kit/forms/desktop_form_layout.h"
 #include "shell/forms/desktop_form_page_options.h"
 
 #include <QCoro/QCoroTask>
@@ -17,6 +18,7 @@ class DesktopFormField;
 class DesktopFormResubmission;
 class DesktopModalDialog;
 class DesktopReadonlyInput;
+class DesktopFormFrame;
 class DesktopSelectInput;
 class DesktopTextInput;
 
@@ -34,7 +36,7 @@ class DesktopGeneralPaymentPage final : public QWidget
     Q_DISABLE_COPY_MOVE(DesktopGeneralPaymentPage)
 
 public:
-    using Mode = DesktopPaymentFormMode;
+    using Mode = DesktopFormMode;
 
     static constexpr int attachmentLimit = 5;
 
@@ -44,8 +46,9 @@ public:
     Mode mode() const;
     DesktopGeneralPaymentController *controller() const { return m_controller; }
     bool ownsController() const { return m_ownsController; }
-    const std::optional<QString> &errorNotice() const { return m_errorNotice; }
-    const std::optional<QString> &successNotice() const { return m_successNotice; }
+    // The notices the form shows.
+    const std::optional<QString> &errorNotice() const;
+    const std::optional<QString> &successNotice() const;
     // The option lists (and, when editing, the stored payment) have been read.
     bool isOpened() const { return m_opened; }
     bool isAttachmentWorkRunning() const { return m_attachments->isRunning(); }
@@ -81,9 +84,9 @@ private:
     template <typename Page>
     friend QCoro::Task<void> submitDesktopPaymentPage(QPointer<Page> self, QString subject);
 
-    using OptionSelect = DesktopPaymentFormLayout::Field<DesktopPaymentSelect>;
+    using OptionSelect = DesktopFormLayout::Field<DesktopFormSelect<DesktopPaymentOption>>;
     template <typename Control>
-    using Field = DesktopPaymentFormLayout::Field<Control>;
+    using Field = DesktopFormLayout::Field<Control>;
 
     void build();
     QWidget *buildForm();
@@ -92,7 +95,6 @@ private:
     // A choice is taken unless a save runs.
     bool canChoose() const;
     bool permitted() const;
-    QString businessId() const;
     std::optional<QString> firstFailure() const;
     void preset();
 
@@ -108,11 +110,9 @@ private:
     bool m_refreshing = false;
     DesktopGeneralPaymentFormValues m_values;
     DesktopPaymentAttachmentList *m_attachments = nullptr;
-    std::optional<QString> m_errorNotice;
-    std::optional<QString> m_successNotice;
 
-    DesktopPaymentFormLayout m_layout;
-    DesktopPaymentFormFrame *m_frame = nullptr;
+    DesktopFormLayout m_layout;
+    DesktopFormFrame *m_frame = nullptr;
     OptionSelect m_feeType;
     Field<DesktopTextInput> m_amount;
     OptionSelect m_method;
@@ -120,7 +120,7 @@ private:
     Field<DesktopTextInput> m_payee;
     Field<DesktopTextInput> m_bankName;
     Field<DesktopTextInput> m_bankAccount;
-    DesktopPaymentSelect *m_invoiceStatus = nullptr;
+    DesktopFormSelect<DesktopPaymentOption> *m_invoiceStatus = nullptr;
     OptionSelect m_invoiceType;
     Field<DesktopReadonlyInput> m_invoiceTypeNone;
     OptionSelect m_taxRate;

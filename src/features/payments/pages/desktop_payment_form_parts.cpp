@@ -6,24 +6,11 @@
 #include "core/files/desktop_file_choosers.h"
 #include "core/files/upload_status_text.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
-#include "kit/feedback/desktop_state_view.h"
-#include "kit/filters/desktop_select_filter.h"
 #include "kit/forms/desktop_attachment_queue.h"
-#include "kit/forms/desktop_button.h"
-#include "kit/forms/desktop_form_action_bar.h"
-#include "kit/forms/desktop_form_field.h"
-#include "kit/forms/desktop_form_grid.h"
-#include "kit/forms/desktop_form_presentation.h"
-#include "kit/forms/desktop_form_section.h"
-#include "kit/forms/desktop_form_workspace.h"
-#include "kit/forms/desktop_readonly_input.h"
 #include "kit/forms/desktop_select_menu.h"
 #include "kit/forms/desktop_text_input.h"
-#include "kit/layout/desktop_section_header.h"
 #include "kit/workspace/desktop_workspace_edit_scope.h"
 
-#include <QtWidgets/QScrollArea>
-#include <QtWidgets/QStackedLayout>
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
@@ -64,29 +51,28 @@ QWidget *buildChoiceList(const QString &title, const QStringList &labels, const 
 
 } // namespace
 
-DesktopPaymentModeTexts desktopPaymentModeTexts(DesktopPaymentFormMode mode, const QString &subject)
+DesktopPaymentModeTexts desktopPaymentModeTexts(DesktopFormMode mode, const QString &subject)
 {
     switch (mode) {
-    case DesktopPaymentFormMode::create:
+    case DesktopFormMode::create:
         return {subject, QStringLiteral("提交") + subject, subject + QStringLiteral("已提交")};
-    case DesktopPaymentFormMode::edit:
+    case DesktopFormMode::edit:
         return {QStringLiteral("修改") + subject, QStringLiteral("保存") + subject,
                 subject + QStringLiteral("已更新")};
-    case DesktopPaymentFormMode::resubmit:
+    case DesktopFormMode::resubmit:
         break;
     }
     return {QStringLiteral("修改") + subject, QStringLiteral("重新提交") + subject,
             subject + QStringLiteral("已重新提交")};
 }
 
-std::optional<QString> desktopPaymentSaveRefusal(DesktopPaymentFormMode mode, bool permitted,
-                                                 bool draftLoaded,
+std::optional<QString> desktopPaymentSaveRefusal(DesktopFormMode mode, bool permitted, bool draftLoaded,
                                                  const std::function<std::optional<QString>()> &firstFailure)
 {
     if (!permitted) {
         return desktopPaymentRefusalText(mode);
     }
-    if (mode != DesktopPaymentFormMode::create && !draftLoaded) {
+    if (mode != DesktopFormMode::create && !draftLoaded) {
         return DesktopPaymentFormTexts::editLoadRequired;
     }
     return firstFailure();
@@ -125,10 +111,10 @@ bool desktopPaymentAmountIsPositive(const QString &text)
     return amount && amount->signum() > 0;
 }
 
-QString desktopPaymentRefusalText(DesktopPaymentFormMode mode)
+QString desktopPaymentRefusalText(DesktopFormMode mode)
 {
-    return mode == DesktopPaymentFormMode::create ? DesktopPaymentFormTexts::createRefused
-                                                  : DesktopPaymentFormTexts::editRefused;
+    return mode == DesktopFormMode::create ? DesktopPaymentFormTexts::createRefused
+                                           : DesktopPaymentFormTexts::editRefused;
 }
 
 QList<DesktopAttachmentItem> desktopPaymentAttachmentItems(const QList<DesktopPaymentAttachment> &attachments)
@@ -172,272 +158,14 @@ Json desktopPaymentResubmitSnapshot(Json body, const QStringList &ossIds)
     return snapshot;
 }
 
-DesktopPaymentSelect::DesktopPaymentSelect(const QString &name, QObject *parent)
-    : QObject(parent)
-    , m_name(name)
-    , m_input(new DesktopSelectInput(QStringLiteral("请选择")))
-    , m_menu(new DesktopSelectMenu)
+QString desktopPaymentOptionLabel(const DesktopPaymentOption &option)
 {
-    m_input->setObjectName(name + QStringLiteral("-input"));
-    m_menu->setObjectName(name + QStringLiteral("-menu"));
-    m_menu->setTrigger(m_input);
-    m_input->setOnTap([this] {
-        if (m_menu->isOpen()) {
-            m_menu->close();
-            return;
-        }
-        open();
-    });
+    return option.label;
 }
 
-void DesktopPaymentSelect::setOnChosen(std::function<void(const DesktopPaymentOption &)> action)
+QString desktopPaymentOptionKey(const DesktopPaymentOption &option)
 {
-    m_onChosen = std::move(action);
-}
-
-void DesktopPaymentSelect::show(const QList<DesktopPaymentOption> &choices,
-                                const std::optional<DesktopPaymentOption> &chosen, bool submitting)
-{
-    m_choices = choices;
-    m_chosen = chosen;
-    m_enabled = !choices.isEmpty() && !submitting;
-    m_input->setValue(chosen ? chosen->label : QString());
-    m_input->setPlaceholder(choices.isEmpty() ? QStringLiteral("暂无可选项") : QStringLiteral("请选择"));
-    m_input->setChoiceEnabled(m_enabled);
-    m_menu->setMenuEnabled(m_enabled);
-    if (!m_enabled && m_menu->isOpen()) {
-        m_menu->close();
-    }
-}
-
-void DesktopPaymentSelect::open()
-{
-    if (!m_enabled) {
-        return;
-    }
-    QList<QWidget *> items;
-    for (const DesktopPaymentOption &choice : std::as_const(m_choices)) {
-        auto *item = new DesktopMenuItemButton(choice.label, m_chosen && m_chosen->value == choice.value);
-        item->setObjectName(m_name + QStringLiteral("-option-") + choice.value);
-        QPointer<DesktopPaymentSelect> self(this);
-        item->setOnPressed([self, choice] {
-            if (!self) {
-                return;
-            }
-            self->m_menu->close();
-            if (self->m_onChosen) {
-                self->m_onChosen(choice);
-            }
-        });
-        items.append(item);
-    }
-    m_menu->setItems(items);
-    m_menu->open();
-}
-
-DesktopPaymentFormLayout::DesktopPaymentFormLayout(bool asDialog)
-    : m_asDialog(asDialog)
-{}
-
-DesktopFormField *DesktopPaymentFormLayout::field(const QString &label, QWidget *control, bool required,
-                                                  bool fullWidth) const
-{
-    return desktopPresentedFormField(m_asDialog, label, control, required, fullWidth);
-}
-
-DesktopFormSection *DesktopPaymentFormLayout::section(const QString &title,
-                                                      const QList<QWidget *> &fields) const
-{
-    return desktopFormSectionOf(title, desktopPresentedSectionOptions(m_asDialog), fields);
-}
-
-DesktopPaymentFormLayout::Field<DesktopPaymentSelect>
-DesktopPaymentFormLayout::select(QObject *owner, const QString &name, const QString &label, bool required,
-                                 std::function<void(const DesktopPaymentOption &)> chosen) const
-{
-    Field<DesktopPaymentSelect> made;
-    made.control = new DesktopPaymentSelect(name, owner);
-    made.control->setOnChosen(std::move(chosen));
-    made.field = field(label, made.control->menu(), required);
-    made.field->setObjectName(name + QStringLiteral("-field"));
-    return made;
-}
-
-DesktopPaymentFormLayout::Field<DesktopTextInput>
-DesktopPaymentFormLayout::text(const QString &name, const QString &label, const QString &hint, bool required,
-                               std::function<void(const QString &)> edited, int lines, bool fullWidth) const
-{
-    Field<DesktopTextInput> made;
-    made.control = new DesktopTextInput(lines);
-    made.control->setObjectName(name + QStringLiteral("-input"));
-    made.control->setHint(hint);
-    made.control->setMarksChanged(true);
-    QObject::connect(made.control, &DesktopTextInput::textEdited, made.control, std::move(edited));
-    made.field = field(label, made.control, required, fullWidth);
-    made.field->setObjectName(name + QStringLiteral("-field"));
-    return made;
-}
-
-DesktopPaymentFormLayout::Field<DesktopReadonlyInput>
-DesktopPaymentFormLayout::readonly(const QString &name, const QString &label, bool required,
-                                   const QString &value, const QString &placeholder) const
-{
-    Field<DesktopReadonlyInput> made;
-    made.control = new DesktopReadonlyInput(value, placeholder);
-    made.control->setObjectName(name);
-    made.field = field(label, made.control, required);
-    made.field->setObjectName(name + QStringLiteral("-field"));
-    return made;
-}
-
-DesktopPaymentFormFrame::DesktopPaymentFormFrame(DesktopPaymentFormFrameSpec spec, QWidget *parent)
-    : QWidget(parent)
-    , m_spec(std::move(spec))
-    , m_form(m_spec.form)
-{
-    const QString &name = m_spec.name;
-    m_column = new QWidget;
-    m_column->setObjectName(name + QStringLiteral("-editor"));
-    auto *column = new QVBoxLayout(m_column);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    auto *notices = new QWidget(m_column);
-    notices->setObjectName(name + QStringLiteral("-notices"));
-    m_notices = new QVBoxLayout(notices);
-    m_notices->setContentsMargins(0, 0, 0, 4);
-    m_notices->setSpacing(8);
-    notices->hide();
-    column->addWidget(notices);
-    column->addWidget(m_form);
-    column->addStretch(1);
-
-    m_state = new DesktopStateView;
-    m_state->setObjectName(name + QStringLiteral("-state"));
-    m_state->setMinimumHeight(240);
-    auto *stacked = new QWidget;
-    m_stack = new QStackedLayout(stacked);
-    m_stack->addWidget(m_column);
-    m_stack->addWidget(m_state);
-    m_stack->setCurrentWidget(m_column);
-
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    const std::function<void()> submit = m_spec.onSubmit;
-    const std::function<void()> cancel = m_spec.onCancel;
-    if (m_spec.asDialog) {
-        m_dialog = new DesktopModalDialog(m_spec.dialogTitle, DesktopModalPresentation::Form);
-        m_dialog->setObjectName(name + QStringLiteral("-dialog"));
-        m_dialog->setDialogWidth(m_spec.dialogWidth);
-        m_dialog->setTone(DesktopModalActionTone::Primary);
-        m_dialog->setConfirmLabel(QStringLiteral("确定"));
-        m_dialog->setContent(stacked);
-        m_dialog->setOnConfirm([submit] {
-            if (submit) {
-                submit();
-            }
-        });
-        QPointer<DesktopModalDialog> dialog(m_dialog);
-        m_dialog->setOnCancel([dialog, cancel] {
-            if (dialog && !dialog->isBusy() && cancel) {
-                cancel();
-            }
-        });
-        outer->addWidget(m_dialog);
-        return;
-    }
-    auto *header = new DesktopFormPageHeader(m_spec.headerTitle);
-    header->setObjectName(name + QStringLiteral("-header"));
-    m_actionBar = new DesktopFormActionBar(m_spec.submitLabel);
-    m_actionBar->setObjectName(name + QStringLiteral("-action-bar"));
-    m_actionBar->setOnSubmit([submit] {
-        if (submit) {
-            submit();
-        }
-    });
-    m_actionBar->setOnCancel([cancel] {
-        if (cancel) {
-            cancel();
-        }
-    });
-    outer->addWidget(new DesktopFormWorkspace(header, stacked, nullptr, m_actionBar));
-}
-
-void DesktopPaymentFormFrame::setNotices(const std::optional<QString> &error,
-                                         const std::optional<QString> &success)
-{
-    if (m_noticesShown && m_shownError == error && m_shownSuccess == success) {
-        return;
-    }
-    m_noticesShown = true;
-    m_shownError = error;
-    m_shownSuccess = success;
-    while (QLayoutItem *item = m_notices->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    const auto add = [this](const QString &text, bool isError, const QString &suffix) {
-        auto *notice = new DesktopFormNotice(text, isError);
-        notice->setObjectName(m_spec.name + suffix);
-        notice->setAccessibleName(text);
-        m_notices->addWidget(notice);
-    };
-    if (error) {
-        add(*error, true, QStringLiteral("-error-notice"));
-    }
-    if (success) {
-        add(*success, false, QStringLiteral("-success-notice"));
-    }
-    m_notices->parentWidget()->setVisible(error || success);
-}
-
-void DesktopPaymentFormFrame::setBusy(bool busy, bool confirmEnabled, bool lockForm)
-{
-    if (m_dialog) {
-        m_dialog->setBusy(busy);
-        m_dialog->setConfirmEnabled(confirmEnabled);
-    }
-    if (m_actionBar) {
-        m_actionBar->setBusy(busy);
-        m_actionBar->setCanSubmit(confirmEnabled && !busy);
-    }
-    m_form->setEnabled(!lockForm);
-}
-
-void DesktopPaymentFormFrame::showForm()
-{
-    if (m_stateKey.isEmpty()) {
-        return;
-    }
-    m_stateKey.clear();
-    m_stack->setCurrentWidget(m_column);
-}
-
-void DesktopPaymentFormFrame::showLoading()
-{
-    if (m_stateKey == QStringLiteral("loading")) {
-        return;
-    }
-    m_stateKey = QStringLiteral("loading");
-    m_state->setTone(DesktopStateTone::Neutral);
-    m_state->setOnRetry({});
-    m_state->setMessage(QStringLiteral("加载中"));
-    m_state->setLoading(true);
-    m_stack->setCurrentWidget(m_state);
-}
-
-void DesktopPaymentFormFrame::showFailure(const QString &message, std::function<void()> retry)
-{
-    const QString key = QStringLiteral("error:") + message;
-    if (m_stateKey == key) {
-        return;
-    }
-    m_stateKey = key;
-    // The state view rebuilds on every setter, its retry button included: only a new state reaches it.
-    m_state->setLoading(false);
-    m_state->setTone(DesktopStateTone::Error);
-    m_state->setMessage(message);
-    m_state->setOnRetry(std::move(retry));
-    m_stack->setCurrentWidget(m_state);
+    return option.value;
 }
 
 QCoro::Task<std::optional<int>> showDesktopPaymentChoiceDialog(QWidget *context, QString title,
@@ -572,9 +300,15 @@ QCoro::Task<void> DesktopPaymentAttachmentList::upload()
     if (!self) {
         co_return;
     }
+    const QString failureText = failure ? desktopPaymentAttachmentFailureText(failure) : QString();
+    if (failure) {
+        // The run stopped at the first failure: that file and the ones after it are not uploaded, and
+        // their rows say so (with a retry) rather than still waiting.
+        markFailed(failureText);
+    }
     setRunning(false);
     if (failure && m_hooks.onFailed) {
-        m_hooks.onFailed(desktopPaymentAttachmentFailureText(failure));
+        m_hooks.onFailed(failureText);
     }
 }
 
@@ -589,10 +323,20 @@ void DesktopPaymentAttachmentList::remove(const QString &localPath)
     notifyListeners();
 }
 
-bool DesktopPaymentAttachmentList::allUploaded() const
+std::optional<QString> DesktopPaymentAttachmentList::notUploadedReason() const
 {
-    return std::all_of(m_attachments.cbegin(), m_attachments.cend(),
-                       [](const DesktopPaymentAttachment &attachment) { return attachment.isUploaded(); });
+    return attachmentsNotUploadedReason(DesktopPaymentForm::rootsOf(m_attachments));
+}
+
+void DesktopPaymentAttachmentList::markFailed(const QString &text)
+{
+    for (DesktopPaymentAttachment &attachment : m_attachments) {
+        if (attachment.status == DesktopPaymentAttachmentStatus::pending ||
+            attachment.status == DesktopPaymentAttachmentStatus::uploading) {
+            attachment.status = DesktopPaymentAttachmentStatus::failed;
+            attachment.errorText = text;
+        }
+    }
 }
 
 QStringList DesktopPaymentAttachmentList::ossIds() const

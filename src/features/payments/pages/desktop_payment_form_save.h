@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "features/payments/desktop_payment_form.h"
 #include "features/payments/pages/desktop_payment_form_parts.h"
+#include "kit/forms/desktop_form_frame.h"
 #include "kit/workspace/desktop_workspace_edit_scope.h"
 #include "shell/forms/desktop_form_page_options.h"
 #include "shell/forms/desktop_form_resubmission.h"
@@ -18,23 +19,6 @@
 // The save both payment form pages run once their checks passed: a new payment is submitted, an
 // edit updated, and a resubmission saved through the form's controller inside the resubmission,
 // which records the record's body and its attachments' ids. The texts the pages show follow from it.
-
-// Resubmit with a resubmission, edit with an edit id, else new.
-inline DesktopPaymentFormMode desktopPaymentFormMode(const std::shared_ptr<DesktopFormResubmission> &resubmit,
-                                                     const std::optional<QString> &editBusinessId)
-{
-    if (resubmit) {
-        return DesktopPaymentFormMode::resubmit;
-    }
-    return editBusinessId ? DesktopPaymentFormMode::edit : DesktopPaymentFormMode::create;
-}
-
-// The payment the form loads: the resubmitted one, else the edited one.
-inline QString desktopPaymentBusinessId(const std::shared_ptr<DesktopFormResubmission> &resubmit,
-                                        const std::optional<QString> &editBusinessId)
-{
-    return resubmit ? resubmit->businessId() : editBusinessId.value_or(QString());
-}
 
 // The controller's upload of a form's pending attachments, refused once the page's controller is gone.
 template <typename Controller>
@@ -66,29 +50,19 @@ struct DesktopPaymentSaveOutcome
 };
 
 template <typename Controller, typename Draft>
-QCoro::Task<void> saveDesktopPaymentResubmission(QPointer<Controller> controller, Draft draft,
-                                                 QList<DesktopPaymentAttachment> attachments)
-{
-    if (!controller) {
-        throw StateError(QStringLiteral("页面已关闭"));
-    }
-    co_await controller->updateForResubmit(std::move(draft), std::move(attachments));
-}
-
-template <typename Controller, typename Draft>
 QCoro::Task<DesktopPaymentSaveOutcome>
-runDesktopPaymentSave(DesktopPaymentFormMode mode, QPointer<Controller> controller, Draft draft,
+runDesktopPaymentSave(DesktopFormMode mode, QPointer<Controller> controller, Draft draft,
                       QList<DesktopPaymentAttachment> attachments, QStringList ossIds,
                       std::shared_ptr<DesktopFormResubmission> resubmit, std::function<bool()> canSubmit)
 {
     DesktopPaymentSaveOutcome outcome;
-    if (mode == DesktopPaymentFormMode::resubmit) {
+    if (mode == DesktopFormMode::resubmit) {
         const Json body = draft.body.toJson();
         DesktopFormResubmission::Snapshot snapshot = [body, ossIds] {
             return desktopPaymentResubmitSnapshot(body, ossIds);
         };
         DesktopFormResubmission::SaveStep save = [controller, draft, attachments] {
-            return saveDesktopPaymentResubmission<Controller, Draft>(controller, draft, attachments);
+            return saveDesktopFormResubmission<Controller>(controller, draft, attachments);
         };
         outcome.success =
             co_await resubmit->submit(std::move(snapshot), std::move(canSubmit), std::move(save));
@@ -97,7 +71,7 @@ runDesktopPaymentSave(DesktopPaymentFormMode mode, QPointer<Controller> controll
         }
     } else {
         DesktopPaymentSubmitResult result;
-        if (mode == DesktopPaymentFormMode::create) {
+        if (mode == DesktopFormMode::create) {
             result = co_await controller->submit(std::move(draft), std::move(attachments));
         } else {
             result = co_await controller->update(std::move(draft), std::move(attachments));
@@ -112,9 +86,8 @@ runDesktopPaymentSave(DesktopPaymentFormMode mode, QPointer<Controller> controll
 }
 
 // The notices a finished save leaves: the mode's success text for the subject, else its failure.
-inline void takeDesktopPaymentSaveOutcome(const DesktopPaymentSaveOutcome &outcome,
-                                          DesktopPaymentFormMode mode, const QString &subject,
-                                          std::optional<QString> &errorNotice,
+inline void takeDesktopPaymentSaveOutcome(const DesktopPaymentSaveOutcome &outcome, DesktopFormMode mode,
+                                          const QString &subject, std::optional<QString> &errorNotice,
                                           std::optional<QString> &successNotice)
 {
     if (outcome.success) {
@@ -159,7 +132,7 @@ QCoro::Task<void> submitDesktopPaymentPage(QPointer<Page> self, QString subject)
     if (!controller || self->isBusy()) {
         co_return;
     }
-    const DesktopPaymentFormMode current = self->mode();
+    const DesktopFormMode current = self->mode();
     Page *page = self.data();
     if (const std::optional<QString> refusal =
             desktopPaymentSaveRefusal(current, page->permitted(), page->m_values.editing.has_value(),
@@ -178,7 +151,10 @@ QCoro::Task<void> submitDesktopPaymentPage(QPointer<Page> self, QString subject)
         co_return;
     }
     self->m_submitting = false;
-    takeDesktopPaymentSaveOutcome(outcome, current, subject, self->m_errorNotice, self->m_successNotice);
+    std::optional<QString> errorNotice = self->m_frame->errorNotice();
+    std::optional<QString> successNotice = self->m_frame->successNotice();
+    takeDesktopPaymentSaveOutcome(outcome, current, subject, errorNotice, successNotice);
+    self->m_frame->setNotices(errorNotice, successNotice);
     self->refresh();
     if (outcome.success) {
         DesktopWorkspaceEditScope::markSaved(self.data());

@@ -9,6 +9,7 @@
 #include "kit/filters/desktop_select_filter.h"
 #include "kit/forms/desktop_attachment_queue.h"
 #include "kit/forms/desktop_form_field.h"
+#include "kit/forms/desktop_form_frame.h"
 #include "kit/forms/desktop_form_section.h"
 #include "kit/forms/desktop_readonly_input.h"
 #include "kit/forms/desktop_select_menu.h"
@@ -53,11 +54,8 @@ DesktopProjectPaymentPage::DesktopProjectPaymentPage(DesktopProjectPaymentPageOp
     DesktopPaymentAttachmentList::Hooks hooks;
     QPointer<DesktopProjectPaymentController> controller = m_controller;
     hooks.upload = desktopPaymentAttachmentUpload(controller);
-    hooks.refused = [controller] { return !controller || controller->isSubmitting(); };
-    hooks.onPicked = [this](std::optional<QString>) {
-        m_errorNotice.reset();
-        m_successNotice.reset();
-    };
+    hooks.refused = [this] { return !canChoose(); };
+    hooks.onPicked = [this](std::optional<QString>) { m_frame->setNotices(std::nullopt, std::nullopt); };
     hooks.onFailed = [this](const QString &text) { showError(text); };
     // The project payment form takes any number of files.
     m_attachments = new DesktopPaymentAttachmentList(
@@ -81,12 +79,17 @@ DesktopProjectPaymentPage::~DesktopProjectPaymentPage()
 
 DesktopProjectPaymentPage::Mode DesktopProjectPaymentPage::mode() const
 {
-    return desktopPaymentFormMode(m_options.resubmit, m_options.editBusinessId);
+    return desktopFormMode(m_options);
 }
 
-QString DesktopProjectPaymentPage::businessId() const
+const std::optional<QString> &DesktopProjectPaymentPage::errorNotice() const
 {
-    return desktopPaymentBusinessId(m_options.resubmit, m_options.editBusinessId);
+    return m_frame->errorNotice();
+}
+
+const std::optional<QString> &DesktopProjectPaymentPage::successNotice() const
+{
+    return m_frame->successNotice();
 }
 
 DesktopModalDialog *DesktopProjectPaymentPage::dialogFrame() const
@@ -102,7 +105,7 @@ bool DesktopProjectPaymentPage::isBusy() const
 
 bool DesktopProjectPaymentPage::canChoose() const
 {
-    return m_controller && !m_controller->isSubmitting();
+    return m_controller && !m_controller->isSubmitting() && !m_submitting;
 }
 
 bool DesktopProjectPaymentPage::permitted() const
@@ -157,11 +160,9 @@ QWidget *DesktopProjectPaymentPage::buildForm()
     const auto edits = [this](QString DesktopProjectPaymentFormValues::*value) {
         return [this, value](const QString &text) { m_values.*value = text; };
     };
-    m_project.control = new DesktopSelectInput(QStringLiteral("请选择项目"));
-    m_project.control->setObjectName(prefix + QStringLiteral("project-input"));
-    m_project.control->setOnTap([this] { openProjects(); });
-    m_project.field = m_layout.field(QStringLiteral("项目名称"), m_project.control, true, true);
-    m_project.field->setObjectName(prefix + QStringLiteral("project-field"));
+    m_project = m_layout.picker(
+        prefix + QStringLiteral("project"), QStringLiteral("项目名称"), true, QStringLiteral("请选择项目"),
+        [this] { openProjects(); }, true);
     m_clientName =
         m_layout.readonly(prefix + QStringLiteral("client-name"), QStringLiteral("客户名称"), false);
     m_clientPrincipal =
@@ -169,57 +170,57 @@ QWidget *DesktopProjectPaymentPage::buildForm()
     m_projectManager =
         m_layout.readonly(prefix + QStringLiteral("project-manager"), QStringLiteral("项目负责人"), false);
 
-    m_department =
-        m_layout.select(this, prefix + QStringLiteral("department"), QStringLiteral("所属部门"), false,
-                        [this](const DesktopProjectPaymentOption &option) { chooseDepartment(option); });
+    m_department = m_layout.select<DesktopPaymentOption>(
+        this, prefix + QStringLiteral("department"), QStringLiteral("所属部门"), false,
+        desktopPaymentOptionLabel, desktopPaymentOptionKey,
+        [this](const DesktopProjectPaymentOption &option) { chooseDepartment(option); });
     m_amount = m_layout.text(prefix + QStringLiteral("amount"), QStringLiteral("付款金额"),
                              QStringLiteral("请输入付款金额"), true,
                              edits(&DesktopProjectPaymentFormValues::amount));
-    m_method = m_layout.select(this, prefix + QStringLiteral("method"), QStringLiteral("付款方式"), true,
-                               [this](const DesktopProjectPaymentOption &option) { chooseMethod(option); });
-    m_stage = m_layout.select(this, prefix + QStringLiteral("stage"), QStringLiteral("付款类型"), true,
-                              [this](const DesktopProjectPaymentOption &option) { chooseStage(option); });
+    m_method = m_layout.select<DesktopPaymentOption>(
+        this, prefix + QStringLiteral("method"), QStringLiteral("付款方式"), true, desktopPaymentOptionLabel,
+        desktopPaymentOptionKey, [this](const DesktopProjectPaymentOption &option) { chooseMethod(option); });
+    m_stage = m_layout.select<DesktopPaymentOption>(
+        this, prefix + QStringLiteral("stage"), QStringLiteral("付款类型"), true, desktopPaymentOptionLabel,
+        desktopPaymentOptionKey, [this](const DesktopProjectPaymentOption &option) { chooseStage(option); });
     m_derivedStage =
         m_layout.readonly(prefix + QStringLiteral("stage-full"), QStringLiteral("付款类型"), true);
     m_derivedStage.control->setValue(QStringLiteral("全款"));
-    m_supplier.control = new DesktopSelectInput(QStringLiteral("付款方式为供应商挂账时可选"));
-    m_supplier.control->setObjectName(prefix + QStringLiteral("supplier-input"));
-    m_supplier.control->setOnTap([this] { openSuppliers(); });
-    m_supplier.field = m_layout.field(QStringLiteral("集采供应商"), m_supplier.control, false);
-    m_supplier.field->setObjectName(prefix + QStringLiteral("supplier-field"));
+    m_supplier = m_layout.picker(prefix + QStringLiteral("supplier"), QStringLiteral("集采供应商"), false,
+                                 QStringLiteral("付款方式为供应商挂账时可选"), [this] { openSuppliers(); });
     m_payee = m_layout.text(prefix + QStringLiteral("payee"), QStringLiteral("收款人"), QString(), true,
                             edits(&DesktopProjectPaymentFormValues::payeeName));
     m_bankName = m_layout.text(prefix + QStringLiteral("bank-name"), QStringLiteral("开户行"), QString(),
                                false, edits(&DesktopProjectPaymentFormValues::bankName));
     m_bankAccount = m_layout.text(prefix + QStringLiteral("bank-account"), QStringLiteral("银行账号"),
                                   QString(), false, edits(&DesktopProjectPaymentFormValues::bankAccount));
-    m_date.control = new DesktopDateInput(QStringLiteral("请选择日期"));
-    m_date.control->setObjectName(prefix + QStringLiteral("date-input"));
-    m_date.control->setOnTap([this] { ignoringFailure(runDatePicker()); });
-    m_date.field = m_layout.field(QStringLiteral("提交日期"), m_date.control, false);
+    m_date = m_layout.date(prefix + QStringLiteral("date"), QStringLiteral("提交日期"), false,
+                           [this] { ignoringFailure(runDatePicker()); });
 
-    m_invoiceStatus = new DesktopPaymentSelect(prefix + QStringLiteral("invoice-status"), this);
+    m_invoiceStatus = new DesktopFormSelect<DesktopPaymentOption>(prefix + QStringLiteral("invoice-status"),
+                                                                  desktopPaymentOptionLabel,
+                                                                  desktopPaymentOptionKey, {}, this);
     m_invoiceStatus->setOnChosen([this](const DesktopPaymentOption &status) { chooseInvoiceStatus(status); });
     auto *statusField = m_layout.field(QStringLiteral("发票情况"), m_invoiceStatus->menu(), true);
-    m_invoiceType =
-        m_layout.select(this, prefix + QStringLiteral("invoice-type"), QStringLiteral("发票类型"), true,
-                        [this](const DesktopProjectPaymentOption &option) { chooseInvoiceType(option); });
+    m_invoiceType = m_layout.select<DesktopPaymentOption>(
+        this, prefix + QStringLiteral("invoice-type"), QStringLiteral("发票类型"), true,
+        desktopPaymentOptionLabel, desktopPaymentOptionKey,
+        [this](const DesktopProjectPaymentOption &option) { chooseInvoiceType(option); });
     m_invoiceTypeNone =
         m_layout.readonly(prefix + QStringLiteral("invoice-type-none"), QStringLiteral("发票类型"), false);
     m_invoiceTypeNone.control->setValue(QStringLiteral("无需"));
-    m_taxRate = m_layout.select(this, prefix + QStringLiteral("tax-rate"), QStringLiteral("税点"), true,
-                                [this](const DesktopProjectPaymentOption &option) { chooseTaxRate(option); });
+    m_taxRate = m_layout.select<DesktopPaymentOption>(
+        this, prefix + QStringLiteral("tax-rate"), QStringLiteral("税点"), true, desktopPaymentOptionLabel,
+        desktopPaymentOptionKey,
+        [this](const DesktopProjectPaymentOption &option) { chooseTaxRate(option); });
     m_taxRateNone =
         m_layout.readonly(prefix + QStringLiteral("tax-rate-none"), QStringLiteral("税点"), false);
     m_taxRateNone.control->setValue(QStringLiteral("无"));
-    m_queue.control = new DesktopAttachmentQueue(m_options.asDialog);
-    m_queue.control->setObjectName(prefix + QStringLiteral("attachments"));
-    m_queue.control->setOnPick([this] { browseAttachments(); });
+    m_queue = m_layout.attachments(
+        prefix + QStringLiteral("attachments"), QStringLiteral("附件"), false, nullptr,
+        [this] { browseAttachments(); }, QStringLiteral("选择后自动上传，单个文件不超过 20MB"));
     m_queue.control->setOnRemove(
         [this](const DesktopAttachmentItem &item) { removeAttachment(item.id.toString()); });
-    m_queue.field = m_layout.field(QStringLiteral("附件"), m_queue.control, false, true);
-    m_queue.field->setObjectName(prefix + QStringLiteral("attachments-field"));
-    m_queue.field->setTip(QStringLiteral("选择后自动上传，单个文件不超过 20MB"));
     m_remark = m_layout.text(prefix + QStringLiteral("remark"), QStringLiteral("备注"),
                              QStringLiteral("请输入备注信息"), false,
                              edits(&DesktopProjectPaymentFormValues::remark), 2, true);
@@ -245,9 +246,9 @@ QWidget *DesktopProjectPaymentPage::buildForm()
 
 void DesktopProjectPaymentPage::build()
 {
-    DesktopPaymentFormFrameSpec spec;
+    DesktopFormFrameSpec spec;
     spec.asDialog = m_options.asDialog;
-    spec.name = QStringLiteral("desktop-project-payment");
+    spec.names = DesktopFormFrameNames::of(QStringLiteral("desktop-project-payment"));
     spec.dialogTitle = QStringLiteral("新增项目付款申请");
     spec.dialogWidth = 920;
     const DesktopPaymentModeTexts texts = desktopPaymentModeTexts(mode(), QStringLiteral("项目付款"));
@@ -263,7 +264,7 @@ void DesktopProjectPaymentPage::build()
             m_options.onCancel();
         }
     };
-    m_frame = new DesktopPaymentFormFrame(std::move(spec), this);
+    m_frame = new DesktopFormFrame(std::move(spec), this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_frame);
@@ -278,7 +279,6 @@ void DesktopProjectPaymentPage::refresh()
     const DesktopProjectPaymentController &controller = *m_controller;
     const bool submitting = controller.isSubmitting();
     const bool busy = isBusy();
-    m_frame->setNotices(m_errorNotice, m_successNotice);
 
     const std::optional<DesktopProjectPaymentProject> &project = m_values.project;
     m_project.control->setValue(project ? project->projectName : QString());
@@ -324,7 +324,7 @@ void DesktopProjectPaymentPage::refresh()
 
 void DesktopProjectPaymentPage::showError(const QString &text)
 {
-    m_errorNotice = text;
+    m_frame->setErrorNotice(text);
     refresh();
 }
 
@@ -380,7 +380,7 @@ QCoro::Task<void> DesktopProjectPaymentPage::open()
             m_values.department = department;
         }
     } else {
-        co_await loadEditData(businessId());
+        co_await loadEditData(desktopFormBusinessId(m_options));
         if (!self) {
             co_return;
         }
@@ -642,8 +642,8 @@ std::optional<QString> DesktopProjectPaymentPage::firstFailure() const
     if (m_controller->requiresAttachments() && m_attachments->attachments().isEmpty()) {
         return DesktopPaymentForm::attachmentsRequiredMessage;
     }
-    if (!m_attachments->allUploaded()) {
-        return DesktopPaymentForm::attachmentsUploadingMessage;
+    if (std::optional<QString> reason = m_attachments->notUploadedReason()) {
+        return reason;
     }
     return std::nullopt;
 }

@@ -2,6 +2,7 @@
 
 #include "features/payments/desktop_project_payment_controller.h"
 #include "features/payments/pages/desktop_payment_form_parts.h"
+#include "kit/forms/desktop_form_layout.h"
 #include "shell/forms/desktop_form_page_options.h"
 
 #include <QCoro/QCoroTask>
@@ -20,6 +21,7 @@ class DesktopFormField;
 class DesktopFormResubmission;
 class DesktopModalDialog;
 class DesktopReadonlyInput;
+class DesktopFormFrame;
 class DesktopSelectInput;
 class DesktopTextInput;
 
@@ -37,7 +39,7 @@ class DesktopProjectPaymentPage final : public QWidget
     Q_DISABLE_COPY_MOVE(DesktopProjectPaymentPage)
 
 public:
-    using Mode = DesktopPaymentFormMode;
+    using Mode = DesktopFormMode;
 
     explicit DesktopProjectPaymentPage(DesktopProjectPaymentPageOptions options, QWidget *parent = nullptr);
     ~DesktopProjectPaymentPage() override;
@@ -45,8 +47,9 @@ public:
     Mode mode() const;
     DesktopProjectPaymentController *controller() const { return m_controller; }
     bool ownsController() const { return m_ownsController; }
-    const std::optional<QString> &errorNotice() const { return m_errorNotice; }
-    const std::optional<QString> &successNotice() const { return m_successNotice; }
+    // The notices the form shows.
+    const std::optional<QString> &errorNotice() const;
+    const std::optional<QString> &successNotice() const;
     // The option lists (and, when editing, the stored payment) have been read.
     bool isOpened() const { return m_opened; }
     // Picking or uploading attachments: nothing is added, removed or saved meanwhile.
@@ -91,9 +94,9 @@ private:
     template <typename Page>
     friend QCoro::Task<void> submitDesktopPaymentPage(QPointer<Page> self, QString subject);
 
-    using OptionSelect = DesktopPaymentFormLayout::Field<DesktopPaymentSelect>;
+    using OptionSelect = DesktopFormLayout::Field<DesktopFormSelect<DesktopPaymentOption>>;
     template <typename Control>
-    using Field = DesktopPaymentFormLayout::Field<Control>;
+    using Field = DesktopFormLayout::Field<Control>;
 
     void build();
     QWidget *buildForm();
@@ -101,7 +104,6 @@ private:
     void showError(const QString &text);
     bool canChoose() const;
     bool permitted() const;
-    QString businessId() const;
     std::optional<DesktopProjectPaymentOption> departmentOption(const std::optional<QString> &name) const;
     // The first failing check's text, none when the form may be saved.
     std::optional<QString> firstFailure() const;
@@ -120,11 +122,9 @@ private:
     bool m_refreshing = false;
     DesktopProjectPaymentFormValues m_values;
     DesktopPaymentAttachmentList *m_attachments = nullptr;
-    std::optional<QString> m_errorNotice;
-    std::optional<QString> m_successNotice;
 
-    DesktopPaymentFormLayout m_layout;
-    DesktopPaymentFormFrame *m_frame = nullptr;
+    DesktopFormLayout m_layout;
+    DesktopFormFrame *m_frame = nullptr;
     Field<DesktopSelectInput> m_project;
     Field<DesktopReadonlyInput> m_clientName;
     Field<DesktopReadonlyInput> m_clientPrincipal;
@@ -139,7 +139,7 @@ private:
     Field<DesktopTextInput> m_bankName;
     Field<DesktopTextInput> m_bankAccount;
     Field<DesktopDateInput> m_date;
-    DesktopPaymentSelect *m_invoiceStatus = nullptr;
+    DesktopFormSelect<DesktopPaymentOption> *m_invoiceStatus = nullptr;
     OptionSelect m_invoiceType;
     Field<DesktopReadonlyInput> m_invoiceTypeNone;
     OptionSelect m_taxRate;

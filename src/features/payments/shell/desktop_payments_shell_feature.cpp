@@ -36,6 +36,7 @@
 #include "features/project_management/av_project_form_transport.h"
 #include "features/projects/shell/desktop_av_project_form_transport.h"
 #include "shell/forms/desktop_create_dialog_run.h"
+#include "shell/forms/desktop_form_feature_access.h"
 #include "shell/forms/desktop_form_resubmission.h"
 #include "shell/forms/desktop_form_submission_completion.h"
 #include "shell/forms/desktop_form_tab_rights.h"
@@ -326,19 +327,25 @@ bool DesktopPaymentsShellFeature::isGeneralPaymentDialogOpen() const
     return m_generalPaymentDialog->isOpen();
 }
 
+DesktopFormFeatureAccess DesktopPaymentsShellFeature::access(const QString &code) const
+{
+    QPointer<const DesktopPaymentsShellFeature> self(this);
+    return DesktopFormFeatureAccess(m_state, code, [self] { return !self || self->m_disposed; });
+}
+
 QString DesktopPaymentsShellFeature::domainCode(const QString &code) const
 {
-    return m_state ? m_state->callbacks().domainFeature(code) : code;
+    return access(code).feature();
 }
 
 bool DesktopPaymentsShellFeature::currentAndAllowedOn(const QString &code, int action) const
 {
-    return !m_disposed && desktopShellAllows(m_state, code, DesktopFeatureAction(action));
+    return access(code).allowsOn(code, DesktopFeatureAction(action));
 }
 
 bool DesktopPaymentsShellFeature::canEnter(const QString &code) const
 {
-    return !m_disposed && desktopShellEnters(m_state, code);
+    return access(code).enters(code);
 }
 
 bool DesktopPaymentsShellFeature::tasksEnterable() const
@@ -419,15 +426,7 @@ DesktopPaymentsShellFeature::generalPaymentListInputs(QWidget *anchor) const
 
 DesktopFormTabRights DesktopPaymentsShellFeature::formTabRights(const QString &code) const
 {
-    QPointer<const DesktopPaymentsShellFeature> self(this);
-    DesktopFormTabRights rights;
-    rights.shell = [self]() -> DesktopShellState * {
-        return self && !self->m_disposed ? self->m_state.data() : nullptr;
-    };
-    rights.allows = [self, code](DesktopFeatureAction action) {
-        return self && self->currentAndAllowedOn(self->domainCode(code), int(action));
-    };
-    return rights;
+    return access(code).formTabRights();
 }
 
 template <typename Kind>

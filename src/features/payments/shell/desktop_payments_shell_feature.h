@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class DesktopFormFeatureAccess;
 class AvProjectFormTransport;
 class DesktopFormDialogFlag;
 class DesktopGeneralPaymentController;
@@ -107,6 +108,8 @@ private:
     // What a form tab of the kind `code` checks: this shell while the feature serves it, and the
     // kind's rights in the shell's domain.
     DesktopFormTabRights formTabRights(const QString &code) const;
+    // The rights on the shell of the factory code, none once the feature is disposed.
+    DesktopFormFeatureAccess access(const QString &code) const;
     // Whether the av tenant holds the capability; throws while the capabilities of this shell's
     // scope are not loaded.
     bool avCapability(const QString &name) const;

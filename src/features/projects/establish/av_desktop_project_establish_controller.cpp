@@ -356,8 +356,8 @@ AvDesktopProjectEstablishController::refuseBeforeSave(const DesktopProjectEstabl
     } catch (...) {
         return DesktopProjectEstablishSubmitResult::failed(avProjectFailureText(std::current_exception()));
     }
-    if (!allAttachmentsReady(attachments)) {
-        return DesktopProjectEstablishSubmitResult::failed(QStringLiteral("请等待附件上传完成"));
+    if (const std::optional<QString> reason = attachmentsNotUploadedReason(uploadsOf(attachments))) {
+        return DesktopProjectEstablishSubmitResult::failed(*reason);
     }
     return std::nullopt;
 }

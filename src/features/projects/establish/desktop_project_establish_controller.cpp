@@ -232,8 +232,8 @@ DesktopProjectEstablishController::submit(DesktopProjectEstablishDraft draft,
     if (!validation.isValid()) {
         co_return DesktopProjectEstablishSubmitResult::invalid(validation);
     }
-    if (!allAttachmentsReady(attachments)) {
-        co_return DesktopProjectEstablishSubmitResult::failed(QStringLiteral("请等待附件上传完成"));
+    if (const std::optional<QString> reason = attachmentsNotUploadedReason(uploadsOf(attachments))) {
+        co_return DesktopProjectEstablishSubmitResult::failed(*reason);
     }
     QPointer<ProjectEstablishController> establish = m_establish;
     if (!establish) {
@@ -258,8 +258,8 @@ QCoro::Task<DesktopProjectEstablishSubmitResult> DesktopProjectEstablishControll
     if (!validation.isValid()) {
         co_return DesktopProjectEstablishSubmitResult::invalid(validation);
     }
-    if (!allAttachmentsReady(attachments)) {
-        co_return DesktopProjectEstablishSubmitResult::failed(QStringLiteral("请等待附件上传完成"));
+    if (const std::optional<QString> reason = attachmentsNotUploadedReason(uploadsOf(attachments))) {
+        co_return DesktopProjectEstablishSubmitResult::failed(*reason);
     }
     QPointer<ProjectEstablishController> establish = m_establish;
     if (!establish) {

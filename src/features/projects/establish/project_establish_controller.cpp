@@ -67,24 +67,32 @@ QCoro::Task<void> ProjectEstablishController::loadCurrentUser()
     notifyListeners();
 }
 
+namespace {
+
+// The stored project and its attachments, read one after the other.
+QCoro::Task<ProjectEstablishEditData> readEstablishEditData(ProjectEstablishRepository *repository,
+                                                            QString id)
+{
+    ErpProjectBo project = co_await repository->loadForEdit(id);
+    QList<UploadResult> attachments = co_await repository->loadAttachments(project.attachmentUrl);
+    co_return ProjectEstablishEditData{std::move(project), std::move(attachments)};
+}
+
+} // namespace
+
 QCoro::Task<ProjectEstablishEditData> ProjectEstablishController::loadForEdit(QString id)
 {
     QPointer<ProjectEstablishController> self(this);
-    beginEditLoad();
-    try {
-        ErpProjectBo project = co_await m_repository->loadForEdit(id);
-        QList<UploadResult> attachments = co_await m_repository->loadAttachments(project.attachmentUrl);
-        if (self) {
-            notifyListeners();
-        }
-        co_return ProjectEstablishEditData{std::move(project), std::move(attachments)};
-    } catch (...) {
-        const std::exception_ptr failure = std::current_exception();
-        if (self) {
-            failEditLoad(failure);
-        }
-        std::rethrow_exception(failure);
+    ProjectEstablishRepository *repository = m_repository.get();
+    std::function<QCoro::Task<ProjectEstablishEditData>()> load = [repository, id] {
+        return readEstablishEditData(repository, id);
+    };
+    ProjectEstablishEditData loaded =
+        co_await runEditLoad<ProjectEstablishController, ProjectEstablishEditData>(self, std::move(load));
+    if (self) {
+        notifyListeners();
     }
+    co_return loaded;
 }
 
 QCoro::Task<ErpProjectBo>

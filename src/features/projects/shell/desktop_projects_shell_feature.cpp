@@ -15,6 +15,7 @@
 #include "features/projects/establish/av_desktop_project_establish_controller.h"
 #include "features/projects/establish/desktop_project_establish_page.h"
 #include "shell/forms/desktop_form_dialog_opener.h"
+#include "shell/forms/desktop_form_feature_access.h"
 #include "shell/forms/desktop_form_resubmission.h"
 #include "shell/forms/desktop_form_submission_completion.h"
 #include "shell/main/desktop_destination_pages.h"
@@ -189,15 +190,20 @@ DesktopProjectListPageInputs DesktopProjectsShellFeature::listPageInputs(QWidget
     return inputs;
 }
 
+DesktopFormFeatureAccess DesktopProjectsShellFeature::access() const
+{
+    QPointer<const DesktopProjectsShellFeature> self(this);
+    return DesktopFormFeatureAccess(m_state, establishCode, [self] { return !self || self->m_disposed; });
+}
+
 QString DesktopProjectsShellFeature::projectFeature() const
 {
-    return m_state ? m_state->callbacks().domainFeature(establishCode) : establishCode;
+    return access().feature();
 }
 
 bool DesktopProjectsShellFeature::currentAndAllowed(int action) const
 {
-    return !m_disposed && m_state && m_state->isCurrent() &&
-           m_state->navigation()->canPerformFeatureAction(projectFeature(), DesktopFeatureAction(action));
+    return access().allows(DesktopFeatureAction(action));
 }
 
 bool DesktopProjectsShellFeature::attachmentOptional() const

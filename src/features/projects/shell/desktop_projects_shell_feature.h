@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+class DesktopFormFeatureAccess;
 class AvProjectManagementRepositories;
 class DesktopFormDialogFlag;
 class DesktopProjectListController;
@@ -59,6 +60,8 @@ public:
 
 private:
     QString projectFeature() const;
+    // The feature's rights on the shell, none once it is disposed.
+    DesktopFormFeatureAccess access() const;
     bool currentAndAllowed(int action) const;
     bool attachmentOptional() const;
 

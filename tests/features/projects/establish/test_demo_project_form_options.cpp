@@ -1,3 +1,5 @@
+#include "core/files/oss_upload_api.h"
+#include "core/net/api_client.h"
 #include "features/project_management/av_project_form_transport.h"
 #include "features/projects/establish/av_desktop_project_establish_controller.h"
 #include "features/projects/establish/desktop_project_establish_controller.h"
@@ -6,6 +8,7 @@
 #include "support/test_main.h"
 #include "support/test_support.h"
 
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
 // The demo service offers the clients both project forms choose from, for either demo tenant.
@@ -19,6 +22,8 @@ private slots:
     void factoryFormListsClients();
     void avFormListsCustomersAndPeers_data();
     void avFormListsCustomersAndPeers();
+    void attachmentsUploadAndListAgain_data();
+    void attachmentsUploadAndListAgain();
 
 private:
     std::unique_ptr<ApiFixture> m_fixture;
@@ -77,6 +82,38 @@ void TestDemoProjectFormOptions::avFormListsCustomersAndPeers()
     QVERIFY2(!form.clientOptionsError(), qPrintable(form.clientOptionsError().value_or(QString())));
     QCOMPARE(form.clientOptions().size(), count);
     QCOMPARE(form.clientOptions().first().clientName, firstName);
+}
+
+void TestDemoProjectFormOptions::attachmentsUploadAndListAgain_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::newRow("factory") << false;
+    QTest::newRow("av") << true;
+}
+
+void TestDemoProjectFormOptions::attachmentsUploadAndListAgain()
+{
+    // The forms' required attachment needs the object storage: an upload is kept and listed again.
+    QFETCH(bool, av);
+    QVERIFY(m_fixture->signIn(QStringLiteral("access-1"),
+                              av ? ManagementBusinessDomain::av : ManagementBusinessDomain::factory));
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("付款申请附件.xlsx"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("PK\x03\x04 workbook");
+    file.close();
+    const auto uploaded =
+        awaitOutcome(OssUploadApi(*m_fixture->client).upload(path, QStringLiteral("付款申请附件.xlsx")));
+    QVERIFY2(uploaded.value, qPrintable(failureMessage(uploaded.error)));
+    QVERIFY(!uploaded.value->ossId.isEmpty());
+    const auto listed = awaitOutcome(
+        m_fixture->client->get(QStringLiteral("/resource/oss/listByIds/") + uploaded.value->ossId));
+    QVERIFY2(listed.value, qPrintable(failureMessage(listed.error)));
+    QCOMPARE(listed.value->data.size(), std::size_t(1));
+    QCOMPARE(QString::fromStdString(listed.value->data.at(0).value("originalName", std::string())),
+             QStringLiteral("付款申请附件.xlsx"));
 }
 
 APP_TEST_MAIN(TestDemoProjectFormOptions)

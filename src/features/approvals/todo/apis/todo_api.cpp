@@ -14,6 +14,8 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QUrl>
 
+#include <algorithm>
+
 namespace {
 
 const QString waitTab = QStringLiteral("wait");
@@ -436,8 +438,44 @@ QCoro::Task<QList<OssFileVo>> TodoApi::listOssFiles(QString ids) const
 
 QCoro::Task<QList<SystemUserVo>> TodoApi::listUsersByKeyword(QString keyword) const
 {
-    const QueryParameters query = {{QStringLiteral("userName"), keyword},
-                                   {QStringLiteral("nickName"), keyword},
+    // The service matches every filter it is given, so a keyword sent as both names finds only users
+    // whose login and nick names both hold it: the two names are asked apart and the users merged, the
+    // nick name's first, each user once.
+    QCoro::Task<QList<SystemUserVo>> byNickName = listUsersWhere(QStringLiteral("nickName"), keyword);
+    QCoro::Task<QList<SystemUserVo>> byUserName = listUsersWhere(QStringLiteral("userName"), keyword);
+    // Both are awaited before a failure of either goes on, so neither outlives the call.
+    std::exception_ptr failure;
+    QList<SystemUserVo> users;
+    QList<SystemUserVo> named;
+    try {
+        users = co_await std::move(byNickName);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    try {
+        named = co_await std::move(byUserName);
+    } catch (...) {
+        if (!failure) {
+            failure = std::current_exception();
+        }
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+    for (const SystemUserVo &user : named) {
+        const bool known = std::any_of(users.cbegin(), users.cend(), [&user](const SystemUserVo &kept) {
+            return !user.userId.isEmpty() && kept.userId == user.userId;
+        });
+        if (!known) {
+            users.append(user);
+        }
+    }
+    co_return users;
+}
+
+QCoro::Task<QList<SystemUserVo>> TodoApi::listUsersWhere(QString field, QString keyword) const
+{
+    const QueryParameters query = {{field, keyword},
                                    {QStringLiteral("pageNum"), QStringLiteral("1")},
                                    {QStringLiteral("pageSize"), QStringLiteral("50")}};
     const ApiResponse response = co_await m_operations.get(QStringLiteral("/system/user/list"), query);
@@ -568,8 +606,9 @@ QCoro::Task<void> TodoApi::createComment(QString businessId, QString content, st
 
 QCoro::Task<void> TodoApi::revokeComment(QString commentId) const
 {
+    // The revoke carries no data, so it goes without a body.
     const ApiResponse response = co_await m_operations.put(
-        QStringLiteral("/workflow/comment/revoke/") + encodePathSegment(commentId), Json::object());
+        QStringLiteral("/workflow/comment/revoke/") + encodePathSegment(commentId), nullptr);
     checkEnvelope(response, QStringLiteral("评论撤回失败"));
 }
 

@@ -52,6 +52,7 @@ public:
     QCoro::Task<QList<ApprovalCopyUser>> getTaskCopyList(QString taskId) const;
     QCoro::Task<QList<ApprovalCommentVo>> getCommentList(QString businessId) const;
     QCoro::Task<QList<OssFileVo>> listOssFiles(QString ids) const;
+    // The users whose nick name or login name holds the keyword.
     QCoro::Task<QList<SystemUserVo>> listUsersByKeyword(QString keyword) const;
 
     QCoro::Task<void> completeApprovalTask(QString taskId, QList<ApprovalCopyUser> copyList,
@@ -98,6 +99,7 @@ public:
                                const TodoApiRowVo &row);
 
 private:
+    QCoro::Task<QList<SystemUserVo>> listUsersWhere(QString field, QString keyword) const;
     QCoro::Task<ApprovalTaskPage> pageList(TodoFilter filter, int pageNum, int pageSize, QString route,
                                            QString tab) const;
     QCoro::Task<Json> businessDetailRaw(QString id, QString avPrefix, QString factoryPrefix,

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "features/material_issues/desktop_material_issue_list_record.h"
+#include "features/material_issues/material_issue_detail_vo.h"
+#include "kit/style/desktop_palette.h"
+
+#include <QtCore/QList>
+#include <QtCore/QPair>
+#include <QtCore/QSet>
+#include <QtCore/QStringList>
+
+#include <optional>
+
+// What the material issue list page shows of an application and offers in its filters, apart from
+// any widget: its columns with their least widths and sort keys, the cells and tag tones, the choices
+// of the direction and approval filters, which rows may be ticked and edited, the delete questions and
+// the detail dialog's lines.
+namespace DesktopMaterialIssueListColumns {
+
+inline const QString listTitle = QStringLiteral("出入库申请");
+inline const QString loadingText = QStringLiteral("正在加载出入库申请");
+inline const QString refreshLabel = QStringLiteral("刷新出入库申请列表");
+inline const QString noColumnText = QStringLiteral("请选择要显示的列");
+inline const QString exportedText = QStringLiteral("出入库申请已导出");
+inline const QString actionsKey = QStringLiteral("actions");
+inline const QString approveStatusKey = QStringLiteral("approveStatus");
+inline constexpr qreal numberColumnWidth = 70;
+// The page context's focused-element keys of the project name field and the time filter.
+inline const QString projectFocusKey = QStringLiteral("material-issue-project");
+inline const QString dateFocusKey = QStringLiteral("material-issue-date");
+inline const QString projectFilterKey = QStringLiteral("material-issue-project-filter");
+inline const QString timeFilterLabel = QStringLiteral("申请时间");
+
+struct Column
+{
+    QString key;
+    QString title;
+    qreal minimumWidth = 0;
+    // The wire name the column sorts by; empty for a column that does not sort.
+    QString sortKey;
+    bool tag = false;
+};
+
+// The columns in table order, the approval column only while approvals are visible; "actions" ("操作",
+// the "查看" action) last.
+QList<Column> columns(bool approvalVisible);
+QStringList columnKeys(bool approvalVisible);
+// The stored visible keys that are columns now, in table order; none may be left.
+QStringList visibleKeys(const QStringList &stored, bool approvalVisible);
+
+// The number with two decimals (half away from zero) when the text reads as one, else the text.
+QString amountText(const QString &text);
+// The cell text of a data column for a row; empty for "actions" and unknown keys.
+QString cell(const DesktopMaterialIssueListRow &row, const QString &key);
+// "入库" success, any other direction warning.
+DesktopTagTone operationTypeTone(const QString &operationType);
+// The approval status of applications in approval: "pending" in the av domain, "approving" else.
+QString inApprovalCode(bool av);
+
+using Choice = QPair<QString, QString>;
+// "全部" (empty), "出库", "入库", as label and code.
+QList<Choice> operationTypeChoices();
+// "全部" (empty), "未提交", the domain's in-approval code as "审批中", "已通过", "已驳回".
+QList<Choice> approveStatusChoices(const QString &inApprovalCode);
+
+// Rows may be ticked at all when the edit form may be opened or deletes are allowed.
+bool canSelect(bool mayEdit, bool mayDelete);
+bool canEditRow(const DesktopMaterialIssueListRow &row, bool mayEdit);
+bool canSelectRow(const DesktopMaterialIssueListRow &row, bool mayEdit, bool mayDelete);
+// The ticked ids that stay: none while busy or while rows may not be ticked, else those of rows of
+// the page that may be ticked.
+QSet<QString> prunedSelection(const QSet<QString> &selected, const QList<DesktopMaterialIssueListRow> &rows,
+                              bool busy, bool mayEdit, bool mayDelete);
+// The one ticked row "修改" opens: exactly one id ticked, its row on the page and editable; none while
+// busy.
+std::optional<DesktopMaterialIssueListRow> selectedForEdit(const QSet<QString> &selected,
+                                                           const QList<DesktopMaterialIssueListRow> &rows,
+                                                           bool busy, bool mayEdit);
+
+// "批量删除（n）".
+QString batchDeleteLabel(qsizetype count);
+// "删除出入库申请" or "批量删除出入库申请".
+QString deleteTitle(bool single);
+// "确定删除出入库申请“<project>”吗？".
+QString deleteQuestion(const QString &projectName);
+// "确定删除当前页选中的 n 条出入库申请吗？".
+QString batchDeleteQuestion(qsizetype count);
+inline const QString deleteRightMissing = QStringLiteral("当前无删除权限");
+
+// The detail dialog.
+inline const QString detailTitle = QStringLiteral("出入库申请详情");
+inline constexpr int detailWidth = 1200;
+inline constexpr int detailHeight = 720;
+inline const QString detailDeleteLabel = QStringLiteral("删除申请");
+inline const QString inboundNote =
+    QStringLiteral("入库只允许归还当前项目历史已出库且尚未回库的物料，物料名称不可编辑，可删除不需要回库的明"
+                   "细，数量不能超过可回库数量。");
+bool isInbound(const QString &operationType);
+// "编辑入库申请" for an inbound application, else "编辑出库申请".
+QString editLabel(const QString &operationType);
+// "合计： " and the total with two decimals.
+QString totalLine(const QString &totalAmount);
+
+struct DetailColumn
+{
+    QString title;
+    qreal width = 0;
+};
+// "物料名称", "物料类型", "单位", "可回库数量" (inbound only), "数量", "单价", "小计", "备注".
+QList<DetailColumn> detailItemColumns(bool inbound);
+// The line's cells in the order of detailItemColumns; the numbers with two decimals when they read
+// as numbers, a missing returnable quantity empty.
+QStringList detailItemCells(const MaterialIssueItem &item, bool inbound);
+
+} // namespace DesktopMaterialIssueListColumns

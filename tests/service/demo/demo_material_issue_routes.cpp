@@ -1,0 +1,252 @@
+#include "demo_routes.h"
+
+#include "service/material_issue_routes.h"
+#include "service/workflow_routes.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using OrderedJson = nlohmann::ordered_json;
+
+// One line of a stored application.
+OrderedJson demoIssueLine(const std::string &itemId, const std::string &materialId, const std::string &name,
+                          const std::string &type, const std::string &unit, double quantity,
+                          const std::string &price, const std::string &amount)
+{
+    return {{"issueItemId", itemId}, {"materialId", materialId}, {"materialName", name},
+            {"materialType", type},  {"unitName", unit},         {"quantity", quantity},
+            {"unitPrice", price},    {"totalAmount", amount},    {"remark", nullptr}};
+}
+
+// What a stored application names besides its lines.
+struct DemoIssue
+{
+    std::string id;
+    std::string billNo;
+    int project = 0;
+    std::string applicant;
+    std::string operationType;
+    std::string createTime;
+    std::string status;
+    std::string approveStatus;
+    std::string remark;
+};
+
+// An application of a demo project ("项目 <id>" with the project routes' client, principal and manager,
+// numbered from 1001 or 2001), its total the sum of its lines.
+OrderedJson demoIssue(const DemoIssue &issue, OrderedJson items)
+{
+    const int index = issue.project - (issue.project >= 2001 ? 2001 : 1001);
+    long long cents = 0;
+    for (const OrderedJson &item : items) {
+        cents += std::llround(std::stod(item.at("totalAmount").get<std::string>()) * 100);
+    }
+    char total[32];
+    std::snprintf(total, sizeof total, "%lld.%02lld", cents / 100, cents % 100);
+    return {{"issueId", issue.id},
+            {"billNo", issue.billNo},
+            {"projectId", issue.project},
+            {"projectNo", "XM" + std::to_string(issue.project)},
+            {"createByName", issue.applicant},
+            {"projectNameSnapshot", "项目 " + std::to_string(issue.project)},
+            {"clientNameSnapshot", "客户公司 " + std::to_string(index)},
+            {"clientPrincipalSnapshot", "负责人 " + std::to_string(index)},
+            {"projectManagerNameSnapshot", "经理 " + std::to_string(index)},
+            {"operationType", issue.operationType},
+            {"deptName", "仓储部"},
+            {"totalAmount", std::string(total)},
+            {"createTime", issue.createTime},
+            {"status", issue.status},
+            {"approveStatus", issue.approveStatus},
+            {"remark", issue.remark.empty() ? OrderedJson() : OrderedJson(issue.remark)},
+            {"items", std::move(items)}};
+}
+
+// The factory warehouse-in returned to its applicant, whose flow the demo approvals hold.
+OrderedJson returnedWarehouseIn()
+{
+    return {{"issueId", "6203"},
+            {"billNo", "RK202612-0009"},
+            {"projectId", 1007},
+            {"createByName", "演示管理员"},
+            {"projectNameSnapshot", "项目 1007"},
+            {"clientNameSnapshot", "客户公司 6"},
+            {"clientPrincipalSnapshot", "负责人 6"},
+            {"projectManagerNameSnapshot", "经理 6"},
+            {"operationType", "inbound"},
+            {"deptName", "仓储部"},
+            {"totalAmount", "192.00"},
+            {"createTime", "2026-12-06 15:40:00"},
+            {"status", "submitted"},
+            {"approveStatus", "rejected"},
+            {"remark", "退回数量与出库单不符"},
+            {"items", OrderedJson::array({{{"materialName", "膨胀螺栓 M12"},
+                                           {"materialType", "consumable"},
+                                           {"unitName", "套"},
+                                           {"quantity", 60},
+                                           {"availableReturnQuantity", 80},
+                                           {"unitPrice", "3.20"},
+                                           {"totalAmount", "192.00"},
+                                           {"remark", nullptr}}})}};
+}
+
+// The av warehouse-out the demo user approved.
+OrderedJson avApprovedWarehouseOut()
+{
+    return {{"issueId", "8501"},
+            {"projectId", 2002},
+            {"createByName", "周敏"},
+            {"projectNameSnapshot", "项目 2002"},
+            {"clientNameSnapshot", "客户公司 1"},
+            {"clientPrincipalSnapshot", "负责人 1"},
+            {"projectManagerNameSnapshot", "经理 1"},
+            {"operationType", "outbound"},
+            {"deptName", "工程部"},
+            {"totalAmount", "24000.00"},
+            {"createTime", "2026-12-04 10:20:00"},
+            {"status", "completed"},
+            {"approveStatus", "approved"},
+            {"remark", nullptr},
+            {"items", OrderedJson::array({{{"materialName", "线阵音箱 LA-12"},
+                                           {"materialType", "main"},
+                                           {"unitName", "只"},
+                                           {"quantity", 8},
+                                           {"unitPrice", "3000.00"},
+                                           {"totalAmount", "24000.00"},
+                                           {"remark", "演出结束后回库"}}})}};
+}
+
+// The factory tenant: the sample approvals' 6201 (in approval) and 6202 (approved), the returned 6203,
+// drafts of both directions never submitted or returned, approved and rejected ones of both
+// directions, and one of the year before outside the default range.
+std::vector<OrderedJson> factoryIssues()
+{
+    const WorkflowSeed sample = sampleWorkflowSeed();
+    std::vector<OrderedJson> issues{
+        demoIssue({"6211", "CK202612-0021", 1003, "演示管理员", "outbound", "2026-12-15 09:40:00", "draft",
+                   "not_submitted", "三层吊顶龙骨"},
+                  OrderedJson::array({demoIssueLine("62111", "15002", "螺纹钢 HRB400", "consumable", "吨", 2,
+                                                    "4200.00", "8400.00"),
+                                      demoIssueLine("62112", "15003", "脚手架扣件", "reusable", "个", 200,
+                                                    "6.50", "1300.00")})),
+        demoIssue({"6212", "RK202612-0012", 1003, "演示管理员", "inbound", "2026-12-14 16:10:00", "draft",
+                   "not_submitted", "剩余钢管回库"},
+                  OrderedJson::array({demoIssueLine("62121", "15001", "镀锌钢管 DN50", "consumable", "米", 20,
+                                                    "32.50", "650.00")})),
+        demoIssue({"6213", "CK202612-0019", 1002, "张伟", "outbound", "2026-12-12 11:00:00", "draft",
+                   "rejected", "数量超出计划，请核减"},
+                  OrderedJson::array({demoIssueLine("62131", "15004", "普通硅酸盐水泥 P.O42.5", "consumable",
+                                                    "袋", 120, "32.00", "3840.00")})),
+        sample.records.at("/erp/production/material-issue/6201"),
+        returnedWarehouseIn(),
+        demoIssue({"6214", "CK202612-0011", 1004, "张伟", "outbound", "2026-12-05 08:30:00", "completed",
+                   "approved", ""},
+                  OrderedJson::array(
+                      {demoIssueLine("62141", "15006", "安全网", "reusable", "张", 40, "45.00", "1800.00"),
+                       demoIssueLine("62142", "15005", "电焊条 J422", "consumable", "箱", 6, "180.00",
+                                     "1080.00")})),
+        sample.records.at("/erp/production/material-issue/6202"),
+        demoIssue({"6215", "RK202611-0004", 1004, "张伟", "inbound", "2026-11-26 15:00:00", "completed",
+                   "approved", "外墙施工完毕"},
+                  OrderedJson::array({demoIssueLine("62151", "15003", "脚手架扣件", "reusable", "个", 150,
+                                                    "6.50", "975.00")})),
+        demoIssue({"6216", "CK202611-0008", 1001, "李娜", "outbound", "2026-11-18 10:20:00", "submitted",
+                   "approving", ""},
+                  OrderedJson::array({demoIssueLine("62161", "15007", "防水卷材 SBS", "consumable", "卷", 30,
+                                                    "96.00", "2880.00")})),
+        demoIssue({"6217", "CK202610-0013", 1005, "李娜", "outbound", "2026-10-09 14:45:00", "completed",
+                   "rejected", "项目暂停"},
+                  OrderedJson::array(
+                      {demoIssueLine("62171", "15008", "临时照明灯具", "", "套", 12, "85.00", "1020.00")})),
+        demoIssue({"6218", "RK202609-0002", 1002, "张伟", "inbound", "2026-09-21 09:00:00", "draft",
+                   "not_submitted", ""},
+                  OrderedJson::array(
+                      {demoIssueLine("62181", "15006", "安全网", "reusable", "张", 10, "45.00", "450.00")})),
+        demoIssue({"6219", "CK202606-0005", 1003, "演示管理员", "outbound", "2026-06-02 13:30:00",
+                   "completed", "approved", ""},
+                  OrderedJson::array({demoIssueLine("62191", "15001", "镀锌钢管 DN50", "consumable", "米",
+                                                    260, "32.50", "8450.00")})),
+        demoIssue({"6210", "CK202511-0031", 1001, "李娜", "outbound", "2025-11-20 10:00:00", "completed",
+                   "approved", "上一年度"},
+                  OrderedJson::array({demoIssueLine("62101", "15005", "电焊条 J422", "consumable", "箱", 4,
+                                                    "180.00", "720.00")})),
+    };
+    return issues;
+}
+
+// The av tenant: the approved 8501, drafts of both directions never submitted, a returned draft, one
+// waiting and an approved return.
+std::vector<OrderedJson> avIssues()
+{
+    return {
+        demoIssue({"8511", "AVCK202612-0007", 2003, "演示管理员", "outbound", "2026-12-15 10:00:00", "draft",
+                   "not_submitted", "跨年晚会舞台"},
+                  OrderedJson::array({demoIssueLine("85111", "16001", "音频信号线 XLR", "consumable", "根",
+                                                    40, "35.00", "1400.00"),
+                                      demoIssueLine("85112", "16003", "桁架连接件", "reusable", "个", 24,
+                                                    "60.00", "1440.00")})),
+        demoIssue({"8512", "AVRK202612-0003", 2002, "周敏", "inbound", "2026-12-11 18:30:00", "draft",
+                   "rejected", "请补充回库照片"},
+                  OrderedJson::array({demoIssueLine("85121", "", "线阵音箱 LA-12", "main", "只", 8, "3000.00",
+                                                    "24000.00")})),
+        demoIssue({"8513", "AVCK202612-0005", 2001, "周敏", "outbound", "2026-12-09 09:15:00", "submitted",
+                   "pending", ""},
+                  OrderedJson::array({demoIssueLine("85131", "16004", "LED 灯珠模组", "consumable", "组", 50,
+                                                    "48.00", "2400.00")})),
+        avApprovedWarehouseOut(),
+        demoIssue({"8514", "AVRK202611-0002", 2001, "周敏", "inbound", "2026-11-28 20:00:00", "completed",
+                   "approved", "演出结束"},
+                  OrderedJson::array({demoIssueLine("85141", "16003", "桁架连接件", "reusable", "个", 16,
+                                                    "60.00", "960.00")})),
+        demoIssue({"8516", "AVRK202611-0001", 2003, "演示管理员", "inbound", "2026-11-12 17:20:00", "draft",
+                   "not_submitted", "彩排后回库"},
+                  OrderedJson::array({demoIssueLine("85161", "16003", "桁架连接件", "reusable", "个", 8,
+                                                    "60.00", "480.00")})),
+        demoIssue({"8515", "AVCK202611-0001", 2004, "演示管理员", "outbound", "2026-11-03 11:40:00", "draft",
+                   "not_submitted", ""},
+                  OrderedJson::array({demoIssueLine("85151", "16005", "无线话筒电池", "consumable", "节", 120,
+                                                    "4.50", "540.00")})),
+    };
+}
+
+// Both tenants' warehouse-out and warehouse-in applications under 生产管理, with the returnable
+// materials of the projects they were issued to. The approvals read the records these routes keep;
+// the selectors and the applicant's profile are other modules'.
+const DemoRouteRegistration registration("material_issues", [](DemoContext &context) {
+    context.tenant->change([](TenantSeed &seed) {
+        addDemoMenuEntries(seed.routers, "/production", "生产管理",
+                           OrderedJson::array({demoMenu("material-issue", "出入库申请",
+                                                        "erp/production/material-issue/index")}));
+        seed.avComponents["erp/production/material-issue/index"] = "av/production/material-issue/index";
+    });
+    MaterialIssueRoutesSeed seed;
+    seed.factory.applications = factoryIssues();
+    seed.av.applications = avIssues();
+    seed.factory.returnable["1003"] = {{{"materialId", "15001"},
+                                        {"materialName", "镀锌钢管 DN50"},
+                                        {"unitName", "米"},
+                                        {"materialType", "consumable"},
+                                        {"availableReturnQuantity", 260},
+                                        {"unitPrice", "32.50"}}};
+    seed.av.returnable["2002"] = {{{"materialId", "16006"},
+                                   {"materialName", "线阵音箱 LA-12"},
+                                   {"unitName", "只"},
+                                   {"materialType", "main"},
+                                   {"availableReturnQuantity", 8},
+                                   {"unitPrice", "3000.00"}}};
+    seed.userId = "1";
+    seed.createTime = "2026-12-16 09:00:00";
+    seed.nextId = 6251;
+    MaterialIssueRoutesOptions options;
+    options.prefix = context.prefix;
+    options.profile = std::nullopt;
+    options.installOptions = false;
+    installMaterialIssueRoutes(context.service, std::move(seed), options);
+    context.shared->recordKindsServedElsewhere.push_back("production/material-issue/");
+});
+
+} // namespace
