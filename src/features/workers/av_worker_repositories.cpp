@@ -11,6 +11,7 @@
 #include "features/workers/workers_av_routes.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace {
 
@@ -48,6 +49,15 @@ struct WorkerAvReads
         }
         if (!AvRouteRegistry::readPath(area, path)) {
             throw UnsupportedError(unmapped);
+        }
+    }
+    // After a failed request: a session or right that changed meanwhile is the reason to report, as
+    // the scoped av guard reports it (the client cancels the requests of a session that ended).
+    void recheck() const
+    {
+        adapter->ensureCurrent();
+        if (!adapter->holds(WorkersAvRights::read)) {
+            throw StateError(rightText);
         }
     }
 };
@@ -112,7 +122,17 @@ QCoro::Task<Json> workerAvRawGet(std::shared_ptr<const WorkerAvReads> reads, QSt
                                  QueryParameters query)
 {
     reads->admit(path, query, true);
-    Json body = co_await reads->mapped.rawGet(path, query);
+    Json body;
+    std::exception_ptr failure;
+    try {
+        body = co_await reads->mapped.rawGet(path, query);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        reads->recheck();
+        std::rethrow_exception(failure);
+    }
     if (body.is_object() && body.contains("data")) {
         projectRowsAsList(path, body["data"]);
     }
@@ -123,7 +143,17 @@ QCoro::Task<ApiResponse> workerAvGet(std::shared_ptr<const WorkerAvReads> reads,
                                      QueryParameters query)
 {
     reads->admit(path, query, false);
-    ApiResponse response = co_await reads->mapped.get(path, query);
+    ApiResponse response;
+    std::exception_ptr failure;
+    try {
+        response = co_await reads->mapped.get(path, query);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        reads->recheck();
+        std::rethrow_exception(failure);
+    }
     projectRowsAsList(path, response.data);
     co_return response;
 }

@@ -264,8 +264,11 @@ QCoro::Task<bool> AvWorkerRosterController::save(AvWorkerRosterCommand command)
                      eligible(*m_detail, DesktopFeatureAction::edit) && current(*command.roster);
     }
     const std::shared_ptr<const AvWorkerRosterRepository> repository = m_repository;
-    const bool saved = co_await write(
-        action, [repository, command] { return repository->save(command); }, isEligible);
+    // Named, not a temporary: GCC 12 destroys a temporary that lives across a co_await twice.
+    std::function<QCoro::Task<void>()> operation = [repository, command] {
+        return repository->save(command);
+    };
+    const bool saved = co_await write(action, std::move(operation), isEligible);
     co_return saved;
 }
 

@@ -144,8 +144,8 @@ QCoro::Task<bool> DesktopWorkerClockSiteController::saveConfig(DesktopWorkerFact
     // Named, not temporaries: GCC 12 mishandles temporaries that live across a co_await.
     std::function<QCoro::Task<void>()> save = [repository, config] { return repository->saveConfig(config); };
     std::function<QCoro::Task<void>()> reload = [this] { return loadConfig(); };
-    const bool saved =
-        co_await runSave(&DesktopWorkerClockSiteController::m_savingConfig, std::move(save), std::move(reload));
+    const bool saved = co_await runSave(&DesktopWorkerClockSiteController::m_savingConfig, std::move(save),
+                                        std::move(reload));
     co_return saved;
 }
 

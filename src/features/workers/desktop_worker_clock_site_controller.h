@@ -87,7 +87,8 @@ private:
     QCoro::Task<void> loadListAt(DesktopWorkerClockSiteQuery query, bool movesToLastPage);
     // Sets the saving flag, saves, keeps a failure as the action error or reloads; false on failure.
     QCoro::Task<bool> runSave(bool DesktopWorkerClockSiteController::*saving,
-                              std::function<QCoro::Task<void>()> save, std::function<QCoro::Task<void>()> reload);
+                              std::function<QCoro::Task<void>()> save,
+                              std::function<QCoro::Task<void>()> reload);
     void notify();
     static bool holds(const Check &check);
 

@@ -228,8 +228,8 @@ void TestAvWorkerAdapters::mappingTables_data()
         R"({"memberId":"8001","auditStatus":"rejected","workType":"rebar","normalUnitPrice":"0","auditRemark":"照片不清"})",
         R"(POST /av/worker/members/audit {"memberId":"8001","auditStatus":"rejected","auditRemark":"照片不清"})");
     row("rejecting audit with a null remark", "audit", "post /erp/worker/members/audit",
-        R"({"memberId":"8003","auditStatus":"rejected","auditRemark":null})",
-        R"(POST /av/worker/members/audit {"memberId":"8003","auditStatus":"rejected"})",
+        R"({"memberId":"8001","auditStatus":"rejected","auditRemark":null})",
+        R"(POST /av/worker/members/audit {"memberId":"8001","auditStatus":"rejected"})",
         "api: 请填写驳回原因");
     row("leave through the audit reader", "audit", "post /erp/worker/members/leave", R"({"memberId":"8002"})",
         "", "unsupported: AV 工人管理尚未开放此提交");

@@ -482,8 +482,11 @@ void TestAvWorkerRoster::readAndWriteFailures_data()
                                            << R"({"code":200,"data":[]})"
                                            << "format: data must be an object.";
     QTest::newRow("projects no list") << "projects"
-                                      << R"({"code":200,"data":{"rows":[]}})"
+                                      << R"({"code":200,"data":{"rows":{}}})"
                                       << "format: 项目候选响应异常";
+    QTest::newRow("projects as paged rows") << "projects"
+                                            << R"({"code":200,"data":{"rows":[],"total":0}})"
+                                            << "none";
     QTest::newRow("project no object") << "projects"
                                        << R"({"code":200,"data":[1]})"
                                        << "format: project must be an object.";
@@ -915,6 +918,8 @@ void TestAvWorkerRoster::saveAndActRefusals()
     const auto controller = world.rosterController();
     loadRoster(*controller);
     QVERIFY(awaitOutcome(controller->loadDetail(QStringLiteral("8001"))).done);
+    // The registration as the form opened it, before any situation below changes the list.
+    const AvWorkerRoster pending = rowOf(*controller, QStringLiteral("8001"));
     if (situation == QLatin1String("no right")) {
         world.refuse(rosterActionNamed(operation));
     }
@@ -932,7 +937,6 @@ void TestAvWorkerRoster::saveAndActRefusals()
         loading = controller->load();
     }
     world.fixture.service.clearRequests();
-    const AvWorkerRoster pending = rowOf(*controller, QStringLiteral("8001"));
     AvWorkerRoster edited = situation == QLatin1String("loading") ? rosterOf(world.member("8001")) : pending;
     if (situation == QLatin1String("state changed")) {
         // The form opened the registration in a state the list no longer shows.

@@ -11,7 +11,6 @@
 
 namespace {
 
-
 DesktopWorkerClockSite validSite()
 {
     DesktopWorkerClockSite site;
