@@ -1,5 +1,7 @@
 #include "core/errors.h"
 
+#include "core/unsupported_error.h"
+
 namespace {
 
 QString optionalText(std::optional<int> value)
@@ -277,6 +279,8 @@ QString failureListText(std::exception_ptr failure)
         return QStringLiteral("Invalid argument(s): ") + error.message();
     } catch (const FormatError &error) {
         return QStringLiteral("FormatException: ") + error.message();
+    } catch (const UnsupportedError &error) {
+        return QStringLiteral("Unsupported operation: ") + error.message();
     } catch (...) {
         return failureFormMessage(std::current_exception());
     }

@@ -18,6 +18,10 @@ const std::string menuPath = "/mobile/menu/worker-management";
 const std::string projectsPath = "/erp/selector/project/options";
 const std::string membersPath = "/erp/worker/members/list";
 const std::string attendancePath = "/erp/worker/attendance/list";
+const std::string sitePath = "/erp/worker/clock-site";
+const std::string siteListPath = "/erp/worker/clock-site/list";
+const std::string configPath = "/erp/worker/factory-config";
+const std::string rosterPath = "/av/worker/roster";
 
 OrderedJson refusal(const std::string &msg)
 {
@@ -159,6 +163,22 @@ ServiceReply WorkerRoutesState::answer(const ServiceRequest &request, const std:
     if (auto seeded = RouteFields::seededReply(m_seed.replies, request, prefix)) {
         return *seeded;
     }
+    if (path.rfind(rosterPath, 0) == 0) {
+        return rosterAnswer(request, path);
+    }
+    if (path == sitePath || path == siteListPath || path == configPath) {
+        if (request.method == "GET") {
+            return path == configPath ? ServiceBody::ok(m_seed.factoryConfig)
+                                      : ServiceReply(siteList(request));
+        }
+        OrderedJson body;
+        try {
+            body = request.json();
+        } catch (const std::exception &) {
+            return refusal("请求体格式错误");
+        }
+        return path == configPath ? saveConfig(body) : saveSite(body, request.method == "POST");
+    }
     if (request.method == "GET") {
         if (path == menuPath) {
             return ServiceBody::ok(m_seed.menu);
@@ -236,7 +256,8 @@ OrderedJson WorkerRoutesState::projectOptions(const ServiceRequest &request) con
 {
     std::vector<OrderedJson> rows;
     for (const OrderedJson &project : m_seed.projects) {
-        if (containsPart(project, "projectName", queryText(request, "projectName"))) {
+        if (containsPart(project, "projectName", queryText(request, "projectName")) &&
+            containsPart(project, "projectName", RouteFields::trimmed(queryText(request, "keyword")))) {
             rows.push_back(project);
         }
     }
@@ -461,6 +482,14 @@ std::shared_ptr<WorkerRoutesState> installWorkerRoutes(LocalService &service, Wo
                                                        const std::string &prefix, bool installProjectOptions)
 {
     auto state = std::make_shared<WorkerRoutesState>(std::move(seed));
+    installWorkerRoutes(
+        service, [state](const ServiceRequest &) { return state; }, prefix, installProjectOptions);
+    return state;
+}
+
+void installWorkerRoutes(LocalService &service, WorkerRoutesPicker pick, const std::string &prefix,
+                         bool installProjectOptions)
+{
     const std::vector<std::pair<std::string, std::string>> routes = {
         {"GET", menuPath},
         {"GET", projectsPath},
@@ -472,16 +501,42 @@ std::shared_ptr<WorkerRoutesState> installWorkerRoutes(LocalService &service, Wo
         {"POST", "/erp/worker/attendance/audit"},
         {"POST", "/erp/worker/attendance/report-preview"},
         {"POST", "/erp/worker/attendance/report-submit"},
+        {"GET", siteListPath},
+        {"POST", sitePath},
+        {"PUT", sitePath},
+        {"GET", configPath},
+        {"PUT", configPath},
     };
     for (const auto &[method, path] : routes) {
         if (path == projectsPath && !installProjectOptions) {
             continue;
         }
-        service.on(method, prefix + path, [state, path = path, prefix](const ServiceRequest &request) {
-            return state->answer(request, path, prefix);
+        service.on(method, prefix + path, [pick, path = path, prefix](const ServiceRequest &request) {
+            return pick(request)->answer(request, path, prefix);
+        });
+        // The av twin of the route answers from the same state.
+        const std::string avPath = path == projectsPath ? std::string("/av/selector/project/options")
+                                   : path.rfind("/erp/worker/", 0) == 0
+                                       ? "/av/worker/" + path.substr(std::string("/erp/worker/").size())
+                                       : std::string();
+        if (!avPath.empty() && avPath.find("report-") == std::string::npos) {
+            service.on(method, prefix + avPath, [pick, path = path, prefix](const ServiceRequest &request) {
+                return pick(request)->answer(request, path, prefix);
+            });
+        }
+    }
+    for (const auto &[method, path] :
+         std::vector<std::pair<std::string, std::string>>{{"GET", rosterPath + "/*"},
+                                                          {"POST", rosterPath},
+                                                          {"PUT", rosterPath},
+                                                          {"PUT", rosterPath + "/restriction"},
+                                                          {"POST", rosterPath + "/*"},
+                                                          {"DELETE", rosterPath + "/*"}}) {
+        service.on(method, prefix + path, [pick, prefix](const ServiceRequest &request) {
+            return pick(request)->answer(
+                request, request.path.substr(std::min(prefix.size(), request.path.size())), prefix);
         });
     }
-    return state;
 }
 
 OrderedJson workerMenuItem(const std::string &menuKey, const std::string &title, bool enabled)

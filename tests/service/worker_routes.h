@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -39,7 +40,23 @@ struct WorkerRoutesSeed
     // "POST /erp/worker/attendance/report-submit".
     std::map<std::string, nlohmann::ordered_json> replies;
 
+    // "/erp/worker/factory-config": the "data" a read answers (null: the reply has none); a save
+    // takes every key but the tenant's "factoryName".
+    nlohmann::ordered_json factoryConfig = defaultFactoryConfig();
+    // The tenant capability "worker_attendance": without it the service refuses site and settings
+    // saves, as the client should have.
+    bool attendanceEnabled = true;
+    // "/erp/worker/clock-site/list": the sites, filtered by "projectId" and "status" (equal) and
+    // "siteName" (a part); a create gives the next id from `nextSiteId`, an update replaces by "siteId".
+    std::vector<nlohmann::ordered_json> sites;
+    long long nextSiteId = 9001;
+    // A roster entry of the av domain is a member with "idCardNo" (stored masked) and "accountStatus";
+    // the roster routes list, read, save, restrict, admit and delete the members, new ones taking their
+    // ids from `nextMemberId`.
+    long long nextMemberId = 8001;
+
     static nlohmann::ordered_json defaultMenu();
+    static nlohmann::ordered_json defaultFactoryConfig();
 };
 
 // The worker management routes over one seed. Every member locks; handlers run on the service's
@@ -70,6 +87,16 @@ private:
     nlohmann::ordered_json auditAttendance(const nlohmann::ordered_json &body);
     nlohmann::ordered_json preview(const nlohmann::ordered_json &body) const;
     nlohmann::ordered_json submit(const nlohmann::ordered_json &body);
+    nlohmann::ordered_json siteList(const ServiceRequest &request) const;
+    nlohmann::ordered_json saveSite(const nlohmann::ordered_json &body, bool create);
+    nlohmann::ordered_json saveConfig(const nlohmann::ordered_json &body);
+    ServiceReply rosterAnswer(const ServiceRequest &request, const std::string &path);
+    nlohmann::ordered_json rosterList(const ServiceRequest &request) const;
+    nlohmann::ordered_json saveRoster(const nlohmann::ordered_json &body, bool create);
+    nlohmann::ordered_json restrictRoster(const nlohmann::ordered_json &body);
+    nlohmann::ordered_json enterRoster(const std::string &memberId);
+    nlohmann::ordered_json removeRosters(const std::string &ids);
+    static std::size_t rosterPathSize() { return std::string("/av/worker/roster").size(); }
 
     mutable std::mutex m_mutex;
     WorkerRoutesSeed m_seed;
@@ -79,10 +106,37 @@ private:
 // serves the projects; the seed's still name the previews' snapshots), "/erp/worker/members/list" and
 // "/erp/worker/attendance/list", POST "/erp/worker/members/audit", "/erp/worker/members/leave",
 // "/erp/worker/attendance/audit", "/erp/worker/attendance/report-preview" and
-// "/erp/worker/attendance/report-submit", and PUT "/erp/worker/members/profile" at the prefix.
+// "/erp/worker/attendance/report-submit", "/erp/worker/clock-site", PUT "/erp/worker/members/profile",
+// "/erp/worker/clock-site" and "/erp/worker/factory-config", GET "/erp/worker/clock-site/list" and
+// "/erp/worker/factory-config", and the av twins below, at the prefix.
 std::shared_ptr<WorkerRoutesState> installWorkerRoutes(LocalService &service, WorkerRoutesSeed seed = {},
                                                        const std::string &prefix = {},
                                                        bool installProjectOptions = true);
+
+// Which state answers a request, for a service whose tenants each have their own workers.
+using WorkerRoutesPicker = std::function<std::shared_ptr<WorkerRoutesState>(const ServiceRequest &request)>;
+// The same routes, each request answered by the state the picker chooses.
+void installWorkerRoutes(LocalService &service, WorkerRoutesPicker pick, const std::string &prefix,
+                         bool installProjectOptions);
+
+// The av twins over the same state (installed by installWorkerRoutes as well, so one seed serves
+// either domain): GET "/av/worker/members/list", "/av/worker/attendance/list",
+// "/av/worker/clock-site/list", "/av/worker/factory-config" and "/av/selector/project/options" (by
+// "projectName" or "keyword"), POST "/av/worker/members/audit", "/av/worker/members/leave",
+// "/av/worker/attendance/audit" and "/av/worker/clock-site", PUT "/av/worker/members/profile",
+// "/av/worker/clock-site" and "/av/worker/factory-config", and the roster: GET "/av/worker/roster/list"
+// and "/av/worker/roster/<id>", POST and PUT "/av/worker/roster", PUT "/av/worker/roster/restriction",
+// POST "/av/worker/roster/<id>/enter" and DELETE "/av/worker/roster/<ids>".
+
+// A clock-in site: {"siteId","projectId","projectName","siteName","address","latitude","longitude",
+// "radiusMeter","status","remark","createTime"}.
+nlohmann::ordered_json workerClockSite(const std::string &siteId, const nlohmann::ordered_json &project,
+                                       const std::string &siteName, double latitude, double longitude,
+                                       long long radius, const std::string &status = "0");
+// A roster entry: a member with "idCardNo" masked as the service stores it and "accountStatus" "0".
+nlohmann::ordered_json workerRosterEntry(nlohmann::ordered_json member, const std::string &idCardNo);
+// An identity card number as the service shows it: the first six and the last four digits kept.
+std::string maskedIdCard(const std::string &number);
 
 // A console menu item: {"menuKey","title","path","icon","group","permission","enabled"}.
 nlohmann::ordered_json workerMenuItem(const std::string &menuKey, const std::string &title,

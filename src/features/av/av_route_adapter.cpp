@@ -83,7 +83,9 @@ void AvRouteAdapterState::ensureCurrent() const
     const std::optional<ManagementDomainScope> current =
         registry ? registry->managementDomainScope() : std::optional<ManagementDomainScope>();
     if (!current || !(*current == scope)) {
-        throw StateError(QStringLiteral("登录状态已变化，请重新进入") + texts.area);
+        throw StateError(texts.sessionChanged.isEmpty()
+                             ? QStringLiteral("登录状态已变化，请重新进入") + texts.area
+                             : texts.sessionChanged);
     }
 }
 

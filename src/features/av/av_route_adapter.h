@@ -30,6 +30,9 @@ struct AvAdapterTexts
     // A read the area does not map is refused with an ArgumentError of `unmapped` alone instead of a
     // StateError of `unmapped` followed by the path.
     bool unmappedReadIsArgument = false;
+    // The StateError of a session scope that is no longer the bound one; empty:
+    // "登录状态已变化，请重新进入" + area.
+    QString sessionChanged = QString();
 
     // The defaults filled in for the area.
     static AvAdapterTexts of(QString area);
@@ -45,7 +48,7 @@ struct AvRouteAdapterState
     QPointer<SessionRegistry> registry;
     ApiClient *client = nullptr;
 
-    // StateError "登录状态已变化，请重新进入" + area once the registry's scope is another.
+    // StateError texts.sessionChanged once the registry's scope is another.
     void ensureCurrent() const;
     bool holds(const QString &right) const;
     // The scope, then each named right (empty names ask nothing): StateError texts.rightMissing
@@ -76,7 +79,8 @@ public:
     ApiClient &client() const;
     SessionRegistry *registry() const;
 
-    // StateError "登录状态已变化，请重新进入" + area once the registry's scope is another.
+    // StateError texts.sessionChanged (by default "登录状态已变化，请重新进入" + area) once the registry's
+    // scope is another.
     void ensureCurrent() const;
     // Whether the named right is held now.
     bool holds(const QString &right) const;

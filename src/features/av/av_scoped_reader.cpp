@@ -142,6 +142,28 @@ QCoro::Task<ApiResponse> AvScopedReader::postEnvelope(std::shared_ptr<const AvSc
     return sendChecked<ApiResponse>(std::move(reader), std::move(check), std::move(send));
 }
 
+QCoro::Task<ApiResponse> AvScopedReader::putEnvelope(std::shared_ptr<const AvScopedReader> reader,
+                                                     QString path, Json body, Check writeCheck)
+{
+    std::function<void()> check = [reader, writeCheck] { reader->guardWrite(writeCheck); };
+    std::function<QCoro::Task<ApiResponse>(ApiClient &, const ManagementDomainScope &)> send =
+        [path, body](ApiClient &client, const ManagementDomainScope &scope) {
+            return client.put(path, body, scope);
+        };
+    return sendChecked<ApiResponse>(std::move(reader), std::move(check), std::move(send));
+}
+
+QCoro::Task<ApiResponse> AvScopedReader::deleteEnvelope(std::shared_ptr<const AvScopedReader> reader,
+                                                        QString path, Check writeCheck)
+{
+    std::function<void()> check = [reader, writeCheck] { reader->guardWrite(writeCheck); };
+    std::function<QCoro::Task<ApiResponse>(ApiClient &, const ManagementDomainScope &)> send =
+        [path](ApiClient &client, const ManagementDomainScope &scope) {
+            return client.del(path, nullptr, scope);
+        };
+    return sendChecked<ApiResponse>(std::move(reader), std::move(check), std::move(send));
+}
+
 const AvScopedReadTexts &AvScopedReader::texts() const
 {
     return m_state->texts;

@@ -69,6 +69,12 @@ public:
     // A POST whose reply is read as an envelope (ApiClient::post), checked as `post`.
     static QCoro::Task<ApiResponse> postEnvelope(std::shared_ptr<const AvScopedReader> reader, QString path,
                                                  Json body, Check writeCheck = {});
+    // A PUT and a DELETE whose replies are read as envelopes (ApiClient::put and ApiClient::del),
+    // checked as `post`: areas whose writes each need their own right give it as `writeCheck`.
+    static QCoro::Task<ApiResponse> putEnvelope(std::shared_ptr<const AvScopedReader> reader, QString path,
+                                                Json body, Check writeCheck = {});
+    static QCoro::Task<ApiResponse> deleteEnvelope(std::shared_ptr<const AvScopedReader> reader, QString path,
+                                                   Check writeCheck = {});
     // Throws the read StateError unless readable, else the write one unless the write check (or the
     // given one in its place) holds.
     void guardWrite(const Check &writeCheck = {}) const;

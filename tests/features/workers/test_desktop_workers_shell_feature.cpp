@@ -1,6 +1,8 @@
 #include "features/desktop_features.h"
+#include "features/workers/av_worker_roster_controller.h"
 #include "features/workers/desktop_worker_attendance_controller.h"
 #include "features/workers/desktop_worker_audit_controller.h"
+#include "features/workers/desktop_worker_clock_site_controller.h"
 #include "features/workers/desktop_worker_management_controller.h"
 #include "features/workers/desktop_worker_profile_controller.h"
 #include "features/workers/shell/desktop_worker_notice_member_audit.h"
@@ -22,6 +24,10 @@ namespace {
 
 const QStringList workerCodes{QStringLiteral("worker_member_audit"), QStringLiteral("worker_profiles"),
                               QStringLiteral("worker_attendance"), QStringLiteral("worker_clock_sites")};
+const QStringList avWorkerCodes{QStringLiteral("av_worker_member_audit"),
+                                QStringLiteral("av_worker_profiles"), QStringLiteral("av_worker_attendance"),
+                                QStringLiteral("av_worker_clock_sites"),
+                                QStringLiteral("av_worker_pre_register")};
 
 QCoro::Task<void> noWorkerSignOut()
 {
@@ -39,7 +45,7 @@ struct WorkersShellWorld
         }
         access.loadAll(*service.fixture.scope(), {QStringLiteral("*:*:*")},
                        {QStringLiteral("project_payment"), QStringLiteral("worker_attendance")},
-                       AccessWorld::menuGranting(workerCodes));
+                       AccessWorld::menuGranting(av ? avWorkerCodes : workerCodes));
         DesktopShellServices services;
         services.client = service.fixture.client.get();
         services.startLoads = false;
@@ -74,8 +80,9 @@ struct WorkersShellWorld
 
 } // namespace
 
-// The worker console of a shell: the real console menu decides the three worker entries of a factory
-// shell, the notice audit reads its member, and an av shell keeps the stand-ins.
+// The worker areas of a shell: the real console menu decides the three worker entries of a factory
+// shell, the notice audit reads its member, the clock-in sites read their domain's routes, and an av
+// shell works over the av adapters with its roster (the notice audit keeping its stand-in).
 class TestDesktopWorkersShellFeature final : public QObject
 {
     Q_OBJECT
@@ -86,7 +93,9 @@ private slots:
     void sidebarFollowsTheConsoleMenu();
     void factoryShellMakesTheFourControllers();
     void noticeAuditReadsItsMember();
-    void avShellKeepsTheStandIns();
+    void clockSitesOfEitherDomain_data();
+    void clockSitesOfEitherDomain();
+    void avShellOverTheAvAdapters();
 };
 
 void TestDesktopWorkersShellFeature::sidebarFollowsTheConsoleMenu_data()
@@ -186,20 +195,94 @@ void TestDesktopWorkersShellFeature::noticeAuditReadsItsMember()
     QVERIFY(members->isDisposed());
 }
 
-void TestDesktopWorkersShellFeature::avShellKeepsTheStandIns()
+void TestDesktopWorkersShellFeature::clockSitesOfEitherDomain_data()
 {
-    WorkersShellWorld world(true);
+    QTest::addColumn<bool>("av");
+    QTest::addColumn<QString>("listPath");
+    QTest::newRow("factory") << false << "/erp/worker/clock-site/list";
+    QTest::newRow("av") << true << "/av/worker/clock-site/list";
+}
+
+void TestDesktopWorkersShellFeature::clockSitesOfEitherDomain()
+{
+    QFETCH(bool, av);
+    QFETCH(QString, listPath);
+    WorkersShellWorld world(av);
+    auto *feature = world.state->feature<DesktopWorkersShellFeature>();
+    QVERIFY(feature);
+    DesktopWorkerClockSiteController *sites = feature->clockSites();
+    QVERIFY(sites);
+    QVERIFY(sites->canRead());
+    QVERIFY(sites->canAdd());
+    QVERIFY(sites->attendanceEnabled());
+    QCOMPARE(feature->roster() != nullptr, av);
+    world.service.fixture.service.clearRequests();
+
+    QVERIFY(awaitOutcome(sites->load()).done);
+    QVERIFY(!sites->listError());
+    QVERIFY(!sites->configError());
+    QCOMPARE(world.service.fixture.service.requestCount("GET", listPath.toStdString()), std::size_t(1));
+    QVERIFY(sites->config());
+
+    QPointer<DesktopWorkerClockSiteController> kept = sites;
+    QPointer<AvWorkerRosterController> roster = feature->roster();
+    world.state->dispose();
+    QVERIFY(kept->isDisposed());
+    QVERIFY(!kept->canRead());
+    if (roster) {
+        QVERIFY(roster->isDisposed());
+    }
+}
+
+void TestDesktopWorkersShellFeature::avShellOverTheAvAdapters()
+{
+    WorkerRoutesSeed seed = workerServiceSeed();
+    seed.sites.push_back(workerClockSite("7001", seed.projects.at(0), "东门", 31.23, 121.47, 300));
+    WorkersShellWorld world(true, seed);
     QVERIFY(world.state->isAv());
-    QVERIFY(qobject_cast<DesktopWorkerConsoleStandIn *>(world.state->workerConsole()));
-    QVERIFY(!world.state->feature<DesktopWorkersShellFeature>());
+    // The console menu of an av shell is made from its read rights, without a request.
+    auto *console = qobject_cast<DesktopWorkerManagementController *>(world.state->workerConsole());
+    QVERIFY(console);
+    auto *feature = world.state->feature<DesktopWorkersShellFeature>();
+    QVERIFY(feature);
+    QCOMPARE(static_cast<DesktopWorkerConsoleAccess *>(feature->management()), world.state->workerConsole());
+    QVERIFY(awaitOutcome(console->load()).done);
+    QCOMPARE(world.menuReads(), std::size_t(0));
+    QCOMPARE(console->console()->visibleItems().size(), qsizetype(3));
+
+    // The profiles, the audits and the attendance read the av routes.
+    world.service.fixture.service.clearRequests();
+    QVERIFY(awaitOutcome(feature->profiles()->load()).done);
+    QVERIFY(awaitOutcome(feature->attendance()->load()).done);
+    QCOMPARE(world.service.fixture.service.requestCount("GET", "/av/worker/members/list"), std::size_t(1));
+    QCOMPARE(world.service.fixture.service.requestCount("GET", "/av/worker/attendance/list"), std::size_t(1));
+    QCOMPARE(world.service.fixture.service.requestCount("GET", "/erp/worker/members/list"), std::size_t(0));
+
+    // The roster over its scoped repository.
+    AvWorkerRosterController *roster = feature->roster();
+    QVERIFY(roster);
+    QVERIFY(roster->canRead());
+    QVERIFY(roster->can(DesktopFeatureAction::create));
+    QVERIFY(awaitOutcome(roster->load()).done);
+    QVERIFY(!roster->listError());
+    QCOMPARE(world.service.fixture.service.requestCount("GET", "/av/worker/roster/list"), std::size_t(1));
+    QVERIFY(!roster->rows().isEmpty());
+    DesktopWorkerClockSiteController *sites = feature->clockSites();
+    QVERIFY(awaitOutcome(sites->loadList()).done);
+    QVERIFY(!sites->sites().isEmpty());
+
+    // A menu without the roster and the sites: the shell's access change empties both.
+    world.access.loadMenu(*world.service.fixture.scope(),
+                          AccessWorld::menuGranting({QStringLiteral("av_worker_member_audit")}));
+    QVERIFY(waitUntil([roster, sites] { return roster->rows().isEmpty() && sites->sites().isEmpty(); }));
+    QVERIFY(!roster->canRead());
+    QVERIFY(!sites->canRead());
+    QCOMPARE(sites->total(), qint64(0));
+
+    // The notice audit of one member keeps its stand-in: the av member reader refuses that query.
     std::unique_ptr<DesktopWorkerMemberAudit> audit(
         DesktopWorkerMemberAudit::create(*world.state, QStringLiteral("3003"), nullptr));
     QVERIFY(!qobject_cast<DesktopWorkerNoticeMemberAudit *>(audit.get()));
-    QVERIFY(awaitOutcome(audit->load()).done);
-    QVERIFY(!audit->hasMember(QStringLiteral("3003")));
-    world.state->startFirstLoads();
-    QTest::qWait(50);
-    QCOMPARE(world.menuReads(), std::size_t(0));
 }
 
 APP_TEST_MAIN(TestDesktopWorkersShellFeature)

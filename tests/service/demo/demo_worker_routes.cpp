@@ -6,6 +6,8 @@
 
 #include <QtCore/QDate>
 
+#include <algorithm>
+
 #include <string>
 
 namespace {
@@ -25,7 +27,7 @@ OrderedJson admitted(OrderedJson member, const char *workType, const char *emplo
     return member;
 }
 
-std::string dayText(const QDate &day)
+std::string dayTextOf(const QDate &day)
 {
     return day.toString(QStringLiteral("yyyy-MM-dd")).toStdString();
 }
@@ -77,7 +79,7 @@ WorkerRoutesSeed demoWorkerSeed(const QDate &today)
                  "daily", "junior", "280.00", OrderedJson::array());
     zhou["auditStatus"] = "blacklisted";
     zhou["auditRemark"] = "多次无故旷工";
-    const std::string now = dayText(today);
+    const std::string now = dayTextOf(today);
     seed.members = {workerMember("3021", "刘强", "13800001021", "pending", now + " 08:05:00"),
                     workerMember("3022", "吴昊", "13800001022", "pending", now + " 08:40:00"),
                     zhang,
@@ -88,8 +90,8 @@ WorkerRoutesSeed demoWorkerSeed(const QDate &today)
                     sun,
                     zhou};
 
-    const std::string yesterday = dayText(today.addDays(-1));
-    const std::string before = dayText(today.addDays(-2));
+    const std::string yesterday = dayTextOf(today.addDays(-1));
+    const std::string before = dayTextOf(today.addDays(-2));
     OrderedJson reported = workerAttendance("5101", zhang, site, before, "completed", "approved", "8", "1.5");
     reported["reportId"] = "7001";
     reported["reportBillNo"] =
@@ -110,6 +112,91 @@ WorkerRoutesSeed demoWorkerSeed(const QDate &today)
     return seed;
 }
 
+// The clock-in sites of a tenant's first two projects, one of them disabled, and the worker-app
+// settings under the tenant's name.
+void addDemoClockSites(WorkerRoutesSeed &seed, const std::string &tenantName, double latitude,
+                       double longitude)
+{
+    const OrderedJson &first = seed.projects.at(0);
+    const OrderedJson &second = seed.projects.at(1);
+    seed.sites = {workerClockSite("9101", first, "东门打卡点", latitude, longitude, 300),
+                  workerClockSite("9102", first, "项目部", latitude + 0.002154, longitude - 0.001873, 150),
+                  workerClockSite("9103", second, "仓库北门", latitude - 0.010321, longitude + 0.004512, 500),
+                  workerClockSite("9104", second, "旧料场", latitude - 0.012, longitude + 0.0061, 200, "1")};
+    seed.sites.back()["remark"] = "料场已迁移，暂停打卡";
+    seed.nextSiteId = 9105;
+    seed.factoryConfig = {
+        {"factoryName", tenantName}, {"enabled", true}, {"requireAudit", true},
+        {"requireProject", true},    {"status", "0"},   {"remark", "工人须在打卡点半径内打卡"}};
+}
+
+// The av tenant's workers: registrations in every roster state (identity cards masked as the service
+// shows them; 钱芳 without one), the entered ones with yesterday's attendance, so that the read-only av
+// console and the roster both have something to show.
+WorkerRoutesSeed demoAvWorkerSeed(const QDate &today)
+{
+    WorkerRoutesSeed seed;
+    for (const OrderedJson &project : demoAvProjects().projects) {
+        OrderedJson option = OrderedJson::object();
+        for (const char *key : {"projectId", "projectNo", "projectName", "clientName", "clientPrincipal",
+                                "projectManagerId", "projectManagerName"}) {
+            option[key] = RouteFields::fieldText(project, key);
+        }
+        seed.projects.push_back(std::move(option));
+    }
+    const OrderedJson &site = seed.projects.at(0);
+    const OrderedJson &other = seed.projects.at(1);
+    const OrderedJson siteIds = OrderedJson::array({RouteFields::textOf(site["projectId"])});
+    const auto registered = [](OrderedJson member, const char *idCard) {
+        return workerRosterEntry(std::move(member), idCard);
+    };
+    const OrderedJson huang =
+        registered(admitted(workerMember("6001", "黄海", "13700002001", "approved", "2026-09-01 08:00:00"),
+                            "electrician", "daily", "senior", "420.00", OrderedJson::array()),
+                   "320102198805061234");
+    const OrderedJson lin =
+        registered(admitted(workerMember("6002", "林涛", "13700002002", "approved", "2026-09-03 08:30:00"),
+                            "fitter", "contract", "middle", "360.00", siteIds),
+                   "32010219900312456X");
+    OrderedJson he =
+        registered(workerMember("6011", "何静", "13700002011", "pending", dayTextOf(today) + " 09:10:00"),
+                   "320102199507081111");
+    he["workType"] = "welder";
+    he["employmentType"] = "daily";
+    he["normalUnitPrice"] = "380.00";
+    he["projectScopeType"] = "all";
+    OrderedJson qian = registered(
+        workerMember("6012", "钱芳", "13700002012", "pending", dayTextOf(today) + " 09:40:00"), "");
+    OrderedJson luo = registered(
+        workerMember("6013", "罗军", "13700002013", "rejected", "2026-10-08 10:00:00"), "320102198901012222");
+    luo["auditRemark"] = "证件信息与本人不符";
+    OrderedJson xu =
+        registered(admitted(workerMember("6014", "许亮", "13700002014", "approved", "2026-06-01 08:00:00"),
+                            "carpenter", "daily", "junior", "300.00", OrderedJson::array()),
+                   "320102199201013333");
+    xu["auditStatus"] = "left";
+    xu["leaveReason"] = "项目结束";
+    xu["leaveTime"] = "2026-11-30 17:00:00";
+    OrderedJson song =
+        registered(admitted(workerMember("6015", "宋斌", "13700002015", "approved", "2026-05-01 08:00:00"),
+                            "painter", "daily", "junior", "280.00", OrderedJson::array()),
+                   "320102199303034444");
+    song["auditStatus"] = "blacklisted";
+    song["restrictedFrom"] = "approved";
+    song["accountStatus"] = "1";
+    song["auditRemark"] = "多次未按规定佩戴安全帽";
+    seed.members = {he, qian, huang, lin, luo, xu, song};
+    seed.nextMemberId = 6101;
+    const std::string yesterday = dayTextOf(today.addDays(-1));
+    seed.attendance = {
+        workerAttendance("6501", huang, site, yesterday, "completed", "approved", "8", "1"),
+        workerAttendance("6502", lin, site, yesterday, "completed", "pending", "8", "0"),
+        workerAttendance("6503", huang, other, dayTextOf(today), "open", "pending", "", ""),
+    };
+    addDemoClockSites(seed, "演示安装工程有限公司", 31.230416, 121.473701);
+    return seed;
+}
+
 const DemoRouteRegistration registration("workers", [](DemoContext &context) {
     context.tenant->change([](TenantSeed &seed) {
         // One menu for both tenants; the av tenant's names its own worker pages.
@@ -123,16 +210,51 @@ const DemoRouteRegistration registration("workers", [](DemoContext &context) {
                                 demoMenu("profile", "工人档案", "erp/worker/profile"),
                                 demoMenu("attendance", "工人打卡记录", "erp/worker/attendance"),
                                 demoMenu("clock-site", "打卡规则 / 打卡点", "erp/worker/clock-site")}));
+        // The av tenant's own page: its roster of pre-registered workers.
+        addDemoMenuEntries(
+            seed.routers, "/worker", "工人端管理",
+            OrderedJson::array({demoMenu("pre-register", "工人预录", "av/worker/pre-register")}));
+        seed.avOnlyComponents.insert("av/worker/pre-register");
+        // Both tenants have the worker app's clock-in.
+        for (OrderedJson *features : {&seed.factoryFeatures, &seed.avFeatures}) {
+            if (std::find(features->begin(), features->end(), "worker_attendance") == features->end()) {
+                features->push_back("worker_attendance");
+            }
+        }
         // The administrator holds every right already; the worker pages' own are named beside it.
-        for (const char *code :
-             {"erp:workerMember:list", "erp:workerMember:audit", "erp:workerMember:edit",
-              "erp:workerMember:leave", "erp:workerAttendance:list", "erp:workerAttendance:audit",
-              "erp:workerAttendance:generateReport", "erp:workerClockSite:add", "erp:workerClockSite:edit"}) {
+        for (const char *code : {"erp:workerMember:list",
+                                 "erp:workerMember:audit",
+                                 "erp:workerMember:edit",
+                                 "erp:workerMember:leave",
+                                 "erp:workerAttendance:list",
+                                 "erp:workerAttendance:audit",
+                                 "erp:workerAttendance:generateReport",
+                                 "erp:workerClockSite:add",
+                                 "erp:workerClockSite:edit",
+                                 "av:workerMember:audit",
+                                 "av:workerMember:edit",
+                                 "av:workerMember:leave",
+                                 "av:workerAttendance:audit",
+                                 "av:workerClockSite:add",
+                                 "av:workerClockSite:edit",
+                                 "av:workerRoster:add",
+                                 "av:workerRoster:edit",
+                                 "av:workerRoster:remove",
+                                 "av:workerRoster:enter",
+                                 "av:workerRoster:status"}) {
             seed.userInfo["permissions"].push_back(code);
         }
     });
-    // The payments and invoices modules serve the factory's project options.
-    installWorkerRoutes(context.service, demoWorkerSeed(QDate::currentDate()), context.prefix, false);
+    // Each tenant its own workers; the payments and invoices modules serve the project options.
+    WorkerRoutesSeed factorySeed = demoWorkerSeed(QDate::currentDate());
+    addDemoClockSites(factorySeed, "演示制造有限公司", 30.572815, 104.066801);
+    auto factory = std::make_shared<WorkerRoutesState>(std::move(factorySeed));
+    auto av = std::make_shared<WorkerRoutesState>(demoAvWorkerSeed(QDate::currentDate()));
+    auto tokens = std::make_shared<DemoTokenAccounts>(context.auth);
+    installWorkerRoutes(
+        context.service,
+        [tokens, factory, av](const ServiceRequest &request) { return tokens->isAv(request) ? av : factory; },
+        context.prefix, false);
 });
 
 } // namespace

@@ -1,14 +1,21 @@
 #include "features/workers/shell/desktop_workers_shell_feature.h"
 
+#include "core/errors.h"
 #include "core/net/api_operations.h"
+#include "core/session/session_registry.h"
+#include "core/tenant/capability_context.h"
 #include "core/workspace/desktop_workspace_context_controller.h"
 #include "features/desktop_feature_ranks.h"
+#include "features/workers/av_worker_repositories.h"
+#include "features/workers/av_worker_roster_controller.h"
 #include "features/workers/desktop_worker_attendance_controller.h"
 #include "features/workers/desktop_worker_audit_controller.h"
+#include "features/workers/desktop_worker_clock_site_controller.h"
 #include "features/workers/desktop_worker_management_controller.h"
 #include "features/workers/desktop_worker_profile_controller.h"
 #include "features/workers/shell/desktop_worker_notice_member_audit.h"
 #include "features/workers/worker_management_repository.h"
+#include "shell/main/desktop_shell_access_callbacks.h"
 #include "shell/main/desktop_shell_state.h"
 
 namespace {
@@ -22,14 +29,56 @@ WorkerManagementMemberQuery firstPageOfTen(QString auditStatus = {})
     return query;
 }
 
-// The console of a factory shell; an av shell keeps the stand-in until its adapters exist.
+using Check = std::function<bool()>;
+
+// The entry audit, profile and console menu routes of an av shell, over its client and scope.
+std::shared_ptr<const AvWorkerMemberRepositories> avWorkerMembersOf(DesktopShellState &state)
+{
+    const DesktopShellAccessCallbacks &callbacks = state.callbacks();
+    const QString audit = QStringLiteral("av_worker_member_audit");
+    const QString profiles = QStringLiteral("av_worker_profiles");
+    return std::make_shared<const AvWorkerMemberRepositories>(
+        callbacks.actionCheck(audit, DesktopFeatureAction::audit),
+        callbacks.actionCheck(profiles, DesktopFeatureAction::edit),
+        callbacks.actionCheck(profiles, DesktopFeatureAction::leave),
+        callbacks.readCheck(QStringLiteral("av_worker_attendance")), callbacks.readCheck(audit),
+        callbacks.readCheck(profiles), state.scope(), SessionRegistryHolder::instance(), &state.client());
+}
+
+// The console of a shell: over the factory menu route, or in an av shell the menu made from the read
+// rights. A shell whose session is no longer current keeps the stand-in.
 DesktopWorkerConsoleAccess *createWorkerConsole(DesktopShellState &state, QObject *parent)
 {
+    std::shared_ptr<const WorkerManagementGateway> menu;
     if (state.isAv()) {
-        return nullptr;
+        try {
+            menu = avWorkerMembersOf(state)->menu();
+        } catch (const StateError &) {
+            return nullptr;
+        }
+    } else {
+        menu = DesktopWorkersShellFeature::repositoryOf(state);
     }
-    return new DesktopWorkerManagementController(
-        new WorkerManagementConsoleController(DesktopWorkersShellFeature::repositoryOf(state)), parent);
+    return new DesktopWorkerManagementController(new WorkerManagementConsoleController(std::move(menu)),
+                                                 parent);
+}
+
+// Whether the tenant's worker-app clock-in capability is on; in an av shell only while the capability
+// snapshot belongs to the shell's scope.
+Check attendanceEnabledOf(DesktopShellState &state)
+{
+    const bool av = state.isAv();
+    const ManagementDomainScope scope = state.scope();
+    return [av, scope] {
+        const CapabilityContext *context = CapabilityContextHolder::tryInstance();
+        if (!context) {
+            return false;
+        }
+        if (av && (!context->snapshot() || !(context->snapshot()->scope() == scope))) {
+            return false;
+        }
+        return context->enablesAll({QStringLiteral("worker_attendance")});
+    };
 }
 
 // The av member reader refuses a query of one member, so an av shell keeps the stand-in.
@@ -56,20 +105,69 @@ DesktopWorkersShellFeature::DesktopWorkersShellFeature(DesktopShellState &state)
     : m_state(&state)
     , m_management(qobject_cast<DesktopWorkerManagementController *>(state.workerConsole()))
 {
-    const std::shared_ptr<const WorkerManagementRepository> repository = repositoryOf(state);
+    const DesktopShellAccessCallbacks &callbacks = state.callbacks();
+    const QString sitesCode = callbacks.domainFeature(QStringLiteral("worker_clock_sites"));
+    const Check readSites = callbacks.readCheck(sitesCode);
+    const Check createSite = callbacks.actionCheck(sitesCode, DesktopFeatureAction::create);
+    const Check editSite = callbacks.actionCheck(sitesCode, DesktopFeatureAction::edit);
+    const Check attendanceEnabled = attendanceEnabledOf(state);
+
+    std::shared_ptr<const WorkerManagementRepository> profiles = repositoryOf(state);
+    std::shared_ptr<const WorkerManagementRepository> audits = profiles;
+    std::shared_ptr<const WorkerManagementRepository> attendance = profiles;
+    std::shared_ptr<const DesktopWorkerClockSiteRepository> sites;
+    DesktopWorkerClockSiteController::ProjectLoader siteProjectLoader;
+    if (state.isAv()) {
+        // The av adapters come before the controllers over them. A shell whose session has already
+        // moved on gets member controllers over the attendance routes, which refuse member reads.
+        std::shared_ptr<const AvWorkerMemberRepositories> members;
+        try {
+            members = avWorkerMembersOf(state);
+        } catch (const StateError &) {
+        }
+        const auto avAttendance = std::make_shared<const AvWorkerAttendanceRepositories>(
+            attendanceEnabled, createSite,
+            callbacks.actionCheck(QStringLiteral("av_worker_attendance"), DesktopFeatureAction::audit),
+            editSite, callbacks.readCheck(QStringLiteral("av_worker_attendance")), readSites, state.scope(),
+            SessionRegistryHolder::instance(), &state.client());
+        attendance = avAttendance->attendance();
+        profiles = members ? members->profiles() : attendance;
+        audits = members ? members->audit() : attendance;
+        sites = avAttendance->sites();
+        siteProjectLoader = [siteProjects = avAttendance->siteProjects()](QString keyword, int pageNum) {
+            return siteProjects->getProjectOptions(std::move(keyword), pageNum);
+        };
+    } else {
+        sites = std::make_shared<const DesktopWorkerClockSiteRepository>(
+            DesktopWorkerClockSiteApi(ApiOperations::of(state.client(), state.scope())));
+    }
+
     if (m_management) {
         connect(m_management, &ChangeNotifier::changed, &state, &DesktopShellState::featureChanged);
     }
     m_managementContext = new DesktopWorkspaceContextController(this);
     m_profiles = new DesktopWorkerProfileController(
-        new WorkerManagementMemberController(firstPageOfTen(QStringLiteral("approved")), repository), this);
+        new WorkerManagementMemberController(firstPageOfTen(QStringLiteral("approved")), profiles), this);
     connect(m_profiles, &ChangeNotifier::changed, &state, &DesktopShellState::featureChanged);
     m_audits = new DesktopWorkerAuditController(
-        new WorkerManagementMemberController(firstPageOfTen(), repository), this);
+        new WorkerManagementMemberController(firstPageOfTen(), audits), this);
     connect(m_audits, &ChangeNotifier::changed, &state, &DesktopShellState::featureChanged);
-    m_attendance = new DesktopWorkerAttendanceController(new WorkerManagementAttendanceController(repository),
-                                                         repository, this);
+    m_attendance = new DesktopWorkerAttendanceController(new WorkerManagementAttendanceController(attendance),
+                                                         attendance, this);
     connect(m_attendance, &ChangeNotifier::changed, &state, &DesktopShellState::featureChanged);
+    m_clockSites = new DesktopWorkerClockSiteController(attendanceEnabled, createSite, editSite, readSites,
+                                                        std::move(siteProjectLoader), std::move(sites), this);
+    connect(m_clockSites, &ChangeNotifier::changed, &state, &DesktopShellState::featureChanged);
+    if (state.isAv()) {
+        const QString rosterCode = QStringLiteral("av_worker_pre_register");
+        const AvWorkerRosterController::ActionCheck canAct = callbacks.featureActionCheck(rosterCode);
+        const AvWorkerRosterController::ReadCheck canRead = callbacks.readCheck(rosterCode);
+        m_roster = new AvWorkerRosterController(
+            canAct, canRead,
+            AvWorkerRosterRepository::scoped(canAct, canRead, state.scope(),
+                                             SessionRegistryHolder::instance(), &state.client()),
+            this);
+    }
 }
 
 DesktopWorkerManagementController *DesktopWorkersShellFeature::management() const
@@ -87,10 +185,31 @@ void DesktopWorkersShellFeature::registerModule()
     DesktopShellFeatureModules::registerModule(
         {QStringLiteral("workers"), DesktopFeatureRanks::workers.creation,
          DesktopFeatureRanks::workers.release, [](DesktopShellState &state) -> DesktopShellFeature * {
-             return state.isAv() ? nullptr : new DesktopWorkersShellFeature(state);
+             return new DesktopWorkersShellFeature(state);
          }});
     DesktopWorkerConsoleAccess::setFactory(&createWorkerConsole);
     DesktopWorkerMemberAudit::setFactory(&createNoticeAudit);
+}
+
+void DesktopWorkersShellFeature::accessChanged()
+{
+    // The sites and the roster drop what a lost read right may no longer show. Only a changed verdict
+    // is passed on: a refresh notifies, and every change of the shell asks the features again.
+    if (m_disposed) {
+        return;
+    }
+    const bool readsSites = m_clockSites->canRead();
+    if (readsSites != m_sitesReadable) {
+        m_sitesReadable = readsSites;
+        m_clockSites->refreshAccess();
+    }
+    if (m_roster) {
+        const bool readsRoster = m_roster->canRead();
+        if (readsRoster != m_rosterReadable) {
+            m_rosterReadable = readsRoster;
+            m_roster->refreshAccess();
+        }
+    }
 }
 
 void DesktopWorkersShellFeature::dispose()
@@ -99,15 +218,19 @@ void DesktopWorkersShellFeature::dispose()
         return;
     }
     m_disposed = true;
-    // The console, its context, then the profiles, the audits and the attendance.
+    // The console, its context, then the profiles, the audits, the attendance, the clock-in sites and the
+    // roster.
     if (m_management) {
         disconnect(m_management, nullptr, m_state, nullptr);
         m_management->dispose();
     }
     m_managementContext->dispose();
     for (ChangeNotifier *controller :
-         std::initializer_list<ChangeNotifier *>{m_profiles, m_audits, m_attendance}) {
+         std::initializer_list<ChangeNotifier *>{m_profiles, m_audits, m_attendance, m_clockSites}) {
         disconnect(controller, nullptr, m_state, nullptr);
         controller->dispose();
+    }
+    if (m_roster) {
+        m_roster->dispose();
     }
 }

@@ -6,18 +6,21 @@
 
 #include <memory>
 
+class AvWorkerRosterController;
 class DesktopShellState;
 class DesktopWorkerAttendanceController;
 class DesktopWorkerAuditController;
+class DesktopWorkerClockSiteController;
 class DesktopWorkerManagementController;
 class DesktopWorkerProfileController;
 class DesktopWorkspaceContextController;
 class WorkerManagementRepository;
 
-// The worker console of a factory shell: the console menu controller (made by the factory this module
-// installs, as the catalog needs it before any feature exists) with its page context, and the profile,
-// audit and attendance controllers, all over the factory routes of the shell's client. They live as
-// long as the shell and are released in that order. An av shell gets none of them yet.
+// The worker areas of a shell: the console menu controller (made by the factory this module installs,
+// as the catalog needs it before any feature exists) with its page context, the profile, audit and
+// attendance controllers and the clock-in sites with the worker-app settings, over the factory routes
+// of the shell's client or, in an av shell, over the av worker adapters; an av shell also keeps the
+// worker roster. They live as long as the shell and are released in that order.
 class DesktopWorkersShellFeature final : public DesktopShellFeature
 {
     Q_OBJECT
@@ -33,12 +36,16 @@ public:
     static std::shared_ptr<const WorkerManagementRepository> repositoryOf(DesktopShellState &state);
 
     void dispose() override;
+    void accessChanged() override;
 
     DesktopWorkerManagementController *management() const;
     DesktopWorkspaceContextController *managementContext() const { return m_managementContext; }
     DesktopWorkerProfileController *profiles() const { return m_profiles; }
     DesktopWorkerAuditController *audits() const { return m_audits; }
     DesktopWorkerAttendanceController *attendance() const { return m_attendance; }
+    DesktopWorkerClockSiteController *clockSites() const { return m_clockSites; }
+    // Only in an av shell.
+    AvWorkerRosterController *roster() const { return m_roster; }
 
 private:
     QPointer<DesktopShellState> m_state;
@@ -47,5 +54,10 @@ private:
     DesktopWorkerProfileController *m_profiles = nullptr;
     DesktopWorkerAuditController *m_audits = nullptr;
     DesktopWorkerAttendanceController *m_attendance = nullptr;
+    DesktopWorkerClockSiteController *m_clockSites = nullptr;
+    AvWorkerRosterController *m_roster = nullptr;
     bool m_disposed = false;
+    // The read verdicts last passed on to the sites and the roster; a first refusal is passed on too.
+    bool m_sitesReadable = true;
+    bool m_rosterReadable = true;
 };

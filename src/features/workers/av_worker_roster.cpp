@@ -1,0 +1,181 @@
+#include "features/workers/av_worker_roster.h"
+
+#include "core/decimal.h"
+#include "core/errors.h"
+#include "features/workers/worker_management_value_reader.h"
+
+#include <QtCore/QLocale>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool isAsciiDigits(QStringView text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    });
+}
+
+bool isIdCardNumber(const QString &text)
+{
+    if (text.size() == 15) {
+        return isAsciiDigits(text);
+    }
+    if (text.size() != 18 || !isAsciiDigits(QStringView(text).left(17))) {
+        return false;
+    }
+    const QChar last = text.at(17);
+    return (last >= QLatin1Char('0') && last <= QLatin1Char('9')) || last == QLatin1Char('X') ||
+           last == QLatin1Char('x');
+}
+
+// A price of digits with at most two decimals, worth at least 0.01, checked exactly; more than 15
+// significant digits cannot travel exactly as the JSON number it is sent as, so they fail too.
+bool isRosterPrice(const QString &text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[0-9]+(\\.[0-9]{1,2})?$"));
+    if (!pattern.match(text).hasMatch()) {
+        return false;
+    }
+    const std::optional<Decimal> value = Decimal::parsePlain(text);
+    return value && value->significantDigits() <= 15 && *value >= Decimal::fromUnscaled(1, 2);
+}
+
+QStringList distinctRosterIds(const QStringList &ids)
+{
+    QStringList distinct;
+    QSet<QString> seen;
+    for (const QString &id : ids) {
+        if (!seen.contains(id)) {
+            seen.insert(id);
+            distinct.append(id);
+        }
+    }
+    return distinct;
+}
+
+} // namespace
+
+AvWorkerRoster AvWorkerRoster::fromJson(const Json &map)
+{
+    AvWorkerRoster roster;
+    roster.member = WorkerManagementMember::fromJson(map);
+    roster.idCardNo =
+        readWorkerManagementText(workerManagementField(map, "idCardNo"), QStringLiteral("idCardNo"));
+    roster.accountStatus = readWorkerManagementText(workerManagementField(map, "accountStatus"),
+                                                    QStringLiteral("accountStatus"));
+    return roster;
+}
+
+AvWorkerRosterQuery AvWorkerRosterQuery::atPage(int page, std::optional<int> size) const
+{
+    AvWorkerRosterQuery copy = *this;
+    copy.pageNum = page;
+    if (size) {
+        copy.pageSize = *size;
+    }
+    return copy;
+}
+
+QueryParameters AvWorkerRosterQuery::toQueryParameters() const
+{
+    return {{QStringLiteral("pageNum"), QString::number(pageNum)},
+            {QStringLiteral("pageSize"), QString::number(pageSize)},
+            {QStringLiteral("workerNameSnapshot"), workerName.trimmed()},
+            {QStringLiteral("phoneSnapshot"), phone.trimmed()},
+            {QStringLiteral("auditStatus"), auditStatus}};
+}
+
+bool AvWorkerRosterCommand::unchangedMaskedId() const
+{
+    return roster && idCardNo == roster->idCardNo && idCardNo.contains(QLatin1Char('*'));
+}
+
+FieldErrors<QString> AvWorkerRosterCommand::validate() const
+{
+    QList<FieldErrors<QString>::Entry> errors;
+    const auto fail = [&errors](const char *key, const char *message) {
+        errors.append({QString::fromLatin1(key), QString::fromUtf8(message)});
+    };
+    const QString trimmedName = name.trimmed();
+    if (trimmedName.isEmpty() || trimmedName.size() > 64) {
+        fail("name", "请输入姓名（最多64字）");
+    }
+    const QString trimmedPhone = phone.trimmed();
+    if (trimmedPhone.size() != 11 || !isAsciiDigits(trimmedPhone) ||
+        !trimmedPhone.startsWith(QLatin1Char('1'))) {
+        fail("phone", "请输入正确的手机号");
+    }
+    const QString idCard = idCardNo.trimmed();
+    if (!idCard.isEmpty() && !unchangedMaskedId() && !isIdCardNumber(idCard)) {
+        fail("idCardNo", "请输入正确的身份证号");
+    }
+    if ((!roster && password.isEmpty()) || (!password.isEmpty() && password.size() < 6)) {
+        fail("password", "密码至少6个字符");
+    }
+    if (password != confirmPassword) {
+        fail("confirmPassword", "两次输入的密码不一致");
+    }
+    if (employmentType.isEmpty()) {
+        fail("employmentType", "请选择用工类型");
+    }
+    if (!isRosterPrice(price.trimmed())) {
+        fail("price", "班单价须大于0，最多两位小数");
+    }
+    const bool assigned = projectScopeType == QLatin1String("assigned");
+    if (!assigned && projectScopeType != QLatin1String("all")) {
+        fail("scope", "请选择项目范围");
+    }
+    if (assigned &&
+        (projectIds.isEmpty() || std::any_of(projectIds.cbegin(), projectIds.cend(),
+                                             [](const QString &id) { return id.trimmed().isEmpty(); }))) {
+        fail("projectIds", "请至少选择一个项目");
+    }
+    if (auditRemark.size() > 500) {
+        fail("remark", "备注最多500字");
+    }
+    return FieldErrors<QString>(errors);
+}
+
+Json AvWorkerRosterCommand::toJson() const
+{
+    if (!validate().isValid()) {
+        throw ArgumentError(QStringLiteral("command"), QStringLiteral("预录表单校验未通过"));
+    }
+    Json body = Json::object();
+    if (roster) {
+        body["memberId"] = JsonText::toStd(roster->memberId());
+    }
+    body["workerName"] = JsonText::toStd(name.trimmed());
+    body["phone"] = JsonText::toStd(phone.trimmed());
+    if (!unchangedMaskedId()) {
+        body["idCardNo"] = JsonText::toStd(idCardNo.trimmed());
+    }
+    if (!roster || !password.isEmpty() || !confirmPassword.isEmpty()) {
+        body["password"] = JsonText::toStd(password);
+        body["confirmPassword"] = JsonText::toStd(confirmPassword);
+    }
+    body["workType"] = JsonText::toStd(workType);
+    body["employmentType"] = JsonText::toStd(employmentType);
+    body["skillLevel"] = JsonText::toStd(skillLevel);
+    const QString trimmedPrice = price.trimmed();
+    if (trimmedPrice.contains(QLatin1Char('.'))) {
+        body["normalUnitPrice"] = QLocale::c().toDouble(trimmedPrice);
+    } else {
+        body["normalUnitPrice"] = trimmedPrice.toLongLong();
+    }
+    body["projectScopeType"] = JsonText::toStd(projectScopeType);
+    Json ids = Json::array();
+    if (projectScopeType == QLatin1String("assigned")) {
+        for (const QString &id : distinctRosterIds(projectIds)) {
+            ids.push_back(JsonText::toStd(id));
+        }
+    }
+    body["projectIds"] = std::move(ids);
+    body["auditRemark"] = JsonText::toStd(auditRemark);
+    return body;
+}
