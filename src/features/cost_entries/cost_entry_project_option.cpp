@@ -15,3 +15,8 @@ CostEntryProjectOption CostEntryProjectOption::fromJson(const Json &map)
     option.projectManagerName = fields.text("projectManagerName");
     return option;
 }
+
+QString CostEntryProjectOption::menuLabel() const
+{
+    return clientName.trimmed().isEmpty() ? projectName : projectName + QStringLiteral(" · ") + clientName;
+}

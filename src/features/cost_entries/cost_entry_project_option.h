@@ -16,6 +16,8 @@ struct CostEntryProjectOption
 
     // "projectId" by the required-id reader; every text unchanged, empty when absent.
     static CostEntryProjectOption fromJson(const Json &map);
+    // What a list of projects shows: the project name, then " · " and the client when it is not blank.
+    QString menuLabel() const;
 
     friend bool operator==(const CostEntryProjectOption &, const CostEntryProjectOption &) = default;
 };

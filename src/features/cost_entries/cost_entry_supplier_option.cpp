@@ -3,6 +3,8 @@
 #include "core/api_response.h"
 #include "core/json_fields.h"
 
+#include <QtCore/QStringList>
+
 CostEntrySupplierOption CostEntrySupplierOption::fromJson(const Json &map)
 {
     const JsonFields fields(map);
@@ -14,4 +16,16 @@ CostEntrySupplierOption CostEntrySupplierOption::fromJson(const Json &map)
     option.bankName = fields.optionalText("bankName");
     option.bankAccount = fields.optionalText("bankAccount");
     return option;
+}
+
+QString CostEntrySupplierOption::menuLabel() const
+{
+    QStringList details;
+    for (const std::optional<QString> &part : {bankName, principalName, contactPhone}) {
+        if (const QString trimmed = part.value_or(QString()).trimmed(); !trimmed.isEmpty()) {
+            details.append(trimmed);
+        }
+    }
+    return details.isEmpty() ? partnerName
+                             : partnerName + QStringLiteral(" · ") + details.join(QStringLiteral(" · "));
 }

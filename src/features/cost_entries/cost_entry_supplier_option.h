@@ -19,6 +19,9 @@ struct CostEntrySupplierOption
     // "partnerId" by the required-id reader; the name unchanged, empty when absent; the other four
     // texts absent when absent or null.
     static CostEntrySupplierOption fromJson(const Json &map);
+    // What a list of suppliers shows: the partner name, then " · " and the non-blank bank name,
+    // principal and phone.
+    QString menuLabel() const;
 
     friend bool operator==(const CostEntrySupplierOption &, const CostEntrySupplierOption &) = default;
 };

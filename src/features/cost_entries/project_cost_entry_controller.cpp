@@ -97,50 +97,59 @@ bool ProjectCostEntryController::canSubmit() const
 
 std::optional<QString> ProjectCostEntryController::validate() const
 {
+    return validation().firstMessage();
+}
+
+FieldErrors<CostEntryField> ProjectCostEntryController::validation() const
+{
+    using Field = CostEntryField;
+    const auto failed = [](Field field, const QString &message) {
+        return FieldErrors<Field>().put(field, message);
+    };
     if (m_costTypes.isEmpty()) {
-        return QStringLiteral("暂无可用成本类型");
+        return failed(Field::costType, QStringLiteral("暂无可用成本类型"));
     }
     if (!m_costType) {
-        return QStringLiteral("请选择成本类型");
+        return failed(Field::costType, QStringLiteral("请选择成本类型"));
     }
     const bool reserveLoanAnywhere = m_av && m_costType->isReserveLoan();
     if (m_costType->entryType != costEntryTypeCode(m_entryType) && !reserveLoanAnywhere) {
-        return QStringLiteral("成本类型与录入类型不匹配");
+        return failed(Field::costType, QStringLiteral("成本类型与录入类型不匹配"));
     }
     if (m_entryType == CostEntryType::projectPayment && !m_project) {
-        return QStringLiteral("请选择项目");
+        return failed(Field::project, QStringLiteral("请选择项目"));
     }
     const std::optional<Decimal> value = amountOf(m_amount->text());
     if (!value) {
-        return QStringLiteral("请输入正确的成本金额");
+        return failed(Field::amount, QStringLiteral("请输入正确的成本金额"));
     }
     if (value->isZero()) {
-        return QStringLiteral("成本金额必须大于0");
+        return failed(Field::amount, QStringLiteral("成本金额必须大于0"));
     }
     if (!m_costDate) {
-        return QStringLiteral("请选择发生日期");
+        return failed(Field::costDate, QStringLiteral("请选择发生日期"));
     }
     const CostEntryFormPolicy policy = formPolicy();
     const std::optional<CostPaymentMethod> method = policy.paymentMethod();
     if (!method) {
-        return QStringLiteral("请选择付款方式");
+        return failed(Field::paymentMethod, QStringLiteral("请选择付款方式"));
     }
     if (!paymentMethods().contains(*method)) {
-        return QStringLiteral("当前业务域不支持此付款方式");
+        return failed(Field::paymentMethod, QStringLiteral("当前业务域不支持此付款方式"));
     }
     if (m_loadingProject || m_loadingCostTypes) {
-        return QStringLiteral("请等待基础数据加载完成");
+        return failed(Field::form, QStringLiteral("请等待基础数据加载完成"));
     }
     if (*method == CostPaymentMethod::peerCompany && !m_peer) {
-        return QStringLiteral("请选择同行公司");
+        return failed(Field::peer, QStringLiteral("请选择同行公司"));
     }
     if (*method == CostPaymentMethod::credit && !m_supplier) {
-        return QStringLiteral("供应商挂账必须选择集采供应商");
+        return failed(Field::supplier, QStringLiteral("供应商挂账必须选择集采供应商"));
     }
     if (m_payee->text().trimmed().isEmpty()) {
-        return policy.missingPayeeMessage();
+        return failed(Field::payee, policy.missingPayeeMessage());
     }
-    return std::nullopt;
+    return {};
 }
 
 QString ProjectCostEntryController::formatMoney(const QString &amount)

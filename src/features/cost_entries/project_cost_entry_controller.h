@@ -3,6 +3,7 @@
 #include "core/change_notifier.h"
 #include "core/errors.h"
 #include "core/files/upload_result.h"
+#include "core/forms/field_errors.h"
 #include "core/forms/form_text_field.h"
 #include "core/json.h"
 #include "core/state/form_submit_state.h"
@@ -28,6 +29,20 @@ using CostEntryCapabilityLoader = std::function<QCoro::Task<ErpCapabilitySet>(bo
 // The state of one cost entry form in either business domain: a new entry, the edit of a stored one or
 // the resubmission of a returned one. The initial load's failure is kept apart from the form error of
 // the last choice, list load or save, so the page can offer a retry and still refuse to save.
+// The fields the save rules speak of; `form` for a rule no one field holds (lists still loading).
+enum class CostEntryField
+{
+    costType,
+    project,
+    amount,
+    costDate,
+    paymentMethod,
+    peer,
+    supplier,
+    payee,
+    form
+};
+
 class ProjectCostEntryController final : public ChangeNotifier, public BusinessFormStateMixin
 {
     Q_OBJECT
@@ -87,7 +102,10 @@ public:
 
     // False while the initial load or a save runs and while the load error stays.
     bool canSubmit() const;
-    // The message of the first failing rule, in the form's fixed order; none when every rule holds.
+    // The first failing rule, in the form's fixed order, under the field it concerns; empty when every
+    // rule holds. The rules depend on each other, so only the first is told.
+    FieldErrors<CostEntryField> validation() const;
+    // The message of the first failing rule; none when every rule holds.
     std::optional<QString> validate() const;
     // The payload the resubmit coordinator compares, built without uploading; ApiException with the
     // validation message when a rule fails.

@@ -259,6 +259,23 @@ void DesktopFormFrame::showFailure(const QString &message, std::function<void()>
     m_states->showFailure(message, std::move(retry));
 }
 
+void DesktopFormFrame::showState(bool loading, const std::optional<QString> &failure,
+                                 std::function<void()> retry)
+{
+    if (loading) {
+        showLoading();
+    } else if (failure) {
+        QPointer<DesktopFormFrame> self(this);
+        showFailure(*failure, [self, retry = std::move(retry)] {
+            if (self && retry) {
+                QMetaObject::invokeMethod(self, retry, Qt::QueuedConnection);
+            }
+        });
+    } else {
+        showForm();
+    }
+}
+
 bool DesktopFormFrame::isShowingForm() const
 {
     return m_states->isShowingBody();

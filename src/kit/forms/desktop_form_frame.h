@@ -128,6 +128,9 @@ public:
     void showForm();
     void showLoading();
     void showFailure(const QString &message, std::function<void()> retry);
+    // The loading view while `loading`, else the failure with its retry, else the form. The retry runs
+    // on a later turn, as the view it was tapped in goes with it.
+    void showState(bool loading, const std::optional<QString> &failure, std::function<void()> retry);
     bool isShowingForm() const;
     DesktopStateView *stateView() const;
 

@@ -71,4 +71,5 @@ void DesktopFormLineItemsCore::showRows(const QList<Row> &rows, bool renewed, bo
     }
     m_shownKeys = keys;
     m_table->setRows(shown);
+    m_widget->updateGeometry();
 }

@@ -88,6 +88,9 @@ public:
     {}
 
     void setOnChosen(std::function<void(const Option &)> action) { m_onChosen = std::move(action); }
+    // What the box shows of the chosen option when it is shorter than its entry (a name without the
+    // details the menu lists beside it); the entry's label unless given.
+    void setChosenLabel(Text label) { m_chosenLabel = std::move(label); }
 
     void show(const QList<Option> &choices, const std::optional<Option> &chosen, bool submitting,
               bool loading = false)
@@ -99,7 +102,8 @@ public:
             entries.append({m_key(choice), m_label(choice)});
         }
         showEntries(std::move(entries), chosen ? std::optional<QString>(m_key(*chosen)) : std::nullopt,
-                    chosen ? m_label(*chosen) : QString(), submitting, loading);
+                    chosen ? (m_chosenLabel ? m_chosenLabel(*chosen) : m_label(*chosen)) : QString(),
+                    submitting, loading);
     }
 
     const QList<Option> &choices() const { return m_choices; }
@@ -118,6 +122,7 @@ protected:
 private:
     Text m_label;
     Text m_key;
+    Text m_chosenLabel;
     QList<Option> m_choices;
     std::function<void(const Option &)> m_onChosen;
 };

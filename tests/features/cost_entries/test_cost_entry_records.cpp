@@ -42,6 +42,8 @@ private slots:
     void reserveLoan_data();
     void reserveLoan();
     void optionsRead();
+    void menuLabels_data();
+    void menuLabels();
 };
 
 void TestCostEntryRecords::payloadKeys_data()
@@ -216,6 +218,54 @@ void TestCostEntryRecords::optionsRead()
         CostEntryPeerOption::fromJson(parsed(R"({"profileId":7001,"customerShortName":"同行一"})"));
     QCOMPARE(peer,
              (CostEntryPeerOption{QStringLiteral("7001"), QStringLiteral("同行一"), QString(), QString()}));
+}
+
+void TestCostEntryRecords::menuLabels_data()
+{
+    QTest::addColumn<QString>("bankName");
+    QTest::addColumn<QString>("principal");
+    QTest::addColumn<QString>("phone");
+    QTest::addColumn<QString>("client");
+    QTest::addColumn<QString>("supplierLabel");
+    QTest::addColumn<QString>("projectLabel");
+    QTest::newRow("all details") << " 招商银行 "
+                                 << "王五"
+                                 << "138"
+                                 << "华东建设"
+                                 << "钢材行 · 招商银行 · 王五 · 138"
+                                 << "滨江改造 · 华东建设";
+    QTest::newRow("blank details left out") << ""
+                                            << "  "
+                                            << "138"
+                                            << "  "
+                                            << "钢材行 · 138"
+                                            << "滨江改造";
+    QTest::newRow("none") << ""
+                          << ""
+                          << ""
+                          << ""
+                          << "钢材行"
+                          << "滨江改造";
+}
+
+void TestCostEntryRecords::menuLabels()
+{
+    QFETCH(QString, bankName);
+    QFETCH(QString, principal);
+    QFETCH(QString, phone);
+    QFETCH(QString, client);
+    QFETCH(QString, supplierLabel);
+    QFETCH(QString, projectLabel);
+    CostEntrySupplierOption supplier;
+    supplier.partnerName = QStringLiteral("钢材行");
+    supplier.bankName = bankName;
+    supplier.principalName = principal;
+    supplier.contactPhone = phone.isEmpty() ? std::nullopt : std::optional<QString>(phone);
+    QCOMPARE(supplier.menuLabel(), supplierLabel);
+    CostEntryProjectOption project;
+    project.projectName = QStringLiteral("滨江改造");
+    project.clientName = client;
+    QCOMPARE(project.menuLabel(), projectLabel);
 }
 
 APP_TEST_GUILESS_MAIN(TestCostEntryRecords)

@@ -342,6 +342,30 @@ void TestProjectCostEntryController::rulesInOrder()
         return;
     }
     QCOMPARE(world.controller->validate().value_or(QString()), message);
+    // Each rule names the field it concerns, and only the first failing rule is told.
+    using Field = CostEntryField;
+    static const QHash<QString, Field> fields = {
+        {QStringLiteral("暂无可用成本类型"), Field::costType},
+        {QStringLiteral("请选择成本类型"), Field::costType},
+        {QStringLiteral("成本类型与录入类型不匹配"), Field::costType},
+        {QStringLiteral("请选择项目"), Field::project},
+        {QStringLiteral("请输入正确的成本金额"), Field::amount},
+        {QStringLiteral("成本金额必须大于0"), Field::amount},
+        {QStringLiteral("请选择发生日期"), Field::costDate},
+        {QStringLiteral("请选择付款方式"), Field::paymentMethod},
+        {QStringLiteral("当前业务域不支持此付款方式"), Field::paymentMethod},
+        {QStringLiteral("请等待基础数据加载完成"), Field::form},
+        {QStringLiteral("请选择同行公司"), Field::peer},
+        {QStringLiteral("供应商挂账必须选择集采供应商"), Field::supplier},
+        {QStringLiteral("请填写收款人"), Field::payee},
+        {QStringLiteral("请填写报销人"), Field::payee},
+    };
+    const FieldErrors<Field> errors = world.controller->validation();
+    QCOMPARE(errors.size(), message.isEmpty() ? 0 : 1);
+    if (!message.isEmpty()) {
+        QVERIFY(fields.contains(message));
+        QCOMPARE(errors.first()->first, fields.value(message));
+    }
 }
 
 void TestProjectCostEntryController::amounts_data()

@@ -2,6 +2,7 @@
 #include "features/invoices/av_invoice_apply_repository.h"
 #include "invoice_apply_page_world.h"
 #include "kit/forms/desktop_form_field.h"
+#include "kit/table/desktop_editable_table.h"
 #include "service/fault.h"
 #include "support/av_form_world.h"
 #include "support/screen_artifact.h"
@@ -147,6 +148,13 @@ void TestInvoiceApplyFormScreenshot::avCreateDialog()
     page->chooseRowCategory(0, controller->projectStages(page->rows().front().project).front());
     page->addRow();
     page->chooseInvoiceItem(controller->invoiceItems().front());
+    // The added row stands in the table, which grows by it.
+    auto *table = window->findChild<DesktopEditableTable *>(QStringLiteral("invoice-projects"));
+    QCOMPARE(table->rows().size(), qsizetype(2));
+    QVERIFY(waitUntil([&] {
+        return table->height() >=
+               DesktopEditableTable::headerMinHeight + 2 * DesktopEditableTable::rowMinHeight;
+    }));
     QVERIFY(saveInvoiceFormScreen(page, QStringLiteral("invoice-apply-av-dialog.png")));
     window.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

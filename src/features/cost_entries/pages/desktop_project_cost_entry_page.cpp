@@ -65,18 +65,6 @@ QString keyOrEmpty(const std::optional<Value> &value)
     return value ? keyOf(*value) : QString();
 }
 
-QString joinedTrimmed(const QList<std::optional<QString>> &parts)
-{
-    QStringList kept;
-    for (const std::optional<QString> &part : parts) {
-        const QString trimmed = part.value_or(QString()).trimmed();
-        if (!trimmed.isEmpty()) {
-            kept.append(trimmed);
-        }
-    }
-    return kept.join(QStringLiteral(" · "));
-}
-
 } // namespace
 
 DesktopProjectCostEntryPage::DesktopProjectCostEntryPage(DesktopProjectCostEntryPageOptions options,
@@ -152,24 +140,6 @@ QString DesktopProjectCostEntryPage::paymentMethodLabel(DesktopCostPaymentMethod
         break;
     }
     return QStringLiteral("同行公司");
-}
-
-QString DesktopProjectCostEntryPage::formatDate(const QDate &date)
-{
-    return date.toString(QStringLiteral("yyyy-MM-dd"));
-}
-
-QString DesktopProjectCostEntryPage::supplierMenuLabel(const DesktopCostEntrySupplierOption &supplier)
-{
-    const QString details = joinedTrimmed({supplier.bankName, supplier.principalName, supplier.contactPhone});
-    return details.isEmpty() ? supplier.partnerName : supplier.partnerName + QStringLiteral(" · ") + details;
-}
-
-QString DesktopProjectCostEntryPage::projectMenuLabel(const DesktopCostEntryProjectOption &project)
-{
-    const QString client = project.clientName.trimmed();
-    return client.isEmpty() ? project.projectName
-                            : project.projectName + QStringLiteral(" · ") + project.clientName;
 }
 
 template <typename Option>
@@ -254,10 +224,13 @@ void DesktopProjectCostEntryPage::buildControls()
 
     m_project = makeSelect<DesktopCostEntryProjectOption>(
         prefix + QStringLiteral("project"), dialog ? QStringLiteral("关联项目") : QStringLiteral("项目名称"),
-        QStringLiteral("请选择项目"), &projectMenuLabel,
+        QStringLiteral("请选择项目"),
+        [](const DesktopCostEntryProjectOption &option) { return option.menuLabel(); },
         [this](const DesktopCostEntryProjectOption &option) { chooseProject(option); },
         QStringLiteral("暂无可选项目"), !dialog);
     m_project.control->setEntryMinimumWidth(280);
+    m_project.control->setChosenLabel(
+        [](const DesktopCostEntryProjectOption &option) { return option.projectName; });
     // The dialog's side labels read the snapshot as plain text.
     m_clientName = m_layout.readonly(prefix + QStringLiteral("client-name"), QStringLiteral("客户名称"),
                                      false, {}, {}, true);
@@ -284,9 +257,12 @@ void DesktopProjectCostEntryPage::buildControls()
     }
     m_supplier = makeSelect<DesktopCostEntrySupplierOption>(
         prefix + QStringLiteral("supplier"), QStringLiteral("集采供应商"), QStringLiteral("请选择供应商"),
-        &supplierMenuLabel, [this](const DesktopCostEntrySupplierOption &option) { chooseSupplier(option); },
+        [](const DesktopCostEntrySupplierOption &option) { return option.menuLabel(); },
+        [this](const DesktopCostEntrySupplierOption &option) { chooseSupplier(option); },
         QStringLiteral("暂无可用供应商"));
     m_supplier.control->setEntryMinimumWidth(280);
+    m_supplier.control->setChosenLabel(
+        [](const DesktopCostEntrySupplierOption &option) { return option.partnerName; });
     m_supplier.control->setOnOpen([this] { openSuppliers(); });
 
     const auto bound = [this, &prefix](const QString &name, const QString &label, const QString &hint,
@@ -436,22 +412,13 @@ void DesktopProjectCostEntryPage::refresh()
     const bool uploading = isUploading();
     const bool saving = submitting || coordinating;
 
-    if (const std::optional<QString> failure = controller.errorMessage(); controller.isLoading()) {
-        m_frame->showLoading();
-    } else if (failure) {
-        m_frame->showFailure(*failure, [this] {
-            QMetaObject::invokeMethod(this, &DesktopProjectCostEntryPage::requestReload,
-                                      Qt::QueuedConnection);
-        });
-    } else {
-        m_frame->showForm();
-    }
+    m_frame->showState(controller.isLoading(), controller.errorMessage(), [this] { requestReload(); });
 
     m_projectSection->setVisible(controller.entryType() == EntryType::projectPayment);
     m_costType.control->show(controller.costTypes(), controller.selectedCostType(), submitting,
                              controller.isLoadingCostTypes());
     const std::optional<QDateTime> date = controller.costDate();
-    m_date.control->setValue(date ? formatDate(date->date()) : QString());
+    m_date.control->setValue(date ? date->date().toString(QStringLiteral("yyyy-MM-dd")) : QString());
 
     const std::optional<DesktopCostEntryProjectOption> chosen = controller.selectedProject();
     m_project.control->show(controller.projects(), chosen, submitting, controller.isLoadingProject());

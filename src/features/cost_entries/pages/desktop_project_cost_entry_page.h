@@ -58,13 +58,6 @@ public:
 
     static QString entryTypeLabel(cost_entry_form::DesktopCostEntryType type);
     static QString paymentMethodLabel(cost_entry_form::DesktopCostPaymentMethod method);
-    // YYYY-MM-DD.
-    static QString formatDate(const QDate &date);
-    // The partner name, then " · " and the non-blank bank name, principal and phone.
-    static QString supplierMenuLabel(const cost_entry_form::DesktopCostEntrySupplierOption &supplier);
-    // The project name, then " · " and the client when it is not blank.
-    static QString projectMenuLabel(const cost_entry_form::DesktopCostEntryProjectOption &project);
-
     // Entry points of the controls (tests drive them as a user would).
     void chooseEntryType(cost_entry_form::DesktopCostEntryType type);
     void chooseCostType(const cost_entry_form::DesktopCostEntryTypeOption &option);

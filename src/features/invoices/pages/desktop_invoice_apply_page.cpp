@@ -415,15 +415,7 @@ void DesktopInvoiceApplyPage::refresh()
     const bool loading = controller.isLoading() || m_editLoading;
     const std::optional<QString> optionsError = controller.optionsError();
 
-    if (loading) {
-        m_frame->showLoading();
-    } else if (optionsError) {
-        m_frame->showFailure(*optionsError, [this] {
-            QMetaObject::invokeMethod(this, &DesktopInvoiceApplyPage::retryOptions, Qt::QueuedConnection);
-        });
-    } else {
-        m_frame->showForm();
-    }
+    m_frame->showState(loading, optionsError, [this] { retryOptions(); });
     m_frame->setLoadFailure(m_editFailure, [this] {
         QMetaObject::invokeMethod(this, &DesktopInvoiceApplyPage::retryEditLoad, Qt::QueuedConnection);
     });

@@ -228,15 +228,7 @@ void DesktopGeneralPaymentPage::refresh()
     const bool submitting = controller.isSubmitting();
     const bool busy = isBusy();
     const std::optional<QString> optionsError = controller.optionsError();
-    if (controller.isLoadingOptions()) {
-        m_frame->showLoading();
-    } else if (optionsError) {
-        m_frame->showFailure(*optionsError, [this] {
-            QMetaObject::invokeMethod(this, &DesktopGeneralPaymentPage::retryOptions, Qt::QueuedConnection);
-        });
-    } else {
-        m_frame->showForm();
-    }
+    m_frame->showState(controller.isLoadingOptions(), optionsError, [this] { retryOptions(); });
 
     m_feeType.control->show(controller.costTypes(), m_values.feeType, submitting);
     m_method.control->show(controller.paymentMethods(), m_values.paymentMethod, submitting);
