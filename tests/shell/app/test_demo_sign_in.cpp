@@ -20,6 +20,7 @@
 #include <QtCore/QDir>
 #include <QtTest/QtTest>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 
@@ -81,8 +82,15 @@ void TestDemoSignIn::demoAccountsReachTheMainScreen()
             LoginRepository(AuthApi(AuthApiOperations::of(*client)), &AuthServiceHolder::forRealm()));
         return new DesktopLoginPage(controller, preferences);
     };
-    auto makeRoot = [loginPage](DesktopNotificationService *notifications) -> QWidget * {
-        return new DesktopApp(notifications, {}, loginPage);
+    // The main screen reads the profile and the company through the demo's client as well, as the
+    // demo build's own process client would.
+    auto mainScreen = [client](const DesktopMainScreenArguments &arguments) -> QWidget * {
+        DesktopShellServices services;
+        services.client = client;
+        return new DesktopShellPage(arguments, std::move(services));
+    };
+    auto makeRoot = [loginPage, mainScreen](DesktopNotificationService *notifications) -> QWidget * {
+        return new DesktopApp(notifications, mainScreen, loginPage);
     };
     // The access data (menus, permissions, capabilities) comes from the demo service as well.
     auto bootstrap = [&world, client] {
@@ -132,6 +140,11 @@ void TestDemoSignIn::demoAccountsReachTheMainScreen()
         QVERIFY2(shell->state()->navigation()->canPerformFeatureAction(projects, action),
                  qPrintable(projects + QStringLiteral(" ") + QString::number(int(action))));
     }
+    // The top bar names the signed-in user's company, never its failure.
+    auto *company = shell->findChild<QLabel *>(QStringLiteral("desktop-company-badge-text"));
+    QVERIFY(company);
+    QVERIFY2(waitUntil([&] { return company->text() == QStringLiteral("衡川建设"); }),
+             qPrintable(company->text()));
     QTest::qWait(50);
     QDir artefacts(QCoreApplication::applicationDirPath());
     artefacts.cdUp();
