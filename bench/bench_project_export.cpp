@@ -2,7 +2,7 @@
 // request, 10,000 rows at 10 per request, and 100,000 rows with 20 ms of service delay per request
 // read four pages at a time and one page at a time; against the same rows written by libxlsxwriter
 // from memory and by openpyxl, with the resident memory the export needs at 25,000, 50,000 and
-// 100,000 rows. Targets: within 1.5x of the in-memory libxlsxwriter run, at least 5x faster than
+// 100,000 rows. Targets: within 1.25x of the in-memory libxlsxwriter run, at least 5x faster than
 // openpyxl, with the delay at most a third of the one-at-a-time time, memory flat as rows grow.
 #include "core/export/desktop_list_export.h"
 #include "core/export/desktop_xlsx_sheet_writer.h"
@@ -193,7 +193,7 @@ int main(int argc, char **argv)
     std::printf("100000 rows, 100 per request:\n");
     std::printf("  export from the local service: %.2f s (GUI thread busy %.2f s)\n", service.seconds,
                 service.guiThreadSeconds);
-    std::printf("  libxlsxwriter from memory:     %.2f s (export / this = %.2f, target <= 1.5)\n", memory,
+    std::printf("  libxlsxwriter from memory:     %.2f s (export / this = %.2f, target <= 1.25)\n", memory,
                 service.seconds / memory);
     if (openpyxl > 0) {
         std::printf("  openpyxl (write-only):         %.2f s (this / export = %.2f, target >= 5)\n", openpyxl,

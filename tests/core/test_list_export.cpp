@@ -7,9 +7,11 @@
 #include "support/workbook_read_back.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QMutex>
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
 #include <QtTest/QtTest>
 
 #include <memory>
@@ -138,6 +140,8 @@ private slots:
     void shortPagesAreReadOneAtATime();
     void texts();
     void workbookReadsBack();
+    void longPagesBecomeCellsOffTheGuiThread_data();
+    void longPagesBecomeCellsOffTheGuiThread();
 };
 
 void TestListExport::readsPageByPage()
@@ -333,6 +337,63 @@ void TestListExport::workbookReadsBack()
         QSKIP("python3-openpyxl is not installed");
     }
     QCOMPARE(text, QStringLiteral("项目立项\n项目名称|金额\n名称 1|\n名称 2|1200.0\n名称 3|1200.0"));
+}
+
+namespace {
+
+struct LoadedRow
+{
+    QString id;
+    QString name;
+};
+
+struct LoadedPage
+{
+    QList<LoadedRow> rows;
+    qint64 total = 0;
+};
+
+} // namespace
+
+void TestListExport::longPagesBecomeCellsOffTheGuiThread_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("onGuiThread");
+    QTest::newRow("a short page stays inline") << int(desktopListExportCellsOnPoolFrom - 1) << true;
+    QTest::newRow("a long page goes to the pool") << int(desktopListExportCellsOnPoolFrom) << false;
+    QTest::newRow("an export page of a hundred") << 100 << false;
+}
+
+// The cells of a long page are made on the thread pool, in the rows' order, and the page's total and
+// ids come back with them.
+void TestListExport::longPagesBecomeCellsOffTheGuiThread()
+{
+    QFETCH(int, rows);
+    QFETCH(bool, onGuiThread);
+    LoadedPage loaded;
+    loaded.total = 1000;
+    for (int i = 1; i <= rows; ++i) {
+        loaded.rows.append({QString::number(i), QStringLiteral("名称 ") + QString::number(i)});
+    }
+    QThread *const gui = QThread::currentThread();
+    auto threads = std::make_shared<QSet<QThread *>>();
+    auto guard = std::make_shared<QMutex>();
+    const auto converted =
+        awaitOutcome(desktopListExportPage(loaded, &LoadedRow::id, [threads, guard](const LoadedRow &row) {
+            const QMutexLocker locker(guard.get());
+            threads->insert(QThread::currentThread());
+            return QStringList{row.name};
+        }));
+    QVERIFY2(converted.value, qPrintable(failureMessage(converted.error)));
+    QCOMPARE(converted.value->total, qint64(1000));
+    QCOMPARE(converted.value->rows.size(), qsizetype(rows));
+    for (int i = 0; i < rows; ++i) {
+        QCOMPARE(converted.value->rows.at(i).id, QString::number(i + 1));
+        QCOMPARE(converted.value->rows.at(i).cells,
+                 QStringList{QStringLiteral("名称 ") + QString::number(i + 1)});
+    }
+    QCOMPARE(threads->size(), qsizetype(1));
+    QCOMPARE(threads->contains(gui), onGuiThread);
 }
 
 APP_TEST_MAIN(TestListExport)

@@ -12,8 +12,10 @@ QCoro::Task<DesktopListExportPage> desktopBaseDataExportPage(Repository reposito
                                                              QString Record::*id, CellsOf cellsOf)
 {
     auto list = repository.list(query.withPage(pageNum));
-    const auto result = co_await std::move(list);
-    co_return desktopListExportPage(result, id, cellsOf);
+    auto result = co_await std::move(list);
+    QCoro::Task<DesktopListExportPage> page =
+        desktopListExportPage(std::move(result), id, std::move(cellsOf));
+    co_return co_await std::move(page);
 }
 
 // The export of a base-data list read through its own repository, one page after the other with the

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/on_thread_pool.h"
+
 #include <QCoro/QCoroTask>
 
 #include <QtCore/QByteArray>
@@ -24,17 +26,31 @@ struct DesktopListExportPage
     qint64 total = 0;
 };
 
+// Pages with at least this many rows are turned into cells on the thread pool; a shorter one costs
+// less than the hop there and back.
+inline constexpr qsizetype desktopListExportCellsOnPoolFrom = 64;
+
 // A list's loaded page as the export reads it: its total, and each row under its id with its cells.
+// Long pages are turned into cells on the thread pool, beside the decoding of the answers, so that the
+// GUI thread only checks and queues them; `cellsOf` must read nothing but the row and what it owns.
 template <typename Result, typename Row, typename CellsOf>
-DesktopListExportPage desktopListExportPage(const Result &result, QString Row::*id, const CellsOf &cellsOf)
+QCoro::Task<DesktopListExportPage> desktopListExportPage(Result result, QString Row::*id, CellsOf cellsOf)
 {
-    DesktopListExportPage page;
-    page.total = result.total;
-    page.rows.reserve(result.rows.size());
-    for (const Row &row : result.rows) {
-        page.rows.append({row.*id, cellsOf(row)});
+    const bool onPool = result.rows.size() >= desktopListExportCellsOnPoolFrom;
+    auto convert = [result = std::move(result), id, cellsOf = std::move(cellsOf)] {
+        DesktopListExportPage page;
+        page.total = result.total;
+        page.rows.reserve(result.rows.size());
+        for (const Row &row : result.rows) {
+            page.rows.append({row.*id, cellsOf(row)});
+        }
+        return page;
+    };
+    if (!onPool) {
+        co_return convert();
     }
-    return page;
+    QCoro::Task<DesktopListExportPage> cells = onThreadPool(std::move(convert));
+    co_return co_await std::move(cells);
 }
 
 // What a list gives the export: its name (the worksheet's, and the save dialog's), the column

@@ -1,13 +1,9 @@
 #include "core/net/http_transport.h"
 
+#include "core/async/on_thread_pool.h"
 #include "core/async/shared_result.h"
 
-#include <QCoro/QCoroFuture>
-
 #include <QtCore/QFile>
-#include <QtCore/QFuture>
-#include <QtCore/QPromise>
-#include <QtCore/QThreadPool>
 #include <QtCore/QTimer>
 #include <QtCore/QUrlQuery>
 #include <QtNetwork/QHttpMultiPart>
@@ -114,32 +110,6 @@ Json parseIfJson(const QByteArray &bytes)
 // Bodies this large are decoded on a pool thread: a page of a long list takes milliseconds to parse,
 // which the GUI thread would otherwise take from the screen and from the pages still arriving.
 constexpr qsizetype decodeOnPoolFrom = 32 * 1024;
-
-struct DecodedBody
-{
-    Json body;
-    std::exception_ptr failure;
-};
-
-// Shared, so that handing the result over copies no JSON.
-QFuture<std::shared_ptr<DecodedBody>> decodeOnPool(QByteArray bytes, QString contentType)
-{
-    auto promise = std::make_shared<QPromise<std::shared_ptr<DecodedBody>>>();
-    QFuture<std::shared_ptr<DecodedBody>> future = promise->future();
-    promise->start();
-    QThreadPool::globalInstance()->start(
-        [promise, bytes = std::move(bytes), contentType = std::move(contentType)] {
-            auto decoded = std::make_shared<DecodedBody>();
-            try {
-                decoded->body = decodeBody(bytes, contentType, true);
-            } catch (...) {
-                decoded->failure = std::current_exception();
-            }
-            promise->addResult(std::move(decoded));
-            promise->finish();
-        });
-    return future;
-}
 
 QByteArray encodeBody(const Json &body)
 {
@@ -308,11 +278,9 @@ QCoro::Task<HttpResponse> HttpTransport::fetch(HttpRequest request)
         response.bytes = bytes;
         response.body = parseIfJson(bytes);
     } else if (bytes.size() >= decodeOnPoolFrom) {
-        const std::shared_ptr<DecodedBody> decoded = co_await decodeOnPool(bytes, contentType);
-        if (decoded->failure) {
-            std::rethrow_exception(decoded->failure);
-        }
-        response.body = std::move(decoded->body);
+        QCoro::Task<Json> decoded =
+            onThreadPool([bytes, contentType] { return decodeBody(bytes, contentType, true); });
+        response.body = co_await std::move(decoded);
     } else {
         response.body = decodeBody(bytes, contentType, true);
     }

@@ -9,9 +9,11 @@ loadExportPage(std::shared_ptr<DesktopProjectCostEntryListRepository> repository
                DesktopProjectCostEntryListQuery query, int pageNum)
 {
     QCoro::Task<DesktopProjectCostEntryListResult> load = repository->api().list(query.withPage(pageNum));
-    const DesktopProjectCostEntryListResult result = co_await std::move(load);
-    co_return desktopListExportPage(result, &DesktopProjectCostEntryListRow::costEntryId,
-                                    &DesktopProjectCostEntryListExport::cellsOf);
+    DesktopProjectCostEntryListResult result = co_await std::move(load);
+    QCoro::Task<DesktopListExportPage> page =
+        desktopListExportPage(std::move(result), &DesktopProjectCostEntryListRow::costEntryId,
+                              &DesktopProjectCostEntryListExport::cellsOf);
+    co_return co_await std::move(page);
 }
 
 QCoro::Task<std::optional<DesktopListExportDefinition>>

@@ -12,11 +12,13 @@ loadExportPage(std::shared_ptr<DesktopInvoiceApplyListRepository> repository,
                DesktopInvoiceApplyListQuery query, bool withApproval, int pageNum)
 {
     QCoro::Task<DesktopInvoiceApplyListResult> load = repository->api().list(query.withPage(pageNum));
-    const DesktopInvoiceApplyListResult result = co_await std::move(load);
-    co_return desktopListExportPage(result, &DesktopInvoiceApplyListRow::invoiceApplyId,
-                                    [withApproval](const DesktopInvoiceApplyListRow &row) {
-                                        return DesktopInvoiceApplyExport::cellsOf(row, withApproval);
-                                    });
+    DesktopInvoiceApplyListResult result = co_await std::move(load);
+    QCoro::Task<DesktopListExportPage> page =
+        desktopListExportPage(std::move(result), &DesktopInvoiceApplyListRow::invoiceApplyId,
+                              [withApproval](const DesktopInvoiceApplyListRow &row) {
+                                  return DesktopInvoiceApplyExport::cellsOf(row, withApproval);
+                              });
+    co_return co_await std::move(page);
 }
 
 template <typename Label>

@@ -10,10 +10,11 @@ QCoro::Task<DesktopListExportPage> loadLaborExportPage(DesktopLaborAccountingLis
 {
     const std::shared_ptr<DesktopLaborAccountingListRepository> repository = exporter.repository();
     QCoro::Task<DesktopLaborAccountingListResult> load = repository->loadPage(query.withPage(pageNum));
-    const DesktopLaborAccountingListResult result = co_await std::move(load);
-    co_return desktopListExportPage(
-        result, &DesktopLaborAccountingListRow::reportId,
-        [&exporter](const DesktopLaborAccountingListRow &row) { return exporter.cellsOf(row); });
+    DesktopLaborAccountingListResult result = co_await std::move(load);
+    QCoro::Task<DesktopListExportPage> page = desktopListExportPage(
+        std::move(result), &DesktopLaborAccountingListRow::reportId,
+        [exporter](const DesktopLaborAccountingListRow &row) { return exporter.cellsOf(row); });
+    co_return co_await std::move(page);
 }
 
 } // namespace

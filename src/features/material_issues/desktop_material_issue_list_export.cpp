@@ -10,11 +10,13 @@ loadMaterialIssueExportPage(std::shared_ptr<DesktopMaterialIssueListRepository> 
                             DesktopMaterialIssueListQuery query, int pageNum, bool includeApproval)
 {
     QCoro::Task<DesktopMaterialIssueListResult> load = repository->loadPage(query.withPage(pageNum));
-    const DesktopMaterialIssueListResult result = co_await std::move(load);
-    co_return desktopListExportPage(result, &DesktopMaterialIssueListRow::issueId,
-                                    [includeApproval](const DesktopMaterialIssueListRow &row) {
-                                        return DesktopMaterialIssueListExport::cellsOf(row, includeApproval);
-                                    });
+    DesktopMaterialIssueListResult result = co_await std::move(load);
+    QCoro::Task<DesktopListExportPage> page =
+        desktopListExportPage(std::move(result), &DesktopMaterialIssueListRow::issueId,
+                              [includeApproval](const DesktopMaterialIssueListRow &row) {
+                                  return DesktopMaterialIssueListExport::cellsOf(row, includeApproval);
+                              });
+    co_return co_await std::move(page);
 }
 
 } // namespace

@@ -17,8 +17,10 @@ loadPaymentExportPage(std::shared_ptr<const Repository> repository, Query query,
 {
     query.pageNum = pageNum;
     auto load = repository->loadPage(std::move(query));
-    const auto result = co_await std::move(load);
-    co_return desktopListExportPage(result, &Row::paymentId, cellsOf);
+    auto result = co_await std::move(load);
+    QCoro::Task<DesktopListExportPage> page =
+        desktopListExportPage(std::move(result), &Row::paymentId, std::move(cellsOf));
+    co_return co_await std::move(page);
 }
 
 template <typename Repository, typename Query, typename Row>

@@ -1,5 +1,6 @@
 #include "features/projects/desktop_project_list_api.h"
 
+#include "core/async/on_thread_pool.h"
 #include "core/errors.h"
 #include "core/json_fields.h"
 
@@ -20,22 +21,14 @@ QString pathSegment(const QString &id)
     return QString::fromUtf8(QUrl::toPercentEncoding(id));
 }
 
-QCoro::Task<DesktopProjectListResult> listWith(ApiOperations::RawGet get, DesktopProjectListQuery query)
+// Pages this long (an export reads a hundred rows at a time) are read on the thread pool, where their
+// JSON was decoded: the rows and the release of the JSON tree stay off the GUI thread.
+constexpr std::size_t readRowsOnPoolFrom = 64;
+
+DesktopProjectListResult rowsOf(const Json &rows, qint64 total, int code)
 {
-    const Json body = co_await get(QStringLiteral("/erp/project/list"), query.toQueryParameters());
-    const int code = Envelope::code(JsonFields::member(body, "code"));
-    if (!isSuccessCode(code)) {
-        throw ApiException(
-            Envelope::message(JsonFields::member(body, "msg"), QStringLiteral("获取项目列表失败")),
-            std::nullopt, code);
-    }
-    const Json &rows = JsonFields::member(body, "rows");
-    const std::optional<qint64> total = Envelope::total(JsonFields::member(body, "total"));
-    if (!rows.is_array() || !total) {
-        throw ApiException(QStringLiteral("项目列表响应格式异常"), std::nullopt, code);
-    }
     DesktopProjectListResult result;
-    result.total = *total;
+    result.total = total;
     result.rows.reserve(qsizetype(rows.size()));
     try {
         for (const Json &row : rows) {
@@ -47,7 +40,31 @@ QCoro::Task<DesktopProjectListResult> listWith(ApiOperations::RawGet get, Deskto
     } catch (const FormatError &error) {
         throw ApiException(error.message(), std::nullopt, code, std::current_exception());
     }
-    co_return result;
+    return result;
+}
+
+QCoro::Task<DesktopProjectListResult> listWith(ApiOperations::RawGet get, DesktopProjectListQuery query)
+{
+    Json body = co_await get(QStringLiteral("/erp/project/list"), query.toQueryParameters());
+    const int code = Envelope::code(JsonFields::member(body, "code"));
+    if (!isSuccessCode(code)) {
+        throw ApiException(
+            Envelope::message(JsonFields::member(body, "msg"), QStringLiteral("获取项目列表失败")),
+            std::nullopt, code);
+    }
+    const Json &rows = JsonFields::member(body, "rows");
+    const std::optional<qint64> total = Envelope::total(JsonFields::member(body, "total"));
+    if (!rows.is_array() || !total) {
+        throw ApiException(QStringLiteral("项目列表响应格式异常"), std::nullopt, code);
+    }
+    if (rows.size() < readRowsOnPoolFrom) {
+        co_return rowsOf(rows, *total, code);
+    }
+    QCoro::Task<DesktopProjectListResult> read =
+        onThreadPool([body = std::move(body), pageTotal = *total, code] {
+            return rowsOf(JsonFields::member(body, "rows"), pageTotal, code);
+        });
+    co_return co_await std::move(read);
 }
 
 QCoro::Task<DesktopProjectDetail> detailWith(ApiOperations::RawGet get, QString projectId)

@@ -11,11 +11,13 @@ QCoro::Task<DesktopListExportPage> loadExportPage(std::shared_ptr<DesktopProject
                                                   DesktopLabelMap invoiceStatusLabels, int pageNum)
 {
     QCoro::Task<DesktopProjectListResult> load = repository->loadPage(query.withPage(pageNum));
-    const DesktopProjectListResult result = co_await load;
-    co_return desktopListExportPage(result, &DesktopProjectListRow::projectId,
-                                    [&invoiceStatusLabels](const DesktopProjectListRow &row) {
-                                        return DesktopProjectListExport::cellsOf(row, invoiceStatusLabels);
-                                    });
+    DesktopProjectListResult result = co_await load;
+    QCoro::Task<DesktopListExportPage> page =
+        desktopListExportPage(std::move(result), &DesktopProjectListRow::projectId,
+                              [labels = std::move(invoiceStatusLabels)](const DesktopProjectListRow &row) {
+                                  return DesktopProjectListExport::cellsOf(row, labels);
+                              });
+    co_return co_await std::move(page);
 }
 
 } // namespace
