@@ -87,6 +87,7 @@ void TestDemoSignIn::demoAccountsReachTheMainScreen()
     auto mainScreen = [client](const DesktopMainScreenArguments &arguments) -> QWidget * {
         DesktopShellServices services;
         services.client = client;
+        services.companyGet = [client](QString path) { return client->get(std::move(path)); };
         return new DesktopShellPage(arguments, std::move(services));
     };
     auto makeRoot = [loginPage, mainScreen](DesktopNotificationService *notifications) -> QWidget * {
