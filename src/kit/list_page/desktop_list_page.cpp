@@ -455,11 +455,8 @@ void DesktopListPage::buildFilters()
     }
     // The range box stands after the other fields, just before the actions.
     if (const std::optional<DesktopListFilterSpec::DateRange> &spec = filters.dateRange) {
-        m_dateRange = m_filterBar.add(std::make_unique<DesktopListDateRangeFilter>(
-            DesktopListDateRangeFilter::Spec{spec->objectName, spec->focusKey, spec->emptyText,
-                                             spec->clearTooltip, spec->helpText, spec->firstDate,
-                                             spec->lastDate},
-            [this] { applyRange(); }));
+        m_dateRange =
+            m_filterBar.add(std::make_unique<DesktopListDateRangeFilter>(*spec, [this] { applyRange(); }));
         m_range = m_dateRange;
     }
     order.append(filters.order);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/export/desktop_list_export_runner.h"
+#include "kit/list/desktop_list_date_range_filter.h"
 #include "kit/style/desktop_palette.h"
 #include "kit/table/desktop_table_column.h"
 #include "kit/table/desktop_table_row_data.h"
@@ -62,16 +63,8 @@ struct DesktopListFilterSpec
     };
     // A box showing the chosen days (or `emptyText`) that opens the range calendar, with a clear
     // button while a range is set; mapped to the query's range ends like the time scope.
-    struct DateRange
-    {
-        QString objectName;
-        QString focusKey;
-        QString emptyText;
-        QString clearTooltip;
-        QString helpText;
-        QDate firstDate;
-        QDate lastDate;
-    };
+    // The range box is the list's date-range filter as it stands.
+    using DateRange = DesktopListDateRangeFilter::Spec;
     struct Text
     {
         // The query field's name, under which the page context keeps the value.
