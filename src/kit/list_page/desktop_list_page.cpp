@@ -805,12 +805,18 @@ QList<DesktopTableColumn> DesktopListPage::columnDefinitions() const
         desktopTableSortDirectionFromText(m_controller->sortDirection());
     QPointer<DesktopListPage> self(const_cast<DesktopListPage *>(this));
     QList<DesktopTableColumn> columns;
-    for (const DesktopListColumnSpec &spec : m_definition.columns()) {
+    const QList<DesktopListColumnSpec> specs = m_definition.columns();
+    // A list that gives no column a share of the spare width shares it by the least widths: fixed
+    // widths would leave an empty strip before the pinned actions on a wide window.
+    const bool sharesByWidth = std::none_of(specs.begin(), specs.end(),
+                                            [](const DesktopListColumnSpec &spec) { return spec.flex > 0; });
+    for (const DesktopListColumnSpec &spec : specs) {
         DesktopTableColumn column;
         column.key = spec.key;
         column.title = spec.title;
-        if (spec.flex > 0) {
-            column.flex = spec.flex;
+        const int flex = sharesByWidth ? std::max(1, int(spec.width)) : spec.flex;
+        if (flex > 0) {
+            column.flex = flex;
             column.minWidth = spec.width;
         } else {
             column.width = spec.width;

@@ -24,7 +24,8 @@ struct DesktopListColumnSpec
     QString title;
     qreal width = 80;
     // The column's share of the table's width beyond the least one, `width` then being its least
-    // width; 0: the column keeps `width`.
+    // width; 0: the column keeps `width`. A list with no share set shares the spare width by the
+    // columns' widths.
     int flex = 0;
     int maxLines = 1;
     bool sortable = true;

@@ -22,6 +22,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QTableView>
 
 namespace {
 
@@ -770,7 +771,16 @@ void TestDesktopInvoiceApplyListPage::shortWindowScrollsThePage()
     QWidget *table = world.page->findChild<QWidget *>(QStringLiteral("invoice-apply-list-table"));
     QVERIFY(table);
     // Tall enough: nothing scrolls and the table takes what is left.
+    world.page->resize(1600, 1200);
     QVERIFY(waitUntil([&] { return scroll->verticalScrollBar()->maximum() == 0; }));
+    // The page's share of a 1600 × 1000 window: the table keeps room for six rows, the page scrolls.
+    world.page->resize(1600, 900);
+    QVERIFY(waitUntil([&] { return scroll->verticalScrollBar()->maximum() > 0; }));
+    QTableView *body = world.page->table()->bodyView();
+    QVERIFY2(body->viewport()->height() >= 6 * world.page->table()->rowHeight(),
+             qPrintable(QString::number(body->viewport()->height())));
+    QTest::qWait(100);
+    QVERIFY(saveScreenArtifact(world.page.get(), QStringLiteral("invoice_apply_list_1600x900.png")));
     // On a short window the table keeps its room and the page scrolls to it.
     world.page->resize(1440, 640);
     QVERIFY(waitUntil([&] { return scroll->verticalScrollBar()->maximum() > 0; }));

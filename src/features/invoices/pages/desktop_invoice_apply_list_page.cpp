@@ -219,9 +219,11 @@ DesktopInvoiceApplyListPage::definitionOf(const DesktopInvoiceApplyListPageInput
         return issuers;
     };
 
-    // The totals, the filters and the issuer cards stand above the table: on a short window the page
-    // scrolls rather than leave the table a row or two.
-    definition.minimumBodyHeight = 320;
+    // The totals, the filters and the issuer cards stand above the table: on a window that would leave
+    // the table fewer than six rows (three at 1600 × 1000) the page scrolls instead. The panel's
+    // toolbar, header and pager take a little under 220 of its height.
+    constexpr int leastShownRows = 6;
+    definition.minimumBodyHeight = 220 + leastShownRows * definition.rowHeight.value_or(65);
 
     DesktopListFilterSpec &filters = definition.filters;
     DesktopListFilterSpec::TimeScope scope;
