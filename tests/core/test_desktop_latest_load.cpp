@@ -22,7 +22,7 @@ struct LatestLoadRun
     QCoro::Task<void> running;
 };
 
-QCoro::Task<void> runLatestLoad(DesktopLatestLoad<QString> *holder, ChangeNotifier *owner, quint64 stamp,
+QCoro::Task<void> runLatestLoad(DesktopLatestLoad<QString> *holder, QObject *owner, quint64 stamp,
                                 SharedResult<QString> reply, std::function<bool()> alsoCurrent,
                                 std::optional<bool> *counted)
 {
@@ -31,7 +31,7 @@ QCoro::Task<void> runLatestLoad(DesktopLatestLoad<QString> *holder, ChangeNotifi
     *counted = co_await std::move(read);
 }
 
-std::unique_ptr<LatestLoadRun> startLatestLoad(DesktopLatestLoad<QString> &holder, ChangeNotifier &owner,
+std::unique_ptr<LatestLoadRun> startLatestLoad(DesktopLatestLoad<QString> &holder, QObject &owner,
                                                bool keepsValue = false,
                                                std::function<bool()> alsoCurrent = {})
 {
@@ -54,6 +54,8 @@ private slots:
     void failureKeepsItsTextAndAReloadMayKeepTheValue();
     void droppedOrOrphanedRepliesNeverLand_data();
     void droppedOrOrphanedRepliesNeverLand();
+    void ownFailureTextsAndValuesHandedOn();
+    void aWidgetOwnerCountsWhileItLives();
 };
 
 void TestDesktopLatestLoad::latestReplyWins()
@@ -129,6 +131,51 @@ void TestDesktopLatestLoad::droppedOrOrphanedRepliesNeverLand()
     QCOMPARE(load->counted, std::optional<bool>(false));
     QVERIFY(holder.value() != std::optional<QString>(QStringLiteral("迟到")));
     QCOMPARE(holder.value().has_value(), how != QLatin1String("clear"));
+}
+
+void TestDesktopLatestLoad::ownFailureTextsAndValuesHandedOn()
+{
+    OwnedNotifier owner;
+    DesktopLatestLoad<QString> holder(
+        [](const std::exception_ptr &) { return QStringLiteral("用户加载失败，请重试"); });
+    std::unique_ptr<LatestLoadRun> failing = startLatestLoad(holder, owner);
+    failing->reply.setException(std::make_exception_ptr(StateError(QStringLiteral("内部错误"))));
+    QCOMPARE(holder.error(), std::optional<QString>(QStringLiteral("用户加载失败，请重试")));
+    QVERIFY(holder.failure());
+
+    // A value handed on leaves none behind; the stamp stays the load's.
+    std::unique_ptr<LatestLoadRun> loaded = startLatestLoad(holder, owner);
+    const quint64 stamp = holder.latest();
+    loaded->reply.setValue(QStringLiteral("岗位"));
+    QCOMPARE(holder.take(), std::optional<QString>(QStringLiteral("岗位")));
+    QVERIFY(!holder.value());
+    QVERIFY(holder.isCurrent(stamp));
+
+    // The owner's own failure (its access lost) ends the load in flight and forgets the value.
+    holder.set(QStringLiteral("旧值"));
+    std::unique_ptr<LatestLoadRun> lost = startLatestLoad(holder, owner, true);
+    holder.fail(QStringLiteral("会话已变化，请重新进入"));
+    QVERIFY(!holder.isLoading());
+    QVERIFY(!holder.value());
+    QCOMPARE(holder.error(), std::optional<QString>(QStringLiteral("会话已变化，请重新进入")));
+    lost->reply.setValue(QStringLiteral("迟到"));
+    QCOMPARE(lost->counted, std::optional<bool>(false));
+    QVERIFY(!holder.value());
+}
+
+void TestDesktopLatestLoad::aWidgetOwnerCountsWhileItLives()
+{
+    auto owner = std::make_unique<QObject>();
+    DesktopLatestLoad<QString> holder;
+    std::unique_ptr<LatestLoadRun> counted = startLatestLoad(holder, *owner);
+    counted->reply.setValue(QStringLiteral("部门"));
+    QCOMPARE(counted->counted, std::optional<bool>(true));
+    QCOMPARE(holder.value(), std::optional<QString>(QStringLiteral("部门")));
+
+    std::unique_ptr<LatestLoadRun> orphaned = startLatestLoad(holder, *owner);
+    owner.reset();
+    orphaned->reply.setValue(QStringLiteral("迟到"));
+    QCOMPARE(orphaned->counted, std::optional<bool>(false));
 }
 
 APP_TEST_GUILESS_MAIN(TestDesktopLatestLoad)

@@ -21,6 +21,14 @@ template <typename T>
 class DesktopLatestLoad final
 {
 public:
+    // How a failure reads in `error`; the list text form without one.
+    using Describe = std::function<QString(const std::exception_ptr &failure)>;
+
+    DesktopLatestLoad() = default;
+    explicit DesktopLatestLoad(Describe describe)
+        : m_describe(std::move(describe))
+    {}
+
     const std::optional<T> &value() const { return m_value; }
     bool isLoading() const { return m_loading; }
     const std::optional<QString> &error() const { return m_error; }
@@ -44,11 +52,12 @@ public:
     }
 
     // Runs the load `fetch` begins under `stamp`, which `owner` holds (the holder being a member of
-    // it). A reply that still counts is kept (its value, or its failure's list text) and ends the
+    // it). A reply that still counts is kept (its value, or its failure's text) and ends the
     // loading: true. False when it no longer counts; the holder is then left alone. `alsoCurrent`,
     // asked only while the owner lives, ties the load to another one (the page it was read beside).
-    QCoro::Task<bool> await(QPointer<ChangeNotifier> owner, quint64 stamp,
-                            std::function<QCoro::Task<T>()> fetch, std::function<bool()> alsoCurrent = {})
+    // An owner that is a ChangeNotifier no longer counts any reply once disposed.
+    QCoro::Task<bool> await(QPointer<QObject> owner, quint64 stamp, std::function<QCoro::Task<T>()> fetch,
+                            std::function<bool()> alsoCurrent = {})
     {
         std::optional<T> value;
         std::exception_ptr failure;
@@ -59,13 +68,13 @@ public:
             failure = std::current_exception();
         }
         // The holder belongs to the owner: touch it only while the owner lives.
-        if (!owner || owner->isDisposed() || !isCurrent(stamp) || (alsoCurrent && !alsoCurrent())) {
+        if (!owner || isDisposedNotifier(owner) || !isCurrent(stamp) || (alsoCurrent && !alsoCurrent())) {
             co_return false;
         }
         m_loading = false;
         if (failure) {
             m_failure = failure;
-            m_error = failureListText(failure);
+            m_error = m_describe ? m_describe(failure) : failureListText(failure);
         } else {
             m_value = std::move(value);
         }
@@ -95,7 +104,25 @@ public:
         m_failure = nullptr;
     }
 
+    // Drops the load in flight and forgets the value, keeping a failure of the owner's own (its access
+    // lost, for example) as the text.
+    void fail(QString text)
+    {
+        clear();
+        m_error = std::move(text);
+    }
+    // The value, moved out: the holder keeps none afterwards (a reply handed on to its owner's own
+    // state).
+    std::optional<T> take() { return std::exchange(m_value, std::nullopt); }
+
 private:
+    static bool isDisposedNotifier(QObject *owner)
+    {
+        const auto *notifier = qobject_cast<const ChangeNotifier *>(owner);
+        return notifier && notifier->isDisposed();
+    }
+
+    Describe m_describe;
     std::optional<T> m_value;
     bool m_loading = false;
     std::optional<QString> m_error;

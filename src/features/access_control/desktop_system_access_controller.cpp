@@ -97,37 +97,22 @@ QCoro::Task<void> DesktopSystemAccessController::prepare(QString id, bool dataSc
 QCoro::Task<void> DesktopSystemAccessController::runPrepare(QPointer<DesktopSystemAccessController> self,
                                                             QString id, bool dataScope)
 {
-    const int ticket = ++self->m_formTicket;
+    const quint64 stamp = self->m_editor.start();
     self->m_formOpen = true;
     self->m_formId = id;
     self->m_dataScope = dataScope;
-    self->m_editor.reset();
-    self->m_formError.reset();
-    self->m_formLoading = true;
     self->notifyListeners();
-    std::optional<SystemAccessEditor> editor;
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<SystemAccessEditor> loading = self->m_repository.editor(id, dataScope);
-        editor = co_await std::move(loading);
-    } catch (...) {
-        failure = std::current_exception();
+    const DesktopSystemAccessRepository repository = self->m_repository;
+    QCoro::Task<bool> read = self->m_editor.await(
+        self.data(), stamp, [repository, id, dataScope] { return repository.editor(id, dataScope); });
+    if (co_await std::move(read)) {
+        self->notifyListeners();
     }
-    if (!self || self->m_disposed || ticket != self->m_formTicket) {
-        co_return;
-    }
-    if (editor) {
-        self->m_editor = std::move(editor);
-    } else {
-        self->m_formError = failureListText(failure);
-    }
-    self->m_formLoading = false;
-    self->notifyListeners();
 }
 
 QCoro::Task<void> DesktopSystemAccessController::save(SystemAccessForm form)
 {
-    if (!m_formOpen || m_formLoading || !m_editor || systemFormId(form) != m_formId) {
+    if (!m_formOpen || m_editor.isLoading() || !m_editor.value() || systemFormId(form) != m_formId) {
         return failed(std::make_exception_ptr(StateError(reloadForm)));
     }
     const DesktopSystemAccessRepository repository = m_repository;
@@ -249,11 +234,8 @@ QCoro::Task<void> DesktopSystemAccessController::status(SystemAccessRecordPtr re
 
 void DesktopSystemAccessController::closeForm()
 {
-    ++m_formTicket;
+    m_editor.clear();
     m_formOpen = false;
-    m_formLoading = false;
-    m_editor.reset();
-    m_formError.reset();
 }
 
 void DesktopSystemAccessController::suspend()
@@ -279,6 +261,5 @@ void DesktopSystemAccessController::dispose()
     m_disposed = true;
     ++m_generation;
     ++m_listTicket;
-    ++m_formTicket;
     ChangeNotifier::dispose();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/desktop_latest_load.h"
 #include "core/change_notifier.h"
 #include "features/access_control/desktop_system_access_repository.h"
 
@@ -35,16 +36,16 @@ public:
     qint64 total() const { return m_total; }
     bool isLoading() const { return m_loading; }
     bool isBusy() const { return m_busy; }
-    bool isFormLoading() const { return m_formLoading; }
+    bool isFormLoading() const { return m_editor.isLoading(); }
     bool isFormOpen() const { return m_formOpen; }
     bool editsDataScope() const { return m_dataScope; }
     const QString &formId() const { return m_formId; }
     const std::optional<QString> &error() const { return m_error; }
-    const std::optional<QString> &formError() const { return m_formError; }
-    const std::optional<SystemAccessEditor> &editor() const { return m_editor; }
+    const std::optional<QString> &formError() const { return m_editor.error(); }
+    const std::optional<SystemAccessEditor> &editor() const { return m_editor.value(); }
     int generation() const { return m_generation; }
     int listTicket() const { return m_listTicket; }
-    int formTicket() const { return m_formTicket; }
+    quint64 formTicket() const { return m_editor.latest(); }
     // Nothing loaded, nothing running: a suspension would change nothing.
     bool isIdleAndEmpty() const;
 
@@ -76,15 +77,13 @@ private:
     qint64 m_total = 0;
     bool m_loading = false;
     bool m_busy = false;
-    bool m_formLoading = false;
     std::optional<QString> m_error;
-    std::optional<QString> m_formError;
-    std::optional<SystemAccessEditor> m_editor;
+    // The editor of the open form.
+    DesktopLatestLoad<SystemAccessEditor> m_editor;
     bool m_disposed = false;
     bool m_formOpen = false;
     bool m_dataScope = false;
     int m_listTicket = 0;
-    int m_formTicket = 0;
     int m_generation = 0;
     QString m_formId;
 };

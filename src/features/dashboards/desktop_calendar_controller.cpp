@@ -1,11 +1,8 @@
 #include "features/dashboards/desktop_calendar_controller.h"
 
-#include "core/errors.h"
 #include "core/session/session_registry.h"
 #include "core/time/app_clock.h"
 #include "features/dashboards/calendar_repository.h"
-
-#include <exception>
 
 DesktopCalendarController::DesktopCalendarController(SessionRegistry &registry, Check canRead,
                                                      CalendarDayLoader loadDayEvents,
@@ -42,49 +39,37 @@ QCoro::Task<void> DesktopCalendarController::load(DesktopCalendarLoadOptions opt
         refreshAccess();
         co_return;
     }
-    QPointer<DesktopCalendarController> self(this);
-    const quint64 request = ++m_monthRequests;
     // A running day load becomes stale; a day load started from here on keeps its own events.
-    const quint64 dayStamp = ++m_dayRequests;
-    m_days.clear();
     m_events.clear();
-    m_isDayLoading = false;
-    m_dayError.reset();
+    const quint64 dayStamp = m_events.latest();
     m_month = monthStart(options.month.value_or(m_month));
     m_selectedDate = options.selectedDate ? options.selectedDate
                      : m_selectedDate     ? m_selectedDate
                                           : std::optional<QDateTime>(AppClock::now());
-    m_isLoading = true;
-    m_error.reset();
+    const quint64 stamp = m_days.start();
     notifyListeners();
 
     const CalendarMonthLoader loader = m_loadMonthCalendar;
-    std::optional<QList<CalendarMonthDayVo>> reply;
-    std::exception_ptr failure;
-    try {
-        reply = co_await loader(monthKey(m_month));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || request != m_monthRequests) {
+    const QString key = monthKey(m_month);
+    QCoro::Task<bool> read =
+        m_days.await(this, stamp, [loader, key]() -> QCoro::Task<QList<DesktopCalendarDay>> {
+            const QList<CalendarMonthDayVo> reply = co_await loader(key);
+            QList<DesktopCalendarDay> days;
+            for (const CalendarMonthDayVo &day : reply) {
+                days.append(DesktopCalendarDay::fromRoot(day));
+            }
+            co_return days;
+        });
+    if (!co_await std::move(read)) {
         co_return;
     }
     if (!readable()) {
         refreshAccess();
         co_return;
     }
-    m_days.clear();
-    if (reply) {
-        for (const CalendarMonthDayVo &day : std::as_const(*reply)) {
-            m_days.append(DesktopCalendarDay::fromRoot(day));
-        }
-    } else {
-        m_error = failureListText(failure);
-    }
-    m_isLoading = false;
     notifyListeners();
     // The selected day is loaded after a failed month too, unless a day load began meanwhile.
-    if (m_dayRequests == dayStamp && m_selectedDate) {
+    if (m_events.isCurrent(dayStamp) && m_selectedDate) {
         co_await loadDay(*m_selectedDate);
     }
 }
@@ -95,38 +80,28 @@ QCoro::Task<void> DesktopCalendarController::loadDay(QDateTime date)
         refreshAccess();
         co_return;
     }
-    QPointer<DesktopCalendarController> self(this);
-    const quint64 request = ++m_dayRequests;
-    m_events.clear();
     m_selectedDate = date;
-    m_isDayLoading = true;
-    m_dayError.reset();
+    const quint64 stamp = m_events.start();
     notifyListeners();
 
     const CalendarDayLoader loader = m_loadDayEvents;
-    std::optional<QList<ScheduleEvent>> reply;
-    std::exception_ptr failure;
-    try {
-        reply = co_await loader(dateKey(date));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || request != m_dayRequests) {
+    const QString key = dateKey(date);
+    QCoro::Task<bool> read =
+        m_events.await(this, stamp, [loader, key]() -> QCoro::Task<QList<DesktopScheduleEvent>> {
+            const QList<ScheduleEvent> reply = co_await loader(key);
+            QList<DesktopScheduleEvent> events;
+            for (const ScheduleEvent &event : reply) {
+                events.append(DesktopScheduleEvent::fromRoot(event));
+            }
+            co_return events;
+        });
+    if (!co_await std::move(read)) {
         co_return;
     }
     if (!readable()) {
         refreshAccess();
         co_return;
     }
-    m_events.clear();
-    if (reply) {
-        for (const ScheduleEvent &event : std::as_const(*reply)) {
-            m_events.append(DesktopScheduleEvent::fromRoot(event));
-        }
-    } else {
-        m_dayError = failureListText(failure);
-    }
-    m_isDayLoading = false;
     notifyListeners();
 }
 
@@ -147,14 +122,8 @@ void DesktopCalendarController::refreshAccess()
     if (isDisposed() || readable()) {
         return;
     }
-    ++m_monthRequests;
-    ++m_dayRequests;
-    m_days.clear();
-    m_events.clear();
-    m_isLoading = false;
-    m_isDayLoading = false;
-    m_error = sessionChangedText();
-    m_dayError = sessionChangedText();
+    m_days.fail(sessionChangedText());
+    m_events.fail(sessionChangedText());
     notifyListeners();
 }
 
@@ -167,8 +136,6 @@ void DesktopCalendarController::dispose()
         disconnect(m_registry, nullptr, this, nullptr);
     }
     ChangeNotifier::dispose();
-    ++m_monthRequests;
-    ++m_dayRequests;
 }
 
 QString DesktopCalendarController::sessionChangedText()

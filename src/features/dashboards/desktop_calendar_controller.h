@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/desktop_latest_load.h"
 #include "core/change_notifier.h"
 #include "features/dashboards/calendar_loaders.h"
 #include "features/dashboards/desktop_calendar_day.h"
@@ -64,15 +65,18 @@ public:
     // Not disposed and the read check holds.
     bool readable() const;
 
-    QList<DesktopCalendarDay> days() const { return m_days; }
-    QList<DesktopScheduleEvent> events() const { return m_events; }
+    QList<DesktopCalendarDay> days() const { return m_days.value().value_or(QList<DesktopCalendarDay>()); }
+    QList<DesktopScheduleEvent> events() const
+    {
+        return m_events.value().value_or(QList<DesktopScheduleEvent>());
+    }
     // The visible month's first day at 00:00, local time.
     QDateTime month() const { return m_month; }
     std::optional<QDateTime> selectedDate() const { return m_selectedDate; }
-    bool isLoading() const { return m_isLoading; }
-    bool isDayLoading() const { return m_isDayLoading; }
-    std::optional<QString> error() const { return m_error; }
-    std::optional<QString> dayError() const { return m_dayError; }
+    bool isLoading() const { return m_days.isLoading(); }
+    bool isDayLoading() const { return m_events.isLoading(); }
+    std::optional<QString> error() const { return m_days.error(); }
+    std::optional<QString> dayError() const { return m_events.error(); }
 
     // "日历会话已变化，请重新进入"
     static QString sessionChangedText();
@@ -90,12 +94,6 @@ private:
     CalendarMonthLoader m_loadMonthCalendar;
     QDateTime m_month;
     std::optional<QDateTime> m_selectedDate;
-    QList<DesktopCalendarDay> m_days;
-    QList<DesktopScheduleEvent> m_events;
-    bool m_isLoading = false;
-    bool m_isDayLoading = false;
-    std::optional<QString> m_error;
-    std::optional<QString> m_dayError;
-    quint64 m_monthRequests = 0;
-    quint64 m_dayRequests = 0;
+    DesktopLatestLoad<QList<DesktopCalendarDay>> m_days;
+    DesktopLatestLoad<QList<DesktopScheduleEvent>> m_events;
 };

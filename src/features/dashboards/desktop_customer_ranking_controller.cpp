@@ -1,10 +1,7 @@
 #include "features/dashboards/desktop_customer_ranking_controller.h"
 
 #include "core/async/completed_task.h"
-#include "core/errors.h"
 #include "core/time/app_clock.h"
-
-#include <exception>
 
 DesktopCustomerRankingController::DesktopCustomerRankingController(
     std::shared_ptr<DesktopCustomerRankingRepository> repository, std::optional<QDateTime> now,
@@ -16,10 +13,16 @@ DesktopCustomerRankingController::DesktopCustomerRankingController(
 
 DesktopCustomerRankingController::~DesktopCustomerRankingController() = default;
 
+const QList<DesktopCustomerRankingRow> &DesktopCustomerRankingController::allRows() const
+{
+    static const QList<DesktopCustomerRankingRow> none;
+    return m_rows.value() ? *m_rows.value() : none;
+}
+
 QList<DesktopCustomerRankingRow> DesktopCustomerRankingController::rows() const
 {
     QList<DesktopCustomerRankingRow> ranked;
-    for (const DesktopCustomerRankingRow &row : m_rows) {
+    for (const DesktopCustomerRankingRow &row : allRows()) {
         if (row.included(m_query.metric)) {
             ranked.append(row);
         }
@@ -32,35 +35,24 @@ QCoro::Task<void> DesktopCustomerRankingController::load()
     if (isDisposed()) {
         return completedTask();
     }
-    const quint64 request = ++m_requests;
-    m_isLoading = true;
-    m_error.reset();
+    const quint64 stamp = m_rows.start(true);
     notifyListeners();
-    return run(this, request, m_repository, m_query);
+    return run(this, stamp, m_repository, m_query);
 }
 
 QCoro::Task<void>
-DesktopCustomerRankingController::run(QPointer<DesktopCustomerRankingController> self, quint64 request,
+DesktopCustomerRankingController::run(QPointer<DesktopCustomerRankingController> self, quint64 stamp,
                                       std::shared_ptr<DesktopCustomerRankingRepository> repository,
                                       DesktopCustomerRankingQuery query)
 {
-    std::optional<QList<DesktopCustomerRankingRow>> reply;
-    std::exception_ptr failure;
-    try {
-        reply = co_await repository->list(std::move(query));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || self->isDisposed() || request != self->m_requests) {
+    QCoro::Task<bool> read =
+        self->m_rows.await(self.data(), stamp, [repository, query] { return repository->list(query); });
+    if (!co_await std::move(read)) {
         co_return;
     }
-    if (reply) {
-        self->m_rows = std::move(*reply);
+    if (!self->m_rows.error()) {
         ++self->m_rowsRevision;
-    } else {
-        self->m_error = failureListText(failure);
     }
-    self->m_isLoading = false;
     self->notifyListeners();
 }
 
@@ -81,19 +73,7 @@ void DesktopCustomerRankingController::suspend()
     if (isDisposed()) {
         return;
     }
-    ++m_requests;
     m_rows.clear();
     ++m_rowsRevision;
-    m_isLoading = false;
-    m_error.reset();
     notifyListeners();
-}
-
-void DesktopCustomerRankingController::dispose()
-{
-    if (isDisposed()) {
-        return;
-    }
-    ++m_requests;
-    ChangeNotifier::dispose();
 }

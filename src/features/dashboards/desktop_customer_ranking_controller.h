@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/desktop_latest_load.h"
 #include "core/change_notifier.h"
 #include "features/dashboards/desktop_customer_ranking_repository.h"
 
@@ -29,11 +30,11 @@ public:
 
     const DesktopCustomerRankingQuery &query() const { return m_query; }
     QList<DesktopCustomerRankingRow> rows() const;
-    const QList<DesktopCustomerRankingRow> &allRows() const { return m_rows; }
+    const QList<DesktopCustomerRankingRow> &allRows() const;
     // Changes whenever the rows are replaced or emptied.
     quint64 rowsRevision() const { return m_rowsRevision; }
-    bool isLoading() const { return m_isLoading; }
-    const std::optional<QString> &error() const { return m_error; }
+    bool isLoading() const { return m_rows.isLoading(); }
+    const std::optional<QString> &error() const { return m_rows.error(); }
 
     // Never throws.
     QCoro::Task<void> load();
@@ -41,18 +42,15 @@ public:
     // keeps the query, empties the rows and loads.
     QCoro::Task<void> apply(DesktopCustomerRankingQuery query);
     void suspend();
-    void dispose() override;
 
 private:
-    static QCoro::Task<void> run(QPointer<DesktopCustomerRankingController> self, quint64 request,
+    static QCoro::Task<void> run(QPointer<DesktopCustomerRankingController> self, quint64 stamp,
                                  std::shared_ptr<DesktopCustomerRankingRepository> repository,
                                  DesktopCustomerRankingQuery query);
 
     std::shared_ptr<DesktopCustomerRankingRepository> m_repository;
     DesktopCustomerRankingQuery m_query;
-    QList<DesktopCustomerRankingRow> m_rows;
-    bool m_isLoading = false;
-    std::optional<QString> m_error;
-    quint64 m_requests = 0;
+    // A failed load keeps the rows held before.
+    DesktopLatestLoad<QList<DesktopCustomerRankingRow>> m_rows;
     quint64 m_rowsRevision = 0;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/async/desktop_latest_load.h"
 #include "core/change_notifier.h"
-#include "core/list/desktop_list_controller_base.h"
 #include "features/inventory/desktop_project_inventory_dashboard_repository.h"
 
 #include <QCoro/QCoroTask>
@@ -26,21 +26,19 @@ public:
         QObject *parent = nullptr);
     ~DesktopProjectInventoryDashboardController() override;
 
-    const std::optional<DesktopProjectInventoryDashboardResult> &result() const { return m_result; }
-    const QList<DesktopProjectInventoryDashboardRow> &ledgers() const { return m_ledgers; }
+    const std::optional<DesktopProjectInventoryDashboardResult> &result() const { return m_result.value(); }
+    const QList<DesktopProjectInventoryDashboardRow> &ledgers() const;
     // The query of the last dashboard load, as it was sent (page keys included).
     const QueryParameters &query() const { return m_query; }
-    bool isLoading() const { return m_isLoading; }
-    bool isLoadingLedgers() const { return m_isLoadingLedgers; }
-    const std::optional<QString> &error() const { return m_error; }
-    const std::optional<QString> &ledgersError() const { return m_ledgersError; }
+    bool isLoading() const { return m_result.isLoading(); }
+    bool isLoadingLedgers() const { return m_ledgers.isLoading(); }
+    const std::optional<QString> &error() const { return m_result.error(); }
+    const std::optional<QString> &ledgersError() const { return m_ledgers.error(); }
 
     // The dashboard under the query: the result and the project ledgers go at once.
     QCoro::Task<void> load(QueryParameters query);
     // The project's ledger rows under the last dashboard query.
     QCoro::Task<void> loadLedgers(QString projectId);
-
-    void dispose() override;
 
 private:
     static QCoro::Task<void>
@@ -53,13 +51,7 @@ private:
                    QString projectId, QueryParameters query, quint64 stamp);
 
     std::shared_ptr<const DesktopProjectInventoryDashboardRepository> m_repository;
-    std::optional<DesktopProjectInventoryDashboardResult> m_result;
-    QList<DesktopProjectInventoryDashboardRow> m_ledgers;
+    DesktopLatestLoad<DesktopProjectInventoryDashboardResult> m_result;
+    DesktopLatestLoad<QList<DesktopProjectInventoryDashboardRow>> m_ledgers;
     QueryParameters m_query;
-    bool m_isLoading = false;
-    bool m_isLoadingLedgers = false;
-    std::optional<QString> m_error;
-    std::optional<QString> m_ledgersError;
-    DesktopRequestStamp m_dashboardStamp;
-    DesktopRequestStamp m_ledgersStamp;
 };

@@ -60,13 +60,13 @@ void DesktopLaborAccountingController::delegateChanged()
 
 bool DesktopLaborAccountingController::isLoading() const
 {
-    return m_ruleLoading || (m_delegate && m_delegate->isLoading());
+    return m_ruleLoad.isLoading() || (m_delegate && m_delegate->isLoading());
 }
 
 std::optional<QString> DesktopLaborAccountingController::optionsError() const
 {
-    if (m_ruleError) {
-        return m_ruleError;
+    if (m_ruleLoad.error()) {
+        return m_ruleLoad.error();
     }
     return m_delegate ? m_delegate->optionsError() : std::nullopt;
 }
@@ -100,25 +100,15 @@ QCoro::Task<void> DesktopLaborAccountingController::loadOptions(bool forEdit, bo
 QCoro::Task<void> DesktopLaborAccountingController::loadRule(QPointer<DesktopLaborAccountingController> self,
                                                              LaborCalculationRuleLoader loader)
 {
-    self->m_ruleLoading = true;
-    self->m_ruleError.reset();
+    const quint64 stamp = self->m_ruleLoad.start();
     self->notifyListeners();
-    std::optional<LaborCalculationRule> rule;
-    std::exception_ptr failure;
-    try {
-        rule = co_await loader();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) {
+    QCoro::Task<bool> read = self->m_ruleLoad.await(self.data(), stamp, [loader] { return loader(); });
+    if (!co_await std::move(read)) {
         co_return;
     }
-    if (failure) {
-        self->m_ruleError = failureListText(failure);
-    } else {
+    if (std::optional<LaborCalculationRule> rule = self->m_ruleLoad.take()) {
         self->m_calculationRule = std::move(rule);
     }
-    self->m_ruleLoading = false;
     self->notifyListeners();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/desktop_latest_load.h"
 #include "core/change_notifier.h"
 #include "features/labor/desktop_labor_accounting_records.h"
 #include "features/labor/desktop_labor_accounting_validator.h"
@@ -104,8 +105,8 @@ private:
     LaborCalculationRuleLoader m_loadCalculationRule;
     bool m_strictValidation = false;
     std::optional<LaborCalculationRule> m_calculationRule;
-    std::optional<QString> m_ruleError;
-    bool m_ruleLoading = false;
+    // Its reply goes on to the calculation rule.
+    DesktopLatestLoad<LaborCalculationRule> m_ruleLoad;
     QList<DesktopLaborOption> m_scenes;
     QList<DesktopLaborOption> m_workTypes;
     QList<DesktopLaborOption> m_employmentTypes;

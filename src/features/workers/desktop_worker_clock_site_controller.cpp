@@ -47,6 +47,8 @@ DesktopWorkerClockSiteController::DesktopWorkerClockSiteController(
     , m_projectLoader(projectLoader ? std::move(projectLoader) : ProjectLoader(&factoryProjectOptions))
     , m_repository(repository ? std::move(repository)
                               : std::make_shared<const DesktopWorkerClockSiteRepository>())
+    , m_configLoad(clockSiteFailureText)
+    , m_listLoad(clockSiteFailureText)
 {}
 
 DesktopWorkerClockSiteController::~DesktopWorkerClockSiteController() = default;
@@ -94,29 +96,18 @@ QCoro::Task<void> DesktopWorkerClockSiteController::loadConfig()
     if (!canRead()) {
         co_return;
     }
-    QPointer<DesktopWorkerClockSiteController> self(this);
-    const int stamp = ++m_configRequest;
-    m_configLoading = true;
-    m_configError.reset();
+    const quint64 stamp = m_configLoad.start();
     notify();
     const std::shared_ptr<const DesktopWorkerClockSiteRepository> repository = m_repository;
-    std::optional<DesktopWorkerFactoryConfig> loaded;
-    std::exception_ptr failure;
-    try {
-        loaded = co_await repository->config();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || isDisposed() || stamp != m_configRequest) {
+    QCoro::Task<bool> read = m_configLoad.await(this, stamp, [repository] { return repository->config(); });
+    if (!co_await std::move(read)) {
         co_return;
     }
-    if (failure) {
-        m_configError = clockSiteFailureText(failure);
-    } else if (holds(m_canRead)) {
+    std::optional<DesktopWorkerFactoryConfig> loaded = m_configLoad.take();
+    if (loaded && holds(m_canRead)) {
         m_config = std::move(loaded);
         ++m_configRevision;
     }
-    m_configLoading = false;
     notify();
 }
 
@@ -130,7 +121,7 @@ QCoro::Task<bool> DesktopWorkerClockSiteController::saveConfig(DesktopWorkerFact
         refusal = QStringLiteral("当前无权保存设置");
     } else if (!attendanceEnabled()) {
         refusal = noCapabilityText;
-    } else if (!m_config || m_configLoading || m_configError) {
+    } else if (!m_config || m_configLoad.isLoading() || m_configLoad.error()) {
         refusal = QStringLiteral("请先重新加载开放设置");
     } else {
         refusal = config.validate();
@@ -192,33 +183,25 @@ QCoro::Task<void> DesktopWorkerClockSiteController::loadListAt(DesktopWorkerCloc
         co_return;
     }
     QPointer<DesktopWorkerClockSiteController> self(this);
-    const int stamp = ++m_listRequest;
+    const quint64 stamp = m_listLoad.start();
     m_query = query;
-    m_listLoading = true;
-    m_listError.reset();
     m_sites.clear();
     notify();
     const std::shared_ptr<const DesktopWorkerClockSiteRepository> repository = m_repository;
-    std::optional<DesktopWorkerClockSiteResult> result;
-    std::exception_ptr failure;
-    try {
-        result = co_await repository->list(query);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || isDisposed() || stamp != m_listRequest) {
+    QCoro::Task<bool> read =
+        m_listLoad.await(this, stamp, [repository, query] { return repository->list(query); });
+    if (!co_await std::move(read)) {
         co_return;
     }
-    if (failure) {
-        m_listError = clockSiteFailureText(failure);
-    } else if (holds(m_canRead)) {
+    std::optional<DesktopWorkerClockSiteResult> result = m_listLoad.take();
+    if (result && holds(m_canRead)) {
         const std::optional<int> last =
             movesToLastPage ? DesktopListPaging::lastPageBeyond(query.pageNum, query.pageSize, result->total)
                             : std::nullopt;
         if (last) {
             // The total shrank below the page: the last page instead, once.
             co_await loadListAt(query.atPage(*last), false);
-            if (!self || stamp != m_listRequest) {
+            if (!self || !m_listLoad.isCurrent(stamp)) {
                 co_return;
             }
         } else {
@@ -226,7 +209,6 @@ QCoro::Task<void> DesktopWorkerClockSiteController::loadListAt(DesktopWorkerCloc
             m_total = result->total;
         }
     }
-    m_listLoading = false;
     notify();
 }
 
@@ -245,7 +227,7 @@ QCoro::Task<bool> DesktopWorkerClockSiteController::saveSite(DesktopWorkerClockS
         refusal = QStringLiteral("当前无权保存打卡点");
     } else if (!attendanceEnabled()) {
         refusal = noCapabilityText;
-    } else if (!isNew && (m_listLoading || m_listError || !listed())) {
+    } else if (!isNew && (m_listLoad.isLoading() || m_listLoad.error() || !listed())) {
         refusal = QStringLiteral("记录已失效，请刷新列表后重试");
     } else {
         refusal = site.validate();
@@ -293,14 +275,12 @@ void DesktopWorkerClockSiteController::clearActionError()
 void DesktopWorkerClockSiteController::refreshAccess()
 {
     if (!canRead()) {
-        ++m_configRequest;
-        ++m_listRequest;
+        m_configLoad.drop();
+        m_listLoad.drop();
         m_config.reset();
         m_sites.clear();
         m_total = 0;
         m_projectNames.clear();
-        m_configLoading = false;
-        m_listLoading = false;
     }
     notify();
 }
@@ -310,7 +290,5 @@ void DesktopWorkerClockSiteController::dispose()
     if (isDisposed()) {
         return;
     }
-    ++m_configRequest;
-    ++m_listRequest;
     ChangeNotifier::dispose();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/desktop_latest_load.h"
 #include "core/change_notifier.h"
 #include "features/workers/desktop_worker_clock_site_repository.h"
 #include "features/workers/worker_management_member_options.h"
@@ -44,14 +45,14 @@ public:
 
     const std::optional<DesktopWorkerFactoryConfig> &config() const { return m_config; }
     int configRevision() const { return m_configRevision; }
-    bool isConfigLoading() const { return m_configLoading; }
-    const std::optional<QString> &configError() const { return m_configError; }
+    bool isConfigLoading() const { return m_configLoad.isLoading(); }
+    const std::optional<QString> &configError() const { return m_configLoad.error(); }
 
     const QList<DesktopWorkerClockSite> &sites() const { return m_sites; }
     const DesktopWorkerClockSiteQuery &query() const { return m_query; }
     qint64 total() const { return m_total; }
-    bool isListLoading() const { return m_listLoading; }
-    const std::optional<QString> &listError() const { return m_listError; }
+    bool isListLoading() const { return m_listLoad.isLoading(); }
+    const std::optional<QString> &listError() const { return m_listLoad.error(); }
 
     // Project id to name, as the project look-ups found them.
     const QHash<QString, QString> &projectNames() const { return m_projectNames; }
@@ -99,19 +100,16 @@ private:
     ProjectLoader m_projectLoader;
     std::shared_ptr<const DesktopWorkerClockSiteRepository> m_repository;
 
-    int m_configRequest = 0;
-    int m_listRequest = 0;
+    // The loads; their replies go on to the settings and the sites while the read right holds.
+    DesktopLatestLoad<DesktopWorkerFactoryConfig> m_configLoad;
+    DesktopLatestLoad<DesktopWorkerClockSiteResult> m_listLoad;
     std::optional<DesktopWorkerFactoryConfig> m_config;
     int m_configRevision = 0;
     QList<DesktopWorkerClockSite> m_sites;
     DesktopWorkerClockSiteQuery m_query;
     qint64 m_total = 0;
     QHash<QString, QString> m_projectNames;
-    bool m_configLoading = false;
-    bool m_listLoading = false;
     bool m_savingConfig = false;
     bool m_savingSite = false;
-    std::optional<QString> m_configError;
-    std::optional<QString> m_listError;
     std::optional<QString> m_actionError;
 };

@@ -135,6 +135,23 @@ QRect detailLinkRect(const QRect &content, const QString &text)
                  size);
 }
 
+// The text of the action's failure (the list text form), or none once it ran to its end: what a
+// tool-bar or row action shows when it fails.
+QCoro::Task<std::optional<QString>> failureTextOf(std::function<QCoro::Task<void>()> action)
+{
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<void> running = action();
+        co_await std::move(running);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        co_return failureListText(failure);
+    }
+    co_return std::nullopt;
+}
+
 bool holdsAnything(const DesktopWorkspaceContextSnapshot &snapshot)
 {
     return !snapshot.filters().isEmpty() || snapshot.page() != 1 || !snapshot.sortColumn().isEmpty() ||
@@ -1426,21 +1443,15 @@ QCoro::Task<void> DesktopListPage::runToolbarAction(QPointer<DesktopListPage> se
     }
     self->m_runningToolbarActions.insert(index);
     self->rebuildToolbar();
-    const auto run = action.run;
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<void> running = run();
-        co_await std::move(running);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    QCoro::Task<std::optional<QString>> running = failureTextOf(action.run);
+    const std::optional<QString> failure = co_await std::move(running);
     if (!self) {
         co_return;
     }
     self->m_runningToolbarActions.remove(index);
     self->rebuildToolbar();
     if (failure) {
-        DesktopToast::showError(self, failureListText(failure));
+        DesktopToast::showError(self, *failure);
     }
 }
 
@@ -1449,15 +1460,10 @@ QCoro::Task<void> DesktopListPage::runRowAction(QPointer<DesktopListPage> self, 
     const DesktopListPageDefinition::RowAction &action = self->m_definition.rowActions[index];
     if (!action.question) {
         const auto run = action.run;
-        std::exception_ptr failure;
-        try {
-            QCoro::Task<void> running = run(id);
-            co_await std::move(running);
-        } catch (...) {
-            failure = std::current_exception();
-        }
+        QCoro::Task<std::optional<QString>> running = failureTextOf([run, id] { return run(id); });
+        const std::optional<QString> failure = co_await std::move(running);
         if (self && failure) {
-            DesktopToast::showError(self, failureListText(failure));
+            DesktopToast::showError(self, *failure);
         }
         co_return;
     }
@@ -1492,15 +1498,10 @@ QCoro::Task<std::optional<QString>> DesktopListPage::runAskedRowAction(QPointer<
 {
     QPointer<DesktopModalRoute> route = self->m_rowActionRoute;
     const auto run = self->m_definition.rowActions[index].run;
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<void> running = run(id);
-        co_await std::move(running);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    QCoro::Task<std::optional<QString>> running = failureTextOf([run, id] { return run(id); });
+    const std::optional<QString> failure = co_await std::move(running);
     if (failure) {
-        co_return failureListText(failure);
+        co_return failure;
     }
     if (route) {
         route->close();

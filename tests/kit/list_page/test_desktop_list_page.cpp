@@ -9,6 +9,7 @@
 #include "kit/list_page/desktop_list_page_of.h"
 #include "kit/table/desktop_data_table.h"
 
+#include "support/shown_texts.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
 
@@ -70,6 +71,8 @@ public:
     QList<QStringList> removals;
     // How many deletes the service refuses before it takes one.
     int refusals = 0;
+    // How long the service takes to answer a page of a name filter, in milliseconds; at once without.
+    QHash<QString, int> delays;
 
     ToolListController()
         : ToolListBase(ToolQuery{}, {{QStringLiteral("name")},
@@ -86,6 +89,9 @@ protected:
     QCoro::Task<Result> fetchPage(ToolQuery query) override
     {
         queries.append(query);
+        if (const int delay = delays.value(query.name); delay > 0) {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(delay));
+        }
         QList<ToolRow> matching;
         for (const ToolRow &row : std::as_const(all)) {
             if (row.name.contains(query.name)) {
@@ -225,6 +231,22 @@ private:
     void adoptInputs(const ToolInputs &before) override { domainsBefore.append(before.domain); }
 };
 
+ToolInputs toolInputs(ToolListController &controller, DesktopWorkspaceContextController &context)
+{
+    ToolInputs inputs;
+    inputs.controller = &controller;
+    inputs.context = &context;
+    return inputs;
+}
+
+// Shows the page and waits for its first load to end.
+bool shownAndLoaded(ToolInputsPage &page, const ToolListController &controller)
+{
+    page.resize(1200, 800);
+    page.show();
+    return waitUntil([&] { return page.isRestored() && !controller.isLoading(); });
+}
+
 } // namespace
 
 class TestDesktopListPage final : public QObject
@@ -243,6 +265,11 @@ private slots:
     void refusedDeleteShowsItsReasonAndRetries();
     void toolbarActionsFollowTheirRightAndRunOnce();
     void rowActionsAskThenCallTheController();
+    void staleRepliesNeverReplaceTheShownPage();
+    void pagingAfterDelete_data();
+    void pagingAfterDelete();
+    void failedActionsSayWhy_data();
+    void failedActionsSayWhy();
 };
 
 void TestDesktopListPage::searchAppliesDraftsAndSavesBoth()
@@ -404,9 +431,7 @@ void TestDesktopListPage::inputsMakeTheActions()
     definition.detail.editLabel = QStringLiteral("编辑工具");
     definition.detail.editName = QStringLiteral("tool-detail-edit");
     ToolInputsPage page(inputs, definition);
-    page.resize(1200, 800);
-    page.show();
-    QVERIFY(waitUntil([&] { return page.isRestored() && !controller.isLoading(); }));
+    QVERIFY(shownAndLoaded(page, controller));
 
     // The tool bar's edit edits the ticked row of the page.
     const QList<DesktopTableRowData> rows = page.table()->rows();
@@ -479,13 +504,9 @@ void TestDesktopListPage::toolbarActionsFollowTheirRightAndRunOnce()
                                           throw StateError(QStringLiteral("启用失败"));
                                       }
                                   }}};
-    ToolInputs inputs;
-    inputs.controller = &controller;
-    inputs.context = &context;
+    ToolInputs inputs = toolInputs(controller, context);
     ToolInputsPage page(inputs, definition);
-    page.resize(1200, 800);
-    page.show();
-    QVERIFY(waitUntil([&] { return page.isRestored() && !controller.isLoading(); }));
+    QVERIFY(shownAndLoaded(page, controller));
     auto *button = page.findChild<DesktopButton *>(QStringLiteral("tool-list-enable-all"));
     QVERIFY(button);
     // Without its right the action is not shown.
@@ -534,13 +555,9 @@ void TestDesktopListPage::rowActionsAskThenCallTheController()
         co_return;
     };
     definition.rowActions = {resetAction, toggleAction};
-    ToolInputs inputs;
-    inputs.controller = &controller;
-    inputs.context = &context;
+    ToolInputs inputs = toolInputs(controller, context);
     ToolInputsPage page(inputs, definition);
-    page.resize(1200, 800);
-    page.show();
-    QVERIFY(waitUntil([&] { return page.isRestored() && !controller.isLoading(); }));
+    QVERIFY(shownAndLoaded(page, controller));
 
     const auto actionsOf = [&page](int row) {
         const DesktopTableColumn &column = page.table()->columns().last();
@@ -579,6 +596,135 @@ void TestDesktopListPage::rowActionsAskThenCallTheController()
     dialog->confirmButton()->click();
     QVERIFY(waitUntil([&] { return !dialog || !dialog->isVisible(); }));
     QCOMPARE(reset, QStringList{QStringLiteral("2")});
+}
+
+void TestDesktopListPage::staleRepliesNeverReplaceTheShownPage()
+{
+    ToolWorld world;
+    world.controller.delays.insert(QStringLiteral("工具 1"), 150);
+    QVERIFY(world.open());
+    auto *name = world.find<DesktopTextFilter>(QStringLiteral("tool-list-name"));
+    // A slow search, overtaken by a quick one: the slow reply arrives last and is dropped.
+    name->setText(QStringLiteral("工具 1"));
+    world.page->search();
+    QVERIFY(world.controller.isLoading());
+    name->setText(QStringLiteral("工具 2"));
+    world.page->search();
+    QVERIFY(waitUntil([&] { return !world.controller.isLoading(); }));
+    const auto shownIds = [&world] {
+        QStringList ids;
+        for (const DesktopTableRowData &row : world.page->table()->rows()) {
+            ids.append(row.id);
+        }
+        return ids;
+    };
+    QCOMPARE(shownIds(), QStringList{QStringLiteral("2")});
+    QTest::qWait(250);
+    QCOMPARE(shownIds(), QStringList{QStringLiteral("2")});
+    QCOMPARE(world.controller.total(), qint64(1));
+    QVERIFY(!world.controller.isLoading());
+    QCOMPARE(world.context.snapshot().filters().value(QStringLiteral("name")), QStringLiteral("工具 2"));
+
+    // A page asked while a slow reload runs: the reload's answer no longer counts either.
+    name->setText(QStringLiteral("工具 1"));
+    world.page->search();
+    name->setText(QString());
+    world.page->search();
+    QVERIFY(waitUntil([&] { return !world.controller.isLoading(); }));
+    QTest::qWait(250);
+    QCOMPARE(world.page->table()->rows().size(), 10);
+    QCOMPARE(world.controller.total(), qint64(12));
+}
+
+void TestDesktopListPage::pagingAfterDelete_data()
+{
+    QTest::addColumn<int>("pageSize");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QStringList>("removed");
+    QTest::addColumn<int>("pageAfter");
+    QTest::addColumn<QStringList>("shownAfter");
+    QTest::newRow("last page partly emptied stays") << 10 << 2 << QStringList{"11"} << 2 << QStringList{"12"};
+    QTest::newRow("first page refills from the next")
+        << 10 << 1 << QStringList{"1", "2"} << 1
+        << QStringList{"3", "4", "5", "6", "7", "8", "9", "10", "11", "12"};
+    QTest::newRow("last page emptied steps back to a full one")
+        << 5 << 3 << QStringList{"11", "12"} << 2 << QStringList{"6", "7", "8", "9", "10"};
+    QTest::newRow("middle page keeps its place")
+        << 5 << 2 << QStringList{"6"} << 2 << QStringList{"7", "8", "9", "10", "11"};
+}
+
+void TestDesktopListPage::pagingAfterDelete()
+{
+    QFETCH(int, pageSize);
+    QFETCH(int, page);
+    QFETCH(QStringList, removed);
+    QFETCH(int, pageAfter);
+    QFETCH(QStringList, shownAfter);
+    ToolWorld world;
+    DesktopWorkspaceContextSnapshot::Changes changes;
+    changes.filters = Filters{{QStringLiteral("pageSize"), QString::number(pageSize)}};
+    changes.page = page;
+    world.context.update(world.context.snapshot().copyWith(changes));
+    QVERIFY(world.open());
+    for (const QString &id : removed) {
+        world.tick(id);
+    }
+    world.page->deleteSelected();
+    QPointer<DesktopModalDialog> dialog =
+        world.find<DesktopModalDialog>(QStringLiteral("tool-delete-dialog"));
+    QVERIFY(dialog);
+    dialog->confirmButton()->click();
+    QVERIFY(waitUntil([&] { return !dialog || !dialog->isVisible(); }));
+    QVERIFY(waitUntil([&] { return !world.controller.isDeleting() && !world.controller.isLoading(); }));
+    QCOMPARE(world.controller.removals, QList<QStringList>{removed});
+    QCOMPARE(world.controller.pageNum(), pageAfter);
+    QCOMPARE(world.context.snapshot().page(), pageAfter);
+    QStringList shown;
+    for (const DesktopTableRowData &row : world.page->table()->rows()) {
+        shown.append(row.id);
+    }
+    QCOMPARE(shown, shownAfter);
+    QVERIFY(world.controller.selectedIds().isEmpty());
+}
+
+void TestDesktopListPage::failedActionsSayWhy_data()
+{
+    QTest::addColumn<bool>("onRow");
+    QTest::newRow("tool-bar action") << false;
+    QTest::newRow("row action without a question") << true;
+}
+
+void TestDesktopListPage::failedActionsSayWhy()
+{
+    QFETCH(bool, onRow);
+    ToolListController controller;
+    DesktopWorkspaceContextController context;
+    DesktopListPageDefinition definition = toolDefinition(&controller);
+    const auto failing = []() -> QCoro::Task<void> {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(10));
+        throw StateError(QStringLiteral("工具库房已关闭"));
+    };
+    if (onRow) {
+        DesktopListPageDefinition::RowAction action;
+        action.icon = QStringLiteral("block");
+        action.label = QStringLiteral("停用");
+        action.run = [failing](const QString &) { return failing(); };
+        definition.rowActions = {action};
+    } else {
+        definition.toolbarActions = {
+            {QStringLiteral("全部启用"), QStringLiteral("tool-list-enable-all"), QString(), {}, failing}};
+    }
+    ToolInputs inputs = toolInputs(controller, context);
+    ToolInputsPage page(inputs, definition);
+    QVERIFY(shownAndLoaded(page, controller));
+    if (onRow) {
+        const DesktopTableColumn &column = page.table()->columns().last();
+        column.cellBuilder(page.table()->rows().at(0), 0)->actions.at(1).onPressed();
+    } else {
+        page.findChild<DesktopButton *>(QStringLiteral("tool-list-enable-all"))->click();
+    }
+    QVERIFY(waitUntil([&] { return toastHolding(page.window(), QStringLiteral("工具库房已关闭")); }));
+    QVERIFY(toastHolding(page.window(), QStringLiteral("错误：")));
 }
 
 APP_TEST_MAIN(TestDesktopListPage)

@@ -293,61 +293,48 @@ DesktopSystemUserFields::DesktopSystemUserFields(std::shared_ptr<SystemUserEdito
     sync();
 }
 
-DesktopSystemUserFields::~DesktopSystemUserFields()
-{
-    // A post load still running is ignored.
-    ++m_departmentRequest;
-}
+DesktopSystemUserFields::~DesktopSystemUserFields() = default;
 
 void DesktopSystemUserFields::changeDepartment(const QString &id)
 {
-    const int request = ++m_departmentRequest;
+    const quint64 stamp = m_postsLoad.start();
     m_editor->form.department = id;
     m_editor->form.postIds.clear();
     m_editor->form.postsReady = false;
     m_posts.clear();
-    m_postsLoading = true;
-    m_postsError.clear();
     m_department->setValue(id.isEmpty() ? std::nullopt : std::optional<QString>(id));
     m_changed();
     sync();
-    loadPosts(this, id, request);
+    loadPosts(this, id, stamp);
 }
 
 QCoro::Task<void> DesktopSystemUserFields::loadPosts(QPointer<DesktopSystemUserFields> self, QString id,
-                                                     int request)
+                                                     quint64 stamp)
 {
-    std::optional<QList<SystemChoice>> posts;
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<QList<SystemChoice>> loading = self->m_loadPosts(id);
-        posts = co_await std::move(loading);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || request != self->m_departmentRequest) {
+    const PostLoader loader = self->m_loadPosts;
+    QCoro::Task<bool> read = self->m_postsLoad.await(self.data(), stamp, [loader, id] { return loader(id); });
+    if (!co_await std::move(read)) {
         co_return;
     }
-    if (posts) {
+    if (std::optional<QList<SystemChoice>> posts = self->m_postsLoad.take()) {
         self->m_posts = std::move(*posts);
         self->m_editor->form.postsReady = true;
-    } else {
-        self->m_postsError = failureListText(failure);
     }
-    self->m_postsLoading = false;
     self->sync();
 }
 
 void DesktopSystemUserFields::sync()
 {
-    m_postsField->setLabel(m_postsLoading ? QStringLiteral("岗位（加载中）") : QStringLiteral("岗位"));
+    const bool loading = m_postsLoad.isLoading();
+    const QString error = m_postsLoad.error().value_or(QString());
+    m_postsField->setLabel(loading ? QStringLiteral("岗位（加载中）") : QStringLiteral("岗位"));
     setSystemChoiceFieldState(m_postsField, m_posts, m_editor->form.postIds);
-    m_postsField->control()->setEnabled(!m_own && !m_postsLoading && m_postsError.isEmpty());
-    m_postsFailure->setVisible(!m_postsError.isEmpty());
-    if (!m_postsError.isEmpty()) {
-        setDesktopPlainToolTip(m_postsFailure, m_postsError);
+    m_postsField->control()->setEnabled(!m_own && !loading && error.isEmpty());
+    m_postsFailure->setVisible(!error.isEmpty());
+    if (!error.isEmpty()) {
+        setDesktopPlainToolTip(m_postsFailure, error);
     }
-    m_postsNote->setVisible(m_postsLoading || !m_postsError.isEmpty());
+    m_postsNote->setVisible(loading || !error.isEmpty());
 }
 
 DesktopSystemRoleFields::DesktopSystemRoleFields(std::shared_ptr<SystemRoleEditor> editor, bool dataScope,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/desktop_latest_load.h"
 #include "features/access_control/system_access_forms.h"
 #include "features/access_control/system_tree_selection.h"
 
@@ -51,10 +52,10 @@ public:
     ~DesktopSystemUserFields() override;
 
     void changeDepartment(const QString &id);
-    bool arePostsLoading() const { return m_postsLoading; }
+    bool arePostsLoading() const { return m_postsLoad.isLoading(); }
 
 private:
-    static QCoro::Task<void> loadPosts(QPointer<DesktopSystemUserFields> self, QString id, int request);
+    static QCoro::Task<void> loadPosts(QPointer<DesktopSystemUserFields> self, QString id, quint64 stamp);
     void sync();
 
     std::shared_ptr<SystemUserEditor> m_editor;
@@ -62,9 +63,8 @@ private:
     std::function<void()> m_changed;
     PostLoader m_loadPosts;
     QList<SystemChoice> m_posts;
-    bool m_postsLoading = false;
-    QString m_postsError;
-    int m_departmentRequest = 0;
+    // The posts of the chosen department; its reply goes on to the posts.
+    DesktopLatestLoad<QList<SystemChoice>> m_postsLoad;
     DesktopOptionSelect<QString> *m_department = nullptr;
     DesktopFormField *m_postsField = nullptr;
     DesktopFormField *m_rolesField = nullptr;

@@ -4,15 +4,47 @@
 
 #include <QtCore/QPointer>
 
+namespace {
+
+// A service failure as its message, any other as `otherwise`.
+std::function<QString(const std::exception_ptr &)> describedAs(QString otherwise)
+{
+    return [otherwise](const std::exception_ptr &failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const ApiException &error) {
+            return error.message();
+        } catch (...) {
+            return otherwise;
+        }
+    };
+}
+
+} // namespace
+
 DesktopUserSelectionController::DesktopUserSelectionController(
     std::shared_ptr<UserSelectionRepository> repository, std::optional<SelectableUser> initialSelection,
     QObject *parent)
     : ChangeNotifier(parent)
     , m_repository(repository ? std::move(repository) : std::make_shared<UserSelectionRepository>())
     , m_initialSelection(std::move(initialSelection))
+    , m_users(describedAs(QStringLiteral("用户加载失败，请重试")))
+    , m_departments(describedAs(QStringLiteral("部门加载失败，请重试")))
 {}
 
 DesktopUserSelectionController::~DesktopUserSelectionController() = default;
+
+const QList<SelectableUser> &DesktopUserSelectionController::users() const
+{
+    static const QList<SelectableUser> none;
+    return m_users.value() ? m_users.value()->users : none;
+}
+
+const QList<UserSelectionDepartment> &DesktopUserSelectionController::departments() const
+{
+    static const QList<UserSelectionDepartment> none;
+    return m_departments.value() ? *m_departments.value() : none;
+}
 
 QCoro::Task<void> DesktopUserSelectionController::initialize()
 {
@@ -24,63 +56,32 @@ QCoro::Task<void> DesktopUserSelectionController::initialize()
 
 QCoro::Task<void> DesktopUserSelectionController::loadUsers()
 {
-    QPointer<DesktopUserSelectionController> self(this);
-    const int stamp = ++m_usersCounter;
-    m_usersLoading = true;
-    m_usersError.reset();
-    m_users.clear();
+    const quint64 stamp = m_users.start();
     notifyListeners();
     const std::shared_ptr<UserSelectionRepository> repository = m_repository;
-    try {
-        UserSelectionPage page = co_await repository->loadUsers(m_departmentId, m_page, m_pageSize,
-                                                                m_phoneKeyword, m_userNameKeyword);
-        if (!self || isDisposed() || stamp != m_usersCounter) {
-            co_return;
-        }
-        m_users = std::move(page.users);
-        m_total = page.total;
-    } catch (const ApiException &error) {
-        if (!self || isDisposed() || stamp != m_usersCounter) {
-            co_return;
-        }
-        m_usersError = error.message();
-    } catch (...) {
-        if (!self || isDisposed() || stamp != m_usersCounter) {
-            co_return;
-        }
-        m_usersError = QStringLiteral("用户加载失败，请重试");
+    QCoro::Task<bool> read = m_users.await(
+        this, stamp,
+        [repository, department = m_departmentId, page = m_page, size = m_pageSize, phone = m_phoneKeyword,
+         name = m_userNameKeyword] { return repository->loadUsers(department, page, size, phone, name); });
+    if (!co_await std::move(read)) {
+        co_return;
     }
-    m_usersLoading = false;
+    if (m_users.value()) {
+        m_total = m_users.value()->total;
+    }
     notifyListeners();
 }
 
 QCoro::Task<void> DesktopUserSelectionController::loadDepartments()
 {
-    QPointer<DesktopUserSelectionController> self(this);
-    const int stamp = ++m_departmentsCounter;
-    m_departmentsLoading = true;
-    m_departmentsError.reset();
+    const quint64 stamp = m_departments.start(true);
     notifyListeners();
     const std::shared_ptr<UserSelectionRepository> repository = m_repository;
-    try {
-        QList<UserSelectionDepartment> departments = co_await repository->loadDepartments();
-        if (!self || isDisposed() || stamp != m_departmentsCounter) {
-            co_return;
-        }
-        m_departments = std::move(departments);
-    } catch (const ApiException &error) {
-        if (!self || isDisposed() || stamp != m_departmentsCounter) {
-            co_return;
-        }
-        m_departmentsError = error.message();
-    } catch (...) {
-        if (!self || isDisposed() || stamp != m_departmentsCounter) {
-            co_return;
-        }
-        m_departmentsError = QStringLiteral("部门加载失败，请重试");
+    QCoro::Task<bool> read =
+        m_departments.await(this, stamp, [repository] { return repository->loadDepartments(); });
+    if (co_await std::move(read)) {
+        notifyListeners();
     }
-    m_departmentsLoading = false;
-    notifyListeners();
 }
 
 QCoro::Task<void> DesktopUserSelectionController::changeDepartment(QString id)
@@ -116,7 +117,7 @@ QCoro::Task<void> DesktopUserSelectionController::reset()
 
 void DesktopUserSelectionController::select(const SelectableUser &user)
 {
-    if (m_usersLoading || m_usersError || !user.hasIdentity()) {
+    if (m_users.isLoading() || m_users.error() || !user.hasIdentity()) {
         return;
     }
     if (m_initialSelection && m_initialSelection->userId == user.userId) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/desktop_latest_load.h"
 #include "core/change_notifier.h"
 #include "features/access_control/user_picker/user_selection_api.h"
 
@@ -20,18 +21,18 @@ public:
     ~DesktopUserSelectionController() override;
 
     const std::optional<SelectableUser> &initialSelection() const { return m_initialSelection; }
-    const QList<SelectableUser> &users() const { return m_users; }
-    const QList<UserSelectionDepartment> &departments() const { return m_departments; }
+    const QList<SelectableUser> &users() const;
+    const QList<UserSelectionDepartment> &departments() const;
     int page() const { return m_page; }
     int pageSize() const { return m_pageSize; }
     qint64 total() const { return m_total; }
     const QString &userNameKeyword() const { return m_userNameKeyword; }
     const QString &phoneKeyword() const { return m_phoneKeyword; }
     const QString &departmentId() const { return m_departmentId; }
-    bool usersLoading() const { return m_usersLoading; }
-    bool departmentsLoading() const { return m_departmentsLoading; }
-    const std::optional<QString> &usersError() const { return m_usersError; }
-    const std::optional<QString> &departmentsError() const { return m_departmentsError; }
+    bool usersLoading() const { return m_users.isLoading(); }
+    bool departmentsLoading() const { return m_departments.isLoading(); }
+    const std::optional<QString> &usersError() const { return m_users.error(); }
+    const std::optional<QString> &departmentsError() const { return m_departments.error(); }
 
     QCoro::Task<void> initialize();
     QCoro::Task<void> loadUsers();
@@ -46,18 +47,14 @@ public:
 private:
     std::shared_ptr<UserSelectionRepository> m_repository;
     std::optional<SelectableUser> m_initialSelection;
-    QList<SelectableUser> m_users;
-    QList<UserSelectionDepartment> m_departments;
+    // A service failure reads as its message, any other as the load's own text.
+    DesktopLatestLoad<UserSelectionPage> m_users;
+    // A failed reload keeps the tree held before.
+    DesktopLatestLoad<QList<UserSelectionDepartment>> m_departments;
     int m_page = 1;
     int m_pageSize = 10;
     qint64 m_total = 0;
     QString m_userNameKeyword;
     QString m_phoneKeyword;
     QString m_departmentId;
-    bool m_usersLoading = false;
-    bool m_departmentsLoading = false;
-    std::optional<QString> m_usersError;
-    std::optional<QString> m_departmentsError;
-    int m_usersCounter = 0;
-    int m_departmentsCounter = 0;
 };

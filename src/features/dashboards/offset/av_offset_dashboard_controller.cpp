@@ -12,6 +12,12 @@ AvOffsetDashboardController::AvOffsetDashboardController(AvOffsetDashboardReposi
 
 AvOffsetDashboardController::~AvOffsetDashboardController() = default;
 
+const QList<AvOffsetRecord> &AvOffsetDashboardController::records() const
+{
+    static const QList<AvOffsetRecord> none;
+    return m_records.value() ? m_records.value()->rows : none;
+}
+
 QCoro::Task<void> AvOffsetDashboardController::load(std::optional<AvOffsetQuery> filter)
 {
     if (m_disposed) {
@@ -84,31 +90,15 @@ QCoro::Task<void> AvOffsetDashboardController::runRecords(QPointer<AvOffsetDashb
     if (!self || self->m_disposed) {
         co_return;
     }
-    const quint64 stamp = self->m_recordsStamp.next();
-    self->m_recordsLoading = true;
-    self->m_recordsError.reset();
-    self->m_records.clear();
-    self->m_recordsTotal = 0;
+    const quint64 stamp = self->m_records.start();
     self->m_recordsPage = page;
     self->notifyListeners();
-    std::exception_ptr failure;
-    AvOffsetPage<AvOffsetRecord> read;
-    try {
-        read = co_await self->m_repository.records(page);
-    } catch (...) {
-        failure = std::current_exception();
+    const AvOffsetDashboardRepository repository = self->m_repository;
+    QCoro::Task<bool> read =
+        self->m_records.await(self.data(), stamp, [repository, page] { return repository.records(page); });
+    if (co_await std::move(read)) {
+        self->notifyListeners();
     }
-    if (!self || self->m_disposed || !self->m_recordsStamp.isCurrent(stamp)) {
-        co_return;
-    }
-    if (failure) {
-        self->m_recordsError = failureListText(failure);
-    } else {
-        self->m_records = std::move(read.rows);
-        self->m_recordsTotal = read.total;
-    }
-    self->m_recordsLoading = false;
-    self->notifyListeners();
 }
 
 QCoro::Task<void> AvOffsetDashboardController::loadDetail(QString offsetId)
@@ -122,28 +112,14 @@ QCoro::Task<void> AvOffsetDashboardController::runDetail(QPointer<AvOffsetDashbo
     if (!self || self->m_disposed) {
         co_return;
     }
-    const quint64 stamp = self->m_detailStamp.next();
-    self->m_detailLoading = true;
-    self->m_detailError.reset();
-    self->m_detail.reset();
+    const quint64 stamp = self->m_detail.start();
     self->notifyListeners();
-    std::exception_ptr failure;
-    std::optional<AvOffsetRecord> read;
-    try {
-        read = co_await self->m_repository.detail(offsetId);
-    } catch (...) {
-        failure = std::current_exception();
+    const AvOffsetDashboardRepository repository = self->m_repository;
+    QCoro::Task<bool> read = self->m_detail.await(
+        self.data(), stamp, [repository, offsetId] { return repository.detail(offsetId); });
+    if (co_await std::move(read)) {
+        self->notifyListeners();
     }
-    if (!self || self->m_disposed || !self->m_detailStamp.isCurrent(stamp)) {
-        co_return;
-    }
-    if (failure) {
-        self->m_detailError = failureListText(failure);
-    } else {
-        self->m_detail = std::move(read);
-    }
-    self->m_detailLoading = false;
-    self->notifyListeners();
 }
 
 QCoro::Task<std::optional<QString>> AvOffsetDashboardController::update(AvOffsetUpdateCommand command)
@@ -205,7 +181,5 @@ void AvOffsetDashboardController::dispose()
 {
     m_disposed = true;
     m_loadStamp.invalidate();
-    m_recordsStamp.invalidate();
-    m_detailStamp.invalidate();
     ChangeNotifier::dispose();
 }

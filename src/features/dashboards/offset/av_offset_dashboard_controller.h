@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/desktop_latest_load.h"
 #include "core/change_notifier.h"
 #include "core/list/desktop_list_controller_base.h"
 #include "features/dashboards/offset/av_offset_dashboard_repository.h"
@@ -27,17 +28,17 @@ public:
     const std::optional<AvOffsetSummary> &summary() const { return m_summary; }
     const QList<AvOffsetProject> &projects() const { return m_projects; }
     const QList<AvOffsetPayable> &payables() const { return m_payables; }
-    const QList<AvOffsetRecord> &records() const { return m_records; }
+    const QList<AvOffsetRecord> &records() const;
     int recordsPage() const { return m_recordsPage; }
-    qint64 recordsTotal() const { return m_recordsTotal; }
-    const std::optional<AvOffsetRecord> &detail() const { return m_detail; }
+    qint64 recordsTotal() const { return m_records.value() ? m_records.value()->total : 0; }
+    const std::optional<AvOffsetRecord> &detail() const { return m_detail.value(); }
     bool isLoading() const { return m_loading; }
-    bool isRecordsLoading() const { return m_recordsLoading; }
-    bool isDetailLoading() const { return m_detailLoading; }
+    bool isRecordsLoading() const { return m_records.isLoading(); }
+    bool isDetailLoading() const { return m_detail.isLoading(); }
     bool isSaving() const { return m_saving; }
     const std::optional<QString> &loadError() const { return m_loadError; }
-    const std::optional<QString> &recordsError() const { return m_recordsError; }
-    const std::optional<QString> &detailError() const { return m_detailError; }
+    const std::optional<QString> &recordsError() const { return m_records.error(); }
+    const std::optional<QString> &detailError() const { return m_detail.error(); }
     const std::optional<QString> &saveError() const { return m_saveError; }
     bool isDisposed() const { return m_disposed; }
 
@@ -65,20 +66,13 @@ private:
     std::optional<AvOffsetSummary> m_summary;
     QList<AvOffsetProject> m_projects;
     QList<AvOffsetPayable> m_payables;
-    QList<AvOffsetRecord> m_records;
+    DesktopLatestLoad<AvOffsetPage<AvOffsetRecord>> m_records;
     int m_recordsPage = 1;
-    qint64 m_recordsTotal = 0;
-    std::optional<AvOffsetRecord> m_detail;
+    DesktopLatestLoad<AvOffsetRecord> m_detail;
     bool m_loading = false;
-    bool m_recordsLoading = false;
-    bool m_detailLoading = false;
     bool m_saving = false;
     std::optional<QString> m_loadError;
-    std::optional<QString> m_recordsError;
-    std::optional<QString> m_detailError;
     std::optional<QString> m_saveError;
     DesktopRequestStamp m_loadStamp;
-    DesktopRequestStamp m_recordsStamp;
-    DesktopRequestStamp m_detailStamp;
     bool m_disposed = false;
 };

@@ -14,31 +14,22 @@
 #include "kit/filters/desktop_select_filter.h"
 #include "kit/filters/desktop_text_filter.h"
 #include "kit/forms/desktop_button.h"
+#include "kit/list/desktop_list_date_range_filter.h"
 #include "kit/list/desktop_list_table_body.h"
 #include "kit/list/desktop_list_workspace.h"
 #include "kit/style/desktop_theme_fonts.h"
 #include "kit/table/desktop_data_table.h"
 #include "kit/table/desktop_table_delegate.h"
 #include "kit/table/desktop_table_pagination.h"
-#include "kit/time/desktop_date_range_filter.h"
-#include "kit/time/desktop_date_range_picker.h"
 
 #include <QtCore/QTimer>
-#include <QtGui/QFontMetrics>
-#include <QtGui/QPainter>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
 
-const QString warningDayFormat = QStringLiteral("yyyy-MM-dd");
 const QString unreadValue = QStringLiteral("unread");
 const QString readValue = QStringLiteral("read");
-
-constexpr int actionFontSize = 14;
-constexpr int actionPadding = 4;
-constexpr int actionGap = 8;
-constexpr int actionHeight = 24;
 
 enum Column
 {
@@ -95,55 +86,6 @@ QString sentTimeOf(const WorkNoticeItem &item)
 QString orDash(const QString &text)
 {
     return text.isEmpty() ? QStringLiteral("-") : text;
-}
-
-QFont actionFont()
-{
-    return DesktopThemeFonts::font(actionFontSize);
-}
-
-QColor actionColor(const DesktopWarningPage::RowAction &action)
-{
-    if (!action.enabled) {
-        return DesktopPalette::disabledText;
-    }
-    if (action.key == DesktopWarningPage::deleteAction) {
-        return DesktopPalette::error;
-    }
-    if (action.key == DesktopWarningPage::gotoAction) {
-        return DesktopPalette::warning;
-    }
-    return DesktopPalette::accent;
-}
-
-// The links of a row's operations, side by side in the middle of the cell's content.
-QList<QRect> actionRects(const QRect &content, const QList<DesktopWarningPage::RowAction> &actions)
-{
-    const QFontMetrics metrics(actionFont());
-    QList<int> widths;
-    int total = 0;
-    for (const DesktopWarningPage::RowAction &action : actions) {
-        widths.append(metrics.horizontalAdvance(action.label) + 2 * actionPadding);
-        total += widths.last();
-    }
-    total += int(qMax<qsizetype>(0, actions.size() - 1)) * actionGap;
-    int x = content.left() + qMax(0, (content.width() - total) / 2);
-    const int y = content.top() + (content.height() - actionHeight) / 2;
-    QList<QRect> rects;
-    for (const int width : std::as_const(widths)) {
-        rects.append(QRect(x, y, width, actionHeight));
-        x += width + actionGap;
-    }
-    return rects;
-}
-
-QString actionsSignature(const QList<DesktopWarningPage::RowAction> &actions)
-{
-    QStringList parts;
-    for (const DesktopWarningPage::RowAction &action : actions) {
-        parts.append(action.key + (action.enabled ? QStringLiteral(":1") : QStringLiteral(":0")));
-    }
-    return parts.join(QLatin1Char(' '));
 }
 
 } // namespace
@@ -249,17 +191,15 @@ void DesktopWarningPage::buildFilters()
         }
     });
 
-    m_rangeFilter = new DesktopDateRangeFilter;
-    m_rangeFilter->setObjectName(QStringLiteral("desktop-warning-sent-time"));
-    m_rangeFilter->setClearTooltip(QStringLiteral("清除日期范围"));
-    m_rangeFilter->setOnPressed([this] {
-        if (!m_pickingRange) {
-            runPickRange(this);
-        }
-    });
-    m_rangeField = new DesktopFilterField(QStringLiteral("发送时间"), m_rangeFilter, 68 + 230, 68);
+    m_range = std::make_unique<DesktopListDateRangeFilter>(
+        DesktopListDateRangeFilter::Spec{QStringLiteral("desktop-warning-sent-time"), QString(),
+                                         QStringLiteral("发送时间：全部"), QStringLiteral("清除日期范围"),
+                                         QStringLiteral("选择日期范围"), QDate(2000, 1, 1),
+                                         QDate(2100, 1, 1)},
+        nullptr);
+    m_rangeField = new DesktopFilterField(QStringLiteral("发送时间"), m_range->widget(), 68 + 230, 68);
     m_rangeField->setObjectName(QStringLiteral("desktop-warning-sent-time-field"));
-    refreshRangeFilter();
+    m_range->setRange(std::nullopt);
 
     m_filterActions = new DesktopFilterActions;
     m_filterActions->searchButton()->setObjectName(QStringLiteral("desktop-warning-search"));
@@ -331,31 +271,12 @@ QList<DesktopTableColumn> DesktopWarningPage::columns() const
         if (!self) {
             return std::nullopt;
         }
-        const QList<RowAction> actions = self->rowActions(row.id);
         const QString rowId = row.id;
-        DesktopTableCell::Painter paint = [actions](QPainter &painter, const QRect &content) {
-            const QList<QRect> rects = actionRects(content, actions);
-            painter.setFont(actionFont());
-            for (qsizetype i = 0; i < actions.size(); ++i) {
-                painter.setPen(actionColor(actions.at(i)));
-                painter.drawText(rects.at(i), Qt::AlignCenter, actions.at(i).label);
+        return DesktopListRowLinks::cell(self->rowActions(rowId), [self, rowId](const QString &key) {
+            if (self) {
+                self->runRowAction(rowId, key);
             }
-        };
-        DesktopTableCell::ClickHandler click = [self, actions, rowId](const QPoint &point,
-                                                                      const QSize &size) {
-            const QList<QRect> rects = actionRects(QRect(QPoint(0, 0), size), actions);
-            for (qsizetype i = 0; i < actions.size(); ++i) {
-                if (rects.at(i).contains(point)) {
-                    if (actions.at(i).enabled && self) {
-                        self->runRowAction(rowId, actions.at(i).key);
-                    }
-                    // A disabled link still keeps the click from opening the row.
-                    return true;
-                }
-            }
-            return false;
-        };
-        return DesktopTableCell::custom(std::move(paint), std::move(click));
+        });
     };
     return {
         DesktopTableColumn{.key = QStringLiteral("title"),
@@ -429,7 +350,7 @@ void DesktopWarningPage::rebuild()
         cells[SentColumn] = sentTimeOf(item);
         cells[ReadTimeColumn] = orDash(item.readTime);
         // Keeps the row repainted when what its links offer changes.
-        cells[ActionsColumn] = actionsSignature(rowActions(item.noticeId));
+        cells[ActionsColumn] = DesktopListRowLinks::signature(rowActions(item.noticeId));
         rows.append(DesktopTableRowData{item.noticeId, cells, titleOf(item)});
     }
     m_table->setRows(rows);
@@ -510,12 +431,13 @@ QList<DesktopWarningPage::RowAction> DesktopWarningPage::rowActions(const QStrin
         return {};
     }
     const bool busy = m_controller->isBusy();
-    QList<RowAction> actions{{detailAction, QStringLiteral("详情"), !busy}};
+    QList<RowAction> actions{{detailAction, QStringLiteral("详情"), !busy, DesktopPalette::accent}};
     if (m_controller->deletionAvailable()) {
-        actions.append({deleteAction, QStringLiteral("删除"), !busy && !m_controller->isLoading()});
+        actions.append({deleteAction, QStringLiteral("删除"), !busy && !m_controller->isLoading(),
+                        DesktopPalette::error});
     }
     if (offersGoTo(*item)) {
-        actions.append({gotoAction, QStringLiteral("前往"), !busy});
+        actions.append({gotoAction, QStringLiteral("前往"), !busy, DesktopPalette::warning});
     }
     return actions;
 }
@@ -526,14 +448,7 @@ QRect DesktopWarningPage::rowActionRect(const QString &rowId, const QString &key
     if (row.isEmpty()) {
         return {};
     }
-    const QList<RowAction> actions = rowActions(rowId);
-    const QList<QRect> rects = actionRects(DesktopTableDelegate::contentRect(row), actions);
-    for (qsizetype i = 0; i < actions.size(); ++i) {
-        if (actions.at(i).key == key) {
-            return rects.at(i);
-        }
-    }
-    return {};
+    return DesktopListRowLinks::rectOf(DesktopTableDelegate::contentRect(row), rowActions(rowId), key);
 }
 
 void DesktopWarningPage::runRowAction(const QString &rowId, const QString &key)
@@ -595,52 +510,9 @@ DesktopTagTone DesktopWarningPage::messageTypeTone(const QString &sourceType)
 
 // ---- filters ----
 
-QString DesktopWarningPage::dateRangeLabel() const
+const std::optional<DesktopDateRange> &DesktopWarningPage::dateRange() const
 {
-    if (!m_range) {
-        return QStringLiteral("发送时间：全部");
-    }
-    return m_range->start.toString(warningDayFormat) + QStringLiteral(" 至 ") +
-           m_range->end.toString(warningDayFormat);
-}
-
-void DesktopWarningPage::refreshRangeFilter()
-{
-    m_rangeFilter->setLabel(dateRangeLabel());
-    if (m_range) {
-        QPointer<DesktopWarningPage> self(this);
-        m_rangeFilter->setOnClear([self] {
-            if (self) {
-                self->m_range.reset();
-                self->refreshRangeFilter();
-            }
-        });
-    } else {
-        m_rangeFilter->setOnClear({});
-    }
-}
-
-QCoro::Task<void> DesktopWarningPage::runPickRange(QPointer<DesktopWarningPage> self)
-{
-    self->m_pickingRange = true;
-    DesktopDateRangePickerOptions options;
-    options.firstDate = QDate(2000, 1, 1);
-    options.lastDate = QDate(2100, 1, 1);
-    options.initialRange = self->m_range;
-    std::optional<DesktopDateRange> chosen;
-    try {
-        chosen = co_await showDesktopDateRangePicker(self->m_rangeFilter, options);
-    } catch (...) {
-        // A failed popup leaves the range as it was.
-    }
-    if (!self) {
-        co_return;
-    }
-    self->m_pickingRange = false;
-    if (chosen) {
-        self->m_range = chosen;
-        self->refreshRangeFilter();
-    }
+    return m_range->range();
 }
 
 void DesktopWarningPage::search()
@@ -649,7 +521,8 @@ void DesktopWarningPage::search()
         return;
     }
     const QString sourceType = m_controller->fixedSourceType().value_or(m_controller->sourceType());
-    ignoringFailure(m_controller->applySearch(m_range, m_controller->filter(), sourceType, m_title->text()));
+    ignoringFailure(
+        m_controller->applySearch(m_range->range(), m_controller->filter(), sourceType, m_title->text()));
 }
 
 void DesktopWarningPage::resetFilters()
@@ -658,8 +531,7 @@ void DesktopWarningPage::resetFilters()
         return;
     }
     m_title->setText(QString());
-    m_range.reset();
-    refreshRangeFilter();
+    m_range->setRange(std::nullopt);
     m_controller->setFilter(WorkNoticeFilter::all);
     const QString sourceType =
         m_controller->fixedSourceType().value_or(DesktopWarningController::defaultSourceType);
@@ -706,7 +578,8 @@ QCoro::Task<void> DesktopWarningPage::runDelete(QPointer<DesktopWarningPage> sel
 {
     self->m_deleteOpen = true;
     DesktopWarningPage *page = self.data();
-    // Named before the co_await: GCC 12 destroys a capturing lambda written inside the expression twice.
+    // Named before the co_await: GCC 12 destroys a capturing lambda written
+    // inside the expression twice.
     const auto build = [page](DesktopModalRoute *route) -> QWidget * {
         auto *dialog =
             new DesktopModalDialog(QStringLiteral("删除预警通知"), DesktopModalPresentation::Confirmation);
@@ -762,7 +635,8 @@ QCoro::Task<void> DesktopWarningPage::runDetail(QPointer<DesktopWarningPage> sel
     }
 
     DesktopWarningPage *page = self.data();
-    // Named before the co_await: GCC 12 destroys a capturing lambda written inside the expression twice.
+    // Named before the co_await: GCC 12 destroys a capturing lambda written
+    // inside the expression twice.
     const auto build = [page, item](DesktopModalRoute *route) -> QWidget * {
         auto *dialog = new DesktopDetailDialog(QStringLiteral("消息详情"));
         dialog->setObjectName(QStringLiteral("desktop-warning-detail-dialog"));

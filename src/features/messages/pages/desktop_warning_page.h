@@ -2,6 +2,7 @@
 
 #include "core/time/desktop_date_range.h"
 #include "features/messages/desktop_warning_controller.h"
+#include "kit/list/desktop_list_row_links.h"
 #include "kit/style/desktop_palette.h"
 
 #include <QCoro/QCoroTask>
@@ -15,7 +16,7 @@
 
 class DesktopButton;
 class DesktopDataTable;
-class DesktopDateRangeFilter;
+class DesktopListDateRangeFilter;
 class DesktopDetailDialog;
 class DesktopFilterActions;
 class DesktopListTableBody;
@@ -27,7 +28,8 @@ struct DesktopTableColumn;
 
 struct DesktopWarningPageInputs
 {
-    // The av shell's shared controller; without one the page makes and disposes its own factory one.
+    // The av shell's shared controller; without one the page makes and disposes
+    // its own factory one.
     QPointer<DesktopWarningController> warningController = {};
     // Warnings were read or deleted: the shell refreshes the unread counts.
     std::function<void()> onWarningsRead = {};
@@ -35,28 +37,22 @@ struct DesktopWarningPageInputs
     std::function<void(const QString &featureCode)> onOpenFeature = {};
     // The navigation catalog's entry check.
     std::function<bool(const QString &featureCode)> canEnterFeature = {};
-    // The repository of the page's own controller; default the management realm's system messages.
+    // The repository of the page's own controller; default the management realm's
+    // system messages.
     std::shared_ptr<const WorkNoticeRepository> repository = {};
 };
 
-// The warning notices in a filterable, paged table: a detail dialog that marks the notice read, mark
-// all read, deleting (av, with the right) and, in the factory domain, a way to the business list a
-// warning concerns.
+// The warning notices in a filterable, paged table: a detail dialog that marks
+// the notice read, mark all read, deleting (av, with the right) and, in the
+// factory domain, a way to the business list a warning concerns.
 class DesktopWarningPage final : public QWidget
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DesktopWarningPage)
 
 public:
-    struct RowAction
-    {
-        // "detail", "delete" or "goto".
-        QString key;
-        QString label;
-        bool enabled = false;
-
-        friend bool operator==(const RowAction &, const RowAction &) = default;
-    };
+    // Keyed "detail", "delete" or "goto".
+    using RowAction = DesktopListRowLink;
 
     static inline const QString detailAction = QStringLiteral("detail");
     static inline const QString deleteAction = QStringLiteral("delete");
@@ -71,12 +67,12 @@ public:
     DesktopTablePagination *pagination() const { return m_pagination; }
     DesktopDetailDialog *detailDialog() const;
     bool isDetailOpen() const { return m_detailOpen; }
-    const std::optional<DesktopDateRange> &dateRange() const { return m_range; }
-    QString dateRangeLabel() const;
+    const std::optional<DesktopDateRange> &dateRange() const;
 
     // The operations a listed row offers now, in order.
     QList<RowAction> rowActions(const QString &rowId) const;
-    // Where an operation's link stands, in the table's coordinates; empty when not shown.
+    // Where an operation's link stands, in the table's coordinates; empty when
+    // not shown.
     QRect rowActionRect(const QString &rowId, const QString &key) const;
     // Refused while a detail is open or the controller is busy.
     void openDetail(const QString &rowId);
@@ -100,7 +96,6 @@ private:
     std::optional<WorkNoticeItem> shownItem(const QString &rowId) const;
     bool offersGoTo(const WorkNoticeItem &item) const;
     void runRowAction(const QString &rowId, const QString &key);
-    void refreshRangeFilter();
     void search();
     void resetFilters();
 
@@ -109,23 +104,21 @@ private:
     static QCoro::Task<void> runGoTo(QPointer<DesktopWarningPage> self, WorkNoticeItem item, QString feature);
     static QCoro::Task<void> runDelete(QPointer<DesktopWarningPage> self, WorkNoticeItem item);
     static QCoro::Task<void> runMarkAllRead(QPointer<DesktopWarningPage> self);
-    static QCoro::Task<void> runPickRange(QPointer<DesktopWarningPage> self);
 
     QPointer<DesktopWarningController> m_controller;
     bool m_ownsController = false;
     std::function<void()> m_onWarningsRead;
     std::function<void(const QString &)> m_onOpenFeature;
     std::function<bool(const QString &)> m_canEnterFeature;
-    std::optional<DesktopDateRange> m_range;
     int m_readVersion = 0;
     bool m_detailOpen = false;
     bool m_deleteOpen = false;
-    bool m_pickingRange = false;
 
     DesktopTextFilter *m_title = nullptr;
     DesktopSelectFilter *m_sourceType = nullptr;
     DesktopSelectFilter *m_readState = nullptr;
-    DesktopDateRangeFilter *m_rangeFilter = nullptr;
+    // The sent-time range, applied by a search.
+    std::unique_ptr<DesktopListDateRangeFilter> m_range;
     QWidget *m_rangeField = nullptr;
     DesktopFilterActions *m_filterActions = nullptr;
     DesktopButton *m_markAllRead = nullptr;

@@ -8,6 +8,7 @@
 ProjectEstablishController::ProjectEstablishController(ApiClient &client, QObject *parent)
     : ChangeNotifier(parent)
     , m_repository(std::make_unique<ProjectEstablishRepository>(client))
+    , m_clientOptions([](const std::exception_ptr &failure) { return AppError::messageOf(failure); })
 {}
 
 ProjectEstablishController::~ProjectEstablishController() = default;
@@ -22,29 +23,25 @@ void ProjectEstablishController::notifyFormStateListeners()
     notifyListeners();
 }
 
+const QList<InvoiceProfileVo> &ProjectEstablishController::clientOptions() const
+{
+    static const QList<InvoiceProfileVo> none;
+    return m_clientOptions.value() ? *m_clientOptions.value() : none;
+}
+
 QCoro::Task<void> ProjectEstablishController::loadClientOptions(bool force)
 {
-    if (m_clientOptionsLoading || (!force && !m_clientOptions.isEmpty())) {
+    if (m_clientOptions.isLoading() || (!force && !clientOptions().isEmpty())) {
         co_return;
     }
-    QPointer<ProjectEstablishController> self(this);
-    m_clientOptionsLoading = true;
-    m_clientOptionsError.reset();
+    const quint64 stamp = m_clientOptions.start(true);
     notifyListeners();
-    try {
-        QList<InvoiceProfileVo> options = co_await m_repository->loadClientOptions();
-        if (!self) {
-            co_return;
-        }
-        m_clientOptions = std::move(options);
-    } catch (...) {
-        if (!self) {
-            co_return;
-        }
-        m_clientOptionsError = AppError::messageOf(std::current_exception());
+    ProjectEstablishRepository *repository = m_repository.get();
+    QCoro::Task<bool> read =
+        m_clientOptions.await(this, stamp, [repository] { return repository->loadClientOptions(); });
+    if (co_await std::move(read)) {
+        notifyListeners();
     }
-    m_clientOptionsLoading = false;
-    notifyListeners();
 }
 
 QCoro::Task<void> ProjectEstablishController::loadCurrentUser()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/desktop_latest_load.h"
 #include "core/change_notifier.h"
 #include "core/files/upload_pending_attachments.h"
 #include "core/profile/profile_vo.h"
@@ -22,9 +23,9 @@ public:
     bool submitting() const { return isFormSubmitting(); }
     std::optional<QString> errorMessage() const;
 
-    const QList<InvoiceProfileVo> &clientOptions() const { return m_clientOptions; }
-    bool clientOptionsLoading() const { return m_clientOptionsLoading; }
-    const std::optional<QString> &clientOptionsError() const { return m_clientOptionsError; }
+    const QList<InvoiceProfileVo> &clientOptions() const;
+    bool clientOptionsLoading() const { return m_clientOptions.isLoading(); }
+    const std::optional<QString> &clientOptionsError() const { return m_clientOptions.error(); }
     const std::optional<ProfileUserVo> &currentUser() const { return m_currentUser; }
     const std::optional<QString> &currentUserError() const { return m_currentUserError; }
     ProjectEstablishRepository &repository() const { return *m_repository; }
@@ -48,9 +49,8 @@ private:
                                               AttachmentsChanged onAttachmentsPrepared);
 
     std::unique_ptr<ProjectEstablishRepository> m_repository;
-    QList<InvoiceProfileVo> m_clientOptions;
-    bool m_clientOptionsLoading = false;
-    std::optional<QString> m_clientOptionsError;
+    // A failed reload keeps the options held before.
+    DesktopLatestLoad<QList<InvoiceProfileVo>> m_clientOptions;
     std::optional<ProfileUserVo> m_currentUser;
     std::optional<QString> m_currentUserError;
 };

@@ -69,6 +69,7 @@ ApprovalDetailController::ApprovalDetailController(TodoApi api,
     : ChangeNotifier(parent)
     , m_api(std::make_shared<const TodoApi>(std::move(api)))
     , m_repository(std::move(repository))
+    , m_history([](const std::exception_ptr &failure) { return AppError::messageOf(failure); })
 {
     m_resubmitResolver = std::make_shared<const ApprovalResubmitTaskResolver>(
         std::make_shared<const TodoApprovalResubmitTaskDataSource>(*m_api), m_repository->businessDirectory(),
@@ -115,8 +116,7 @@ QCoro::Task<void> ApprovalDetailController::load(ApprovalDetailEntry entry)
     m_detail.reset();
     m_detailIsShell = false;
     m_baseData.reset();
-    m_historyLoading = false;
-    m_historyError.reset();
+    m_history.clear();
     m_taskContextLoading = false;
     m_taskContextRun.reset();
     m_comments.clear();
@@ -268,33 +268,25 @@ QCoro::Task<void> ApprovalDetailController::loadWorkflowHistory(std::optional<qi
 {
     const qint64 generation = loadGeneration.value_or(m_loadGeneration);
     if (!m_capabilities.supportsWorkflowHistory || !m_baseData || m_baseData->historyLoaded ||
-        m_historyLoading || generation != m_loadGeneration) {
+        m_history.isLoading() || generation != m_loadGeneration) {
         co_return;
     }
-    m_historyLoading = true;
-    m_historyError.reset();
+    const quint64 stamp = m_history.start();
     notifyListeners();
 
-    QPointer<ApprovalDetailController> self(this);
     const std::shared_ptr<const ApprovalDetailRepository> repository = m_repository;
-    const QString businessId = m_baseData->context.businessId;
-    std::optional<ApprovalDetailBaseData> loaded;
-    std::exception_ptr failure;
-    try {
-        loaded = co_await repository->loadFlowHistory(*m_baseData);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!alive(self) || self->m_loadGeneration != generation) {
+    const ApprovalDetailBaseData base = *m_baseData;
+    QCoro::Task<bool> read = m_history.await(
+        this, stamp, [repository, base] { return repository->loadFlowHistory(base); },
+        [this, generation] { return m_loadGeneration == generation; });
+    if (!co_await std::move(read)) {
         co_return;
     }
-    if (failure) {
-        m_historyError = AppError::messageOf(failure);
-    } else if (m_baseData && m_baseData->context.businessId == businessId) {
+    const std::optional<ApprovalDetailBaseData> loaded = m_history.take();
+    if (loaded && m_baseData && m_baseData->context.businessId == base.context.businessId) {
         m_baseData = m_baseData->withHistory(loaded->history);
         rebuildDetail();
     }
-    m_historyLoading = false;
     notifyListeners();
 }
 
@@ -305,7 +297,7 @@ QCoro::Task<void> ApprovalDetailController::refreshComments()
 
 QCoro::Task<void> ApprovalDetailController::retryWorkflowHistory()
 {
-    if (isDisposed() || !m_baseData || m_baseData->historyLoaded || m_historyLoading) {
+    if (isDisposed() || !m_baseData || m_baseData->historyLoaded || m_history.isLoading()) {
         co_return;
     }
     co_await loadWorkflowHistory(m_loadGeneration);

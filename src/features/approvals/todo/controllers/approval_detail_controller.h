@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/desktop_latest_load.h"
 #include "core/async/shared_result.h"
 #include "core/change_notifier.h"
 #include "core/state/app_load_state.h"
@@ -49,8 +50,8 @@ public:
     const std::optional<QString> &error() const { return m_error; }
     const std::optional<ApprovalDetailModel> &detail() const { return m_detail; }
     const std::optional<ApprovalDetailBaseData> &baseData() const { return m_baseData; }
-    bool historyLoading() const { return m_historyLoading; }
-    const std::optional<QString> &historyError() const { return m_historyError; }
+    bool historyLoading() const { return m_history.isLoading(); }
+    const std::optional<QString> &historyError() const { return m_history.error(); }
     bool taskContextLoading() const { return m_taskContextLoading; }
     qint64 loadGeneration() const { return m_loadGeneration; }
     const std::optional<ApprovalDetailEntry> &entry() const { return m_entry; }
@@ -137,8 +138,8 @@ private:
     // The detail shows the workflow part only (no business record yet, or none to be had).
     bool m_detailIsShell = false;
     std::optional<ApprovalDetailBaseData> m_baseData;
-    bool m_historyLoading = false;
-    std::optional<QString> m_historyError;
+    // The base data with its workflow history, which goes on to the base data of the same record.
+    DesktopLatestLoad<ApprovalDetailBaseData> m_history;
     bool m_taskContextLoading = false;
     // The running task detail read, for callers that wait for it.
     std::optional<SharedResult<void>> m_taskContextRun;
