@@ -4,9 +4,13 @@
 #include "core/errors.h"
 #include "core/money_amount.h"
 
+#include <QtCore/QRegularExpression>
+
+#include <algorithm>
 #include <exception>
 
 using invoiceform::DesktopInvoiceApplyEditData;
+using invoiceform::DesktopInvoiceApplyFormState;
 using invoiceform::DesktopInvoiceApplyFormValues;
 using invoiceform::DesktopInvoiceDraft;
 using invoiceform::DesktopInvoiceIssuerOption;
@@ -15,9 +19,11 @@ using invoiceform::DesktopInvoiceOption;
 using invoiceform::DesktopInvoiceProfile;
 using invoiceform::DesktopInvoiceProject;
 using invoiceform::DesktopInvoiceProjectRelation;
+using invoiceform::DesktopInvoiceRelationRow;
 using invoiceform::DesktopInvoiceSubmitResult;
 using invoiceform::DictOption;
 using invoiceform::InvoiceApplyEditData;
+using invoiceform::InvoiceApplyField;
 using invoiceform::InvoiceApplyRequest;
 using invoiceform::InvoiceIssuerVo;
 using invoiceform::InvoiceItemRequest;
@@ -27,6 +33,40 @@ using invoiceform::InvoiceProjectVo;
 using invoiceform::ProjectRelationRequest;
 
 namespace {
+
+const QString projectType = QStringLiteral("project");
+const QString specialInvoice = QStringLiteral("special");
+
+// A whole amount of at most two decimals.
+const QRegularExpression &amountPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("^[0-9]*\\.?[0-9]{0,2}$"));
+    return pattern;
+}
+
+QString textOf(const std::optional<QString> &value)
+{
+    return value.value_or(QString());
+}
+
+// The entry of the list with the key, else the fallback.
+template <typename Entry>
+Entry listedOr(const QList<Entry> &entries, QString Entry::*key, const QString &wanted, Entry fallback)
+{
+    const auto found = std::find_if(entries.cbegin(), entries.cend(),
+                                    [&](const Entry &entry) { return entry.*key == wanted; });
+    return found != entries.cend() ? *found : fallback;
+}
+
+// The option whose code is the preferred one, else the first; none for an empty list.
+std::optional<DesktopInvoiceOption> preferredOption(const QList<DesktopInvoiceOption> &options,
+                                                    const QString &preferred)
+{
+    if (options.isEmpty()) {
+        return std::nullopt;
+    }
+    return listedOr(options, &DesktopInvoiceOption::value, preferred, options.front());
+}
 
 std::optional<QString> trimmedOrNone(const QString &text)
 {
@@ -113,6 +153,11 @@ ProjectRelationRequest DesktopInvoiceProjectRelation::toRoot() const
     relation.finalReceivableAmount = project.finalReceivableAmount;
     relation.receiptStatus = receiptStatus;
     return relation;
+}
+
+bool DesktopInvoiceApplyFormState::isProjectType() const
+{
+    return applyType && applyType->value == projectType;
 }
 
 const DesktopInvoiceSubmitResult &DesktopInvoiceSubmitResult::success()
@@ -264,6 +309,180 @@ DesktopInvoiceApplyController::buildDraft(const DesktopInvoiceApplyFormValues &v
     request.items = {line};
     request.projectRelations = std::move(relations);
     return {std::move(request)};
+}
+
+FieldErrors<InvoiceApplyField>
+DesktopInvoiceApplyController::validation(const DesktopInvoiceApplyFormState &state) const
+{
+    using Field = InvoiceApplyField;
+    const auto failed = [](Field field, const QString &message) {
+        return FieldErrors<Field>().put(field, message);
+    };
+    const QString amount = state.amount.trimmed();
+    if (!state.applyType) {
+        return failed(Field::applyType, QStringLiteral("请选择类型"));
+    }
+    if (!state.profile || state.profile->profileId.isEmpty()) {
+        return failed(Field::profile, QStringLiteral("请选择开票抬头"));
+    }
+    if (!state.issuer || state.issuer->id.isEmpty()) {
+        return failed(Field::issuer, QStringLiteral("请选择开票主体"));
+    }
+    if (!state.item || state.item->id.isEmpty()) {
+        return failed(Field::invoiceItem, QStringLiteral("请选择开票项目"));
+    }
+    if (amount.isEmpty() || !amountPattern().match(amount).hasMatch()) {
+        return failed(Field::amount, QStringLiteral("请填写开票金额"));
+    }
+    if (const std::optional<Decimal> value = Decimal::parse(amount); !value || value->signum() <= 0) {
+        return failed(Field::amount, amountMessage);
+    }
+    if (!state.stage) {
+        return failed(Field::stage, stageMessage);
+    }
+    if (!state.invoiceType) {
+        return failed(Field::invoiceType, QStringLiteral("请选择发票类别"));
+    }
+    if (!state.isProjectType()) {
+        return {};
+    }
+    const auto hasProject = [](const DesktopInvoiceRelationRow &row) { return row.project.has_value(); };
+    if (state.rows.isEmpty() || !std::all_of(state.rows.cbegin(), state.rows.cend(), hasProject)) {
+        return failed(Field::projects, QStringLiteral("请填写关联项目及发票类别"));
+    }
+    const auto hasCategory = [](const DesktopInvoiceRelationRow &row) {
+        return row.invoiceCategory.has_value();
+    };
+    if (!std::all_of(state.rows.cbegin(), state.rows.cend(), hasCategory)) {
+        return failed(Field::projectCategory, QStringLiteral("请选择关联项目的发票类别"));
+    }
+    return {};
+}
+
+DesktopInvoiceApplyFormValues
+DesktopInvoiceApplyController::formValues(const DesktopInvoiceApplyFormState &state,
+                                          const std::optional<DesktopInvoiceDraft> &editing)
+{
+    DesktopInvoiceApplyFormValues values;
+    values.amount = state.amount;
+    values.applyType = state.applyType.value_or(DesktopInvoiceOption{});
+    values.stageCode = state.stage ? state.stage->value : QString();
+    values.invoiceType = state.invoiceType.value_or(DesktopInvoiceOption{});
+    values.issuer = state.issuer;
+    values.invoiceItem = state.item.value_or(DesktopInvoiceItem{});
+    values.itemRemark = state.lineRemark;
+    values.editing = editing;
+    values.profile = state.profile.value_or(DesktopInvoiceProfile{});
+    if (state.isProjectType()) {
+        for (const DesktopInvoiceRelationRow &row : state.rows) {
+            if (row.project && row.invoiceCategory) {
+                values.relations.append(DesktopInvoiceProjectRelation{
+                    *row.project, row.invoiceCategory->value, row.relationId, row.receiptStatus});
+            }
+        }
+    }
+    values.remark = state.remark;
+    values.taxRate = state.taxRate;
+    return values;
+}
+
+void DesktopInvoiceApplyController::applyDefaults(DesktopInvoiceApplyFormState &state) const
+{
+    if (const QList<DesktopInvoiceIssuerOption> listed = issuers(); !state.issuer && listed.size() == 1) {
+        state.issuer = listed.front();
+    }
+    if (!state.applyType) {
+        state.applyType = preferredOption(applyTypes(), projectType);
+    }
+    if (!state.invoiceType) {
+        state.invoiceType = preferredOption(invoiceTypes(), specialInvoice);
+    }
+}
+
+DesktopInvoiceApplyFormState DesktopInvoiceApplyController::editState(const DesktopInvoiceApplyEditData &data,
+                                                                      int &lastKey) const
+{
+    const InvoiceApplyRequest &request = data.draft.request;
+    const InvoiceItemRequest *line = request.items.isEmpty() ? nullptr : &request.items.front();
+    DesktopInvoiceApplyFormState state;
+
+    const QString issuerId = textOf(request.invoiceIssuerId);
+    if (!issuerId.isEmpty()) {
+        state.issuer = DesktopInvoiceIssuerOption{issuerId, textOf(request.invoiceIssuerName)};
+    }
+    const QList<DesktopInvoiceOption> stages = invoiceStages();
+    state.stage = optionOf(stages, line ? line->invoiceStage : request.invoiceStage);
+    state.lineRemark = line ? textOf(line->remark) : QString();
+    state.applyType = optionOf(applyTypes(), request.applyType);
+    // A profile no longer offered keeps what the application stored of it.
+    state.profile =
+        listedOr(profiles(), &DesktopInvoiceProfile::profileId, request.profileId,
+                 DesktopInvoiceProfile{request.profileId, request.invoiceTitle, std::nullopt, request.taxNo,
+                                       request.bankName, request.bankAccount, request.phone});
+    const QString itemId = line ? line->invoiceItemMasterId : QString();
+    const QString itemName = !request.invoiceItem.isEmpty() ? request.invoiceItem
+                             : line                         ? line->invoiceItem
+                                                            : QString();
+    state.item =
+        listedOr(invoiceItems(), &DesktopInvoiceItem::id, itemId, DesktopInvoiceItem{itemId, itemName});
+    state.amount = !request.invoiceAmount.isEmpty() ? request.invoiceAmount
+                   : line                           ? line->invoiceAmount
+                                                    : QString();
+    state.invoiceType = optionOf(invoiceTypes(), request.invoiceType);
+    state.taxRate = optionOf(taxRates(), request.taxRate);
+    state.remark = textOf(request.remark);
+
+    for (const ProjectRelationRequest &relation : request.projectRelations) {
+        DesktopInvoiceRelationRow row;
+        row.key = ++lastKey;
+        row.project = listedOr(
+            data.projects, &DesktopInvoiceProject::projectId, relation.projectId,
+            DesktopInvoiceProject{relation.projectId, textOf(relation.projectNo),
+                                  relation.projectNameSnapshot.value_or(relation.projectId),
+                                  relation.clientNameSnapshot, relation.clientPrincipalSnapshot,
+                                  relation.projectManagerNameSnapshot, relation.finalReceivableAmount});
+        row.invoiceCategory = optionOf(stages, relation.invoiceStatus);
+        row.relationId = relation.relationId;
+        row.receiptStatus = relation.receiptStatus;
+        state.rows.append(row);
+    }
+    return state;
+}
+
+std::optional<DesktopInvoiceOption>
+DesktopInvoiceApplyController::optionOf(const QList<DesktopInvoiceOption> &options, const QString &code)
+{
+    const auto listed =
+        std::find_if(options.cbegin(), options.cend(),
+                     [&](const DesktopInvoiceOption &option) { return option.value == code; });
+    if (listed != options.cend()) {
+        return *listed;
+    }
+    if (code.trimmed().isEmpty()) {
+        return std::nullopt;
+    }
+    return DesktopInvoiceOption{code, code};
+}
+
+QString DesktopInvoiceApplyController::amountSummary(const QString &amount)
+{
+    const std::optional<Decimal> value = Decimal::parse(amount.trimmed());
+    return value ? value->stripTrailingZeros().toString() : QStringLiteral("0");
+}
+
+QString DesktopInvoiceApplyController::receivableSummary(const QList<DesktopInvoiceRelationRow> &rows)
+{
+    Decimal sum;
+    for (const DesktopInvoiceRelationRow &row : rows) {
+        if (!row.project || !row.project->finalReceivableAmount) {
+            continue;
+        }
+        if (const std::optional<Decimal> amount =
+                Decimal::parse(row.project->finalReceivableAmount->trimmed())) {
+            sum += *amount;
+        }
+    }
+    return sum.stripTrailingZeros().toString();
 }
 
 QCoro::Task<DesktopInvoiceSubmitResult> DesktopInvoiceApplyController::submit(DesktopInvoiceDraft draft)

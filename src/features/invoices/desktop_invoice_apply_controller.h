@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/change_notifier.h"
+#include "core/forms/field_errors.h"
 #include "features/invoices/invoice_apply_controller.h"
 #include "features/invoices/invoice_apply_request.h"
 #include "features/invoices/invoice_form_options.h"
@@ -137,6 +138,50 @@ struct DesktopInvoiceApplyFormValues
     std::optional<DesktopInvoiceOption> taxRate;
 };
 
+// The fields the save checks speak of; the related projects as a whole and their categories apart.
+enum class InvoiceApplyField
+{
+    applyType,
+    profile,
+    issuer,
+    invoiceItem,
+    amount,
+    stage,
+    invoiceType,
+    projects,
+    projectCategory
+};
+
+// One related-project row; the relation id and receipt status come only from a stored application.
+struct DesktopInvoiceRelationRow
+{
+    // Stays with the row while rows are added or removed ("project-stage-" and the key).
+    int key = 0;
+    std::optional<DesktopInvoiceProject> project;
+    std::optional<DesktopInvoiceOption> invoiceCategory;
+    std::optional<QString> relationId;
+    std::optional<QString> receiptStatus;
+};
+
+// What the form holds while it is filled in.
+struct DesktopInvoiceApplyFormState
+{
+    std::optional<DesktopInvoiceOption> applyType;
+    std::optional<DesktopInvoiceProfile> profile;
+    std::optional<DesktopInvoiceIssuerOption> issuer;
+    std::optional<DesktopInvoiceItem> item;
+    std::optional<DesktopInvoiceOption> invoiceType;
+    std::optional<DesktopInvoiceOption> stage;
+    std::optional<DesktopInvoiceOption> taxRate;
+    QString amount;
+    QString lineRemark;
+    QString remark;
+    QList<DesktopInvoiceRelationRow> rows;
+
+    // The "project" apply type, the only one with related projects.
+    bool isProjectType() const;
+};
+
 } // namespace invoiceform
 
 // What the invoice application form screen holds: the desktop values over the form logic, the draft
@@ -179,6 +224,30 @@ public:
     // stored issuer when no issuer is chosen. The choices are not checked against the loaded lists.
     invoiceform::DesktopInvoiceDraft
     buildDraft(const invoiceform::DesktopInvoiceApplyFormValues &values) const;
+    // The first failing save check under the field it concerns, in the form's fixed order; empty when
+    // the form may be saved. The checks depend on each other, so only the first is told.
+    FieldErrors<invoiceform::InvoiceApplyField>
+    validation(const invoiceform::DesktopInvoiceApplyFormState &state) const;
+    // The values a draft is built from, for a state that passed the checks; `editing` is the stored
+    // application's draft, none for a new one.
+    static invoiceform::DesktopInvoiceApplyFormValues
+    formValues(const invoiceform::DesktopInvoiceApplyFormState &state,
+               const std::optional<invoiceform::DesktopInvoiceDraft> &editing);
+    // The choices a new application starts from where the state has none: the only issuer, the project
+    // apply type and the special invoice type (else the first listed).
+    void applyDefaults(invoiceform::DesktopInvoiceApplyFormState &state) const;
+    // The state a stored application shows: listed options where they still are, what it stored of
+    // the others; each row gets the next key after `lastKey`, which follows them.
+    invoiceform::DesktopInvoiceApplyFormState editState(const invoiceform::DesktopInvoiceApplyEditData &data,
+                                                        int &lastKey) const;
+    // The listed option of a stored code; a code of its own (shown by the code) when it is not listed;
+    // none for a blank code.
+    static std::optional<invoiceform::DesktopInvoiceOption>
+    optionOf(const QList<invoiceform::DesktopInvoiceOption> &options, const QString &code);
+    // What the summary shows: the amount read as a decimal in its shortest form, "0" for an empty or
+    // unreadable text; the rows' receivable amounts summed exactly the same way.
+    static QString amountSummary(const QString &amount);
+    static QString receivableSummary(const QList<invoiceform::DesktopInvoiceRelationRow> &rows);
     // Never throw: a failure gives the delegate's message, else "提交发票申请失败" (submit) or
     // "保存发票申请失败" (update).
     QCoro::Task<invoiceform::DesktopInvoiceSubmitResult> submit(invoiceform::DesktopInvoiceDraft draft);

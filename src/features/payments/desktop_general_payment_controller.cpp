@@ -5,6 +5,8 @@
 namespace {
 
 const QString notRequired = QStringLiteral("not_required");
+const QString normalInvoice = QStringLiteral("normal");
+const QString noTaxRate = QStringLiteral("none");
 
 QCoro::Task<OssUploadResult> uploadWithRepository(UploadResult entry)
 {
@@ -16,6 +18,20 @@ QCoro::Task<OssUploadResult> uploadWithRepository(UploadResult entry)
 DesktopGeneralPaymentOption storedOption(const QString &code)
 {
     return {code, code, std::nullopt};
+}
+
+// A stored code: its listed option, else (not blank) an option of its own shown by the code.
+std::optional<DesktopGeneralPaymentOption> listedOrStored(const QList<DesktopGeneralPaymentOption> &options,
+                                                          const DesktopGeneralPaymentOption &stored)
+{
+    if (std::optional<DesktopGeneralPaymentOption> listed = desktopPaymentOptionOf(options, stored.value)) {
+        return listed;
+    }
+    const QString code = stored.value.trimmed();
+    if (code.isEmpty()) {
+        return std::nullopt;
+    }
+    return storedOption(code);
 }
 
 } // namespace
@@ -136,7 +152,7 @@ DesktopGeneralPaymentController::buildDraft(const DesktopGeneralPaymentFormValue
     }
     if (body.invoiceStatus == notRequired) {
         body.invoiceType = notRequired;
-        body.taxRate = QStringLiteral("none");
+        body.taxRate = noTaxRate;
     } else {
         body.invoiceType = values.invoiceType ? values.invoiceType->value : QString();
         body.taxRate = values.taxRate ? values.taxRate->value : QString();
@@ -146,6 +162,95 @@ DesktopGeneralPaymentController::buildDraft(const DesktopGeneralPaymentFormValue
         body.remark = remark;
     }
     return {body};
+}
+
+FieldErrors<DesktopGeneralPaymentField>
+DesktopGeneralPaymentController::validation(const DesktopGeneralPaymentFormValues &values,
+                                            const QList<DesktopGeneralPaymentAttachment> &attachments) const
+{
+    using Field = DesktopGeneralPaymentField;
+    const auto failed = [](Field field, const QString &message) {
+        return FieldErrors<Field>().put(field, message);
+    };
+    const bool invoiceOptional = values.invoiceStatus && values.invoiceStatus->value == notRequired;
+    if (!values.feeType) {
+        return failed(Field::feeType, QStringLiteral("请选择费用类型"));
+    }
+    if (!desktopPaymentAmountIsPositive(values.amount)) {
+        return failed(Field::amount, DesktopPaymentFormTexts::amountNotPositive);
+    }
+    if (!values.paymentMethod) {
+        return failed(Field::paymentMethod, QStringLiteral("请选择付款方式"));
+    }
+    if (paymentMethodPolicy(values.paymentMethod).requiresSupplier && !values.supplier) {
+        return failed(Field::supplier, QStringLiteral("请选择供应商"));
+    }
+    if (values.payeeName.trimmed().isEmpty()) {
+        return failed(Field::payee, QStringLiteral("请填写收款人"));
+    }
+    if (!values.invoiceStatus) {
+        return failed(Field::invoiceStatus, QStringLiteral("请选择发票情况"));
+    }
+    if (!invoiceOptional && !values.invoiceType) {
+        return failed(Field::invoiceType, QStringLiteral("请选择发票类型"));
+    }
+    if (!invoiceOptional && !values.taxRate) {
+        return failed(Field::taxRate, QStringLiteral("请选择税点"));
+    }
+    if (const std::optional<QString> refusal = refusalOf(attachments)) {
+        return failed(Field::attachments, *refusal);
+    }
+    return {};
+}
+
+DesktopGeneralPaymentFormValues DesktopGeneralPaymentController::presetValues() const
+{
+    DesktopGeneralPaymentFormValues values;
+    values.feeType = desktopPaymentOptionOf(costTypes(), QStringLiteral("office"));
+    values.amount = QStringLiteral("0");
+    values.paymentMethod = desktopPaymentOptionOf(paymentMethods(), QStringLiteral("bank_transfer"));
+    values.invoiceStatus = desktopPaymentInvoiceStatuses().front();
+    values.invoiceType = desktopPaymentOptionOf(invoiceTypes(), normalInvoice);
+    values.taxRate = desktopPaymentOptionOf(taxRates(), noTaxRate);
+    return values;
+}
+
+DesktopGeneralPaymentFormValues
+DesktopGeneralPaymentController::editValues(const DesktopGeneralPaymentEditData &data) const
+{
+    DesktopGeneralPaymentFormValues values;
+    values.editing = data.draft;
+    values.feeType = listedOrStored(costTypes(), data.feeType);
+    values.amount = data.paymentAmount;
+    values.paymentMethod = listedOrStored(paymentMethods(), data.paymentMethod);
+    values.supplier = data.supplier;
+    values.payeeName = data.payeeName;
+    values.bankName = data.bankName;
+    values.bankAccount = data.bankAccount;
+    values.invoiceStatus = listedOrStored(desktopPaymentInvoiceStatuses(), data.invoiceStatus);
+    values.invoiceType = listedOrStored(invoiceTypes(), data.invoiceType);
+    values.taxRate = listedOrStored(taxRates(), data.taxRate);
+    values.remark = data.remark.value_or(QString());
+    return values;
+}
+
+void DesktopGeneralPaymentController::takeInvoiceStatus(DesktopGeneralPaymentFormValues &values,
+                                                        const DesktopGeneralPaymentOption &status) const
+{
+    values.invoiceStatus = status;
+    if (status.value == notRequired) {
+        values.invoiceType = DesktopGeneralPaymentOption{notRequired, QStringLiteral("无需"), std::nullopt};
+        values.taxRate =
+            desktopPaymentOptionOf(taxRates(), noTaxRate)
+                .value_or(DesktopGeneralPaymentOption{noTaxRate, QStringLiteral("无"), std::nullopt});
+        return;
+    }
+    if (!values.invoiceType || values.invoiceType->value == notRequired) {
+        values.invoiceType = desktopPaymentOptionOf(invoiceTypes(), normalInvoice);
+    }
+    if (!values.taxRate) {
+        values.taxRate = desktopPaymentOptionOf(taxRates(), noTaxRate);
+    }
 }
 
 QCoro::Task<QList<DesktopGeneralPaymentAttachment>>

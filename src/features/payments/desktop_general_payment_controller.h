@@ -3,6 +3,7 @@
 #include "core/change_notifier.h"
 #include "core/files/upload_pending_attachments.h"
 #include "core/files/upload_result.h"
+#include "core/forms/field_errors.h"
 #include "features/payments/desktop_payment_form.h"
 #include "features/payments/erp_general_payment_bo.h"
 #include "features/payments/general_payment_controller.h"
@@ -76,6 +77,20 @@ struct DesktopGeneralPaymentFormValues
     std::optional<DesktopGeneralPaymentDraft> editing;
 };
 
+// The fields the save checks speak of.
+enum class DesktopGeneralPaymentField
+{
+    feeType,
+    amount,
+    paymentMethod,
+    supplier,
+    payee,
+    invoiceStatus,
+    invoiceType,
+    taxRate,
+    attachments
+};
+
 struct DesktopGeneralPaymentControllerOptions
 {
     // Without one attachments are optional; with one they are required unless it answers true.
@@ -123,6 +138,21 @@ public:
     DesktopGeneralPaymentMethodPolicy
     paymentMethodPolicy(const std::optional<DesktopGeneralPaymentOption> &option) const;
     DesktopGeneralPaymentDraft buildDraft(const DesktopGeneralPaymentFormValues &values) const;
+    // The first failing save check under the field it concerns, in the form's order; empty when the
+    // values and the attachments may be saved.
+    FieldErrors<DesktopGeneralPaymentField>
+    validation(const DesktopGeneralPaymentFormValues &values,
+               const QList<DesktopGeneralPaymentAttachment> &attachments) const;
+    // A new payment's values: an office fee of "0" by bank transfer, invoice not issued, a normal
+    // invoice without tax rate (each where listed).
+    DesktopGeneralPaymentFormValues presetValues() const;
+    // A stored payment's values: each code as its listed option, else an option of its own shown by
+    // the code.
+    DesktopGeneralPaymentFormValues editValues(const DesktopGeneralPaymentEditData &data) const;
+    // The invoice status taken with what follows from it: no invoice type and no tax rate when no
+    // invoice is needed, else a normal invoice and no tax rate where none was chosen.
+    void takeInvoiceStatus(DesktopGeneralPaymentFormValues &values,
+                           const DesktopGeneralPaymentOption &status) const;
     // The entries after uploading the pending ones; an upload failure is passed on.
     QCoro::Task<QList<DesktopGeneralPaymentAttachment>>
     prepareAttachments(QList<DesktopGeneralPaymentAttachment> attachments,

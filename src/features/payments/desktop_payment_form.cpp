@@ -1,6 +1,7 @@
 #include "features/payments/desktop_payment_form.h"
 
 #include "core/errors.h"
+#include "core/money_amount.h"
 #include "core/text_values.h"
 
 #include <algorithm>
@@ -177,3 +178,35 @@ void releaseDelegate(QObject *listener, PaymentFormController *delegate)
 void ignoreAttachments(const QList<UploadResult> &) {}
 
 } // namespace DesktopPaymentForm
+
+const QList<DesktopPaymentOption> &desktopPaymentInvoiceStatuses()
+{
+    static const QList<DesktopPaymentOption> statuses = {
+        {QStringLiteral("unissued"), QStringLiteral("未开"), std::nullopt},
+        {QStringLiteral("issued"), QStringLiteral("已开"), std::nullopt},
+        {DesktopPaymentFormTexts::invoiceNotRequired, QStringLiteral("无需"), std::nullopt}};
+    return statuses;
+}
+
+std::optional<DesktopPaymentOption> desktopPaymentOptionOf(const QList<DesktopPaymentOption> &options,
+                                                           const std::optional<QString> &value)
+{
+    if (!value) {
+        return std::nullopt;
+    }
+    const QString trimmed = value->trimmed();
+    if (trimmed.isEmpty()) {
+        return std::nullopt;
+    }
+    for (const DesktopPaymentOption &option : options) {
+        if (option.value == trimmed) {
+            return option;
+        }
+    }
+    return std::nullopt;
+}
+
+bool desktopPaymentAmountIsPositive(const QString &text)
+{
+    return MoneyAmount::parsePositive(text).has_value();
+}

@@ -78,6 +78,23 @@ struct DesktopPaymentSubmitResult
     QString message;
 };
 
+namespace DesktopPaymentFormTexts {
+inline const QString editLoadRequired = QStringLiteral("请先完整加载原付款单");
+inline const QString amountNotPositive = QStringLiteral("付款金额必须大于 0");
+inline const QString resubmitFailed = QStringLiteral("重新提交失败");
+inline const QString createRefused = QStringLiteral("当前无新增权限");
+inline const QString editRefused = QStringLiteral("当前无修改权限");
+inline const QString invoiceNotRequired = QStringLiteral("not_required");
+} // namespace DesktopPaymentFormTexts
+
+// "未开", "已开", "无需" in this order.
+const QList<DesktopPaymentOption> &desktopPaymentInvoiceStatuses();
+// The first option whose value equals the trimmed value; none for a blank or unknown one.
+std::optional<DesktopPaymentOption> desktopPaymentOptionOf(const QList<DesktopPaymentOption> &options,
+                                                           const std::optional<QString> &value);
+// Only a plain decimal (digits with an optional fraction) greater than zero, after trimming.
+bool desktopPaymentAmountIsPositive(const QString &text);
+
 // A domain setting; empty when not given. A setting that throws counts as false.
 using DesktopPaymentSetting = std::function<bool()>;
 using DesktopPaymentAttachmentsChanged = std::function<void(const QList<DesktopPaymentAttachment> &)>;

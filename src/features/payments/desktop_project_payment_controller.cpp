@@ -22,6 +22,20 @@ QCoro::Task<OssUploadResult> uploadWithRepository(UploadResult entry)
     co_return co_await repository.uploadAttachment(entry.localPath.trimmed(), entry.name);
 }
 
+QCoro::Task<void> ignoringListFailure(QCoro::Task<void> load)
+{
+    try {
+        co_await std::move(load);
+    } catch (...) {
+        // The select offers an empty list; the user can reopen the form.
+    }
+}
+
+const QString notRequired = QStringLiteral("not_required");
+const QString advanceStage = QStringLiteral("advance");
+const QString normalInvoice = QStringLiteral("normal");
+const QString noTaxRate = QStringLiteral("none");
+
 } // namespace
 
 DesktopProjectPaymentProject DesktopProjectPaymentProject::fromRoot(const ProjectVo &project)
@@ -105,6 +119,20 @@ QList<DesktopProjectPaymentOption> DesktopProjectPaymentController::departments(
 QList<DesktopProjectPaymentSupplier> DesktopProjectPaymentController::suppliers() const
 {
     return DesktopPaymentForm::suppliersOf(m_delegate->supplierOptions());
+}
+
+QCoro::Task<void> DesktopProjectPaymentController::loadFormOptions()
+{
+    QCoro::Task<void> departments = ignoringListFailure(loadDepartments());
+    QCoro::Task<void> methods = ignoringListFailure(loadPaymentMethods());
+    QCoro::Task<void> stages = ignoringListFailure(loadPaymentTypes());
+    QCoro::Task<void> types = ignoringListFailure(loadInvoiceTypes());
+    QCoro::Task<void> rates = ignoringListFailure(loadTaxRates());
+    co_await std::move(departments);
+    co_await std::move(methods);
+    co_await std::move(stages);
+    co_await std::move(types);
+    co_await std::move(rates);
 }
 
 QCoro::Task<void> DesktopProjectPaymentController::loadPaymentMethods()
@@ -296,6 +324,141 @@ DesktopProjectPaymentController::buildDraft(const DesktopProjectPaymentFormValue
         }
     }
     return {body};
+}
+
+FieldErrors<DesktopProjectPaymentField>
+DesktopProjectPaymentController::validation(const DesktopProjectPaymentFormValues &values,
+                                            const QList<DesktopProjectPaymentAttachment> &attachments) const
+{
+    using Field = DesktopProjectPaymentField;
+    const auto failed = [](Field field, const QString &message) {
+        return FieldErrors<Field>().put(field, message);
+    };
+    const DesktopProjectPaymentMethodPolicy policy = paymentMethodPolicy(values.paymentMethod);
+    const bool invoiceOptional = values.invoiceStatus && values.invoiceStatus->value == notRequired;
+    if (!values.project) {
+        return failed(Field::project, QStringLiteral("请选择项目"));
+    }
+    if (!desktopPaymentAmountIsPositive(values.amount)) {
+        return failed(Field::amount, DesktopPaymentFormTexts::amountNotPositive);
+    }
+    if (!values.paymentMethod) {
+        return failed(Field::paymentMethod, QStringLiteral("请选择付款方式"));
+    }
+    if (!values.paymentStage && !policy.showsDerivedFullPayment) {
+        return failed(Field::paymentStage, QStringLiteral("请选择付款类型"));
+    }
+    if (policy.requiresSupplier && !values.supplier) {
+        return failed(Field::supplier, QStringLiteral("请选择集采供应商"));
+    }
+    if (values.payeeName.trimmed().isEmpty()) {
+        return failed(Field::payee, QStringLiteral("请输入收款人"));
+    }
+    if (!values.invoiceStatus) {
+        return failed(Field::invoiceStatus, QStringLiteral("请选择发票情况"));
+    }
+    if (!invoiceOptional && (!values.invoiceType || !values.taxRate)) {
+        return failed(Field::invoice, QStringLiteral("请选择发票类型和税点"));
+    }
+    if (requiresRemark() && values.remark.trimmed().isEmpty()) {
+        return failed(Field::remark, QStringLiteral("请输入备注信息"));
+    }
+    if (const std::optional<QString> refusal =
+            DesktopPaymentForm::attachmentRefusal(requiresAttachments(), attachments)) {
+        return failed(Field::attachments, *refusal);
+    }
+    return {};
+}
+
+void DesktopProjectPaymentController::presetValues(DesktopProjectPaymentFormValues &values) const
+{
+    if (!values.paymentMethod) {
+        values.paymentMethod = desktopPaymentOptionOf(paymentMethods(), QStringLiteral("bank_transfer"));
+    }
+    if (!values.paymentStage) {
+        values.paymentStage = desktopPaymentOptionOf(paymentTypes(), advanceStage);
+    }
+    if (!values.invoiceStatus) {
+        values.invoiceStatus = desktopPaymentInvoiceStatuses().front();
+    }
+    if (!values.invoiceType) {
+        values.invoiceType = desktopPaymentOptionOf(
+            invoiceTypes(), values.invoiceStatus->value == notRequired ? notRequired : normalInvoice);
+    }
+    if (!values.taxRate) {
+        values.taxRate = desktopPaymentOptionOf(taxRates(), noTaxRate);
+    }
+}
+
+DesktopProjectPaymentFormValues
+DesktopProjectPaymentController::editValues(const DesktopProjectPaymentEditData &data) const
+{
+    DesktopProjectPaymentFormValues values;
+    values.editing = data.draft;
+    values.project = data.project;
+    values.amount = data.paymentAmount;
+    values.paymentMethod = desktopPaymentOptionOf(paymentMethods(), data.paymentMethod);
+    values.paymentStage = desktopPaymentOptionOf(paymentTypes(), data.paymentStage);
+    values.invoiceType = desktopPaymentOptionOf(invoiceTypes(), data.invoiceType);
+    values.taxRate = desktopPaymentOptionOf(taxRates(), data.taxRate);
+    values.department = departmentOption(data.deptName);
+    values.supplier = data.supplier;
+    values.payeeName = data.payeeName;
+    values.bankName = data.bankName.value_or(QString());
+    values.bankAccount = data.bankAccount.value_or(QString());
+    values.submitDate = data.submitDate;
+    values.invoiceStatus = desktopPaymentOptionOf(desktopPaymentInvoiceStatuses(), data.invoiceStatus);
+    values.remark = data.remark.value_or(QString());
+    return values;
+}
+
+std::optional<DesktopProjectPaymentOption>
+DesktopProjectPaymentController::departmentOption(const std::optional<QString> &name) const
+{
+    const QString trimmed = name.value_or(QString()).trimmed();
+    if (trimmed.isEmpty()) {
+        return std::nullopt;
+    }
+    for (const DesktopProjectPaymentOption &option : departments()) {
+        if (option.pathLabel == trimmed || option.label == trimmed) {
+            return option;
+        }
+    }
+    // A department missing from the list is still shown and saved by its name.
+    return DesktopProjectPaymentOption{QString(), trimmed, std::nullopt};
+}
+
+void DesktopProjectPaymentController::takeMethod(DesktopProjectPaymentFormValues &values,
+                                                 const DesktopProjectPaymentOption &method) const
+{
+    values.paymentMethod = method;
+    const DesktopProjectPaymentMethodPolicy policy = paymentMethodPolicy(method);
+    if (!policy.requiresSupplier) {
+        // The payee and bank texts a supplier filled in stay.
+        values.supplier.reset();
+    }
+    if (policy.requiresSupplier || policy.showsDerivedFullPayment) {
+        values.paymentStage = desktopPaymentOptionOf(paymentTypes(), QStringLiteral("all_issued"));
+    } else if (!values.paymentStage) {
+        values.paymentStage = desktopPaymentOptionOf(paymentTypes(), advanceStage);
+    }
+}
+
+void DesktopProjectPaymentController::takeInvoiceStatus(DesktopProjectPaymentFormValues &values,
+                                                        const DesktopProjectPaymentOption &status) const
+{
+    values.invoiceStatus = status;
+    if (status.value == notRequired) {
+        values.invoiceType = desktopPaymentOptionOf(invoiceTypes(), notRequired);
+        values.taxRate = desktopPaymentOptionOf(taxRates(), noTaxRate);
+        return;
+    }
+    if (!values.invoiceType || values.invoiceType->value == notRequired) {
+        values.invoiceType = desktopPaymentOptionOf(invoiceTypes(), normalInvoice);
+    }
+    if (!values.taxRate) {
+        values.taxRate = desktopPaymentOptionOf(taxRates(), noTaxRate);
+    }
 }
 
 QCoro::Task<QList<DesktopProjectPaymentAttachment>>

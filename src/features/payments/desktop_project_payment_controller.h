@@ -3,6 +3,7 @@
 #include "core/change_notifier.h"
 #include "core/files/upload_pending_attachments.h"
 #include "core/files/upload_result.h"
+#include "core/forms/field_errors.h"
 #include "core/profile/profile_vo.h"
 #include "features/payments/desktop_payment_form.h"
 #include "features/payments/dict_option_vo.h"
@@ -103,6 +104,21 @@ struct DesktopProjectPaymentFormValues
     std::optional<DesktopProjectPaymentDraft> editing;
 };
 
+// The fields the save checks speak of.
+enum class DesktopProjectPaymentField
+{
+    project,
+    amount,
+    paymentMethod,
+    paymentStage,
+    supplier,
+    payee,
+    invoiceStatus,
+    invoice,
+    remark,
+    attachments
+};
+
 using DesktopProjectPaymentSetting = DesktopPaymentSetting;
 using DesktopProjectPaymentProfileLoader = std::function<QCoro::Task<ProfileVo>()>;
 using DesktopProjectPaymentAttachmentsChanged = DesktopPaymentAttachmentsChanged;
@@ -157,6 +173,9 @@ public:
     QCoro::Task<void> loadTaxRates();
     QCoro::Task<void> loadDepartments();
     QCoro::Task<void> loadSuppliers();
+    // The form's lists at once: departments, methods, stages, invoice types and tax rates. A list that
+    // fails stays empty, and the form offers what loaded.
+    QCoro::Task<void> loadFormOptions();
     QCoro::Task<QList<DesktopProjectPaymentProject>> searchProjects(QString keyword);
 
     DesktopProjectPaymentMethodPolicy
@@ -166,6 +185,27 @@ public:
     QCoro::Task<std::optional<DesktopProjectPaymentOption>> loadDefaultDepartment();
     QCoro::Task<DesktopProjectPaymentEditData> loadForEdit(QString paymentId);
     DesktopProjectPaymentDraft buildDraft(const DesktopProjectPaymentFormValues &values) const;
+    // The first failing save check under the field it concerns, in the form's order; empty when the
+    // values and the attachments may be saved.
+    FieldErrors<DesktopProjectPaymentField>
+    validation(const DesktopProjectPaymentFormValues &values,
+               const QList<DesktopProjectPaymentAttachment> &attachments) const;
+    // What a new payment starts from where it has nothing yet: bank transfer, an advance, invoice not
+    // issued, a normal invoice (none when not needed) without tax rate, each where listed.
+    void presetValues(DesktopProjectPaymentFormValues &values) const;
+    // A stored payment's values: each code as its listed option, the department by its name.
+    DesktopProjectPaymentFormValues editValues(const DesktopProjectPaymentEditData &data) const;
+    // The listed department of the name (by path label or label), else one of its own by the name;
+    // none for a blank name.
+    std::optional<DesktopProjectPaymentOption> departmentOption(const std::optional<QString> &name) const;
+    // The method taken with what follows from it: without a supplier unless it needs one, a full
+    // payment when it needs a supplier or shows the derived full payment, else an advance when no
+    // stage was chosen.
+    void takeMethod(DesktopProjectPaymentFormValues &values, const DesktopProjectPaymentOption &method) const;
+    // The invoice status taken with what follows from it: no invoice type and no tax rate when no
+    // invoice is needed, else a normal invoice and no tax rate where none was chosen.
+    void takeInvoiceStatus(DesktopProjectPaymentFormValues &values,
+                           const DesktopProjectPaymentOption &status) const;
     // The entries after uploading the pending ones; an upload failure is passed on.
     QCoro::Task<QList<DesktopProjectPaymentAttachment>>
     prepareAttachments(QList<DesktopProjectPaymentAttachment> attachments,

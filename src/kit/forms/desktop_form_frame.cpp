@@ -9,6 +9,7 @@
 #include "kit/forms/desktop_form_field.h"
 #include "kit/forms/desktop_form_section.h"
 #include "kit/forms/desktop_form_workspace.h"
+#include "kit/layout/desktop_panel.h"
 #include "kit/layout/desktop_scroll_content.h"
 #include "kit/layout/desktop_section_header.h"
 
@@ -133,7 +134,14 @@ void DesktopFormFrame::buildTab()
         layout()->addWidget(states);
         return;
     }
-    auto *states = new DesktopStateStack(m_column);
+    QWidget *editor = m_column;
+    if (m_spec.tabPanelPadding) {
+        auto *panel = new DesktopPanel(m_column);
+        panel->setPadding(*m_spec.tabPanelPadding);
+        panel->setRadius(8);
+        editor = panel;
+    }
+    auto *states = new DesktopStateStack(editor);
     nameState(states);
     layout()->addWidget(
         new DesktopFormWorkspace(m_header, states, m_spec.aside, m_actionBar, m_spec.maxEditorWidth));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QList>
+#include <QtCore/QMargins>
 #include <QtCore/QString>
 #include <QtWidgets/QWidget>
 
@@ -66,6 +67,9 @@ struct DesktopFormFrameSpec
     // The loading and failure view takes the whole page, header and action bar too, rather than the
     // editor's place only.
     bool stateCoversPage = false;
+    // On a tab, the notices and the form stand on a panel with this padding (and rounded corners)
+    // rather than on the page's ground.
+    std::optional<QMargins> tabPanelPadding;
 
     // The form's sections; the frame puts the notices above them.
     QWidget *form = nullptr;

@@ -19,6 +19,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtGui/QValidator>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QVBoxLayout>
 
 namespace {
 
@@ -94,6 +95,19 @@ DesktopFormField *DesktopFormLayout::field(const QString &label, QWidget *contro
                                            bool fullWidth) const
 {
     return desktopPresentedFormField(m_asDialog, label, control, required, fullWidth);
+}
+
+QWidget *DesktopFormLayout::column(const QString &name, const QList<QWidget *> &sections, int spacing)
+{
+    auto *made = new QWidget;
+    made->setObjectName(name);
+    auto *layout = new QVBoxLayout(made);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    for (QWidget *section : sections) {
+        layout->addWidget(section);
+    }
+    return made;
 }
 
 DesktopFormSection *DesktopFormLayout::section(const QString &title, const QList<QWidget *> &fields,

@@ -77,6 +77,8 @@ public:
     // A section holding the fields in order; the description stands under the title on the tab.
     DesktopFormSection *section(const QString &title, const QList<QWidget *> &fields,
                                 const QString &description = {}) const;
+    // The form's sections one under another in a widget named `name`, `spacing` apart.
+    static QWidget *column(const QString &name, const QList<QWidget *> &sections, int spacing = 12);
 
     // A text input ("<name>-input") that marks the workspace changed when the user types; `edited`
     // hears the user's text. More than one line makes it a block that takes the full width.

@@ -538,6 +538,15 @@ DesktopPickerPopup *openSingleDatePopup(QWidget *context, const DesktopDatePicke
 
 } // namespace
 
+DesktopDatePickerOptions desktopDatePickerUpTo(const QDate &lastDate, const std::optional<QDate> &chosen)
+{
+    DesktopDatePickerOptions options;
+    options.firstDate = QDate(2000, 1, 1);
+    options.lastDate = lastDate;
+    options.initialDate = chosen.value_or(lastDate);
+    return options;
+}
+
 QCoro::Task<std::optional<QDate>> showDesktopDatePicker(QWidget *context, DesktopDatePickerOptions options)
 {
     DesktopPickerPopup *popup = openSingleDatePopup(context, options);

@@ -34,6 +34,9 @@ struct DesktopDatePickerOptions
     DesktopDatePickerPrecision precision = DesktopDatePickerPrecision::Day;
 };
 
+// A day from 2000-01-01 up to `lastDate`, the cursor on the chosen day, else on `lastDate`.
+DesktopDatePickerOptions desktopDatePickerUpTo(const QDate &lastDate, const std::optional<QDate> &chosen);
+
 // Opens the single-date calendar under its anchor (above it when there is no room below) and completes
 // with the chosen day, or none after Escape or a click outside. The focus goes back where it was.
 QCoro::Task<std::optional<QDate>> showDesktopDatePicker(QWidget *context, DesktopDatePickerOptions options);

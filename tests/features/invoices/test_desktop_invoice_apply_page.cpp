@@ -8,6 +8,7 @@
 #include "kit/forms/desktop_readonly_input.h"
 #include "kit/select/desktop_option_select.h"
 #include "service/fault.h"
+#include "support/kept_widgets.h"
 #include "support/test_main.h"
 
 #include <QtTest/QtTest>
@@ -74,6 +75,8 @@ private slots:
     void choicesMarkOnlyChanges();
     void amountKeepsItsLeadingAmount_data();
     void amountKeepsItsLeadingAmount();
+    void typingAmountAfterARefusalKeepsTheForm_data();
+    void typingAmountAfterARefusalKeepsTheForm();
     void summaryShowsShortestForms_data();
     void summaryShowsShortestForms();
     void editLoadsTheStoredApplication();
@@ -310,6 +313,62 @@ void TestDesktopInvoiceApplyPage::amountKeepsItsLeadingAmount()
     QCOMPARE(world.find<DesktopTextInput>(amountInput)->text(), kept);
     QCOMPARE(page->amount(), kept);
     QCOMPARE(DesktopInvoiceApplyPage::amountPrefix(before + typed), kept);
+}
+
+void TestDesktopInvoiceApplyPage::typingAmountAfterARefusalKeepsTheForm_data()
+{
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("summary");
+    // The amount's own refusal goes as the user types; another one stays.
+    QTest::newRow("no amount") << ""
+                               << "请填写开票金额"
+                               << "<none>"
+                               << "12.5";
+    QTest::newRow("zero amount") << "0"
+                                 << "开票金额必须大于 0"
+                                 << "<none>"
+                                 << "12.5";
+    QTest::newRow("no stage") << "8"
+                              << "请选择开票阶段"
+                              << "请选择开票阶段"
+                              << "812.5";
+}
+
+void TestDesktopInvoiceApplyPage::typingAmountAfterARefusalKeepsTheForm()
+{
+    QFETCH(QString, amount);
+    QFETCH(QString, refusal);
+    QFETCH(QString, after);
+    QFETCH(QString, summary);
+    InvoiceApplyPageWorld world;
+    DesktopInvoiceApplyPage *page = world.openTab(world.options(world.controller()));
+    DesktopInvoiceApplyController &controller = *page->controller();
+    page->chooseProfile(world.profile(controller, QStringLiteral("P1")));
+    page->chooseInvoiceItem(controller.invoiceItems().front());
+    world.type(amountInput, amount);
+    page->requestSubmit();
+    QCOMPARE(shown(page->errorNotice()), refusal);
+    auto *input = world.find<DesktopTextInput>(amountInput);
+    auto *fields = world.find<QWidget>(QStringLiteral("invoice-apply-fields"));
+    auto *notice = world.find<QWidget>(QStringLiteral("invoice-apply-error-notice"));
+    QVERIFY(input && fields && notice);
+    // Only the refusal's notice, with what it is made of, may go.
+    const qsizetype noticeWidgets = 1 + notice->findChildren<QWidget *>().size();
+    {
+        const KeptWidgets keptFields(fields);
+        const KeptWidgets keptPage(page);
+        input->setFocus();
+        input->lineEdit()->end(false);
+        QTest::keyClicks(input->lineEdit(), QStringLiteral("12.5"));
+        QCOMPARE(keptFields.deleted(), qsizetype(0));
+        QCOMPARE(keptPage.deleted(), after == refusal ? qsizetype(0) : noticeWidgets);
+    }
+    QCOMPARE(input->text(), amount + QStringLiteral("12.5"));
+    QCOMPARE(page->amount(), amount + QStringLiteral("12.5"));
+    QCOMPARE(readonlyText(world, QStringLiteral("invoice-amount-summary")), summary);
+    QCOMPARE(shown(page->errorNotice()), after);
 }
 
 void TestDesktopInvoiceApplyPage::summaryShowsShortestForms_data()

@@ -216,6 +216,8 @@ private slots:
     void secondLoadWhileOneRunsReturnsAtOnce();
     void buildDraftRefusals_data();
     void buildDraftRefusals();
+    void validationNamesTheFirstFailingField_data();
+    void validationNamesTheFirstFailingField();
     void newDraftCarriesNoStoredIds();
     void groupedAmountGoesAsPlainDigits();
     void editedDraftKeepsStoredIds_data();
@@ -384,6 +386,65 @@ void TestInvoiceApplyController::buildDraftRefusals()
         QFAIL("the draft was built");
     } catch (const ArgumentError &error) {
         QCOMPARE(error.message(), message);
+    }
+}
+
+void TestInvoiceApplyController::validationNamesTheFirstFailingField_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("complete") << "" << -1 << "";
+    QTest::newRow("no type though all is missing")
+        << "type issuer amount" << int(InvoiceApplyField::applyType) << "请选择类型";
+    QTest::newRow("blank issuer id") << "issuer" << int(InvoiceApplyField::issuer) << "请选择开票主体";
+    QTest::newRow("three decimals") << "amount 1.005" << int(InvoiceApplyField::amount) << "请填写开票金额";
+    QTest::newRow("zero") << "amount 0.00" << int(InvoiceApplyField::amount) << "开票金额必须大于 0";
+    QTest::newRow("row without category")
+        << "category" << int(InvoiceApplyField::projectCategory) << "请选择关联项目的发票类别";
+    QTest::newRow("other type needs no row") << "category other" << -1 << "";
+}
+
+void TestInvoiceApplyController::validationNamesTheFirstFailingField()
+{
+    QFETCH(QString, change);
+    QFETCH(int, field);
+    QFETCH(QString, message);
+    const QStringList changes = change.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    ApplyControllerWorld world;
+    DesktopInvoiceApplyFormState state;
+    if (!changes.contains(QStringLiteral("type"))) {
+        state.applyType = DesktopInvoiceOption{
+            changes.contains(QStringLiteral("other")) ? "no_project" : "project", QStringLiteral("类型")};
+    }
+    state.profile = DesktopInvoiceProfile{QStringLiteral("P1"), QStringLiteral("上海宏建建材有限公司"),
+                                          std::nullopt,         std::nullopt,
+                                          std::nullopt,         std::nullopt,
+                                          std::nullopt};
+    state.issuer = DesktopInvoiceIssuerOption{changes.contains(QStringLiteral("issuer")) ? "" : "I1",
+                                              QStringLiteral("科瓦恩")};
+    state.item = DesktopInvoiceItem{QStringLiteral("M1"), QStringLiteral("技术服务费")};
+    state.amount = changes.contains(QStringLiteral("amount")) ? changes.last() : QStringLiteral("100");
+    state.stage = DesktopInvoiceOption{QStringLiteral("advance"), QStringLiteral("预付款")};
+    state.invoiceType = DesktopInvoiceOption{QStringLiteral("special"), QStringLiteral("专票")};
+    DesktopInvoiceRelationRow row;
+    row.key = 1;
+    row.project = DesktopInvoiceProject{QStringLiteral("101"),
+                                        QStringLiteral("XM-101"),
+                                        QStringLiteral("园区改造"),
+                                        std::nullopt,
+                                        std::nullopt,
+                                        std::nullopt,
+                                        std::nullopt};
+    if (!changes.contains(QStringLiteral("category"))) {
+        row.invoiceCategory = state.stage;
+    }
+    state.rows = {row};
+    const FieldErrors<InvoiceApplyField> errors = world.form->validation(state);
+    QCOMPARE(errors.size(), field < 0 ? 0 : 1);
+    if (field >= 0) {
+        QCOMPARE(int(errors.first()->first), field);
+        QCOMPARE(errors.firstMessage(), std::optional<QString>(message));
     }
 }
 

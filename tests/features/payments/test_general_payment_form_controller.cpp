@@ -213,6 +213,8 @@ private slots:
     void paymentMethodPolicy();
     void buildDraft_data();
     void buildDraft();
+    void validationNamesTheFirstFailingField_data();
+    void validationNamesTheFirstFailingField();
     void saveOutcomes_data();
     void saveOutcomes();
     void resubmitRefusalsAreStateErrors_data();
@@ -378,6 +380,73 @@ void TestGeneralPaymentFormController::paymentMethodPolicy()
     GeneralFormWorld world;
     world.options.methodPolicyByValue = byValue;
     QTEST(world.make().paymentMethodPolicy(method).requiresSupplier, "requiresSupplier");
+}
+
+void TestGeneralPaymentFormController::validationNamesTheFirstFailingField_data()
+{
+    using Field = DesktopGeneralPaymentField;
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("complete") << "" << -1 << "";
+    QTest::newRow("no fee type, no amount") << "feeType amount" << int(Field::feeType) << "请选择费用类型";
+    QTest::newRow("zero amount") << "amount" << int(Field::amount) << "付款金额必须大于 0";
+    QTest::newRow("credit without supplier") << "credit" << int(Field::supplier) << "请选择供应商";
+    QTest::newRow("blank payee") << "payee" << int(Field::payee) << "请填写收款人";
+    QTest::newRow("no invoice type") << "invoiceType" << int(Field::invoiceType) << "请选择发票类型";
+    QTest::newRow("no invoice needed, no type or rate") << "notRequired" << -1 << "";
+    QTest::newRow("failed upload") << "failedUpload" << int(Field::attachments) << "上传超时";
+}
+
+void TestGeneralPaymentFormController::validationNamesTheFirstFailingField()
+{
+    QFETCH(QString, change);
+    QFETCH(int, field);
+    QFETCH(QString, message);
+    GeneralFormWorld world;
+    DesktopGeneralPaymentController &form = world.make();
+    DesktopGeneralPaymentFormValues values;
+    values.feeType = option(QStringLiteral("office"));
+    values.amount = QStringLiteral("88.50");
+    values.paymentMethod = option(QStringLiteral("bank_transfer"), QStringLiteral("银行转账"));
+    values.payeeName = QStringLiteral("张三");
+    values.invoiceStatus = option(QStringLiteral("issued"));
+    values.invoiceType = option(QStringLiteral("normal"));
+    values.taxRate = option(QStringLiteral("6"));
+    QList<DesktopGeneralPaymentAttachment> attachments = {
+        attachment(DesktopGeneralPaymentAttachmentStatus::success, QStringLiteral("oss-1"))};
+    const QStringList changes = change.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (changes.contains(QStringLiteral("feeType"))) {
+        values.feeType.reset();
+    }
+    if (changes.contains(QStringLiteral("amount"))) {
+        values.amount = QStringLiteral("0");
+    }
+    if (changes.contains(QStringLiteral("credit"))) {
+        values.paymentMethod = option(QStringLiteral("credit"), QStringLiteral("供应商赊账"));
+    }
+    if (changes.contains(QStringLiteral("payee"))) {
+        values.payeeName = QStringLiteral("  ");
+    }
+    if (changes.contains(QStringLiteral("invoiceType"))) {
+        values.invoiceType.reset();
+    }
+    if (changes.contains(QStringLiteral("notRequired"))) {
+        values.invoiceStatus = option(QStringLiteral("not_required"));
+        values.invoiceType.reset();
+        values.taxRate.reset();
+    }
+    if (changes.contains(QStringLiteral("failedUpload"))) {
+        attachments.front().status = DesktopGeneralPaymentAttachmentStatus::failed;
+        attachments.front().ossId.reset();
+        attachments.front().errorText = QStringLiteral("上传超时");
+    }
+    const FieldErrors<DesktopGeneralPaymentField> errors = form.validation(values, attachments);
+    QCOMPARE(errors.size(), field < 0 ? 0 : 1);
+    if (field >= 0) {
+        QCOMPARE(int(errors.first()->first), field);
+        QCOMPARE(errors.firstMessage(), std::optional<QString>(message));
+    }
 }
 
 void TestGeneralPaymentFormController::buildDraft_data()

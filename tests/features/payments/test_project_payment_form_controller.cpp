@@ -148,6 +148,8 @@ private slots:
     void buildDraft_data();
     void buildDraft();
     void buildDraftKeepsTheEditedIdentity();
+    void validationNamesTheFirstFailingField_data();
+    void validationNamesTheFirstFailingField();
     void defaultDepartment_data();
     void defaultDepartment();
     void saveChecks_data();
@@ -356,6 +358,70 @@ void TestProjectPaymentFormController::buildDraftKeepsTheEditedIdentity()
     QCOMPARE(body.remark, std::optional(QStringLiteral("新备注")));
     QVERIFY(!body.paymentStage);
     QVERIFY(!body.submitDate.isValid());
+}
+
+void TestProjectPaymentFormController::validationNamesTheFirstFailingField_data()
+{
+    using Field = DesktopProjectPaymentField;
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("complete") << "" << -1 << "";
+    QTest::newRow("no project") << "project" << int(Field::project) << "请选择项目";
+    QTest::newRow("no stage") << "stage" << int(Field::paymentStage) << "请选择付款类型";
+    QTest::newRow("cash needs no stage") << "stage cash" << -1 << "";
+    QTest::newRow("credit without supplier") << "credit" << int(Field::supplier) << "请选择集采供应商";
+    QTest::newRow("no tax rate") << "taxRate" << int(Field::invoice) << "请选择发票类型和税点";
+    QTest::newRow("no invoice needed, no tax rate") << "taxRate notRequired" << -1 << "";
+    QTest::newRow("blank remark") << "remark" << int(Field::remark) << "请输入备注信息";
+    QTest::newRow("no attachment") << "attachments" << int(Field::attachments) << "请上传附件";
+}
+
+void TestProjectPaymentFormController::validationNamesTheFirstFailingField()
+{
+    QFETCH(QString, change);
+    QFETCH(int, field);
+    QFETCH(QString, message);
+    const QStringList changes = change.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    PaymentFormWorld world;
+    world.options.methodPolicyByValue = true;
+    DesktopProjectPaymentController &form = world.make();
+    DesktopProjectPaymentFormValues values;
+    if (!changes.contains(QStringLiteral("project"))) {
+        values.project = DesktopProjectPaymentProject{QStringLiteral("p1"),       QStringLiteral("XM-001"),
+                                                      QStringLiteral("滨江改造"), QStringLiteral("华东建设"),
+                                                      QStringLiteral("王经理"),   QStringLiteral("m1"),
+                                                      QStringLiteral("李工")};
+    }
+    values.amount = QStringLiteral("1200.50");
+    values.paymentMethod = changes.contains(QStringLiteral("cash"))
+                               ? option(QStringLiteral("cash"), QStringLiteral("现金"))
+                           : changes.contains(QStringLiteral("credit"))
+                               ? option(QStringLiteral("credit"), QStringLiteral("集采赊账"))
+                               : option(QStringLiteral("bank_transfer"), QStringLiteral("转账"));
+    if (!changes.contains(QStringLiteral("stage"))) {
+        values.paymentStage = option(QStringLiteral("progress"), QStringLiteral("进度款"));
+    }
+    values.payeeName = QStringLiteral("张三");
+    values.invoiceStatus = changes.contains(QStringLiteral("notRequired"))
+                               ? option(QStringLiteral("not_required"), QStringLiteral("无需"))
+                               : option(QStringLiteral("issued"), QStringLiteral("已开"));
+    values.invoiceType = option(QStringLiteral("normal"), QStringLiteral("普票"));
+    if (!changes.contains(QStringLiteral("taxRate"))) {
+        values.taxRate = option(QStringLiteral("13"), QStringLiteral("13%"));
+    }
+    values.remark =
+        changes.contains(QStringLiteral("remark")) ? QStringLiteral(" ") : QStringLiteral("五月进度");
+    QList<DesktopProjectPaymentAttachment> attachments;
+    if (!changes.contains(QStringLiteral("attachments"))) {
+        attachments.append(uploaded(QStringLiteral("oss-1")));
+    }
+    const FieldErrors<DesktopProjectPaymentField> errors = form.validation(values, attachments);
+    QCOMPARE(errors.size(), field < 0 ? 0 : 1);
+    if (field >= 0) {
+        QCOMPARE(int(errors.first()->first), field);
+        QCOMPARE(errors.firstMessage(), std::optional<QString>(message));
+    }
 }
 
 void TestProjectPaymentFormController::defaultDepartment_data()

@@ -1,35 +1,27 @@
 #include "features/invoices/pages/desktop_invoice_apply_page.h"
 
 #include "core/async/ignoring_failure.h"
-#include "core/decimal.h"
 #include "core/errors.h"
 #include "features/invoices/pages/invoice_project_select.h"
-#include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/forms/desktop_button.h"
 #include "kit/forms/desktop_form_field.h"
 #include "kit/forms/desktop_form_frame.h"
 #include "kit/forms/desktop_form_line_items.h"
 #include "kit/forms/desktop_form_section.h"
-#include "kit/forms/desktop_plain_button.h"
 #include "kit/forms/desktop_readonly_input.h"
 #include "kit/forms/desktop_text_input.h"
-#include "kit/layout/desktop_section_header.h"
 #include "kit/select/desktop_option_select.h"
-#include "kit/style/desktop_palette.h"
 #include "kit/style/desktop_theme_fonts.h"
 #include "kit/table/desktop_editable_table.h"
 #include "kit/workspace/desktop_workspace_edit_scope.h"
 #include "shell/forms/desktop_form_resubmission.h"
 
-#include <QtCore/QRegularExpression>
-#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
 using invoiceform::DesktopInvoiceApplyEditData;
 using invoiceform::DesktopInvoiceApplyFormValues;
 using invoiceform::DesktopInvoiceDraft;
-using invoiceform::DesktopInvoiceProjectRelation;
 using invoiceform::DesktopInvoiceSubmitResult;
 using Option = DesktopInvoiceApplyPage::Option;
 using Profile = DesktopInvoiceApplyPage::Profile;
@@ -48,42 +40,12 @@ bool replaceChoice(std::optional<Choice> &slot, const Choice &chosen, QString Ch
     return differs;
 }
 
-const QString projectType = QStringLiteral("project");
-const QString specialInvoice = QStringLiteral("special");
 const QString emptyCell = QStringLiteral("—");
 const QString noValue = QStringLiteral("暂无");
-
-// A whole amount of at most two decimals.
-const QRegularExpression &amountPattern()
-{
-    static const QRegularExpression pattern(QStringLiteral("^[0-9]*\\.?[0-9]{0,2}$"));
-    return pattern;
-}
 
 QString optionLabel(const Option &option)
 {
     return option.label;
-}
-
-QString issuerLabel(const Issuer &issuer)
-{
-    return issuer.name;
-}
-
-QString itemLabel(const Item &item)
-{
-    return item.name;
-}
-
-QString profileLabel(const Profile &profile)
-{
-    return profile.displayLabel();
-}
-
-// The text, empty when there is none.
-QString textOf(const std::optional<QString> &value)
-{
-    return value.value_or(QString());
 }
 
 QString cellText(const std::optional<Project> &project, std::optional<QString> Project::*field)
@@ -111,7 +73,7 @@ DesktopInvoiceApplyPage::DesktopInvoiceApplyPage(DesktopInvoiceApplyPageOptions 
 {
     setObjectName(QStringLiteral("desktop-invoice-apply-page"));
     m_controller = desktopFormPageController(m_options, m_ownsController);
-    m_rows = {emptyRow()};
+    m_state.rows = {emptyRow()};
     build();
     connect(m_controller, &ChangeNotifier::changed, this, [this] {
         if (m_defaultsPending && m_controller && !m_controller->isLoading()) {
@@ -145,7 +107,7 @@ bool DesktopInvoiceApplyPage::isWriting() const
 
 bool DesktopInvoiceApplyPage::isProjectType() const
 {
-    return m_applyType && m_applyType->value == projectType;
+    return m_state.isProjectType();
 }
 
 bool DesktopInvoiceApplyPage::permitted() const
@@ -155,50 +117,16 @@ bool DesktopInvoiceApplyPage::permitted() const
 
 InvoiceProjectSelect *DesktopInvoiceApplyPage::projectSelect(int row) const
 {
-    if (row < 0 || row >= m_rows.size()) {
+    if (row < 0 || row >= m_state.rows.size()) {
         return nullptr;
     }
-    const RowCells *cells = m_projectItems->cellsAt(m_rows.at(row).key);
+    const RowCells *cells = m_projectItems->cellsAt(m_state.rows.at(row).key);
     return cells ? cells->picker : nullptr;
-}
-
-QString DesktopInvoiceApplyPage::amountSummary(const QString &amount)
-{
-    const std::optional<Decimal> value = Decimal::parse(amount.trimmed());
-    return value ? value->stripTrailingZeros().toString() : QStringLiteral("0");
-}
-
-QString DesktopInvoiceApplyPage::receivableSummary(const QList<RelationRow> &rows)
-{
-    Decimal sum;
-    for (const RelationRow &row : rows) {
-        if (!row.project || !row.project->finalReceivableAmount) {
-            continue;
-        }
-        if (const std::optional<Decimal> amount =
-                Decimal::parse(row.project->finalReceivableAmount->trimmed())) {
-            sum += *amount;
-        }
-    }
-    return sum.stripTrailingZeros().toString();
 }
 
 QString DesktopInvoiceApplyPage::amountPrefix(const QString &text)
 {
     return desktopAmountPrefix(text);
-}
-
-std::optional<Option> DesktopInvoiceApplyPage::optionOf(const QList<Option> &options, const QString &code)
-{
-    for (const Option &option : options) {
-        if (option.value == code) {
-            return option;
-        }
-    }
-    if (code.trimmed().isEmpty()) {
-        return std::nullopt;
-    }
-    return Option{code, code};
 }
 
 DesktopInvoiceApplyPage::RelationRow DesktopInvoiceApplyPage::emptyRow()
@@ -210,8 +138,8 @@ DesktopInvoiceApplyPage::RelationRow DesktopInvoiceApplyPage::emptyRow()
 
 int DesktopInvoiceApplyPage::rowIndexOfKey(int key) const
 {
-    for (int index = 0; index < m_rows.size(); ++index) {
-        if (m_rows.at(index).key == key) {
+    for (int index = 0; index < m_state.rows.size(); ++index) {
+        if (m_state.rows.at(index).key == key) {
             return index;
         }
     }
@@ -221,13 +149,10 @@ int DesktopInvoiceApplyPage::rowIndexOfKey(int key) const
 QWidget *DesktopInvoiceApplyPage::buildItemsTable()
 {
     m_itemSelect = desktopOptionSelect<Item>(
-        QStringLiteral("invoice-item-select"), &itemLabel, QStringLiteral("请选择开票项目"),
-        [this](const Item &item) { chooseInvoiceItem(item); }, true);
+        QStringLiteral("invoice-item-select"), [](const Item &item) { return item.name; },
+        QStringLiteral("请选择开票项目"), [this](const Item &item) { chooseInvoiceItem(item); }, true);
     m_amountInput = desktopAmountInput(QStringLiteral("invoice-amount"), QStringLiteral("请输入金额"),
-                                       [this](const QString &text) {
-                                           m_amount = text;
-                                           refresh();
-                                       });
+                                       [this](const QString &text) { editAmount(text); });
     m_categorySelect = desktopOptionSelect<Option>(
         QStringLiteral("invoice-category"), &optionLabel, QStringLiteral("请选择"),
         [this](const Option &option) { chooseInvoiceType(option); });
@@ -240,7 +165,7 @@ QWidget *DesktopInvoiceApplyPage::buildItemsTable()
     m_taxRateSelect->setOnClear([this] { clearTaxRate(); });
     m_lineRemarkInput =
         desktopFormTextInput(QStringLiteral("invoice-item-remark"), QStringLiteral("请输入备注"),
-                             [this](const QString &text) { m_lineRemark = text; });
+                             [this](const QString &text) { m_state.lineRemark = text; });
 
     auto *table = new DesktopEditableTable;
     table->setObjectName(QStringLiteral("invoice-items"));
@@ -292,12 +217,14 @@ QWidget *DesktopInvoiceApplyPage::buildForm()
         QStringLiteral("请选择类型"), [this](const Option &option) { chooseApplyType(option); });
     m_typeSelect = typeField.control;
     const auto profileField = form.optionSelect<Profile>(
-        QStringLiteral("invoice-profile"), QStringLiteral("开票抬头"), true, &profileLabel,
-        QStringLiteral("请选择开票抬头"), [this](const Profile &profile) { chooseProfile(profile); }, true);
+        QStringLiteral("invoice-profile"), QStringLiteral("开票抬头"), true,
+        [](const Profile &profile) { return profile.displayLabel(); }, QStringLiteral("请选择开票抬头"),
+        [this](const Profile &profile) { chooseProfile(profile); }, true);
     m_profileSelect = profileField.control;
     const auto issuerField = form.optionSelect<Issuer>(
-        QStringLiteral("invoice-issuer"), QStringLiteral("开票主体"), true, &issuerLabel,
-        QStringLiteral("请选择开票主体"), [this](const Issuer &issuer) { chooseIssuer(issuer); });
+        QStringLiteral("invoice-issuer"), QStringLiteral("开票主体"), true,
+        [](const Issuer &issuer) { return issuer.name; }, QStringLiteral("请选择开票主体"),
+        [this](const Issuer &issuer) { chooseIssuer(issuer); });
     m_issuerSelect = issuerField.control;
     const auto taxNo =
         form.readonly(QStringLiteral("invoice-tax-no"), QStringLiteral("税号"), false, {}, noValue);
@@ -326,7 +253,7 @@ QWidget *DesktopInvoiceApplyPage::buildForm()
     m_receivableField = receivable.field;
     m_remarkInput = desktopFormTextInput(
         QStringLiteral("invoice-remark"), QStringLiteral("请输入备注"),
-        [this](const QString &text) { m_remark = text; }, 3);
+        [this](const QString &text) { m_state.remark = text; }, 3);
     auto *summary = form.section(QStringLiteral("汇总与备注"),
                                  {amountSummaryField.field, m_receivableField,
                                   form.field(QStringLiteral("备注"), m_remarkInput, false, true)});
@@ -421,14 +348,17 @@ void DesktopInvoiceApplyPage::refresh()
     });
     refreshSelects(writing);
 
-    m_taxNo->setValue(m_profile ? textOf(m_profile->taxNo).trimmed() : QString());
-    m_bankName->setValue(m_profile ? textOf(m_profile->bankName).trimmed() : QString());
-    m_bankAccount->setValue(m_profile ? textOf(m_profile->bankAccount).trimmed() : QString());
-    m_amountSummary->setValue(amountSummary(m_amount));
+    const auto profileText = [this](std::optional<QString> Profile::*field) {
+        return m_state.profile ? ((*m_state.profile).*field).value_or(QString()).trimmed() : QString();
+    };
+    m_taxNo->setValue(profileText(&Profile::taxNo));
+    m_bankName->setValue(profileText(&Profile::bankName));
+    m_bankAccount->setValue(profileText(&Profile::bankAccount));
+    m_amountSummary->setValue(DesktopInvoiceApplyController::amountSummary(m_state.amount));
     const bool projects = isProjectType();
     m_projectSection->setVisible(projects);
     m_receivableField->setVisible(projects);
-    m_receivableSummary->setValue(receivableSummary(m_rows));
+    m_receivableSummary->setValue(DesktopInvoiceApplyController::receivableSummary(m_state.rows));
     refreshRows(writing);
 
     const bool optionsReady = !controller.isLoading() && !optionsError;
@@ -449,26 +379,22 @@ void DesktopInvoiceApplyPage::refreshSelects(bool writing)
 {
     const DesktopInvoiceApplyController &controller = *m_controller;
     m_typeSelect->setOptions(controller.applyTypes());
-    m_typeSelect->setValue(m_applyType);
+    m_typeSelect->setValue(m_state.applyType);
     m_profileSelect->setOptions(controller.profiles());
-    m_profileSelect->setValue(m_profile);
+    m_profileSelect->setValue(m_state.profile);
     m_issuerSelect->setOptions(controller.issuers());
-    m_issuerSelect->setValue(m_issuer);
+    m_issuerSelect->setValue(m_state.issuer);
     m_itemSelect->setOptions(controller.invoiceItems());
-    m_itemSelect->setValue(m_item);
+    m_itemSelect->setValue(m_state.item);
     m_categorySelect->setOptions(controller.invoiceTypes());
-    m_categorySelect->setValue(m_invoiceType);
+    m_categorySelect->setValue(m_state.invoiceType);
     m_stageSelect->setOptions(controller.invoiceStages());
-    m_stageSelect->setValue(m_stage);
+    m_stageSelect->setValue(m_state.stage);
     m_taxRateSelect->setOptions(controller.taxRates());
-    m_taxRateSelect->setValue(m_taxRate);
-    for (DesktopOptionSelectView *select : {static_cast<DesktopOptionSelectView *>(m_typeSelect),
-                                            static_cast<DesktopOptionSelectView *>(m_profileSelect),
-                                            static_cast<DesktopOptionSelectView *>(m_issuerSelect),
-                                            static_cast<DesktopOptionSelectView *>(m_itemSelect),
-                                            static_cast<DesktopOptionSelectView *>(m_categorySelect),
-                                            static_cast<DesktopOptionSelectView *>(m_stageSelect),
-                                            static_cast<DesktopOptionSelectView *>(m_taxRateSelect)}) {
+    m_taxRateSelect->setValue(m_state.taxRate);
+    for (DesktopOptionSelectView *select : std::initializer_list<DesktopOptionSelectView *>{
+             m_typeSelect, m_profileSelect, m_issuerSelect, m_itemSelect, m_categorySelect, m_stageSelect,
+             m_taxRateSelect}) {
         select->setSelectEnabled(!writing);
     }
 }
@@ -478,7 +404,7 @@ DesktopInvoiceApplyPage::RowCells DesktopInvoiceApplyPage::makeRowCells(int key)
     RowCells cells;
     cells.profileGeneration = m_profileGeneration;
     cells.picker = new InvoiceProjectSelect(
-        m_controller, m_profile ? std::optional<QString>(m_profile->profileId) : std::nullopt);
+        m_controller, m_state.profile ? std::optional<QString>(m_state.profile->profileId) : std::nullopt);
     cells.picker->setObjectName(QStringLiteral("project-select-") + QString::number(key));
     cells.picker->setOnPicked([this, key](const Project &project) { chooseRowProject(key, project); });
     cells.picker->setOnProfileMissing([this] { showProfileMissing(); });
@@ -510,7 +436,7 @@ DesktopInvoiceApplyPage::RowCells DesktopInvoiceApplyPage::makeRowCells(int key)
 void DesktopInvoiceApplyPage::refreshRows(bool writing)
 {
     QList<int> keys;
-    for (const RelationRow &row : std::as_const(m_rows)) {
+    for (const RelationRow &row : std::as_const(m_state.rows)) {
         keys.append(row.key);
     }
     // A new profile gets new pickers: results never outlive the profile they were searched for.
@@ -518,7 +444,7 @@ void DesktopInvoiceApplyPage::refreshRows(bool writing)
         return cells.profileGeneration != m_profileGeneration;
     };
     m_projectItems->show(keys, !writing, stale, [this, writing](int key, RowCells &cells) {
-        const RelationRow &row = m_rows.at(rowIndexOfKey(key));
+        const RelationRow &row = m_state.rows.at(rowIndexOfKey(key));
         cells.picker->setValue(row.project);
         cells.picker->setPickEnabled(!writing);
         cells.clientName->setText(cellText(row.project, &Project::clientName));
@@ -542,6 +468,19 @@ void DesktopInvoiceApplyPage::change(const std::function<bool()> &apply)
     refresh();
 }
 
+void DesktopInvoiceApplyPage::editAmount(const QString &text)
+{
+    // Typing touches the summary and the amount's own refusal only: rebuilding the form between two
+    // key presses lost what was typed meanwhile.
+    m_state.amount = text;
+    m_amountSummary->setValue(DesktopInvoiceApplyController::amountSummary(text));
+    const std::optional<QString> refusal = m_refusal.messageOf(invoiceform::InvoiceApplyField::amount);
+    if (refusal && m_frame->errorNotice() == refusal) {
+        m_refusal = m_refusal.without(invoiceform::InvoiceApplyField::amount);
+        m_frame->setErrorNotice(std::nullopt);
+    }
+}
+
 void DesktopInvoiceApplyPage::showProfileMissing()
 {
     m_frame->setErrorNotice(profileMissingText);
@@ -550,12 +489,12 @@ void DesktopInvoiceApplyPage::showProfileMissing()
 void DesktopInvoiceApplyPage::chooseApplyType(const Option &option)
 {
     change([&] {
-        if (m_applyType && m_applyType->value == option.value) {
+        if (m_state.applyType && m_state.applyType->value == option.value) {
             return false;
         }
-        m_applyType = option;
-        if (option.value != projectType) {
-            m_rows = {emptyRow()};
+        m_state.applyType = option;
+        if (!m_state.isProjectType()) {
+            m_state.rows = {emptyRow()};
         }
         return true;
     });
@@ -564,12 +503,12 @@ void DesktopInvoiceApplyPage::chooseApplyType(const Option &option)
 void DesktopInvoiceApplyPage::chooseProfile(const Profile &profile)
 {
     change([&] {
-        if (m_profile && m_profile->profileId == profile.profileId) {
+        if (m_state.profile && m_state.profile->profileId == profile.profileId) {
             return false;
         }
-        m_profile = profile;
+        m_state.profile = profile;
         ++m_profileGeneration;
-        for (RelationRow &row : m_rows) {
+        for (RelationRow &row : m_state.rows) {
             row.project.reset();
             row.invoiceCategory.reset();
         }
@@ -579,34 +518,34 @@ void DesktopInvoiceApplyPage::chooseProfile(const Profile &profile)
 
 void DesktopInvoiceApplyPage::chooseIssuer(const Issuer &issuer)
 {
-    change([&] { return replaceChoice(m_issuer, issuer, &Issuer::id); });
+    change([&] { return replaceChoice(m_state.issuer, issuer, &Issuer::id); });
 }
 
 void DesktopInvoiceApplyPage::chooseInvoiceItem(const Item &item)
 {
-    change([&] { return replaceChoice(m_item, item, &Item::id); });
+    change([&] { return replaceChoice(m_state.item, item, &Item::id); });
 }
 
 void DesktopInvoiceApplyPage::chooseInvoiceType(const Option &option)
 {
-    change([&] { return replaceChoice(m_invoiceType, option, &Option::value); });
+    change([&] { return replaceChoice(m_state.invoiceType, option, &Option::value); });
 }
 
 void DesktopInvoiceApplyPage::chooseInvoiceStage(const Option &option)
 {
-    change([&] { return replaceChoice(m_stage, option, &Option::value); });
+    change([&] { return replaceChoice(m_state.stage, option, &Option::value); });
 }
 
 void DesktopInvoiceApplyPage::chooseTaxRate(const Option &option)
 {
-    change([&] { return replaceChoice(m_taxRate, option, &Option::value); });
+    change([&] { return replaceChoice(m_state.taxRate, option, &Option::value); });
 }
 
 void DesktopInvoiceApplyPage::clearTaxRate()
 {
     change([&] {
-        const bool had = m_taxRate.has_value();
-        m_taxRate.reset();
+        const bool had = m_state.taxRate.has_value();
+        m_state.taxRate.reset();
         return had;
     });
 }
@@ -614,10 +553,10 @@ void DesktopInvoiceApplyPage::clearTaxRate()
 void DesktopInvoiceApplyPage::chooseRowCategory(int row, const Option &option)
 {
     change([&] {
-        if (row < 0 || row >= m_rows.size()) {
+        if (row < 0 || row >= m_state.rows.size()) {
             return false;
         }
-        return replaceChoice(m_rows[row].invoiceCategory, option, &Option::value);
+        return replaceChoice(m_state.rows[row].invoiceCategory, option, &Option::value);
     });
 }
 
@@ -632,7 +571,7 @@ void DesktopInvoiceApplyPage::chooseRowProject(int key, const Project &project)
         RelationRow replaced;
         replaced.key = key;
         replaced.project = project;
-        m_rows[index] = replaced;
+        m_state.rows[index] = replaced;
         m_frame->setErrorNotice(std::nullopt);
         return true;
     });
@@ -641,7 +580,7 @@ void DesktopInvoiceApplyPage::chooseRowProject(int key, const Project &project)
 void DesktopInvoiceApplyPage::addRow()
 {
     change([&] {
-        m_rows.append(emptyRow());
+        m_state.rows.append(emptyRow());
         return true;
     });
 }
@@ -649,11 +588,11 @@ void DesktopInvoiceApplyPage::addRow()
 void DesktopInvoiceApplyPage::removeRow(int row)
 {
     change([&] {
-        if (row >= 0 && row < m_rows.size()) {
-            m_rows.removeAt(row);
+        if (row >= 0 && row < m_state.rows.size()) {
+            m_state.rows.removeAt(row);
         }
-        if (m_rows.isEmpty()) {
-            m_rows.append(emptyRow());
+        if (m_state.rows.isEmpty()) {
+            m_state.rows.append(emptyRow());
         }
         return true;
     });
@@ -661,37 +600,7 @@ void DesktopInvoiceApplyPage::removeRow(int row)
 
 void DesktopInvoiceApplyPage::applyDefaults()
 {
-    const DesktopInvoiceApplyController &controller = *m_controller;
-    if (!m_issuer) {
-        const QList<Issuer> issuers = controller.issuers();
-        if (issuers.size() == 1) {
-            m_issuer = issuers.front();
-        }
-    }
-    if (!m_applyType) {
-        const QList<Option> types = controller.applyTypes();
-        for (const Option &type : types) {
-            if (type.value == projectType) {
-                m_applyType = type;
-                break;
-            }
-        }
-        if (!m_applyType && !types.isEmpty()) {
-            m_applyType = types.front();
-        }
-    }
-    if (!m_invoiceType) {
-        const QList<Option> types = controller.invoiceTypes();
-        for (const Option &type : types) {
-            if (type.value == specialInvoice) {
-                m_invoiceType = type;
-                break;
-            }
-        }
-        if (!m_invoiceType && !types.isEmpty()) {
-            m_invoiceType = types.front();
-        }
-    }
+    m_controller->applyDefaults(m_state);
 }
 
 QCoro::Task<void> DesktopInvoiceApplyPage::load()
@@ -768,132 +677,17 @@ QCoro::Task<void> DesktopInvoiceApplyPage::loadEditData(QString id)
 
 void DesktopInvoiceApplyPage::applyEditData(const DesktopInvoiceApplyEditData &data)
 {
-    const DesktopInvoiceApplyController &controller = *m_controller;
-    const invoiceform::InvoiceApplyRequest &request = data.draft.request;
-    const invoiceform::InvoiceItemRequest *line = request.items.isEmpty() ? nullptr : &request.items.front();
     m_loadedDraft = data.draft;
-
-    const QString issuerId = textOf(request.invoiceIssuerId);
-    m_issuer = issuerId.isEmpty()
-                   ? std::nullopt
-                   : std::optional<Issuer>(Issuer{issuerId, textOf(request.invoiceIssuerName)});
-    m_stage = optionOf(controller.invoiceStages(), line ? line->invoiceStage : request.invoiceStage);
-    m_lineRemark = line ? textOf(line->remark) : QString();
-    m_applyType = optionOf(controller.applyTypes(), request.applyType);
-
-    m_profile.reset();
-    for (const Profile &profile : controller.profiles()) {
-        if (profile.profileId == request.profileId) {
-            m_profile = profile;
-            break;
-        }
-    }
-    if (!m_profile) {
-        // A profile no longer offered keeps what the application stored of it.
-        m_profile = Profile{request.profileId, request.invoiceTitle, std::nullopt, request.taxNo,
-                            request.bankName,  request.bankAccount,  request.phone};
-    }
+    m_state = m_controller->editState(data, m_nextRowKey);
     ++m_profileGeneration;
-
-    const QString itemId = line ? line->invoiceItemMasterId : QString();
-    m_item.reset();
-    for (const Item &item : controller.invoiceItems()) {
-        if (item.id == itemId) {
-            m_item = item;
-            break;
-        }
+    if (m_state.rows.isEmpty()) {
+        m_state.rows.append(emptyRow());
     }
-    if (!m_item) {
-        const QString name = !request.invoiceItem.isEmpty() ? request.invoiceItem
-                             : line                         ? line->invoiceItem
-                                                            : QString();
-        m_item = Item{itemId, name};
-    }
-    m_amount = !request.invoiceAmount.isEmpty() ? request.invoiceAmount
-               : line                           ? line->invoiceAmount
-                                                : QString();
-    m_invoiceType = optionOf(controller.invoiceTypes(), request.invoiceType);
-    m_taxRate = optionOf(controller.taxRates(), request.taxRate);
-    m_remark = textOf(request.remark);
-
-    const QList<Option> stages = controller.invoiceStages();
-    m_rows.clear();
-    for (const invoiceform::ProjectRelationRequest &relation : request.projectRelations) {
-        RelationRow row;
-        row.key = ++m_nextRowKey;
-        for (const Project &project : data.projects) {
-            if (project.projectId == relation.projectId) {
-                row.project = project;
-                break;
-            }
-        }
-        if (!row.project) {
-            row.project = Project{relation.projectId,
-                                  textOf(relation.projectNo),
-                                  relation.projectNameSnapshot.value_or(relation.projectId),
-                                  relation.clientNameSnapshot,
-                                  relation.clientPrincipalSnapshot,
-                                  relation.projectManagerNameSnapshot,
-                                  relation.finalReceivableAmount};
-        }
-        row.invoiceCategory = optionOf(stages, relation.invoiceStatus);
-        row.relationId = relation.relationId;
-        row.receiptStatus = relation.receiptStatus;
-        m_rows.append(row);
-    }
-    if (m_rows.isEmpty()) {
-        m_rows.append(emptyRow());
-    }
-
     // Set as the program: nothing is marked changed.
-    m_amountInput->setText(m_amount);
-    m_amount = m_amountInput->text();
-    m_lineRemarkInput->setText(m_lineRemark);
-    m_remarkInput->setText(m_remark);
-}
-
-std::optional<QString> DesktopInvoiceApplyPage::firstFailure() const
-{
-    const QString amount = m_amount.trimmed();
-    if (!m_applyType) {
-        return QStringLiteral("请选择类型");
-    }
-    if (!m_profile || m_profile->profileId.isEmpty()) {
-        return QStringLiteral("请选择开票抬头");
-    }
-    if (!m_issuer || m_issuer->id.isEmpty()) {
-        return QStringLiteral("请选择开票主体");
-    }
-    if (!m_item || m_item->id.isEmpty()) {
-        return QStringLiteral("请选择开票项目");
-    }
-    if (amount.isEmpty() || !amountPattern().match(amount).hasMatch()) {
-        return QStringLiteral("请填写开票金额");
-    }
-    const std::optional<Decimal> value = Decimal::parse(amount);
-    if (!value || value->signum() <= 0) {
-        return DesktopInvoiceApplyController::amountMessage;
-    }
-    if (!m_stage) {
-        return QStringLiteral("请选择开票阶段");
-    }
-    if (!m_invoiceType) {
-        return QStringLiteral("请选择发票类别");
-    }
-    if (isProjectType()) {
-        const bool allProjects =
-            !m_rows.isEmpty() && std::all_of(m_rows.cbegin(), m_rows.cend(),
-                                             [](const RelationRow &row) { return row.project.has_value(); });
-        if (!allProjects) {
-            return QStringLiteral("请填写关联项目及发票类别");
-        }
-        for (const RelationRow &row : m_rows) {
-            if (!row.invoiceCategory) {
-                return QStringLiteral("请选择关联项目的发票类别");
-            }
-        }
-    }
-    return std::nullopt;
+    m_amountInput->setText(m_state.amount);
+    m_state.amount = m_amountInput->text();
+    m_lineRemarkInput->setText(m_state.lineRemark);
+    m_remarkInput->setText(m_state.remark);
 }
 
 void DesktopInvoiceApplyPage::requestSubmit()
@@ -915,29 +709,13 @@ QCoro::Task<void> DesktopInvoiceApplyPage::submit()
         m_frame->setErrorNotice(noRightText);
         co_return;
     }
-    if (const std::optional<QString> failure = firstFailure()) {
+    m_refusal = controller->validation(m_state);
+    if (const std::optional<QString> failure = m_refusal.firstMessage()) {
         m_frame->setErrorNotice(*failure);
         co_return;
     }
-
-    DesktopInvoiceApplyFormValues values;
-    values.amount = m_amount;
-    values.applyType = *m_applyType;
-    values.stageCode = m_stage->value;
-    values.invoiceType = *m_invoiceType;
-    values.issuer = m_issuer;
-    values.invoiceItem = *m_item;
-    values.itemRemark = m_lineRemark;
-    values.editing = current == Mode::create ? std::nullopt : m_loadedDraft;
-    values.profile = *m_profile;
-    if (isProjectType()) {
-        for (const RelationRow &row : std::as_const(m_rows)) {
-            values.relations.append(DesktopInvoiceProjectRelation{*row.project, row.invoiceCategory->value,
-                                                                  row.relationId, row.receiptStatus});
-        }
-    }
-    values.remark = m_remark;
-    values.taxRate = m_taxRate;
+    const DesktopInvoiceApplyFormValues values = DesktopInvoiceApplyController::formValues(
+        m_state, current == Mode::create ? std::nullopt : m_loadedDraft);
     DesktopInvoiceDraft draft;
     try {
         draft = controller->buildDraft(values);

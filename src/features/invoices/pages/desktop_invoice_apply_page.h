@@ -52,16 +52,7 @@ public:
 
     using Mode = DesktopFormMode;
 
-    // One related-project row; the relation id and receipt status come only from a stored application.
-    struct RelationRow
-    {
-        // Stays with the row while rows are added or removed ("project-stage-" and the key).
-        int key = 0;
-        std::optional<Project> project;
-        std::optional<Option> invoiceCategory;
-        std::optional<QString> relationId;
-        std::optional<QString> receiptStatus;
-    };
+    using RelationRow = invoiceform::DesktopInvoiceRelationRow;
 
     static inline const QString noRightText = QStringLiteral("当前无新增发票申请权限");
     static inline const QString profileMissingText = QStringLiteral("请先选择开票抬头");
@@ -85,31 +76,23 @@ public:
     const std::optional<QString> &editLoadFailure() const { return m_editFailure; }
     bool hasLoadedDraft() const { return m_loadedDraft.has_value(); }
 
-    const std::optional<Option> &applyType() const { return m_applyType; }
-    const std::optional<Profile> &profile() const { return m_profile; }
-    const std::optional<Issuer> &issuer() const { return m_issuer; }
-    const std::optional<Item> &invoiceItem() const { return m_item; }
-    const std::optional<Option> &invoiceType() const { return m_invoiceType; }
-    const std::optional<Option> &invoiceStage() const { return m_stage; }
-    const std::optional<Option> &taxRate() const { return m_taxRate; }
-    const QString &amount() const { return m_amount; }
-    const QString &lineRemark() const { return m_lineRemark; }
-    const QString &remark() const { return m_remark; }
-    const QList<RelationRow> &rows() const { return m_rows; }
+    const std::optional<Option> &applyType() const { return m_state.applyType; }
+    const std::optional<Profile> &profile() const { return m_state.profile; }
+    const std::optional<Issuer> &issuer() const { return m_state.issuer; }
+    const std::optional<Item> &invoiceItem() const { return m_state.item; }
+    const std::optional<Option> &invoiceType() const { return m_state.invoiceType; }
+    const std::optional<Option> &invoiceStage() const { return m_state.stage; }
+    const std::optional<Option> &taxRate() const { return m_state.taxRate; }
+    const QString &amount() const { return m_state.amount; }
+    const QString &lineRemark() const { return m_state.lineRemark; }
+    const QString &remark() const { return m_state.remark; }
+    const QList<RelationRow> &rows() const { return m_state.rows; }
     bool isProjectType() const;
     // The project picker of the row at the index, none when there is no such row.
     InvoiceProjectSelect *projectSelect(int row) const;
 
-    // What the summary shows: the amount read as a decimal in its shortest form, "0" for an empty or
-    // unreadable text; the rows' receivable amounts summed exactly the same way.
-    static QString amountSummary(const QString &amount);
-    static QString receivableSummary(const QList<RelationRow> &rows);
     // The longest leading part of the text that is an amount with at most two decimals.
     static QString amountPrefix(const QString &text);
-    // The listed option of a stored code; a code of its own (shown by the code) when it is not listed;
-    // none for a blank code.
-    static std::optional<Option> optionOf(const QList<Option> &options, const QString &code);
-
     // Entry points of the controls (tests drive them as a user would).
     void chooseApplyType(const Option &option);
     void chooseProfile(const Profile &profile);
@@ -155,11 +138,10 @@ private:
     // Applies a choice unless a write runs: the workspace is marked changed when it reports a change,
     // and the page shows the new values.
     void change(const std::function<bool()> &apply);
+    void editAmount(const QString &text);
     void showProfileMissing();
     void applyDefaults();
     void applyEditData(const invoiceform::DesktopInvoiceApplyEditData &data);
-    // The first failing check's text, none when the form may be saved.
-    std::optional<QString> firstFailure() const;
     bool canSave() const;
     bool permitted() const;
 
@@ -175,18 +157,10 @@ private:
     // The options were still loading for another form when this one asked: defaults follow them.
     bool m_defaultsPending = false;
 
-    std::optional<Option> m_applyType;
-    std::optional<Profile> m_profile;
-    std::optional<Issuer> m_issuer;
-    std::optional<Item> m_item;
-    std::optional<Option> m_invoiceType;
-    std::optional<Option> m_stage;
-    std::optional<Option> m_taxRate;
-    QString m_amount;
-    QString m_lineRemark;
-    QString m_remark;
+    invoiceform::DesktopInvoiceApplyFormState m_state;
+    // The last refused submit's checks.
+    FieldErrors<invoiceform::InvoiceApplyField> m_refusal;
     std::optional<invoiceform::DesktopInvoiceDraft> m_loadedDraft;
-    QList<RelationRow> m_rows;
     int m_nextRowKey = 0;
     int m_profileGeneration = 0;
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/async/ignoring_failure.h"
 #include "features/payments/desktop_general_payment_controller.h"
 #include "features/payments/pages/desktop_payment_form_parts.h"
+#include "kit/forms/desktop_form_frame.h"
 #include "kit/forms/desktop_form_layout.h"
 #include "shell/forms/desktop_form_page_options.h"
 
@@ -18,7 +20,6 @@ class DesktopFormField;
 class DesktopFormResubmission;
 class DesktopModalDialog;
 class DesktopReadonlyInput;
-class DesktopFormFrame;
 class DesktopSelectInput;
 class DesktopTextInput;
 
@@ -27,9 +28,9 @@ struct DesktopGeneralPaymentPageOptions final : DesktopFormPageOptions<DesktopGe
 };
 
 // The general payment form: a new payment, an edit or a resubmission on a workspace tab, or a new
-// payment as the content of the modal dialog. The page holds the form's values and checks them
-// before the controller builds the draft; the option lists, uploads and saves belong to the
-// controller. The form waits for the option lists, offering a retry when they fail.
+// payment as the content of the modal dialog. The page holds the form's values; the controller
+// checks them and builds the draft, and the option lists, uploads and saves belong to it. The form waits for
+// the option lists, offering a retry when they fail.
 class DesktopGeneralPaymentPage final : public QWidget
 {
     Q_OBJECT
@@ -43,38 +44,49 @@ public:
     explicit DesktopGeneralPaymentPage(DesktopGeneralPaymentPageOptions options, QWidget *parent = nullptr);
     ~DesktopGeneralPaymentPage() override;
 
-    Mode mode() const;
+    Mode mode() const { return desktopFormMode(m_options); }
     DesktopGeneralPaymentController *controller() const { return m_controller; }
     bool ownsController() const { return m_ownsController; }
     // The notices the form shows.
-    const std::optional<QString> &errorNotice() const;
-    const std::optional<QString> &successNotice() const;
+    const std::optional<QString> &errorNotice() const { return m_frame->errorNotice(); }
+    const std::optional<QString> &successNotice() const { return m_frame->successNotice(); }
     // The option lists (and, when editing, the stored payment) have been read.
     bool isOpened() const { return m_opened; }
     bool isAttachmentWorkRunning() const { return m_attachments->isRunning(); }
     // Attachment work, a save or a resubmission runs.
     bool isBusy() const;
-    DesktopModalDialog *dialogFrame() const;
+    DesktopModalDialog *dialogFrame() const { return m_frame->dialog(); }
 
     const DesktopGeneralPaymentFormValues &values() const { return m_values; }
     const QList<DesktopGeneralPaymentAttachment> &attachments() const { return m_attachments->attachments(); }
     bool hasLoadedDraft() const { return m_values.editing.has_value(); }
     bool requiresSupplier() const;
-    bool invoiceOptional() const;
 
     // Entry points of the controls (tests drive them as a user would).
-    void chooseFeeType(const DesktopGeneralPaymentOption &option);
-    void chooseMethod(const DesktopGeneralPaymentOption &option);
-    void chooseInvoiceStatus(const DesktopGeneralPaymentOption &status);
-    void chooseInvoiceType(const DesktopGeneralPaymentOption &option);
-    void chooseTaxRate(const DesktopGeneralPaymentOption &option);
+    void chooseFeeType(const DesktopGeneralPaymentOption &option) { choose(&Values::feeType, option); }
+    // A supplier filled in by another method does not stay.
+    void chooseMethod(const DesktopGeneralPaymentOption &option) { choose(&Values::paymentMethod, option); }
+    void chooseInvoiceStatus(const DesktopGeneralPaymentOption &status)
+    {
+        choose(&Values::invoiceStatus, status);
+    }
+    void chooseInvoiceType(const DesktopGeneralPaymentOption &option)
+    {
+        choose(&Values::invoiceType, option);
+    }
+    void chooseTaxRate(const DesktopGeneralPaymentOption &option) { choose(&Values::taxRate, option); }
     void chooseSupplier(const DesktopGeneralPaymentSupplier &supplier);
-    void openSuppliers();
-    void browseAttachments();
-    void retryAttachment(const QString &localPath);
-    void removeAttachment(const QString &localPath);
+    void openSuppliers() { ignoringFailure(runSuppliers()); }
+    void browseAttachments() { m_attachments->browse(); }
+    void retryAttachment(const QString &localPath) { m_attachments->retry(localPath); }
+    // Refused while a save runs.
+    void removeAttachment(const QString &localPath)
+    {
+        if (canChoose()) {
+            m_attachments->remove(localPath);
+        }
+    }
     void retryOptions();
-    QCoro::Task<void> runRetryOptions();
     void requestSubmit();
 
 private:
@@ -84,6 +96,7 @@ private:
     template <typename Page>
     friend QCoro::Task<void> submitDesktopPaymentPage(QPointer<Page> self, QString subject);
 
+    using Values = DesktopGeneralPaymentFormValues;
     using OptionSelect = DesktopFormLayout::Field<DesktopFormSelect<DesktopPaymentOption>>;
     template <typename Control>
     using Field = DesktopFormLayout::Field<Control>;
@@ -95,11 +108,17 @@ private:
     // A choice is taken unless a save runs.
     bool canChoose() const;
     bool permitted() const;
-    std::optional<QString> firstFailure() const;
+    // The option taken into its value unless a save runs, with what follows from it.
+    void choose(std::optional<DesktopGeneralPaymentOption> Values::*slot,
+                const DesktopGeneralPaymentOption &option);
+    std::optional<QString> firstFailure() const
+    {
+        return m_controller->validation(m_values, m_attachments->attachments()).firstMessage();
+    }
     void preset();
 
-    QCoro::Task<void> open();
-    QCoro::Task<void> loadEditData(QString id);
+    // Reads the option lists (again on a retry) and, the first time, the stored payment.
+    QCoro::Task<void> open(bool retry = false);
     QCoro::Task<void> runSuppliers();
 
     DesktopGeneralPaymentPageOptions m_options;
@@ -120,11 +139,7 @@ private:
     Field<DesktopTextInput> m_payee;
     Field<DesktopTextInput> m_bankName;
     Field<DesktopTextInput> m_bankAccount;
-    DesktopFormSelect<DesktopPaymentOption> *m_invoiceStatus = nullptr;
-    OptionSelect m_invoiceType;
-    Field<DesktopReadonlyInput> m_invoiceTypeNone;
-    OptionSelect m_taxRate;
-    Field<DesktopReadonlyInput> m_taxRateNone;
+    DesktopPaymentInvoiceFields m_invoice;
     Field<DesktopAttachmentQueue> m_queue;
     Field<DesktopTextInput> m_remark;
 };

@@ -1,13 +1,14 @@
 #include "features/payments/pages/desktop_payment_form_parts.h"
 
 #include "core/async/ignoring_failure.h"
-#include "core/decimal.h"
 #include "core/errors.h"
 #include "core/files/desktop_file_choosers.h"
 #include "core/files/upload_status_text.h"
-#include "core/money_amount.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/forms/desktop_attachment_queue.h"
+#include "kit/forms/desktop_form_field.h"
+#include "kit/forms/desktop_form_frame.h"
+#include "kit/forms/desktop_readonly_input.h"
 #include "kit/forms/desktop_select_menu.h"
 #include "kit/forms/desktop_text_input.h"
 #include "kit/workspace/desktop_workspace_edit_scope.h"
@@ -62,38 +63,6 @@ std::optional<QString> desktopPaymentSaveRefusal(DesktopFormMode mode, bool perm
         return DesktopPaymentFormTexts::editLoadRequired;
     }
     return firstFailure();
-}
-
-const QList<DesktopPaymentOption> &desktopPaymentInvoiceStatuses()
-{
-    static const QList<DesktopPaymentOption> statuses = {
-        {QStringLiteral("unissued"), QStringLiteral("未开"), std::nullopt},
-        {QStringLiteral("issued"), QStringLiteral("已开"), std::nullopt},
-        {DesktopPaymentFormTexts::invoiceNotRequired, QStringLiteral("无需"), std::nullopt}};
-    return statuses;
-}
-
-std::optional<DesktopPaymentOption> desktopPaymentOptionOf(const QList<DesktopPaymentOption> &options,
-                                                           const std::optional<QString> &value)
-{
-    if (!value) {
-        return std::nullopt;
-    }
-    const QString trimmed = value->trimmed();
-    if (trimmed.isEmpty()) {
-        return std::nullopt;
-    }
-    for (const DesktopPaymentOption &option : options) {
-        if (option.value == trimmed) {
-            return option;
-        }
-    }
-    return std::nullopt;
-}
-
-bool desktopPaymentAmountIsPositive(const QString &text)
-{
-    return MoneyAmount::parsePositive(text).has_value();
 }
 
 QString desktopPaymentRefusalText(DesktopFormMode mode)
@@ -162,6 +131,68 @@ QCoro::Task<std::optional<int>> showDesktopPaymentChoiceDialog(QWidget *context,
     };
     QCoro::Task<std::optional<int>> dialog = showDesktopModalDialog<int>(context, builder);
     co_return co_await dialog;
+}
+
+QCoro::Task<std::optional<DesktopPaymentSupplier>>
+pickDesktopPaymentSupplier(QWidget *context, QString title, QList<DesktopPaymentSupplier> suppliers,
+                           QString name)
+{
+    QPointer<QWidget> guarded(context);
+    QStringList names;
+    for (const DesktopPaymentSupplier &supplier : std::as_const(suppliers)) {
+        names.append(supplier.supplierName);
+    }
+    const std::optional<int> chosen =
+        co_await showDesktopPaymentChoiceDialog(context, std::move(title), names, std::move(name));
+    if (!guarded || !chosen || *chosen < 0 || *chosen >= suppliers.size()) {
+        co_return std::nullopt;
+    }
+    co_return suppliers.at(*chosen);
+}
+
+DesktopPaymentInvoiceFields DesktopPaymentInvoiceFields::make(const DesktopFormLayout &layout, QObject *owner,
+                                                              const QString &prefix, bool required,
+                                                              Chosen status, Chosen type, Chosen taxRate)
+{
+    DesktopPaymentInvoiceFields made;
+    made.status = new DesktopFormSelect<DesktopPaymentOption>(prefix + QStringLiteral("invoice-status"),
+                                                              desktopPaymentOptionLabel,
+                                                              desktopPaymentOptionKey, {}, owner);
+    made.status->setOnChosen(std::move(status));
+    made.statusField = layout.field(QStringLiteral("发票情况"), made.status->menu(), required);
+    made.type = layout.select<DesktopPaymentOption>(
+        owner, prefix + QStringLiteral("invoice-type"), QStringLiteral("发票类型"), required,
+        desktopPaymentOptionLabel, desktopPaymentOptionKey, std::move(type));
+    made.typeNone = layout.readonly(prefix + QStringLiteral("invoice-type-none"), QStringLiteral("发票类型"),
+                                    false, QStringLiteral("无需"), QStringLiteral("待填写"));
+    made.taxRate = layout.select<DesktopPaymentOption>(
+        owner, prefix + QStringLiteral("tax-rate"), QStringLiteral("税点"), required,
+        desktopPaymentOptionLabel, desktopPaymentOptionKey, std::move(taxRate));
+    made.taxRateNone = layout.readonly(prefix + QStringLiteral("tax-rate-none"), QStringLiteral("税点"),
+                                       false, QStringLiteral("无"), QStringLiteral("待填写"));
+    return made;
+}
+
+QList<QWidget *> DesktopPaymentInvoiceFields::fields() const
+{
+    return {statusField, type.field, typeNone.field, taxRate.field, taxRateNone.field};
+}
+
+void DesktopPaymentInvoiceFields::show(const std::optional<DesktopPaymentOption> &chosenStatus,
+                                       const QList<DesktopPaymentOption> &types,
+                                       const std::optional<DesktopPaymentOption> &chosenType,
+                                       const QList<DesktopPaymentOption> &rates,
+                                       const std::optional<DesktopPaymentOption> &chosenRate,
+                                       bool submitting) const
+{
+    status->show(desktopPaymentInvoiceStatuses(), chosenStatus, submitting);
+    const bool optional = chosenStatus && chosenStatus->value == DesktopPaymentFormTexts::invoiceNotRequired;
+    type.field->setVisible(!optional);
+    typeNone.field->setVisible(optional);
+    taxRate.field->setVisible(!optional);
+    taxRateNone.field->setVisible(optional);
+    type.control->show(types, chosenType, submitting);
+    taxRate.control->show(rates, chosenRate, submitting);
 }
 
 DesktopPaymentAttachmentList::DesktopPaymentAttachmentList(QWidget *place, DesktopFilePicker picker,
@@ -331,4 +362,29 @@ QStringList DesktopPaymentAttachmentList::ossIds() const
         ids.append(attachment.ossId.value_or(QString()).trimmed());
     }
     return ids;
+}
+
+DesktopFormFrame *makeDesktopPaymentFrame(QWidget *page, bool asDialog, DesktopFormMode mode,
+                                          DesktopPaymentFrameSpec spec)
+{
+    DesktopFormFrameSpec frame;
+    frame.asDialog = asDialog;
+    frame.names = DesktopFormFrameNames::of(spec.stem);
+    frame.dialogTitle = spec.dialogTitle;
+    frame.dialogWidth = spec.dialogWidth;
+    const DesktopFormModeTexts texts = desktopFormModeTexts(mode, spec.subject);
+    frame.headerTitle = texts.title;
+    frame.submitLabel = texts.submitLabel;
+    frame.form = spec.form;
+    frame.onSubmit = std::move(spec.onSubmit);
+    frame.onCancel = [busy = std::move(spec.busy), cancel = std::move(spec.onCancel)] {
+        if (!(busy && busy()) && cancel) {
+            cancel();
+        }
+    };
+    auto *made = new DesktopFormFrame(std::move(frame), page);
+    auto *outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(made);
+    return made;
 }

@@ -5,6 +5,7 @@
 #include "core/files/upload_result.h"
 #include "core/json.h"
 #include "features/payments/desktop_payment_form.h"
+#include "kit/forms/desktop_form_layout.h"
 #include "kit/workspace/desktop_workspace_edit_scope.h"
 #include "shell/forms/desktop_form_page_options.h"
 
@@ -21,33 +22,18 @@
 #include <functional>
 #include <optional>
 
+class DesktopFormFrame;
 class DesktopTextInput;
 struct DesktopAttachmentItem;
 
 // What the project and general payment form pages share beside the kit's form frame and layout: the
 // fixed invoice statuses and the checks and texts that read the same on both forms.
 
-namespace DesktopPaymentFormTexts {
-inline const QString editLoadRequired = QStringLiteral("请先完整加载原付款单");
-inline const QString amountNotPositive = QStringLiteral("付款金额必须大于 0");
-inline const QString resubmitFailed = QStringLiteral("重新提交失败");
-inline const QString createRefused = QStringLiteral("当前无新增权限");
-inline const QString editRefused = QStringLiteral("当前无修改权限");
-inline const QString invoiceNotRequired = QStringLiteral("not_required");
-} // namespace DesktopPaymentFormTexts
-
 // Why a save may not start: the permission, then (editing) the unread payment, then the form's first
 // failing check; none when it may.
 std::optional<QString> desktopPaymentSaveRefusal(DesktopFormMode mode, bool permitted, bool draftLoaded,
                                                  const std::function<std::optional<QString>()> &firstFailure);
 
-// "未开", "已开", "无需" in this order.
-const QList<DesktopPaymentOption> &desktopPaymentInvoiceStatuses();
-// The first option whose value equals the trimmed value; none for a blank or unknown one.
-std::optional<DesktopPaymentOption> desktopPaymentOptionOf(const QList<DesktopPaymentOption> &options,
-                                                           const std::optional<QString> &value);
-// Only a plain decimal (digits with an optional fraction) greater than zero, after trimming.
-bool desktopPaymentAmountIsPositive(const QString &text);
 // The permission refusal of the mode.
 QString desktopPaymentRefusalText(DesktopFormMode mode);
 // The queue rows: id the local path, the file name and the status ("待上传" … or the over-limit text).
@@ -149,3 +135,55 @@ inline void chooseDesktopPaymentOption(const QWidget *place, std::optional<Deskt
 // A simple dialog listing the labels; completes with the index of the chosen one, none when dismissed.
 QCoro::Task<std::optional<int>> showDesktopPaymentChoiceDialog(QWidget *context, QString title,
                                                                QStringList labels, QString name);
+
+// Lets the user pick one of the suppliers by name in that dialog; none when dismissed.
+QCoro::Task<std::optional<DesktopPaymentSupplier>>
+pickDesktopPaymentSupplier(QWidget *context, QString title, QList<DesktopPaymentSupplier> suppliers,
+                           QString name);
+
+// The invoice fields of a payment form ("<prefix>invoice-status", "-invoice-type", "-tax-rate"): the
+// status, then the invoice type and the tax rate, which read "无需" and "无" when no invoice is needed.
+struct DesktopPaymentInvoiceFields
+{
+    using OptionSelect = DesktopFormLayout::Field<DesktopFormSelect<DesktopPaymentOption>>;
+    using Chosen = std::function<void(const DesktopPaymentOption &)>;
+
+    DesktopFormSelect<DesktopPaymentOption> *status = nullptr;
+    DesktopFormField *statusField = nullptr;
+    OptionSelect type;
+    DesktopFormLayout::Field<DesktopReadonlyInput> typeNone;
+    OptionSelect taxRate;
+    DesktopFormLayout::Field<DesktopReadonlyInput> taxRateNone;
+
+    // The selects' fields are marked required when `required`.
+    static DesktopPaymentInvoiceFields make(const DesktopFormLayout &layout, QObject *owner,
+                                            const QString &prefix, bool required, Chosen status, Chosen type,
+                                            Chosen taxRate);
+    // In their order, for a section.
+    QList<QWidget *> fields() const;
+    // The chosen values over the lists; a running save refuses a choice.
+    void show(const std::optional<DesktopPaymentOption> &chosenStatus,
+              const QList<DesktopPaymentOption> &types, const std::optional<DesktopPaymentOption> &chosenType,
+              const QList<DesktopPaymentOption> &rates, const std::optional<DesktopPaymentOption> &chosenRate,
+              bool submitting) const;
+};
+
+// What a payment form page's frame shows and does.
+struct DesktopPaymentFrameSpec
+{
+    // "desktop-general-payment", named after it as the kit's frame names its parts.
+    QString stem;
+    QString dialogTitle;
+    int dialogWidth = 760;
+    // "综合付款" or "项目付款", for the mode's texts.
+    QString subject;
+    QWidget *form = nullptr;
+    std::function<void()> onSubmit;
+    std::function<void()> onCancel;
+    // A running save or upload refuses cancel and close, on the tab as in the dialog.
+    std::function<bool()> busy;
+};
+
+// The page's frame in the given presentation and mode, filling the page.
+DesktopFormFrame *makeDesktopPaymentFrame(QWidget *page, bool asDialog, DesktopFormMode mode,
+                                          DesktopPaymentFrameSpec spec);

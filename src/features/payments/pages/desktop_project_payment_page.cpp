@@ -1,11 +1,9 @@
 #include "features/payments/pages/desktop_project_payment_page.h"
 
 #include "core/async/ignoring_failure.h"
-#include "core/errors.h"
 #include "core/time/app_clock.h"
 #include "features/payments/pages/desktop_payment_form_save.h"
 #include "features/payments/pages/project_picker_dialog.h"
-#include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/filters/desktop_select_filter.h"
 #include "kit/forms/desktop_attachment_queue.h"
 #include "kit/forms/desktop_form_field.h"
@@ -18,29 +16,6 @@
 #include "kit/time/desktop_date_picker.h"
 #include "kit/workspace/desktop_workspace_edit_scope.h"
 #include "shell/forms/desktop_form_resubmission.h"
-
-#include <QtWidgets/QVBoxLayout>
-
-#include <algorithm>
-
-namespace {
-
-const QString projectBankTransfer = QStringLiteral("bank_transfer");
-const QString advanceStage = QStringLiteral("advance");
-const QString fullStage = QStringLiteral("all_issued");
-const QString projectNormalInvoice = QStringLiteral("normal");
-const QString projectNoTaxRate = QStringLiteral("none");
-
-QCoro::Task<void> ignoringProjectLoad(QCoro::Task<void> load)
-{
-    try {
-        co_await std::move(load);
-    } catch (...) {
-        // The select offers an empty list; the user can reopen the form.
-    }
-}
-
-} // namespace
 
 DesktopProjectPaymentPage::DesktopProjectPaymentPage(DesktopProjectPaymentPageOptions options,
                                                      QWidget *parent)
@@ -77,26 +52,6 @@ DesktopProjectPaymentPage::~DesktopProjectPaymentPage()
     releaseDesktopFormPage(this, m_controller, m_ownsController, m_options.resubmit);
 }
 
-DesktopProjectPaymentPage::Mode DesktopProjectPaymentPage::mode() const
-{
-    return desktopFormMode(m_options);
-}
-
-const std::optional<QString> &DesktopProjectPaymentPage::errorNotice() const
-{
-    return m_frame->errorNotice();
-}
-
-const std::optional<QString> &DesktopProjectPaymentPage::successNotice() const
-{
-    return m_frame->successNotice();
-}
-
-DesktopModalDialog *DesktopProjectPaymentPage::dialogFrame() const
-{
-    return m_frame ? m_frame->dialog() : nullptr;
-}
-
 bool DesktopProjectPaymentPage::isBusy() const
 {
     return m_attachments->isRunning() || m_submitting || (m_controller && m_controller->isSubmitting()) ||
@@ -111,46 +66,6 @@ bool DesktopProjectPaymentPage::canChoose() const
 bool DesktopProjectPaymentPage::permitted() const
 {
     return !m_options.canSubmit || m_options.canSubmit();
-}
-
-bool DesktopProjectPaymentPage::showsDerivedPayment() const
-{
-    return m_controller && m_controller->paymentMethodPolicy(m_values.paymentMethod).showsDerivedFullPayment;
-}
-
-bool DesktopProjectPaymentPage::requiresSupplier() const
-{
-    return m_controller && m_controller->paymentMethodPolicy(m_values.paymentMethod).requiresSupplier;
-}
-
-bool DesktopProjectPaymentPage::invoiceOptional() const
-{
-    return m_values.invoiceStatus &&
-           m_values.invoiceStatus->value == DesktopPaymentFormTexts::invoiceNotRequired;
-}
-
-QString DesktopProjectPaymentPage::formatDate(const QDate &date)
-{
-    return QStringLiteral("%1-%2-%3")
-        .arg(date.year(), 4, 10, QLatin1Char('0'))
-        .arg(date.month(), 2, 10, QLatin1Char('0'))
-        .arg(date.day(), 2, 10, QLatin1Char('0'));
-}
-
-std::optional<DesktopProjectPaymentOption>
-DesktopProjectPaymentPage::departmentOption(const std::optional<QString> &name) const
-{
-    const QString trimmed = name.value_or(QString()).trimmed();
-    if (trimmed.isEmpty()) {
-        return std::nullopt;
-    }
-    for (const DesktopProjectPaymentOption &option : m_controller->departments()) {
-        if (option.pathLabel == trimmed || option.label == trimmed) {
-            return option;
-        }
-    }
-    // A department missing from the list is still shown and saved by its name.
-    return DesktopProjectPaymentOption{QString(), trimmed, std::nullopt};
 }
 
 QWidget *DesktopProjectPaymentPage::buildForm()
@@ -194,28 +109,20 @@ QWidget *DesktopProjectPaymentPage::buildForm()
                                false, edits(&DesktopProjectPaymentFormValues::bankName));
     m_bankAccount = m_layout.text(prefix + QStringLiteral("bank-account"), QStringLiteral("银行账号"),
                                   QString(), false, edits(&DesktopProjectPaymentFormValues::bankAccount));
-    m_date = m_layout.date(prefix + QStringLiteral("date"), QStringLiteral("提交日期"), false,
-                           [this] { ignoringFailure(runDatePicker()); });
+    m_date = m_layout.datePicker(
+        prefix + QStringLiteral("date"), QStringLiteral("提交日期"), false,
+        [this] {
+            const std::optional<QDateTime> &chosen = m_values.submitDate;
+            return std::optional(desktopDatePickerUpTo(
+                AppClock::today(), chosen ? std::optional(chosen->date()) : std::nullopt));
+        },
+        [this](const QDate &date) { chooseDate(date); });
 
-    m_invoiceStatus = new DesktopFormSelect<DesktopPaymentOption>(prefix + QStringLiteral("invoice-status"),
-                                                                  desktopPaymentOptionLabel,
-                                                                  desktopPaymentOptionKey, {}, this);
-    m_invoiceStatus->setOnChosen([this](const DesktopPaymentOption &status) { chooseInvoiceStatus(status); });
-    auto *statusField = m_layout.field(QStringLiteral("发票情况"), m_invoiceStatus->menu(), true);
-    m_invoiceType = m_layout.select<DesktopPaymentOption>(
-        this, prefix + QStringLiteral("invoice-type"), QStringLiteral("发票类型"), true,
-        desktopPaymentOptionLabel, desktopPaymentOptionKey,
-        [this](const DesktopProjectPaymentOption &option) { chooseInvoiceType(option); });
-    m_invoiceTypeNone =
-        m_layout.readonly(prefix + QStringLiteral("invoice-type-none"), QStringLiteral("发票类型"), false);
-    m_invoiceTypeNone.control->setValue(QStringLiteral("无需"));
-    m_taxRate = m_layout.select<DesktopPaymentOption>(
-        this, prefix + QStringLiteral("tax-rate"), QStringLiteral("税点"), true, desktopPaymentOptionLabel,
-        desktopPaymentOptionKey,
+    m_invoice = DesktopPaymentInvoiceFields::make(
+        m_layout, this, prefix, true,
+        [this](const DesktopProjectPaymentOption &status) { chooseInvoiceStatus(status); },
+        [this](const DesktopProjectPaymentOption &option) { chooseInvoiceType(option); },
         [this](const DesktopProjectPaymentOption &option) { chooseTaxRate(option); });
-    m_taxRateNone =
-        m_layout.readonly(prefix + QStringLiteral("tax-rate-none"), QStringLiteral("税点"), false);
-    m_taxRateNone.control->setValue(QStringLiteral("无"));
     m_queue = m_layout.attachments(
         prefix + QStringLiteral("attachments"), QStringLiteral("附件"), false, nullptr,
         [this] { browseAttachments(); }, QStringLiteral("选择后自动上传，单个文件不超过 20MB"));
@@ -225,49 +132,34 @@ QWidget *DesktopProjectPaymentPage::buildForm()
                              QStringLiteral("请输入备注信息"), false,
                              edits(&DesktopProjectPaymentFormValues::remark), 2, true);
 
-    auto *form = new QWidget;
-    form->setObjectName(prefix + QStringLiteral("form"));
-    auto *layout = new QVBoxLayout(form);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
-    layout->addWidget(
-        m_layout.section(QStringLiteral("项目基础信息"), {m_project.field, m_clientName.field,
-                                                          m_clientPrincipal.field, m_projectManager.field}));
-    layout->addWidget(m_layout.section(QStringLiteral("付款与收款信息"),
-                                       {m_department.field, m_amount.field, m_method.field, m_stage.field,
-                                        m_derivedStage.field, m_supplier.field, m_payee.field,
-                                        m_bankName.field, m_bankAccount.field, m_date.field}));
-    layout->addWidget(m_layout.section(QStringLiteral("票据与附件信息"),
-                                       {statusField, m_invoiceType.field, m_invoiceTypeNone.field,
-                                        m_taxRate.field, m_taxRateNone.field, m_queue.field}));
-    layout->addWidget(m_layout.section(QStringLiteral("备注信息"), {m_remark.field}));
-    return form;
+    return DesktopFormLayout::column(
+        prefix + QStringLiteral("form"),
+        {m_layout.section(QStringLiteral("项目基础信息"), {m_project.field, m_clientName.field,
+                                                           m_clientPrincipal.field, m_projectManager.field}),
+         m_layout.section(QStringLiteral("付款与收款信息"),
+                          {m_department.field, m_amount.field, m_method.field, m_stage.field,
+                           m_derivedStage.field, m_supplier.field, m_payee.field, m_bankName.field,
+                           m_bankAccount.field, m_date.field}),
+         m_layout.section(QStringLiteral("票据与附件信息"), m_invoice.fields() << m_queue.field),
+         m_layout.section(QStringLiteral("备注信息"), {m_remark.field})});
 }
 
 void DesktopProjectPaymentPage::build()
 {
-    DesktopFormFrameSpec spec;
-    spec.asDialog = m_options.asDialog;
-    spec.names = DesktopFormFrameNames::of(QStringLiteral("desktop-project-payment"));
+    DesktopPaymentFrameSpec spec;
+    spec.stem = QStringLiteral("desktop-project-payment");
     spec.dialogTitle = QStringLiteral("新增项目付款申请");
     spec.dialogWidth = 920;
-    const DesktopFormModeTexts texts = desktopFormModeTexts(mode(), QStringLiteral("项目付款"));
-    spec.headerTitle = texts.title;
-    spec.submitLabel = texts.submitLabel;
+    spec.subject = QStringLiteral("项目付款");
     spec.form = buildForm();
     spec.onSubmit = [this] { requestSubmit(); };
     spec.onCancel = [this] {
-        if (m_options.asDialog && isBusy()) {
-            return;
-        }
         if (m_options.onCancel) {
             m_options.onCancel();
         }
     };
-    m_frame = new DesktopFormFrame(std::move(spec), this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_frame);
+    spec.busy = [this] { return isBusy(); };
+    m_frame = makeDesktopPaymentFrame(this, m_options.asDialog, mode(), std::move(spec));
 }
 
 void DesktopProjectPaymentPage::refresh()
@@ -302,17 +194,11 @@ void DesktopProjectPaymentPage::refresh()
     for (DesktopTextInput *input : {m_payee.control, m_bankName.control, m_bankAccount.control}) {
         input->setEnabled(!supplierRequired);
     }
-    m_date.control->setValue(m_values.submitDate ? formatDate(m_values.submitDate->date()) : QString());
+    m_date.control->setValue(m_values.submitDate ? m_values.submitDate->date().toString(Qt::ISODate)
+                                                 : QString());
 
-    const QList<DesktopPaymentOption> &statuses = desktopPaymentInvoiceStatuses();
-    m_invoiceStatus->show(statuses, m_values.invoiceStatus, submitting);
-    const bool optional = invoiceOptional();
-    m_invoiceType.field->setVisible(!optional);
-    m_invoiceTypeNone.field->setVisible(optional);
-    m_taxRate.field->setVisible(!optional);
-    m_taxRateNone.field->setVisible(optional);
-    m_invoiceType.control->show(controller.invoiceTypes(), m_values.invoiceType, submitting);
-    m_taxRate.control->show(controller.taxRates(), m_values.taxRate, submitting);
+    m_invoice.show(m_values.invoiceStatus, controller.invoiceTypes(), m_values.invoiceType,
+                   controller.taxRates(), m_values.taxRate, submitting);
 
     m_queue.field->setRequired(controller.requiresAttachments());
     m_queue.control->setItems(desktopPaymentAttachmentItems(m_attachments->attachments()));
@@ -332,47 +218,15 @@ QCoro::Task<void> DesktopProjectPaymentPage::open()
 {
     QPointer<DesktopProjectPaymentPage> self(this);
     QPointer<DesktopProjectPaymentController> controller = m_controller;
-    QCoro::Task<void> departments = ignoringProjectLoad(controller->loadDepartments());
-    QCoro::Task<void> methods = ignoringProjectLoad(controller->loadPaymentMethods());
-    QCoro::Task<void> stages = ignoringProjectLoad(controller->loadPaymentTypes());
-    QCoro::Task<void> invoiceTypes = ignoringProjectLoad(controller->loadInvoiceTypes());
-    QCoro::Task<void> taxRates = ignoringProjectLoad(controller->loadTaxRates());
-    co_await std::move(departments);
-    co_await std::move(methods);
-    co_await std::move(stages);
-    co_await std::move(invoiceTypes);
-    co_await std::move(taxRates);
+    co_await controller->loadFormOptions();
     if (!self || !controller) {
         co_return;
     }
     if (mode() == Mode::create) {
-        if (!m_values.paymentMethod) {
-            m_values.paymentMethod =
-                desktopPaymentOptionOf(controller->paymentMethods(), projectBankTransfer);
-        }
-        if (!m_values.paymentStage) {
-            m_values.paymentStage = desktopPaymentOptionOf(controller->paymentTypes(), advanceStage);
-        }
-        if (!m_values.invoiceStatus) {
-            const DesktopPaymentOption &unissued = desktopPaymentInvoiceStatuses().front();
-            m_values.invoiceStatus =
-                DesktopProjectPaymentOption{unissued.value, unissued.label, std::nullopt};
-        }
-        if (!m_values.invoiceType) {
-            m_values.invoiceType = desktopPaymentOptionOf(
-                controller->invoiceTypes(),
-                invoiceOptional() ? DesktopPaymentFormTexts::invoiceNotRequired : projectNormalInvoice);
-        }
-        if (!m_values.taxRate) {
-            m_values.taxRate = desktopPaymentOptionOf(controller->taxRates(), projectNoTaxRate);
-        }
+        controller->presetValues(m_values);
         refresh();
-        std::optional<DesktopProjectPaymentOption> department;
-        try {
-            department = co_await controller->loadDefaultDepartment();
-        } catch (...) {
-            department.reset();
-        }
+        const std::optional<DesktopProjectPaymentOption> department =
+            co_await controller->loadDefaultDepartment();
         if (!self || !controller) {
             co_return;
         }
@@ -380,138 +234,57 @@ QCoro::Task<void> DesktopProjectPaymentPage::open()
             m_values.department = department;
         }
     } else {
-        co_await loadEditData(desktopFormBusinessId(m_options));
+        const std::optional<DesktopProjectPaymentEditData> loaded =
+            co_await loadDesktopPaymentEditData<DesktopProjectPaymentEditData>(
+                self, desktopFormBusinessId(m_options));
         if (!self) {
             co_return;
+        }
+        if (loaded && controller) {
+            m_values = controller->editValues(*loaded);
+            m_attachments->replace(loaded->attachments);
+            setDesktopPaymentTexts({{m_amount.control, m_values.amount},
+                                    {m_payee.control, m_values.payeeName},
+                                    {m_bankName.control, m_values.bankName},
+                                    {m_bankAccount.control, m_values.bankAccount},
+                                    {m_remark.control, m_values.remark}});
         }
     }
     m_opened = true;
     refresh();
 }
 
-QCoro::Task<void> DesktopProjectPaymentPage::loadEditData(QString id)
-{
-    const std::optional<DesktopProjectPaymentEditData> loaded =
-        co_await loadDesktopPaymentEditData<DesktopProjectPaymentEditData>(
-            QPointer<DesktopProjectPaymentPage>(this), std::move(id));
-    if (!loaded) {
-        co_return;
-    }
-    DesktopProjectPaymentController *controller = m_controller;
-    const DesktopProjectPaymentEditData &data = *loaded;
-    m_values.editing = data.draft;
-    m_values.project = data.project;
-    m_values.amount = data.paymentAmount;
-    m_values.paymentMethod = desktopPaymentOptionOf(controller->paymentMethods(), data.paymentMethod);
-    m_values.paymentStage =
-        desktopPaymentOptionOf(controller->paymentTypes(), data.paymentStage.value_or(QString()));
-    m_values.invoiceType =
-        desktopPaymentOptionOf(controller->invoiceTypes(), data.invoiceType.value_or(QString()));
-    m_values.taxRate = desktopPaymentOptionOf(controller->taxRates(), data.taxRate.value_or(QString()));
-    m_values.department = departmentOption(data.deptName);
-    m_values.supplier = data.supplier;
-    m_values.payeeName = data.payeeName;
-    m_values.bankName = data.bankName.value_or(QString());
-    m_values.bankAccount = data.bankAccount.value_or(QString());
-    m_values.submitDate = data.submitDate;
-    m_values.invoiceStatus = desktopPaymentOptionOf(desktopPaymentInvoiceStatuses(), data.invoiceStatus);
-    m_values.remark = data.remark.value_or(QString());
-    m_attachments->replace(data.attachments);
-    setDesktopPaymentTexts({{m_amount.control, m_values.amount},
-                            {m_payee.control, m_values.payeeName},
-                            {m_bankName.control, m_values.bankName},
-                            {m_bankAccount.control, m_values.bankAccount},
-                            {m_remark.control, m_values.remark}});
-    refresh();
-}
-
 void DesktopProjectPaymentPage::chooseProject(const DesktopProjectPaymentProject &project)
 {
+    if (!canChoose()) {
+        return;
+    }
     DesktopWorkspaceEditScope::markValueChanged(
         this, m_values.project ? m_values.project->projectId : QString(), project.projectId);
     m_values.project = project;
     refresh();
 }
 
-void DesktopProjectPaymentPage::chooseDepartment(const DesktopProjectPaymentOption &option)
+void DesktopProjectPaymentPage::choose(std::optional<DesktopProjectPaymentOption> Values::*slot,
+                                       const DesktopProjectPaymentOption &option)
 {
     if (!canChoose()) {
         return;
     }
-    chooseDesktopPaymentOption(this, m_values.department, option);
-    refresh();
-}
-
-void DesktopProjectPaymentPage::chooseMethod(const DesktopProjectPaymentOption &option)
-{
-    if (!canChoose()) {
-        return;
+    chooseDesktopPaymentOption(this, m_values.*slot, option);
+    if (slot == &Values::paymentMethod) {
+        m_controller->takeMethod(m_values, option);
+    } else if (slot == &Values::invoiceStatus) {
+        m_controller->takeInvoiceStatus(m_values, option);
     }
-    chooseDesktopPaymentOption(this, m_values.paymentMethod, option);
-    const DesktopProjectPaymentMethodPolicy policy = m_controller->paymentMethodPolicy(option);
-    if (!policy.requiresSupplier) {
-        // The payee and bank texts a supplier filled in stay.
-        m_values.supplier.reset();
-    }
-    if (policy.requiresSupplier || policy.showsDerivedFullPayment) {
-        m_values.paymentStage = desktopPaymentOptionOf(m_controller->paymentTypes(), fullStage);
-    } else if (!m_values.paymentStage) {
-        m_values.paymentStage = desktopPaymentOptionOf(m_controller->paymentTypes(), advanceStage);
-    }
-    refresh();
-}
-
-void DesktopProjectPaymentPage::chooseStage(const DesktopProjectPaymentOption &option)
-{
-    if (!canChoose()) {
-        return;
-    }
-    chooseDesktopPaymentOption(this, m_values.paymentStage, option);
-    refresh();
-}
-
-void DesktopProjectPaymentPage::chooseInvoiceStatus(const DesktopProjectPaymentOption &status)
-{
-    if (!canChoose()) {
-        return;
-    }
-    chooseDesktopPaymentOption(this, m_values.invoiceStatus, status);
-    if (status.value == DesktopPaymentFormTexts::invoiceNotRequired) {
-        m_values.invoiceType =
-            desktopPaymentOptionOf(m_controller->invoiceTypes(), DesktopPaymentFormTexts::invoiceNotRequired);
-        m_values.taxRate = desktopPaymentOptionOf(m_controller->taxRates(), projectNoTaxRate);
-    } else {
-        if (!m_values.invoiceType ||
-            m_values.invoiceType->value == DesktopPaymentFormTexts::invoiceNotRequired) {
-            m_values.invoiceType = desktopPaymentOptionOf(m_controller->invoiceTypes(), projectNormalInvoice);
-        }
-        if (!m_values.taxRate) {
-            m_values.taxRate = desktopPaymentOptionOf(m_controller->taxRates(), projectNoTaxRate);
-        }
-    }
-    refresh();
-}
-
-void DesktopProjectPaymentPage::chooseInvoiceType(const DesktopProjectPaymentOption &option)
-{
-    if (!canChoose()) {
-        return;
-    }
-    chooseDesktopPaymentOption(this, m_values.invoiceType, option);
-    refresh();
-}
-
-void DesktopProjectPaymentPage::chooseTaxRate(const DesktopProjectPaymentOption &option)
-{
-    if (!canChoose()) {
-        return;
-    }
-    chooseDesktopPaymentOption(this, m_values.taxRate, option);
     refresh();
 }
 
 void DesktopProjectPaymentPage::chooseSupplier(const DesktopProjectPaymentSupplier &supplier)
 {
+    if (!canChoose()) {
+        return;
+    }
     DesktopWorkspaceEditScope::markChanged(this);
     takeDesktopPaymentSupplier(m_values, supplier, m_payee.control, m_bankName.control,
                                m_bankAccount.control);
@@ -520,17 +293,15 @@ void DesktopProjectPaymentPage::chooseSupplier(const DesktopProjectPaymentSuppli
 
 void DesktopProjectPaymentPage::chooseDate(const QDate &date)
 {
+    if (!canChoose()) {
+        return;
+    }
     const std::optional<QDateTime> current = m_values.submitDate;
     DesktopWorkspaceEditScope::markValueChanged(
         this, current ? std::optional<QDate>(current->date()) : std::nullopt, std::optional<QDate>(date));
     // The time of day stays; a date chosen afresh takes the present one.
     m_values.submitDate = QDateTime(date, current ? current->time() : AppClock::now().time());
     refresh();
-}
-
-void DesktopProjectPaymentPage::openProjects()
-{
-    ignoringFailure(runProjects());
 }
 
 QCoro::Task<void> DesktopProjectPaymentPage::runProjects()
@@ -544,11 +315,6 @@ QCoro::Task<void> DesktopProjectPaymentPage::runProjects()
     if (self && chosen) {
         chooseProject(*chosen);
     }
-}
-
-void DesktopProjectPaymentPage::openSuppliers()
-{
-    ignoringFailure(runSuppliers());
 }
 
 QCoro::Task<void> DesktopProjectPaymentPage::runSuppliers()
@@ -566,86 +332,12 @@ QCoro::Task<void> DesktopProjectPaymentPage::runSuppliers()
     if (!self || !controller) {
         co_return;
     }
-    const QList<DesktopProjectPaymentSupplier> suppliers = controller->suppliers();
-    QStringList names;
-    for (const DesktopProjectPaymentSupplier &supplier : suppliers) {
-        names.append(supplier.supplierName);
+    const std::optional<DesktopProjectPaymentSupplier> chosen =
+        co_await pickDesktopPaymentSupplier(this, QStringLiteral("集采供应商"), controller->suppliers(),
+                                            QStringLiteral("desktop-project-payment-supplier-picker"));
+    if (self && chosen) {
+        chooseSupplier(*chosen);
     }
-    const std::optional<int> chosen = co_await showDesktopPaymentChoiceDialog(
-        this, QStringLiteral("集采供应商"), names, QStringLiteral("desktop-project-payment-supplier-picker"));
-    if (self && chosen && *chosen >= 0 && *chosen < suppliers.size()) {
-        chooseSupplier(suppliers.at(*chosen));
-    }
-}
-
-QCoro::Task<void> DesktopProjectPaymentPage::runDatePicker()
-{
-    QPointer<DesktopProjectPaymentPage> self(this);
-    const QDate today = AppClock::today();
-    DesktopDatePickerOptions options;
-    options.firstDate = QDate(2000, 1, 1);
-    options.lastDate = today;
-    options.initialDate = m_values.submitDate ? m_values.submitDate->date() : today;
-    options.anchor = m_date.control;
-    std::optional<QDate> picked;
-    try {
-        picked = co_await showDesktopDatePicker(this, options);
-    } catch (...) {
-        co_return;
-    }
-    if (self && picked) {
-        chooseDate(*picked);
-    }
-}
-
-void DesktopProjectPaymentPage::browseAttachments()
-{
-    m_attachments->browse();
-}
-
-void DesktopProjectPaymentPage::removeAttachment(const QString &localPath)
-{
-    if (canChoose()) {
-        m_attachments->remove(localPath);
-    }
-}
-
-std::optional<QString> DesktopProjectPaymentPage::firstFailure() const
-{
-    if (!m_values.project) {
-        return QStringLiteral("请选择项目");
-    }
-    if (!desktopPaymentAmountIsPositive(m_values.amount)) {
-        return DesktopPaymentFormTexts::amountNotPositive;
-    }
-    if (!m_values.paymentMethod) {
-        return QStringLiteral("请选择付款方式");
-    }
-    if (!m_values.paymentStage && !showsDerivedPayment()) {
-        return QStringLiteral("请选择付款类型");
-    }
-    if (requiresSupplier() && !m_values.supplier) {
-        return QStringLiteral("请选择集采供应商");
-    }
-    if (m_values.payeeName.trimmed().isEmpty()) {
-        return QStringLiteral("请输入收款人");
-    }
-    if (!m_values.invoiceStatus) {
-        return QStringLiteral("请选择发票情况");
-    }
-    if (!invoiceOptional() && (!m_values.invoiceType || !m_values.taxRate)) {
-        return QStringLiteral("请选择发票类型和税点");
-    }
-    if (m_controller->requiresRemark() && m_values.remark.trimmed().isEmpty()) {
-        return QStringLiteral("请输入备注信息");
-    }
-    if (m_controller->requiresAttachments() && m_attachments->attachments().isEmpty()) {
-        return DesktopPaymentForm::attachmentsRequiredMessage;
-    }
-    if (std::optional<QString> reason = m_attachments->notUploadedReason()) {
-        return reason;
-    }
-    return std::nullopt;
 }
 
 void DesktopProjectPaymentPage::requestSubmit()

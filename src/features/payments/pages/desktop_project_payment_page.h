@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/async/ignoring_failure.h"
 #include "features/payments/desktop_project_payment_controller.h"
 #include "features/payments/pages/desktop_payment_form_parts.h"
+#include "kit/forms/desktop_form_frame.h"
 #include "kit/forms/desktop_form_layout.h"
 #include "shell/forms/desktop_form_page_options.h"
 
@@ -21,7 +23,6 @@ class DesktopFormField;
 class DesktopFormResubmission;
 class DesktopModalDialog;
 class DesktopReadonlyInput;
-class DesktopFormFrame;
 class DesktopSelectInput;
 class DesktopTextInput;
 
@@ -30,9 +31,9 @@ struct DesktopProjectPaymentPageOptions final : DesktopFormPageOptions<DesktopPr
 };
 
 // The project payment form: a new payment, an edit or a resubmission on a workspace tab, or a new
-// payment as the content of the modal dialog. The page holds the form's values and checks them before
-// the controller builds the draft; options, uploads and saves belong to the controller. Outcomes show
-// as notices at the top of the form.
+// payment as the content of the modal dialog. The page holds the form's values; the controller checks
+// them and builds the draft, and options, uploads and saves belong to it. Outcomes show as notices at
+// the top of the form.
 class DesktopProjectPaymentPage final : public QWidget
 {
     Q_OBJECT
@@ -44,19 +45,19 @@ public:
     explicit DesktopProjectPaymentPage(DesktopProjectPaymentPageOptions options, QWidget *parent = nullptr);
     ~DesktopProjectPaymentPage() override;
 
-    Mode mode() const;
+    Mode mode() const { return desktopFormMode(m_options); }
     DesktopProjectPaymentController *controller() const { return m_controller; }
     bool ownsController() const { return m_ownsController; }
     // The notices the form shows.
-    const std::optional<QString> &errorNotice() const;
-    const std::optional<QString> &successNotice() const;
+    const std::optional<QString> &errorNotice() const { return m_frame->errorNotice(); }
+    const std::optional<QString> &successNotice() const { return m_frame->successNotice(); }
     // The option lists (and, when editing, the stored payment) have been read.
     bool isOpened() const { return m_opened; }
     // Picking or uploading attachments: nothing is added, removed or saved meanwhile.
     bool isAttachmentWorkRunning() const { return m_attachments->isRunning(); }
     // Attachment work, a save or a resubmission runs: a dialog refuses to close.
     bool isBusy() const;
-    DesktopModalDialog *dialogFrame() const;
+    DesktopModalDialog *dialogFrame() const { return m_frame->dialog(); }
 
     // The form's values.
     const std::optional<DesktopProjectPaymentProject> &project() const { return m_values.project; }
@@ -64,28 +65,37 @@ public:
     const QList<DesktopProjectPaymentAttachment> &attachments() const { return m_attachments->attachments(); }
     bool hasLoadedDraft() const { return m_values.editing.has_value(); }
     // "全款" shown instead of the stage select (cash, reserve fund).
-    bool showsDerivedPayment() const;
-    bool requiresSupplier() const;
-    bool invoiceOptional() const;
+    bool showsDerivedPayment() const { return policy().showsDerivedFullPayment; }
+    bool requiresSupplier() const { return policy().requiresSupplier; }
 
     // Entry points of the controls (tests drive them as a user would).
     void chooseProject(const DesktopProjectPaymentProject &project);
-    void chooseDepartment(const DesktopProjectPaymentOption &option);
-    void chooseMethod(const DesktopProjectPaymentOption &option);
-    void chooseStage(const DesktopProjectPaymentOption &option);
-    void chooseInvoiceStatus(const DesktopProjectPaymentOption &status);
-    void chooseInvoiceType(const DesktopProjectPaymentOption &option);
-    void chooseTaxRate(const DesktopProjectPaymentOption &option);
+    void chooseDepartment(const DesktopProjectPaymentOption &option) { choose(&Values::department, option); }
+    // A supplier, and the stage, follow the method.
+    void chooseMethod(const DesktopProjectPaymentOption &option) { choose(&Values::paymentMethod, option); }
+    void chooseStage(const DesktopProjectPaymentOption &option) { choose(&Values::paymentStage, option); }
+    void chooseInvoiceStatus(const DesktopProjectPaymentOption &status)
+    {
+        choose(&Values::invoiceStatus, status);
+    }
+    void chooseInvoiceType(const DesktopProjectPaymentOption &option)
+    {
+        choose(&Values::invoiceType, option);
+    }
+    void chooseTaxRate(const DesktopProjectPaymentOption &option) { choose(&Values::taxRate, option); }
     void chooseSupplier(const DesktopProjectPaymentSupplier &supplier);
     void chooseDate(const QDate &date);
-    void openProjects();
-    void openSuppliers();
-    void browseAttachments();
-    void removeAttachment(const QString &localPath);
+    void openProjects() { ignoringFailure(runProjects()); }
+    void openSuppliers() { ignoringFailure(runSuppliers()); }
+    void browseAttachments() { m_attachments->browse(); }
+    // Refused while a save runs.
+    void removeAttachment(const QString &localPath)
+    {
+        if (canChoose()) {
+            m_attachments->remove(localPath);
+        }
+    }
     void requestSubmit();
-
-    // YYYY-MM-DD.
-    static QString formatDate(const QDate &date);
 
 private:
     // The shared load and save work on the page's values, notices and state.
@@ -94,6 +104,7 @@ private:
     template <typename Page>
     friend QCoro::Task<void> submitDesktopPaymentPage(QPointer<Page> self, QString subject);
 
+    using Values = DesktopProjectPaymentFormValues;
     using OptionSelect = DesktopFormLayout::Field<DesktopFormSelect<DesktopPaymentOption>>;
     template <typename Control>
     using Field = DesktopFormLayout::Field<Control>;
@@ -104,15 +115,24 @@ private:
     void showError(const QString &text);
     bool canChoose() const;
     bool permitted() const;
-    std::optional<DesktopProjectPaymentOption> departmentOption(const std::optional<QString> &name) const;
+    // The chosen method's rules.
+    DesktopProjectPaymentMethodPolicy policy() const
+    {
+        return m_controller ? m_controller->paymentMethodPolicy(m_values.paymentMethod)
+                            : DesktopProjectPaymentMethodPolicy{};
+    }
+    // The option taken into its value unless a save runs, with what follows from it.
+    void choose(std::optional<DesktopProjectPaymentOption> Values::*slot,
+                const DesktopProjectPaymentOption &option);
     // The first failing check's text, none when the form may be saved.
-    std::optional<QString> firstFailure() const;
+    std::optional<QString> firstFailure() const
+    {
+        return m_controller->validation(m_values, m_attachments->attachments()).firstMessage();
+    }
 
     QCoro::Task<void> open();
-    QCoro::Task<void> loadEditData(QString id);
     QCoro::Task<void> runProjects();
     QCoro::Task<void> runSuppliers();
-    QCoro::Task<void> runDatePicker();
 
     DesktopProjectPaymentPageOptions m_options;
     QPointer<DesktopProjectPaymentController> m_controller;
@@ -139,11 +159,7 @@ private:
     Field<DesktopTextInput> m_bankName;
     Field<DesktopTextInput> m_bankAccount;
     Field<DesktopDateInput> m_date;
-    DesktopFormSelect<DesktopPaymentOption> *m_invoiceStatus = nullptr;
-    OptionSelect m_invoiceType;
-    Field<DesktopReadonlyInput> m_invoiceTypeNone;
-    OptionSelect m_taxRate;
-    Field<DesktopReadonlyInput> m_taxRateNone;
+    DesktopPaymentInvoiceFields m_invoice;
     Field<DesktopAttachmentQueue> m_queue;
     Field<DesktopTextInput> m_remark;
 };

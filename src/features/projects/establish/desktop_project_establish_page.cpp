@@ -10,15 +10,13 @@
 #include "kit/filters/desktop_select_filter.h"
 #include "kit/forms/desktop_attachment_queue.h"
 #include "kit/forms/desktop_button.h"
-#include "kit/forms/desktop_form_action_bar.h"
 #include "kit/forms/desktop_form_field.h"
+#include "kit/forms/desktop_form_frame.h"
 #include "kit/forms/desktop_form_grid.h"
 #include "kit/forms/desktop_form_section.h"
-#include "kit/forms/desktop_form_workspace.h"
 #include "kit/forms/desktop_select_menu.h"
 #include "kit/forms/desktop_text_input.h"
 #include "kit/layout/desktop_elided_label.h"
-#include "kit/layout/desktop_panel.h"
 #include "kit/layout/desktop_section_header.h"
 #include "kit/time/desktop_date_input.h"
 #include "kit/time/desktop_date_picker.h"
@@ -166,14 +164,11 @@ QString DesktopProjectEstablishPage::dateText(const std::optional<ErpDateTime> &
 void DesktopProjectEstablishPage::buildEditor()
 {
     const bool av = m_controller->offersCompanyKind();
-    m_editor = new QWidget;
-    m_editor->setObjectName(QStringLiteral("desktop-project-establish-editor"));
-    auto *editorLayout = new QVBoxLayout(m_editor);
+    auto *form = new QWidget;
+    form->setObjectName(QStringLiteral("desktop-project-establish-form"));
+    auto *editorLayout = new QVBoxLayout(form);
     editorLayout->setContentsMargins(0, 0, 0, 0);
     editorLayout->setSpacing(16);
-    m_noticeLayout = new QVBoxLayout;
-    m_noticeLayout->setSpacing(8);
-    editorLayout->addLayout(m_noticeLayout);
 
     auto textInput = [this](const QString &name, const QString &hint, DesktopProjectEstablishField clears,
                             int lines) {
@@ -329,58 +324,52 @@ void DesktopProjectEstablishPage::buildEditor()
 
     editorLayout->addWidget(formSection(QStringLiteral("项目基础信息"), basics));
     editorLayout->addWidget(formSection(QStringLiteral("时间、附件与备注"), times));
-    editorLayout->addStretch(1);
 
+    DesktopFormFrameSpec spec;
+    spec.asDialog = m_options.asDialog;
+    spec.names = DesktopFormFrameNames::of(QStringLiteral("desktop-project-establish"));
+    // The names the shell and the tests have always found the parts by.
+    spec.names.actionBar = QStringLiteral("desktop-project-action-bar");
+    spec.names.errorNotice = QStringLiteral("desktop-project-form-error");
+    spec.names.successNotice = QStringLiteral("desktop-project-form-success");
+    spec.form = form;
+    spec.noticeGap = 16;
+    spec.columnSpacing = 0;
+    spec.onSubmit = [this] { requestSubmit(); };
+    spec.onCancel = [this] {
+        if (m_options.onCancel) {
+            m_options.onCancel();
+        }
+    };
+    if (m_options.asDialog) {
+        spec.dialogTitle = m_options.projectId ? QStringLiteral("修改项目") : QStringLiteral("新增项目");
+        spec.dialogWidth = 720;
+    } else {
+        m_refreshButton = new DesktopIconButton(QStringLiteral("refresh"), QStringLiteral("刷新基础数据"));
+        m_refreshButton->setObjectName(QStringLiteral("desktop-project-refresh"));
+        m_refreshButton->setOnPressed([this] {
+            QCoro::Task<void> reload = refreshBaseData();
+            Q_UNUSED(reload);
+        });
+        m_closeButton = new DesktopIconButton(QStringLiteral("close"), QStringLiteral("关闭项目立项"));
+        m_closeButton->setObjectName(QStringLiteral("desktop-project-close"));
+        m_closeButton->setOnPressed(spec.onCancel);
+        spec.headerTitle = isCreateMode() ? QStringLiteral("新增项目") : QStringLiteral("修改项目");
+        spec.headerActions = {m_refreshButton, m_closeButton};
+        spec.submitLabel = isResubmitMode() ? QStringLiteral("重新提交项目立项")
+                           : isCreateMode() ? QStringLiteral("提交项目立项")
+                                            : QStringLiteral("保存项目立项");
+        spec.tabPanelPadding = QMargins(16, 16, 16, 16);
+    }
+    m_frame = new DesktopFormFrame(std::move(spec), this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    const QString title = isCreateMode() ? QStringLiteral("新增项目") : QStringLiteral("修改项目");
-    if (m_options.asDialog) {
-        m_dialog = new DesktopModalDialog(m_options.projectId ? QStringLiteral("修改项目")
-                                                              : QStringLiteral("新增项目"),
-                                          DesktopModalPresentation::Form);
-        m_dialog->setObjectName(QStringLiteral("desktop-project-establish-dialog"));
-        m_dialog->setDialogWidth(720);
-        m_dialog->setTone(DesktopModalActionTone::Primary);
-        m_dialog->setConfirmLabel(QStringLiteral("确定"));
-        m_dialog->setContent(m_editor);
-        m_dialog->setOnConfirm([this] { requestSubmit(); });
-        m_dialog->setOnCancel([this] {
-            if (m_options.onCancel) {
-                m_options.onCancel();
-            }
-        });
-        outer->addWidget(m_dialog);
-        return;
-    }
-    m_refreshButton = new DesktopIconButton(QStringLiteral("refresh"), QStringLiteral("刷新基础数据"));
-    m_refreshButton->setObjectName(QStringLiteral("desktop-project-refresh"));
-    m_refreshButton->setOnPressed([this] {
-        QCoro::Task<void> reload = refreshBaseData();
-        Q_UNUSED(reload);
-    });
-    m_closeButton = new DesktopIconButton(QStringLiteral("close"), QStringLiteral("关闭项目立项"));
-    m_closeButton->setObjectName(QStringLiteral("desktop-project-close"));
-    m_closeButton->setOnPressed([this] {
-        if (m_options.onCancel) {
-            m_options.onCancel();
-        }
-    });
-    auto *header = new DesktopFormPageHeader(title, {}, {m_refreshButton, m_closeButton});
-    const QString submitLabel = isResubmitMode() ? QStringLiteral("重新提交项目立项")
-                                : isCreateMode() ? QStringLiteral("提交项目立项")
-                                                 : QStringLiteral("保存项目立项");
-    m_actionBar = new DesktopFormActionBar(submitLabel);
-    m_actionBar->setObjectName(QStringLiteral("desktop-project-action-bar"));
-    m_actionBar->setOnSubmit([this] { requestSubmit(); });
-    m_actionBar->setOnCancel([this] {
-        if (m_options.onCancel) {
-            m_options.onCancel();
-        }
-    });
-    auto *panel = new DesktopPanel(m_editor);
-    panel->setPadding(QMargins(16, 16, 16, 16));
-    panel->setRadius(8);
-    outer->addWidget(new DesktopFormWorkspace(header, panel, nullptr, m_actionBar));
+    outer->addWidget(m_frame);
+}
+
+DesktopModalDialog *DesktopProjectEstablishPage::dialogFrame() const
+{
+    return m_frame->dialog();
 }
 
 void DesktopProjectEstablishPage::onControllerChanged()
@@ -404,20 +393,8 @@ void DesktopProjectEstablishPage::refresh()
     const bool submitting = controller.isSubmitting();
     const bool busy = submitting || (m_options.resubmit && m_options.resubmit->isBusy());
 
-    while (QLayoutItem *item = m_noticeLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    if (m_formError) {
-        auto *notice = new DesktopFormNotice(*m_formError, true);
-        notice->setObjectName(QStringLiteral("desktop-project-form-error"));
-        m_noticeLayout->addWidget(notice);
-    }
-    if (m_formSuccess) {
-        auto *notice = new DesktopFormNotice(*m_formSuccess, false);
-        notice->setObjectName(QStringLiteral("desktop-project-form-success"));
-        m_noticeLayout->addWidget(notice);
-    }
+    // The frame keeps the notices it shows already: a refresh rebuilds none of them.
+    m_frame->setNotices(m_formError, m_formSuccess);
 
     for (const auto &entry : m_errorFields) {
         QString error = m_fieldErrors.messageOf(entry.first).value_or(QString());
@@ -462,11 +439,8 @@ void DesktopProjectEstablishPage::refresh()
 
     m_queue->setQueueEnabled(!submitting);
 
-    if (m_dialog) {
-        m_dialog->setBusy(submitting);
-    }
-    if (m_actionBar) {
-        m_actionBar->setBusy(busy);
+    m_frame->setBusy(m_options.asDialog ? submitting : busy, true, false);
+    if (m_refreshButton) {
         m_refreshButton->setActive(!submitting);
         m_closeButton->setActive(!submitting);
     }

@@ -15,15 +15,14 @@ class AttachmentListModel;
 class DesktopAttachmentQueue;
 class DesktopButton;
 class DesktopDateInput;
-class DesktopFormActionBar;
 class DesktopFormField;
+class DesktopFormFrame;
 class DesktopFormResubmission;
 class DesktopIconButton;
 class DesktopModalDialog;
 class DesktopSelectInput;
 class DesktopSelectMenu;
 class DesktopTextInput;
-class QVBoxLayout;
 
 struct DesktopProjectEstablishPageOptions
 {
@@ -71,7 +70,7 @@ public:
     const std::optional<DesktopProjectClientOption> &selectedClient() const { return m_client; }
     const std::optional<ErpDateTime> &dateOf(DateField field) const;
     bool isLoadingEditData() const { return m_isLoadingEditData; }
-    DesktopModalDialog *dialogFrame() const { return m_dialog; }
+    DesktopModalDialog *dialogFrame() const;
 
     // What a date field shows: YYYY-MM-DD, or empty.
     static QString dateText(const std::optional<ErpDateTime> &value);
@@ -118,12 +117,9 @@ private:
     bool m_isLoadingEditData = false;
     bool m_refreshing = false;
 
-    DesktopModalDialog *m_dialog = nullptr;
-    DesktopFormActionBar *m_actionBar = nullptr;
+    DesktopFormFrame *m_frame = nullptr;
     DesktopIconButton *m_refreshButton = nullptr;
     DesktopIconButton *m_closeButton = nullptr;
-    QWidget *m_editor = nullptr;
-    QVBoxLayout *m_noticeLayout = nullptr;
     DesktopTextInput *m_projectName = nullptr;
     DesktopTextInput *m_clientPrincipal = nullptr;
     DesktopTextInput *m_projectManager = nullptr;
