@@ -21,6 +21,7 @@
 #include "kit/forms/desktop_form_field.h"
 #include "kit/forms/desktop_plain_button.h"
 #include "kit/forms/desktop_text_input.h"
+#include "kit/list/desktop_list_switch_cell.h"
 #include "kit/list/desktop_list_tool_button.h"
 #include "kit/style/desktop_palette.h"
 #include "kit/style/desktop_plain_tool_tip.h"
@@ -32,7 +33,6 @@
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTimer>
-#include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
@@ -61,24 +61,6 @@ std::optional<QDateTime> dateTimeOf(const QString &text)
 {
     const QDateTime parsed = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     return parsed.isValid() ? std::optional<QDateTime>(parsed) : std::nullopt;
-}
-
-QRect switchRect(const QRect &content)
-{
-    return QRect(content.center().x() - 20, content.center().y() - 10, 40, 20);
-}
-
-void paintSwitch(QPainter &painter, const QRect &rect, bool on, bool reacts)
-{
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setOpacity(reacts ? 1.0 : 0.6);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(on ? DesktopPalette::accent : DesktopPalette::border);
-    painter.drawRoundedRect(QRectF(rect), 10, 10);
-    painter.setBrush(Qt::white);
-    painter.drawEllipse(QRectF(rect.left() + 2 + (on ? 20 : 0), rect.top() + 2, 16, 16));
-    painter.restore();
 }
 
 QCoro::Task<std::any> loadEditor(QPointer<DesktopSystemAccessController> controller, QString id,
@@ -818,7 +800,6 @@ void DesktopSystemAccessPage::syncRows()
     const bool users = isUsers();
     const bool ready = isReady();
     QPointer<DesktopSystemAccessPage> self(this);
-    const auto cellOf = [](const QString &text) { return text; };
     QList<DesktopTableRowData> rows;
     for (const SystemAccessRecordPtr &record : controller->rows()) {
         DesktopTableRowData row;
@@ -833,7 +814,6 @@ void DesktopSystemAccessPage::syncRows()
                                         QString()}
                           : QStringList{record->name(),   record->text("roleKey"), record->text("roleSort"),
                                         record->status(), record->created(),       QString()};
-        Q_UNUSED(cellOf);
         rows.append(row);
     }
     const int statusIndex = users ? statusColumn : statusColumn - 1;
@@ -867,19 +847,12 @@ void DesktopSystemAccessPage::syncRows()
         }
         const bool on = status == QStringLiteral("0");
         const bool reacts = ready && canEdit && !record->isProtected();
-        return DesktopTableCell::custom(
-            [on, reacts](QPainter &painter, const QRect &content) {
-                paintSwitch(painter, switchRect(content), on, reacts);
-            },
-            [self, record, reacts](const QPoint &point, const QSize &size) {
-                if (!reacts ||
-                    !switchRect(QRect(QPoint(0, 0), size)).adjusted(-4, -4, 4, 4).contains(point)) {
-                    return false;
-                }
+        return DesktopListSwitchCell::cell(
+            on, reacts,
+            [self, record] {
                 if (self) {
                     self->openStatusChange(record);
                 }
-                return true;
             },
             record->name() + QStringLiteral("状态"));
     };
