@@ -60,7 +60,6 @@ void registerPlannedDestinations()
         {D::workerProfiles, false, workers},
         {D::workerAttendance, false, workers},
         {D::workerClockSites, false, workers},
-        {D::avWorkerRoster, false, {}, true},
         // Finance.
         {D::laborAccountingList, false, {}},
         {D::laborAccounting, false, {}},

@@ -70,6 +70,9 @@ public:
     // The user text of a failure.
     static QString message(const std::exception_ptr &failure);
 
+    // Forgets a refusal shown before a new form or dialog opens, without notifying.
+    void clearActionError() { m_actionError.reset(); }
+
     void refreshAccess();
     // Forgets the detail and drops a detail read in flight, without notifying (the form went away).
     void clearDetail();

@@ -34,6 +34,7 @@
 #include "kit/table/desktop_data_table.h"
 #include "kit/table/desktop_table_column_state.h"
 #include "kit/table/desktop_table_pagination.h"
+#include "kit/table/desktop_table_text_actions.h"
 #include "kit/table/desktop_tag_cell.h"
 
 #include <QtCore/QJsonArray>
@@ -126,64 +127,6 @@ QWidget *group(const QList<QWidget *> &parts)
         layout->addWidget(part);
     }
     return box;
-}
-
-// One text link of a row's operations: a label in its colour, disabled without an action.
-struct TextAction
-{
-    QString label;
-    QColor color;
-    std::function<void()> onPressed;
-};
-
-constexpr int textActionGap = 16;
-
-QList<QRect> textActionRects(const QList<TextAction> &actions, const QSize &content, const QFont &font)
-{
-    const QFontMetrics metrics(font);
-    int total = 0;
-    for (const TextAction &action : actions) {
-        total += metrics.horizontalAdvance(action.label);
-    }
-    total += textActionGap * int(std::max<qsizetype>(0, actions.size() - 1));
-    int x = std::max(0, (content.width() - total) / 2);
-    QList<QRect> rects;
-    for (const TextAction &action : actions) {
-        const int width = metrics.horizontalAdvance(action.label);
-        rects.append(QRect(x, 0, width, content.height()));
-        x += width + textActionGap;
-    }
-    return rects;
-}
-
-DesktopTableCell textActionCell(const QList<TextAction> &actions)
-{
-    const QFont font = DesktopThemeFonts::font(14);
-    const DesktopTableCell::Painter paint = [actions, font](QPainter &painter, const QRect &content) {
-        const QList<QRect> rects = textActionRects(actions, content.size(), font);
-        painter.save();
-        painter.setFont(font);
-        for (qsizetype i = 0; i < actions.size(); ++i) {
-            painter.setPen(actions[i].onPressed ? actions[i].color : DesktopPalette::disabledText);
-            painter.drawText(rects[i].translated(content.topLeft()), Qt::AlignCenter | Qt::TextSingleLine,
-                             actions[i].label);
-        }
-        painter.restore();
-    };
-    const DesktopTableCell::ClickHandler click = [actions, font](const QPoint &point, const QSize &content) {
-        const QList<QRect> rects = textActionRects(actions, content, font);
-        for (qsizetype i = 0; i < actions.size(); ++i) {
-            if (rects[i].adjusted(-4, 0, 4, 0).contains(point)) {
-                if (actions[i].onPressed) {
-                    const std::function<void()> pressed = actions[i].onPressed;
-                    pressed();
-                }
-                return true;
-            }
-        }
-        return false;
-    };
-    return DesktopTableCell::custom(paint, click);
 }
 
 } // namespace
@@ -1151,7 +1094,7 @@ DesktopTableColumn DesktopBaseDataPage::operationsColumn() const
                 }
             };
             if (asText) {
-                QList<TextAction> links;
+                QList<DesktopTableTextAction> links;
                 if (edits) {
                     links.append(
                         {editLabel, DesktopPalette::accent, reading ? std::function<void()>() : edit});
@@ -1159,7 +1102,7 @@ DesktopTableColumn DesktopBaseDataPage::operationsColumn() const
                 if (deletes) {
                     links.append({QStringLiteral("删除"), DesktopPalette::error, remove});
                 }
-                return textActionCell(links);
+                return desktopTableTextActionCell(links);
             }
             QList<DesktopTableCellAction> icons{
                 {QStringLiteral("visibility"), QStringLiteral("查看"), [self, id] {

@@ -34,6 +34,7 @@
 #include "kit/table/desktop_data_table.h"
 #include "kit/table/desktop_table_column_state.h"
 #include "kit/table/desktop_table_pagination.h"
+#include "kit/table/desktop_table_text_actions.h"
 #include "kit/time/desktop_date_range_filter.h"
 #include "kit/time/desktop_time_scope_filter.h"
 
@@ -415,7 +416,8 @@ bool DesktopListPage::busy() const
 
 bool DesktopListPage::selectionEnabled() const
 {
-    return bool(m_actions.edit) || m_actions.mayDelete;
+    return bool(m_actions.edit) || m_actions.mayDelete ||
+           (m_definition.ticksRows && m_definition.ticksRows());
 }
 
 QString DesktopListPage::partName(const char *part) const
@@ -551,8 +553,12 @@ void DesktopListPage::buildToolbar()
     m_batchDeleteButton->setOnPressed([this] { deleteSelected(); });
     for (qsizetype i = 0; i < m_definition.toolbarActions.size(); ++i) {
         const DesktopListPageDefinition::ToolbarAction &action = m_definition.toolbarActions[i];
-        auto *button = new DesktopButton(action.label, DesktopButton::Variant::Outlined);
+        auto *button = new DesktopButton(action.label, action.filled ? DesktopButton::Variant::Filled
+                                                                     : DesktopButton::Variant::Outlined);
         button->setObjectName(action.objectName);
+        if (action.tone) {
+            button->setToneColor(*action.tone);
+        }
         if (!action.icon.isEmpty()) {
             button->setIconName(action.icon);
         }
@@ -923,6 +929,28 @@ QList<DesktopTableColumn> DesktopListPage::columnDefinitions() const
             return DesktopTableCell::actionList(
                 withRowActions({{QStringLiteral("visibility"), tooltip, open}}));
         }
+        if (self && !self->m_definition.rowActions.isEmpty()) {
+            // The detail link and the row's own actions as a strip of text links.
+            const bool locked = self->busy();
+            QList<DesktopTableTextAction> links{
+                {link, DesktopPalette::accent,
+                 locked ? std::function<void()>() : std::function<void()>(open)}};
+            const QList<DesktopListPageDefinition::RowAction> &rowActions = self->m_definition.rowActions;
+            for (qsizetype i = 0; i < rowActions.size(); ++i) {
+                const DesktopListPageDefinition::RowAction &action = rowActions[i];
+                if (action.shownFor && !action.shownFor(id)) {
+                    continue;
+                }
+                std::function<void()> run = [self, i, id] {
+                    if (self && !self->busy()) {
+                        runRowAction(self, int(i), id);
+                    }
+                };
+                links.append({action.labelFor ? action.labelFor(id) : action.label, action.color,
+                              locked ? std::function<void()>() : run});
+            }
+            return desktopTableTextActionCell(links);
+        }
         DesktopTableCell::Painter paint = [link](QPainter &painter, const QRect &content) {
             painter.setFont(detailLinkFont());
             painter.setPen(DesktopPalette::accent);
@@ -996,7 +1024,8 @@ void DesktopListPage::rebuildToolbar()
         const DesktopListPageDefinition::ToolbarAction &action = m_definition.toolbarActions[i];
         const bool allowed = !action.allowed || action.allowed();
         m_toolbarActionButtons[i]->setVisible(allowed);
-        m_toolbarActionButtons[i]->setActive(!locked && !m_runningToolbarActions.contains(int(i)));
+        m_toolbarActionButtons[i]->setActive(!locked && !m_runningToolbarActions.contains(int(i)) &&
+                                             (!action.enabled || action.enabled()));
         anyAction = anyAction || allowed;
     }
     if (m_toolbar) {
@@ -1236,6 +1265,12 @@ void DesktopListPage::openDetail(const QString &id)
     if (m_detailOpen || id.isEmpty()) {
         return;
     }
+    if (m_definition.detail.open) {
+        // The callback may rebuild the page; it runs on its own copy.
+        const auto open = m_definition.detail.open;
+        open(id);
+        return;
+    }
     runDetail(this, id);
 }
 
@@ -1438,7 +1473,7 @@ QCoro::Task<void> DesktopListPage::runToolbarAction(QPointer<DesktopListPage> se
         co_return;
     }
     const DesktopListPageDefinition::ToolbarAction &action = self->m_definition.toolbarActions[index];
-    if (action.allowed && !action.allowed()) {
+    if ((action.allowed && !action.allowed()) || (action.enabled && !action.enabled())) {
         co_return;
     }
     self->m_runningToolbarActions.insert(index);

@@ -227,6 +227,9 @@ struct DesktopListPageDefinition
     QString actionsText;
     // Whether a row of the page may be ticked; every row without it.
     std::function<bool(const QString &id)> selectable = {};
+    // Whether rows may be ticked for the definition's own tool-bar actions, beside the page's edit
+    // and delete; asked on every rebuild.
+    std::function<bool()> ticksRows = {};
     // Edit and delete icons beside the eye in the actions column (each while the page's actions allow
     // it); all of them disabled while the list loads or deletes. The delete asks the single question
     // with the row's spoken name.
@@ -238,6 +241,8 @@ struct DesktopListPageDefinition
     // actions column of icons: shown on the rows it applies to and disabled while the list is busy. It
     // asks its question first when it has one (a failure then shows in place of the question, and
     // confirming again retries), else runs at once (a failure shows as an error toast).
+    // With `actionsText` the row actions are text links after the detail link, labelled by `labelFor`
+    // (or `label`) in their `color`.
     struct RowAction
     {
         QString icon;
@@ -250,6 +255,9 @@ struct DesktopListPageDefinition
         DesktopModalActionTone tone = DesktopModalActionTone::Primary;
         // The controller's call.
         std::function<QCoro::Task<void>(const QString &id)> run;
+        // The label of the action on a row, in place of `label`.
+        std::function<QString(const QString &id)> labelFor = {};
+        QColor color = DesktopPalette::accent;
     };
     QList<RowAction> rowActions;
 
@@ -263,7 +271,12 @@ struct DesktopListPageDefinition
         QString icon = {};
         // Its right; shown always without it.
         std::function<bool()> allowed = {};
-        std::function<QCoro::Task<void>()> run;
+        std::function<QCoro::Task<void>()> run = {};
+        // Whether it may run now (what the ticked rows allow, say); asked on every rebuild.
+        std::function<bool()> enabled = {};
+        // The filled look of a main action, in its tone colour when one is given.
+        bool filled = false;
+        std::optional<QColor> tone = std::nullopt;
     };
     QList<ToolbarAction> toolbarActions;
 
@@ -277,6 +290,9 @@ struct DesktopListPageDefinition
         std::function<QWidget *(DesktopListPage &page)> content;
         // The shown record's name in the delete question.
         std::function<QString()> shownName;
+        // Opening a row (its click, the detail link) runs this in place of the detail dialog: a list
+        // whose records open in a dialog of the feature's own.
+        std::function<void(const QString &id)> open = {};
         // Runs after the detail of `id` loaded (an approval section may load next).
         std::function<void(const QString &id)> loaded = {};
         // Runs once the dialog has closed (a detail still loading may be dropped).

@@ -13,10 +13,14 @@
 #include "features/workers/desktop_worker_clock_site_controller.h"
 #include "features/workers/desktop_worker_management_controller.h"
 #include "features/workers/desktop_worker_profile_controller.h"
+#include "features/workers/pages/desktop_av_worker_roster_page.h"
 #include "features/workers/shell/desktop_worker_notice_member_audit.h"
 #include "features/workers/worker_management_repository.h"
+#include "shell/main/desktop_destination_pages.h"
 #include "shell/main/desktop_shell_access_callbacks.h"
 #include "shell/main/desktop_shell_state.h"
+
+#include <QtWidgets/QLabel>
 
 namespace {
 
@@ -90,6 +94,36 @@ DesktopWorkerMemberAudit *createNoticeAudit(DesktopShellState &state, const QStr
     }
     return new DesktopWorkerNoticeMemberAudit(DesktopWorkersShellFeature::repositoryOf(state), memberId,
                                               parent);
+}
+
+// The roster's action verdicts, one bit per action.
+int rosterRightsOf(const AvWorkerRosterController &roster)
+{
+    int bits = 0;
+    int bit = 1;
+    for (const DesktopFeatureAction action :
+         {DesktopFeatureAction::create, DesktopFeatureAction::edit, DesktopFeatureAction::delete_,
+          DesktopFeatureAction::enter, DesktopFeatureAction::leave, DesktopFeatureAction::restrict}) {
+        if (roster.can(action)) {
+            bits |= bit;
+        }
+        bit <<= 1;
+    }
+    return bits;
+}
+
+// The roster page of an av shell; without its controller the text that the session changed.
+QWidget *createRosterPage(const DesktopDestinationPageRequest &request)
+{
+    DesktopWorkersShellFeature *feature =
+        request.state ? request.state->feature<DesktopWorkersShellFeature>() : nullptr;
+    if (!feature || !feature->roster() || !feature->rosterContext()) {
+        auto *label = new QLabel(DesktopDestinationPages::fallbackText());
+        label->setObjectName(QStringLiteral("desktop-av-worker-roster-unavailable"));
+        label->setAlignment(Qt::AlignCenter);
+        return label;
+    }
+    return new DesktopAvWorkerRosterPage(feature->roster(), feature->rosterContext());
 }
 
 } // namespace
@@ -167,6 +201,7 @@ DesktopWorkersShellFeature::DesktopWorkersShellFeature(DesktopShellState &state)
             AvWorkerRosterRepository::scoped(canAct, canRead, state.scope(),
                                              SessionRegistryHolder::instance(), &state.client()),
             this);
+        m_rosterContext = new DesktopWorkspaceContextController(this);
     }
 }
 
@@ -189,6 +224,12 @@ void DesktopWorkersShellFeature::registerModule()
          }});
     DesktopWorkerConsoleAccess::setFactory(&createWorkerConsole);
     DesktopWorkerMemberAudit::setFactory(&createNoticeAudit);
+
+    DesktopDestinationPageFactory roster;
+    roster.create = &createRosterPage;
+    roster.padded = false;
+    roster.avOnly = true;
+    DesktopDestinationPages::registerPage(DesktopDestination::avWorkerRoster, std::move(roster));
 }
 
 void DesktopWorkersShellFeature::accessChanged()
@@ -205,9 +246,15 @@ void DesktopWorkersShellFeature::accessChanged()
     }
     if (m_roster) {
         const bool readsRoster = m_roster->canRead();
-        if (readsRoster != m_rosterReadable) {
+        const int rights = rosterRightsOf(*m_roster);
+        if (readsRoster != m_rosterReadable || rights != m_rosterRights) {
+            const bool first = m_rosterRights < 0;
             m_rosterReadable = readsRoster;
-            m_roster->refreshAccess();
+            m_rosterRights = rights;
+            // The first verdicts only set the mark, unless the read right is already refused.
+            if (!first || !readsRoster) {
+                m_roster->refreshAccess();
+            }
         }
     }
 }
@@ -232,5 +279,6 @@ void DesktopWorkersShellFeature::dispose()
     }
     if (m_roster) {
         m_roster->dispose();
+        m_rosterContext->dispose();
     }
 }

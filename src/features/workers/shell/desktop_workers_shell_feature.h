@@ -46,6 +46,7 @@ public:
     DesktopWorkerClockSiteController *clockSites() const { return m_clockSites; }
     // Only in an av shell.
     AvWorkerRosterController *roster() const { return m_roster; }
+    DesktopWorkspaceContextController *rosterContext() const { return m_rosterContext; }
 
 private:
     QPointer<DesktopShellState> m_state;
@@ -56,8 +57,12 @@ private:
     DesktopWorkerAttendanceController *m_attendance = nullptr;
     DesktopWorkerClockSiteController *m_clockSites = nullptr;
     AvWorkerRosterController *m_roster = nullptr;
+    DesktopWorkspaceContextController *m_rosterContext = nullptr;
     bool m_disposed = false;
     // The read verdicts last passed on to the sites and the roster; a first refusal is passed on too.
     bool m_sitesReadable = true;
     bool m_rosterReadable = true;
+    // The roster's action verdicts last passed on, one bit each: a form open to edit closes when only
+    // its edit right goes.
+    int m_rosterRights = -1;
 };
