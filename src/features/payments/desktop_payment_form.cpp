@@ -8,14 +8,6 @@
 
 namespace {} // namespace
 
-static_assert(
-    static_cast<int>(DesktopPaymentAttachmentStatus::pending) == static_cast<int>(UploadStatus::pending) &&
-    static_cast<int>(DesktopPaymentAttachmentStatus::uploading) ==
-        static_cast<int>(UploadStatus::uploading) &&
-    static_cast<int>(DesktopPaymentAttachmentStatus::success) == static_cast<int>(UploadStatus::success) &&
-    static_cast<int>(DesktopPaymentAttachmentStatus::failed) == static_cast<int>(UploadStatus::failed) &&
-    static_cast<int>(DesktopPaymentAttachmentStatus::overLimit) == static_cast<int>(UploadStatus::overLimit));
-
 DesktopPaymentOption DesktopPaymentOption::fromRoot(const DictOptionVo &option)
 {
     return {option.value, option.label, option.pathLabel};
@@ -28,10 +20,7 @@ DesktopPaymentSupplier DesktopPaymentSupplier::fromRoot(const SupplierVo &suppli
 
 DesktopPaymentAttachment DesktopPaymentAttachment::fromRoot(const UploadResult &entry)
 {
-    return {entry.localPath, entry.name,
-            entry.size,      static_cast<DesktopPaymentAttachmentStatus>(entry.status),
-            entry.ossId,     entry.url,
-            entry.errorText};
+    return {entry.localPath, entry.name, entry.size, entry.status, entry.ossId, entry.url, entry.errorText};
 }
 
 UploadResult DesktopPaymentAttachment::toRoot() const
@@ -40,7 +29,7 @@ UploadResult DesktopPaymentAttachment::toRoot() const
     entry.localPath = localPath;
     entry.name = fileName;
     entry.size = fileSize;
-    entry.status = static_cast<UploadStatus>(status);
+    entry.status = status;
     entry.ossId = ossId;
     entry.url = url;
     entry.errorText = errorText;

@@ -43,15 +43,8 @@ struct DesktopPaymentSupplier
     friend bool operator==(const DesktopPaymentSupplier &, const DesktopPaymentSupplier &) = default;
 };
 
-// Mirrors UploadStatus name for name.
-enum class DesktopPaymentAttachmentStatus
-{
-    pending,
-    uploading,
-    success,
-    failed,
-    overLimit
-};
+// A form attachment's status is the shared upload status.
+using DesktopPaymentAttachmentStatus = UploadStatus;
 
 struct DesktopPaymentAttachment
 {

@@ -93,6 +93,8 @@ private:
     // The shared load and save work on the page's values, notices and state.
     template <typename EditData, typename Page>
     friend QCoro::Task<std::optional<EditData>> loadDesktopPaymentEditData(QPointer<Page> self, QString id);
+    template <typename EditData, typename Page>
+    friend QCoro::Task<void> openDesktopPaymentEditData(QPointer<Page> self, QString id);
     template <typename Page>
     friend QCoro::Task<void> submitDesktopPaymentPage(QPointer<Page> self, QString subject);
 

@@ -122,6 +122,25 @@ QCoro::Task<std::optional<EditData>> loadDesktopPaymentEditData(QPointer<Page> s
     co_return loaded;
 }
 
+// Reads the stored payment and shows it: the controller's values of it, its files, and the texts of
+// the page's inputs set as the program sets them (no change mark). A failure shows as above.
+template <typename EditData, typename Page>
+QCoro::Task<void> openDesktopPaymentEditData(QPointer<Page> self, QString id)
+{
+    const std::optional<EditData> loaded = co_await loadDesktopPaymentEditData<EditData>(self, std::move(id));
+    if (!self || !loaded || !self->m_controller) {
+        co_return;
+    }
+    auto &values = self->m_values;
+    values = self->m_controller->editValues(*loaded);
+    self->m_attachments->replace(loaded->attachments);
+    setDesktopPaymentTexts({{self->m_amount.control, values.amount},
+                            {self->m_payee.control, values.payeeName},
+                            {self->m_bankName.control, values.bankName},
+                            {self->m_bankAccount.control, values.bankAccount},
+                            {self->m_remark.control, values.remark}});
+}
+
 // The save a page's primary button asks for: refused while one runs, without the right or when a
 // check fails; else the draft of the form's values is saved in the page's mode and the outcome shows
 // in the page's notices (`subject` names the form, "项目付款" or "综合付款").

@@ -234,20 +234,10 @@ QCoro::Task<void> DesktopProjectPaymentPage::open()
             m_values.department = department;
         }
     } else {
-        const std::optional<DesktopProjectPaymentEditData> loaded =
-            co_await loadDesktopPaymentEditData<DesktopProjectPaymentEditData>(
-                self, desktopFormBusinessId(m_options));
+        co_await openDesktopPaymentEditData<DesktopProjectPaymentEditData>(self,
+                                                                           desktopFormBusinessId(m_options));
         if (!self) {
             co_return;
-        }
-        if (loaded && controller) {
-            m_values = controller->editValues(*loaded);
-            m_attachments->replace(loaded->attachments);
-            setDesktopPaymentTexts({{m_amount.control, m_values.amount},
-                                    {m_payee.control, m_values.payeeName},
-                                    {m_bankName.control, m_values.bankName},
-                                    {m_bankAccount.control, m_values.bankAccount},
-                                    {m_remark.control, m_values.remark}});
         }
     }
     m_opened = true;
