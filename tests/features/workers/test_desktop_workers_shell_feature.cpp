@@ -271,6 +271,15 @@ void TestDesktopWorkersShellFeature::avShellOverTheAvAdapters()
     QVERIFY(awaitOutcome(sites->loadList()).done);
     QVERIFY(!sites->sites().isEmpty());
 
+    // Losing only an action right reaches the roster too, so an edit form open on it closes.
+    QSignalSpy rosterChanges(roster, &ChangeNotifier::changed);
+    world.access.loadPermissions(*world.service.fixture.scope(), {QStringLiteral("av:workerRoster:add"),
+                                                                  QStringLiteral("av:workerRoster:remove")});
+    QVERIFY(waitUntil([roster] { return !roster->can(DesktopFeatureAction::edit); }));
+    QVERIFY(roster->canRead());
+    QVERIFY(roster->can(DesktopFeatureAction::create));
+    QVERIFY(waitUntil([&rosterChanges] { return !rosterChanges.isEmpty(); }));
+
     // A menu without the roster and the sites: the shell's access change empties both.
     world.access.loadMenu(*world.service.fixture.scope(),
                           AccessWorld::menuGranting({QStringLiteral("av_worker_member_audit")}));
