@@ -23,8 +23,8 @@
 #include "kit/forms/desktop_text_input.h"
 #include "kit/list/desktop_list_switch_cell.h"
 #include "kit/list/desktop_list_tool_button.h"
+#include "kit/list/desktop_list_tree_panel.h"
 #include "kit/style/desktop_palette.h"
-#include "kit/style/desktop_plain_tool_tip.h"
 #include "kit/style/desktop_theme_fonts.h"
 #include "kit/table/desktop_data_table.h"
 #include "kit/table/desktop_table_pagination.h"
@@ -35,7 +35,6 @@
 #include <QtCore/QTimer>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QStackedLayout>
 #include <QtWidgets/QVBoxLayout>
 
@@ -283,11 +282,34 @@ void DesktopSystemAccessPage::build()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(16);
     if (isUsers()) {
-        m_deptPanel = new QWidget(m_main);
-        m_deptPanel->setObjectName(QStringLiteral("system-user-departments"));
-        m_deptPanel->setFixedWidth(210);
-        buildDepartmentPanel(m_deptPanel);
-        row->addWidget(m_deptPanel);
+        DesktopListTreePanel::Spec departments;
+        departments.objectName = QStringLiteral("system-user-departments");
+        departments.searchName = QStringLiteral("system-user-department-search");
+        departments.searchHint = QStringLiteral("输入部门名称");
+        departments.allName = QStringLiteral("system-user-all-departments");
+        departments.allLabel = QStringLiteral("全部部门");
+        departments.retryName = QStringLiteral("system-user-retry-departments");
+        departments.retryLabel = QStringLiteral("重试加载部门");
+        departments.treeName = QStringLiteral("system-user-department-tree");
+        departments.isChosen = [self](const QString &id) { return self && self->m_deptId == id; };
+        departments.choose = [self](const QString &id) {
+            if (self) {
+                self->chooseDepartment(id);
+            }
+        };
+        departments.chooseAll = [self] {
+            if (self) {
+                self->m_deptId.clear();
+                self->search();
+            }
+        };
+        departments.retry = [self] {
+            if (self) {
+                loadDepartments(self);
+            }
+        };
+        m_departmentPanel = new DesktopListTreePanel(std::move(departments), m_main);
+        row->addWidget(m_departmentPanel);
     }
     auto *column = new QVBoxLayout;
     column->setSpacing(12);
@@ -435,54 +457,6 @@ void DesktopSystemAccessPage::build()
     m_content->addWidget(m_tableBlock);
     column->addWidget(contentHost, 1);
     m_stack->addWidget(m_main);
-}
-
-void DesktopSystemAccessPage::buildDepartmentPanel(QWidget *panel)
-{
-    QPointer<DesktopSystemAccessPage> self(this);
-    auto *layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-    m_deptSearch = new DesktopTextInput(1, panel);
-    m_deptSearch->setObjectName(QStringLiteral("system-user-department-search"));
-    m_deptSearch->setHint(QStringLiteral("输入部门名称"));
-    connect(m_deptSearch, &DesktopTextInput::textEdited, this, [self](const QString &text) {
-        if (self) {
-            self->m_deptTree->setQuery(text);
-        }
-    });
-    layout->addWidget(m_deptSearch);
-    m_allDepartments = new DesktopButton(QStringLiteral("全部部门"), DesktopButton::Variant::Text, panel);
-    m_allDepartments->setObjectName(QStringLiteral("system-user-all-departments"));
-    m_allDepartments->setOnPressed([self] {
-        if (self) {
-            self->m_deptId.clear();
-            self->search();
-        }
-    });
-    layout->addWidget(m_allDepartments, 0, Qt::AlignLeft);
-    m_retryDepartments =
-        new DesktopButton(QStringLiteral("重试加载部门"), DesktopButton::Variant::Text, panel);
-    m_retryDepartments->setObjectName(QStringLiteral("system-user-retry-departments"));
-    m_retryDepartments->setOnPressed([self] {
-        if (self) {
-            loadDepartments(self);
-        }
-    });
-    layout->addWidget(m_retryDepartments, 0, Qt::AlignLeft);
-    auto *scroll = new QScrollArea(panel);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    m_deptTree = new DesktopTree(true);
-    m_deptTree->setObjectName(QStringLiteral("system-user-department-tree"));
-    m_deptTree->setSelection([self](const QString &id) { return self && self->m_deptId == id; });
-    m_deptTree->setOnChanged([self](const QString &id, bool chosen) {
-        if (self) {
-            self->chooseDepartment(chosen ? id : QString());
-        }
-    });
-    scroll->setWidget(m_deptTree);
-    layout->addWidget(scroll, 1);
 }
 
 void DesktopSystemAccessPage::start()
@@ -669,7 +643,7 @@ void DesktopSystemAccessPage::togglePage()
 void DesktopSystemAccessPage::chooseDepartment(const QString &id)
 {
     m_deptId = id;
-    m_deptTree->refreshStates();
+    m_departmentPanel->tree()->refreshStates();
     search();
 }
 
@@ -783,14 +757,8 @@ void DesktopSystemAccessPage::sync()
     m_pagination->setState(controller->query().pageNum(), controller->query().size(), controller->total());
     m_pagination->setControlsEnabled(!busy && !loading && !m_exporting);
 
-    if (m_deptPanel) {
-        m_allDepartments->setEnabled(!busy && !m_exporting);
-        m_retryDepartments->setVisible(m_departmentsError.has_value());
-        if (m_departmentsError) {
-            setDesktopPlainToolTip(m_retryDepartments, *m_departmentsError);
-        }
-        m_deptTree->setItems(treeItemsOf(m_departments));
-        m_deptTree->setTreeEnabled(!busy && !m_exporting);
+    if (m_departmentPanel) {
+        m_departmentPanel->setState(treeItemsOf(m_departments), m_departmentsError, !busy && !m_exporting);
     }
 }
 

@@ -20,6 +20,7 @@
 class DesktopDataTable;
 class DesktopFilePicker;
 class DesktopListToolButton;
+class DesktopListTreePanel;
 class DesktopModalRoute;
 class DesktopPlainButton;
 class DesktopButton;
@@ -115,7 +116,6 @@ private:
     using DialogShow = std::function<QCoro::Task<void>(std::function<void(DesktopModalRoute *)> opened)>;
 
     void build();
-    void buildDepartmentPanel(QWidget *panel);
     void restore();
     void start();
     void changed();
@@ -159,11 +159,8 @@ private:
     QStackedLayout *m_stack = nullptr;
     DesktopStateView *m_noAccess = nullptr;
     QWidget *m_main = nullptr;
-    QWidget *m_deptPanel = nullptr;
-    DesktopTextInput *m_deptSearch = nullptr;
-    DesktopButton *m_allDepartments = nullptr;
-    DesktopButton *m_retryDepartments = nullptr;
-    DesktopTree *m_deptTree = nullptr;
+    // The users page's department tree, whose choice filters the list.
+    DesktopListTreePanel *m_departmentPanel = nullptr;
     DesktopPlainButton *m_create = nullptr;
     DesktopPlainButton *m_edit = nullptr;
     DesktopPlainButton *m_remove = nullptr;
