@@ -111,8 +111,10 @@ public:
         m_scroll->setWidgetResizable(true);
         m_scroll->setFrameShape(QFrame::NoFrame);
         // The rows stand on the dialog's white, not on the scroll area's grey.
-        m_scroll->viewport()->setAutoFillBackground(false);
-        m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+        QPalette white = m_scroll->viewport()->palette();
+        white.setColor(QPalette::Window, Qt::white);
+        m_scroll->viewport()->setPalette(white);
+        m_scroll->viewport()->setAutoFillBackground(true);
         m_states->addWidget(m_progress);
         m_states->addWidget(m_empty);
         m_states->addWidget(m_failed);
@@ -173,8 +175,10 @@ private:
     void showRows()
     {
         auto *list = new QWidget;
-        list->setAutoFillBackground(false);
-        list->setAttribute(Qt::WA_TranslucentBackground);
+        QPalette white = list->palette();
+        white.setColor(QPalette::Window, Qt::white);
+        list->setPalette(white);
+        list->setAutoFillBackground(true);
         auto *layout = new QVBoxLayout(list);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
