@@ -25,6 +25,8 @@ inline constexpr DesktopFeatureRank invoices{175, 145};
 inline constexpr DesktopFeatureRank invoiceBase{177, 146};
 // The material standards and suppliers: nothing of theirs is read by another feature.
 inline constexpr DesktopFeatureRank materials{178, 144};
+// The stock and the ledger: made after the projects; the material issues refresh them.
+inline constexpr DesktopFeatureRank inventory{176, 143};
 // The offset dashboard of the av domain: its page reads the approvals feature's approval detail, which
 // it holds only weakly.
 inline constexpr DesktopFeatureRank avOffset{179, 149};

@@ -6,6 +6,7 @@
 #include "features/dashboards/offset/shell/desktop_av_offset_shell_feature.h"
 #include "features/dashboards/shell/desktop_dashboards_shell_feature.h"
 #include "features/desktop_av_counterparts.h"
+#include "features/inventory/shell/desktop_inventory_shell_feature.h"
 #include "features/invoices/shell/desktop_invoice_base_shell_feature.h"
 #include "features/invoices/shell/desktop_invoices_shell_feature.h"
 #include "features/materials/shell/desktop_materials_shell_feature.h"
@@ -47,14 +48,9 @@ void registerPlannedDestinations()
         // Payables.
         {D::projectPayable, false, {QStringLiteral("av_project_payable")}},
         // Stock.
-        {D::inventory, false, {QStringLiteral("av_inventory")}},
-        {D::inventoryLedger, false, {QStringLiteral("av_inventory")}},
-        {D::inventoryEntry, false, {}},
-        {D::inventoryConsume, false, {}},
         {D::materialIssueList, false, {QStringLiteral("av_material_issue")}},
         {D::warehouseInbound, false, {}},
         {D::warehouseOutbound, false, {}},
-        {D::projectInventoryDashboard, false, {}, true},
         // Workers.
         {D::workerAudit, false, workers},
         {D::workerProfiles, false, workers},
@@ -88,6 +84,7 @@ void registerDesktopFeatures()
     DesktopInvoicesShellFeature::registerModule();
     DesktopInvoiceBaseShellFeature::registerModule();
     DesktopMaterialsShellFeature::registerModule();
+    DesktopInventoryShellFeature::registerModule();
     DesktopAccessControlShellFeature::registerModule();
     DesktopDashboardsShellFeature::registerModule();
     DesktopAvOffsetShellFeature::registerModule();

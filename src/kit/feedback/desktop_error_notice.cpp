@@ -54,6 +54,11 @@ void DesktopErrorNotice::setOnRetry(std::function<void()> retry)
     m_retry->setOnPressed(std::move(retry));
 }
 
+void DesktopErrorNotice::setRetryLabel(const QString &label)
+{
+    m_retry->setText(label);
+}
+
 void DesktopErrorNotice::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);

@@ -19,6 +19,8 @@ public:
     void setMessage(const QString &message);
     QString message() const;
     void setOnRetry(std::function<void()> retry);
+    // The retry button's text in place of "重试".
+    void setRetryLabel(const QString &label);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -94,6 +94,7 @@ constexpr std::array iconEntries{
     IconEntry{"subscript", 0xf111},
     IconEntry{"superscript", 0xf112},
     IconEntry{"title", 0xe264},
+    IconEntry{"tune", 0xe429},
     IconEntry{"undo", 0xe166},
     IconEntry{"unfold_more", 0xe5d7},
     IconEntry{"upload_file", 0xe9fc},

@@ -61,6 +61,11 @@ void DesktopListTableBody::setError(const QString &message, std::function<void()
     m_error->setVisible(!message.isEmpty());
 }
 
+void DesktopListTableBody::setRetryLabel(const QString &label)
+{
+    m_error->setRetryLabel(label);
+}
+
 void DesktopListTableBody::setColumnsEmpty(bool empty, const QString &message)
 {
     if (empty) {

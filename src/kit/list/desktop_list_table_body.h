@@ -30,6 +30,8 @@ public:
     bool isLoading() const;
     // An empty message removes the notice.
     void setError(const QString &message, std::function<void()> retry = {});
+    // The error row's retry text in place of "重试".
+    void setRetryLabel(const QString &label);
     // Shows the state view with the message in place of the table while no column is chosen.
     void setColumnsEmpty(bool empty, const QString &message = QStringLiteral("请选择要显示的列"));
     bool isColumnsEmpty() const;

@@ -187,7 +187,15 @@ DesktopListPage::DesktopListPage(DesktopListPageDefinition definition, DesktopLi
     restoreView();
 
     m_workspace = new DesktopListWorkspace(m_body, QMargins(15, 15, 15, 15), 15, this);
-    m_workspace->setFilters(m_filterPanel);
+    // A list without filters has no filter panel.
+    const DesktopListFilterSpec &filterSpec = m_definition.filters;
+    if (filterSpec.timeScope || filterSpec.dateRange || filterSpec.numberRange ||
+        !filterSpec.texts.isEmpty() || !filterSpec.selects.isEmpty() || !filterSpec.notes.isEmpty()) {
+        m_workspace->setFilters(m_filterPanel);
+    } else {
+        m_filterPanel->setParent(this);
+        m_filterPanel->hide();
+    }
     if (m_header) {
         m_workspace->setHeader(m_header);
     } else if (m_definition.overview) {
@@ -582,6 +590,11 @@ void DesktopListPage::buildToolbar()
     m_exportButton->setObjectName(partName("-export"));
     m_columnSettings = new DesktopColumnSettings;
     m_columnSettings->setObjectName(partName("-column-settings"));
+    if (!m_definition.columnSettings) {
+        // Kept, hidden, for the column state it is bound to.
+        m_columnSettings->setParent(this);
+        m_columnSettings->hide();
+    }
 
     const auto present = [](QList<QWidget *> widgets) {
         widgets.removeAll(nullptr);
@@ -601,7 +614,8 @@ void DesktopListPage::buildToolbar()
     m_toolbar = new DesktopListToolbar(
         QList<QWidget *>{m_createButton, m_editButton, m_batchDeleteButton} +
             QList<QWidget *>(m_toolbarActionButtons.cbegin(), m_toolbarActionButtons.cend()),
-        present({progress, m_filterToggle, m_refreshButton, m_exportButton, m_columnSettings}));
+        present({progress, m_filterToggle, m_refreshButton, m_exportButton,
+                 m_definition.columnSettings ? m_columnSettings : nullptr}));
     m_toolbar->setObjectName(partName("-toolbar"));
 }
 
@@ -610,8 +624,8 @@ void DesktopListPage::buildTable()
     m_table = new DesktopDataTable;
     m_table->setObjectName(partName("-table"));
     m_table->setRowNumberWidth(m_definition.rowNumberWidth);
-    m_table->setFixedTrailingColumn(true);
-    m_table->setOnSelect([this](const DesktopTableRowData &row) { openDetail(row.id); });
+    m_table->setFixedTrailingColumn(m_definition.actionsColumn);
+    m_table->setOnSelect([this](const DesktopTableRowData &row) { tapRow(row.id); });
     if (m_definition.rowHeight) {
         m_table->setRowHeight(*m_definition.rowHeight);
     }
@@ -628,6 +642,9 @@ void DesktopListPage::buildTable()
     m_pagination->setOnChanged([this](int page, int pageSize) { changePage(page, pageSize); });
 
     m_body = new DesktopListTableBody(m_definition.listTitle, m_toolbar, m_table, m_pagination);
+    if (!m_definition.retryLabel.isEmpty()) {
+        m_body->setRetryLabel(m_definition.retryLabel);
+    }
 }
 
 void DesktopListPage::restoreView()
@@ -648,10 +665,16 @@ void DesktopListPage::restoreView()
         }
     }
     // The stored choice and the widths of at least 48 come back through the column state.
-    m_columns = new DesktopTableColumnState(columnDefinitions(), optional, keys, m_context, this);
+    DesktopTableColumnState::Options storage;
+    storage.choiceKey = m_definition.columnChoiceKey;
+    storage.widthKeyPrefix = m_definition.columnWidthPrefix;
+    storage.noneValue = m_definition.noColumnsValue;
+    m_columns = new DesktopTableColumnState(columnDefinitions(), optional, keys, m_context, storage, this);
     m_columns->bind(m_table, m_columnSettings);
     m_columnsSignature = m_controller->sortColumn() + QLatin1Char(' ') + m_controller->sortDirection();
     connect(m_columns, &DesktopTableColumnState::visibleColumnsChanged, this, &DesktopListPage::save);
+    connect(m_columns, &DesktopTableColumnState::visibleColumnsChanged, this,
+            &DesktopListPage::syncColumnsEmpty);
     connect(m_columns, &DesktopTableColumnState::columnWidthsChanged, this, &DesktopListPage::save);
 }
 
@@ -714,6 +737,8 @@ void DesktopListPage::restoreViewState(QPointer<DesktopListPage> self)
         self->m_highlighted = highlighted;
         self->m_table->setSelectedId(highlighted);
         self->m_context->setSelectedRow(highlighted);
+        // Tool-bar actions on the current row follow it.
+        self->rebuildToolbar();
     }
     if (const std::optional<QString> &focus = snapshot.focusedElementKey()) {
         if (QWidget *target = self->m_filterBar.focusTarget(*focus)) {
@@ -792,6 +817,11 @@ void DesktopListPage::rebuild()
     m_pagination->setLoading(m_controller->isLoading());
 
     m_body->setLoading(m_controller->isLoading());
+    if (!m_definition.loadingLabel.isEmpty() && !m_definition.emptyLabel.isEmpty()) {
+        m_table->setEmptyLabel(m_controller->isLoading() ? m_definition.loadingLabel
+                                                         : m_definition.emptyLabel);
+    }
+    syncColumnsEmpty();
     QPointer<DesktopListControllerBase> controller = m_controller;
     QString error = m_controller->error().value_or(QString());
     if (!error.isEmpty() && !m_controller->rowIds().isEmpty()) {
@@ -806,6 +836,13 @@ void DesktopListPage::rebuild()
     rebuildFilters();
     rebuildToolbar();
     syncDetailDialog();
+}
+
+void DesktopListPage::syncColumnsEmpty()
+{
+    if (m_body && m_columns && !m_definition.noColumnsText.isEmpty()) {
+        m_body->setColumnsEmpty(m_columns->isEmpty(), m_definition.noColumnsText);
+    }
 }
 
 void DesktopListPage::rebuildColumns()
@@ -850,6 +887,12 @@ QList<DesktopTableColumn> DesktopListPage::columnDefinitions() const
         column.emphasized = spec.emphasized;
         column.textAlign = spec.textAlign;
         column.cellBuilder = spec.cellBuilder;
+        if (spec.detailLink) {
+            column.cellBuilder = [self](const DesktopTableRowData &row,
+                                        int cellIndex) -> std::optional<DesktopTableCell> {
+                return detailLinkCell(self, row, cellIndex);
+            };
+        }
         if (spec.sortable) {
             const QString key = spec.sortName.isEmpty() ? spec.key : spec.sortName;
             if (sortColumn == key) {
@@ -862,6 +905,9 @@ QList<DesktopTableColumn> DesktopListPage::columnDefinitions() const
             };
         }
         columns.append(column);
+    }
+    if (!m_definition.actionsColumn) {
+        return columns;
     }
     DesktopTableColumn column;
     column.key = m_definition.actionsKey;
@@ -1259,6 +1305,58 @@ QCoro::Task<void> DesktopListPage::runExport(QPointer<DesktopListPage> self)
 }
 
 // ---- the detail dialog ----
+
+void DesktopListPage::tapRow(const QString &id)
+{
+    using RowTap = DesktopListPageDefinition::RowTap;
+    if (m_definition.rowTap == RowTap::openDetail) {
+        openDetail(id);
+        return;
+    }
+    if (id.isEmpty()) {
+        return;
+    }
+    if (m_definition.rowTap == RowTap::toggleHighlight && m_highlighted == id) {
+        clearHighlight();
+    } else {
+        m_highlighted = id;
+        m_table->setSelectedId(m_highlighted);
+        m_context->setSelectedRow(id);
+    }
+    rebuildToolbar();
+}
+
+std::optional<QString> DesktopListPage::currentRow() const
+{
+    if (m_highlighted && m_controller && m_controller->hasRow(*m_highlighted)) {
+        return m_highlighted;
+    }
+    return std::nullopt;
+}
+
+std::optional<DesktopTableCell> DesktopListPage::detailLinkCell(QPointer<DesktopListPage> self,
+                                                                const DesktopTableRowData &row, int cellIndex)
+{
+    const QString text = row.cells.value(cellIndex);
+    const QString id = row.id;
+    DesktopTableCell::Painter paint = [text](QPainter &painter, const QRect &content) {
+        painter.setFont(detailLinkFont());
+        painter.setPen(DesktopPalette::accent);
+        const QString shown = painter.fontMetrics().elidedText(text, Qt::ElideRight, content.width());
+        painter.drawText(content, Qt::AlignCenter | Qt::TextSingleLine, shown);
+    };
+    DesktopTableCell::ClickHandler click = [self, id, text](const QPoint &point, const QSize &size) {
+        const QFontMetrics metrics(detailLinkFont());
+        const int width = std::min(size.width(), metrics.horizontalAdvance(text) + 4);
+        const QRect link((size.width() - width) / 2, 0, width, size.height());
+        if (!self || !link.contains(point)) {
+            return false;
+        }
+        self->openDetail(id);
+        return true;
+    };
+    return DesktopTableCell::custom(std::move(paint), std::move(click), text);
+}
 
 void DesktopListPage::openDetail(const QString &id)
 {

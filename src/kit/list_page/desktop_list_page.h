@@ -89,6 +89,10 @@ public:
 
     // What a click on a row or its eye action does.
     void openDetail(const QString &id);
+    // What a click on a row does, by the definition's row tap.
+    void tapRow(const QString &id);
+    // The marked row while it is a row of the current page; none otherwise.
+    std::optional<QString> currentRow() const;
     void search();
     void reset();
     void deleteSelected();
@@ -128,6 +132,7 @@ private:
     // The view, from the controller.
     void onControllerChanged();
     void rebuildColumns();
+    void syncColumnsEmpty();
     QList<DesktopTableColumn> columnDefinitions() const;
     void rebuildToolbar();
     void rebuildFilters();
@@ -158,6 +163,8 @@ private:
     void syncDetailActions(DesktopDetailDialog *dialog);
     void confirmDelete(QStringList ids, bool single, QString name);
 
+    static std::optional<DesktopTableCell> detailLinkCell(QPointer<DesktopListPage> self,
+                                                          const DesktopTableRowData &row, int cellIndex);
     static QCoro::Task<void> restoreList(QPointer<DesktopListPage> self, bool heldAnything, Filters filters,
                                          int page, QString sortColumn, QString sortDirection);
     static void restoreViewState(QPointer<DesktopListPage> self);

@@ -37,6 +37,9 @@ struct DesktopListColumnSpec
     // False: the column starts hidden until the user shows it in the column settings.
     bool shownByDefault = true;
     Qt::Alignment textAlign = Qt::AlignCenter;
+    // True: the cell is a one-line link of its text (elided when too long) that opens the row's
+    // detail, for a list without the eye of an actions column.
+    bool detailLink = false;
 };
 
 // The filters of a list page, built by the page. It keeps a draft of every filter in the page context
@@ -174,6 +177,10 @@ struct DesktopListPageDefinition
     std::optional<int> minimumBodyHeight;
     // The table's text without rows; the table's own without it.
     QString emptyLabel;
+    // The table's text without rows while a load runs; `emptyLabel` without it.
+    QString loadingLabel;
+    // The failed load's retry text; "重试" without it.
+    QString retryLabel;
     // Put before a failed reload's text while the rows of the last good load still show.
     QString refreshFailedPrefix;
 
@@ -189,6 +196,8 @@ struct DesktopListPageDefinition
     QString exportLabel = QStringLiteral("导出");
     // The button that hides and shows the filters.
     bool filterToggle = true;
+    // The column settings beside the tool buttons; false for a list whose columns are fixed.
+    bool columnSettings = true;
     // The filters' shown state is kept in the page context ("showFilters": "true" or "false"), so a
     // rebuilt page shows or hides them as before.
     bool keepsFiltersShown = false;
@@ -201,6 +210,28 @@ struct DesktopListPageDefinition
         restoring = {};
     // The export's progress text and cancel button beside the tool buttons.
     bool exportProgress = true;
+
+    // What a click on a row does: open its detail (as the eye does), mark it as the current row (a
+    // tool-bar action then works on it; a second click keeps it), or mark it and clear the mark on a
+    // second click. The current row is kept in the page context as its selected row.
+    enum class RowTap
+    {
+        openDetail,
+        highlight,
+        toggleHighlight,
+    };
+    RowTap rowTap = RowTap::openDetail;
+    // False: the table has no actions column (the detail opens from a `detailLink` cell, or the list
+    // has none).
+    bool actionsColumn = true;
+    // The page context's keys of the column choice and widths, when the list keeps them under names
+    // of its own: the choice's key ("visibleColumns" without it), the widths' prefix
+    // ("columnWidth." without it), and the value kept for a choice of no column (empty without it).
+    QString columnChoiceKey;
+    QString columnWidthPrefix;
+    QString noColumnsValue;
+    // Shown in place of the table while no column is chosen; the table's own text without it.
+    QString noColumnsText;
 
     // A summary of the list (a total, for example), built once with the page; it follows its own
     // sources.

@@ -75,9 +75,16 @@ QStringList DesktopTableColumnState::optionalKeys() const
 QMap<QString, qreal> DesktopTableColumnState::restoreWidths(const QMap<QString, QString> &filters,
                                                             const QStringList &keys, qreal minimum)
 {
+    return restoreWidths(filters, keys, minimum, widthPrefix);
+}
+
+QMap<QString, qreal> DesktopTableColumnState::restoreWidths(const QMap<QString, QString> &filters,
+                                                            const QStringList &keys, qreal minimum,
+                                                            const QString &prefix)
+{
     QMap<QString, qreal> widths;
     for (const QString &key : keys) {
-        const auto found = filters.constFind(widthPrefix + key);
+        const auto found = filters.constFind(prefix + key);
         if (found == filters.constEnd()) {
             continue;
         }
@@ -98,7 +105,7 @@ void DesktopTableColumnState::restore()
     }
     const QMap<QString, QString> &filters = m_context->snapshot().filters();
     const QStringList known = optionalKeys();
-    const auto stored = filters.constFind(storageKey(m_options.storage));
+    const auto stored = filters.constFind(choiceKey());
     if (stored != filters.constEnd()) {
         QStringList keys;
         for (const QString &key : splitKeys(stored.value())) {
@@ -121,7 +128,7 @@ void DesktopTableColumnState::restore()
             keyed.append(column.key);
         }
     }
-    m_widths = restoreWidths(filters, keyed, m_options.minimumStoredWidth);
+    m_widths = restoreWidths(filters, keyed, m_options.minimumStoredWidth, widthKeyPrefix());
 }
 
 void DesktopTableColumnState::setColumns(const QList<DesktopTableColumn> &columns)
@@ -187,8 +194,9 @@ void DesktopTableColumnState::write()
 
 void DesktopTableColumnState::writeInto(QMap<QString, QString> &filters) const
 {
+    const QString prefix = widthKeyPrefix();
     for (auto it = filters.begin(); it != filters.end();) {
-        it = it.key().startsWith(widthPrefix) ? filters.erase(it) : std::next(it);
+        it = it.key().startsWith(prefix) ? filters.erase(it) : std::next(it);
     }
     if (m_options.storage == DesktopColumnStorage::HiddenColumns) {
         QStringList hidden;
@@ -197,15 +205,27 @@ void DesktopTableColumnState::writeInto(QMap<QString, QString> &filters) const
                 hidden.append(key);
             }
         }
-        filters.insert(storageKey(m_options.storage), hidden.join(QLatin1Char(',')));
+        filters.insert(choiceKey(), hidden.join(QLatin1Char(',')));
+    } else if (m_visible.isEmpty() && !m_options.noneValue.isEmpty()) {
+        filters.insert(choiceKey(), m_options.noneValue);
     } else {
-        filters.insert(storageKey(m_options.storage), m_visible.join(QLatin1Char(',')));
+        filters.insert(choiceKey(), m_visible.join(QLatin1Char(',')));
     }
     for (auto it = m_widths.constBegin(); it != m_widths.constEnd(); ++it) {
         if (std::isfinite(it.value()) && it.value() > 0) {
-            filters.insert(widthPrefix + it.key(), JsonText::formatDouble(it.value()));
+            filters.insert(prefix + it.key(), JsonText::formatDouble(it.value()));
         }
     }
+}
+
+QString DesktopTableColumnState::choiceKey() const
+{
+    return m_options.choiceKey.isEmpty() ? storageKey(m_options.storage) : m_options.choiceKey;
+}
+
+QString DesktopTableColumnState::widthKeyPrefix() const
+{
+    return m_options.widthKeyPrefix.isEmpty() ? QString(widthPrefix) : m_options.widthKeyPrefix;
 }
 
 void DesktopTableColumnState::push()

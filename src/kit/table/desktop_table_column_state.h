@@ -37,6 +37,13 @@ public:
         DesktopColumnStorage storage = DesktopColumnStorage::VisibleColumns;
         // Restored widths below this are dropped (the table raises smaller live values to the floor).
         qreal minimumStoredWidth = 48;
+        // A list's own key of the choice in place of the storage's ("ledgerColumns", for example).
+        QString choiceKey = {};
+        // A list's own prefix of the widths in place of widthPrefix ("ledgerWidth.", for example).
+        QString widthKeyPrefix = {};
+        // Kept for a choice of no column in place of the empty text ("none", for example); read back
+        // as no column, like any key that names no column.
+        QString noneValue = {};
     };
     using Column = QPair<QString, QString>;
 
@@ -78,6 +85,9 @@ public:
     // The widths a context's filters hold for the known keys: finite, positive, at least the minimum.
     static QMap<QString, qreal> restoreWidths(const QMap<QString, QString> &filters, const QStringList &keys,
                                               qreal minimum);
+    // The same under a list's own prefix.
+    static QMap<QString, qreal> restoreWidths(const QMap<QString, QString> &filters, const QStringList &keys,
+                                              qreal minimum, const QString &prefix);
 
 signals:
     void visibleColumnsChanged();
@@ -88,6 +98,8 @@ private:
     void write();
     void push();
     QStringList optionalKeys() const;
+    QString choiceKey() const;
+    QString widthKeyPrefix() const;
 
     QList<DesktopTableColumn> m_columns;
     QList<Column> m_optional;

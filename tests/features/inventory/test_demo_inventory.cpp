@@ -1,16 +1,28 @@
 #include "core/json_fields.h"
+#include "core/workspace/desktop_workspace_context_controller.h"
 #include "features/inventory/av_inventory_repositories.h"
+#include "features/inventory/desktop_inventory_controller.h"
 #include "features/inventory/desktop_project_inventory_dashboard_repository.h"
 #include "features/inventory/inventory_repository.h"
+#include "features/inventory/pages/desktop_inventory_page.h"
 #include "features/project_management/av_project_management_repositories.h"
+#include "kit/table/desktop_data_table.h"
 
 #include "support/demo_tenant_world.h"
+#include "support/screen_artifact.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtTest/QtTest>
 
 namespace {
+
+// The picture once pending layouts and repaints ran.
+bool settledDemoInventoryShot(QWidget *widget, const QString &name)
+{
+    QTest::qWait(120);
+    return saveScreenArtifact(widget, name);
+}
 
 // A demo tenant with the inventory repository of its domain.
 struct DemoInventoryWorld : DemoTenantWorld
@@ -81,6 +93,8 @@ private slots:
     void optionsFollowTheMaterialStandards_data();
     void optionsFollowTheMaterialStandards();
     void avDashboardProjects();
+    void pagesShowTheTenantsStock_data();
+    void pagesShowTheTenantsStock();
 };
 
 void TestDemoInventory::stockAddsUpToTheLedger_data()
@@ -228,6 +242,52 @@ void TestDemoInventory::avDashboardProjects()
                         [](const DesktopProjectInventoryDashboardRow &row) {
                             return row.value(QStringLiteral("ledgerId")) == QStringLiteral("9001");
                         }));
+}
+
+void TestDemoInventory::pagesShowTheTenantsStock_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::newRow("factory") << false;
+    QTest::newRow("av") << true;
+}
+
+void TestDemoInventory::pagesShowTheTenantsStock()
+{
+    QFETCH(bool, av);
+    DemoInventoryWorld world(av);
+    QVERIFY(world.signedIn);
+    DesktopInventoryController stock(world.repository);
+    DesktopInventoryController ledger(world.repository);
+    DesktopWorkspaceContextController stockContext;
+    DesktopWorkspaceContextController ledgerContext;
+    const QString suffix = av ? QStringLiteral("av") : QStringLiteral("factory");
+
+    DesktopInventoryStockPageInputs stockInputs;
+    stockInputs.controller = stock.summaryList();
+    stockInputs.context = &stockContext;
+    stockInputs.inventory = &stock;
+    stockInputs.mayExport = true;
+    stockInputs.onEntry = [](std::optional<DesktopInventorySummary>) {};
+    stockInputs.onConsume = stockInputs.onEntry;
+    DesktopInventoryStockPage stockPage(stockInputs);
+    stockPage.resize(1440, 860);
+    stockPage.show();
+    QVERIFY(waitUntil([&] { return stockPage.isRestored() && !stock.isLoadingSummary(); }));
+    QCOMPARE(stockPage.table()->rows().size(), qsizetype(world.stock().size()));
+    QVERIFY(settledDemoInventoryShot(&stockPage, QStringLiteral("inventory-demo-stock-") + suffix + ".png"));
+
+    DesktopInventoryLedgerPageInputs ledgerInputs;
+    ledgerInputs.controller = ledger.ledgerList();
+    ledgerInputs.context = &ledgerContext;
+    ledgerInputs.inventory = &ledger;
+    ledgerInputs.mayExport = true;
+    DesktopInventoryLedgerPage ledgerPage(ledgerInputs);
+    ledgerPage.resize(1440, 860);
+    ledgerPage.show();
+    QVERIFY(waitUntil([&] { return ledgerPage.isRestored() && !ledger.isLoadingLedgers(); }));
+    QVERIFY(!ledgerPage.table()->rows().isEmpty());
+    QVERIFY(
+        settledDemoInventoryShot(&ledgerPage, QStringLiteral("inventory-demo-ledger-") + suffix + ".png"));
 }
 
 APP_TEST_MAIN(TestDemoInventory)

@@ -70,6 +70,7 @@ private slots:
     void restoresFromTheContext_data();
     void restoresFromTheContext();
     void hiddenColumnsVariantAddsToTheDefaultHidden();
+    void aListsOwnKeysHoldTheChoiceAndWidths();
     void hiddenColumnsKeepRowsWhole();
 
 private:
@@ -270,6 +271,36 @@ void TestDesktopColumnSettings::hiddenColumnsVariantAddsToTheDefaultHidden()
     state.setVisibleKeys({"name"});
     QCOMPARE(context.snapshot().filters().value("hiddenColumns"), QStringLiteral("client,amount,remark"));
     QVERIFY(!context.snapshot().filters().contains("visibleColumns"));
+}
+
+void TestDesktopColumnSettings::aListsOwnKeysHoldTheChoiceAndWidths()
+{
+    DesktopWorkspaceContextController context;
+    seed(context, {{"ledgerColumns", "remark,unknown,name"},
+                   {"ledgerWidth.name", "210"},
+                   {"ledgerWidth.client", "abc"},
+                   {"columnWidth.amount", "150"},
+                   {"stockWidth.name", "99"}});
+    DesktopTableColumnState::Options options;
+    options.choiceKey = QStringLiteral("ledgerColumns");
+    options.widthKeyPrefix = QStringLiteral("ledgerWidth.");
+    options.noneValue = QStringLiteral("none");
+    DesktopTableColumnState state(pageColumns, optionalColumns, defaultVisible, &context, options);
+    QCOMPARE(state.visibleKeys(), (QStringList{"remark", "name"}));
+    QCOMPARE(state.columnWidths(), (DesktopDataTable::WidthMap{{"name", 210}}));
+
+    // No column chosen is kept as "none", which reads back as no column.
+    state.setVisibleKeys({});
+    Filters filters = context.snapshot().filters();
+    QCOMPARE(filters.value("ledgerColumns"), QStringLiteral("none"));
+    QVERIFY(!filters.contains("visibleColumns"));
+    QCOMPARE(filters.value("ledgerWidth.name"), QStringLiteral("210.0"));
+    // Other lists' keys stay as they were.
+    QCOMPARE(filters.value("columnWidth.amount"), QStringLiteral("150"));
+    QCOMPARE(filters.value("stockWidth.name"), QStringLiteral("99"));
+    DesktopTableColumnState again(pageColumns, optionalColumns, defaultVisible, &context, options);
+    QVERIFY(again.visibleKeys().isEmpty());
+    QVERIFY(again.isEmpty());
 }
 
 void TestDesktopColumnSettings::hiddenColumnsKeepRowsWhole()

@@ -1,0 +1,515 @@
+#include "features/inventory/pages/desktop_inventory_page.h"
+
+#include "core/errors.h"
+#include "features/inventory/desktop_inventory_controller.h"
+#include "features/inventory/desktop_inventory_export.h"
+#include "features/inventory/desktop_inventory_filter.h"
+#include "features/inventory/desktop_inventory_ledger.h"
+#include "features/inventory/desktop_inventory_ledger_list_controller.h"
+#include "features/inventory/desktop_inventory_stock_actions.h"
+#include "features/inventory/desktop_inventory_summary_list_controller.h"
+#include "features/inventory/pages/desktop_inventory_ledger_detail.h"
+#include "features/inventory/pages/desktop_inventory_stock_dialogs.h"
+#include "kit/feedback/desktop_toast.h"
+#include "kit/style/desktop_palette.h"
+
+#include <utility>
+
+namespace {
+
+using Option = DesktopListFilterSpec::Option;
+
+const QString unnamedMaterial = QStringLiteral("未命名物料");
+
+QString orDash(const QString &text)
+{
+    return text.trimmed().isEmpty() ? QStringLiteral("-") : text;
+}
+
+QString materialNameOf(const QString &name)
+{
+    return name.isEmpty() ? unnamedMaterial : name;
+}
+
+DesktopListColumnSpec inventoryColumn(const char *key, const char *title, qreal width, bool sortable)
+{
+    DesktopListColumnSpec column;
+    column.key = QString::fromUtf8(key);
+    column.title = QString::fromUtf8(title);
+    column.width = width;
+    column.sortable = sortable;
+    return column;
+}
+
+// A tag of the cell's own text in the tone its label asks for; nothing for an empty cell.
+DesktopTableColumn::CellBuilder inventoryTagCell(DesktopTagTone (*toneOf)(const QString &label))
+{
+    return [toneOf](const DesktopTableRowData &row, int cellIndex) -> std::optional<DesktopTableCell> {
+        const QString label = row.cells.value(cellIndex);
+        if (label.isEmpty()) {
+            return std::nullopt;
+        }
+        DesktopTableCell cell = DesktopTableCell::tagList({DesktopTableCellTag::tone(label, toneOf(label))});
+        cell.toolTip = label;
+        return cell;
+    };
+}
+
+DesktopTagTone stockStatusTone(const QString &label)
+{
+    if (label == QStringLiteral("库存预警")) {
+        return DesktopTagTone::Warning;
+    }
+    return label == QStringLiteral("正常") ? DesktopTagTone::Success : DesktopTagTone::Info;
+}
+
+DesktopTagTone operationTone(const QString &label)
+{
+    return label == QStringLiteral("入库") ? DesktopTagTone::Success : DesktopTagTone::Warning;
+}
+
+DesktopTagTone approvalTone(const QString &label)
+{
+    if (label == QStringLiteral("已通过")) {
+        return DesktopTagTone::Success;
+    }
+    if (label == QStringLiteral("已驳回")) {
+        return DesktopTagTone::Danger;
+    }
+    return label == QStringLiteral("审批中") ? DesktopTagTone::Primary : DesktopTagTone::Info;
+}
+
+// The filter an export reads: the ledger list's applied query.
+DesktopInventoryFilter filterOfQuery(const InventoryLedgerQuery &query)
+{
+    DesktopInventoryFilter filter;
+    filter.materialName = query.materialName;
+    filter.operation = DesktopInventoryCodes::operationOf(query.operationType);
+    filter.approvalStatus = DesktopInventoryCodes::approvalStatusOf(query.approveStatus);
+    filter.beginTime = query.beginTime;
+    filter.endTime = query.endTime;
+    return filter;
+}
+
+QCoro::Task<DesktopListExportOutcome> stoppedInventoryExport()
+{
+    co_return DesktopListExportOutcome::stopped;
+}
+
+// The ledger under the filter and sort, through the given exporter or one over the list's repository.
+QCoro::Task<DesktopListExportOutcome>
+runInventoryLedgerExport(std::shared_ptr<DesktopInventoryExport> exporter, DesktopInventoryFilter filter,
+                         QString sortColumn, QString sortDirection, QPointer<DesktopListExportRun> run,
+                         std::function<bool()> mayExport, DesktopSaveLocationChooser chooser)
+{
+    DesktopListExportDefinition definition =
+        exporter->definition(std::move(filter), std::move(sortColumn), std::move(sortDirection));
+    co_return co_await runDesktopListExport(std::move(run), std::move(mayExport), std::move(definition),
+                                            std::move(chooser));
+}
+
+// What an export reads: the repository of the list, and the filter and sort of the ledger.
+struct InventoryExportRequest
+{
+    std::shared_ptr<InventoryRepository> repository;
+    DesktopInventoryFilter filter;
+    QString sortColumn;
+    QString sortDirection;
+};
+
+// The export of both pages: through the given exporter (the av adapter's) or one over the list's
+// repository; nothing once the list is gone.
+std::function<QCoro::Task<DesktopListExportOutcome>(QPointer<DesktopListExportRun>, std::function<bool()>,
+                                                    DesktopSaveLocationChooser)>
+inventoryExportRun(std::shared_ptr<DesktopInventoryExport> given,
+                   std::function<std::optional<InventoryExportRequest>()> request)
+{
+    return [given, request](QPointer<DesktopListExportRun> run, std::function<bool()> mayExport,
+                            DesktopSaveLocationChooser chooser) {
+        std::optional<InventoryExportRequest> asked = request();
+        if (!asked) {
+            return stoppedInventoryExport();
+        }
+        std::shared_ptr<DesktopInventoryExport> exporter =
+            given ? given : std::make_shared<DesktopInventoryExport>(asked->repository);
+        return runInventoryLedgerExport(std::move(exporter), std::move(asked->filter), asked->sortColumn,
+                                        asked->sortDirection, std::move(run), std::move(mayExport),
+                                        std::move(chooser));
+    };
+}
+
+// What both pages share: the names and texts of a list of their own, no actions column, the page
+// scrolling below 540 pixels, the ledger's export as "下载".
+DesktopListPageDefinition inventoryListDefinition(const char *name, const char *refresh, const char *empty,
+                                                  const char *loading)
+{
+    DesktopListPageDefinition definition;
+    definition.name = QString::fromUtf8(name);
+    definition.refreshLabel = QString::fromUtf8(refresh);
+    definition.emptyLabel = QString::fromUtf8(empty);
+    definition.loadingLabel = QString::fromUtf8(loading);
+    definition.exportLabel = QStringLiteral("下载");
+    definition.retryLabel = QStringLiteral("重试读取");
+    definition.minimumBodyHeight = 540;
+    definition.actionsColumn = false;
+    definition.exportName = DesktopInventoryExport::listName();
+    return definition;
+}
+
+QCoro::Task<void> openInventoryForm(std::function<void(std::optional<DesktopInventorySummary>)> open,
+                                    std::optional<DesktopInventorySummary> row)
+{
+    if (open) {
+        open(std::move(row));
+    }
+    co_return;
+}
+
+// The tool-bar button of a stock action.
+DesktopListPageDefinition::ToolbarAction stockToolbarAction(const char *label, const char *name,
+                                                            const char *icon, std::optional<QColor> tone)
+{
+    DesktopListPageDefinition::ToolbarAction action;
+    action.label = QString::fromUtf8(label);
+    action.objectName = QString::fromUtf8(name);
+    action.icon = QString::fromUtf8(icon);
+    action.filled = true;
+    action.tone = tone;
+    return action;
+}
+
+} // namespace
+
+// ---- columns ----
+
+QString DesktopInventoryPageColumns::stockStatusLabel(const QString &code)
+{
+    if (code == QStringLiteral("shortage")) {
+        return QStringLiteral("库存预警");
+    }
+    return code == QStringLiteral("normal") ? QStringLiteral("正常") : code;
+}
+
+QList<DesktopListColumnSpec> DesktopInventoryPageColumns::stockColumns()
+{
+    QList<DesktopListColumnSpec> columns{
+        inventoryColumn("materialName", "物料名称", 410, false),
+        inventoryColumn("unitName", "单位", 120, false),
+        inventoryColumn("currentStock", "现有库存", 140, false),
+        inventoryColumn("unitPrice", "库存单价", 140, false),
+        inventoryColumn("stockAmount", "库存金额", 160, false),
+        inventoryColumn("stockStatus", "库存状态", 140, false),
+    };
+    columns.last().cellBuilder = inventoryTagCell(&stockStatusTone);
+    return columns;
+}
+
+QStringList DesktopInventoryPageColumns::stockCells(const DesktopInventorySummary &row)
+{
+    return {materialNameOf(row.materialName), row.unitName,
+            row.currentStock.toFixed2(),      row.unitPrice.toFixed2(),
+            row.stockAmount.toFixed(4),       stockStatusLabel(row.stockStatus)};
+}
+
+QList<DesktopListColumnSpec> DesktopInventoryPageColumns::ledgerColumns()
+{
+    QList<DesktopListColumnSpec> columns{
+        inventoryColumn("materialName", "物料名称", 190, true),
+        inventoryColumn("unitName", "单位", 120, true),
+        inventoryColumn("projectNameSnapshot", "项目名称", 120, true),
+        inventoryColumn("clientNameSnapshot", "客户名称", 120, true),
+        inventoryColumn("projectManagerNameSnapshot", "项目负责人", 120, true),
+        inventoryColumn("operationType", "操作类型", 120, true),
+        inventoryColumn("createByName", "申领人", 120, false),
+        inventoryColumn("quantity", "变动数量", 120, true),
+        inventoryColumn("currentStock", "当前库存", 120, true),
+        inventoryColumn("unitPrice", "单价", 120, true),
+        inventoryColumn("totalAmount", "总金额", 120, true),
+        inventoryColumn("createTime", "创建时间", 180, true),
+        inventoryColumn("approveStatus", "审批状态", 120, true),
+    };
+    columns[0].detailLink = true;
+    columns[5].cellBuilder = inventoryTagCell(&operationTone);
+    columns[12].cellBuilder = inventoryTagCell(&approvalTone);
+    return columns;
+}
+
+QStringList DesktopInventoryPageColumns::ledgerCells(const InventoryLedgerVo &root)
+{
+    // The export's texts in the export's order, which puts the approval before the time; the table
+    // names a material without a name and marks missing snapshots.
+    QStringList cells = DesktopInventoryExport::cellsOf(DesktopInventoryLedger::fromRoot(root));
+    cells[0] = materialNameOf(cells[0]);
+    for (const int snapshot : {2, 3, 4}) {
+        cells[snapshot] = orDash(cells[snapshot]);
+    }
+    cells.swapItemsAt(11, 12);
+    return cells;
+}
+
+// ---- the stock page ----
+
+DesktopListPageDefinition
+DesktopInventoryStockPage::definitionOf(std::shared_ptr<QPointer<DesktopInventoryStockPage>> holder,
+                                        const DesktopInventoryStockPageInputs &inputs)
+{
+    QPointer<DesktopInventorySummaryListController> controller = inputs.controller;
+    DesktopListPageDefinition definition =
+        inventoryListDefinition("inventory-stock", "刷新库存数据", "暂无已加载库存余量", "加载库存余量");
+    definition.filterToggle = false;
+    definition.columnSettings = false;
+    definition.columnWidthPrefix = QStringLiteral("stockWidth.");
+    definition.rowTap = DesktopListPageDefinition::RowTap::toggleHighlight;
+    definition.columns = &DesktopInventoryPageColumns::stockColumns;
+    definition.rows = [controller] {
+        QList<DesktopTableRowData> rows;
+        if (!controller) {
+            return rows;
+        }
+        for (const InventorySummaryVo &root : controller->rows()) {
+            const DesktopInventorySummary row = DesktopInventorySummary::fromRoot(root);
+            const QStringList cells = DesktopInventoryPageColumns::stockCells(row);
+            rows.append({row.materialId, cells, cells.first()});
+        }
+        return rows;
+    };
+
+    // The summary is loaded and not failed.
+    const auto loaded = [controller] {
+        return controller && !controller->isLoading() && !controller->error();
+    };
+    DesktopListPageDefinition::ToolbarAction entry =
+        stockToolbarAction("库存录入", "inventory-stock-entry", "add", std::nullopt);
+    entry.enabled = [holder, loaded] { return loaded() && *holder && (*holder)->inputs().onEntry; };
+    entry.run = [holder] {
+        QPointer<DesktopInventoryStockPage> page = *holder;
+        return page ? openInventoryForm(page->inputs().onEntry, page->selectedSummary())
+                    : openInventoryForm({}, std::nullopt);
+    };
+    DesktopListPageDefinition::ToolbarAction consume =
+        stockToolbarAction("库存消耗", "inventory-stock-consume", "remove", DesktopPalette::warning);
+    consume.enabled = [holder, loaded] { return loaded() && *holder && (*holder)->inputs().onConsume; };
+    consume.run = [holder] {
+        QPointer<DesktopInventoryStockPage> page = *holder;
+        return page ? openInventoryForm(page->inputs().onConsume, page->selectedSummary())
+                    : openInventoryForm({}, std::nullopt);
+    };
+    DesktopListPageDefinition::ToolbarAction adjust =
+        stockToolbarAction("修改库存", "inventory-stock-adjust", "tune", std::nullopt);
+    adjust.allowed = [holder] { return *holder && (*holder)->inputs().onAdjustStock; };
+    adjust.enabled = [holder] { return *holder && (*holder)->selectedSummary(); };
+    adjust.run = [holder] { return runAdjust(*holder); };
+    DesktopListPageDefinition::ToolbarAction clear =
+        stockToolbarAction("清零库存", "inventory-stock-clear", "delete_outline", std::nullopt);
+    clear.allowed = [holder] { return *holder && (*holder)->inputs().onClearStock; };
+    clear.enabled = [holder] {
+        const std::optional<DesktopInventorySummary> row =
+            *holder ? (*holder)->selectedSummary() : std::nullopt;
+        return row && DesktopInventoryStockActions::canClear(*row);
+    };
+    clear.run = [holder] { return runClear(*holder); };
+    definition.toolbarActions = {entry, consume, adjust, clear};
+
+    QPointer<DesktopInventoryController> inventory = inputs.inventory;
+    // The stock page exports the whole ledger, narrowed by no filter, in the ledger's sort.
+    definition.runExport = inventoryExportRun(
+        inputs.exporter, [controller, inventory]() -> std::optional<InventoryExportRequest> {
+            if (!controller) {
+                return std::nullopt;
+            }
+            return InventoryExportRequest{controller->repository(), DesktopInventoryFilter{},
+                                          inventory ? inventory->sortColumn() : QString(),
+                                          inventory ? inventory->sortDirection() : QString()};
+        });
+    return definition;
+}
+
+DesktopInventoryStockPage::DesktopInventoryStockPage(DesktopInventoryStockPageInputs inputs, QWidget *parent)
+    : DesktopInventoryStockPage(std::make_shared<QPointer<DesktopInventoryStockPage>>(), std::move(inputs),
+                                parent)
+{}
+
+DesktopInventoryStockPage::DesktopInventoryStockPage(
+    std::shared_ptr<QPointer<DesktopInventoryStockPage>> self, DesktopInventoryStockPageInputs inputs,
+    QWidget *parent)
+    : DesktopListPageOf(definitionOf(self, inputs), std::move(inputs), parent)
+    , m_self(std::move(self))
+{
+    *m_self = this;
+    rebuild();
+}
+
+DesktopInventoryStockPage::~DesktopInventoryStockPage() = default;
+
+std::optional<DesktopInventorySummary> DesktopInventoryStockPage::selectedSummary() const
+{
+    const std::optional<QString> id = currentRow();
+    if (!id || !m_controller) {
+        return std::nullopt;
+    }
+    const std::optional<InventorySummaryVo> row = m_controller->rowWithId(*id);
+    return row ? std::optional(DesktopInventorySummary::fromRoot(*row)) : std::nullopt;
+}
+
+QCoro::Task<void> DesktopInventoryStockPage::adjustSelected()
+{
+    return runAdjust(this);
+}
+
+QCoro::Task<void> DesktopInventoryStockPage::clearSelected()
+{
+    return runClear(this);
+}
+
+QCoro::Task<void> DesktopInventoryStockPage::runAdjust(QPointer<DesktopInventoryStockPage> self)
+{
+    if (!self) {
+        co_return;
+    }
+    const std::optional<DesktopInventorySummary> row = self->selectedSummary();
+    if (!row || !self->inputs().onAdjustStock) {
+        co_return;
+    }
+    const std::optional<Decimal> target = co_await showDesktopInventoryAdjustDialog(self, *row);
+    if (!self || !target || !DesktopInventoryStockActions::changesStock(*row, *target)) {
+        co_return;
+    }
+    const auto adjust = self->inputs().onAdjustStock;
+    if (!adjust) {
+        co_return;
+    }
+    const DesktopInventorySummary chosen = *row;
+    const Decimal value = *target;
+    std::function<QCoro::Task<void>()> action = [adjust, chosen, value] { return adjust(chosen, value); };
+    const std::optional<QString> failure =
+        co_await DesktopInventoryStockActions::run(std::move(action), self->inputs().inventory);
+    if (self && failure) {
+        DesktopToast::showError(self, *failure);
+    }
+}
+
+QCoro::Task<void> DesktopInventoryStockPage::runClear(QPointer<DesktopInventoryStockPage> self)
+{
+    if (!self) {
+        co_return;
+    }
+    const std::optional<DesktopInventorySummary> row = self->selectedSummary();
+    if (!row || !DesktopInventoryStockActions::canClear(*row) || !self->inputs().onClearStock) {
+        co_return;
+    }
+    const bool confirmed = co_await showDesktopInventoryClearDialog(self, *row);
+    if (!self || !confirmed) {
+        co_return;
+    }
+    const auto clear = self->inputs().onClearStock;
+    if (!clear) {
+        co_return;
+    }
+    const DesktopInventorySummary chosen = *row;
+    std::function<QCoro::Task<void>()> action = [clear, chosen] { return clear(chosen); };
+    const std::optional<QString> failure =
+        co_await DesktopInventoryStockActions::run(std::move(action), self->inputs().inventory);
+    if (self && failure) {
+        DesktopToast::showError(self, *failure);
+    }
+}
+
+// ---- the ledger page ----
+
+DesktopListPageDefinition
+DesktopInventoryLedgerPage::definitionOf(const DesktopInventoryLedgerPageInputs &inputs)
+{
+    QPointer<DesktopInventoryLedgerListController> controller = inputs.controller;
+    DesktopListPageDefinition definition = inventoryListDefinition(
+        "inventory-ledger", "刷新库存流水", "当前筛选条件下暂无库存流水", "加载库存流水");
+    definition.listTitle = QStringLiteral("库存流水");
+    definition.keepsFiltersShown = true;
+    definition.findTextKey = QStringLiteral("materialName");
+    definition.columnChoiceKey = QStringLiteral("ledgerColumns");
+    definition.columnWidthPrefix = QStringLiteral("ledgerWidth.");
+    definition.noColumnsValue = QStringLiteral("none");
+    definition.noColumnsText = QStringLiteral("请在列设置中选择显示列");
+    definition.rowTap = DesktopListPageDefinition::RowTap::highlight;
+    // A reopened tab without a sort reads the newest movements first.
+    definition.restoring = [](QMap<QString, QString> &, QString &sortColumn, QString &sortDirection) {
+        if (sortColumn.isEmpty() || sortDirection.isEmpty()) {
+            sortColumn = QStringLiteral("createTime");
+            sortDirection = QStringLiteral("descending");
+        }
+    };
+
+    DesktopListFilterSpec &filters = definition.filters;
+    DesktopListFilterSpec::TimeScope scope;
+    scope.label = QStringLiteral("库存流水时间");
+    scope.customLabel = QStringLiteral("自定义范围");
+    scope.objectName = QStringLiteral("inventory-ledger-time-filter");
+    scope.focusKey = QStringLiteral("inventory-ledger-time");
+    scope.labelWidth = 96;
+    scope.startsAtCurrentYear = true;
+    filters.timeScope = scope;
+    DesktopListFilterSpec::Text material;
+    material.key = QStringLiteral("materialName");
+    material.label = QStringLiteral("物料名称");
+    material.objectName = QStringLiteral("inventory-ledger-material-filter");
+    material.focusKey = QStringLiteral("inventory-ledger-material");
+    material.hint = QStringLiteral("请输入物料名称");
+    filters.texts = {material};
+    QList<Option> operations;
+    for (const DesktopInventoryOperation operation : DesktopInventoryCodes::operations()) {
+        operations.append({DesktopInventoryCodes::value(operation), DesktopInventoryCodes::label(operation)});
+    }
+    QList<Option> statuses;
+    for (const DesktopInventoryApprovalStatus status : DesktopInventoryCodes::approvalStatuses()) {
+        statuses.append({DesktopInventoryCodes::value(status), DesktopInventoryCodes::label(status)});
+    }
+    filters.selects = {
+        DesktopListFilterSpec::Select::of(QStringLiteral("operationType"), QStringLiteral("操作类型"),
+                                          QStringLiteral("inventory-ledger-operation-filter"), operations),
+        DesktopListFilterSpec::Select::of(QStringLiteral("approvalStatus"), QStringLiteral("审批状态"),
+                                          QStringLiteral("inventory-ledger-approval-filter"), statuses),
+    };
+
+    definition.columns = &DesktopInventoryPageColumns::ledgerColumns;
+    definition.rows = [controller] {
+        QList<DesktopTableRowData> rows;
+        if (!controller) {
+            return rows;
+        }
+        for (const InventoryLedgerVo &row : controller->rows()) {
+            const QStringList cells = DesktopInventoryPageColumns::ledgerCells(row);
+            rows.append({row.ledgerId, cells,
+                         cells.first() + QStringLiteral("，") + cells.value(5) + QStringLiteral("，") +
+                             cells.value(11)});
+        }
+        return rows;
+    };
+    definition.detail =
+        desktopInventoryLedgerDetailDefinition(controller, inputs.approvalDetail, inputs.allowsComments);
+
+    // The ledger as applied: its filter and its sort.
+    definition.runExport =
+        inventoryExportRun(inputs.exporter, [controller]() -> std::optional<InventoryExportRequest> {
+            if (!controller) {
+                return std::nullopt;
+            }
+            const InventoryLedgerQuery &query = controller->query();
+            return InventoryExportRequest{controller->repository(), filterOfQuery(query), query.orderByColumn,
+                                          query.isAsc};
+        });
+    return definition;
+}
+
+DesktopInventoryLedgerPage::DesktopInventoryLedgerPage(DesktopInventoryLedgerPageInputs inputs,
+                                                       QWidget *parent)
+    : DesktopListPageOf(definitionOf(inputs), std::move(inputs), parent)
+{
+    watch(m_inputs.approvalDetail);
+    // A ledger never read before reads the newest movements first; the first load starts after the
+    // frame.
+    if (m_controller && m_controller->query() == InventoryLedgerQuery{}) {
+        m_controller->applyQueryWithoutReload(
+            m_controller->query().withOrderBy(QStringLiteral("createTime"), QStringLiteral("descending")));
+    }
+}
+
+DesktopInventoryLedgerPage::~DesktopInventoryLedgerPage() = default;

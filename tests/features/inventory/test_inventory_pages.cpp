@@ -1,0 +1,660 @@
+#include "core/net/api_operations.h"
+#include "core/workspace/desktop_workspace_context_controller.h"
+#include "features/inventory/desktop_inventory_controller.h"
+#include "features/inventory/desktop_inventory_ledger_list_controller.h"
+#include "features/inventory/desktop_inventory_operation_controller.h"
+#include "features/inventory/desktop_inventory_summary_list_controller.h"
+#include "features/inventory/desktop_project_inventory_dashboard_controller.h"
+#include "features/inventory/desktop_project_inventory_dashboard_repository.h"
+#include "features/inventory/inventory_api.h"
+#include "features/inventory/pages/desktop_inventory_operation_page.h"
+#include "features/inventory/pages/desktop_inventory_page.h"
+#include "features/inventory/pages/desktop_project_inventory_dashboard_page.h"
+#include "features/project_management/av_project_management_repositories.h"
+#include "kit/detail/desktop_detail_dialog.h"
+#include "kit/forms/desktop_button.h"
+#include "kit/forms/desktop_form_frame.h"
+#include "kit/forms/desktop_readonly_input.h"
+#include "kit/forms/desktop_text_input.h"
+#include "kit/list/desktop_list_table_body.h"
+
+#include "service/inventory_routes.h"
+#include "service/service_reply.h"
+#include "support/api_fixture.h"
+#include "support/list_page_world.h"
+#include "support/screen_artifact.h"
+#include "support/test_main.h"
+#include "support/test_support.h"
+
+#include <QtCore/QRegularExpression>
+#include <QtTest/QtTest>
+
+namespace {
+
+// The picture once pending layouts and repaints ran.
+bool settledInventoryShot(QWidget *widget, const QString &name)
+{
+    QTest::qWait(120);
+    return saveScreenArtifact(widget, name);
+}
+
+using OrderedJson = nlohmann::ordered_json;
+
+std::shared_ptr<InventoryRepository> pagesRepository(ApiFixture &fixture)
+{
+    return std::make_shared<InventoryRepository>(
+        std::make_shared<InventoryApi>(ApiOperations::of(*fixture.client)));
+}
+
+// The sample seed with a fourth material that has no name and no stock.
+InventorySeed pagesSeed()
+{
+    InventorySeed seed = sampleInventorySeed();
+    seed.summaries.push_back({{"materialId", "59"},
+                              {"materialName", ""},
+                              {"unitName", "个"},
+                              {"currentStock", 0},
+                              {"unitPrice", "2.50"},
+                              {"stockAmount", "0"},
+                              {"stockStatus", "normal"}});
+    return seed;
+}
+
+QCoro::Task<void> pagesDone()
+{
+    co_return;
+}
+
+QCoro::Task<void> runPagesDialog(QWidget *host, DesktopInventoryOperationController *controller,
+                                 DesktopInventoryMaterial material, bool *result, bool *done)
+{
+    *result = co_await showDesktopInventoryOperationDialog(host, controller, false, std::move(material));
+    *done = true;
+}
+
+// The stock page over the factory routes, with the stock actions recorded.
+struct StockWorld : ListPageWorldSupport<DesktopInventoryStockPage>
+{
+    ApiFixture fixture{LocalService::Protocol::Http};
+    std::shared_ptr<InventoryRouteState> routes;
+    std::unique_ptr<DesktopInventoryController> inventory;
+    DesktopWorkspaceContextController context;
+    std::vector<std::optional<QString>> entries;
+    std::vector<QString> adjusted;
+    std::vector<QString> cleared;
+
+    explicit StockWorld(InventorySeed seed = pagesSeed())
+        : routes(installInventoryRoutes(fixture.service, std::move(seed)))
+    {
+        fixture.signIn();
+        inventory = std::make_unique<DesktopInventoryController>(pagesRepository(fixture));
+    }
+    ~StockWorld() { page.reset(); }
+
+    DesktopInventoryStockPageInputs inputs(bool avActions)
+    {
+        DesktopInventoryStockPageInputs made;
+        made.controller = inventory->summaryList();
+        made.context = &context;
+        made.inventory = inventory.get();
+        made.mayExport = true;
+        made.onEntry = [this](std::optional<DesktopInventorySummary> row) {
+            entries.push_back(row ? std::optional(row->materialId) : std::nullopt);
+        };
+        made.onConsume = made.onEntry;
+        if (avActions) {
+            made.onAdjustStock = [this](DesktopInventorySummary row, Decimal target) {
+                adjusted.push_back(row.materialId + QLatin1Char('=') + target.toString());
+                return pagesDone();
+            };
+            made.onClearStock = [this](DesktopInventorySummary row) {
+                cleared.push_back(row.materialId);
+                return pagesDone();
+            };
+        }
+        return made;
+    }
+
+    bool open(bool avActions = true)
+    {
+        return showPage(inputs(avActions), [this] { return !inventory->isLoadingSummary(); });
+    }
+
+    DesktopButton *button(const char *name) const { return find<DesktopButton>(QString::fromLatin1(name)); }
+    bool active(const char *name) const
+    {
+        DesktopButton *found = button(name);
+        return found && found->isVisible() && found->isEnabled();
+    }
+};
+
+// The ledger page over the factory routes.
+struct LedgerWorld : ListPageWorldSupport<DesktopInventoryLedgerPage>
+{
+    ApiFixture fixture{LocalService::Protocol::Http};
+    std::shared_ptr<InventoryRouteState> routes;
+    std::unique_ptr<DesktopInventoryController> inventory;
+    DesktopWorkspaceContextController context;
+
+    LedgerWorld()
+        : routes(installInventoryRoutes(fixture.service, pagesSeed()))
+    {
+        fixture.signIn();
+        inventory = std::make_unique<DesktopInventoryController>(pagesRepository(fixture));
+    }
+    ~LedgerWorld() { page.reset(); }
+
+    void store(const QMap<QString, QString> &filters, int page = 1)
+    {
+        DesktopWorkspaceContextSnapshot::Changes changes;
+        changes.filters = filters;
+        changes.page = page;
+        context.update(context.snapshot().copyWith(changes));
+    }
+
+    bool open()
+    {
+        DesktopInventoryLedgerPageInputs made;
+        made.controller = inventory->ledgerList();
+        made.context = &context;
+        made.inventory = inventory.get();
+        made.mayExport = true;
+        return showPage(made, [this] { return !inventory->isLoadingLedgers(); });
+    }
+
+    QStringList columnKeys() const
+    {
+        QStringList keys;
+        for (const DesktopTableColumn &shown : page->table()->columns()) {
+            keys.append(shown.key);
+        }
+        return keys;
+    }
+};
+
+// The stock entry form over the factory routes.
+struct FormWorld
+{
+    ApiFixture fixture{LocalService::Protocol::Http};
+    std::shared_ptr<InventoryRouteState> routes;
+    std::unique_ptr<DesktopInventoryOperationController> controller;
+    std::unique_ptr<DesktopInventoryOperationPage> page;
+    int submittedCount = 0;
+
+    FormWorld()
+        : routes(installInventoryRoutes(fixture.service, sampleInventorySeed()))
+    {
+        fixture.signIn();
+        controller = std::make_unique<DesktopInventoryOperationController>(pagesRepository(fixture));
+    }
+    ~FormWorld() { page.reset(); }
+
+    void open(DesktopInventoryOperationKind kind, std::optional<DesktopInventoryMaterial> material)
+    {
+        DesktopInventoryOperationPageOptions options;
+        options.controller = controller.get();
+        options.kind = kind;
+        options.material = std::move(material);
+        options.onSubmitted = [this] { ++submittedCount; };
+        page = std::make_unique<DesktopInventoryOperationPage>(std::move(options));
+        page->resize(1200, 800);
+        page->show();
+    }
+
+    void type(const QString &text)
+    {
+        auto *input =
+            page->findChild<DesktopTextInput *>(QStringLiteral("inventory-operation-quantity-input"));
+        QVERIFY(input);
+        input->lineEdit()->selectAll();
+        QTest::keyClicks(input->lineEdit(), text);
+    }
+
+    QString value(const char *name) const
+    {
+        auto *input = page->findChild<DesktopReadonlyInput *>(QStringLiteral("inventory-operation-") +
+                                                              QLatin1String(name) + QStringLiteral("-input"));
+        if (!input) {
+            input = page->findChild<DesktopReadonlyInput *>(QStringLiteral("inventory-operation-") +
+                                                            QLatin1String(name));
+        }
+        return input ? input->value() : QStringLiteral("<none>");
+    }
+};
+
+// The av dashboard page over the local service's av inventory.
+struct DashboardPageWorld
+{
+    ApiFixture fixture{LocalService::Protocol::Http};
+    std::shared_ptr<InventoryRouteState> routes;
+    std::unique_ptr<DesktopProjectInventoryDashboardController> controller;
+    std::unique_ptr<DesktopProjectInventoryDashboardPage> page;
+    int closed = 0;
+
+    DashboardPageWorld()
+    {
+        routes = installAvInventoryRoutes(fixture.service, sampleInventorySeed());
+        fixture.signIn(QStringLiteral("access-1"), ManagementBusinessDomain::av);
+        auto adapter = std::make_shared<AvProjectManagementRepositories>(
+            AvProjectManagementRights(), *fixture.scope(), *fixture.registry, fixture.client.get());
+        controller = std::make_unique<DesktopProjectInventoryDashboardController>(
+            std::make_shared<const DesktopProjectInventoryDashboardRepository>(adapter));
+    }
+    ~DashboardPageWorld() { page.reset(); }
+
+    bool open()
+    {
+        page = std::make_unique<DesktopProjectInventoryDashboardPage>(controller.get(), [this] { ++closed; });
+        page->resize(1600, 1000);
+        page->show();
+        return waitUntil([this] { return controller->result().has_value() && !controller->isLoading(); });
+    }
+};
+
+DesktopInventoryMaterial fixedMaterial(const char *price)
+{
+    return {QStringLiteral("51"), QStringLiteral("C30 商品混凝土"), QStringLiteral("立方米"),
+            Decimal::fromText(QString::fromLatin1(price)), QString()};
+}
+
+DesktopModalDialog *shownModal(QWidget *window, const QString &name)
+{
+    for (DesktopModalDialog *dialog : window->findChildren<DesktopModalDialog *>(name)) {
+        if (dialog->isVisible()) {
+            return dialog;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// The stock and ledger pages and the stock entry form as users meet them: columns and cells, the
+// marked stock row and the actions that follow it, the adjust and clear dialogs, the ledger's column
+// choice and sort, and the entry form's checks, texts and single submit.
+class TestInventoryPages final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void stockPageShowsSixColumnsAndItsCells();
+    void aTapMarksTheRowAndASecondClearsIt();
+    void actionsFollowTheMarkedRow();
+    void factoryStockPageOffersNoAvActions();
+    void adjustAcceptsOnlyValidTargets_data();
+    void adjustAcceptsOnlyValidTargets();
+    void clearAsksAndThenReloads();
+    void ledgerShowsThirteenColumns();
+    void ledgerColumnChoiceIsRestored_data();
+    void ledgerColumnChoiceIsRestored();
+    void ledgerSortGoesAscendingDescendingNone();
+    void formChecksInOrder_data();
+    void formChecksInOrder();
+    void formSubmitsTheFixedMaterialOnce();
+    void formPickerListsAndChooses();
+    void dialogFormShowsItsTitle();
+    void dashboardListsProjectsAndTheirLedger();
+};
+
+void TestInventoryPages::stockPageShowsSixColumnsAndItsCells()
+{
+    StockWorld world;
+    QVERIFY(world.open());
+    QCOMPARE(world.columnTitles(),
+             (QStringList{"物料名称", "单位", "现有库存", "库存单价", "库存金额", "库存状态"}));
+    QCOMPARE(world.cell(QStringLiteral("59"), QStringLiteral("materialName")), QStringLiteral("未命名物料"));
+    QCOMPARE(world.cell(QStringLiteral("59"), QStringLiteral("currentStock")), QStringLiteral("0.00"));
+    QCOMPARE(world.cell(QStringLiteral("59"), QStringLiteral("stockAmount")), QStringLiteral("0.0000"));
+    QCOMPARE(world.cell(QStringLiteral("59"), QStringLiteral("stockStatus")), QStringLiteral("正常"));
+    const QStringList statuses = [&world] {
+        QStringList found;
+        for (const DesktopTableRowData &row : world.page->table()->rows()) {
+            found.append(world.cell(row.id, QStringLiteral("stockStatus")));
+        }
+        return found;
+    }();
+    QVERIFY(statuses.contains(QStringLiteral("库存预警")));
+    // Entry and consumption with a loaded summary; the av actions need a marked row.
+    QVERIFY(world.active("inventory-stock-entry"));
+    QVERIFY(world.active("inventory-stock-consume"));
+    QVERIFY(!world.active("inventory-stock-adjust"));
+    QVERIFY(!world.active("inventory-stock-clear"));
+    QVERIFY(world.find<QWidget>(QStringLiteral("inventory-stock-column-settings"))->isHidden());
+    QVERIFY(settledInventoryShot(world.page->window(), QStringLiteral("inventory-stock-page.png")));
+}
+
+void TestInventoryPages::aTapMarksTheRowAndASecondClearsIt()
+{
+    StockWorld world;
+    QVERIFY(world.open());
+    const QString id = world.page->table()->rows().first().id;
+    world.page->tapRow(id);
+    QVERIFY(world.page->selectedSummary());
+    QCOMPARE(world.page->selectedSummary()->materialId, id);
+    QCOMPARE(world.context.snapshot().selectedRowId(), std::optional(id));
+    world.page->tapRow(id);
+    QVERIFY(!world.page->selectedSummary());
+    QCOMPARE(world.context.snapshot().selectedRowId(), std::nullopt);
+    QVERIFY(!world.active("inventory-stock-adjust"));
+}
+
+void TestInventoryPages::actionsFollowTheMarkedRow()
+{
+    StockWorld world;
+    QVERIFY(world.open());
+    const QString stocked = world.page->table()->rows().first().id;
+    world.page->tapRow(stocked);
+    QVERIFY(world.active("inventory-stock-adjust"));
+    QVERIFY(world.active("inventory-stock-clear"));
+    world.button("inventory-stock-entry")->click();
+    QVERIFY(waitUntil([&world] { return !world.entries.empty(); }));
+    QCOMPARE(world.entries.back(), std::optional(stocked));
+    // A row without stock cannot be cleared.
+    world.page->tapRow(QStringLiteral("59"));
+    QVERIFY(world.active("inventory-stock-adjust"));
+    QVERIFY(!world.active("inventory-stock-clear"));
+    QVERIFY(settledInventoryShot(world.page->window(), QStringLiteral("inventory-stock-page-marked.png")));
+    world.page->tapRow(QStringLiteral("59"));
+    world.button("inventory-stock-consume")->click();
+    QVERIFY(waitUntil([&world] { return world.entries.size() == 2; }));
+    QCOMPARE(world.entries.back(), std::nullopt);
+}
+
+void TestInventoryPages::factoryStockPageOffersNoAvActions()
+{
+    StockWorld world;
+    QVERIFY(world.open(false));
+    world.page->tapRow(world.page->table()->rows().first().id);
+    QVERIFY(world.button("inventory-stock-adjust")->isHidden());
+    QVERIFY(world.button("inventory-stock-clear")->isHidden());
+    QVERIFY(world.active("inventory-stock-entry"));
+}
+
+void TestInventoryPages::adjustAcceptsOnlyValidTargets_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("sent");
+    QTest::newRow("negative") << "-1"
+                              << "";
+    QTest::newRow("letters") << "abc"
+                             << "";
+    QTest::newRow("three places") << "1.234"
+                                  << "";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("zero") << "0"
+                          << "0";
+    QTest::newRow("twelve and a half") << "12.5"
+                                       << "12.5";
+}
+
+void TestInventoryPages::adjustAcceptsOnlyValidTargets()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, sent);
+    StockWorld world;
+    QVERIFY(world.open());
+    const QString id = world.page->table()->rows().first().id;
+    world.page->tapRow(id);
+    const std::size_t readsBefore = world.routes->summaryQueries().size();
+    world.button("inventory-stock-adjust")->click();
+    DesktopModalDialog *dialog = nullptr;
+    QVERIFY(
+        waitUntil([&] { return (dialog = shownModal(world.page->window(), "inventory-adjust-dialog")); }));
+    auto *target = dialog->findChild<DesktopTextInput *>(QStringLiteral("inventory-adjust-target"));
+    QVERIFY(target);
+    if (text == QStringLiteral("12.5")) {
+        QVERIFY(settledInventoryShot(world.page->window(), QStringLiteral("inventory-adjust-dialog.png")));
+    }
+    target->setText(text);
+    dialog->confirmButton()->click();
+    if (sent.isEmpty()) {
+        // Refused silently: the dialog stays and nothing is sent.
+        QTest::qWait(50);
+        QVERIFY(shownModal(world.page->window(), "inventory-adjust-dialog"));
+        QVERIFY(world.adjusted.empty());
+        dialog->cancelButton()->click();
+        QVERIFY(waitUntil([&] { return !shownModal(world.page->window(), "inventory-adjust-dialog"); }));
+        return;
+    }
+    QVERIFY(waitUntil([&world] { return !world.adjusted.empty(); }));
+    QCOMPARE(world.adjusted.back(), id + QLatin1Char('=') + sent);
+    // Then the summary reads again, and after it the ledger.
+    QVERIFY(waitUntil([&] { return world.routes->summaryQueries().size() > readsBefore; }));
+    QVERIFY(waitUntil([&world] { return !world.routes->ledgerQueries().empty(); }));
+}
+
+void TestInventoryPages::clearAsksAndThenReloads()
+{
+    StockWorld world;
+    QVERIFY(world.open());
+    const QString id = world.page->table()->rows().first().id;
+    const QString name = world.cell(id, QStringLiteral("materialName"));
+    world.page->tapRow(id);
+    world.button("inventory-stock-clear")->click();
+    DesktopModalDialog *dialog = nullptr;
+    QVERIFY(waitUntil([&] { return (dialog = shownModal(world.page->window(), "inventory-clear-dialog")); }));
+    QCOMPARE(listDialogMessage(dialog),
+             QStringLiteral("确认清零“") + name + QStringLiteral("”的现有库存？将生成库存消耗流水。"));
+    QCOMPARE(dialog->confirmButton()->text(), QStringLiteral("确认清零"));
+    QVERIFY(settledInventoryShot(world.page->window(), QStringLiteral("inventory-clear-dialog.png")));
+    dialog->confirmButton()->click();
+    QVERIFY(waitUntil([&world] { return !world.cleared.empty(); }));
+    QCOMPARE(world.cleared.back(), id);
+    QVERIFY(waitUntil([&world] { return !world.routes->ledgerQueries().empty(); }));
+}
+
+void TestInventoryPages::ledgerShowsThirteenColumns()
+{
+    LedgerWorld world;
+    QVERIFY(world.open());
+    QCOMPARE(world.columnTitles(),
+             (QStringList{"物料名称", "单位", "项目名称", "客户名称", "项目负责人", "操作类型", "申领人",
+                          "变动数量", "当前库存", "单价", "总金额", "创建时间", "审批状态"}));
+    // The first read: the current year, newest first.
+    const ServiceFields first = world.routes->ledgerQueries().front();
+    const auto sent = [&first](const std::string &key) {
+        for (const auto &[name, value] : first) {
+            if (name == key) {
+                return value;
+            }
+        }
+        return std::string("<none>");
+    };
+    QCOMPARE(sent("orderByColumn"), std::string("createTime"));
+    QCOMPARE(sent("isAsc"), std::string("descending"));
+    QCOMPARE(sent("params[beginTime]"), std::string("2026-01-01 00:00:00"));
+    const QString id = world.page->table()->rows().first().id;
+    QVERIFY(!world.cell(id, QStringLiteral("quantity")).isEmpty());
+    QVERIFY(
+        world.page->findChild<QWidget *>(QStringLiteral("inventory-ledger-column-settings"))->isVisible());
+    QVERIFY(settledInventoryShot(world.page->window(), QStringLiteral("inventory-ledger-page.png")));
+}
+
+void TestInventoryPages::ledgerColumnChoiceIsRestored_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<bool>("emptyView");
+    QTest::newRow("none") << "none" << QStringList{} << true;
+    QTest::newRow("two known, one not")
+        << "createTime,bogus,materialName" << QStringList{"materialName", "createTime"} << false;
+}
+
+void TestInventoryPages::ledgerColumnChoiceIsRestored()
+{
+    QFETCH(QString, stored);
+    QFETCH(QStringList, keys);
+    QFETCH(bool, emptyView);
+    LedgerWorld world;
+    world.store({{QStringLiteral("ledgerColumns"), stored}, {QStringLiteral("ledgerWidth.unitName"), "200"}});
+    QVERIFY(world.open());
+    QCOMPARE(world.columnKeys(), keys);
+    auto *body = world.page->findChild<DesktopListTableBody *>();
+    QVERIFY(body);
+    QCOMPARE(body->isColumnsEmpty(), emptyView);
+    if (emptyView) {
+        QVERIFY(
+            settledInventoryShot(world.page->window(), QStringLiteral("inventory-ledger-no-columns.png")));
+    }
+    // The choice stays under the ledger's own key.
+    QVERIFY(world.context.snapshot().filters().contains(QStringLiteral("ledgerColumns")));
+    QVERIFY(!world.context.snapshot().filters().contains(QStringLiteral("visibleColumns")));
+}
+
+void TestInventoryPages::ledgerSortGoesAscendingDescendingNone()
+{
+    LedgerWorld world;
+    QVERIFY(world.open());
+    const auto clickSort = [&world] {
+        const DesktopTableColumn *quantity = world.column(QStringLiteral("quantity"));
+        QVERIFY(quantity && quantity->onSort);
+        quantity->onSort();
+        QVERIFY(waitUntil([&world] { return !world.inventory->isLoadingLedgers(); }));
+    };
+    clickSort();
+    QCOMPARE(world.page->inputs().controller->sortDirection(), QStringLiteral("ascending"));
+    clickSort();
+    QCOMPARE(world.page->inputs().controller->sortDirection(), QStringLiteral("descending"));
+    clickSort();
+    QCOMPARE(world.page->inputs().controller->sortColumn(), QString());
+    QCOMPARE(world.page->inputs().controller->sortDirection(), QString());
+}
+
+void TestInventoryPages::formChecksInOrder_data()
+{
+    QTest::addColumn<bool>("withMaterial");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("no material, no quantity") << false << "1"
+                                              << ""
+                                              << "请选择物料";
+    QTest::newRow("zero") << true << "1"
+                          << "0"
+                          << "请输入有效数量";
+    QTest::newRow("negative") << true << "1"
+                              << "-1"
+                              << "请输入有效数量";
+    QTest::newRow("letters") << true << "1"
+                             << "abc"
+                             << "请输入有效数量";
+    QTest::newRow("empty") << true << "1"
+                           << ""
+                           << "请输入有效数量";
+    QTest::newRow("price below zero") << true << "-1"
+                                      << "2"
+                                      << "物料单价异常，请重新选择物料";
+}
+
+void TestInventoryPages::formChecksInOrder()
+{
+    QFETCH(bool, withMaterial);
+    QFETCH(QString, price);
+    QFETCH(QString, quantity);
+    QFETCH(QString, notice);
+    FormWorld world;
+    world.open(DesktopInventoryOperationKind::entry,
+               withMaterial ? std::optional(fixedMaterial(price.toLatin1().constData())) : std::nullopt);
+    if (!quantity.isEmpty()) {
+        world.type(quantity);
+    }
+    world.page->submit();
+    QCOMPARE(world.page->frame()->errorNotice(), std::optional(notice));
+    QVERIFY(world.routes->submitted().empty());
+    if (!withMaterial) {
+        QVERIFY(settledInventoryShot(world.page.get(), QStringLiteral("inventory-entry-tab-refused.png")));
+    }
+}
+
+void TestInventoryPages::formSubmitsTheFixedMaterialOnce()
+{
+    FormWorld world;
+    world.open(DesktopInventoryOperationKind::entry, fixedMaterial("2.5"));
+    world.type(QStringLiteral("4"));
+    QCOMPARE(world.value("price"), QStringLiteral("2.50"));
+    QCOMPARE(world.value("total"), QStringLiteral("10.00"));
+    QCOMPARE(world.value("unit"), QStringLiteral("立方米"));
+    QVERIFY(settledInventoryShot(world.page.get(), QStringLiteral("inventory-entry-tab.png")));
+    world.page->submit();
+    world.page->submit();
+    QVERIFY(waitUntil([&world] { return world.submittedCount == 1; }));
+    QCOMPARE(world.routes->submitted().size(), std::size_t(1));
+    const OrderedJson body = world.routes->submitted().front();
+    QCOMPARE(body.value("operationType", std::string()), std::string("inbound"));
+    QCOMPARE(body.at("unitPrice").dump(), std::string("2.5"));
+    QCOMPARE(body.at("totalAmount").dump(), std::string("10"));
+    QCOMPARE(world.page->frame()->successNotice(), std::optional(QStringLiteral("库存录入已提交")));
+}
+
+void TestInventoryPages::formPickerListsAndChooses()
+{
+    FormWorld world;
+    world.open(DesktopInventoryOperationKind::consume, std::nullopt);
+    QCOMPARE(world.value("unit"), QStringLiteral("选择物料后回填"));
+    world.page->pickMaterial();
+    DesktopModalDialog *picker = nullptr;
+    QVERIFY(waitUntil([&] {
+        picker = shownModal(world.page->window(), "inventory-material-picker");
+        return picker && !picker->findChildren<QWidget *>(QRegularExpression("^picker-row-")).isEmpty();
+    }));
+    QVERIFY(settledInventoryShot(world.page->window(), QStringLiteral("inventory-material-picker.png")));
+    QWidget *row = picker->findChildren<QWidget *>(QRegularExpression("^picker-row-")).first();
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(20, 10));
+    QVERIFY(waitUntil([&world] { return world.page->draft().material().has_value(); }));
+    QVERIFY(world.value("unit") != QStringLiteral("选择物料后回填"));
+}
+
+void TestInventoryPages::dialogFormShowsItsTitle()
+{
+    FormWorld world;
+    auto *host = new QWidget;
+    host->resize(1400, 900);
+    host->show();
+    QPointer<QWidget> guard(host);
+    bool done = false;
+    bool result = true;
+    QCoro::Task<void> task =
+        runPagesDialog(host, world.controller.get(), fixedMaterial("12"), &result, &done);
+    DesktopModalDialog *dialog = nullptr;
+    QVERIFY(waitUntil([&] { return (dialog = shownModal(host, "inventory-operation-dialog")); }));
+    QCOMPARE(dialog->title(), QStringLiteral("库存消耗"));
+    QCOMPARE(dialog->confirmButton()->text(), QStringLiteral("确定"));
+    QVERIFY(settledInventoryShot(host, QStringLiteral("inventory-consume-dialog.png")));
+    // An untouched form closes at once, without a question.
+    dialog->cancelButton()->click();
+    QVERIFY(waitUntil([&done] { return done; }));
+    QVERIFY(!result);
+    delete host;
+}
+
+void TestInventoryPages::dashboardListsProjectsAndTheirLedger()
+{
+    DashboardPageWorld world;
+    QVERIFY(world.open());
+    QVERIFY(!world.page->table()->rows().isEmpty());
+    // The cards read the summary.
+    auto *count = world.page->findChild<QWidget *>(QStringLiteral("inventory-dashboard-card-projectCount"));
+    QVERIFY(count);
+    QVERIFY(settledInventoryShot(world.page.get(), QStringLiteral("inventory-dashboard.png")));
+    // Choosing an operation type waits for the next search.
+    const std::size_t searches =
+        world.fixture.service.requestCount("GET", "/av/purchase/inventory/project-dashboard/list");
+    world.page->findChild<DesktopSelectFilter *>(QStringLiteral("inventory-dashboard-operation-filter"))
+        ->setValue(QStringLiteral("outbound"));
+    QCOMPARE(world.fixture.service.requestCount("GET", "/av/purchase/inventory/project-dashboard/list"),
+             searches);
+
+    const DesktopTableRowData project = world.page->table()->rows().first();
+    world.page->openProject(project.id);
+    QVERIFY(waitUntil([&world] {
+        return world.page->ledgerDialog() &&
+               world.page->ledgerDialog()->state() == DesktopDetailDialogState::Content &&
+               !world.controller->isLoadingLedgers();
+    }));
+    QCOMPARE(world.page->ledgerDialog()->title(), project.cells.first() + QStringLiteral(" - 出入库明细"));
+    QVERIFY(settledInventoryShot(world.page.get(), QStringLiteral("inventory-dashboard-ledger.png")));
+}
+
+APP_TEST_MAIN(TestInventoryPages)
+#include "test_inventory_pages.moc"
