@@ -59,7 +59,6 @@ void registerPlannedDestinations()
         {D::workerAudit, false, workers},
         {D::workerProfiles, false, workers},
         {D::workerAttendance, false, workers},
-        {D::workerClockSites, false, workers},
         {D::avWorkerRoster, false, {}, true},
         // Finance.
         {D::laborAccountingList, false, {}},

@@ -44,6 +44,7 @@ public:
     DesktopWorkerAuditController *audits() const { return m_audits; }
     DesktopWorkerAttendanceController *attendance() const { return m_attendance; }
     DesktopWorkerClockSiteController *clockSites() const { return m_clockSites; }
+    DesktopWorkspaceContextController *clockSiteContext() const { return m_clockSiteContext; }
     // Only in an av shell.
     AvWorkerRosterController *roster() const { return m_roster; }
 
@@ -55,6 +56,7 @@ private:
     DesktopWorkerAuditController *m_audits = nullptr;
     DesktopWorkerAttendanceController *m_attendance = nullptr;
     DesktopWorkerClockSiteController *m_clockSites = nullptr;
+    DesktopWorkspaceContextController *m_clockSiteContext = nullptr;
     AvWorkerRosterController *m_roster = nullptr;
     bool m_disposed = false;
     // The read verdicts last passed on to the sites and the roster; a first refusal is passed on too.
