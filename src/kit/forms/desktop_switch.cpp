@@ -42,6 +42,12 @@ void DesktopSwitch::setValue(bool value)
     setChecked(value);
     update();
     m_animation->stop();
+    // Only a switch on screen slides; one not shown yet (a page filled before it appears) stands at
+    // its value at once.
+    if (!isVisible()) {
+        m_position = value ? 1.0 : 0.0;
+        return;
+    }
     m_animation->setStartValue(m_position);
     m_animation->setEndValue(value ? 1.0 : 0.0);
     m_animation->start();
