@@ -55,7 +55,6 @@ void registerPlannedDestinations()
         {D::workerAudit, false, workers},
         {D::workerProfiles, false, workers},
         {D::workerAttendance, false, workers},
-        {D::workerClockSites, false, workers},
         // Finance.
         {D::laborAccountingList, false, {}},
         {D::laborAccounting, false, {}},

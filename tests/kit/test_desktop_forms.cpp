@@ -14,10 +14,13 @@
 #include "kit/forms/desktop_switch.h"
 #include "kit/forms/desktop_text_input.h"
 #include "kit/layout/desktop_section_header.h"
+#include "kit/select/desktop_paged_option_select.h"
 #include "kit/style/desktop_palette.h"
 #include "kit/style/desktop_theme_fonts.h"
 #include "kit/workspace/desktop_workspace_edit_scope.h"
 
+#include <QCoro/QCoroTimer>
+#include <QtGui/QAccessible>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
@@ -77,6 +80,8 @@ private slots:
     void stepperSteps();
     void stepperReadonlyValueDisablesSideButtons();
     void switchReportsTheOppositeValue();
+    void switchWords();
+    void pagedOptionSelectKeepsTheLatestSearch();
     void choiceInputRules();
     void choiceInputUnderADialogIgnoresKeys();
     void readonlyInputShowsPlaceholderAndTooltip();
@@ -459,6 +464,67 @@ void TestDesktopForms::switchReportsTheOppositeValue()
     toggle.setOnChanged(nullptr);
     QTest::mouseClick(&toggle, Qt::LeftButton);
     QCOMPARE(reports.size(), 1);
+}
+
+void TestDesktopForms::switchWords()
+{
+    DesktopSwitch toggle(QStringLiteral("进厂审核"), true);
+    const int bare = toggle.width();
+    toggle.setWords(QStringLiteral("免审"), QStringLiteral("需要"));
+    // The words stand beside the track, which keeps its size.
+    QVERIFY(toggle.width() > bare + toggle.fontMetrics().horizontalAdvance(QStringLiteral("免审需要")));
+    // Assistive tools read a check box named by the label, with the owner's value.
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&toggle);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->role(), QAccessible::CheckBox);
+    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("进厂审核"));
+    QVERIFY(accessible->state().checked);
+    QList<bool> reports;
+    toggle.setOnChanged([&](bool value) { reports.append(value); });
+    QTest::mouseClick(&toggle, Qt::LeftButton, {}, QPoint(toggle.width() / 2, toggle.height() / 2));
+    QCOMPARE(reports, QList<bool>{false});
+    QVERIFY(toggle.isChecked());
+    toggle.setValue(false);
+    QVERIFY(!accessible->state().checked);
+}
+
+namespace {
+
+QCoro::Task<QList<DesktopPagedOptionSelect::Option>> pagedOptionsAfter(int milliseconds, QString keyword,
+                                                                       int page)
+{
+    co_await QCoro::sleepFor(std::chrono::milliseconds(milliseconds));
+    co_return QList<DesktopPagedOptionSelect::Option>{
+        {keyword + QString::number(page), keyword + QStringLiteral("-") + QString::number(page)}};
+}
+
+} // namespace
+
+void TestDesktopForms::pagedOptionSelectKeepsTheLatestSearch()
+{
+    auto delays = std::make_shared<QList<int>>(QList<int>{80, 5});
+    DesktopPagedOptionSelectTexts texts;
+    texts.loading = QStringLiteral("读取中");
+    DesktopPagedOptionSelect select(
+        [delays](QString keyword, int page) {
+            const int delay = delays->isEmpty() ? 1 : delays->takeFirst();
+            return pagedOptionsAfter(delay, keyword.isEmpty() ? QStringLiteral("all") : keyword, page);
+        },
+        1, [](const QString &) { return std::nullopt; }, texts);
+    QCOMPARE(select.entryLabels(), QStringList{QStringLiteral("读取中")});
+    // A fresh search while the first page is on its way: only the newer answer counts.
+    select.keywordField()->setText(QStringLiteral("东"));
+    select.search();
+    QVERIFY(waitUntil([&select] { return !select.isLoading(); }));
+    QTest::qWait(120);
+    QCOMPARE(select.options().size(), 1);
+    QCOMPARE(select.options().first().second, QStringLiteral("东-1"));
+    // A full page offers the next one, which keeps the keyword.
+    QCOMPARE(select.entryLabels().last(), QStringLiteral("加载更多"));
+    select.loadMore();
+    QVERIFY(waitUntil([&select] { return !select.isLoading(); }));
+    QCOMPARE(select.options().size(), 2);
+    QCOMPARE(select.options().last().second, QStringLiteral("东-2"));
 }
 
 void TestDesktopForms::choiceInputRules()

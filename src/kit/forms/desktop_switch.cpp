@@ -3,6 +3,7 @@
 #include "kit/style/desktop_palette.h"
 
 #include <QtCore/QVariantAnimation>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 
@@ -14,7 +15,9 @@ DesktopSwitch::DesktopSwitch(const QString &label, bool value, QWidget *parent)
 {
     setObjectName(QStringLiteral("desktop-switch"));
     setAccessibleName(label);
-    setCheckable(false);
+    // Checkable so assistive tools read it as a check box with its state; the value stays the owner's.
+    setCheckable(true);
+    setChecked(value);
     setFixedSize(40, 20);
     setFocusPolicy(Qt::StrongFocus);
     m_animation->setDuration(150);
@@ -36,7 +39,15 @@ void DesktopSwitch::setValue(bool value)
         return;
     }
     m_value = value;
+    setChecked(value);
+    update();
     m_animation->stop();
+    // Only a switch on screen slides; one not shown yet (a page filled before it appears) stands at
+    // its value at once.
+    if (!isVisible()) {
+        m_position = value ? 1.0 : 0.0;
+        return;
+    }
     m_animation->setStartValue(m_position);
     m_animation->setEndValue(value ? 1.0 : 0.0);
     m_animation->start();
@@ -50,9 +61,40 @@ void DesktopSwitch::setOnChanged(std::function<void(bool)> action)
     update();
 }
 
+namespace {
+
+constexpr int switchWordGap = 8;
+
+int switchWordWidth(const QFontMetrics &metrics, const QString &word)
+{
+    return word.isEmpty() ? 0 : metrics.horizontalAdvance(word) + switchWordGap;
+}
+
+} // namespace
+
+void DesktopSwitch::setWords(const QString &off, const QString &on)
+{
+    m_offWord = off;
+    m_onWord = on;
+    const QSize size = sizeHint();
+    setFixedSize(size);
+    updateGeometry();
+    update();
+}
+
+qreal DesktopSwitch::trackLeft() const
+{
+    return switchWordWidth(fontMetrics(), m_offWord);
+}
+
 QSize DesktopSwitch::sizeHint() const
 {
-    return QSize(40, 20);
+    if (!hasWords()) {
+        return QSize(40, 20);
+    }
+    const QFontMetrics metrics = fontMetrics();
+    return QSize(switchWordWidth(metrics, m_offWord) + 40 + switchWordWidth(metrics, m_onWord),
+                 qMax(20, metrics.height()));
 }
 
 void DesktopSwitch::keyPressEvent(QKeyEvent *event)
@@ -74,6 +116,18 @@ void DesktopSwitch::paintEvent(QPaintEvent *)
     const QColor off = DesktopPalette::border;
     const QColor on = DesktopPalette::accent;
     const qreal t = m_position;
+    const qreal left = trackLeft();
+    const qreal top = (height() - 20) / 2.0;
+    if (hasWords()) {
+        painter.setFont(font());
+        painter.setPen(m_value ? DesktopPalette::secondaryText : DesktopPalette::accent);
+        painter.drawText(QRectF(0, 0, left - switchWordGap, height()), Qt::AlignVCenter | Qt::AlignRight,
+                         m_offWord);
+        painter.setPen(m_value ? DesktopPalette::accent : DesktopPalette::secondaryText);
+        painter.drawText(QRectF(left + 40 + switchWordGap, 0, width() - left - 40 - switchWordGap, height()),
+                         Qt::AlignVCenter | Qt::AlignLeft, m_onWord);
+    }
+    painter.translate(left, top);
     const QColor track(int(off.red() + (on.red() - off.red()) * t),
                        int(off.green() + (on.green() - off.green()) * t),
                        int(off.blue() + (on.blue() - off.blue()) * t));

@@ -19,6 +19,7 @@
 #include "kit/layout/desktop_scroll_content.h"
 #include "kit/list/desktop_list_date_range_filter.h"
 #include "kit/list/desktop_list_number_range_filter.h"
+#include "kit/list/desktop_list_paged_select_filter.h"
 #include "kit/list/desktop_list_question.h"
 #include "kit/list/desktop_list_select_filter.h"
 #include "kit/list/desktop_list_table_body.h"
@@ -419,7 +420,12 @@ bool DesktopListPage::isExporting() const
 
 bool DesktopListPage::busy() const
 {
-    return m_controller && m_controller->isBusy();
+    return (m_controller && m_controller->isBusy()) || definitionHolds();
+}
+
+bool DesktopListPage::definitionHolds() const
+{
+    return m_definition.locked && m_definition.locked();
 }
 
 bool DesktopListPage::selectionEnabled() const
@@ -471,6 +477,13 @@ void DesktopListPage::buildFilters()
                 }
                 save();
             })));
+    }
+    for (const DesktopListFilterSpec::PagedSelect &spec : filters.pagedSelects) {
+        DesktopListPagedSelectFilter *filter =
+            m_filterBar.add(std::make_unique<DesktopListPagedSelectFilter>(DesktopListPagedSelectFilter::Spec{
+                DesktopListFilterKeys::of(spec.key, spec.focusKey), spec.label, spec.objectName,
+                spec.inputWidth, spec.labelWidth, spec.make}));
+        m_pagedSelects.append(filter);
     }
     if (const std::optional<DesktopListFilterSpec::NumberRange> &spec = filters.numberRange) {
         m_numberRange = m_filterBar.add(std::make_unique<DesktopListNumberRangeFilter>(
@@ -815,6 +828,7 @@ void DesktopListPage::rebuild()
 
     m_pagination->setState(m_controller->pageNum(), m_controller->pageSize(), m_controller->total());
     m_pagination->setLoading(m_controller->isLoading());
+    m_pagination->setControlsEnabled(!definitionHolds());
 
     m_body->setLoading(m_controller->isLoading());
     if (!m_definition.loadingLabel.isEmpty() && !m_definition.emptyLabel.isEmpty()) {
@@ -918,8 +932,9 @@ QList<DesktopTableColumn> DesktopListPage::columnDefinitions() const
     const QString tooltip = m_definition.actionsTooltip;
     const QString link = m_definition.actionsText;
     const bool changeActions = m_definition.rowChangeActions;
-    column.cellBuilder = [self, tooltip, link, changeActions](const DesktopTableRowData &row,
-                                                              int) -> std::optional<DesktopTableCell> {
+    const bool opensDetail = m_definition.opensDetail;
+    column.cellBuilder = [self, tooltip, link, changeActions, opensDetail](
+                             const DesktopTableRowData &row, int) -> std::optional<DesktopTableCell> {
         const QString id = row.id;
         const auto open = [self, id] {
             if (self) {
@@ -937,12 +952,14 @@ QList<DesktopTableColumn> DesktopListPage::columnDefinitions() const
                 if (rowActions[i].shownFor && !rowActions[i].shownFor(id)) {
                     continue;
                 }
-                std::function<void()> run = [self, i, id] {
-                    if (self && !self->busy()) {
+                const auto enabledFor = rowActions[i].enabledFor;
+                std::function<void()> run = [self, i, id, enabledFor] {
+                    if (self && !self->busy() && (!enabledFor || enabledFor(id))) {
                         runRowAction(self, int(i), id);
                     }
                 };
-                actions.append({rowActions[i].icon, rowActions[i].label, locked ? nullptr : run});
+                const bool enabled = !locked && (!enabledFor || enabledFor(id));
+                actions.append({rowActions[i].icon, rowActions[i].label, enabled ? run : nullptr});
             }
             return actions;
         };
@@ -970,6 +987,9 @@ QList<DesktopTableColumn> DesktopListPage::columnDefinitions() const
                     {QStringLiteral("delete_outline"), QStringLiteral("删除"), locked ? nullptr : remove});
             }
             return DesktopTableCell::actionList(withRowActions(actions));
+        }
+        if (!opensDetail) {
+            return DesktopTableCell::actionList(withRowActions({}));
         }
         if (link.isEmpty()) {
             return DesktopTableCell::actionList(
@@ -1018,6 +1038,7 @@ QList<DesktopTableColumn> DesktopListPage::columnDefinitions() const
 void DesktopListPage::rebuildFilters()
 {
     const bool loading = m_controller->isLoading();
+    const bool held = definitionHolds();
     const DesktopListFilterSpec &spec = m_definition.filters;
     if (m_timeScope) {
         m_timeScope->setEnabled(!busy());
@@ -1036,10 +1057,13 @@ void DesktopListPage::rebuildFilters()
         } else if (select.dynamicOptions) {
             filter->setOptions(select.dynamicOptions());
         }
-        m_selects[i]->setEnabled(!loading && (!select.available || select.available()));
+        m_selects[i]->setEnabled(!loading && !held && (!select.available || select.available()));
     }
-    m_filterActions->searchButton()->setActive(!loading);
-    m_filterActions->resetButton()->setActive(!loading);
+    for (DesktopListPagedSelectFilter *filter : std::as_const(m_pagedSelects)) {
+        filter->setEnabled(!loading && !held);
+    }
+    m_filterActions->searchButton()->setActive(!loading && !held);
+    m_filterActions->resetButton()->setActive(!loading && !held);
     for (qsizetype i = 0; i < spec.notes.size(); ++i) {
         const bool shown = spec.notes[i].shown();
         if (shown && spec.notes[i].errorText) {
@@ -1057,6 +1081,8 @@ void DesktopListPage::rebuildToolbar()
     const bool locked = busy();
     const QSet<QString> &selected = m_controller->selectedIds();
     m_createButton->setVisible(bool(m_actions.create));
+    m_createButton->setActive(!definitionHolds() &&
+                              (!m_definition.createEnabled || m_definition.createEnabled()));
     const bool editable = selected.size() == 1 && !locked && m_controller->hasRow(*selected.cbegin());
     m_editButton->setVisible(bool(m_actions.edit));
     m_editButton->setActive(editable);
@@ -1360,7 +1386,7 @@ std::optional<DesktopTableCell> DesktopListPage::detailLinkCell(QPointer<Desktop
 
 void DesktopListPage::openDetail(const QString &id)
 {
-    if (m_detailOpen || id.isEmpty()) {
+    if (!m_definition.opensDetail || m_detailOpen || id.isEmpty()) {
         return;
     }
     if (m_definition.detail.open) {

@@ -24,6 +24,7 @@ class DesktopListControllerBase;
 class DesktopListDateRangeFilter;
 class DesktopListExportRun;
 class DesktopListNumberRangeFilter;
+class DesktopListPagedSelectFilter;
 class DesktopListRangeFilter;
 class DesktopListSelectFilter;
 class DesktopListTextFilter;
@@ -138,6 +139,8 @@ private:
     void rebuildFilters();
     bool selectionEnabled() const;
     bool busy() const;
+    // The definition's own hold on the page's controls.
+    bool definitionHolds() const;
     QString partName(const char *part) const;
 
     // Saving to the context.
@@ -213,6 +216,7 @@ private:
     DesktopListFilterBar m_filterBar;
     QList<DesktopListTextFilter *> m_texts;
     QList<DesktopListSelectFilter *> m_selects;
+    QList<DesktopListPagedSelectFilter *> m_pagedSelects;
     DesktopListNumberRangeFilter *m_numberRange = nullptr;
     DesktopListTimeScopeFilter *m_timeScope = nullptr;
     DesktopListDateRangeFilter *m_dateRange = nullptr;

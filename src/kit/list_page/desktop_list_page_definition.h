@@ -2,6 +2,7 @@
 
 #include "core/export/desktop_list_export_runner.h"
 #include "kit/list/desktop_list_date_range_filter.h"
+#include "kit/select/desktop_paged_option_select.h"
 #include "kit/style/desktop_palette.h"
 #include "kit/table/desktop_table_column.h"
 #include "kit/table/desktop_table_row_data.h"
@@ -109,6 +110,19 @@ struct DesktopListFilterSpec
         static Select of(QString key, QString label, QString objectName, QList<Option> options,
                          int inputWidth = 160);
     };
+    // A choice among options read a page at a time (projects, for example), searched by keyword;
+    // choosing or clearing only changes its draft.
+    struct PagedSelect
+    {
+        QString key;
+        QString label;
+        QString objectName;
+        // Makes the select with its loader, labels and texts; the page owns it.
+        std::function<DesktopPagedOptionSelect *()> make;
+        int inputWidth = 220;
+        int labelWidth = 68;
+        QString focusKey = {};
+    };
     // Two free-text bounds (amounts, for example) kept as drafts under their own keys; Enter in
     // either searches.
     struct NumberRange
@@ -150,11 +164,12 @@ struct DesktopListFilterSpec
     bool resetKeepsPageSize = false;
     QList<Text> texts;
     QList<Select> selects;
+    QList<PagedSelect> pagedSelects;
     std::optional<NumberRange> numberRange;
     QList<Note> notes;
-    // The text and select filters (and the number range, by its minimum key) by key in the order
-    // they stand; without it the texts, then the selects, then the number range. The time scope
-    // stands first and the range box last whatever the order.
+    // The text, select and paged select filters (and the number range, by its minimum key) by key in the
+    // order they stand; without it the texts, then the selects, then the number range. The time scope stands
+    // first and the range box last whatever the order.
     QStringList order = {};
 };
 
@@ -193,6 +208,11 @@ struct DesktopListPageDefinition
     };
     std::optional<Header> header;
     QString createLabel = QStringLiteral("新增");
+    // Whether the create button may be pressed now (a capability of the tenant, say); always without it.
+    std::function<bool()> createEnabled = {};
+    // Work of the feature's own beside the list (a save) that holds the page's controls as a running
+    // load does: filters, search and reset, paging, create and the row actions; none without it.
+    std::function<bool()> locked = {};
     QString exportLabel = QStringLiteral("导出");
     // The button that hides and shows the filters.
     bool filterToggle = true;
@@ -256,6 +276,9 @@ struct DesktopListPageDefinition
     QString actionsTooltip = QStringLiteral("查看详情");
     // A text link opening the detail in place of the eye icon.
     QString actionsText;
+    // False: the list has no detail dialog; the actions column holds only the row actions, and a
+    // click on a row opens nothing.
+    bool opensDetail = true;
     // Whether a row of the page may be ticked; every row without it.
     std::function<bool(const QString &id)> selectable = {};
     // Whether rows may be ticked for the definition's own tool-bar actions, beside the page's edit
@@ -280,6 +303,8 @@ struct DesktopListPageDefinition
         QString label;
         // Shown on every row without it.
         std::function<bool(const QString &id)> shownFor = {};
+        // Whether it may run now, beside the page being idle; always without it.
+        std::function<bool(const QString &id)> enabledFor = {};
         // The question before it runs; none runs it at once.
         std::function<QString(const QString &id)> question = {};
         QString confirmLabel = QStringLiteral("确定");

@@ -41,7 +41,8 @@ QCoro::Task<void> requestFormDialogClose(std::shared_ptr<FormDialogState> state)
     if (state->submitting() || state->confirming || !state->host) {
         co_return;
     }
-    if (state->dirty) {
+    const bool changed = state->spec.hasChanges ? state->spec.hasChanges() : state->dirty;
+    if (changed) {
         state->confirming = true;
         const QString title = state->spec.discardTitle;
         // GCC 12 destroys a capturing lambda written inside a co_await expression twice: name it first.

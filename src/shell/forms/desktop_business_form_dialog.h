@@ -14,6 +14,9 @@ struct DesktopBusinessFormDialogSpec
     // "放弃新增项目？", "放弃修改项目？" and the like.
     QString discardTitle;
     std::function<bool()> isSubmitting;
+    // Whether the form holds unsaved changes, for a form that compares its values with those it opened
+    // with; without it any change its edit scope heard counts, even one typed back.
+    std::function<bool()> hasChanges = {};
     // Builds the form page inside the host: the page calls onCancel for a close request and
     // onSubmitted once it has saved. The host carries the dialog's own edit scope.
     std::function<QWidget *(QWidget *host, std::function<void()> onCancel, std::function<void()> onSubmitted)>

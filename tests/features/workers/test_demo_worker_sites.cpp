@@ -2,7 +2,15 @@
 #include "features/workers/av_worker_roster_controller.h"
 #include "features/workers/desktop_worker_clock_site_controller.h"
 
+#include "core/workspace/desktop_workspace_context_controller.h"
+#include "features/workers/pages/desktop_worker_clock_site_page.h"
+#include "features/workers/pages/desktop_worker_clock_site_settings_section.h"
+#include "kit/forms/desktop_readonly_input.h"
+#include "kit/forms/desktop_switch.h"
+#include "kit/table/desktop_data_table.h"
+
 #include "support/demo_tenant_world.h"
+#include "support/screen_artifact.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
 
@@ -84,6 +92,21 @@ void TestDemoWorkerSites::sitesAndSettings()
     QVERIFY(awaitOutcome(controller->loadProjects(QString(), 1)).done);
     for (const QString &project : projects) {
         QVERIFY2(controller->projectNames().contains(project), qPrintable(project));
+    }
+    // The page over the demo: the settings, the sites and their project names.
+    {
+        DesktopWorkspaceContextController context;
+        DesktopWorkerClockSitePage page(controller.get(), &context);
+        page.resize(1280, 960);
+        page.show();
+        QVERIFY(waitUntil([&page, &controller] {
+            return page.isRestored() && !controller->isListLoading() && !controller->isConfigLoading();
+        }));
+        QCOMPARE(page.table()->rows().size(), qsizetype(4));
+        QTEST(page.settings()->factoryName()->value(), "factoryName");
+        QVERIFY(page.settings()->enabledSwitch()->value());
+        QVERIFY(saveScreenArtifact(&page, av ? QStringLiteral("worker-clock-sites-demo-av.png")
+                                             : QStringLiteral("worker-clock-sites-demo.png")));
     }
     // A save goes through and is read back.
     DesktopWorkerClockSite site = controller->sites().at(0);

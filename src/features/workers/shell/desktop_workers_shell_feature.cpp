@@ -14,6 +14,7 @@
 #include "features/workers/desktop_worker_management_controller.h"
 #include "features/workers/desktop_worker_profile_controller.h"
 #include "features/workers/pages/desktop_av_worker_roster_page.h"
+#include "features/workers/shell/desktop_worker_clock_site_shell_page.h"
 #include "features/workers/shell/desktop_worker_notice_member_audit.h"
 #include "features/workers/worker_management_repository.h"
 #include "shell/main/desktop_destination_pages.h"
@@ -192,6 +193,7 @@ DesktopWorkersShellFeature::DesktopWorkersShellFeature(DesktopShellState &state)
     m_clockSites = new DesktopWorkerClockSiteController(attendanceEnabled, createSite, editSite, readSites,
                                                         std::move(siteProjectLoader), std::move(sites), this);
     connect(m_clockSites, &ChangeNotifier::changed, &state, &DesktopShellState::featureChanged);
+    m_clockSiteContext = new DesktopWorkspaceContextController(this);
     if (state.isAv()) {
         const QString rosterCode = QStringLiteral("av_worker_pre_register");
         const AvWorkerRosterController::ActionCheck canAct = callbacks.featureActionCheck(rosterCode);
@@ -222,6 +224,7 @@ void DesktopWorkersShellFeature::registerModule()
          DesktopFeatureRanks::workers.release, [](DesktopShellState &state) -> DesktopShellFeature * {
              return new DesktopWorkersShellFeature(state);
          }});
+    registerDesktopWorkerClockSitePage();
     DesktopWorkerConsoleAccess::setFactory(&createWorkerConsole);
     DesktopWorkerMemberAudit::setFactory(&createNoticeAudit);
 
@@ -277,6 +280,7 @@ void DesktopWorkersShellFeature::dispose()
         disconnect(controller, nullptr, m_state, nullptr);
         controller->dispose();
     }
+    m_clockSiteContext->dispose();
     if (m_roster) {
         m_roster->dispose();
         m_rosterContext->dispose();

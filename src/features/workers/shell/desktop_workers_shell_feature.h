@@ -44,6 +44,7 @@ public:
     DesktopWorkerAuditController *audits() const { return m_audits; }
     DesktopWorkerAttendanceController *attendance() const { return m_attendance; }
     DesktopWorkerClockSiteController *clockSites() const { return m_clockSites; }
+    DesktopWorkspaceContextController *clockSiteContext() const { return m_clockSiteContext; }
     // Only in an av shell.
     AvWorkerRosterController *roster() const { return m_roster; }
     DesktopWorkspaceContextController *rosterContext() const { return m_rosterContext; }
@@ -56,6 +57,7 @@ private:
     DesktopWorkerAuditController *m_audits = nullptr;
     DesktopWorkerAttendanceController *m_attendance = nullptr;
     DesktopWorkerClockSiteController *m_clockSites = nullptr;
+    DesktopWorkspaceContextController *m_clockSiteContext = nullptr;
     AvWorkerRosterController *m_roster = nullptr;
     DesktopWorkspaceContextController *m_rosterContext = nullptr;
     bool m_disposed = false;
