@@ -8,6 +8,7 @@
 #include "features/desktop_av_counterparts.h"
 #include "features/invoices/shell/desktop_invoice_base_shell_feature.h"
 #include "features/invoices/shell/desktop_invoices_shell_feature.h"
+#include "features/material_issues/shell/desktop_material_issues_shell_feature.h"
 #include "features/materials/shell/desktop_materials_shell_feature.h"
 #include "features/messages/shell/desktop_messages_shell_feature.h"
 #include "features/payments/shell/desktop_payments_shell_feature.h"
@@ -51,9 +52,6 @@ void registerPlannedDestinations()
         {D::inventoryLedger, false, {QStringLiteral("av_inventory")}},
         {D::inventoryEntry, false, {}},
         {D::inventoryConsume, false, {}},
-        {D::materialIssueList, false, {QStringLiteral("av_material_issue")}},
-        {D::warehouseInbound, false, {}},
-        {D::warehouseOutbound, false, {}},
         {D::projectInventoryDashboard, false, {}, true},
         // Workers.
         {D::workerAudit, false, workers},
@@ -89,6 +87,7 @@ void registerDesktopFeatures()
     DesktopInvoicesShellFeature::registerModule();
     DesktopInvoiceBaseShellFeature::registerModule();
     DesktopMaterialsShellFeature::registerModule();
+    DesktopMaterialIssuesShellFeature::registerModule();
     DesktopAccessControlShellFeature::registerModule();
     DesktopDashboardsShellFeature::registerModule();
     DesktopAvOffsetShellFeature::registerModule();

@@ -534,7 +534,9 @@ void DesktopListPage::buildToolbar()
     m_batchDeleteButton->setOnPressed([this] { deleteSelected(); });
     for (qsizetype i = 0; i < m_definition.toolbarActions.size(); ++i) {
         const DesktopListPageDefinition::ToolbarAction &action = m_definition.toolbarActions[i];
-        auto *button = new DesktopButton(action.label, DesktopButton::Variant::Outlined);
+        auto *button =
+            new DesktopButton(action.label, action.followsCreate ? DesktopButton::Variant::Filled
+                                                                 : DesktopButton::Variant::Outlined);
         button->setObjectName(action.objectName);
         if (!action.icon.isEmpty()) {
             button->setIconName(action.icon);
@@ -575,9 +577,13 @@ void DesktopListPage::buildToolbar()
         m_header->setObjectName(partName("-header"));
         return;
     }
+    QList<QWidget *> leading{m_createButton};
+    QList<QWidget *> trailing;
+    for (qsizetype i = 0; i < m_toolbarActionButtons.size(); ++i) {
+        (m_definition.toolbarActions[i].followsCreate ? leading : trailing).append(m_toolbarActionButtons[i]);
+    }
     m_toolbar = new DesktopListToolbar(
-        QList<QWidget *>{m_createButton, m_editButton, m_batchDeleteButton} +
-            QList<QWidget *>(m_toolbarActionButtons.cbegin(), m_toolbarActionButtons.cend()),
+        leading + QList<QWidget *>{m_editButton, m_batchDeleteButton} + trailing,
         present({progress, m_filterToggle, m_refreshButton, m_exportButton, m_columnSettings}));
     m_toolbar->setObjectName(partName("-toolbar"));
 }
@@ -706,6 +712,25 @@ void DesktopListPage::restoreViewState(QPointer<DesktopListPage> self)
 void DesktopListPage::onControllerChanged()
 {
     rebuild();
+}
+
+void DesktopListPage::followFilterOffer(const QString &key, bool offered, std::function<void()> reload)
+{
+    if (!offered) {
+        setSelectDraft(key, QString());
+        clearSelectFocus(key);
+    }
+    rebuild();
+    QPointer<DesktopListPage> self(this);
+    QTimer::singleShot(0, this, [self, reload = std::move(reload)] {
+        if (!self) {
+            return;
+        }
+        self->savePageState();
+        if (reload) {
+            reload();
+        }
+    });
 }
 
 void DesktopListPage::rebuild()
@@ -1376,6 +1401,9 @@ void DesktopListPage::syncDetailActions(DesktopDetailDialog *dialog)
                 });
             }
             actions.append(m_detailEditButton);
+        }
+        if (m_detailEditButton && spec.editLabelOf && shown) {
+            m_detailEditButton->setText(spec.editLabelOf(*shown));
         }
         if (wantsDelete) {
             if (!m_detailDeleteButton) {

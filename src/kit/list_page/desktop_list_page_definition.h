@@ -198,6 +198,10 @@ struct DesktopListPageDefinition
     // may not ask for, the default sort in place of an empty one).
     std::function<void(QMap<QString, QString> &filters, QString &sortColumn, QString &sortDirection)>
         restoring = {};
+    // A `restoring` that, while `offered` says no, drops the filter of `key` (applied and draft) and a
+    // sort by it.
+    static std::function<void(QMap<QString, QString> &, QString &, QString &)>
+    droppingFilter(QString key, std::function<bool()> offered);
     // The export's progress text and cancel button beside the tool buttons.
     bool exportProgress = true;
 
@@ -263,6 +267,9 @@ struct DesktopListPageDefinition
         // Its right; shown always without it.
         std::function<bool()> allowed = {};
         std::function<QCoro::Task<void>()> run;
+        // A second create ("新增入库" beside "新增出库"): filled like create and standing right after it,
+        // before edit and delete.
+        bool followsCreate = false;
     };
     QList<ToolbarAction> toolbarActions;
 
@@ -283,6 +290,8 @@ struct DesktopListPageDefinition
         // Whether the shown record may still be edited or deleted; both buttons are left out when not.
         std::function<bool(const QString &id)> changeable = {};
         QString editLabel;
+        // The edit button's label for the shown record (its kind named), in place of `editLabel`.
+        std::function<QString(const QString &id)> editLabelOf = {};
         QString editName;
         QString deleteLabel;
         QString deleteName;
