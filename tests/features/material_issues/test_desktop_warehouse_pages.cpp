@@ -117,7 +117,7 @@ void TestDesktopWarehousePages::outboundPicksSavesAndClosesOnce()
     // Picked C then A: the rows follow the options (7 before 8).
     pickOutbound(world, page,
                  {{QStringLiteral("8"), QStringLiteral("1")}, {QStringLiteral("7"), QStringLiteral("2.5")}});
-    QCOMPARE(page->rows().size(), 2);
+    QVERIFY(waitUntil([&] { return page->rows().size() == 2; }));
     QCOMPARE(page->rows().at(0).materialId, QStringLiteral("7"));
     QCOMPARE(page->rows().at(1).materialId, QStringLiteral("8"));
     const int key = page->rows().at(0).key;
