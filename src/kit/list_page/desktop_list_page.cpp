@@ -1402,9 +1402,6 @@ void DesktopListPage::syncDetailActions(DesktopDetailDialog *dialog)
             }
             actions.append(m_detailEditButton);
         }
-        if (m_detailEditButton && spec.editLabelOf && shown) {
-            m_detailEditButton->setText(spec.editLabelOf(*shown));
-        }
         if (wantsDelete) {
             if (!m_detailDeleteButton) {
                 m_detailDeleteButton = new DesktopButton(spec.deleteLabel, DesktopButton::Variant::Filled);
@@ -1429,6 +1426,10 @@ void DesktopListPage::syncDetailActions(DesktopDetailDialog *dialog)
         }
         // Buttons left out are deleted by the dialog.
         dialog->setActions(actions);
+    }
+    // The kept button names the record shown now (a dialog opened on another kind of record).
+    if (m_detailEditButton && spec.editLabelOf && shown) {
+        m_detailEditButton->setText(spec.editLabelOf(*shown));
     }
     if (m_detailDeleteButton) {
         m_detailDeleteButton->setActive(!busy());

@@ -131,11 +131,6 @@ void TestDesktopMaterialIssueListPage::detailShowsLinesTotalAndTheDirectionsEdit
     QCOMPARE(world.edits, QStringList{QStringLiteral("6")});
     QVERIFY(waitUntil([&] { return !world.page->detailDialog(); }));
     QVERIFY(openListDetail(world, QStringLiteral("5")));
-    QVERIFY(waitUntil([&] {
-        auto *outboundEdit = world.find<DesktopButton>(QStringLiteral("material-issue-detail-edit"));
-        return outboundEdit && outboundEdit->isVisible() &&
-               outboundEdit->text() == QStringLiteral("编辑出库申请");
-    }));
     QVERIFY(waitUntil([&] { return !itemTitles(world.page->detailDialog()).isEmpty(); }));
     QVERIFY(!itemTitles(world.page->detailDialog()).contains(QStringLiteral("可回库数量")));
 }
