@@ -30,6 +30,8 @@ inline constexpr DesktopFeatureRank inventory{176, 143};
 // The offset dashboard of the av domain: its page reads the approvals feature's approval detail, which
 // it holds only weakly.
 inline constexpr DesktopFeatureRank avOffset{179, 149};
+// The material issue applications: nothing of theirs is read by another feature.
+inline constexpr DesktopFeatureRank materialIssues{183, 148};
 // The users and roles administration: nothing of theirs is read by another feature.
 inline constexpr DesktopFeatureRank accessControl{181, 147};
 // The project calendar of the home page, released after the other features but before the messages.

@@ -9,6 +9,7 @@
 #include "features/inventory/shell/desktop_inventory_shell_feature.h"
 #include "features/invoices/shell/desktop_invoice_base_shell_feature.h"
 #include "features/invoices/shell/desktop_invoices_shell_feature.h"
+#include "features/material_issues/shell/desktop_material_issues_shell_feature.h"
 #include "features/materials/shell/desktop_materials_shell_feature.h"
 #include "features/messages/shell/desktop_messages_shell_feature.h"
 #include "features/payments/shell/desktop_payments_shell_feature.h"
@@ -48,9 +49,6 @@ void registerPlannedDestinations()
         // Payables.
         {D::projectPayable, false, {QStringLiteral("av_project_payable")}},
         // Stock.
-        {D::materialIssueList, false, {QStringLiteral("av_material_issue")}},
-        {D::warehouseInbound, false, {}},
-        {D::warehouseOutbound, false, {}},
         // Workers.
         {D::workerAudit, false, workers},
         {D::workerProfiles, false, workers},
@@ -84,6 +82,7 @@ void registerDesktopFeatures()
     DesktopInvoiceBaseShellFeature::registerModule();
     DesktopMaterialsShellFeature::registerModule();
     DesktopInventoryShellFeature::registerModule();
+    DesktopMaterialIssuesShellFeature::registerModule();
     DesktopAccessControlShellFeature::registerModule();
     DesktopDashboardsShellFeature::registerModule();
     DesktopAvOffsetShellFeature::registerModule();

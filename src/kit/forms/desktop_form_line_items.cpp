@@ -2,8 +2,10 @@
 
 #include "kit/forms/desktop_button.h"
 #include "kit/forms/desktop_plain_button.h"
+#include "kit/style/desktop_palette.h"
 
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
 DesktopFormLineItemsCore::DesktopFormLineItemsCore(DesktopFormLineItemsOptions options,
@@ -28,15 +30,42 @@ DesktopFormLineItemsCore::DesktopFormLineItemsCore(DesktopFormLineItemsOptions o
     auto *layout = new QVBoxLayout(m_widget);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-    layout->addWidget(bar);
+    if (!m_options.addBelow) {
+        layout->addWidget(bar);
+    }
     layout->addWidget(m_table);
+    if (!m_options.emptyText.isEmpty()) {
+        auto *empty = new QLabel(m_options.emptyText);
+        empty->setObjectName(m_options.tableName + QStringLiteral("-empty"));
+        empty->setAlignment(Qt::AlignCenter);
+        empty->setTextFormat(Qt::PlainText);
+        QPalette palette = empty->palette();
+        palette.setColor(QPalette::WindowText, DesktopPalette::secondaryText);
+        empty->setPalette(palette);
+        empty->setMinimumHeight(48);
+        m_empty = empty;
+        layout->addWidget(m_empty);
+    }
+    if (m_options.addBelow) {
+        layout->addWidget(bar);
+    }
     // The section's grid gives it the whole width.
     m_widget->setProperty("desktopFormFullWidth", true);
 }
 
+void DesktopFormLineItemsCore::setAddEnabled(bool enabled)
+{
+    m_addEnabled = enabled;
+    m_add->setActive(m_editable && m_addEnabled);
+}
+
 void DesktopFormLineItemsCore::showRows(const QList<Row> &rows, bool renewed, bool editable)
 {
-    m_add->setActive(editable);
+    m_editable = editable;
+    m_add->setActive(editable && m_addEnabled);
+    if (m_empty) {
+        m_empty->setVisible(rows.isEmpty());
+    }
     QList<int> keys;
     for (const Row &row : rows) {
         keys.append(row.key);

@@ -21,6 +21,10 @@ struct DesktopFormLineItemsOptions
     QString addLabel;
     QString removeName;
     QList<DesktopEditableColumn> columns;
+    // The add button under the table instead of over it.
+    bool addBelow = false;
+    // Shown centred under the table while it has no rows; nothing without it.
+    QString emptyText = {};
 };
 
 // The part of a line-items section that knows no cell type: the add button, the table and the delete
@@ -36,6 +40,8 @@ public:
     // The section's content, the full width of its grid.
     QWidget *widget() const { return m_widget; }
     DesktopEditableTable *table() const { return m_table; }
+    // The add button may be refused while its source loads, whatever the rows' state.
+    void setAddEnabled(bool enabled);
 
 protected:
     struct Row
@@ -52,6 +58,9 @@ private:
     QWidget *m_widget;
     DesktopButton *m_add;
     DesktopEditableTable *m_table;
+    QWidget *m_empty = nullptr;
+    bool m_editable = true;
+    bool m_addEnabled = true;
     struct Remove
     {
         DesktopPlainButton *button;

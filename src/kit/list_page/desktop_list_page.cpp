@@ -574,8 +574,9 @@ void DesktopListPage::buildToolbar()
     m_batchDeleteButton->setOnPressed([this] { deleteSelected(); });
     for (qsizetype i = 0; i < m_definition.toolbarActions.size(); ++i) {
         const DesktopListPageDefinition::ToolbarAction &action = m_definition.toolbarActions[i];
-        auto *button = new DesktopButton(action.label, action.filled ? DesktopButton::Variant::Filled
-                                                                     : DesktopButton::Variant::Outlined);
+        auto *button = new DesktopButton(action.label, action.filled || action.followsCreate
+                                                           ? DesktopButton::Variant::Filled
+                                                           : DesktopButton::Variant::Outlined);
         button->setObjectName(action.objectName);
         if (action.tone) {
             button->setToneColor(*action.tone);
@@ -624,11 +625,15 @@ void DesktopListPage::buildToolbar()
         m_header->setObjectName(partName("-header"));
         return;
     }
-    m_toolbar = new DesktopListToolbar(
-        QList<QWidget *>{m_createButton, m_editButton, m_batchDeleteButton} +
-            QList<QWidget *>(m_toolbarActionButtons.cbegin(), m_toolbarActionButtons.cend()),
-        present({progress, m_filterToggle, m_refreshButton, m_exportButton,
-                 m_definition.columnSettings ? m_columnSettings : nullptr}));
+    QList<QWidget *> leading{m_createButton};
+    QList<QWidget *> trailing;
+    for (qsizetype i = 0; i < m_toolbarActionButtons.size(); ++i) {
+        (m_definition.toolbarActions[i].followsCreate ? leading : trailing).append(m_toolbarActionButtons[i]);
+    }
+    m_toolbar =
+        new DesktopListToolbar(leading + QList<QWidget *>{m_editButton, m_batchDeleteButton} + trailing,
+                               present({progress, m_filterToggle, m_refreshButton, m_exportButton,
+                                        m_definition.columnSettings ? m_columnSettings : nullptr}));
     m_toolbar->setObjectName(partName("-toolbar"));
 }
 
@@ -767,6 +772,25 @@ void DesktopListPage::restoreViewState(QPointer<DesktopListPage> self)
 void DesktopListPage::onControllerChanged()
 {
     rebuild();
+}
+
+void DesktopListPage::followFilterOffer(const QString &key, bool offered, std::function<void()> reload)
+{
+    if (!offered) {
+        setSelectDraft(key, QString());
+        clearSelectFocus(key);
+    }
+    rebuild();
+    QPointer<DesktopListPage> self(this);
+    QTimer::singleShot(0, this, [self, reload = std::move(reload)] {
+        if (!self) {
+            return;
+        }
+        self->savePageState();
+        if (reload) {
+            reload();
+        }
+    });
 }
 
 void DesktopListPage::rebuild()
@@ -1583,6 +1607,10 @@ void DesktopListPage::syncDetailActions(DesktopDetailDialog *dialog)
         }
         // Buttons left out are deleted by the dialog.
         dialog->setActions(actions);
+    }
+    // The kept button names the record shown now (a dialog opened on another kind of record).
+    if (m_detailEditButton && spec.editLabelOf && shown) {
+        m_detailEditButton->setText(spec.editLabelOf(*shown));
     }
     if (m_detailDeleteButton) {
         m_detailDeleteButton->setActive(!busy());

@@ -118,6 +118,10 @@ protected:
     void clearSelectFocus(const QString &key);
     // Keeps the page state in the context now (after a query the feature applied itself).
     void savePageState() { save(); }
+    // A select filter is offered again or no longer (an approval status while approvals show): one no
+    // longer offered loses its draft and focus; the view shows again and, after the frame, the page
+    // state is kept and `reload` runs when given (the query lost that filter or its sort).
+    void followFilterOffer(const QString &key, bool offered, std::function<void()> reload);
     // Forgets the highlighted row, in the context too.
     void clearCurrentRow() { clearHighlight(); }
 

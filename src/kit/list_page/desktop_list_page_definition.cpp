@@ -36,3 +36,20 @@ DesktopListFilterSpec::Select DesktopListFilterSpec::Select::of(QString key, QSt
     select.inputWidth = inputWidth;
     return select;
 }
+
+std::function<void(QMap<QString, QString> &, QString &, QString &)>
+DesktopListPageDefinition::droppingFilter(QString key, std::function<bool()> offered)
+{
+    return [key = std::move(key), offered = std::move(offered)](QMap<QString, QString> &filters,
+                                                                QString &sortColumn, QString &sortDirection) {
+        if (offered && offered()) {
+            return;
+        }
+        filters.insert(key, QString());
+        filters.insert(QStringLiteral("draft.") + key, QString());
+        if (sortColumn == key) {
+            sortColumn.clear();
+            sortDirection.clear();
+        }
+    };
+}

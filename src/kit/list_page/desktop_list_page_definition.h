@@ -228,6 +228,10 @@ struct DesktopListPageDefinition
     // may not ask for, the default sort in place of an empty one).
     std::function<void(QMap<QString, QString> &filters, QString &sortColumn, QString &sortDirection)>
         restoring = {};
+    // A `restoring` that, while `offered` says no, drops the filter of `key` (applied and draft) and a
+    // sort by it.
+    static std::function<void(QMap<QString, QString> &, QString &, QString &)>
+    droppingFilter(QString key, std::function<bool()> offered);
     // The export's progress text and cancel button beside the tool buttons.
     bool exportProgress = true;
 
@@ -333,6 +337,9 @@ struct DesktopListPageDefinition
         // The filled look of a main action, in its tone colour when one is given.
         bool filled = false;
         std::optional<QColor> tone = std::nullopt;
+        // A second create ("新增入库" beside "新增出库"): filled like create and standing right after it,
+        // before edit and delete.
+        bool followsCreate = false;
     };
     QList<ToolbarAction> toolbarActions;
 
@@ -356,6 +363,8 @@ struct DesktopListPageDefinition
         // Whether the shown record may still be edited or deleted; both buttons are left out when not.
         std::function<bool(const QString &id)> changeable = {};
         QString editLabel;
+        // The edit button's label for the shown record (its kind named), in place of `editLabel`.
+        std::function<QString(const QString &id)> editLabelOf = {};
         QString editName;
         QString deleteLabel;
         QString deleteName;

@@ -270,6 +270,7 @@ private slots:
     void pagingAfterDelete();
     void failedActionsSayWhy_data();
     void failedActionsSayWhy();
+    void secondCreateFollowsCreateAndTheDetailEditNamesTheRecord();
 };
 
 void TestDesktopListPage::searchAppliesDraftsAndSavesBoth()
@@ -725,6 +726,53 @@ void TestDesktopListPage::failedActionsSayWhy()
     }
     QVERIFY(waitUntil([&] { return toastHolding(page.window(), QStringLiteral("工具库房已关闭")); }));
     QVERIFY(toastHolding(page.window(), QStringLiteral("错误：")));
+}
+
+void TestDesktopListPage::secondCreateFollowsCreateAndTheDetailEditNamesTheRecord()
+{
+    ToolListController controller;
+    DesktopWorkspaceContextController context;
+    int runs = 0;
+    DesktopListPageDefinition definition = toolDefinition(&controller);
+    DesktopListPageDefinition::ToolbarAction second;
+    second.label = QStringLiteral("新增入库");
+    second.objectName = QStringLiteral("tool-list-create-second");
+    second.followsCreate = true;
+    second.run = [&runs]() -> QCoro::Task<void> {
+        ++runs;
+        co_return;
+    };
+    definition.toolbarActions = {second};
+    definition.detail.editLabel = QStringLiteral("编辑");
+    definition.detail.editName = QStringLiteral("tool-detail-edit");
+    definition.detail.editLabelOf = [](const QString &id) { return QStringLiteral("编辑工具 ") + id; };
+    ToolInputs inputs;
+    inputs.controller = &controller;
+    inputs.context = &context;
+    inputs.create = [] {};
+    inputs.edit = [](const ToolRow &) {};
+    ToolInputsPage page(inputs, definition);
+    page.resize(1200, 800);
+    page.show();
+    QVERIFY(waitUntil([&] { return page.isRestored() && !controller.isLoading(); }));
+    auto *create = page.findChild<DesktopButton *>(QStringLiteral("tool-list-create"));
+    auto *following = page.findChild<DesktopButton *>(QStringLiteral("tool-list-create-second"));
+    auto *edit = page.findChild<DesktopButton *>(QStringLiteral("tool-list-edit"));
+    QVERIFY(create && following && edit);
+    // Filled like create, right after it and before edit.
+    QCOMPARE(following->variant(), DesktopButton::Variant::Filled);
+    QVERIFY(create->x() < following->x());
+    QVERIFY(following->x() < edit->x());
+    following->click();
+    QVERIFY(waitUntil([&] { return runs == 1; }));
+
+    page.openDetail(QStringLiteral("5"));
+    DesktopButton *detailEdit = nullptr;
+    QVERIFY(waitUntil([&] {
+        detailEdit = page.window()->findChild<DesktopButton *>(QStringLiteral("tool-detail-edit"));
+        return detailEdit != nullptr;
+    }));
+    QCOMPARE(detailEdit->text(), QStringLiteral("编辑工具 5"));
 }
 
 APP_TEST_MAIN(TestDesktopListPage)

@@ -176,18 +176,8 @@ DesktopInvoiceApplyListPage::definitionOf(const DesktopInvoiceApplyListPageInput
     definition.rowChangeActions = true;
     definition.deletesInCheckOrder = true;
     definition.savesAfterFirstLoad = [shared] { return !shared->approvalsVisible; };
-    definition.restoring = [shared](QMap<QString, QString> &filters, QString &sortColumn,
-                                    QString &sortDirection) {
-        if (shared->approvalsVisible) {
-            return;
-        }
-        filters.insert(approveStatusKey, QString());
-        filters.insert(QStringLiteral("draft.") + approveStatusKey, QString());
-        if (sortColumn == approveStatusKey) {
-            sortColumn.clear();
-            sortDirection.clear();
-        }
-    };
+    definition.restoring = DesktopListPageDefinition::droppingFilter(
+        approveStatusKey, [shared] { return shared->approvalsVisible; });
 
     definition.overview = [controller](DesktopListPage &) -> QWidget * {
         return new DesktopInvoiceApplyTotalsOverview(controller);
@@ -363,19 +353,12 @@ void DesktopInvoiceApplyListPage::adoptInputs(const DesktopInvoiceApplyListPageI
         return;
     }
     const bool reload = m_shared->controller->setApprovalVisibility(m_shared->approvalsVisible);
-    if (!m_shared->approvalsVisible) {
-        setSelectDraft(approveStatusKey, QString());
-        clearSelectFocus(approveStatusKey);
-    }
-    rebuild();
-    QPointer<DesktopInvoiceApplyListPage> self(this);
-    QTimer::singleShot(0, this, [self, reload] {
-        if (!self) {
-            return;
-        }
-        self->savePageState();
-        if (reload && self->m_shared->controller) {
-            ignoringFailure(self->m_shared->controller->load());
-        }
-    });
+    QPointer<Controller> controller = m_shared->controller;
+    followFilterOffer(approveStatusKey, m_shared->approvalsVisible,
+                      reload ? std::function<void()>([controller] {
+                          if (controller) {
+                              ignoringFailure(controller->load());
+                          }
+                      })
+                             : std::function<void()>());
 }

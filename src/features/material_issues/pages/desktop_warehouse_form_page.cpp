@@ -1,0 +1,753 @@
+#include "features/material_issues/pages/desktop_warehouse_form_page.h"
+
+#include "core/async/ignoring_failure.h"
+#include "core/errors.h"
+#include "core/json_fields.h"
+#include "features/material_issues/desktop_warehouse_form_controller.h"
+#include "features/material_issues/warehouse_in_controller.h"
+#include "kit/dialogs/desktop_modal_dialog.h"
+#include "kit/dialogs/desktop_search_picker_dialog.h"
+#include "kit/feedback/desktop_error_notice.h"
+#include "kit/filters/desktop_select_filter.h"
+#include "kit/forms/desktop_button.h"
+#include "kit/forms/desktop_form_field.h"
+#include "kit/forms/desktop_form_section.h"
+#include "kit/forms/desktop_readonly_input.h"
+#include "kit/forms/desktop_text_input.h"
+#include "kit/style/desktop_palette.h"
+#include "kit/workspace/desktop_workspace_edit_scope.h"
+#include "shell/forms/desktop_form_resubmission.h"
+
+#include <QtCore/QHash>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+
+QLabel *warehouseCellLabel(const QString &name)
+{
+    auto *label = new QLabel;
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(false);
+    return label;
+}
+
+void setWarehouseLabelText(QLabel *label, const QString &text)
+{
+    if (label && label->text() != text) {
+        label->setText(text);
+    }
+}
+
+void setWarehouseInputText(DesktopTextInput *input, const QString &text)
+{
+    if (input && input->text() != text) {
+        input->setText(text);
+    }
+}
+
+QString warehouseTextOrEmpty(const std::optional<QString> &value)
+{
+    return value.value_or(QString());
+}
+
+// The projects seen by the picker's searches, by id, so that a chosen key names its project.
+using WarehouseSeenProjects = QHash<QString, DesktopWarehouseProject>;
+
+DesktopPickerEntry warehouseProjectEntry(const DesktopWarehouseProject &project)
+{
+    return {project.projectId, project.projectName, project.pickerDetails()};
+}
+
+QCoro::Task<QList<DesktopPickerEntry>>
+searchWarehouseProjects(QPointer<DesktopWarehouseFormController> controller,
+                        std::shared_ptr<WarehouseSeenProjects> seen, QString keyword)
+{
+    if (!controller) {
+        throw StateError(QStringLiteral("页面已关闭"));
+    }
+    const QList<DesktopWarehouseProject> found = co_await controller->loadProjectPage(keyword);
+    QList<DesktopPickerEntry> entries;
+    for (const DesktopWarehouseProject &project : found) {
+        seen->insert(project.projectId, project);
+        entries.append(warehouseProjectEntry(project));
+    }
+    co_return entries;
+}
+
+} // namespace
+
+DesktopWarehouseFormPage::DesktopWarehouseFormPage(DesktopWarehouseFormSpec spec, Common common, Made made,
+                                                   QWidget *parent)
+    : QWidget(parent)
+    , m_spec(std::move(spec))
+    , m_common(std::move(common))
+    , m_controller(made.controller)
+    , m_ownsController(made.owned)
+    , m_layout(m_common.asDialog)
+{
+    setObjectName(m_spec.stem + QStringLiteral("-page"));
+}
+
+DesktopWarehouseFormPage::~DesktopWarehouseFormPage()
+{
+    // A load still running is dropped.
+    ++m_loadCounter;
+    if (m_common.resubmit) {
+        disconnect(m_common.resubmit.get(), nullptr, this, nullptr);
+    }
+    if (m_controller) {
+        disconnect(m_controller, nullptr, this, nullptr);
+        if (m_ownsController) {
+            m_controller->dispose();
+            m_controller->deleteLater();
+        }
+    }
+}
+
+DesktopFormMode DesktopWarehouseFormPage::mode() const
+{
+    return desktopFormMode(m_common.resubmit, m_common.editBusinessId);
+}
+
+bool DesktopWarehouseFormPage::isBusy() const
+{
+    return (m_controller && m_controller->isSubmitting()) ||
+           (m_common.resubmit && m_common.resubmit->isBusy());
+}
+
+bool DesktopWarehouseFormPage::permitted() const
+{
+    return !m_common.canSubmit || m_common.canSubmit();
+}
+
+void DesktopWarehouseFormPage::start()
+{
+    build();
+    if (m_controller) {
+        connect(m_controller, &ChangeNotifier::changed, this, &DesktopWarehouseFormPage::refresh);
+    }
+    if (m_common.resubmit) {
+        connect(m_common.resubmit.get(), &ChangeNotifier::changed, this, &DesktopWarehouseFormPage::refresh);
+    }
+    refresh();
+    ignoringFailure(load(this));
+}
+
+void DesktopWarehouseFormPage::build()
+{
+    const DesktopFormMode current = mode();
+    DesktopFormFrameSpec spec;
+    spec.asDialog = m_common.asDialog;
+    spec.names = DesktopFormFrameNames::of(m_spec.stem);
+    spec.onSubmit = [this] { requestSubmit(); };
+    spec.onCancel = [this] {
+        if (m_common.onCancel) {
+            const auto cancel = m_common.onCancel;
+            cancel();
+        }
+    };
+    spec.loadingText = m_spec.loadingText;
+    spec.dialogStateHeight = 320;
+    spec.tabStateHeight = 320;
+    spec.noticeGap = 12;
+    spec.form = buildForm();
+    if (m_common.asDialog) {
+        spec.dialogTitle = m_common.editBusinessId ? m_spec.dialogEditTitle : m_spec.dialogCreateTitle;
+        spec.dialogWidth = 1200;
+    } else {
+        const DesktopFormModeTexts texts = desktopFormModeTexts(current, m_spec.subject);
+        spec.headerTitle = current == DesktopFormMode::create ? m_spec.createTitle : texts.title;
+        spec.headerSubtitle = current == DesktopFormMode::create ? m_spec.createSubtitle
+                              : current == DesktopFormMode::edit ? m_spec.editSubtitle
+                                                                 : m_spec.resubmitSubtitle;
+        spec.submitLabel = texts.submitLabel;
+        spec.cancelLabel = QStringLiteral("取消");
+        spec.maxEditorWidth = 1200;
+        m_refreshButton = new DesktopIconButton(QStringLiteral("refresh"), QStringLiteral("刷新基础数据"));
+        m_refreshButton->setObjectName(m_spec.stem + QStringLiteral("-refresh"));
+        m_refreshButton->setOnPressed([this] { requestReload(); });
+        m_closeButton = new DesktopIconButton(QStringLiteral("close"), m_spec.closeTooltip);
+        m_closeButton->setObjectName(m_spec.stem + QStringLiteral("-close"));
+        m_closeButton->setOnPressed(spec.onCancel);
+        spec.headerActions = {m_refreshButton, m_closeButton};
+    }
+    m_frame = new DesktopFormFrame(std::move(spec), this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_frame);
+}
+
+QWidget *DesktopWarehouseFormPage::buildForm()
+{
+    const QString stem = m_spec.stem;
+    const DesktopFormLayout &form = m_layout;
+    const auto project = form.picker(
+        stem + QStringLiteral("-project"), QStringLiteral("项目名称"), true, QStringLiteral("请选择项目"),
+        [this] { openProjectPicker(); }, true);
+    m_projectInput = project.control;
+    const auto operation = form.readonly(stem + QStringLiteral("-operation"), QStringLiteral("操作类型"),
+                                         true, m_spec.operationLabel);
+    const auto client = form.readonly(stem + QStringLiteral("-client"), QStringLiteral("客户名称"), false);
+    const auto principal =
+        form.readonly(stem + QStringLiteral("-client-principal"), QStringLiteral("客户负责人"), false);
+    const auto manager = form.readonly(stem + QStringLiteral("-manager"), QStringLiteral("项目经理"), false);
+    const auto applicant =
+        form.readonly(stem + QStringLiteral("-applicant"), QStringLiteral("申请人"), false);
+    m_clientName = client.control;
+    m_clientPrincipal = principal.control;
+    m_projectManager = manager.control;
+    m_applicant = applicant.control;
+    QList<QWidget *> basics{project.field, operation.field};
+    if (!m_spec.hint.isEmpty()) {
+        auto *hint = new QLabel(m_spec.hint);
+        hint->setObjectName(stem + QStringLiteral("-hint"));
+        hint->setTextFormat(Qt::PlainText);
+        hint->setWordWrap(true);
+        QPalette palette = hint->palette();
+        palette.setColor(QPalette::WindowText, DesktopPalette::warning);
+        hint->setPalette(palette);
+        hint->setProperty("desktopFormFullWidth", true);
+        basics.append(hint);
+    }
+    basics += QList<QWidget *>{client.field, principal.field, manager.field, applicant.field};
+    auto *basicsSection = form.section(QStringLiteral("项目基础信息"), basics);
+    basicsSection->setObjectName(stem + QStringLiteral("-section-basics"));
+
+    m_linesError = new DesktopErrorNotice;
+    m_linesError->setObjectName(stem + QStringLiteral("-lines-error"));
+    m_linesError->setOnRetry([this] { requestReload(); });
+    m_linesError->setProperty("desktopFormFullWidth", true);
+    m_linesError->hide();
+
+    DesktopFormLineItemsOptions options;
+    options.tableName = stem + QStringLiteral("-items");
+    options.addName = stem + QStringLiteral("-add-items");
+    options.addLabel = m_spec.addLabel;
+    options.removeName = stem + QStringLiteral("-row-remove-");
+    options.addBelow = true;
+    options.emptyText = QStringLiteral("暂无数据");
+    options.columns = {
+        {QStringLiteral("物料名称"), 180}, {QStringLiteral("物料类型"), 120}, {QStringLiteral("单位"), 100}};
+    if (m_spec.returnableColumn) {
+        options.columns.append({QStringLiteral("可回库数量"), 140});
+    }
+    options.columns += QList<DesktopEditableColumn>{{QStringLiteral("数量"), 120},
+                                                    {QStringLiteral("单价"), 120},
+                                                    {QStringLiteral("小计"), 120},
+                                                    {QStringLiteral("备注"), 160},
+                                                    {QStringLiteral("操作"), 90}};
+    m_items = std::make_unique<DesktopFormLineItems<RowCells>>(
+        std::move(options), [this](int key) { return makeCells(key); },
+        [this](const RowCells &cells) { return cellsOf(cells); }, [this] { openMaterialPicker(); },
+        [this](int key) {
+            if (const int index = indexOfKey(key); index >= 0) {
+                removeRow(index);
+            }
+        });
+    auto *itemsSection = form.section(QStringLiteral("用料明细"), {m_linesError, m_items->widget()});
+    itemsSection->setObjectName(stem + QStringLiteral("-section-items"));
+
+    m_total = new QLabel;
+    m_total->setObjectName(stem + QStringLiteral("-total"));
+    m_total->setTextFormat(Qt::PlainText);
+    m_total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont totalFont = m_total->font();
+    totalFont.setBold(true);
+    m_total->setFont(totalFont);
+    m_remarkInput = desktopFormTextInput(
+        stem + QStringLiteral("-remark-input"), QStringLiteral("请输入备注"),
+        [this](const QString &text) { m_remark = text; }, 2);
+    auto *remarkField = form.field(QStringLiteral("备注"), m_remarkInput, false, true);
+    remarkField->setObjectName(stem + QStringLiteral("-remark-field"));
+
+    auto *fields = new QWidget;
+    fields->setObjectName(stem + QStringLiteral("-fields"));
+    auto *layout = new QVBoxLayout(fields);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(basicsSection);
+    layout->addSpacing(20);
+    layout->addWidget(itemsSection);
+    layout->addSpacing(12);
+    layout->addWidget(m_total);
+    layout->addSpacing(18);
+    layout->addWidget(remarkField);
+    return fields;
+}
+
+DesktopWarehouseFormPage::RowCells DesktopWarehouseFormPage::makeCells(int key)
+{
+    const QString suffix = QString::number(key);
+    const QString stem = m_spec.stem + QStringLiteral("-row-");
+    RowCells cells;
+    cells.name = warehouseCellLabel(stem + QStringLiteral("name-") + suffix);
+    cells.type = warehouseCellLabel(stem + QStringLiteral("type-") + suffix);
+    cells.unit = warehouseCellLabel(stem + QStringLiteral("unit-") + suffix);
+    if (m_spec.returnableColumn) {
+        cells.available = warehouseCellLabel(stem + QStringLiteral("available-") + suffix);
+    }
+    cells.quantity = desktopFormTextInput(stem + QStringLiteral("quantity-") + suffix, QStringLiteral("数量"),
+                                          [this, key](const QString &text) {
+                                              if (const int index = indexOfKey(key); index >= 0) {
+                                                  m_rows[index].quantity = text;
+                                                  refresh();
+                                              }
+                                          });
+    cells.quantity->setInputFilter(&DesktopWarehouseFormRules::acceptsQuantityText);
+    cells.quantity->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    cells.price = warehouseCellLabel(stem + QStringLiteral("price-") + suffix);
+    cells.subtotal = warehouseCellLabel(stem + QStringLiteral("subtotal-") + suffix);
+    cells.remark = desktopFormTextInput(stem + QStringLiteral("remark-") + suffix, QStringLiteral("备注"),
+                                        [this, key](const QString &text) {
+                                            if (const int index = indexOfKey(key); index >= 0) {
+                                                m_rows[index].remark = text;
+                                            }
+                                        });
+    return cells;
+}
+
+QList<QWidget *> DesktopWarehouseFormPage::cellsOf(const RowCells &cells) const
+{
+    QList<QWidget *> widgets{cells.name, cells.type, cells.unit};
+    if (cells.available) {
+        widgets.append(cells.available);
+    }
+    widgets += QList<QWidget *>{cells.quantity, cells.price, cells.subtotal, cells.remark};
+    return widgets;
+}
+
+int DesktopWarehouseFormPage::indexOfKey(int key) const
+{
+    for (int index = 0; index < m_rows.size(); ++index) {
+        if (m_rows.at(index).key == key) {
+            return index;
+        }
+    }
+    return -1;
+}
+
+bool DesktopWarehouseFormPage::isLoadingView() const
+{
+    if (m_editLoading || !m_controller) {
+        return true;
+    }
+    return !m_spec.loadsFromStart && m_controller->delegate().isLoadingProjects() &&
+           m_controller->projects().isEmpty();
+}
+
+std::optional<QString> DesktopWarehouseFormPage::failureView() const
+{
+    std::optional<QString> projectFailure;
+    if (m_controller && m_controller->projectError() && m_controller->projects().isEmpty()) {
+        projectFailure = m_controller->projectError();
+    }
+    if (m_spec.loadsFromStart) {
+        return m_loadError ? m_loadError : projectFailure;
+    }
+    return projectFailure ? projectFailure : m_loadError;
+}
+
+void DesktopWarehouseFormPage::refresh()
+{
+    if (!m_frame || m_refreshing) {
+        return;
+    }
+    m_refreshing = true;
+    const bool busy = isBusy();
+    const bool loading = isLoadingView();
+    m_frame->showState(loading, failureView(), [this] { requestReload(); });
+    if (m_refreshButton) {
+        m_refreshButton->setActive(!busy);
+        m_closeButton->setActive(!busy);
+    }
+    m_projectInput->setValue(m_project ? m_project->projectName : QString());
+    m_clientName->setValue(m_project ? warehouseTextOrEmpty(m_project->clientName) : QString());
+    m_clientPrincipal->setValue(m_project ? warehouseTextOrEmpty(m_project->clientPrincipal) : QString());
+    m_projectManager->setValue(m_project ? warehouseTextOrEmpty(m_project->projectManagerName) : QString());
+    m_applicant->setValue(m_controller ? m_controller->applicantName() : QString());
+
+    const std::optional<QString> linesFailure = linesError();
+    m_linesError->setVisible(linesFailure.has_value());
+    if (linesFailure && m_linesError->message() != *linesFailure) {
+        m_linesError->setMessage(*linesFailure);
+    }
+    QList<int> keys;
+    for (const DesktopWarehouseFormRow &row : std::as_const(m_rows)) {
+        keys.append(row.key);
+    }
+    m_items->show(keys, !busy, {}, [this](int key, RowCells &cells) {
+        const int index = indexOfKey(key);
+        if (index < 0) {
+            return;
+        }
+        const DesktopWarehouseFormRow &row = m_rows.at(index);
+        setWarehouseLabelText(cells.name, row.materialName);
+        setWarehouseLabelText(cells.type, row.materialTypeLabel);
+        setWarehouseLabelText(cells.unit, row.unitName);
+        if (cells.available) {
+            setWarehouseLabelText(cells.available,
+                                  row.availableReturnQuantity
+                                      ? DesktopWarehouseFormRules::moneyText(*row.availableReturnQuantity)
+                                      : QString());
+        }
+        setWarehouseInputText(cells.quantity, row.quantity);
+        setWarehouseLabelText(cells.price, DesktopWarehouseFormRules::moneyText(row.unitPrice));
+        setWarehouseLabelText(
+            cells.subtotal, DesktopWarehouseFormRules::moneyText(DesktopWarehouseFormRules::subtotalOf(row)));
+        setWarehouseInputText(cells.remark, row.remark);
+    });
+    m_items->setAddEnabled(!isLoadingLines());
+    m_total->setText(DesktopWarehouseFormRules::totalLine(m_rows));
+    setWarehouseInputText(m_remarkInput, m_remark);
+
+    const bool projectFailed = m_controller && m_controller->projectError().has_value();
+    bool confirmEnabled = !loading && !busy && !m_loadError && !projectFailed;
+    if (m_common.asDialog || m_spec.primaryAsksSubmitCheck) {
+        confirmEnabled = confirmEnabled && permitted();
+    }
+    m_frame->setBusy(busy, confirmEnabled, busy);
+    m_refreshing = false;
+}
+
+void DesktopWarehouseFormPage::setErrorNotice(const std::optional<QString> &message)
+{
+    m_frame->setErrorNotice(message);
+}
+
+QCoro::Task<std::optional<QString>> DesktopWarehouseFormPage::beforeFill(MaterialIssueBo)
+{
+    co_return std::nullopt;
+}
+
+QCoro::Task<void> DesktopWarehouseFormPage::projectChosen(DesktopWarehouseProject)
+{
+    co_return;
+}
+
+QCoro::Task<void> DesktopWarehouseFormPage::load(QPointer<DesktopWarehouseFormPage> self)
+{
+    if (!self || !self->m_controller) {
+        co_return;
+    }
+    const int ticket = ++self->m_loadCounter;
+    self->m_loaded = false;
+    const QString recordId = desktopFormBusinessId(self->m_common.resubmit, self->m_common.editBusinessId);
+    const bool hasRecord = !recordId.isEmpty();
+    if (hasRecord || self->m_spec.loadsFromStart) {
+        self->m_editLoading = true;
+        self->m_loadError.reset();
+        self->m_stored.reset();
+        self->refresh();
+    }
+    const auto stale = [&self, ticket] { return !self || ticket != self->m_loadCounter; };
+    try {
+        QCoro::Task<void> initializing = self->initializeController();
+        co_await std::move(initializing);
+    } catch (...) {
+        // The controller keeps the option failures it shows.
+    }
+    if (stale()) {
+        co_return;
+    }
+    QPointer<DesktopWarehouseFormController> controller = self->m_controller;
+    if (hasRecord && controller && !controller->projectError()) {
+        std::optional<MaterialIssueBo> stored;
+        std::exception_ptr failure;
+        try {
+            stored = co_await controller->loadForEdit(recordId);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (stale()) {
+            co_return;
+        }
+        if (failure) {
+            self->m_loadError = self->loadFailureText(failure);
+        } else {
+            std::optional<QString> prepared;
+            try {
+                QCoro::Task<std::optional<QString>> preparing = self->beforeFill(*stored);
+                prepared = co_await std::move(preparing);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            if (stale()) {
+                co_return;
+            }
+            if (failure) {
+                self->m_loadError = self->loadFailureText(failure);
+            } else if (prepared) {
+                self->m_loadError = prepared;
+            } else {
+                self->fill(*stored);
+            }
+        }
+    }
+    self->m_editLoading = false;
+    self->m_loaded = true;
+    self->refresh();
+}
+
+DesktopWarehouseProject DesktopWarehouseFormPage::projectOf(const MaterialIssueBo &stored) const
+{
+    if (m_controller) {
+        for (const DesktopWarehouseProject &project : m_controller->projects()) {
+            if (project.projectId == stored.projectId) {
+                return project;
+            }
+        }
+    }
+    DesktopWarehouseProject project;
+    project.projectId = stored.projectId;
+    project.projectNo = stored.projectNo.value_or(QString());
+    project.projectName = warehouseTextOrEmpty(stored.projectNameSnapshot);
+    project.clientName = stored.clientNameSnapshot.value_or(QString());
+    project.clientPrincipal = stored.clientPrincipalSnapshot.value_or(QString());
+    project.projectManagerId = stored.projectManagerId.value_or(QString());
+    project.projectManagerName = stored.projectManagerNameSnapshot.value_or(QString());
+    return project;
+}
+
+void DesktopWarehouseFormPage::fill(const MaterialIssueBo &stored)
+{
+    QList<DesktopWarehouseFormRow> rows;
+    for (const MaterialIssueItemBo &item : stored.items) {
+        DesktopWarehouseFormRow row = lineOf(item);
+        row.key = ++m_nextRowKey;
+        row.quantity = defaultNumberText(item.quantity);
+        row.remark = warehouseTextOrEmpty(item.remark);
+        rows.append(row);
+    }
+    m_stored = stored;
+    m_project = projectOf(stored);
+    m_remark = warehouseTextOrEmpty(stored.remark);
+    m_rows = rows;
+    refresh();
+}
+
+void DesktopWarehouseFormPage::requestReload()
+{
+    m_frame->setNotices(std::nullopt, std::nullopt);
+    ignoringFailure(load(this));
+}
+
+void DesktopWarehouseFormPage::openProjectPicker()
+{
+    if (isBusy() || m_pickerOpen) {
+        return;
+    }
+    ignoringFailure(pickProject(this));
+}
+
+QCoro::Task<void> DesktopWarehouseFormPage::pickProject(QPointer<DesktopWarehouseFormPage> self)
+{
+    if (!self->m_controller) {
+        co_return;
+    }
+    auto seen = std::make_shared<WarehouseSeenProjects>();
+    DesktopPickerSpec spec;
+    spec.objectName = self->m_spec.stem + QStringLiteral("-project-picker");
+    spec.title = QStringLiteral("选择项目");
+    spec.emptyText = QStringLiteral("暂无可选项目");
+    spec.searchHint = QStringLiteral("搜索项目名称");
+    spec.searchFailure = QStringLiteral("项目搜索失败，请重试");
+    for (const DesktopWarehouseProject &project : self->m_controller->projects()) {
+        seen->insert(project.projectId, project);
+        spec.entries.append(warehouseProjectEntry(project));
+    }
+    QPointer<DesktopWarehouseFormController> controller = self->m_controller;
+    spec.search = [controller, seen](QString keyword) {
+        return searchWarehouseProjects(controller, seen, std::move(keyword));
+    };
+    self->m_pickerOpen = true;
+    QCoro::Task<std::optional<QStringList>> picking = showDesktopPickerDialog(self, std::move(spec));
+    const std::optional<QStringList> chosen = co_await std::move(picking);
+    if (!self) {
+        co_return;
+    }
+    self->m_pickerOpen = false;
+    if (!chosen || chosen->isEmpty() || !seen->contains(chosen->first())) {
+        co_return;
+    }
+    self->chooseProject(seen->value(chosen->first()));
+}
+
+void DesktopWarehouseFormPage::chooseProject(const DesktopWarehouseProject &project)
+{
+    if (isBusy()) {
+        return;
+    }
+    ignoringFailure(runProjectChoice(this, project));
+}
+
+QCoro::Task<void> DesktopWarehouseFormPage::runProjectChoice(QPointer<DesktopWarehouseFormPage> self,
+                                                             DesktopWarehouseProject project)
+{
+    const bool same = self->m_project && self->m_project->projectId == project.projectId;
+    if (same && self->m_spec.sameProjectKeepsRows) {
+        co_return;
+    }
+    DesktopWorkspaceEditScope::markChanged(self);
+    self->m_project = project;
+    self->m_rows.clear();
+    self->setErrorNotice(std::nullopt);
+    self->refresh();
+    QCoro::Task<void> chosen = self->projectChosen(project);
+    co_await std::move(chosen);
+}
+
+void DesktopWarehouseFormPage::openMaterialPicker()
+{
+    if (isBusy() || m_pickerOpen) {
+        return;
+    }
+    if (!m_project) {
+        setErrorNotice(QStringLiteral("请先选择项目"));
+        return;
+    }
+    m_pickerOpen = true;
+    ignoringFailure(runMaterialPicker(this, pickMaterials()));
+}
+
+QCoro::Task<void> DesktopWarehouseFormPage::runMaterialPicker(QPointer<DesktopWarehouseFormPage> self,
+                                                              QCoro::Task<void> picking)
+{
+    try {
+        co_await std::move(picking);
+    } catch (...) {
+        // A picker that could not be shown leaves the form as it was.
+    }
+    if (self) {
+        self->m_pickerOpen = false;
+    }
+}
+
+void DesktopWarehouseFormPage::applyPicks(const QList<DesktopWarehouseFormPick> &picks)
+{
+    DesktopWorkspaceEditScope::markChanged(this);
+    m_rows = DesktopWarehouseFormRules::replaceRows(m_rows, picks, m_nextRowKey);
+    refresh();
+}
+
+void DesktopWarehouseFormPage::setRowQuantity(int row, const QString &text)
+{
+    if (row >= 0 && row < m_rows.size()) {
+        DesktopWorkspaceEditScope::markChanged(this);
+        m_rows[row].quantity = text;
+        refresh();
+    }
+}
+
+void DesktopWarehouseFormPage::setRowRemark(int row, const QString &text)
+{
+    if (row >= 0 && row < m_rows.size()) {
+        DesktopWorkspaceEditScope::markChanged(this);
+        m_rows[row].remark = text;
+        refresh();
+    }
+}
+
+void DesktopWarehouseFormPage::setRemark(const QString &text)
+{
+    DesktopWorkspaceEditScope::markChanged(this);
+    m_remark = text;
+    refresh();
+}
+
+void DesktopWarehouseFormPage::removeRow(int row)
+{
+    if (isBusy() || row < 0 || row >= m_rows.size()) {
+        return;
+    }
+    DesktopWorkspaceEditScope::markChanged(this);
+    m_rows.removeAt(row);
+    refresh();
+}
+
+void DesktopWarehouseFormPage::requestSubmit()
+{
+    ignoringFailure(submit(this));
+}
+
+QCoro::Task<void> DesktopWarehouseFormPage::submit(QPointer<DesktopWarehouseFormPage> self)
+{
+    QPointer<DesktopWarehouseFormController> controller = self->m_controller;
+    if (!controller || self->isBusy()) {
+        co_return;
+    }
+    const DesktopFormMode current = self->mode();
+    if (self->m_spec.loadsFromStart) {
+        if (self->m_editLoading || self->m_loadError || controller->projectError()) {
+            co_return;
+        }
+    } else if (current != DesktopFormMode::create && (self->m_editLoading || !self->m_stored)) {
+        co_return;
+    }
+    if (!self->permitted()) {
+        self->setErrorNotice(current == DesktopFormMode::create ? QStringLiteral("当前无新增权限")
+                                                                : self->m_spec.noEditRight);
+        co_return;
+    }
+    if (QWidget *focused = QApplication::focusWidget(); focused && self->isAncestorOf(focused)) {
+        focused->clearFocus();
+    }
+    if (const std::optional<QString> failed = self->checks().firstMessage()) {
+        self->setErrorNotice(*failed);
+        co_return;
+    }
+    const DesktopWarehouseDraft draft = self->draft();
+    const std::shared_ptr<DesktopFormResubmission> resubmit = self->m_common.resubmit;
+    DesktopWorkspaceEditScope::markBusy(self, true);
+    self->refresh();
+
+    bool success = false;
+    std::optional<QString> message;
+    try {
+        if (current == DesktopFormMode::resubmit) {
+            DesktopFormResubmission::Snapshot snapshot = [draft]() -> Json { return draft.body.toJson(); };
+            DesktopFormResubmission::SaveStep save = [controller, draft] {
+                return saveDesktopFormResubmission<DesktopWarehouseFormController>(controller, draft);
+            };
+            success =
+                co_await resubmit->submit(std::move(snapshot), self->m_common.canSubmit, std::move(save));
+        } else {
+            DesktopWarehouseSubmitResult result;
+            if (current == DesktopFormMode::create) {
+                result = co_await controller->submit(draft);
+            } else {
+                result = co_await controller->update(draft);
+            }
+            success = result.success;
+            if (!result.message.isEmpty()) {
+                message = result.message;
+            }
+        }
+    } catch (...) {
+        message = AppError::messageOf(std::current_exception());
+    }
+    if (!self) {
+        co_return;
+    }
+    DesktopWorkspaceEditScope::markBusy(self, false);
+    if (success) {
+        self->m_frame->setNotices(std::nullopt, desktopFormModeTexts(current, self->m_spec.subject).success);
+    } else {
+        if ((!message || message->isEmpty()) && resubmit) {
+            message = resubmit->failureMessage();
+        }
+        self->m_frame->setNotices(message && !message->isEmpty() ? *message : QStringLiteral("重新提交失败"),
+                                  std::nullopt);
+    }
+    self->refresh();
+    if (success) {
+        DesktopWorkspaceEditScope::markSaved(self);
+        if (self->m_common.onSubmitted) {
+            const auto submitted = self->m_common.onSubmitted;
+            submitted();
+        }
+    }
+}
