@@ -1558,6 +1558,14 @@ void DesktopListPage::syncDetailActions(DesktopDetailDialog *dialog)
     const bool changeable = !spec.changeable || (shown && spec.changeable(*shown));
     const bool wantsEdit = bool(m_actions.edit) && changeable;
     const bool wantsDelete = m_actions.mayDelete && changeable;
+    // Buttons kept from a dialog that closed are that dialog's and go with it: a dialog opened before
+    // the closed one is deleted gets buttons of its own.
+    if (m_detailEditButton && !dialog->isAncestorOf(m_detailEditButton)) {
+        m_detailEditButton = nullptr;
+    }
+    if (m_detailDeleteButton && !dialog->isAncestorOf(m_detailDeleteButton)) {
+        m_detailDeleteButton = nullptr;
+    }
     if (wantsEdit != bool(m_detailEditButton) || wantsDelete != bool(m_detailDeleteButton)) {
         QPointer<DesktopListPage> self(this);
         QList<QWidget *> actions;

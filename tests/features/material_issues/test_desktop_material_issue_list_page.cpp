@@ -133,6 +133,16 @@ void TestDesktopMaterialIssueListPage::detailShowsLinesTotalAndTheDirectionsEdit
     QVERIFY(openListDetail(world, QStringLiteral("5")));
     QVERIFY(waitUntil([&] { return !itemTitles(world.page->detailDialog()).isEmpty(); }));
     QVERIFY(!itemTitles(world.page->detailDialog()).contains(QStringLiteral("可回库数量")));
+    // The dialog reopened while the closed one still waits for deletion has buttons of its own, and the
+    // edit one names the outbound record shown now.
+    QVERIFY(waitUntil([&] {
+        DesktopDetailDialog *shown = world.page->detailDialog();
+        auto *outboundEdit =
+            shown ? shown->findChild<DesktopButton *>(QStringLiteral("material-issue-detail-edit")) : nullptr;
+        return outboundEdit && outboundEdit->text() == QStringLiteral("编辑出库申请");
+    }));
+    QVERIFY(world.page->detailDialog()->findChild<DesktopButton *>(
+        QStringLiteral("material-issue-detail-delete")));
 }
 
 void TestDesktopMaterialIssueListPage::batchDeleteAsksAndDeletesDrafts()
