@@ -10,6 +10,7 @@
 #include <QtCore/QDate>
 #include <QtCore/QList>
 #include <QtCore/QMap>
+#include <QtCore/QPointer>
 #include <QtCore/QString>
 
 #include <functional>
@@ -395,11 +396,28 @@ struct DesktopListPageDefinition
     };
     Delete remove;
 
+    using ExportRunner = std::function<QCoro::Task<DesktopListExportOutcome>(
+        QPointer<DesktopListExportRun> run, std::function<bool()> mayExport, DesktopSaveLocationChooser chooser)>;
     // The export of the applied list; none for a list without one.
-    std::function<QCoro::Task<DesktopListExportOutcome>(QPointer<DesktopListExportRun> run,
-                                                        std::function<bool()> mayExport,
-                                                        DesktopSaveLocationChooser chooser)>
-        runExport = {};
+    ExportRunner runExport = {};
+    // The export of a list whose controller holds the applied query and the repository: stopped once the
+    // controller is gone, else `start(exporter, controller, run, mayExport, chooser)` with the exporter
+    // given (a test's) or one over the controller's repository.
+    template <typename Exporter, typename Controller, typename Start>
+    static ExportRunner exportOver(QPointer<Controller> controller, std::optional<Exporter> given, Start start)
+    {
+        return [controller, given = std::move(given), start = std::move(start)](
+                   QPointer<DesktopListExportRun> run, std::function<bool()> mayExport,
+                   DesktopSaveLocationChooser chooser) -> QCoro::Task<DesktopListExportOutcome> {
+            if (!controller) {
+                return []() -> QCoro::Task<DesktopListExportOutcome> {
+                    co_return DesktopListExportOutcome::stopped;
+                }();
+            }
+            return start(given ? *given : Exporter(controller->repository()), *controller, std::move(run),
+                         std::move(mayExport), std::move(chooser));
+        };
+    }
     // An export that reads the page (its filter drafts, for example); wins over `runExport`.
     std::function<QCoro::Task<DesktopListExportOutcome>(
         DesktopListPage &page, QPointer<DesktopListExportRun> run, std::function<bool()> mayExport,

@@ -299,21 +299,14 @@ DesktopInvoiceApplyListPage::definitionOf(const DesktopInvoiceApplyListPageInput
         QStringLiteral("invoice-apply-delete-dialog"), QStringLiteral("发票申请"), QStringLiteral("条"),
         DesktopListPageDefinition::Delete::Name::beforeNoun);
 
-    const std::optional<DesktopInvoiceApplyExport> given = inputs.exporter;
-    definition.runExport = [controller, given, shared](QPointer<DesktopListExportRun> run,
-                                                       std::function<bool()> mayExport,
-                                                       DesktopSaveLocationChooser chooser) {
-        if (!controller) {
-            return []() -> QCoro::Task<DesktopListExportOutcome> {
-                co_return DesktopListExportOutcome::stopped;
-            }();
-        }
-        DesktopInvoiceApplyExport exporter =
-            given ? *given : DesktopInvoiceApplyExport(controller->repository());
-        const std::function<bool()> approvalsVisible = [shared] { return shared->approvalsVisible; };
-        return runDesktopInvoiceApplyExport(std::move(exporter), controller->query(), approvalsVisible,
-                                            std::move(run), std::move(mayExport), std::move(chooser));
-    };
+    definition.runExport = DesktopListPageDefinition::exportOver(
+        controller, inputs.exporter,
+        [shared](DesktopInvoiceApplyExport exporter, Controller &list, QPointer<DesktopListExportRun> run,
+                 std::function<bool()> mayExport, DesktopSaveLocationChooser chooser) {
+            const std::function<bool()> approvalsVisible = [shared] { return shared->approvalsVisible; };
+            return runDesktopInvoiceApplyExport(std::move(exporter), list.query(), approvalsVisible,
+                                                std::move(run), std::move(mayExport), std::move(chooser));
+        });
     definition.exportName = DesktopInvoiceApplyExport::listName();
     return definition;
 }

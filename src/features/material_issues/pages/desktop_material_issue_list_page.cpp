@@ -194,25 +194,18 @@ DesktopMaterialIssueListPage::definitionOf(const DesktopMaterialIssueListPageInp
         QStringLiteral("material-issue-delete-dialog"), QStringLiteral("出入库申请"), QStringLiteral("条"),
         DesktopListPageDefinition::Delete::Name::afterNoun);
 
-    const std::optional<DesktopMaterialIssueListExport> given = inputs.exporter;
-    definition.runExport = [controller, given, shared](QPointer<DesktopListExportRun> run,
-                                                       std::function<bool()> mayExport,
-                                                       DesktopSaveLocationChooser chooser) {
-        if (!controller) {
-            return []() -> QCoro::Task<DesktopListExportOutcome> {
-                co_return DesktopListExportOutcome::stopped;
-            }();
-        }
-        DesktopMaterialIssueListExport exporter =
-            given ? *given : DesktopMaterialIssueListExport(controller->repository());
-        const bool withApproval = shared->approvalsVisible;
-        // The export ends once the right goes or the approval visibility is no longer its own.
-        std::function<bool()> mayGoOn = [mayExport = std::move(mayExport), shared, withApproval] {
-            return mayExport && mayExport() && shared->approvalsVisible == withApproval;
-        };
-        return runDesktopMaterialIssueListExport(std::move(exporter), controller->query(), withApproval,
-                                                 std::move(run), std::move(mayGoOn), std::move(chooser));
-    };
+    definition.runExport = DesktopListPageDefinition::exportOver(
+        controller, inputs.exporter,
+        [shared](DesktopMaterialIssueListExport exporter, Controller &list, QPointer<DesktopListExportRun> run,
+                 std::function<bool()> mayExport, DesktopSaveLocationChooser chooser) {
+            const bool withApproval = shared->approvalsVisible;
+            // The export ends once the right goes or the approval visibility is no longer its own.
+            std::function<bool()> mayGoOn = [mayExport = std::move(mayExport), shared, withApproval] {
+                return mayExport && mayExport() && shared->approvalsVisible == withApproval;
+            };
+            return runDesktopMaterialIssueListExport(std::move(exporter), list.query(), withApproval,
+                                                     std::move(run), std::move(mayGoOn), std::move(chooser));
+        });
     definition.exportName = DesktopMaterialIssueListExport::listName();
     return definition;
 }

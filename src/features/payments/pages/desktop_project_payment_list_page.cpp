@@ -194,20 +194,13 @@ DesktopProjectPaymentListPage::definitionOf(const DesktopProjectPaymentListPageI
         },
         [](const DesktopProjectPaymentListRow &row) { return row.projectNameSnapshot; });
 
-    const std::optional<DesktopProjectPaymentExport> given = inputs.exporter;
-    definition.runExport = [controller, given](QPointer<DesktopListExportRun> run,
-                                               std::function<bool()> mayExport,
-                                               DesktopSaveLocationChooser chooser) {
-        if (!controller) {
-            return []() -> QCoro::Task<DesktopListExportOutcome> {
-                co_return DesktopListExportOutcome::stopped;
-            }();
-        }
-        DesktopProjectPaymentExport exporter =
-            given ? *given : DesktopProjectPaymentExport(controller->repository());
-        return runDesktopProjectPaymentExport(std::move(exporter), controller->query(), std::move(run),
-                                              std::move(mayExport), std::move(chooser));
-    };
+    definition.runExport = DesktopListPageDefinition::exportOver(
+        controller, inputs.exporter,
+        [](DesktopProjectPaymentExport exporter, DesktopProjectPaymentListController &list,
+           QPointer<DesktopListExportRun> run, std::function<bool()> mayExport, DesktopSaveLocationChooser chooser) {
+            return runDesktopProjectPaymentExport(std::move(exporter), list.query(), std::move(run),
+                                                  std::move(mayExport), std::move(chooser));
+        });
     definition.exportName = DesktopProjectPaymentExport::listName();
     return definition;
 }
