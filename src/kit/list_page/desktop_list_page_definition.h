@@ -397,14 +397,16 @@ struct DesktopListPageDefinition
     Delete remove;
 
     using ExportRunner = std::function<QCoro::Task<DesktopListExportOutcome>(
-        QPointer<DesktopListExportRun> run, std::function<bool()> mayExport, DesktopSaveLocationChooser chooser)>;
+        QPointer<DesktopListExportRun> run, std::function<bool()> mayExport,
+        DesktopSaveLocationChooser chooser)>;
     // The export of the applied list; none for a list without one.
     ExportRunner runExport = {};
     // The export of a list whose controller holds the applied query and the repository: stopped once the
     // controller is gone, else `start(exporter, controller, run, mayExport, chooser)` with the exporter
     // given (a test's) or one over the controller's repository.
     template <typename Exporter, typename Controller, typename Start>
-    static ExportRunner exportOver(QPointer<Controller> controller, std::optional<Exporter> given, Start start)
+    static ExportRunner exportOver(QPointer<Controller> controller, std::optional<Exporter> given,
+                                   Start start)
     {
         return [controller, given = std::move(given), start = std::move(start)](
                    QPointer<DesktopListExportRun> run, std::function<bool()> mayExport,

@@ -196,8 +196,9 @@ DesktopMaterialIssueListPage::definitionOf(const DesktopMaterialIssueListPageInp
 
     definition.runExport = DesktopListPageDefinition::exportOver(
         controller, inputs.exporter,
-        [shared](DesktopMaterialIssueListExport exporter, Controller &list, QPointer<DesktopListExportRun> run,
-                 std::function<bool()> mayExport, DesktopSaveLocationChooser chooser) {
+        [shared](DesktopMaterialIssueListExport exporter, Controller &list,
+                 QPointer<DesktopListExportRun> run, std::function<bool()> mayExport,
+                 DesktopSaveLocationChooser chooser) {
             const bool withApproval = shared->approvalsVisible;
             // The export ends once the right goes or the approval visibility is no longer its own.
             std::function<bool()> mayGoOn = [mayExport = std::move(mayExport), shared, withApproval] {

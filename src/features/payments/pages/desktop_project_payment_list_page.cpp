@@ -197,7 +197,8 @@ DesktopProjectPaymentListPage::definitionOf(const DesktopProjectPaymentListPageI
     definition.runExport = DesktopListPageDefinition::exportOver(
         controller, inputs.exporter,
         [](DesktopProjectPaymentExport exporter, DesktopProjectPaymentListController &list,
-           QPointer<DesktopListExportRun> run, std::function<bool()> mayExport, DesktopSaveLocationChooser chooser) {
+           QPointer<DesktopListExportRun> run, std::function<bool()> mayExport,
+           DesktopSaveLocationChooser chooser) {
             return runDesktopProjectPaymentExport(std::move(exporter), list.query(), std::move(run),
                                                   std::move(mayExport), std::move(chooser));
         });
