@@ -25,30 +25,6 @@
 
 namespace {
 
-QLabel *warehouseCellLabel(const QString &name)
-{
-    auto *label = new QLabel;
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(false);
-    return label;
-}
-
-void setWarehouseLabelText(QLabel *label, const QString &text)
-{
-    if (label && label->text() != text) {
-        label->setText(text);
-    }
-}
-
-void setWarehouseInputText(DesktopTextInput *input, const QString &text)
-{
-    if (input && input->text() != text) {
-        input->setText(text);
-    }
-}
-
 QString warehouseTextOrEmpty(const std::optional<QString> &value)
 {
     return value.value_or(QString());
@@ -284,11 +260,11 @@ DesktopWarehouseFormPage::RowCells DesktopWarehouseFormPage::makeCells(int key)
     const QString suffix = QString::number(key);
     const QString stem = m_spec.stem + QStringLiteral("-row-");
     RowCells cells;
-    cells.name = warehouseCellLabel(stem + QStringLiteral("name-") + suffix);
-    cells.type = warehouseCellLabel(stem + QStringLiteral("type-") + suffix);
-    cells.unit = warehouseCellLabel(stem + QStringLiteral("unit-") + suffix);
+    cells.name = desktopLineItemTextCell(stem + QStringLiteral("name-") + suffix);
+    cells.type = desktopLineItemTextCell(stem + QStringLiteral("type-") + suffix);
+    cells.unit = desktopLineItemTextCell(stem + QStringLiteral("unit-") + suffix);
     if (m_spec.returnableColumn) {
-        cells.available = warehouseCellLabel(stem + QStringLiteral("available-") + suffix);
+        cells.available = desktopLineItemTextCell(stem + QStringLiteral("available-") + suffix);
     }
     cells.quantity = desktopFormTextInput(stem + QStringLiteral("quantity-") + suffix, QStringLiteral("数量"),
                                           [this, key](const QString &text) {
@@ -299,8 +275,8 @@ DesktopWarehouseFormPage::RowCells DesktopWarehouseFormPage::makeCells(int key)
                                           });
     cells.quantity->setInputFilter(&DesktopWarehouseFormRules::acceptsQuantityText);
     cells.quantity->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    cells.price = warehouseCellLabel(stem + QStringLiteral("price-") + suffix);
-    cells.subtotal = warehouseCellLabel(stem + QStringLiteral("subtotal-") + suffix);
+    cells.price = desktopLineItemTextCell(stem + QStringLiteral("price-") + suffix);
+    cells.subtotal = desktopLineItemTextCell(stem + QStringLiteral("subtotal-") + suffix);
     cells.remark = desktopFormTextInput(stem + QStringLiteral("remark-") + suffix, QStringLiteral("备注"),
                                         [this, key](const QString &text) {
                                             if (const int index = indexOfKey(key); index >= 0) {
@@ -385,24 +361,24 @@ void DesktopWarehouseFormPage::refresh()
             return;
         }
         const DesktopWarehouseFormRow &row = m_rows.at(index);
-        setWarehouseLabelText(cells.name, row.materialName);
-        setWarehouseLabelText(cells.type, row.materialTypeLabel);
-        setWarehouseLabelText(cells.unit, row.unitName);
+        setDesktopCellText(cells.name, row.materialName);
+        setDesktopCellText(cells.type, row.materialTypeLabel);
+        setDesktopCellText(cells.unit, row.unitName);
         if (cells.available) {
-            setWarehouseLabelText(cells.available,
+            setDesktopCellText(cells.available,
                                   row.availableReturnQuantity
                                       ? DesktopWarehouseFormRules::moneyText(*row.availableReturnQuantity)
                                       : QString());
         }
-        setWarehouseInputText(cells.quantity, row.quantity);
-        setWarehouseLabelText(cells.price, DesktopWarehouseFormRules::moneyText(row.unitPrice));
-        setWarehouseLabelText(
+        setDesktopCellText(cells.quantity, row.quantity);
+        setDesktopCellText(cells.price, DesktopWarehouseFormRules::moneyText(row.unitPrice));
+        setDesktopCellText(
             cells.subtotal, DesktopWarehouseFormRules::moneyText(DesktopWarehouseFormRules::subtotalOf(row)));
-        setWarehouseInputText(cells.remark, row.remark);
+        setDesktopCellText(cells.remark, row.remark);
     });
     m_items->setAddEnabled(!isLoadingLines());
     m_total->setText(DesktopWarehouseFormRules::totalLine(m_rows));
-    setWarehouseInputText(m_remarkInput, m_remark);
+    setDesktopCellText(m_remarkInput, m_remark);
 
     const bool projectFailed = m_controller && m_controller->projectError().has_value();
     bool confirmEnabled = !loading && !busy && !m_loadError && !projectFailed;
