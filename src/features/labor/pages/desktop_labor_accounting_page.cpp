@@ -247,11 +247,13 @@ QWidget *DesktopLaborAccountingPage::buildForm()
     options.keepsOneRow = true;
     options.addBelow = true;
     options.addBarEnd = m_total;
+    // Least widths: the eleven columns fit the dialog's 1380 and a full tab without a sideways scroll,
+    // and share what is left over.
     options.columns = {
-        {QStringLiteral("人员名称"), 180}, {QStringLiteral("工种"), 120}, {QStringLiteral("用工类型"), 120},
-        {QStringLiteral("技能等级"), 120}, {QStringLiteral("班数"), 120}, {QStringLiteral("加班时长"), 120},
-        {QStringLiteral("加班班数"), 120}, {QStringLiteral("单价"), 120}, {QStringLiteral("小计"), 140},
-        {QStringLiteral("备注"), 160},     {QStringLiteral("操作"), 90}};
+        {QStringLiteral("人员名称"), 160}, {QStringLiteral("工种"), 115}, {QStringLiteral("用工类型"), 115},
+        {QStringLiteral("技能等级"), 115}, {QStringLiteral("班数"), 105}, {QStringLiteral("加班时长"), 105},
+        {QStringLiteral("加班班数"), 105}, {QStringLiteral("单价"), 110}, {QStringLiteral("小计"), 120},
+        {QStringLiteral("备注"), 130},     {QStringLiteral("操作"), 90}};
     m_items = std::make_unique<DesktopFormLineItems<RowCells>>(
         std::move(options), [this](int key) { return makeCells(key); },
         [this](const RowCells &cells) { return cellsOf(cells); }, [this] { addRow(); },
