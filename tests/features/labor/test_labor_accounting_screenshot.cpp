@@ -71,7 +71,7 @@ void TestLaborAccountingScreenshot::tabInItsModes()
 
 void TestLaborAccountingScreenshot::dialog()
 {
-    LaborPageWorld world(smallLaborReportSeed(), QSize(1480, 1000));
+    LaborPageWorld world(smallLaborReportSeed(), QSize(1480, 1120));
     auto outcome = std::make_shared<Outcome<bool>>();
     DesktopLaborAccountingPage *page = world.openDialog(world.controller(), outcome);
     QVERIFY(page);
