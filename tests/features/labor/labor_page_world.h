@@ -12,6 +12,7 @@
 
 #include "labor_report_seed.h"
 #include "support/api_fixture.h"
+#include "support/shown_texts.h"
 #include "support/test_support.h"
 
 #include <QtCore/QCoreApplication>
@@ -32,7 +33,8 @@ struct LaborPageWorld
     QList<QPointer<DesktopLaborAccountingController>> controllers;
     std::vector<QCoro::Task<void>> dialogs;
 
-    explicit LaborPageWorld(LaborReportRoutesSeed seed = smallLaborReportSeed(), QSize size = QSize(1480, 900))
+    explicit LaborPageWorld(LaborReportRoutesSeed seed = smallLaborReportSeed(),
+                            QSize size = QSize(1480, 900))
     {
         routes = installLaborReportRoutes(fixture.service, std::move(seed));
         fixture.signIn();
@@ -84,8 +86,8 @@ struct LaborPageWorld
                                            std::shared_ptr<Outcome<bool>> outcome,
                                            std::function<bool()> canSubmit = {})
     {
-        dialogs.push_back(recordOutcome(showDesktopLaborAccountingDialog(std::move(canSubmit), window.get(), given),
-                                        std::move(outcome)));
+        dialogs.push_back(recordOutcome(
+            showDesktopLaborAccountingDialog(std::move(canSubmit), window.get(), given), std::move(outcome)));
         DesktopLaborAccountingPage *opened = nullptr;
         const bool loaded = waitUntil([&] {
             opened = window->findChild<DesktopLaborAccountingPage *>();
@@ -120,15 +122,8 @@ struct LaborPageWorld
         return bar ? bar->submitButton() : nullptr;
     }
 
-    // Every text the page shows in its labels.
-    static QStringList shownTexts(QWidget *page)
-    {
-        QStringList texts;
-        for (QLabel *label : page->findChildren<QLabel *>()) {
-            texts.append(label->text());
-        }
-        return texts;
-    }
+    // Every text the page shows.
+    static QStringList shownTexts(QWidget *page) { return ::shownTexts(page); }
 
     // Project 1001, today, "班组报工" and one line per given row of shifts, hours and price.
     static void fillValid(DesktopLaborAccountingPage *page,

@@ -29,11 +29,18 @@ QString laborEditId(const QString &reportId = QStringLiteral("42"))
 struct LaborShell : FeatureShell
 {
     explicit LaborShell(const QStringList &permissions = {QStringLiteral("*:*:*")}, bool inAv = false,
-                        const QStringList &menu = {})
-        : FeatureShell(inAv, permissions,
-                       menu.isEmpty() ? QStringList{inAv ? QStringLiteral("av_labor_accounting") : laborListId}
-                                      : menu)
-    {}
+                        QStringList menu = {})
+        : FeatureShell(inAv, permissions, {inAv ? QStringLiteral("av_labor_accounting") : laborListId})
+    {
+        if (menu.isEmpty()) {
+            menu = {inAv ? QStringLiteral("av_labor_accounting") : laborListId};
+        }
+        // The labour area is a capability of the tenant.
+        w.world.loadAll(w.scope, permissions,
+                        ShellPageWorld::capabilities() + QStringList{QStringLiteral("production_report")},
+                        AccessWorld::menuGranting(menu));
+        ShellPageWorld::settle();
+    }
 
     DesktopLaborShellFeature *feature() const { return w.state()->feature<DesktopLaborShellFeature>(); }
     DesktopLaborAccountingPageOptions formOptions(const QString &tabId) const
@@ -75,7 +82,8 @@ void TestDesktopLaborShellFeature::formTabsOwnTheirControllers()
     DesktopLaborShellFeature *feature = s.feature();
     QVERIFY(feature);
     QVERIFY(feature->laborAccounting());
-    const DesktopDestinationPageFactory *factory = DesktopDestinationPages::find(DesktopDestination::laborAccounting);
+    const DesktopDestinationPageFactory *factory =
+        DesktopDestinationPages::find(DesktopDestination::laborAccounting);
     QVERIFY(factory && factory->create && factory->identity);
     QVERIFY(DesktopDestinationPages::isUnpadded(DesktopDestination::laborAccounting));
 
@@ -142,12 +150,16 @@ void TestDesktopLaborShellFeature::submitCheckFollowsTheTabsRight()
     LaborShell s(permissions);
     QString tabId;
     if (editing) {
-        s.feature()->openLaborAccountingEdit(QStringLiteral("42"));
+        // Opened as the shell does, so that its check is asked whatever the right to open it.
         tabId = laborEditId();
+        s.w.state()->openEditTab(DesktopNavigationEntry(tabId, QStringLiteral("编辑用工核算"),
+                                                        DesktopDestination::laborAccounting),
+                                 QStringLiteral("42"));
     } else {
         tabId = QStringLiteral("labor_accounting_form");
         s.w.state()->openNavigationEntry(
-            DesktopNavigationEntry(tabId, QStringLiteral("用工核算"), DesktopDestination::laborAccounting), false);
+            DesktopNavigationEntry(tabId, QStringLiteral("用工核算"), DesktopDestination::laborAccounting),
+            false);
     }
     ShellPageWorld::settle();
     const DesktopLaborAccountingPageOptions options = s.formOptions(tabId);

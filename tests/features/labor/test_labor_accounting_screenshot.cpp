@@ -31,16 +31,19 @@ void TestLaborAccountingScreenshot::tabInItsModes_data()
 {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("file");
-    QTest::newRow("new") << "new" << "labor-report-form.png";
-    QTest::newRow("edit") << "edit" << "labor-report-form-edit.png";
-    QTest::newRow("resubmit") << "resubmit" << "labor-report-form-resubmit.png";
+    QTest::newRow("new") << "new"
+                         << "labor-report-form.png";
+    QTest::newRow("edit") << "edit"
+                          << "labor-report-form-edit.png";
+    QTest::newRow("resubmit") << "resubmit"
+                              << "labor-report-form-resubmit.png";
 }
 
 void TestLaborAccountingScreenshot::tabInItsModes()
 {
     QFETCH(QString, mode);
     QFETCH(QString, file);
-    LaborPageWorld world(smallLaborReportSeed(), QSize(1480, 1000));
+    LaborPageWorld world(smallLaborReportSeed(), QSize(1480, 1480));
     DesktopLaborAccountingPageOptions options = world.options();
     if (mode == QStringLiteral("edit")) {
         options.editBusinessId = QStringLiteral("42");

@@ -8,6 +8,7 @@
 #include "kit/forms/desktop_form_section.h"
 #include "kit/forms/desktop_readonly_input.h"
 #include "kit/forms/desktop_text_input.h"
+#include "kit/style/desktop_theme_fonts.h"
 #include "kit/time/desktop_date_input.h"
 #include "kit/workspace/desktop_workspace_edit_scope.h"
 #include "shell/forms/desktop_form_resubmission.h"
@@ -78,7 +79,8 @@ DesktopLaborAccountingPage::DesktopLaborAccountingPage(DesktopLaborAccountingPag
     build();
     connect(m_controller, &ChangeNotifier::changed, this, &DesktopLaborAccountingPage::refresh);
     if (m_options.resubmit) {
-        connect(m_options.resubmit.get(), &ChangeNotifier::changed, this, &DesktopLaborAccountingPage::refresh);
+        connect(m_options.resubmit.get(), &ChangeNotifier::changed, this,
+                &DesktopLaborAccountingPage::refresh);
     }
     refresh();
     ignoringFailure(load(this, false));
@@ -167,7 +169,8 @@ void DesktopLaborAccountingPage::build()
     } else {
         const DesktopFormModeTexts texts = desktopFormModeTexts(current, subject);
         spec.headerTitle = texts.title;
-        spec.headerSubtitle = current == Mode::create ? QStringLiteral("按项目和用工明细核算工时与金额后提交。")
+        spec.headerSubtitle = current == Mode::create
+                                  ? QStringLiteral("按项目和用工明细核算工时与金额后提交。")
                               : current == Mode::edit ? QStringLiteral("修改用工核算信息并保存。")
                                                       : QStringLiteral("修改原用工核算后重新提交审批。");
         spec.submitLabel = texts.submitLabel;
@@ -226,18 +229,17 @@ QWidget *DesktopLaborAccountingPage::buildForm()
         stemmed(QStringLiteral("remark")), QStringLiteral("备注"), QStringLiteral("请输入备注"), false,
         [this](const QString &text) { m_remark = text; }, 2);
     m_remarkInput = remark.control;
-    auto *basics = form.section(QStringLiteral("项目基础信息"),
-                                {projectField, client.field, principal.field, manager.field, established.field,
-                                 entered.field, exited.field, date.field, scene.field, remark.field});
+    auto *basics =
+        form.section(QStringLiteral("项目基础信息"),
+                     {projectField, client.field, principal.field, manager.field, established.field,
+                      entered.field, exited.field, date.field, scene.field, remark.field});
     basics->setObjectName(stemmed(QStringLiteral("section-basics")));
 
     m_total = new QLabel;
     m_total->setObjectName(stemmed(QStringLiteral("total")));
     m_total->setTextFormat(Qt::PlainText);
     m_total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QFont totalFont = m_total->font();
-    totalFont.setBold(true);
-    m_total->setFont(totalFont);
+    m_total->setFont(DesktopThemeFonts::font(14, QFont::DemiBold));
 
     DesktopFormLineItemsOptions options;
     options.tableName = stemmed(QStringLiteral("items"));
@@ -248,12 +250,11 @@ QWidget *DesktopLaborAccountingPage::buildForm()
     options.keepsOneRow = true;
     options.addBelow = true;
     options.addBarEnd = m_total;
-    options.columns = {{QStringLiteral("人员名称"), 180}, {QStringLiteral("工种"), 120},
-                       {QStringLiteral("用工类型"), 120}, {QStringLiteral("技能等级"), 120},
-                       {QStringLiteral("班数"), 120},     {QStringLiteral("加班时长"), 120},
-                       {QStringLiteral("加班班数"), 120}, {QStringLiteral("单价"), 120},
-                       {QStringLiteral("小计"), 140},     {QStringLiteral("备注"), 160},
-                       {QStringLiteral("操作"), 90}};
+    options.columns = {
+        {QStringLiteral("人员名称"), 180}, {QStringLiteral("工种"), 120}, {QStringLiteral("用工类型"), 120},
+        {QStringLiteral("技能等级"), 120}, {QStringLiteral("班数"), 120}, {QStringLiteral("加班时长"), 120},
+        {QStringLiteral("加班班数"), 120}, {QStringLiteral("单价"), 120}, {QStringLiteral("小计"), 140},
+        {QStringLiteral("备注"), 160},     {QStringLiteral("操作"), 90}};
     m_items = std::make_unique<DesktopFormLineItems<RowCells>>(
         std::move(options), [this](int key) { return makeCells(key); },
         [this](const RowCells &cells) { return cellsOf(cells); }, [this] { addRow(); },
@@ -279,8 +280,8 @@ DesktopLaborAccountingPage::RowCells DesktopLaborAccountingPage::makeCells(int k
     cells.name = desktopFormTextInput(name(QStringLiteral("name")), QStringLiteral("人员名称"),
                                       [this, rowOf](const QString &text) { setRowName(rowOf(), text); });
     const auto select = [&name](const QString &part, std::function<void(const DesktopLaborOption &)> chosen) {
-        return desktopOptionSelect<DesktopLaborOption>(name(part), &laborOptionLabel, QStringLiteral("请选择"),
-                                                       std::move(chosen));
+        return desktopOptionSelect<DesktopLaborOption>(name(part), &laborOptionLabel,
+                                                       QStringLiteral("请选择"), std::move(chosen));
     };
     cells.workType = select(QStringLiteral("work-type"), [this, rowOf](const DesktopLaborOption &option) {
         chooseRowWorkType(rowOf(), option);
@@ -309,9 +310,9 @@ DesktopLaborAccountingPage::RowCells DesktopLaborAccountingPage::makeCells(int k
 
 QList<QWidget *> DesktopLaborAccountingPage::cellsOf(const RowCells &cells) const
 {
-    return {cells.name,          cells.workType,       cells.employmentType, cells.skillLevel,
-            cells.normalShifts,  cells.overtimeHours,  cells.overtimeShifts, cells.unitPrice,
-            cells.amount,        cells.remark};
+    return {cells.name,         cells.workType,      cells.employmentType, cells.skillLevel,
+            cells.normalShifts, cells.overtimeHours, cells.overtimeShifts, cells.unitPrice,
+            cells.amount,       cells.remark};
 }
 
 bool DesktopLaborAccountingPage::isLoadingView() const
@@ -355,7 +356,8 @@ void DesktopLaborAccountingPage::refresh()
     m_projectSelect->setSelectEnabled(!busy);
     m_clientName->setValue(m_project ? dashWhenEmpty(m_project->clientName) : QStringLiteral("-"));
     m_clientPrincipal->setValue(m_project ? dashWhenEmpty(m_project->clientPrincipal) : QStringLiteral("-"));
-    m_projectManager->setValue(m_project ? dashWhenEmpty(m_project->projectManagerName) : QStringLiteral("-"));
+    m_projectManager->setValue(m_project ? dashWhenEmpty(m_project->projectManagerName)
+                                         : QStringLiteral("-"));
     m_establishDate->setValue(m_project ? dashWhenEmpty(upToFirstBlank(m_project->establishDate))
                                         : QStringLiteral("-"));
     m_entryDate->setValue(m_project ? dashWhenEmpty(m_project->entryDate) : QStringLiteral("-"));
@@ -603,7 +605,8 @@ void DesktopLaborAccountingPage::searchProjects(const QString &keyword)
     ignoringFailure(search(this, keyword));
 }
 
-QCoro::Task<void> DesktopLaborAccountingPage::search(QPointer<DesktopLaborAccountingPage> self, QString keyword)
+QCoro::Task<void> DesktopLaborAccountingPage::search(QPointer<DesktopLaborAccountingPage> self,
+                                                     QString keyword)
 {
     if (!self || !self->m_controller) {
         co_return;
@@ -723,12 +726,16 @@ QCoro::Task<void> DesktopLaborAccountingPage::submit(QPointer<DesktopLaborAccoun
             message = result.message;
         } else {
             const std::shared_ptr<DesktopFormResubmission> resubmit = self->m_options.resubmit;
-            const Json snapshot = draft.report.toJson();
+            const Json sent = draft.report.toJson();
+            // Named before the co_await: GCC 12 destroys a capturing lambda written inside the
+            // expression twice.
+            DesktopFormResubmission::Snapshot snapshot = [sent] { return sent; };
             DesktopFormResubmission::SaveStep save = [controller, draft] {
                 return saveDesktopFormResubmission<DesktopLaborAccountingController>(controller, draft);
             };
-            success = co_await resubmit->submit([snapshot] { return snapshot; }, self->m_options.canSubmit,
-                                                std::move(save));
+            QCoro::Task<bool> running =
+                resubmit->submit(std::move(snapshot), self->m_options.canSubmit, std::move(save));
+            success = co_await std::move(running);
             if (!success) {
                 message = resubmit->failureMessage().value_or(QStringLiteral("重新提交失败"));
             }

@@ -235,7 +235,8 @@ bool DesktopLaborShellFeature::isDialogOpen() const
 DesktopFormFeatureAccess DesktopLaborShellFeature::access() const
 {
     QPointer<const DesktopLaborShellFeature> self(this);
-    return DesktopFormFeatureAccess(m_state, laborAccountingCode, [self] { return !self || self->m_disposed; });
+    return DesktopFormFeatureAccess(m_state, laborAccountingCode,
+                                    [self] { return !self || self->m_disposed; });
 }
 
 bool DesktopLaborShellFeature::allows(int action) const

@@ -366,14 +366,14 @@ void DesktopWarehouseFormPage::refresh()
         setDesktopCellText(cells.unit, row.unitName);
         if (cells.available) {
             setDesktopCellText(cells.available,
-                                  row.availableReturnQuantity
-                                      ? DesktopWarehouseFormRules::moneyText(*row.availableReturnQuantity)
-                                      : QString());
+                               row.availableReturnQuantity
+                                   ? DesktopWarehouseFormRules::moneyText(*row.availableReturnQuantity)
+                                   : QString());
         }
         setDesktopCellText(cells.quantity, row.quantity);
         setDesktopCellText(cells.price, DesktopWarehouseFormRules::moneyText(row.unitPrice));
-        setDesktopCellText(
-            cells.subtotal, DesktopWarehouseFormRules::moneyText(DesktopWarehouseFormRules::subtotalOf(row)));
+        setDesktopCellText(cells.subtotal,
+                           DesktopWarehouseFormRules::moneyText(DesktopWarehouseFormRules::subtotalOf(row)));
         setDesktopCellText(cells.remark, row.remark);
     });
     m_items->setAddEnabled(!isLoadingLines());
