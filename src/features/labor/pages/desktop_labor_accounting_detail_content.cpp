@@ -4,9 +4,7 @@
 #include "kit/detail/desktop_detail_fields.h"
 #include "kit/detail/desktop_detail_items_table.h"
 #include "kit/detail/desktop_detail_section.h"
-#include "kit/style/desktop_palette.h"
 
-#include <QtWidgets/QFrame>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
@@ -82,14 +80,8 @@ QWidget *buildDesktopLaborAccountingDetailContent(const ProductionReportVo &repo
     itemsSection->setObjectName(QStringLiteral("labor-accounting-detail-lines"));
     layout->addWidget(itemsSection);
 
+    // The approval section draws its own divider above its heading.
     if (approvalSection) {
-        auto *divider = new QFrame;
-        divider->setFrameShape(QFrame::HLine);
-        divider->setFrameShadow(QFrame::Plain);
-        QPalette dividerPalette = divider->palette();
-        dividerPalette.setColor(QPalette::WindowText, DesktopPalette::divider);
-        divider->setPalette(dividerPalette);
-        layout->addWidget(divider);
         layout->addWidget(approvalSection);
     }
     layout->addStretch(1);

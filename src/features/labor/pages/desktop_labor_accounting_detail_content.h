@@ -20,7 +20,7 @@ struct DesktopLaborAccountingDetailLabels
 
 // The body of the labour accounting detail dialog: the project section (the dates from the report's
 // project among the loaded ones, "-" where there is none), the lines "用工明细" with their total, and
-// the approval section under a divider when one is given.
+// the approval section (with its own divider) when one is given.
 QWidget *buildDesktopLaborAccountingDetailContent(const ProductionReportVo &report,
                                                   const std::optional<DesktopLaborProject> &project,
                                                   const DesktopLaborAccountingDetailLabels &labels,

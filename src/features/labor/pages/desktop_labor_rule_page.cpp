@@ -16,6 +16,7 @@
 #include "kit/workspace/desktop_workspace_edit_scope.h"
 
 #include <QtCore/QTimer>
+#include <utility>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QStackedLayout>
@@ -320,6 +321,13 @@ void DesktopLaborRulePage::refresh()
 
     const bool editable = controller.isEditable() && !m_confirming;
     const DesktopLaborRuleDraft &draft = controller.draft();
+    // An input shows the draft's minutes unless it reads as them already (an emptied one reads as 0).
+    for (const auto &[stepper, minutes] :
+         {std::pair{m_normal, draft.normalShiftMinutes}, std::pair{m_overtime, draft.overtimeShiftMinutes}}) {
+        if (DesktopLaborRuleDraft::minutesOf(stepper->text()) != minutes) {
+            setDesktopCellText(stepper->input(), QString::number(minutes));
+        }
+    }
     m_normal->setStepperEnabled(editable);
     m_overtime->setStepperEnabled(editable);
     m_normal->input()->setReadOnly(!editable);
@@ -331,7 +339,7 @@ void DesktopLaborRulePage::refresh()
         }
         const DesktopLaborRulePeriod &period = draft.periods.at(index);
         cells.type->setValue(period.periodType);
-        cells.type->setEnabled(editable);
+        cells.type->setSelectEnabled(editable);
         setDesktopCellText(cells.start, period.startTime);
         setDesktopCellText(cells.end, period.endTime);
         cells.start->setReadOnly(!editable);
