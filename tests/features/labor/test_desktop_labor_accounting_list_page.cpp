@@ -5,6 +5,7 @@
 #include "kit/forms/desktop_button.h"
 #include "kit/list/desktop_list_tool_button.h"
 #include "kit/table/desktop_editable_table.h"
+#include "kit/time/desktop_time_scope_filter.h"
 #include "labor_list_page_world.h"
 
 #include "service/fault.h"
@@ -55,6 +56,8 @@ private slots:
     void filterChoices_data();
     void filterChoices();
     void searchSendsTheDraftsAndResetReturnsToTheDefaults();
+    void timeScopeSearchesWithTheDrafts();
+    void failedProjectsShowUnderTheFilters();
     void toolbarEditsOneTickedRow();
     void batchDeleteKeepsAFailureInside();
     void detailShowsTheReportAndItsApproval();
@@ -145,12 +148,53 @@ void TestDesktopLaborAccountingListPage::searchSendsTheDraftsAndResetReturnsToTh
     QCOMPARE(world.context->snapshot().filters().value(QStringLiteral("draft.projectName")),
              QStringLiteral("西区仓库"));
 
+    ignoringFailure(world.controller->changePage(1, 50));
+    QVERIFY(world.idle());
+    QCOMPARE(world.controller->query().pageSize, 50);
     world.page->reset();
     QVERIFY(world.idle());
     QCOMPARE(world.controller->query().pageSize, 10);
     QCOMPARE(world.controller->query().projectId, QString());
     QCOMPARE(world.controller->query().orderByColumn, QStringLiteral("reportDate"));
     QCOMPARE(world.controller->query().isAsc, QStringLiteral("descending"));
+    QCOMPARE(world.controller->total(), 9);
+}
+
+void TestDesktopLaborAccountingListPage::timeScopeSearchesWithTheDrafts()
+{
+    LaborListPageWorld world;
+    QVERIFY(world.open());
+    QVERIFY(chooseOption(world.selectFilter("labor-accounting-approve-status-filter"), QStringLiteral("approved")));
+    DesktopTimeScopeSegment *all = nullptr;
+    for (DesktopTimeScopeSegment *segment : world.page->timeScopeFilter()->segments()) {
+        if (segment->mode() == DesktopTimeScope::modeAll) {
+            all = segment;
+        }
+    }
+    QVERIFY(all);
+    QTest::mouseClick(all, Qt::LeftButton);
+    QVERIFY(world.idle());
+    // The whole time and the chosen state at once, without 搜索.
+    QCOMPARE(lastQueryPairs(world.fixture.service, "/erp/production/report/list"),
+             (QStringList{"pageNum=1", "pageSize=10", "approveStatus=approved", "orderByColumn=reportDate",
+                          "isAsc=descending"}));
+    QCOMPARE(world.controller->total(), 2);
+    QCOMPARE(world.context->snapshot().filters().value(DesktopTimeScope::modeKey), DesktopTimeScope::modeAll);
+}
+
+void TestDesktopLaborAccountingListPage::failedProjectsShowUnderTheFilters()
+{
+    LaborListPageWorld world;
+    world.fixture.service.fault("GET", "/erp/selector/project/options", Fault::status(502).persistent());
+    world.page = std::make_unique<DesktopLaborAccountingListPage>(world.inputs());
+    world.page->resize(1600, 1000);
+    world.page->show();
+    QVERIFY(waitUntil([&] { return world.page->optionsError().has_value(); }));
+    QVERIFY2(world.page->optionsError()->startsWith(QStringLiteral("ApiException: ")),
+             qPrintable(*world.page->optionsError()));
+    QVERIFY(waitUntil([&] { return shownTexts(world.page.get()).contains(*world.page->optionsError()); }));
+    // The list itself still loads.
+    QVERIFY(world.idle());
     QCOMPARE(world.controller->total(), 9);
 }
 
