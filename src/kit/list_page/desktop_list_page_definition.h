@@ -106,6 +106,9 @@ struct DesktopListFilterSpec
         // The page context's focused-element key of its trigger; empty: its focus is not kept.
         QString focusKey = {};
         QString placeholder = {};
+        // Non-empty: the chosen option's label is kept as a draft too ("draft.<keptLabelKey>"), so
+        // `draftOptions` can still name a chosen value no longer offered (`selectDraftLabel`).
+        QString keptLabelKey = {};
 
         // A select of fixed choices ("全部" comes first of itself).
         static Select of(QString key, QString label, QString objectName, QList<Option> options,
@@ -371,6 +374,8 @@ struct DesktopListPageDefinition
         QString deleteName;
         // The footer's order: edit then delete, or delete first.
         bool deleteBeforeEdit = false;
+        // False: the dialog has no delete button, the list deleting its ticked rows only.
+        bool deletes = true;
     };
     Detail detail;
 
