@@ -2,7 +2,7 @@
 
 #include "core/errors.h"
 #include "core/json_fields.h"
-#include "kit/dialogs/desktop_search_picker_dialog.h"
+#include "kit/dialogs/desktop_picker_dialog.h"
 #include "kit/feedback/desktop_toast.h"
 
 namespace {
@@ -185,13 +185,13 @@ QCoro::Task<void> DesktopWarehouseInPage::runPicker(QPointer<DesktopWarehouseInP
     for (const DesktopWarehouseFormRow &row : self->rows()) {
         spec.selected.insert(row.materialId);
     }
-    QCoro::Task<std::optional<QStringList>> picking = showDesktopPickerDialog(self, std::move(spec));
-    const std::optional<QStringList> chosen = co_await std::move(picking);
+    QCoro::Task<std::optional<DesktopPickerChoice>> picking = showDesktopPickerDialog(self, std::move(spec));
+    const std::optional<DesktopPickerChoice> chosen = co_await std::move(picking);
     if (!self || !chosen) {
         co_return;
     }
     QList<DesktopWarehouseFormPick> picks;
-    for (const QString &id : *chosen) {
+    for (const QString &id : chosen->keys) {
         for (const DesktopReturnableMaterial &material : returnable) {
             if (material.materialId == id) {
                 picks.append({warehouseInboundRowOf(material), std::nullopt});
