@@ -770,13 +770,13 @@ void TestInventoryPages::dashboardReopensAtItsLastSearch()
     auto *operation =
         world.page->findChild<DesktopSelectFilter *>(QStringLiteral("inventory-dashboard-operation-filter"));
     QVERIFY(operation);
-    operation->setValue(QStringLiteral("outbound"));
+    QVERIFY(chooseOption(operation, QStringLiteral("outbound")));
     world.page->runSearch(true);
     QVERIFY(waitUntil([&world] { return !world.controller->isLoading(); }));
     world.page->changePage(1, 20);
     QVERIFY(waitUntil([&world] { return !world.controller->isLoading(); }));
     // A choice never searched is not what the page comes back to.
-    operation->setValue(QStringLiteral("inbound"));
+    QVERIFY(chooseOption(operation, QStringLiteral("inbound")));
 
     world.page.reset();
     world.fixture.service.clearRequests();
