@@ -726,10 +726,20 @@ void TestInventoryPages::dashboardListsProjectsAndTheirLedger()
     // Choosing an operation type waits for the next search.
     const std::size_t searches =
         world.fixture.service.requestCount("GET", "/av/purchase/inventory/project-dashboard/list");
-    world.page->findChild<DesktopSelectFilter *>(QStringLiteral("inventory-dashboard-operation-filter"))
-        ->setValue(QStringLiteral("outbound"));
+    QVERIFY(chooseOption(
+        world.page->findChild<DesktopSelectFilter *>(QStringLiteral("inventory-dashboard-operation-filter")),
+        QStringLiteral("outbound")));
+    QTest::qWait(50);
     QCOMPARE(world.fixture.service.requestCount("GET", "/av/purchase/inventory/project-dashboard/list"),
              searches);
+    // The next search sends it.
+    world.page->runSearch(true);
+    QVERIFY(waitUntil([&world] { return !world.controller->isLoading(); }));
+    const std::vector<ServiceRequest> lists =
+        world.fixture.service.requests("GET", "/av/purchase/inventory/project-dashboard/list");
+    QCOMPARE(lists.size(), searches + 1);
+    QCOMPARE(queryValue(lists.back().query, QStringLiteral("operationType")),
+             std::optional<QString>(QStringLiteral("outbound")));
 
     const DesktopTableRowData project = world.page->table()->rows().first();
     world.page->openProject(project.id);
