@@ -633,6 +633,13 @@ void DesktopListPage::buildToolbar()
         return;
     }
     QList<QWidget *> leading{m_createButton};
+    if (m_definition.titleInToolbar && !m_definition.listTitle.isEmpty()) {
+        auto *title = new QLabel(m_definition.listTitle);
+        title->setObjectName(partName("-title"));
+        title->setTextFormat(Qt::PlainText);
+        title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 600; color: #303133;"));
+        leading.prepend(title);
+    }
     QList<QWidget *> trailing;
     for (qsizetype i = 0; i < m_toolbarActionButtons.size(); ++i) {
         (m_definition.toolbarActions[i].followsCreate ? leading : trailing).append(m_toolbarActionButtons[i]);
@@ -1132,8 +1139,9 @@ void DesktopListPage::rebuildToolbar()
         anyAction = anyAction || allowed;
     }
     if (m_toolbar) {
-        m_toolbar->leadingGroup()->setVisible(bool(m_actions.create) || bool(m_actions.edit) || batch ||
-                                              anyAction);
+        const bool titled = m_definition.titleInToolbar && !m_definition.listTitle.isEmpty();
+        m_toolbar->leadingGroup()->setVisible(titled || bool(m_actions.create) || bool(m_actions.edit) ||
+                                              batch || anyAction);
     }
 
     if (m_filterToggle) {

@@ -183,8 +183,10 @@ struct DesktopListFilterSpec
 struct DesktopListPageDefinition
 {
     QString name;
-    // The title above the table.
+    // The list's name: the loading mask names it.
     QString listTitle;
+    // The name stands at the left of the tool bar too, ahead of its actions.
+    bool titleInToolbar = false;
     // The tool tip of the refresh button.
     QString refreshLabel;
     int rowNumberWidth = 70;
