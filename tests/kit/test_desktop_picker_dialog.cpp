@@ -85,7 +85,8 @@ void TestDesktopPickerDialog::singleChoiceClosesWithTheTappedKey()
     QVERIFY(!window.findChild<DesktopButton *>(QStringLiteral("test-picker-confirm"))->isVisible());
     picker->tap(QStringLiteral("2"));
     QVERIFY(waitUntil([&] { return outcome->done; }));
-    QCOMPARE(outcome->value, std::optional<std::optional<DesktopPickerChoice>>(DesktopPickerChoice{{QStringLiteral("2")}}));
+    QCOMPARE(outcome->value,
+             std::optional<std::optional<DesktopPickerChoice>>(DesktopPickerChoice{{QStringLiteral("2")}}));
 
     // Cancelled: no result.
     auto cancelled = std::make_shared<Outcome<std::optional<DesktopPickerChoice>>>();
@@ -95,7 +96,8 @@ void TestDesktopPickerDialog::singleChoiceClosesWithTheTappedKey()
     QVERIFY(picker);
     picker->cancel();
     QVERIFY(waitUntil([&] { return cancelled->done; }));
-    QCOMPARE(cancelled->value, std::optional<std::optional<DesktopPickerChoice>>(std::optional<DesktopPickerChoice>()));
+    QCOMPARE(cancelled->value,
+             std::optional<std::optional<DesktopPickerChoice>>(std::optional<DesktopPickerChoice>()));
 }
 
 void TestDesktopPickerDialog::latestSearchWinsAndAFailureKeepsTheList()
@@ -235,9 +237,14 @@ void TestDesktopPickerDialog::quantitiesAreCheckedBeforeTheChoiceCloses()
     spec.onlySelectedLabel = QStringLiteral("仅看已选");
     spec.countText = QStringLiteral("已选择 %1 项");
     spec.columns = {{QStringLiteral("物料名称"), 4}, {QStringLiteral("单位"), 1}};
-    spec.entries = {{QStringLiteral("7"), QStringLiteral("钢管"), {}, {}, {QStringLiteral("钢管"), QStringLiteral("根")}},
-                    {QStringLiteral("8"), QStringLiteral("扣件"), {}, {}, {QStringLiteral("扣件"), QStringLiteral("个")}},
-                    {QStringLiteral("9"), QStringLiteral("钢筋"), {}, {}, {QStringLiteral("钢筋"), QStringLiteral("吨")}}};
+    spec.entries = {
+        {QStringLiteral("7"), QStringLiteral("钢管"), {}, {}, {QStringLiteral("钢管"), QStringLiteral("根")}},
+        {QStringLiteral("8"), QStringLiteral("扣件"), {}, {}, {QStringLiteral("扣件"), QStringLiteral("个")}},
+        {QStringLiteral("9"),
+         QStringLiteral("钢筋"),
+         {},
+         {},
+         {QStringLiteral("钢筋"), QStringLiteral("吨")}}};
     spec.matches = [](const DesktopPickerEntry &entry, const QString &keyword) {
         return entry.title.contains(keyword);
     };
@@ -261,7 +268,8 @@ void TestDesktopPickerDialog::quantitiesAreCheckedBeforeTheChoiceCloses()
     auto *count = window.findChild<QLabel *>(QStringLiteral("test-quantity-picker-count"));
     QVERIFY(count);
     QCOMPARE(count->text(), QStringLiteral("已选择 1 项"));
-    auto *input7 = window.findChild<DesktopTextInput *>(QStringLiteral("test-quantity-picker-row-7-quantity"));
+    auto *input7 =
+        window.findChild<DesktopTextInput *>(QStringLiteral("test-quantity-picker-row-7-quantity"));
     QVERIFY(input7);
     // A quantity is typed only for a ticked entry.
     QVERIFY(!input7->isEnabled());

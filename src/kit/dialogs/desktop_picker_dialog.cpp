@@ -85,7 +85,8 @@ protected:
         }
         QRect area = rect().adjusted(12, 8, -12, -8);
         if (m_checkable) {
-            const int left = m_columned ? (pickerCheckColumnWidth - DesktopTableCheckBox::boxSize) / 2 : area.left();
+            const int left =
+                m_columned ? (pickerCheckColumnWidth - DesktopTableCheckBox::boxSize) / 2 : area.left();
             const QRect box(left, rect().top(), DesktopTableCheckBox::boxSize, rect().height());
             DesktopTableCheckBox::paintBox(painter, box, m_ticked ? Qt::Checked : Qt::Unchecked, true,
                                            underMouse());
@@ -299,7 +300,8 @@ void DesktopPickerDialog::buildHeader(QVBoxLayout *layout)
     headerLayout->setContentsMargins(m_spec.multiple ? pickerCheckColumnWidth : 12, 0, 12, 0);
     headerLayout->setSpacing(8);
     for (const DesktopPickerColumn &column : std::as_const(m_spec.columns)) {
-        headerLayout->addWidget(pickerText(column.title, header, DesktopPalette::secondaryText), column.share);
+        headerLayout->addWidget(pickerText(column.title, header, DesktopPalette::secondaryText),
+                                column.share);
     }
     if (m_spec.quantity) {
         QLabel *quantity = pickerText(m_spec.quantity->title, header, DesktopPalette::secondaryText);

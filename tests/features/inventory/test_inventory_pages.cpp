@@ -293,8 +293,8 @@ struct DashboardPageWorld
 
     bool open(bool withContext = false)
     {
-        page = std::make_unique<DesktopProjectInventoryDashboardPage>(controller.get(), [this] { ++closed; },
-                                                                      withContext ? &context : nullptr);
+        page = std::make_unique<DesktopProjectInventoryDashboardPage>(
+            controller.get(), [this] { ++closed; }, withContext ? &context : nullptr);
         page->resize(1600, 1000);
         page->show();
         return waitUntil([this] { return controller->result().has_value() && !controller->isLoading(); });
@@ -509,13 +509,16 @@ void TestInventoryPages::avReplyAfterANewSignInIsNotShown()
     DesktopModalDialog *dialog = nullptr;
     QVERIFY(waitUntil([&] { return (dialog = shownModal(world.page->window(), "inventory-clear-dialog")); }));
     dialog->confirmButton()->click();
-    QVERIFY(waitUntil(
-        [&world] { return world.fixture.service.requestCount("POST", "/av/purchase/inventory/stock-clear") == 1; }));
+    QVERIFY(waitUntil([&world] {
+        return world.fixture.service.requestCount("POST", "/av/purchase/inventory/stock-clear") == 1;
+    }));
     // Another sign-in while the clearing is on its way.
     QVERIFY(
         world.fixture.signIn(QStringLiteral("access-2"), ManagementBusinessDomain::av, QStringLiteral("u2")));
     QVERIFY(waitUntil([&world] {
-        return world.toasts().join(QLatin1Char('|')).contains(QStringLiteral("登录状态已变化，请重新进入库存管理"));
+        return world.toasts()
+            .join(QLatin1Char('|'))
+            .contains(QStringLiteral("登录状态已变化，请重新进入库存管理"));
     }));
     // The reload after the refused clearing fails before anything is sent.
     QVERIFY(waitUntil([&world] { return !world.inventory->isLoadingSummary(); }));
@@ -679,7 +682,8 @@ void TestInventoryPages::formPickerListsAndChooses()
     DesktopPickerDialog *picker = nullptr;
     const QRegularExpression rows(QStringLiteral("^inventory-material-picker-row-"));
     QVERIFY(waitUntil([&] {
-        picker = world.page->window()->findChild<DesktopPickerDialog *>(QStringLiteral("inventory-material-picker"));
+        picker = world.page->window()->findChild<DesktopPickerDialog *>(
+            QStringLiteral("inventory-material-picker"));
         return picker && !picker->isSearching() && !picker->findChildren<QWidget *>(rows).isEmpty();
     }));
     // Caller-read rows with their price at the right.
@@ -757,7 +761,8 @@ void TestInventoryPages::dashboardLedgerDropsTheReplyOfAnOlderSearch()
     DashboardPageWorld world;
     QVERIFY(world.open());
     const DesktopTableRowData project = world.page->table()->rows().first();
-    const std::string ledgers = "/av/purchase/inventory/project-dashboard/" + project.id.toStdString() + "/ledgers";
+    const std::string ledgers =
+        "/av/purchase/inventory/project-dashboard/" + project.id.toStdString() + "/ledgers";
     world.fixture.service.fault("GET", ledgers, Fault::delay(300));
     world.page->openProject(project.id);
     QVERIFY(waitUntil([&] { return world.fixture.service.requestCount("GET", ledgers) == 1; }));
@@ -793,7 +798,8 @@ void TestInventoryPages::dashboardReopensAtItsLastSearch()
     QVERIFY(world.open(true));
     // The controller keeps its last result: wait for the reopened page's own first search.
     QVERIFY(waitUntil([&world] {
-        return world.fixture.service.requestCount("GET", "/av/purchase/inventory/project-dashboard/list") > 0 &&
+        return world.fixture.service.requestCount("GET", "/av/purchase/inventory/project-dashboard/list") >
+                   0 &&
                !world.controller->isLoading();
     }));
     const std::vector<ServiceRequest> sent =

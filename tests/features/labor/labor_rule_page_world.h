@@ -65,7 +65,8 @@ struct LaborRulePageWorld
             [flag = mayPublish] { return flag->load(); }, [flag = mayRead] { return flag->load(); },
             *fixture.scope(), fixture.client.get()));
         page = new DesktopLaborRulePage(
-            repository, [flag = mayRead] { return flag->load(); }, [flag = mayPublish] { return flag->load(); });
+            repository, [flag = mayRead] { return flag->load(); },
+            [flag = mayPublish] { return flag->load(); });
         layout->addWidget(page);
         host->resize(size);
         host->show();

@@ -100,8 +100,8 @@ void TestDesktopLaborAccountingListPage::filterChoices_data()
         << "labor-accounting-project-filter"
         << QStringList{"", "999=已撤场项目", "1001=华东展厅", "1002=西区仓库"};
     QTest::newRow("stored scene first")
-        << "labor-accounting-scene-filter" << QStringList{"", "night_shift=night_shift", "worker_clock=工人打卡",
-                                                          "team_report=班组报工"};
+        << "labor-accounting-scene-filter"
+        << QStringList{"", "night_shift=night_shift", "worker_clock=工人打卡", "team_report=班组报工"};
     QTest::newRow("approval states of the domain")
         << "labor-accounting-approve-status-filter"
         << QStringList{"", "not_submitted=未提交", "approving=审批中", "approved=已通过", "rejected=已驳回"};
@@ -164,7 +164,8 @@ void TestDesktopLaborAccountingListPage::timeScopeSearchesWithTheDrafts()
 {
     LaborListPageWorld world;
     QVERIFY(world.open());
-    QVERIFY(chooseOption(world.selectFilter("labor-accounting-approve-status-filter"), QStringLiteral("approved")));
+    QVERIFY(chooseOption(world.selectFilter("labor-accounting-approve-status-filter"),
+                         QStringLiteral("approved")));
     DesktopTimeScopeSegment *all = nullptr;
     for (DesktopTimeScopeSegment *segment : world.page->timeScopeFilter()->segments()) {
         if (segment->mode() == DesktopTimeScope::modeAll) {
@@ -243,7 +244,8 @@ void TestDesktopLaborAccountingListPage::batchDeleteKeepsAFailureInside()
     QCOMPARE(listDialogMessage(question), QStringLiteral("确定删除当前页选中的 2 条用工核算吗？"));
     question->confirmButton()->click();
     QVERIFY(waitUntil([&] {
-        return listDialogMessage(question).startsWith(QStringLiteral("ApiException: 审批中的用工核算不能删除"));
+        return listDialogMessage(question).startsWith(
+            QStringLiteral("ApiException: 审批中的用工核算不能删除"));
     }));
     QVERIFY(question->isVisible());
     QCOMPARE(world.controller->total(), 9);
@@ -268,13 +270,14 @@ void TestDesktopLaborAccountingListPage::detailShowsTheReportAndItsApproval()
     QVERIFY(texts.contains(QStringLiteral("审批流程")));
     QVERIFY(texts.contains(QStringLiteral("合计：500.00")));
     const QStringList fields = detailFieldTexts(dialog);
-    QVERIFY2(fields.contains(QStringLiteral("立项时间=2026-01-05")), qPrintable(fields.join(QLatin1Char('|'))));
+    QVERIFY2(fields.contains(QStringLiteral("立项时间=2026-01-05")),
+             qPrintable(fields.join(QLatin1Char('|'))));
     QVERIFY(fields.contains(QStringLiteral("进场时间=2026-01-06 08:00:00")));
     QVERIFY(fields.contains(QStringLiteral("撤场时间=-")));
     QVERIFY(fields.contains(QStringLiteral("用工场景=工人打卡")));
     QVERIFY(fields.contains(QStringLiteral("备注=夜间抢工")));
-    QCOMPARE(laborItemTitles(dialog), (QStringList{"人员名称", "工种", "用工类型", "技能等级", "班数", "加班时长",
-                                                   "加班班数", "单价", "小计", "备注"}));
+    QCOMPARE(laborItemTitles(dialog), (QStringList{"人员名称", "工种", "用工类型", "技能等级", "班数",
+                                                   "加班时长", "加班班数", "单价", "小计", "备注"}));
     QVERIFY(!dialog->findChild<DesktopButton *>(QStringLiteral("labor-accounting-detail-delete")));
     auto *edit = dialog->findChild<DesktopButton *>(QStringLiteral("labor-accounting-detail-edit"));
     QVERIFY(edit);
@@ -292,7 +295,8 @@ void TestDesktopLaborAccountingListPage::detailShowsTheReportAndItsApproval()
         }
     });
     QVERIFY(openListDetail(world, QStringLiteral("44")));
-    QVERIFY(waitUntil([&] { return detailFieldTexts(world.page->detailDialog()).contains(QStringLiteral("立项时间=-")); }));
+    QVERIFY(waitUntil(
+        [&] { return detailFieldTexts(world.page->detailDialog()).contains(QStringLiteral("立项时间=-")); }));
     QVERIFY(shownTexts(world.page->detailDialog()).contains(QStringLiteral("painter")));
 }
 

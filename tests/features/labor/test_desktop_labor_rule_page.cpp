@@ -63,9 +63,11 @@ void TestDesktopLaborRulePage::showsTheLoadedRule_data()
     QTest::addColumn<bool>("configured");
     QTest::addColumn<QString>("version");
     QTest::addColumn<QString>("status");
-    QTest::newRow("published") << true << "当前 V3" << "当前规则已生效，发布后将生成新版本。";
-    QTest::newRow("compatibility") << false << "兼容模式"
-                                   << "未发布自定义规则时，系统按每日正常 8 小时、加班 6 小时的旧口径兼容计算。";
+    QTest::newRow("published") << true << "当前 V3"
+                               << "当前规则已生效，发布后将生成新版本。";
+    QTest::newRow("compatibility")
+        << false << "兼容模式"
+        << "未发布自定义规则时，系统按每日正常 8 小时、加班 6 小时的旧口径兼容计算。";
 }
 
 void TestDesktopLaborRulePage::showsTheLoadedRule()
@@ -158,14 +160,17 @@ void TestDesktopLaborRulePage::publishAfterTheQuestion()
     world.page->setNormalMinutes(QStringLiteral("540"));
     publishButton(world)->click();
     DesktopModalDialog *question = nullptr;
-    QVERIFY(waitUntil([&] { return (question = laborRuleDialog(world, QStringLiteral("labor-rule-publish-dialog"))); }));
+    QVERIFY(waitUntil(
+        [&] { return (question = laborRuleDialog(world, QStringLiteral("labor-rule-publish-dialog"))); }));
     QCOMPARE(question->title(), QStringLiteral("发布用工核算规则"));
     QCOMPARE(listDialogMessage(question),
              QStringLiteral("发布后将生成新版本，仅影响后续打卡与新建用工核算，是否继续？"));
     QVERIFY(world.page->isConfirming());
     QVERIFY(waitUntil([&] { return world.busy; }));
     question->confirmButton()->click();
-    QVERIFY(waitUntil([&] { return world.page->notice() == std::optional<QString>(QStringLiteral("用工核算规则已发布")); }));
+    QVERIFY(waitUntil([&] {
+        return world.page->notice() == std::optional<QString>(QStringLiteral("用工核算规则已发布"));
+    }));
     QCOMPARE(world.routes->published().size(), std::size_t(1));
     QVERIFY(world.routes->published().front()["normalShiftMinutes"] == 540);
     QVERIFY(waitUntil([&] { return shownTexts(world.host.get()).contains(QStringLiteral("当前 V4")); }));
@@ -181,17 +186,23 @@ void TestDesktopLaborRulePage::failedReloadKeepsTheFormReadOnlyUntilRestored()
     world.fixture.service.fault("GET", "/erp/labor-calculation-rule/current", Fault::status(502));
     publishButton(world)->click();
     DesktopModalDialog *question = nullptr;
-    QVERIFY(waitUntil([&] { return (question = laborRuleDialog(world, QStringLiteral("labor-rule-publish-dialog"))); }));
+    QVERIFY(waitUntil(
+        [&] { return (question = laborRuleDialog(world, QStringLiteral("labor-rule-publish-dialog"))); }));
     question->confirmButton()->click();
-    QVERIFY(waitUntil([&] { return world.page->controller()->isRefreshPending() && !world.page->controller()->isPublishing(); }));
-    QCOMPARE(world.page->frame()->successNotice(),
-             std::optional<QString>(QStringLiteral("发布已成功，当前规则刷新失败；请恢复当前规则后继续编辑。")));
+    QVERIFY(waitUntil([&] {
+        return world.page->controller()->isRefreshPending() && !world.page->controller()->isPublishing();
+    }));
+    QCOMPARE(
+        world.page->frame()->successNotice(),
+        std::optional<QString>(QStringLiteral("发布已成功，当前规则刷新失败；请恢复当前规则后继续编辑。")));
     QVERIFY(!world.page->controller()->isEditable());
     QVERIFY(!publishButton(world)->isActive());
     QVERIFY(!world.find<DesktopButton>(QStringLiteral("labor-rule-add-period"))->isActive());
     // Restore asks nothing while the refresh is pending, and the form is editable again.
     restoreButton(world)->click();
-    QVERIFY(waitUntil([&] { return !world.page->controller()->isRefreshPending() && world.page->controller()->isEditable(); }));
+    QVERIFY(waitUntil([&] {
+        return !world.page->controller()->isRefreshPending() && world.page->controller()->isEditable();
+    }));
     QVERIFY(!laborRuleDialog(world, QStringLiteral("labor-rule-restore-dialog")));
     QCOMPARE(world.page->controller()->rule()->ruleVersion, 4);
 }
@@ -200,18 +211,21 @@ void TestDesktopLaborRulePage::restoreAsksOnlyWhenDirty()
 {
     LaborRulePageWorld world;
     QVERIFY(world.open());
-    const std::size_t reads = world.fixture.service.requestCount("GET", "/erp/labor-calculation-rule/current");
+    const std::size_t reads =
+        world.fixture.service.requestCount("GET", "/erp/labor-calculation-rule/current");
     world.page->setOvertimeMinutes(QStringLiteral("300"));
     restoreButton(world)->click();
     DesktopModalDialog *question = nullptr;
-    QVERIFY(waitUntil([&] { return (question = laborRuleDialog(world, QStringLiteral("labor-rule-restore-dialog"))); }));
+    QVERIFY(waitUntil(
+        [&] { return (question = laborRuleDialog(world, QStringLiteral("labor-rule-restore-dialog"))); }));
     QCOMPARE(question->title(), QStringLiteral("恢复当前规则"));
     QCOMPARE(listDialogMessage(question), QStringLiteral("恢复后将丢弃尚未发布的修改，是否继续？"));
     question->cancelButton()->click();
     QVERIFY(waitUntil([&] { return !world.page->isConfirming(); }));
     QCOMPARE(world.page->controller()->draft().overtimeShiftMinutes, 300);
     restoreButton(world)->click();
-    QVERIFY(waitUntil([&] { return (question = laborRuleDialog(world, QStringLiteral("labor-rule-restore-dialog"))); }));
+    QVERIFY(waitUntil(
+        [&] { return (question = laborRuleDialog(world, QStringLiteral("labor-rule-restore-dialog"))); }));
     question->confirmButton()->click();
     QVERIFY(waitUntil([&] { return !world.page->isConfirming() && !world.page->controller()->isLoading(); }));
     QCOMPARE(world.page->controller()->draft().overtimeShiftMinutes, 360);

@@ -228,7 +228,8 @@ void TestDesktopLaborShellFeature::listPageOfTheDomain_data()
     QTest::addColumn<QString>("tabId");
     QTest::addColumn<QString>("inApproval");
     QTest::newRow("factory") << false << laborListId << "approving";
-    QTest::newRow("av") << true << "av_labor_accounting" << "pending";
+    QTest::newRow("av") << true << "av_labor_accounting"
+                        << "pending";
 }
 
 void TestDesktopLaborShellFeature::listPageOfTheDomain()

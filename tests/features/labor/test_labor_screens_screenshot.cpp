@@ -1,9 +1,9 @@
+#include "features/labor/av_labor_accounting_form_repository.h"
+#include "features/labor/av_labor_accounting_repositories.h"
 #include "kit/detail/desktop_detail_dialog.h"
 #include "kit/forms/desktop_button.h"
 #include "kit/forms/desktop_form_action_bar.h"
 #include "kit/forms/desktop_form_frame.h"
-#include "features/labor/av_labor_accounting_form_repository.h"
-#include "features/labor/av_labor_accounting_repositories.h"
 #include "labor_list_page_world.h"
 #include "labor_page_world.h"
 #include "labor_rule_page_world.h"
@@ -57,7 +57,8 @@ void TestLaborScreensScreenshot::detailWithApproval()
     LaborListPageWorld world;
     QVERIFY(world.open());
     QVERIFY(openListDetail(world, QStringLiteral("43")));
-    QVERIFY(waitUntil([&] { return shownTexts(world.page->detailDialog()).contains(QStringLiteral("财务审核")); }));
+    QVERIFY(waitUntil(
+        [&] { return shownTexts(world.page->detailDialog()).contains(QStringLiteral("财务审核")); }));
     // The approval flow under the lines.
     QTest::qWait(150);
     QScrollBar *bar = world.page->detailDialog()->contentScrollArea()->verticalScrollBar();
@@ -112,7 +113,8 @@ void TestLaborScreensScreenshot::avForm()
 {
     ApiFixture fixture{LocalService::Protocol::Http};
     LaborReportRoutesSeed seed = smallLaborReportSeed();
-    seed.avRule = {{"ruleId", 3}, {"ruleVersion", 2}, {"normalShiftMinutes", 480}, {"overtimeShiftMinutes", 360}};
+    seed.avRule = {
+        {"ruleId", 3}, {"ruleVersion", 2}, {"normalShiftMinutes", 480}, {"overtimeShiftMinutes", 360}};
     const auto routes = installLaborReportRoutes(fixture.service, std::move(seed));
     fixture.signIn(QStringLiteral("access-1"), ManagementBusinessDomain::av);
     const auto allowed = [] { return true; };

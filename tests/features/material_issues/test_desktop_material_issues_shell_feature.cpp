@@ -199,8 +199,9 @@ void TestDesktopMaterialIssuesShellFeature::factoryEditOpensOneTabTitledByDirect
     DesktopMaterialIssuesShellFeature *feature = s.feature();
     s.verifyOneEditTab(
         [&](const QString &id) {
-            feature->openEdit(
-                MaterialIssueShell::materialIssueRow(id.toLatin1().constData(), operationType.toLatin1().constData()), s.page);
+            feature->openEdit(MaterialIssueShell::materialIssueRow(id.toLatin1().constData(),
+                                                                   operationType.toLatin1().constData()),
+                              s.page);
         },
         QStringLiteral("6201"), QStringLiteral("material_issue_edit:6201"), title,
         DesktopDestination(destination));
@@ -232,7 +233,9 @@ void TestDesktopMaterialIssuesShellFeature::avEditOfAnApprovedRowOpensNothing()
     MaterialIssueShell s(true);
     DesktopMaterialIssuesShellFeature *feature = s.feature();
     s.verifyNoCreateDialog(
-        [&] { feature->openEdit(MaterialIssueShell::materialIssueRow("8501", "outbound", "approved"), s.page); },
+        [&] {
+            feature->openEdit(MaterialIssueShell::materialIssueRow("8501", "outbound", "approved"), s.page);
+        },
         [feature] { return feature->isDialogOpen(); });
 }
 
@@ -288,7 +291,8 @@ void TestDesktopMaterialIssuesShellFeature::submitCheckEndsWithTheTabAndTheShell
     MaterialIssueShell s(false);
     const QString newId = DesktopMaterialIssuesShellFeature::outboundTabId;
     s.w.state()->openNavigationEntry(
-        DesktopNavigationEntry(newId, QStringLiteral("出库申请"), DesktopDestination::warehouseOutbound), false);
+        DesktopNavigationEntry(newId, QStringLiteral("出库申请"), DesktopDestination::warehouseOutbound),
+        false);
     s.openEditTab();
     const std::function<bool()> createCheck = s.outboundOptions(newId).canSubmit;
     const std::function<bool()> editCheck = s.outboundOptions(materialIssueEditId()).canSubmit;
@@ -322,8 +326,8 @@ void TestDesktopMaterialIssuesShellFeature::completionClosesTheFormTabAndReturns
     QFETCH(bool, switchedAway);
     QFETCH(bool, reloads);
     MaterialIssueShell s(false);
-    const QString expectedActive = s.openFormBehind(materialIssueListId(false), materialIssueOtherId, listOpen,
-                                                    switchedAway, [&s] { s.openEditTab(); });
+    const QString expectedActive = s.openFormBehind(materialIssueListId(false), materialIssueOtherId,
+                                                    listOpen, switchedAway, [&s] { s.openEditTab(); });
     DesktopMaterialIssuesShellFeature *feature = s.feature();
     QCOMPARE(s.reloadsList([&] { feature->completeSubmission(materialIssueEditId()); }), reloads);
     ShellPageWorld::settle();
@@ -336,8 +340,8 @@ void TestDesktopMaterialIssuesShellFeature::completionOfAResubmissionReloadsTheL
     MaterialIssueShell s(false);
     s.openTab(materialIssueListId(false));
     const QString resubmitId = QStringLiteral("material_issue:resubmit:88");
-    s.openResubmission(
-        DesktopNavigationEntry(resubmitId, QStringLiteral("修改出库申请"), DesktopDestination::warehouseOutbound));
+    s.openResubmission(DesktopNavigationEntry(resubmitId, QStringLiteral("修改出库申请"),
+                                              DesktopDestination::warehouseOutbound));
     DesktopMaterialIssuesShellFeature *feature = s.feature();
     QVERIFY(s.reloadsList([&] { feature->completeSubmission(resubmitId); }));
     ShellPageWorld::settle();

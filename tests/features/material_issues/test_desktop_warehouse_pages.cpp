@@ -34,9 +34,8 @@ void pickOutbound(MaterialIssuePageWorld &world, DesktopWarehouseOutPage *page,
         picker->setQuantity(materialId, quantity);
     }
     picker->confirm();
-    QVERIFY(waitUntil([&] {
-        return !world.find<DesktopPickerDialog>(QStringLiteral("outbound-material-picker"));
-    }));
+    QVERIFY(waitUntil(
+        [&] { return !world.find<DesktopPickerDialog>(QStringLiteral("outbound-material-picker")); }));
 }
 
 } // namespace

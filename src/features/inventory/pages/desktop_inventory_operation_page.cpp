@@ -65,7 +65,8 @@ showDesktopInventoryMaterialPicker(QWidget *context, QPointer<DesktopInventoryOp
     spec.searchesOnOpen = true;
     spec.failure = DesktopPickerSpec::Failure::reloadOnly;
     spec.isLoading = [controller] { return controller && controller->isLoadingOptions(); };
-    QCoro::Task<std::optional<DesktopPickerChoice>> picking = showDesktopPickerDialog(context, std::move(spec));
+    QCoro::Task<std::optional<DesktopPickerChoice>> picking =
+        showDesktopPickerDialog(context, std::move(spec));
     const std::optional<DesktopPickerChoice> chosen = co_await std::move(picking);
     if (!chosen || chosen->keys.isEmpty()) {
         co_return std::nullopt;

@@ -249,8 +249,8 @@ void DesktopInventoryShellFeature::accessChanged()
     // Suspending notifies, and the shell asks again on every change: only a list that holds something.
     const QScopedValueRollback<bool> suspending(m_suspending, true);
     const DesktopShellAccessCallbacks &callbacks = m_state->callbacks();
-    for (const auto &[code, lists] : {std::pair<QString, DesktopInventoryController *>{inventoryCode, m_stock},
-                                      {ledgerCode, m_ledger}}) {
+    for (const auto &[code, lists] :
+         {std::pair<QString, DesktopInventoryController *>{inventoryCode, m_stock}, {ledgerCode, m_ledger}}) {
         if (!callbacks.readCheck(callbacks.domainFeature(code))() && lists->holdsState()) {
             lists->suspend();
         }

@@ -30,7 +30,8 @@ QWidget *buildDesktopLaborAccountingDetailContent(const ProductionReportVo &repo
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
 
-    const QString establish = project ? Columns::reportDay(project->establishDate.value_or(QString())) : QString();
+    const QString establish =
+        project ? Columns::reportDay(project->establishDate.value_or(QString())) : QString();
     const QString entry = project ? project->entryDate.value_or(QString()) : QString();
     const QString exit = project ? project->exitDate.value_or(QString()) : QString();
     auto *basics = new DesktopDetailFields({
@@ -57,7 +58,8 @@ QWidget *buildDesktopLaborAccountingDetailContent(const ProductionReportVo &repo
     }
     QList<QStringList> rows;
     for (const ProductionReportItem &item : report.items) {
-        rows.append(Columns::detailItemCells(item, labels.workTypes, labels.employmentTypes, labels.skillLevels));
+        rows.append(
+            Columns::detailItemCells(item, labels.workTypes, labels.employmentTypes, labels.skillLevels));
     }
     DesktopDetailItemsTableOptions options;
     options.columnWidths = widths;

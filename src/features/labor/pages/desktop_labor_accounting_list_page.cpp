@@ -183,10 +183,13 @@ DesktopLaborAccountingListPage::definitionOf(const DesktopLaborAccountingListPag
             report, Columns::reportProject(shared->projects, report.projectId), labels, section);
     };
     detail.shownName = [controller] {
-        const std::optional<DesktopLaborAccountingListRow> row = controller ? controller->shownRow() : std::nullopt;
+        const std::optional<DesktopLaborAccountingListRow> row =
+            controller ? controller->shownRow() : std::nullopt;
         return row ? row->projectNameSnapshot : QString();
     };
-    detail.loaded = [approval](const QString &id) { loadDesktopListRowApproval(approval, laborBusinessKey, id); };
+    detail.loaded = [approval](const QString &id) {
+        loadDesktopListRowApproval(approval, laborBusinessKey, id);
+    };
     detail.editLabel = QStringLiteral("编辑用工核算");
     detail.editName = QStringLiteral("labor-accounting-detail-edit");
     // Reports are deleted from the list's ticked rows only.
@@ -230,7 +233,8 @@ DesktopLaborAccountingListPage::sharedOf(const DesktopLaborAccountingListPageInp
 }
 
 DesktopLaborAccountingListPage::DesktopLaborAccountingListPage(DesktopLaborAccountingListPageInputs inputs,
-                                                               std::shared_ptr<Shared> shared, QWidget *parent)
+                                                               std::shared_ptr<Shared> shared,
+                                                               QWidget *parent)
     : DesktopListPageOf(definitionOf(inputs, shared), inputs, parent)
     , m_shared(std::move(shared))
 {

@@ -59,14 +59,15 @@ private:
     {
         QPointer<DesktopLaborAccountingListController> controller;
         QPointer<DesktopLaborAccountingController> laborForm;
-        std::function<DesktopLaborAccountingListExport(DesktopLaborAccountingListExport::SceneLabels)> exporter;
+        std::function<DesktopLaborAccountingListExport(DesktopLaborAccountingListExport::SceneLabels)>
+            exporter;
         QList<DesktopLaborProject> projects;
         std::optional<QString> optionsError;
         int optionsRevision = 0;
     };
 
-    DesktopLaborAccountingListPage(DesktopLaborAccountingListPageInputs inputs, std::shared_ptr<Shared> shared,
-                                   QWidget *parent);
+    DesktopLaborAccountingListPage(DesktopLaborAccountingListPageInputs inputs,
+                                   std::shared_ptr<Shared> shared, QWidget *parent);
     static std::shared_ptr<Shared> sharedOf(const DesktopLaborAccountingListPageInputs &inputs);
     static DesktopListPageDefinition definitionOf(const DesktopLaborAccountingListPageInputs &inputs,
                                                   const std::shared_ptr<Shared> &shared);

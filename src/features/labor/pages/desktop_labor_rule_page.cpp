@@ -16,18 +16,19 @@
 #include "kit/workspace/desktop_workspace_edit_scope.h"
 
 #include <QtCore/QTimer>
-#include <utility>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QStackedLayout>
 #include <QtWidgets/QVBoxLayout>
+#include <utility>
 
 namespace {
 
 const QString laborRuleStem = QStringLiteral("labor-rule");
 const QString laborRulePublishLabel = QStringLiteral("发布新版本");
 const QString laborRuleRestoreLabel = QStringLiteral("恢复当前规则");
-const QString laborRulePendingText = QStringLiteral("发布已成功，当前规则刷新失败；请恢复当前规则后继续编辑。");
+const QString laborRulePendingText =
+    QStringLiteral("发布已成功，当前规则刷新失败；请恢复当前规则后继续编辑。");
 // What one step of a minute stepper adds, and the most it steps to.
 constexpr qint64 laborRuleMinuteStep = 30;
 constexpr qint64 laborRuleMaxMinutes = 1440;
@@ -301,15 +302,16 @@ void DesktopLaborRulePage::refresh()
     const DesktopLaborRuleController &controller = *m_controller;
     const std::optional<DesktopLaborRule> &rule = controller.rule();
 
-    m_version->setText(rule && rule->configured ? QStringLiteral("当前 V") + QString::number(rule->ruleVersion)
-                                                : QStringLiteral("兼容模式"));
+    m_version->setText(rule && rule->configured
+                           ? QStringLiteral("当前 V") + QString::number(rule->ruleVersion)
+                           : QStringLiteral("兼容模式"));
     QString status;
     if (rule) {
-        status = !rule->statusMessage.isEmpty()
-                     ? rule->statusMessage
-                 : rule->compatibilityMode
-                     ? QStringLiteral("未发布自定义规则时，系统按每日正常 8 小时、加班 6 小时的旧口径兼容计算。")
-                     : QStringLiteral("当前规则已生效，发布后将生成新版本。");
+        status =
+            !rule->statusMessage.isEmpty() ? rule->statusMessage
+            : rule->compatibilityMode
+                ? QStringLiteral("未发布自定义规则时，系统按每日正常 8 小时、加班 6 小时的旧口径兼容计算。")
+                : QStringLiteral("当前规则已生效，发布后将生成新版本。");
     }
     m_status->setText(status);
     m_status->setVisible(!status.isEmpty());
@@ -468,11 +470,10 @@ QCoro::Task<void> DesktopLaborRulePage::runPublish(QPointer<DesktopLaborRulePage
     }
     self->m_confirming = true;
     self->refresh();
-    const bool confirmed =
-        co_await askLaborRuleQuestion(self, QStringLiteral("labor-rule-publish-dialog"),
-                                      QStringLiteral("发布用工核算规则"),
-                                      QStringLiteral("发布后将生成新版本，仅影响后续打卡与新建用工核算，是否继续？"),
-                                      laborRulePublishLabel);
+    const bool confirmed = co_await askLaborRuleQuestion(
+        self, QStringLiteral("labor-rule-publish-dialog"), QStringLiteral("发布用工核算规则"),
+        QStringLiteral("发布后将生成新版本，仅影响后续打卡与新建用工核算，是否继续？"),
+        laborRulePublishLabel);
     if (!self || !controller) {
         co_return;
     }

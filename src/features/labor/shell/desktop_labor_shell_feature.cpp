@@ -114,7 +114,8 @@ DesktopLaborShellFeature::DesktopLaborShellFeature(DesktopShellState &state)
             &state.client());
         reports = m_avLabor->reports();
         // The list's options are the av tenant's.
-        m_laborAccounting = new DesktopLaborAccountingController(new LaborAccountingController(m_avLabor->filters()));
+        m_laborAccounting =
+            new DesktopLaborAccountingController(new LaborAccountingController(m_avLabor->filters()));
     } else {
         // The factory reads go through the shell's client, bound to its scope.
         reports = std::make_shared<DesktopLaborAccountingListRepository>(
@@ -224,7 +225,8 @@ DesktopLaborAccountingController *DesktopLaborShellFeature::newAvLaborFormContro
         m_avLabor->form(callbacks.actionCheck(avLaborAccountingCode, DesktopFeatureAction::create),
                         callbacks.actionCheck(avLaborAccountingCode, DesktopFeatureAction::edit));
     LaborCalculationRuleLoader loadRule = [form]() { return form->loadCurrentRule(); };
-    return new DesktopLaborAccountingController(new LaborAccountingController(form), std::move(loadRule), true);
+    return new DesktopLaborAccountingController(new LaborAccountingController(form), std::move(loadRule),
+                                                true);
 }
 
 bool DesktopLaborShellFeature::isDialogOpen() const

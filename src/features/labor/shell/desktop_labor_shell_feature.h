@@ -23,9 +23,9 @@ struct DesktopLaborAccountingPageOptions;
 
 // The labour area's objects in one shell: the av labour adapters (av shell only), the labour accounting
 // list with its page context, the labour form controller whose options the labour list reads (over the
-// av options in an av shell), the openers of the labour report form (the create dialog, one at a time; the edit tab of a
-// stored report) and the completion of its tabs, new, edited or resubmitted. Each form tab and the
-// dialog make a controller of their own.
+// av options in an av shell), the openers of the labour report form (the create dialog, one at a time; the
+// edit tab of a stored report) and the completion of its tabs, new, edited or resubmitted. Each form tab and
+// the dialog make a controller of their own.
 class DesktopLaborShellFeature final : public DesktopShellFeature
 {
     Q_OBJECT

@@ -143,7 +143,7 @@ DesktopWarehouseDraft DesktopWarehouseOutPage::draft() const
         lines.append({materialOf(row),
                       DesktopWarehouseFormRules::quantityOf(row.quantity).value_or(Decimal()), row.remark});
     }
-    return m_direction ? m_direction->buildDraft(lines, storedRecord(), project().value_or(DesktopWarehouseProject()),
-                                     remark())
-                 : DesktopWarehouseDraft();
+    return m_direction ? m_direction->buildDraft(lines, storedRecord(),
+                                                 project().value_or(DesktopWarehouseProject()), remark())
+                       : DesktopWarehouseDraft();
 }

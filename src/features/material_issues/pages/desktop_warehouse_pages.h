@@ -26,8 +26,8 @@ public:
     bool ownsController() const { return m_ownsDirection; }
 
 protected:
-    DesktopWarehouseDirectionPage(DesktopWarehouseFormSpec spec, const DesktopFormPageOptions<Controller> &options,
-                                  QWidget *parent)
+    DesktopWarehouseDirectionPage(DesktopWarehouseFormSpec spec,
+                                  const DesktopFormPageOptions<Controller> &options, QWidget *parent)
         : DesktopWarehouseFormPage(std::move(spec), commonOf(options), controllerOf(options), parent)
         , m_ownsDirection(ownsFormController())
         , m_direction(qobject_cast<Controller *>(formController()))

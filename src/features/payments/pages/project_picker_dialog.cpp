@@ -48,7 +48,8 @@ showProjectPickerDialog(QWidget *context, DesktopProjectPaymentController *contr
     spec.search = [guarded, seen](QString keyword) {
         return searchPaymentProjects(guarded, seen, std::move(keyword));
     };
-    QCoro::Task<std::optional<DesktopPickerChoice>> picking = showDesktopPickerDialog(context, std::move(spec));
+    QCoro::Task<std::optional<DesktopPickerChoice>> picking =
+        showDesktopPickerDialog(context, std::move(spec));
     const std::optional<DesktopPickerChoice> chosen = co_await std::move(picking);
     if (!chosen || chosen->keys.isEmpty() || !seen->contains(chosen->keys.first())) {
         co_return std::nullopt;
