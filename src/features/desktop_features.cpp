@@ -55,7 +55,6 @@ void registerPlannedDestinations()
         {D::workerProfiles, false, workers},
         {D::workerAttendance, false, workers},
         // Finance.
-        {D::laborAccountingList, false, {}},
         {D::receivableDashboard, false, {}},
         // Base data.
         {D::baseRatio, false, {}},

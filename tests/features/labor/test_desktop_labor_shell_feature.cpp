@@ -1,7 +1,10 @@
 #include "core/async/ignoring_failure.h"
 #include "features/desktop_features.h"
 #include "features/labor/desktop_labor_accounting_controller.h"
+#include "features/labor/desktop_labor_accounting_list_controller.h"
+#include "features/labor/pages/desktop_labor_accounting_list_page.h"
 #include "features/labor/pages/desktop_labor_accounting_page.h"
+#include "features/labor/pages/desktop_labor_rule_page.h"
 #include "features/labor/shell/desktop_labor_shell_feature.h"
 #include "shell/main/desktop_destination_pages.h"
 #include "shell/main/desktop_workspace_host.h"
@@ -25,14 +28,17 @@ QString laborEditId(const QString &reportId = QStringLiteral("42"))
 // A shown factory main screen whose menu holds the labour list.
 struct LaborShell : FeatureShell
 {
-    explicit LaborShell(const QStringList &permissions = {QStringLiteral("*:*:*")}, bool inAv = false)
+    explicit LaborShell(const QStringList &permissions = {QStringLiteral("*:*:*")}, bool inAv = false,
+                        QStringList menu = {})
         : FeatureShell(inAv, permissions, {inAv ? QStringLiteral("av_labor_accounting") : laborListId})
     {
+        if (menu.isEmpty()) {
+            menu = {inAv ? QStringLiteral("av_labor_accounting") : laborListId};
+        }
         // The labour area is a capability of the tenant.
-        w.world.loadAll(
-            w.scope, permissions,
-            ShellPageWorld::capabilities() + QStringList{QStringLiteral("production_report")},
-            AccessWorld::menuGranting({inAv ? QStringLiteral("av_labor_accounting") : laborListId}));
+        w.world.loadAll(w.scope, permissions,
+                        ShellPageWorld::capabilities() + QStringList{QStringLiteral("production_report")},
+                        AccessWorld::menuGranting(menu));
         ShellPageWorld::settle();
     }
 
@@ -59,7 +65,10 @@ private slots:
     void submitCheckFollowsTheTabsRight();
     void resubmissionTabOpensTheFormAndCompletes();
     void completionClosesTheFormTab();
-    void avShellKeepsThePlaceholder();
+    void avShellOpensTheAvForm();
+    void listPageOfTheDomain_data();
+    void listPageOfTheDomain();
+    void ruleEditorOnAPaddedTab();
 };
 
 void TestDesktopLaborShellFeature::initTestCase()
@@ -196,14 +205,78 @@ void TestDesktopLaborShellFeature::completionClosesTheFormTab()
     s.verifyCompleted(laborEditId(), laborListId);
 }
 
-void TestDesktopLaborShellFeature::avShellKeepsThePlaceholder()
+void TestDesktopLaborShellFeature::avShellOpensTheAvForm()
 {
     LaborShell s({QStringLiteral("*:*:*")}, true);
     DesktopLaborShellFeature *feature = s.feature();
-    QVERIFY(feature);
-    // The av form comes with the av labour adapters: no dialog opens yet.
-    s.verifyNoCreateDialog([&] { ignoringFailure(feature->openLaborAccountingForm(s.page)); },
-                           [feature] { return feature->isDialogOpen(); });
+    QVERIFY(feature && feature->avLabor());
+    s.verifyOneCreateDialog([&] { ignoringFailure(feature->openLaborAccountingForm(s.page)); },
+                            [feature] { return feature->isDialogOpen(); });
+    // The av form works with the av checks and the tenant's rule.
+    std::unique_ptr<DesktopLaborAccountingController> form(feature->newAvLaborFormController());
+    QVERIFY(form);
+    QVERIFY(form->strictValidation());
+    form->dispose();
+    LaborShell factory;
+    QVERIFY(!factory.feature()->avLabor());
+    QVERIFY(!factory.feature()->newAvLaborFormController());
+}
+
+void TestDesktopLaborShellFeature::listPageOfTheDomain_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::addColumn<QString>("tabId");
+    QTest::addColumn<QString>("inApproval");
+    QTest::newRow("factory") << false << laborListId << "approving";
+    QTest::newRow("av") << true << "av_labor_accounting"
+                        << "pending";
+}
+
+void TestDesktopLaborShellFeature::listPageOfTheDomain()
+{
+    QFETCH(bool, av);
+    QFETCH(QString, tabId);
+    QFETCH(QString, inApproval);
+    const DesktopDestinationPageFactory *factory =
+        DesktopDestinationPages::find(DesktopDestination::laborAccountingList);
+    QVERIFY(factory && factory->create && factory->refresh);
+    QVERIFY(DesktopDestinationPages::isUnpadded(DesktopDestination::laborAccountingList));
+    QCOMPARE(factory->avCounterparts, QStringList{QStringLiteral("av_labor_accounting")});
+
+    LaborShell s({QStringLiteral("*:*:*")}, av);
+    s.openTab(tabId);
+    auto *page = s.pageAt<DesktopLaborAccountingListPage>(tabId);
+    QVERIFY(page);
+    const DesktopLaborAccountingListPageInputs &inputs = page->inputs();
+    QCOMPARE(inputs.controller, s.feature()->list());
+    QCOMPARE(inputs.laborForm, s.feature()->laborAccounting());
+    QCOMPARE(inputs.inApprovalCode, inApproval);
+    QVERIFY(inputs.approvalDetail);
+    QVERIFY(inputs.mayDelete && inputs.mayExport && inputs.create && inputs.edit);
+    QCOMPARE(bool(inputs.exporter), av);
+
+    // Without the rights of the list the page offers none of its actions.
+    LaborShell bare({QStringLiteral("erp:productionReport:query")}, false);
+    const DesktopLaborAccountingListPageInputs none = bare.feature()->listPageInputs(nullptr);
+    QVERIFY(!none.mayDelete && !none.mayExport && !none.create && !none.edit);
+}
+
+void TestDesktopLaborShellFeature::ruleEditorOnAPaddedTab()
+{
+    QVERIFY(!DesktopDestinationPages::isUnpadded(DesktopDestination::laborCalculationRule));
+    const QStringList menu{QStringLiteral("base_labor_calculation_rule")};
+    LaborShell s({QStringLiteral("*:*:*")}, false, menu);
+    s.openTab(QStringLiteral("base_labor_calculation_rule"));
+    auto *page = s.pageAt<DesktopLaborRulePage>(QStringLiteral("base_labor_calculation_rule"));
+    QVERIFY(page);
+    QVERIFY(page->controller()->canRead());
+    QVERIFY(page->controller()->canPublish());
+    LaborShell readOnly({QStringLiteral("erp:productionReport:query")}, false, menu);
+    readOnly.openTab(QStringLiteral("base_labor_calculation_rule"));
+    auto *shown = readOnly.pageAt<DesktopLaborRulePage>(QStringLiteral("base_labor_calculation_rule"));
+    QVERIFY(shown);
+    QVERIFY(shown->controller()->canRead());
+    QVERIFY(!shown->controller()->canPublish());
 }
 
 APP_TEST_MAIN(TestDesktopLaborShellFeature)

@@ -6,7 +6,7 @@
 #include "features/material_issues/desktop_warehouse_form_controller.h"
 #include "features/material_issues/warehouse_in_controller.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
-#include "kit/dialogs/desktop_search_picker_dialog.h"
+#include "kit/dialogs/desktop_picker_dialog.h"
 #include "kit/feedback/desktop_error_notice.h"
 #include "kit/filters/desktop_select_filter.h"
 #include "kit/forms/desktop_button.h"
@@ -183,8 +183,10 @@ QWidget *DesktopWarehouseFormPage::buildForm()
         QPalette palette = hint->palette();
         palette.setColor(QPalette::WindowText, DesktopPalette::warning);
         hint->setPalette(palette);
-        hint->setProperty("desktopFormFullWidth", true);
-        basics.append(hint);
+        // In a field without a label it stands in line with the controls above and below it.
+        DesktopFormField *hintField = form.field(QString(), hint, false, true);
+        hintField->setObjectName(stem + QStringLiteral("-hint-field"));
+        basics.append(hintField);
     }
     basics += QList<QWidget *>{client.field, principal.field, manager.field, applicant.field};
     auto *basicsSection = form.section(QStringLiteral("项目基础信息"), basics);
@@ -221,6 +223,8 @@ QWidget *DesktopWarehouseFormPage::buildForm()
                 removeRow(index);
             }
         });
+    // The inbound columns come close to the 1200 dialog's width: they narrow a little before scrolling.
+    m_items->table()->setShrinkFloor(0.9);
     auto *itemsSection = form.section(QStringLiteral("用料明细"), {m_linesError, m_items->widget()});
     itemsSection->setObjectName(stem + QStringLiteral("-section-items"));
 
@@ -534,16 +538,16 @@ QCoro::Task<void> DesktopWarehouseFormPage::pickProject(QPointer<DesktopWarehous
         return searchWarehouseProjects(controller, seen, std::move(keyword));
     };
     self->m_pickerOpen = true;
-    QCoro::Task<std::optional<QStringList>> picking = showDesktopPickerDialog(self, std::move(spec));
-    const std::optional<QStringList> chosen = co_await std::move(picking);
+    QCoro::Task<std::optional<DesktopPickerChoice>> picking = showDesktopPickerDialog(self, std::move(spec));
+    const std::optional<DesktopPickerChoice> chosen = co_await std::move(picking);
     if (!self) {
         co_return;
     }
     self->m_pickerOpen = false;
-    if (!chosen || chosen->isEmpty() || !seen->contains(chosen->first())) {
+    if (!chosen || chosen->keys.isEmpty() || !seen->contains(chosen->keys.first())) {
         co_return;
     }
-    self->chooseProject(seen->value(chosen->first()));
+    self->chooseProject(seen->value(chosen->keys.first()));
 }
 
 void DesktopWarehouseFormPage::chooseProject(const DesktopWarehouseProject &project)
