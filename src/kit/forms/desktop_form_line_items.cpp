@@ -5,6 +5,7 @@
 #include "kit/forms/desktop_plain_button.h"
 #include "kit/forms/desktop_text_input.h"
 #include "kit/style/desktop_palette.h"
+#include "kit/style/desktop_theme_fonts.h"
 
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -18,6 +19,8 @@ QLabel *desktopLineItemTextCell(const QString &name)
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(false);
+    // The figures stand beside the row's inputs in the same type.
+    label->setFont(DesktopThemeFonts::font(14));
     return label;
 }
 

@@ -43,6 +43,16 @@ OrderedJson laborPageStoredReport(bool empty, bool badDate)
             {"items", items}};
 }
 
+// A resubmission whose workflow refuses without saying why.
+class LaborSilentResubmission final : public DesktopFormResubmission
+{
+public:
+    QString businessId() const override { return QStringLiteral("42"); }
+    bool isBusy() const override { return false; }
+    std::optional<QString> failureMessage() const override { return std::nullopt; }
+    QCoro::Task<bool> submit(Snapshot, RightCheck, SaveStep) override { co_return false; }
+};
+
 LaborReportRoutesSeed laborPageSeed(bool empty = false, bool badDate = false)
 {
     LaborReportRoutesSeed seed = smallLaborReportSeed();
@@ -392,6 +402,9 @@ void TestLaborAccountingPage::failedSavesKeepTheForm_data()
     QTest::newRow("edit, no text") << "edit"
                                    << ""
                                    << "保存用工核算失败";
+    QTest::newRow("resubmit, refused without a text") << "silent"
+                                                      << ""
+                                                      << "重新提交失败";
     QTest::newRow("resubmit, the service's text") << "resubmit"
                                                   << "单据已锁定"
                                                   << "单据已锁定";
@@ -414,6 +427,8 @@ void TestLaborAccountingPage::failedSavesKeepTheForm()
         options.editBusinessId = QStringLiteral("42");
     } else if (mode == QStringLiteral("resubmit")) {
         options.resubmit = resubmission;
+    } else if (mode == QStringLiteral("silent")) {
+        options.resubmit = std::make_shared<LaborSilentResubmission>();
     }
     DesktopLaborAccountingPage *page = world.openTab(options);
     if (mode == QStringLiteral("new")) {

@@ -1,4 +1,5 @@
 #include "labor_page_world.h"
+#include "support/demo_tenant_world.h"
 #include "support/fake_form_resubmission.h"
 #include "support/screen_artifact.h"
 #include "support/test_main.h"
@@ -25,6 +26,7 @@ private slots:
     void tabInItsModes_data();
     void tabInItsModes();
     void dialog();
+    void demoReturnedReport();
 };
 
 void TestLaborAccountingScreenshot::tabInItsModes_data()
@@ -80,6 +82,31 @@ void TestLaborAccountingScreenshot::dialog()
     QVERIFY(saveLaborAccountingScreen(page, QStringLiteral("labor-report-dialog-discard.png")));
     world.discardQuestion()->confirmButton()->click();
     QVERIFY(waitUntil([&] { return outcome->done; }));
+}
+
+// The report the demo returns to its applicant, as its resubmission tab shows it in the demo.
+void TestLaborAccountingScreenshot::demoReturnedReport()
+{
+    DemoTenantWorld demo(false);
+    QVERIFY(demo.signedIn);
+    auto *controller = new DesktopLaborAccountingController(
+        new LaborAccountingController(std::make_shared<LaborRepository>(*demo.fixture.client)));
+    QWidget window;
+    window.resize(1480, 1200);
+    window.show();
+    DesktopLaborAccountingPageOptions options;
+    options.createController = [controller] { return controller; };
+    options.resubmit = std::make_shared<FakeFormResubmission>(QStringLiteral("6802"));
+    auto *page = new DesktopLaborAccountingPage(std::move(options), &window);
+    page->resize(window.size());
+    page->show();
+    QVERIFY(waitUntil([page] { return !page->isLoading(); }));
+    QVERIFY2(!page->loadError(), qPrintable(page->loadError().value_or(QString())));
+    QCOMPARE(page->rows().size(), 2);
+    QCOMPARE(page->rows().front().userName, QStringLiteral("王磊"));
+    // The figures the demo's approval card names.
+    QCOMPARE(page->totalText(), QStringLiteral("合计：1065.50"));
+    QVERIFY(saveLaborAccountingScreen(page, QStringLiteral("labor-report-form-demo-resubmit.png")));
 }
 
 APP_TEST_MAIN(TestLaborAccountingScreenshot)

@@ -5,6 +5,7 @@
 #include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/forms/desktop_button.h"
 #include "kit/forms/desktop_form_field.h"
+#include "kit/forms/desktop_form_header_buttons.h"
 #include "kit/forms/desktop_form_section.h"
 #include "kit/forms/desktop_readonly_input.h"
 #include "kit/forms/desktop_text_input.h"
@@ -176,13 +177,9 @@ void DesktopLaborAccountingPage::build()
         spec.submitLabel = texts.submitLabel;
         spec.cancelLabel = QStringLiteral("取消");
         spec.maxEditorWidth = 1380;
-        m_refreshButton = new DesktopIconButton(QStringLiteral("refresh"), QStringLiteral("刷新基础数据"));
-        m_refreshButton->setObjectName(stemmed(QStringLiteral("refresh")));
-        m_refreshButton->setOnPressed([this] { requestReload(); });
-        m_closeButton = new DesktopIconButton(QStringLiteral("close"), QStringLiteral("关闭用工核算"));
-        m_closeButton->setObjectName(stemmed(QStringLiteral("close")));
-        m_closeButton->setOnPressed(spec.onCancel);
-        spec.headerActions = {m_refreshButton, m_closeButton};
+        m_headerButtons = DesktopFormHeaderButtons::make(
+            stem, QStringLiteral("关闭用工核算"), [this] { requestReload(); }, spec.onCancel);
+        spec.headerActions = {m_headerButtons.refresh, m_headerButtons.close};
     }
     m_frame = new DesktopFormFrame(std::move(spec), this);
     auto *outer = new QVBoxLayout(this);
@@ -250,11 +247,13 @@ QWidget *DesktopLaborAccountingPage::buildForm()
     options.keepsOneRow = true;
     options.addBelow = true;
     options.addBarEnd = m_total;
+    // Least widths: the eleven columns fit the dialog's 1380 and a full tab without a sideways scroll,
+    // and share what is left over.
     options.columns = {
-        {QStringLiteral("人员名称"), 180}, {QStringLiteral("工种"), 120}, {QStringLiteral("用工类型"), 120},
-        {QStringLiteral("技能等级"), 120}, {QStringLiteral("班数"), 120}, {QStringLiteral("加班时长"), 120},
-        {QStringLiteral("加班班数"), 120}, {QStringLiteral("单价"), 120}, {QStringLiteral("小计"), 140},
-        {QStringLiteral("备注"), 160},     {QStringLiteral("操作"), 90}};
+        {QStringLiteral("人员名称"), 160}, {QStringLiteral("工种"), 115}, {QStringLiteral("用工类型"), 115},
+        {QStringLiteral("技能等级"), 115}, {QStringLiteral("班数"), 105}, {QStringLiteral("加班时长"), 105},
+        {QStringLiteral("加班班数"), 105}, {QStringLiteral("单价"), 110}, {QStringLiteral("小计"), 120},
+        {QStringLiteral("备注"), 130},     {QStringLiteral("操作"), 90}};
     m_items = std::make_unique<DesktopFormLineItems<RowCells>>(
         std::move(options), [this](int key) { return makeCells(key); },
         [this](const RowCells &cells) { return cellsOf(cells); }, [this] { addRow(); },
@@ -344,10 +343,7 @@ void DesktopLaborAccountingPage::refresh()
     const bool busy = isBusy();
     const bool loading = isLoadingView();
     m_frame->showState(loading, failureView(), [this] { requestReload(); });
-    if (m_refreshButton) {
-        m_refreshButton->setActive(!busy);
-        m_closeButton->setActive(!busy);
-    }
+    m_headerButtons.setActive(!busy);
 
     m_projectSelect->setValue(m_project);
     m_projectSelect->setResults(m_searchResults);

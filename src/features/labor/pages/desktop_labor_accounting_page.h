@@ -3,6 +3,7 @@
 #include "features/labor/desktop_labor_accounting_controller.h"
 #include "features/labor/desktop_labor_accounting_records.h"
 #include "kit/forms/desktop_form_frame.h"
+#include "kit/forms/desktop_form_header_buttons.h"
 #include "kit/forms/desktop_form_layout.h"
 #include "kit/forms/desktop_form_line_items.h"
 #include "kit/select/desktop_search_select.h"
@@ -156,8 +157,7 @@ private:
 
     DesktopFormLayout m_layout;
     DesktopFormFrame *m_frame = nullptr;
-    DesktopIconButton *m_refreshButton = nullptr;
-    DesktopIconButton *m_closeButton = nullptr;
+    DesktopFormHeaderButtons m_headerButtons;
     DesktopSearchSelect<DesktopLaborProject> *m_projectSelect = nullptr;
     DesktopReadonlyInput *m_clientName = nullptr;
     DesktopReadonlyInput *m_clientPrincipal = nullptr;

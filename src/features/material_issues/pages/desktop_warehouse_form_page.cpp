@@ -11,6 +11,7 @@
 #include "kit/filters/desktop_select_filter.h"
 #include "kit/forms/desktop_button.h"
 #include "kit/forms/desktop_form_field.h"
+#include "kit/forms/desktop_form_header_buttons.h"
 #include "kit/forms/desktop_form_section.h"
 #include "kit/forms/desktop_readonly_input.h"
 #include "kit/forms/desktop_text_input.h"
@@ -143,13 +144,9 @@ void DesktopWarehouseFormPage::build()
         spec.submitLabel = texts.submitLabel;
         spec.cancelLabel = QStringLiteral("取消");
         spec.maxEditorWidth = 1200;
-        m_refreshButton = new DesktopIconButton(QStringLiteral("refresh"), QStringLiteral("刷新基础数据"));
-        m_refreshButton->setObjectName(m_spec.stem + QStringLiteral("-refresh"));
-        m_refreshButton->setOnPressed([this] { requestReload(); });
-        m_closeButton = new DesktopIconButton(QStringLiteral("close"), m_spec.closeTooltip);
-        m_closeButton->setObjectName(m_spec.stem + QStringLiteral("-close"));
-        m_closeButton->setOnPressed(spec.onCancel);
-        spec.headerActions = {m_refreshButton, m_closeButton};
+        m_headerButtons = DesktopFormHeaderButtons::make(
+            m_spec.stem, m_spec.closeTooltip, [this] { requestReload(); }, spec.onCancel);
+        spec.headerActions = {m_headerButtons.refresh, m_headerButtons.close};
     }
     m_frame = new DesktopFormFrame(std::move(spec), this);
     auto *outer = new QVBoxLayout(this);
@@ -336,10 +333,7 @@ void DesktopWarehouseFormPage::refresh()
     const bool busy = isBusy();
     const bool loading = isLoadingView();
     m_frame->showState(loading, failureView(), [this] { requestReload(); });
-    if (m_refreshButton) {
-        m_refreshButton->setActive(!busy);
-        m_closeButton->setActive(!busy);
-    }
+    m_headerButtons.setActive(!busy);
     m_projectInput->setValue(m_project ? m_project->projectName : QString());
     m_clientName->setValue(m_project ? warehouseTextOrEmpty(m_project->clientName) : QString());
     m_clientPrincipal->setValue(m_project ? warehouseTextOrEmpty(m_project->clientPrincipal) : QString());
