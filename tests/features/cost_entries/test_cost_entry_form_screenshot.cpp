@@ -4,6 +4,8 @@
 #include "support/test_main.h"
 
 #include <QtTest/QtTest>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 
 namespace {
 
@@ -123,6 +125,11 @@ void TestCostEntryFormScreenshot::dialogUploadFailed()
                            DesktopPickedFileStatus::ready, std::nullopt}});
     QVERIFY(waitUntil([&] { return !page->isBusy(); }));
     QVERIFY(saveCostEntryFormScreen(page, QStringLiteral("cost-entry-av-dialog-upload-failed.png")));
+    // The failed rows with their retry at the foot of the form.
+    for (QScrollArea *area : page->findChildren<QScrollArea *>()) {
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    }
+    QVERIFY(saveCostEntryFormScreen(page, QStringLiteral("cost-entry-av-dialog-upload-failed-foot.png")));
 }
 
 void TestCostEntryFormScreenshot::failedLoad_data()
