@@ -59,6 +59,7 @@ private slots:
     void oneRunStopsAtTheFirstFailure();
     void oneRunRefusesChanges_data();
     void oneRunRefusesChanges();
+    void storedRowsAreRemovedOneByOne();
 
 private:
     AttachmentUploader uploader();
@@ -463,6 +464,27 @@ void TestAttachmentListModel::oneRunRefusesChanges()
     QCOMPARE(statusTexts(model).size(), saving ? 2 : 3);
     model.remove(held.at(1).id);
     QCOMPARE(model.rows().size(), saving ? 1 : 2);
+}
+
+void TestAttachmentListModel::storedRowsAreRemovedOneByOne()
+{
+    AttachmentListOptions options;
+    options.limit = std::nullopt;
+    options.oneRunAtATime = true;
+    AttachmentListModel model(uploader(), options);
+    QList<UploadResult> stored;
+    for (const QString &id : {QStringLiteral("f1"), QStringLiteral("f2")}) {
+        UploadResult file;
+        file.name = id + QStringLiteral(".pdf");
+        file.ossId = id;
+        file.status = UploadStatus::success;
+        stored.append(file);
+    }
+    model.setRows(attachmentRowsOf(stored));
+    // Stored rows have no local path: each is found by its object-storage id alone.
+    model.remove(QStringLiteral("f1"));
+    QCOMPARE(model.rows().size(), 1);
+    QCOMPARE(model.ossIds(), QStringList{QStringLiteral("f2")});
 }
 
 APP_TEST_MAIN(TestAttachmentListModel)
