@@ -1,4 +1,5 @@
 #include "core/errors.h"
+#include "core/files/desktop_file_choosers.h"
 #include "core/files/oss_upload_api.h"
 #include "core/forms/attachment_list_model.h"
 #include "platform/file_dialogs.h"
@@ -52,9 +53,20 @@ private slots:
     void uploadAtSave();
     void statusText_data();
     void statusText();
+    void oneRunPick_data();
+    void oneRunPick();
+    void oneRunStopsAtTheFirstFailure_data();
+    void oneRunStopsAtTheFirstFailure();
+    void oneRunRefusesChanges_data();
+    void oneRunRefusesChanges();
+    void storedRowsAreRemovedOneByOne();
 
 private:
     AttachmentUploader uploader();
+    // The real upload, with the service failing the call numbered `failAt` (from 1; 0 for none).
+    AttachmentUploader failingUploader(int failAt);
+    DesktopFileChooser chooser(QList<DesktopSystemFile> files, std::shared_ptr<int> openings);
+    DesktopSystemFile systemFile(const QString &name);
     DesktopPickedLocalFile readyFile(const QString &name);
 
     std::unique_ptr<ApiFixture> m_fixture;
@@ -79,6 +91,35 @@ AttachmentUploader TestAttachmentListModel::uploader()
 {
     ApiClient *client = m_fixture->client.get();
     return [client](UploadResult entry) { return uploadThrough(client, std::move(entry)); };
+}
+
+AttachmentUploader TestAttachmentListModel::failingUploader(int failAt)
+{
+    ApiClient *client = m_fixture->client.get();
+    LocalService *service = &m_fixture->service;
+    auto calls = std::make_shared<int>(0);
+    return [client, service, calls, failAt](UploadResult entry) {
+        if (++*calls == failAt) {
+            service->fault("POST", "/resource/oss/upload", Fault::envelopeCode(500, "存储空间不足"));
+        }
+        return uploadThrough(client, std::move(entry));
+    };
+}
+
+DesktopSystemFile TestAttachmentListModel::systemFile(const QString &name)
+{
+    const DesktopPickedLocalFile file = readyFile(name);
+    return {file.path, file.name, file.size};
+}
+
+DesktopFileChooser TestAttachmentListModel::chooser(QList<DesktopSystemFile> files,
+                                                    std::shared_ptr<int> openings)
+{
+    return
+        [files, openings](DesktopFileChooserRequest) -> QCoro::Task<std::optional<QList<DesktopSystemFile>>> {
+            ++*openings;
+            co_return files;
+        };
 }
 
 DesktopPickedLocalFile TestAttachmentListModel::readyFile(const QString &name)
@@ -258,6 +299,192 @@ void TestAttachmentListModel::statusText()
         row.errorText = message;
     }
     QTEST(AttachmentListModel::statusText(row), "text");
+}
+
+void TestAttachmentListModel::oneRunPick_data()
+{
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QString>("limitText");
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("picked");
+    QTest::addColumn<int>("after");
+    QTest::addColumn<QString>("notice");
+    QTest::addColumn<QString>("failure");
+    // A limit of 0 stands for a list without a limit.
+    QTest::newRow("no limit takes every file") << 0 << "" << 6 << 3 << 9 << ""
+                                               << "";
+    QTest::newRow("limit text when files are left out")
+        << 5 << "最多上传 5 个附件" << 3 << 4 << 5 << "最多上传 5 个附件"
+        << "";
+    QTest::newRow("limit text on a full list") << 5 << "最多上传 5 个附件" << 5 << 1 << 5 << ""
+                                               << "最多上传 5 个附件";
+    QTest::newRow("default text on a full list") << 2 << "" << 2 << 1 << 2 << ""
+                                                 << "最多上传 2 个附件";
+    QTest::newRow("default text when files are left out")
+        << 3 << "" << 1 << 3 << 3 << "最多上传 3 个附件，已保留前 2 个文件"
+        << "";
+}
+
+void TestAttachmentListModel::oneRunPick()
+{
+    QFETCH(int, limit);
+    QFETCH(QString, limitText);
+    QFETCH(int, before);
+    QFETCH(int, picked);
+    QFETCH(int, after);
+    AttachmentListOptions options;
+    options.limit = limit > 0 ? std::optional<int>(limit) : std::nullopt;
+    if (!limitText.isEmpty()) {
+        options.limitText = limitText;
+    }
+    options.oneRunAtATime = true;
+    AttachmentListModel model(uploader(), options);
+    QList<AttachmentRow> stored;
+    for (int i = 0; i < before; ++i) {
+        AttachmentRow row;
+        row.id = QStringLiteral("stored-%1").arg(i);
+        row.ossId = row.id;
+        row.name = row.id + QStringLiteral(".pdf");
+        row.status = UploadStatus::success;
+        stored.append(row);
+    }
+    model.setRows(stored);
+    QList<DesktopSystemFile> files;
+    for (int i = 0; i < picked; ++i) {
+        files.append(systemFile(QStringLiteral("p%1.pdf").arg(i)));
+    }
+    auto openings = std::make_shared<int>(0);
+    QSignalSpy busy(&model, &AttachmentListModel::busyChanged);
+    QSignalSpy started(&model, &AttachmentListModel::runStarted);
+    QSignalSpy failed(&model, &AttachmentListModel::failed);
+    QSignalSpy pickedFiles(&model, &AttachmentListModel::filesPicked);
+    QVERIFY(!awaitOutcome(model.pick(DesktopFilePicker(chooser(files, openings)))).error);
+    QCOMPARE(*openings, 1);
+    QCOMPARE(pickedFiles.count(), 1);
+    QCOMPARE(int(model.rows().size()), after);
+    QVERIFY(model.allReady());
+    QCOMPARE(int(m_files->uploads().size()), after - before);
+    QVERIFY(!model.isRunning());
+    // The pick and its upload are one run: busy once, then free.
+    QCOMPARE(busy.count(), 2);
+    QCOMPARE(busy.at(0).at(0).toBool(), true);
+    QCOMPARE(busy.at(1).at(0).toBool(), false);
+    QFETCH(QString, failure);
+    QCOMPARE(failed.count(), failure.isEmpty() ? 0 : 1);
+    if (!failure.isEmpty()) {
+        QCOMPARE(failed.at(0).at(0).toString(), failure);
+    }
+    QFETCH(QString, notice);
+    QCOMPARE(started.count(), failure.isEmpty() ? 1 : 0);
+    if (failure.isEmpty()) {
+        QCOMPARE(started.at(0).at(0).value<std::optional<QString>>().value_or(QString()), notice);
+    }
+}
+
+void TestAttachmentListModel::oneRunStopsAtTheFirstFailure_data()
+{
+    QTest::addColumn<int>("failAt");
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("none fails") << 0 << QStringList{"上传成功", "上传成功", "上传成功"};
+    QTest::newRow("the first fails") << 1 << QStringList{"上传失败", "上传失败", "上传失败"};
+    QTest::newRow("the second fails") << 2 << QStringList{"上传成功", "上传失败", "上传失败"};
+    QTest::newRow("the last fails") << 3 << QStringList{"上传成功", "上传成功", "上传失败"};
+}
+
+void TestAttachmentListModel::oneRunStopsAtTheFirstFailure()
+{
+    QFETCH(int, failAt);
+    AttachmentListOptions options;
+    options.oneRunAtATime = true;
+    options.failureText = [](std::exception_ptr failure) {
+        return QStringLiteral("附件：") + failureFormMessage(failure);
+    };
+    AttachmentListModel model(failingUploader(failAt), options);
+    QSignalSpy failed(&model, &AttachmentListModel::failed);
+    model.add({readyFile(QStringLiteral("a.pdf")), readyFile(QStringLiteral("b.pdf")),
+               readyFile(QStringLiteral("c.pdf"))});
+    QVERIFY(model.isRunning());
+    QVERIFY(waitUntil([&] { return !model.isRunning(); }));
+    QTEST(statusTexts(model), "texts");
+    QCOMPARE(failed.count(), failAt == 0 ? 0 : 1);
+    if (failAt == 0) {
+        return;
+    }
+    QCOMPARE(failed.at(0).at(0).toString(), QStringLiteral("附件：存储空间不足"));
+    for (const AttachmentRow &row : model.rows().mid(failAt - 1)) {
+        QCOMPARE(row.errorText, std::optional<QString>(QStringLiteral("附件：存储空间不足")));
+    }
+    // Retrying one failed row uploads every row not uploaded.
+    model.retry(model.rows().at(failAt - 1).id);
+    QVERIFY(model.isRunning());
+    QVERIFY(waitUntil([&] { return !model.isRunning(); }));
+    QCOMPARE(statusTexts(model), (QStringList{"上传成功", "上传成功", "上传成功"}));
+    QCOMPARE(int(m_files->uploads().size()), 3);
+}
+
+void TestAttachmentListModel::oneRunRefusesChanges_data()
+{
+    QTest::addColumn<bool>("saving");
+    QTest::newRow("while an upload runs") << false;
+    QTest::newRow("while a save runs") << true;
+}
+
+void TestAttachmentListModel::oneRunRefusesChanges()
+{
+    QFETCH(bool, saving);
+    AttachmentListOptions options;
+    options.oneRunAtATime = true;
+    auto savingNow = std::make_shared<bool>(false);
+    options.refused = [savingNow] { return *savingNow; };
+    AttachmentListModel model(uploader(), options);
+    m_fixture->service.fault("POST", "/resource/oss/upload", Fault::envelopeCode(500, "存储空间不足"));
+    model.add({readyFile(QStringLiteral("a.pdf")), readyFile(QStringLiteral("b.pdf"))});
+    QVERIFY(waitUntil([&] { return !model.isRunning(); }));
+    QCOMPARE(statusTexts(model), (QStringList{"上传失败", "上传失败"}));
+    if (saving) {
+        *savingNow = true;
+    } else {
+        m_fixture->service.fault("POST", "/resource/oss/upload", Fault::delay(300));
+        model.add({readyFile(QStringLiteral("c.pdf"))});
+        QVERIFY(model.isRunning());
+    }
+    QVERIFY(model.isRefused());
+    const QList<AttachmentRow> held = model.rows();
+    auto openings = std::make_shared<int>(0);
+    QVERIFY(
+        !awaitOutcome(model.pick(DesktopFilePicker(chooser({systemFile(QStringLiteral("d.pdf"))}, openings))))
+             .error);
+    QCOMPARE(*openings, 0);
+    QCOMPARE(model.add({readyFile(QStringLiteral("e.pdf"))}), std::nullopt);
+    model.retry(held.at(0).id);
+    model.remove(held.at(1).id);
+    QCOMPARE(model.rows(), held);
+    *savingNow = false;
+    QVERIFY(waitUntil([&] { return !model.isRunning(); }));
+    QCOMPARE(statusTexts(model).size(), saving ? 2 : 3);
+    model.remove(held.at(1).id);
+    QCOMPARE(model.rows().size(), saving ? 1 : 2);
+}
+
+void TestAttachmentListModel::storedRowsAreRemovedOneByOne()
+{
+    AttachmentListOptions options;
+    options.limit = std::nullopt;
+    options.oneRunAtATime = true;
+    AttachmentListModel model(uploader(), options);
+    QList<UploadResult> stored;
+    for (const QString &id : {QStringLiteral("f1"), QStringLiteral("f2")}) {
+        UploadResult file;
+        file.name = id + QStringLiteral(".pdf");
+        file.ossId = id;
+        file.status = UploadStatus::success;
+        stored.append(file);
+    }
+    model.setRows(attachmentRowsOf(stored));
+    // Stored rows have no local path: each is found by its object-storage id alone.
+    model.remove(QStringLiteral("f1"));
+    QCOMPARE(model.rows().size(), 1);
+    QCOMPARE(model.ossIds(), QStringList{QStringLiteral("f2")});
 }
 
 APP_TEST_MAIN(TestAttachmentListModel)

@@ -7,17 +7,53 @@
 #include <QtCore/QPointer>
 #include <QtCore/QSet>
 
+namespace {
+
+AttachmentListOptions limitedTo(int limit)
+{
+    AttachmentListOptions options;
+    options.limit = limit;
+    return options;
+}
+
+} // namespace
+
 AttachmentListModel::AttachmentListModel(AttachmentUploader uploader, int limit, QObject *parent)
+    : AttachmentListModel(std::move(uploader), limitedTo(limit), parent)
+{}
+
+AttachmentListModel::AttachmentListModel(AttachmentUploader uploader, AttachmentListOptions options,
+                                         QObject *parent)
     : ChangeNotifier(parent)
     , m_uploader(std::move(uploader))
-    , m_limit(limit)
+    , m_options(std::move(options))
 {}
 
 AttachmentListModel::~AttachmentListModel() = default;
 
 QString AttachmentListModel::fullMessage() const
 {
-    return QStringLiteral("最多上传 %1 个附件").arg(m_limit);
+    if (m_options.limitText) {
+        return *m_options.limitText;
+    }
+    return QStringLiteral("最多上传 %1 个附件").arg(m_options.limit.value_or(0));
+}
+
+bool AttachmentListModel::isRefused() const
+{
+    return m_running || (m_options.refused && m_options.refused());
+}
+
+QString AttachmentListModel::failureText(std::exception_ptr failure) const
+{
+    return m_options.failureText ? m_options.failureText(failure) : failureFormMessage(failure);
+}
+
+void AttachmentListModel::setRunning(bool running)
+{
+    m_running = running;
+    emit busyChanged(running);
+    notifyListeners();
 }
 
 QString AttachmentListModel::failedText()
@@ -36,27 +72,137 @@ void AttachmentListModel::setRows(QList<AttachmentRow> rows)
     notifyListeners();
 }
 
-std::optional<QString> AttachmentListModel::add(const QList<DesktopPickedLocalFile> &files)
+std::optional<QString> AttachmentListModel::append(const QList<DesktopPickedLocalFile> &files,
+                                                   QList<AttachmentRow> &added)
 {
-    const int room = std::max(0, m_limit - int(m_rows.size()));
-    QList<AttachmentRow> added;
-    for (int i = 0; i < files.size() && i < room; ++i) {
+    const qsizetype room =
+        m_options.limit ? std::max<qsizetype>(0, *m_options.limit - m_rows.size()) : files.size();
+    for (qsizetype i = 0; i < files.size() && i < room; ++i) {
         added.append(AttachmentRow::fromPickedFile(files.at(i)));
     }
     m_rows.append(added);
+    std::optional<QString> notice;
+    if (files.size() > added.size()) {
+        notice = m_options.limitText ? *m_options.limitText
+                                     : QStringLiteral("最多上传 %1 个附件，已保留前 %2 个文件")
+                                           .arg(m_options.limit.value_or(0))
+                                           .arg(added.size());
+    }
+    emit runStarted(notice);
     notifyListeners();
+    return notice;
+}
+
+std::optional<QString> AttachmentListModel::add(const QList<DesktopPickedLocalFile> &files)
+{
+    if (m_options.oneRunAtATime && isRefused()) {
+        return std::nullopt;
+    }
+    QList<AttachmentRow> added;
+    std::optional<QString> notice = append(files, added);
     if (m_policy == AttachmentUploadPolicy::whenAdded) {
-        QCoro::Task<void> started = upload(added);
+        QCoro::Task<void> started = m_options.oneRunAtATime ? runInTurn() : upload(added);
         Q_UNUSED(started);
     }
-    if (files.size() > added.size()) {
-        return QStringLiteral("最多上传 %1 个附件，已保留前 %2 个文件").arg(m_limit).arg(added.size());
+    return notice;
+}
+
+QCoro::Task<void> AttachmentListModel::pick(const DesktopFilePicker &picker)
+{
+    return runPick(picker);
+}
+
+QCoro::Task<void> AttachmentListModel::runPick(DesktopFilePicker picker)
+{
+    if (isRefused()) {
+        co_return;
     }
-    return std::nullopt;
+    QPointer<AttachmentListModel> self(this);
+    const bool inTurn = m_options.oneRunAtATime;
+    if (inTurn) {
+        setRunning(true);
+    }
+    std::exception_ptr failure;
+    QList<DesktopPickedLocalFile> files;
+    try {
+        files = co_await picker.pickFiles();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) {
+        co_return;
+    }
+    if (!failure && !files.isEmpty()) {
+        emit filesPicked();
+    }
+    std::optional<QString> refusal;
+    if (failure) {
+        refusal = failureText(failure);
+    } else if (!files.isEmpty() && isFull()) {
+        refusal = fullMessage();
+    }
+    if (failure || files.isEmpty() || refusal) {
+        if (inTurn) {
+            setRunning(false);
+        }
+        if (refusal) {
+            emit failed(*refusal);
+        }
+        co_return;
+    }
+    if (!inTurn) {
+        add(files);
+        co_return;
+    }
+    // The pick and the upload of what it added are one run: the list stays busy in between.
+    QList<AttachmentRow> added;
+    append(files, added);
+    if (m_policy != AttachmentUploadPolicy::whenAdded) {
+        setRunning(false);
+        co_return;
+    }
+    const std::optional<QString> uploadFailure = co_await uploadRows(m_rows, false);
+    if (!self) {
+        co_return;
+    }
+    endRun(uploadFailure);
+}
+
+QCoro::Task<void> AttachmentListModel::runInTurn()
+{
+    QPointer<AttachmentListModel> self(this);
+    setRunning(true);
+    const std::optional<QString> failure = co_await uploadRows(m_rows, false);
+    if (self) {
+        endRun(failure);
+    }
+}
+
+void AttachmentListModel::endRun(const std::optional<QString> &failure)
+{
+    setRunning(false);
+    if (failure) {
+        emit failed(*failure);
+    }
 }
 
 void AttachmentListModel::retry(const QString &id)
 {
+    if (m_options.oneRunAtATime) {
+        if (isRefused()) {
+            return;
+        }
+        // A run takes every row still to upload, so the retried row goes up with the others.
+        for (const AttachmentRow &row : m_rows) {
+            if (row.id == id && (row.status == UploadStatus::pending || row.status == UploadStatus::failed)) {
+                emit runStarted(std::nullopt);
+                QCoro::Task<void> started = runInTurn();
+                Q_UNUSED(started);
+                return;
+            }
+        }
+        return;
+    }
     for (const AttachmentRow &row : m_rows) {
         if (row.id == id) {
             QCoro::Task<void> started = upload({row});
@@ -68,6 +214,9 @@ void AttachmentListModel::retry(const QString &id)
 
 void AttachmentListModel::remove(const QString &id)
 {
+    if (m_options.oneRunAtATime && isRefused()) {
+        return;
+    }
     for (qsizetype i = 0; i < m_rows.size(); ++i) {
         if (m_rows.at(i).id == id) {
             m_rows.removeAt(i);
@@ -90,10 +239,19 @@ QStringList AttachmentListModel::ossIds() const
 
 QCoro::Task<void> AttachmentListModel::uploadPending()
 {
-    return upload(m_rows, true);
+    co_await uploadRows(m_rows, true);
 }
 
-QCoro::Task<void> AttachmentListModel::upload(QList<AttachmentRow> rows, bool rethrow)
+QCoro::Task<void> AttachmentListModel::upload(QList<AttachmentRow> rows)
+{
+    QPointer<AttachmentListModel> self(this);
+    const std::optional<QString> failure = co_await uploadRows(std::move(rows), false);
+    if (self && failure) {
+        emit failed(*failure);
+    }
+}
+
+QCoro::Task<std::optional<QString>> AttachmentListModel::uploadRows(QList<AttachmentRow> rows, bool rethrow)
 {
     QList<AttachmentRow> taken;
     for (const AttachmentRow &row : rows) {
@@ -102,7 +260,7 @@ QCoro::Task<void> AttachmentListModel::upload(QList<AttachmentRow> rows, bool re
         }
     }
     if (taken.isEmpty() || !m_uploader) {
-        co_return;
+        co_return std::nullopt;
     }
     QSet<QString> ids;
     for (const AttachmentRow &row : taken) {
@@ -140,14 +298,14 @@ QCoro::Task<void> AttachmentListModel::upload(QList<AttachmentRow> rows, bool re
         failure = std::current_exception();
     }
     if (!self) {
-        co_return;
+        co_return std::nullopt;
     }
     --m_uploads;
     if (!failure) {
         notifyListeners();
-        co_return;
+        co_return std::nullopt;
     }
-    const QString message = failureFormMessage(failure);
+    const QString message = failureText(failure);
     for (AttachmentRow &row : m_rows) {
         if (ids.contains(row.id) && (!row.ossId || row.ossId->trimmed().isEmpty())) {
             row.status = UploadStatus::failed;
@@ -159,4 +317,5 @@ QCoro::Task<void> AttachmentListModel::upload(QList<AttachmentRow> rows, bool re
     if (rethrow) {
         std::rethrow_exception(failure);
     }
+    co_return message;
 }

@@ -6,8 +6,11 @@
 #include <QCoro/QCoroTask>
 #include <QtCore/QStringList>
 
+#include <exception>
+#include <functional>
 #include <optional>
 
+class DesktopFilePicker;
 struct DesktopPickedLocalFile;
 
 // When a form's attachments go to the object storage.
@@ -17,6 +20,26 @@ enum class AttachmentUploadPolicy
     whenAdded,
     // Every pending row when the form saves (uploadPending).
     atSave,
+};
+
+// How a form's attachment list differs from the small forms' list; every member keeps that list's
+// behaviour when left as it is.
+struct AttachmentListOptions
+{
+    // The most rows the list holds; none for a list without a limit.
+    std::optional<int> limit = 5;
+    // What adding beyond the limit answers, in place of "最多上传 5 个附件，已保留前 N 个文件"; also
+    // what adding to a full list answers (fullMessage).
+    std::optional<QString> limitText;
+    // One run at a time (a pick with the upload of what it added, or a retry): while one runs nothing
+    // is added, retried or removed, since its next progress list would undo the change. A run uploads
+    // every row still to upload and stops at the first failure, which marks that row and every row
+    // after it still to upload failed.
+    bool oneRunAtATime = false;
+    // Another run may not start now (a save runs).
+    std::function<bool()> refused;
+    // The text a failed pick or upload shows; failureFormMessage when none is given.
+    std::function<QString(std::exception_ptr)> failureText;
 };
 
 // The attachment list of a form: at most `limit` rows, uploaded as they are added or when the form
@@ -31,20 +54,28 @@ public:
 
     explicit AttachmentListModel(AttachmentUploader uploader, int limit = defaultLimit,
                                  QObject *parent = nullptr);
+    AttachmentListModel(AttachmentUploader uploader, AttachmentListOptions options,
+                        QObject *parent = nullptr);
     ~AttachmentListModel() override;
 
     AttachmentUploadPolicy uploadPolicy() const { return m_policy; }
     void setUploadPolicy(AttachmentUploadPolicy policy) { m_policy = policy; }
 
     const QList<AttachmentRow> &rows() const { return m_rows; }
-    int limit() const { return m_limit; }
-    bool isFull() const { return m_rows.size() >= m_limit; }
+    // The most rows; none for a list without a limit.
+    std::optional<int> limit() const { return m_options.limit; }
+    bool isFull() const { return m_options.limit && m_rows.size() >= *m_options.limit; }
     bool allReady() const { return allAttachmentsReady(m_rows); }
     // Some upload runs.
     bool isUploading() const { return m_uploads > 0; }
+    // A run of a list with one run at a time goes on (picking or uploading).
+    bool isRunning() const { return m_running; }
+    // Nothing may be added, retried or removed now: a run of a list with one run at a time goes on,
+    // or its refusal holds.
+    bool isRefused() const;
     // The object-storage ids of the ready rows, in order.
     QStringList ossIds() const;
-    // "最多上传 5 个附件": what adding to a full list answers.
+    // "最多上传 5 个附件", or the list's limit text: what adding to a full list answers.
     QString fullMessage() const;
 
     // Replaces every row (rows loaded with a record, lists reported by a save).
@@ -56,6 +87,10 @@ public:
     void retry(const QString &id);
     // Removes the first row with the id.
     void remove(const QString &id);
+    // Lets the user pick files and adds them as one run: files picked (filesPicked), then a full list
+    // fails with fullMessage, else the files that fit are added (runStarted with the limit text when
+    // some were left out) and uploaded. A failed pick fails with its text. Nothing while refused.
+    QCoro::Task<void> pick(const DesktopFilePicker &picker);
     // Uploads every pending or failed row and completes when they are done; a failed upload marks its
     // rows failed and is thrown. What a form's save awaits before it sends the record.
     QCoro::Task<void> uploadPending();
@@ -65,13 +100,36 @@ public:
     static QString statusText(const AttachmentRow &row);
     static QString failedText();
 
+signals:
+    // A pick chose files (the form has changed), before the limit applies.
+    void filesPicked();
+    // A run of added or retried rows starts; `notice` is the limit text when picked files were left out.
+    void runStarted(const std::optional<QString> &notice);
+    // A pick, an addition to a full list or an upload run (not uploadPending) failed: the text to show.
+    void failed(const QString &text);
+    // A run of a list with one run at a time started or ended (the form's busy mark).
+    void busyChanged(bool busy);
+
 private:
+    QCoro::Task<void> runPick(DesktopFilePicker picker);
+    // Appends as many files as there is room for, into `added` too; the left-out notice, if any.
+    std::optional<QString> append(const QList<DesktopPickedLocalFile> &files, QList<AttachmentRow> &added);
+    // A list with one run at a time: uploads every row still to upload, stopping at the first failure.
+    QCoro::Task<void> runInTurn();
+    void endRun(const std::optional<QString> &failure);
+    void setRunning(bool running);
+    QString failureText(std::exception_ptr failure) const;
+
     // Uploads the given rows that are pending or failed; each reported list replaces its rows by id, and
-    // a failure marks every row of the batch still without an id failed with the failure's text.
-    QCoro::Task<void> upload(QList<AttachmentRow> rows, bool rethrow = false);
+    // a failure marks every row of the batch still without an id failed with the failure's text, which
+    // is returned (or thrown, when `rethrow`).
+    QCoro::Task<std::optional<QString>> uploadRows(QList<AttachmentRow> rows, bool rethrow);
+    // uploadRows, a failure told through failed().
+    QCoro::Task<void> upload(QList<AttachmentRow> rows);
 
     AttachmentUploader m_uploader;
-    int m_limit;
+    AttachmentListOptions m_options;
+    bool m_running = false;
     AttachmentUploadPolicy m_policy = AttachmentUploadPolicy::whenAdded;
     int m_uploads = 0;
     QList<AttachmentRow> m_rows;

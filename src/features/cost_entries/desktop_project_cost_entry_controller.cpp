@@ -52,16 +52,6 @@ std::optional<Mirror> mirrorOf(const std::optional<Root> &root)
     return Mirror::fromRoot(*root);
 }
 
-QList<UploadResult> rootsOf(const QList<DesktopCostEntryAttachment> &attachments)
-{
-    QList<UploadResult> entries;
-    entries.reserve(attachments.size());
-    for (const DesktopCostEntryAttachment &attachment : attachments) {
-        entries.append(attachment.toRoot());
-    }
-    return entries;
-}
-
 } // namespace
 
 namespace cost_entry_form {
@@ -106,83 +96,6 @@ CostPaymentMethod toRoot(DesktopCostPaymentMethod method)
         break;
     }
     return CostPaymentMethod::peerCompany;
-}
-
-DesktopCostEntryAttachmentStatus fromRoot(UploadStatus status)
-{
-    switch (status) {
-    case UploadStatus::pending:
-        return DesktopCostEntryAttachmentStatus::pending;
-    case UploadStatus::uploading:
-        return DesktopCostEntryAttachmentStatus::uploading;
-    case UploadStatus::success:
-        return DesktopCostEntryAttachmentStatus::success;
-    case UploadStatus::failed:
-        return DesktopCostEntryAttachmentStatus::failed;
-    case UploadStatus::overLimit:
-        break;
-    }
-    return DesktopCostEntryAttachmentStatus::overLimit;
-}
-
-UploadStatus toRoot(DesktopCostEntryAttachmentStatus status)
-{
-    switch (status) {
-    case DesktopCostEntryAttachmentStatus::pending:
-        return UploadStatus::pending;
-    case DesktopCostEntryAttachmentStatus::uploading:
-        return UploadStatus::uploading;
-    case DesktopCostEntryAttachmentStatus::success:
-        return UploadStatus::success;
-    case DesktopCostEntryAttachmentStatus::failed:
-        return UploadStatus::failed;
-    case DesktopCostEntryAttachmentStatus::overLimit:
-        break;
-    }
-    return UploadStatus::overLimit;
-}
-
-bool DesktopCostEntryAttachment::isReady() const
-{
-    return status == DesktopCostEntryAttachmentStatus::success && ossId && !ossId->trimmed().isEmpty();
-}
-
-QString DesktopCostEntryAttachment::statusText() const
-{
-    return AttachmentListModel::statusText(AttachmentRow::fromUpload(toRoot()));
-}
-
-DesktopCostEntryAttachment DesktopCostEntryAttachment::fromRoot(const UploadResult &entry)
-{
-    DesktopCostEntryAttachment attachment;
-    attachment.id = AttachmentRow::fromUpload(entry).id;
-    attachment.localPath = entry.localPath;
-    attachment.fileName = entry.name;
-    attachment.size = entry.size;
-    attachment.status = cost_entry_form::fromRoot(entry.status);
-    attachment.ossId = entry.ossId;
-    attachment.url = entry.url;
-    attachment.errorText = entry.errorText;
-    return attachment;
-}
-
-DesktopCostEntryAttachment DesktopCostEntryAttachment::fromPickedFile(const DesktopPickedLocalFile &file)
-{
-    return fromRoot(uploadResultFromPickedFile(file));
-}
-
-UploadResult DesktopCostEntryAttachment::toRoot() const
-{
-    UploadResult entry;
-    entry.localPath = localPath;
-    entry.name = fileName;
-    entry.size = size;
-    entry.status = cost_entry_form::toRoot(status);
-    entry.url = url;
-    entry.ossId = ossId;
-    entry.errorText = errorText;
-    entry.progress = 0.0;
-    return entry;
 }
 
 DesktopCostEntryFormPolicy DesktopCostEntryFormPolicy::fromRoot(const CostEntryFormPolicy &policy)
@@ -279,7 +192,7 @@ std::optional<DesktopCostEntrySupplierOption> DesktopProjectCostEntryController:
 
 QList<DesktopCostEntryAttachment> DesktopProjectCostEntryController::attachments() const
 {
-    return mirrorsOf<DesktopCostEntryAttachment>(m_delegate->attachments());
+    return attachmentRowsOf(m_delegate->attachments());
 }
 
 std::optional<QDateTime> DesktopProjectCostEntryController::costDate() const
@@ -443,7 +356,7 @@ DesktopProjectCostEntryController::prepareAttachments(QList<DesktopCostEntryAtta
     }
     QPointer<DesktopProjectCostEntryController> self(this);
     QPointer<ProjectCostEntryController> delegate = m_delegate;
-    QList<UploadResult> entries = rootsOf(attachments);
+    QList<UploadResult> entries = uploadsOf(attachments);
     QList<qsizetype> queued;
     for (qsizetype i = 0; i < entries.size(); ++i) {
         if (entries.at(i).isPending()) {
@@ -478,7 +391,7 @@ DesktopProjectCostEntryController::prepareAttachments(QList<DesktopCostEntryAtta
         if (failure) {
             std::rethrow_exception(failure);
         }
-        co_return mirrorsOf<DesktopCostEntryAttachment>(uploaded);
+        co_return attachmentRowsOf(uploaded);
     }
     m_preparing = false;
     if (failure) {
@@ -497,7 +410,7 @@ DesktopProjectCostEntryController::prepareAttachments(QList<DesktopCostEntryAtta
     }
     keep(uploaded);
     notifyListeners();
-    co_return mirrorsOf<DesktopCostEntryAttachment>(uploaded);
+    co_return attachmentRowsOf(uploaded);
 }
 
 void DesktopProjectCostEntryController::removeAttachment(const QString &id)
@@ -508,7 +421,7 @@ void DesktopProjectCostEntryController::removeAttachment(const QString &id)
     }
     QList<UploadResult> kept;
     for (const UploadResult &entry : m_delegate->attachments()) {
-        if (DesktopCostEntryAttachment::fromRoot(entry).id != id) {
+        if (AttachmentRow::fromUpload(entry).id != id) {
             kept.append(entry);
         }
     }

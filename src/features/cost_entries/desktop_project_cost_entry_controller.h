@@ -37,47 +37,14 @@ enum class DesktopCostPaymentMethod
     peerCompany
 };
 
-enum class DesktopCostEntryAttachmentStatus
-{
-    pending,
-    uploading,
-    success,
-    failed,
-    overLimit
-};
+// An attachment of the form is the shared attachment row, its status the shared upload status.
+using DesktopCostEntryAttachmentStatus = UploadStatus;
+using DesktopCostEntryAttachment = AttachmentRow;
 
 DesktopCostEntryType fromRoot(CostEntryType type);
 CostEntryType toRoot(DesktopCostEntryType type);
 DesktopCostPaymentMethod fromRoot(CostPaymentMethod method);
 CostPaymentMethod toRoot(DesktopCostPaymentMethod method);
-DesktopCostEntryAttachmentStatus fromRoot(UploadStatus status);
-UploadStatus toRoot(DesktopCostEntryAttachmentStatus status);
-
-struct DesktopCostEntryAttachment
-{
-    // The local path, else the object-storage id, else empty: what remove finds the row by.
-    QString id;
-    QString localPath;
-    QString fileName;
-    qint64 size = 0;
-    DesktopCostEntryAttachmentStatus status = DesktopCostEntryAttachmentStatus::pending;
-    std::optional<QString> ossId;
-    std::optional<QString> url;
-    std::optional<QString> errorText;
-
-    // Uploaded, with an object-storage id that is not blank.
-    bool isReady() const;
-    // What the queue row shows: "待上传", "上传中", "上传成功", "上传失败" or the over-limit message.
-    QString statusText() const;
-
-    static DesktopCostEntryAttachment fromRoot(const UploadResult &entry);
-    // Pending, or over the limit with the picker's message.
-    static DesktopCostEntryAttachment fromPickedFile(const DesktopPickedLocalFile &file);
-    // The same entry with a progress of 0.
-    UploadResult toRoot() const;
-
-    friend bool operator==(const DesktopCostEntryAttachment &, const DesktopCostEntryAttachment &) = default;
-};
 
 // The payment part's behaviour under the policy in force.
 struct DesktopCostEntryFormPolicy

@@ -5,7 +5,7 @@ namespace {
 QCoro::Task<QList<DesktopGeneralPaymentAttachment>> attachmentsOf(QCoro::Task<QList<UploadResult>> files)
 {
     const QList<UploadResult> read = co_await std::move(files);
-    co_return DesktopPaymentForm::attachmentsOf(read);
+    co_return attachmentRowsOf(read);
 }
 
 } // namespace

@@ -278,7 +278,7 @@ QCoro::Task<DesktopGeneralPaymentEditData> DesktopGeneralPaymentController::load
     data.invoiceType = storedOption(payment.invoiceType);
     data.taxRate = storedOption(payment.taxRate);
     data.remark = payment.remark;
-    data.attachments = DesktopPaymentForm::attachmentsOf(loaded.attachments);
+    data.attachments = attachmentRowsOf(loaded.attachments);
     co_return data;
 }
 

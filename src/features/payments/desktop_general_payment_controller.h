@@ -153,6 +153,8 @@ public:
     // invoice is needed, else a normal invoice and no tax rate where none was chosen.
     void takeInvoiceStatus(DesktopGeneralPaymentFormValues &values,
                            const DesktopGeneralPaymentOption &status) const;
+    // What the form's attachment list uploads each file with.
+    const AttachmentUploader &attachmentUploader() const { return m_options.attachmentUploader; }
     // The entries after uploading the pending ones; an upload failure is passed on.
     QCoro::Task<QList<DesktopGeneralPaymentAttachment>>
     prepareAttachments(QList<DesktopGeneralPaymentAttachment> attachments,

@@ -43,7 +43,7 @@ QCoro::Task<QList<DesktopGeneralPaymentAttachment>> attachmentsOf(QPointer<ApiCl
     const auto repository = given ? std::make_unique<GeneralPaymentRepository>(liveClient(client))
                                   : std::make_unique<GeneralPaymentRepository>();
     const QList<UploadResult> files = co_await repository->loadAttachments(std::move(ids));
-    co_return DesktopPaymentForm::attachmentsOf(files);
+    co_return attachmentRowsOf(files);
 }
 
 } // namespace

@@ -18,29 +18,6 @@ DesktopPaymentSupplier DesktopPaymentSupplier::fromRoot(const SupplierVo &suppli
     return {supplier.supplierId, supplier.supplierName, supplier.bankName, supplier.bankAccount};
 }
 
-DesktopPaymentAttachment DesktopPaymentAttachment::fromRoot(const UploadResult &entry)
-{
-    return {entry.localPath, entry.name, entry.size, entry.status, entry.ossId, entry.url, entry.errorText};
-}
-
-UploadResult DesktopPaymentAttachment::toRoot() const
-{
-    UploadResult entry;
-    entry.localPath = localPath;
-    entry.name = fileName;
-    entry.size = fileSize;
-    entry.status = status;
-    entry.ossId = ossId;
-    entry.url = url;
-    entry.errorText = errorText;
-    return entry;
-}
-
-bool DesktopPaymentAttachment::isUploaded() const
-{
-    return status == DesktopPaymentAttachmentStatus::success && !isBlankText(ossId);
-}
-
 namespace DesktopPaymentForm {
 
 QList<DesktopPaymentOption> optionsOf(const QList<DictOptionVo> &options)
@@ -59,26 +36,6 @@ QList<DesktopPaymentSupplier> suppliersOf(const QList<SupplierVo> &suppliers)
     result.reserve(suppliers.size());
     for (const SupplierVo &supplier : suppliers) {
         result.append(DesktopPaymentSupplier::fromRoot(supplier));
-    }
-    return result;
-}
-
-QList<DesktopPaymentAttachment> attachmentsOf(const QList<UploadResult> &entries)
-{
-    QList<DesktopPaymentAttachment> result;
-    result.reserve(entries.size());
-    for (const UploadResult &entry : entries) {
-        result.append(DesktopPaymentAttachment::fromRoot(entry));
-    }
-    return result;
-}
-
-QList<UploadResult> rootsOf(const QList<DesktopPaymentAttachment> &attachments)
-{
-    QList<UploadResult> result;
-    result.reserve(attachments.size());
-    for (const DesktopPaymentAttachment &attachment : attachments) {
-        result.append(attachment.toRoot());
     }
     return result;
 }
@@ -111,21 +68,14 @@ std::optional<QString> attachmentRefusal(bool attachmentsRequired,
     if (attachmentsRequired && attachments.isEmpty()) {
         return attachmentsRequiredMessage;
     }
-    return attachmentsNotUploadedReason(rootsOf(attachments));
+    return attachmentsNotUploadedReason(uploadsOf(attachments));
 }
 
 QCoro::Task<QList<DesktopPaymentAttachment>> prepareAttachments(QList<DesktopPaymentAttachment> attachments,
                                                                 AttachmentUploader uploader,
                                                                 DesktopPaymentAttachmentsChanged onChanged)
 {
-    const AttachmentsChanged reported = [onChanged](const QList<UploadResult> &entries) {
-        if (onChanged) {
-            onChanged(attachmentsOf(entries));
-        }
-    };
-    const QList<UploadResult> uploaded =
-        co_await uploadPendingAttachments(rootsOf(attachments), std::move(uploader), reported);
-    co_return attachmentsOf(uploaded);
+    co_return co_await uploadPendingRows(std::move(attachments), std::move(uploader), std::move(onChanged));
 }
 
 QCoro::Task<DesktopPaymentSubmitResult> submitOutcome(QPointer<PaymentFormController> delegate,

@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/files/upload_pending_attachments.h"
 #include "core/files/upload_result.h"
+#include "core/forms/attachment_row.h"
 #include "features/payments/dict_option_vo.h"
 #include "features/payments/payment_form_controller.h"
 #include "features/payments/payment_method_form_policy.h"
@@ -43,26 +44,10 @@ struct DesktopPaymentSupplier
     friend bool operator==(const DesktopPaymentSupplier &, const DesktopPaymentSupplier &) = default;
 };
 
-// A form attachment's status is the shared upload status.
+// A form attachment is the shared attachment row, its status the shared upload status.
 using DesktopPaymentAttachmentStatus = UploadStatus;
 
-struct DesktopPaymentAttachment
-{
-    QString localPath;
-    QString fileName;
-    qint64 fileSize = 0;
-    DesktopPaymentAttachmentStatus status = DesktopPaymentAttachmentStatus::pending;
-    std::optional<QString> ossId;
-    std::optional<QString> url;
-    std::optional<QString> errorText;
-
-    static DesktopPaymentAttachment fromRoot(const UploadResult &entry);
-    // The progress is not carried: 0 afterwards.
-    UploadResult toRoot() const;
-    // Succeeded with an object-storage id that is not blank.
-    bool isUploaded() const;
-    friend bool operator==(const DesktopPaymentAttachment &, const DesktopPaymentAttachment &) = default;
-};
+using DesktopPaymentAttachment = AttachmentRow;
 
 struct DesktopPaymentSubmitResult
 {
@@ -90,7 +75,7 @@ bool desktopPaymentAmountIsPositive(const QString &text);
 
 // A domain setting; empty when not given. A setting that throws counts as false.
 using DesktopPaymentSetting = std::function<bool()>;
-using DesktopPaymentAttachmentsChanged = std::function<void(const QList<DesktopPaymentAttachment> &)>;
+using DesktopPaymentAttachmentsChanged = AttachmentRowsChanged;
 
 namespace DesktopPaymentForm {
 
@@ -99,8 +84,6 @@ inline const QString attachmentsUploadingMessage = QStringLiteral("请等待附�
 
 QList<DesktopPaymentOption> optionsOf(const QList<DictOptionVo> &options);
 QList<DesktopPaymentSupplier> suppliersOf(const QList<SupplierVo> &suppliers);
-QList<DesktopPaymentAttachment> attachmentsOf(const QList<UploadResult> &entries);
-QList<UploadResult> rootsOf(const QList<DesktopPaymentAttachment> &attachments);
 
 // The setting's answer; false when none is given or it throws (the stricter form).
 bool holds(const DesktopPaymentSetting &setting);
@@ -163,7 +146,7 @@ DesktopPaymentForm::submitUnlessRefused(QPointer<Delegate> delegate, Body body,
         co_return DesktopPaymentSubmitResult{false, *refusal};
     }
     co_return co_await submitOutcome(
-        delegate.data(), delegate->submit(std::move(body), rootsOf(attachments), &ignoreAttachments),
+        delegate.data(), delegate->submit(std::move(body), uploadsOf(attachments), &ignoreAttachments),
         std::move(fallback));
 }
 
@@ -177,7 +160,7 @@ DesktopPaymentForm::updateUnlessRefused(QPointer<Delegate> delegate, Body body,
         co_return DesktopPaymentSubmitResult{false, *refusal};
     }
     co_return co_await updateOutcome(
-        delegate.data(), delegate->update(std::move(body), rootsOf(attachments), &ignoreAttachments));
+        delegate.data(), delegate->update(std::move(body), uploadsOf(attachments), &ignoreAttachments));
 }
 
 template <typename Delegate, typename Body>
@@ -188,7 +171,7 @@ QCoro::Task<void> DesktopPaymentForm::resubmitUnlessRefused(QPointer<Delegate> d
     if (refusal) {
         throw StateError(*refusal);
     }
-    co_await delegate->update(std::move(body), rootsOf(attachments), &ignoreAttachments);
+    co_await delegate->update(std::move(body), uploadsOf(attachments), &ignoreAttachments);
 }
 
 template <typename Payment>

@@ -53,7 +53,7 @@ protected:
 template <typename Attachment>
 DesktopApprovalCommentAttachment desktopPaymentAttachmentPreview(const Attachment &attachment)
 {
-    return DesktopApprovalCommentAttachment{attachment.ossId.value_or(QString()), attachment.fileName,
+    return DesktopApprovalCommentAttachment{attachment.ossId.value_or(QString()), attachment.name,
                                             attachment.url.value_or(QString()), true};
 }
 

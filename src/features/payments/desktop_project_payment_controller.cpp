@@ -46,7 +46,7 @@ DesktopProjectPaymentProject DesktopProjectPaymentProject::fromRoot(const Projec
 
 QList<DesktopProjectPaymentAttachment> desktopProjectPaymentAttachmentsOf(const QList<UploadResult> &entries)
 {
-    return DesktopPaymentForm::attachmentsOf(entries);
+    return attachmentRowsOf(entries);
 }
 
 DesktopProjectPaymentController::DesktopProjectPaymentController(
@@ -258,7 +258,7 @@ QCoro::Task<DesktopProjectPaymentEditData> DesktopProjectPaymentController::load
     data.invoiceType = payment.invoiceType;
     data.taxRate = payment.taxRate;
     data.remark = payment.remark;
-    data.attachments = DesktopPaymentForm::attachmentsOf(loaded.attachments);
+    data.attachments = attachmentRowsOf(loaded.attachments);
     co_return data;
 }
 

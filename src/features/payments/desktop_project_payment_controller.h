@@ -206,6 +206,8 @@ public:
     // invoice is needed, else a normal invoice and no tax rate where none was chosen.
     void takeInvoiceStatus(DesktopProjectPaymentFormValues &values,
                            const DesktopProjectPaymentOption &status) const;
+    // What the form's attachment list uploads each file with.
+    const AttachmentUploader &attachmentUploader() const { return m_options.attachmentUploader; }
     // The entries after uploading the pending ones; an upload failure is passed on.
     QCoro::Task<QList<DesktopProjectPaymentAttachment>>
     prepareAttachments(QList<DesktopProjectPaymentAttachment> attachments,

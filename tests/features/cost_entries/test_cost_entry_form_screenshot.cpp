@@ -4,6 +4,8 @@
 #include "support/test_main.h"
 
 #include <QtTest/QtTest>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 
 namespace {
 
@@ -27,6 +29,7 @@ private slots:
     void newTabRefusedSubmit();
     void editTab();
     void dialogUploading();
+    void dialogUploadFailed();
     void failedLoad_data();
     void failedLoad();
 };
@@ -106,6 +109,27 @@ void TestCostEntryFormScreenshot::dialogUploading()
     QVERIFY(saveCostEntryFormScreen(page, QStringLiteral("cost-entry-av-dialog-uploading.png")));
     world.gateway->upload.held.front().setValue(OssUploadResult{QStringLiteral("oss-slow"), {}, {}});
     QVERIFY(waitUntil([&] { return !page->isBusy(); }));
+}
+
+void TestCostEntryFormScreenshot::dialogUploadFailed()
+{
+    CostEntryFormPageWorld world;
+    auto *controller = world.controller(true);
+    auto outcome = std::make_shared<Outcome<bool>>();
+    DesktopProjectCostEntryPage *page = world.openDialog(controller, outcome);
+    QVERIFY(page);
+    world.gateway->upload.failure = std::make_exception_ptr(ApiException(QStringLiteral("存储服务不可用")));
+    page->addPickedFiles({{QStringLiteral("/tmp/cost-entry/a.pdf"), QStringLiteral("a.pdf"), 7,
+                           DesktopPickedFileStatus::ready, std::nullopt},
+                          {QStringLiteral("/tmp/cost-entry/b.pdf"), QStringLiteral("b.pdf"), 7,
+                           DesktopPickedFileStatus::ready, std::nullopt}});
+    QVERIFY(waitUntil([&] { return !page->isBusy(); }));
+    QVERIFY(saveCostEntryFormScreen(page, QStringLiteral("cost-entry-av-dialog-upload-failed.png")));
+    // The failed rows with their retry at the foot of the form.
+    for (QScrollArea *area : page->findChildren<QScrollArea *>()) {
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    }
+    QVERIFY(saveCostEntryFormScreen(page, QStringLiteral("cost-entry-av-dialog-upload-failed-foot.png")));
 }
 
 void TestCostEntryFormScreenshot::failedLoad_data()

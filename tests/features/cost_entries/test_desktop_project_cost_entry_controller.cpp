@@ -45,14 +45,14 @@ DesktopPickedLocalFile picked(const QString &name, bool overLimit = false)
 
 DesktopCostEntryAttachment uploadedMirror(const QString &ossId)
 {
-    return DesktopCostEntryAttachment::fromRoot(costEntryStoredFile(ossId));
+    return AttachmentRow::fromUpload(costEntryStoredFile(ossId));
 }
 
 QString statusesOf(const QList<DesktopCostEntryAttachment> &attachments)
 {
     QStringList parts;
     for (const DesktopCostEntryAttachment &attachment : attachments) {
-        parts.append(attachment.fileName + QLatin1Char(':') + attachment.statusText());
+        parts.append(attachment.name + QLatin1Char(':') + AttachmentListModel::statusText(attachment));
     }
     return parts.join(QLatin1Char(','));
 }
@@ -119,10 +119,7 @@ void TestDesktopProjectCostEntryController::enumsMapByPosition()
         QCOMPARE(int(fromRoot(method)), int(method));
         QCOMPARE(toRoot(fromRoot(method)), method);
     }
-    for (const UploadStatus status : {UploadStatus::pending, UploadStatus::uploading, UploadStatus::success,
-                                      UploadStatus::failed, UploadStatus::overLimit}) {
-        QCOMPARE(toRoot(fromRoot(status)), status);
-    }
+    static_assert(std::is_same_v<DesktopCostEntryAttachmentStatus, UploadStatus>);
 }
 
 void TestDesktopProjectCostEntryController::attachmentMirror_data()
@@ -160,13 +157,10 @@ void TestDesktopProjectCostEntryController::attachmentMirror()
     entry.url = QStringLiteral("https://oss/a.pdf");
     entry.errorText = QStringLiteral("旧错误");
     entry.progress = 1.0;
-    const DesktopCostEntryAttachment mirror = DesktopCostEntryAttachment::fromRoot(entry);
+    const DesktopCostEntryAttachment mirror = AttachmentRow::fromUpload(entry);
     QCOMPARE(mirror.id, id);
     QCOMPARE(mirror.isReady(), !ossId.isEmpty());
-    UploadResult back = mirror.toRoot();
-    QCOMPARE(back.progress, 0.0);
-    back.progress = 1.0;
-    QCOMPARE(back, entry);
+    QCOMPARE(mirror.upload(), entry);
 }
 
 void TestDesktopProjectCostEntryController::policySnapshot_data()
@@ -274,7 +268,7 @@ void TestDesktopProjectCostEntryController::prepareUploadsInOrder()
     QCOMPARE(result, form.attachments());
     QCOMPARE(result.at(1).ossId, std::optional<QString>(QStringLiteral("up-a.pdf")));
     QCOMPARE(result.at(1).url, std::optional<QString>(QStringLiteral("https://oss/a.pdf")));
-    QCOMPARE(result.at(1).fileName, QStringLiteral("a.pdf"));
+    QCOMPARE(result.at(1).name, QStringLiteral("a.pdf"));
     QCOMPARE(result.at(1).id, QStringLiteral("/tmp/a.pdf"));
     // The file over the limit stays in the list, never uploaded, and keeps the save waiting.
     QVERIFY(!form.isPreparingAttachments());

@@ -178,7 +178,7 @@ void TestDesktopProjectCostEntryPage::keepsAtMostFiveAttachments()
     page->browseAttachments();
     QVERIFY(waitUntil([&] { return controller->attachments().size() == 5 && !page->isUploading(); }));
     QCOMPARE(page->errorNotice(), std::optional<QString>("最多上传 5 个附件，已保留前 1 个文件"));
-    QCOMPARE(controller->attachments().last().fileName, QStringLiteral("b1.pdf"));
+    QCOMPARE(controller->attachments().last().name, QStringLiteral("b1.pdf"));
     QCOMPARE(world.gateway->callsStartingWith(QStringLiteral("upload:")).size(), 5);
     QCOMPARE(world.picks->openings, 2);
 

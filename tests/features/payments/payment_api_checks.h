@@ -74,7 +74,7 @@ void checkDetailAttachments(ApiFixture &fixture, Repository &repository, const Q
     QVERIFY2(listed.value, qPrintable(failureOf(listed.error)));
     QCOMPARE(listed.value->size(), 2);
     QCOMPARE(listed.value->at(0).ossId, std::optional<QString>(QStringLiteral("502")));
-    QCOMPARE(listed.value->at(1).fileName, QStringLiteral("合同.pdf"));
+    QCOMPARE(listed.value->at(1).name, QStringLiteral("合同.pdf"));
     QCOMPARE(QString::fromStdString(fixture.service.requests().back().target),
              QStringLiteral("/resource/oss/listByIds/502,501"));
 }

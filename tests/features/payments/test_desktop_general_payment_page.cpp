@@ -401,7 +401,7 @@ void TestDesktopGeneralPaymentPage::uploadRefusesAddRetryAndRemove()
     page->removeAttachment(page->attachments().front().localPath);
     QCOMPARE(world.picks->openings, 2);
     QCOMPARE(page->attachments().size(), 1);
-    QVERIFY(page->attachments().front().isUploaded());
+    QVERIFY(page->attachments().front().isReady());
     world.picks->released = true;
     QVERIFY(waitUntil([&] { return page->attachments().size() == 2 && !page->isAttachmentWorkRunning(); }));
     page->removeAttachment(page->attachments().front().localPath);

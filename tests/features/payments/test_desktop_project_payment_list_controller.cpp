@@ -230,7 +230,7 @@ void TestDesktopProjectPaymentListController::detailThenItsAttachments()
     auto &c = *h.controller;
     h.fake->detail.value = Json::parse(detail.toStdString());
     DesktopProjectPaymentAttachment file;
-    file.fileName = QStringLiteral("合同.pdf");
+    file.name = QStringLiteral("合同.pdf");
     file.ossId = QStringLiteral("501");
     h.fake->files.value = {file};
     QVERIFY(awaitOutcome(c.loadDetail(QStringLiteral(" 1 "))).done);
@@ -251,7 +251,7 @@ void TestDesktopProjectPaymentListController::attachmentsOfAClearedDetailAreDrop
     c.clearDetail();
     QVERIFY(!c.isAttachmentsLoading());
     DesktopProjectPaymentAttachment late;
-    late.fileName = QStringLiteral("晚到.pdf");
+    late.name = QStringLiteral("晚到.pdf");
     h.fake->files.held[0].setValue({late});
     QTest::qWait(10);
     QVERIFY(c.attachments().isEmpty());
@@ -484,7 +484,7 @@ void TestDesktopProjectPaymentListController::readsBothDomainsOfTheService()
     QVERIFY(waitUntil([&] { return !controller.isAttachmentsLoading(); }));
     QCOMPARE(controller.detailId(), std::optional<QString>(QStringLiteral("7")));
     QCOMPARE(controller.attachments().size(), 1);
-    QCOMPARE(controller.attachments()[0].fileName, QStringLiteral("合同.pdf"));
+    QCOMPARE(controller.attachments()[0].name, QStringLiteral("合同.pdf"));
 
     // An av delete whose right is withdrawn while it is sent still reloads the page it changed.
     const std::size_t listReads =

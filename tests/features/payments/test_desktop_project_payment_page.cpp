@@ -532,7 +532,7 @@ void TestDesktopProjectPaymentPage::attachmentWorkRefusesAddAndRemove()
     QVERIFY(!page->errorNotice());
     world.picks->released = true;
     QVERIFY(waitUntil([&] { return page->attachments().size() == 3 && !page->isAttachmentWorkRunning(); }));
-    QVERIFY(page->attachments().back().isUploaded());
+    QVERIFY(page->attachments().back().isReady());
     page->removeAttachment(page->attachments().front().localPath);
     QCOMPARE(page->attachments().size(), 2);
     QVERIFY(world.routes->created().empty());

@@ -170,7 +170,7 @@ DesktopGeneralPaymentOption option(const QString &value, const QString &label = 
 DesktopGeneralPaymentAttachment attachment(DesktopGeneralPaymentAttachmentStatus status, const QString &ossId)
 {
     DesktopGeneralPaymentAttachment file;
-    file.fileName = QStringLiteral("a.pdf");
+    file.name = QStringLiteral("a.pdf");
     file.localPath = QStringLiteral("/tmp/a.pdf");
     file.status = status;
     if (!ossId.isEmpty()) {
@@ -692,10 +692,10 @@ void TestGeneralPaymentFormController::pendingFilesUploadBeforeTheSave()
     });
     DesktopGeneralPaymentAttachment waiting;
     waiting.localPath = QStringLiteral(" ") + file.fileName() + QStringLiteral(" ");
-    waiting.fileName = QStringLiteral("发票.pdf");
+    waiting.name = QStringLiteral("发票.pdf");
     const QList<UploadResult> entries{
-        attachment(DesktopGeneralPaymentAttachmentStatus::success, QStringLiteral(" f1 ")).toRoot(),
-        waiting.toRoot()};
+        attachment(DesktopGeneralPaymentAttachmentStatus::success, QStringLiteral(" f1 ")).upload(),
+        waiting.upload()};
     QList<int> reported;
     const AttachmentsChanged onChanged = [&reported](const QList<UploadResult> &changed) {
         reported.append(static_cast<int>(changed.size()));
@@ -712,7 +712,7 @@ void TestGeneralPaymentFormController::pendingFilesUploadBeforeTheSave()
     // A failed upload ends the save before anything is sent.
     world.fixture.service.fault("POST", "/resource/oss/upload", Fault::envelopeCode(500, "文件过大"));
     const Outcome<bool> refused =
-        awaitOutcome(delegate.submit(draftOf().body, {waiting.toRoot()}, onChanged));
+        awaitOutcome(delegate.submit(draftOf().body, {waiting.upload()}, onChanged));
     QCOMPARE(refused.value, std::optional(false));
     QCOMPARE(delegate.errorMessage(), std::optional(QStringLiteral("文件过大")));
     QCOMPARE(world.routes->created().size(), std::size_t(1));

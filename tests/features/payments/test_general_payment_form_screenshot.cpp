@@ -25,6 +25,7 @@ class TestGeneralPaymentFormScreenshot final : public QObject
 private slots:
     void newPaymentDialog();
     void editTabWithAttachments();
+    void editTabUploading();
 };
 
 void TestGeneralPaymentFormScreenshot::newPaymentDialog()
@@ -58,6 +59,25 @@ void TestGeneralPaymentFormScreenshot::editTabWithAttachments()
         area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
     }
     QVERIFY(saveGeneralPaymentFormScreen(page, QStringLiteral("general-payment-edit-tab-foot.png")));
+}
+
+void TestGeneralPaymentFormScreenshot::editTabUploading()
+{
+    GeneralPaymentPageWorld world(generalPaymentPageSeed(), QSize(1280, 1300));
+    DesktopGeneralPaymentPageOptions options = world.options(world.controller(false));
+    options.editBusinessId = QStringLiteral("42");
+    DesktopGeneralPaymentPage *page = world.openTab(options);
+    QVERIFY(page->hasLoadedDraft());
+    world.fixture.service.fault("POST", "/resource/oss/upload", Fault::delay(1500));
+    world.picks->answers = {{world.file(QStringLiteral("发票.pdf")), world.file(QStringLiteral("合同.pdf"))}};
+    page->browseAttachments();
+    QVERIFY(waitUntil([&] { return page->attachments().size() == 2; }));
+    QVERIFY(page->isAttachmentWorkRunning());
+    for (QScrollArea *area : page->findChildren<QScrollArea *>()) {
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    }
+    QVERIFY(saveGeneralPaymentFormScreen(page, QStringLiteral("general-payment-edit-tab-uploading.png")));
+    QVERIFY(waitUntil([&] { return !page->isAttachmentWorkRunning(); }, std::chrono::seconds(5)));
 }
 
 APP_TEST_MAIN(TestGeneralPaymentFormScreenshot)

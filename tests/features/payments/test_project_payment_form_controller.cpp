@@ -34,7 +34,8 @@ DesktopProjectPaymentOption option(const QString &value, const QString &label,
 DesktopProjectPaymentAttachment uploaded(const QString &ossId)
 {
     DesktopProjectPaymentAttachment attachment;
-    attachment.fileName = ossId + QStringLiteral(".pdf");
+    attachment.id = ossId;
+    attachment.name = ossId + QStringLiteral(".pdf");
     attachment.status = DesktopProjectPaymentAttachmentStatus::success;
     attachment.ossId = ossId;
     return attachment;
@@ -43,8 +44,9 @@ DesktopProjectPaymentAttachment uploaded(const QString &ossId)
 DesktopProjectPaymentAttachment pending(const QString &localPath, const QString &fileName)
 {
     DesktopProjectPaymentAttachment attachment;
+    attachment.id = localPath;
     attachment.localPath = localPath;
-    attachment.fileName = fileName;
+    attachment.name = fileName;
     return attachment;
 }
 
@@ -628,8 +630,8 @@ void TestProjectPaymentFormController::delegateUploadsPendingEntriesThenSaves()
         reported.append(static_cast<int>(entries.size()));
     };
     const QList<UploadResult> entries{
-        uploaded(QStringLiteral(" f1 ")).toRoot(),
-        pending(QStringLiteral(" /tmp/b.pdf "), QStringLiteral("b.pdf")).toRoot()};
+        uploaded(QStringLiteral(" f1 ")).upload(),
+        pending(QStringLiteral(" /tmp/b.pdf "), QStringLiteral("b.pdf")).upload()};
     const Outcome<bool> created = awaitOutcome(delegate.submit(datedDraft().body, entries, onChanged));
     QCOMPARE(created.value, std::optional(true));
     QVERIFY(world.gateway->log.contains(QStringLiteral("upload:/tmp/b.pdf:b.pdf")));
@@ -640,7 +642,7 @@ void TestProjectPaymentFormController::delegateUploadsPendingEntriesThenSaves()
                                              FormSubmitPhase::saving}));
 
     const QList<UploadResult> failing{
-        pending(QStringLiteral("/tmp/bad.pdf"), QStringLiteral("bad.pdf")).toRoot()};
+        pending(QStringLiteral("/tmp/bad.pdf"), QStringLiteral("bad.pdf")).upload()};
     const Outcome<bool> refused = awaitOutcome(delegate.submit(datedDraft().body, failing, onChanged));
     QCOMPARE(refused.value, std::optional(false));
     QCOMPARE(delegate.errorMessage(), std::optional(QStringLiteral("附件上传失败")));
@@ -677,7 +679,7 @@ void TestProjectPaymentFormController::prepareAttachmentsReportsEachUpload()
     QCOMPARE(*sent, (QStringList{QStringLiteral("/a.pdf"), QStringLiteral("/b.pdf")}));
     QCOMPARE(reports.size(), 2);
     QCOMPARE(outcome.value->size(), 2);
-    QVERIFY(outcome.value->at(0).isUploaded());
+    QVERIFY(outcome.value->at(0).isReady());
     QCOMPARE(outcome.value->at(1).ossId, std::optional(QStringLiteral("id-b.pdf")));
     QVERIFY(world.gateway->log.isEmpty());
 }
@@ -692,7 +694,7 @@ void TestProjectPaymentFormController::editLoadMirrorsTheStoredRecord()
         "bankName": "招商银行", "invoiceStatus": "issued", "attachmentUrl": "f1,f2",
         "status": "draft", "approveStatus": "back"})")));
     world.gateway->stored.value = stored;
-    world.gateway->storedAttachments.value = {uploaded(QStringLiteral("f1")).toRoot()};
+    world.gateway->storedAttachments.value = {uploaded(QStringLiteral("f1")).upload()};
     DesktopProjectPaymentController &form = world.make();
 
     const Outcome<DesktopProjectPaymentEditData> outcome =
@@ -755,7 +757,7 @@ void TestProjectPaymentFormController::createsAndUpdatesThroughTheService()
                                              DesktopProjectPaymentAttachmentsChanged()));
     QVERIFY(prepared.done);
     QVERIFY2(!prepared.error, qPrintable(failureMessage(prepared.error)));
-    QVERIFY(prepared.value->constFirst().isUploaded());
+    QVERIFY(prepared.value->constFirst().isReady());
 
     DesktopProjectPaymentFormValues values;
     values.project = DesktopProjectPaymentProject{QStringLiteral("1001"),

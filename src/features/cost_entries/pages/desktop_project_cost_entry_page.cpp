@@ -459,7 +459,7 @@ void DesktopProjectCostEntryPage::refresh()
 
     QList<DesktopAttachmentItem> items;
     for (const DesktopCostEntryAttachment &attachment : controller.attachments()) {
-        items.append({attachment.id, attachment.fileName, attachment.statusText()});
+        items.append({attachment.id, attachment.name, AttachmentListModel::statusText(attachment)});
     }
     m_queue.control->setItems(items);
     m_queue.control->setQueueEnabled(!submitting && !uploading);

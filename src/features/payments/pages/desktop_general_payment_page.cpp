@@ -23,17 +23,15 @@ DesktopGeneralPaymentPage::DesktopGeneralPaymentPage(DesktopGeneralPaymentPageOp
 {
     setObjectName(QStringLiteral("desktop-general-payment-page"));
     m_controller = desktopFormPageController(m_options, m_ownsController);
-    DesktopPaymentAttachmentList::Hooks hooks;
-    QPointer<DesktopGeneralPaymentController> controller = m_controller;
-    hooks.upload = desktopPaymentAttachmentUpload(controller);
-    hooks.refused = [this] { return !canChoose(); };
-    hooks.onPicked = [this](std::optional<QString> limitNotice) {
-        m_frame->setNotices(std::move(limitNotice), std::nullopt);
-    };
-    hooks.onFailed = [this](const QString &text) { showError(text); };
-    m_attachments = new DesktopPaymentAttachmentList(
-        this, DesktopFilePicker(m_options.fileChooser ? *m_options.fileChooser : systemFileChooser()),
-        attachmentLimit, std::move(hooks), this);
+    m_picker = DesktopFilePicker(m_options.fileChooser ? *m_options.fileChooser : systemFileChooser());
+    m_attachments = makeDesktopPaymentAttachments(this, m_controller->attachmentUploader(), attachmentLimit,
+                                                  [this] { return !canChoose(); });
+    connect(m_attachments, &AttachmentListModel::runStarted, this,
+            [this](const std::optional<QString> &limitNotice) {
+                m_frame->setNotices(limitNotice, std::nullopt);
+            });
+    connect(m_attachments, &AttachmentListModel::failed, this,
+            [this](const QString &text) { showError(text); });
     build();
     connect(m_attachments, &ChangeNotifier::changed, this, &DesktopGeneralPaymentPage::refresh);
     connect(m_controller, &ChangeNotifier::changed, this, &DesktopGeneralPaymentPage::refresh);
@@ -172,7 +170,7 @@ void DesktopGeneralPaymentPage::refresh()
     m_queue.field->setTip((attachmentsRequired ? QStringLiteral("必填") : QStringLiteral("可选")) +
                           QStringLiteral("；选择后自动上传，最多 ") + QString::number(attachmentLimit) +
                           QStringLiteral(" 个，单个文件不超过 20MB"));
-    m_queue.control->setItems(desktopPaymentAttachmentItems(m_attachments->attachments()));
+    m_queue.control->setItems(desktopPaymentAttachmentItems(m_attachments->rows()));
 
     const bool optionsReady = !controller.isLoadingOptions() && !optionsError;
     m_frame->setBusy(busy, optionsReady && (!m_options.asDialog || permitted()), busy);

@@ -58,7 +58,7 @@ public:
     DesktopModalDialog *dialogFrame() const { return m_frame->dialog(); }
 
     const DesktopGeneralPaymentFormValues &values() const { return m_values; }
-    const QList<DesktopGeneralPaymentAttachment> &attachments() const { return m_attachments->attachments(); }
+    const QList<DesktopGeneralPaymentAttachment> &attachments() const { return m_attachments->rows(); }
     bool hasLoadedDraft() const { return m_values.editing.has_value(); }
     bool requiresSupplier() const;
 
@@ -77,15 +77,10 @@ public:
     void chooseTaxRate(const DesktopGeneralPaymentOption &option) { choose(&Values::taxRate, option); }
     void chooseSupplier(const DesktopGeneralPaymentSupplier &supplier);
     void openSuppliers() { ignoringFailure(runSuppliers()); }
-    void browseAttachments() { m_attachments->browse(); }
-    void retryAttachment(const QString &localPath) { m_attachments->retry(localPath); }
-    // Refused while a save runs.
-    void removeAttachment(const QString &localPath)
-    {
-        if (canChoose()) {
-            m_attachments->remove(localPath);
-        }
-    }
+    void browseAttachments() { ignoringFailure(m_attachments->pick(m_picker)); }
+    void retryAttachment(const QString &id) { m_attachments->retry(id); }
+    // Refused while a save or another attachment run goes on.
+    void removeAttachment(const QString &id) { m_attachments->remove(id); }
     void retryOptions();
     void requestSubmit();
 
@@ -115,7 +110,7 @@ private:
                 const DesktopGeneralPaymentOption &option);
     std::optional<QString> firstFailure() const
     {
-        return m_controller->validation(m_values, m_attachments->attachments()).firstMessage();
+        return m_controller->validation(m_values, m_attachments->rows()).firstMessage();
     }
     void preset();
 
@@ -130,7 +125,8 @@ private:
     bool m_submitting = false;
     bool m_refreshing = false;
     DesktopGeneralPaymentFormValues m_values;
-    DesktopPaymentAttachmentList *m_attachments = nullptr;
+    AttachmentListModel *m_attachments = nullptr;
+    DesktopFilePicker m_picker;
 
     DesktopFormLayout m_layout;
     DesktopFormFrame *m_frame = nullptr;

@@ -75,9 +75,9 @@ QList<DesktopAttachmentItem> desktopPaymentAttachmentItems(const QList<DesktopPa
 {
     QList<DesktopAttachmentItem> items;
     items.reserve(attachments.size());
-    for (const UploadResult &attachment : DesktopPaymentForm::rootsOf(attachments)) {
-        items.append({attachment.localPath, attachment.name,
-                      uploadStatusText(attachment, QStringLiteral("文件超过限制"))});
+    for (const DesktopPaymentAttachment &attachment : attachments) {
+        items.append(
+            {attachment.id, attachment.name, uploadStatusText(attachment, QStringLiteral("文件超过限制"))});
     }
     return items;
 }
@@ -195,173 +195,21 @@ void DesktopPaymentInvoiceFields::show(const std::optional<DesktopPaymentOption>
     taxRate.control->show(rates, chosenRate, submitting);
 }
 
-DesktopPaymentAttachmentList::DesktopPaymentAttachmentList(QWidget *place, DesktopFilePicker picker,
-                                                           std::optional<int> limit, Hooks hooks,
-                                                           QObject *parent)
-    : ChangeNotifier(parent)
-    , m_place(place)
-    , m_picker(std::move(picker))
-    , m_limit(limit)
-    , m_hooks(std::move(hooks))
-{}
-
-void DesktopPaymentAttachmentList::replace(QList<DesktopPaymentAttachment> attachments)
+AttachmentListModel *makeDesktopPaymentAttachments(QWidget *page, AttachmentUploader uploader,
+                                                   std::optional<int> limit, std::function<bool()> refused)
 {
-    m_attachments = std::move(attachments);
-    notifyListeners();
-}
-
-bool DesktopPaymentAttachmentList::isRefused() const
-{
-    return m_running || (m_hooks.refused && m_hooks.refused());
-}
-
-void DesktopPaymentAttachmentList::setRunning(bool running)
-{
-    m_running = running;
-    if (m_place) {
-        DesktopWorkspaceEditScope::markBusy(m_place, running);
-    }
-    notifyListeners();
-}
-
-void DesktopPaymentAttachmentList::browse()
-{
-    ignoringFailure(runBrowse());
-}
-
-QCoro::Task<void> DesktopPaymentAttachmentList::runBrowse()
-{
-    QPointer<DesktopPaymentAttachmentList> self(this);
-    if (isRefused()) {
-        co_return;
-    }
-    setRunning(true);
-    std::exception_ptr failure;
-    QList<DesktopPickedLocalFile> files;
-    try {
-        files = co_await m_picker.pickFiles();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) {
-        co_return;
-    }
-    if (failure || files.isEmpty() || !m_place) {
-        setRunning(false);
-        if (failure && m_hooks.onFailed) {
-            m_hooks.onFailed(desktopPaymentAttachmentFailureText(failure));
-        }
-        co_return;
-    }
-    DesktopWorkspaceEditScope::markChanged(m_place);
-    const qsizetype room = m_limit ? std::max<qsizetype>(0, *m_limit - m_attachments.size()) : files.size();
-    if (room == 0) {
-        setRunning(false);
-        if (m_hooks.onFailed) {
-            m_hooks.onFailed(limitText);
-        }
-        co_return;
-    }
-    for (const DesktopPickedLocalFile &file : files.mid(0, room)) {
-        m_attachments.append(DesktopPaymentAttachment::fromRoot(uploadResultFromPickedFile(file)));
-    }
-    if (m_hooks.onPicked) {
-        m_hooks.onPicked(room < files.size() ? std::optional<QString>(limitText) : std::nullopt);
-    }
-    notifyListeners();
-    co_await upload();
-}
-
-void DesktopPaymentAttachmentList::retry(const QString &localPath)
-{
-    if (isRefused()) {
-        return;
-    }
-    for (DesktopPaymentAttachment &attachment : m_attachments) {
-        if (attachment.localPath == localPath) {
-            attachment.status = DesktopPaymentAttachmentStatus::pending;
-            attachment.ossId.reset();
-            attachment.url.reset();
-            attachment.errorText.reset();
-        }
-    }
-    if (m_hooks.onPicked) {
-        m_hooks.onPicked(std::nullopt);
-    }
-    setRunning(true);
-    ignoringFailure(upload());
-}
-
-QCoro::Task<void> DesktopPaymentAttachmentList::upload()
-{
-    QPointer<DesktopPaymentAttachmentList> self(this);
-    const DesktopPaymentAttachmentsChanged progress =
-        [self](const QList<DesktopPaymentAttachment> &attachments) {
-            if (self) {
-                self->m_attachments = attachments;
-                self->notifyListeners();
-            }
-        };
-    const Upload run = m_hooks.upload;
-    std::exception_ptr failure;
-    try {
-        QList<DesktopPaymentAttachment> uploaded = co_await run(m_attachments, progress);
-        if (self) {
-            m_attachments = std::move(uploaded);
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) {
-        co_return;
-    }
-    const QString failureText = failure ? desktopPaymentAttachmentFailureText(failure) : QString();
-    if (failure) {
-        // The run stopped at the first failure: that file and the ones after it are not uploaded, and
-        // their rows say so (with a retry) rather than still waiting.
-        markFailed(failureText);
-    }
-    setRunning(false);
-    if (failure && m_hooks.onFailed) {
-        m_hooks.onFailed(failureText);
-    }
-}
-
-void DesktopPaymentAttachmentList::remove(const QString &localPath)
-{
-    if (m_running) {
-        return;
-    }
-    m_attachments.removeIf([&localPath](const DesktopPaymentAttachment &attachment) {
-        return attachment.localPath == localPath;
-    });
-    notifyListeners();
-}
-
-std::optional<QString> DesktopPaymentAttachmentList::notUploadedReason() const
-{
-    return attachmentsNotUploadedReason(DesktopPaymentForm::rootsOf(m_attachments));
-}
-
-void DesktopPaymentAttachmentList::markFailed(const QString &text)
-{
-    for (DesktopPaymentAttachment &attachment : m_attachments) {
-        if (attachment.status == DesktopPaymentAttachmentStatus::pending ||
-            attachment.status == DesktopPaymentAttachmentStatus::uploading) {
-            attachment.status = DesktopPaymentAttachmentStatus::failed;
-            attachment.errorText = text;
-        }
-    }
-}
-
-QStringList DesktopPaymentAttachmentList::ossIds() const
-{
-    QStringList ids;
-    for (const DesktopPaymentAttachment &attachment : m_attachments) {
-        ids.append(attachment.ossId.value_or(QString()).trimmed());
-    }
-    return ids;
+    AttachmentListOptions options;
+    options.limit = limit;
+    options.limitText = QStringLiteral("最多上传 5 个附件");
+    options.oneRunAtATime = true;
+    options.refused = std::move(refused);
+    options.failureText = &desktopPaymentAttachmentFailureText;
+    auto *attachments = new AttachmentListModel(std::move(uploader), std::move(options), page);
+    QObject::connect(attachments, &AttachmentListModel::filesPicked, page,
+                     [page] { DesktopWorkspaceEditScope::markChanged(page); });
+    QObject::connect(attachments, &AttachmentListModel::busyChanged, page,
+                     [page](bool busy) { DesktopWorkspaceEditScope::markBusy(page, busy); });
+    return attachments;
 }
 
 DesktopFormFrame *makeDesktopPaymentFrame(QWidget *page, bool asDialog, DesktopFormMode mode,

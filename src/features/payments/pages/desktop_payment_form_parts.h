@@ -3,6 +3,7 @@
 #include "core/change_notifier.h"
 #include "core/files/desktop_file_choosers.h"
 #include "core/files/upload_result.h"
+#include "core/forms/attachment_list_model.h"
 #include "core/json.h"
 #include "features/payments/desktop_payment_form.h"
 #include "kit/forms/desktop_form_layout.h"
@@ -36,7 +37,7 @@ std::optional<QString> desktopPaymentSaveRefusal(DesktopFormMode mode, bool perm
 
 // The permission refusal of the mode.
 QString desktopPaymentRefusalText(DesktopFormMode mode);
-// The queue rows: id the local path, the file name and the status ("待上传" … or the over-limit text).
+// The queue rows: the row's id, the file name and the status ("待上传" … or the over-limit text).
 QList<DesktopAttachmentItem>
 desktopPaymentAttachmentItems(const QList<DesktopPaymentAttachment> &attachments);
 // A failed attachment pick or upload as the form shows it.
@@ -50,64 +51,11 @@ Json desktopPaymentResubmitSnapshot(Json body, const QStringList &ossIds);
 QString desktopPaymentOptionLabel(const DesktopPaymentOption &option);
 QString desktopPaymentOptionKey(const DesktopPaymentOption &option);
 
-// The attachments of a payment form and the work on them (picking, uploading, retrying), one run at
-// a time: while one runs nothing is added, retried or removed, since its next progress list would
-// undo the change. Runs report busy and changes to the edit scope of the place.
-class DesktopPaymentAttachmentList final : public ChangeNotifier
-{
-    Q_OBJECT
-    Q_DISABLE_COPY_MOVE(DesktopPaymentAttachmentList)
-
-public:
-    // The controller's upload of the pending entries, reporting each progress list.
-    using Upload = std::function<QCoro::Task<QList<DesktopPaymentAttachment>>(
-        QList<DesktopPaymentAttachment>, DesktopPaymentAttachmentsChanged)>;
-    struct Hooks
-    {
-        Upload upload;
-        // Another run may not start now (a save runs).
-        std::function<bool()> refused;
-        // Files were taken: the limit's text when some were left out, else none.
-        std::function<void(std::optional<QString> limitNotice)> onPicked;
-        // A run failed, or the list was full: the text to show.
-        std::function<void(QString)> onFailed;
-    };
-
-    static inline const QString limitText = QStringLiteral("最多上传 5 个附件");
-
-    // `limit`: the most entries the list holds; none for no limit.
-    DesktopPaymentAttachmentList(QWidget *place, DesktopFilePicker picker, std::optional<int> limit,
-                                 Hooks hooks, QObject *parent = nullptr);
-
-    const QList<DesktopPaymentAttachment> &attachments() const { return m_attachments; }
-    // The stored files of an edited payment.
-    void replace(QList<DesktopPaymentAttachment> attachments);
-    bool isRunning() const { return m_running; }
-    void browse();
-    // Resets the failed entry to pending and uploads the list again.
-    void retry(const QString &localPath);
-    // Drops every entry with the path; refused while a run goes on.
-    void remove(const QString &localPath);
-    // A failed upload's text, or the wait while one is not uploaded; none when every entry is uploaded
-    // with an object-storage id.
-    std::optional<QString> notUploadedReason() const;
-    QStringList ossIds() const;
-
-private:
-    QCoro::Task<void> runBrowse();
-    QCoro::Task<void> upload();
-    // The entries of a failed run that are still to upload show the failure on their rows.
-    void markFailed(const QString &text);
-    void setRunning(bool running);
-    bool isRefused() const;
-
-    QPointer<QWidget> m_place;
-    DesktopFilePicker m_picker;
-    std::optional<int> m_limit;
-    Hooks m_hooks;
-    QList<DesktopPaymentAttachment> m_attachments;
-    bool m_running = false;
-};
+// The attachment list of a payment form page, one run at a time (a pick with its upload, or a
+// retry): refused while `refused` holds, over at most `limit` files (none for no limit) with
+// "最多上传 5 个附件" as its limit text. Picked files mark the page changed and a run marks it busy.
+AttachmentListModel *makeDesktopPaymentAttachments(QWidget *page, AttachmentUploader uploader,
+                                                   std::optional<int> limit, std::function<bool()> refused);
 
 // Takes the supplier as the payee: its name and bank data (empty when absent) fill the form's values
 // and the three inputs.

@@ -21,28 +21,6 @@
 // edit updated, and a resubmission saved through the form's controller inside the resubmission,
 // which records the record's body and its attachments' ids. The texts the pages show follow from it.
 
-// The controller's upload of a form's pending attachments, refused once the page's controller is gone.
-template <typename Controller>
-QCoro::Task<QList<DesktopPaymentAttachment>>
-prepareDesktopPaymentAttachments(QPointer<Controller> controller, QList<DesktopPaymentAttachment> attachments,
-                                 DesktopPaymentAttachmentsChanged onChanged)
-{
-    if (!controller) {
-        throw StateError(QStringLiteral("页面已关闭"));
-    }
-    co_return co_await controller->prepareAttachments(std::move(attachments), std::move(onChanged));
-}
-
-template <typename Controller>
-DesktopPaymentAttachmentList::Upload desktopPaymentAttachmentUpload(QPointer<Controller> controller)
-{
-    return [controller](QList<DesktopPaymentAttachment> attachments,
-                        DesktopPaymentAttachmentsChanged onChanged) {
-        return prepareDesktopPaymentAttachments<Controller>(controller, std::move(attachments),
-                                                            std::move(onChanged));
-    };
-}
-
 struct DesktopPaymentSaveOutcome
 {
     bool success = false;
@@ -133,7 +111,7 @@ QCoro::Task<void> openDesktopPaymentEditData(QPointer<Page> self, QString id)
     }
     auto &values = self->m_values;
     values = self->m_controller->editValues(*loaded);
-    self->m_attachments->replace(loaded->attachments);
+    self->m_attachments->setRows(loaded->attachments);
     setDesktopPaymentTexts({{self->m_amount.control, values.amount},
                             {self->m_payee.control, values.payeeName},
                             {self->m_bankName.control, values.bankName},
@@ -160,7 +138,7 @@ QCoro::Task<void> submitDesktopPaymentPage(QPointer<Page> self, QString subject)
         page->showError(*refusal);
         co_return;
     }
-    const QList<DesktopPaymentAttachment> attachments = page->m_attachments->attachments();
+    const QList<DesktopPaymentAttachment> attachments = page->m_attachments->rows();
     const QStringList ossIds = page->m_attachments->ossIds();
     auto values = page->m_values;
     // The amount the check accepted goes as its plain digits ("1,280.50" as "1280.50").

@@ -26,16 +26,14 @@ DesktopProjectPaymentPage::DesktopProjectPaymentPage(DesktopProjectPaymentPageOp
     setObjectName(QStringLiteral("desktop-project-payment-page"));
     m_controller = desktopFormPageController(m_options, m_ownsController);
     m_values.submitDate = AppClock::now();
-    DesktopPaymentAttachmentList::Hooks hooks;
-    QPointer<DesktopProjectPaymentController> controller = m_controller;
-    hooks.upload = desktopPaymentAttachmentUpload(controller);
-    hooks.refused = [this] { return !canChoose(); };
-    hooks.onPicked = [this](std::optional<QString>) { m_frame->setNotices(std::nullopt, std::nullopt); };
-    hooks.onFailed = [this](const QString &text) { showError(text); };
+    m_picker = DesktopFilePicker(m_options.fileChooser ? *m_options.fileChooser : systemFileChooser());
     // The project payment form takes any number of files.
-    m_attachments = new DesktopPaymentAttachmentList(
-        this, DesktopFilePicker(m_options.fileChooser ? *m_options.fileChooser : systemFileChooser()),
-        std::nullopt, std::move(hooks), this);
+    m_attachments = makeDesktopPaymentAttachments(this, m_controller->attachmentUploader(), std::nullopt,
+                                                  [this] { return !canChoose(); });
+    connect(m_attachments, &AttachmentListModel::runStarted, this,
+            [this] { m_frame->setNotices(std::nullopt, std::nullopt); });
+    connect(m_attachments, &AttachmentListModel::failed, this,
+            [this](const QString &text) { showError(text); });
     build();
     connect(m_attachments, &ChangeNotifier::changed, this, &DesktopProjectPaymentPage::refresh);
     connect(m_controller, &ChangeNotifier::changed, this, &DesktopProjectPaymentPage::refresh);
@@ -201,7 +199,7 @@ void DesktopProjectPaymentPage::refresh()
                    controller.taxRates(), m_values.taxRate, submitting);
 
     m_queue.field->setRequired(controller.requiresAttachments());
-    m_queue.control->setItems(desktopPaymentAttachmentItems(m_attachments->attachments()));
+    m_queue.control->setItems(desktopPaymentAttachmentItems(m_attachments->rows()));
     m_remark.field->setRequired(controller.requiresRemark());
 
     m_frame->setBusy(busy, !m_options.asDialog || permitted(), m_options.asDialog && busy);

@@ -62,7 +62,7 @@ public:
     // The form's values.
     const std::optional<DesktopProjectPaymentProject> &project() const { return m_values.project; }
     const DesktopProjectPaymentFormValues &values() const { return m_values; }
-    const QList<DesktopProjectPaymentAttachment> &attachments() const { return m_attachments->attachments(); }
+    const QList<DesktopProjectPaymentAttachment> &attachments() const { return m_attachments->rows(); }
     bool hasLoadedDraft() const { return m_values.editing.has_value(); }
     // "全款" shown instead of the stage select (cash, reserve fund).
     bool showsDerivedPayment() const { return policy().showsDerivedFullPayment; }
@@ -87,14 +87,9 @@ public:
     void chooseDate(const QDate &date);
     void openProjects() { ignoringFailure(runProjects()); }
     void openSuppliers() { ignoringFailure(runSuppliers()); }
-    void browseAttachments() { m_attachments->browse(); }
-    // Refused while a save runs.
-    void removeAttachment(const QString &localPath)
-    {
-        if (canChoose()) {
-            m_attachments->remove(localPath);
-        }
-    }
+    void browseAttachments() { ignoringFailure(m_attachments->pick(m_picker)); }
+    // Refused while a save or another attachment run goes on.
+    void removeAttachment(const QString &id) { m_attachments->remove(id); }
     void requestSubmit();
 
 private:
@@ -129,7 +124,7 @@ private:
     // The first failing check's text, none when the form may be saved.
     std::optional<QString> firstFailure() const
     {
-        return m_controller->validation(m_values, m_attachments->attachments()).firstMessage();
+        return m_controller->validation(m_values, m_attachments->rows()).firstMessage();
     }
 
     QCoro::Task<void> open();
@@ -143,7 +138,8 @@ private:
     bool m_submitting = false;
     bool m_refreshing = false;
     DesktopProjectPaymentFormValues m_values;
-    DesktopPaymentAttachmentList *m_attachments = nullptr;
+    AttachmentListModel *m_attachments = nullptr;
+    DesktopFilePicker m_picker;
 
     DesktopFormLayout m_layout;
     DesktopFormFrame *m_frame = nullptr;
