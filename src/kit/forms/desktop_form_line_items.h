@@ -25,6 +25,9 @@ struct DesktopFormLineItemsOptions
     bool addBelow = false;
     // Shown centred under the table while it has no rows; nothing without it.
     QString emptyText = {};
+    // The rows are the record's own (a proposal's lines): no add button and no delete column; the
+    // columns are the cells' alone.
+    bool fixedRows = false;
 };
 
 // The part of a line-items section that knows no cell type: the add button, the table and the delete
