@@ -1247,6 +1247,10 @@ void DesktopListPage::clearFilterFocus()
 void DesktopListPage::applyRange()
 {
     if (m_definition.filters.searchIncludesRange) {
+        if (m_definition.filters.rangeWaitsForSearch) {
+            save();
+            return;
+        }
         search();
         return;
     }

@@ -157,6 +157,9 @@ struct DesktopListFilterSpec
     // True: the range is a draft like the others, which a search applies, and choosing a range
     // searches with every draft at once. False: a chosen range applies alone.
     bool searchIncludesRange = false;
+    // With `searchIncludesRange`: choosing or clearing a range only changes its draft, and the list
+    // follows on the next search, as for the other filters.
+    bool rangeWaitsForSearch = false;
     // True: a reset goes back to the range the applied query had when the page was built, not to
     // the controller's initial one.
     bool resetToOpeningRange = false;

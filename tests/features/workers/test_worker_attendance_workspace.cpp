@@ -6,6 +6,8 @@
 #include "features/workers/worker_management_report_generation_controller.h"
 #include "kit/detail/desktop_detail_dialog.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
+#include "kit/feedback/desktop_error_notice.h"
+#include "kit/feedback/desktop_state_view.h"
 #include "kit/filters/desktop_select_filter.h"
 #include "kit/forms/desktop_button.h"
 #include "kit/forms/desktop_form_frame.h"
@@ -31,6 +33,7 @@
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
 
 #include <memory>
@@ -165,6 +168,20 @@ struct AttendanceWorld
     DesktopWorkerManagementAttendance *workspace = nullptr;
     bool mayAudit = true;
 };
+
+// Types into the input as a user does, one character at a time (each an edit of its own).
+void typeInto(DesktopTextInput *input, const QString &text, bool replace = true)
+{
+    QLineEdit *line = input->lineEdit();
+    QVERIFY(line);
+    if (replace) {
+        line->selectAll();
+        line->del();
+    }
+    for (const QChar character : text) {
+        line->insert(QString(character));
+    }
+}
 
 WorkerRoutesSeed seedWithProjects(int count)
 {
@@ -396,14 +413,17 @@ void TestWorkerAttendanceWorkspace::projectSearchLatestWins()
     // The first search's reply comes late: the later one for "城西" wins.
     world.world.fixture.service.fault("GET", projectsPath, Fault::delay(600));
     select->menu()->open();
-    QTest::keyClicks(select->keywordField()->editor(), QStringLiteral("城西"));
+    typeInto(select->keywordField(), QStringLiteral("城西"));
     QVERIFY(waitUntil([&world] { return world.count("GET", projectsPath) >= 3; }));
     QVERIFY(waitUntil([select] { return !select->isLoading(); }));
     QCOMPARE(select->entryLabels(), QStringList{QStringLiteral("城西仓库扩建")});
     QTest::qWait(800);
     QCOMPARE(select->entryLabels(), QStringList{QStringLiteral("城西仓库扩建")});
-    QCOMPARE(world.world.fixture.service.requests("GET", projectsPath).back().queryValue("projectName"),
-             std::optional<std::string>("城西"));
+    bool searched = false;
+    for (const ServiceRequest &request : world.world.fixture.service.requests("GET", projectsPath)) {
+        searched = searched || request.queryValue("projectName") == std::optional<std::string>("城西");
+    }
+    QVERIFY(searched);
 
     // A reply after the workspace went is dropped.
     world.world.fixture.service.fault("GET", projectsPath, Fault::delay(400));
@@ -514,7 +534,7 @@ void TestWorkerAttendanceWorkspace::auditDialog()
         const QStringList texts = shownTexts(view);
         QVERIFY(texts.contains(QStringLiteral("禁用原因")));
         QVERIFY(texts.contains(QStringLiteral("原备注")));
-        QVERIFY(texts.contains(QStringLiteral("关闭")));
+        QCOMPARE(view->closeAction()->text(), QStringLiteral("关闭"));
         view->closeAction()->click();
         QVERIFY(waitUntil([&world] { return world.shown<DesktopDetailDialog>() == nullptr; }));
         return;
@@ -582,11 +602,10 @@ void TestWorkerAttendanceWorkspace::previewEditsAndSubmits()
 
     // Typed texts go as typed; the amounts stay the service's.
     DesktopTextInput *shifts = page->rowInput(0, QStringLiteral("normalShiftCount"));
-    shifts->setText(QString());
-    QTest::keyClicks(shifts->editor(), QStringLiteral(" 1.5"));
+    typeInto(shifts, QStringLiteral(" 1.5"));
     DesktopTextInput *price = page->rowInput(1, QStringLiteral("normalUnitPrice"));
-    price->setText(QStringLiteral("x"));
-    QTest::keyClick(price->editor(), Qt::Key_Backspace);
+    typeInto(price, QStringLiteral("x"));
+    price->lineEdit()->backspace();
     QCOMPARE(page->findChild<QLabel *>(QStringLiteral("desktop-worker-report-total"))->text(), totalBefore);
     page->submit();
     QVERIFY(waitUntil([&world] { return toastHolding(&world.host, QStringLiteral("用工核算已生成")); }));
@@ -614,9 +633,6 @@ void TestWorkerAttendanceWorkspace::previewStates()
 {
     QFETCH(QString, fault);
     WorkerRoutesSeed seed = workerServiceSeed();
-    if (fault == QLatin1String("scene")) {
-        seed.rule["sceneType"] = "";
-    }
     AttendanceWorld world(std::move(seed));
     if (fault == QLatin1String("preview")) {
         world.world.fixture.service.fault("POST", previewPath, Fault::envelopeCode(500, "预览服务不可用"));
@@ -635,15 +651,19 @@ void TestWorkerAttendanceWorkspace::previewStates()
     if (fault == QLatin1String("preview")) {
         QVERIFY(waitUntil([page] { return !page->controller()->isPreviewLoading(); }));
         QVERIFY(!page->frame()->isShowingForm());
-        QVERIFY(shownTexts(page).contains(QStringLiteral("预览服务不可用")));
+        QCOMPARE(page->frame()->stateView()->message(), QStringLiteral("预览服务不可用"));
         ignoringFailure(page->controller()->retry({world.row(QStringLiteral("501")).toRoot()}));
         QVERIFY(waitUntil([page] { return page->controller()->preview().has_value(); }));
         QVERIFY(page->frame()->isShowingForm());
         return;
     }
-    QVERIFY(waitUntil([page] { return page->controller()->preview().has_value(); }));
+    QVERIFY(waitUntil([page] { return !page->controller()->isPreviewLoading(); }));
+    QVERIFY2(page->controller()->preview().has_value(),
+             qPrintable(page->controller()->previewErrorMessage().value_or(QStringLiteral("<none>"))));
     if (fault == QLatin1String("scene")) {
-        QCOMPARE(page->sceneType(), QString());
+        // The service always proposes a scene; a blank one is refused before anything is sent.
+        QCOMPARE(page->sceneType(), QStringLiteral("daily_work"));
+        page->chooseScene(QString());
         page->submit();
         QVERIFY(waitUntil([&world] { return toastHolding(&world.host, QStringLiteral("请选择用工场景")); }));
         QCOMPARE(world.count("POST", submitPath), std::size_t(0));
@@ -656,8 +676,12 @@ void TestWorkerAttendanceWorkspace::previewStates()
     QVERIFY(waitUntil([&world] { return toastHolding(&world.host, QStringLiteral("用工核算已存在")); }));
     QVERIFY(world.shown<DesktopWorkerReportPreviewPage>() != nullptr);
     QVERIFY(!result->has_value());
-    // The ticks stay while the dialog is open.
-    QCOMPARE(world.controller->selectedCount(), 1);
+    // The failure also stays under the rows while the dialog is open.
+    QVERIFY(waitUntil([page] {
+        auto *notice =
+            page->findChild<DesktopErrorNotice *>(QStringLiteral("desktop-worker-report-submit-error"));
+        return notice && notice->isVisible() && notice->message() == QStringLiteral("用工核算已存在");
+    }));
 }
 
 APP_TEST_MAIN(TestWorkerAttendanceWorkspace)

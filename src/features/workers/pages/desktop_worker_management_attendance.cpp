@@ -123,11 +123,6 @@ std::optional<QString> rangeWire(const QString &day, const char *time)
                          : std::optional<QString>(day + QLatin1Char(' ') + QLatin1String(time));
 }
 
-QString dayOf(const std::optional<QString> &end)
-{
-    return end ? end->left(10) : QString();
-}
-
 std::optional<QString> codeOrNone(const QString &value)
 {
     return value.isEmpty() ? std::nullopt : std::optional<QString>(value);
@@ -188,10 +183,12 @@ DesktopPagedOptionSelect *makeProjectSelect(QPointer<DesktopWorkerAttendanceCont
 } // namespace
 
 DesktopWorkerManagementAttendance::DesktopWorkerManagementAttendance(
-    DesktopWorkerAttendanceController *controller, DesktopWorkerAttendanceRights rights, QWidget *parent)
+    DesktopWorkerAttendanceController *controller, DesktopWorkerAttendanceRights rights,
+    ManagementPermissionContext *permissions, QWidget *parent)
     : QWidget(parent)
     , m_controller(controller)
     , m_rights(std::move(rights))
+    , m_permissions(permissions)
     // The list page keeps its view state here, for this workspace only: the console keeps its own keys.
     , m_context(new DesktopWorkspaceContextController(this))
 {
@@ -380,6 +377,7 @@ DesktopWorkerManagementAttendance::DesktopWorkerManagementAttendance(
     DesktopListFilterSpec &filters = definition.filters;
     filters.title = QStringLiteral("工人打卡记录");
     filters.searchIncludesRange = true;
+    filters.rangeWaitsForSearch = true;
     filters.texts = {
         {workerKey, QStringLiteral("工人姓名"), QStringLiteral("desktop-worker-attendance-worker"),
          QStringLiteral("desktop-worker-attendance-worker"), 180, 68},
@@ -901,8 +899,10 @@ QWidget *attendanceDetail(const DesktopWorkerAttendance &row)
 QCoro::Task<bool> showDesktopWorkerAttendanceDialog(QWidget *context,
                                                     DesktopWorkerAttendanceController *controller,
                                                     DesktopWorkerAttendance record,
-                                                    std::function<bool()> mayAudit)
+                                                    std::function<bool()> mayAudit,
+                                                    ManagementPermissionContext *permissions)
 {
+    QPointer<ManagementPermissionContext> permissionContext(permissions);
     QPointer<DesktopWorkerAttendanceController> used = controller;
     if (!mayAudit || !mayAudit()) {
         DesktopModalStack::Builder builder = [record](DesktopModalRoute *route) -> QWidget * {
@@ -928,11 +928,11 @@ QCoro::Task<bool> showDesktopWorkerAttendanceDialog(QWidget *context,
     spec.isSubmitting = [used] { return used && used->isAuditing(); };
     // The audit asks nothing before a close: it changes nothing until confirmed.
     spec.hasChanges = [] { return false; };
-    spec.buildPage = [used, record = std::move(record),
-                      mayAudit = std::move(mayAudit)](QWidget *, std::function<void()> onCancel,
-                                                      std::function<void()> onSubmitted) -> QWidget * {
-        return new DesktopWorkerAttendanceDialog(used, record, mayAudit, std::move(onCancel),
-                                                 std::move(onSubmitted));
+    spec.buildPage = [used, record = std::move(record), mayAudit = std::move(mayAudit),
+                      permissionContext](QWidget *, std::function<void()> onCancel,
+                                         std::function<void()> onSubmitted) -> QWidget * {
+        return new DesktopWorkerAttendanceDialog(used, record, mayAudit, permissionContext,
+                                                 std::move(onCancel), std::move(onSubmitted));
     };
     co_return co_await showDesktopBusinessFormDialog(context, std::move(spec));
 }

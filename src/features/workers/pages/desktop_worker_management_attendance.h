@@ -107,8 +107,8 @@ class DesktopWorkerAttendanceDialog final : public QWidget
 public:
     DesktopWorkerAttendanceDialog(DesktopWorkerAttendanceController *controller,
                                   DesktopWorkerAttendance record, std::function<bool()> mayAudit,
-                                  std::function<void()> onCancel, std::function<void()> onSaved,
-                                  QWidget *parent = nullptr);
+                                  ManagementPermissionContext *permissions, std::function<void()> onCancel,
+                                  std::function<void()> onSaved, QWidget *parent = nullptr);
 
     DesktopFormFrame *frame() const { return m_frame; }
     DesktopSegmentSelect *resultChoice() const { return m_result; }
@@ -146,4 +146,5 @@ private:
 QCoro::Task<bool> showDesktopWorkerAttendanceDialog(QWidget *context,
                                                     DesktopWorkerAttendanceController *controller,
                                                     DesktopWorkerAttendance record,
-                                                    std::function<bool()> mayAudit);
+                                                    std::function<bool()> mayAudit,
+                                                    ManagementPermissionContext *permissions = nullptr);

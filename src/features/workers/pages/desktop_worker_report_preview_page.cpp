@@ -8,6 +8,7 @@
 #include "kit/forms/desktop_form_frame.h"
 #include "kit/forms/desktop_form_layout.h"
 #include "kit/forms/desktop_form_line_items.h"
+#include "kit/forms/desktop_form_section.h"
 #include "kit/forms/desktop_readonly_input.h"
 #include "kit/forms/desktop_text_input.h"
 #include "kit/select/desktop_option_select.h"
@@ -174,6 +175,7 @@ void DesktopWorkerReportPreviewPage::changed()
             m_form->deleteLater();
             m_form = nullptr;
             m_remark = nullptr;
+            m_scene = nullptr;
             m_total = nullptr;
             m_inputs.clear();
         }
@@ -234,6 +236,7 @@ QWidget *DesktopWorkerReportPreviewPage::buildForm()
             }
         });
     scene->setFixedWidth(330);
+    m_scene = scene;
     auto *sceneBox = new QWidget;
     auto *sceneLayout = new QHBoxLayout(sceneBox);
     sceneLayout->setContentsMargins(0, 0, 0, 0);

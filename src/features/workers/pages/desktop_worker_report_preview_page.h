@@ -13,9 +13,10 @@
 #include <optional>
 
 class DesktopFormFrame;
-class DesktopFormLineItems;
 class DesktopTextInput;
 class DesktopWorkerReportGenerationController;
+template <typename T>
+class DesktopOptionSelect;
 class QLabel;
 class QVBoxLayout;
 
@@ -47,6 +48,7 @@ public:
     const QString &sceneType() const { return m_sceneType; }
     void chooseScene(const QString &sceneType);
     DesktopTextInput *remarkInput() const { return m_remark; }
+    DesktopOptionSelect<QString> *sceneSelect() const { return m_scene; }
     // The text field of a row's editable column, once the preview shows.
     DesktopTextInput *rowInput(int row, const QString &key) const;
     // The label of a scene: "工人打卡" for the clock-in scene, else its dictionary label or itself.
@@ -83,6 +85,7 @@ private:
     QVBoxLayout *m_bodyLayout = nullptr;
     QWidget *m_form = nullptr;
     DesktopTextInput *m_remark = nullptr;
+    DesktopOptionSelect<QString> *m_scene = nullptr;
     QLabel *m_total = nullptr;
     QHash<QString, DesktopTextInput *> m_inputs;
 };
