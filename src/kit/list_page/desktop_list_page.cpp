@@ -687,7 +687,9 @@ void DesktopListPage::restoreView()
     storage.choiceKey = m_definition.columnChoiceKey;
     storage.widthKeyPrefix = m_definition.columnWidthPrefix;
     storage.noneValue = m_definition.noColumnsValue;
-    m_columns = new DesktopTableColumnState(columnDefinitions(), optional, keys, m_context, storage, this);
+    m_columns =
+        new DesktopTableColumnState(columnDefinitions(), optional, keys,
+                                    m_definition.contextFilters ? nullptr : m_context.data(), storage, this);
     m_columns->bind(m_table, m_columnSettings);
     m_columnsSignature = m_controller->sortColumn() + QLatin1Char(' ') + m_controller->sortDirection();
     connect(m_columns, &DesktopTableColumnState::visibleColumnsChanged, this, &DesktopListPage::save);
@@ -704,7 +706,9 @@ QCoro::Task<void> DesktopListPage::restoreList(QPointer<DesktopListPage> self, b
     if (!controller) {
         co_return;
     }
-    if (heldAnything) {
+    if (self->m_definition.openingLoad) {
+        co_await ignoringFailure(self->m_definition.openingLoad());
+    } else if (heldAnything) {
         co_await ignoringFailure(controller->applyStored(std::move(filters), page, std::move(sortColumn),
                                                          std::move(sortDirection)));
     } else {
@@ -850,6 +854,7 @@ void DesktopListPage::rebuild()
     };
     m_table->setSelection(selection);
 
+    m_pagination->setVisible(!m_definition.paginated || m_definition.paginated());
     m_pagination->setState(m_controller->pageNum(), m_controller->pageSize(), m_controller->total());
     m_pagination->setLoading(m_controller->isLoading());
     m_pagination->setControlsEnabled(!definitionHolds());
@@ -957,9 +962,11 @@ QList<DesktopTableColumn> DesktopListPage::columnDefinitions() const
     const QString link = m_definition.actionsText;
     const bool changeActions = m_definition.rowChangeActions;
     const bool opensDetail = m_definition.opensDetail;
-    column.cellBuilder = [self, tooltip, link, changeActions, opensDetail](
-                             const DesktopTableRowData &row, int) -> std::optional<DesktopTableCell> {
+    const auto linkFor = m_definition.actionsTextFor;
+    column.cellBuilder = [self, tooltip, baseLink = link, changeActions, opensDetail,
+                          linkFor](const DesktopTableRowData &row, int) -> std::optional<DesktopTableCell> {
         const QString id = row.id;
+        const QString link = linkFor ? linkFor(id) : baseLink;
         const auto open = [self, id] {
             if (self) {
                 self->openDetail(id);
@@ -1019,7 +1026,7 @@ QList<DesktopTableColumn> DesktopListPage::columnDefinitions() const
             return DesktopTableCell::actionList(
                 withRowActions({{QStringLiteral("visibility"), tooltip, open}}));
         }
-        if (self && !self->m_definition.rowActions.isEmpty()) {
+        if (self && (!self->m_definition.rowActions.isEmpty() || linkFor)) {
             // The detail link and the row's own actions as a strip of text links.
             const bool locked = self->busy();
             QList<DesktopTableTextAction> links{
@@ -1031,13 +1038,15 @@ QList<DesktopTableColumn> DesktopListPage::columnDefinitions() const
                 if (action.shownFor && !action.shownFor(id)) {
                     continue;
                 }
-                std::function<void()> run = [self, i, id] {
-                    if (self && !self->busy()) {
+                const auto enabledFor = action.enabledFor;
+                std::function<void()> run = [self, i, id, enabledFor] {
+                    if (self && !self->busy() && (!enabledFor || enabledFor(id))) {
                         runRowAction(self, int(i), id);
                     }
                 };
+                const bool enabled = !locked && (!enabledFor || enabledFor(id));
                 links.append({action.labelFor ? action.labelFor(id) : action.label, action.color,
-                              locked ? std::function<void()>() : run});
+                              enabled ? run : std::function<void()>()});
             }
             return desktopTableTextActionCell(links);
         }
@@ -1157,6 +1166,19 @@ void DesktopListPage::rebuildToolbar()
 void DesktopListPage::save()
 {
     if (!m_context || !m_controller || !m_columns) {
+        return;
+    }
+    if (m_definition.contextFilters) {
+        Filters kept;
+        for (const QString &key : *m_definition.contextFilters) {
+            const QString value = m_controller->filterValue(key);
+            if (!value.isEmpty()) {
+                kept.insert(key, value);
+            }
+        }
+        DesktopWorkspaceContextSnapshot::Changes changes;
+        changes.filters = kept;
+        m_context->update(m_context->snapshot().copyWith(changes));
         return;
     }
     Filters filters;

@@ -268,6 +268,17 @@ struct DesktopListPageDefinition
     // Asked once the first load after the page was built has ended: true keeps the page state in the
     // context right away.
     std::function<bool()> savesAfterFirstLoad = {};
+    // The first load of a newly built page, in place of the controller's load or the restored query:
+    // for a page over a controller that other screens share, whose feature decides what the list still
+    // lacks. A restored page's scroll and highlighted row come back after it.
+    std::function<QCoro::Task<void>()> openingLoad = {};
+    // The only entries the page keeps among its context's filters: the applied values of these filter
+    // keys, an empty one removed. Drafts, page, page size, sort and column state stay out of the
+    // context; its scroll offset and selected row are kept as always. Without it the page keeps all.
+    std::optional<QStringList> contextFilters = std::nullopt;
+    // False while the list shows without its pagination (a list narrowed to one record); always shown
+    // without it.
+    std::function<bool()> paginated = {};
 
     DesktopListFilterSpec filters;
 
@@ -281,6 +292,9 @@ struct DesktopListPageDefinition
     QString actionsTooltip = QStringLiteral("查看详情");
     // A text link opening the detail in place of the eye icon.
     QString actionsText;
+    // The link's text on a row (what opening it does there: "审核" or "查看"), in place of
+    // `actionsText`; the link is then disabled while the list is busy.
+    std::function<QString(const QString &id)> actionsTextFor = {};
     // False: the list has no detail dialog; the actions column holds only the row actions, and a
     // click on a row opens nothing.
     bool opensDetail = true;
