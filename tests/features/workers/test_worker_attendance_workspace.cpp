@@ -598,6 +598,9 @@ void TestWorkerAttendanceWorkspace::previewEditsAndSubmits()
     QCOMPARE(page->sceneChoices(), (QStringList{QStringLiteral("worker_clock"), QStringLiteral("daily_work"),
                                                 QStringLiteral("rush_work")}));
     QCOMPARE(page->rowInput(0, QStringLiteral("userName"))->text(), QStringLiteral("张三"));
+    // A window roomy enough for the whole proposal, its total included.
+    world.host.resize(1600, 1080);
+    QTest::qWait(50);
     QVERIFY(saveScreenArtifact(&world.host, QStringLiteral("worker-report-preview.png")));
 
     // Typed texts go as typed; the amounts stay the service's.

@@ -773,6 +773,8 @@ DesktopWorkerAttendanceDialog::DesktopWorkerAttendanceDialog(DesktopWorkerAttend
     m_remark->setText(m_record.auditRemark.value_or(QString()).left(remarkLimit));
     m_remark->setMinimumBoxHeight(73);
     m_counter = new DesktopTextCounter(m_remark, remarkLimit);
+    // A longer paste is cut at the limit rather than refused.
+    m_remark->setCutsAtMaxLength(true);
     DesktopFormField *remarkField = layout.field(QStringLiteral("审核备注"), m_counter, false, true);
     remarkField->setObjectName(QStringLiteral("desktop-worker-attendance-remark-field"));
     column->addWidget(remarkField);

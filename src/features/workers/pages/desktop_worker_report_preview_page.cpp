@@ -59,6 +59,10 @@ QLabel *cellText(const QString &text, const QString &name)
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignCenter);
+    // The same size as the typed cells beside it.
+    QFont font = label->font();
+    font.setPixelSize(14);
+    label->setFont(font);
     return label;
 }
 
