@@ -34,6 +34,7 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QVBoxLayout>
 
 #include <memory>
@@ -169,9 +170,17 @@ struct AttendanceWorld
     bool mayAudit = true;
 };
 
-// Types into the input as a user does, one character at a time (each an edit of its own).
+// Types into the input as a user does: one character at a time into a line (each an edit of its own),
+// as one paste into a text area.
 void typeInto(DesktopTextInput *input, const QString &text, bool replace = true)
 {
+    if (auto *plain = qobject_cast<QPlainTextEdit *>(input->editor())) {
+        if (replace) {
+            plain->selectAll();
+        }
+        plain->insertPlainText(text);
+        return;
+    }
     QLineEdit *line = input->lineEdit();
     QVERIFY(line);
     if (replace) {
@@ -552,7 +561,11 @@ void TestWorkerAttendanceWorkspace::auditDialog()
     }
     dialog->normalHours()->setText(QStringLiteral("7.50"));
     dialog->resultChoice()->setValue(QStringLiteral("rejected"));
-    dialog->remark()->setText(QStringLiteral("工时修正"));
+    // A longer text is cut at 300.
+    typeInto(dialog->remark(), QString(310, QLatin1Char('a')));
+    QCOMPARE(dialog->remark()->text().size(), 300);
+    QVERIFY(shownTexts(dialog).contains(QStringLiteral("300 / 300")));
+    typeInto(dialog->remark(), QStringLiteral("工时修正"));
     const std::size_t lists = world.count("GET", listPath);
     dialog->submit();
     QVERIFY(waitUntil([&world] { return toastHolding(&world.host, QStringLiteral("打卡记录已更新")); }));
@@ -674,8 +687,15 @@ void TestWorkerAttendanceWorkspace::previewStates()
         QCOMPARE(page->sceneType(), QStringLiteral("daily_work"));
         return;
     }
-    world.world.fixture.service.fault("POST", submitPath, Fault::envelopeCode(500, "用工核算已存在"));
+    world.world.fixture.service.fault(
+        "POST", submitPath, Fault::envelopeCode(500, "用工核算已存在").after(std::chrono::milliseconds(500)));
     page->submit();
+    // While it is sent nothing closes the dialog.
+    QVERIFY(waitUntil([page] { return page->controller()->isSubmitting(); }));
+    QVERIFY(page->frame()->isBusy());
+    page->frame()->dialog()->cancelButton()->click();
+    QTest::qWait(100);
+    QVERIFY(world.shown<DesktopWorkerReportPreviewPage>() != nullptr);
     QVERIFY(waitUntil([&world] { return toastHolding(&world.host, QStringLiteral("用工核算已存在")); }));
     QVERIFY(world.shown<DesktopWorkerReportPreviewPage>() != nullptr);
     QVERIFY(!result->has_value());
