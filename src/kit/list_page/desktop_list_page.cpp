@@ -630,6 +630,9 @@ void DesktopListPage::buildToolbar()
     for (qsizetype i = 0; i < m_toolbarActionButtons.size(); ++i) {
         (m_definition.toolbarActions[i].followsCreate ? leading : trailing).append(m_toolbarActionButtons[i]);
     }
+    if (m_definition.toolbarNote) {
+        trailing.append(m_definition.toolbarNote(*this));
+    }
     m_toolbar =
         new DesktopListToolbar(leading + QList<QWidget *>{m_editButton, m_batchDeleteButton} + trailing,
                                present({progress, m_filterToggle, m_refreshButton, m_exportButton,

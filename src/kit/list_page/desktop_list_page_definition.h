@@ -264,6 +264,9 @@ struct DesktopListPageDefinition
     // A summary of the list (a total, for example), built once with the page; it follows its own
     // sources.
     std::function<QWidget *(DesktopListPage &page)> summary = {};
+    // A note in the tool bar after its actions (what the ticked rows are, say), built once with the page;
+    // it follows its own sources.
+    std::function<QWidget *(DesktopListPage &page)> toolbarNote = {};
     bool summaryBeforeFilters = false;
     // A second summary above the filters and the first summary, in place of a page header; built
     // once with the page.

@@ -527,7 +527,7 @@ DesktopWorkerManagementAttendance::DesktopWorkerManagementAttendance(
              }
          },
          [held] { return held && !held->isLoading() && held->selectedCount() > 0; }, true}};
-    definition.summary = [self](DesktopListPage &) -> QWidget * {
+    definition.toolbarNote = [self](DesktopListPage &) -> QWidget * {
         auto *label = new QLabel;
         label->setObjectName(QStringLiteral("desktop-worker-attendance-selection"));
         label->setTextFormat(Qt::PlainText);
