@@ -643,6 +643,7 @@ void TestWorkerAttendanceWorkspace::previewStates_data()
     QTest::newRow("preview fails") << "preview";
     QTest::newRow("no scene") << "scene";
     QTest::newRow("submit fails") << "submit";
+    QTest::newRow("answer lost, records linked") << "lost";
 }
 
 void TestWorkerAttendanceWorkspace::previewStates()
@@ -685,6 +686,16 @@ void TestWorkerAttendanceWorkspace::previewStates()
         QCOMPARE(world.count("POST", submitPath), std::size_t(0));
         page->chooseScene(QStringLiteral("daily_work"));
         QCOMPARE(page->sceneType(), QStringLiteral("daily_work"));
+        return;
+    }
+    if (fault == QLatin1String("lost")) {
+        // The service made the report but its answer never came: the re-read shows the records linked.
+        world.world.fixture.service.fault("POST", submitPath, Fault::commitThenDrop().persistent());
+        page->submit();
+        QVERIFY(waitUntil([&world] { return toastHolding(&world.host, QStringLiteral("用工核算已生成")); }));
+        QVERIFY(waitUntil([result] { return result->has_value(); }));
+        QCOMPARE(**result, true);
+        QCOMPARE(world.world.routes->seed().reports.size(), std::size_t(1));
         return;
     }
     world.world.fixture.service.fault(
