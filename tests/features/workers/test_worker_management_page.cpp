@@ -515,6 +515,7 @@ void TestWorkerManagementPage::profileEditDialog()
     QVERIFY(workType);
     QVERIFY(workType->options().contains(QStringLiteral("mason")));
     QCOMPARE(workType->value(), std::optional<QString>(QStringLiteral("mason")));
+    QTest::qWait(100);
     QVERIFY(saveScreenArtifact(world.host.window(), QStringLiteral("worker-profile-edit.png")));
     QCOMPARE(edit->projectChoices(), (QStringList{QStringLiteral("11"), QStringLiteral("12")}));
     QCOMPARE(edit->projectLabel(QStringLiteral("11")), QStringLiteral("城东厂房改造"));
@@ -569,6 +570,7 @@ void TestWorkerManagementPage::auditWorkspaceAndDialog()
     QVERIFY(dialog->showsForm());
     QVERIFY(shownTexts(dialog).contains(QStringLiteral("进厂审核")));
     QVERIFY(shownTexts(dialog).contains(QStringLiteral("0 / 300")));
+    QTest::qWait(100);
     QVERIFY(saveScreenArtifact(world.host.window(), QStringLiteral("worker-audit-dialog.png")));
     // The remark stays across the result.
     dialog->setRemark(QStringLiteral("资料齐全"));
@@ -596,8 +598,9 @@ void TestWorkerManagementPage::auditWorkspaceAndDialog()
     QVERIFY(!dialog->showsForm());
     QVERIFY(shownTexts(dialog).contains(QStringLiteral("查看进厂记录")));
     QVERIFY(!dialog->readOnlyReason());
+    QTest::qWait(100);
     QVERIFY(saveScreenArtifact(world.host.window(), QStringLiteral("worker-audit-dialog-view.png")));
-    dialog->readOnlyView()->closeAction()->click();
+    dialog->readOnlyView()->confirmButton()->click();
     QVERIFY(waitUntil([&] { return world.shown<DesktopWorkerAuditDialog>() == nullptr; }));
 
     // Without the right: the note, "查看" everywhere and the reason in the dialog.

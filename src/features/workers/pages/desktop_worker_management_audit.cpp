@@ -109,6 +109,7 @@ DesktopListPageDefinition DesktopWorkerAuditWorkspace::definitionOf(const Inputs
     definition.paginated = [audits, targeted] { return !targeted && audits && audits->total() > 0; };
 
     DesktopListFilterSpec &filters = definition.filters;
+    filters.title = QStringLiteral("工人进厂审核");
     if (!targeted) {
         DesktopListFilterSpec::Text name;
         name.key = nameKey;

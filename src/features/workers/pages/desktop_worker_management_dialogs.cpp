@@ -5,12 +5,12 @@
 #include "features/workers/desktop_worker_audit_controller.h"
 #include "features/workers/desktop_worker_profile_controller.h"
 #include "features/workers/pages/desktop_worker_status_labels.h"
-#include "kit/detail/desktop_detail_dialog.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/dialogs/desktop_modal_stack.h"
 #include "kit/feedback/desktop_error_notice.h"
 #include "kit/feedback/desktop_state_view.h"
 #include "kit/feedback/desktop_toast.h"
+#include "kit/forms/desktop_button.h"
 #include "kit/forms/desktop_form_field.h"
 #include "kit/forms/desktop_form_frame.h"
 #include "kit/forms/desktop_form_layout.h"
@@ -276,6 +276,7 @@ void DesktopWorkerAuditDialog::rebuild()
         m_showsForm = form;
         m_shown = form ? buildForm() : buildReadOnly();
         m_layout->addWidget(m_shown);
+        m_shown->show();
     }
     if (m_frame) {
         const bool confirm = !(isApproving() && !options) && !optionsLoading;
@@ -531,17 +532,21 @@ QWidget *DesktopWorkerAuditDialog::buildReadOnly()
                                           DesktopPalette::secondaryText));
     }
 
-    m_view = new DesktopDetailDialog(QStringLiteral("查看进厂记录"));
+    // Read-only: one "关闭" and nothing to confirm.
+    m_view = new DesktopModalDialog(QStringLiteral("查看进厂记录"), DesktopModalPresentation::Form);
     m_view->setObjectName(QStringLiteral("desktop-worker-audit-view"));
     m_view->setDialogWidth(640);
-    m_view->setCloseLabel(QStringLiteral("关闭"));
     m_view->setContent(content);
+    m_view->setConfirmLabel(QStringLiteral("关闭"));
+    m_view->cancelButton()->hide();
     QPointer<DesktopModalRoute> route = m_route;
-    m_view->setOnClose([route] {
+    const auto close = [route] {
         if (route && route->isOpen()) {
             route->close();
         }
-    });
+    };
+    m_view->setOnConfirm(close);
+    m_view->setOnCancel(close);
     return m_view;
 }
 

@@ -10,7 +10,7 @@
 #include <functional>
 #include <optional>
 
-class DesktopDetailDialog;
+class DesktopModalDialog;
 class DesktopFormField;
 class DesktopFormFrame;
 class DesktopModalRoute;
@@ -56,7 +56,7 @@ public:
     // Whether the form (not the read-only view) shows.
     bool showsForm() const { return m_showsForm; }
     DesktopFormFrame *frame() const { return m_frame; }
-    DesktopDetailDialog *readOnlyView() const { return m_view; }
+    DesktopModalDialog *readOnlyView() const { return m_view; }
 
     // The choices a user makes, for tests and tools.
     void chooseResult(const QString &status);
@@ -95,7 +95,7 @@ private:
     bool m_showsForm = false;
     QString m_shownSignature;
     DesktopFormFrame *m_frame = nullptr;
-    DesktopDetailDialog *m_view = nullptr;
+    DesktopModalDialog *m_view = nullptr;
     QWidget *m_shown = nullptr;
 };
 

@@ -131,6 +131,7 @@ DesktopListPageDefinition DesktopWorkerProfileWorkspace::definitionOf(const Inpu
     definition.paginated = [profiles] { return profiles && profiles->total() > 0; };
 
     DesktopListFilterSpec &filters = definition.filters;
+    filters.title = QStringLiteral("工人档案");
     DesktopListFilterSpec::Text name;
     name.key = nameKey;
     name.label = QStringLiteral("工人姓名");

@@ -348,6 +348,7 @@ void DesktopWorkerProfileEditDialog::rebuild()
         }
         m_content = buildForm();
         m_column->addWidget(m_content);
+        m_content->show();
     }
     if (loadingOptions) {
         m_frame->showLoading();
