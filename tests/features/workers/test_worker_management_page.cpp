@@ -36,6 +36,7 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
@@ -108,6 +109,18 @@ struct ConsoleWorld
         host.layout()->addWidget(page);
         host.show();
         return page;
+    }
+
+    // Opens the profile area and waits until its list is back with its view state.
+    DesktopWorkerProfileWorkspace *openProfiles()
+    {
+        open(DesktopWorkerManagementMenuKind::profile);
+        if (!settled() || !waitUntil([this] {
+                return page->profileWorkspace() && page->profileWorkspace()->isRestored();
+            })) {
+            return nullptr;
+        }
+        return page->profileWorkspace();
     }
 
     // Waits until the menu and the shown area have loaded.
@@ -407,11 +420,8 @@ void TestWorkerManagementPage::profilesTableAndContext()
     ConsoleWorld world(seed);
     world.context.setFilter(QStringLiteral("memberId"), QStringLiteral("3001"));
     world.context.setSelectedRow(QStringLiteral("3002"));
-    world.open(Kind::profile);
-    QVERIFY(world.settled());
-    QVERIFY(waitUntil(
-        [&] { return world.page->profileWorkspace() && world.page->profileWorkspace()->isRestored(); }));
-    DesktopWorkerProfileWorkspace *profiles = world.page->profileWorkspace();
+    DesktopWorkerProfileWorkspace *profiles = world.openProfiles();
+    QVERIFY(profiles);
     QCOMPARE(profiles->table()->rows().size(), 2);
     // A loaded profile area forgets the member named before; the selected row on the page comes back.
     QVERIFY(!world.context.snapshot().filters().contains(QStringLiteral("memberId")));
@@ -455,11 +465,8 @@ void TestWorkerManagementPage::profileDetailAndLeave()
     seed.members[0]["projectScopeType"] = "assigned";
     seed.members[0]["projectIds"] = nlohmann::ordered_json::array({"11", "99"});
     ConsoleWorld world(seed);
-    world.open(Kind::profile);
-    QVERIFY(world.settled());
-    QVERIFY(waitUntil(
-        [&] { return world.page->profileWorkspace() && world.page->profileWorkspace()->isRestored(); }));
-    DesktopWorkerProfileWorkspace *profiles = world.page->profileWorkspace();
+    DesktopWorkerProfileWorkspace *profiles = world.openProfiles();
+    QVERIFY(profiles);
     profiles->openProfileDetail(QStringLiteral("3001"));
     QVERIFY(waitUntil([&] { return world.shown<DesktopDetailDialog>() != nullptr; }));
     const QStringList texts = shownTexts(world.shown<DesktopDetailDialog>());
@@ -498,11 +505,8 @@ void TestWorkerManagementPage::profileEditDialog()
     seed.members[0]["projectScopeType"] = "assigned";
     seed.members[0]["projectIds"] = nlohmann::ordered_json::array({"12", "11"});
     ConsoleWorld world(seed);
-    world.open(Kind::profile);
-    QVERIFY(world.settled());
-    QVERIFY(waitUntil(
-        [&] { return world.page->profileWorkspace() && world.page->profileWorkspace()->isRestored(); }));
-    DesktopWorkerProfileWorkspace *profiles = world.page->profileWorkspace();
+    DesktopWorkerProfileWorkspace *profiles = world.openProfiles();
+    QVERIFY(profiles);
     profiles->selectProfile(QStringLiteral("3001"));
     profiles->openProfileEditDialog();
     QVERIFY(waitUntil([&] { return world.shown<DesktopWorkerProfileEditDialog>() != nullptr; }));

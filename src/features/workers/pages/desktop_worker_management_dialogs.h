@@ -2,6 +2,7 @@
 
 #include "core/tenant/management_permission_context.h"
 #include "features/workers/desktop_worker_rows.h"
+#include "kit/select/desktop_option_select.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QPointer>
@@ -28,6 +29,13 @@ class QVBoxLayout;
 // units as the service does, with the count under it (" / 300").
 DesktopTextCounter *workerLimitedText(const QString &name, const QString &hint, int lines, int limit,
                                       const QString &text, std::function<void(const QString &)> edited);
+
+// A searchable select of option codes labelled by the options; a code not among them shows as none.
+// `chosen` hears a pick, and an empty code when cleared.
+DesktopOptionSelect<QString> *workerCodeSelect(const QString &name, const QString &hint,
+                                               const QList<DesktopWorkerAuditOption> &options,
+                                               const QString &code,
+                                               std::function<void(const QString &)> chosen);
 
 // The label of an option code among options: the code trimmed, empty for a blank one, the first
 // matching option's label, else the code itself.
