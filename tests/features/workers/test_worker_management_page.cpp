@@ -16,11 +16,13 @@
 #include "kit/detail/desktop_detail_dialog.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/feedback/desktop_state_view.h"
+#include "kit/filters/desktop_text_filter.h"
 #include "kit/forms/desktop_button.h"
 #include "kit/forms/desktop_form_frame.h"
 #include "kit/forms/desktop_text_counter.h"
 #include "kit/forms/desktop_text_input.h"
 #include "kit/list/desktop_workspace_header.h"
+#include "kit/select/desktop_option_select.h"
 #include "kit/table/desktop_data_table.h"
 #include "kit/table/desktop_table_pagination.h"
 
@@ -107,6 +109,18 @@ struct ConsoleWorld
         host.layout()->addWidget(page);
         host.show();
         return page;
+    }
+
+    // Opens the profile area and waits until its list is back with its view state.
+    DesktopWorkerProfileWorkspace *openProfiles()
+    {
+        open(DesktopWorkerManagementMenuKind::profile);
+        if (!settled() || !waitUntil([this] {
+                return page->profileWorkspace() && page->profileWorkspace()->isRestored();
+            })) {
+            return nullptr;
+        }
+        return page->profileWorkspace();
     }
 
     // Waits until the menu and the shown area have loaded.
@@ -406,11 +420,8 @@ void TestWorkerManagementPage::profilesTableAndContext()
     ConsoleWorld world(seed);
     world.context.setFilter(QStringLiteral("memberId"), QStringLiteral("3001"));
     world.context.setSelectedRow(QStringLiteral("3002"));
-    world.open(Kind::profile);
-    QVERIFY(world.settled());
-    QVERIFY(waitUntil(
-        [&] { return world.page->profileWorkspace() && world.page->profileWorkspace()->isRestored(); }));
-    DesktopWorkerProfileWorkspace *profiles = world.page->profileWorkspace();
+    DesktopWorkerProfileWorkspace *profiles = world.openProfiles();
+    QVERIFY(profiles);
     QCOMPARE(profiles->table()->rows().size(), 2);
     // A loaded profile area forgets the member named before; the selected row on the page comes back.
     QVERIFY(!world.context.snapshot().filters().contains(QStringLiteral("memberId")));
@@ -425,16 +436,19 @@ void TestWorkerManagementPage::profilesTableAndContext()
     QCOMPARE(world.table()->columns().size(), 11);
 
     // Searching keeps the two filters in the page state and nothing else of the list.
-    auto *name =
-        world.host.findChild<DesktopTextInput *>(QStringLiteral("desktop-worker-profile-name-input"));
-    QVERIFY(name);
-    name->setText(QStringLiteral("张"));
+    auto *nameFilter =
+        world.host.findChild<DesktopTextFilter *>(QStringLiteral("desktop-worker-profile-name"));
+    auto *phoneFilter =
+        world.host.findChild<DesktopTextFilter *>(QStringLiteral("desktop-worker-profile-phone"));
+    QVERIFY(nameFilter && phoneFilter);
+    DesktopTextInput *name = nameFilter->input();
+    QTest::keyClicks(phoneFilter->input()->lineEdit(), QStringLiteral(" 0001"));
     profiles->search();
     QVERIFY(world.settled());
     QCOMPARE(profiles->table()->rows().size(), 1);
     const QMap<QString, QString> kept = world.context.snapshot().filters();
-    QCOMPARE(kept.value(QStringLiteral("workerName")), QStringLiteral("张"));
-    QCOMPARE(kept.keys(), QStringList{QStringLiteral("workerName")});
+    QCOMPARE(kept.value(QStringLiteral("phone")), QStringLiteral("0001"));
+    QCOMPARE(kept.keys(), QStringList{QStringLiteral("phone")});
     profiles->reset();
     QVERIFY(world.settled());
     QVERIFY(world.context.snapshot().filters().isEmpty());
@@ -451,11 +465,8 @@ void TestWorkerManagementPage::profileDetailAndLeave()
     seed.members[0]["projectScopeType"] = "assigned";
     seed.members[0]["projectIds"] = nlohmann::ordered_json::array({"11", "99"});
     ConsoleWorld world(seed);
-    world.open(Kind::profile);
-    QVERIFY(world.settled());
-    QVERIFY(waitUntil(
-        [&] { return world.page->profileWorkspace() && world.page->profileWorkspace()->isRestored(); }));
-    DesktopWorkerProfileWorkspace *profiles = world.page->profileWorkspace();
+    DesktopWorkerProfileWorkspace *profiles = world.openProfiles();
+    QVERIFY(profiles);
     profiles->openProfileDetail(QStringLiteral("3001"));
     QVERIFY(waitUntil([&] { return world.shown<DesktopDetailDialog>() != nullptr; }));
     const QStringList texts = shownTexts(world.shown<DesktopDetailDialog>());
@@ -494,11 +505,8 @@ void TestWorkerManagementPage::profileEditDialog()
     seed.members[0]["projectScopeType"] = "assigned";
     seed.members[0]["projectIds"] = nlohmann::ordered_json::array({"12", "11"});
     ConsoleWorld world(seed);
-    world.open(Kind::profile);
-    QVERIFY(world.settled());
-    QVERIFY(waitUntil(
-        [&] { return world.page->profileWorkspace() && world.page->profileWorkspace()->isRestored(); }));
-    DesktopWorkerProfileWorkspace *profiles = world.page->profileWorkspace();
+    DesktopWorkerProfileWorkspace *profiles = world.openProfiles();
+    QVERIFY(profiles);
     profiles->selectProfile(QStringLiteral("3001"));
     profiles->openProfileEditDialog();
     QVERIFY(waitUntil([&] { return world.shown<DesktopWorkerProfileEditDialog>() != nullptr; }));
@@ -506,7 +514,12 @@ void TestWorkerManagementPage::profileEditDialog()
     QVERIFY(edit->isReady());
     QVERIFY(shownTexts(edit).contains(QStringLiteral("维护工人档案")));
     // The unknown code stays as its own choice.
-    QVERIFY(shownTexts(edit).contains(QStringLiteral("mason")));
+    auto *workType = static_cast<DesktopOptionSelect<QString> *>(
+        edit->findChild<DesktopOptionSelectView *>(QStringLiteral("desktop-worker-profile-edit-work-type")));
+    QVERIFY(workType);
+    QVERIFY(workType->options().contains(QStringLiteral("mason")));
+    QCOMPARE(workType->value(), std::optional<QString>(QStringLiteral("mason")));
+    QTest::qWait(100);
     QVERIFY(saveScreenArtifact(world.host.window(), QStringLiteral("worker-profile-edit.png")));
     QCOMPARE(edit->projectChoices(), (QStringList{QStringLiteral("11"), QStringLiteral("12")}));
     QCOMPARE(edit->projectLabel(QStringLiteral("11")), QStringLiteral("城东厂房改造"));
@@ -538,7 +551,12 @@ void TestWorkerManagementPage::profileEditDialog()
 
 void TestWorkerManagementPage::auditWorkspaceAndDialog()
 {
-    ConsoleWorld world;
+    WorkerRoutesSeed seed = workerServiceSeed();
+    // The applicant's own choices start the form.
+    seed.members[2]["workType"] = "rebar";
+    seed.members[2]["employmentType"] = "daily";
+    seed.members[2]["skillLevel"] = "junior";
+    ConsoleWorld world(seed);
     world.open(Kind::memberAudit);
     QVERIFY(world.settled());
     QVERIFY(waitUntil(
@@ -556,19 +574,21 @@ void TestWorkerManagementPage::auditWorkspaceAndDialog()
     QVERIFY(dialog->showsForm());
     QVERIFY(shownTexts(dialog).contains(QStringLiteral("进厂审核")));
     QVERIFY(shownTexts(dialog).contains(QStringLiteral("0 / 300")));
+    QTest::qWait(100);
     QVERIFY(saveScreenArtifact(world.host.window(), QStringLiteral("worker-audit-dialog.png")));
     // The remark stays across the result.
     dialog->setRemark(QStringLiteral("资料齐全"));
     dialog->chooseResult(QStringLiteral("rejected"));
     QCOMPARE(dialog->remark(), QStringLiteral("资料齐全"));
-    QVERIFY(shownTexts(dialog).contains(QStringLiteral("驳回原因")));
+    QVERIFY(waitUntil([&] { return shownTexts(dialog).contains(QStringLiteral("驳回原因")); }));
     dialog->chooseResult(QStringLiteral("approved"));
     QCOMPARE(dialog->remark(), QStringLiteral("资料齐全"));
     dialog->setPrice(QStringLiteral("300"));
     dialog->chooseScope(QStringLiteral("assigned"));
     dialog->setProjectIds({QStringLiteral("12")});
     dialog->submit();
-    QVERIFY(waitUntil([&] { return world.shown<DesktopWorkerAuditDialog>() == nullptr; }));
+    QVERIFY2(waitUntil([&] { return world.shown<DesktopWorkerAuditDialog>() == nullptr; }),
+             qPrintable(world.audits->actionErrorMessage().value_or(QStringLiteral("no error"))));
     const nlohmann::ordered_json approved = world.member("3003");
     QCOMPARE(approved.value("auditStatus", std::string()), std::string("approved"));
     QCOMPARE(approved.value("auditRemark", std::string()), std::string("资料齐全"));
@@ -582,8 +602,9 @@ void TestWorkerManagementPage::auditWorkspaceAndDialog()
     QVERIFY(!dialog->showsForm());
     QVERIFY(shownTexts(dialog).contains(QStringLiteral("查看进厂记录")));
     QVERIFY(!dialog->readOnlyReason());
+    QTest::qWait(100);
     QVERIFY(saveScreenArtifact(world.host.window(), QStringLiteral("worker-audit-dialog-view.png")));
-    dialog->readOnlyView()->closeAction()->click();
+    dialog->readOnlyView()->confirmButton()->click();
     QVERIFY(waitUntil([&] { return world.shown<DesktopWorkerAuditDialog>() == nullptr; }));
 
     // Without the right: the note, "查看" everywhere and the reason in the dialog.

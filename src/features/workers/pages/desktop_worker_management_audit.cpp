@@ -6,43 +6,31 @@
 #include "core/tenant/management_permission_context.h"
 #include "core/workspace/desktop_workspace_context_controller.h"
 #include "features/workers/desktop_worker_audit_controller.h"
+#include "features/workers/pages/desktop_worker_list_parts.h"
 #include "features/workers/pages/desktop_worker_management_dialogs.h"
 #include "features/workers/pages/desktop_worker_status_labels.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/dialogs/desktop_modal_stack.h"
-#include "kit/table/desktop_tag_cell.h"
 
-namespace {
-
-DesktopListColumnSpec auditColumn(const QString &key, const QString &title, qreal width,
-                                  Qt::Alignment align = Qt::AlignCenter)
-{
-    DesktopListColumnSpec column;
-    column.key = key;
-    column.title = title;
-    column.width = width;
-    column.sortable = false;
-    column.textAlign = align;
-    return column;
-}
-
-} // namespace
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QVBoxLayout>
 
 DesktopQueryList *DesktopWorkerAuditWorkspace::listOf(DesktopWorkerAuditController *audits)
 {
     QPointer<DesktopWorkerAuditController> controller(audits);
-    DesktopQueryList::Source source;
-    source.controller = audits;
-    source.filterKeys = {nameKey, phoneKey, statusKey};
-    source.rowIds = [controller] {
-        QStringList ids;
-        if (controller) {
-            for (const DesktopWorkerAuditMember &member : controller->members()) {
-                ids.append(member.memberId);
+    DesktopQueryList::Source source = workerListSource(
+        audits,
+        [controller] {
+            QStringList ids;
+            if (controller) {
+                for (const DesktopWorkerAuditMember &member : controller->members()) {
+                    ids.append(member.memberId);
+                }
             }
-        }
-        return ids;
-    };
+            return ids;
+        },
+        [controller] { return controller && controller->isAuditing(); }, QStringLiteral("进厂申请加载失败"));
+    source.filterKeys = {nameKey, phoneKey, statusKey};
     source.filterValue = [controller](const QString &key) {
         if (!controller) {
             return QString();
@@ -55,24 +43,6 @@ DesktopQueryList *DesktopWorkerAuditWorkspace::listOf(DesktopWorkerAuditControll
         }
         return key == statusKey ? controller->auditStatus() : QString();
     };
-    source.pageNum = [controller] { return controller ? controller->page() : 1; };
-    source.pageSize = [controller] { return controller ? controller->pageSize() : 10; };
-    source.state = [controller] {
-        DesktopQueryList::State state;
-        if (controller) {
-            state.total = controller->total();
-            state.loading = controller->isLoading();
-            if (controller->hasError()) {
-                state.error = controller->errorMessage().value_or(QString());
-                if (state.error->isEmpty()) {
-                    state.error = QStringLiteral("进厂申请加载失败");
-                }
-            }
-            state.changing = controller->isAuditing();
-        }
-        return state;
-    };
-    source.load = [controller] { return controller ? controller->refresh() : completedTask(); };
     source.loadQuery = [controller](DesktopListControllerBase::StoredFilters filters, int page,
                                     int pageSize) -> QCoro::Task<void> {
         if (!controller) {
@@ -109,6 +79,7 @@ DesktopListPageDefinition DesktopWorkerAuditWorkspace::definitionOf(const Inputs
     definition.paginated = [audits, targeted] { return !targeted && audits && audits->total() > 0; };
 
     DesktopListFilterSpec &filters = definition.filters;
+    filters.title = QStringLiteral("工人进厂审核");
     if (!targeted) {
         DesktopListFilterSpec::Text name;
         name.key = nameKey;
@@ -131,11 +102,39 @@ DesktopListPageDefinition DesktopWorkerAuditWorkspace::definitionOf(const Inputs
         status.placeholder = QStringLiteral("请选择状态");
         filters.selects = {status};
     }
-    DesktopListFilterSpec::Note readOnly;
-    readOnly.text = QStringLiteral("当前账号没有审核权限，申请仅可查看。");
-    readOnly.objectName = QStringLiteral("desktop-worker-audit-read-only-note");
-    readOnly.shown = [canAudit] { return !(canAudit && canAudit()); };
-    filters.notes = {readOnly};
+    // The read-only note stands under the filters (or alone, above the table, for one member): a
+    // note among the filters would bring their search and reset along.
+    QPointer<ManagementPermissionContext> permissions(inputs.permissions);
+    definition.summary = [canAudit, permissions, targeted](DesktopListPage &) -> QWidget * {
+        auto *box = new QWidget;
+        auto *layout = new QVBoxLayout(box);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(8);
+        if (targeted) {
+            auto *title = new QLabel(QStringLiteral("工人进厂审核"));
+            title->setObjectName(QStringLiteral("desktop-worker-audit-title"));
+            QFont font = title->font();
+            font.setPixelSize(16);
+            font.setWeight(QFont::DemiBold);
+            title->setFont(font);
+            layout->addWidget(title);
+        }
+        auto *note = new QLabel(QStringLiteral("当前账号没有审核权限，申请仅可查看。"));
+        note->setObjectName(QStringLiteral("desktop-worker-audit-read-only-note"));
+        note->setTextFormat(Qt::PlainText);
+        QPalette palette = note->palette();
+        palette.setColor(QPalette::WindowText, DesktopPalette::warning);
+        note->setPalette(palette);
+        layout->addWidget(note);
+        const auto follow = [note, canAudit] { note->setVisible(!(canAudit && canAudit())); };
+        follow();
+        followWorkerChanges(note, {permissions.data()}, follow);
+        box->setVisible(targeted || !(canAudit && canAudit()));
+        followWorkerChanges(box, {permissions.data()}, [box, canAudit, targeted] {
+            box->setVisible(targeted || !(canAudit && canAudit()));
+        });
+        return box;
+    };
 
     const auto optionText = [audits](const QString &kind, const std::optional<QString> &code) {
         const std::optional<DesktopWorkerAuditOptions> options = audits ? audits->options() : std::nullopt;
@@ -148,36 +147,32 @@ DesktopListPageDefinition DesktopWorkerAuditWorkspace::definitionOf(const Inputs
                                 code);
     };
     definition.columns = [audits] {
-        DesktopListColumnSpec status =
-            auditColumn(QStringLiteral("auditStatus"), QStringLiteral("进厂状态"), 110);
-        status.cellBuilder = [audits](const DesktopTableRowData &row,
-                                      int cellIndex) -> std::optional<DesktopTableCell> {
-            std::optional<QString> code;
-            if (audits) {
-                for (const DesktopWorkerAuditMember &member : audits->members()) {
-                    if (member.memberId == row.id) {
-                        code = member.auditStatus;
-                        break;
+        DesktopListColumnSpec status = workerStatusColumn(
+            QStringLiteral("auditStatus"), QStringLiteral("进厂状态"), [audits](const QString &id) {
+                std::optional<QString> code;
+                if (audits) {
+                    for (const DesktopWorkerAuditMember &member : audits->members()) {
+                        if (member.memberId == id) {
+                            code = member.auditStatus;
+                        }
                     }
                 }
-            }
-            const DesktopTagTone tone = auditStatusTone(code);
-            return desktopTagCell([tone](const QString &) { return tone; })(row, cellIndex);
-        };
+                return code;
+            });
         return QList<DesktopListColumnSpec>{
-            auditColumn(QStringLiteral("workerName"), QStringLiteral("工人姓名"), 120,
-                        Qt::AlignLeft | Qt::AlignVCenter),
-            auditColumn(QStringLiteral("phone"), QStringLiteral("手机号"), 130),
+            workerListColumn(QStringLiteral("workerName"), QStringLiteral("工人姓名"), 120,
+                             Qt::AlignLeft | Qt::AlignVCenter),
+            workerListColumn(QStringLiteral("phone"), QStringLiteral("手机号"), 130),
             status,
-            auditColumn(QStringLiteral("workType"), QStringLiteral("默认工种"), 120),
-            auditColumn(QStringLiteral("employmentType"), QStringLiteral("用工类型"), 120),
-            auditColumn(QStringLiteral("skillLevel"), QStringLiteral("技能等级"), 120),
-            auditColumn(QStringLiteral("normalUnitPrice"), QStringLiteral("班单价"), 110,
-                        Qt::AlignRight | Qt::AlignVCenter),
-            auditColumn(QStringLiteral("projectScope"), QStringLiteral("项目范围"), 110),
-            auditColumn(QStringLiteral("createTime"), QStringLiteral("申请时间"), 170),
-            auditColumn(QStringLiteral("auditTime"), QStringLiteral("审核时间"), 170),
-            auditColumn(QStringLiteral("leaveTime"), QStringLiteral("离场时间"), 170),
+            workerListColumn(QStringLiteral("workType"), QStringLiteral("默认工种"), 120),
+            workerListColumn(QStringLiteral("employmentType"), QStringLiteral("用工类型"), 120),
+            workerListColumn(QStringLiteral("skillLevel"), QStringLiteral("技能等级"), 120),
+            workerListColumn(QStringLiteral("normalUnitPrice"), QStringLiteral("班单价"), 110,
+                             Qt::AlignRight | Qt::AlignVCenter),
+            workerListColumn(QStringLiteral("projectScope"), QStringLiteral("项目范围"), 110),
+            workerListColumn(QStringLiteral("createTime"), QStringLiteral("申请时间"), 170),
+            workerListColumn(QStringLiteral("auditTime"), QStringLiteral("审核时间"), 170),
+            workerListColumn(QStringLiteral("leaveTime"), QStringLiteral("离场时间"), 170),
         };
     };
     definition.rows = [audits, optionText] {

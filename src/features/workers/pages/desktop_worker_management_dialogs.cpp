@@ -4,13 +4,14 @@
 #include "core/tenant/management_permission_context.h"
 #include "features/workers/desktop_worker_audit_controller.h"
 #include "features/workers/desktop_worker_profile_controller.h"
+#include "features/workers/pages/desktop_worker_list_parts.h"
 #include "features/workers/pages/desktop_worker_status_labels.h"
-#include "kit/detail/desktop_detail_dialog.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/dialogs/desktop_modal_stack.h"
 #include "kit/feedback/desktop_error_notice.h"
 #include "kit/feedback/desktop_state_view.h"
 #include "kit/feedback/desktop_toast.h"
+#include "kit/forms/desktop_button.h"
 #include "kit/forms/desktop_form_field.h"
 #include "kit/forms/desktop_form_frame.h"
 #include "kit/forms/desktop_form_layout.h"
@@ -54,36 +55,6 @@ QString auditProjectName(const std::optional<DesktopWorkerAuditOptions> &options
     return QStringLiteral("项目名称暂不可用");
 }
 
-// A select of option codes, its labels those of the options; a code not among them shows as none.
-DesktopOptionSelect<QString> *auditCodeSelect(const QString &name,
-                                              const QList<DesktopWorkerAuditOption> &options,
-                                              const QString &code,
-                                              std::function<void(const QString &)> chosen)
-{
-    auto *select = new DesktopOptionSelect<QString>([options](const QString &value) {
-        for (const DesktopWorkerAuditOption &option : options) {
-            if (option.value == value) {
-                return option.label;
-            }
-        }
-        return value;
-    });
-    select->setObjectName(name);
-    select->setHint(QStringLiteral("请选择"));
-    select->setSearchable(true);
-    QStringList values;
-    bool known = false;
-    for (const DesktopWorkerAuditOption &option : options) {
-        values.append(option.value);
-        known = known || option.value == code;
-    }
-    select->setOptions(values);
-    select->setValue(known ? std::optional<QString>(code) : std::nullopt);
-    select->setOnChanged(chosen);
-    select->setOnClear([chosen] { chosen(QString()); });
-    return select;
-}
-
 } // namespace
 
 DesktopTextCounter *workerLimitedText(const QString &name, const QString &hint, int lines, int limit,
@@ -101,6 +72,33 @@ DesktopTextCounter *workerLimitedText(const QString &name, const QString &hint, 
     input->setCutsAtMaxLength(true);
     QObject::connect(input, &DesktopTextInput::textEdited, input, std::move(edited));
     return counter;
+}
+
+DesktopOptionSelect<QString> *workerCodeSelect(const QString &name, const QString &hint,
+                                               const QList<DesktopWorkerAuditOption> &options,
+                                               const QString &code,
+                                               std::function<void(const QString &)> chosen)
+{
+    auto *select = new DesktopOptionSelect<QString>([options](const QString &value) {
+        for (const DesktopWorkerAuditOption &option : options) {
+            if (option.value == value) {
+                return option.label;
+            }
+        }
+        return value;
+    });
+    select->setObjectName(name);
+    select->setHint(hint);
+    select->setSearchable(true);
+    QStringList values;
+    for (const DesktopWorkerAuditOption &option : options) {
+        values.append(option.value);
+    }
+    select->setOptions(values);
+    select->setValue(values.contains(code) ? std::optional<QString>(code) : std::nullopt);
+    select->setOnChanged(chosen);
+    select->setOnClear([chosen] { chosen(QString()); });
+    return select;
 }
 
 QString auditOptionLabel(const QList<DesktopWorkerAuditOption> &options, const std::optional<QString> &code)
@@ -137,32 +135,15 @@ DesktopWorkerAuditDialog::DesktopWorkerAuditDialog(DesktopWorkerAuditController 
     m_skillLevel = m_member.skillLevel.value_or(QString());
     m_price = m_member.normalUnitPrice.value_or(QString());
     m_projectScopeType = m_member.projectScopeType.value_or(QStringLiteral("all"));
-    for (const QString &id : m_member.projectIds) {
-        if (!m_projectIds.contains(id)) {
-            m_projectIds.append(id);
-        }
-    }
+    m_projectIds = distinctWorkerIds(m_member.projectIds);
     m_remark = m_member.auditRemark.value_or(QString());
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
-    if (m_controller) {
-        connect(m_controller, &ChangeNotifier::changed, this, &DesktopWorkerAuditDialog::rebuild);
-    }
-    if (m_permissions) {
-        connect(m_permissions, &ChangeNotifier::changed, this, &DesktopWorkerAuditDialog::rebuild);
-    }
+    followWorkerChanges(this, {m_controller.data(), m_permissions.data()}, [this] { rebuild(); });
     rebuild();
 }
 
-DesktopWorkerAuditDialog::~DesktopWorkerAuditDialog()
-{
-    if (m_controller) {
-        disconnect(m_controller, nullptr, this, nullptr);
-    }
-    if (m_permissions) {
-        disconnect(m_permissions, nullptr, this, nullptr);
-    }
-}
+DesktopWorkerAuditDialog::~DesktopWorkerAuditDialog() = default;
 
 DesktopWorkerAuditMember DesktopWorkerAuditDialog::currentMember() const
 {
@@ -222,12 +203,7 @@ void DesktopWorkerAuditDialog::chooseScope(const QString &scope)
 
 void DesktopWorkerAuditDialog::setProjectIds(const QStringList &ids)
 {
-    m_projectIds.clear();
-    for (const QString &id : ids) {
-        if (!m_projectIds.contains(id)) {
-            m_projectIds.append(id);
-        }
-    }
+    m_projectIds = distinctWorkerIds(ids);
     m_shownSignature.clear();
     rebuild();
 }
@@ -276,6 +252,9 @@ void DesktopWorkerAuditDialog::rebuild()
         m_showsForm = form;
         m_shown = form ? buildForm() : buildReadOnly();
         m_layout->addWidget(m_shown);
+        m_shown->show();
+        // The overlay sizes the dialog again for what it now shows.
+        updateGeometry();
     }
     if (m_frame) {
         const bool confirm = !(isApproving() && !options) && !optionsLoading;
@@ -319,8 +298,8 @@ QList<QWidget *> DesktopWorkerAuditDialog::approvalFields(QVBoxLayout *)
     const auto optionField = [&](const QString &label, const QString &name,
                                  const QList<DesktopWorkerAuditOption> &list,
                                  QString DesktopWorkerAuditDialog::*code) {
-        DesktopOptionSelect<QString> *select =
-            auditCodeSelect(name, list, this->*code, [self, code](const QString &value) {
+        DesktopOptionSelect<QString> *select = workerCodeSelect(
+            name, QStringLiteral("请选择"), list, this->*code, [self, code](const QString &value) {
                 if (self) {
                     self.data()->*code = value;
                 }
@@ -531,17 +510,21 @@ QWidget *DesktopWorkerAuditDialog::buildReadOnly()
                                           DesktopPalette::secondaryText));
     }
 
-    m_view = new DesktopDetailDialog(QStringLiteral("查看进厂记录"));
+    // Read-only: one "关闭" and nothing to confirm.
+    m_view = new DesktopModalDialog(QStringLiteral("查看进厂记录"), DesktopModalPresentation::Form);
     m_view->setObjectName(QStringLiteral("desktop-worker-audit-view"));
     m_view->setDialogWidth(640);
-    m_view->setCloseLabel(QStringLiteral("关闭"));
     m_view->setContent(content);
+    m_view->setConfirmLabel(QStringLiteral("关闭"));
+    m_view->cancelButton()->hide();
     QPointer<DesktopModalRoute> route = m_route;
-    m_view->setOnClose([route] {
+    const auto close = [route] {
         if (route && route->isOpen()) {
             route->close();
         }
-    });
+    };
+    m_view->setOnConfirm(close);
+    m_view->setOnCancel(close);
     return m_view;
 }
 
@@ -649,24 +632,11 @@ DesktopWorkerLeaveDialog::DesktopWorkerLeaveDialog(DesktopWorkerProfileControlle
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_frame);
-    if (m_controller) {
-        connect(m_controller, &ChangeNotifier::changed, this, &DesktopWorkerLeaveDialog::refresh);
-    }
-    if (m_permissions) {
-        connect(m_permissions, &ChangeNotifier::changed, this, &DesktopWorkerLeaveDialog::refresh);
-    }
+    followWorkerChanges(this, {m_controller.data(), m_permissions.data()}, [this] { refresh(); });
     refresh();
 }
 
-DesktopWorkerLeaveDialog::~DesktopWorkerLeaveDialog()
-{
-    if (m_controller) {
-        disconnect(m_controller, nullptr, this, nullptr);
-    }
-    if (m_permissions) {
-        disconnect(m_permissions, nullptr, this, nullptr);
-    }
-}
+DesktopWorkerLeaveDialog::~DesktopWorkerLeaveDialog() = default;
 
 DesktopTextInput *DesktopWorkerLeaveDialog::reasonInput() const
 {

@@ -2,6 +2,7 @@
 
 #include "core/tenant/management_permission_context.h"
 #include "features/workers/desktop_worker_rows.h"
+#include "kit/select/desktop_option_select.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QPointer>
@@ -10,7 +11,7 @@
 #include <functional>
 #include <optional>
 
-class DesktopDetailDialog;
+class DesktopModalDialog;
 class DesktopFormField;
 class DesktopFormFrame;
 class DesktopModalRoute;
@@ -28,6 +29,13 @@ class QVBoxLayout;
 // units as the service does, with the count under it (" / 300").
 DesktopTextCounter *workerLimitedText(const QString &name, const QString &hint, int lines, int limit,
                                       const QString &text, std::function<void(const QString &)> edited);
+
+// A searchable select of option codes labelled by the options; a code not among them shows as none.
+// `chosen` hears a pick, and an empty code when cleared.
+DesktopOptionSelect<QString> *workerCodeSelect(const QString &name, const QString &hint,
+                                               const QList<DesktopWorkerAuditOption> &options,
+                                               const QString &code,
+                                               std::function<void(const QString &)> chosen);
 
 // The label of an option code among options: the code trimmed, empty for a blank one, the first
 // matching option's label, else the code itself.
@@ -56,7 +64,7 @@ public:
     // Whether the form (not the read-only view) shows.
     bool showsForm() const { return m_showsForm; }
     DesktopFormFrame *frame() const { return m_frame; }
-    DesktopDetailDialog *readOnlyView() const { return m_view; }
+    DesktopModalDialog *readOnlyView() const { return m_view; }
 
     // The choices a user makes, for tests and tools.
     void chooseResult(const QString &status);
@@ -95,7 +103,7 @@ private:
     bool m_showsForm = false;
     QString m_shownSignature;
     DesktopFormFrame *m_frame = nullptr;
-    DesktopDetailDialog *m_view = nullptr;
+    DesktopModalDialog *m_view = nullptr;
     QWidget *m_shown = nullptr;
 };
 

@@ -523,8 +523,13 @@ void DesktopWorkerManagementPage::rebuildMenu()
     }
     m_chipSignature = signature;
     auto *flow = static_cast<DesktopFlowLayout *>(m_menuPanel->layout());
+    // A chip may be the one being pressed: it goes after its press.
     for (const QPointer<DesktopButton> &chip : std::as_const(m_chips)) {
-        delete chip.data();
+        if (chip) {
+            flow->removeWidget(chip);
+            chip->hide();
+            chip->deleteLater();
+        }
     }
     m_chips.clear();
     for (const DesktopWorkerManagementEntry &entry : entries) {
@@ -532,7 +537,6 @@ void DesktopWorkerManagementPage::rebuildMenu()
         auto *chip = new DesktopButton(entry.title, chosen ? DesktopButton::Variant::Filled
                                                            : DesktopButton::Variant::Outlined);
         chip->setObjectName(QStringLiteral("desktop-worker-management-chip-") + consoleKindKey(entry.kind));
-        chip->setActive(chosen);
         chip->setOnPressed([this, entry] { selectEntry(entry); });
         flow->addWidget(chip);
         m_chips.append(chip);

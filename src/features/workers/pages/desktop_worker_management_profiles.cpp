@@ -5,6 +5,7 @@
 #include "core/list/desktop_query_list.h"
 #include "core/tenant/management_permission_context.h"
 #include "features/workers/desktop_worker_profile_controller.h"
+#include "features/workers/pages/desktop_worker_list_parts.h"
 #include "features/workers/pages/desktop_worker_management_dialogs.h"
 #include "features/workers/pages/desktop_worker_profile_edit_dialog.h"
 #include "features/workers/pages/desktop_worker_status_labels.h"
@@ -20,22 +21,10 @@
 
 namespace {
 
-DesktopListColumnSpec profileColumn(const QString &key, const QString &title, qreal width,
-                                    Qt::Alignment align = Qt::AlignCenter)
-{
-    DesktopListColumnSpec column;
-    column.key = key;
-    column.title = title;
-    column.width = width;
-    column.sortable = false;
-    column.textAlign = align;
-    return column;
-}
-
 // A dictionary label as a tag in the primary tone; an empty one shows nothing.
 DesktopListColumnSpec profileTagColumn(const QString &key, const QString &title)
 {
-    DesktopListColumnSpec column = profileColumn(key, title, 120);
+    DesktopListColumnSpec column = workerListColumn(key, title, 120);
     column.cellBuilder = desktopTagCell([](const QString &) { return DesktopTagTone::Primary; });
     return column;
 }
@@ -50,44 +39,28 @@ QString profileTimeCell(const std::optional<QString> &time)
 DesktopQueryList *DesktopWorkerProfileWorkspace::listOf(DesktopWorkerProfileController *profiles)
 {
     QPointer<DesktopWorkerProfileController> controller(profiles);
-    DesktopQueryList::Source source;
-    source.controller = profiles;
-    source.filterKeys = {nameKey, phoneKey};
-    source.rowIds = [controller] {
-        QStringList ids;
-        if (controller) {
-            for (const DesktopWorkerProfile &profile : controller->profiles()) {
-                ids.append(profile.memberId);
+    DesktopQueryList::Source source = workerListSource(
+        profiles,
+        [controller] {
+            QStringList ids;
+            if (controller) {
+                for (const DesktopWorkerProfile &profile : controller->profiles()) {
+                    ids.append(profile.memberId);
+                }
             }
-        }
-        return ids;
-    };
+            return ids;
+        },
+        [controller] { return controller && controller->isSaving(); }, QStringLiteral("工人档案加载失败"));
+    source.filterKeys = {nameKey, phoneKey};
     source.filterValue = [controller](const QString &key) {
         if (!controller) {
             return QString();
         }
-        return key == nameKey    ? controller->filter().workerName
-               : key == phoneKey ? controller->filter().phone
-                                 : QString();
-    };
-    source.pageNum = [controller] { return controller ? controller->page() : 1; };
-    source.pageSize = [controller] { return controller ? controller->pageSize() : 10; };
-    source.state = [controller] {
-        DesktopQueryList::State state;
-        if (controller) {
-            state.total = controller->total();
-            state.loading = controller->isLoading();
-            if (controller->hasError()) {
-                state.error = controller->errorMessage().value_or(QString());
-                if (state.error->isEmpty()) {
-                    state.error = QStringLiteral("工人档案加载失败");
-                }
-            }
-            state.changing = controller->isSaving();
+        if (key == nameKey) {
+            return controller->filter().workerName;
         }
-        return state;
+        return key == phoneKey ? controller->filter().phone : QString();
     };
-    source.load = [controller] { return controller ? controller->refresh() : completedTask(); };
     source.loadQuery = [controller](DesktopListControllerBase::StoredFilters filters, int page,
                                     int pageSize) -> QCoro::Task<void> {
         if (!controller) {
@@ -131,6 +104,7 @@ DesktopListPageDefinition DesktopWorkerProfileWorkspace::definitionOf(const Inpu
     definition.paginated = [profiles] { return profiles && profiles->total() > 0; };
 
     DesktopListFilterSpec &filters = definition.filters;
+    filters.title = QStringLiteral("工人档案");
     DesktopListFilterSpec::Text name;
     name.key = nameKey;
     name.label = QStringLiteral("工人姓名");
@@ -144,35 +118,31 @@ DesktopListPageDefinition DesktopWorkerProfileWorkspace::definitionOf(const Inpu
     filters.texts = {name, phone};
 
     definition.columns = [profiles] {
-        DesktopListColumnSpec status =
-            profileColumn(QStringLiteral("auditStatus"), QStringLiteral("进场状态"), 110);
-        status.cellBuilder = [profiles](const DesktopTableRowData &row,
-                                        int cellIndex) -> std::optional<DesktopTableCell> {
-            std::optional<QString> code;
-            if (profiles) {
-                for (const DesktopWorkerProfile &profile : profiles->profiles()) {
-                    if (profile.memberId == row.id) {
-                        code = profile.auditStatus;
-                        break;
+        DesktopListColumnSpec status = workerStatusColumn(
+            QStringLiteral("auditStatus"), QStringLiteral("进场状态"), [profiles](const QString &id) {
+                std::optional<QString> code;
+                if (profiles) {
+                    for (const DesktopWorkerProfile &profile : profiles->profiles()) {
+                        if (profile.memberId == id) {
+                            code = profile.auditStatus;
+                        }
                     }
                 }
-            }
-            const DesktopTagTone tone = auditStatusTone(code);
-            return desktopTagCell([tone](const QString &) { return tone; })(row, cellIndex);
-        };
+                return code;
+            });
         return QList<DesktopListColumnSpec>{
-            profileColumn(QStringLiteral("workerName"), QStringLiteral("工人姓名"), 120,
-                          Qt::AlignLeft | Qt::AlignVCenter),
-            profileColumn(QStringLiteral("phone"), QStringLiteral("手机号"), 130),
+            workerListColumn(QStringLiteral("workerName"), QStringLiteral("工人姓名"), 120,
+                             Qt::AlignLeft | Qt::AlignVCenter),
+            workerListColumn(QStringLiteral("phone"), QStringLiteral("手机号"), 130),
             status,
             profileTagColumn(QStringLiteral("workType"), QStringLiteral("默认工种")),
             profileTagColumn(QStringLiteral("employmentType"), QStringLiteral("用工类型")),
             profileTagColumn(QStringLiteral("skillLevel"), QStringLiteral("技能等级")),
-            profileColumn(QStringLiteral("normalUnitPrice"), QStringLiteral("班单价"), 110,
-                          Qt::AlignRight | Qt::AlignVCenter),
-            profileColumn(QStringLiteral("projectScope"), QStringLiteral("项目范围"), 110),
-            profileColumn(QStringLiteral("createTime"), QStringLiteral("申请时间"), 170),
-            profileColumn(QStringLiteral("auditTime"), QStringLiteral("审核时间"), 170),
+            workerListColumn(QStringLiteral("normalUnitPrice"), QStringLiteral("班单价"), 110,
+                             Qt::AlignRight | Qt::AlignVCenter),
+            workerListColumn(QStringLiteral("projectScope"), QStringLiteral("项目范围"), 110),
+            workerListColumn(QStringLiteral("createTime"), QStringLiteral("申请时间"), 170),
+            workerListColumn(QStringLiteral("auditTime"), QStringLiteral("审核时间"), 170),
         };
     };
     definition.rows = [profiles] {

@@ -4,6 +4,8 @@
 #include "core/errors.h"
 #include "core/tenant/management_permission_context.h"
 #include "features/workers/desktop_worker_profile_controller.h"
+#include "features/workers/pages/desktop_worker_list_parts.h"
+#include "features/workers/pages/desktop_worker_management_dialogs.h"
 #include "kit/feedback/desktop_toast.h"
 #include "kit/forms/desktop_button.h"
 #include "kit/forms/desktop_form_field.h"
@@ -95,11 +97,7 @@ DesktopWorkerProfileEditDialog::DesktopWorkerProfileEditDialog(DesktopWorkerProf
     m_skillLevel = m_profile.skillLevel.value_or(QString());
     m_price = m_profile.normalUnitPrice.value_or(QString());
     m_scope = m_profile.projectScopeType.value_or(QString());
-    for (const QString &id : m_profile.projectIds) {
-        if (!m_projectIds.contains(id)) {
-            m_projectIds.append(id);
-        }
-    }
+    m_projectIds = distinctWorkerIds(m_profile.projectIds);
 
     auto *form = new QWidget;
     m_column = new QVBoxLayout(form);
@@ -126,24 +124,11 @@ DesktopWorkerProfileEditDialog::DesktopWorkerProfileEditDialog(DesktopWorkerProf
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_frame);
-    if (m_controller) {
-        connect(m_controller, &ChangeNotifier::changed, this, &DesktopWorkerProfileEditDialog::rebuild);
-    }
-    if (m_permissions) {
-        connect(m_permissions, &ChangeNotifier::changed, this, &DesktopWorkerProfileEditDialog::rebuild);
-    }
+    followWorkerChanges(this, {m_controller.data(), m_permissions.data()}, [this] { rebuild(); });
     rebuild();
 }
 
-DesktopWorkerProfileEditDialog::~DesktopWorkerProfileEditDialog()
-{
-    if (m_controller) {
-        disconnect(m_controller, nullptr, this, nullptr);
-    }
-    if (m_permissions) {
-        disconnect(m_permissions, nullptr, this, nullptr);
-    }
-}
+DesktopWorkerProfileEditDialog::~DesktopWorkerProfileEditDialog() = default;
 
 bool DesktopWorkerProfileEditDialog::mayEdit() const
 {
@@ -237,12 +222,7 @@ void DesktopWorkerProfileEditDialog::chooseScope(const QString &scope)
 
 void DesktopWorkerProfileEditDialog::setProjectIds(const QStringList &ids)
 {
-    m_projectIds.clear();
-    for (const QString &id : ids) {
-        if (!m_projectIds.contains(id)) {
-            m_projectIds.append(id);
-        }
-    }
+    m_projectIds = distinctWorkerIds(ids);
     m_signature.clear();
     rebuild();
 }
@@ -348,6 +328,8 @@ void DesktopWorkerProfileEditDialog::rebuild()
         }
         m_content = buildForm();
         m_column->addWidget(m_content);
+        m_content->show();
+        updateGeometry();
     }
     if (loadingOptions) {
         m_frame->showLoading();
@@ -386,39 +368,15 @@ QWidget *DesktopWorkerProfileEditDialog::buildForm()
     const auto optionField = [&](const QString &label, const QString &key,
                                  const QList<DesktopWorkerAuditOption> &list,
                                  QString DesktopWorkerProfileEditDialog::*code) {
-        const QList<DesktopWorkerAuditOption> choices = profileChoicesWith(list, this->*code);
-        auto *select = new DesktopOptionSelect<QString>([choices](const QString &value) {
-            for (const DesktopWorkerAuditOption &option : choices) {
-                if (option.value == value) {
-                    return option.label;
+        DesktopOptionSelect<QString> *select = workerCodeSelect(
+            QStringLiteral("desktop-worker-profile-edit-") + key, QStringLiteral("请选择") + label,
+            profileChoicesWith(list, this->*code), this->*code, [self, code](const QString &value) {
+                if (self) {
+                    self.data()->*code = value;
+                    self->m_signature.clear();
+                    self->rebuild();
                 }
-            }
-            return value;
-        });
-        select->setObjectName(QStringLiteral("desktop-worker-profile-edit-") + key);
-        select->setHint(QStringLiteral("请选择") + label);
-        select->setSearchable(true);
-        QStringList values;
-        for (const DesktopWorkerAuditOption &option : choices) {
-            values.append(option.value);
-        }
-        select->setOptions(values);
-        const QString current = this->*code;
-        select->setValue(current.isEmpty() ? std::nullopt : std::optional<QString>(current));
-        select->setOnChanged([self, code](const QString &value) {
-            if (self) {
-                self.data()->*code = value;
-                self->m_signature.clear();
-                self->rebuild();
-            }
-        });
-        select->setOnClear([self, code] {
-            if (self) {
-                self.data()->*code = QString();
-                self->m_signature.clear();
-                self->rebuild();
-            }
-        });
+            });
         select->setEnabled(!locked);
         column->addWidget(fields.field(label, select, true));
     };
