@@ -53,19 +53,6 @@ QString dayOf(const QString &date)
     return day.section(QLatin1Char('T'), 0, 0);
 }
 
-QLabel *cellText(const QString &text, const QString &name)
-{
-    auto *label = new QLabel(text);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignCenter);
-    // The same size as the typed cells beside it.
-    QFont font = label->font();
-    font.setPixelSize(14);
-    label->setFont(font);
-    return label;
-}
-
 struct RowCells
 {
     QList<QWidget *> cells;
@@ -312,7 +299,9 @@ QWidget *DesktopWorkerReportPreviewPage::buildForm()
                 return input;
             };
             const auto shown = [&stem](const QString &name, const QString &text) {
-                return cellText(text.isEmpty() ? QStringLiteral("-") : text, stem + name);
+                QLabel *cell = desktopLineItemTextCell(stem + name);
+                cell->setText(text.isEmpty() ? QStringLiteral("-") : text);
+                return cell;
             };
             made.cells = {
                 edit(userNameKey),
@@ -393,7 +382,7 @@ void DesktopWorkerReportPreviewPage::rebuildForm()
             QStringLiteral("desktop-worker-report-") + QString::number(index) + QLatin1Char('-');
         const auto relabel = [this, &stem](const QString &name, const QString &text) {
             if (auto *label = m_form->findChild<QLabel *>(stem + name)) {
-                label->setText(text.isEmpty() ? QStringLiteral("-") : text);
+                setDesktopCellText(label, text.isEmpty() ? QStringLiteral("-") : text);
             }
         };
         relabel(QStringLiteral("workType"), labelIn(m_controller->workTypes(), item.workType));
