@@ -35,7 +35,6 @@ struct PlannedDestination
 void registerPlannedDestinations()
 {
     const QStringList projectManagement = DesktopAvCounterparts::projectManagement();
-    const QStringList workers = DesktopAvCounterparts::workers();
     const QList<PlannedDestination> planned = {
         // Messages and warnings.
         {D::messages, false, {}},
@@ -50,10 +49,6 @@ void registerPlannedDestinations()
         // Payables.
         {D::projectPayable, false, {QStringLiteral("av_project_payable")}},
         // Stock.
-        // Workers.
-        {D::workerAudit, false, workers},
-        {D::workerProfiles, false, workers},
-        {D::workerAttendance, false, workers},
         // Finance.
         {D::receivableDashboard, false, {}},
         // Base data.

@@ -70,8 +70,9 @@ public:
 
     // The rows the user ticked, always rows of the current page; emptied while a load runs.
     const QSet<QString> &selectedIds() const { return m_selectedIds; }
-    void setSelectedIds(const QSet<QString> &ids);
-    void clearSelection();
+    // A controller whose feature keeps the ticks itself (in their order, say) follows them there.
+    virtual void setSelectedIds(const QSet<QString> &ids);
+    virtual void clearSelection();
 
     virtual QCoro::Task<void> load() = 0;
     virtual QCoro::Task<void> refresh();

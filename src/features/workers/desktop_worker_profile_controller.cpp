@@ -82,6 +82,17 @@ bool DesktopWorkerProfileController::isLoadingOptions() const
     return m_members->optionsState().isLoading();
 }
 
+bool DesktopWorkerProfileController::hasOptionsError() const
+{
+    return m_members->optionsState().status == AppLoadStatus::error;
+}
+
+std::optional<QString> DesktopWorkerProfileController::optionsErrorMessage() const
+{
+    const auto &error = m_members->optionsState().error;
+    return error ? std::optional<QString>(error->message) : std::nullopt;
+}
+
 bool DesktopWorkerProfileController::isSaving() const
 {
     return isBusyFlagSet() || m_members->isActionRunning();

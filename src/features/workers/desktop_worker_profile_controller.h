@@ -38,6 +38,8 @@ public:
 
     std::optional<DesktopWorkerAuditOptions> options() const;
     bool isLoadingOptions() const;
+    bool hasOptionsError() const;
+    std::optional<QString> optionsErrorMessage() const;
     bool isSaving() const;
     std::optional<QString> actionErrorMessage() const;
     // Neither loading nor failed, and an approved profile of the current page has that member id.

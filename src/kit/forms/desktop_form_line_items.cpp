@@ -73,7 +73,10 @@ DesktopFormLineItemsCore::DesktopFormLineItemsCore(DesktopFormLineItemsOptions o
     auto *layout = new QVBoxLayout(m_widget);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-    if (!m_options.addBelow) {
+    if (m_options.fixedRows) {
+        bar->setParent(m_widget);
+        bar->hide();
+    } else if (!m_options.addBelow) {
         layout->addWidget(bar);
     }
     layout->addWidget(m_table);
@@ -89,7 +92,7 @@ DesktopFormLineItemsCore::DesktopFormLineItemsCore(DesktopFormLineItemsOptions o
         m_empty = empty;
         layout->addWidget(m_empty);
     }
-    if (m_options.addBelow) {
+    if (m_options.addBelow && !m_options.fixedRows) {
         layout->addWidget(bar);
     }
     // The section's grid gives it the whole width.
@@ -120,6 +123,10 @@ void DesktopFormLineItemsCore::showRows(const QList<Row> &rows, bool renewed, bo
     QList<DesktopEditableRow> shown;
     for (const Row &row : rows) {
         const int key = row.key;
+        if (m_options.fixedRows) {
+            shown.append({QString::number(key), row.cells});
+            continue;
+        }
         auto found = m_removes.find(key);
         if (found == m_removes.end()) {
             auto *remove = new DesktopPlainButton(m_options.removeLabel, DesktopPlainButtonTone::Danger);

@@ -47,6 +47,9 @@ struct DesktopFormLineItemsOptions
     bool keepsOneRow = false;
     // Shown at the right end of the add button's bar (a total); the section owns it.
     QWidget *addBarEnd = nullptr;
+    // The rows are the record's own (a proposal's lines): no add button and no delete column; the
+    // columns are the cells' alone.
+    bool fixedRows = false;
 };
 
 // The part of a line-items section that knows no cell type: the add button, the table and the delete

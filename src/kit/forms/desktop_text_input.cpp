@@ -80,16 +80,25 @@ DesktopTextInput::DesktopTextInput(int maxLines, QWidget *parent)
                 m_plainLastText = m_plain->toPlainText();
                 return;
             }
-            const QString current = m_plain->toPlainText();
-            const bool tooLong = m_maxLength >= 0 && current.size() > m_maxLength;
+            const QString before = m_plainLastText;
+            QString current = m_plain->toPlainText();
+            bool tooLong = m_maxLength >= 0 && current.size() > m_maxLength;
+            if (tooLong && m_cutsAtMaxLength) {
+                current.truncate(m_maxLength);
+                m_programmatic = true;
+                m_plain->setPlainText(current);
+                m_plain->moveCursor(QTextCursor::End);
+                m_programmatic = false;
+                tooLong = false;
+            }
             if (tooLong || (m_filter && !m_filter(current))) {
                 m_programmatic = true;
-                m_plain->setPlainText(m_plainLastText);
+                m_plain->setPlainText(before);
                 m_plain->moveCursor(QTextCursor::End);
                 m_programmatic = false;
                 return;
             }
-            if (current != m_plainLastText) {
+            if (current != before) {
                 m_plainLastText = current;
                 userEdited(current);
             }
@@ -168,6 +177,11 @@ void DesktopTextInput::setMaxLength(int length)
     if (m_line) {
         m_line->setMaxLength(length < 0 ? 32767 : length);
     }
+}
+
+void DesktopTextInput::setCutsAtMaxLength(bool cuts)
+{
+    m_cutsAtMaxLength = cuts;
 }
 
 void DesktopTextInput::setInputFilter(std::function<bool(const QString &)> accepts)

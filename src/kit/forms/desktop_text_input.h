@@ -35,6 +35,9 @@ public:
     void setMinimumBoxHeight(int height);
     int minimumBoxHeight() const { return m_minHeight; }
     void setMaxLength(int length);
+    // An edit past the maximum length keeps its first part up to the limit (a paste is cut) instead of
+    // being refused; for text areas whose limit the service counts.
+    void setCutsAtMaxLength(bool cuts);
     // Refuses any edit whose resulting text the filter rejects; the text stays as it was.
     void setInputFilter(std::function<bool(const QString &)> accepts);
     void setPrefixIcon(const QString &name);
@@ -80,6 +83,7 @@ private:
     bool m_programmatic = false;
     int m_minHeight;
     int m_maxLength = -1;
+    bool m_cutsAtMaxLength = false;
     QString m_plainLastText;
     std::function<bool(const QString &)> m_filter;
 };

@@ -1,5 +1,6 @@
 #include "kit/list/desktop_list_date_range_filter.h"
 
+#include "kit/filters/desktop_filter_field.h"
 #include "kit/time/desktop_date_range_filter.h"
 #include "kit/time/desktop_date_range_picker.h"
 
@@ -15,6 +16,11 @@ DesktopListDateRangeFilter::DesktopListDateRangeFilter(Spec spec, std::function<
     m_filter->setClearTooltip(m_spec.clearTooltip);
     QPointer<DesktopDateRangeFilter> filter(m_filter);
     m_filter->setOnPressed([this, filter] { pick(this, filter); });
+    if (!m_spec.label.isEmpty()) {
+        m_field = new DesktopFilterField(m_spec.label, m_filter, m_spec.inputWidth + m_spec.labelWidth,
+                                         m_spec.labelWidth);
+        m_field->setObjectName(m_spec.objectName + QStringLiteral("-field"));
+    }
 }
 
 void DesktopListDateRangeFilter::setRange(std::optional<DesktopDateRange> range)
@@ -46,6 +52,9 @@ void DesktopListDateRangeFilter::showApplied(const std::optional<QString> &begin
 
 QWidget *DesktopListDateRangeFilter::widget() const
 {
+    if (m_field) {
+        return m_field;
+    }
     return m_filter;
 }
 
@@ -72,8 +81,7 @@ void DesktopListDateRangeFilter::refreshLabel()
         return;
     }
     const QString format = QStringLiteral("yyyy-MM-dd");
-    m_filter->setLabel(m_range->start.toString(format) + QStringLiteral(" 至 ") +
-                       m_range->end.toString(format));
+    m_filter->setLabel(m_range->start.toString(format) + m_spec.joiner + m_range->end.toString(format));
     QPointer<DesktopDateRangeFilter> filter(m_filter);
     m_filter->setOnClear([this, filter] {
         if (filter) {

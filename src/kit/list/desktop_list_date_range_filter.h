@@ -7,6 +7,7 @@
 #include <QtCore/QPointer>
 
 class DesktopDateRangeFilter;
+class DesktopFilterField;
 
 // A box showing the chosen days (or its empty text) that opens the range calendar, with a clear button
 // while a range is set. A picked or cleared range is kept as the draft and then runs `chosen`.
@@ -22,6 +23,13 @@ public:
         QString helpText;
         QDate firstDate;
         QDate lastDate;
+        // What stands between the two chosen days.
+        QString joiner = QStringLiteral(" 至 ");
+        // A label before the box ("用工日期"), in a filter field `inputWidth` wide beside it; none
+        // without it.
+        QString label = {};
+        int inputWidth = 240;
+        int labelWidth = 68;
     };
 
     DesktopListDateRangeFilter(Spec spec, std::function<void()> chosen);
@@ -48,4 +56,5 @@ private:
     std::function<void()> m_chosen;
     std::optional<DesktopDateRange> m_range;
     DesktopDateRangeFilter *m_filter;
+    DesktopFilterField *m_field = nullptr;
 };

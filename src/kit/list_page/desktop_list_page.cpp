@@ -644,6 +644,9 @@ void DesktopListPage::buildToolbar()
     for (qsizetype i = 0; i < m_toolbarActionButtons.size(); ++i) {
         (m_definition.toolbarActions[i].followsCreate ? leading : trailing).append(m_toolbarActionButtons[i]);
     }
+    if (m_definition.toolbarNote) {
+        trailing.append(m_definition.toolbarNote(*this));
+    }
     m_toolbar =
         new DesktopListToolbar(leading + QList<QWidget *>{m_editButton, m_batchDeleteButton} + trailing,
                                present({progress, m_filterToggle, m_refreshButton, m_exportButton,
@@ -701,7 +704,9 @@ void DesktopListPage::restoreView()
     storage.choiceKey = m_definition.columnChoiceKey;
     storage.widthKeyPrefix = m_definition.columnWidthPrefix;
     storage.noneValue = m_definition.noColumnsValue;
-    m_columns = new DesktopTableColumnState(columnDefinitions(), optional, keys, m_context, storage, this);
+    m_columns =
+        new DesktopTableColumnState(columnDefinitions(), optional, keys,
+                                    m_definition.contextFilters ? nullptr : m_context.data(), storage, this);
     m_columns->bind(m_table, m_columnSettings);
     m_columnsSignature = m_controller->sortColumn() + QLatin1Char(' ') + m_controller->sortDirection();
     connect(m_columns, &DesktopTableColumnState::visibleColumnsChanged, this, &DesktopListPage::save);
@@ -718,7 +723,9 @@ QCoro::Task<void> DesktopListPage::restoreList(QPointer<DesktopListPage> self, b
     if (!controller) {
         co_return;
     }
-    if (heldAnything) {
+    if (self->m_definition.openingLoad) {
+        co_await ignoringFailure(self->m_definition.openingLoad());
+    } else if (heldAnything) {
         co_await ignoringFailure(controller->applyStored(std::move(filters), page, std::move(sortColumn),
                                                          std::move(sortDirection)));
     } else {
@@ -853,17 +860,20 @@ void DesktopListPage::rebuild()
         recordChecks(DesktopTableSelection::toggled(m_controller->selectedIds(),
                                                     DesktopTableSelectionMode::PageMulti, row.id));
     };
-    selection.onTogglePage = [this](bool checked) {
-        if (busy() || !selectionEnabled() || !m_controller) {
-            return;
-        }
-        const auto selectable = m_definition.selectable;
-        recordChecks(DesktopTableSelection::pageToggled(
-            m_controller->selectedIds(), m_table->rows(), checked,
-            [selectable](const DesktopTableRowData &row) { return !selectable || selectable(row.id); }));
-    };
+    if (m_definition.pageCheckbox) {
+        selection.onTogglePage = [this](bool checked) {
+            if (busy() || !selectionEnabled() || !m_controller) {
+                return;
+            }
+            const auto selectable = m_definition.selectable;
+            recordChecks(DesktopTableSelection::pageToggled(
+                m_controller->selectedIds(), m_table->rows(), checked,
+                [selectable](const DesktopTableRowData &row) { return !selectable || selectable(row.id); }));
+        };
+    }
     m_table->setSelection(selection);
 
+    m_pagination->setVisible(!m_definition.paginated || m_definition.paginated());
     m_pagination->setState(m_controller->pageNum(), m_controller->pageSize(), m_controller->total());
     m_pagination->setLoading(m_controller->isLoading());
     m_pagination->setControlsEnabled(!definitionHolds());
@@ -971,9 +981,11 @@ QList<DesktopTableColumn> DesktopListPage::columnDefinitions() const
     const QString link = m_definition.actionsText;
     const bool changeActions = m_definition.rowChangeActions;
     const bool opensDetail = m_definition.opensDetail;
-    column.cellBuilder = [self, tooltip, link, changeActions, opensDetail](
-                             const DesktopTableRowData &row, int) -> std::optional<DesktopTableCell> {
+    const auto linkFor = m_definition.actionsTextFor;
+    column.cellBuilder = [self, tooltip, baseLink = link, changeActions, opensDetail,
+                          linkFor](const DesktopTableRowData &row, int) -> std::optional<DesktopTableCell> {
         const QString id = row.id;
+        const QString link = linkFor ? linkFor(id) : baseLink;
         const auto open = [self, id] {
             if (self) {
                 self->openDetail(id);
@@ -1033,7 +1045,7 @@ QList<DesktopTableColumn> DesktopListPage::columnDefinitions() const
             return DesktopTableCell::actionList(
                 withRowActions({{QStringLiteral("visibility"), tooltip, open}}));
         }
-        if (self && !self->m_definition.rowActions.isEmpty()) {
+        if (self && (!self->m_definition.rowActions.isEmpty() || linkFor)) {
             // The detail link and the row's own actions as a strip of text links.
             const bool locked = self->busy();
             QList<DesktopTableTextAction> links{
@@ -1045,13 +1057,15 @@ QList<DesktopTableColumn> DesktopListPage::columnDefinitions() const
                 if (action.shownFor && !action.shownFor(id)) {
                     continue;
                 }
-                std::function<void()> run = [self, i, id] {
-                    if (self && !self->busy()) {
+                const auto enabledFor = action.enabledFor;
+                std::function<void()> run = [self, i, id, enabledFor] {
+                    if (self && !self->busy() && (!enabledFor || enabledFor(id))) {
                         runRowAction(self, int(i), id);
                     }
                 };
+                const bool enabled = !locked && (!enabledFor || enabledFor(id));
                 links.append({action.labelFor ? action.labelFor(id) : action.label, action.color,
-                              locked ? std::function<void()>() : run});
+                              enabled ? run : std::function<void()>()});
             }
             return desktopTableTextActionCell(links);
         }
@@ -1174,6 +1188,19 @@ void DesktopListPage::save()
     if (!m_context || !m_controller || !m_columns) {
         return;
     }
+    if (m_definition.contextFilters) {
+        Filters kept;
+        for (const QString &key : *m_definition.contextFilters) {
+            const QString value = m_controller->filterValue(key);
+            if (!value.isEmpty()) {
+                kept.insert(key, value);
+            }
+        }
+        DesktopWorkspaceContextSnapshot::Changes changes;
+        changes.filters = kept;
+        m_context->update(m_context->snapshot().copyWith(changes));
+        return;
+    }
     Filters filters;
     for (const QString &key : m_controller->filterKeys()) {
         filters.insert(key, m_controller->filterValue(key));
@@ -1238,6 +1265,10 @@ void DesktopListPage::clearFilterFocus()
 void DesktopListPage::applyRange()
 {
     if (m_definition.filters.searchIncludesRange) {
+        if (m_definition.filters.rangeWaitsForSearch) {
+            save();
+            return;
+        }
         search();
         return;
     }

@@ -160,6 +160,9 @@ struct DesktopListFilterSpec
     // True: the range is a draft like the others, which a search applies, and choosing a range
     // searches with every draft at once. False: a chosen range applies alone.
     bool searchIncludesRange = false;
+    // With `searchIncludesRange`: choosing or clearing a range only changes its draft, and the list
+    // follows on the next search, as for the other filters.
+    bool rangeWaitsForSearch = false;
     // True: a reset goes back to the range the applied query had when the page was built, not to
     // the controller's initial one.
     bool resetToOpeningRange = false;
@@ -266,6 +269,9 @@ struct DesktopListPageDefinition
     // A summary of the list (a total, for example), built once with the page; it follows its own
     // sources.
     std::function<QWidget *(DesktopListPage &page)> summary = {};
+    // A note in the tool bar after its actions (what the ticked rows are, say), built once with the page;
+    // it follows its own sources.
+    std::function<QWidget *(DesktopListPage &page)> toolbarNote = {};
     bool summaryBeforeFilters = false;
     // A second summary above the filters and the first summary, in place of a page header; built
     // once with the page.
@@ -273,6 +279,17 @@ struct DesktopListPageDefinition
     // Asked once the first load after the page was built has ended: true keeps the page state in the
     // context right away.
     std::function<bool()> savesAfterFirstLoad = {};
+    // The first load of a newly built page, in place of the controller's load or the restored query:
+    // for a page over a controller that other screens share, whose feature decides what the list still
+    // lacks. A restored page's scroll and highlighted row come back after it.
+    std::function<QCoro::Task<void>()> openingLoad = {};
+    // The only entries the page keeps among its context's filters: the applied values of these filter
+    // keys, an empty one removed. Drafts, page, page size, sort and column state stay out of the
+    // context; its scroll offset and selected row are kept as always. Without it the page keeps all.
+    std::optional<QStringList> contextFilters = std::nullopt;
+    // False while the list shows without its pagination (a list narrowed to one record); always shown
+    // without it.
+    std::function<bool()> paginated = {};
 
     DesktopListFilterSpec filters;
 
@@ -286,6 +303,9 @@ struct DesktopListPageDefinition
     QString actionsTooltip = QStringLiteral("查看详情");
     // A text link opening the detail in place of the eye icon.
     QString actionsText;
+    // The link's text on a row (what opening it does there: "审核" or "查看"), in place of
+    // `actionsText`; the link is then disabled while the list is busy.
+    std::function<QString(const QString &id)> actionsTextFor = {};
     // False: the list has no detail dialog; the actions column holds only the row actions, and a
     // click on a row opens nothing.
     bool opensDetail = true;
@@ -294,6 +314,8 @@ struct DesktopListPageDefinition
     // Whether rows may be ticked for the definition's own tool-bar actions, beside the page's edit
     // and delete; asked on every rebuild.
     std::function<bool()> ticksRows = {};
+    // False: the header has no box that ticks the whole page (rows are ticked one by one).
+    bool pageCheckbox = true;
     // Edit and delete icons beside the eye in the actions column (each while the page's actions allow
     // it); all of them disabled while the list loads or deletes. The delete asks the single question
     // with the row's spoken name.

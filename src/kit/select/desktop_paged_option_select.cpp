@@ -13,16 +13,24 @@
 
 DesktopPagedOptionSelect::DesktopPagedOptionSelect(Loader loader, int pageSize, LabelOf labelOf,
                                                    DesktopPagedOptionSelectTexts texts, QWidget *parent)
+    : DesktopPagedOptionSelect(std::move(loader), pageSize, std::move(labelOf), std::move(texts), {}, parent)
+{}
+
+DesktopPagedOptionSelect::DesktopPagedOptionSelect(Loader loader, int pageSize, LabelOf labelOf,
+                                                   DesktopPagedOptionSelectTexts texts,
+                                                   DesktopPagedOptionSelectBehaviour behaviour,
+                                                   QWidget *parent)
     : DesktopOptionMenuView(QStringLiteral("desktop-paged-option-select"), parent)
     , m_loader(std::move(loader))
     , m_pageSize(pageSize)
     , m_labelOf(std::move(labelOf))
     , m_texts(std::move(texts))
+    , m_behaviour(behaviour)
 {
     setHint(m_texts.placeholder);
     auto *row = new QWidget;
     row->setObjectName(QStringLiteral("desktop-paged-option-search-row"));
-    row->setFixedWidth(320);
+    row->setFixedWidth(m_behaviour.searchRowWidth);
     auto *rowLayout = new QHBoxLayout(row);
     rowLayout->setContentsMargins(8, 4, 8, 4);
     rowLayout->setSpacing(6);
@@ -36,6 +44,10 @@ DesktopPagedOptionSelect::DesktopPagedOptionSelect(Loader loader, int pageSize, 
     m_searchButton->setObjectName(QStringLiteral("desktop-paged-option-search-button"));
     m_searchButton->setOnPressed([this] { search(); });
     rowLayout->addWidget(m_searchButton);
+    if (m_behaviour.searchesAsTyped) {
+        m_searchButton->hide();
+        connect(m_keyword, &DesktopTextInput::textEdited, this, [this] { search(); });
+    }
     // The row itself is not an entry: focus goes to its text box.
     row->setFocusProxy(m_keyword->editor());
     row->setFocusPolicy(Qt::StrongFocus);
@@ -43,7 +55,14 @@ DesktopPagedOptionSelect::DesktopPagedOptionSelect(Loader loader, int pageSize, 
     list->setObjectName(QStringLiteral("desktop-paged-option-list"));
     menu()->setItems({row, list});
     setValue(QString());
-    load(true);
+    if (m_behaviour.freshOnOpen) {
+        menu()->setOnOpen([this] {
+            m_keyword->setText(QString());
+            search();
+        });
+    } else {
+        load(true);
+    }
 }
 
 DesktopPagedOptionSelect::~DesktopPagedOptionSelect()
@@ -102,6 +121,9 @@ QList<DesktopPagedOptionSelect::Row> DesktopPagedOptionSelect::rows() const
     }
     if (!m_loading && !m_error && m_options.isEmpty()) {
         made.append({Entry::empty});
+    }
+    if (m_error && m_behaviour.hidesOptionsOnFailure) {
+        return made;
     }
     for (int index = 0; index < int(m_options.size()); ++index) {
         made.append({Entry::option, index});
@@ -177,10 +199,14 @@ DesktopOptionRow DesktopPagedOptionSelect::optionRow(int index) const
 void DesktopPagedOptionSelect::optionPicked(int index)
 {
     const Row row = rows().at(index);
-    menu()->close();
+    // A select that searches afresh on every opening keeps its menu open over the loads it starts, or
+    // the next opening would lose them.
+    if (row.entry == Entry::option || !m_behaviour.freshOnOpen) {
+        menu()->close();
+    }
     switch (row.entry) {
     case Entry::retry:
-        load(m_lastFresh);
+        load(m_behaviour.retriesFresh || m_lastFresh);
         break;
     case Entry::more:
         load(false);
@@ -247,7 +273,7 @@ void DesktopPagedOptionSelect::finish(int request, bool fresh, const QString &ke
         m_options = std::move(merged);
         m_lastPage = page;
         m_lastKeyword = keyword;
-        m_hasMore = options->size() == m_pageSize;
+        m_hasMore = options->size() >= m_pageSize;
     } else {
         m_error = m_texts.failure;
     }

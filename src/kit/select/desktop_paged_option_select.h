@@ -29,6 +29,24 @@ struct DesktopPagedOptionSelectTexts
     QString unknownChosen = QStringLiteral("已选项（名称暂不可用）");
 };
 
+// How a paged option select searches; the defaults are the search box with its button, searched on
+// Enter, whose first search starts with the select.
+struct DesktopPagedOptionSelectBehaviour
+{
+    // Every change of the keyword starts a fresh search (the latest one wins); the box then has no
+    // search button.
+    bool searchesAsTyped = false;
+    // Opening the menu empties the keyword and starts a fresh search; nothing loads before the first
+    // opening.
+    bool freshOnOpen = false;
+    // The failure entry starts a fresh search instead of repeating the kind of load that failed.
+    bool retriesFresh = false;
+    // While a failure is shown the options already loaded stay hidden.
+    bool hidesOptionsOnFailure = false;
+    // The width of the search row in the menu.
+    int searchRowWidth = 320;
+};
+
 // One value out of a list read from the service a page at a time, searched by a keyword: the menu
 // holds the keyword box with its search button, then a failed load's retry (which repeats the kind of
 // load that failed), the loading entry, the empty entry, the options and "load more" after a full
@@ -50,6 +68,9 @@ public:
     // The first search starts at once.
     DesktopPagedOptionSelect(Loader loader, int pageSize, LabelOf labelOf,
                              DesktopPagedOptionSelectTexts texts, QWidget *parent = nullptr);
+    DesktopPagedOptionSelect(Loader loader, int pageSize, LabelOf labelOf,
+                             DesktopPagedOptionSelectTexts texts, DesktopPagedOptionSelectBehaviour behaviour,
+                             QWidget *parent = nullptr);
     ~DesktopPagedOptionSelect() override;
 
     void setValue(const QString &id);
@@ -58,7 +79,8 @@ public:
     // Shows the chosen value's label again (the owner learnt new names).
     void refreshLabel();
 
-    // A fresh search for the keyword typed, or the next page of the last one.
+    // A fresh search for the keyword typed, or the next page of the last one (a full page of the last
+    // one offers it).
     void search();
     void loadMore();
 
@@ -106,6 +128,7 @@ private:
     int m_pageSize;
     LabelOf m_labelOf;
     DesktopPagedOptionSelectTexts m_texts;
+    DesktopPagedOptionSelectBehaviour m_behaviour;
     std::function<void(const QString &)> m_onChanged;
     QString m_value;
     QList<Option> m_options;

@@ -2,10 +2,14 @@
 #include "features/desktop_features.h"
 #include "features/workers/desktop_worker_audit_controller.h"
 #include "features/workers/desktop_worker_management_controller.h"
+#include "features/workers/pages/desktop_worker_management_audit.h"
+#include "features/workers/pages/desktop_worker_management_dialogs.h"
+#include "features/workers/pages/desktop_worker_management_page.h"
 #include "features/workers/shell/desktop_worker_notice_member_audit.h"
 #include "features/workers/worker_management_api.h"
 #include "features/workers/worker_management_report_generation_controller.h"
 #include "features/workers/worker_management_repository.h"
+#include "kit/table/desktop_data_table.h"
 #include "shell/main/desktop_shell_page.h"
 #include "shell/main/desktop_shell_sidebar_group.h"
 #include "shell/main/desktop_shell_state.h"
@@ -54,6 +58,7 @@ private slots:
     void initTestCase() { registerDesktopFeatures(); }
     void menuAndSidebar();
     void membersInEveryStatus();
+    void noticeTabAuditsItsMember();
     void dictionaries();
     void attendanceReadyForOneReport();
 };
@@ -143,6 +148,54 @@ void TestDemoWorkers::membersInEveryStatus()
     QCOMPARE(members.front().auditStatus, QStringLiteral("pending"));
     QVERIFY(audit.auditController()->options());
     audit.dispose();
+}
+
+// The worker notice's "去审核" opens the entry audit tab on its own member: the page shows that one
+// application, and an auditor opens it as the form.
+void TestDemoWorkers::noticeTabAuditsItsMember()
+{
+    DemoTenantWorld world(false);
+    QVERIFY(world.signedIn);
+    AccessWorld access(world.fixture.registry);
+    const QStringList codes{QStringLiteral("worker_member_audit"), QStringLiteral("worker_profiles"),
+                            QStringLiteral("worker_attendance"), QStringLiteral("worker_clock_sites")};
+    access.loadAll(*world.fixture.scope(), {QStringLiteral("erp:workerMember:audit")}, {},
+                   AccessWorld::menuGranting(codes));
+    DesktopRouter router;
+    DesktopShellServices services;
+    services.client = world.fixture.client.get();
+    services.startLoads = false;
+    DesktopShellPage page(
+        DesktopMainScreenArguments{&router, &demoWorkersSignOut, nullptr, *world.fixture.scope()}, services);
+    page.resize(1440, 900);
+    page.show();
+    DesktopShellState &state = *page.state();
+    state.startFirstLoads();
+    DesktopWorkerMemberAudit *audit = DesktopWorkerMemberAudit::create(state, QStringLiteral("3021"), &page);
+    QVERIFY(awaitOutcome(audit->load()).done);
+    QVERIFY(audit->hasMember(QStringLiteral("3021")));
+    state.openNavigationEntry(DesktopNavigationEntry(DesktopTabIds::workerNotice(QStringLiteral("3021")),
+                                                     QStringLiteral("工人进场审核"),
+                                                     DesktopDestination::workerAudit),
+                              false);
+    DesktopWorkerManagementPage *console = nullptr;
+    QVERIFY(waitUntil([&] {
+        console = page.findChild<DesktopWorkerManagementPage *>();
+        return console && console->auditWorkspace() && console->auditWorkspace()->isRestored();
+    }));
+    DesktopWorkerAuditWorkspace *workspace = console->auditWorkspace();
+    QCOMPARE(workspace->table()->rows().size(), 1);
+    QCOMPARE(workspace->table()->rows().front().id, QStringLiteral("3021"));
+    // No filters for the one member.
+    QVERIFY(!page.findChild<QWidget *>(QStringLiteral("desktop-worker-audit-name-filter")));
+    workspace->openMember(QStringLiteral("3021"));
+    QVERIFY(waitUntil([&page] {
+        auto *dialog = page.findChild<DesktopWorkerAuditDialog *>();
+        return dialog && dialog->isVisible() && dialog->showsForm();
+    }));
+    QTest::qWait(50);
+    QVERIFY(saveScreenArtifact(&page, QStringLiteral("demo-worker-notice-audit.png")));
+    audit->dispose();
 }
 
 void TestDemoWorkers::dictionaries()

@@ -5,8 +5,11 @@
 #include "features/workers/desktop_worker_clock_site_controller.h"
 #include "features/workers/desktop_worker_management_controller.h"
 #include "features/workers/desktop_worker_profile_controller.h"
+#include "features/workers/pages/desktop_worker_management_audit.h"
+#include "features/workers/pages/desktop_worker_management_page.h"
 #include "features/workers/shell/desktop_worker_notice_member_audit.h"
 #include "features/workers/shell/desktop_workers_shell_feature.h"
+#include "shell/main/desktop_destination_pages.h"
 #include "shell/main/desktop_shell_state.h"
 #include "shell/navigation/desktop_router.h"
 #include "shell/worker_console/desktop_worker_console_stand_in.h"
@@ -93,6 +96,8 @@ private slots:
     void sidebarFollowsTheConsoleMenu();
     void factoryShellMakesTheFourControllers();
     void noticeAuditReadsItsMember();
+    void consoleDestinations_data();
+    void consoleDestinations();
     void clockSitesOfEitherDomain_data();
     void clockSitesOfEitherDomain();
     void avShellOverTheAvAdapters();
@@ -193,6 +198,68 @@ void TestDesktopWorkersShellFeature::noticeAuditReadsItsMember()
     audit->dispose();
     QVERIFY(notice->auditController()->isDisposed());
     QVERIFY(members->isDisposed());
+}
+
+void TestDesktopWorkersShellFeature::consoleDestinations_data()
+{
+    QTest::addColumn<int>("destination");
+    QTest::addColumn<bool>("padded");
+    QTest::addColumn<bool>("sharesContext");
+    QTest::newRow("console") << int(DesktopDestination::workerManagement) << true << true;
+    QTest::newRow("audit") << int(DesktopDestination::workerAudit) << false << false;
+    QTest::newRow("profiles") << int(DesktopDestination::workerProfiles) << false << true;
+    QTest::newRow("attendance") << int(DesktopDestination::workerAttendance) << false << false;
+}
+
+// The four console destinations are one page over the shell's controllers; the console and the
+// profiles share one page state; in an av shell they stay placeholders for now.
+void TestDesktopWorkersShellFeature::consoleDestinations()
+{
+    QFETCH(int, destination);
+    QFETCH(bool, padded);
+    QFETCH(bool, sharesContext);
+    const auto where = DesktopDestination(destination);
+    const DesktopDestinationPageFactory *factory = DesktopDestinationPages::find(where);
+    QVERIFY(factory && factory->create);
+    QCOMPARE(factory->padded, padded);
+    QCOMPARE(DesktopDestinationPages::isUnpadded(where), !padded);
+    // A factory shell whose user may enter an av worker area shows the fallback for the three areas.
+    const auto avProfiles = [](const QString &code) { return code == QLatin1String("av_worker_profiles"); };
+    QCOMPARE(DesktopDestinationPages::isDomainMismatch(where, false, avProfiles), !padded);
+    QVERIFY(!DesktopDestinationPages::isDomainMismatch(where, true, avProfiles));
+
+    WorkersShellWorld world(false);
+    DesktopDestinationPageRequest request;
+    request.state = world.state.get();
+    request.destination = where;
+    std::unique_ptr<QWidget> page(factory->create(request));
+    auto *console = qobject_cast<DesktopWorkerManagementPage *>(page.get());
+    QVERIFY(console);
+    // Without a callback the permission codes decide; "*:*:*" grants none of them.
+    QVERIFY(!console->canGenerateReport());
+    page.reset();
+    auto *feature = world.state->feature<DesktopWorkersShellFeature>();
+    QVERIFY(feature->managementContext());
+    if (where == DesktopDestination::workerAudit) {
+        // A worker notice's tab shows the notice's own audit controller.
+        std::unique_ptr<DesktopWorkerMemberAudit> audit(
+            DesktopWorkerMemberAudit::create(*world.state, QStringLiteral("3003"), nullptr));
+        auto *notice = qobject_cast<DesktopWorkerNoticeMemberAudit *>(audit.get());
+        QVERIFY(notice);
+        const QString tabId = DesktopTabIds::workerNotice(QStringLiteral("3003"));
+        QCOMPARE(feature->noticeAudit(tabId), notice->auditController());
+        QVERIFY(!feature->noticeAudit(QStringLiteral("worker_member_audit")));
+        audit->dispose();
+        QVERIFY(!feature->noticeAudit(tabId));
+    }
+    Q_UNUSED(sharesContext);
+
+    WorkersShellWorld av(true);
+    DesktopDestinationPageRequest avRequest;
+    avRequest.state = av.state.get();
+    avRequest.destination = where;
+    std::unique_ptr<QWidget> placeholder(factory->create(avRequest));
+    QVERIFY(!placeholder);
 }
 
 void TestDesktopWorkersShellFeature::clockSitesOfEitherDomain_data()

@@ -15,11 +15,13 @@
 #include "features/workers/desktop_worker_profile_controller.h"
 #include "features/workers/pages/desktop_av_worker_roster_page.h"
 #include "features/workers/shell/desktop_worker_clock_site_shell_page.h"
+#include "features/workers/shell/desktop_worker_management_shell_page.h"
 #include "features/workers/shell/desktop_worker_notice_member_audit.h"
 #include "features/workers/worker_management_repository.h"
 #include "shell/main/desktop_destination_pages.h"
 #include "shell/main/desktop_shell_access_callbacks.h"
 #include "shell/main/desktop_shell_state.h"
+#include "shell/navigation/desktop_navigation_entry.h"
 
 #include <QtWidgets/QLabel>
 
@@ -93,8 +95,12 @@ DesktopWorkerMemberAudit *createNoticeAudit(DesktopShellState &state, const QStr
     if (state.isAv()) {
         return nullptr;
     }
-    return new DesktopWorkerNoticeMemberAudit(DesktopWorkersShellFeature::repositoryOf(state), memberId,
-                                              parent);
+    auto *audit =
+        new DesktopWorkerNoticeMemberAudit(DesktopWorkersShellFeature::repositoryOf(state), memberId, parent);
+    if (DesktopWorkersShellFeature *feature = state.feature<DesktopWorkersShellFeature>()) {
+        feature->rememberNoticeAudit(memberId, audit);
+    }
+    return audit;
 }
 
 // The roster's action verdicts, one bit per action.
@@ -212,6 +218,21 @@ DesktopWorkerManagementController *DesktopWorkersShellFeature::management() cons
     return m_management;
 }
 
+DesktopWorkerAuditController *DesktopWorkersShellFeature::noticeAudit(const QString &tabId) const
+{
+    const QPointer<DesktopWorkerNoticeMemberAudit> audit = m_noticeAudits.value(tabId);
+    return audit && !audit->isDisposed() ? audit->auditController() : nullptr;
+}
+
+void DesktopWorkersShellFeature::rememberNoticeAudit(const QString &memberId,
+                                                     DesktopWorkerNoticeMemberAudit *audit)
+{
+    for (auto it = m_noticeAudits.begin(); it != m_noticeAudits.end();) {
+        it = !it.value() || it.value()->isDisposed() ? m_noticeAudits.erase(it) : std::next(it);
+    }
+    m_noticeAudits.insert(DesktopTabIds::workerNotice(memberId), audit);
+}
+
 DesktopWorkersShellFeature::~DesktopWorkersShellFeature()
 {
     dispose();
@@ -225,6 +246,7 @@ void DesktopWorkersShellFeature::registerModule()
              return new DesktopWorkersShellFeature(state);
          }});
     registerDesktopWorkerClockSitePage();
+    registerDesktopWorkerManagementPages();
     DesktopWorkerConsoleAccess::setFactory(&createWorkerConsole);
     DesktopWorkerMemberAudit::setFactory(&createNoticeAudit);
 

@@ -2,6 +2,7 @@
 
 #include "shell/main/desktop_shell_feature.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QPointer>
 
 #include <memory>
@@ -12,6 +13,7 @@ class DesktopWorkerAttendanceController;
 class DesktopWorkerAuditController;
 class DesktopWorkerClockSiteController;
 class DesktopWorkerManagementController;
+class DesktopWorkerNoticeMemberAudit;
 class DesktopWorkerProfileController;
 class DesktopWorkspaceContextController;
 class WorkerManagementRepository;
@@ -45,6 +47,10 @@ public:
     DesktopWorkerAttendanceController *attendance() const { return m_attendance; }
     DesktopWorkerClockSiteController *clockSites() const { return m_clockSites; }
     DesktopWorkspaceContextController *clockSiteContext() const { return m_clockSiteContext; }
+    // The audit controller of a worker notice's tab (its tab id), none for any other tab.
+    DesktopWorkerAuditController *noticeAudit(const QString &tabId) const;
+    // Keeps the notice audit made for a member, so its tab's page shows it.
+    void rememberNoticeAudit(const QString &memberId, DesktopWorkerNoticeMemberAudit *audit);
     // Only in an av shell.
     AvWorkerRosterController *roster() const { return m_roster; }
     DesktopWorkspaceContextController *rosterContext() const { return m_rosterContext; }
@@ -60,6 +66,8 @@ private:
     DesktopWorkspaceContextController *m_clockSiteContext = nullptr;
     AvWorkerRosterController *m_roster = nullptr;
     DesktopWorkspaceContextController *m_rosterContext = nullptr;
+    // The notice audits by their tabs' ids; the messages feature owns and releases them.
+    QHash<QString, QPointer<DesktopWorkerNoticeMemberAudit>> m_noticeAudits;
     bool m_disposed = false;
     // The read verdicts last passed on to the sites and the roster; a first refusal is passed on too.
     bool m_sitesReadable = true;

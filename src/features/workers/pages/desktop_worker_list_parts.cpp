@@ -1,0 +1,50 @@
+#include "features/workers/pages/desktop_worker_list_parts.h"
+
+#include "features/workers/pages/desktop_worker_status_labels.h"
+#include "kit/table/desktop_tag_cell.h"
+
+DesktopListColumnSpec workerListColumn(const QString &key, const QString &title, qreal width,
+                                       Qt::Alignment align)
+{
+    DesktopListColumnSpec column;
+    column.key = key;
+    column.title = title;
+    column.width = width;
+    column.sortable = false;
+    column.textAlign = align;
+    return column;
+}
+
+DesktopListColumnSpec workerStatusColumn(const QString &key, const QString &title,
+                                         std::function<std::optional<QString>(const QString &rowId)> codeOf)
+{
+    DesktopListColumnSpec column = workerListColumn(key, title, 110);
+    column.cellBuilder = [codeOf = std::move(codeOf)](const DesktopTableRowData &row,
+                                                      int cellIndex) -> std::optional<DesktopTableCell> {
+        const DesktopTagTone tone = auditStatusTone(codeOf ? codeOf(row.id) : std::nullopt);
+        return desktopTagCell([tone](const QString &) { return tone; })(row, cellIndex);
+    };
+    return column;
+}
+
+void followWorkerChanges(QObject *receiver, std::initializer_list<ChangeNotifier *> sources,
+                         std::function<void()> changed)
+{
+    for (ChangeNotifier *source : sources) {
+        if (source) {
+            // The connection ends with the receiver.
+            QObject::connect(source, &ChangeNotifier::changed, receiver, changed);
+        }
+    }
+}
+
+QStringList distinctWorkerIds(const QStringList &ids)
+{
+    QStringList distinct;
+    for (const QString &id : ids) {
+        if (!distinct.contains(id)) {
+            distinct.append(id);
+        }
+    }
+    return distinct;
+}
