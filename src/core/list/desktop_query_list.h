@@ -14,8 +14,9 @@
 // or is deleted through it. Every search, reset, reopened tab and page change becomes one load of the
 // controller's query, given as the filter values that change, the page and the page size; a new query
 // starts with nothing ticked. The feature describes its controller through the callbacks of `Source`,
-// and the list follows the controller's changes by itself.
-class DesktopQueryList final : public DesktopListControllerBase
+// and the list follows the controller's changes by itself. A feature whose page also reads typed rows
+// derives from it to add their look-up.
+class DesktopQueryList : public DesktopListControllerBase
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DesktopQueryList)

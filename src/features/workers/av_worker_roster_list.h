@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/list/desktop_list_controller_base.h"
+#include "core/list/desktop_query_list.h"
 #include "features/workers/av_worker_roster.h"
 
 #include <QtCore/QPointer>
@@ -9,12 +9,11 @@
 
 class AvWorkerRosterController;
 
-// The roster's list as the shared list page reads and drives it: the rows, total, loading and list
-// error of the roster controller (whose busy write counts as the list's change in progress), the
-// applied query under the names the page context keeps, and the page's ticks, pruned to the rows on
-// every change. Searches, resets and paging load through the controller; the roster opens its records
-// in its own form, so the list page's detail and delete are not used.
-class AvWorkerRosterList final : public DesktopListControllerBase
+// The roster's list as the shared list page reads and drives it: a query list over the roster
+// controller, whose busy write counts as the list's change in progress, with the applied query under
+// the names the page context keeps. The roster opens and removes its records in its own form and
+// actions, so the list's detail and delete are not used.
+class AvWorkerRosterList final : public DesktopQueryList
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AvWorkerRosterList)
@@ -34,42 +33,6 @@ public:
     // The ticked rows in page order.
     QList<AvWorkerRoster> selectedRows() const;
 
-    QStringList rowIds() const override;
-    std::optional<QString> detailId() const override { return std::nullopt; }
-    int pageNum() const override;
-    int pageSize() const override;
-    QString sortColumn() const override { return {}; }
-    QString sortDirection() const override { return {}; }
-    QStringList filterKeys() const override;
-    QString filterValue(const QString &key) const override;
-    bool hasDateRange() const override { return false; }
-    std::optional<QString> rangeBegin() const override { return std::nullopt; }
-    std::optional<QString> rangeEnd() const override { return std::nullopt; }
-
-    QCoro::Task<void> load() override;
-    // The roster's columns do not sort.
-    QCoro::Task<void> setOrderBy(QString column) override;
-    QCoro::Task<void> changePage(int page, int pageSize) override;
-    QCoro::Task<void> applyFilters(StoredFilters values) override;
-    QCoro::Task<void> applyDateRange(std::optional<QString> begin, std::optional<QString> end) override;
-    QCoro::Task<void> applyStored(StoredFilters filters, int page, QString sortColumn,
-                                  QString sortDirection) override;
-    // Page 1 of the current page size without filters.
-    QCoro::Task<void> resetQuery() override;
-    QCoro::Task<void> applySearch(StoredFilters values, std::optional<QString> begin,
-                                  std::optional<QString> end) override;
-    QCoro::Task<void> resetQueryToRange(std::optional<QString> begin, std::optional<QString> end,
-                                        std::optional<int> pageSize) override;
-    QCoro::Task<void> loadDetail(QString id) override;
-    void clearDetail() override {}
-    // Refused: the roster deletes through its own action.
-    QCoro::Task<void> remove(QString id) override;
-    QCoro::Task<void> removeMany(QStringList ids) override;
-
 private:
-    void sync();
-    QCoro::Task<void> loadQuery(AvWorkerRosterQuery query);
-    static void setFilter(AvWorkerRosterQuery &query, const QString &key, const QString &value);
-
     QPointer<AvWorkerRosterController> m_roster;
 };
