@@ -1,6 +1,7 @@
 #include "features/workers/pages/desktop_worker_list_parts.h"
 
 #include "features/workers/pages/desktop_worker_status_labels.h"
+#include "kit/dialogs/desktop_modal_stack.h"
 #include "kit/table/desktop_tag_cell.h"
 
 DesktopListColumnSpec workerListColumn(const QString &key, const QString &title, qreal width,
@@ -36,6 +37,32 @@ void followWorkerChanges(QObject *receiver, std::initializer_list<ChangeNotifier
             QObject::connect(source, &ChangeNotifier::changed, receiver, changed);
         }
     }
+}
+
+DesktopWorkerOpenDialogs::~DesktopWorkerOpenDialogs()
+{
+    for (const QPointer<DesktopModalRoute> &route : std::as_const(m_routes)) {
+        if (route && route->isOpen()) {
+            route->close();
+        }
+    }
+}
+
+void DesktopWorkerOpenDialogs::track(DesktopModalRoute *route)
+{
+    m_routes.removeIf([](const QPointer<DesktopModalRoute> &known) { return !known || !known->isOpen(); });
+    m_routes.append(route);
+}
+
+QList<DesktopModalRoute *> DesktopWorkerOpenDialogs::open() const
+{
+    QList<DesktopModalRoute *> open;
+    for (const QPointer<DesktopModalRoute> &route : m_routes) {
+        if (route && route->isOpen()) {
+            open.append(route);
+        }
+    }
+    return open;
 }
 
 QStringList distinctWorkerIds(const QStringList &ids)

@@ -7,6 +7,8 @@
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>
 
+class DesktopModalRoute;
+
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -59,6 +61,18 @@ DesktopQueryList::Source workerListSource(Controller *controller, std::function<
 // Runs `changed` on every change of the sources while `receiver` lives.
 void followWorkerChanges(QObject *receiver, std::initializer_list<ChangeNotifier *> sources,
                          std::function<void()> changed);
+
+// The dialogs a workspace opened, closed with it: they stand in the window's overlay, not in the page.
+class DesktopWorkerOpenDialogs final
+{
+public:
+    ~DesktopWorkerOpenDialogs();
+    void track(DesktopModalRoute *route);
+    QList<DesktopModalRoute *> open() const;
+
+private:
+    QList<QPointer<DesktopModalRoute>> m_routes;
+};
 
 // The ids in their first order, each once.
 QStringList distinctWorkerIds(const QStringList &ids);

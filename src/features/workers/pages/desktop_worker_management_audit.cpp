@@ -240,14 +240,7 @@ DesktopWorkerAuditWorkspace::DesktopWorkerAuditWorkspace(Inputs inputs, DesktopQ
     }
 }
 
-DesktopWorkerAuditWorkspace::~DesktopWorkerAuditWorkspace()
-{
-    for (const QPointer<DesktopModalRoute> &route : std::as_const(m_dialogs)) {
-        if (route && route->isOpen()) {
-            route->close();
-        }
-    }
-}
+DesktopWorkerAuditWorkspace::~DesktopWorkerAuditWorkspace() = default;
 
 std::optional<DesktopWorkerAuditMember>
 DesktopWorkerAuditWorkspace::memberOnPage(const QString &memberId) const
@@ -264,13 +257,7 @@ DesktopWorkerAuditWorkspace::memberOnPage(const QString &memberId) const
 
 QList<DesktopModalRoute *> DesktopWorkerAuditWorkspace::openDialogs() const
 {
-    QList<DesktopModalRoute *> open;
-    for (const QPointer<DesktopModalRoute> &route : m_dialogs) {
-        if (route && route->isOpen()) {
-            open.append(route);
-        }
-    }
-    return open;
+    return m_dialogs.open();
 }
 
 void DesktopWorkerAuditWorkspace::openMember(const QString &memberId)
@@ -287,9 +274,7 @@ void DesktopWorkerAuditWorkspace::openMember(const QString &memberId)
     const DesktopModalStack::Builder builder = [self, audits, permissions, canAudit,
                                                 row = *member](DesktopModalRoute *route) -> QWidget * {
         if (self) {
-            self->m_dialogs.removeIf(
-                [](const QPointer<DesktopModalRoute> &known) { return !known || !known->isOpen(); });
-            self->m_dialogs.append(route);
+            self->m_dialogs.track(route);
         }
         return new DesktopWorkerAuditDialog(audits, row, canAudit, permissions, route);
     };

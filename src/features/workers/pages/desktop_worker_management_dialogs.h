@@ -75,6 +75,7 @@ public:
     const QString &remark() const { return m_remark; }
     const QStringList &projectIds() const { return m_projectIds; }
     void submit();
+    DesktopModalRoute *route() const { return m_route; }
 
 private:
     void rebuild();
@@ -124,6 +125,7 @@ public:
     DesktopTextInput *reasonInput() const;
     bool mayConfirm() const;
     void submit();
+    DesktopModalRoute *route() const { return m_route; }
 
 private:
     void refresh();

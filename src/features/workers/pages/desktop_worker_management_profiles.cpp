@@ -229,15 +229,7 @@ DesktopWorkerProfileWorkspace::DesktopWorkerProfileWorkspace(Inputs inputs, Desk
     }
 }
 
-DesktopWorkerProfileWorkspace::~DesktopWorkerProfileWorkspace()
-{
-    // No dialog of the workspace outlives it: they stand in the window's overlay, not in the page.
-    for (const QPointer<DesktopModalRoute> &route : std::as_const(m_dialogs)) {
-        if (route && route->isOpen()) {
-            route->close();
-        }
-    }
-}
+DesktopWorkerProfileWorkspace::~DesktopWorkerProfileWorkspace() = default;
 
 QString DesktopWorkerProfileWorkspace::workerNameText() const
 {
@@ -279,21 +271,9 @@ DesktopWorkerProfileWorkspace::profileOnPage(const QString &memberId) const
     return std::nullopt;
 }
 
-void DesktopWorkerProfileWorkspace::track(DesktopModalRoute *route)
-{
-    m_dialogs.removeIf([](const QPointer<DesktopModalRoute> &known) { return !known || !known->isOpen(); });
-    m_dialogs.append(route);
-}
-
 QList<DesktopModalRoute *> DesktopWorkerProfileWorkspace::openDialogs() const
 {
-    QList<DesktopModalRoute *> open;
-    for (const QPointer<DesktopModalRoute> &route : m_dialogs) {
-        if (route && route->isOpen()) {
-            open.append(route);
-        }
-    }
-    return open;
+    return m_dialogs.open();
 }
 
 QString DesktopWorkerProfileWorkspace::projectNames(const DesktopWorkerProfile &profile) const
@@ -346,7 +326,7 @@ void DesktopWorkerProfileWorkspace::openProfileDetail(const QString &memberId)
     QPointer<DesktopWorkerProfileWorkspace> self(this);
     const DesktopModalStack::Builder builder = [self, pairs](DesktopModalRoute *route) -> QWidget * {
         if (self) {
-            self->track(route);
+            self->m_dialogs.track(route);
         }
         auto *dialog = new DesktopDetailDialog(QStringLiteral("工人档案详情"));
         dialog->setObjectName(QStringLiteral("desktop-worker-profile-detail"));
@@ -387,7 +367,7 @@ void DesktopWorkerProfileWorkspace::openLeaveDialog()
     const DesktopModalStack::Builder builder = [self, profiles, permissions, canLeave,
                                                 row = *profile](DesktopModalRoute *route) -> QWidget * {
         if (self) {
-            self->track(route);
+            self->m_dialogs.track(route);
         }
         return new DesktopWorkerLeaveDialog(profiles, row, canLeave, permissions, route);
     };
