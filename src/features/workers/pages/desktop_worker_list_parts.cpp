@@ -16,6 +16,17 @@ DesktopListColumnSpec workerListColumn(const QString &key, const QString &title,
     return column;
 }
 
+DesktopListFilterSpec::Text workerTextFilter(const QString &key, const QString &label,
+                                             const QString &objectName)
+{
+    DesktopListFilterSpec::Text text;
+    text.key = key;
+    text.label = label;
+    text.objectName = objectName;
+    text.hint = QStringLiteral("请输入") + label;
+    return text;
+}
+
 DesktopListColumnSpec workerStatusColumn(const QString &key, const QString &title,
                                          std::function<std::optional<QString>(const QString &rowId)> codeOf)
 {

@@ -23,6 +23,31 @@ DesktopListColumnSpec workerListColumn(const QString &key, const QString &title,
 DesktopListColumnSpec workerStatusColumn(const QString &key, const QString &title,
                                          std::function<std::optional<QString>(const QString &rowId)> codeOf);
 
+// A text filter of a worker list, its hint "请输入" and the label.
+DesktopListFilterSpec::Text workerTextFilter(const QString &key, const QString &label,
+                                             const QString &objectName);
+
+// The member ids of rows (profiles or entry applications) in page order, and the status of one of them.
+template <typename Row>
+QStringList workerMemberIds(const QList<Row> &rows)
+{
+    QStringList ids;
+    for (const Row &row : rows) {
+        ids.append(row.memberId);
+    }
+    return ids;
+}
+template <typename Row>
+std::optional<QString> workerMemberStatus(const QList<Row> &rows, const QString &memberId)
+{
+    for (const Row &row : rows) {
+        if (row.memberId == memberId) {
+            return row.auditStatus;
+        }
+    }
+    return std::nullopt;
+}
+
 // The source of a worker list over a controller of the console: the rows' ids, page and page size,
 // the state (a failure without a message reads `failure`, a write in progress holds the page) and a
 // refresh as the list's load. The caller adds its filters and its `loadQuery`.

@@ -41,15 +41,7 @@ DesktopQueryList *DesktopWorkerProfileWorkspace::listOf(DesktopWorkerProfileCont
     QPointer<DesktopWorkerProfileController> controller(profiles);
     DesktopQueryList::Source source = workerListSource(
         profiles,
-        [controller] {
-            QStringList ids;
-            if (controller) {
-                for (const DesktopWorkerProfile &profile : controller->profiles()) {
-                    ids.append(profile.memberId);
-                }
-            }
-            return ids;
-        },
+        [controller] { return controller ? workerMemberIds(controller->profiles()) : QStringList(); },
         [controller] { return controller && controller->isSaving(); }, QStringLiteral("工人档案加载失败"));
     source.filterKeys = {nameKey, phoneKey};
     source.filterValue = [controller](const QString &key) {
@@ -105,30 +97,14 @@ DesktopListPageDefinition DesktopWorkerProfileWorkspace::definitionOf(const Inpu
 
     DesktopListFilterSpec &filters = definition.filters;
     filters.title = QStringLiteral("工人档案");
-    DesktopListFilterSpec::Text name;
-    name.key = nameKey;
-    name.label = QStringLiteral("工人姓名");
-    name.objectName = QStringLiteral("desktop-worker-profile-name");
-    name.hint = QStringLiteral("请输入工人姓名");
-    DesktopListFilterSpec::Text phone;
-    phone.key = phoneKey;
-    phone.label = QStringLiteral("手机号");
-    phone.objectName = QStringLiteral("desktop-worker-profile-phone");
-    phone.hint = QStringLiteral("请输入手机号");
-    filters.texts = {name, phone};
+    filters.texts = {
+        workerTextFilter(nameKey, QStringLiteral("工人姓名"), QStringLiteral("desktop-worker-profile-name")),
+        workerTextFilter(phoneKey, QStringLiteral("手机号"), QStringLiteral("desktop-worker-profile-phone"))};
 
     definition.columns = [profiles] {
         DesktopListColumnSpec status = workerStatusColumn(
             QStringLiteral("auditStatus"), QStringLiteral("进场状态"), [profiles](const QString &id) {
-                std::optional<QString> code;
-                if (profiles) {
-                    for (const DesktopWorkerProfile &profile : profiles->profiles()) {
-                        if (profile.memberId == id) {
-                            code = profile.auditStatus;
-                        }
-                    }
-                }
-                return code;
+                return profiles ? workerMemberStatus(profiles->profiles(), id) : std::nullopt;
             });
         return QList<DesktopListColumnSpec>{
             workerListColumn(QStringLiteral("workerName"), QStringLiteral("工人姓名"), 120,
