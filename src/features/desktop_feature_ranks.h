@@ -32,6 +32,9 @@ inline constexpr DesktopFeatureRank inventory{176, 143};
 inline constexpr DesktopFeatureRank avOffset{179, 149};
 // The material issue applications: nothing of theirs is read by another feature.
 inline constexpr DesktopFeatureRank materialIssues{183, 148};
+// The labour reports: their form controller serves the labour list; nothing of theirs is read by
+// another feature.
+inline constexpr DesktopFeatureRank labor{184, 141};
 // The users and roles administration: nothing of theirs is read by another feature.
 inline constexpr DesktopFeatureRank accessControl{181, 147};
 // The project calendar of the home page, released after the other features but before the messages.

@@ -9,6 +9,7 @@
 #include "features/inventory/shell/desktop_inventory_shell_feature.h"
 #include "features/invoices/shell/desktop_invoice_base_shell_feature.h"
 #include "features/invoices/shell/desktop_invoices_shell_feature.h"
+#include "features/labor/shell/desktop_labor_shell_feature.h"
 #include "features/material_issues/shell/desktop_material_issues_shell_feature.h"
 #include "features/materials/shell/desktop_materials_shell_feature.h"
 #include "features/messages/shell/desktop_messages_shell_feature.h"
@@ -49,8 +50,6 @@ void registerPlannedDestinations()
         {D::projectPayable, false, {QStringLiteral("av_project_payable")}},
         // Stock.
         // Finance.
-        {D::laborAccountingList, false, {}},
-        {D::laborAccounting, false, {}},
         {D::receivableDashboard, false, {}},
         // Base data.
         {D::baseRatio, false, {}},
@@ -78,6 +77,7 @@ void registerDesktopFeatures()
     DesktopMaterialsShellFeature::registerModule();
     DesktopInventoryShellFeature::registerModule();
     DesktopMaterialIssuesShellFeature::registerModule();
+    DesktopLaborShellFeature::registerModule();
     DesktopAccessControlShellFeature::registerModule();
     DesktopDashboardsShellFeature::registerModule();
     DesktopAvOffsetShellFeature::registerModule();

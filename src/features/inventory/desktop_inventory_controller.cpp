@@ -133,6 +133,35 @@ QCoro::Task<void> DesktopInventoryController::refreshLedgers()
     return m_inner->loadLedgers();
 }
 
+namespace {
+
+template <typename List>
+bool inventoryListHolds(const List *list)
+{
+    return !list->rows().isEmpty() || list->isLoading() || list->error().has_value();
+}
+
+} // namespace
+
+bool DesktopInventoryController::holdsState() const
+{
+    return inventoryListHolds(summaryList()) || inventoryListHolds(ledgerList());
+}
+
+void DesktopInventoryController::suspend()
+{
+    if (isDisposed()) {
+        return;
+    }
+    // Each list notifies as it lets go, and a listener may ask again: only a list holding something.
+    if (inventoryListHolds(summaryList())) {
+        summaryList()->applyQueryWithoutReload(summaryList()->query());
+    }
+    if (inventoryListHolds(ledgerList())) {
+        ledgerList()->applyQueryWithoutReload(ledgerList()->query());
+    }
+}
+
 void DesktopInventoryController::dispose()
 {
     if (isDisposed()) {

@@ -68,6 +68,12 @@ public:
     QCoro::Task<void> refreshLedgers();
     QCoro::Task<void> retryLedgers() { return refreshLedgers(); }
 
+    // Whether either list holds anything a page shows: rows, a load in flight or an error.
+    bool holdsState() const;
+    // Both lists let go of their rows, totals, errors and marks, and every reply in flight no longer
+    // counts; the applied filters stay for the next load. Nothing after dispose.
+    void suspend();
+
     // Stops listening and disposes the lists, then itself.
     void dispose() override;
 

@@ -2,6 +2,8 @@
 
 #include "core/dict/desktop_dictionary_labels.h"
 
+#include <algorithm>
+
 const QStringList &DesktopProjectInventoryDashboardSearch::inputKeys()
 {
     static const QStringList keys{QStringLiteral("projectName"), QStringLiteral("clientName"),
@@ -33,6 +35,9 @@ QueryParameters DesktopProjectInventoryDashboardSearch::search(bool resetPage)
     if (resetPage) {
         m_page = 1;
         m_applied.clear();
+        m_appliedInputs = m_inputs;
+        m_appliedOperationType = m_operationType;
+        m_appliedScope = m_timeScope;
         for (qsizetype index = 0; index < inputKeys().size(); ++index) {
             const QString text = m_inputs.at(index).trimmed();
             if (!text.isEmpty()) {
@@ -70,6 +75,67 @@ QueryParameters DesktopProjectInventoryDashboardSearch::changePage(int page, int
     m_page = page;
     m_pageSize = pageSize;
     return search(false);
+}
+
+namespace {
+
+const QString dashboardOperationKey = QStringLiteral("operationType");
+const QString dashboardBeginKey = QStringLiteral("beginDate");
+const QString dashboardEndKey = QStringLiteral("endDate");
+const QString dashboardPageSizeKey = QStringLiteral("pageSize");
+
+} // namespace
+
+QMap<QString, QString> DesktopProjectInventoryDashboardSearch::savedFilters() const
+{
+    const QStringList &inputs = m_appliedScope ? m_appliedInputs : m_inputs;
+    const DesktopTimeScope &scope = m_appliedScope ? *m_appliedScope : m_timeScope;
+    QMap<QString, QString> filters;
+    for (qsizetype index = 0; index < inputKeys().size(); ++index) {
+        const QString text = inputs.value(index).trimmed();
+        if (!text.isEmpty()) {
+            filters.insert(inputKeys().at(index), text);
+        }
+    }
+    const QString &operation = m_appliedScope ? m_appliedOperationType : m_operationType;
+    if (!operation.isEmpty()) {
+        filters.insert(dashboardOperationKey, operation);
+    }
+    const DesktopTimeScope::Filters scopeFilters = scope.toFilters();
+    for (auto it = scopeFilters.cbegin(); it != scopeFilters.cend(); ++it) {
+        if (!it.value().isEmpty()) {
+            filters.insert(it.key(), it.value());
+        }
+    }
+    if (const std::optional<DesktopDateRange> &range = scope.customRange()) {
+        filters.insert(dashboardBeginKey, range->start.toString(Qt::ISODate));
+        filters.insert(dashboardEndKey, range->end.toString(Qt::ISODate));
+    }
+    filters.insert(dashboardPageSizeKey, QString::number(m_pageSize));
+    return filters;
+}
+
+void DesktopProjectInventoryDashboardSearch::restore(const QMap<QString, QString> &filters, int page)
+{
+    for (qsizetype index = 0; index < inputKeys().size(); ++index) {
+        m_inputs[index] = filters.value(inputKeys().at(index));
+    }
+    const QString operation = filters.value(dashboardOperationKey);
+    m_operationType = operation == QStringLiteral("inbound") || operation == QStringLiteral("outbound")
+                          ? operation
+                          : QString();
+    std::optional<DesktopDateRange> range;
+    const QDate begin = QDate::fromString(filters.value(dashboardBeginKey), Qt::ISODate);
+    const QDate end = QDate::fromString(filters.value(dashboardEndKey), Qt::ISODate);
+    if (begin.isValid() && end.isValid() && begin <= end) {
+        range = DesktopDateRange{begin, end};
+    }
+    m_timeScope = DesktopTimeScope::restore(filters, range);
+    search(true);
+    bool sizeRead = false;
+    const int size = filters.value(dashboardPageSizeKey).toInt(&sizeRead);
+    m_pageSize = sizeRead && QList<int>{10, 20, 50, 100}.contains(size) ? size : 10;
+    m_page = std::max(1, page);
 }
 
 namespace DesktopProjectInventoryDashboardTexts {

@@ -5,6 +5,7 @@
 #include "features/inventory/desktop_project_inventory_dashboard_repository.h"
 
 #include <QtCore/QList>
+#include <QtCore/QMap>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -42,11 +43,23 @@ public:
     // The page and size stored, then a search without page reset.
     QueryParameters changePage(int page, int pageSize);
 
+    // What a reopened page comes back to: the inputs, the operation type and the time scope of the last
+    // search with page reset (a chosen range under "beginDate" and "endDate"), and "pageSize"; the page
+    // number is kept beside them.
+    QMap<QString, QString> savedFilters() const;
+    // The inputs and filters savedFilters() wrote, applied, at the page and size kept (page 1 and size
+    // 10 for missing or unusable values, the current year without a time scope).
+    void restore(const QMap<QString, QString> &filters, int page);
+
 private:
     QStringList m_inputs;
     QString m_operationType;
     DesktopTimeScope m_timeScope;
     QueryParameters m_applied;
+    // The inputs, operation and scope the applied filters were made of.
+    QStringList m_appliedInputs;
+    QString m_appliedOperationType;
+    std::optional<DesktopTimeScope> m_appliedScope;
     int m_page = 1;
     int m_pageSize = 10;
 };

@@ -1,12 +1,52 @@
 #include "kit/forms/desktop_form_line_items.h"
 
 #include "kit/forms/desktop_button.h"
+#include "kit/forms/desktop_form_layout.h"
 #include "kit/forms/desktop_plain_button.h"
+#include "kit/forms/desktop_text_input.h"
 #include "kit/style/desktop_palette.h"
+#include "kit/style/desktop_theme_fonts.h"
 
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
+
+QLabel *desktopLineItemTextCell(const QString &name)
+{
+    auto *label = new QLabel;
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(false);
+    // The figures stand beside the row's inputs in the same type.
+    label->setFont(DesktopThemeFonts::font(14));
+    return label;
+}
+
+void setDesktopCellText(QLabel *cell, const QString &text)
+{
+    if (cell && cell->text() != text) {
+        cell->setText(text);
+    }
+}
+
+void setDesktopCellText(DesktopTextInput *cell, const QString &text)
+{
+    if (cell && cell->text() != text) {
+        cell->setText(text);
+    }
+}
+
+DesktopTextInput *desktopLineItemNumberCell(const QString &name, std::function<bool(const QString &)> accepts,
+                                            std::function<void(const QString &)> edited, const QString &hint)
+{
+    DesktopTextInput *input = desktopFormTextInput(name, hint, std::move(edited));
+    // The line edit's validator refuses the whole edit, a paste included, so the text stays as it was.
+    input->setInputFilter(std::move(accepts));
+    input->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    return input;
+}
 
 DesktopFormLineItemsCore::DesktopFormLineItemsCore(DesktopFormLineItemsOptions options,
                                                    std::function<void()> onAdd,
@@ -25,6 +65,9 @@ DesktopFormLineItemsCore::DesktopFormLineItemsCore(DesktopFormLineItemsOptions o
     barLayout->setContentsMargins(0, 0, 0, 0);
     barLayout->addWidget(m_add);
     barLayout->addStretch(1);
+    if (m_options.addBarEnd) {
+        barLayout->addWidget(m_options.addBarEnd);
+    }
     m_table->setObjectName(m_options.tableName);
     m_table->setColumns(m_options.columns);
     auto *layout = new QVBoxLayout(m_widget);
@@ -79,7 +122,7 @@ void DesktopFormLineItemsCore::showRows(const QList<Row> &rows, bool renewed, bo
         const int key = row.key;
         auto found = m_removes.find(key);
         if (found == m_removes.end()) {
-            auto *remove = new DesktopPlainButton(QStringLiteral("删除"), DesktopPlainButtonTone::Danger);
+            auto *remove = new DesktopPlainButton(m_options.removeLabel, DesktopPlainButtonTone::Danger);
             remove->setObjectName(m_options.removeName + QString::number(key));
             remove->setOnPressed([this, key] { m_onRemove(key); });
             // The cell centres the button.
@@ -92,7 +135,7 @@ void DesktopFormLineItemsCore::showRows(const QList<Row> &rows, bool renewed, bo
             found = m_removes.insert(key, {remove, cell});
             renewed = true;
         }
-        found->button->setEnabled(editable);
+        found->button->setEnabled(editable && (!m_options.keepsOneRow || rows.size() > 1));
         shown.append({QString::number(key), row.cells + QList<QWidget *>{found->cell}});
     }
     if (!renewed && keys == m_shownKeys) {

@@ -10,6 +10,22 @@
 
 class DesktopButton;
 class DesktopPlainButton;
+class DesktopTextInput;
+class QLabel;
+
+// A read-only cell of a line-items table named `name`: plain text, centred, on one line.
+QLabel *desktopLineItemTextCell(const QString &name);
+// Shows the text unless the cell shows it already, so a redraw leaves the cursor and selection of an
+// input the user is typing in where they are.
+void setDesktopCellText(QLabel *cell, const QString &text);
+void setDesktopCellText(DesktopTextInput *cell, const QString &text);
+
+// A number cell of a line-items table named `name`, with the hint "0.00" and a decimal keyboard: an
+// edit, typed or pasted, whose whole new text `accepts` refuses is dropped and the previous text stays;
+// `edited` hears the accepted texts the user typed.
+DesktopTextInput *desktopLineItemNumberCell(const QString &name, std::function<bool(const QString &)> accepts,
+                                            std::function<void(const QString &)> edited,
+                                            const QString &hint = QStringLiteral("0.00"));
 
 // What a line-items section is named and shows: the add button over the table ("<addName>", its
 // label), the table ("<tableName>") with its columns, the last one holding each row's delete button
@@ -25,6 +41,12 @@ struct DesktopFormLineItemsOptions
     bool addBelow = false;
     // Shown centred under the table while it has no rows; nothing without it.
     QString emptyText = {};
+    // The delete buttons' label.
+    QString removeLabel = QStringLiteral("删除");
+    // The last row cannot be deleted: the delete buttons are enabled only while two rows or more show.
+    bool keepsOneRow = false;
+    // Shown at the right end of the add button's bar (a total); the section owns it.
+    QWidget *addBarEnd = nullptr;
 };
 
 // The part of a line-items section that knows no cell type: the add button, the table and the delete

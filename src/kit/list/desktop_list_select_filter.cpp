@@ -15,6 +15,17 @@ DesktopListSelectFilter::DesktopListSelectFilter(Spec spec, std::function<void(c
         m_filter->setPlaceholder(m_spec.placeholder);
     }
     m_filter->setOnChanged([this, chosen = std::move(chosen)](const QString &value) {
+        if (!m_spec.labelKey.isEmpty()) {
+            m_draftLabel.clear();
+            if (!value.isEmpty()) {
+                for (const Option &option : m_filter->options()) {
+                    if (option.first == value) {
+                        m_draftLabel = option.second;
+                        break;
+                    }
+                }
+            }
+        }
         setDraft(value);
         if (chosen) {
             chosen(value);
@@ -70,16 +81,24 @@ void DesktopListSelectFilter::draftInto(Values &values) const
 void DesktopListSelectFilter::saveInto(Values &stored) const
 {
     stored.insert(m_spec.keys.draft, m_draft);
+    if (!m_spec.labelKey.isEmpty()) {
+        stored.insert(QStringLiteral("draft.") + m_spec.labelKey, m_draftLabel);
+    }
 }
 
 void DesktopListSelectFilter::restore(const Values &stored, const Current &current)
 {
     setDraft(m_spec.keys.restored(stored, current(m_spec.keys.query)));
+    if (!m_spec.labelKey.isEmpty()) {
+        const QString draftKey = QStringLiteral("draft.") + m_spec.labelKey;
+        m_draftLabel = stored.contains(draftKey) ? stored.value(draftKey) : stored.value(m_spec.labelKey);
+    }
 }
 
 void DesktopListSelectFilter::clear()
 {
     setDraft(QString());
+    m_draftLabel.clear();
 }
 
 std::optional<QString> DesktopListSelectFilter::focusKeyOf(const QWidget *now) const

@@ -22,6 +22,9 @@ public:
         int labelWidth = 68;
         // Empty keeps the filter's own.
         QString placeholder = {};
+        // Non-empty: the chosen option's label is kept beside the draft under "draft.<labelKey>" (read
+        // back from there, else from "<labelKey>"), so a choice no longer offered can still be named.
+        QString labelKey = {};
     };
 
     DesktopListSelectFilter(Spec spec, std::function<void(const QString &value)> chosen);
@@ -29,6 +32,8 @@ public:
     DesktopSelectFilter *filter() const { return m_filter; }
     const QList<Option> &fixedOptions() const { return m_spec.options; }
     const QString &draft() const { return m_draft; }
+    // The label the draft was chosen under (empty without a label key or a choice).
+    const QString &draftLabel() const { return m_draftLabel; }
     // Keeps `value` as the draft and shows it.
     void setDraft(const QString &value);
     // Shows the draft where it differs from the shown value; with `onlyOffered`, a draft none of the
@@ -51,5 +56,6 @@ private:
     Spec m_spec;
     DesktopSelectFilter *m_filter;
     QString m_draft;
+    QString m_draftLabel;
     std::optional<bool> m_enabled;
 };

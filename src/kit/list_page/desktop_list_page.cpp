@@ -337,6 +337,12 @@ QString DesktopListPage::selectDraft(const QString &key) const
     return select ? select->draft() : QString();
 }
 
+QString DesktopListPage::selectDraftLabel(const QString &key) const
+{
+    const DesktopListSelectFilter *select = selectOf(key);
+    return select ? select->draftLabel() : QString();
+}
+
 void DesktopListPage::setSelectDraft(const QString &key, const QString &value)
 {
     if (DesktopListSelectFilter *select = selectOf(key)) {
@@ -469,7 +475,8 @@ void DesktopListPage::buildFilters()
         m_selects.append(m_filterBar.add(std::make_unique<DesktopListSelectFilter>(
             DesktopListSelectFilter::Spec{DesktopListFilterKeys::of(spec.key, spec.focusKey), spec.label,
                                           spec.objectName, spec.objectName + QStringLiteral("-input"),
-                                          spec.options, spec.inputWidth, spec.labelWidth, spec.placeholder},
+                                          spec.options, spec.inputWidth, spec.labelWidth, spec.placeholder,
+                                          spec.keptLabelKey},
             [this, changed](const QString &value) {
                 if (changed) {
                     changed(*this, value);
@@ -626,6 +633,13 @@ void DesktopListPage::buildToolbar()
         return;
     }
     QList<QWidget *> leading{m_createButton};
+    if (m_definition.titleInToolbar && !m_definition.listTitle.isEmpty()) {
+        auto *title = new QLabel(m_definition.listTitle);
+        title->setObjectName(partName("-title"));
+        title->setTextFormat(Qt::PlainText);
+        title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 600; color: #303133;"));
+        leading.prepend(title);
+    }
     QList<QWidget *> trailing;
     for (qsizetype i = 0; i < m_toolbarActionButtons.size(); ++i) {
         (m_definition.toolbarActions[i].followsCreate ? leading : trailing).append(m_toolbarActionButtons[i]);
@@ -1134,8 +1148,9 @@ void DesktopListPage::rebuildToolbar()
         anyAction = anyAction || allowed;
     }
     if (m_toolbar) {
-        m_toolbar->leadingGroup()->setVisible(bool(m_actions.create) || bool(m_actions.edit) || batch ||
-                                              anyAction);
+        const bool titled = m_definition.titleInToolbar && !m_definition.listTitle.isEmpty();
+        m_toolbar->leadingGroup()->setVisible(titled || bool(m_actions.create) || bool(m_actions.edit) ||
+                                              batch || anyAction);
     }
 
     if (m_filterToggle) {
@@ -1579,7 +1594,7 @@ void DesktopListPage::syncDetailActions(DesktopDetailDialog *dialog)
     const std::optional<QString> shown = m_controller ? m_controller->detailId() : std::nullopt;
     const bool changeable = !spec.changeable || (shown && spec.changeable(*shown));
     const bool wantsEdit = bool(m_actions.edit) && changeable;
-    const bool wantsDelete = m_actions.mayDelete && changeable;
+    const bool wantsDelete = spec.deletes && m_actions.mayDelete && changeable;
     // Buttons kept from a dialog that closed are that dialog's and go with it: a dialog opened before
     // the closed one is deleted gets buttons of its own.
     if (m_detailEditButton && !dialog->isAncestorOf(m_detailEditButton)) {

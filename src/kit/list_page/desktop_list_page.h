@@ -67,6 +67,8 @@ public:
     // The unapplied choice of a select filter (empty: all).
     QString selectDraft(const QString &key) const;
     void setSelectDraft(const QString &key, const QString &value);
+    // The label kept with the draft of a select that keeps one (`keptLabelKey`); empty otherwise.
+    QString selectDraftLabel(const QString &key) const;
     // What a search would apply: the text filters as typed and the select drafts by their keys, and,
     // for a list with a range filter, "beginTime" and "endTime" of the chosen range (empty: none).
     StoredFilters draftFilters() const;

@@ -106,6 +106,9 @@ struct DesktopListFilterSpec
         // The page context's focused-element key of its trigger; empty: its focus is not kept.
         QString focusKey = {};
         QString placeholder = {};
+        // Non-empty: the chosen option's label is kept as a draft too ("draft.<keptLabelKey>"), so
+        // `draftOptions` can still name a chosen value no longer offered (`selectDraftLabel`).
+        QString keptLabelKey = {};
 
         // A select of fixed choices ("全部" comes first of itself).
         static Select of(QString key, QString label, QString objectName, QList<Option> options,
@@ -180,8 +183,10 @@ struct DesktopListFilterSpec
 struct DesktopListPageDefinition
 {
     QString name;
-    // The title above the table.
+    // The list's name: the loading mask names it.
     QString listTitle;
+    // The name stands at the left of the tool bar too, ahead of its actions.
+    bool titleInToolbar = false;
     // The tool tip of the refresh button.
     QString refreshLabel;
     int rowNumberWidth = 70;
@@ -385,6 +390,8 @@ struct DesktopListPageDefinition
         QString deleteName;
         // The footer's order: edit then delete, or delete first.
         bool deleteBeforeEdit = false;
+        // False: the dialog has no delete button, the list deleting its ticked rows only.
+        bool deletes = true;
     };
     Detail detail;
 

@@ -320,14 +320,34 @@ QList<qreal> DesktopEditableTable::columnWidths() const
 
 int DesktopEditableTable::gridWidth(int available) const
 {
-    return std::max(available, int(std::ceil(baseWidth())));
+    return std::max(available, int(std::ceil(leastWidth())));
+}
+
+void DesktopEditableTable::setShrinkFloor(qreal fraction)
+{
+    m_shrinkFloor = std::clamp(fraction, 0.1, 1.0);
+    arrange();
+}
+
+qreal DesktopEditableTable::leastWidth() const
+{
+    return baseWidth() * m_shrinkFloor;
 }
 
 DesktopEditableTable::Plan DesktopEditableTable::plan(int width) const
 {
     Plan result;
     result.width = gridWidth(width);
-    result.widths = resolveWidths(m_columns, result.width);
+    const qreal base = baseWidth();
+    if (result.width < base && base > 0) {
+        // Narrower than the base widths but not below the floor: every column gives in proportion.
+        const qreal scale = qreal(result.width) / base;
+        for (const DesktopEditableColumn &column : m_columns) {
+            result.widths.append(column.width * scale);
+        }
+    } else {
+        result.widths = resolveWidths(m_columns, result.width);
+    }
     const QList<int> pixels = DesktopTableWidthResolver::pixelWidths(result.widths);
     result.edges.append(0);
     for (int pixel : pixels) {
@@ -402,7 +422,7 @@ void DesktopEditableTable::arrange()
     }
     m_arranging = true;
     const int available = width();
-    const bool scrolls = baseWidth() > available + 0.5;
+    const bool scrolls = leastWidth() > available + 0.5;
     m_scroll->setHorizontalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     m_plan = plan(available);
     m_grid->resize(m_plan.width, m_plan.height);
@@ -466,7 +486,7 @@ QSize DesktopEditableTable::sizeHint() const
 
 QSize DesktopEditableTable::minimumSizeHint() const
 {
-    return QSize(0, heightForWidth(int(std::ceil(baseWidth()))));
+    return QSize(0, heightForWidth(int(std::ceil(leastWidth()))));
 }
 
 bool DesktopEditableTable::hasHeightForWidth() const

@@ -54,6 +54,9 @@ public:
     // The header's text colour and font (detail item tables use the secondary text colour).
     void setHeaderStyle(const QColor &color, const QFont &font);
 
+    // How far the columns may narrow, all in proportion, before the grid scrolls sideways: a fraction of
+    // their base widths (1, the default, keeps them at their base).
+    void setShrinkFloor(qreal fraction);
     // Column widths at a grid width: each gains the same share of the spare width.
     static QList<qreal> resolveWidths(const QList<DesktopEditableColumn> &columns, qreal available);
     QList<qreal> columnWidths() const;
@@ -93,6 +96,8 @@ private:
     Plan plan(int width) const;
     int gridWidth(int available) const;
     qreal baseWidth() const;
+    // The least grid width before it scrolls: the base width at the shrink floor.
+    qreal leastWidth() const;
     int mergedCount() const;
     void arrange();
     void rebuildHeaders();
@@ -103,6 +108,7 @@ private:
     QList<QWidget *> m_merged;
     QList<QLabel *> m_headers;
     bool m_bordered = true;
+    qreal m_shrinkFloor = 1.0;
     bool m_verticalDividers = true;
     bool m_striped = false;
     QColor m_headerColor;

@@ -269,7 +269,13 @@ void DesktopTableBodyView::paintEvent(QPaintEvent *event)
             QLinearGradient gradient(strip.left(), 0, strip.right() + 1, 0);
             gradient.setColorAt(0, QColor(15, 23, 42, 0));
             gradient.setColorAt(1, QColor(15, 23, 42, 18));
-            painter.fillRect(strip, gradient);
+            // In bands: Qt hands a gradient fill of 96 lines or more to its thread pool, and waking
+            // those threads for a strip this narrow cost more than the whole strip.
+            constexpr int band = 64;
+            for (int y = strip.top(); y <= strip.bottom(); y += band) {
+                painter.fillRect(
+                    QRect(strip.left(), y, strip.width(), std::min(band, strip.bottom() + 1 - y)), gradient);
+            }
         }
     }
     if (!focusFrameShown()) {

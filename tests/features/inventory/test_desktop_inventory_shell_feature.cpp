@@ -1,3 +1,4 @@
+#include "core/async/ignoring_failure.h"
 #include "features/desktop_features.h"
 #include "features/inventory/desktop_inventory_controller.h"
 #include "features/inventory/pages/desktop_inventory_page.h"
@@ -50,6 +51,8 @@ private slots:
     void theStockPageStandsOverTheFeaturesLists();
     void stockActionsFollowTheRights_data();
     void stockActionsFollowTheRights();
+    void listsLetGoOnceTheyCannotBeEntered_data();
+    void listsLetGoOnceTheyCannotBeEntered();
 };
 
 void TestDesktopInventoryShellFeature::theStockPageStandsOverTheFeaturesLists_data()
@@ -99,6 +102,43 @@ void TestDesktopInventoryShellFeature::stockActionsFollowTheRights()
     QFETCH(QString, offers);
     InventoryShell s(av, permissions);
     QCOMPARE(stockOffers(s.feature()->stockPageInputs(nullptr)), offers);
+}
+
+void TestDesktopInventoryShellFeature::listsLetGoOnceTheyCannotBeEntered_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::newRow("factory") << false;
+    QTest::newRow("av") << true;
+}
+
+void TestDesktopInventoryShellFeature::listsLetGoOnceTheyCannotBeEntered()
+{
+    QFETCH(bool, av);
+    InventoryShell s(av, {QStringLiteral("*:*:*")});
+    DesktopInventoryController *stock = s.feature()->stock();
+    DesktopInventoryController *ledger = s.feature()->ledger();
+    ignoringFailure(stock->refresh());
+    ignoringFailure(ledger->refresh());
+    QVERIFY(waitUntil([&] { return !stock->isLoadingSummary() && !ledger->isLoadingLedgers(); }));
+    QVERIFY(stock->holdsState());
+    QVERIFY(ledger->holdsState());
+
+    // A menu without the inventory: what was loaded goes, once.
+    const QString other = QStringLiteral("base_invoice_item");
+    QSignalSpy notified(stock, &ChangeNotifier::changed);
+    s.w.world.loadMenu(s.w.scope, AccessWorld::menuGranting({other}));
+    ShellPageWorld::settle();
+    QVERIFY(!stock->holdsState());
+    QVERIFY(!ledger->holdsState());
+    QVERIFY(stock->summaries().isEmpty());
+    QVERIFY(ledger->ledgers().isEmpty());
+    const qsizetype afterSuspend = notified.count();
+    QVERIFY(afterSuspend > 0);
+    // The shell asks on every change; emptied lists are not suspended again.
+    s.w.state()->featureChanged();
+    s.w.state()->featureChanged();
+    ShellPageWorld::settle();
+    QCOMPARE(notified.count(), afterSuspend);
 }
 
 APP_TEST_MAIN(TestDesktopInventoryShellFeature)

@@ -1,5 +1,6 @@
 #include "core/net/api_operations.h"
 #include "core/workspace/desktop_workspace_context_controller.h"
+#include "features/inventory/av_inventory_repositories.h"
 #include "features/inventory/desktop_inventory_controller.h"
 #include "features/inventory/desktop_inventory_ledger_list_controller.h"
 #include "features/inventory/desktop_inventory_operation_controller.h"
@@ -12,6 +13,7 @@
 #include "features/inventory/pages/desktop_project_inventory_dashboard_page.h"
 #include "features/project_management/av_project_management_repositories.h"
 #include "kit/detail/desktop_detail_dialog.h"
+#include "kit/dialogs/desktop_picker_dialog.h"
 #include "kit/forms/desktop_button.h"
 #include "kit/forms/desktop_form_frame.h"
 #include "kit/forms/desktop_readonly_input.h"
@@ -22,6 +24,7 @@
 #include "service/service_reply.h"
 #include "support/api_fixture.h"
 #include "support/list_page_world.h"
+#include "support/query_values.h"
 #include "support/screen_artifact.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
@@ -128,6 +131,51 @@ struct StockWorld : ListPageWorldSupport<DesktopInventoryStockPage>
     }
 };
 
+// The av stock page over the local service's av inventory through the real adapter.
+struct AvStockWorld : ListPageWorldSupport<DesktopInventoryStockPage>
+{
+    ApiFixture fixture{LocalService::Protocol::Http};
+    std::shared_ptr<InventoryRouteState> routes;
+    std::shared_ptr<AvInventoryRepositories> adapter;
+    std::unique_ptr<DesktopInventoryController> inventory;
+    DesktopWorkspaceContextController context;
+
+    AvStockWorld()
+    {
+        routes = installAvInventoryRoutes(fixture.service, pagesSeed());
+        fixture.signIn(QStringLiteral("access-1"), ManagementBusinessDomain::av);
+        const auto yes = [] { return true; };
+        adapter = std::make_shared<AvInventoryRepositories>(yes, yes, yes, yes, yes, *fixture.scope(),
+                                                            *fixture.registry, fixture.client.get());
+        inventory = std::make_unique<DesktopInventoryController>(adapter->inventory());
+    }
+    ~AvStockWorld() { page.reset(); }
+
+    bool open()
+    {
+        DesktopInventoryStockPageInputs made;
+        made.controller = inventory->summaryList();
+        made.context = &context;
+        made.inventory = inventory.get();
+        std::shared_ptr<AvInventoryRepositories> av = adapter;
+        made.onClearStock = [av](DesktopInventorySummary row) {
+            return av->clearStock(row.materialId, row.materialName, row.unitName);
+        };
+        return showPage(made, [this] { return !inventory->isLoadingSummary(); });
+    }
+
+    // The texts of the toasts shown now.
+    QStringList toasts() const
+    {
+        QStringList texts;
+        for (QWidget *toast :
+             page->window()->findChildren<QWidget *>(QStringLiteral("desktop-toast-semantics"))) {
+            texts.append(toast->accessibleName());
+        }
+        return texts;
+    }
+};
+
 // The ledger page over the factory routes.
 struct LedgerWorld : ListPageWorldSupport<DesktopInventoryLedgerPage>
 {
@@ -229,6 +277,7 @@ struct DashboardPageWorld
     std::shared_ptr<InventoryRouteState> routes;
     std::unique_ptr<DesktopProjectInventoryDashboardController> controller;
     std::unique_ptr<DesktopProjectInventoryDashboardPage> page;
+    DesktopWorkspaceContextController context;
     int closed = 0;
 
     DashboardPageWorld()
@@ -242,9 +291,10 @@ struct DashboardPageWorld
     }
     ~DashboardPageWorld() { page.reset(); }
 
-    bool open()
+    bool open(bool withContext = false)
     {
-        page = std::make_unique<DesktopProjectInventoryDashboardPage>(controller.get(), [this] { ++closed; });
+        page = std::make_unique<DesktopProjectInventoryDashboardPage>(
+            controller.get(), [this] { ++closed; }, withContext ? &context : nullptr);
         page->resize(1600, 1000);
         page->show();
         return waitUntil([this] { return controller->result().has_value() && !controller->isLoading(); });
@@ -284,6 +334,7 @@ private slots:
     void adjustAcceptsOnlyValidTargets_data();
     void adjustAcceptsOnlyValidTargets();
     void clearAsksAndThenReloads();
+    void avReplyAfterANewSignInIsNotShown();
     void ledgerShowsThirteenColumns();
     void ledgerColumnChoiceIsRestored_data();
     void ledgerColumnChoiceIsRestored();
@@ -294,6 +345,8 @@ private slots:
     void formPickerListsAndChooses();
     void dialogFormShowsItsTitle();
     void dashboardListsProjectsAndTheirLedger();
+    void dashboardLedgerDropsTheReplyOfAnOlderSearch();
+    void dashboardReopensAtItsLastSearch();
 };
 
 void TestInventoryPages::stockPageShowsSixColumnsAndItsCells()
@@ -444,6 +497,35 @@ void TestInventoryPages::clearAsksAndThenReloads()
     QVERIFY(waitUntil([&world] { return !world.routes->ledgerQueries().empty(); }));
 }
 
+void TestInventoryPages::avReplyAfterANewSignInIsNotShown()
+{
+    AvStockWorld world;
+    QVERIFY(world.open());
+    QVERIFY(!world.page->table()->rows().isEmpty());
+    const QString id = world.page->table()->rows().first().id;
+    world.page->tapRow(id);
+    world.fixture.service.fault("POST", "/av/purchase/inventory/stock-clear", Fault::delay(300));
+    world.find<DesktopButton>(QStringLiteral("inventory-stock-clear"))->click();
+    DesktopModalDialog *dialog = nullptr;
+    QVERIFY(waitUntil([&] { return (dialog = shownModal(world.page->window(), "inventory-clear-dialog")); }));
+    dialog->confirmButton()->click();
+    QVERIFY(waitUntil([&world] {
+        return world.fixture.service.requestCount("POST", "/av/purchase/inventory/stock-clear") == 1;
+    }));
+    // Another sign-in while the clearing is on its way.
+    QVERIFY(
+        world.fixture.signIn(QStringLiteral("access-2"), ManagementBusinessDomain::av, QStringLiteral("u2")));
+    QVERIFY(waitUntil([&world] {
+        return world.toasts()
+            .join(QLatin1Char('|'))
+            .contains(QStringLiteral("登录状态已变化，请重新进入库存管理"));
+    }));
+    // The reload after the refused clearing fails before anything is sent.
+    QVERIFY(waitUntil([&world] { return !world.inventory->isLoadingSummary(); }));
+    QVERIFY(world.inventory->summaryError().has_value());
+    QCOMPARE(world.fixture.service.requestCount("GET", "/av/purchase/inventory/summary"), std::size_t(1));
+}
+
 void TestInventoryPages::ledgerShowsThirteenColumns()
 {
     LedgerWorld world;
@@ -468,6 +550,10 @@ void TestInventoryPages::ledgerShowsThirteenColumns()
     QVERIFY(!world.cell(id, QStringLiteral("quantity")).isEmpty());
     QVERIFY(
         world.page->findChild<QWidget *>(QStringLiteral("inventory-ledger-column-settings"))->isVisible());
+    // The tool bar names the list.
+    auto *title = world.page->findChild<QLabel *>(QStringLiteral("inventory-ledger-title"));
+    QVERIFY(title && title->isVisible());
+    QCOMPARE(title->text(), QStringLiteral("库存流水"));
     QVERIFY(settledInventoryShot(world.page->window(), QStringLiteral("inventory-ledger-page.png")));
 }
 
@@ -593,13 +679,17 @@ void TestInventoryPages::formPickerListsAndChooses()
     world.open(DesktopInventoryOperationKind::consume, std::nullopt);
     QCOMPARE(world.value("unit"), QStringLiteral("选择物料后回填"));
     world.page->pickMaterial();
-    DesktopModalDialog *picker = nullptr;
+    DesktopPickerDialog *picker = nullptr;
+    const QRegularExpression rows(QStringLiteral("^inventory-material-picker-row-"));
     QVERIFY(waitUntil([&] {
-        picker = shownModal(world.page->window(), "inventory-material-picker");
-        return picker && !picker->findChildren<QWidget *>(QRegularExpression("^picker-row-")).isEmpty();
+        picker = world.page->window()->findChild<DesktopPickerDialog *>(
+            QStringLiteral("inventory-material-picker"));
+        return picker && !picker->isSearching() && !picker->findChildren<QWidget *>(rows).isEmpty();
     }));
+    // Caller-read rows with their price at the right.
+    QVERIFY(picker->shownEntries().front().trailing.startsWith(QStringLiteral("¥")));
     QVERIFY(settledInventoryShot(world.page->window(), QStringLiteral("inventory-material-picker.png")));
-    QWidget *row = picker->findChildren<QWidget *>(QRegularExpression("^picker-row-")).first();
+    QWidget *row = picker->findChildren<QWidget *>(rows).first();
     QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(20, 10));
     QVERIFY(waitUntil([&world] { return world.page->draft().material().has_value(); }));
     QVERIFY(world.value("unit") != QStringLiteral("选择物料后回填"));
@@ -640,10 +730,20 @@ void TestInventoryPages::dashboardListsProjectsAndTheirLedger()
     // Choosing an operation type waits for the next search.
     const std::size_t searches =
         world.fixture.service.requestCount("GET", "/av/purchase/inventory/project-dashboard/list");
-    world.page->findChild<DesktopSelectFilter *>(QStringLiteral("inventory-dashboard-operation-filter"))
-        ->setValue(QStringLiteral("outbound"));
+    QVERIFY(chooseOption(
+        world.page->findChild<DesktopSelectFilter *>(QStringLiteral("inventory-dashboard-operation-filter")),
+        QStringLiteral("outbound")));
+    QTest::qWait(50);
     QCOMPARE(world.fixture.service.requestCount("GET", "/av/purchase/inventory/project-dashboard/list"),
              searches);
+    // The next search sends it.
+    world.page->runSearch(true);
+    QVERIFY(waitUntil([&world] { return !world.controller->isLoading(); }));
+    const std::vector<ServiceRequest> lists =
+        world.fixture.service.requests("GET", "/av/purchase/inventory/project-dashboard/list");
+    QCOMPARE(lists.size(), searches + 1);
+    QCOMPARE(queryValue(lists.back().query, QStringLiteral("operationType")),
+             std::optional<QString>(QStringLiteral("outbound")));
 
     const DesktopTableRowData project = world.page->table()->rows().first();
     world.page->openProject(project.id);
@@ -654,6 +754,66 @@ void TestInventoryPages::dashboardListsProjectsAndTheirLedger()
     }));
     QCOMPARE(world.page->ledgerDialog()->title(), project.cells.first() + QStringLiteral(" - 出入库明细"));
     QVERIFY(settledInventoryShot(world.page.get(), QStringLiteral("inventory-dashboard-ledger.png")));
+}
+
+void TestInventoryPages::dashboardLedgerDropsTheReplyOfAnOlderSearch()
+{
+    DashboardPageWorld world;
+    QVERIFY(world.open());
+    const DesktopTableRowData project = world.page->table()->rows().first();
+    const std::string ledgers =
+        "/av/purchase/inventory/project-dashboard/" + project.id.toStdString() + "/ledgers";
+    world.fixture.service.fault("GET", ledgers, Fault::delay(300));
+    world.page->openProject(project.id);
+    QVERIFY(waitUntil([&] { return world.fixture.service.requestCount("GET", ledgers) == 1; }));
+    // A new search while the project's ledger is on its way: that reply no longer counts.
+    world.page->runSearch(false);
+    QVERIFY(waitUntil([&world] { return !world.controller->isLoading(); }));
+    QTest::qWait(400);
+    QVERIFY(world.page->ledgerDialog());
+    QVERIFY(world.controller->ledgers().isEmpty());
+    auto *table = world.page->ledgerDialog()->findChild<DesktopDataTable *>(
+        QStringLiteral("inventory-dashboard-ledger-table"));
+    QVERIFY(table);
+    QVERIFY(table->rows().isEmpty());
+}
+
+void TestInventoryPages::dashboardReopensAtItsLastSearch()
+{
+    DashboardPageWorld world;
+    QVERIFY(world.open(true));
+    auto *operation =
+        world.page->findChild<DesktopSelectFilter *>(QStringLiteral("inventory-dashboard-operation-filter"));
+    QVERIFY(operation);
+    QVERIFY(chooseOption(operation, QStringLiteral("outbound")));
+    world.page->runSearch(true);
+    QVERIFY(waitUntil([&world] { return !world.controller->isLoading(); }));
+    world.page->changePage(1, 20);
+    QVERIFY(waitUntil([&world] { return !world.controller->isLoading(); }));
+    // A choice never searched is not what the page comes back to.
+    QVERIFY(chooseOption(operation, QStringLiteral("inbound")));
+
+    world.page.reset();
+    world.fixture.service.clearRequests();
+    QVERIFY(world.open(true));
+    // The controller keeps its last result: wait for the reopened page's own first search.
+    QVERIFY(waitUntil([&world] {
+        return world.fixture.service.requestCount("GET", "/av/purchase/inventory/project-dashboard/list") >
+                   0 &&
+               !world.controller->isLoading();
+    }));
+    const std::vector<ServiceRequest> sent =
+        world.fixture.service.requests("GET", "/av/purchase/inventory/project-dashboard/list");
+    QVERIFY(!sent.empty());
+    const auto value = [&sent](const char *key) {
+        return queryValue(sent.front().query, QString::fromLatin1(key)).value_or(QStringLiteral("<none>"));
+    };
+    QCOMPARE(value("operationType"), QStringLiteral("outbound"));
+    QCOMPARE(value("pageSize"), QStringLiteral("20"));
+    QCOMPARE(value("pageNum"), QStringLiteral("1"));
+    QVERIFY(value("params[beginTime]").endsWith(QStringLiteral(" 00:00:00")));
+    QCOMPARE(world.page->search().operationType(), QStringLiteral("outbound"));
+    QCOMPARE(world.page->search().pageSize(), 20);
 }
 
 APP_TEST_MAIN(TestInventoryPages)

@@ -5,6 +5,7 @@
 #include "features/material_issues/desktop_material_issue_list_repository.h"
 #include "features/material_issues/pages/desktop_material_issue_list_page.h"
 #include "material_issue_seed.h"
+#include "service/tenant_routes.h"
 #include "support/list_page_world.h"
 
 #include <QtCore/QDateTime>
@@ -41,6 +42,14 @@ struct MaterialIssueListPageWorld : ListPageWorldSupport<DesktopMaterialIssueLis
             seed.factory.applications.push_back(row);
         }
         routes = installMaterialIssueRoutes(fixture.service, std::move(seed));
+        // The dictionaries the approval section's business detail reads.
+        TenantSeed tenant;
+        tenant.dictionaries["erp_approve_status"] = approveStatusDictionary(false);
+        tenant.dictionaries["erp_bill_status"] = nlohmann::ordered_json::array(
+            {listDictEntry("草稿", "draft", 1), listDictEntry("已提交", "submitted", 2)});
+        tenant.dictionaries["erp_material_operation_type"] = nlohmann::ordered_json::array(
+            {listDictEntry("出库", "outbound", 1), listDictEntry("入库", "inbound", 2)});
+        installTenantRoutes(fixture.service, tenant);
         fixture.signIn();
         dictionaries = listPageDictionaries(fixture);
         auto repository = std::make_shared<DesktopMaterialIssueListRepository>(

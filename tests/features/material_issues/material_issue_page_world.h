@@ -7,12 +7,11 @@
 #include "features/material_issues/material_issue_repository.h"
 #include "features/material_issues/pages/desktop_outbound_material_picker.h"
 #include "features/material_issues/pages/desktop_warehouse_dialogs.h"
-#include "features/material_issues/pages/desktop_warehouse_in_page.h"
-#include "features/material_issues/pages/desktop_warehouse_out_page.h"
+#include "features/material_issues/pages/desktop_warehouse_pages.h"
 #include "features/material_issues/warehouse_in_controller.h"
 #include "features/material_issues/warehouse_profile_loader.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
-#include "kit/dialogs/desktop_search_picker_dialog.h"
+#include "kit/dialogs/desktop_picker_dialog.h"
 #include "kit/workspace/desktop_workspace_edit_scope.h"
 #include "material_issue_seed.h"
 #include "support/api_fixture.h"
@@ -156,15 +155,7 @@ struct MaterialIssuePageWorld
         return found;
     }
 
-    DesktopOutboundMaterialPicker *materialPicker() const
-    {
-        DesktopOutboundMaterialPicker *found = nullptr;
-        waitUntil([&] {
-            return (found = find<DesktopOutboundMaterialPicker>(
-                        QStringLiteral("outbound-material-picker"))) != nullptr;
-        });
-        return found;
-    }
+    DesktopPickerDialog *materialPicker() const { return picker(QStringLiteral("outbound-material-picker")); }
 
     void type(const QString &inputName, const QString &text) const
     {

@@ -45,6 +45,7 @@ inline MaterialIssueDomainSeed materialIssueDomainSeed()
             R"("clientNameSnapshot":"华东建设","clientPrincipalSnapshot":"李总","projectManagerId":"31",)"
             R"("projectManagerNameSnapshot":"王经理","operationType":"outbound","deptName":"仓储部",)"
             R"("createBy":"3","createByName":"张三","status":"draft","approveStatus":"not_submitted","remark":"首批",)"
+            R"("totalAmount":5,)"
             R"("items":[{"issueItemId":"51","materialId":"7","materialName":"钢管","unitName":"根",)"
             R"("materialType":"reusable","quantity":2,"unitPrice":2.5,"totalAmount":5}]})"),
         ServiceBody::parse(

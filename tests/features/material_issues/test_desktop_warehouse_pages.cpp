@@ -25,18 +25,17 @@ void pickOutbound(MaterialIssuePageWorld &world, DesktopWarehouseOutPage *page,
                   const QList<QPair<QString, QString>> &picks)
 {
     page->openMaterialPicker();
-    DesktopOutboundMaterialPicker *picker = world.materialPicker();
+    DesktopPickerDialog *picker = world.materialPicker();
     QVERIFY(picker);
     for (const auto &[materialId, quantity] : picks) {
         if (!picker->selected().contains(materialId)) {
-            picker->toggle(materialId);
+            picker->tap(materialId);
         }
         picker->setQuantity(materialId, quantity);
     }
-    picker->addSelected();
-    QVERIFY(waitUntil([&] {
-        return !world.find<DesktopOutboundMaterialPicker>(QStringLiteral("outbound-material-picker"));
-    }));
+    picker->confirm();
+    QVERIFY(waitUntil(
+        [&] { return !world.find<DesktopPickerDialog>(QStringLiteral("outbound-material-picker")); }));
 }
 
 } // namespace
@@ -155,22 +154,22 @@ void TestDesktopWarehousePages::outboundPickerRefusesAMissingQuantity()
     DesktopWarehouseOutPage *page = world.openOutbound();
     page->chooseProject(MaterialIssuePageWorld::project12(*page));
     page->openMaterialPicker();
-    DesktopOutboundMaterialPicker *picker = world.materialPicker();
+    DesktopPickerDialog *picker = world.materialPicker();
     QVERIFY(picker);
     // Options 7, 8; ticked 8 first, then 7: the position counts in option order.
-    picker->toggle(QStringLiteral("8"));
-    picker->toggle(QStringLiteral("7"));
+    picker->tap(QStringLiteral("8"));
+    picker->tap(QStringLiteral("7"));
     picker->setQuantity(QStringLiteral("7"), QStringLiteral("1"));
     picker->setQuantity(QStringLiteral("8"), QStringLiteral("0"));
-    picker->addSelected();
+    picker->confirm();
     QCOMPARE(picker->error(), std::optional<QString>(QStringLiteral("请填写第 2 项物料的有效数量")));
-    QVERIFY(world.find<DesktopOutboundMaterialPicker>(QStringLiteral("outbound-material-picker")));
+    QVERIFY(world.find<DesktopPickerDialog>(QStringLiteral("outbound-material-picker")));
     picker->setOnlySelected(true);
-    QCOMPARE(picker->shownMaterials().size(), 2);
-    picker->toggle(QStringLiteral("8"));
-    QCOMPARE(picker->shownMaterials().size(), 1);
+    QCOMPARE(picker->shownEntries().size(), 2);
+    picker->tap(QStringLiteral("8"));
+    QCOMPARE(picker->shownEntries().size(), 1);
     QVERIFY(shownTexts(picker).contains(QStringLiteral("已选择 1 项")));
-    picker->addSelected();
+    picker->confirm();
     QVERIFY(waitUntil([&] { return page->rows().size() == 1; }));
 }
 

@@ -22,13 +22,13 @@ void fillOutbound(MaterialIssuePageWorld &world, DesktopWarehouseOutPage *page)
 {
     page->chooseProject(MaterialIssuePageWorld::project12(*page));
     page->openMaterialPicker();
-    DesktopOutboundMaterialPicker *picker = world.materialPicker();
+    DesktopPickerDialog *picker = world.materialPicker();
     QVERIFY(picker);
-    picker->toggle(QStringLiteral("7"));
+    picker->tap(QStringLiteral("7"));
     picker->setQuantity(QStringLiteral("7"), QStringLiteral("2.5"));
-    picker->toggle(QStringLiteral("8"));
+    picker->tap(QStringLiteral("8"));
     picker->setQuantity(QStringLiteral("8"), QStringLiteral("1"));
-    picker->addSelected();
+    picker->confirm();
     QVERIFY(waitUntil([&] { return page->rows().size() == 2; }));
 }
 
@@ -67,12 +67,12 @@ void TestMaterialIssueScreensScreenshot::outboundMaterialPicker()
     DesktopWarehouseOutPage *page = world.openOutbound();
     page->chooseProject(MaterialIssuePageWorld::project12(*page));
     page->openMaterialPicker();
-    DesktopOutboundMaterialPicker *picker = world.materialPicker();
+    DesktopPickerDialog *picker = world.materialPicker();
     QVERIFY(picker);
-    picker->toggle(QStringLiteral("7"));
+    picker->tap(QStringLiteral("7"));
     picker->setQuantity(QStringLiteral("7"), QStringLiteral("3"));
-    picker->toggle(QStringLiteral("8"));
-    picker->addSelected();
+    picker->tap(QStringLiteral("8"));
+    picker->confirm();
     QCOMPARE(picker->error(), std::optional<QString>(QStringLiteral("请填写第 2 项物料的有效数量")));
     QVERIFY(saveMaterialIssueScreen(picker, QStringLiteral("material-issue-outbound-picker.png")));
 }

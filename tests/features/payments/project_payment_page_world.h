@@ -6,6 +6,7 @@
 #include "features/payments/pages/project_picker_dialog.h"
 #include "features/payments/project_payment_controller.h"
 #include "features/payments/project_payment_repository.h"
+#include "kit/dialogs/desktop_picker_dialog.h"
 #include "payment_form_page_world.h"
 #include "service/project_payment_routes.h"
 #include "support/held_replies.h"
@@ -154,15 +155,15 @@ struct ProjectPaymentPageWorld : PaymentFormPageWorld
     }
 
     // Opens the page's project picker and waits until its first page has loaded; none when it did not.
-    ProjectPickerDialog *openProjectPicker(DesktopProjectPaymentPage *page) const
+    DesktopPickerDialog *openProjectPicker(DesktopProjectPaymentPage *page) const
     {
         page->openProjects();
-        ProjectPickerDialog *picker = nullptr;
+        DesktopPickerDialog *picker = nullptr;
         waitUntil([&] {
-            picker = find<ProjectPickerDialog>(QStringLiteral("project-picker-dialog"));
-            return picker && !picker->isLoading();
+            picker = find<DesktopPickerDialog>(QStringLiteral("project-picker"));
+            return picker && !picker->isSearching();
         });
-        return picker && !picker->isLoading() ? picker : nullptr;
+        return picker && !picker->isSearching() ? picker : nullptr;
     }
 
     // Opens the dialog for a new payment over the controller and waits until its page has opened.

@@ -1,4 +1,5 @@
 #include "features/payments/pages/project_picker_dialog.h"
+#include "kit/dialogs/desktop_picker_dialog.h"
 #include "kit/forms/desktop_attachment_queue.h"
 #include "kit/forms/desktop_button.h"
 #include "kit/forms/desktop_choice_input.h"
@@ -541,9 +542,9 @@ void TestDesktopProjectPaymentPage::projectPickerKeepsItsListOnFailure()
 {
     ProjectPaymentPageWorld world;
     DesktopProjectPaymentPage *page = world.openTab(world.options(world.controller()));
-    ProjectPickerDialog *picker = world.openProjectPicker(page);
+    DesktopPickerDialog *picker = world.openProjectPicker(page);
     QVERIFY(picker);
-    QCOMPARE(picker->projects().size(), 2);
+    QCOMPARE(picker->entries().size(), 2);
     bool firstPage = false;
     for (const ServiceRequest &request : world.fixture.service.requests()) {
         if (request.path == "/erp/selector/project/options") {
@@ -553,19 +554,21 @@ void TestDesktopProjectPaymentPage::projectPickerKeepsItsListOnFailure()
     }
     QVERIFY(firstPage);
     world.fixture.service.fault("GET", "/erp/selector/project/options", Fault::status(500));
-    world.type(QStringLiteral("project-picker-keyword"), QStringLiteral("城西"));
-    QTest::keyClick(world.find<DesktopTextInput>(QStringLiteral("project-picker-keyword"))->lineEdit(),
+    world.type(QStringLiteral("project-picker-search"), QStringLiteral("城西"));
+    QTest::keyClick(world.find<DesktopTextInput>(QStringLiteral("project-picker-search"))->lineEdit(),
                     Qt::Key_Return);
-    QVERIFY(waitUntil([&] { return picker->error().has_value() && !picker->isLoading(); }));
+    QVERIFY(waitUntil([&] { return picker->error().has_value() && !picker->isSearching(); }));
     QCOMPARE(picker->error(), std::optional(QStringLiteral("项目加载失败，请重试")));
     QCOMPARE(world.find<QLabel>(QStringLiteral("project-picker-error"))->text(),
              QStringLiteral("项目加载失败，请重试"));
-    QCOMPARE(picker->projects().size(), 2);
+    QCOMPARE(picker->entries().size(), 2);
+    QCOMPARE(picker->shownEntries().size(), 2);
     picker->search();
-    QVERIFY(waitUntil([&] { return !picker->error() && !picker->isLoading(); }));
-    QCOMPARE(picker->projects().size(), 1);
-    QVERIFY(waitUntil([&] { return world.find<QAbstractButton>(QStringLiteral("project-picker-row-0")); }));
-    world.find<QAbstractButton>(QStringLiteral("project-picker-row-0"))->click();
+    QVERIFY(waitUntil([&] { return !picker->error() && !picker->isSearching(); }));
+    QCOMPARE(picker->entries().size(), 1);
+    const QString row = QStringLiteral("project-picker-row-") + picker->entries().front().key;
+    QVERIFY(waitUntil([&] { return world.find<QAbstractButton>(row); }));
+    world.find<QAbstractButton>(row)->click();
     QVERIFY(waitUntil([&] { return page->project().has_value(); }));
     QCOMPARE(page->project()->projectName, QStringLiteral("城西学校扩建"));
     QCOMPARE(

@@ -1,4 +1,5 @@
 #include "features/payments/pages/project_picker_dialog.h"
+#include "kit/dialogs/desktop_picker_dialog.h"
 #include "kit/forms/desktop_button.h"
 #include "project_payment_page_world.h"
 #include "support/screen_artifact.h"
@@ -69,12 +70,12 @@ void TestProjectPaymentFormScreenshot::projectPicker()
 {
     ProjectPaymentPageWorld world;
     DesktopProjectPaymentPage *page = world.openTab(world.options(world.controller()));
-    ProjectPickerDialog *picker = world.openProjectPicker(page);
+    DesktopPickerDialog *picker = world.openProjectPicker(page);
     QVERIFY(picker);
     QVERIFY(saveProjectPaymentFormScreen(page, QStringLiteral("project-payment-project-picker.png")));
     world.fixture.service.fault("GET", "/erp/selector/project/options", Fault::status(500));
     picker->search();
-    QVERIFY(waitUntil([&] { return picker->error().has_value() && !picker->isLoading(); }));
+    QVERIFY(waitUntil([&] { return picker->error().has_value() && !picker->isSearching(); }));
     QVERIFY(saveProjectPaymentFormScreen(page, QStringLiteral("project-payment-project-picker-failed.png")));
 }
 

@@ -24,7 +24,7 @@ using Kinds = DesktopInventoryOperationKind;
 
 const QString waitingText = QStringLiteral("待填写");
 
-QCoro::Task<QList<DesktopPickerRow>>
+QCoro::Task<QList<DesktopPickerEntry>>
 loadInventoryPickerRows(QPointer<DesktopInventoryOperationController> controller,
                         std::shared_ptr<QList<DesktopInventoryMaterial>> shown, QString search)
 {
@@ -34,7 +34,7 @@ loadInventoryPickerRows(QPointer<DesktopInventoryOperationController> controller
     const QList<DesktopInventoryMaterial> materials =
         co_await controller->loadMaterialPage(std::move(search));
     *shown = materials;
-    QList<DesktopPickerRow> rows;
+    QList<DesktopPickerEntry> rows;
     for (const DesktopInventoryMaterial &material : materials) {
         rows.append(
             {material.materialId, material.materialName, material.pickerDetail(), material.pickerPrice()});
@@ -48,23 +48,31 @@ QCoro::Task<std::optional<DesktopInventoryMaterial>>
 showDesktopInventoryMaterialPicker(QWidget *context, QPointer<DesktopInventoryOperationController> controller)
 {
     auto shown = std::make_shared<QList<DesktopInventoryMaterial>>();
-    DesktopPickerDialogSpec spec;
+    DesktopPickerSpec spec;
     spec.objectName = QStringLiteral("inventory-material-picker");
     spec.title = QStringLiteral("选择物料");
+    spec.width = 560;
+    spec.height = 520;
     spec.searchHint = QStringLiteral("搜索物料名称");
     spec.searchTooltip = QStringLiteral("搜索物料");
     spec.emptyText = QStringLiteral("暂无可用物料");
     spec.rowLimit = DesktopInventoryOperationController::materialPageLimit;
-    spec.load = [controller, shown](QString search) {
+    // The controller searches name, type label and unit; a failure offers only the reload.
+    spec.search = [controller, shown](QString search) {
         return loadInventoryPickerRows(controller, shown, std::move(search));
     };
+    spec.searchOn = DesktopPickerSpec::SearchOn::submit;
+    spec.searchesOnOpen = true;
+    spec.failure = DesktopPickerSpec::Failure::reloadOnly;
     spec.isLoading = [controller] { return controller && controller->isLoadingOptions(); };
-    const std::optional<QString> id = co_await showDesktopPickerDialog(context, std::move(spec));
-    if (!id) {
+    QCoro::Task<std::optional<DesktopPickerChoice>> picking =
+        showDesktopPickerDialog(context, std::move(spec));
+    const std::optional<DesktopPickerChoice> chosen = co_await std::move(picking);
+    if (!chosen || chosen->keys.isEmpty()) {
         co_return std::nullopt;
     }
     for (const DesktopInventoryMaterial &material : std::as_const(*shown)) {
-        if (material.materialId == *id) {
+        if (material.materialId == chosen->keys.first()) {
             co_return material;
         }
     }

@@ -423,6 +423,7 @@ DesktopInventoryLedgerPage::definitionOf(const DesktopInventoryLedgerPageInputs 
     DesktopListPageDefinition definition = inventoryListDefinition(
         "inventory-ledger", "刷新库存流水", "当前筛选条件下暂无库存流水", "加载库存流水");
     definition.listTitle = QStringLiteral("库存流水");
+    definition.titleInToolbar = true;
     definition.keepsFiltersShown = true;
     definition.findTextKey = QStringLiteral("materialName");
     definition.columnChoiceKey = QStringLiteral("ledgerColumns");

@@ -1,6 +1,7 @@
 #include "features/inventory/pages/desktop_project_inventory_dashboard_page.h"
 
 #include "core/async/ignoring_failure.h"
+#include "core/workspace/desktop_workspace_context_controller.h"
 #include "features/inventory/desktop_project_inventory_dashboard_controller.h"
 #include "kit/detail/desktop_detail_dialog.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
@@ -63,10 +64,12 @@ QList<DesktopTableRowData> dashboardTableRows(const QList<DesktopProjectInventor
 } // namespace
 
 DesktopProjectInventoryDashboardPage::DesktopProjectInventoryDashboardPage(
-    DesktopProjectInventoryDashboardController *controller, std::function<void()> onClose, QWidget *parent)
+    DesktopProjectInventoryDashboardController *controller, std::function<void()> onClose,
+    DesktopWorkspaceContextController *context, QWidget *parent)
     : QWidget(parent)
     , m_controller(controller)
     , m_onClose(std::move(onClose))
+    , m_context(context)
 {
     setObjectName(QStringLiteral("inventory-dashboard-page"));
     auto *outer = new QVBoxLayout(this);
@@ -143,7 +146,8 @@ DesktopProjectInventoryDashboardPage::DesktopProjectInventoryDashboardPage(
     m_actions->setObjectName(QStringLiteral("inventory-dashboard-filter-actions"));
     m_actions->setOnSearch([this] { runSearch(true); });
     m_actions->setOnReset([this] { resetFilters(); });
-    outer->addWidget(new DesktopPanel(new DesktopFilterToolbar(QString(), fields, {m_actions})));
+    // The filter tool bar is framed already.
+    outer->addWidget(new DesktopFilterToolbar(QString(), fields, {m_actions}));
 
     // The cards.
     auto *cards = new QWidget;
@@ -204,13 +208,43 @@ DesktopProjectInventoryDashboardPage::DesktopProjectInventoryDashboardPage(
             syncDialog();
         });
     }
+    restoreContext();
     refresh();
-    // The first search after the first frame.
+    // The first search after the first frame: the restored one keeps its page.
     QTimer::singleShot(0, this, [self] {
         if (self) {
-            self->runSearch(true);
+            self->runSearch(!self->m_restored);
         }
     });
+}
+
+void DesktopProjectInventoryDashboardPage::restoreContext()
+{
+    if (!m_context || m_context->isAtDefault()) {
+        return;
+    }
+    const DesktopWorkspaceContextSnapshot &snapshot = m_context->snapshot();
+    m_search.restore(snapshot.filters(), snapshot.page());
+    m_restored = true;
+    for (qsizetype i = 0; i < m_texts.size(); ++i) {
+        m_texts[i]->setText(m_search.input(DesktopProjectInventoryDashboardSearch::inputKeys().at(i)));
+    }
+    m_operation->setValue(m_search.operationType());
+    m_timeScope->setScope(m_search.timeScope());
+}
+
+void DesktopProjectInventoryDashboardPage::load(const QueryParameters &query)
+{
+    if (!m_controller) {
+        return;
+    }
+    if (m_context) {
+        DesktopWorkspaceContextSnapshot::Changes changes;
+        changes.filters = m_search.savedFilters();
+        changes.page = m_search.page();
+        m_context->update(m_context->snapshot().copyWith(changes));
+    }
+    ignoringFailure(m_controller->load(query));
 }
 
 DesktopProjectInventoryDashboardPage::~DesktopProjectInventoryDashboardPage()
@@ -229,7 +263,7 @@ void DesktopProjectInventoryDashboardPage::runSearch(bool resetPage)
     for (qsizetype i = 0; i < m_texts.size(); ++i) {
         m_search.setInput(DesktopProjectInventoryDashboardSearch::inputKeys().at(i), m_texts[i]->text());
     }
-    ignoringFailure(m_controller->load(m_search.search(resetPage)));
+    load(m_search.search(resetPage));
 }
 
 void DesktopProjectInventoryDashboardPage::resetFilters()
@@ -243,13 +277,13 @@ void DesktopProjectInventoryDashboardPage::resetFilters()
     m_operation->setValue(QString());
     const QueryParameters query = m_search.reset();
     m_timeScope->setScope(m_search.timeScope());
-    ignoringFailure(m_controller->load(query));
+    load(query);
 }
 
 void DesktopProjectInventoryDashboardPage::changePage(int page, int pageSize)
 {
     if (m_controller) {
-        ignoringFailure(m_controller->load(m_search.changePage(page, pageSize)));
+        load(m_search.changePage(page, pageSize));
     }
 }
 

@@ -21,12 +21,14 @@ class DesktopSummaryCard;
 class DesktopTablePagination;
 class DesktopTextFilter;
 class DesktopTimeScopeFilter;
+class DesktopWorkspaceContextController;
 class QStackedWidget;
 
 // The av in/out dashboard: "出入库看板" with refresh and close, the filters (the time scope searches at
 // once, Enter in a text input and the search action search with the inputs, the operation type waits
 // for the next search), the four cards, the project table with its paging, and one project's ledger in
-// "<项目名称> - 出入库明细" (1100 × 720). The controller belongs to the shell.
+// "<项目名称> - 出入库明细" (1100 × 720). The controller belongs to the shell; with the destination's page
+// context a reopened page comes back to the filters, page and size of its last search.
 class DesktopProjectInventoryDashboardPage final : public QWidget
 {
     Q_OBJECT
@@ -34,7 +36,9 @@ class DesktopProjectInventoryDashboardPage final : public QWidget
 
 public:
     DesktopProjectInventoryDashboardPage(DesktopProjectInventoryDashboardController *controller,
-                                         std::function<void()> onClose, QWidget *parent = nullptr);
+                                         std::function<void()> onClose,
+                                         DesktopWorkspaceContextController *context = nullptr,
+                                         QWidget *parent = nullptr);
     ~DesktopProjectInventoryDashboardPage() override;
 
     const DesktopProjectInventoryDashboardSearch &search() const { return m_search; }
@@ -48,6 +52,8 @@ public:
     void openProject(const QString &projectId);
 
 private:
+    void load(const QueryParameters &query);
+    void restoreContext();
     void refresh();
     void syncDialog();
     static QCoro::Task<void> runProject(QPointer<DesktopProjectInventoryDashboardPage> self,
@@ -55,6 +61,8 @@ private:
 
     QPointer<DesktopProjectInventoryDashboardController> m_controller;
     std::function<void()> m_onClose;
+    QPointer<DesktopWorkspaceContextController> m_context;
+    bool m_restored = false;
     DesktopProjectInventoryDashboardSearch m_search;
     DesktopIconButton *m_refresh = nullptr;
     DesktopTimeScopeFilter *m_timeScope = nullptr;

@@ -20,6 +20,8 @@
 #include "shell/main/desktop_shell_access_callbacks.h"
 #include "shell/main/desktop_shell_state.h"
 
+#include <QtCore/QScopedValueRollback>
+
 namespace {
 
 using D = DesktopDestination;
@@ -88,7 +90,8 @@ QWidget *createDashboardPage(const DesktopDestinationPageRequest &request)
     if (!feature || !feature->dashboard()) {
         return nullptr;
     }
-    return new DesktopProjectInventoryDashboardPage(feature->dashboard(), request.closeActiveWorkspace);
+    return new DesktopProjectInventoryDashboardPage(feature->dashboard(), request.closeActiveWorkspace,
+                                                    feature->dashboardContext());
 }
 
 QWidget *createEntryTab(const DesktopDestinationPageRequest &request)
@@ -131,6 +134,7 @@ DesktopInventoryShellFeature::DesktopInventoryShellFeature(DesktopShellState &st
         m_dashboard = new DesktopProjectInventoryDashboardController(
             std::make_shared<const DesktopProjectInventoryDashboardRepository>(std::move(projects)), this);
         connect(m_dashboard, &ChangeNotifier::changed, &state, &DesktopShellState::featureChanged);
+        m_dashboardContext = new DesktopWorkspaceContextController(this);
     } else {
         // The factory reads go through the shell's client, bound to its scope: a reply for an earlier
         // sign-in is refused.
@@ -208,6 +212,7 @@ void DesktopInventoryShellFeature::dispose()
     if (m_dashboard) {
         disconnect(m_dashboard, nullptr, m_state, nullptr);
         m_dashboard->dispose();
+        m_dashboardContext->dispose();
     }
 }
 
@@ -234,6 +239,22 @@ bool DesktopInventoryShellFeature::canWriteInventory() const
         return true;
     }
     return m_state->callbacks().actionCheck(avInventoryCode, DesktopFeatureAction::create)();
+}
+
+void DesktopInventoryShellFeature::accessChanged()
+{
+    if (!live() || m_suspending) {
+        return;
+    }
+    // Suspending notifies, and the shell asks again on every change: only a list that holds something.
+    const QScopedValueRollback<bool> suspending(m_suspending, true);
+    const DesktopShellAccessCallbacks &callbacks = m_state->callbacks();
+    for (const auto &[code, lists] :
+         {std::pair<QString, DesktopInventoryController *>{inventoryCode, m_stock}, {ledgerCode, m_ledger}}) {
+        if (!callbacks.readCheck(callbacks.domainFeature(code))() && lists->holdsState()) {
+            lists->suspend();
+        }
+    }
 }
 
 bool DesktopInventoryShellFeature::handleEscape(DesktopDestination destination)

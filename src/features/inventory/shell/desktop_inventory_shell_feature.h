@@ -43,6 +43,8 @@ public:
 
     void dispose() override;
     bool handleEscape(DesktopDestination destination) override;
+    // A destination the user may no longer enter lets go of what it loaded.
+    void accessChanged() override;
 
     DesktopInventoryController *stock() const { return m_stock; }
     DesktopWorkspaceContextController *stockContext() const { return m_stockContext; }
@@ -54,6 +56,8 @@ public:
     bool isOperationDialogOpen() const { return m_operationDialogOpen; }
     // The in/out dashboard; none in a factory shell.
     DesktopProjectInventoryDashboardController *dashboard() const { return m_dashboard; }
+    // The dashboard's page state; none in a factory shell.
+    DesktopWorkspaceContextController *dashboardContext() const { return m_dashboardContext; }
 
     // What the pages are given now: the rights are read at each call; `anchor` is the widget the
     // dialogs open over.
@@ -82,6 +86,9 @@ private:
     DesktopWorkspaceContextController *m_ledgerContext = nullptr;
     DesktopInventoryOperationController *m_entry = nullptr;
     DesktopProjectInventoryDashboardController *m_dashboard = nullptr;
+    DesktopWorkspaceContextController *m_dashboardContext = nullptr;
     bool m_operationDialogOpen = false;
+    // accessChanged() runs again from the notifications of its own suspending.
+    bool m_suspending = false;
     bool m_disposed = false;
 };

@@ -1,7 +1,6 @@
 #include "features/material_issues/pages/desktop_warehouse_dialogs.h"
 
-#include "features/material_issues/pages/desktop_warehouse_in_page.h"
-#include "features/material_issues/pages/desktop_warehouse_out_page.h"
+#include "features/material_issues/pages/desktop_warehouse_pages.h"
 #include "shell/forms/desktop_business_form_dialog.h"
 
 #include <QtCore/QPointer>

@@ -6,11 +6,12 @@
 #include "features/material_issues/desktop_warehouse_form_controller.h"
 #include "features/material_issues/warehouse_in_controller.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
-#include "kit/dialogs/desktop_search_picker_dialog.h"
+#include "kit/dialogs/desktop_picker_dialog.h"
 #include "kit/feedback/desktop_error_notice.h"
 #include "kit/filters/desktop_select_filter.h"
 #include "kit/forms/desktop_button.h"
 #include "kit/forms/desktop_form_field.h"
+#include "kit/forms/desktop_form_header_buttons.h"
 #include "kit/forms/desktop_form_section.h"
 #include "kit/forms/desktop_readonly_input.h"
 #include "kit/forms/desktop_text_input.h"
@@ -24,30 +25,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-
-QLabel *warehouseCellLabel(const QString &name)
-{
-    auto *label = new QLabel;
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(false);
-    return label;
-}
-
-void setWarehouseLabelText(QLabel *label, const QString &text)
-{
-    if (label && label->text() != text) {
-        label->setText(text);
-    }
-}
-
-void setWarehouseInputText(DesktopTextInput *input, const QString &text)
-{
-    if (input && input->text() != text) {
-        input->setText(text);
-    }
-}
 
 QString warehouseTextOrEmpty(const std::optional<QString> &value)
 {
@@ -167,13 +144,9 @@ void DesktopWarehouseFormPage::build()
         spec.submitLabel = texts.submitLabel;
         spec.cancelLabel = QStringLiteral("取消");
         spec.maxEditorWidth = 1200;
-        m_refreshButton = new DesktopIconButton(QStringLiteral("refresh"), QStringLiteral("刷新基础数据"));
-        m_refreshButton->setObjectName(m_spec.stem + QStringLiteral("-refresh"));
-        m_refreshButton->setOnPressed([this] { requestReload(); });
-        m_closeButton = new DesktopIconButton(QStringLiteral("close"), m_spec.closeTooltip);
-        m_closeButton->setObjectName(m_spec.stem + QStringLiteral("-close"));
-        m_closeButton->setOnPressed(spec.onCancel);
-        spec.headerActions = {m_refreshButton, m_closeButton};
+        m_headerButtons = DesktopFormHeaderButtons::make(
+            m_spec.stem, m_spec.closeTooltip, [this] { requestReload(); }, spec.onCancel);
+        spec.headerActions = {m_headerButtons.refresh, m_headerButtons.close};
     }
     m_frame = new DesktopFormFrame(std::move(spec), this);
     auto *outer = new QVBoxLayout(this);
@@ -210,8 +183,10 @@ QWidget *DesktopWarehouseFormPage::buildForm()
         QPalette palette = hint->palette();
         palette.setColor(QPalette::WindowText, DesktopPalette::warning);
         hint->setPalette(palette);
-        hint->setProperty("desktopFormFullWidth", true);
-        basics.append(hint);
+        // In a field without a label it stands in line with the controls above and below it.
+        DesktopFormField *hintField = form.field(QString(), hint, false, true);
+        hintField->setObjectName(stem + QStringLiteral("-hint-field"));
+        basics.append(hintField);
     }
     basics += QList<QWidget *>{client.field, principal.field, manager.field, applicant.field};
     auto *basicsSection = form.section(QStringLiteral("项目基础信息"), basics);
@@ -248,6 +223,8 @@ QWidget *DesktopWarehouseFormPage::buildForm()
                 removeRow(index);
             }
         });
+    // The inbound columns come close to the 1200 dialog's width: they narrow a little before scrolling.
+    m_items->table()->setShrinkFloor(0.9);
     auto *itemsSection = form.section(QStringLiteral("用料明细"), {m_linesError, m_items->widget()});
     itemsSection->setObjectName(stem + QStringLiteral("-section-items"));
 
@@ -284,11 +261,11 @@ DesktopWarehouseFormPage::RowCells DesktopWarehouseFormPage::makeCells(int key)
     const QString suffix = QString::number(key);
     const QString stem = m_spec.stem + QStringLiteral("-row-");
     RowCells cells;
-    cells.name = warehouseCellLabel(stem + QStringLiteral("name-") + suffix);
-    cells.type = warehouseCellLabel(stem + QStringLiteral("type-") + suffix);
-    cells.unit = warehouseCellLabel(stem + QStringLiteral("unit-") + suffix);
+    cells.name = desktopLineItemTextCell(stem + QStringLiteral("name-") + suffix);
+    cells.type = desktopLineItemTextCell(stem + QStringLiteral("type-") + suffix);
+    cells.unit = desktopLineItemTextCell(stem + QStringLiteral("unit-") + suffix);
     if (m_spec.returnableColumn) {
-        cells.available = warehouseCellLabel(stem + QStringLiteral("available-") + suffix);
+        cells.available = desktopLineItemTextCell(stem + QStringLiteral("available-") + suffix);
     }
     cells.quantity = desktopFormTextInput(stem + QStringLiteral("quantity-") + suffix, QStringLiteral("数量"),
                                           [this, key](const QString &text) {
@@ -299,8 +276,8 @@ DesktopWarehouseFormPage::RowCells DesktopWarehouseFormPage::makeCells(int key)
                                           });
     cells.quantity->setInputFilter(&DesktopWarehouseFormRules::acceptsQuantityText);
     cells.quantity->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    cells.price = warehouseCellLabel(stem + QStringLiteral("price-") + suffix);
-    cells.subtotal = warehouseCellLabel(stem + QStringLiteral("subtotal-") + suffix);
+    cells.price = desktopLineItemTextCell(stem + QStringLiteral("price-") + suffix);
+    cells.subtotal = desktopLineItemTextCell(stem + QStringLiteral("subtotal-") + suffix);
     cells.remark = desktopFormTextInput(stem + QStringLiteral("remark-") + suffix, QStringLiteral("备注"),
                                         [this, key](const QString &text) {
                                             if (const int index = indexOfKey(key); index >= 0) {
@@ -360,10 +337,7 @@ void DesktopWarehouseFormPage::refresh()
     const bool busy = isBusy();
     const bool loading = isLoadingView();
     m_frame->showState(loading, failureView(), [this] { requestReload(); });
-    if (m_refreshButton) {
-        m_refreshButton->setActive(!busy);
-        m_closeButton->setActive(!busy);
-    }
+    m_headerButtons.setActive(!busy);
     m_projectInput->setValue(m_project ? m_project->projectName : QString());
     m_clientName->setValue(m_project ? warehouseTextOrEmpty(m_project->clientName) : QString());
     m_clientPrincipal->setValue(m_project ? warehouseTextOrEmpty(m_project->clientPrincipal) : QString());
@@ -385,24 +359,24 @@ void DesktopWarehouseFormPage::refresh()
             return;
         }
         const DesktopWarehouseFormRow &row = m_rows.at(index);
-        setWarehouseLabelText(cells.name, row.materialName);
-        setWarehouseLabelText(cells.type, row.materialTypeLabel);
-        setWarehouseLabelText(cells.unit, row.unitName);
+        setDesktopCellText(cells.name, row.materialName);
+        setDesktopCellText(cells.type, row.materialTypeLabel);
+        setDesktopCellText(cells.unit, row.unitName);
         if (cells.available) {
-            setWarehouseLabelText(cells.available,
-                                  row.availableReturnQuantity
-                                      ? DesktopWarehouseFormRules::moneyText(*row.availableReturnQuantity)
-                                      : QString());
+            setDesktopCellText(cells.available,
+                               row.availableReturnQuantity
+                                   ? DesktopWarehouseFormRules::moneyText(*row.availableReturnQuantity)
+                                   : QString());
         }
-        setWarehouseInputText(cells.quantity, row.quantity);
-        setWarehouseLabelText(cells.price, DesktopWarehouseFormRules::moneyText(row.unitPrice));
-        setWarehouseLabelText(
-            cells.subtotal, DesktopWarehouseFormRules::moneyText(DesktopWarehouseFormRules::subtotalOf(row)));
-        setWarehouseInputText(cells.remark, row.remark);
+        setDesktopCellText(cells.quantity, row.quantity);
+        setDesktopCellText(cells.price, DesktopWarehouseFormRules::moneyText(row.unitPrice));
+        setDesktopCellText(cells.subtotal,
+                           DesktopWarehouseFormRules::moneyText(DesktopWarehouseFormRules::subtotalOf(row)));
+        setDesktopCellText(cells.remark, row.remark);
     });
     m_items->setAddEnabled(!isLoadingLines());
     m_total->setText(DesktopWarehouseFormRules::totalLine(m_rows));
-    setWarehouseInputText(m_remarkInput, m_remark);
+    setDesktopCellText(m_remarkInput, m_remark);
 
     const bool projectFailed = m_controller && m_controller->projectError().has_value();
     bool confirmEnabled = !loading && !busy && !m_loadError && !projectFailed;
@@ -564,16 +538,16 @@ QCoro::Task<void> DesktopWarehouseFormPage::pickProject(QPointer<DesktopWarehous
         return searchWarehouseProjects(controller, seen, std::move(keyword));
     };
     self->m_pickerOpen = true;
-    QCoro::Task<std::optional<QStringList>> picking = showDesktopPickerDialog(self, std::move(spec));
-    const std::optional<QStringList> chosen = co_await std::move(picking);
+    QCoro::Task<std::optional<DesktopPickerChoice>> picking = showDesktopPickerDialog(self, std::move(spec));
+    const std::optional<DesktopPickerChoice> chosen = co_await std::move(picking);
     if (!self) {
         co_return;
     }
     self->m_pickerOpen = false;
-    if (!chosen || chosen->isEmpty() || !seen->contains(chosen->first())) {
+    if (!chosen || chosen->keys.isEmpty() || !seen->contains(chosen->keys.first())) {
         co_return;
     }
-    self->chooseProject(seen->value(chosen->first()));
+    self->chooseProject(seen->value(chosen->keys.first()));
 }
 
 void DesktopWarehouseFormPage::chooseProject(const DesktopWarehouseProject &project)

@@ -4,6 +4,7 @@
 #include "features/material_issues/desktop_warehouse_records.h"
 #include "features/material_issues/warehouse_profile_loader.h"
 #include "kit/forms/desktop_form_frame.h"
+#include "kit/forms/desktop_form_header_buttons.h"
 #include "kit/forms/desktop_form_layout.h"
 #include "kit/forms/desktop_form_line_items.h"
 #include "shell/forms/desktop_form_page_options.h"
@@ -214,8 +215,7 @@ private:
 
     DesktopFormLayout m_layout;
     DesktopFormFrame *m_frame = nullptr;
-    DesktopIconButton *m_refreshButton = nullptr;
-    DesktopIconButton *m_closeButton = nullptr;
+    DesktopFormHeaderButtons m_headerButtons;
     DesktopSelectInput *m_projectInput = nullptr;
     DesktopReadonlyInput *m_clientName = nullptr;
     DesktopReadonlyInput *m_clientPrincipal = nullptr;

@@ -1,8 +1,8 @@
-#include "features/material_issues/pages/desktop_warehouse_in_page.h"
+#include "features/material_issues/pages/desktop_warehouse_pages.h"
 
 #include "core/errors.h"
 #include "core/json_fields.h"
-#include "kit/dialogs/desktop_search_picker_dialog.h"
+#include "kit/dialogs/desktop_picker_dialog.h"
 #include "kit/feedback/desktop_toast.h"
 
 namespace {
@@ -48,31 +48,21 @@ DesktopWarehouseFormRow warehouseInboundRowOf(const DesktopReturnableMaterial &m
 } // namespace
 
 DesktopWarehouseInPage::DesktopWarehouseInPage(DesktopWarehouseInPageOptions options, QWidget *parent)
-    : DesktopWarehouseFormPage(warehouseInboundSpec(), commonOf(options), controllerOf(options), parent)
-    , m_ownsIn(ownsFormController())
-    , m_in(qobject_cast<DesktopWarehouseInController *>(formController()))
+    : DesktopWarehouseDirectionPage(warehouseInboundSpec(), options, parent)
 {
     start();
 }
 
 DesktopWarehouseInPage::~DesktopWarehouseInPage() = default;
 
-QCoro::Task<void> DesktopWarehouseInPage::initializeController()
-{
-    if (!m_in) {
-        return []() -> QCoro::Task<void> { co_return; }();
-    }
-    return m_in->initialize();
-}
-
 bool DesktopWarehouseInPage::isLoadingLines() const
 {
-    return m_in && m_in->isLoadingReturnableItems();
+    return m_direction && m_direction->isLoadingReturnableItems();
 }
 
 std::optional<QString> DesktopWarehouseInPage::linesError() const
 {
-    return m_in ? m_in->returnableError() : std::nullopt;
+    return m_direction ? m_direction->returnableError() : std::nullopt;
 }
 
 QString DesktopWarehouseInPage::loadFailureText(std::exception_ptr failure) const
@@ -88,10 +78,10 @@ QCoro::Task<std::optional<QString>> DesktopWarehouseInPage::beforeFill(MaterialI
 QCoro::Task<std::optional<QString>>
 DesktopWarehouseInPage::loadStoredLines(QPointer<DesktopWarehouseInPage> self, QString projectId)
 {
-    if (!self || !self->m_in) {
+    if (!self || !self->m_direction) {
         co_return std::nullopt;
     }
-    QPointer<DesktopWarehouseInController> controller = self->m_in;
+    QPointer<DesktopWarehouseInController> controller = self->m_direction;
     co_await controller->loadReturnableItems(projectId);
     if (!controller) {
         co_return std::nullopt;
@@ -107,10 +97,10 @@ QCoro::Task<void> DesktopWarehouseInPage::projectChosen(DesktopWarehouseProject 
 QCoro::Task<void> DesktopWarehouseInPage::loadProjectLines(QPointer<DesktopWarehouseInPage> self,
                                                            DesktopWarehouseProject project)
 {
-    if (!self || !self->m_in) {
+    if (!self || !self->m_direction) {
         co_return;
     }
-    QPointer<DesktopWarehouseInController> controller = self->m_in;
+    QPointer<DesktopWarehouseInController> controller = self->m_direction;
     co_await controller->selectProject(project);
     if (self && controller && controller->returnableError()) {
         self->setErrorNotice(controller->returnableError());
@@ -119,8 +109,8 @@ QCoro::Task<void> DesktopWarehouseInPage::loadProjectLines(QPointer<DesktopWareh
 
 DesktopWarehouseFormRow DesktopWarehouseInPage::lineOf(const MaterialIssueItemBo &item) const
 {
-    if (m_in) {
-        for (const DesktopReturnableMaterial &material : m_in->returnableItems()) {
+    if (m_direction) {
+        for (const DesktopReturnableMaterial &material : m_direction->returnableItems()) {
             if (material.materialId == item.materialId) {
                 return warehouseInboundRowOf(material);
             }
@@ -138,8 +128,8 @@ DesktopWarehouseFormRow DesktopWarehouseInPage::lineOf(const MaterialIssueItemBo
 
 DesktopReturnableMaterial DesktopWarehouseInPage::materialOf(const DesktopWarehouseFormRow &row) const
 {
-    if (m_in) {
-        for (const DesktopReturnableMaterial &material : m_in->returnableItems()) {
+    if (m_direction) {
+        for (const DesktopReturnableMaterial &material : m_direction->returnableItems()) {
             if (material.materialId == row.materialId) {
                 return material;
             }
@@ -163,11 +153,11 @@ QCoro::Task<void> DesktopWarehouseInPage::pickMaterials()
 
 QCoro::Task<void> DesktopWarehouseInPage::runPicker(QPointer<DesktopWarehouseInPage> self)
 {
-    if (!self || !self->m_in) {
+    if (!self || !self->m_direction) {
         co_return;
     }
-    const QList<DesktopReturnableMaterial> returnable = self->m_in->returnableItems();
-    if (returnable.isEmpty() && !self->m_in->returnableError()) {
+    const QList<DesktopReturnableMaterial> returnable = self->m_direction->returnableItems();
+    if (returnable.isEmpty() && !self->m_direction->returnableError()) {
         DesktopToast::showInfo(self, QStringLiteral("当前项目暂无可回库的出库物料记录。"));
         co_return;
     }
@@ -185,13 +175,13 @@ QCoro::Task<void> DesktopWarehouseInPage::runPicker(QPointer<DesktopWarehouseInP
     for (const DesktopWarehouseFormRow &row : self->rows()) {
         spec.selected.insert(row.materialId);
     }
-    QCoro::Task<std::optional<QStringList>> picking = showDesktopPickerDialog(self, std::move(spec));
-    const std::optional<QStringList> chosen = co_await std::move(picking);
+    QCoro::Task<std::optional<DesktopPickerChoice>> picking = showDesktopPickerDialog(self, std::move(spec));
+    const std::optional<DesktopPickerChoice> chosen = co_await std::move(picking);
     if (!self || !chosen) {
         co_return;
     }
     QList<DesktopWarehouseFormPick> picks;
-    for (const QString &id : *chosen) {
+    for (const QString &id : chosen->keys) {
         for (const DesktopReturnableMaterial &material : returnable) {
             if (material.materialId == id) {
                 picks.append({warehouseInboundRowOf(material), std::nullopt});
@@ -215,7 +205,7 @@ DesktopWarehouseDraft DesktopWarehouseInPage::draft() const
         lines.append({materialOf(row),
                       DesktopWarehouseFormRules::quantityOf(row.quantity).value_or(Decimal()), row.remark});
     }
-    return m_in ? m_in->buildDraft(lines, storedRecord(), project().value_or(DesktopWarehouseProject()),
-                                   remark())
-                : DesktopWarehouseDraft();
+    return m_direction ? m_direction->buildDraft(lines, storedRecord(),
+                                                 project().value_or(DesktopWarehouseProject()), remark())
+                       : DesktopWarehouseDraft();
 }

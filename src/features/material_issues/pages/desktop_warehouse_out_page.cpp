@@ -1,4 +1,4 @@
-#include "features/material_issues/pages/desktop_warehouse_out_page.h"
+#include "features/material_issues/pages/desktop_warehouse_pages.h"
 
 #include "core/errors.h"
 #include "features/material_issues/pages/desktop_outbound_material_picker.h"
@@ -40,31 +40,21 @@ DesktopWarehouseFormRow warehouseOutboundRowOf(const DesktopOutboundMaterial &ma
 } // namespace
 
 DesktopWarehouseOutPage::DesktopWarehouseOutPage(DesktopWarehouseOutPageOptions options, QWidget *parent)
-    : DesktopWarehouseFormPage(warehouseOutboundSpec(), commonOf(options), controllerOf(options), parent)
-    , m_ownsOut(ownsFormController())
-    , m_out(qobject_cast<DesktopWarehouseOutController *>(formController()))
+    : DesktopWarehouseDirectionPage(warehouseOutboundSpec(), options, parent)
 {
     start();
 }
 
 DesktopWarehouseOutPage::~DesktopWarehouseOutPage() = default;
 
-QCoro::Task<void> DesktopWarehouseOutPage::initializeController()
-{
-    if (!m_out) {
-        return []() -> QCoro::Task<void> { co_return; }();
-    }
-    return m_out->initialize();
-}
-
 bool DesktopWarehouseOutPage::isLoadingLines() const
 {
-    return m_out && m_out->isLoadingMaterials();
+    return m_direction && m_direction->isLoadingMaterials();
 }
 
 std::optional<QString> DesktopWarehouseOutPage::linesError() const
 {
-    return m_out ? m_out->materialError() : std::nullopt;
+    return m_direction ? m_direction->materialError() : std::nullopt;
 }
 
 QString DesktopWarehouseOutPage::loadFailureText(std::exception_ptr) const
@@ -75,8 +65,8 @@ QString DesktopWarehouseOutPage::loadFailureText(std::exception_ptr) const
 
 DesktopWarehouseFormRow DesktopWarehouseOutPage::lineOf(const MaterialIssueItemBo &item) const
 {
-    if (m_out) {
-        for (const DesktopOutboundMaterial &material : m_out->materials()) {
+    if (m_direction) {
+        for (const DesktopOutboundMaterial &material : m_direction->materials()) {
             if (material.materialId == item.materialId) {
                 return warehouseOutboundRowOf(material);
             }
@@ -95,8 +85,8 @@ DesktopWarehouseFormRow DesktopWarehouseOutPage::lineOf(const MaterialIssueItemB
 
 DesktopOutboundMaterial DesktopWarehouseOutPage::materialOf(const DesktopWarehouseFormRow &row) const
 {
-    if (m_out) {
-        for (const DesktopOutboundMaterial &material : m_out->materials()) {
+    if (m_direction) {
+        for (const DesktopOutboundMaterial &material : m_direction->materials()) {
             if (material.materialId == row.materialId) {
                 return material;
             }
@@ -119,7 +109,7 @@ QCoro::Task<void> DesktopWarehouseOutPage::pickMaterials()
 
 QCoro::Task<void> DesktopWarehouseOutPage::runPicker(QPointer<DesktopWarehouseOutPage> self)
 {
-    if (!self || !self->m_out) {
+    if (!self || !self->m_direction) {
         co_return;
     }
     QHash<QString, QString> quantities;
@@ -129,7 +119,7 @@ QCoro::Task<void> DesktopWarehouseOutPage::runPicker(QPointer<DesktopWarehouseOu
         }
     }
     QCoro::Task<std::optional<QList<DesktopOutboundMaterialPick>>> picking =
-        showDesktopOutboundMaterialPicker(self, self->m_out->materials(), quantities);
+        showDesktopOutboundMaterialPicker(self, self->m_direction->materials(), quantities);
     const std::optional<QList<DesktopOutboundMaterialPick>> picked = co_await std::move(picking);
     if (!self || !picked) {
         co_return;
@@ -153,7 +143,7 @@ DesktopWarehouseDraft DesktopWarehouseOutPage::draft() const
         lines.append({materialOf(row),
                       DesktopWarehouseFormRules::quantityOf(row.quantity).value_or(Decimal()), row.remark});
     }
-    return m_out ? m_out->buildDraft(lines, storedRecord(), project().value_or(DesktopWarehouseProject()),
-                                     remark())
-                 : DesktopWarehouseDraft();
+    return m_direction ? m_direction->buildDraft(lines, storedRecord(),
+                                                 project().value_or(DesktopWarehouseProject()), remark())
+                       : DesktopWarehouseDraft();
 }

@@ -7,6 +7,7 @@
 #include "core/workspace/desktop_workspace_context_controller.h"
 #include "features/approvals/shell/desktop_approvals_shell_feature.h"
 #include "features/desktop_feature_ranks.h"
+#include "features/inventory/shell/desktop_inventory_shell_feature.h"
 #include "features/material_issues/av_material_issue_form.h"
 #include "features/material_issues/av_material_issue_repositories.h"
 #include "features/material_issues/av_material_issue_sources.h"
@@ -18,8 +19,7 @@
 #include "features/material_issues/material_stock_preview_item_vo.h"
 #include "features/material_issues/pages/desktop_material_issue_list_page.h"
 #include "features/material_issues/pages/desktop_warehouse_dialogs.h"
-#include "features/material_issues/pages/desktop_warehouse_in_page.h"
-#include "features/material_issues/pages/desktop_warehouse_out_page.h"
+#include "features/material_issues/pages/desktop_warehouse_pages.h"
 #include "features/material_issues/warehouse_profile_loader.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
 #include "shell/forms/desktop_form_dialog_opener.h"
@@ -412,7 +412,7 @@ DesktopMaterialIssuesShellFeature::openCreate(bool inbound, QWidget *context,
     };
     request.onSaved = [self] {
         if (self) {
-            self->refreshPages();
+            self->refreshAuthorizedWorkspaces();
         }
     };
     co_return co_await openDesktopFormDialog(m_dialog, std::move(request));
@@ -429,18 +429,45 @@ void DesktopMaterialIssuesShellFeature::refreshPages()
     }
 }
 
+void DesktopMaterialIssuesShellFeature::refreshInventory()
+{
+    if (!m_state || m_disposed || !m_state->isCurrent()) {
+        return;
+    }
+    // A saved application moves stock: the stock and ledger pages read again, where the user sees them.
+    if (!access().enters(m_state->callbacks().domainFeature(DesktopInventoryShellFeature::inventoryCode))) {
+        return;
+    }
+    if (auto *inventory = m_state->feature<DesktopInventoryShellFeature>()) {
+        inventory->refreshInventoryWorkspaces();
+    }
+}
+
+void DesktopMaterialIssuesShellFeature::refreshAuthorizedWorkspaces()
+{
+    refreshPages();
+    refreshInventory();
+}
+
 void DesktopMaterialIssuesShellFeature::completeSubmission(const QString &formTabId)
 {
     if (!m_state || m_disposed) {
         return;
     }
     QPointer<DesktopMaterialIssuesShellFeature> self(this);
-    const DesktopFormCompletionRow row{access().feature(), [self] {
-                                           if (self && self->access().enters(self->access().feature())) {
-                                               ignoringFailure(self->m_list->load());
-                                           }
-                                       }};
+    DesktopFormCompletionRow row{access().feature(), [self] {
+                                     if (self && self->access().enters(self->access().feature())) {
+                                         ignoringFailure(self->m_list->load());
+                                     }
+                                 }};
+    // A resubmitted application changes its status in the list too.
+    row.reloadsForResubmission = true;
+    // Whether the completion acts at all: only then has stock moved.
+    const bool completes = m_state->isCurrent() && m_state->formCompletion().isTabOpen(formTabId);
     completeDesktopFormSubmission(m_state->formCompletion(), formTabId, row);
+    if (self && completes) {
+        refreshInventory();
+    }
 }
 
 QString DesktopMaterialIssuesShellFeature::safetyStockText(const QList<MaterialStockPreviewItemVo> &rows)

@@ -72,6 +72,10 @@ public:
     void completeSubmission(const QString &formTabId);
     // Reloads the list when its tab is open and may be entered.
     void refreshPages();
+    // The stock and the ledger read again when the user may enter the inventory.
+    void refreshInventory();
+    // After a save: the list as refreshPages() does, then the inventory.
+    void refreshAuthorizedWorkspaces();
     // The question of an av outbound save whose rows fall below their safety stock: false without
     // asking when the right is gone; true when confirmed and the right still holds.
     QCoro::Task<bool> confirmSafetyStock(QWidget *context, QList<MaterialStockPreviewItemVo> rows,

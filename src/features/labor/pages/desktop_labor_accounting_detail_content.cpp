@@ -1,0 +1,91 @@
+#include "features/labor/pages/desktop_labor_accounting_detail_content.h"
+
+#include "features/labor/desktop_labor_accounting_list_columns.h"
+#include "kit/detail/desktop_detail_fields.h"
+#include "kit/detail/desktop_detail_items_table.h"
+#include "kit/detail/desktop_detail_section.h"
+
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+
+// A read-only box shows "-" for a value the report left empty.
+DesktopDetailField *laborDetailField(const QString &label, const QString &value, bool fullWidth = false)
+{
+    return new DesktopDetailField(label, value.isEmpty() ? QStringLiteral("-") : value, fullWidth);
+}
+
+} // namespace
+
+QWidget *buildDesktopLaborAccountingDetailContent(const ProductionReportVo &report,
+                                                  const std::optional<DesktopLaborProject> &project,
+                                                  const DesktopLaborAccountingDetailLabels &labels,
+                                                  QWidget *approvalSection)
+{
+    namespace Columns = DesktopLaborAccountingListColumns;
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("labor-accounting-detail-content"));
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(16);
+
+    const QString establish =
+        project ? Columns::reportDay(project->establishDate.value_or(QString())) : QString();
+    const QString entry = project ? project->entryDate.value_or(QString()) : QString();
+    const QString exit = project ? project->exitDate.value_or(QString()) : QString();
+    auto *basics = new DesktopDetailFields({
+        laborDetailField(QStringLiteral("项目名称"), report.projectNameSnapshot, true),
+        laborDetailField(QStringLiteral("客户名称"), report.clientNameSnapshot),
+        laborDetailField(QStringLiteral("客户负责人"), report.clientPrincipalSnapshot),
+        laborDetailField(QStringLiteral("项目经理"), report.projectManagerNameSnapshot),
+        laborDetailField(QStringLiteral("立项时间"), establish),
+        laborDetailField(QStringLiteral("进场时间"), entry),
+        laborDetailField(QStringLiteral("撤场时间"), exit),
+        laborDetailField(QStringLiteral("用工日期"), Columns::reportDay(report.reportDate), true),
+        laborDetailField(QStringLiteral("用工场景"), Columns::optionLabel(labels.scenes, report.sceneType)),
+        laborDetailField(QStringLiteral("备注"), report.remark, true),
+    });
+    auto *basicsSection = new DesktopDetailSection(QStringLiteral("项目基础信息"), basics);
+    basicsSection->setObjectName(QStringLiteral("labor-accounting-detail-basics"));
+    layout->addWidget(basicsSection);
+
+    QStringList titles;
+    QList<qreal> widths;
+    for (const Columns::DetailColumn &column : Columns::detailItemColumns()) {
+        titles.append(column.title);
+        widths.append(column.width);
+    }
+    QList<QStringList> rows;
+    for (const ProductionReportItem &item : report.items) {
+        rows.append(
+            Columns::detailItemCells(item, labels.workTypes, labels.employmentTypes, labels.skillLevels));
+    }
+    DesktopDetailItemsTableOptions options;
+    options.columnWidths = widths;
+    auto *items = new QWidget;
+    auto *itemsLayout = new QVBoxLayout(items);
+    itemsLayout->setContentsMargins(0, 0, 0, 0);
+    itemsLayout->setSpacing(12);
+    auto *table = new DesktopDetailItemsTable(titles, rows, options);
+    table->setObjectName(QStringLiteral("labor-accounting-detail-items"));
+    itemsLayout->addWidget(table);
+    auto *total = new QLabel(QStringLiteral("合计：") + report.totalSalaryAmount);
+    total->setObjectName(QStringLiteral("labor-accounting-detail-total"));
+    total->setTextFormat(Qt::PlainText);
+    total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont totalFont = total->font();
+    totalFont.setBold(true);
+    total->setFont(totalFont);
+    itemsLayout->addWidget(total);
+    auto *itemsSection = new DesktopDetailSection(QStringLiteral("用工明细"), items);
+    itemsSection->setObjectName(QStringLiteral("labor-accounting-detail-lines"));
+    layout->addWidget(itemsSection);
+
+    // The approval section draws its own divider above its heading.
+    if (approvalSection) {
+        layout->addWidget(approvalSection);
+    }
+    layout->addStretch(1);
+    return content;
+}
