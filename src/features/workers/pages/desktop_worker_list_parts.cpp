@@ -76,6 +76,14 @@ QList<DesktopModalRoute *> DesktopWorkerOpenDialogs::open() const
     return open;
 }
 
+void chooseWorkerScope(QString &scope, QStringList &projectIds, const QString &chosen)
+{
+    scope = chosen;
+    if (chosen == QLatin1String("all")) {
+        projectIds.clear();
+    }
+}
+
 QStringList distinctWorkerIds(const QStringList &ids)
 {
     QStringList distinct;

@@ -38,15 +38,24 @@ QStringList workerMemberIds(const QList<Row> &rows)
     return ids;
 }
 template <typename Row>
-std::optional<QString> workerMemberStatus(const QList<Row> &rows, const QString &memberId)
+std::optional<Row> workerMemberOn(const QList<Row> &rows, const QString &memberId)
 {
     for (const Row &row : rows) {
         if (row.memberId == memberId) {
-            return row.auditStatus;
+            return row;
         }
     }
     return std::nullopt;
 }
+template <typename Row>
+std::optional<QString> workerMemberStatus(const QList<Row> &rows, const QString &memberId)
+{
+    const std::optional<Row> row = workerMemberOn(rows, memberId);
+    return row ? std::optional<QString>(row->auditStatus) : std::nullopt;
+}
+
+// A project scope chosen in a worker dialog: "all" also empties the chosen projects.
+void chooseWorkerScope(QString &scope, QStringList &projectIds, const QString &chosen);
 
 // The source of a worker list over a controller of the console: the rows' ids, page and page size,
 // the state (a failure without a message reads `failure`, a write in progress holds the page) and a

@@ -221,14 +221,7 @@ DesktopWorkerAuditWorkspace::~DesktopWorkerAuditWorkspace() = default;
 std::optional<DesktopWorkerAuditMember>
 DesktopWorkerAuditWorkspace::memberOnPage(const QString &memberId) const
 {
-    if (m_audits) {
-        for (const DesktopWorkerAuditMember &member : m_audits->members()) {
-            if (member.memberId == memberId) {
-                return member;
-            }
-        }
-    }
-    return std::nullopt;
+    return m_audits ? workerMemberOn(m_audits->members(), memberId) : std::nullopt;
 }
 
 QList<DesktopModalRoute *> DesktopWorkerAuditWorkspace::openDialogs() const

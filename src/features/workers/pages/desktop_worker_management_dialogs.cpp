@@ -220,10 +220,7 @@ void DesktopWorkerAuditDialog::chooseResult(const QString &status)
 
 void DesktopWorkerAuditDialog::chooseScope(const QString &scope)
 {
-    m_projectScopeType = scope;
-    if (scope == QLatin1String("all")) {
-        m_projectIds.clear();
-    }
+    chooseWorkerScope(m_projectScopeType, m_projectIds, scope);
     rebuild();
 }
 
@@ -236,14 +233,17 @@ void DesktopWorkerAuditDialog::setProjectIds(const QStringList &ids)
 
 void DesktopWorkerAuditDialog::setRemark(const QString &text)
 {
-    m_remark = text.left(300);
-    m_shownSignature.clear();
-    rebuild();
+    change(m_remark, text.left(300));
 }
 
 void DesktopWorkerAuditDialog::setPrice(const QString &text)
 {
-    m_price = text;
+    change(m_price, text);
+}
+
+void DesktopWorkerAuditDialog::change(QString &value, const QString &text)
+{
+    value = text;
     m_shownSignature.clear();
     rebuild();
 }

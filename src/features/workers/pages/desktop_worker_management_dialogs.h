@@ -79,6 +79,8 @@ public:
 
 private:
     void rebuild();
+    // A value the user changed, shown again with the controls made anew.
+    void change(QString &value, const QString &text);
     QWidget *buildForm();
     QWidget *buildReadOnly();
     QList<QWidget *> approvalFields(QVBoxLayout *layout);

@@ -237,14 +237,7 @@ void DesktopWorkerProfileWorkspace::clearCurrentProfile()
 std::optional<DesktopWorkerProfile>
 DesktopWorkerProfileWorkspace::profileOnPage(const QString &memberId) const
 {
-    if (m_profiles) {
-        for (const DesktopWorkerProfile &profile : m_profiles->profiles()) {
-            if (profile.memberId == memberId) {
-                return profile;
-            }
-        }
-    }
-    return std::nullopt;
+    return m_profiles ? workerMemberOn(m_profiles->profiles(), memberId) : std::nullopt;
 }
 
 QList<DesktopModalRoute *> DesktopWorkerProfileWorkspace::openDialogs() const
