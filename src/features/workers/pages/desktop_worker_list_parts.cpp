@@ -1,6 +1,8 @@
 #include "features/workers/pages/desktop_worker_list_parts.h"
 
+#include "core/async/ignoring_failure.h"
 #include "features/workers/pages/desktop_worker_status_labels.h"
+#include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/dialogs/desktop_modal_stack.h"
 #include "kit/table/desktop_tag_cell.h"
 
@@ -63,6 +65,20 @@ void DesktopWorkerOpenDialogs::track(DesktopModalRoute *route)
 {
     m_routes.removeIf([](const QPointer<DesktopModalRoute> &known) { return !known || !known->isOpen(); });
     m_routes.append(route);
+}
+
+void DesktopWorkerOpenDialogs::show(QWidget *context, std::function<QWidget *(DesktopModalRoute *route)> make)
+{
+    QPointer<QWidget> owner(context);
+    // The stack builds the dialog before the call returns, while this tracker still stands.
+    const DesktopModalStack::Builder builder = [this, owner,
+                                                make = std::move(make)](DesktopModalRoute *route) {
+        if (owner) {
+            track(route);
+        }
+        return make(route);
+    };
+    ignoringFailure(showDesktopModalDialog<bool>(context, builder));
 }
 
 QList<DesktopModalRoute *> DesktopWorkerOpenDialogs::open() const

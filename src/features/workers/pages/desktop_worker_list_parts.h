@@ -8,6 +8,7 @@
 #include <QtCore/QStringList>
 
 class DesktopModalRoute;
+class QWidget;
 
 #include <functional>
 #include <initializer_list>
@@ -103,6 +104,9 @@ public:
     ~DesktopWorkerOpenDialogs();
     void track(DesktopModalRoute *route);
     QList<DesktopModalRoute *> open() const;
+    // Shows what `make` builds as a modal dialog over `context` (the workspace that owns this) and
+    // tracks it.
+    void show(QWidget *context, std::function<QWidget *(DesktopModalRoute *route)> make);
 
 private:
     QList<QPointer<DesktopModalRoute>> m_routes;

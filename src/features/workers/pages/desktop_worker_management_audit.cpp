@@ -236,16 +236,11 @@ void DesktopWorkerAuditWorkspace::openMember(const QString &memberId)
         return;
     }
     m_audits->resetActionState();
-    QPointer<DesktopWorkerAuditWorkspace> self(this);
     QPointer<DesktopWorkerAuditController> audits = m_audits;
     QPointer<ManagementPermissionContext> permissions = m_permissions;
     const std::function<bool()> canAudit = m_inputs.canAudit;
-    const DesktopModalStack::Builder builder = [self, audits, permissions, canAudit,
-                                                row = *member](DesktopModalRoute *route) -> QWidget * {
-        if (self) {
-            self->m_dialogs.track(route);
-        }
-        return new DesktopWorkerAuditDialog(audits, row, canAudit, permissions, route);
-    };
-    ignoringFailure(showDesktopModalDialog<bool>(this, builder));
+    m_dialogs.show(this,
+                   [audits, permissions, canAudit, row = *member](DesktopModalRoute *route) -> QWidget * {
+                       return new DesktopWorkerAuditDialog(audits, row, canAudit, permissions, route);
+                   });
 }

@@ -292,11 +292,7 @@ void DesktopWorkerProfileWorkspace::openProfileDetail(const QString &memberId)
     pairs.append({QStringLiteral("审核备注"), profile.auditRemark && !profile.auditRemark->isEmpty()
                                                   ? *profile.auditRemark
                                                   : QStringLiteral("-")});
-    QPointer<DesktopWorkerProfileWorkspace> self(this);
-    const DesktopModalStack::Builder builder = [self, pairs](DesktopModalRoute *route) -> QWidget * {
-        if (self) {
-            self->m_dialogs.track(route);
-        }
+    m_dialogs.show(this, [pairs](DesktopModalRoute *route) -> QWidget * {
         auto *dialog = new DesktopDetailDialog(QStringLiteral("工人档案详情"));
         dialog->setObjectName(QStringLiteral("desktop-worker-profile-detail"));
         dialog->setDialogWidth(720);
@@ -313,8 +309,7 @@ void DesktopWorkerProfileWorkspace::openProfileDetail(const QString &memberId)
             }
         });
         return dialog;
-    };
-    ignoringFailure(showDesktopModalDialog<bool>(this, builder));
+    });
 }
 
 void DesktopWorkerProfileWorkspace::openLeaveDialog()
@@ -329,18 +324,13 @@ void DesktopWorkerProfileWorkspace::openLeaveDialog()
         return;
     }
     m_profiles->resetActionState();
-    QPointer<DesktopWorkerProfileWorkspace> self(this);
     QPointer<DesktopWorkerProfileController> profiles = m_profiles;
     QPointer<ManagementPermissionContext> permissions = m_permissions;
     const std::function<bool()> canLeave = m_inputs.canLeave;
-    const DesktopModalStack::Builder builder = [self, profiles, permissions, canLeave,
-                                                row = *profile](DesktopModalRoute *route) -> QWidget * {
-        if (self) {
-            self->m_dialogs.track(route);
-        }
-        return new DesktopWorkerLeaveDialog(profiles, row, canLeave, permissions, route);
-    };
-    ignoringFailure(showDesktopModalDialog<bool>(this, builder));
+    m_dialogs.show(this,
+                   [profiles, permissions, canLeave, row = *profile](DesktopModalRoute *route) -> QWidget * {
+                       return new DesktopWorkerLeaveDialog(profiles, row, canLeave, permissions, route);
+                   });
 }
 
 void DesktopWorkerProfileWorkspace::openProfileEditDialog()
