@@ -26,6 +26,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
@@ -74,6 +75,8 @@ private slots:
     void dialogSideLabelStaysOnOneLine();
     void textInputMarksOnlyUserEdits();
     void textInputWithoutMarksChangedMarksNothing();
+    void textAreaAtItsLimit_data();
+    void textAreaAtItsLimit();
     void disabledAndReadOnlyInputs();
     void stepperIntegerFilter();
     void stepperSteps_data();
@@ -698,6 +701,58 @@ void TestDesktopForms::menuRowsHoldEveryLineOfTheirLabel()
     QTest::mouseClick(items.at(0), Qt::LeftButton, {},
                       QPoint(30, items.at(0)->height() / 2 + lineSpacing / 2));
     QCOMPARE(chosen, 0);
+}
+
+void TestDesktopForms::textAreaAtItsLimit_data()
+{
+    QTest::addColumn<bool>("cuts");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<int>("edits");
+    QTest::newRow("a paste past the limit is cut") << true << ""
+                                                   << "abcdefgh"
+                                                   << "abcde" << 1;
+    QTest::newRow("within the limit as typed") << true << ""
+                                               << "abc"
+                                               << "abc" << 1;
+    QTest::newRow("cut to what was there is no edit") << true << "abcde"
+                                                      << "abcdefg"
+                                                      << "abcde" << 0;
+    QTest::newRow("without cutting the edit is refused") << false << "ab"
+                                                         << "abcdefgh"
+                                                         << "ab" << 0;
+    // UTF-16 units, as the service counts: "𠀀" is two.
+    QTest::newRow("never half a character") << true << "" << QString::fromUtf8("abcd𠀀") << "abcd" << 1;
+    QTest::newRow("units, not characters")
+        << true << "" << QString::fromUtf8("ab𠀀cd") << QString::fromUtf8("ab𠀀c") << 1;
+}
+
+void TestDesktopForms::textAreaAtItsLimit()
+{
+    QFETCH(bool, cuts);
+    QFETCH(QString, before);
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    QFETCH(int, edits);
+    DesktopTextInput input(3);
+    input.setMaxLength(5);
+    input.setCutsAtMaxLength(cuts);
+    input.setText(before);
+    int heard = 0;
+    QString last;
+    connect(&input, &DesktopTextInput::textEdited, this, [&](const QString &text) {
+        ++heard;
+        last = text;
+    });
+    auto *plain = input.findChild<QPlainTextEdit *>();
+    QVERIFY(plain);
+    plain->setPlainText(typed);
+    QCOMPARE(input.text(), kept);
+    QCOMPARE(heard, edits);
+    if (edits > 0) {
+        QCOMPARE(last, kept);
+    }
 }
 
 APP_TEST_MAIN(TestDesktopForms)

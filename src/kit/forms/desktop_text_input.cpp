@@ -85,6 +85,10 @@ DesktopTextInput::DesktopTextInput(int maxLines, QWidget *parent)
             bool tooLong = m_maxLength >= 0 && current.size() > m_maxLength;
             if (tooLong && m_cutsAtMaxLength) {
                 current.truncate(m_maxLength);
+                // Never half a character: a lone high surrogate at the cut goes too.
+                if (!current.isEmpty() && current.back().isHighSurrogate()) {
+                    current.chop(1);
+                }
                 m_programmatic = true;
                 m_plain->setPlainText(current);
                 m_plain->moveCursor(QTextCursor::End);

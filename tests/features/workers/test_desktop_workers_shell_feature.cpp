@@ -7,14 +7,17 @@
 #include "features/workers/desktop_worker_profile_controller.h"
 #include "features/workers/pages/desktop_worker_management_audit.h"
 #include "features/workers/pages/desktop_worker_management_page.h"
+#include "features/workers/pages/desktop_worker_management_profiles.h"
 #include "features/workers/shell/desktop_worker_notice_member_audit.h"
 #include "features/workers/shell/desktop_workers_shell_feature.h"
+#include "kit/table/desktop_data_table.h"
 #include "shell/main/desktop_destination_pages.h"
 #include "shell/main/desktop_shell_state.h"
 #include "shell/navigation/desktop_router.h"
 #include "shell/worker_console/desktop_worker_console_stand_in.h"
 
 #include "shell/navigation/access_world.h"
+#include "support/screen_artifact.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
 #include "worker_service_world.h"
@@ -254,12 +257,26 @@ void TestDesktopWorkersShellFeature::consoleDestinations()
     }
     Q_UNUSED(sharesContext);
 
+    // An av shell shows the same page over the av adapters, read-only but for the catalog's actions.
     WorkersShellWorld av(true);
     DesktopDestinationPageRequest avRequest;
     avRequest.state = av.state.get();
     avRequest.destination = where;
-    std::unique_ptr<QWidget> placeholder(factory->create(avRequest));
-    QVERIFY(!placeholder);
+    std::unique_ptr<QWidget> avPage(factory->create(avRequest));
+    auto *avConsole = qobject_cast<DesktopWorkerManagementPage *>(avPage.get());
+    QVERIFY(avConsole);
+    QVERIFY(!avConsole->canGenerateReport());
+    if (where == DesktopDestination::workerManagement) {
+        av.state->startFirstLoads();
+        avPage->resize(1400, 860);
+        avPage->show();
+        QVERIFY(waitUntil([avConsole] {
+            return avConsole->profileWorkspace() && avConsole->profileWorkspace()->isRestored();
+        }));
+        QVERIFY(waitUntil([avConsole] { return !avConsole->profileWorkspace()->table()->rows().isEmpty(); }));
+        QTest::qWait(50);
+        QVERIFY(saveScreenArtifact(avPage.get(), QStringLiteral("av-worker-console.png")));
+    }
 }
 
 void TestDesktopWorkersShellFeature::clockSitesOfEitherDomain_data()

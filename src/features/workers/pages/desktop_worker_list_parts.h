@@ -7,6 +7,9 @@
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>
 
+class DesktopModalRoute;
+class QWidget;
+
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -20,6 +23,40 @@ DesktopListColumnSpec workerListColumn(const QString &key, const QString &title,
 // The entry status column: the cell's label as a tag in the tone of the row's status code.
 DesktopListColumnSpec workerStatusColumn(const QString &key, const QString &title,
                                          std::function<std::optional<QString>(const QString &rowId)> codeOf);
+
+// A text filter of a worker list, its hint "请输入" and the label.
+DesktopListFilterSpec::Text workerTextFilter(const QString &key, const QString &label,
+                                             const QString &objectName);
+
+// The member ids of rows (profiles or entry applications) in page order, and the status of one of them.
+template <typename Row>
+QStringList workerMemberIds(const QList<Row> &rows)
+{
+    QStringList ids;
+    for (const Row &row : rows) {
+        ids.append(row.memberId);
+    }
+    return ids;
+}
+template <typename Row>
+std::optional<Row> workerMemberOn(const QList<Row> &rows, const QString &memberId)
+{
+    for (const Row &row : rows) {
+        if (row.memberId == memberId) {
+            return row;
+        }
+    }
+    return std::nullopt;
+}
+template <typename Row>
+std::optional<QString> workerMemberStatus(const QList<Row> &rows, const QString &memberId)
+{
+    const std::optional<Row> row = workerMemberOn(rows, memberId);
+    return row ? std::optional<QString>(row->auditStatus) : std::nullopt;
+}
+
+// A project scope chosen in a worker dialog: "all" also empties the chosen projects.
+void chooseWorkerScope(QString &scope, QStringList &projectIds, const QString &chosen);
 
 // The source of a worker list over a controller of the console: the rows' ids, page and page size,
 // the state (a failure without a message reads `failure`, a write in progress holds the page) and a
@@ -59,6 +96,21 @@ DesktopQueryList::Source workerListSource(Controller *controller, std::function<
 // Runs `changed` on every change of the sources while `receiver` lives.
 void followWorkerChanges(QObject *receiver, std::initializer_list<ChangeNotifier *> sources,
                          std::function<void()> changed);
+
+// The dialogs a workspace opened, closed with it: they stand in the window's overlay, not in the page.
+class DesktopWorkerOpenDialogs final
+{
+public:
+    ~DesktopWorkerOpenDialogs();
+    void track(DesktopModalRoute *route);
+    QList<DesktopModalRoute *> open() const;
+    // Shows what `make` builds as a modal dialog over `context` (the workspace that owns this) and
+    // tracks it.
+    void show(QWidget *context, std::function<QWidget *(DesktopModalRoute *route)> make);
+
+private:
+    QList<QPointer<DesktopModalRoute>> m_routes;
+};
 
 // The ids in their first order, each once.
 QStringList distinctWorkerIds(const QStringList &ids);

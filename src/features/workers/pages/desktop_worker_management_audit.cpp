@@ -19,16 +19,7 @@ DesktopQueryList *DesktopWorkerAuditWorkspace::listOf(DesktopWorkerAuditControll
 {
     QPointer<DesktopWorkerAuditController> controller(audits);
     DesktopQueryList::Source source = workerListSource(
-        audits,
-        [controller] {
-            QStringList ids;
-            if (controller) {
-                for (const DesktopWorkerAuditMember &member : controller->members()) {
-                    ids.append(member.memberId);
-                }
-            }
-            return ids;
-        },
+        audits, [controller] { return controller ? workerMemberIds(controller->members()) : QStringList(); },
         [controller] { return controller && controller->isAuditing(); }, QStringLiteral("进厂申请加载失败"));
     source.filterKeys = {nameKey, phoneKey, statusKey};
     source.filterValue = [controller](const QString &key) {
@@ -81,17 +72,10 @@ DesktopListPageDefinition DesktopWorkerAuditWorkspace::definitionOf(const Inputs
     DesktopListFilterSpec &filters = definition.filters;
     filters.title = QStringLiteral("工人进厂审核");
     if (!targeted) {
-        DesktopListFilterSpec::Text name;
-        name.key = nameKey;
-        name.label = QStringLiteral("工人姓名");
-        name.objectName = QStringLiteral("desktop-worker-audit-name-filter");
-        name.hint = QStringLiteral("请输入工人姓名");
-        DesktopListFilterSpec::Text phone;
-        phone.key = phoneKey;
-        phone.label = QStringLiteral("手机号");
-        phone.objectName = QStringLiteral("desktop-worker-audit-phone-filter");
-        phone.hint = QStringLiteral("请输入手机号");
-        filters.texts = {name, phone};
+        filters.texts = {workerTextFilter(nameKey, QStringLiteral("工人姓名"),
+                                          QStringLiteral("desktop-worker-audit-name-filter")),
+                         workerTextFilter(phoneKey, QStringLiteral("手机号"),
+                                          QStringLiteral("desktop-worker-audit-phone-filter"))};
         DesktopListFilterSpec::Select status = DesktopListFilterSpec::Select::of(
             statusKey, QStringLiteral("进厂状态"), QStringLiteral("desktop-worker-audit-status-filter"),
             {{QStringLiteral("pending"), QStringLiteral("待审核")},
@@ -149,15 +133,7 @@ DesktopListPageDefinition DesktopWorkerAuditWorkspace::definitionOf(const Inputs
     definition.columns = [audits] {
         DesktopListColumnSpec status = workerStatusColumn(
             QStringLiteral("auditStatus"), QStringLiteral("进厂状态"), [audits](const QString &id) {
-                std::optional<QString> code;
-                if (audits) {
-                    for (const DesktopWorkerAuditMember &member : audits->members()) {
-                        if (member.memberId == id) {
-                            code = member.auditStatus;
-                        }
-                    }
-                }
-                return code;
+                return audits ? workerMemberStatus(audits->members(), id) : std::nullopt;
             });
         return QList<DesktopListColumnSpec>{
             workerListColumn(QStringLiteral("workerName"), QStringLiteral("工人姓名"), 120,
@@ -240,37 +216,17 @@ DesktopWorkerAuditWorkspace::DesktopWorkerAuditWorkspace(Inputs inputs, DesktopQ
     }
 }
 
-DesktopWorkerAuditWorkspace::~DesktopWorkerAuditWorkspace()
-{
-    for (const QPointer<DesktopModalRoute> &route : std::as_const(m_dialogs)) {
-        if (route && route->isOpen()) {
-            route->close();
-        }
-    }
-}
+DesktopWorkerAuditWorkspace::~DesktopWorkerAuditWorkspace() = default;
 
 std::optional<DesktopWorkerAuditMember>
 DesktopWorkerAuditWorkspace::memberOnPage(const QString &memberId) const
 {
-    if (m_audits) {
-        for (const DesktopWorkerAuditMember &member : m_audits->members()) {
-            if (member.memberId == memberId) {
-                return member;
-            }
-        }
-    }
-    return std::nullopt;
+    return m_audits ? workerMemberOn(m_audits->members(), memberId) : std::nullopt;
 }
 
 QList<DesktopModalRoute *> DesktopWorkerAuditWorkspace::openDialogs() const
 {
-    QList<DesktopModalRoute *> open;
-    for (const QPointer<DesktopModalRoute> &route : m_dialogs) {
-        if (route && route->isOpen()) {
-            open.append(route);
-        }
-    }
-    return open;
+    return m_dialogs.open();
 }
 
 void DesktopWorkerAuditWorkspace::openMember(const QString &memberId)
@@ -280,18 +236,11 @@ void DesktopWorkerAuditWorkspace::openMember(const QString &memberId)
         return;
     }
     m_audits->resetActionState();
-    QPointer<DesktopWorkerAuditWorkspace> self(this);
     QPointer<DesktopWorkerAuditController> audits = m_audits;
     QPointer<ManagementPermissionContext> permissions = m_permissions;
     const std::function<bool()> canAudit = m_inputs.canAudit;
-    const DesktopModalStack::Builder builder = [self, audits, permissions, canAudit,
-                                                row = *member](DesktopModalRoute *route) -> QWidget * {
-        if (self) {
-            self->m_dialogs.removeIf(
-                [](const QPointer<DesktopModalRoute> &known) { return !known || !known->isOpen(); });
-            self->m_dialogs.append(route);
-        }
-        return new DesktopWorkerAuditDialog(audits, row, canAudit, permissions, route);
-    };
-    ignoringFailure(showDesktopModalDialog<bool>(this, builder));
+    m_dialogs.show(this,
+                   [audits, permissions, canAudit, row = *member](DesktopModalRoute *route) -> QWidget * {
+                       return new DesktopWorkerAuditDialog(audits, row, canAudit, permissions, route);
+                   });
 }

@@ -2,6 +2,7 @@
 
 #include "core/tenant/management_permission_context.h"
 #include "features/workers/desktop_worker_rows.h"
+#include "features/workers/pages/desktop_worker_list_parts.h"
 #include "kit/list_page/desktop_list_page.h"
 
 #include <QCoro/QCoroTask>
@@ -60,5 +61,5 @@ private:
     QPointer<DesktopWorkerAuditController> m_audits;
     QPointer<ManagementPermissionContext> m_permissions;
     DesktopQueryList *m_list = nullptr;
-    QList<QPointer<DesktopModalRoute>> m_dialogs;
+    DesktopWorkerOpenDialogs m_dialogs;
 };

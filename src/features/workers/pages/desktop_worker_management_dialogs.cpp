@@ -55,6 +55,32 @@ QString auditProjectName(const std::optional<DesktopWorkerAuditOptions> &options
     return QStringLiteral("项目名称暂不可用");
 }
 
+// The dialog form of the frame for a worker dialog: its confirm submits, its cancel closes the route.
+template <typename Dialog>
+DesktopFormFrameSpec workerDialogSpec(const QString &stem, const QString &title, int width,
+                                      const QString &confirm, QWidget *form, QPointer<Dialog> self)
+{
+    DesktopFormFrameSpec spec;
+    spec.asDialog = true;
+    spec.names = DesktopFormFrameNames::of(stem);
+    spec.dialogTitle = title;
+    spec.dialogWidth = width;
+    spec.confirmLabel = confirm;
+    spec.successInDialog = false;
+    spec.form = form;
+    spec.onSubmit = [self] {
+        if (self) {
+            self->submit();
+        }
+    };
+    spec.onCancel = [self] {
+        if (self && self->route() && self->route()->isOpen()) {
+            self->route()->close();
+        }
+    };
+    return spec;
+}
+
 } // namespace
 
 DesktopTextCounter *workerLimitedText(const QString &name, const QString &hint, int lines, int limit,
@@ -194,10 +220,7 @@ void DesktopWorkerAuditDialog::chooseResult(const QString &status)
 
 void DesktopWorkerAuditDialog::chooseScope(const QString &scope)
 {
-    m_projectScopeType = scope;
-    if (scope == QLatin1String("all")) {
-        m_projectIds.clear();
-    }
+    chooseWorkerScope(m_projectScopeType, m_projectIds, scope);
     rebuild();
 }
 
@@ -210,14 +233,17 @@ void DesktopWorkerAuditDialog::setProjectIds(const QStringList &ids)
 
 void DesktopWorkerAuditDialog::setRemark(const QString &text)
 {
-    m_remark = text.left(300);
-    m_shownSignature.clear();
-    rebuild();
+    change(m_remark, text.left(300));
 }
 
 void DesktopWorkerAuditDialog::setPrice(const QString &text)
 {
-    m_price = text;
+    change(m_price, text);
+}
+
+void DesktopWorkerAuditDialog::change(QString &value, const QString &text)
+{
+    value = text;
     m_shownSignature.clear();
     rebuild();
 }
@@ -415,24 +441,9 @@ QWidget *DesktopWorkerAuditDialog::buildForm()
         column->addWidget(fields.field(QStringLiteral("驳回原因"), reason, true, true));
     }
 
-    DesktopFormFrameSpec spec;
-    spec.asDialog = true;
-    spec.names = DesktopFormFrameNames::of(QStringLiteral("desktop-worker-audit"));
-    spec.dialogTitle = QStringLiteral("进厂审核");
-    spec.dialogWidth = 640;
-    spec.confirmLabel = QStringLiteral("确认审核");
-    spec.successInDialog = false;
-    spec.form = form;
-    spec.onSubmit = [self] {
-        if (self) {
-            self->submit();
-        }
-    };
-    spec.onCancel = [self] {
-        if (self && self->m_route && self->m_route->isOpen()) {
-            self->m_route->close();
-        }
-    };
+    DesktopFormFrameSpec spec =
+        workerDialogSpec(QStringLiteral("desktop-worker-audit"), QStringLiteral("进厂审核"), 640,
+                         QStringLiteral("确认审核"), form, self);
     m_frame = new DesktopFormFrame(std::move(spec));
     return m_frame;
 }
@@ -609,24 +620,9 @@ DesktopWorkerLeaveDialog::DesktopWorkerLeaveDialog(DesktopWorkerProfileControlle
     m_error->hide();
     column->addWidget(m_error);
 
-    DesktopFormFrameSpec spec;
-    spec.asDialog = true;
-    spec.names = DesktopFormFrameNames::of(QStringLiteral("desktop-worker-leave"));
-    spec.dialogTitle = QStringLiteral("办理工人离场");
-    spec.dialogWidth = 560;
-    spec.confirmLabel = QStringLiteral("确认离场");
-    spec.successInDialog = false;
-    spec.form = form;
-    spec.onSubmit = [self] {
-        if (self) {
-            self->submit();
-        }
-    };
-    spec.onCancel = [self] {
-        if (self && self->m_route && self->m_route->isOpen()) {
-            self->m_route->close();
-        }
-    };
+    DesktopFormFrameSpec spec =
+        workerDialogSpec(QStringLiteral("desktop-worker-leave"), QStringLiteral("办理工人离场"), 560,
+                         QStringLiteral("确认离场"), form, self);
     m_frame = new DesktopFormFrame(std::move(spec), this);
     m_frame->dialog()->setTone(DesktopModalActionTone::Danger);
     auto *outer = new QVBoxLayout(this);

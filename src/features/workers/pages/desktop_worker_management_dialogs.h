@@ -75,9 +75,12 @@ public:
     const QString &remark() const { return m_remark; }
     const QStringList &projectIds() const { return m_projectIds; }
     void submit();
+    DesktopModalRoute *route() const { return m_route; }
 
 private:
     void rebuild();
+    // A value the user changed, shown again with the controls made anew.
+    void change(QString &value, const QString &text);
     QWidget *buildForm();
     QWidget *buildReadOnly();
     QList<QWidget *> approvalFields(QVBoxLayout *layout);
@@ -124,6 +127,7 @@ public:
     DesktopTextInput *reasonInput() const;
     bool mayConfirm() const;
     void submit();
+    DesktopModalRoute *route() const { return m_route; }
 
 private:
     void refresh();

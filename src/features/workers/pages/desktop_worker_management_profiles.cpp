@@ -41,15 +41,7 @@ DesktopQueryList *DesktopWorkerProfileWorkspace::listOf(DesktopWorkerProfileCont
     QPointer<DesktopWorkerProfileController> controller(profiles);
     DesktopQueryList::Source source = workerListSource(
         profiles,
-        [controller] {
-            QStringList ids;
-            if (controller) {
-                for (const DesktopWorkerProfile &profile : controller->profiles()) {
-                    ids.append(profile.memberId);
-                }
-            }
-            return ids;
-        },
+        [controller] { return controller ? workerMemberIds(controller->profiles()) : QStringList(); },
         [controller] { return controller && controller->isSaving(); }, QStringLiteral("工人档案加载失败"));
     source.filterKeys = {nameKey, phoneKey};
     source.filterValue = [controller](const QString &key) {
@@ -105,30 +97,14 @@ DesktopListPageDefinition DesktopWorkerProfileWorkspace::definitionOf(const Inpu
 
     DesktopListFilterSpec &filters = definition.filters;
     filters.title = QStringLiteral("工人档案");
-    DesktopListFilterSpec::Text name;
-    name.key = nameKey;
-    name.label = QStringLiteral("工人姓名");
-    name.objectName = QStringLiteral("desktop-worker-profile-name");
-    name.hint = QStringLiteral("请输入工人姓名");
-    DesktopListFilterSpec::Text phone;
-    phone.key = phoneKey;
-    phone.label = QStringLiteral("手机号");
-    phone.objectName = QStringLiteral("desktop-worker-profile-phone");
-    phone.hint = QStringLiteral("请输入手机号");
-    filters.texts = {name, phone};
+    filters.texts = {
+        workerTextFilter(nameKey, QStringLiteral("工人姓名"), QStringLiteral("desktop-worker-profile-name")),
+        workerTextFilter(phoneKey, QStringLiteral("手机号"), QStringLiteral("desktop-worker-profile-phone"))};
 
     definition.columns = [profiles] {
         DesktopListColumnSpec status = workerStatusColumn(
             QStringLiteral("auditStatus"), QStringLiteral("进场状态"), [profiles](const QString &id) {
-                std::optional<QString> code;
-                if (profiles) {
-                    for (const DesktopWorkerProfile &profile : profiles->profiles()) {
-                        if (profile.memberId == id) {
-                            code = profile.auditStatus;
-                        }
-                    }
-                }
-                return code;
+                return profiles ? workerMemberStatus(profiles->profiles(), id) : std::nullopt;
             });
         return QList<DesktopListColumnSpec>{
             workerListColumn(QStringLiteral("workerName"), QStringLiteral("工人姓名"), 120,
@@ -229,15 +205,7 @@ DesktopWorkerProfileWorkspace::DesktopWorkerProfileWorkspace(Inputs inputs, Desk
     }
 }
 
-DesktopWorkerProfileWorkspace::~DesktopWorkerProfileWorkspace()
-{
-    // No dialog of the workspace outlives it: they stand in the window's overlay, not in the page.
-    for (const QPointer<DesktopModalRoute> &route : std::as_const(m_dialogs)) {
-        if (route && route->isOpen()) {
-            route->close();
-        }
-    }
-}
+DesktopWorkerProfileWorkspace::~DesktopWorkerProfileWorkspace() = default;
 
 QString DesktopWorkerProfileWorkspace::workerNameText() const
 {
@@ -269,31 +237,12 @@ void DesktopWorkerProfileWorkspace::clearCurrentProfile()
 std::optional<DesktopWorkerProfile>
 DesktopWorkerProfileWorkspace::profileOnPage(const QString &memberId) const
 {
-    if (m_profiles) {
-        for (const DesktopWorkerProfile &profile : m_profiles->profiles()) {
-            if (profile.memberId == memberId) {
-                return profile;
-            }
-        }
-    }
-    return std::nullopt;
-}
-
-void DesktopWorkerProfileWorkspace::track(DesktopModalRoute *route)
-{
-    m_dialogs.removeIf([](const QPointer<DesktopModalRoute> &known) { return !known || !known->isOpen(); });
-    m_dialogs.append(route);
+    return m_profiles ? workerMemberOn(m_profiles->profiles(), memberId) : std::nullopt;
 }
 
 QList<DesktopModalRoute *> DesktopWorkerProfileWorkspace::openDialogs() const
 {
-    QList<DesktopModalRoute *> open;
-    for (const QPointer<DesktopModalRoute> &route : m_dialogs) {
-        if (route && route->isOpen()) {
-            open.append(route);
-        }
-    }
-    return open;
+    return m_dialogs.open();
 }
 
 QString DesktopWorkerProfileWorkspace::projectNames(const DesktopWorkerProfile &profile) const
@@ -343,11 +292,7 @@ void DesktopWorkerProfileWorkspace::openProfileDetail(const QString &memberId)
     pairs.append({QStringLiteral("审核备注"), profile.auditRemark && !profile.auditRemark->isEmpty()
                                                   ? *profile.auditRemark
                                                   : QStringLiteral("-")});
-    QPointer<DesktopWorkerProfileWorkspace> self(this);
-    const DesktopModalStack::Builder builder = [self, pairs](DesktopModalRoute *route) -> QWidget * {
-        if (self) {
-            self->track(route);
-        }
+    m_dialogs.show(this, [pairs](DesktopModalRoute *route) -> QWidget * {
         auto *dialog = new DesktopDetailDialog(QStringLiteral("工人档案详情"));
         dialog->setObjectName(QStringLiteral("desktop-worker-profile-detail"));
         dialog->setDialogWidth(720);
@@ -364,8 +309,7 @@ void DesktopWorkerProfileWorkspace::openProfileDetail(const QString &memberId)
             }
         });
         return dialog;
-    };
-    ignoringFailure(showDesktopModalDialog<bool>(this, builder));
+    });
 }
 
 void DesktopWorkerProfileWorkspace::openLeaveDialog()
@@ -380,18 +324,13 @@ void DesktopWorkerProfileWorkspace::openLeaveDialog()
         return;
     }
     m_profiles->resetActionState();
-    QPointer<DesktopWorkerProfileWorkspace> self(this);
     QPointer<DesktopWorkerProfileController> profiles = m_profiles;
     QPointer<ManagementPermissionContext> permissions = m_permissions;
     const std::function<bool()> canLeave = m_inputs.canLeave;
-    const DesktopModalStack::Builder builder = [self, profiles, permissions, canLeave,
-                                                row = *profile](DesktopModalRoute *route) -> QWidget * {
-        if (self) {
-            self->track(route);
-        }
-        return new DesktopWorkerLeaveDialog(profiles, row, canLeave, permissions, route);
-    };
-    ignoringFailure(showDesktopModalDialog<bool>(this, builder));
+    m_dialogs.show(this,
+                   [profiles, permissions, canLeave, row = *profile](DesktopModalRoute *route) -> QWidget * {
+                       return new DesktopWorkerLeaveDialog(profiles, row, canLeave, permissions, route);
+                   });
 }
 
 void DesktopWorkerProfileWorkspace::openProfileEditDialog()

@@ -2,6 +2,7 @@
 
 #include "core/tenant/management_permission_context.h"
 #include "features/workers/desktop_worker_rows.h"
+#include "features/workers/pages/desktop_worker_list_parts.h"
 #include "kit/list_page/desktop_list_page.h"
 
 #include <QCoro/QCoroTask>
@@ -66,12 +67,11 @@ private:
     static DesktopListPageDefinition definitionOf(const Inputs &inputs, Holder holder);
     static DesktopQueryList *listOf(DesktopWorkerProfileController *profiles);
     std::optional<DesktopWorkerProfile> profileOnPage(const QString &memberId) const;
-    void track(DesktopModalRoute *route);
     QString projectNames(const DesktopWorkerProfile &profile) const;
 
     Inputs m_inputs;
     QPointer<DesktopWorkerProfileController> m_profiles;
     QPointer<ManagementPermissionContext> m_permissions;
     DesktopQueryList *m_list = nullptr;
-    QList<QPointer<DesktopModalRoute>> m_dialogs;
+    DesktopWorkerOpenDialogs m_dialogs;
 };

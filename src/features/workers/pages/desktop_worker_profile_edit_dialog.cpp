@@ -213,10 +213,7 @@ bool DesktopWorkerProfileEditDialog::offersMoreProjects() const
 
 void DesktopWorkerProfileEditDialog::chooseScope(const QString &scope)
 {
-    m_scope = scope;
-    if (scope == QLatin1String("all")) {
-        m_projectIds.clear();
-    }
+    chooseWorkerScope(m_scope, m_projectIds, scope);
     rebuild();
 }
 
@@ -229,14 +226,17 @@ void DesktopWorkerProfileEditDialog::setProjectIds(const QStringList &ids)
 
 void DesktopWorkerProfileEditDialog::setPrice(const QString &text)
 {
-    m_price = text;
-    m_signature.clear();
-    rebuild();
+    change(m_price, text);
 }
 
 void DesktopWorkerProfileEditDialog::setWorkType(const QString &code)
 {
-    m_workType = code;
+    change(m_workType, code);
+}
+
+void DesktopWorkerProfileEditDialog::change(QString &value, const QString &text)
+{
+    value = text;
     m_signature.clear();
     rebuild();
 }

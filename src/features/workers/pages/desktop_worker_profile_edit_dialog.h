@@ -65,6 +65,8 @@ public:
 
 private:
     void rebuild();
+    // A value the user changed, shown again with the controls made anew.
+    void change(QString &value, const QString &text);
     QWidget *buildForm();
     void loadProjects(bool fresh);
     QList<DesktopWorkerAuditProjectOption> shownProjects() const;

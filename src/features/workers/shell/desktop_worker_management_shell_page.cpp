@@ -26,10 +26,6 @@ QWidget *createConsolePage(const DesktopDestinationPageRequest &request, std::op
     if (!feature || !feature->management()) {
         return nullptr;
     }
-    if (request.state->isAv()) {
-        // The av areas wait for their adapters: the placeholder stands in meanwhile.
-        return nullptr;
-    }
     DesktopWorkerManagementPageInputs inputs;
     inputs.menu = feature->management();
     inputs.profiles = feature->profiles();
@@ -46,8 +42,9 @@ QWidget *createConsolePage(const DesktopDestinationPageRequest &request, std::op
             inputs.audits = notice;
         }
     }
-    if (kind && request.state->isAv()) {
-        // The av areas are read-only except for what the catalog lets the user do there.
+    if (request.state->isAv()) {
+        // The av console and its areas are read-only except for what the catalog lets the user do
+        // there; the factory permission codes never apply to an av tenant.
         const DesktopShellAccessCallbacks &callbacks = request.state->callbacks();
         inputs.readOnly = true;
         inputs.canAudit =
