@@ -82,3 +82,27 @@ DesktopDetailItemsTable::DesktopDetailItemsTable(const QStringList &columns, con
     }
     m_table->setRows(tableRows);
 }
+
+DesktopDetailItemsWithTotal desktopDetailItemsWithTotal(const QString &stem, const QStringList &columns,
+                                                        const QList<QStringList> &rows,
+                                                        const DesktopDetailItemsTableOptions &options,
+                                                        const QString &totalText)
+{
+    DesktopDetailItemsWithTotal items;
+    items.widget = new QWidget;
+    items.layout = new QVBoxLayout(items.widget);
+    items.layout->setContentsMargins(0, 0, 0, 0);
+    items.layout->setSpacing(12);
+    items.table = new DesktopDetailItemsTable(columns, rows, options);
+    items.table->setObjectName(stem + QStringLiteral("-items"));
+    items.layout->addWidget(items.table);
+    items.total = new QLabel(totalText);
+    items.total->setObjectName(stem + QStringLiteral("-total"));
+    items.total->setTextFormat(Qt::PlainText);
+    items.total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont font = items.total->font();
+    font.setBold(true);
+    items.total->setFont(font);
+    items.layout->addWidget(items.total);
+    return items;
+}

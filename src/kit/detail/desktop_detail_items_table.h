@@ -7,6 +7,8 @@
 #include <optional>
 
 class DesktopEditableTable;
+class QLabel;
+class QVBoxLayout;
 
 struct DesktopDetailItemsTableOptions
 {
@@ -38,3 +40,18 @@ public:
 private:
     DesktopEditableTable *m_table;
 };
+
+// A detail's item table with its total line under it, right-aligned and bold, in a column the caller
+// may add more to: the table is named "<stem>-items" and the line "<stem>-total".
+struct DesktopDetailItemsWithTotal
+{
+    QWidget *widget = nullptr;
+    QVBoxLayout *layout = nullptr;
+    DesktopDetailItemsTable *table = nullptr;
+    QLabel *total = nullptr;
+};
+
+DesktopDetailItemsWithTotal desktopDetailItemsWithTotal(const QString &stem, const QStringList &columns,
+                                                        const QList<QStringList> &rows,
+                                                        const DesktopDetailItemsTableOptions &options,
+                                                        const QString &totalText);

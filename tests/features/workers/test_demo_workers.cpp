@@ -5,6 +5,7 @@
 #include "features/workers/pages/desktop_worker_management_audit.h"
 #include "features/workers/pages/desktop_worker_management_dialogs.h"
 #include "features/workers/pages/desktop_worker_management_page.h"
+#include "features/workers/pages/desktop_worker_management_profiles.h"
 #include "features/workers/shell/desktop_worker_notice_member_audit.h"
 #include "features/workers/worker_management_api.h"
 #include "features/workers/worker_management_report_generation_controller.h"
@@ -59,6 +60,8 @@ private slots:
     void menuAndSidebar();
     void membersInEveryStatus();
     void noticeTabAuditsItsMember();
+    void profilesFromTheSidebar_data();
+    void profilesFromTheSidebar();
     void dictionaries();
     void attendanceReadyForOneReport();
 };
@@ -196,6 +199,59 @@ void TestDemoWorkers::noticeTabAuditsItsMember()
     QTest::qWait(50);
     QVERIFY(saveScreenArtifact(&page, QStringLiteral("demo-worker-notice-audit.png")));
     audit->dispose();
+}
+
+void TestDemoWorkers::profilesFromTheSidebar_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("factory") << false << "worker_profiles"
+                             << "demo-worker-profiles.png";
+    QTest::newRow("av") << true << "av_worker_profiles"
+                        << "demo-av-worker-profiles.png";
+}
+
+// The sidebar's 工人档案 opens the console on its profiles over the demo's members, in either tenant.
+void TestDemoWorkers::profilesFromTheSidebar()
+{
+    QFETCH(bool, av);
+    QFETCH(QString, code);
+    QFETCH(QString, file);
+    DemoTenantWorld world(av);
+    QVERIFY(world.signedIn);
+    AccessWorld access(world.fixture.registry);
+    access.loadAll(*world.fixture.scope(), {QStringLiteral("*:*:*")}, {}, AccessWorld::menuGranting({code}));
+    DesktopRouter router;
+    DesktopShellServices services;
+    services.client = world.fixture.client.get();
+    services.startLoads = false;
+    DesktopShellPage page(
+        DesktopMainScreenArguments{&router, &demoWorkersSignOut, nullptr, *world.fixture.scope()}, services);
+    page.resize(1440, 900);
+    page.show();
+    DesktopShellState &state = *page.state();
+    state.startFirstLoads();
+    std::optional<DesktopNavigationEntry> entry;
+    QVERIFY(waitUntil([&] {
+        for (const DesktopNavigationSection &section : state.navigation()->sections()) {
+            for (const DesktopNavigationEntry &candidate : section.entries) {
+                if (candidate.id() == code) {
+                    entry = candidate;
+                }
+            }
+        }
+        return entry.has_value();
+    }));
+    state.openNavigationEntry(*entry);
+    DesktopWorkerManagementPage *console = nullptr;
+    QVERIFY(waitUntil([&] {
+        console = page.findChild<DesktopWorkerManagementPage *>();
+        return console && console->profileWorkspace() && console->profileWorkspace()->isRestored() &&
+               !console->profileWorkspace()->table()->rows().isEmpty();
+    }));
+    QTest::qWait(50);
+    QVERIFY(saveScreenArtifact(&page, file));
 }
 
 void TestDemoWorkers::dictionaries()

@@ -63,22 +63,10 @@ QWidget *buildDesktopLaborAccountingDetailContent(const ProductionReportVo &repo
     }
     DesktopDetailItemsTableOptions options;
     options.columnWidths = widths;
-    auto *items = new QWidget;
-    auto *itemsLayout = new QVBoxLayout(items);
-    itemsLayout->setContentsMargins(0, 0, 0, 0);
-    itemsLayout->setSpacing(12);
-    auto *table = new DesktopDetailItemsTable(titles, rows, options);
-    table->setObjectName(QStringLiteral("labor-accounting-detail-items"));
-    itemsLayout->addWidget(table);
-    auto *total = new QLabel(QStringLiteral("合计：") + report.totalSalaryAmount);
-    total->setObjectName(QStringLiteral("labor-accounting-detail-total"));
-    total->setTextFormat(Qt::PlainText);
-    total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QFont totalFont = total->font();
-    totalFont.setBold(true);
-    total->setFont(totalFont);
-    itemsLayout->addWidget(total);
-    auto *itemsSection = new DesktopDetailSection(QStringLiteral("用工明细"), items);
+    const DesktopDetailItemsWithTotal lines =
+        desktopDetailItemsWithTotal(QStringLiteral("labor-accounting-detail"), titles, rows, options,
+                                    QStringLiteral("合计：") + report.totalSalaryAmount);
+    auto *itemsSection = new DesktopDetailSection(QStringLiteral("用工明细"), lines.widget);
     itemsSection->setObjectName(QStringLiteral("labor-accounting-detail-lines"));
     layout->addWidget(itemsSection);
 

@@ -60,24 +60,12 @@ QWidget *buildDesktopMaterialIssueDetailContent(const MaterialIssueDetailVo &det
     }
     DesktopDetailItemsTableOptions options;
     options.columnWidths = widths;
-    auto *items = new QWidget;
-    auto *itemsLayout = new QVBoxLayout(items);
-    itemsLayout->setContentsMargins(0, 0, 0, 0);
-    itemsLayout->setSpacing(12);
-    auto *table = new DesktopDetailItemsTable(titles, rows, options);
-    table->setObjectName(QStringLiteral("material-issue-detail-items"));
-    itemsLayout->addWidget(table);
-    auto *total = new QLabel(Columns::totalLine(detail.totalAmount));
-    total->setObjectName(QStringLiteral("material-issue-detail-total"));
-    total->setTextFormat(Qt::PlainText);
-    total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QFont totalFont = total->font();
-    totalFont.setBold(true);
-    total->setFont(totalFont);
-    itemsLayout->addWidget(total);
-    itemsLayout->addWidget(
+    const DesktopDetailItemsWithTotal lines =
+        desktopDetailItemsWithTotal(QStringLiteral("material-issue-detail"), titles, rows, options,
+                                    Columns::totalLine(detail.totalAmount));
+    lines.layout->addWidget(
         new DesktopDetailFields({new DesktopDetailField(QStringLiteral("备注"), detail.remark, true)}));
-    auto *itemsSection = new DesktopDetailSection(QStringLiteral("用料明细"), items);
+    auto *itemsSection = new DesktopDetailSection(QStringLiteral("用料明细"), lines.widget);
     itemsSection->setObjectName(QStringLiteral("material-issue-detail-lines"));
     layout->addWidget(itemsSection);
 
