@@ -89,6 +89,22 @@ struct DesktopFormModeTexts
 };
 DesktopFormModeTexts desktopFormModeTexts(DesktopFormMode mode, const QString &subject);
 
+struct DesktopFormFrameSpec;
+
+// The header and footer texts of a form on a workspace tab in a mode: the mode's title (or, for a new
+// record, `createTitle` when the form has its own), the mode's subtitle, the mode's submit label and
+// "取消".
+struct DesktopFormTabTexts
+{
+    QString subject;
+    std::optional<QString> createTitle;
+    QString createSubtitle;
+    QString editSubtitle;
+    QString resubmitSubtitle;
+};
+void applyDesktopFormTabTexts(DesktopFormFrameSpec &spec, DesktopFormMode mode,
+                              const DesktopFormTabTexts &texts);
+
 // The mode of a page opened with these: a resubmission, else an edit when a record is named.
 inline DesktopFormMode desktopFormMode(const std::shared_ptr<DesktopFormResubmission> &resubmit,
                                        const std::optional<QString> &editBusinessId)

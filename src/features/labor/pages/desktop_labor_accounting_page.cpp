@@ -168,14 +168,12 @@ void DesktopLaborAccountingPage::build()
         spec.dialogWidth = 1380;
         spec.confirmLabel = QStringLiteral("确定");
     } else {
-        const DesktopFormModeTexts texts = desktopFormModeTexts(current, subject);
-        spec.headerTitle = texts.title;
-        spec.headerSubtitle = current == Mode::create
-                                  ? QStringLiteral("按项目和用工明细核算工时与金额后提交。")
-                              : current == Mode::edit ? QStringLiteral("修改用工核算信息并保存。")
-                                                      : QStringLiteral("修改原用工核算后重新提交审批。");
-        spec.submitLabel = texts.submitLabel;
-        spec.cancelLabel = QStringLiteral("取消");
+        DesktopFormTabTexts texts;
+        texts.subject = subject;
+        texts.createSubtitle = QStringLiteral("按项目和用工明细核算工时与金额后提交。");
+        texts.editSubtitle = QStringLiteral("修改用工核算信息并保存。");
+        texts.resubmitSubtitle = QStringLiteral("修改原用工核算后重新提交审批。");
+        applyDesktopFormTabTexts(spec, current, texts);
         spec.maxEditorWidth = 1380;
         m_headerButtons = DesktopFormHeaderButtons::make(
             stem, QStringLiteral("关闭用工核算"), [this] { requestReload(); }, spec.onCancel);

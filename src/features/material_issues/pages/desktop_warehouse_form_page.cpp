@@ -136,13 +136,9 @@ void DesktopWarehouseFormPage::build()
         spec.dialogTitle = m_common.editBusinessId ? m_spec.dialogEditTitle : m_spec.dialogCreateTitle;
         spec.dialogWidth = 1200;
     } else {
-        const DesktopFormModeTexts texts = desktopFormModeTexts(current, m_spec.subject);
-        spec.headerTitle = current == DesktopFormMode::create ? m_spec.createTitle : texts.title;
-        spec.headerSubtitle = current == DesktopFormMode::create ? m_spec.createSubtitle
-                              : current == DesktopFormMode::edit ? m_spec.editSubtitle
-                                                                 : m_spec.resubmitSubtitle;
-        spec.submitLabel = texts.submitLabel;
-        spec.cancelLabel = QStringLiteral("取消");
+        applyDesktopFormTabTexts(spec, current,
+                                 {m_spec.subject, m_spec.createTitle, m_spec.createSubtitle,
+                                  m_spec.editSubtitle, m_spec.resubmitSubtitle});
         spec.maxEditorWidth = 1200;
         m_headerButtons = DesktopFormHeaderButtons::make(
             m_spec.stem, m_spec.closeTooltip, [this] { requestReload(); }, spec.onCancel);
