@@ -54,6 +54,11 @@ void DesktopQueryList::follow()
     notifyListeners();
 }
 
+std::optional<QString> DesktopQueryList::detailId() const
+{
+    return m_controller && m_source.detailId ? m_source.detailId() : std::nullopt;
+}
+
 QStringList DesktopQueryList::rowIds() const
 {
     return m_controller && m_source.rowIds ? m_source.rowIds() : QStringList();
@@ -186,6 +191,11 @@ QCoro::Task<void> DesktopQueryList::applyStored(StoredFilters filters, int page,
 
 QCoro::Task<void> DesktopQueryList::resetQuery()
 {
+    if (m_source.reset && !isDisposed() && m_controller) {
+        // A new query starts with nothing ticked.
+        m_selectedIds.clear();
+        return m_source.reset();
+    }
     return startQuery(emptyFilters(), 1, pageSize());
 }
 
@@ -203,8 +213,11 @@ QCoro::Task<void> DesktopQueryList::resetQueryToRange(std::optional<QString> beg
     return startQuery(std::move(filters), 1, pageSize.value_or(this->pageSize()));
 }
 
-QCoro::Task<void> DesktopQueryList::loadDetail(QString)
+QCoro::Task<void> DesktopQueryList::loadDetail(QString id)
 {
+    if (!isDisposed() && m_controller && m_source.showDetail) {
+        m_source.showDetail(id);
+    }
     return queryListDone();
 }
 

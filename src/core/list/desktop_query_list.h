@@ -10,12 +10,12 @@
 #include <optional>
 
 // A list the shared list page drives over a controller that keeps its own query and page of rows and
-// is searched by filters only: nothing sorts, no date range applies, nothing opens in the list's detail
-// or is deleted through it. Every search, reset, reopened tab and page change becomes one load of the
-// controller's query, given as the filter values that change, the page and the page size; a new query
-// starts with nothing ticked. The feature describes its controller through the callbacks of `Source`,
-// and the list follows the controller's changes by itself. A feature whose page also reads typed rows
-// derives from it to add their look-up.
+// is searched by filters only: nothing sorts, no date range applies, nothing is deleted through it, and
+// nothing opens in the list's detail unless the controller's chosen row is the detail. Every search, reset,
+// reopened tab and page change becomes one load of the controller's query, given as the filter values that
+// change, the page and the page size; a new query starts with nothing ticked. The feature describes its
+// controller through the callbacks of `Source`, and the list follows the controller's changes by itself. A
+// feature whose page also reads typed rows derives from it to add their look-up.
 class DesktopQueryList : public DesktopListControllerBase
 {
     Q_OBJECT
@@ -60,6 +60,14 @@ public:
         // together) gives them here and takes the page's ticks through `tick`; the list's own without.
         std::function<QSet<QString>()> ticked = {};
         std::function<void(const QSet<QString> &ids)> tick = {};
+        // A controller whose reset is not every filter emptied (it goes back to a default of its own)
+        // resets itself; `loadQuery` with every filter empty without it.
+        std::function<QCoro::Task<void>()> reset = {};
+        // A list whose detail is the controller's chosen row, shown without a load: the id of the row
+        // chosen, and the call that shows a row's detail (choosing it, say). Without them no detail
+        // opens through the list.
+        std::function<std::optional<QString>()> detailId = {};
+        std::function<void(const QString &id)> showDetail = {};
     };
 
     static inline const QString rangeBeginKey = QStringLiteral("beginTime");
@@ -69,7 +77,7 @@ public:
     ~DesktopQueryList() override;
 
     QStringList rowIds() const override;
-    std::optional<QString> detailId() const override { return std::nullopt; }
+    std::optional<QString> detailId() const override;
     int pageNum() const override;
     int pageSize() const override;
     QString sortColumn() const override { return {}; }

@@ -10,6 +10,7 @@
 #include "kit/dialogs/desktop_shortcut_scope.h"
 #include "kit/export/desktop_export_progress.h"
 #include "kit/feedback/desktop_error_notice.h"
+#include "kit/feedback/desktop_loading_mask.h"
 #include "kit/feedback/desktop_toast.h"
 #include "kit/filters/desktop_filter_toolbar.h"
 #include "kit/filters/desktop_select_filter.h"
@@ -34,8 +35,8 @@
 #include "kit/table/desktop_column_settings.h"
 #include "kit/table/desktop_data_table.h"
 #include "kit/table/desktop_table_column_state.h"
+#include "kit/table/desktop_table_delegate.h"
 #include "kit/table/desktop_table_pagination.h"
-#include "kit/table/desktop_table_text_actions.h"
 #include "kit/time/desktop_date_range_filter.h"
 #include "kit/time/desktop_time_scope_filter.h"
 
@@ -182,6 +183,7 @@ DesktopListPage::DesktopListPage(DesktopListPageDefinition definition, DesktopLi
     // A new page starts with nothing ticked, whatever an earlier page of the controller left.
     m_controller->clearSelection();
 
+    buildToolbarActions();
     buildFilters();
     buildToolbar();
     buildTable();
@@ -434,6 +436,11 @@ bool DesktopListPage::definitionHolds() const
     return m_definition.locked && m_definition.locked();
 }
 
+bool DesktopListPage::detailHeld() const
+{
+    return m_definition.detail.holdsWhileChanging && m_controller && m_controller->isDeleting();
+}
+
 bool DesktopListPage::selectionEnabled() const
 {
     return bool(m_actions.edit) || m_actions.mayDelete ||
@@ -518,7 +525,11 @@ void DesktopListPage::buildFilters()
     m_filterActions->setOnSearch([this] { search(); });
     m_filterActions->setOnReset([this] { reset(); });
 
-    auto *toolbar = new DesktopFilterToolbar(filters.title, bar, {m_filterActions});
+    QList<QWidget *> actions{m_filterActions};
+    if (m_definition.actionsBesideSearch) {
+        actions.append(QList<QWidget *>(m_toolbarActionButtons.cbegin(), m_toolbarActionButtons.cend()));
+    }
+    auto *toolbar = new DesktopFilterToolbar(filters.title, bar, actions);
 
     m_filterPanel = new QWidget;
     m_filterPanel->setObjectName(partName("-filters"));
@@ -545,6 +556,25 @@ void DesktopListPage::buildFilters()
         panel->addWidget(widget, 0, note.errorText ? Qt::Alignment() : Qt::Alignment(Qt::AlignLeft));
         widget->hide();
         m_noteWidgets.append(widget);
+    }
+}
+
+void DesktopListPage::buildToolbarActions()
+{
+    for (qsizetype i = 0; i < m_definition.toolbarActions.size(); ++i) {
+        const DesktopListPageDefinition::ToolbarAction &action = m_definition.toolbarActions[i];
+        auto *button = new DesktopButton(action.label, action.filled || action.followsCreate
+                                                           ? DesktopButton::Variant::Filled
+                                                           : DesktopButton::Variant::Outlined);
+        button->setObjectName(action.objectName);
+        if (action.tone) {
+            button->setToneColor(*action.tone);
+        }
+        if (!action.icon.isEmpty()) {
+            button->setIconName(action.icon);
+        }
+        button->setOnPressed([this, i] { runToolbarAction(this, int(i)); });
+        m_toolbarActionButtons.append(button);
     }
 }
 
@@ -579,21 +609,9 @@ void DesktopListPage::buildToolbar()
     m_batchDeleteButton->setObjectName(partName("-batch-delete"));
     m_batchDeleteButton->setIconName(QStringLiteral("delete_outline"));
     m_batchDeleteButton->setOnPressed([this] { deleteSelected(); });
-    for (qsizetype i = 0; i < m_definition.toolbarActions.size(); ++i) {
-        const DesktopListPageDefinition::ToolbarAction &action = m_definition.toolbarActions[i];
-        auto *button = new DesktopButton(action.label, action.filled || action.followsCreate
-                                                           ? DesktopButton::Variant::Filled
-                                                           : DesktopButton::Variant::Outlined);
-        button->setObjectName(action.objectName);
-        if (action.tone) {
-            button->setToneColor(*action.tone);
-        }
-        if (!action.icon.isEmpty()) {
-            button->setIconName(action.icon);
-        }
-        button->setOnPressed([this, i] { runToolbarAction(this, int(i)); });
-        m_toolbarActionButtons.append(button);
-    }
+    // Actions beside search stand in the filter bar.
+    const QList<DesktopButton *> toolbarActions =
+        m_definition.actionsBesideSearch ? QList<DesktopButton *>() : m_toolbarActionButtons;
 
     QWidget *progress = nullptr;
     if (m_definition.exportProgress) {
@@ -626,7 +644,7 @@ void DesktopListPage::buildToolbar()
         m_header = new DesktopWorkspaceHeader(
             header->title, header->subtitle,
             present(QList<QWidget *>{m_refreshButton, m_editButton, m_batchDeleteButton} +
-                    QList<QWidget *>(m_toolbarActionButtons.cbegin(), m_toolbarActionButtons.cend()) +
+                    QList<QWidget *>(toolbarActions.cbegin(), toolbarActions.cend()) +
                     QList<QWidget *>{progress, m_filterToggle, m_exportButton, m_columnSettings,
                                      m_createButton}));
         m_header->setObjectName(partName("-header"));
@@ -641,8 +659,8 @@ void DesktopListPage::buildToolbar()
         leading.prepend(title);
     }
     QList<QWidget *> trailing;
-    for (qsizetype i = 0; i < m_toolbarActionButtons.size(); ++i) {
-        (m_definition.toolbarActions[i].followsCreate ? leading : trailing).append(m_toolbarActionButtons[i]);
+    for (qsizetype i = 0; i < toolbarActions.size(); ++i) {
+        (m_definition.toolbarActions[i].followsCreate ? leading : trailing).append(toolbarActions[i]);
     }
     if (m_definition.toolbarNote) {
         trailing.append(m_definition.toolbarNote(*this));
@@ -676,9 +694,19 @@ void DesktopListPage::buildTable()
     m_pagination->setPageSizes({10, 20, 50, 100});
     m_pagination->setOnChanged([this](int page, int pageSize) { changePage(page, pageSize); });
 
-    m_body = new DesktopListTableBody(m_definition.listTitle, m_toolbar, m_table, m_pagination);
+    const bool toolbar = !m_definition.actionsBesideSearch;
+    m_body = new DesktopListTableBody(m_definition.listTitle, toolbar ? m_toolbar : nullptr, m_table,
+                                      m_pagination);
+    if (!toolbar && m_toolbar) {
+        // Kept, hidden, for the buttons it holds.
+        m_toolbar->setParent(this);
+        m_toolbar->hide();
+    }
     if (!m_definition.retryLabel.isEmpty()) {
         m_body->setRetryLabel(m_definition.retryLabel);
+    }
+    if (!m_definition.loadingMaskLabel.isEmpty()) {
+        m_body->loadingMask()->setLabel(m_definition.loadingMaskLabel);
     }
 }
 
@@ -840,7 +868,9 @@ void DesktopListPage::rebuild()
     rebuildColumns();
     m_table->setRows(m_definition.rows());
     m_table->setSelectedId(m_highlighted);
-    m_table->setRowNumberStart(qint64(m_controller->pageNum() - 1) * m_controller->pageSize() + 1);
+    const qint64 firstRow = qint64(m_controller->pageNum() - 1) * m_controller->pageSize() + 1;
+    m_table->setRowNumberStart(m_definition.rowNumberWidth > 0 ? std::optional<qint64>(firstRow)
+                                                               : std::nullopt);
 
     DesktopTableSelection selection;
     selection.mode = DesktopTableSelectionMode::PageMulti;
@@ -1047,27 +1077,11 @@ QList<DesktopTableColumn> DesktopListPage::columnDefinitions() const
         }
         if (self && (!self->m_definition.rowActions.isEmpty() || linkFor)) {
             // The detail link and the row's own actions as a strip of text links.
-            const bool locked = self->busy();
-            QList<DesktopTableTextAction> links{
-                {link, DesktopPalette::accent,
-                 locked ? std::function<void()>() : std::function<void()>(open)}};
-            const QList<DesktopListPageDefinition::RowAction> &rowActions = self->m_definition.rowActions;
-            for (qsizetype i = 0; i < rowActions.size(); ++i) {
-                const DesktopListPageDefinition::RowAction &action = rowActions[i];
-                if (action.shownFor && !action.shownFor(id)) {
-                    continue;
+            return DesktopListRowLinks::cell(self->rowLinks(id), [self, id](const QString &key) {
+                if (self) {
+                    self->runRowLink(id, key);
                 }
-                const auto enabledFor = action.enabledFor;
-                std::function<void()> run = [self, i, id, enabledFor] {
-                    if (self && !self->busy() && (!enabledFor || enabledFor(id))) {
-                        runRowAction(self, int(i), id);
-                    }
-                };
-                const bool enabled = !locked && (!enabledFor || enabledFor(id));
-                links.append({action.labelFor ? action.labelFor(id) : action.label, action.color,
-                              enabled ? run : std::function<void()>()});
-            }
-            return desktopTableTextActionCell(links);
+            });
         }
         DesktopTableCell::Painter paint = [link](QPainter &painter, const QRect &content) {
             painter.setFont(detailLinkFont());
@@ -1108,6 +1122,9 @@ void DesktopListPage::rebuildFilters()
             filter->setOptions(select.draftOptions(*this));
         } else if (select.dynamicOptions) {
             filter->setOptions(select.dynamicOptions());
+        }
+        if (select.appliesAtOnce && m_selects[i]->draft() != currentValue(select.key)) {
+            m_selects[i]->setDraft(currentValue(select.key));
         }
         m_selects[i]->setEnabled(!loading && !held && (!select.available || select.available()));
     }
@@ -1454,9 +1471,63 @@ std::optional<DesktopTableCell> DesktopListPage::detailLinkCell(QPointer<Desktop
     return DesktopTableCell::custom(std::move(paint), std::move(click), text);
 }
 
+QList<DesktopListRowLink> DesktopListPage::rowLinks(const QString &id) const
+{
+    const DesktopListPageDefinition &spec = m_definition;
+    const QString link = spec.actionsTextFor ? spec.actionsTextFor(id) : spec.actionsText;
+    if (!spec.actionsColumn || !spec.opensDetail || spec.rowChangeActions || link.isEmpty() ||
+        (spec.rowActions.isEmpty() && !spec.actionsTextFor)) {
+        return {};
+    }
+    const bool locked = busy();
+    QList<DesktopListRowLink> links{{detailLinkKey, link, !locked, DesktopPalette::accent}};
+    for (qsizetype i = 0; i < spec.rowActions.size(); ++i) {
+        const DesktopListPageDefinition::RowAction &action = spec.rowActions[i];
+        if (action.shownFor && !action.shownFor(id)) {
+            continue;
+        }
+        links.append({rowActionKey(i), action.labelFor ? action.labelFor(id) : action.label,
+                      !locked && (!action.enabledFor || action.enabledFor(id)), action.color});
+    }
+    return links;
+}
+
+QRect DesktopListPage::rowLinkRect(const QString &id, const QString &key) const
+{
+    const QRect row = m_table->pinnedRowRect(id);
+    if (row.isEmpty()) {
+        return {};
+    }
+    return DesktopListRowLinks::rectOf(DesktopTableDelegate::contentRect(row), rowLinks(id), key);
+}
+
+QString DesktopListPage::rowActionKey(qsizetype index) const
+{
+    const QString &key = m_definition.rowActions[index].key;
+    return key.isEmpty() ? QStringLiteral("row-action-%1").arg(index) : key;
+}
+
+void DesktopListPage::runRowLink(const QString &id, const QString &key)
+{
+    if (busy()) {
+        return;
+    }
+    if (key == detailLinkKey) {
+        openDetail(id);
+        return;
+    }
+    const QList<DesktopListPageDefinition::RowAction> &actions = m_definition.rowActions;
+    for (qsizetype i = 0; i < actions.size(); ++i) {
+        if (rowActionKey(i) == key && (!actions[i].enabledFor || actions[i].enabledFor(id))) {
+            runRowAction(this, int(i), id);
+            return;
+        }
+    }
+}
+
 void DesktopListPage::openDetail(const QString &id)
 {
-    if (!m_definition.opensDetail || m_detailOpen || id.isEmpty()) {
+    if (!m_definition.opensDetail || m_detailOpen || id.isEmpty() || detailHeld()) {
         return;
     }
     if (m_definition.detail.open) {
@@ -1489,12 +1560,12 @@ QCoro::Task<void> DesktopListPage::runDetail(QPointer<DesktopListPage> self, QSt
         dialog->setDialogHeight(spec.height);
         dialog->setCloseLabel(QStringLiteral("关闭"));
         QPointer<DesktopModalRoute> guardedRoute(route);
-        dialog->setOnClose([guardedRoute] {
-            if (guardedRoute) {
+        QPointer<DesktopListPage> guardedPage(page);
+        dialog->setOnClose([guardedRoute, guardedPage] {
+            if (guardedRoute && !(guardedPage && guardedPage->detailHeld())) {
                 guardedRoute->close();
             }
         });
-        QPointer<DesktopListPage> guardedPage(page);
         dialog->setOnRetry([guardedPage] {
             if (guardedPage && guardedPage->m_highlighted) {
                 guardedPage->startDetailLoad(*guardedPage->m_highlighted);
@@ -1588,9 +1659,11 @@ void DesktopListPage::syncDetailDialog()
         dialog->setState(DesktopDetailDialogState::Empty);
         return;
     }
-    if (m_detailContentId != shown) {
+    const QString contentKey = m_definition.detail.contentKey ? m_definition.detail.contentKey() : QString();
+    if (m_detailContentId != shown || m_detailContentKey != contentKey) {
         dialog->setContent(m_definition.detail.content(*this));
         m_detailContentId = shown;
+        m_detailContentKey = contentKey;
     }
     syncDetailActions(dialog);
     dialog->setMessage(std::nullopt);
@@ -1612,7 +1685,19 @@ void DesktopListPage::syncDetailActions(DesktopDetailDialog *dialog)
     if (m_detailDeleteButton && !dialog->isAncestorOf(m_detailDeleteButton)) {
         m_detailDeleteButton = nullptr;
     }
-    if (wantsEdit != bool(m_detailEditButton) || wantsDelete != bool(m_detailDeleteButton)) {
+    m_detailActionButtons.resize(spec.actions.size());
+    bool actionsChanged = false;
+    QList<bool> wantsAction;
+    for (qsizetype i = 0; i < spec.actions.size(); ++i) {
+        QPointer<DesktopButton> &button = m_detailActionButtons[i];
+        if (button && !dialog->isAncestorOf(button)) {
+            button = nullptr;
+        }
+        wantsAction.append(shown && (!spec.actions[i].shownFor || spec.actions[i].shownFor(*shown)));
+        actionsChanged = actionsChanged || wantsAction[i] != bool(button);
+    }
+    if (wantsEdit != bool(m_detailEditButton) || wantsDelete != bool(m_detailDeleteButton) ||
+        actionsChanged) {
         QPointer<DesktopListPage> self(this);
         QList<QWidget *> actions;
         if (wantsEdit) {
@@ -1659,8 +1744,41 @@ void DesktopListPage::syncDetailActions(DesktopDetailDialog *dialog)
                 actions.append(m_detailDeleteButton);
             }
         }
+        for (qsizetype i = 0; i < spec.actions.size(); ++i) {
+            QPointer<DesktopButton> &button = m_detailActionButtons[i];
+            if (!wantsAction[i]) {
+                // Left out: the dialog deletes it.
+                button = nullptr;
+                continue;
+            }
+            if (!button) {
+                const DesktopListPageDefinition::Detail::Action &action = spec.actions[i];
+                button = new DesktopButton(action.label, action.filled ? DesktopButton::Variant::Filled
+                                                                       : DesktopButton::Variant::Outlined);
+                button->setObjectName(action.objectName);
+                if (!action.icon.isEmpty()) {
+                    button->setIconName(action.icon);
+                }
+                button->setOnPressed([self, i] {
+                    const std::optional<QString> id =
+                        self && self->m_controller ? self->m_controller->detailId() : std::nullopt;
+                    if (id && !self->busy()) {
+                        runDetailAction(self, int(i), *id);
+                    }
+                });
+            }
+            actions.append(button);
+        }
         // Buttons left out are deleted by the dialog.
         dialog->setActions(actions);
+    }
+    for (qsizetype i = 0; i < spec.actions.size(); ++i) {
+        if (DesktopButton *button = m_detailActionButtons[i]) {
+            const DesktopListPageDefinition::Detail::Action &action = spec.actions[i];
+            const bool changing = m_controller && m_controller->isDeleting();
+            button->setText(changing && !action.runningLabel.isEmpty() ? action.runningLabel : action.label);
+            button->setActive(!busy());
+        }
     }
     // The kept button names the record shown now (a dialog opened on another kind of record).
     if (m_detailEditButton && spec.editLabelOf && shown) {
@@ -1731,6 +1849,27 @@ QCoro::Task<void> DesktopListPage::runRowAction(QPointer<DesktopListPage> self, 
     co_await shown;
     if (self) {
         self->m_rowActionRoute = nullptr;
+    }
+}
+
+QCoro::Task<void> DesktopListPage::runDetailAction(QPointer<DesktopListPage> self, int index, QString id)
+{
+    const auto run = self->m_definition.detail.actions[index].run;
+    bool closes = false;
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<bool> running = run(id);
+        closes = co_await std::move(running);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) {
+        co_return;
+    }
+    if (failure) {
+        DesktopToast::showError(self, failureListText(failure));
+    } else if (closes && self->m_detailRoute) {
+        self->m_detailRoute->close();
     }
 }
 

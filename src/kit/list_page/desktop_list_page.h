@@ -3,6 +3,7 @@
 #include "core/files/desktop_file_savers.h"
 #include "core/time/desktop_time_scope.h"
 #include "kit/list/desktop_list_filter_bar.h"
+#include "kit/list/desktop_list_row_links.h"
 #include "kit/list_page/desktop_list_page_definition.h"
 
 #include <QCoro/QCoroTask>
@@ -90,6 +91,14 @@ public:
     DesktopWorkspaceHeader *header() const { return m_header; }
     DesktopDetailDialog *detailDialog() const;
 
+    // The key of the detail link among a row's text links.
+    static inline const QString detailLinkKey = QStringLiteral("detail");
+    // The text links of a row's actions cell, for a list whose actions are text links (the detail
+    // link, then the row actions the row shows, each keyed); none otherwise.
+    QList<DesktopListRowLink> rowLinks(const QString &id) const;
+    // Where the link of `key` stands on the row, in the table's coordinates; empty when not shown.
+    QRect rowLinkRect(const QString &id, const QString &key) const;
+
     // What a click on a row or its eye action does.
     void openDetail(const QString &id);
     // What a click on a row does, by the definition's row tap.
@@ -131,6 +140,7 @@ private:
     using Filters = StoredFilters;
 
     // Construction.
+    void buildToolbarActions();
     void buildFilters();
     void buildToolbar();
     void buildTable();
@@ -147,6 +157,10 @@ private:
     bool busy() const;
     // The definition's own hold on the page's controls.
     bool definitionHolds() const;
+    // A change of the list runs while its detail holds (`holdsWhileChanging`).
+    bool detailHeld() const;
+    QString rowActionKey(qsizetype index) const;
+    void runRowLink(const QString &id, const QString &key);
     QString partName(const char *part) const;
 
     // Saving to the context.
@@ -182,6 +196,7 @@ private:
     static QCoro::Task<void> runExport(QPointer<DesktopListPage> self);
     static QCoro::Task<void> runToolbarAction(QPointer<DesktopListPage> self, int index);
     static QCoro::Task<void> runRowAction(QPointer<DesktopListPage> self, int index, QString id);
+    static QCoro::Task<void> runDetailAction(QPointer<DesktopListPage> self, int index, QString id);
     // A row action its question confirmed: its failure's text, or none once done and the question
     // closed.
     static QCoro::Task<std::optional<QString>> runAskedRowAction(QPointer<DesktopListPage> self, int index,
@@ -253,6 +268,9 @@ private:
     QPointer<DesktopModalRoute> m_rowActionRoute;
     QPointer<DesktopButton> m_detailEditButton;
     QPointer<DesktopButton> m_detailDeleteButton;
+    // One per footer action of the definition's detail, while shown.
+    QList<QPointer<DesktopButton>> m_detailActionButtons;
     std::optional<QString> m_detailContentId;
+    QString m_detailContentKey;
     QString m_columnsSignature;
 };

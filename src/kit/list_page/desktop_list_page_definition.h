@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class DesktopListPage;
 class QWidget;
@@ -109,6 +110,10 @@ struct DesktopListFilterSpec
         // Non-empty: the chosen option's label is kept as a draft too ("draft.<keptLabelKey>"), so
         // `draftOptions` can still name a chosen value no longer offered (`selectDraftLabel`).
         QString keptLabelKey = {};
+        // True: the select always shows the controller's value of its key, and `changed` hands a
+        // choice to the controller at once (a controller that keeps the choice itself until the next
+        // search applies it), rather than keeping it as a draft of the page.
+        bool appliesAtOnce = false;
 
         // A select of fixed choices ("全部" comes first of itself).
         static Select of(QString key, QString label, QString objectName, QList<Option> options,
@@ -192,6 +197,7 @@ struct DesktopListPageDefinition
     bool titleInToolbar = false;
     // The tool tip of the refresh button.
     QString refreshLabel;
+    // 0: the table has no column of row numbers.
     int rowNumberWidth = 70;
     // The table's row height and least width; the table's own without them.
     std::optional<int> rowHeight;
@@ -207,6 +213,8 @@ struct DesktopListPageDefinition
     QString retryLabel;
     // Put before a failed reload's text while the rows of the last good load still show.
     QString refreshFailedPrefix;
+    // The loading mask's text; "正在加载" and the list title without it.
+    QString loadingMaskLabel;
 
     // A page header (title, subtitle) that holds the list's actions in place of the tool bar above
     // the table.
@@ -225,6 +233,10 @@ struct DesktopListPageDefinition
     QString exportLabel = QStringLiteral("导出");
     // The button that hides and shows the filters.
     bool filterToggle = true;
+    // True: the table's panel has no tool bar (no create, refresh, export, filter toggle or column
+    // settings), and the tool-bar actions stand after search and reset in the filter bar instead
+    // ("全部已读" of a list that offers nothing else).
+    bool actionsBesideSearch = false;
     // The column settings beside the tool buttons; false for a list whose columns are fixed.
     bool columnSettings = true;
     // The filters' shown state is kept in the page context ("showFilters": "true" or "false"), so a
@@ -333,6 +345,9 @@ struct DesktopListPageDefinition
     {
         QString icon;
         QString label;
+        // Names its text link (`DesktopListPage::rowLinkRect`); its place among the row actions
+        // without it.
+        QString key = {};
         // Shown on every row without it.
         std::function<bool(const QString &id)> shownFor = {};
         // Whether it may run now, beside the page being idle; always without it.
@@ -400,6 +415,27 @@ struct DesktopListPageDefinition
         bool deleteBeforeEdit = false;
         // False: the dialog has no delete button, the list deleting its ticked rows only.
         bool deletes = true;
+        // Built again, beside for another record, whenever this text changes (the shown record itself
+        // changed: read, say, or a failure of its own to show under it).
+        std::function<QString()> contentKey = {};
+        // True: while a change of the list runs (the controller's write in progress) no detail opens
+        // and the open dialog does not close.
+        bool holdsWhileChanging = false;
+
+        // A footer button after edit and delete ("标记已读"): shown while `shownFor` holds for the
+        // shown record, disabled while the list is busy and labelled `runningLabel` while a change of
+        // the list runs. `run` answers whether the dialog closes; a failure shows as an error toast.
+        struct Action
+        {
+            QString label;
+            QString runningLabel;
+            QString objectName;
+            QString icon = {};
+            bool filled = false;
+            std::function<bool(const QString &id)> shownFor = {};
+            std::function<QCoro::Task<bool>(const QString &id)> run;
+        };
+        QList<Action> actions = {};
     };
     Detail detail;
 
@@ -430,6 +466,21 @@ struct DesktopListPageDefinition
         DesktopSaveLocationChooser chooser)>;
     // The export of the applied list; none for a list without one.
     ExportRunner runExport = {};
+    // An export over a list's controller, for `runExport` and `runPageExport` alike: stopped once
+    // the controller is gone, else `start(controller, …)` with the runner's own arguments.
+    template <typename Controller, typename Start>
+    static auto exportWith(QPointer<Controller> controller, Start start)
+    {
+        return [controller,
+                start = std::move(start)](auto &&...arguments) -> QCoro::Task<DesktopListExportOutcome> {
+            if (!controller) {
+                return []() -> QCoro::Task<DesktopListExportOutcome> {
+                    co_return DesktopListExportOutcome::stopped;
+                }();
+            }
+            return start(*controller, std::forward<decltype(arguments)>(arguments)...);
+        };
+    }
     // The export of a list whose controller holds the applied query and the repository: stopped once the
     // controller is gone, else `start(exporter, controller, run, mayExport, chooser)` with the exporter
     // given (a test's) or one over the controller's repository.
@@ -437,17 +488,13 @@ struct DesktopListPageDefinition
     static ExportRunner exportOver(QPointer<Controller> controller, std::optional<Exporter> given,
                                    Start start)
     {
-        return [controller, given = std::move(given), start = std::move(start)](
-                   QPointer<DesktopListExportRun> run, std::function<bool()> mayExport,
-                   DesktopSaveLocationChooser chooser) -> QCoro::Task<DesktopListExportOutcome> {
-            if (!controller) {
-                return []() -> QCoro::Task<DesktopListExportOutcome> {
-                    co_return DesktopListExportOutcome::stopped;
-                }();
-            }
-            return start(given ? *given : Exporter(controller->repository()), *controller, std::move(run),
-                         std::move(mayExport), std::move(chooser));
-        };
+        return exportWith(controller,
+                          [given = std::move(given), start = std::move(start)](
+                              Controller &list, QPointer<DesktopListExportRun> run,
+                              std::function<bool()> mayExport, DesktopSaveLocationChooser chooser) {
+                              return start(given ? *given : Exporter(list.repository()), list, std::move(run),
+                                           std::move(mayExport), std::move(chooser));
+                          });
     }
     // An export that reads the page (its filter drafts, for example); wins over `runExport`.
     std::function<QCoro::Task<DesktopListExportOutcome>(
