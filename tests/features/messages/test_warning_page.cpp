@@ -1,5 +1,6 @@
 #include "core/time/app_clock.h"
 #include "features/messages/av_warning_notice_repository.h"
+#include "features/messages/desktop_warning_columns.h"
 #include "features/messages/desktop_warning_controller.h"
 #include "features/messages/pages/desktop_warning_page.h"
 #include "features/messages/work_notice_api.h"
@@ -158,7 +159,7 @@ struct WarningPageWorld
     QStringList actionLabels(const QString &id) const
     {
         QStringList labels;
-        for (const DesktopWarningPage::RowAction &action : page->rowActions(id)) {
+        for (const DesktopListRowLink &action : page->rowLinks(id)) {
             labels.append(action.label);
         }
         return labels;
@@ -166,7 +167,7 @@ struct WarningPageWorld
     // A click on a row's operation link, where the user sees it.
     bool clickAction(const QString &id, const QString &key)
     {
-        const QRect rect = page->rowActionRect(id, key);
+        const QRect rect = page->rowLinkRect(id, key);
         if (rect.isEmpty()) {
             return false;
         }
@@ -413,7 +414,7 @@ void TestWarningPage::searchAndResetApplyTheFilters()
     QTest::mouseClick(
         world.find<QWidget>(QStringLiteral("desktop-date-") + tenth.toString(QStringLiteral("yyyy-MM-dd"))),
         Qt::LeftButton);
-    QVERIFY(waitUntil([&] { return world.page->dateRange().has_value(); }));
+    QVERIFY(waitUntil([&] { return world.page->rangeDraft().has_value(); }));
     QCOMPARE(range->label(), first.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 至 ") +
                                  tenth.toString(QStringLiteral("yyyy-MM-dd")));
     QVERIFY(!range->clearButton()->isHidden());
@@ -584,8 +585,8 @@ void TestWarningPage::messageTypes()
     QFETCH(QString, type);
     QFETCH(QString, label);
     QFETCH(int, tone);
-    QCOMPARE(DesktopWarningPage::messageTypeLabel(type), label);
-    QCOMPARE(int(DesktopWarningPage::messageTypeTone(type)), tone);
+    QCOMPARE(DesktopWarningColumns::messageTypeLabel(type), label);
+    QCOMPARE(int(DesktopWarningColumns::messageTypeTone(type)), tone);
 }
 
 void TestWarningPage::screenshots()
