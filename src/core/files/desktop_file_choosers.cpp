@@ -77,7 +77,7 @@ DesktopSaveLocationChooser systemSaveLocationChooser()
 
 const char *DesktopFilePickerException::what() const noexcept
 {
-    static const QByteArray utf8 = text().toUtf8();
+    static const QByteArray utf8 = noLocalPathText.toUtf8();
     return utf8.constData();
 }
 
@@ -133,7 +133,7 @@ QCoro::Task<DesktopFilePickOutcome> DesktopFilePicker::pickFilesForForm() const
     try {
         outcome.files = co_await pickFiles();
     } catch (const DesktopFilePickerException &) {
-        outcome.failure = DesktopFilePickerException::text();
+        outcome.failure = DesktopFilePickerException::noLocalPathText;
     } catch (...) {
         outcome.failure = QStringLiteral("打开系统文件选择器失败，请重试");
     }

@@ -54,9 +54,11 @@ void installSystemFileChoosers(DesktopFileChooser files, DesktopSaveLocationChoo
 class DesktopFilePickerException final : public std::exception
 {
 public:
-    static QString text() { return QStringLiteral("所选文件没有可用于上传的本地路径"); }
-    QString message() const { return text(); }
-    QString toString() const { return text(); }
+    // What a form shows when a picked file has no local path.
+    static inline const QString noLocalPathText = QStringLiteral("所选文件没有可用于上传的本地路径");
+
+    QString message() const { return noLocalPathText; }
+    QString toString() const { return noLocalPathText; }
     const char *what() const noexcept override;
 };
 

@@ -8,7 +8,8 @@ namespace {
 
 constexpr int totalShares = 22;
 
-Column column(const char *key, const char *title, int share, bool sortable = true)
+Column column(const char *key, const char *title, int share,
+              std::function<QString(const DesktopProjectCostEntryListRow &)> cell = {}, bool sortable = true)
 {
     Column result;
     result.key = QLatin1String(key);
@@ -16,6 +17,7 @@ Column column(const char *key, const char *title, int share, bool sortable = tru
     result.share = share;
     result.width = minimumTableWidth * share / totalShares;
     result.sortable = sortable;
+    result.cell = std::move(cell);
     return result;
 }
 
@@ -23,9 +25,12 @@ Column column(const char *key, const char *title, int share, bool sortable = tru
 
 QList<Column> dataColumns(bool avLayout)
 {
-    Column project = column("projectNameSnapshot", "关联项目", 4);
-    const Column entryType = column("entryType", "录入类型", 2);
-    Column status = column("approveStatus", "审批状态", 2);
+    using Row = DesktopProjectCostEntryListRow;
+    Column project = column("projectNameSnapshot", "关联项目", 4, &projectLabel);
+    const Column entryType = column("entryType", "录入类型", 2,
+                                    [](const Row &row) { return desktopEntryTypeLabel(row.entryType); });
+    Column status = column("approveStatus", "审批状态", 2,
+                           [](const Row &row) { return desktopApproveStatusLabel(row.approveStatus); });
     QList<Column> columns;
     if (avLayout) {
         project.emphasized = true;
@@ -34,9 +39,14 @@ QList<Column> dataColumns(bool avLayout)
     } else {
         columns << project << entryType;
     }
-    columns << column("costType", "成本类型", 2) << column("costDate", "发生日期", 2)
-            << column("costAmount", "成本金额", 2) << column("paymentMethod", "付款方式", 2)
-            << column("payeeName", "收款/报销对象", 3, false) << column("createByName", "申请人", 2, false)
+    columns << column("costType", "成本类型", 2, &costTypeLabel)
+            << column("costDate", "发生日期", 2, [](const Row &row) { return dateText(row.costDate); })
+            << column("costAmount", "成本金额", 2, [](const Row &row) { return row.costAmount; })
+            << column("paymentMethod", "付款方式", 2,
+                      [](const Row &row) { return paymentMethodLabel(row.paymentMethod); })
+            << column("payeeName", "收款/报销对象", 3, &payeeLabel, false)
+            << column(
+                   "createByName", "申请人", 2, [](const Row &row) { return row.createByName; }, false)
             << status;
     return columns;
 }
@@ -52,7 +62,7 @@ QStringList dataKeys(bool avLayout)
 
 Column actionsColumn()
 {
-    Column actions = column("actions", "操作", 1, false);
+    Column actions = column("actions", "操作", 1, {}, false);
     actions.key = actionsKey;
     return actions;
 }
@@ -105,14 +115,9 @@ DesktopTagTone approveStatusTone(const QString &code)
 QStringList cells(const DesktopProjectCostEntryListRow &row, bool avLayout)
 {
     QStringList texts;
-    if (avLayout) {
-        texts << desktopEntryTypeLabel(row.entryType) << projectLabel(row);
-    } else {
-        texts << projectLabel(row) << desktopEntryTypeLabel(row.entryType);
+    for (const Column &entry : dataColumns(avLayout)) {
+        texts << entry.cell(row);
     }
-    texts << costTypeLabel(row) << dateText(row.costDate) << row.costAmount
-          << paymentMethodLabel(row.paymentMethod) << payeeLabel(row) << row.createByName
-          << desktopApproveStatusLabel(row.approveStatus);
     return texts;
 }
 

@@ -7,6 +7,8 @@
 #include <QtCore/QList>
 #include <QtCore/QStringList>
 
+#include <functional>
+
 // What the cost entry list and its detail dialog show of an entry, apart from any widget. The av
 // layout puts the entry type first and the project in the accent colour, and shows the approval
 // status as a tag.
@@ -28,6 +30,8 @@ struct Column
     // Cell text in the accent colour.
     bool emphasized = false;
     bool tag = false;
+    // The cell text of the column for a row.
+    std::function<QString(const DesktopProjectCostEntryListRow &row)> cell = {};
 };
 
 // The data columns in table order; "actions" is not one of them.

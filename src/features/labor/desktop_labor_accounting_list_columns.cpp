@@ -115,20 +115,6 @@ DesktopTagTone sceneTone(const QString &label)
     return DesktopTagTone::Info;
 }
 
-DesktopTagTone approveStatusTone(const QString &label)
-{
-    if (label == QStringLiteral("已通过")) {
-        return DesktopTagTone::Success;
-    }
-    if (label == QStringLiteral("审批中")) {
-        return DesktopTagTone::Warning;
-    }
-    if (label == QStringLiteral("已驳回")) {
-        return DesktopTagTone::Danger;
-    }
-    return DesktopTagTone::Info;
-}
-
 QList<Choice> projectChoices(const QList<DesktopLaborProject> &projects, const QString &draftId,
                              const QString &draftName)
 {

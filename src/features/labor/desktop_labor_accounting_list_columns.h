@@ -49,8 +49,6 @@ QString optionLabel(const QList<DesktopLaborOption> &options, const QString &cod
 QStringList cells(const DesktopLaborAccountingListRow &row, const QList<DesktopLaborOption> &scenes);
 // "工厂生产" primary; "现场安装" and "工人端打卡" success; any other info.
 DesktopTagTone sceneTone(const QString &label);
-// "已通过" success, "审批中" warning, "已驳回" danger, any other info.
-DesktopTagTone approveStatusTone(const QString &label);
 
 // The detail dialog's lines table: its column titles with their widths, and each line's cells, the
 // codes by their labels.

@@ -2,6 +2,7 @@
 
 #include "core/decimal.h"
 #include "core/dict/desktop_dictionary_labels.h"
+#include "features/approvals/shared/approval_status_vocabulary.h"
 
 namespace DesktopMaterialIssueListColumns {
 
@@ -103,11 +104,11 @@ QList<Choice> operationTypeChoices()
 
 QList<Choice> approveStatusChoices(const QString &inApprovalCode)
 {
-    return {{QStringLiteral("全部"), QString()},
-            {QStringLiteral("未提交"), QStringLiteral("not_submitted")},
-            {QStringLiteral("审批中"), inApprovalCode},
-            {QStringLiteral("已通过"), QStringLiteral("approved")},
-            {QStringLiteral("已驳回"), QStringLiteral("rejected")}};
+    QList<Choice> choices{{QStringLiteral("全部"), QString()}};
+    for (const auto &[code, label] : ApprovalStatusVocabulary::filterOptions(inApprovalCode)) {
+        choices.append({label, code});
+    }
+    return choices;
 }
 
 bool canSelect(bool mayEdit, bool mayDelete)
@@ -154,26 +155,6 @@ std::optional<DesktopMaterialIssueListRow> selectedForEdit(const QSet<QString> &
         }
     }
     return std::nullopt;
-}
-
-QString batchDeleteLabel(qsizetype count)
-{
-    return QStringLiteral("批量删除（%1）").arg(count);
-}
-
-QString deleteTitle(bool single)
-{
-    return single ? QStringLiteral("删除出入库申请") : QStringLiteral("批量删除出入库申请");
-}
-
-QString deleteQuestion(const QString &projectName)
-{
-    return QStringLiteral("确定删除出入库申请“") + projectName + QStringLiteral("”吗？");
-}
-
-QString batchDeleteQuestion(qsizetype count)
-{
-    return QStringLiteral("确定删除当前页选中的 %1 条出入库申请吗？").arg(count);
 }
 
 bool isInbound(const QString &operationType)

@@ -77,15 +77,9 @@ std::optional<DesktopMaterialIssueListRow> selectedForEdit(const QSet<QString> &
                                                            const QList<DesktopMaterialIssueListRow> &rows,
                                                            bool busy, bool mayEdit);
 
-// "批量删除（n）".
-QString batchDeleteLabel(qsizetype count);
-// "删除出入库申请" or "批量删除出入库申请".
-QString deleteTitle(bool single);
-// "确定删除出入库申请“<project>”吗？".
-QString deleteQuestion(const QString &projectName);
-// "确定删除当前页选中的 n 条出入库申请吗？".
-QString batchDeleteQuestion(qsizetype count);
-inline const QString deleteRightMissing = QStringLiteral("当前无删除权限");
+// The record's noun and measure word, of which the delete question is made.
+inline const QString recordNoun = QStringLiteral("出入库申请");
+inline const QString recordMeasure = QStringLiteral("条");
 
 // The detail dialog.
 inline const QString detailTitle = QStringLiteral("出入库申请详情");

@@ -1,5 +1,6 @@
 #include "core/errors.h"
 #include "core/export/desktop_list_export.h"
+#include "features/approvals/pages/desktop_approve_status_tone.h"
 #include "features/labor/desktop_labor_accounting_list_columns.h"
 #include "features/labor/desktop_labor_accounting_list_controller.h"
 #include "features/labor/desktop_labor_accounting_list_export.h"
@@ -417,7 +418,7 @@ void TestLaborAccountingList::cellsAndTones()
     QTEST(cells.at(5), "sceneCell");
     QTEST(int(Columns::sceneTone(cells.at(5))), "sceneTone");
     QTEST(cells.at(7), "statusCell");
-    QTEST(int(Columns::approveStatusTone(cells.at(7))), "statusTone");
+    QTEST(int(desktopApproveStatusLabelTone(cells.at(7))), "statusTone");
     QCOMPARE(Columns::reportDay(QStringLiteral("2026-1")), QStringLiteral("2026-1"));
 }
 

@@ -4,6 +4,7 @@
 #include "features/material_issues/desktop_material_issue_list_export.h"
 
 #include "features/material_issues/material_issue_seed.h"
+#include "kit/list_page/desktop_list_page_definition.h"
 #include "service/fault.h"
 #include "service/material_issue_routes.h"
 #include "service/service_reply.h"
@@ -392,11 +393,15 @@ void TestMaterialIssueListExport::selectionRules()
 void TestMaterialIssueListExport::texts()
 {
     using namespace DesktopMaterialIssueListColumns;
-    QCOMPARE(batchDeleteLabel(3), QStringLiteral("批量删除（3）"));
-    QCOMPARE(deleteTitle(true), QStringLiteral("删除出入库申请"));
-    QCOMPARE(deleteTitle(false), QStringLiteral("批量删除出入库申请"));
-    QCOMPARE(deleteQuestion(QStringLiteral("华东展厅")), QStringLiteral("确定删除出入库申请“华东展厅”吗？"));
-    QCOMPARE(batchDeleteQuestion(2), QStringLiteral("确定删除当前页选中的 2 条出入库申请吗？"));
+    // The delete question of the record's noun and measure word.
+    const DesktopListPageDefinition::Delete remove = DesktopListPageDefinition::Delete::of(
+        QStringLiteral("material-issue-delete-dialog"), recordNoun, recordMeasure,
+        DesktopListPageDefinition::Delete::Name::afterNoun);
+    QCOMPARE(remove.singleTitle, QStringLiteral("删除出入库申请"));
+    QCOMPARE(remove.batchTitle, QStringLiteral("批量删除出入库申请"));
+    QCOMPARE(remove.singleText(QStringLiteral("华东展厅")),
+             QStringLiteral("确定删除出入库申请“华东展厅”吗？"));
+    QCOMPARE(remove.batchText(2), QStringLiteral("确定删除当前页选中的 2 条出入库申请吗？"));
     QCOMPARE(editLabel(QStringLiteral("inbound")), QStringLiteral("编辑入库申请"));
     QCOMPARE(editLabel(QStringLiteral("outbound")), QStringLiteral("编辑出库申请"));
     QCOMPARE(editLabel(QString()), QStringLiteral("编辑出库申请"));

@@ -193,7 +193,7 @@ QCoro::Task<void> DesktopApprovalActionDialog::runPick(QPointer<DesktopApprovalA
         QCoro::Task<QList<DesktopPickedLocalFile>> picking = picker.pickFiles(std::nullopt, std::nullopt);
         files = co_await std::move(picking);
     } catch (const DesktopFilePickerException &) {
-        failure = DesktopFilePickerException::text();
+        failure = DesktopFilePickerException::noLocalPathText;
     } catch (...) {
         failure = QStringLiteral("打开系统文件选择器失败，请重试");
     }

@@ -243,7 +243,7 @@ private:
         try {
             files = co_await picker.pickFiles();
         } catch (const DesktopFilePickerException &) {
-            failure = DesktopFilePickerException::text();
+            failure = DesktopFilePickerException::noLocalPathText;
         } catch (...) {
             failure = pickerOpenFailed;
         }

@@ -4,11 +4,13 @@
 #include "features/approvals/desktop/desktop_approval_detail_controller.h"
 #include "features/approvals/pages/desktop_approval_section.h"
 #include "features/approvals/pages/desktop_list_approval_section.h"
+#include "features/approvals/shared/approval_status_vocabulary.h"
 #include "features/cost_entries/desktop_project_cost_entry_list_columns.h"
 #include "features/cost_entries/desktop_project_cost_entry_list_controller.h"
 #include "features/cost_entries/pages/desktop_project_cost_entry_detail_content.h"
 #include "features/cost_entries/pages/desktop_project_cost_entry_list_summary.h"
 #include "features/project_management/desktop_project_management_read_policy.h"
+#include "kit/list/desktop_list_column_table.h"
 #include "kit/table/desktop_table_width_resolver.h"
 
 #include <QtCore/QTimer>
@@ -16,6 +18,7 @@
 namespace {
 
 using Controller = DesktopProjectCostEntryListController;
+using Row = DesktopProjectCostEntryListRow;
 using Option = DesktopListFilterSpec::Option;
 
 const QString businessKey = QStringLiteral("project_cost_entry");
@@ -138,10 +141,7 @@ DesktopListFilterSpec filtersOf(const DesktopProjectCostEntryListPageInputs &inp
     approve.key = QStringLiteral("approveStatus");
     approve.label = QStringLiteral("审批状态");
     approve.objectName = QStringLiteral("cost-entry-approve-status-filter");
-    approve.options = {{QStringLiteral("not_submitted"), QStringLiteral("未提交")},
-                       {policyOf(avLayout).approvingStatusCode, QStringLiteral("审批中")},
-                       {QStringLiteral("approved"), QStringLiteral("已通过")},
-                       {QStringLiteral("rejected"), QStringLiteral("已驳回")}};
+    approve.options = ApprovalStatusVocabulary::filterOptions(policyOf(avLayout).approvingStatusCode);
     approve.inputWidth = 140;
 
     filters.selects = {entryType, costType, method, approve};
@@ -158,7 +158,7 @@ qreal scrollingWidth()
            DesktopProjectCostEntryListColumns::actionsColumn().width;
 }
 
-QList<DesktopListColumnSpec> columnsOf(QPointer<Controller> controller, bool avLayout)
+DesktopListColumnTable<Row> columnTableOf(QPointer<Controller> controller, bool avLayout)
 {
     const QList<DesktopProjectCostEntryListColumns::Column> specs =
         DesktopProjectCostEntryListColumns::dataColumns(avLayout);
@@ -170,20 +170,20 @@ QList<DesktopListColumnSpec> columnsOf(QPointer<Controller> controller, bool avL
     // width beyond it in the same proportions.
     const qreal unit =
         (scrollingWidth() - DesktopTableWidthResolver::checkboxWidth - rowNumberWidth) / std::max(1, shares);
-    QList<DesktopListColumnSpec> columns;
+    QList<DesktopListColumnOf<Row>> columns;
     for (const DesktopProjectCostEntryListColumns::Column &spec : specs) {
-        DesktopListColumnSpec column;
-        column.key = spec.key;
-        column.title = spec.title;
-        column.width = unit * spec.share;
-        column.flex = spec.share;
-        column.sortable = spec.sortable;
-        column.emphasized = spec.emphasized;
+        DesktopListColumnOf<Row> column;
+        column.spec.key = spec.key;
+        column.spec.title = spec.title;
+        column.spec.width = unit * spec.share;
+        column.spec.flex = spec.share;
+        column.spec.sortable = spec.sortable;
+        column.spec.emphasized = spec.emphasized;
+        column.cell = spec.cell;
         if (spec.tag) {
-            column.cellBuilder = [controller](const DesktopTableRowData &row,
-                                              int cellIndex) -> std::optional<DesktopTableCell> {
-                const std::optional<DesktopProjectCostEntryListRow> entry =
-                    controller ? controller->rowWithId(row.id) : std::nullopt;
+            column.spec.cellBuilder = [controller](const DesktopTableRowData &row,
+                                                   int cellIndex) -> std::optional<DesktopTableCell> {
+                const std::optional<Row> entry = controller ? controller->rowWithId(row.id) : std::nullopt;
                 const QString label = row.cells.value(cellIndex);
                 if (!entry || label.isEmpty()) {
                     return std::nullopt;
@@ -196,7 +196,7 @@ QList<DesktopListColumnSpec> columnsOf(QPointer<Controller> controller, bool avL
         }
         columns.append(column);
     }
-    return columns;
+    return DesktopListColumnTable<Row>(std::move(columns));
 }
 
 } // namespace
@@ -232,18 +232,15 @@ DesktopProjectCostEntryListPage::definitionOf(const DesktopProjectCostEntryListP
     };
     definition.filters = filtersOf(inputs, avLayout);
 
-    definition.columns = [controller, avLayout] { return columnsOf(controller, avLayout); };
-    definition.rows = [controller, avLayout] {
-        QList<DesktopTableRowData> rows;
+    const DesktopListColumnTable<Row> columns = columnTableOf(controller, avLayout);
+    definition.columns = [columns] { return columns.specs(); };
+    definition.rows = [controller, columns] {
         if (!controller) {
-            return rows;
+            return QList<DesktopTableRowData>();
         }
-        for (const DesktopProjectCostEntryListRow &row : controller->rows()) {
-            QStringList cells = DesktopProjectCostEntryListColumns::cells(row, avLayout);
-            cells.append(QString());
-            rows.append({row.costEntryId, cells, row.projectNameSnapshot});
-        }
-        return rows;
+        return columns.rowsOf(
+            controller->rows(), [](const Row &row) { return row.costEntryId; },
+            [](const Row &row) { return row.projectNameSnapshot; });
     };
     const DesktopProjectCostEntryListColumns::Column actions =
         DesktopProjectCostEntryListColumns::actionsColumn();
@@ -297,31 +294,27 @@ DesktopProjectCostEntryListPage::definitionOf(const DesktopProjectCostEntryListP
     if (!avLayout) {
         const std::optional<DesktopProjectCostEntryListExport> given = inputs.exporter;
         // The filters in the fields, searched or not.
-        definition.runPageExport = [controller, given](
-                                       DesktopListPage &page, QPointer<DesktopListExportRun> run,
-                                       std::function<bool()> mayExport, DesktopSaveLocationChooser chooser) {
-            if (!controller) {
-                return []() -> QCoro::Task<DesktopListExportOutcome> {
-                    co_return DesktopListExportOutcome::stopped;
-                }();
-            }
-            DesktopProjectCostEntryListQuery query = controller->query();
-            query.pageNum = 1;
-            const DesktopListPage::StoredFilters drafts = page.draftFilters();
-            for (const QString &key : DesktopProjectCostEntryListQuery::filterKeys()) {
-                query.setFilterValue(key, drafts.value(key));
-            }
-            const auto bound = [&drafts](const char *key) {
-                const QString value = drafts.value(QLatin1String(key));
-                return value.isEmpty() ? std::nullopt : std::optional<QString>(value);
-            };
-            query.beginTime = bound("beginTime");
-            query.endTime = bound("endTime");
-            DesktopProjectCostEntryListExport exporter =
-                given ? *given : DesktopProjectCostEntryListExport(controller->repository());
-            return runDesktopProjectCostEntryListExport(std::move(exporter), std::move(query), std::move(run),
-                                                        std::move(mayExport), std::move(chooser));
-        };
+        definition.runPageExport = DesktopListPageDefinition::exportWith(
+            controller, [given](Controller &list, DesktopListPage &page, QPointer<DesktopListExportRun> run,
+                                std::function<bool()> mayExport, DesktopSaveLocationChooser chooser) {
+                DesktopProjectCostEntryListQuery query = list.query();
+                query.pageNum = 1;
+                const DesktopListPage::StoredFilters drafts = page.draftFilters();
+                for (const QString &key : DesktopProjectCostEntryListQuery::filterKeys()) {
+                    query.setFilterValue(key, drafts.value(key));
+                }
+                const auto bound = [&drafts](const char *key) {
+                    const QString value = drafts.value(QLatin1String(key));
+                    return value.isEmpty() ? std::nullopt : std::optional<QString>(value);
+                };
+                query.beginTime = bound("beginTime");
+                query.endTime = bound("endTime");
+                DesktopProjectCostEntryListExport exporter =
+                    given ? *given : DesktopProjectCostEntryListExport(list.repository());
+                return runDesktopProjectCostEntryListExport(std::move(exporter), std::move(query),
+                                                            std::move(run), std::move(mayExport),
+                                                            std::move(chooser));
+            });
         definition.exportName = DesktopProjectCostEntryListExport::listName();
     }
     return definition;

@@ -695,7 +695,7 @@ DesktopProjectCostEntryPage::prepareAttachments(QList<DesktopCostEntryAttachment
     try {
         co_await controller->prepareAttachments(std::move(attachments));
     } catch (const DesktopFilePickerException &) {
-        failure = DesktopFilePickerException::text();
+        failure = DesktopFilePickerException::noLocalPathText;
     } catch (...) {
         failure = AppError::messageOf(std::current_exception());
     }

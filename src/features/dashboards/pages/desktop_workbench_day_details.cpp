@@ -191,7 +191,7 @@ DesktopWorkbenchDayDetails::DesktopWorkbenchDayDetails(const QList<DesktopSchedu
             options.columnWidths = QList<qreal>{60, 240, 240, 120};
             options.alignments =
                 QList<Qt::Alignment>{Qt::AlignHCenter, Qt::AlignLeft, Qt::AlignLeft, Qt::AlignHCenter};
-            body = new DesktopDetailItemsTable(columnsOf(kind.index), rows, options);
+            body = new DesktopDetailItemsTable(headersOf(kind.index), rows, options);
             body->setObjectName(QStringLiteral("workbench-day-table-") + kind.key);
         }
         auto *section = new DesktopDetailSection(kind.title, body);
@@ -201,7 +201,7 @@ DesktopWorkbenchDayDetails::DesktopWorkbenchDayDetails(const QList<DesktopSchedu
     layout->addStretch();
 }
 
-QStringList DesktopWorkbenchDayDetails::columnsOf(int kind)
+QStringList DesktopWorkbenchDayDetails::headersOf(int kind)
 {
     if (kind == 2) {
         return {QStringLiteral("序号"), QStringLiteral("待办标题"), QStringLiteral("待办内容"),

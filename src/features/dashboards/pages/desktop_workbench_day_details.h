@@ -51,8 +51,8 @@ public:
 
     DesktopWorkbenchCardRowLayout *cardLayout() const { return m_cards; }
 
-    // The columns and rows of a kind's table.
-    static QStringList columnsOf(int kind);
+    // The column titles and the rows of a kind's table.
+    static QStringList headersOf(int kind);
     static QList<QStringList> rowsOf(int kind, const QList<DesktopScheduleEvent> &events);
 
 private:

@@ -4,6 +4,7 @@
 #include "core/dict/desktop_dictionary_labels.h"
 #include "features/approvals/desktop/desktop_approval_detail_controller.h"
 #include "features/approvals/pages/desktop_approve_status_tone.h"
+#include "features/approvals/pages/desktop_list_approval_visibility.h"
 #include "features/approvals/shared/approval_status_vocabulary.h"
 #include "features/invoices/desktop_invoice_apply_list_controller.h"
 #include "features/invoices/pages/desktop_invoice_apply_detail_content.h"
@@ -175,9 +176,6 @@ DesktopInvoiceApplyListPage::definitionOf(const DesktopInvoiceApplyListPageInput
     definition.rowHeight = 65;
     definition.rowChangeActions = true;
     definition.deletesInCheckOrder = true;
-    definition.savesAfterFirstLoad = [shared] { return !shared->approvalsVisible; };
-    definition.restoring = DesktopListPageDefinition::droppingFilter(
-        approveStatusKey, [shared] { return shared->approvalsVisible; });
 
     definition.overview = [controller](DesktopListPage &) -> QWidget * {
         return new DesktopInvoiceApplyTotalsOverview(controller);
@@ -249,7 +247,8 @@ DesktopInvoiceApplyListPage::definitionOf(const DesktopInvoiceApplyListPageInput
     DesktopListFilterSpec::Select status =
         select(approveStatusKey, QStringLiteral("审批状态"), statusFocusKey,
                ApprovalStatusVocabulary::filterOptions(policy.approvingStatusCode));
-    status.shown = [shared] { return shared->approvalsVisible; };
+    DesktopListApprovalVisibility::define(definition, status, approveStatusKey,
+                                          [shared] { return shared->approvalsVisible; });
     filters.selects = {type, issuer, status};
 
     DesktopListFilterSpec::NumberRange amount;
@@ -345,13 +344,7 @@ void DesktopInvoiceApplyListPage::adoptInputs(const DesktopInvoiceApplyListPageI
     if (!visibilityChanged || !m_shared->controller) {
         return;
     }
-    const bool reload = m_shared->controller->setApprovalVisibility(m_shared->approvalsVisible);
-    QPointer<Controller> controller = m_shared->controller;
-    followFilterOffer(approveStatusKey, m_shared->approvalsVisible,
-                      reload ? std::function<void()>([controller] {
-                          if (controller) {
-                              ignoringFailure(controller->load());
-                          }
-                      })
-                             : std::function<void()>());
+    followFilterOffer(
+        approveStatusKey, m_shared->approvalsVisible,
+        DesktopListApprovalVisibility::reloadAfter(m_shared->controller, m_shared->approvalsVisible));
 }

@@ -4,6 +4,7 @@
 #include "core/errors.h"
 #include "features/approvals/desktop/desktop_approval_detail_controller.h"
 #include "features/approvals/pages/desktop_approval_section.h"
+#include "features/approvals/pages/desktop_approve_status_tone.h"
 #include "features/approvals/pages/desktop_list_approval_section.h"
 #include "features/labor/desktop_labor_accounting_controller.h"
 #include "features/labor/desktop_labor_accounting_list_columns.h"
@@ -43,7 +44,7 @@ QList<DesktopListColumnSpec> laborColumnSpecs()
         if (column.key == laborSceneKey) {
             spec.cellBuilder = desktopTagCell(&Columns::sceneTone);
         } else if (column.key == laborStatusKey) {
-            spec.cellBuilder = desktopTagCell(&Columns::approveStatusTone);
+            spec.cellBuilder = desktopTagCell(&desktopApproveStatusLabelTone);
         }
         specs.append(spec);
     }
@@ -72,11 +73,6 @@ DesktopLaborAccountingListExport::SceneLabels laborSceneLabels(const DesktopLabo
         }
     }
     return labels;
-}
-
-QCoro::Task<DesktopListExportOutcome> laborExportStopped()
-{
-    co_return DesktopListExportOutcome::stopped;
 }
 
 } // namespace
@@ -200,19 +196,16 @@ DesktopLaborAccountingListPage::definitionOf(const DesktopLaborAccountingListPag
         DesktopListPageDefinition::Delete::Name::afterNoun);
 
     // The scene labels are those of the options when the export starts, in both domains.
-    definition.runExport = [controller, shared](QPointer<DesktopListExportRun> run,
-                                                std::function<bool()> mayExport,
-                                                DesktopSaveLocationChooser chooser) {
-        if (!controller) {
-            return laborExportStopped();
-        }
-        DesktopLaborAccountingListExport::SceneLabels labels = laborSceneLabels(shared->laborForm);
-        DesktopLaborAccountingListExport exporter =
-            shared->exporter ? shared->exporter(std::move(labels))
-                             : DesktopLaborAccountingListExport(std::move(labels), controller->repository());
-        return runDesktopLaborAccountingListExport(std::move(exporter), controller->query(), std::move(run),
-                                                   std::move(mayExport), std::move(chooser));
-    };
+    definition.runExport = DesktopListPageDefinition::exportWith(
+        controller, [shared](Controller &list, QPointer<DesktopListExportRun> run,
+                             std::function<bool()> mayExport, DesktopSaveLocationChooser chooser) {
+            DesktopLaborAccountingListExport::SceneLabels labels = laborSceneLabels(shared->laborForm);
+            DesktopLaborAccountingListExport exporter =
+                shared->exporter ? shared->exporter(std::move(labels))
+                                 : DesktopLaborAccountingListExport(std::move(labels), list.repository());
+            return runDesktopLaborAccountingListExport(std::move(exporter), list.query(), std::move(run),
+                                                       std::move(mayExport), std::move(chooser));
+        });
     definition.exportName = DesktopLaborAccountingListExport::listName();
     return definition;
 }

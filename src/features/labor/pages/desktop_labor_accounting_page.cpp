@@ -272,36 +272,40 @@ DesktopLaborAccountingPage::RowCells DesktopLaborAccountingPage::makeCells(int k
         return stemmed(QStringLiteral("row-")) + part + QLatin1Char('-') + suffix;
     };
     // Each cell edits the row of its key, wherever that row stands now.
-    const auto rowOf = [this, key] { return indexOfKey(key); };
+    const auto indexNow = [this, key] { return indexOfKey(key); };
     RowCells cells;
-    cells.name = desktopFormTextInput(name(QStringLiteral("name")), QStringLiteral("人员名称"),
-                                      [this, rowOf](const QString &text) { setRowName(rowOf(), text); });
+    cells.name =
+        desktopFormTextInput(name(QStringLiteral("name")), QStringLiteral("人员名称"),
+                             [this, indexNow](const QString &text) { setRowName(indexNow(), text); });
     const auto select = [&name](const QString &part, std::function<void(const DesktopLaborOption &)> chosen) {
         return desktopOptionSelect<DesktopLaborOption>(name(part), &laborOptionLabel,
                                                        QStringLiteral("请选择"), std::move(chosen));
     };
-    cells.workType = select(QStringLiteral("work-type"), [this, rowOf](const DesktopLaborOption &option) {
-        chooseRowWorkType(rowOf(), option);
+    cells.workType = select(QStringLiteral("work-type"), [this, indexNow](const DesktopLaborOption &option) {
+        chooseRowWorkType(indexNow(), option);
     });
     cells.employmentType =
-        select(QStringLiteral("employment-type"),
-               [this, rowOf](const DesktopLaborOption &option) { chooseRowEmploymentType(rowOf(), option); });
-    cells.skillLevel = select(QStringLiteral("skill-level"), [this, rowOf](const DesktopLaborOption &option) {
-        chooseRowSkillLevel(rowOf(), option);
-    });
-    cells.normalShifts =
-        desktopLineItemNumberCell(name(QStringLiteral("normal-shifts")), &desktopLaborEntryAccepted,
-                                  [this, rowOf](const QString &text) { setRowNormalShifts(rowOf(), text); });
-    cells.overtimeHours =
-        desktopLineItemNumberCell(name(QStringLiteral("overtime-hours")), &desktopLaborEntryAccepted,
-                                  [this, rowOf](const QString &text) { setRowOvertimeHours(rowOf(), text); });
+        select(QStringLiteral("employment-type"), [this, indexNow](const DesktopLaborOption &option) {
+            chooseRowEmploymentType(indexNow(), option);
+        });
+    cells.skillLevel =
+        select(QStringLiteral("skill-level"), [this, indexNow](const DesktopLaborOption &option) {
+            chooseRowSkillLevel(indexNow(), option);
+        });
+    cells.normalShifts = desktopLineItemNumberCell(
+        name(QStringLiteral("normal-shifts")), &desktopLaborEntryAccepted,
+        [this, indexNow](const QString &text) { setRowNormalShifts(indexNow(), text); });
+    cells.overtimeHours = desktopLineItemNumberCell(
+        name(QStringLiteral("overtime-hours")), &desktopLaborEntryAccepted,
+        [this, indexNow](const QString &text) { setRowOvertimeHours(indexNow(), text); });
     cells.overtimeShifts = desktopLineItemTextCell(name(QStringLiteral("overtime-shifts")));
-    cells.unitPrice =
-        desktopLineItemNumberCell(name(QStringLiteral("unit-price")), &desktopLaborEntryAccepted,
-                                  [this, rowOf](const QString &text) { setRowUnitPrice(rowOf(), text); });
+    cells.unitPrice = desktopLineItemNumberCell(
+        name(QStringLiteral("unit-price")), &desktopLaborEntryAccepted,
+        [this, indexNow](const QString &text) { setRowUnitPrice(indexNow(), text); });
     cells.amount = desktopLineItemTextCell(name(QStringLiteral("amount")));
-    cells.remark = desktopFormTextInput(name(QStringLiteral("remark")), QStringLiteral("请输入备注"),
-                                        [this, rowOf](const QString &text) { setRowRemark(rowOf(), text); });
+    cells.remark =
+        desktopFormTextInput(name(QStringLiteral("remark")), QStringLiteral("请输入备注"),
+                             [this, indexNow](const QString &text) { setRowRemark(indexNow(), text); });
     return cells;
 }
 

@@ -6,6 +6,8 @@
 #include "features/approvals/pages/desktop_approval_section.h"
 #include "features/approvals/pages/desktop_approve_status_tone.h"
 #include "features/approvals/pages/desktop_list_approval_section.h"
+#include "features/approvals/pages/desktop_list_approval_visibility.h"
+#include "features/approvals/shared/approval_status_vocabulary.h"
 #include "features/material_issues/desktop_material_issue_list_columns.h"
 #include "features/material_issues/desktop_material_issue_list_controller.h"
 #include "features/material_issues/pages/desktop_material_issue_detail_content.h"
@@ -92,9 +94,6 @@ DesktopMaterialIssueListPage::definitionOf(const DesktopMaterialIssueListPageInp
     definition.createLabel = QStringLiteral("新增出库");
     definition.keepsFiltersShown = true;
     definition.findTextKey = QStringLiteral("projectName");
-    definition.savesAfterFirstLoad = [shared] { return !shared->approvalsVisible; };
-    definition.restoring = DesktopListPageDefinition::droppingFilter(
-        materialIssueStatusKey, [shared] { return shared->approvalsVisible; });
 
     DesktopListFilterSpec &filters = definition.filters;
     DesktopListFilterSpec::TimeScope scope;
@@ -117,8 +116,9 @@ DesktopMaterialIssueListPage::definitionOf(const DesktopMaterialIssueListPageInp
     DesktopListFilterSpec::Select status = DesktopListFilterSpec::Select::of(
         materialIssueStatusKey, QStringLiteral("审批状态"),
         QStringLiteral("material-issue-approve-status-filter"),
-        materialIssueChoicesWithoutAll(Columns::approveStatusChoices(Columns::inApprovalCode(inputs.av))));
-    status.shown = [shared] { return shared->approvalsVisible; };
+        ApprovalStatusVocabulary::filterOptions(Columns::inApprovalCode(inputs.av)));
+    DesktopListApprovalVisibility::define(definition, status, materialIssueStatusKey,
+                                          [shared] { return shared->approvalsVisible; });
     filters.selects = {operation, status};
 
     definition.columns = [approvalColumn] { return materialIssueColumnSpecs(approvalColumn); };
@@ -191,7 +191,7 @@ DesktopMaterialIssueListPage::definitionOf(const DesktopMaterialIssueListPageInp
     detail.deleteBeforeEdit = true;
 
     definition.remove = DesktopListPageDefinition::Delete::of(
-        QStringLiteral("material-issue-delete-dialog"), QStringLiteral("出入库申请"), QStringLiteral("条"),
+        QStringLiteral("material-issue-delete-dialog"), Columns::recordNoun, Columns::recordMeasure,
         DesktopListPageDefinition::Delete::Name::afterNoun);
 
     definition.runExport = DesktopListPageDefinition::exportOver(
@@ -245,13 +245,7 @@ void DesktopMaterialIssueListPage::adoptInputs(const DesktopMaterialIssueListPag
         rebuild();
         return;
     }
-    const bool reload = m_shared->controller->setApprovalVisibility(m_shared->approvalsVisible);
-    QPointer<Controller> controller = m_shared->controller;
-    followFilterOffer(materialIssueStatusKey, m_shared->approvalsVisible,
-                      reload ? std::function<void()>([controller] {
-                          if (controller) {
-                              ignoringFailure(controller->load());
-                          }
-                      })
-                             : std::function<void()>());
+    followFilterOffer(
+        materialIssueStatusKey, m_shared->approvalsVisible,
+        DesktopListApprovalVisibility::reloadAfter(m_shared->controller, m_shared->approvalsVisible));
 }

@@ -2,6 +2,7 @@
 
 #include "core/dict/desktop_dictionary_labels.h"
 #include "features/approvals/pages/desktop_approval_section.h"
+#include "features/approvals/pages/desktop_approve_status_tone.h"
 #include "features/approvals/pages/desktop_list_approval_section.h"
 #include "features/payments/desktop_general_payment_list_controller.h"
 
@@ -44,7 +45,7 @@ DesktopListColumnTable<GeneralPaymentRow> generalColumns(const DesktopLabelMap &
         Kind::column<GeneralPaymentRow>("createByName", "申请人", 120, false, nullptr,
                                         [](const GeneralPaymentRow &row) { return row.createByName; }),
         Kind::column<GeneralPaymentRow>(
-            "approveStatus", "审批状态", 120, true, &Kind::approveStatusTone,
+            "approveStatus", "审批状态", 120, true, &desktopApproveStatusLabelTone,
             [](const GeneralPaymentRow &row) { return desktopApproveStatusLabel(row.approveStatus); }),
     });
 }
@@ -222,15 +223,14 @@ DesktopGeneralPaymentListPage::definitionOf(const DesktopGeneralPaymentListPageI
         },
         [](const DesktopGeneralPaymentListRow &row) { return row.payeeName; });
 
-    const std::optional<DesktopGeneralPaymentExport> given = inputs.exporter;
-    definition.runExport = [controller, given](QPointer<DesktopListExportRun> run,
-                                               std::function<bool()> mayExport,
-                                               DesktopSaveLocationChooser chooser) {
-        DesktopGeneralPaymentExport exporter =
-            given ? *given : DesktopGeneralPaymentExport(controller ? controller->repository() : nullptr);
-        return runDesktopGeneralPaymentExport(controller, std::move(exporter), std::move(run),
-                                              std::move(mayExport), std::move(chooser));
-    };
+    definition.runExport = DesktopListPageDefinition::exportOver(
+        controller, inputs.exporter,
+        [](DesktopGeneralPaymentExport exporter, DesktopGeneralPaymentListController &list,
+           QPointer<DesktopListExportRun> run, std::function<bool()> mayExport,
+           DesktopSaveLocationChooser chooser) {
+            return runDesktopGeneralPaymentExport(&list, std::move(exporter), std::move(run),
+                                                  std::move(mayExport), std::move(chooser));
+        });
     definition.exportName = DesktopGeneralPaymentExport::listName();
     return definition;
 }

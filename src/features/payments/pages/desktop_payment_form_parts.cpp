@@ -87,7 +87,7 @@ QString desktopPaymentAttachmentFailureText(std::exception_ptr failure)
     try {
         std::rethrow_exception(failure);
     } catch (const DesktopFilePickerException &) {
-        return DesktopFilePickerException::text();
+        return DesktopFilePickerException::noLocalPathText;
     } catch (...) {
         return AppError::messageOf(std::current_exception());
     }

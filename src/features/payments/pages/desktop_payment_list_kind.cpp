@@ -31,17 +31,6 @@ DesktopTagTone DesktopPaymentListKind::methodTone(const QString &label)
     return label == QStringLiteral("现金") ? DesktopTagTone::Warning : DesktopTagTone::Info;
 }
 
-DesktopTagTone DesktopPaymentListKind::approveStatusTone(const QString &label)
-{
-    if (label == QStringLiteral("已通过")) {
-        return DesktopTagTone::Success;
-    }
-    if (label == QStringLiteral("审批中")) {
-        return DesktopTagTone::Warning;
-    }
-    return label == QStringLiteral("已驳回") ? DesktopTagTone::Danger : DesktopTagTone::Info;
-}
-
 DesktopTagTone DesktopPaymentListKind::invoiceTone(const QString &)
 {
     return DesktopTagTone::Primary;

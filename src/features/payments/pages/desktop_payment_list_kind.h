@@ -54,7 +54,6 @@ struct DesktopPaymentListKind
 
     // Tag tones by the shown label.
     static DesktopTagTone methodTone(const QString &label);
-    static DesktopTagTone approveStatusTone(const QString &label);
     // Every invoice status is primary.
     static DesktopTagTone invoiceTone(const QString &label);
 

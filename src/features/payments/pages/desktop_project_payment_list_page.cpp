@@ -3,6 +3,7 @@
 #include "core/dict/desktop_dictionary_labels.h"
 #include "features/approvals/desktop/desktop_approval_detail_controller.h"
 #include "features/approvals/pages/desktop_approval_section.h"
+#include "features/approvals/pages/desktop_approve_status_tone.h"
 #include "features/approvals/pages/desktop_list_approval_section.h"
 #include "features/payments/desktop_project_payment_list_controller.h"
 
@@ -43,7 +44,7 @@ const DesktopListColumnTable<ProjectPaymentRow> &projectColumns()
         Kind::column<ProjectPaymentRow>("createByName", "申请人", 120, false, nullptr,
                                         [](const ProjectPaymentRow &row) { return row.createByName; }),
         Kind::column<ProjectPaymentRow>(
-            "approveStatus", "审批状态", 110, true, &Kind::approveStatusTone,
+            "approveStatus", "审批状态", 110, true, &desktopApproveStatusLabelTone,
             [](const ProjectPaymentRow &row) { return desktopApproveStatusLabel(row.approveStatus); }),
     });
     return columns;

@@ -705,7 +705,7 @@ QCoro::Task<void> DesktopProjectEstablishPage::browseAttachments()
         addPickedFiles(files);
     } catch (const DesktopFilePickerException &) {
         if (self) {
-            m_formError = DesktopFilePickerException::text();
+            m_formError = DesktopFilePickerException::noLocalPathText;
             refresh();
         }
     } catch (...) {

@@ -98,9 +98,9 @@ DesktopListPageDefinition DesktopAvWorkerRosterPage::definitionOf(QPointer<AvWor
                                                                   QPointer<AvWorkerRosterList> list,
                                                                   Holder holder)
 {
-    const auto rowOf = [list](const QString &id) { return list ? list->rowWithId(id) : std::nullopt; };
-    const auto eligible = [roster, rowOf](const QString &id, A action) {
-        const std::optional<AvWorkerRoster> row = rowOf(id);
+    const auto rosterWithId = [list](const QString &id) { return list ? list->rowWithId(id) : std::nullopt; };
+    const auto eligible = [roster, rosterWithId](const QString &id, A action) {
+        const std::optional<AvWorkerRoster> row = rosterWithId(id);
         return roster && row && roster->eligible(*row, action);
     };
     const auto busy = [roster] { return !roster || roster->isBusy(); };
@@ -188,13 +188,13 @@ DesktopListPageDefinition DesktopAvWorkerRosterPage::definitionOf(QPointer<AvWor
         }
     };
 
-    const auto rowAction = [holder, rowOf, eligible](A action, const QString &label) {
+    const auto rowAction = [holder, rosterWithId, eligible](A action, const QString &label) {
         DesktopListPageDefinition::RowAction made;
         made.label = label;
         made.shownFor = [eligible, action](const QString &id) { return eligible(id, action); };
-        made.run = [holder, rowOf, action](const QString &id) {
+        made.run = [holder, rosterWithId, action](const QString &id) {
             DesktopAvWorkerRosterPage *page = holder->data();
-            const std::optional<AvWorkerRoster> row = rowOf(id);
+            const std::optional<AvWorkerRoster> row = rosterWithId(id);
             if (page && row) {
                 if (action == A::edit) {
                     page->openForm(row, false);
@@ -207,8 +207,8 @@ DesktopListPageDefinition DesktopAvWorkerRosterPage::definitionOf(QPointer<AvWor
         return made;
     };
     DesktopListPageDefinition::RowAction restriction = rowAction(A::restrict, QStringLiteral("限制"));
-    restriction.labelFor = [rowOf](const QString &id) {
-        const std::optional<AvWorkerRoster> row = rowOf(id);
+    restriction.labelFor = [rosterWithId](const QString &id) {
+        const std::optional<AvWorkerRoster> row = rosterWithId(id);
         return row && row->status() == QLatin1String("blacklisted") ? QStringLiteral("解限")
                                                                     : QStringLiteral("限制");
     };
