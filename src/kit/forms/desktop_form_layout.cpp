@@ -183,6 +183,19 @@ DesktopFormLayout::datePicker(const QString &name, const QString &label, bool re
     return made;
 }
 
+DesktopFormLayout::Field<DesktopDateTimeInput>
+DesktopFormLayout::dateTime(const QString &name, const QString &label, bool required,
+                            std::function<std::optional<DesktopDatePickerOptions>()> options,
+                            std::function<void(const QDateTime &)> chosen) const
+{
+    Field<DesktopDateTimeInput> made;
+    made.control = new DesktopDateTimeInput(name);
+    made.control->setPickerOptions(std::move(options));
+    made.control->setOnChanged(std::move(chosen));
+    made.field = named(field(label, made.control, required), name);
+    return made;
+}
+
 DesktopFormLayout::Field<DesktopNumberStepper>
 DesktopFormLayout::number(const QString &name, const QString &label, bool required,
                           const DesktopNumberStepperOptions &options,

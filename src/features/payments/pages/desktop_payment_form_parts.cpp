@@ -155,11 +155,10 @@ DesktopPaymentInvoiceFields DesktopPaymentInvoiceFields::make(const DesktopFormL
                                                               Chosen status, Chosen type, Chosen taxRate)
 {
     DesktopPaymentInvoiceFields made;
-    made.status = new DesktopFormSelect<DesktopPaymentOption>(prefix + QStringLiteral("invoice-status"),
-                                                              desktopPaymentOptionLabel,
-                                                              desktopPaymentOptionKey, {}, owner);
+    made.status = new DesktopOptionSelect<DesktopPaymentOption>(
+        prefix + QStringLiteral("invoice-status"), desktopPaymentOptionLabel, desktopPaymentOptionKey);
     made.status->setOnChosen(std::move(status));
-    made.statusField = layout.field(QStringLiteral("发票情况"), made.status->menu(), required);
+    made.statusField = layout.field(QStringLiteral("发票情况"), made.status, required);
     made.type = layout.select<DesktopPaymentOption>(
         owner, prefix + QStringLiteral("invoice-type"), QStringLiteral("发票类型"), required,
         desktopPaymentOptionLabel, desktopPaymentOptionKey, std::move(type));

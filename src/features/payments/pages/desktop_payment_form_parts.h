@@ -93,10 +93,10 @@ pickDesktopPaymentSupplier(QWidget *context, QString title, QList<DesktopPayment
 // status, then the invoice type and the tax rate, which read "无需" and "无" when no invoice is needed.
 struct DesktopPaymentInvoiceFields
 {
-    using OptionSelect = DesktopFormLayout::Field<DesktopFormSelect<DesktopPaymentOption>>;
+    using OptionSelect = DesktopFormLayout::Field<DesktopOptionSelect<DesktopPaymentOption>>;
     using Chosen = std::function<void(const DesktopPaymentOption &)>;
 
-    DesktopFormSelect<DesktopPaymentOption> *status = nullptr;
+    DesktopOptionSelect<DesktopPaymentOption> *status = nullptr;
     DesktopFormField *statusField = nullptr;
     OptionSelect type;
     DesktopFormLayout::Field<DesktopReadonlyInput> typeNone;
