@@ -6,6 +6,7 @@
 #include "kit/forms/desktop_form_action_bar.h"
 #include "kit/forms/desktop_form_field.h"
 #include "kit/forms/desktop_text_input.h"
+#include "service/fault.h"
 #include "service/file_routes.h"
 #include "service/project_form_routes.h"
 #include "support/api_fixture.h"
@@ -65,6 +66,9 @@ private slots:
     void screensOfTheForm();
     void screensOfTheAvForm_data();
     void screensOfTheAvForm();
+    void screensOfTheFormAtWork();
+    void screensOfAFailedLoad_data();
+    void screensOfAFailedLoad();
 
 private:
     QString writeFile(const QString &name);
@@ -435,6 +439,98 @@ void TestDesktopProjectEstablishPage::screensOfTheAvForm()
     QTest::qWait(50);
     QVERIFY(saveScreenArtifact(m_window.get(), name));
     QVERIFY(cancelAndDiscard(page, outcome));
+    controller->dispose();
+    delete controller;
+}
+
+// The form at work: a file uploading in the dialog, and the av dialog refused with its messages.
+void TestDesktopProjectEstablishPage::screensOfTheFormAtWork()
+{
+    m_fixture->service.fault("POST", "/resource/oss/upload", Fault::delay(1500));
+    auto *controller = new DesktopProjectEstablishController(m_fixture->client.get());
+    auto outcome = std::make_shared<Outcome<bool>>();
+    auto runner = recordOutcome(showDesktopProjectEstablishDialog(m_window.get(), {}, controller), outcome);
+    QVERIFY(waitUntil([&] { return pageIn(m_window.get()) && !controller->isLoadingClientOptions(); }));
+    DesktopProjectEstablishPage *page = pageIn(m_window.get());
+    page->addPickedFiles({{writeFile(QStringLiteral("slow.pdf")), QStringLiteral("slow.pdf"), 7,
+                           DesktopPickedFileStatus::ready, std::nullopt}});
+    QVERIFY(waitUntil(
+        [&] { return page->attachments().first().status == DesktopProjectAttachmentStatus::uploading; }));
+    QTest::qWait(50);
+    QVERIFY(saveScreenArtifact(m_window.get(), QStringLiteral("project-form-uploading.png")));
+    QVERIFY(waitUntil(
+        [&] { return page->attachments().first().status == DesktopProjectAttachmentStatus::success; }));
+    QVERIFY(cancelAndDiscard(page, outcome));
+    controller->dispose();
+    delete controller;
+
+    QVERIFY(m_fixture->signIn(QStringLiteral("access-1"), ManagementBusinessDomain::av));
+    auto requester = std::make_shared<ApiClientAvFormRequester>(*m_fixture->client);
+    auto session = AvFormTransportSession::over(requester, *m_fixture->scope(), m_fixture->registry);
+    auto transport = std::make_shared<AvProjectFormTransport>(session, [] { return true; });
+    auto *av = new AvDesktopProjectEstablishController(transport, [] { return false; });
+    auto avOutcome = std::make_shared<Outcome<bool>>();
+    auto avRunner = recordOutcome(showDesktopProjectEstablishDialog(m_window.get(), {}, av), avOutcome);
+    QVERIFY(waitUntil([&] { return pageIn(m_window.get()) && !av->isLoadingClientOptions(); }));
+    DesktopProjectEstablishPage *avPage = pageIn(m_window.get());
+    avPage->requestSubmit();
+    QVERIFY(
+        waitUntil([&] { return avPage->fieldError(DesktopProjectEstablishField::projectName).has_value(); }));
+    QTest::qWait(50);
+    QVERIFY(saveScreenArtifact(m_window.get(), QStringLiteral("project-form-av-new-refused.png")));
+    QVERIFY(cancelAndDiscard(avPage, avOutcome));
+    av->dispose();
+    delete av;
+}
+
+void TestDesktopProjectEstablishPage::screensOfAFailedLoad_data()
+{
+    QTest::addColumn<bool>("asTab");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("tab") << true << "project-form-edit-failed.png";
+    QTest::newRow("dialog") << false << "project-form-edit-dialog-failed.png";
+}
+
+// A stored project that could not be read: the form stays with the failure above it.
+void TestDesktopProjectEstablishPage::screensOfAFailedLoad()
+{
+    QFETCH(bool, asTab);
+    QFETCH(QString, name);
+    m_fixture->service.fault("GET", "/erp/project/501", Fault::envelopeCode(500, "项目服务暂不可用"));
+    auto *controller = new DesktopProjectEstablishController(m_fixture->client.get());
+    if (asTab) {
+        DesktopProjectEstablishPageOptions options;
+        options.projectId = QStringLiteral("501");
+        options.controller = controller;
+        auto *page = new DesktopProjectEstablishPage(options, m_window.get());
+        page->resize(1280, 900);
+        page->show();
+        QVERIFY(waitUntil([&] { return !page->isLoadingEditData(); }));
+        QCOMPARE(page->formError(), std::optional<QString>("项目服务暂不可用"));
+        QTest::qWait(50);
+        QVERIFY(saveScreenArtifact(m_window.get(), name));
+        delete page;
+    } else {
+        auto outcome = std::make_shared<Outcome<bool>>();
+        auto runner = recordOutcome(
+            showDesktopProjectEstablishDialog(m_window.get(), {}, controller, QStringLiteral("501")),
+            outcome);
+        QVERIFY(waitUntil([&] {
+            DesktopProjectEstablishPage *page = pageIn(m_window.get());
+            return page && !page->isLoadingEditData() && !controller->isLoadingClientOptions();
+        }));
+        DesktopProjectEstablishPage *page = pageIn(m_window.get());
+        QCOMPARE(page->formError(), std::optional<QString>("项目服务暂不可用"));
+        QTest::qWait(50);
+        QVERIFY(saveScreenArtifact(m_window.get(), name));
+        page->dialogFrame()->cancelButton()->click();
+        QVERIFY(waitUntil([&] {
+            if (DesktopModalDialog *question = discardQuestion(m_window.get())) {
+                question->confirmButton()->click();
+            }
+            return outcome->done;
+        }));
+    }
     controller->dispose();
     delete controller;
 }
