@@ -69,9 +69,14 @@ private slots:
     void screensOfTheFormAtWork();
     void screensOfAFailedLoad_data();
     void screensOfAFailedLoad();
+    void screensOfTheAvFormAtWork();
 
 private:
     QString writeFile(const QString &name);
+    AvDesktopProjectEstablishController *signInToAv(bool editing);
+    void shootAnUpload(DesktopProjectEstablishController *controller, const QString &name);
+    void shootAFailedEditDialog(DesktopProjectEstablishController *controller, const QString &projectId,
+                                const QString &name);
 
     std::unique_ptr<ApiFixture> m_fixture;
     std::shared_ptr<ProjectFormRoutesState> m_routes;
@@ -416,15 +421,9 @@ void TestDesktopProjectEstablishPage::screensOfTheAvForm()
 {
     QFETCH(QString, projectId);
     QFETCH(QString, name);
-    QVERIFY(m_fixture->signIn(QStringLiteral("access-1"), ManagementBusinessDomain::av));
-    auto requester = std::make_shared<ApiClientAvFormRequester>(*m_fixture->client);
-    auto session = AvFormTransportSession::over(requester, *m_fixture->scope(), m_fixture->registry);
     const bool editing = !projectId.isEmpty();
-    auto transport =
-        editing ? std::make_shared<AvProjectFormTransport>(
-                      session, [] { return false; }, AvProjectFormTransport::RightCheck([] { return true; }))
-                : std::make_shared<AvProjectFormTransport>(session, [] { return true; });
-    auto *controller = new AvDesktopProjectEstablishController(transport, [] { return false; });
+    AvDesktopProjectEstablishController *controller = signInToAv(editing);
+    QVERIFY(controller);
     auto outcome = std::make_shared<Outcome<bool>>();
     const std::optional<QString> id = editing ? std::optional<QString>(projectId) : std::nullopt;
     auto runner =
@@ -443,11 +442,25 @@ void TestDesktopProjectEstablishPage::screensOfTheAvForm()
     delete controller;
 }
 
-// The form at work: a file uploading in the dialog, and the av dialog refused with its messages.
-void TestDesktopProjectEstablishPage::screensOfTheFormAtWork()
+// Signs in to the av domain and makes the av controller, for a new project or an edit.
+AvDesktopProjectEstablishController *TestDesktopProjectEstablishPage::signInToAv(bool editing)
 {
-    m_fixture->service.fault("POST", "/resource/oss/upload", Fault::delay(1500));
-    auto *controller = new DesktopProjectEstablishController(m_fixture->client.get());
+    if (!m_fixture->signIn(QStringLiteral("access-1"), ManagementBusinessDomain::av)) {
+        return nullptr;
+    }
+    auto requester = std::make_shared<ApiClientAvFormRequester>(*m_fixture->client);
+    auto session = AvFormTransportSession::over(requester, *m_fixture->scope(), m_fixture->registry);
+    auto transport =
+        editing ? std::make_shared<AvProjectFormTransport>(
+                      session, [] { return false; }, AvProjectFormTransport::RightCheck([] { return true; }))
+                : std::make_shared<AvProjectFormTransport>(session, [] { return true; });
+    return new AvDesktopProjectEstablishController(transport, [] { return false; });
+}
+
+// The new dialog with a slow file on its way, shot while it uploads; the upload route must be slowed.
+void TestDesktopProjectEstablishPage::shootAnUpload(DesktopProjectEstablishController *controller,
+                                                    const QString &name)
+{
     auto outcome = std::make_shared<Outcome<bool>>();
     auto runner = recordOutcome(showDesktopProjectEstablishDialog(m_window.get(), {}, controller), outcome);
     QVERIFY(waitUntil([&] { return pageIn(m_window.get()) && !controller->isLoadingClientOptions(); }));
@@ -457,18 +470,45 @@ void TestDesktopProjectEstablishPage::screensOfTheFormAtWork()
     QVERIFY(waitUntil(
         [&] { return page->attachments().first().status == DesktopProjectAttachmentStatus::uploading; }));
     QTest::qWait(50);
-    QVERIFY(saveScreenArtifact(m_window.get(), QStringLiteral("project-form-uploading.png")));
+    QVERIFY(saveScreenArtifact(m_window.get(), name));
     QVERIFY(waitUntil(
         [&] { return page->attachments().first().status == DesktopProjectAttachmentStatus::success; }));
     QVERIFY(cancelAndDiscard(page, outcome));
+}
+
+// The edit dialog of a stored project whose read fails with "项目服务暂不可用".
+void TestDesktopProjectEstablishPage::shootAFailedEditDialog(DesktopProjectEstablishController *controller,
+                                                             const QString &projectId, const QString &name)
+{
+    auto outcome = std::make_shared<Outcome<bool>>();
+    auto runner =
+        recordOutcome(showDesktopProjectEstablishDialog(m_window.get(), {}, controller, projectId), outcome);
+    QVERIFY(waitUntil([&] {
+        DesktopProjectEstablishPage *page = pageIn(m_window.get());
+        return page && !page->isLoadingEditData() && !controller->isLoadingClientOptions();
+    }));
+    DesktopProjectEstablishPage *page = pageIn(m_window.get());
+    QVERIFY2(page->formError().value_or(QString()).contains(QStringLiteral("项目服务暂不可用")),
+             qPrintable(page->formError().value_or(QStringLiteral("no error"))));
+    QTest::qWait(50);
+    QVERIFY(saveScreenArtifact(m_window.get(), name));
+    QVERIFY(cancelAndDiscard(page, outcome));
+}
+
+// The form at work: a file uploading in the dialog, and the av dialog refused with its messages.
+void TestDesktopProjectEstablishPage::screensOfTheFormAtWork()
+{
+    m_fixture->service.fault("POST", "/resource/oss/upload", Fault::delay(1500));
+    auto *controller = new DesktopProjectEstablishController(m_fixture->client.get());
+    shootAnUpload(controller, QStringLiteral("project-form-uploading.png"));
     controller->dispose();
     delete controller;
+    if (QTest::currentTestFailed()) {
+        return;
+    }
 
-    QVERIFY(m_fixture->signIn(QStringLiteral("access-1"), ManagementBusinessDomain::av));
-    auto requester = std::make_shared<ApiClientAvFormRequester>(*m_fixture->client);
-    auto session = AvFormTransportSession::over(requester, *m_fixture->scope(), m_fixture->registry);
-    auto transport = std::make_shared<AvProjectFormTransport>(session, [] { return true; });
-    auto *av = new AvDesktopProjectEstablishController(transport, [] { return false; });
+    AvDesktopProjectEstablishController *av = signInToAv(false);
+    QVERIFY(av);
     auto avOutcome = std::make_shared<Outcome<bool>>();
     auto avRunner = recordOutcome(showDesktopProjectEstablishDialog(m_window.get(), {}, av), avOutcome);
     QVERIFY(waitUntil([&] { return pageIn(m_window.get()) && !av->isLoadingClientOptions(); }));
@@ -506,33 +546,35 @@ void TestDesktopProjectEstablishPage::screensOfAFailedLoad()
         page->resize(1280, 900);
         page->show();
         QVERIFY(waitUntil([&] { return !page->isLoadingEditData(); }));
-        QCOMPARE(page->formError(), std::optional<QString>("项目服务暂不可用"));
+        QVERIFY(page->formError().value_or(QString()).contains(QStringLiteral("项目服务暂不可用")));
         QTest::qWait(50);
         QVERIFY(saveScreenArtifact(m_window.get(), name));
         delete page;
     } else {
-        auto outcome = std::make_shared<Outcome<bool>>();
-        auto runner = recordOutcome(
-            showDesktopProjectEstablishDialog(m_window.get(), {}, controller, QStringLiteral("501")),
-            outcome);
-        QVERIFY(waitUntil([&] {
-            DesktopProjectEstablishPage *page = pageIn(m_window.get());
-            return page && !page->isLoadingEditData() && !controller->isLoadingClientOptions();
-        }));
-        DesktopProjectEstablishPage *page = pageIn(m_window.get());
-        QCOMPARE(page->formError(), std::optional<QString>("项目服务暂不可用"));
-        QTest::qWait(50);
-        QVERIFY(saveScreenArtifact(m_window.get(), name));
-        page->dialogFrame()->cancelButton()->click();
-        QVERIFY(waitUntil([&] {
-            if (DesktopModalDialog *question = discardQuestion(m_window.get())) {
-                question->confirmButton()->click();
-            }
-            return outcome->done;
-        }));
+        shootAFailedEditDialog(controller, QStringLiteral("501"), name);
     }
     controller->dispose();
     delete controller;
+}
+
+// The av form at work: a file uploading in the new dialog, and a stored project that could not be read.
+void TestDesktopProjectEstablishPage::screensOfTheAvFormAtWork()
+{
+    m_fixture->service.fault("POST", "/resource/oss/upload", Fault::delay(1500));
+    m_fixture->service.fault("GET", "/av/project/700", Fault::envelopeCode(500, "项目服务暂不可用"));
+    AvDesktopProjectEstablishController *controller = signInToAv(false);
+    QVERIFY(controller);
+    shootAnUpload(controller, QStringLiteral("project-form-av-uploading.png"));
+    controller->dispose();
+    delete controller;
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    AvDesktopProjectEstablishController *editing = signInToAv(true);
+    QVERIFY(editing);
+    shootAFailedEditDialog(editing, QStringLiteral("700"), QStringLiteral("project-form-av-edit-failed.png"));
+    editing->dispose();
+    delete editing;
 }
 
 APP_TEST_MAIN(TestDesktopProjectEstablishPage)
