@@ -3,6 +3,7 @@
 #include "core/base_data/desktop_base_data_controller_base.h"
 #include "core/errors.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
+#include "kit/dialogs/desktop_stateful_dialog.h"
 #include "kit/feedback/desktop_state_view.h"
 #include "kit/forms/desktop_form_section.h"
 #include "kit/style/desktop_theme_fonts.h"
@@ -15,20 +16,12 @@
 
 namespace {
 
-enum class ViewMode
-{
-    none,
-    loading,
-    error,
-    fields,
-};
-
 // The dialog's state beside its widgets; deleted with the dialog.
 class BaseDataFormView final : public QObject
 {
 public:
     BaseDataFormView(DesktopBaseDataFormDialogSpec spec, DesktopModalRoute *route,
-                     DesktopModalDialog *dialog);
+                     DesktopStatefulDialog *frame);
     ~BaseDataFormView() override;
 
     void sync();
@@ -45,13 +38,12 @@ private:
     {
         return m_spec.noSaveRight.isEmpty() ? DesktopBaseDataFormTexts::noRight : m_spec.noSaveRight;
     }
-    void showMode(ViewMode mode, const QString &message);
     void showFailure();
 
     DesktopBaseDataFormDialogSpec m_spec;
     QPointer<DesktopModalRoute> m_route;
+    DesktopStatefulDialog *m_frame;
     QPointer<DesktopModalDialog> m_dialog;
-    DesktopStateView *m_state = nullptr;
     QWidget *m_fields = nullptr;
     QLabel *m_noRight = nullptr;
     DesktopBaseDataFormEditor *m_editor = nullptr;
@@ -61,30 +53,24 @@ private:
     DesktopFormNotice *m_notice = nullptr;
     QString m_failureText;
     bool m_saving = false;
-    ViewMode m_mode = ViewMode::none;
-    QString m_modeMessage;
     bool m_confirming = false;
     QPointer<DesktopModalRoute> m_confirmation;
 };
 
 BaseDataFormView::BaseDataFormView(DesktopBaseDataFormDialogSpec spec, DesktopModalRoute *route,
-                                   DesktopModalDialog *dialog)
-    : QObject(dialog)
+                                   DesktopStatefulDialog *frame)
+    : QObject(frame)
     , m_spec(std::move(spec))
     , m_route(route)
-    , m_dialog(dialog)
+    , m_frame(frame)
+    , m_dialog(frame->dialog())
 {
-    auto *content = new QWidget;
-    content->setObjectName(m_spec.objectName + QStringLiteral("-content"));
-    auto *layout = new QVBoxLayout(content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
-    m_state = new DesktopStateView(content);
-    m_state->setObjectName(m_spec.objectName + QStringLiteral("-state"));
-    m_state->setMinimumHeight(160);
-    layout->addWidget(m_state);
+    m_fields = frame->states()->body();
+    frame->states()->setObjectName(m_spec.objectName + QStringLiteral("-content"));
+    DesktopStateView *state = frame->stateView();
+    state->setObjectName(m_spec.objectName + QStringLiteral("-state"));
+    state->setMinimumHeight(160);
 
-    m_fields = new QWidget(content);
     auto *fields = new QVBoxLayout(m_fields);
     fields->setContentsMargins(0, 0, 0, 0);
     fields->setSpacing(8);
@@ -103,13 +89,12 @@ BaseDataFormView::BaseDataFormView(DesktopBaseDataFormDialogSpec spec, DesktopMo
     slot->setContentsMargins(0, 0, 0, 0);
     m_noticeSlot->hide();
     fields->addWidget(m_noticeSlot);
-    layout->addWidget(m_fields);
 
+    DesktopModalDialog *dialog = m_dialog;
     dialog->setObjectName(m_spec.objectName);
     dialog->setDialogWidth(m_spec.width);
     dialog->setTone(DesktopModalActionTone::Primary);
     dialog->setConfirmLabel(DesktopBaseDataFormTexts::confirm);
-    dialog->setContent(content);
     QPointer<BaseDataFormView> self(this);
     dialog->setOnConfirm([self] {
         if (self) {
@@ -143,30 +128,6 @@ BaseDataFormView::~BaseDataFormView()
     }
 }
 
-void BaseDataFormView::showMode(ViewMode mode, const QString &message)
-{
-    if (mode == m_mode && message == m_modeMessage) {
-        return;
-    }
-    m_mode = mode;
-    m_modeMessage = message;
-    m_state->setVisible(mode != ViewMode::fields);
-    m_fields->setVisible(mode == ViewMode::fields);
-    if (mode == ViewMode::fields) {
-        return;
-    }
-    m_state->setMessage(message);
-    m_state->setTone(mode == ViewMode::error ? DesktopStateTone::Error : DesktopStateTone::Neutral);
-    QPointer<BaseDataFormView> self(this);
-    m_state->setOnRetry(mode == ViewMode::error ? std::function<void()>([self] {
-        if (self && self->m_spec.retry) {
-            self->m_spec.retry();
-        }
-    })
-                                                : std::function<void()>());
-    m_state->setLoading(mode == ViewMode::loading);
-}
-
 void BaseDataFormView::sync()
 {
     DesktopBaseDataControllerBase *controller = m_spec.controller;
@@ -177,15 +138,18 @@ void BaseDataFormView::sync()
         m_editor->fill();
     }
     const bool filled = m_editor && m_editor->isFilled();
-    if (controller->isFormLoading()) {
-        showMode(ViewMode::loading, m_spec.loadingText);
-    } else if (const std::optional<QString> &error = controller->formError()) {
-        showMode(ViewMode::error, *error);
-    } else if (filled) {
-        showMode(ViewMode::fields, QString());
-    } else {
-        showMode(ViewMode::loading, m_spec.loadingText);
-    }
+    const std::optional<QString> &error = controller->formError();
+    // Fields not filled yet wait as a load does.
+    const bool loading = controller->isFormLoading() || (!error && !filled);
+    QPointer<BaseDataFormView> self(this);
+    m_frame->showState(
+        loading, error,
+        [self] {
+            if (self && self->m_spec.retry) {
+                self->m_spec.retry();
+            }
+        },
+        m_spec.loadingText);
     setDesktopBaseDataErrorLine(m_noRight, failsWithText() || allowed() ? QString() : noSaveRight());
     showFailure();
     if (m_editor) {
@@ -344,12 +308,13 @@ QCoro::Task<bool> showDesktopBaseDataFormDialog(QWidget *context, DesktopBaseDat
     auto kept = std::make_shared<DesktopBaseDataFormDialogSpec>(std::move(spec));
     // GCC 12 destroys a capturing lambda written inside a co_await expression twice: name it first.
     const DesktopModalStack::Builder builder = [kept](DesktopModalRoute *route) -> QWidget * {
-        auto *dialog = new DesktopModalDialog(kept->title, DesktopModalPresentation::Form);
-        new BaseDataFormView(*kept, route, dialog);
+        // The loading view is as tall as itself, not as the fields that replace it.
+        auto *frame = new DesktopStatefulDialog(kept->title, new QWidget, DesktopStateSizing::shown);
+        new BaseDataFormView(*kept, route, frame);
         if (kept->opened) {
             kept->opened(route);
         }
-        return dialog;
+        return frame;
     };
     QCoro::Task<std::optional<bool>> shown = showDesktopModalDialog<bool>(context, builder);
     const std::optional<bool> saved = co_await std::move(shown);

@@ -20,6 +20,12 @@ namespace {
 constexpr int confirmationWidth = 420;
 constexpr int dialogSidePadding = 24;
 
+// The shadow's corners follow the surface's.
+qreal shadowRadius(DesktopModalPresentation presentation)
+{
+    return presentation == DesktopModalPresentation::Form ? 14 : 4;
+}
+
 int widgetHeight(const QWidget *widget, int width)
 {
     if (!widget) {
@@ -136,7 +142,13 @@ DesktopModalDialog::DesktopModalDialog(const QString &title, DesktopModalPresent
     // surface has its final width, which left the control short of the corner.
     m_surface->installEventFilter(this);
     arrangeActions();
-    new DesktopShadowCaster(this, desktopPanelShadow(), form ? 14 : 4);
+    m_shadow = new DesktopShadowCaster(this, desktopPanelShadow(), shadowRadius(m_presentation));
+}
+
+void DesktopModalDialog::castShadowFrom(QWidget *wrapper)
+{
+    delete m_shadow;
+    m_shadow = new DesktopShadowCaster(wrapper, desktopPanelShadow(), shadowRadius(m_presentation));
 }
 
 void DesktopModalDialog::setTitle(const QString &title)

@@ -4,6 +4,7 @@
 #include "kit/style/desktop_palette.h"
 
 #include <QCoro/QCoroTask>
+#include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
 #include <any>
@@ -14,6 +15,7 @@ class DesktopButton;
 class DesktopElidedLabel;
 class DesktopFlowLayout;
 class DesktopIconButton;
+class DesktopShadowCaster;
 class DesktopShortcutScope;
 class QScrollArea;
 class QVBoxLayout;
@@ -75,6 +77,9 @@ public:
     DesktopButton *cancelButton() const { return m_cancel; }
     DesktopIconButton *closeButton() const { return m_close; }
     QScrollArea *body() const { return m_body; }
+    // Casts the dialog's shadow from `wrapper` instead, a widget that holds only the dialog at its own
+    // size and stands in the dialog's place (the dialog's own would be clipped to the wrapper).
+    void castShadowFrom(QWidget *wrapper);
 
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override;
@@ -107,6 +112,7 @@ private:
     DesktopButton *m_cancel;
     DesktopButton *m_confirm;
     DesktopIconButton *m_close;
+    QPointer<DesktopShadowCaster> m_shadow;
 };
 
 // Shows what the builder makes in the window's overlay stack and completes with the value the route is

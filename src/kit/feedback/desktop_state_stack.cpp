@@ -3,16 +3,36 @@
 #include "kit/feedback/desktop_state_view.h"
 
 #include <QtWidgets/QStackedLayout>
+#include <QtWidgets/QVBoxLayout>
 
-DesktopStateStack::DesktopStateStack(QWidget *body, QWidget *parent)
+DesktopStateStack::DesktopStateStack(QWidget *body, DesktopStateSizing sizing, QWidget *parent)
     : QWidget(parent)
     , m_body(body)
     , m_state(new DesktopStateView)
-    , m_stack(new QStackedLayout(this))
 {
-    m_stack->addWidget(m_state);
-    m_stack->addWidget(m_body);
-    m_stack->setCurrentWidget(m_body);
+    if (sizing == DesktopStateSizing::largest) {
+        m_stack = new QStackedLayout(this);
+        m_stack->addWidget(m_state);
+        m_stack->addWidget(m_body);
+    } else {
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        column->addWidget(m_state);
+        column->addWidget(m_body);
+    }
+    present(m_body);
+}
+
+void DesktopStateStack::present(QWidget *shown)
+{
+    if (m_stack) {
+        m_stack->setCurrentWidget(shown);
+        return;
+    }
+    // Hidden first, so the column never holds both at once.
+    (shown == m_body ? static_cast<QWidget *>(m_state) : m_body)->hide();
+    shown->show();
 }
 
 void DesktopStateStack::showBody()
@@ -21,7 +41,7 @@ void DesktopStateStack::showBody()
         return;
     }
     m_key.clear();
-    m_stack->setCurrentWidget(m_body);
+    present(m_body);
 }
 
 void DesktopStateStack::showLoading(const QString &text)
@@ -35,7 +55,7 @@ void DesktopStateStack::showLoading(const QString &text)
     m_state->setOnRetry({});
     m_state->setMessage(text);
     m_state->setLoading(true);
-    m_stack->setCurrentWidget(m_state);
+    present(m_state);
 }
 
 void DesktopStateStack::showFailure(const QString &message, std::function<void()> retry)
@@ -50,5 +70,5 @@ void DesktopStateStack::showFailure(const QString &message, std::function<void()
     m_state->setTone(DesktopStateTone::Error);
     m_state->setMessage(message);
     m_state->setOnRetry(std::move(retry));
-    m_stack->setCurrentWidget(m_state);
+    present(m_state);
 }

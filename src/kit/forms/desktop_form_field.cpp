@@ -234,12 +234,36 @@ void DesktopFormField::refreshMessage()
     }
 }
 
+namespace {
+const char *const invalidMark = "desktopMarkedInvalid";
+} // namespace
+
 bool DesktopFieldFeedback::invalidOf(const QWidget *place)
 {
     for (const QWidget *widget = place; widget; widget = widget->parentWidget()) {
+        if (isMarkedInvalid(widget)) {
+            return true;
+        }
         if (const auto *field = qobject_cast<const DesktopFormField *>(widget)) {
             return field->isInvalid();
         }
     }
     return false;
+}
+
+void DesktopFieldFeedback::setInvalid(QWidget *control, bool invalid)
+{
+    if (!control || isMarkedInvalid(control) == invalid) {
+        return;
+    }
+    control->setProperty(invalidMark, invalid);
+    control->update();
+    for (QWidget *child : control->findChildren<QWidget *>()) {
+        child->update();
+    }
+}
+
+bool DesktopFieldFeedback::isMarkedInvalid(const QWidget *control)
+{
+    return control && control->property(invalidMark).toBool();
 }

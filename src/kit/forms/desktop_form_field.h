@@ -82,6 +82,11 @@ class DesktopFieldFeedback final
 {
 public:
     DesktopFieldFeedback() = delete;
-    // The invalid flag of the nearest form field above the place, false when there is none.
+    // Whether the place stands in a control marked invalid by itself (`setInvalid`), else the invalid
+    // flag of the nearest form field above it, false when there is none.
     static bool invalidOf(const QWidget *place);
+    // Marks a control that stands in no form field (a table's cell) invalid, so it draws its error
+    // border, or clears the mark.
+    static void setInvalid(QWidget *control, bool invalid);
+    static bool isMarkedInvalid(const QWidget *control);
 };

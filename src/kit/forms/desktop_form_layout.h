@@ -1,12 +1,14 @@
 #pragma once
 
 #include "core/forms/field_errors.h"
+#include "kit/forms/desktop_form_field.h"
 #include "kit/forms/desktop_form_section.h"
-#include "kit/forms/desktop_form_select.h"
 #include "kit/forms/desktop_number_stepper.h"
 #include "kit/forms/desktop_readonly_input.h"
+#include "kit/select/desktop_multi_option_select.h"
 #include "kit/select/desktop_option_select.h"
 #include "kit/time/desktop_date_picker.h"
+#include "kit/time/desktop_date_time_input.h"
 
 #include <QtCore/QList>
 #include <QtCore/QPair>
@@ -28,6 +30,13 @@ class DesktopTextInput;
 class FormTextField;
 class QObject;
 class QWidget;
+
+// The names the form pages first knew the one option select of the kit by, kept while pages still use
+// them.
+template <typename Option>
+using DesktopFormSelect = DesktopOptionSelect<Option>;
+using DesktopFormSelectCore = DesktopOptionSelectView;
+using DesktopFormSelectTexts = DesktopOptionSelectTexts;
 
 // The bare controls of the makers below, for a table's cells.
 // A drop-down of options named `name` with its hint, searchable when asked.
@@ -54,6 +63,17 @@ QString desktopAmountPrefix(const QString &text, int scale = 2);
 DesktopTextInput *desktopAmountInput(const QString &name, const QString &hint,
                                      std::function<void(const QString &)> edited, int scale = 2);
 
+// The look of a form that keeps its own in the dialog and on the tab alike, in place of the
+// presentation's: its fields' options (their label placement; required and full width come from each
+// field) and its sections' options.
+struct DesktopFormLook
+{
+    DesktopFormFieldOptions field;
+    DesktopFormSectionOptions section;
+    // The attachment queue with its compact rows.
+    bool compactAttachments = false;
+};
+
 // The fields and sections of a business form, laid out for its presentation: side labels in the
 // dialog, top labels on the tab, two fields a row unless a field takes the full width. Each maker
 // returns the control with the labelled field that holds it; controls and fields are named from the
@@ -69,6 +89,7 @@ public:
     };
 
     explicit DesktopFormLayout(bool asDialog);
+    DesktopFormLayout(bool asDialog, DesktopFormLook look);
 
     bool asDialog() const { return m_asDialog; }
 
@@ -90,23 +111,26 @@ public:
     Field<DesktopReadonlyInput> readonly(const QString &name, const QString &label, bool required,
                                          const QString &value = {}, const QString &placeholder = {},
                                          bool plainInDialog = false, bool fullWidth = false) const;
-    // A select of options (owned by `owner`), entries named "<name>-option-<key>".
+    // The option select shown with its state (`DesktopOptionSelect::show`): its input "<name>-input",
+    // its menu "<name>-menu", the chosen option found among the choices by `keyOf`. The field owns the
+    // select, whoever `owner` is.
     template <typename Option>
-    Field<DesktopFormSelect<Option>> select(QObject *owner, const QString &name, const QString &label,
-                                            bool required, typename DesktopFormSelect<Option>::Text labelOf,
-                                            typename DesktopFormSelect<Option>::Text keyOf,
-                                            std::function<void(const Option &)> chosen,
-                                            DesktopFormSelectTexts texts = {}, bool fullWidth = false) const
+    Field<DesktopOptionSelect<Option>>
+    select(QObject *owner, const QString &name, const QString &label, bool required,
+           typename DesktopOptionSelect<Option>::LabelOf labelOf,
+           typename DesktopOptionSelect<Option>::LabelOf keyOf, std::function<void(const Option &)> chosen,
+           DesktopOptionSelectTexts texts = {}, bool fullWidth = false) const
     {
-        Field<DesktopFormSelect<Option>> made;
-        made.control = new DesktopFormSelect<Option>(name, std::move(labelOf), std::move(keyOf),
-                                                     std::move(texts), owner);
+        Q_UNUSED(owner)
+        Field<DesktopOptionSelect<Option>> made;
+        made.control =
+            new DesktopOptionSelect<Option>(name, std::move(labelOf), std::move(keyOf), std::move(texts));
         made.control->setOnChosen(std::move(chosen));
-        made.field = named(field(label, made.control->menu(), required, fullWidth), name);
+        made.field = named(field(label, made.control, required, fullWidth), name);
         return made;
     }
-    // A drop-down of options with its hint (a search box over them when `searchable`), named `name`;
-    // `chosen` hears the user's pick.
+    // The same option select named `name`, over options the page sets itself, with its hint (a search
+    // box over them when `searchable`); `chosen` hears the user's pick.
     template <typename Option>
     Field<DesktopOptionSelect<Option>>
     optionSelect(const QString &name, const QString &label, bool required,
@@ -117,6 +141,24 @@ public:
         made.control =
             desktopOptionSelect<Option>(name, std::move(labelOf), hint, std::move(chosen), searchable);
         made.field = named(field(label, made.control, required), name);
+        return made;
+    }
+    // Several options as tags picked with check boxes (a search box over them when `searchable`), the
+    // kit's multi-option select named `name`; `changed` hears the whole new choice, which the page sets.
+    template <typename Option>
+    Field<DesktopMultiOptionSelect<Option>>
+    multiSelect(const QString &name, const QString &label, bool required,
+                typename DesktopMultiOptionSelect<Option>::LabelOf labelOf, const QString &hint,
+                std::function<void(const QList<Option> &)> changed, bool searchable = false,
+                bool fullWidth = false) const
+    {
+        Field<DesktopMultiOptionSelect<Option>> made;
+        made.control = new DesktopMultiOptionSelect<Option>(std::move(labelOf));
+        made.control->setObjectName(name);
+        made.control->setHint(hint);
+        made.control->setSearchable(searchable);
+        made.control->setOnChanged(std::move(changed));
+        made.field = named(field(label, made.control, required, fullWidth), name);
         return made;
     }
     // A choice made in a picker of the page's own (a dialog listing projects or suppliers): the box
@@ -134,6 +176,11 @@ public:
                                        std::function<std::optional<DesktopDatePickerOptions>()> options,
                                        std::function<void(const QDate &)> chosen,
                                        const QString &hint = QStringLiteral("请选择日期")) const;
+    // A day and a time of day ("<name>-date-input" opening the calendar with the range and day
+    // `options` gives, "<name>-time-input" taking "HH:mm"); `chosen` hears the new date-time.
+    Field<DesktopDateTimeInput> dateTime(const QString &name, const QString &label, bool required,
+                                         std::function<std::optional<DesktopDatePickerOptions>()> options,
+                                         std::function<void(const QDateTime &)> chosen) const;
     // An exact decimal with step buttons ("<name>-input"); `changed` hears the user's text.
     Field<DesktopNumberStepper> number(const QString &name, const QString &label, bool required,
                                        const DesktopNumberStepperOptions &options,
@@ -159,6 +206,7 @@ private:
     static DesktopFormField *named(DesktopFormField *field, const QString &name);
 
     bool m_asDialog;
+    std::optional<DesktopFormLook> m_look;
 };
 
 // The input and the controller's text kept alike both ways: what the user types (or steps to) is the

@@ -1,10 +1,12 @@
 #include "kit/forms/desktop_form_line_items.h"
 
 #include "kit/forms/desktop_button.h"
+#include "kit/forms/desktop_form_field.h"
 #include "kit/forms/desktop_form_layout.h"
 #include "kit/forms/desktop_plain_button.h"
 #include "kit/forms/desktop_text_input.h"
 #include "kit/style/desktop_palette.h"
+#include "kit/style/desktop_plain_tool_tip.h"
 #include "kit/style/desktop_theme_fonts.h"
 
 #include <QtWidgets/QHBoxLayout>
@@ -60,6 +62,19 @@ DesktopFormLineItemsCore::DesktopFormLineItemsCore(DesktopFormLineItemsOptions o
     m_add->setObjectName(m_options.addName);
     m_add->setIconName(QStringLiteral("add"));
     m_add->setOnPressed(std::move(onAdd));
+    if (m_options.total) {
+        m_total = new QLabel;
+        m_total->setObjectName(m_options.total->name);
+        m_total->setTextFormat(Qt::PlainText);
+        m_total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        if (m_options.total->pixelSize > 0) {
+            m_total->setFont(DesktopThemeFonts::font(m_options.total->pixelSize, m_options.total->weight));
+        } else {
+            QFont font = m_total->font();
+            font.setWeight(m_options.total->weight);
+            m_total->setFont(font);
+        }
+    }
     auto *bar = new QWidget;
     auto *barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(0, 0, 0, 0);
@@ -67,6 +82,9 @@ DesktopFormLineItemsCore::DesktopFormLineItemsCore(DesktopFormLineItemsOptions o
     barLayout->addStretch(1);
     if (m_options.addBarEnd) {
         barLayout->addWidget(m_options.addBarEnd);
+    }
+    if (m_total && m_options.total->inAddBar) {
+        barLayout->addWidget(m_total);
     }
     m_table->setObjectName(m_options.tableName);
     m_table->setColumns(m_options.columns);
@@ -80,6 +98,16 @@ DesktopFormLineItemsCore::DesktopFormLineItemsCore(DesktopFormLineItemsOptions o
         layout->addWidget(bar);
     }
     layout->addWidget(m_table);
+    m_errors = new QLabel;
+    m_errors->setObjectName(m_options.tableName + QStringLiteral("-errors"));
+    m_errors->setTextFormat(Qt::PlainText);
+    m_errors->setWordWrap(true);
+    m_errors->setFont(DesktopThemeFonts::font(13));
+    QPalette errorPalette = m_errors->palette();
+    errorPalette.setColor(QPalette::WindowText, DesktopPalette::error);
+    m_errors->setPalette(errorPalette);
+    m_errors->hide();
+    layout->addWidget(m_errors);
     if (!m_options.emptyText.isEmpty()) {
         auto *empty = new QLabel(m_options.emptyText);
         empty->setObjectName(m_options.tableName + QStringLiteral("-empty"));
@@ -97,6 +125,64 @@ DesktopFormLineItemsCore::DesktopFormLineItemsCore(DesktopFormLineItemsOptions o
     }
     // The section's grid gives it the whole width.
     m_widget->setProperty("desktopFormFullWidth", true);
+}
+
+DesktopFormLineItemsCore::~DesktopFormLineItemsCore()
+{
+    // A totals line the page never placed is still the section's.
+    if (m_total && !m_total->parent()) {
+        delete m_total.data();
+    }
+}
+
+void DesktopFormLineItemsCore::setTotal(const QString &text)
+{
+    if (m_total && m_total->text() != text) {
+        m_total->setText(text);
+    }
+}
+
+void DesktopFormLineItemsCore::setRowErrors(const QHash<int, DesktopLineItemErrors> &errors)
+{
+    m_rowErrors = errors;
+    showErrors();
+}
+
+QStringList DesktopFormLineItemsCore::errorLines() const
+{
+    return m_errors->isHidden() || m_errors->text().isEmpty() ? QStringList()
+                                                              : m_errors->text().split(QLatin1Char('\n'));
+}
+
+void DesktopFormLineItemsCore::showErrors()
+{
+    QStringList lines;
+    for (qsizetype index = 0; index < m_shownKeys.size(); ++index) {
+        const int key = m_shownKeys.at(index);
+        const DesktopLineItemErrors errors = m_rowErrors.value(key);
+        const QList<QWidget *> cells = m_shownCells.value(key);
+        for (qsizetype column = 0; column < cells.size(); ++column) {
+            QWidget *cell = cells.at(column);
+            const QString message = errors.cells.value(int(column));
+            // Only a cell this section marked loses its tip.
+            if (!message.isEmpty()) {
+                cell->setToolTip(desktopPlainToolTip(message));
+            } else if (DesktopFieldFeedback::isMarkedInvalid(cell)) {
+                cell->setToolTip(QString());
+            }
+            DesktopFieldFeedback::setInvalid(cell, !message.isEmpty());
+        }
+        if (!errors.messages.isEmpty()) {
+            const QString prefix = m_options.rowErrorPrefix ? m_options.rowErrorPrefix(int(index))
+                                                            : QStringLiteral("第 %1 行：").arg(index + 1);
+            lines.append(prefix + errors.messages.join(QStringLiteral("；")));
+        }
+    }
+    const QString text = lines.join(QLatin1Char('\n'));
+    if (m_errors->text() != text) {
+        m_errors->setText(text);
+    }
+    m_errors->setVisible(!lines.isEmpty());
 }
 
 void DesktopFormLineItemsCore::setAddEnabled(bool enabled)
@@ -121,8 +207,10 @@ void DesktopFormLineItemsCore::showRows(const QList<Row> &rows, bool renewed, bo
         it = keys.contains(it.key()) ? std::next(it) : m_removes.erase(it);
     }
     QList<DesktopEditableRow> shown;
+    m_shownCells.clear();
     for (const Row &row : rows) {
         const int key = row.key;
+        m_shownCells.insert(key, row.cells);
         if (m_options.fixedRows) {
             shown.append({QString::number(key), row.cells});
             continue;
@@ -150,5 +238,7 @@ void DesktopFormLineItemsCore::showRows(const QList<Row> &rows, bool renewed, bo
     }
     m_shownKeys = keys;
     m_table->setRows(shown);
+    // The rows moved: each row's line under the table follows its place.
+    showErrors();
     m_widget->updateGeometry();
 }

@@ -1,12 +1,17 @@
 #pragma once
 
+#include "core/forms/field_errors.h"
 #include "kit/table/desktop_editable_table.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
+#include <QtCore/QMap>
+#include <QtCore/QPointer>
 #include <QtCore/QString>
+#include <QtGui/QFont>
 
 #include <functional>
+#include <optional>
 
 class DesktopButton;
 class DesktopPlainButton;
@@ -26,6 +31,25 @@ void setDesktopCellText(DesktopTextInput *cell, const QString &text);
 DesktopTextInput *desktopLineItemNumberCell(const QString &name, std::function<bool(const QString &)> accepts,
                                             std::function<void(const QString &)> edited,
                                             const QString &hint = QStringLiteral("0.00"));
+
+// A line-items section's totals line ("<name>"), right-aligned: at the right end of the add button's
+// bar, or a line of its own that the page places under the section (`totalLine`).
+struct DesktopFormLineItemsTotal
+{
+    QString name;
+    bool inAddBar = true;
+    QFont::Weight weight = QFont::Bold;
+    // The theme's font of this pixel size; 0 keeps the label's own font (in the weight).
+    int pixelSize = 14;
+};
+
+// The errors of one row of a line-items section: the cells of these columns are drawn invalid with
+// their message as tip, and the messages are listed under the table.
+struct DesktopLineItemErrors
+{
+    QMap<int, QString> cells;
+    QStringList messages;
+};
 
 // What a line-items section is named and shows: the add button over the table ("<addName>", its
 // label), the table ("<tableName>") with its columns, the last one holding each row's delete button
@@ -50,6 +74,11 @@ struct DesktopFormLineItemsOptions
     // The rows are the record's own (a proposal's lines): no add button and no delete column; the
     // columns are the cells' alone.
     bool fixedRows = false;
+    // The section's totals line, its text set by `setTotal`.
+    std::optional<DesktopFormLineItemsTotal> total = std::nullopt;
+    // What stands before a row's messages under the table, from its place (0 the first row);
+    // "第 N 行：" unless given.
+    std::function<QString(int row)> rowErrorPrefix = {};
 };
 
 // The part of a line-items section that knows no cell type: the add button, the table and the delete
@@ -59,7 +88,7 @@ class DesktopFormLineItemsCore
 public:
     DesktopFormLineItemsCore(DesktopFormLineItemsOptions options, std::function<void()> onAdd,
                              std::function<void(int key)> onRemove);
-    virtual ~DesktopFormLineItemsCore() = default;
+    virtual ~DesktopFormLineItemsCore();
     Q_DISABLE_COPY_MOVE(DesktopFormLineItemsCore)
 
     // The section's content, the full width of its grid.
@@ -67,6 +96,15 @@ public:
     DesktopEditableTable *table() const { return m_table; }
     // The add button may be refused while its source loads, whatever the rows' state.
     void setAddEnabled(bool enabled);
+    // The totals line of the `total` option; the page places it when it is not in the add button's bar.
+    QLabel *totalLine() const { return m_total.data(); }
+    void setTotal(const QString &text);
+    // The rows' errors by key, under the table ("<tableName>-errors") one line per row in the table's
+    // order: its prefix and its messages joined by "；". Errors of rows not shown are passed over; none
+    // clears them all.
+    void setRowErrors(const QHash<int, DesktopLineItemErrors> &errors);
+    // The messages under the table, one line per row with errors.
+    QStringList errorLines() const;
 
 protected:
     struct Row
@@ -78,6 +116,8 @@ protected:
     void showRows(const QList<Row> &rows, bool renewed, bool editable);
 
 private:
+    void showErrors();
+
     DesktopFormLineItemsOptions m_options;
     std::function<void(int key)> m_onRemove;
     QWidget *m_widget;
@@ -93,6 +133,12 @@ private:
     };
     QHash<int, Remove> m_removes;
     QList<int> m_shownKeys;
+    // The cells of the rows shown, by key, in column order.
+    QHash<int, QList<QWidget *>> m_shownCells;
+    // Guarded: the page may delete a totals line it placed before the section goes.
+    QPointer<QLabel> m_total;
+    QLabel *m_errors = nullptr;
+    QHash<int, DesktopLineItemErrors> m_rowErrors;
 };
 
 // The rows of a form's line items by key: the form makes a row's cells once (`Cells`, its own record of
@@ -133,6 +179,28 @@ public:
             it = keys.contains(it.key()) ? std::next(it) : m_cells.erase(it);
         }
         showRows(rows, renewed, editable);
+    }
+
+    // The rows' validations by key; `columnOf` names the column of a field's cell, none for a message of
+    // the whole row.
+    template <typename Field>
+    void showErrors(const QHash<int, FieldErrors<Field>> &errors,
+                    const std::function<std::optional<int>(Field)> &columnOf)
+    {
+        QHash<int, DesktopLineItemErrors> shown;
+        for (auto it = errors.cbegin(); it != errors.cend(); ++it) {
+            DesktopLineItemErrors row;
+            for (const auto &[field, message] : it.value().errors()) {
+                if (const std::optional<int> column = columnOf ? columnOf(field) : std::nullopt) {
+                    row.cells.insert(*column, message);
+                }
+                row.messages.append(message);
+            }
+            if (!row.messages.isEmpty()) {
+                shown.insert(it.key(), row);
+            }
+        }
+        setRowErrors(shown);
     }
 
     const Cells *cellsAt(int key) const

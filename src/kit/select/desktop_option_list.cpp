@@ -157,6 +157,12 @@ void DesktopOptionListView::setPreferredWidth(int width)
     updateGeometry();
 }
 
+void DesktopOptionListView::setLeastWidth(int width)
+{
+    m_leastWidth = width;
+    updateGeometry();
+}
+
 void DesktopOptionListView::pick(int row)
 {
     if (row < 0 || row >= m_model->rowCount() || !m_model->rows().at(row).enabled || !isEnabled()) {
@@ -173,7 +179,7 @@ QSize DesktopOptionListView::sizeHint() const
         for (const DesktopOptionRow &row : m_model->rows()) {
             width = qMax(width, metrics.horizontalAdvance(row.label) + 52 + (row.checked ? 20 : 0));
         }
-        width = qMin(width, 480);
+        width = qMax(qMin(width, 480), m_leastWidth);
     }
     return QSize(width, qMin(m_maxHeight, int(m_model->rowCount()) * rowHeight));
 }

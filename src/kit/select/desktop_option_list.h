@@ -74,6 +74,8 @@ public:
     void setRows(QList<DesktopOptionRow> rows);
     void setMaxHeight(int height);
     void setPreferredWidth(int width);
+    // The least width of the rows' own; 0 for none.
+    void setLeastWidth(int width);
     // Reports the row as picked when it is enabled.
     void pick(int row);
 
@@ -91,4 +93,5 @@ private:
     DesktopOptionListModel *m_model;
     int m_maxHeight = 272;
     int m_preferredWidth = 0;
+    int m_leastWidth = 0;
 };

@@ -95,6 +95,11 @@ void DesktopOptionMenuView::activate()
         m_menu->close();
         return;
     }
+    openList();
+}
+
+void DesktopOptionMenuView::openList()
+{
     if (filtersLocally()) {
         m_filterText.clear();
         if (DesktopTextInput *box = filterInput()) {

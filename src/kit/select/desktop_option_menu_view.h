@@ -47,6 +47,8 @@ protected:
     // Keeps the filter text and the shown rows in step with what is typed into the box.
     void followFilter(DesktopTextInput *box);
     void refreshRows();
+    // Opens the menu over every option, a local filter cleared.
+    void openList();
 
 private:
     void activate();

@@ -9,6 +9,83 @@ DesktopOptionSelectView::DesktopOptionSelectView(QWidget *parent)
     : DesktopOptionMenuView(QStringLiteral("desktop-option-select"), parent)
 {
     rebuildMenu();
+    input()->setOnTap([this] { tap(); });
+}
+
+void DesktopOptionSelectView::setPartNames(const QString &name)
+{
+    input()->setObjectName(name + QStringLiteral("-input"));
+    menu()->setObjectName(name + QStringLiteral("-menu"));
+}
+
+void DesktopOptionSelectView::setTexts(DesktopOptionSelectTexts texts)
+{
+    m_texts = std::move(texts);
+    setHint(m_texts.placeholder);
+}
+
+void DesktopOptionSelectView::setOnEmpty(std::function<void()> action)
+{
+    m_onEmpty = std::move(action);
+}
+
+void DesktopOptionSelectView::setOnOpen(std::function<void()> action)
+{
+    m_onOpen = std::move(action);
+}
+
+void DesktopOptionSelectView::setEntryMinimumWidth(int width)
+{
+    m_entryMinimumWidth = width;
+    if (listView()) {
+        listView()->setLeastWidth(width);
+    }
+}
+
+void DesktopOptionSelectView::showUsable(bool submitting, bool loading)
+{
+    const bool empty = m_labels.isEmpty();
+    const bool usable = !submitting && !loading && (!empty || !m_texts.empty);
+    QString placeholder = m_texts.placeholder;
+    if (loading && !m_texts.loading.isEmpty()) {
+        placeholder = m_texts.loading;
+    } else if (empty && m_texts.empty) {
+        placeholder = *m_texts.empty;
+    }
+    setHint(placeholder);
+    if (usable != isSelectEnabled()) {
+        setSelectEnabled(usable);
+    }
+    if (!usable && menu()->isOpen()) {
+        menu()->close();
+    }
+}
+
+void DesktopOptionSelectView::tap()
+{
+    if (menu()->isOpen()) {
+        menu()->close();
+        return;
+    }
+    if (m_onOpen) {
+        if (isSelectEnabled()) {
+            m_onOpen();
+        }
+        return;
+    }
+    openMenu();
+}
+
+void DesktopOptionSelectView::openMenu()
+{
+    if (!isSelectEnabled()) {
+        return;
+    }
+    if (m_labels.isEmpty() && m_onEmpty) {
+        m_onEmpty();
+        return;
+    }
+    openList();
 }
 
 void DesktopOptionSelectView::setLabels(const QStringList &labels)
@@ -93,6 +170,7 @@ void DesktopOptionSelectView::rebuildMenu()
         items.append(m_filter);
     }
     items.append(createList());
+    listView()->setLeastWidth(m_entryMinimumWidth);
     menu()->setItems(items);
     refreshRows();
 }

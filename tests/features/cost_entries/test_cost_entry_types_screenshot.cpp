@@ -45,12 +45,12 @@ void TestCostEntryTypesScreenshot::formDialog()
     world.page->openForm(QStringLiteral("805"));
     QVERIFY(waitUntil([&] {
         auto *fields =
-            world.find<DesktopCostEntryTypeFormFields>(QStringLiteral("desktop-cost-entry-type-form-fields"));
+            world.find<DesktopBaseDataFieldForm>(QStringLiteral("desktop-cost-entry-type-form-fields"));
         return fields && fields->isFilled() && fields->isVisible();
     }));
     auto *fields =
-        world.find<DesktopCostEntryTypeFormFields>(QStringLiteral("desktop-cost-entry-type-form-fields"));
-    fields->sortOrderInput()->setText(QStringLiteral("abc"));
+        world.find<DesktopBaseDataFieldForm>(QStringLiteral("desktop-cost-entry-type-form-fields"));
+    fields->textInput("sort-order")->setText(QStringLiteral("abc"));
     world.find<DesktopModalDialog>(QStringLiteral("desktop-cost-entry-type-form-dialog"))
         ->confirmButton()
         ->click();

@@ -24,9 +24,9 @@
 
 namespace {
 
-DesktopCostEntryTypeFormFields *formFields(const CostEntryTypePageWorld &world)
+DesktopBaseDataFieldForm *formFields(const CostEntryTypePageWorld &world)
 {
-    return world.find<DesktopCostEntryTypeFormFields>(QStringLiteral("desktop-cost-entry-type-form-fields"));
+    return world.find<DesktopBaseDataFieldForm>(QStringLiteral("desktop-cost-entry-type-form-fields"));
 }
 
 QCoro::Task<std::optional<QString>> noPlace()
@@ -298,17 +298,18 @@ void TestDesktopCostEntryTypePage::newFormIsCleanAndReady()
     QVERIFY(dialog);
     QVERIFY(waitUntil([&] { return dialog->confirmButton()->isEnabled(); }));
     QCOMPARE(world.fixture.service.requestCount(), requests);
-    DesktopCostEntryTypeFormFields *fields = formFields(world);
-    QCOMPARE(fields->entryTypeSelect()->value(), std::optional<QString>(QStringLiteral("project_payment")));
-    QCOMPARE(fields->statusSelect()->value(), QStringLiteral("enabled"));
-    QCOMPARE(fields->sortOrderInput()->text(), QStringLiteral("0"));
-    QVERIFY(fields->nameInput()->text().isEmpty() && fields->remarkInput()->text().isEmpty());
+    DesktopBaseDataFieldForm *fields = formFields(world);
+    QCOMPARE(fields->choice("entry-type")->value(),
+             std::optional<QString>(QStringLiteral("project_payment")));
+    QCOMPARE(fields->segments("status")->value(), QStringLiteral("enabled"));
+    QCOMPARE(fields->textInput("sort-order")->text(), QStringLiteral("0"));
+    QVERIFY(fields->textInput("name")->text().isEmpty() && fields->textInput("remark")->text().isEmpty());
 
     // A character typed and deleted again leaves it clean: Escape closes without a question.
-    QTest::keyClick(fields->nameInput()->editor(), Qt::Key_A);
-    QTest::keyClick(fields->nameInput()->editor(), Qt::Key_Backspace);
+    QTest::keyClick(fields->textInput("name")->editor(), Qt::Key_A);
+    QTest::keyClick(fields->textInput("name")->editor(), Qt::Key_Backspace);
     QVERIFY(!fields->isDirty());
-    QTest::keyClick(fields->nameInput()->editor(), Qt::Key_Escape);
+    QTest::keyClick(fields->textInput("name")->editor(), Qt::Key_Escape);
     QVERIFY(waitUntil([&] { return !world.page->isDialogOpen(); }));
     QVERIFY(!world.dialogShown(QStringLiteral("desktop-base-data-discard-dialog")));
 }
@@ -322,9 +323,9 @@ void TestDesktopCostEntryTypePage::dirtyFormAsksBeforeClosing()
     QVERIFY(dialog);
     QCOMPARE(dialog->accessibleName(), QStringLiteral("修改成本录入类型"));
     QVERIFY(waitUntil([&] { return formFields(world) && formFields(world)->isFilled(); }));
-    DesktopCostEntryTypeFormFields *fields = formFields(world);
-    QCOMPARE(fields->nameInput()->text(), QStringLiteral("材料采购"));
-    fields->statusSelect()->buttons()[1]->click();
+    DesktopBaseDataFieldForm *fields = formFields(world);
+    QCOMPARE(fields->textInput("name")->text(), QStringLiteral("材料采购"));
+    fields->segments("status")->buttons()[1]->click();
     QVERIFY(fields->isDirty());
 
     dialog->cancelButton()->click();
@@ -336,11 +337,11 @@ void TestDesktopCostEntryTypePage::dirtyFormAsksBeforeClosing()
     QVERIFY(
         waitUntil([&] { return !world.dialogShown(QStringLiteral("desktop-base-data-discard-dialog")); }));
     QVERIFY(world.page->isDialogOpen());
-    QCOMPARE(fields->statusSelect()->value(), QStringLiteral("disabled"));
+    QCOMPARE(fields->segments("status")->value(), QStringLiteral("disabled"));
 
     // Once the question has gone, the form is the top dialog again and hears Escape.
     QVERIFY(waitUntil([&] { return DesktopModalStack::isInTopmostRoute(fields); }));
-    QTest::keyClick(fields->nameInput()->editor(), Qt::Key_Escape);
+    QTest::keyClick(fields->textInput("name")->editor(), Qt::Key_Escape);
     question = world.dialog(QStringLiteral("desktop-base-data-discard-dialog"));
     QVERIFY(question);
     question->confirmButton()->click();
@@ -382,9 +383,9 @@ void TestDesktopCostEntryTypePage::sortOrderRules()
     DesktopModalDialog *dialog = world.dialog(QStringLiteral("desktop-cost-entry-type-form-dialog"));
     QVERIFY(dialog);
     QVERIFY(waitUntil([&] { return dialog->confirmButton()->isEnabled(); }));
-    DesktopCostEntryTypeFormFields *fields = formFields(world);
-    fields->nameInput()->setText(QStringLiteral("新类型"));
-    fields->sortOrderInput()->setText(typed);
+    DesktopBaseDataFieldForm *fields = formFields(world);
+    fields->textInput("name")->setText(QStringLiteral("新类型"));
+    fields->textInput("sort-order")->setText(typed);
     dialog->confirmButton()->click();
     if (failure.isEmpty()) {
         QVERIFY(waitUntil([&] { return !world.page->isDialogOpen() && world.idle(); }));
@@ -397,7 +398,7 @@ void TestDesktopCostEntryTypePage::sortOrderRules()
             return world.lineText(QStringLiteral("desktop-cost-entry-type-form-dialog-failure")) == failure;
         }));
         QVERIFY(world.page->isDialogOpen());
-        QCOMPARE(fields->sortOrderInput()->text(), typed);
+        QCOMPARE(fields->textInput("sort-order")->text(), typed);
         QCOMPARE(world.fixture.service.requestCount("POST", "/erp/base/cost-entry-type"), std::size_t(0));
     }
 }
@@ -413,14 +414,14 @@ void TestDesktopCostEntryTypePage::unknownCodesStayVisible()
     DesktopModalDialog *dialog = world.dialog(QStringLiteral("desktop-cost-entry-type-form-dialog"));
     QVERIFY(dialog);
     QVERIFY(waitUntil([&] { return formFields(world) && formFields(world)->isFilled(); }));
-    DesktopCostEntryTypeFormFields *fields = formFields(world);
-    QCOMPARE(fields->entryTypeSelect()->options().front(), QString());
-    QCOMPARE(fields->entryTypeSelect()->value(), std::optional<QString>(QString()));
-    QCOMPARE(costEntryTypeLabel(*fields->entryTypeSelect()->value()), QStringLiteral("未设置"));
-    for (const DesktopSegmentButton *button : fields->statusSelect()->buttons()) {
+    DesktopBaseDataFieldForm *fields = formFields(world);
+    QCOMPARE(fields->choice("entry-type")->options().front(), QString());
+    QCOMPARE(fields->choice("entry-type")->value(), std::optional<QString>(QString()));
+    QCOMPARE(costEntryTypeLabel(*fields->choice("entry-type")->value()), QStringLiteral("未设置"));
+    for (const DesktopSegmentButton *button : fields->segments("status")->buttons()) {
         QVERIFY(!button->isSelected());
     }
-    const DesktopFormField *statusField = fieldAround(fields->statusSelect());
+    const DesktopFormField *statusField = fieldAround(fields->segments("status"));
     QVERIFY(statusField);
     QCOMPARE(statusField->message(), QStringLiteral("请选择启用或停用状态"));
     dialog->confirmButton()->click();
@@ -446,7 +447,7 @@ void TestDesktopCostEntryTypePage::losingEditRightDisablesTheForm()
                QStringLiteral("当前没有保存权限");
     }));
     QVERIFY(!dialog->confirmButton()->isEnabled());
-    QVERIFY(!formFields(world)->nameInput()->isEnabled());
+    QVERIFY(!formFields(world)->textInput("name")->isEnabled());
 }
 
 void TestDesktopCostEntryTypePage::exportSavesWithItsTexts()

@@ -10,6 +10,7 @@
 #include "kit/forms/desktop_form_section.h"
 #include "kit/forms/desktop_select_menu.h"
 #include "kit/forms/desktop_text_input.h"
+#include "kit/select/desktop_option_list.h"
 #include "kit/style/desktop_palette.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
@@ -293,7 +294,8 @@ void TestDesktopFormFrame::selectIsUsableOnlyWithChoicesAndNoSave()
         [](const Option &option) { return option.name; }, [](const Option &option) { return option.id; },
         [&chosen](const Option &option) { chosen = option.id; });
     QCOMPARE(made.field->objectName(), QStringLiteral("probe-kind-field"));
-    DesktopFormSelect<Option> *select = made.control;
+    DesktopOptionSelect<Option> *select = made.control;
+    QCOMPARE(select->input()->objectName(), QStringLiteral("probe-kind-input"));
     select->show({}, std::nullopt, false);
     QVERIFY(!select->isUsable());
     QCOMPARE(select->input()->placeholder(), QStringLiteral("暂无可选项"));
@@ -307,7 +309,7 @@ void TestDesktopFormFrame::selectIsUsableOnlyWithChoicesAndNoSave()
     QVERIFY(!select->isUsable());
     select->show(options, std::nullopt, false, true);
     QVERIFY(!select->isUsable());
-    select->show(options, std::nullopt, false);
+    select->show(options, options.at(0), false);
     auto *holder = new QWidget;
     auto *box = new QVBoxLayout(holder);
     box->addWidget(made.field);
@@ -316,44 +318,41 @@ void TestDesktopFormFrame::selectIsUsableOnlyWithChoicesAndNoSave()
     QApplication::processEvents();
     QTest::mouseClick(select->input(), Qt::LeftButton);
     QApplication::processEvents();
-    auto *entry = holder->window()->findChild<DesktopMenuItemButton *>(QStringLiteral("probe-kind-option-b"));
-    if (!entry) {
-        for (QWidget *top : QApplication::topLevelWidgets()) {
-            if (!entry) {
-                entry = top->findChild<DesktopMenuItemButton *>(QStringLiteral("probe-kind-option-b"));
-            }
-        }
-    }
-    QVERIFY(entry);
-    entry->click();
+    QVERIFY(select->menu()->isOpen());
+    // The chosen option is marked among the rows by its key.
+    DesktopOptionListView *rows = select->listView();
+    QCOMPARE(rows->optionModel()->rows().size(), 2);
+    QVERIFY(rows->optionModel()->rows().at(0).selected);
+    QVERIFY(!rows->optionModel()->rows().at(1).selected);
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
+                      rows->visualRect(rows->model()->index(1, 0)).center());
     QCOMPARE(chosen, std::optional<QString>(QStringLiteral("b")));
     delete holder;
 }
 
 void TestDesktopFormFrame::emptySelectWithoutEmptyTextRunsItsAction()
 {
-    QObject owner;
-    DesktopFormSelectTexts texts;
+    DesktopOptionSelectTexts texts;
     texts.placeholder = QStringLiteral("请选择成本类型");
     texts.empty = std::nullopt;
     texts.loading = QStringLiteral("正在加载成本类型");
-    DesktopFormSelect<Option> select(
-        QStringLiteral("probe-type"), [](const Option &option) { return option.name; },
-        [](const Option &option) { return option.id; }, texts, &owner);
-    int emptyTaps = 0;
-    select.setOnEmpty([&emptyTaps] { ++emptyTaps; });
-    select.show({}, std::nullopt, false, true);
-    QCOMPARE(select.input()->placeholder(), QStringLiteral("正在加载成本类型"));
-    QVERIFY(!select.isUsable());
-    select.show({}, std::nullopt, false);
-    QCOMPARE(select.input()->placeholder(), QStringLiteral("请选择成本类型"));
-    QVERIFY(select.isUsable());
     auto *holder = new QWidget;
+    auto *select = new DesktopOptionSelect<Option>(
+        QStringLiteral("probe-type"), [](const Option &option) { return option.name; },
+        [](const Option &option) { return option.id; }, texts);
+    int emptyTaps = 0;
+    select->setOnEmpty([&emptyTaps] { ++emptyTaps; });
+    select->show({}, std::nullopt, false, true);
+    QCOMPARE(select->input()->placeholder(), QStringLiteral("正在加载成本类型"));
+    QVERIFY(!select->isUsable());
+    select->show({}, std::nullopt, false);
+    QCOMPARE(select->input()->placeholder(), QStringLiteral("请选择成本类型"));
+    QVERIFY(select->isUsable());
     auto *box = new QVBoxLayout(holder);
-    box->addWidget(select.menu());
+    box->addWidget(select);
     holder->show();
     QApplication::processEvents();
-    QTest::mouseClick(select.input(), Qt::LeftButton);
+    QTest::mouseClick(select->input(), Qt::LeftButton);
     QCOMPARE(emptyTaps, 1);
     delete holder;
 }

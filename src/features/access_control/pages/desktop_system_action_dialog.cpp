@@ -3,8 +3,8 @@
 #include "core/errors.h"
 #include "kit/base_data/desktop_base_data_form_dialog.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
+#include "kit/dialogs/desktop_stateful_dialog.h"
 #include "kit/feedback/desktop_state_view.h"
-#include "kit/style/desktop_palette.h"
 #include "kit/style/desktop_theme_fonts.h"
 
 #include <QtCore/QPointer>
@@ -21,7 +21,7 @@ class SystemActionView final : public QObject
 {
 public:
     SystemActionView(DesktopSystemActionDialogSpec spec, DesktopModalRoute *route,
-                     DesktopModalDialog *dialog);
+                     DesktopStatefulDialog *frame);
 
     static QCoro::Task<void> load(QPointer<SystemActionView> self);
     static QCoro::Task<void> save(QPointer<SystemActionView> self);
@@ -33,8 +33,8 @@ private:
 
     DesktopSystemActionDialogSpec m_spec;
     QPointer<DesktopModalRoute> m_route;
+    DesktopStatefulDialog *m_frame;
     QPointer<DesktopModalDialog> m_dialog;
-    DesktopStateView *m_state;
     QWidget *m_bodySlot;
     QWidget *m_body = nullptr;
     QLabel *m_error;
@@ -50,21 +50,22 @@ private:
 };
 
 SystemActionView::SystemActionView(DesktopSystemActionDialogSpec spec, DesktopModalRoute *route,
-                                   DesktopModalDialog *dialog)
-    : QObject(dialog)
+                                   DesktopStatefulDialog *frame)
+    : QObject(frame)
     , m_spec(std::move(spec))
     , m_route(route)
-    , m_dialog(dialog)
+    , m_frame(frame)
+    , m_dialog(frame->dialog())
 {
-    auto *content = new QWidget;
-    content->setObjectName(m_spec.objectName + QStringLiteral("-content"));
+    QWidget *content = frame->states()->body();
+    frame->states()->setObjectName(m_spec.objectName + QStringLiteral("-content"));
+    DesktopStateView *state = frame->stateView();
+    state->setObjectName(m_spec.objectName + QStringLiteral("-state"));
+    state->setFixedHeight(180);
+    // The discard question stands in the body's place, the form kept alive behind it.
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
-    m_state = new DesktopStateView(content);
-    m_state->setObjectName(m_spec.objectName + QStringLiteral("-state"));
-    m_state->setFixedHeight(180);
-    layout->addWidget(m_state);
     m_bodySlot = new QWidget(content);
     auto *slot = new QVBoxLayout(m_bodySlot);
     slot->setContentsMargins(0, 0, 0, 0);
@@ -77,9 +78,9 @@ SystemActionView::SystemActionView(DesktopSystemActionDialogSpec spec, DesktopMo
     m_discard->setFont(DesktopThemeFonts::font(14));
     layout->addWidget(m_discard);
 
+    DesktopModalDialog *dialog = m_dialog;
     dialog->setObjectName(m_spec.objectName);
     dialog->setDialogWidth(m_spec.width);
-    dialog->setContent(content);
     QPointer<SystemActionView> self(this);
     dialog->setOnConfirm([self] {
         if (!self) {
@@ -202,20 +203,20 @@ void SystemActionView::sync()
         return;
     }
     const bool fresh = m_loaded && !m_loading;
-    m_state->setVisible(!m_discarding && !fresh);
-    if (!fresh) {
-        m_state->setLoading(m_loading);
-        m_state->setTone(m_loading ? DesktopStateTone::Neutral : DesktopStateTone::Error);
-        m_state->setMessage(
-            m_loading ? DesktopSystemActionDialogTexts::loading
-                      : (m_errorText.isEmpty() ? DesktopSystemActionDialogTexts::unavailable : m_errorText));
-        QPointer<SystemActionView> self(this);
-        m_state->setOnRetry(m_loading ? std::function<void()>() : std::function<void()>([self] {
+    // The discard question stands in the body, whatever else the dialog would show.
+    const bool waiting = !fresh && !m_discarding;
+    QPointer<SystemActionView> self(this);
+    m_frame->showState(
+        waiting && m_loading,
+        !waiting ? std::nullopt
+                 : std::optional<QString>(m_errorText.isEmpty() ? DesktopSystemActionDialogTexts::unavailable
+                                                                : m_errorText),
+        [self] {
             if (self) {
                 load(self);
             }
-        }));
-    }
+        },
+        DesktopSystemActionDialogTexts::loading);
     // The form stays alive behind the discard question, so nothing typed is lost.
     m_bodySlot->setVisible(fresh && !m_discarding);
     if (m_body) {
@@ -238,12 +239,13 @@ QCoro::Task<void> showDesktopSystemActionDialog(QWidget *context, DesktopSystemA
     auto kept = std::make_shared<DesktopSystemActionDialogSpec>(std::move(spec));
     // GCC 12 destroys a capturing lambda written inside a co_await expression twice: name it first.
     const DesktopModalStack::Builder builder = [kept](DesktopModalRoute *route) -> QWidget * {
-        auto *dialog = new DesktopModalDialog(kept->title, DesktopModalPresentation::Form);
-        new SystemActionView(*kept, route, dialog);
+        // The loading view is as tall as itself, not as the form that replaces it.
+        auto *frame = new DesktopStatefulDialog(kept->title, new QWidget, DesktopStateSizing::shown);
+        new SystemActionView(*kept, route, frame);
         if (kept->opened) {
             kept->opened(route);
         }
-        return dialog;
+        return frame;
     };
     co_await openDesktopModalRoute(context, builder);
 }

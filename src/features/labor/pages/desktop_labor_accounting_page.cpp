@@ -230,12 +230,6 @@ QWidget *DesktopLaborAccountingPage::buildForm()
                       entered.field, exited.field, date.field, scene.field, remark.field});
     basics->setObjectName(stemmed(QStringLiteral("section-basics")));
 
-    m_total = new QLabel;
-    m_total->setObjectName(stemmed(QStringLiteral("total")));
-    m_total->setTextFormat(Qt::PlainText);
-    m_total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_total->setFont(DesktopThemeFonts::font(14, QFont::DemiBold));
-
     DesktopFormLineItemsOptions options;
     options.tableName = stemmed(QStringLiteral("items"));
     options.addName = stemmed(QStringLiteral("add-row"));
@@ -244,7 +238,8 @@ QWidget *DesktopLaborAccountingPage::buildForm()
     options.removeLabel = QStringLiteral("删除明细");
     options.keepsOneRow = true;
     options.addBelow = true;
-    options.addBarEnd = m_total;
+    // "合计：" at the right of "新增明细".
+    options.total = DesktopFormLineItemsTotal{stemmed(QStringLiteral("total")), true, QFont::DemiBold};
     // Least widths: the eleven columns fit the dialog's 1380 and a full tab without a sideways scroll,
     // and share what is left over.
     options.columns = {
@@ -365,7 +360,7 @@ void DesktopLaborAccountingPage::refresh()
     m_sceneSelect->setValue(m_scene);
     setDesktopCellText(m_remarkInput, m_remark);
     refreshRows(busy);
-    m_total->setText(totalText());
+    m_items->setTotal(totalText());
 
     bool confirmEnabled = !loading && !busy && !failureView();
     if (m_options.asDialog) {

@@ -169,5 +169,4 @@ private:
     DesktopOptionSelect<DesktopLaborOption> *m_sceneSelect = nullptr;
     DesktopTextInput *m_remarkInput = nullptr;
     std::unique_ptr<DesktopFormLineItems<RowCells>> m_items;
-    QLabel *m_total = nullptr;
 };

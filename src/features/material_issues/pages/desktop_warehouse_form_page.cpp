@@ -201,6 +201,8 @@ QWidget *DesktopWarehouseFormPage::buildForm()
     options.removeName = stem + QStringLiteral("-row-remove-");
     options.addBelow = true;
     options.emptyText = QStringLiteral("暂无数据");
+    // The total stands under the section, beside neither the add button nor the table.
+    options.total = DesktopFormLineItemsTotal{stem + QStringLiteral("-total"), false, QFont::Bold, 0};
     options.columns = {
         {QStringLiteral("物料名称"), 180}, {QStringLiteral("物料类型"), 120}, {QStringLiteral("单位"), 100}};
     if (m_spec.returnableColumn) {
@@ -224,13 +226,6 @@ QWidget *DesktopWarehouseFormPage::buildForm()
     auto *itemsSection = form.section(QStringLiteral("用料明细"), {m_linesError, m_items->widget()});
     itemsSection->setObjectName(stem + QStringLiteral("-section-items"));
 
-    m_total = new QLabel;
-    m_total->setObjectName(stem + QStringLiteral("-total"));
-    m_total->setTextFormat(Qt::PlainText);
-    m_total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QFont totalFont = m_total->font();
-    totalFont.setBold(true);
-    m_total->setFont(totalFont);
     m_remarkInput = desktopFormTextInput(
         stem + QStringLiteral("-remark-input"), QStringLiteral("请输入备注"),
         [this](const QString &text) { m_remark = text; }, 2);
@@ -246,7 +241,7 @@ QWidget *DesktopWarehouseFormPage::buildForm()
     layout->addSpacing(20);
     layout->addWidget(itemsSection);
     layout->addSpacing(12);
-    layout->addWidget(m_total);
+    layout->addWidget(m_items->totalLine());
     layout->addSpacing(18);
     layout->addWidget(remarkField);
     return fields;
@@ -371,7 +366,7 @@ void DesktopWarehouseFormPage::refresh()
         setDesktopCellText(cells.remark, row.remark);
     });
     m_items->setAddEnabled(!isLoadingLines());
-    m_total->setText(DesktopWarehouseFormRules::totalLine(m_rows));
+    m_items->setTotal(DesktopWarehouseFormRules::totalLine(m_rows));
     setDesktopCellText(m_remarkInput, m_remark);
 
     const bool projectFailed = m_controller && m_controller->projectError().has_value();

@@ -223,6 +223,5 @@ private:
     DesktopReadonlyInput *m_applicant = nullptr;
     DesktopErrorNotice *m_linesError = nullptr;
     std::unique_ptr<DesktopFormLineItems<RowCells>> m_items;
-    QLabel *m_total = nullptr;
     DesktopTextInput *m_remarkInput = nullptr;
 };

@@ -8,16 +8,6 @@ namespace {
 
 using Field = DesktopBaseDataFieldSpec;
 
-Field field(Field::Kind kind, const QString &key, const QString &label, bool required)
-{
-    Field spec;
-    spec.kind = kind;
-    spec.key = key;
-    spec.label = label;
-    spec.required = required;
-    return spec;
-}
-
 // The amount as the detail shows it: the rule's text (12.50 shows 12.5).
 QString shownAmount(const QString &value)
 {
@@ -30,7 +20,7 @@ QString shownAmount(const QString &value)
 
 Field amount(const QString &key, const QString &label, const QString &step)
 {
-    Field spec = field(Field::Kind::number, key, label, true);
+    Field spec = Field::of(Field::Kind::number, key, label, true);
     spec.step = step;
     spec.decimals = 2;
     spec.detailText = &shownAmount;
@@ -55,18 +45,18 @@ const QList<DesktopMaterialStandard> &rowsOf(const DesktopMaterialStandardContro
 const DesktopBaseDataFieldLayout &materialStandardFieldLayout()
 {
     static const DesktopBaseDataFieldLayout layout = [] {
-        Field name = field(Field::Kind::text, QStringLiteral("name"), QStringLiteral("物料名称"), true);
+        Field name = Field::of(Field::Kind::text, QStringLiteral("name"), QStringLiteral("物料名称"), true);
         name.hint = QStringLiteral("请输入物料名称");
-        Field unit = field(Field::Kind::text, QStringLiteral("unit"), QStringLiteral("单位"), true);
+        Field unit = Field::of(Field::Kind::text, QStringLiteral("unit"), QStringLiteral("单位"), true);
         unit.hint = QStringLiteral("请输入单位");
-        Field type = field(Field::Kind::choice, QStringLiteral("type"), QStringLiteral("物料类型"), true);
+        Field type = Field::of(Field::Kind::choice, QStringLiteral("type"), QStringLiteral("物料类型"), true);
         type.options = desktopCodeOptions(materialTypeLabels());
         type.hint = QStringLiteral("请选择");
         type.blankLabel = DesktopBaseDataLabels::unset;
-        Field status = field(Field::Kind::radios, QStringLiteral("status"), QStringLiteral("状态"), true);
+        Field status = Field::of(Field::Kind::radios, QStringLiteral("status"), QStringLiteral("状态"), true);
         status.options = desktopCodeOptions(DesktopBaseDataLabels::statuses());
         status.blankLabel = DesktopBaseDataLabels::unset;
-        Field remark = field(Field::Kind::text, QStringLiteral("remark"), QStringLiteral("备注"), false);
+        Field remark = Field::of(Field::Kind::text, QStringLiteral("remark"), QStringLiteral("备注"), false);
         remark.lines = 2;
         remark.fullWidth = true;
         remark.hint = QStringLiteral("请输入备注");
@@ -189,21 +179,9 @@ DesktopMaterialStandardPage::definitionOf(const DesktopMaterialStandardPageInput
     };
     definition.detailWidth = 680;
     definition.formEditor = [controller]() -> DesktopBaseDataFormEditor * {
-        DesktopBaseDataFieldFormBehaviour behaviour;
-        behaviour.initial = [controller]() -> std::optional<DesktopBaseDataValues> {
-            if (!controller || !controller->form()) {
-                return std::nullopt;
-            }
-            return materialStandardValues(*controller->form());
-        };
         // "确定" stays enabled: the controller's checks answer with their texts.
-        behaviour.save = [controller](DesktopBaseDataValues values) -> QCoro::Task<void> {
-            if (!controller) {
-                throw StateError(QStringLiteral("当前无法保存"));
-            }
-            return controller->save(materialStandardOf(values));
-        };
-        return new DesktopBaseDataFieldForm(materialStandardFieldLayout(), std::move(behaviour));
+        return desktopBaseDataFieldFormOver(materialStandardFieldLayout(), controller,
+                                            &materialStandardValues, &materialStandardOf);
     };
     definition.formWidth = 680;
     const std::function<DesktopMaterialStandardExport()> newExport =

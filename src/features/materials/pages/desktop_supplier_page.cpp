@@ -25,16 +25,6 @@ const QList<std::pair<QString, QString DesktopSupplier::*>> &members()
     return fields;
 }
 
-Field text(const QString &key, const QString &label, bool required = false)
-{
-    Field spec;
-    spec.key = key;
-    spec.label = label;
-    spec.required = required;
-    spec.hint = QStringLiteral("请输入") + label;
-    return spec;
-}
-
 const QList<DesktopSupplier> &rowsOf(const DesktopSupplierController *controller)
 {
     static const QList<DesktopSupplier> none;
@@ -46,7 +36,7 @@ const QList<DesktopSupplier> &rowsOf(const DesktopSupplierController *controller
 const DesktopBaseDataFieldLayout &supplierFieldLayout()
 {
     static const DesktopBaseDataFieldLayout layout = [] {
-        Field name = text(QStringLiteral("partnerName"), QStringLiteral("供应商名称"), true);
+        Field name = Field::typed(QStringLiteral("partnerName"), QStringLiteral("供应商名称"), true);
         Field status;
         status.kind = Field::Kind::radios;
         status.key = QStringLiteral("status");
@@ -55,7 +45,7 @@ const DesktopBaseDataFieldLayout &supplierFieldLayout()
         status.fullWidth = true;
         status.options = desktopCodeOptions(DesktopBaseDataLabels::statuses());
         status.blankLabel = DesktopBaseDataLabels::unset;
-        Field remark = text(QStringLiteral("remark"), QStringLiteral("备注"));
+        Field remark = Field::typed(QStringLiteral("remark"), QStringLiteral("备注"));
         remark.lines = 2;
         remark.fullWidth = true;
         DesktopBaseDataFieldLayout fields;
@@ -63,12 +53,12 @@ const DesktopBaseDataFieldLayout &supplierFieldLayout()
         fields.labelWidth = 98;
         fields.sections = {
             {QStringLiteral("基础信息"),
-             {name, text(QStringLiteral("principalName"), QStringLiteral("联系人")),
-              text(QStringLiteral("contactPhone"), QStringLiteral("联系电话"))}},
+             {name, Field::typed(QStringLiteral("principalName"), QStringLiteral("联系人")),
+              Field::typed(QStringLiteral("contactPhone"), QStringLiteral("联系电话"))}},
             {QStringLiteral("财务信息"),
-             {text(QStringLiteral("bankName"), QStringLiteral("开户行")),
-              text(QStringLiteral("bankAccount"), QStringLiteral("银行账号")),
-              text(QStringLiteral("taxNo"), QStringLiteral("税号"))}},
+             {Field::typed(QStringLiteral("bankName"), QStringLiteral("开户行")),
+              Field::typed(QStringLiteral("bankAccount"), QStringLiteral("银行账号")),
+              Field::typed(QStringLiteral("taxNo"), QStringLiteral("税号"))}},
             {QStringLiteral("状态与备注"), {status, remark}},
         };
         return fields;
@@ -179,29 +169,18 @@ DesktopBaseDataPageDefinition DesktopSupplierPage::definitionOf(const DesktopSup
     };
     definition.detailWidth = 720;
     definition.formEditor = [controller]() -> DesktopBaseDataFormEditor * {
-        DesktopBaseDataFieldFormBehaviour behaviour;
-        behaviour.initial = [controller]() -> std::optional<DesktopBaseDataValues> {
-            if (!controller || !controller->form()) {
-                return std::nullopt;
-            }
-            DesktopSupplier supplier = *controller->form();
+        const auto opened = [](DesktopSupplier supplier) {
             // A supplier without a stored status is edited as enabled.
             if (supplier.status.isEmpty()) {
                 supplier.status = QStringLiteral("enabled");
             }
             return supplierValues(supplier);
         };
-        behaviour.canConfirm = [](const DesktopBaseDataValues &values) {
-            return !values.value(QStringLiteral("partnerName")).trimmed().isEmpty() &&
-                   !values.value(QStringLiteral("status")).trimmed().isEmpty();
-        };
-        behaviour.save = [controller](DesktopBaseDataValues values) -> QCoro::Task<void> {
-            if (!controller) {
-                throw StateError(QStringLiteral("当前无法保存"));
-            }
-            return controller->save(supplierOf(values));
-        };
-        return new DesktopBaseDataFieldForm(supplierFieldLayout(), std::move(behaviour));
+        return desktopBaseDataFieldFormOver(
+            supplierFieldLayout(), controller, opened, &supplierOf, [](const DesktopBaseDataValues &values) {
+                return !values.value(QStringLiteral("partnerName")).trimmed().isEmpty() &&
+                       !values.value(QStringLiteral("status")).trimmed().isEmpty();
+            });
     };
     definition.formWidth = 720;
     const std::function<DesktopSupplierExport()> newExport =

@@ -94,7 +94,7 @@ private:
     friend QCoro::Task<void> submitDesktopPaymentPage(QPointer<Page> self, QString subject);
 
     using Values = DesktopGeneralPaymentFormValues;
-    using OptionSelect = DesktopFormLayout::Field<DesktopFormSelect<DesktopPaymentOption>>;
+    using OptionSelect = DesktopFormLayout::Field<DesktopOptionSelect<DesktopPaymentOption>>;
     template <typename Control>
     using Field = DesktopFormLayout::Field<Control>;
 

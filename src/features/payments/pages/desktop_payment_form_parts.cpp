@@ -82,17 +82,6 @@ QList<DesktopAttachmentItem> desktopPaymentAttachmentItems(const QList<DesktopPa
     return items;
 }
 
-QString desktopPaymentAttachmentFailureText(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const DesktopFilePickerException &) {
-        return DesktopFilePickerException::noLocalPathText;
-    } catch (...) {
-        return AppError::messageOf(std::current_exception());
-    }
-}
-
 void setDesktopPaymentTexts(const QList<QPair<DesktopTextInput *, QString>> &texts)
 {
     for (const auto &[input, text] : texts) {
@@ -155,11 +144,10 @@ DesktopPaymentInvoiceFields DesktopPaymentInvoiceFields::make(const DesktopFormL
                                                               Chosen status, Chosen type, Chosen taxRate)
 {
     DesktopPaymentInvoiceFields made;
-    made.status = new DesktopFormSelect<DesktopPaymentOption>(prefix + QStringLiteral("invoice-status"),
-                                                              desktopPaymentOptionLabel,
-                                                              desktopPaymentOptionKey, {}, owner);
+    made.status = new DesktopOptionSelect<DesktopPaymentOption>(
+        prefix + QStringLiteral("invoice-status"), desktopPaymentOptionLabel, desktopPaymentOptionKey);
     made.status->setOnChosen(std::move(status));
-    made.statusField = layout.field(QStringLiteral("发票情况"), made.status->menu(), required);
+    made.statusField = layout.field(QStringLiteral("发票情况"), made.status, required);
     made.type = layout.select<DesktopPaymentOption>(
         owner, prefix + QStringLiteral("invoice-type"), QStringLiteral("发票类型"), required,
         desktopPaymentOptionLabel, desktopPaymentOptionKey, std::move(type));
@@ -203,7 +191,7 @@ AttachmentListModel *makeDesktopPaymentAttachments(QWidget *page, AttachmentUplo
     options.limitText = QStringLiteral("最多上传 5 个附件");
     options.oneRunAtATime = true;
     options.refused = std::move(refused);
-    options.failureText = &desktopPaymentAttachmentFailureText;
+    options.failureText = &attachmentFailureText;
     auto *attachments = new AttachmentListModel(std::move(uploader), std::move(options), page);
     QObject::connect(attachments, &AttachmentListModel::filesPicked, page,
                      [page] { DesktopWorkspaceEditScope::markChanged(page); });

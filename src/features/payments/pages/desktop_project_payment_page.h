@@ -102,7 +102,7 @@ private:
     friend QCoro::Task<void> submitDesktopPaymentPage(QPointer<Page> self, QString subject);
 
     using Values = DesktopProjectPaymentFormValues;
-    using OptionSelect = DesktopFormLayout::Field<DesktopFormSelect<DesktopPaymentOption>>;
+    using OptionSelect = DesktopFormLayout::Field<DesktopOptionSelect<DesktopPaymentOption>>;
     template <typename Control>
     using Field = DesktopFormLayout::Field<Control>;
 

@@ -26,18 +26,18 @@ namespace {
 const QString formFieldsName = QStringLiteral("desktop-invoice-issuer-form-fields");
 const QString discardName = QStringLiteral("desktop-base-data-discard-dialog");
 
-DesktopInvoiceIssuerFormFields *fieldsOf(const InvoiceIssuerPageWorld &world)
+DesktopBaseDataFieldForm *fieldsOf(const InvoiceIssuerPageWorld &world)
 {
-    return world.fields<DesktopInvoiceIssuerFormFields>();
+    return world.fields<DesktopBaseDataFieldForm>();
 }
 
 // Opens the form of a new issuer with a name typed.
-DesktopInvoiceIssuerFormFields *newIssuer(InvoiceIssuerPageWorld &world, const QString &name)
+DesktopBaseDataFieldForm *newIssuer(InvoiceIssuerPageWorld &world, const QString &name)
 {
     world.part<DesktopButton>("-create")->click();
-    DesktopInvoiceIssuerFormFields *fields = fieldsOf(world);
+    DesktopBaseDataFieldForm *fields = fieldsOf(world);
     if (fields) {
-        fields->nameInput()->lineEdit()->insert(name);
+        fields->textInput("name")->lineEdit()->insert(name);
     }
     return fields;
 }
@@ -221,16 +221,16 @@ void TestDesktopInvoiceIssuerPage::editOpensOnTheFreshDetail()
     QVERIFY(dialog);
     QCOMPARE(dialog->accessibleName(), QStringLiteral("修改开票主体"));
     QTRY_COMPARE(dialog->width(), 600);
-    DesktopInvoiceIssuerFormFields *fields = fieldsOf(world);
+    DesktopBaseDataFieldForm *fields = fieldsOf(world);
     QVERIFY(fields);
-    QCOMPARE(fields->nameInput()->text(), QStringLiteral("华南工程技术有限公司"));
-    QCOMPARE(fields->remarkInput()->text(), QStringLiteral("详情中的备注"));
-    QCOMPARE(fields->orderStepper()->text(), QStringLiteral("2"));
+    QCOMPARE(fields->textInput("name")->text(), QStringLiteral("华南工程技术有限公司"));
+    QCOMPARE(fields->textInput("remark")->text(), QStringLiteral("详情中的备注"));
+    QCOMPARE(fields->stepper("order")->text(), QStringLiteral("2"));
     QCOMPARE(world.fixture.service.requestCount("GET", "/erp/invoiceIssuer/3102"), details + 1);
     QCOMPARE(world.fixture.service.requestCount("GET", "/erp/invoiceIssuer/3103"), std::size_t(0));
 
-    fields->remarkInput()->setText(QStringLiteral("  改过的备注  "));
-    fields->defaultSwitch()->click();
+    fields->textInput("remark")->setText(QStringLiteral("  改过的备注  "));
+    fields->toggle("default")->click();
     dialog->confirmButton()->click();
     QVERIFY(waitUntil([&] { return !world.page->isDialogOpen(); }));
     QVERIFY(world.idle());
@@ -288,8 +288,8 @@ void TestDesktopInvoiceIssuerPage::lostRightRemovesTheDialog()
     QVERIFY(world.open());
     world.page->edit(QStringLiteral("3101"));
     QVERIFY(fieldsOf(world));
-    fieldsOf(world)->defaultSwitch()->click();
-    fieldsOf(world)->nameInput()->setText(QStringLiteral("新名"));
+    fieldsOf(world)->toggle("default")->click();
+    fieldsOf(world)->textInput("name")->setText(QStringLiteral("新名"));
     // A dirty dialog asks; the page takes the dialog and its question away when the right goes.
     world.formDialog()->cancelButton()->click();
     QVERIFY(world.dialog(discardName));
@@ -314,34 +314,35 @@ void TestDesktopInvoiceIssuerPage::newIssuerDialog()
     QVERIFY(dialog);
     QCOMPARE(dialog->accessibleName(), QStringLiteral("新增开票主体"));
     QCOMPARE(dialog->confirmButton()->text(), QStringLiteral("确定"));
-    DesktopInvoiceIssuerFormFields *fields = fieldsOf(world);
+    DesktopBaseDataFieldForm *fields = fieldsOf(world);
     QVERIFY(fields);
     QCOMPARE(world.fixture.service.requestCount(), requests);
-    QCOMPARE(radioLabels(fields->statusRadios()), (QStringList{"启用", "停用"}));
-    QCOMPARE(fields->statusRadios()->value(), QStringLiteral("enabled"));
-    QVERIFY(!fields->defaultSwitch()->value());
-    QCOMPARE(fields->orderStepper()->text(), QStringLiteral("0"));
-    QCOMPARE(fields->nameInput()->lineEdit()->placeholderText(), QStringLiteral("请输入我方开票公司名称"));
+    QCOMPARE(radioLabels(fields->radios("status")), (QStringList{"启用", "停用"}));
+    QCOMPARE(fields->radios("status")->value(), QStringLiteral("enabled"));
+    QVERIFY(!fields->toggle("default")->value());
+    QCOMPARE(fields->stepper("order")->text(), QStringLiteral("0"));
+    QCOMPARE(fields->textInput("name")->lineEdit()->placeholderText(),
+             QStringLiteral("请输入我方开票公司名称"));
     QVERIFY(world.find<QLineEdit>(QStringLiteral("invoice-issuer-name")));
     QVERIFY(world.find<QWidget>(QStringLiteral("invoice-issuer-order")));
     QVERIFY(world.find<QWidget>(QStringLiteral("invoice-issuer-remark")));
-    QCOMPARE(fields->orderStepper()->width(), 150);
-    QCOMPARE(fields->orderStepper()->decreaseButton()->accessibleName(), QStringLiteral("减少排序"));
-    QCOMPARE(fields->orderStepper()->increaseButton()->accessibleName(), QStringLiteral("增加排序"));
+    QCOMPARE(fields->stepper("order")->width(), 150);
+    QCOMPARE(fields->stepper("order")->decreaseButton()->accessibleName(), QStringLiteral("减少排序"));
+    QCOMPARE(fields->stepper("order")->increaseButton()->accessibleName(), QStringLiteral("增加排序"));
 
     // Blanks keep "确定" disabled; a name enables it.
     QVERIFY(!dialog->confirmButton()->isEnabled());
-    QTest::keyClicks(fields->nameInput()->editor(), QStringLiteral("  "));
+    QTest::keyClicks(fields->textInput("name")->editor(), QStringLiteral("  "));
     QVERIFY(!dialog->confirmButton()->isEnabled());
-    QTest::keyClicks(fields->nameInput()->editor(), QString(210, QLatin1Char('a')));
-    QCOMPARE(fields->nameInput()->text().size(), 200);
+    QTest::keyClicks(fields->textInput("name")->editor(), QString(210, QLatin1Char('a')));
+    QCOMPARE(fields->textInput("name")->text().size(), 200);
     QVERIFY(waitUntil([&] { return dialog->confirmButton()->isEnabled(); }));
 
     // The order never steps below 0.
-    fields->orderStepper()->decreaseButton()->click();
-    QCOMPARE(fields->orderStepper()->text(), QStringLiteral("0"));
-    fields->orderStepper()->increaseButton()->click();
-    QCOMPARE(fields->orderStepper()->text(), QStringLiteral("1"));
+    fields->stepper("order")->decreaseButton()->click();
+    QCOMPARE(fields->stepper("order")->text(), QStringLiteral("0"));
+    fields->stepper("order")->increaseButton()->click();
+    QCOMPARE(fields->stepper("order")->text(), QStringLiteral("1"));
 }
 
 void TestDesktopInvoiceIssuerPage::orderBoxRules_data()
@@ -366,16 +367,16 @@ void TestDesktopInvoiceIssuerPage::orderBoxRules()
     QFETCH(QString, sent);
     InvoiceIssuerPageWorld world;
     QVERIFY(world.open());
-    DesktopInvoiceIssuerFormFields *fields = newIssuer(world, QStringLiteral("新主体"));
+    DesktopBaseDataFieldForm *fields = newIssuer(world, QStringLiteral("新主体"));
     QVERIFY(fields);
-    fields->orderStepper()->setText(typed);
+    fields->stepper("order")->setText(typed);
     DesktopModalDialog *dialog = world.formDialog();
     QVERIFY(waitUntil([&] { return dialog->confirmButton()->isEnabled(); }));
     dialog->confirmButton()->click();
     if (sent.isEmpty()) {
         QVERIFY(waitUntil([&] {
             for (const QLabel *label : dialog->findChildren<QLabel *>()) {
-                if (shown(label) && label->text() == DesktopInvoiceIssuerFormFields::orderRule) {
+                if (shown(label) && label->text() == invoicebase::issuerOrderRule) {
                     return true;
                 }
             }
@@ -399,15 +400,15 @@ void TestDesktopInvoiceIssuerPage::changedBackIsNotDirty()
     InvoiceIssuerPageWorld world;
     QVERIFY(world.open());
     world.page->edit(QStringLiteral("3101"));
-    DesktopInvoiceIssuerFormFields *fields = fieldsOf(world);
+    DesktopBaseDataFieldForm *fields = fieldsOf(world);
     QVERIFY(fields);
-    fields->defaultSwitch()->click();
-    fields->statusRadios()->radios()[1]->click();
-    QTest::keyClick(fields->orderStepper()->input()->editor(), Qt::Key_9);
+    fields->toggle("default")->click();
+    fields->radios("status")->radios()[1]->click();
+    QTest::keyClick(fields->stepper("order")->input()->editor(), Qt::Key_9);
     QVERIFY(fields->isDirty());
-    fields->defaultSwitch()->click();
-    fields->statusRadios()->radios()[0]->click();
-    QTest::keyClick(fields->orderStepper()->input()->editor(), Qt::Key_Backspace);
+    fields->toggle("default")->click();
+    fields->radios("status")->radios()[0]->click();
+    QTest::keyClick(fields->stepper("order")->input()->editor(), Qt::Key_Backspace);
     QVERIFY(!fields->isDirty());
     world.formDialog()->cancelButton()->click();
     QVERIFY(waitUntil([&] { return !world.page->isDialogOpen(); }));
@@ -418,7 +419,7 @@ void TestDesktopInvoiceIssuerPage::dirtyDialogAsksBeforeClosing()
 {
     InvoiceIssuerPageWorld world;
     QVERIFY(world.open());
-    DesktopInvoiceIssuerFormFields *fields = newIssuer(world, QStringLiteral("x"));
+    DesktopBaseDataFieldForm *fields = newIssuer(world, QStringLiteral("x"));
     QVERIFY(fields);
     DesktopModalDialog *dialog = world.formDialog();
     dialog->cancelButton()->click();
@@ -432,7 +433,7 @@ void TestDesktopInvoiceIssuerPage::dirtyDialogAsksBeforeClosing()
     question->cancelButton()->click();
     QVERIFY(waitUntil([&] { return !world.dialogShown(discardName); }));
     QVERIFY(world.page->isDialogOpen());
-    QCOMPARE(fields->nameInput()->text(), QStringLiteral("x"));
+    QCOMPARE(fields->textInput("name")->text(), QStringLiteral("x"));
 
     dialog->cancelButton()->click();
     question = world.dialog(discardName);
@@ -450,10 +451,10 @@ void TestDesktopInvoiceIssuerPage::unknownStatusIsAThirdChoice()
     QVERIFY(world.open());
     QCOMPARE(world.cellsOf("3103")[1], QStringLiteral("paused"));
     world.page->edit(QStringLiteral("3103"));
-    DesktopInvoiceIssuerFormFields *fields = fieldsOf(world);
+    DesktopBaseDataFieldForm *fields = fieldsOf(world);
     QVERIFY(fields);
-    QCOMPARE(radioLabels(fields->statusRadios()), (QStringList{"启用", "停用", "paused"}));
-    QCOMPARE(fields->statusRadios()->value(), QStringLiteral("paused"));
+    QCOMPARE(radioLabels(fields->radios("status")), (QStringList{"启用", "停用", "paused"}));
+    QCOMPARE(fields->radios("status")->value(), QStringLiteral("paused"));
     world.formDialog()->confirmButton()->click();
     QVERIFY(waitUntil([&] { return !world.page->isDialogOpen() && world.idle(); }));
     QCOMPARE(world.lastBody("PUT", "/erp/invoiceIssuer/edit")["status"], "paused");
@@ -473,7 +474,7 @@ void TestDesktopInvoiceIssuerPage::failuresStayInTheDialog()
     QFETCH(QString, failure);
     InvoiceIssuerPageWorld world;
     QVERIFY(world.open());
-    DesktopInvoiceIssuerFormFields *fields = newIssuer(world, QStringLiteral("华南工程技术有限公司"));
+    DesktopBaseDataFieldForm *fields = newIssuer(world, QStringLiteral("华南工程技术有限公司"));
     QVERIFY(fields);
     if (rightLost) {
         world.live.create = false;
@@ -494,8 +495,8 @@ void TestDesktopInvoiceIssuerPage::failuresStayInTheDialog()
     }));
     QVERIFY(world.idle());
     QVERIFY(world.page->isDialogOpen());
-    QVERIFY(fields->nameInput()->isEnabled());
-    QVERIFY(fields->statusRadios()->hasAction());
+    QVERIFY(fields->textInput("name")->isEnabled());
+    QVERIFY(fields->radios("status")->hasAction());
 }
 
 APP_TEST_MAIN(TestDesktopInvoiceIssuerPage)

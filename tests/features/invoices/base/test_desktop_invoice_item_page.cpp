@@ -23,9 +23,9 @@ namespace {
 
 const QString discardName = QStringLiteral("desktop-base-data-discard-dialog");
 
-DesktopInvoiceItemFormFields *fieldsOf(const InvoiceItemPageWorld &world)
+DesktopBaseDataFieldForm *fieldsOf(const InvoiceItemPageWorld &world)
 {
-    return world.fields<DesktopInvoiceItemFormFields>();
+    return world.fields<DesktopBaseDataFieldForm>();
 }
 
 BaseDataRoutesSeed manyItems(int count)
@@ -320,21 +320,22 @@ void TestDesktopInvoiceItemPage::newItemDialog()
     QVERIFY(dialog);
     QCOMPARE(dialog->accessibleName(), QStringLiteral("新增开票项目"));
     QTRY_COMPARE(dialog->width(), 620);
-    DesktopInvoiceItemFormFields *fields = fieldsOf(world);
+    DesktopBaseDataFieldForm *fields = fieldsOf(world);
     QVERIFY(fields);
     QCOMPARE(world.fixture.service.requestCount(), requests);
-    QVERIFY(fields->nameInput()->text().isEmpty() && fields->remarkInput()->text().isEmpty());
-    QCOMPARE(fields->statusRadios()->value(), QStringLiteral("enabled"));
-    QCOMPARE(radioLabels(fields->statusRadios()), (QStringList{"启用", "停用"}));
-    QCOMPARE(fields->nameInput()->lineEdit()->placeholderText(), QStringLiteral("请输入开票项目名称"));
+    QVERIFY(fields->textInput("itemName")->text().isEmpty() && fields->textInput("remark")->text().isEmpty());
+    QCOMPARE(fields->radios("status")->value(), QStringLiteral("enabled"));
+    QCOMPARE(radioLabels(fields->radios("status")), (QStringList{"启用", "停用"}));
+    QCOMPARE(fields->textInput("itemName")->lineEdit()->placeholderText(),
+             QStringLiteral("请输入开票项目名称"));
     QVERIFY(world.find<QLineEdit>(QStringLiteral("invoice-item-itemName")));
     QVERIFY(world.find<QWidget>(QStringLiteral("invoice-item-remark")));
     QVERIFY(!dialog->confirmButton()->isEnabled());
-    QTest::keyClicks(fields->nameInput()->editor(), QStringLiteral("   "));
+    QTest::keyClicks(fields->textInput("itemName")->editor(), QStringLiteral("   "));
     QVERIFY(!dialog->confirmButton()->isEnabled());
-    QTest::keyClicks(fields->nameInput()->editor(), QStringLiteral("A"));
+    QTest::keyClicks(fields->textInput("itemName")->editor(), QStringLiteral("A"));
     QVERIFY(waitUntil([&] { return dialog->confirmButton()->isEnabled(); }));
-    fields->remarkInput()->setText(QStringLiteral("   "));
+    fields->textInput("remark")->setText(QStringLiteral("   "));
     dialog->confirmButton()->click();
     QVERIFY(waitUntil([&] { return !world.page->isDialogOpen() && world.idle(); }));
     QCOMPARE(QString::fromStdString(world.lastBody("POST", "/erp/base/invoice-item").dump()),
@@ -360,11 +361,11 @@ void TestDesktopInvoiceItemPage::storedStatusInTheDialog()
     InvoiceItemPageWorld world(seed);
     QVERIFY(world.open());
     world.page->edit(QStringLiteral("3201"));
-    DesktopInvoiceItemFormFields *fields = fieldsOf(world);
+    DesktopBaseDataFieldForm *fields = fieldsOf(world);
     QVERIFY(fields);
     QCOMPARE(world.formDialog()->accessibleName(), QStringLiteral("修改开票项目"));
-    QCOMPARE(radioLabels(fields->statusRadios()), labels);
-    QCOMPARE(fields->statusRadios()->value(), chosen);
+    QCOMPARE(radioLabels(fields->radios("status")), labels);
+    QCOMPARE(fields->radios("status")->value(), chosen);
     QVERIFY(!fields->isDirty());
 }
 
@@ -373,11 +374,11 @@ void TestDesktopInvoiceItemPage::editSendsTrimmedAndFailuresStay()
     InvoiceItemPageWorld world;
     QVERIFY(world.open());
     QVERIFY(world.runOperation("3202", "编辑"));
-    DesktopInvoiceItemFormFields *fields = fieldsOf(world);
+    DesktopBaseDataFieldForm *fields = fieldsOf(world);
     QVERIFY(fields);
-    fields->nameInput()->lineEdit()->insert(QStringLiteral("  "));
-    fields->nameInput()->lineEdit()->home(false);
-    fields->nameInput()->lineEdit()->insert(QStringLiteral(" "));
+    fields->textInput("itemName")->lineEdit()->insert(QStringLiteral("  "));
+    fields->textInput("itemName")->lineEdit()->home(false);
+    fields->textInput("itemName")->lineEdit()->insert(QStringLiteral(" "));
     DesktopModalDialog *dialog = world.formDialog();
     world.fixture.service.fault("PUT", "/erp/base/invoice-item", Fault::envelopeCode(500, "名称重复"));
     dialog->confirmButton()->click();
@@ -387,8 +388,8 @@ void TestDesktopInvoiceItemPage::editSendsTrimmedAndFailuresStay()
     }));
     QVERIFY(world.idle());
     QVERIFY(world.page->isDialogOpen());
-    QVERIFY(fields->nameInput()->isEnabled());
-    QCOMPARE(fields->nameInput()->text(), QStringLiteral(" 设备安装服务  "));
+    QVERIFY(fields->textInput("itemName")->isEnabled());
+    QCOMPARE(fields->textInput("itemName")->text(), QStringLiteral(" 设备安装服务  "));
 
     dialog->confirmButton()->click();
     QVERIFY(waitUntil([&] { return !world.page->isDialogOpen() && world.idle(); }));
@@ -401,13 +402,13 @@ void TestDesktopInvoiceItemPage::statusChangeAsksBeforeClosing()
     InvoiceItemPageWorld world;
     QVERIFY(world.open());
     world.page->edit(QStringLiteral("3203"));
-    DesktopInvoiceItemFormFields *fields = fieldsOf(world);
+    DesktopBaseDataFieldForm *fields = fieldsOf(world);
     QVERIFY(fields);
     // A character typed and deleted again leaves it unchanged.
-    QTest::keyClick(fields->nameInput()->editor(), Qt::Key_A);
-    QTest::keyClick(fields->nameInput()->editor(), Qt::Key_Backspace);
+    QTest::keyClick(fields->textInput("itemName")->editor(), Qt::Key_A);
+    QTest::keyClick(fields->textInput("itemName")->editor(), Qt::Key_Backspace);
     QVERIFY(!fields->isDirty());
-    fields->statusRadios()->radios()[1]->click();
+    fields->radios("status")->radios()[1]->click();
     QVERIFY(fields->isDirty());
     world.formDialog()->cancelButton()->click();
     DesktopModalDialog *question = world.dialog(discardName);
@@ -417,7 +418,7 @@ void TestDesktopInvoiceItemPage::statusChangeAsksBeforeClosing()
     question->cancelButton()->click();
     QVERIFY(waitUntil([&] { return !world.dialogShown(discardName); }));
     QVERIFY(world.page->isDialogOpen());
-    QCOMPARE(fields->statusRadios()->value(), QStringLiteral("disabled"));
+    QCOMPARE(fields->radios("status")->value(), QStringLiteral("disabled"));
 
     // Losing the edit right removes the dialog.
     world.grant(InvoiceItemPageWorld::Rights{true, false, true, true});

@@ -27,7 +27,7 @@
 
 namespace {
 
-using Fields = DesktopInvoiceProfileFormFields;
+using Fields = DesktopBaseDataFieldForm;
 using StoredFilters = QMap<QString, QString>;
 
 const QString formDialogName = QStringLiteral("desktop-invoice-profile-form-dialog");
@@ -67,13 +67,13 @@ QString noticeOf(const InvoiceProfilePageWorld &world)
 // Types (ASCII) into a form box as the user does.
 void type(Fields *fields, const QString &key, const QString &text)
 {
-    QTest::keyClicks(fields->input(key)->editor(), text);
+    QTest::keyClicks(fields->textInput(key)->editor(), text);
 }
 
 void clear(Fields *fields, const QString &key)
 {
-    QWidget *editor = fields->input(key)->editor();
-    while (!fields->input(key)->text().isEmpty()) {
+    QWidget *editor = fields->textInput(key)->editor();
+    while (!fields->textInput(key)->text().isEmpty()) {
         QTest::keyClick(editor, Qt::Key_End);
         QTest::keyClick(editor, Qt::Key_Backspace);
     }
@@ -451,9 +451,9 @@ void TestDesktopInvoiceProfilePage::newFormEnablesWithTheRequiredFields()
     QCOMPARE(dialog->accessibleName(), QStringLiteral("新增客户开票信息"));
     Fields *fields = world.fields<Fields>();
     QVERIFY(fields);
-    QCOMPARE(fields->companyTypeRadios()->value(), QStringLiteral("customer"));
-    QCOMPARE(fields->statusRadios()->value(), QStringLiteral("enabled"));
-    QCOMPARE(fields->statusRadios()->radios().size(), 2);
+    QCOMPARE(fields->radios("companyType")->value(), QStringLiteral("customer"));
+    QCOMPARE(fields->radios("status")->value(), QStringLiteral("enabled"));
+    QCOMPARE(fields->radios("status")->radios().size(), 2);
     QVERIFY(!dialog->confirmButton()->isEnabled());
     type(fields, QStringLiteral("customerShortName"), QStringLiteral("Nova"));
     QVERIFY(!dialog->confirmButton()->isEnabled());
@@ -469,10 +469,10 @@ void TestDesktopInvoiceProfilePage::newFormEnablesWithTheRequiredFields()
     type(fields, QStringLiteral("taxNo"), QStringLiteral("9"));
     QVERIFY(fields->isDirty());
     clear(fields, QStringLiteral("taxNo"));
-    radio(fields->companyTypeRadios(), QStringLiteral("peer"))->click();
-    QCOMPARE(fields->companyTypeRadios()->value(), QStringLiteral("peer"));
+    radio(fields->radios("companyType"), QStringLiteral("peer"))->click();
+    QCOMPARE(fields->radios("companyType")->value(), QStringLiteral("peer"));
     QVERIFY(fields->isDirty());
-    radio(fields->companyTypeRadios(), QStringLiteral("customer"))->click();
+    radio(fields->radios("companyType"), QStringLiteral("customer"))->click();
     QVERIFY(!fields->isDirty());
     dialog->cancelButton()->click();
     QVERIFY(waitUntil([&] { return !world.page->isDialogOpen(); }));
@@ -492,11 +492,12 @@ void TestDesktopInvoiceProfilePage::unknownStatusGetsItsOwnRadio()
     QCOMPARE(dialog->accessibleName(), QStringLiteral("修改客户开票信息"));
     Fields *fields = world.fields<Fields>();
     QVERIFY(fields);
-    const QList<DesktopOptionRadio *> radios = fields->statusRadios()->radios();
+    const QList<DesktopOptionRadio *> radios = fields->radios("status")->radios();
     QCOMPARE(radios.size(), 3);
     QCOMPARE(radios.back()->text(), QStringLiteral("paused"));
     QVERIFY(radios.back()->isChosen());
-    QCOMPARE(fields->input(QStringLiteral("address"))->text(), QStringLiteral("上海市浦东新区世纪大道100号"));
+    QCOMPARE(fields->textInput(QStringLiteral("address"))->text(),
+             QStringLiteral("上海市浦东新区世纪大道100号"));
     QVERIFY(dialog->confirmButton()->isEnabled());
     // Saved as it stands, the unknown status included; the record was read fresh first.
     dialog->confirmButton()->click();
@@ -529,7 +530,7 @@ void TestDesktopInvoiceProfilePage::dirtyFormAsksBeforeClosing()
     question->cancelButton()->click();
     QVERIFY(waitUntil([&] { return !world.dialogShown(discardDialogName); }));
     QVERIFY(world.page->isDialogOpen());
-    QCOMPARE(fields->input(QStringLiteral("remark"))->text(), QStringLiteral("x"));
+    QCOMPARE(fields->textInput(QStringLiteral("remark"))->text(), QStringLiteral("x"));
 
     dialog->cancelButton()->click();
     question = world.dialog(discardDialogName);
@@ -575,7 +576,7 @@ void TestDesktopInvoiceProfilePage::saveFailuresStayInTheDialog()
         QCOMPARE(noticeOf(world), failure);
     }
     QVERIFY(world.page->isDialogOpen());
-    QCOMPARE(fields->input(QStringLiteral("taxNo"))->text(), QStringLiteral("0012"));
+    QCOMPARE(fields->textInput(QStringLiteral("taxNo"))->text(), QStringLiteral("0012"));
     QCOMPARE(world.fixture.service.requestCount("POST", "/erp/base/invoice-profile"),
              std::size_t(serviceRefuses ? 1 : 0));
 

@@ -49,9 +49,9 @@ void TestInvoiceBaseScreenshot::issuerForm()
     InvoiceIssuerPageWorld world;
     QVERIFY(world.open());
     world.page->edit(QStringLiteral("3101"));
-    auto *fields = world.fields<DesktopInvoiceIssuerFormFields>();
+    auto *fields = world.fields<DesktopBaseDataFieldForm>();
     QVERIFY(fields);
-    fields->orderStepper()->setText(QString());
+    fields->stepper("order")->setText(QString());
     world.formDialog()->confirmButton()->click();
     QVERIFY(world.idle());
     QVERIFY(saveInvoiceBaseScreen(world.page.get(), QStringLiteral("invoice-issuer-form")));
@@ -72,7 +72,7 @@ void TestInvoiceBaseScreenshot::itemForm()
     InvoiceItemPageWorld world(seed);
     QVERIFY(world.open());
     world.page->edit(QStringLiteral("3201"));
-    QVERIFY(world.fields<DesktopInvoiceItemFormFields>());
+    QVERIFY(world.fields<DesktopBaseDataFieldForm>());
     world.fixture.service.fault("PUT", "/erp/base/invoice-item",
                                 Fault::envelopeCode(500, "开票项目名称已存在"));
     world.formDialog()->confirmButton()->click();

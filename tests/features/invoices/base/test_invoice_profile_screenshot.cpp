@@ -74,7 +74,7 @@ void TestInvoiceProfileScreenshot::formDialog()
     QVERIFY(world.open());
     world.page->edit(QStringLiteral("3305"));
     QVERIFY(world.formDialog());
-    auto *fields = world.fields<DesktopInvoiceProfileFormFields>();
+    auto *fields = world.fields<DesktopBaseDataFieldForm>();
     QVERIFY(fields);
     world.fixture.service.fault("PUT", "/erp/base/invoice-profile",
                                 Fault::envelopeCode(500, "开票抬头已存在"));

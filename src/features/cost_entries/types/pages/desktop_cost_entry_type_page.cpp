@@ -110,7 +110,7 @@ DesktopCostEntryTypePage::definitionOf(const DesktopCostEntryTypePageInputs &inp
         return fields;
     };
     definition.formEditor = [controller]() -> DesktopBaseDataFormEditor * {
-        return new DesktopCostEntryTypeFormFields(controller);
+        return newCostEntryTypeForm(controller);
     };
     const std::function<DesktopCostEntryTypeExport()> newExport =
         inputs.newExport ? inputs.newExport : [] { return DesktopCostEntryTypeExport(); };

@@ -1,67 +1,26 @@
 #pragma once
 
 #include "features/invoices/base/desktop_invoice_issuer_models.h"
-#include "kit/base_data/desktop_base_data_form_dialog.h"
+#include "kit/base_data/desktop_base_data_field_form.h"
 
 #include <QtCore/QPointer>
 
-#include <optional>
-
 class DesktopInvoiceIssuerController;
-class DesktopNumberStepper;
-class DesktopOptionRadios;
-class DesktopSwitch;
-class DesktopTextInput;
 
-// The five values of the invoice issuer dialog: name, status, default flag, order and remark, filled
-// once from the controller's opened issuer (a blank one for a new issuer).
-class DesktopInvoiceIssuerFormFields final : public DesktopBaseDataFormEditor
-{
-    Q_OBJECT
-    Q_DISABLE_COPY_MOVE(DesktopInvoiceIssuerFormFields)
+namespace invoicebase {
 
-public:
-    static inline const QString orderRule = QStringLiteral("排序必须为非负整数");
+inline const QString issuerOrderRule = QStringLiteral("排序必须为非负整数");
 
-    explicit DesktopInvoiceIssuerFormFields(DesktopInvoiceIssuerController *controller,
-                                            QWidget *parent = nullptr);
-    ~DesktopInvoiceIssuerFormFields() override;
+// The five values of the invoice issuer dialog, one under another: name ("name", at most 200
+// characters), status ("status"), default flag ("default"), order ("order", a 150 wide stepper of
+// whole numbers) and remark ("remark", two lines).
+const DesktopBaseDataFieldLayout &invoiceIssuerFieldLayout();
+// The values the dialog opens with: a new issuer's status is "enabled".
+DesktopBaseDataValues invoiceIssuerValues(const DesktopInvoiceIssuer &issuer);
+// The issuer of the values, texts as typed; throws "排序必须为非负整数" for an order that is not a whole
+// number of at least 0 within 64 bits.
+DesktopInvoiceIssuer invoiceIssuerOf(const DesktopBaseDataValues &values);
+// The issuer dialog's form over the controller's opened issuer; "确定" wants a name other than blanks.
+DesktopBaseDataFieldForm *newInvoiceIssuerForm(QPointer<DesktopInvoiceIssuerController> controller);
 
-    bool fill() override;
-    bool isFilled() const override { return m_baseline.has_value(); }
-    bool isDirty() const override;
-    void setEditable(bool editable) override;
-    // A name other than blanks.
-    bool canConfirm() const override;
-    QCoro::Task<void> save() override;
-
-    // The issuer of what is typed; throws "排序必须为非负整数" for an order box that is not a whole
-    // number of at least 0 within 64 bits.
-    invoicebase::DesktopInvoiceIssuer draft() const;
-
-    DesktopTextInput *nameInput() const { return m_name; }
-    DesktopOptionRadios *statusRadios() const { return m_status; }
-    DesktopSwitch *defaultSwitch() const { return m_default; }
-    DesktopNumberStepper *orderStepper() const { return m_order; }
-    DesktopTextInput *remarkInput() const { return m_remark; }
-
-private:
-    void setStatus(const QString &status);
-    void setDefault(bool value);
-
-    QPointer<DesktopInvoiceIssuerController> m_controller;
-    // The values as the dialog opened: the three boxes as typed, the status and the flag.
-    struct Baseline
-    {
-        invoicebase::DesktopInvoiceIssuer issuer;
-        QString order;
-    };
-    std::optional<Baseline> m_baseline;
-    QString m_statusCode = QStringLiteral("enabled");
-    bool m_defaultFlag = false;
-    DesktopTextInput *m_name = nullptr;
-    DesktopOptionRadios *m_status = nullptr;
-    DesktopSwitch *m_default = nullptr;
-    DesktopNumberStepper *m_order = nullptr;
-    DesktopTextInput *m_remark = nullptr;
-};
+} // namespace invoicebase

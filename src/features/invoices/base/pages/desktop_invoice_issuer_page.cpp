@@ -1,8 +1,9 @@
 #include "features/invoices/base/pages/desktop_invoice_issuer_page.h"
 
+#include "features/invoices/base/desktop_invoice_base_labels.h"
 #include "features/invoices/base/desktop_invoice_issuer_controller.h"
-#include "features/invoices/base/pages/desktop_invoice_base_page_parts.h"
 #include "features/invoices/base/pages/desktop_invoice_issuer_form_fields.h"
+#include "kit/base_data/desktop_base_data_specs.h"
 
 DesktopBaseDataPageDefinition
 DesktopInvoiceIssuerPage::definitionOf(const DesktopInvoiceIssuerPageInputs &inputs)
@@ -88,7 +89,7 @@ DesktopInvoiceIssuerPage::definitionOf(const DesktopInvoiceIssuerPageInputs &inp
         return QString();
     };
     definition.formEditor = [controller]() -> DesktopBaseDataFormEditor * {
-        return new DesktopInvoiceIssuerFormFields(controller);
+        return invoicebase::newInvoiceIssuerForm(controller);
     };
     definition.formWidth = 600;
     return definition;

@@ -1,33 +1,9 @@
 #include "features/invoices/base/pages/desktop_invoice_item_page.h"
 
+#include "features/invoices/base/desktop_invoice_base_labels.h"
 #include "features/invoices/base/desktop_invoice_item_controller.h"
-#include "features/invoices/base/pages/desktop_invoice_base_page_parts.h"
 #include "features/invoices/base/pages/desktop_invoice_item_form_fields.h"
-#include "kit/forms/desktop_form_grid.h"
-#include "kit/forms/desktop_option_radios.h"
-#include "kit/forms/desktop_text_input.h"
-
-namespace {
-
-// The item's fields as the form shows them, read-only: the name and two-line remark boxes, the status
-// radios greyed.
-QWidget *detailOf(const invoicebase::DesktopInvoiceItem &item)
-{
-    auto *name = new DesktopTextInput(1);
-    name->setText(item.itemName);
-    name->setReadOnly(true);
-    name->setObjectName(QStringLiteral("invoice-item-detail-itemName"));
-    auto *status = new DesktopOptionRadios(desktopCodeOptions(invoicebase::statusLabels()), item.status);
-    status->setObjectName(QStringLiteral("invoice-item-detail-status"));
-    auto *remark = new DesktopTextInput(2);
-    remark->setText(item.remark);
-    remark->setReadOnly(true);
-    remark->setMinimumBoxHeight(52);
-    remark->setObjectName(QStringLiteral("invoice-item-detail-remark"));
-    return invoiceItemFieldGrid(name, status, remark);
-}
-
-} // namespace
+#include "kit/base_data/desktop_base_data_specs.h"
 
 DesktopBaseDataPageDefinition DesktopInvoiceItemPage::definitionOf(const DesktopInvoiceItemPageInputs &inputs)
 {
@@ -101,11 +77,12 @@ DesktopBaseDataPageDefinition DesktopInvoiceItemPage::definitionOf(const Desktop
         if (!controller || !controller->form()) {
             return nullptr;
         }
-        return detailOf(*controller->form());
+        return createDesktopBaseDataFieldDetail(invoicebase::invoiceItemFieldLayout(),
+                                                invoicebase::invoiceItemValues(*controller->form()));
     };
     definition.detailWidth = 620;
     definition.formEditor = [controller]() -> DesktopBaseDataFormEditor * {
-        return new DesktopInvoiceItemFormFields(controller);
+        return invoicebase::newInvoiceItemForm(controller);
     };
     definition.formWidth = 620;
     const std::function<DesktopInvoiceItemExport()> newExport =

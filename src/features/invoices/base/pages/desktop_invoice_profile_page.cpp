@@ -2,8 +2,8 @@
 
 #include "features/invoices/base/desktop_invoice_base_labels.h"
 #include "features/invoices/base/desktop_invoice_profile_controller.h"
-#include "features/invoices/base/pages/desktop_invoice_base_page_parts.h"
 #include "features/invoices/base/pages/desktop_invoice_profile_form_fields.h"
+#include "kit/base_data/desktop_base_data_specs.h"
 
 using invoicebase::DesktopInvoiceProfile;
 using invoicebase::DesktopInvoiceProfileQuery;
@@ -155,11 +155,12 @@ DesktopInvoiceProfilePage::definitionOf(const DesktopInvoiceProfilePageInputs &i
         if (!controller || !controller->selected()) {
             return nullptr;
         }
-        return createDesktopInvoiceProfileDetail(*controller->selected());
+        return createDesktopBaseDataFieldDetail(invoicebase::invoiceProfileFieldLayout(),
+                                                invoicebase::invoiceProfileValues(*controller->selected()));
     };
     definition.detailWidth = 760;
     definition.formEditor = [controller]() -> DesktopBaseDataFormEditor * {
-        return new DesktopInvoiceProfileFormFields(controller);
+        return invoicebase::newInvoiceProfileForm(controller);
     };
     definition.formWidth = 760;
     const std::function<DesktopInvoiceProfileExport()> newExport =
