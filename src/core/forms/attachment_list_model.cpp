@@ -7,6 +7,8 @@
 #include <QtCore/QPointer>
 #include <QtCore/QSet>
 
+#include <algorithm>
+
 namespace {
 
 AttachmentListOptions limitedTo(int limit)
@@ -49,6 +51,17 @@ QString AttachmentListModel::failureText(std::exception_ptr failure) const
     return m_options.failureText ? m_options.failureText(failure) : failureFormMessage(failure);
 }
 
+QString attachmentFailureText(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const DesktopFilePickerException &) {
+        return DesktopFilePickerException::text();
+    } catch (...) {
+        return AppError::messageOf(std::current_exception());
+    }
+}
+
 void AttachmentListModel::setRunning(bool running)
 {
     m_running = running;
@@ -89,7 +102,6 @@ std::optional<QString> AttachmentListModel::append(const QList<DesktopPickedLoca
                                            .arg(added.size());
     }
     emit runStarted(notice);
-    notifyListeners();
     return notice;
 }
 
@@ -100,9 +112,16 @@ std::optional<QString> AttachmentListModel::add(const QList<DesktopPickedLocalFi
     }
     QList<AttachmentRow> added;
     std::optional<QString> notice = append(files, added);
-    if (m_policy == AttachmentUploadPolicy::whenAdded) {
+    const bool uploads =
+        m_uploader && std::any_of(added.cbegin(), added.cend(), [](const AttachmentRow &row) {
+            return row.status == UploadStatus::pending;
+        });
+    if (m_policy == AttachmentUploadPolicy::whenAdded && (uploads || m_options.oneRunAtATime)) {
+        // The upload shows the new rows first, already uploading, so none flashes as waiting.
         QCoro::Task<void> started = m_options.oneRunAtATime ? runInTurn() : upload(added);
         Q_UNUSED(started);
+    } else {
+        notifyListeners();
     }
     return notice;
 }
@@ -161,7 +180,7 @@ QCoro::Task<void> AttachmentListModel::runPick(DesktopFilePicker picker)
         setRunning(false);
         co_return;
     }
-    const std::optional<QString> uploadFailure = co_await uploadRows(m_rows, false);
+    const std::optional<QString> uploadFailure = co_await uploadTaken(takeForUpload(m_rows), false);
     if (!self) {
         co_return;
     }
@@ -171,8 +190,9 @@ QCoro::Task<void> AttachmentListModel::runPick(DesktopFilePicker picker)
 QCoro::Task<void> AttachmentListModel::runInTurn()
 {
     QPointer<AttachmentListModel> self(this);
+    QList<AttachmentRow> taken = takeForUpload(m_rows);
     setRunning(true);
-    const std::optional<QString> failure = co_await uploadRows(m_rows, false);
+    const std::optional<QString> failure = co_await uploadTaken(std::move(taken), false);
     if (self) {
         endRun(failure);
     }
@@ -251,7 +271,7 @@ QCoro::Task<void> AttachmentListModel::upload(QList<AttachmentRow> rows)
     }
 }
 
-QCoro::Task<std::optional<QString>> AttachmentListModel::uploadRows(QList<AttachmentRow> rows, bool rethrow)
+QList<AttachmentRow> AttachmentListModel::takeForUpload(const QList<AttachmentRow> &rows)
 {
     QList<AttachmentRow> taken;
     for (const AttachmentRow &row : rows) {
@@ -259,21 +279,41 @@ QCoro::Task<std::optional<QString>> AttachmentListModel::uploadRows(QList<Attach
             taken.append(row);
         }
     }
-    if (taken.isEmpty() || !m_uploader) {
+    if (!m_uploader) {
+        return {};
+    }
+    // Every row of the run shows as uploading until its own upload ends, also in the lists the upload
+    // reports while an earlier row goes up.
+    for (AttachmentRow &row : taken) {
+        row.status = UploadStatus::uploading;
+        row.progress = 0;
+        row.url.reset();
+        row.ossId.reset();
+        row.errorText.reset();
+    }
+    for (AttachmentRow &row : m_rows) {
+        for (const AttachmentRow &marked : std::as_const(taken)) {
+            if (row.id == marked.id) {
+                row = marked;
+            }
+        }
+    }
+    return taken;
+}
+
+QCoro::Task<std::optional<QString>> AttachmentListModel::uploadRows(QList<AttachmentRow> rows, bool rethrow)
+{
+    return uploadTaken(takeForUpload(rows), rethrow);
+}
+
+QCoro::Task<std::optional<QString>> AttachmentListModel::uploadTaken(QList<AttachmentRow> taken, bool rethrow)
+{
+    if (taken.isEmpty()) {
         co_return std::nullopt;
     }
     QSet<QString> ids;
-    for (const AttachmentRow &row : taken) {
+    for (const AttachmentRow &row : std::as_const(taken)) {
         ids.insert(row.id);
-    }
-    for (AttachmentRow &row : m_rows) {
-        if (ids.contains(row.id)) {
-            row.status = UploadStatus::uploading;
-            row.progress = 0;
-            row.url.reset();
-            row.ossId.reset();
-            row.errorText.reset();
-        }
     }
     ++m_uploads;
     notifyListeners();

@@ -42,6 +42,10 @@ struct AttachmentListOptions
     std::function<QString(std::exception_ptr)> failureText;
 };
 
+// What a form shows for a failed pick or upload of its attachments: the picker's own text for a file
+// without a local path, else AppError's user message.
+QString attachmentFailureText(std::exception_ptr failure);
+
 // The attachment list of a form: at most `limit` rows, uploaded as they are added or when the form
 // saves, with retry and remove, and the texts the form shows for them. Rows are found by their id.
 class AttachmentListModel final : public ChangeNotifier
@@ -124,6 +128,11 @@ private:
     // a failure marks every row of the batch still without an id failed with the failure's text, which
     // is returned (or thrown, when `rethrow`).
     QCoro::Task<std::optional<QString>> uploadRows(QList<AttachmentRow> rows, bool rethrow);
+    // The given rows that are pending or failed, marked uploading in the list without telling anyone
+    // yet (none without an uploader).
+    QList<AttachmentRow> takeForUpload(const QList<AttachmentRow> &rows);
+    // uploadRows of rows takeForUpload marked.
+    QCoro::Task<std::optional<QString>> uploadTaken(QList<AttachmentRow> taken, bool rethrow);
     // uploadRows, a failure told through failed().
     QCoro::Task<void> upload(QList<AttachmentRow> rows);
 

@@ -63,6 +63,11 @@ void BusinessFormStateMixin::beginEditLoad()
     notifyFormStateListeners();
 }
 
+void BusinessFormStateMixin::completeEditLoad()
+{
+    notifyFormStateListeners();
+}
+
 void BusinessFormStateMixin::failEditLoad(std::exception_ptr)
 {
     notifyFormStateListeners();
@@ -75,4 +80,15 @@ bool BusinessFormStateMixin::tryBeginFormSubmit(FormSubmitPhase phase)
     }
     beginFormSubmit(phase);
     return true;
+}
+
+QCoro::Task<bool> BusinessFormStateMixin::answered(QCoro::Task<void> save)
+{
+    bool done = true;
+    try {
+        co_await std::move(save);
+    } catch (...) {
+        done = false;
+    }
+    co_return done;
 }

@@ -58,8 +58,12 @@ public:
     virtual void completeFormSubmit() = 0;
     virtual void failFormSubmit(std::exception_ptr failure) = 0;
     virtual void beginEditLoad() = 0;
+    virtual void completeEditLoad() = 0;
     virtual void failEditLoad(std::exception_ptr failure) = 0;
 };
+
+// The message a form keeps a failed save under, in place of AppError's user message.
+using FormFailureText = std::function<QString(std::exception_ptr failure)>;
 
 // Shared by the form controllers: the running state is the only guard against a double submit, so a
 // controller calls tryBeginFormSubmit before its first suspension point.
@@ -73,6 +77,7 @@ public:
     void completeFormSubmit() override;
     void failFormSubmit(std::exception_ptr failure) override;
     void beginEditLoad() override;
+    void completeEditLoad() override;
     void failEditLoad(std::exception_ptr failure) override;
 
     // Back to idle, the failure of a last submit forgotten.
@@ -86,18 +91,21 @@ public:
     bool tryBeginFormSubmit(FormSubmitPhase phase = FormSubmitPhase::saving);
 
     // The edit load of a form controller, the block every controller wrote again: the load's start is
-    // told, then `load` runs; its failure is kept as the edit load's while the controller lives, and
-    // thrown. The controller is a QObject the pointer guards across the wait. Name the callable before
-    // the co_await (GCC 12 destroys a lambda temporary inside one twice).
+    // told, then `load` runs; its end is told as well, its failure kept as the edit load's while the
+    // controller lives, and thrown. The controller is a QObject the pointer guards across the wait.
+    // Name the callable before the co_await (GCC 12 destroys a lambda temporary inside one twice).
     template <typename Controller, typename Result>
     static QCoro::Task<Result> runEditLoad(QPointer<Controller> controller,
                                            std::function<QCoro::Task<Result>()> load);
-    // A save: Running(phase) while `save` runs, then Succeeded, or Failed with the failure, which is
-    // thrown. Nothing is told once the controller is gone.
+    // A save: Running(phase) while `save` runs (a submit the caller began already, to refuse a second
+    // press at once, keeps its phase), then Succeeded, or Failed with the failure, which is thrown; the
+    // failure is kept under `failureText` when one is given. Nothing is told once the controller is gone.
     template <typename Controller, typename Result>
-    static QCoro::Task<Result> runSave(QPointer<Controller> controller,
-                                       std::function<QCoro::Task<Result>()> save,
-                                       FormSubmitPhase phase = FormSubmitPhase::saving);
+    static QCoro::Task<Result>
+    runSave(QPointer<Controller> controller, std::function<QCoro::Task<Result>()> save,
+            FormSubmitPhase phase = FormSubmitPhase::saving, FormFailureText failureText = {});
+    // A save answered as true once done, false once failed (the submit state holds the failure).
+    static QCoro::Task<bool> answered(QCoro::Task<void> save);
 
 protected:
     // The controller's own notification; it must do nothing once the controller is disposed.
@@ -109,7 +117,7 @@ private:
     template <typename Controller, typename Result>
     static QCoro::Task<Result> runTold(QPointer<Controller> controller,
                                        std::function<QCoro::Task<Result>()> work, bool save,
-                                       FormSubmitPhase phase);
+                                       FormSubmitPhase phase, FormFailureText failureText);
 
     FormSubmitState m_formSubmitState = FormSubmitIdle{};
 };
@@ -117,11 +125,13 @@ private:
 template <typename Controller, typename Result>
 QCoro::Task<Result> BusinessFormStateMixin::runTold(QPointer<Controller> controller,
                                                     std::function<QCoro::Task<Result>()> work, bool save,
-                                                    FormSubmitPhase phase)
+                                                    FormSubmitPhase phase, FormFailureText failureText)
 {
     if (controller) {
         if (save) {
-            controller->beginFormSubmit(phase);
+            if (!controller->isFormSubmitting()) {
+                controller->beginFormSubmit(phase);
+            }
         } else {
             controller->beginEditLoad();
         }
@@ -139,7 +149,9 @@ QCoro::Task<Result> BusinessFormStateMixin::runTold(QPointer<Controller> control
     }
     if (failure) {
         if (controller) {
-            if (save) {
+            if (save && failureText) {
+                controller->failFormSubmit(failure, failureText(failure));
+            } else if (save) {
                 controller->failFormSubmit(failure);
             } else {
                 controller->failEditLoad(failure);
@@ -147,8 +159,12 @@ QCoro::Task<Result> BusinessFormStateMixin::runTold(QPointer<Controller> control
         }
         std::rethrow_exception(failure);
     }
-    if (controller && save) {
-        controller->completeFormSubmit();
+    if (controller) {
+        if (save) {
+            controller->completeFormSubmit();
+        } else {
+            controller->completeEditLoad();
+        }
     }
     if constexpr (!std::is_void_v<Result>) {
         Result done = std::move(*result);
@@ -160,13 +176,13 @@ template <typename Controller, typename Result>
 QCoro::Task<Result> BusinessFormStateMixin::runEditLoad(QPointer<Controller> controller,
                                                         std::function<QCoro::Task<Result>()> load)
 {
-    return runTold(std::move(controller), std::move(load), false, FormSubmitPhase::saving);
+    return runTold(std::move(controller), std::move(load), false, FormSubmitPhase::saving, {});
 }
 
 template <typename Controller, typename Result>
 QCoro::Task<Result> BusinessFormStateMixin::runSave(QPointer<Controller> controller,
                                                     std::function<QCoro::Task<Result>()> save,
-                                                    FormSubmitPhase phase)
+                                                    FormSubmitPhase phase, FormFailureText failureText)
 {
-    return runTold(std::move(controller), std::move(save), true, phase);
+    return runTold(std::move(controller), std::move(save), true, phase, std::move(failureText));
 }

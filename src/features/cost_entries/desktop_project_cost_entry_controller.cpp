@@ -260,33 +260,36 @@ bool DesktopProjectCostEntryController::attachmentsReady() const
 
 bool DesktopProjectCostEntryController::canSubmit() const
 {
-    return m_delegate->canSubmit() && !m_preparing && attachmentsReady();
+    return m_delegate->canSubmit() && attachmentsReady();
 }
 
-bool DesktopProjectCostEntryController::hasAttachmentRoom() const
+AttachmentListModel *DesktopProjectCostEntryController::makeAttachmentList(QObject *owner)
 {
-    return m_delegate->attachments().size() < maxAttachments;
+    AttachmentListOptions options;
+    options.oneRunAtATime = true;
+    const QPointer<DesktopProjectCostEntryController> self(this);
+    options.refused = [self] { return !self || self->isSubmitting(); };
+    options.failureText = &attachmentFailureText;
+    auto *list = new AttachmentListModel(m_attachmentUploader, std::move(options), owner);
+    list->setRows(attachments());
+    const QPointer<AttachmentListModel> guarded(list);
+    connect(list, &ChangeNotifier::changed, this, [this, guarded] {
+        if (guarded && attachments() != guarded->rows()) {
+            setAttachments(guarded->rows());
+        }
+    });
+    // While a run goes on its own rows are the ones that count; the form sets none of its own then.
+    connect(this, &ChangeNotifier::changed, list, [this, guarded] {
+        if (guarded && !guarded->isRunning() && guarded->rows() != attachments()) {
+            guarded->setRows(attachments());
+        }
+    });
+    return list;
 }
 
-QString DesktopProjectCostEntryController::attachmentLimitMessage()
+void DesktopProjectCostEntryController::setAttachments(const QList<DesktopCostEntryAttachment> &attachments)
 {
-    return QStringLiteral("最多上传 %1 个附件").arg(maxAttachments);
-}
-
-DesktopCostEntryAttachmentPick
-DesktopProjectCostEntryController::withPickedFiles(const QList<DesktopPickedLocalFile> &files) const
-{
-    DesktopCostEntryAttachmentPick pick;
-    pick.attachments = attachments();
-    const qsizetype room = std::max<qsizetype>(0, maxAttachments - pick.attachments.size());
-    const qsizetype kept = std::min(room, files.size());
-    for (qsizetype i = 0; i < kept; ++i) {
-        pick.attachments.append(DesktopCostEntryAttachment::fromPickedFile(files.at(i)));
-    }
-    if (files.size() > kept) {
-        pick.notice = QStringLiteral("最多上传 %1 个附件，已保留前 %2 个文件").arg(maxAttachments).arg(kept);
-    }
-    return pick;
+    m_delegate->setAttachments(uploadsOf(attachments));
 }
 
 QCoro::Task<void> DesktopProjectCostEntryController::initialize(QString editId)
@@ -345,89 +348,6 @@ QCoro::Task<void> DesktopProjectCostEntryController::loadPeers()
     co_await delegate->loadPeers();
 }
 
-QCoro::Task<QList<DesktopCostEntryAttachment>>
-DesktopProjectCostEntryController::prepareAttachments(QList<DesktopCostEntryAttachment> attachments)
-{
-    if (m_preparing) {
-        throw StateError(attachmentsNotReadyMessage);
-    }
-    if (attachments.size() > maxAttachments) {
-        throw StateError(attachmentLimitMessage());
-    }
-    QPointer<DesktopProjectCostEntryController> self(this);
-    QPointer<ProjectCostEntryController> delegate = m_delegate;
-    QList<UploadResult> entries = uploadsOf(attachments);
-    QList<qsizetype> queued;
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        if (entries.at(i).isPending()) {
-            entries[i].status = UploadStatus::uploading;
-            entries[i].errorText.reset();
-            queued.append(i);
-        }
-    }
-    m_preparing = true;
-    delegate->setAttachments(entries);
-    notifyListeners();
-
-    AttachmentsChanged keep = [delegate](const QList<UploadResult> &reported) {
-        if (delegate && !delegate->isDisposed()) {
-            delegate->setAttachments(reported);
-        }
-    };
-    // Each reported list replaces the whole one, so the last list reported is the state after a failure.
-    QList<UploadResult> latest = entries;
-    AttachmentsChanged track = [keep, &latest](const QList<UploadResult> &reported) {
-        latest = reported;
-        keep(reported);
-    };
-    std::exception_ptr failure;
-    QList<UploadResult> uploaded;
-    try {
-        uploaded = co_await uploadPendingAttachments(entries, m_attachmentUploader, track);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || self->isDisposed()) {
-        if (failure) {
-            std::rethrow_exception(failure);
-        }
-        co_return attachmentRowsOf(uploaded);
-    }
-    m_preparing = false;
-    if (failure) {
-        const QString message = AppError::messageOf(failure);
-        for (const qsizetype index : std::as_const(queued)) {
-            UploadResult &entry = latest[index];
-            if (!entry.ossId || entry.ossId->trimmed().isEmpty()) {
-                entry.status = UploadStatus::failed;
-                entry.errorText = message;
-                entry.progress = 0.0;
-            }
-        }
-        keep(latest);
-        notifyListeners();
-        std::rethrow_exception(failure);
-    }
-    keep(uploaded);
-    notifyListeners();
-    co_return attachmentRowsOf(uploaded);
-}
-
-void DesktopProjectCostEntryController::removeAttachment(const QString &id)
-{
-    // A running preparation publishes its own list afterwards and would bring the row back.
-    if (m_preparing) {
-        return;
-    }
-    QList<UploadResult> kept;
-    for (const UploadResult &entry : m_delegate->attachments()) {
-        if (AttachmentRow::fromUpload(entry).id != id) {
-            kept.append(entry);
-        }
-    }
-    m_delegate->setAttachments(std::move(kept));
-}
-
 QCoro::Task<DesktopCostEntrySubmitResult> DesktopProjectCostEntryController::submit()
 {
     if (const std::optional<QString> reason = attachmentsNotUploadedReason(m_delegate->attachments())) {
@@ -453,13 +373,7 @@ QCoro::Task<bool> DesktopProjectCostEntryController::update()
         co_return false;
     }
     QPointer<ProjectCostEntryController> delegate = m_delegate;
-    bool saved = true;
-    try {
-        co_await delegate->updateForResubmit();
-    } catch (...) {
-        saved = false;
-    }
-    co_return saved;
+    co_return co_await BusinessFormStateMixin::answered(delegate->updateForResubmit());
 }
 
 QCoro::Task<void> DesktopProjectCostEntryController::updateForResubmit()

@@ -17,8 +17,6 @@
 
 #include <optional>
 
-struct DesktopPickedLocalFile;
-
 // The form page's records: mirrors of the form's own, converted with fromRoot and toRoot. They sit in
 // their own namespace because the cost entry type base data owns the global DesktopCostEntryType.
 namespace cost_entry_form {
@@ -88,26 +86,17 @@ struct DesktopCostEntrySubmitResult
                            const DesktopCostEntrySubmitResult &) = default;
 };
 
-// Held attachments followed by the picked files that still fit.
-struct DesktopCostEntryAttachmentPick
-{
-    QList<DesktopCostEntryAttachment> attachments;
-    // "最多上传 5 个附件，已保留前 N 个文件" when picked files were left out.
-    std::optional<QString> notice;
-};
-
 } // namespace cost_entry_form
 
-// The controller the cost entry form page binds to: the form state in mirror records, the picked
-// attachments uploaded by an exchangeable uploader, and saves as simple outcomes. It owns the wrapped
-// form controller, also one handed in, and re-publishes its changes.
+// The controller the cost entry form page binds to: the form state in mirror records, the attachment
+// list over an exchangeable uploader, and saves as simple outcomes. It owns the wrapped form
+// controller, also one handed in, and re-publishes its changes.
 class DesktopProjectCostEntryController final : public ChangeNotifier
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DesktopProjectCostEntryController)
 
 public:
-    static constexpr int maxAttachments = AttachmentListModel::defaultLimit;
     static inline const QString attachmentsNotReadyMessage = QStringLiteral("请等待附件上传完成");
 
     // Without a delegate: the factory form over the default repository. Without an uploader: each file
@@ -153,13 +142,15 @@ public:
 
     // The wrapped form may save and every attachment is uploaded.
     bool canSubmit() const;
-    // True while prepareAttachments uploads; the page adds, retries and removes nothing meanwhile.
-    bool isPreparingAttachments() const { return m_preparing; }
-    bool hasAttachmentRoom() const;
-    // "最多上传 5 个附件".
-    static QString attachmentLimitMessage();
-    cost_entry_form::DesktopCostEntryAttachmentPick
-    withPickedFiles(const QList<DesktopPickedLocalFile> &files) const;
+
+    // The form's attachment list, owned by `owner`: at most five files, uploaded through the
+    // uploader as they are added, one run at a time (the files added with their uploads, or a retry)
+    // and nothing added, retried or removed while a run or a save goes on; a failed run marks the rows
+    // it left failed. Its rows are the form's attachments: every change of the list is the form's,
+    // and the files the form sets itself (a stored entry's, once loaded) show in it between runs.
+    AttachmentListModel *makeAttachmentList(QObject *owner);
+    // Replaces the form's attachments.
+    void setAttachments(const QList<cost_entry_form::DesktopCostEntryAttachment> &attachments);
 
     QCoro::Task<void> initialize(QString editId = {});
     QCoro::Task<void> changeEntryType(cost_entry_form::DesktopCostEntryType entryType);
@@ -171,15 +162,6 @@ public:
     void setCostDate(const QDate &date);
     QCoro::Task<void> loadSuppliers();
     QCoro::Task<void> loadPeers();
-
-    // Uploads the pending files in order, publishing the list before and after each upload, and
-    // answers the final list. Entries still to upload show as uploading meanwhile; after a failure
-    // they show as failed (so a retry can pick them up) and the failure reaches the caller.
-    // StateError "请等待附件上传完成" while a preparation runs, "最多上传 5 个附件" for a longer list.
-    QCoro::Task<QList<cost_entry_form::DesktopCostEntryAttachment>>
-    prepareAttachments(QList<cost_entry_form::DesktopCostEntryAttachment> attachments);
-    // Keeps every attachment with another id; ignored while a preparation runs.
-    void removeAttachment(const QString &id);
 
     // A new entry: (false, "请等待附件上传完成") with an attachment not uploaded, else the form's save
     // with its form or load error, else "提交失败", as the failure message.
@@ -199,5 +181,4 @@ private:
 
     QPointer<ProjectCostEntryController> m_delegate;
     AttachmentUploader m_attachmentUploader;
-    bool m_preparing = false;
 };

@@ -285,63 +285,19 @@ QCoro::Task<void> ProjectCostEntryController::initialize(QString editId)
         co_return;
     }
     QPointer<ProjectCostEntryController> self(this);
-    const std::shared_ptr<ProjectCostEntryGateway> gateway = m_gateway;
-    const CostEntryCapabilityLoader load = m_loadCapabilities;
     const QString id = editId.trimmed();
-    const bool isEdit = !id.isEmpty();
-    if (isEdit) {
-        beginEditLoad();
-    }
     m_loading = true;
     m_loadError.reset();
     m_formError.reset();
     notifyListeners();
 
+    std::function<QCoro::Task<void>()> load = [self, id] { return loadForm(self, id); };
     std::exception_ptr failure;
     try {
-        ErpCapabilitySet capabilities = co_await load(false);
-        if (!self || !self->isAlive()) {
-            co_return;
-        }
-        m_capabilities = std::move(capabilities);
-        requireCapability();
-        if (m_av && !isEdit && !m_paymentMethod) {
-            m_paymentMethod = CostPaymentMethod::bankTransfer;
-        }
-        std::optional<ProjectCostEntrySubmitBo> original;
-        if (isEdit) {
-            original = co_await gateway->loadForEdit(id);
-            if (!self || !self->isAlive()) {
-                co_return;
-            }
-            m_entryType = original->entryType;
-        }
-        // Started together; each is awaited to its end before the first failure counts.
-        QCoro::Task<QList<CostEntryTypeOption>> typesRead = gateway->loadCostTypes(m_entryType);
-        QCoro::Task<QList<CostEntryProjectOption>> projectsRead = gateway->loadProjects();
-        std::optional<QCoro::Task<QList<UploadResult>>> attachmentsRead;
-        if (original) {
-            attachmentsRead.emplace(gateway->loadAttachments(original->attachmentUrl.value_or(QString())));
-        }
-        std::exception_ptr readFailure;
-        QList<CostEntryTypeOption> types = co_await settled(std::move(typesRead), &readFailure);
-        QList<CostEntryProjectOption> projects = co_await settled(std::move(projectsRead), &readFailure);
-        QList<UploadResult> attachments;
-        if (attachmentsRead) {
-            attachments = co_await settled(std::move(*attachmentsRead), &readFailure);
-        }
-        if (!self || !self->isAlive()) {
-            co_return;
-        }
-        if (readFailure) {
-            std::rethrow_exception(readFailure);
-        }
-        m_costTypes = std::move(types);
-        m_projects = std::move(projects);
-        if (original) {
-            applyOriginal(*original, std::move(attachments));
-            m_original = std::move(original);
-            notifyListeners();
+        if (id.isEmpty()) {
+            co_await load();
+        } else {
+            co_await runEditLoad(self, std::move(load));
         }
     } catch (...) {
         failure = std::current_exception();
@@ -351,12 +307,60 @@ QCoro::Task<void> ProjectCostEntryController::initialize(QString editId)
     }
     if (failure) {
         m_loadError = AppError::from(failure);
-        if (isEdit) {
-            failEditLoad(failure);
-        }
     }
     m_loading = false;
     notifyListeners();
+}
+
+QCoro::Task<void> ProjectCostEntryController::loadForm(QPointer<ProjectCostEntryController> self, QString id)
+{
+    const std::shared_ptr<ProjectCostEntryGateway> gateway = self->m_gateway;
+    const CostEntryCapabilityLoader load = self->m_loadCapabilities;
+    const bool isEdit = !id.isEmpty();
+    ErpCapabilitySet capabilities = co_await load(false);
+    if (!self || !self->isAlive()) {
+        co_return;
+    }
+    self->m_capabilities = std::move(capabilities);
+    self->requireCapability();
+    if (self->m_av && !isEdit && !self->m_paymentMethod) {
+        self->m_paymentMethod = CostPaymentMethod::bankTransfer;
+    }
+    std::optional<ProjectCostEntrySubmitBo> original;
+    if (isEdit) {
+        original = co_await gateway->loadForEdit(id);
+        if (!self || !self->isAlive()) {
+            co_return;
+        }
+        self->m_entryType = original->entryType;
+    }
+    // Started together; each is awaited to its end before the first failure counts.
+    QCoro::Task<QList<CostEntryTypeOption>> typesRead = gateway->loadCostTypes(self->m_entryType);
+    QCoro::Task<QList<CostEntryProjectOption>> projectsRead = gateway->loadProjects();
+    std::optional<QCoro::Task<QList<UploadResult>>> attachmentsRead;
+    if (original) {
+        attachmentsRead.emplace(gateway->loadAttachments(original->attachmentUrl.value_or(QString())));
+    }
+    std::exception_ptr readFailure;
+    QList<CostEntryTypeOption> types = co_await settled(std::move(typesRead), &readFailure);
+    QList<CostEntryProjectOption> projects = co_await settled(std::move(projectsRead), &readFailure);
+    QList<UploadResult> attachments;
+    if (attachmentsRead) {
+        attachments = co_await settled(std::move(*attachmentsRead), &readFailure);
+    }
+    if (!self || !self->isAlive()) {
+        co_return;
+    }
+    if (readFailure) {
+        std::rethrow_exception(readFailure);
+    }
+    self->m_costTypes = std::move(types);
+    self->m_projects = std::move(projects);
+    if (original) {
+        self->applyOriginal(*original, std::move(attachments));
+        self->m_original = std::move(original);
+        self->notifyListeners();
+    }
 }
 
 void ProjectCostEntryController::applyOriginal(const ProjectCostEntrySubmitBo &original,
@@ -671,6 +675,28 @@ QCoro::Task<void> ProjectCostEntryController::uploadAndSave(bool stored)
     }
 }
 
+QCoro::Task<void> ProjectCostEntryController::save(QPointer<ProjectCostEntryController> self, bool stored)
+{
+    std::exception_ptr failure;
+    try {
+        co_await self->uploadAndSave(stored);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure) {
+        co_return;
+    }
+    // The failure is the form error too; a new entry the tenant may no longer make reads the
+    // capabilities again, so the next try is refused at once.
+    if (self && self->isAlive()) {
+        self->m_formError = AppError::from(failure);
+        if (!stored && self->m_formError->message.contains(missingCapabilityMessage)) {
+            co_await self->refreshCapabilitiesAfterRejection();
+        }
+    }
+    std::rethrow_exception(failure);
+}
+
 QCoro::Task<bool> ProjectCostEntryController::submit()
 {
     if (isFormSubmitting() || !canSubmit()) {
@@ -683,28 +709,8 @@ QCoro::Task<bool> ProjectCostEntryController::submit()
         failFormSubmit(std::make_exception_ptr(*m_formError));
         co_return false;
     }
-    std::exception_ptr failure;
-    try {
-        co_await uploadAndSave(false);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || !self->isAlive()) {
-        co_return !failure;
-    }
-    if (!failure) {
-        completeFormSubmit();
-        co_return true;
-    }
-    m_formError = AppError::from(failure);
-    if (m_formError->message.contains(missingCapabilityMessage)) {
-        co_await refreshCapabilitiesAfterRejection();
-        if (!self || !self->isAlive()) {
-            co_return false;
-        }
-    }
-    failFormSubmit(failure);
-    co_return false;
+    std::function<QCoro::Task<void>()> work = [self] { return save(self, false); };
+    co_return co_await answered(runSave(self, std::move(work)));
 }
 
 QCoro::Task<void> ProjectCostEntryController::updateForResubmit()
@@ -719,24 +725,8 @@ QCoro::Task<void> ProjectCostEntryController::updateForResubmit()
         failFormSubmit(refused);
         std::rethrow_exception(refused);
     }
-    std::exception_ptr failure;
-    try {
-        co_await uploadAndSave(true);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || !self->isAlive()) {
-        if (failure) {
-            std::rethrow_exception(failure);
-        }
-        co_return;
-    }
-    if (failure) {
-        m_formError = AppError::from(failure);
-        failFormSubmit(failure);
-        std::rethrow_exception(failure);
-    }
-    completeFormSubmit();
+    std::function<QCoro::Task<void>()> work = [self] { return save(self, true); };
+    co_await runSave(self, std::move(work));
 }
 
 void ProjectCostEntryController::dispose()

@@ -155,6 +155,11 @@ private:
     // A validated save from the uploading phase on: the capability, the uploads, then the stored entry's
     // update when `stored`, else the new entry's create. Every failure is thrown.
     QCoro::Task<void> uploadAndSave(bool stored);
+    // uploadAndSave with its failure kept as the form error before it is thrown.
+    static QCoro::Task<void> save(QPointer<ProjectCostEntryController> self, bool stored);
+    // The initial load's reads (capabilities, the stored entry with its files, the option lists), which
+    // stop without a word once the form is gone; every failure is thrown.
+    static QCoro::Task<void> loadForm(QPointer<ProjectCostEntryController> self, QString id);
     template <typename Option>
     using OptionsRead = std::function<QCoro::Task<QList<Option>>()>;
     // One option list read with `loading` up and the form error cleared meanwhile: the list replaced on

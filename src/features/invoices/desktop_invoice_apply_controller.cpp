@@ -498,13 +498,7 @@ QCoro::Task<DesktopInvoiceSubmitResult> DesktopInvoiceApplyController::submit(De
 QCoro::Task<DesktopInvoiceSubmitResult> DesktopInvoiceApplyController::update(DesktopInvoiceDraft draft)
 {
     const QPointer<InvoiceApplyController> delegate = m_delegate;
-    std::exception_ptr failure;
-    try {
-        co_await delegate->update(std::move(draft.request));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure) {
+    if (co_await BusinessFormStateMixin::answered(delegate->update(std::move(draft.request)))) {
         co_return DesktopInvoiceSubmitResult::success();
     }
     co_return failedResult(delegate, updateFailedMessage);

@@ -33,16 +33,6 @@ QString InvoiceApplyController::failureText(std::exception_ptr failure) const
     return m_failureText ? m_failureText(std::move(failure)) : AppError::messageOf(std::move(failure));
 }
 
-void InvoiceApplyController::failSubmit(std::exception_ptr failure)
-{
-    if (m_failureText) {
-        const QString message = m_failureText(failure);
-        failFormSubmit(std::move(failure), message);
-    } else {
-        failFormSubmit(std::move(failure));
-    }
-}
-
 QCoro::Task<void> InvoiceApplyController::loadOptions(bool force)
 {
     if (isDisposed() || m_loading || (!force && !m_applyTypes.isEmpty())) {
@@ -92,12 +82,7 @@ QCoro::Task<bool> InvoiceApplyController::submit(InvoiceApplyRequest request)
     if (!tryBeginFormSubmit(FormSubmitPhase::saving)) {
         co_return false;
     }
-    try {
-        co_await save(std::move(request), false);
-    } catch (...) {
-        co_return false;
-    }
-    co_return true;
+    co_return co_await answered(save(std::move(request), false));
 }
 
 QCoro::Task<void> InvoiceApplyController::update(InvoiceApplyRequest request)
@@ -112,55 +97,36 @@ QCoro::Task<void> InvoiceApplyController::save(InvoiceApplyRequest request, bool
 {
     const QPointer<InvoiceApplyController> self(this);
     const std::shared_ptr<InvoiceApplyGateway> gateway = m_gateway;
-    std::exception_ptr failure;
-    try {
-        if (existing) {
-            co_await gateway->update(std::move(request));
-        } else {
-            co_await gateway->submit(std::move(request));
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (self) {
-        if (failure) {
-            failSubmit(failure);
-        } else {
-            completeFormSubmit();
-        }
-    }
-    if (failure) {
-        std::rethrow_exception(failure);
-    }
+    std::function<QCoro::Task<void>()> write = [gateway, request, existing] {
+        return existing ? gateway->update(request) : gateway->submit(request);
+    };
+    co_await runSave(self, std::move(write), FormSubmitPhase::saving, m_failureText);
 }
+
+namespace {
+
+// The stored application and, when it names a profile, that profile's projects.
+QCoro::Task<InvoiceApplyEditData> readInvoiceApplyEditData(std::shared_ptr<InvoiceApplyGateway> gateway,
+                                                           QString invoiceApplyId)
+{
+    InvoiceApplyEditData data;
+    data.request = co_await gateway->loadForEdit(std::move(invoiceApplyId));
+    if (!data.request.profileId.isEmpty()) {
+        data.projects = co_await gateway->loadProjects(data.request.profileId, QString());
+    }
+    co_return data;
+}
+
+} // namespace
 
 QCoro::Task<InvoiceApplyEditData> InvoiceApplyController::loadForEdit(QString invoiceApplyId)
 {
-    beginEditLoad();
     const QPointer<InvoiceApplyController> self(this);
     const std::shared_ptr<InvoiceApplyGateway> gateway = m_gateway;
-    InvoiceApplyEditData data;
-    std::exception_ptr failure;
-    try {
-        data.request = co_await gateway->loadForEdit(std::move(invoiceApplyId));
-        if (!data.request.profileId.isEmpty()) {
-            data.projects = co_await gateway->loadProjects(data.request.profileId, QString());
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (self) {
-        if (failure) {
-            failEditLoad(failure);
-        } else {
-            // The end of the edit load is announced as its start was.
-            beginEditLoad();
-        }
-    }
-    if (failure) {
-        std::rethrow_exception(failure);
-    }
-    co_return data;
+    std::function<QCoro::Task<InvoiceApplyEditData>()> load = [gateway, invoiceApplyId] {
+        return readInvoiceApplyEditData(gateway, invoiceApplyId);
+    };
+    co_return co_await runEditLoad(self, std::move(load));
 }
 
 QCoro::Task<QList<InvoiceProjectVo>> InvoiceApplyController::loadProjects(QString profileId, QString keyword)

@@ -27,7 +27,7 @@ struct InvoiceApplyEditData
 } // namespace invoiceform
 
 // The message a failure of the form is kept and shown with.
-using InvoiceApplyFailureText = std::function<QString(std::exception_ptr failure)>;
+using InvoiceApplyFailureText = FormFailureText;
 
 // The invoice application form's logic in either domain: the option lists, the submit state, the
 // saves, the edit load and the project search. The seven option lists load together and are replaced
@@ -82,7 +82,6 @@ private:
     // The save of a running submit, the existing application's update or the new one's; the state
     // records the outcome unless the controller is gone, then the failure is thrown on.
     QCoro::Task<void> save(invoiceform::InvoiceApplyRequest request, bool existing);
-    void failSubmit(std::exception_ptr failure);
     QString failureText(std::exception_ptr failure) const;
 
     std::shared_ptr<InvoiceApplyGateway> m_gateway;

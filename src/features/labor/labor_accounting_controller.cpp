@@ -73,11 +73,7 @@ QCoro::Task<LaborReportSubmitBo> LaborAccountingController::loadForEdit(QString 
     std::function<QCoro::Task<LaborReportSubmitBo>()> load = [gateway, reportId] {
         return gateway->loadForEdit(reportId);
     };
-    LaborReportSubmitBo report = co_await runEditLoad(self, std::move(load));
-    if (self) {
-        notifyListeners();
-    }
-    co_return report;
+    co_return co_await runEditLoad(self, std::move(load));
 }
 
 QCoro::Task<bool> LaborAccountingController::submit(LaborReportSubmitBo report)
@@ -85,12 +81,7 @@ QCoro::Task<bool> LaborAccountingController::submit(LaborReportSubmitBo report)
     if (isFormSubmitting()) {
         co_return false;
     }
-    try {
-        co_await save(this, m_gateway, std::move(report), false);
-    } catch (...) {
-        co_return false;
-    }
-    co_return true;
+    co_return co_await answered(save(this, m_gateway, std::move(report), false));
 }
 
 QCoro::Task<void> LaborAccountingController::update(LaborReportSubmitBo report)

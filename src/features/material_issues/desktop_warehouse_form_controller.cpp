@@ -24,17 +24,6 @@ QCoro::Task<QList<DesktopWarehouseProject>> searchDesktopProjects(QPointer<Wareh
     co_return desktopProjectsOf(projects);
 }
 
-QCoro::Task<bool> updateSucceeded(QCoro::Task<void> updating)
-{
-    bool saved = true;
-    try {
-        co_await std::move(updating);
-    } catch (...) {
-        saved = false;
-    }
-    co_return saved;
-}
-
 } // namespace
 
 DesktopWarehouseFormController::DesktopWarehouseFormController(Texts texts, WarehouseInController *delegate,
@@ -115,7 +104,8 @@ QCoro::Task<DesktopWarehouseSubmitResult> DesktopWarehouseFormController::submit
 
 QCoro::Task<DesktopWarehouseSubmitResult> DesktopWarehouseFormController::update(DesktopWarehouseDraft draft)
 {
-    return resultOf(this, updateSucceeded(submitEdit(std::move(draft.body))), m_texts.updateFailure);
+    return resultOf(this, BusinessFormStateMixin::answered(submitEdit(std::move(draft.body))),
+                    m_texts.updateFailure);
 }
 
 QCoro::Task<void> DesktopWarehouseFormController::updateForResubmit(DesktopWarehouseDraft draft)

@@ -75,13 +75,8 @@ QCoro::Task<MaterialIssueBo> runWarehouseEditLoad(QPointer<WarehouseInController
     std::function<QCoro::Task<MaterialIssueBo>()> load = [repository, issueId, operationType] {
         return readEditable(repository, issueId, operationType);
     };
-    MaterialIssueBo bo = co_await BusinessFormStateMixin::runEditLoad<WarehouseInController, MaterialIssueBo>(
+    co_return co_await BusinessFormStateMixin::runEditLoad<WarehouseInController, MaterialIssueBo>(
         self, std::move(load));
-    if (self) {
-        // The end of the edit load is told as its start was.
-        self->beginEditLoad();
-    }
-    co_return bo;
 }
 
 // The preview (when asked) and the save of a running submit.
@@ -116,17 +111,6 @@ QCoro::Task<void> runWarehouseSave(QPointer<WarehouseInController> self,
     };
     co_await BusinessFormStateMixin::runSave<WarehouseInController, void>(
         self, std::move(work), preview ? FormSubmitPhase::validating : FormSubmitPhase::saving);
-}
-
-QCoro::Task<bool> answeredSave(QCoro::Task<void> saving)
-{
-    bool saved = true;
-    try {
-        co_await std::move(saving);
-    } catch (...) {
-        saved = false;
-    }
-    co_return saved;
 }
 
 // A submit refused because one runs: nothing changes.
@@ -297,7 +281,8 @@ QCoro::Task<bool> WarehouseInController::submit(MaterialIssueBo bo)
     if (isFormSubmitting()) {
         return refusedSubmit();
     }
-    return answeredSave(runWarehouseSave(this, m_repository, std::move(bo), false, false));
+    return BusinessFormStateMixin::answered(
+        runWarehouseSave(this, m_repository, std::move(bo), false, false));
 }
 
 QCoro::Task<bool> WarehouseInController::submitOutbound(MaterialIssueBo bo)
@@ -305,7 +290,7 @@ QCoro::Task<bool> WarehouseInController::submitOutbound(MaterialIssueBo bo)
     if (isFormSubmitting()) {
         return refusedSubmit();
     }
-    return answeredSave(runWarehouseSave(this, m_repository, std::move(bo), true, false));
+    return BusinessFormStateMixin::answered(runWarehouseSave(this, m_repository, std::move(bo), true, false));
 }
 
 QCoro::Task<void> WarehouseInController::updateForResubmit(MaterialIssueBo bo)

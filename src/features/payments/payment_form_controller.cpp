@@ -27,34 +27,32 @@ void PaymentFormController::notifyFormStateListeners()
     notifyListeners();
 }
 
+QCoro::Task<void> PaymentFormController::uploadAndSend(QPointer<PaymentFormController> self,
+                                                       QList<UploadResult> attachments,
+                                                       AttachmentUploader uploader,
+                                                       AttachmentsChanged onAttachmentsChanged,
+                                                       RecordSend send)
+{
+    if (anyPending(attachments)) {
+        self->beginFormSubmit(FormSubmitPhase::uploading);
+    }
+    const QList<UploadResult> uploaded = co_await uploadPendingAttachments(
+        std::move(attachments), std::move(uploader), std::move(onAttachmentsChanged));
+    if (!self || self->isDisposed()) {
+        throw StateError(closedMessage);
+    }
+    self->beginFormSubmit(FormSubmitPhase::saving);
+    co_await send(uploadedAttachmentIds(uploaded));
+}
+
 QCoro::Task<void> PaymentFormController::save(QList<UploadResult> attachments, AttachmentUploader uploader,
                                               AttachmentsChanged onAttachmentsChanged, RecordSend send)
 {
     const QPointer<PaymentFormController> self(this);
-    std::exception_ptr failure;
-    try {
-        if (anyPending(attachments)) {
-            beginFormSubmit(FormSubmitPhase::uploading);
-        }
-        const QList<UploadResult> uploaded = co_await uploadPendingAttachments(
-            std::move(attachments), std::move(uploader), std::move(onAttachmentsChanged));
-        if (!self || isDisposed()) {
-            throw StateError(closedMessage);
-        }
-        beginFormSubmit(FormSubmitPhase::saving);
-        co_await send(uploadedAttachmentIds(uploaded));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        if (self) {
-            failFormSubmit(failure);
-        }
-        std::rethrow_exception(failure);
-    }
-    if (self) {
-        completeFormSubmit();
-    }
+    std::function<QCoro::Task<void>()> work = [self, attachments, uploader, onAttachmentsChanged, send] {
+        return uploadAndSend(self, attachments, uploader, onAttachmentsChanged, send);
+    };
+    co_await runSave(self, std::move(work));
 }
 
 QCoro::Task<bool> PaymentFormController::submitRecord(QList<UploadResult> attachments,
@@ -65,15 +63,8 @@ QCoro::Task<bool> PaymentFormController::submitRecord(QList<UploadResult> attach
     if (isDisposed() || !tryBeginFormSubmit(FormSubmitPhase::saving)) {
         co_return false;
     }
-    bool sent = true;
-    try {
-        co_await save(std::move(attachments), std::move(uploader), std::move(onAttachmentsChanged),
-                      std::move(send));
-    } catch (...) {
-        // The submit state holds the failure.
-        sent = false;
-    }
-    co_return sent;
+    co_return co_await answered(
+        save(std::move(attachments), std::move(uploader), std::move(onAttachmentsChanged), std::move(send)));
 }
 
 QCoro::Task<void> PaymentFormController::updateRecord(QList<UploadResult> attachments,

@@ -51,32 +51,28 @@ protected:
     template <typename EditData, typename Gateway>
     QCoro::Task<EditData> loadRecordForEdit(std::shared_ptr<Gateway> gateway, QString paymentId)
     {
-        beginEditLoad();
-        const QPointer<PaymentFormController> self(this);
-        EditData data;
-        std::exception_ptr failure;
-        try {
-            data.payment = co_await gateway->loadForEdit(paymentId);
-            data.attachments =
-                co_await gateway->loadAttachments(data.payment.attachmentUrl.value_or(QString()));
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (self) {
-            if (failure) {
-                failEditLoad(failure);
-            } else {
-                notifyListeners();
-            }
-        }
-        if (failure) {
-            std::rethrow_exception(failure);
-        }
-        co_return data;
+        std::function<QCoro::Task<EditData>()> load = [gateway, paymentId] {
+            return readRecordForEdit<EditData>(gateway, paymentId);
+        };
+        co_return co_await runEditLoad(QPointer<PaymentFormController>(this), std::move(load));
     }
 
 private:
+    template <typename EditData, typename Gateway>
+    static QCoro::Task<EditData> readRecordForEdit(std::shared_ptr<Gateway> gateway, QString paymentId)
+    {
+        EditData data;
+        data.payment = co_await gateway->loadForEdit(paymentId);
+        data.attachments = co_await gateway->loadAttachments(data.payment.attachmentUrl.value_or(QString()));
+        co_return data;
+    }
+
     // A save from the running state on; every failure is thrown after the state records it.
     QCoro::Task<void> save(QList<UploadResult> attachments, AttachmentUploader uploader,
                            AttachmentsChanged onAttachmentsChanged, RecordSend send);
+    // The pending attachments uploaded (the uploading phase while any is pending), then the record
+    // sent in the saving phase; "表单已关闭" once the form went away meanwhile.
+    static QCoro::Task<void> uploadAndSend(QPointer<PaymentFormController> self,
+                                           QList<UploadResult> attachments, AttachmentUploader uploader,
+                                           AttachmentsChanged onAttachmentsChanged, RecordSend send);
 };

@@ -85,6 +85,11 @@ DesktopFormLayout::DesktopFormLayout(bool asDialog)
     : m_asDialog(asDialog)
 {}
 
+DesktopFormLayout::DesktopFormLayout(bool asDialog, DesktopFormLook look)
+    : m_asDialog(asDialog)
+    , m_look(std::move(look))
+{}
+
 DesktopFormField *DesktopFormLayout::named(DesktopFormField *field, const QString &name)
 {
     field->setObjectName(name + QStringLiteral("-field"));
@@ -94,6 +99,12 @@ DesktopFormField *DesktopFormLayout::named(DesktopFormField *field, const QStrin
 DesktopFormField *DesktopFormLayout::field(const QString &label, QWidget *control, bool required,
                                            bool fullWidth) const
 {
+    if (m_look) {
+        DesktopFormFieldOptions options = m_look->field;
+        options.required = required;
+        options.fullWidth = fullWidth;
+        return new DesktopFormField(label, control, options);
+    }
     return desktopPresentedFormField(m_asDialog, label, control, required, fullWidth);
 }
 
@@ -113,7 +124,7 @@ QWidget *DesktopFormLayout::column(const QString &name, const QList<QWidget *> &
 DesktopFormSection *DesktopFormLayout::section(const QString &title, const QList<QWidget *> &fields,
                                                const QString &description) const
 {
-    DesktopFormSectionOptions options = desktopPresentedSectionOptions(m_asDialog);
+    DesktopFormSectionOptions options = m_look ? m_look->section : desktopPresentedSectionOptions(m_asDialog);
     if (!description.isEmpty()) {
         options.description = description;
     }
@@ -240,7 +251,7 @@ DesktopFormLayout::attachments(const QString &name, const QString &label, bool r
                                const QString &tip) const
 {
     Field<DesktopAttachmentQueue> made;
-    made.control = new DesktopAttachmentQueue(m_asDialog);
+    made.control = new DesktopAttachmentQueue(m_look ? m_look->compactAttachments : m_asDialog);
     made.control->setObjectName(name);
     if (model) {
         made.control->setModel(model);

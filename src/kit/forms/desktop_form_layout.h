@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/forms/field_errors.h"
+#include "kit/forms/desktop_form_field.h"
 #include "kit/forms/desktop_form_section.h"
 #include "kit/forms/desktop_form_select.h"
 #include "kit/forms/desktop_number_stepper.h"
@@ -54,6 +55,17 @@ QString desktopAmountPrefix(const QString &text, int scale = 2);
 DesktopTextInput *desktopAmountInput(const QString &name, const QString &hint,
                                      std::function<void(const QString &)> edited, int scale = 2);
 
+// The look of a form that keeps its own in the dialog and on the tab alike, in place of the
+// presentation's: its fields' options (their label placement; required and full width come from each
+// field) and its sections' options.
+struct DesktopFormLook
+{
+    DesktopFormFieldOptions field;
+    DesktopFormSectionOptions section;
+    // The attachment queue with its compact rows.
+    bool compactAttachments = false;
+};
+
 // The fields and sections of a business form, laid out for its presentation: side labels in the
 // dialog, top labels on the tab, two fields a row unless a field takes the full width. Each maker
 // returns the control with the labelled field that holds it; controls and fields are named from the
@@ -69,6 +81,7 @@ public:
     };
 
     explicit DesktopFormLayout(bool asDialog);
+    DesktopFormLayout(bool asDialog, DesktopFormLook look);
 
     bool asDialog() const { return m_asDialog; }
 
@@ -159,6 +172,7 @@ private:
     static DesktopFormField *named(DesktopFormField *field, const QString &name);
 
     bool m_asDialog;
+    std::optional<DesktopFormLook> m_look;
 };
 
 // The input and the controller's text kept alike both ways: what the user types (or steps to) is the

@@ -37,21 +37,32 @@ DesktopFormSection::DesktopFormSection(const QString &title, const Options &opti
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(options.insets);
     layout->setSpacing(0);
-    auto *heading = new DesktopElidedLabel(title, this);
-    heading->setObjectName(QStringLiteral("desktop-form-section-title"));
-    heading->setColor(DesktopPalette::primaryText);
-    if (options.dividerTitle) {
-        heading->setFont(DesktopThemeFonts::font(14, QFont::DemiBold));
-        heading->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-        auto *row = new QHBoxLayout;
-        row->setSpacing(20);
-        row->addWidget(dividerLine(this, 20), 0, Qt::AlignVCenter);
-        row->addWidget(heading);
-        row->addWidget(dividerLine(this), 1, Qt::AlignVCenter);
-        layout->addLayout(row);
+    if (options.quietTitle) {
+        auto *quiet = new QLabel(title, this);
+        quiet->setObjectName(QStringLiteral("desktop-form-section-title"));
+        quiet->setTextFormat(Qt::PlainText);
+        quiet->setFont(DesktopThemeFonts::font(14, QFont::DemiBold));
+        QPalette palette = quiet->palette();
+        palette.setColor(QPalette::WindowText, QColor(0x6B, 0x72, 0x80));
+        quiet->setPalette(palette);
+        layout->addWidget(quiet);
     } else {
-        heading->setFont(DesktopThemeFonts::font(16, QFont::DemiBold));
-        layout->addWidget(heading);
+        auto *heading = new DesktopElidedLabel(title, this);
+        heading->setObjectName(QStringLiteral("desktop-form-section-title"));
+        heading->setColor(DesktopPalette::primaryText);
+        if (options.dividerTitle) {
+            heading->setFont(DesktopThemeFonts::font(14, QFont::DemiBold));
+            heading->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+            auto *row = new QHBoxLayout;
+            row->setSpacing(20);
+            row->addWidget(dividerLine(this, 20), 0, Qt::AlignVCenter);
+            row->addWidget(heading);
+            row->addWidget(dividerLine(this), 1, Qt::AlignVCenter);
+            layout->addLayout(row);
+        } else {
+            heading->setFont(DesktopThemeFonts::font(16, QFont::DemiBold));
+            layout->addWidget(heading);
+        }
     }
     if (!options.description.isEmpty()) {
         layout->addSpacing(8);

@@ -10,6 +10,8 @@ struct DesktopFormSectionOptions
     QString description;
     bool bordered = false;
     bool dividerTitle = false;
+    // A grey 14-pixel title, for a form that stands on a panel of its own.
+    bool quietTitle = false;
     QMargins insets{16, 16, 16, 0};
     int headerGap = 16;
     DesktopFormGridOptions grid;

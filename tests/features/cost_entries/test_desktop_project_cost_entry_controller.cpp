@@ -246,16 +246,15 @@ void TestDesktopProjectCostEntryController::prepareUploadsInOrder()
     DesktopWorld world;
     DesktopProjectCostEntryController &form = world.make();
     awaitOutcome(form.initialize());
+    QObject owner;
+    AttachmentListModel *list = form.makeAttachmentList(&owner);
+    list->setRows({uploadedMirror(QStringLiteral("f0"))});
     QStringList published;
     QObject::connect(&form, &ChangeNotifier::changed,
                      [&published, &form] { published.append(statusesOf(form.attachments())); });
-    const QList<DesktopCostEntryAttachment> list{
-        uploadedMirror(QStringLiteral("f0")),
-        DesktopCostEntryAttachment::fromPickedFile(picked(QStringLiteral("a.pdf"))),
-        DesktopCostEntryAttachment::fromPickedFile(picked(QStringLiteral("big.mov"), true)),
-        DesktopCostEntryAttachment::fromPickedFile(picked(QStringLiteral("b.png")))};
-    const auto outcome = awaitOutcome(form.prepareAttachments(list));
-    QVERIFY(outcome.done && !outcome.error);
+    list->add({picked(QStringLiteral("a.pdf")), picked(QStringLiteral("big.mov"), true),
+               picked(QStringLiteral("b.png"))});
+    QVERIFY(waitUntil([&] { return !list->isRunning(); }));
     QCOMPARE(world.uploads->calls, (QStringList{QStringLiteral("/tmp/a.pdf"), QStringLiteral("/tmp/b.png")}));
     published.removeDuplicates();
     QCOMPARE(
@@ -264,16 +263,16 @@ void TestDesktopProjectCostEntryController::prepareUploadsInOrder()
             QStringLiteral("f0.pdf:上传成功,a.pdf:上传中,big.mov:文件大小超过 20MB 限制,b.png:上传中"),
             QStringLiteral("f0.pdf:上传成功,a.pdf:上传成功,big.mov:文件大小超过 20MB 限制,b.png:上传中"),
             QStringLiteral("f0.pdf:上传成功,a.pdf:上传成功,big.mov:文件大小超过 20MB 限制,b.png:上传成功")}));
-    const QList<DesktopCostEntryAttachment> &result = *outcome.value;
+    const QList<DesktopCostEntryAttachment> &result = list->rows();
     QCOMPARE(result, form.attachments());
     QCOMPARE(result.at(1).ossId, std::optional<QString>(QStringLiteral("up-a.pdf")));
     QCOMPARE(result.at(1).url, std::optional<QString>(QStringLiteral("https://oss/a.pdf")));
     QCOMPARE(result.at(1).name, QStringLiteral("a.pdf"));
     QCOMPARE(result.at(1).id, QStringLiteral("/tmp/a.pdf"));
     // The file over the limit stays in the list, never uploaded, and keeps the save waiting.
-    QVERIFY(!form.isPreparingAttachments());
+    QVERIFY(!list->isRunning());
     QVERIFY(!form.canSubmit());
-    form.removeAttachment(QStringLiteral("/tmp/big.mov"));
+    list->remove(QStringLiteral("/tmp/big.mov"));
     QCOMPARE(form.attachments().size(), 3);
     QVERIFY(form.canSubmit());
 }
@@ -283,20 +282,22 @@ void TestDesktopProjectCostEntryController::failedUploadMarksTheRestFailed()
     DesktopWorld world;
     DesktopProjectCostEntryController &form = world.ready();
     world.uploads->failing = {QStringLiteral("/tmp/b.png")};
-    const QList<DesktopCostEntryAttachment> list{
-        DesktopCostEntryAttachment::fromPickedFile(picked(QStringLiteral("a.pdf"))),
-        DesktopCostEntryAttachment::fromPickedFile(picked(QStringLiteral("b.png"))),
-        DesktopCostEntryAttachment::fromPickedFile(picked(QStringLiteral("c.doc")))};
-    const auto failed = awaitOutcome(form.prepareAttachments(list));
-    QCOMPARE(failureMessage(failed.error), QStringLiteral("附件上传失败"));
+    QObject owner;
+    AttachmentListModel *list = form.makeAttachmentList(&owner);
+    QSignalSpy failures(list, &AttachmentListModel::failed);
+    list->add(
+        {picked(QStringLiteral("a.pdf")), picked(QStringLiteral("b.png")), picked(QStringLiteral("c.doc"))});
+    QVERIFY(waitUntil([&] { return !list->isRunning(); }));
+    QCOMPARE(failures.count(), 1);
+    QCOMPARE(failures.first().first().toString(), QStringLiteral("附件上传失败"));
     QCOMPARE(statusesOf(form.attachments()), QStringLiteral("a.pdf:上传成功,b.png:上传失败,c.doc:上传失败"));
     QCOMPARE(form.attachments().at(1).errorText, std::optional<QString>(QStringLiteral("附件上传失败")));
-    QVERIFY(!form.isPreparingAttachments());
 
-    // A retry prepares the held list again and uploads only what is still missing.
+    // A retry takes the held list again and uploads only what is still missing.
     world.uploads->failing.clear();
-    const auto retried = awaitOutcome(form.prepareAttachments(form.attachments()));
-    QVERIFY(!retried.error);
+    list->retry(QStringLiteral("/tmp/b.png"));
+    QVERIFY(waitUntil([&] { return !list->isRunning(); }));
+    QCOMPARE(failures.count(), 1);
     QCOMPARE(world.uploads->calls, (QStringList{QStringLiteral("/tmp/a.pdf"), QStringLiteral("/tmp/b.png"),
                                                 QStringLiteral("/tmp/b.png"), QStringLiteral("/tmp/c.doc")}));
     QCOMPARE(statusesOf(form.attachments()), QStringLiteral("a.pdf:上传成功,b.png:上传成功,c.doc:上传成功"));
@@ -304,7 +305,7 @@ void TestDesktopProjectCostEntryController::failedUploadMarksTheRestFailed()
     QCOMPARE(*saved.value, (DesktopCostEntrySubmitResult{true, QString()}));
     QCOMPARE(world.gateway->created.first().attachmentUrl,
              std::optional<QString>(QStringLiteral("up-a.pdf,up-b.png,up-c.doc")));
-    // The wrapper's uploads leave nothing for the form's own save to send.
+    // The list's uploads leave nothing for the form's own save to send.
     QVERIFY(world.gateway->callsStartingWith(QStringLiteral("upload:")).isEmpty());
 }
 
@@ -313,30 +314,33 @@ void TestDesktopProjectCostEntryController::attachmentLimit()
     DesktopWorld world;
     DesktopProjectCostEntryController &form = world.make();
     awaitOutcome(form.initialize());
-    QCOMPARE(DesktopProjectCostEntryController::maxAttachments, 5);
+    QObject owner;
+    AttachmentListModel *list = form.makeAttachmentList(&owner);
+    QCOMPARE(list->limit(), std::optional<int>(5));
     QList<DesktopCostEntryAttachment> held;
     for (int i = 1; i <= 4; ++i) {
         held.append(uploadedMirror(QStringLiteral("f%1").arg(i)));
     }
-    QVERIFY(!awaitOutcome(form.prepareAttachments(held)).error);
-    QVERIFY(form.hasAttachmentRoom());
-    const DesktopCostEntryAttachmentPick pick = form.withPickedFiles(
-        {picked(QStringLiteral("a.pdf")), picked(QStringLiteral("b.pdf")), picked(QStringLiteral("c.pdf"))});
-    QCOMPARE(pick.attachments.size(), 5);
-    QCOMPARE(pick.attachments.last().id, QStringLiteral("/tmp/a.pdf"));
-    QCOMPARE(pick.notice, std::optional<QString>(QStringLiteral("最多上传 5 个附件，已保留前 1 个文件")));
-    QVERIFY(!form.withPickedFiles({picked(QStringLiteral("a.pdf"))}).notice);
+    list->setRows(held);
+    QVERIFY(!list->isFull());
+    // Picked files that fit leave no notice (a list of the same limit kept apart from the form).
+    AttachmentListModel spare(AttachmentUploader{});
+    spare.setRows(held);
+    QVERIFY(!spare.add({picked(QStringLiteral("a.pdf"))}));
 
-    QVERIFY(!awaitOutcome(form.prepareAttachments(pick.attachments)).error);
-    QVERIFY(!form.hasAttachmentRoom());
-    QCOMPARE(DesktopProjectCostEntryController::attachmentLimitMessage(),
-             QStringLiteral("最多上传 5 个附件"));
-    QCOMPARE(form.withPickedFiles({picked(QStringLiteral("d.pdf"))}).notice,
+    QCOMPARE(list->add({picked(QStringLiteral("a.pdf")), picked(QStringLiteral("b.pdf")),
+                        picked(QStringLiteral("c.pdf"))}),
+             std::optional<QString>(QStringLiteral("最多上传 5 个附件，已保留前 1 个文件")));
+    QCOMPARE(list->rows().size(), 5);
+    QCOMPARE(list->rows().last().id, QStringLiteral("/tmp/a.pdf"));
+    QVERIFY(waitUntil([&] { return !list->isRunning(); }));
+    QCOMPARE(form.attachments().size(), 5);
+    QVERIFY(list->isFull());
+    QCOMPARE(list->fullMessage(), QStringLiteral("最多上传 5 个附件"));
+    QCOMPARE(list->add({picked(QStringLiteral("d.pdf"))}),
              std::optional<QString>(QStringLiteral("最多上传 5 个附件，已保留前 0 个文件")));
-    QList<DesktopCostEntryAttachment> six = form.attachments();
-    six.append(DesktopCostEntryAttachment::fromPickedFile(picked(QStringLiteral("d.pdf"))));
-    const auto refused = awaitOutcome(form.prepareAttachments(six));
-    QCOMPARE(failureMessage(refused.error), QStringLiteral("最多上传 5 个附件"));
+    QVERIFY(waitUntil([&] { return !list->isRunning(); }));
+    QCOMPARE(form.attachments().size(), 5);
     QCOMPARE(world.uploads->calls, QStringList{QStringLiteral("/tmp/a.pdf")});
 }
 
@@ -350,14 +354,15 @@ void TestDesktopProjectCostEntryController::preparationBlocksAttachmentWork()
         new ProjectCostEntryController(false, gateway, costEntryCapabilityLoader(world.capabilities)),
         [gateway](UploadResult entry) { return gateway->uploadAttachment(entry.localPath, entry.name); });
     QVERIFY(!awaitOutcome(form.initialize()).error);
-    auto running = form.prepareAttachments(
-        {uploadedMirror(QStringLiteral("f1")),
-         DesktopCostEntryAttachment::fromPickedFile(picked(QStringLiteral("a.pdf")))});
-    QVERIFY(form.isPreparingAttachments());
+    QObject owner;
+    AttachmentListModel *list = form.makeAttachmentList(&owner);
+    list->setRows({uploadedMirror(QStringLiteral("f1"))});
+    list->add({picked(QStringLiteral("a.pdf"))});
+    QVERIFY(list->isRunning());
     QVERIFY(!form.canSubmit());
-    const auto second = awaitOutcome(form.prepareAttachments(form.attachments()));
-    QCOMPARE(failureMessage(second.error), QStringLiteral("请等待附件上传完成"));
-    form.removeAttachment(QStringLiteral("f1"));
+    QVERIFY(!list->add({picked(QStringLiteral("b.pdf"))}));
+    list->retry(QStringLiteral("/tmp/a.pdf"));
+    list->remove(QStringLiteral("f1"));
     QCOMPARE(form.attachments().size(), 2);
     const auto early = awaitOutcome(form.submit());
     QCOMPARE(*early.value, (DesktopCostEntrySubmitResult{false, QStringLiteral("请等待附件上传完成")}));
@@ -365,9 +370,8 @@ void TestDesktopProjectCostEntryController::preparationBlocksAttachmentWork()
 
     world.gateway->upload.held.first().setValue(
         OssUploadResult{QStringLiteral("up-a"), QString(), QString()});
-    QVERIFY(waitForTask(running));
-    QVERIFY(!form.isPreparingAttachments());
-    form.removeAttachment(QStringLiteral("f1"));
+    QVERIFY(waitUntil([&] { return !list->isRunning(); }));
+    list->remove(QStringLiteral("f1"));
     QCOMPARE(form.attachments().size(), 1);
     QCOMPARE(form.attachments().first().ossId, std::optional<QString>(QStringLiteral("up-a")));
     QCOMPARE(world.gateway->callsStartingWith(QStringLiteral("upload:")),

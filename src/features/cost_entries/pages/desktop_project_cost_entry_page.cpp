@@ -65,6 +65,15 @@ QString keyOrEmpty(const std::optional<Value> &value)
     return value ? keyOf(*value) : QString();
 }
 
+// An empty list stays tappable: the tap says why nothing is offered.
+DesktopFormSelectTexts tappableWhenEmpty(const QString &placeholder)
+{
+    DesktopFormSelectTexts texts;
+    texts.placeholder = placeholder;
+    texts.empty.reset();
+    return texts;
+}
+
 } // namespace
 
 DesktopProjectCostEntryPage::DesktopProjectCostEntryPage(DesktopProjectCostEntryPageOptions options,
@@ -76,7 +85,20 @@ DesktopProjectCostEntryPage::DesktopProjectCostEntryPage(DesktopProjectCostEntry
 {
     setObjectName(QStringLiteral("desktop-project-cost-entry-page"));
     m_controller = desktopFormPageController(m_options, m_ownsController);
+    m_attachments = m_controller->makeAttachmentList(this);
+    connect(m_attachments, &AttachmentListModel::runStarted, this,
+            [this](const std::optional<QString> &limitNotice) {
+                m_frame->setNotices(limitNotice, std::nullopt);
+            });
+    connect(m_attachments, &AttachmentListModel::failed, this, [this](const QString &text) {
+        if (!text.isEmpty()) {
+            m_frame->setErrorNotice(text);
+        }
+    });
+    connect(m_attachments, &AttachmentListModel::busyChanged, this,
+            [this](bool busy) { DesktopWorkspaceEditScope::markBusy(this, busy); });
     build();
+    connect(m_attachments, &ChangeNotifier::changed, this, &DesktopProjectCostEntryPage::refresh);
     connect(m_controller, &ChangeNotifier::changed, this, &DesktopProjectCostEntryPage::refresh);
     if (m_options.resubmit) {
         connect(m_options.resubmit.get(), &ChangeNotifier::changed, this,
@@ -101,11 +123,6 @@ bool DesktopProjectCostEntryPage::canChoose() const
     return m_controller && !m_controller->isSubmitting();
 }
 
-bool DesktopProjectCostEntryPage::attachmentsLocked() const
-{
-    return !canChoose() || isUploading();
-}
-
 bool DesktopProjectCostEntryPage::permitted() const
 {
     return !m_options.canSubmit || m_options.canSubmit();
@@ -113,7 +130,7 @@ bool DesktopProjectCostEntryPage::permitted() const
 
 bool DesktopProjectCostEntryPage::isUploading() const
 {
-    return m_uploading || (m_controller && m_controller->isPreparingAttachments());
+    return m_attachments->isRunning();
 }
 
 bool DesktopProjectCostEntryPage::isBusy() const
@@ -142,37 +159,26 @@ QString DesktopProjectCostEntryPage::paymentMethodLabel(DesktopCostPaymentMethod
     return QStringLiteral("同行公司");
 }
 
-template <typename Option>
-DesktopProjectCostEntryPage::Select<Option>
-DesktopProjectCostEntryPage::makeSelect(const QString &name, const QString &label, const QString &placeholder,
-                                        typename DesktopFormSelect<Option>::Text labelOf,
-                                        std::function<void(const Option &)> chosen,
-                                        const QString &emptyNotice, bool fullWidth)
-{
-    DesktopFormSelectTexts texts;
-    texts.placeholder = placeholder;
-    // An empty list stays tappable: the tap says why nothing is offered.
-    texts.empty.reset();
-    Select<Option> made = m_layout.select<Option>(this, name, label, true, std::move(labelOf), &keyOf<Option>,
-                                                  std::move(chosen), std::move(texts), fullWidth);
-    made.control->setOnEmpty([this, emptyNotice] { showLatestFormError(emptyNotice); });
-    return made;
-}
-
 void DesktopProjectCostEntryPage::buildControls()
 {
     const bool dialog = m_options.asDialog;
     const QString prefix = QStringLiteral("desktop-cost-entry-");
     const auto choiceLabel = [](const Choice &choice) { return choice.label; };
     if (dialog) {
-        m_entryType = makeSelect<Choice>(
-            prefix + QStringLiteral("type"), QStringLiteral("录入类型"), QStringLiteral("请选择"),
-            choiceLabel, [this](const Choice &choice) { chooseEntryType(EntryType(choice.key.toInt())); });
+        m_entryType = m_layout.select<Choice>(
+            this, prefix + QStringLiteral("type"), QStringLiteral("录入类型"), true, choiceLabel,
+            &keyOf<Choice>, [this](const Choice &choice) { chooseEntryType(EntryType(choice.key.toInt())); },
+            tappableWhenEmpty(QStringLiteral("请选择")));
+        m_entryType.control->setOnEmpty([this] { showLatestFormError(QString()); });
         m_entryTypeField = m_entryType.field;
-        m_method = makeSelect<Choice>(prefix + QStringLiteral("method"), QStringLiteral("付款方式"),
-                                      QStringLiteral("请选择"), choiceLabel, [this](const Choice &choice) {
-                                          choosePaymentMethod(DesktopCostPaymentMethod(choice.key.toInt()));
-                                      });
+        m_method = m_layout.select<Choice>(
+            this, prefix + QStringLiteral("method"), QStringLiteral("付款方式"), true, choiceLabel,
+            &keyOf<Choice>,
+            [this](const Choice &choice) {
+                choosePaymentMethod(DesktopCostPaymentMethod(choice.key.toInt()));
+            },
+            tappableWhenEmpty(QStringLiteral("请选择")));
+        m_method.control->setOnEmpty([this] { showLatestFormError(QString()); });
         m_methodField = m_method.field;
     } else {
         m_entryTypeBar =
@@ -185,11 +191,13 @@ void DesktopProjectCostEntryPage::buildControls()
         m_methodField = m_methodBar.field;
     }
 
-    m_costType = makeSelect<DesktopCostEntryTypeOption>(
-        prefix + QStringLiteral("cost-type"), QStringLiteral("成本类型"), QStringLiteral("请选择成本类型"),
+    m_costType = m_layout.select<DesktopCostEntryTypeOption>(
+        this, prefix + QStringLiteral("cost-type"), QStringLiteral("成本类型"), true,
         [](const DesktopCostEntryTypeOption &option) { return option.typeName; },
+        &keyOf<DesktopCostEntryTypeOption>,
         [this](const DesktopCostEntryTypeOption &option) { chooseCostType(option); },
-        QStringLiteral("暂无可用成本类型"));
+        tappableWhenEmpty(QStringLiteral("请选择成本类型")));
+    m_costType.control->setOnEmpty([this] { showLatestFormError(QStringLiteral("暂无可用成本类型")); });
 
     DesktopProjectCostEntryController &controller = *m_controller;
     if (dialog) {
@@ -222,12 +230,14 @@ void DesktopProjectCostEntryPage::buildControls()
         },
         [this](const QDate &date) { chooseDate(date); });
 
-    m_project = makeSelect<DesktopCostEntryProjectOption>(
-        prefix + QStringLiteral("project"), dialog ? QStringLiteral("关联项目") : QStringLiteral("项目名称"),
-        QStringLiteral("请选择项目"),
+    m_project = m_layout.select<DesktopCostEntryProjectOption>(
+        this, prefix + QStringLiteral("project"),
+        dialog ? QStringLiteral("关联项目") : QStringLiteral("项目名称"), true,
         [](const DesktopCostEntryProjectOption &option) { return option.menuLabel(); },
+        &keyOf<DesktopCostEntryProjectOption>,
         [this](const DesktopCostEntryProjectOption &option) { chooseProject(option); },
-        QStringLiteral("暂无可选项目"), !dialog);
+        tappableWhenEmpty(QStringLiteral("请选择项目")), !dialog);
+    m_project.control->setOnEmpty([this] { showLatestFormError(QStringLiteral("暂无可选项目")); });
     m_project.control->setEntryMinimumWidth(280);
     m_project.control->setChosenLabel(
         [](const DesktopCostEntryProjectOption &option) { return option.projectName; });
@@ -243,11 +253,12 @@ void DesktopProjectCostEntryPage::buildControls()
                                    paymentMethodLabel(DesktopCostPaymentMethod::cash), {}, true, !dialog);
     m_cashOnly.field->setTip(QStringLiteral("备用金借款固定使用现金"));
 
-    m_peer = makeSelect<CostEntryPeerOption>(
-        prefix + QStringLiteral("peer"), QStringLiteral("同行公司"), QStringLiteral("请选择同行公司"),
+    m_peer = m_layout.select<CostEntryPeerOption>(
+        this, prefix + QStringLiteral("peer"), QStringLiteral("同行公司"), true,
         [](const CostEntryPeerOption &option) { return option.customerShortName; },
-        [this](const CostEntryPeerOption &option) { choosePeer(option); },
-        QStringLiteral("暂无可用同行公司"));
+        &keyOf<CostEntryPeerOption>, [this](const CostEntryPeerOption &option) { choosePeer(option); },
+        tappableWhenEmpty(QStringLiteral("请选择同行公司")));
+    m_peer.control->setOnEmpty([this] { showLatestFormError(QStringLiteral("暂无可用同行公司")); });
     m_peer.control->setOnOpen([this] { openPeers(); });
     if (dialog) {
         m_supplierDisabled =
@@ -255,11 +266,13 @@ void DesktopProjectCostEntryPage::buildControls()
                             QStringLiteral("付款方式为供应商挂账时可选"), {});
         m_supplierDisabled.control->setChoiceEnabled(false);
     }
-    m_supplier = makeSelect<DesktopCostEntrySupplierOption>(
-        prefix + QStringLiteral("supplier"), QStringLiteral("集采供应商"), QStringLiteral("请选择供应商"),
+    m_supplier = m_layout.select<DesktopCostEntrySupplierOption>(
+        this, prefix + QStringLiteral("supplier"), QStringLiteral("集采供应商"), true,
         [](const DesktopCostEntrySupplierOption &option) { return option.menuLabel(); },
+        &keyOf<DesktopCostEntrySupplierOption>,
         [this](const DesktopCostEntrySupplierOption &option) { chooseSupplier(option); },
-        QStringLiteral("暂无可用供应商"));
+        tappableWhenEmpty(QStringLiteral("请选择供应商")));
+    m_supplier.control->setOnEmpty([this] { showLatestFormError(QStringLiteral("暂无可用供应商")); });
     m_supplier.control->setEntryMinimumWidth(280);
     m_supplier.control->setChosenLabel(
         [](const DesktopCostEntrySupplierOption &option) { return option.partnerName; });
@@ -280,12 +293,9 @@ void DesktopProjectCostEntryPage::buildControls()
                           QStringLiteral("请输入银行账号"), false, controller.bankAccountController());
 
     m_queue = m_layout.attachments(
-        prefix + QStringLiteral("attachments"), QStringLiteral("附件"), false, nullptr,
+        prefix + QStringLiteral("attachments"), QStringLiteral("附件"), false, m_attachments,
         [this] { browseAttachments(); },
         dialog ? QString() : QStringLiteral("选择后自动上传；最多 5 个文件，单个文件不超过 20MB"));
-    m_queue.control->setOnRemove(
-        [this](const DesktopAttachmentItem &item) { removeAttachment(item.id.toString()); });
-    m_queue.control->setOnRetry([this](const DesktopAttachmentItem &) { retryAttachments(); });
 
     m_remark = bound(QStringLiteral("remark"), QStringLiteral("备注"), QStringLiteral("请输入备注信息"),
                      false, controller.remarkController(), dialog ? 2 : 4);
@@ -457,11 +467,6 @@ void DesktopProjectCostEntryPage::refresh()
     m_bankName.control->setReadOnly(!policy.bankFieldsEditable);
     m_bankAccount.control->setReadOnly(!policy.bankFieldsEditable);
 
-    QList<DesktopAttachmentItem> items;
-    for (const DesktopCostEntryAttachment &attachment : controller.attachments()) {
-        items.append({attachment.id, attachment.name, AttachmentListModel::statusText(attachment)});
-    }
-    m_queue.control->setItems(items);
     m_queue.control->setQueueEnabled(!submitting && !uploading);
 
     // The dialog holds still while files upload too; on the tab the aside's queue waits for them.
@@ -505,13 +510,6 @@ void DesktopProjectCostEntryPage::showLatestFormError(const QString &fallback)
     if (!text.isEmpty()) {
         m_frame->setErrorNotice(text);
     }
-}
-
-void DesktopProjectCostEntryPage::setUploading(bool uploading)
-{
-    m_uploading = uploading;
-    DesktopWorkspaceEditScope::markBusy(this, uploading);
-    refresh();
 }
 
 QCoro::Task<void> DesktopProjectCostEntryPage::showFormErrorAfter(QCoro::Task<void> choice)
@@ -638,11 +636,12 @@ void DesktopProjectCostEntryPage::browseAttachments()
 QCoro::Task<void> DesktopProjectCostEntryPage::runBrowse()
 {
     QPointer<DesktopProjectCostEntryPage> self(this);
-    if (attachmentsLocked()) {
+    if (m_attachments->isRefused()) {
         co_return;
     }
-    if (!m_controller->hasAttachmentRoom()) {
-        m_frame->setErrorNotice(DesktopProjectCostEntryController::attachmentLimitMessage());
+    // A full list is told before the picker opens.
+    if (m_attachments->isFull()) {
+        m_frame->setErrorNotice(m_attachments->fullMessage());
         co_return;
     }
     const DesktopFilePickOutcome picked = co_await m_filePicker.pickFilesForForm();
@@ -658,54 +657,26 @@ QCoro::Task<void> DesktopProjectCostEntryPage::runBrowse()
 
 void DesktopProjectCostEntryPage::addPickedFiles(const QList<DesktopPickedLocalFile> &files)
 {
-    if (files.isEmpty() || attachmentsLocked()) {
+    if (files.isEmpty() || m_attachments->isRefused()) {
         return;
     }
     DesktopWorkspaceEditScope::markChanged(this);
-    const cost_entry_form::DesktopCostEntryAttachmentPick pick = m_controller->withPickedFiles(files);
-    m_frame->setNotices(pick.notice, std::nullopt);
-    refresh();
-    ignoringFailure(prepareAttachments(pick.attachments));
+    m_attachments->add(files);
 }
 
 void DesktopProjectCostEntryPage::retryAttachments()
 {
-    if (attachmentsLocked()) {
-        return;
+    for (const DesktopCostEntryAttachment &row : m_attachments->rows()) {
+        if (row.status == UploadStatus::pending || row.status == UploadStatus::failed) {
+            m_attachments->retry(row.id);
+            return;
+        }
     }
-    ignoringFailure(prepareAttachments(m_controller->attachments()));
 }
 
 void DesktopProjectCostEntryPage::removeAttachment(const QString &id)
 {
-    if (!attachmentsLocked()) {
-        m_controller->removeAttachment(id);
-    }
-}
-
-QCoro::Task<void>
-DesktopProjectCostEntryPage::prepareAttachments(QList<DesktopCostEntryAttachment> attachments)
-{
-    QPointer<DesktopProjectCostEntryPage> self(this);
-    QPointer<DesktopProjectCostEntryController> controller = m_controller;
-    // Overlapping preparations would upload a file twice or drop each other's rows, so one runs at a
-    // time on the tab as in the dialog.
-    setUploading(true);
-    std::optional<QString> failure;
-    try {
-        co_await controller->prepareAttachments(std::move(attachments));
-    } catch (const DesktopFilePickerException &) {
-        failure = DesktopFilePickerException::text();
-    } catch (...) {
-        failure = AppError::messageOf(std::current_exception());
-    }
-    if (!self) {
-        co_return;
-    }
-    setUploading(false);
-    if (failure && !failure->isEmpty()) {
-        m_frame->setErrorNotice(*failure);
-    }
+    m_attachments->remove(id);
 }
 
 void DesktopProjectCostEntryPage::requestSubmit()

@@ -55,6 +55,7 @@ public:
     // Uploading, saving or resubmitting: a dialog refuses to close.
     bool isBusy() const;
     DesktopModalDialog *dialogFrame() const { return m_frame->dialog(); }
+    AttachmentListModel *attachmentList() const { return m_attachments; }
 
     static QString entryTypeLabel(cost_entry_form::DesktopCostEntryType type);
     static QString paymentMethodLabel(cost_entry_form::DesktopCostPaymentMethod method);
@@ -72,6 +73,7 @@ public:
     void openPeers();
     void browseAttachments();
     void addPickedFiles(const QList<DesktopPickedLocalFile> &files);
+    // Uploads again what is not uploaded yet (as a tap on a failed row's retry does).
     void retryAttachments();
     void removeAttachment(const QString &id);
     void requestSubmit();
@@ -89,22 +91,13 @@ private:
     QWidget *buildTabForm(QWidget **aside);
     QWidget *buildDialogForm();
     void buildControls();
-    // A select of options keyed by id, or of choices; a tap on an empty one shows the latest form
-    // error, else `emptyNotice`.
-    template <typename Option>
-    Select<Option> makeSelect(const QString &name, const QString &label, const QString &placeholder,
-                              typename DesktopFormSelect<Option>::Text labelOf,
-                              std::function<void(const Option &)> chosen, const QString &emptyNotice = {},
-                              bool fullWidth = false);
 
     void refresh();
     void refreshChoices(bool submitting);
+    // A tap on an empty select shows the latest form error, else `fallback`.
     void showLatestFormError(const QString &fallback);
-    void setUploading(bool uploading);
     // A choice is taken only while the form is bound and no save runs.
     bool canChoose() const;
-    // Attachments are neither added, retried nor removed while a save or an upload runs.
-    bool attachmentsLocked() const;
     bool permitted() const;
 
     // Runs a choice the controller completes later, then shows its form error, if any.
@@ -112,14 +105,13 @@ private:
     // Opens the select's menu once the list it offers has been read.
     QCoro::Task<void> openAfter(QCoro::Task<void> load, DesktopFormSelectCore *select);
     QCoro::Task<void> runBrowse();
-    QCoro::Task<void> prepareAttachments(QList<cost_entry_form::DesktopCostEntryAttachment> attachments);
     QCoro::Task<void> runSubmit();
 
     DesktopProjectCostEntryPageOptions m_options;
     QPointer<DesktopProjectCostEntryController> m_controller;
     bool m_ownsController = false;
     DesktopFilePicker m_filePicker;
-    bool m_uploading = false;
+    AttachmentListModel *m_attachments = nullptr;
     bool m_refreshing = false;
 
     DesktopFormLayout m_layout;

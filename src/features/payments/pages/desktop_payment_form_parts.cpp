@@ -82,17 +82,6 @@ QList<DesktopAttachmentItem> desktopPaymentAttachmentItems(const QList<DesktopPa
     return items;
 }
 
-QString desktopPaymentAttachmentFailureText(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const DesktopFilePickerException &) {
-        return DesktopFilePickerException::text();
-    } catch (...) {
-        return AppError::messageOf(std::current_exception());
-    }
-}
-
 void setDesktopPaymentTexts(const QList<QPair<DesktopTextInput *, QString>> &texts)
 {
     for (const auto &[input, text] : texts) {
@@ -203,7 +192,7 @@ AttachmentListModel *makeDesktopPaymentAttachments(QWidget *page, AttachmentUplo
     options.limitText = QStringLiteral("最多上传 5 个附件");
     options.oneRunAtATime = true;
     options.refused = std::move(refused);
-    options.failureText = &desktopPaymentAttachmentFailureText;
+    options.failureText = &attachmentFailureText;
     auto *attachments = new AttachmentListModel(std::move(uploader), std::move(options), page);
     QObject::connect(attachments, &AttachmentListModel::filesPicked, page,
                      [page] { DesktopWorkspaceEditScope::markChanged(page); });

@@ -40,8 +40,6 @@ QString desktopPaymentRefusalText(DesktopFormMode mode);
 // The queue rows: the row's id, the file name and the status ("待上传" … or the over-limit text).
 QList<DesktopAttachmentItem>
 desktopPaymentAttachmentItems(const QList<DesktopPaymentAttachment> &attachments);
-// A failed attachment pick or upload as the form shows it.
-QString desktopPaymentAttachmentFailureText(std::exception_ptr failure);
 // Sets each input's text as the program (no change mark).
 void setDesktopPaymentTexts(const QList<QPair<DesktopTextInput *, QString>> &texts);
 // What a resubmission records: the record's body and its attachments' object-storage ids in order.

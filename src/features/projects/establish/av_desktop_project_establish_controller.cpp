@@ -356,6 +356,30 @@ AvDesktopProjectEstablishController::refuseBeforeSave(const DesktopProjectEstabl
     return std::nullopt;
 }
 
+QCoro::Task<DesktopProjectEstablishSubmitResult>
+AvDesktopProjectEstablishController::resultOf(QCoro::Task<void> save, FormFailureText failureText)
+{
+    std::optional<QString> failure;
+    try {
+        co_await std::move(save);
+    } catch (...) {
+        failure = failureText(std::current_exception());
+    }
+    co_return failure ? DesktopProjectEstablishSubmitResult::failed(*failure)
+                      : DesktopProjectEstablishSubmitResult::succeeded();
+}
+
+QCoro::Task<void>
+AvDesktopProjectEstablishController::sendCreate(QPointer<AvDesktopProjectEstablishController> self,
+                                                DesktopProjectEstablishDraft draft,
+                                                QList<DesktopProjectAttachment> attachments)
+{
+    const std::shared_ptr<AvProjectFormTransport> transport = self->m_transport;
+    const AvProjectCreateCommand command(self->avDraftOf(draft, attachments),
+                                         self->m_attachmentOptional && self->m_attachmentOptional());
+    co_await transport->save(projectSavePath, command.toWebPayload());
+}
+
 QCoro::Task<DesktopProjectEstablishSubmitResult> AvDesktopProjectEstablishController::submit(
     DesktopProjectEstablishDraft draft, QList<DesktopProjectAttachment> attachments, AttachmentRowsChanged)
 {
@@ -366,27 +390,11 @@ QCoro::Task<DesktopProjectEstablishSubmitResult> AvDesktopProjectEstablishContro
         co_return *refused;
     }
     QPointer<AvDesktopProjectEstablishController> self(this);
-    beginFormSubmit(FormSubmitPhase::saving);
-    const std::shared_ptr<AvProjectFormTransport> transport = m_transport;
-    std::exception_ptr failure;
-    try {
-        const AvProjectCreateCommand command(avDraftOf(draft, attachments),
-                                             m_attachmentOptional && m_attachmentOptional());
-        co_await transport->save(projectSavePath, command.toWebPayload());
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure) {
-        if (self) {
-            completeFormSubmit();
-        }
-        co_return DesktopProjectEstablishSubmitResult::succeeded();
-    }
-    const QString message = failureListText(failure);
-    if (self) {
-        failFormSubmit(failure, message);
-    }
-    co_return DesktopProjectEstablishSubmitResult::failed(message);
+    std::function<QCoro::Task<void>()> send = [self, draft, attachments] {
+        return sendCreate(self, draft, attachments);
+    };
+    const FormFailureText text = &failureListText;
+    co_return co_await resultOf(runSave(self, std::move(send), FormSubmitPhase::saving, text), text);
 }
 
 bool AvDesktopProjectEstablishController::readBackMatches(const AvProjectRecord &record, const Json &payload,
@@ -432,6 +440,51 @@ bool AvDesktopProjectEstablishController::readBackMatches(const AvProjectRecord 
     return true;
 }
 
+QCoro::Task<void> AvDesktopProjectEstablishController::sendUpdate(
+    QPointer<AvDesktopProjectEstablishController> self, DesktopProjectEstablishDraft draft,
+    QList<DesktopProjectAttachment> attachments, QString projectId)
+{
+    const std::shared_ptr<AvProjectFormTransport> transport = self->m_transport;
+    transport->authorizeEdit();
+    const AvProjectUpdateCommand command = AvProjectUpdateCommand::fromDraft(
+        self->avDraftOf(draft, attachments), self->m_attachmentOptional && self->m_attachmentOptional(),
+        projectId);
+    self->m_lockMessage = QStringLiteral("未能确认保存结果，请关闭表单并重新查看原项目后再操作");
+    bool refused = false;
+    std::exception_ptr putFailure;
+    try {
+        co_await updateAvProject(transport, command);
+    } catch (const ApiException &) {
+        refused = true;
+        putFailure = std::current_exception();
+    } catch (...) {
+        putFailure = std::current_exception();
+    }
+    if (putFailure) {
+        // A refusal the service answered changed nothing, so the form may be saved again.
+        if (refused && self) {
+            self->m_lockMessage.reset();
+        }
+        std::rethrow_exception(putFailure);
+    }
+    if (self) {
+        self->m_lockMessage =
+            QStringLiteral("项目已保存，回读尚未确认，请关闭表单并重新查看原项目，勿重复保存");
+    }
+    const AvProjectRecord readBack = co_await readAvProjectForEdit(transport, command.projectId());
+    if (!readBackMatches(readBack, command.toWebPayload(), attachments)) {
+        const QString different =
+            QStringLiteral("项目已保存，但回读与提交不一致，请重新查看原项目并核实，勿重复保存");
+        if (self) {
+            self->m_lockMessage = different;
+        }
+        throw StateError(different);
+    }
+    if (self) {
+        self->m_lockMessage = QStringLiteral("项目已保存，请关闭表单并查看最新结果");
+    }
+}
+
 QCoro::Task<DesktopProjectEstablishSubmitResult>
 AvDesktopProjectEstablishController::update(DesktopProjectEstablishDraft draft,
                                             QList<DesktopProjectAttachment> attachments,
@@ -450,57 +503,15 @@ AvDesktopProjectEstablishController::update(DesktopProjectEstablishDraft draft,
         co_return *refused;
     }
     QPointer<AvDesktopProjectEstablishController> self(this);
-    beginFormSubmit(FormSubmitPhase::saving);
-    const std::shared_ptr<AvProjectFormTransport> transport = m_transport;
-    std::exception_ptr failure;
-    try {
-        transport->authorizeEdit();
-        const AvProjectUpdateCommand command = AvProjectUpdateCommand::fromDraft(
-            avDraftOf(draft, attachments), m_attachmentOptional && m_attachmentOptional(),
-            editData.project.projectId.value_or(QString()));
-        m_lockMessage = QStringLiteral("未能确认保存结果，请关闭表单并重新查看原项目后再操作");
-        bool refused = false;
-        std::exception_ptr putFailure;
-        try {
-            co_await updateAvProject(transport, command);
-        } catch (const ApiException &) {
-            refused = true;
-            putFailure = std::current_exception();
-        } catch (...) {
-            putFailure = std::current_exception();
-        }
-        if (putFailure) {
-            if (refused && self) {
-                m_lockMessage.reset();
-            }
-            std::rethrow_exception(putFailure);
-        }
-        if (self) {
-            m_lockMessage =
-                QStringLiteral("项目已保存，回读尚未确认，请关闭表单并重新查看原项目，勿重复保存");
-        }
-        const AvProjectRecord readBack = co_await readAvProjectForEdit(transport, command.projectId());
-        if (!readBackMatches(readBack, command.toWebPayload(), attachments)) {
-            const QString different =
-                QStringLiteral("项目已保存，但回读与提交不一致，请重新查看原项目并核实，勿重复保存");
-            if (self) {
-                m_lockMessage = different;
-            }
-            throw StateError(different);
-        }
-        if (self) {
-            m_lockMessage = QStringLiteral("项目已保存，请关闭表单并查看最新结果");
-            completeFormSubmit();
-        }
-        co_return DesktopProjectEstablishSubmitResult::succeeded();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    const QString message = self && m_lockMessage ? *m_lockMessage : failureListText(failure);
-    if (self) {
-        failFormSubmit(failure, message);
-    }
-    co_return DesktopProjectEstablishSubmitResult::failed(message);
+    const QString projectId = editData.project.projectId.value_or(QString());
+    std::function<QCoro::Task<void>()> send = [self, draft, attachments, projectId] {
+        return sendUpdate(self, draft, attachments, projectId);
+    };
+    // Once the update may have reached the service, the lock tells what is known of it.
+    const FormFailureText text = [self](std::exception_ptr failure) {
+        return self && self->m_lockMessage ? *self->m_lockMessage : failureListText(failure);
+    };
+    co_return co_await resultOf(runSave(self, std::move(send), FormSubmitPhase::saving, text), text);
 }
 
 void AvDesktopProjectEstablishController::dispose()

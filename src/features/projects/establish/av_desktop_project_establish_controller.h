@@ -63,6 +63,17 @@ private:
     std::optional<DesktopProjectEstablishSubmitResult>
     refuseBeforeSave(const DesktopProjectEstablishDraft &draft,
                      const QList<DesktopProjectAttachment> &attachments);
+    // The create and the update that runSave runs (the update read back and compared, with the lock
+    // message of what is known of it); every failure is thrown.
+    static QCoro::Task<void> sendCreate(QPointer<AvDesktopProjectEstablishController> self,
+                                        DesktopProjectEstablishDraft draft,
+                                        QList<DesktopProjectAttachment> attachments);
+    static QCoro::Task<void> sendUpdate(QPointer<AvDesktopProjectEstablishController> self,
+                                        DesktopProjectEstablishDraft draft,
+                                        QList<DesktopProjectAttachment> attachments, QString projectId);
+    // A save answered as the page reads it: succeeded, or failed with the failure's text.
+    static QCoro::Task<DesktopProjectEstablishSubmitResult> resultOf(QCoro::Task<void> save,
+                                                                     FormFailureText failureText);
 
     std::shared_ptr<AvProjectFormTransport> m_transport;
     std::function<bool()> m_attachmentOptional;

@@ -177,6 +177,46 @@ QCoro::Task<DesktopProjectEstablishEditData> DesktopProjectEstablishController::
     co_return DesktopProjectEstablishEditData::fromRoot(data);
 }
 
+DesktopProjectEstablishDraft
+DesktopProjectEstablishController::storedValues(const DesktopProjectEstablishEditData &data,
+                                                const QList<DesktopProjectClientOption> &clients)
+{
+    const auto midnightOf = [](const ErpDateTime &value) {
+        return ErpDateTime::localMidnight(value.value.toLocalTime().date());
+    };
+    if (data.draft) {
+        DesktopProjectEstablishDraft values = *data.draft;
+        if (values.establishDate) {
+            values.establishDate = midnightOf(*values.establishDate);
+        }
+        return values;
+    }
+    const ErpProjectBo &project = data.project;
+    DesktopProjectEstablishDraft values;
+    for (const DesktopProjectClientOption &option : clients) {
+        if (option.clientProfileId == project.clientProfileId) {
+            values.client = option;
+            break;
+        }
+    }
+    if (!values.client) {
+        values.client = DesktopProjectClientOption{project.clientProfileId, project.clientName, std::nullopt};
+    }
+    values.projectName = project.projectName;
+    values.clientPrincipal = project.clientPrincipal;
+    values.initialProjectAmount = project.amountInputText();
+    values.remark = project.remark.value_or(QString());
+    if (project.establishDateReadable) {
+        values.establishDate = midnightOf(project.establishDate);
+    }
+    if (project.entryDateReadable) {
+        values.entryDate = project.entryDate;
+    }
+    values.exitDate = project.exitDate;
+    values.contractFinalPaymentTime = project.contractFinalPaymentTime;
+    return values;
+}
+
 DesktopProjectEstablishValidation
 DesktopProjectEstablishController::validate(const DesktopProjectEstablishDraft &draft,
                                             const QList<DesktopProjectAttachment> &attachments,
@@ -300,6 +340,20 @@ QCoro::Task<DesktopProjectEstablishSubmitResult> DesktopProjectEstablishControll
             text = QStringLiteral("保存项目立项失败");
         }
         co_return DesktopProjectEstablishSubmitResult::failed(text);
+    }
+}
+
+QCoro::Task<void> DesktopProjectEstablishController::updateForResubmit(
+    DesktopProjectEstablishDraft draft, QList<DesktopProjectAttachment> attachments,
+    AttachmentRowsChanged onAttachmentsPrepared, DesktopProjectEstablishEditData editData)
+{
+    const DesktopProjectEstablishSubmitResult result = co_await update(
+        std::move(draft), std::move(attachments), std::move(onAttachmentsPrepared), std::move(editData));
+    if (!result.success) {
+        AppError refusal;
+        refusal.type = AppErrorType::business;
+        refusal.message = result.message.value_or(QStringLiteral("保存项目立项失败"));
+        throw refusal;
     }
 }
 

@@ -60,6 +60,11 @@ public:
     prepareAttachments(QList<DesktopProjectAttachment> attachments,
                        AttachmentRowsChanged onAttachmentsPrepared);
     virtual QCoro::Task<DesktopProjectEstablishEditData> loadForEdit(QString recordId);
+    // The values a stored project starts the form with: the draft the load gave, else the record's own
+    // (its client from the options when listed; an amount or a date sent unreadable left empty, so the
+    // form asks for it). The establishment is a day, at local midnight.
+    static DesktopProjectEstablishDraft storedValues(const DesktopProjectEstablishEditData &data,
+                                                     const QList<DesktopProjectClientOption> &clients);
     virtual DesktopProjectEstablishValidation validate(const DesktopProjectEstablishDraft &draft,
                                                        const QList<DesktopProjectAttachment> &attachments,
                                                        std::optional<bool> hasProjectManager = std::nullopt);
@@ -69,6 +74,12 @@ public:
     virtual QCoro::Task<DesktopProjectEstablishSubmitResult>
     update(DesktopProjectEstablishDraft draft, QList<DesktopProjectAttachment> attachments,
            AttachmentRowsChanged onAttachmentsPrepared, DesktopProjectEstablishEditData editData);
+    // The save step of a resubmission: the update, its refusal thrown with its own text as a service's
+    // refusal is.
+    QCoro::Task<void> updateForResubmit(DesktopProjectEstablishDraft draft,
+                                        QList<DesktopProjectAttachment> attachments,
+                                        AttachmentRowsChanged onAttachmentsPrepared,
+                                        DesktopProjectEstablishEditData editData);
     // Only a controller that offers the company kind acts on it.
     virtual void changeCompanyKind(bool peer);
     void dispose() override;

@@ -1,65 +1,58 @@
 #include "features/projects/establish/desktop_project_establish_page.h"
 
-#include "core/decimal.h"
 #include "core/errors.h"
 #include "core/forms/attachment_list_model.h"
 #include "features/access_control/user_picker/desktop_user_selection_controller.h"
 #include "features/access_control/user_picker/desktop_user_selection_dialog.h"
-#include "features/projects/establish/av_desktop_project_establish_controller.h"
-#include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/filters/desktop_select_filter.h"
 #include "kit/forms/desktop_attachment_queue.h"
 #include "kit/forms/desktop_button.h"
-#include "kit/forms/desktop_form_field.h"
 #include "kit/forms/desktop_form_frame.h"
-#include "kit/forms/desktop_form_grid.h"
-#include "kit/forms/desktop_form_section.h"
+#include "kit/forms/desktop_option_radios.h"
 #include "kit/forms/desktop_select_menu.h"
 #include "kit/forms/desktop_text_input.h"
-#include "kit/layout/desktop_elided_label.h"
-#include "kit/layout/desktop_section_header.h"
 #include "kit/time/desktop_date_input.h"
-#include "kit/time/desktop_date_picker.h"
 #include "kit/workspace/desktop_workspace_edit_scope.h"
 #include "shell/forms/desktop_business_form_dialog.h"
 #include "shell/forms/desktop_form_resubmission.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QLabel>
-#include <QtWidgets/QVBoxLayout>
 
 namespace {
 
-// A section of the form: a grey title over a grid of two columns from 600 pixels up.
-QWidget *formSection(const QString &title, const QList<QWidget *> &fields)
+const QString customerKind = QStringLiteral("customer");
+const QString peerKind = QStringLiteral("peer");
+
+// The form's own look in the dialog and on the tab: labels beside their controls where there is room,
+// grey section titles over two columns from 600 pixels up.
+DesktopFormLook projectFormLook()
 {
-    auto *section = new QWidget;
-    auto *layout = new QVBoxLayout(section);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
-    auto *heading = new QLabel(title);
-    heading->setTextFormat(Qt::PlainText);
-    QFont font = heading->font();
-    font.setPixelSize(14);
-    font.setWeight(QFont::DemiBold);
-    heading->setFont(font);
-    heading->setStyleSheet(QStringLiteral("color: #6b7280;"));
-    layout->addWidget(heading);
-    auto *grid = new DesktopFormGrid(DesktopFormGridOptions{600, 2, 16, 18});
-    grid->setChildren(fields);
-    layout->addWidget(grid);
-    return section;
+    DesktopFormLook look;
+    look.section.quietTitle = true;
+    look.section.insets = QMargins();
+    look.section.headerGap = 12;
+    look.section.grid = DesktopFormGridOptions{600, 2, 16, 18};
+    return look;
 }
 
-DesktopFormField *field(const QString &label, QWidget *control, bool required, bool fullWidth = false,
-                        bool alignTop = false)
+// A control with a button at its end, as one control of a field.
+QWidget *withButton(QWidget *control, QWidget *button)
 {
-    DesktopFormFieldOptions options;
-    options.required = required;
-    options.fullWidth = fullWidth;
-    options.alignLabelTop = alignTop;
-    return new DesktopFormField(label, control, options);
+    auto *box = new QWidget;
+    auto *layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(control, 1);
+    if (button) {
+        layout->addWidget(button);
+    }
+    return box;
+}
+
+QString clientLabel(const DesktopProjectClientOption &option)
+{
+    const QString shortName = option.customerShortName.value_or(QString()).trimmed();
+    return shortName.isEmpty() ? option.clientName : option.clientName + QLatin1Char('\n') + shortName;
 }
 
 } // namespace
@@ -69,6 +62,7 @@ DesktopProjectEstablishPage::DesktopProjectEstablishPage(DesktopProjectEstablish
     : QWidget(parent)
     , m_options(std::move(options))
     , m_filePicker(m_options.fileChooser ? *m_options.fileChooser : systemFileChooser())
+    , m_layout(m_options.asDialog, projectFormLook())
 {
     setObjectName(QStringLiteral("desktop-project-establish-page"));
     m_controller = m_options.controller;
@@ -83,7 +77,7 @@ DesktopProjectEstablishPage::DesktopProjectEstablishPage(DesktopProjectEstablish
     m_attachments =
         new AttachmentListModel(m_controller->attachmentUploader(), AttachmentListModel::defaultLimit, this);
     m_establishDate = ErpDateTime::localMidnight(QDate::currentDate());
-    buildEditor();
+    build();
     connect(m_controller, &ChangeNotifier::changed, this, &DesktopProjectEstablishPage::onControllerChanged);
     QCoro::Task<void> options_ = m_controller->loadClientOptions();
     Q_UNUSED(options_);
@@ -111,19 +105,14 @@ DesktopProjectEstablishPage::~DesktopProjectEstablishPage()
     }
 }
 
+DesktopFormMode DesktopProjectEstablishPage::mode() const
+{
+    return desktopFormMode(m_options.resubmit, m_options.projectId);
+}
+
 const QList<DesktopProjectAttachment> &DesktopProjectEstablishPage::attachments() const
 {
     return m_attachments->rows();
-}
-
-bool DesktopProjectEstablishPage::isCreateMode() const
-{
-    return !m_options.projectId && !m_options.resubmit;
-}
-
-bool DesktopProjectEstablishPage::isResubmitMode() const
-{
-    return m_options.resubmit != nullptr;
 }
 
 bool DesktopProjectEstablishPage::allowed() const
@@ -161,170 +150,119 @@ QString DesktopProjectEstablishPage::dateText(const std::optional<ErpDateTime> &
     return value ? value->value.toLocalTime().date().toString(QStringLiteral("yyyy-MM-dd")) : QString();
 }
 
-void DesktopProjectEstablishPage::buildEditor()
+QWidget *DesktopProjectEstablishPage::buildForm()
 {
-    const bool av = m_controller->offersCompanyKind();
-    auto *form = new QWidget;
-    form->setObjectName(QStringLiteral("desktop-project-establish-form"));
-    auto *editorLayout = new QVBoxLayout(form);
-    editorLayout->setContentsMargins(0, 0, 0, 0);
-    editorLayout->setSpacing(16);
-
-    auto textInput = [this](const QString &name, const QString &hint, DesktopProjectEstablishField clears,
-                            int lines) {
-        auto *input = new DesktopTextInput(lines);
-        input->setObjectName(name);
-        input->setHint(hint);
-        input->setMarksChanged(true);
-        // Typing takes the field's own error away and touches no other control: rebuilding the
-        // form between two key presses lost the characters typed meanwhile.
-        connect(input, &DesktopTextInput::textEdited, this, [this, clears] {
-            if (m_fieldErrors.messageOf(clears)) {
-                m_fieldErrors = m_fieldErrors.without(clears);
-                for (const auto &entry : std::as_const(m_errorFields)) {
-                    if (entry.first == clears) {
-                        entry.second->setError(QString());
-                    }
-                }
-            }
-        });
-        return input;
+    using Key = DesktopProjectEstablishField;
+    const QString prefix = QStringLiteral("desktop-project-");
+    // Typing takes the field's own error away and touches no other control: rebuilding the form
+    // between two key presses lost the characters typed meanwhile.
+    const auto text = [this, &prefix](const QString &name, const QString &label, const QString &hint,
+                                      bool required, std::optional<Key> key, int lines = 1) {
+        std::function<void(const QString &)> edited;
+        if (key) {
+            edited = [this, key](const QString &) { clearFieldError(*key); };
+        }
+        Field<DesktopTextInput> made =
+            m_layout.text(prefix + name, label, hint, required, std::move(edited), lines, lines > 1);
+        if (key) {
+            m_errorFields.bind(*key, made.field, made.control);
+        }
+        return made;
     };
-    m_projectName = textInput(QStringLiteral("desktop-project-name-input"), QStringLiteral("请输入项目名称"),
-                              DesktopProjectEstablishField::projectName, 1);
-    m_clientPrincipal =
-        textInput(QStringLiteral("desktop-project-client-principal-input"),
-                  QStringLiteral("请输入客户负责人"), DesktopProjectEstablishField::clientPrincipal, 1);
-    m_amount = textInput(QStringLiteral("desktop-project-amount-input"), QStringLiteral("请输入金额"),
-                         DesktopProjectEstablishField::initialProjectAmount, 1);
-    m_remark = new DesktopTextInput(2);
-    m_remark->setObjectName(QStringLiteral("desktop-project-remark-input"));
-    m_remark->setHint(QStringLiteral("请输入备注（选填）"));
-    m_remark->setMarksChanged(true);
-    m_projectManager = new DesktopTextInput(1);
-    m_projectManager->setObjectName(QStringLiteral("desktop-project-manager-input"));
-    m_projectManager->setHint(QStringLiteral("请选择项目负责人"));
-    m_projectManager->setReadOnly(true);
-    m_projectManager->setEnabled(false);
-
-    QList<QWidget *> basics;
-    auto *nameField = field(QStringLiteral("项目名称"), m_projectName, true);
-    basics.append(nameField);
-    m_errorFields.append({DesktopProjectEstablishField::projectName, nameField});
-    if (av) {
-        auto *kinds = new QWidget;
-        auto *kindLayout = new QHBoxLayout(kinds);
-        kindLayout->setContentsMargins(0, 0, 0, 0);
-        m_customerKind = new DesktopButton(QString(), DesktopButton::Variant::Text);
-        m_customerKind->setObjectName(QStringLiteral("desktop-project-kind-customer"));
-        m_peerKind = new DesktopButton(QString(), DesktopButton::Variant::Text);
-        m_peerKind->setObjectName(QStringLiteral("desktop-project-kind-peer"));
-        auto choose = [this](bool peer) {
-            if (!m_controller || m_controller->isSubmitting() || m_controller->isPeerCompany() == peer) {
-                return;
-            }
-            m_client.reset();
-            DesktopWorkspaceEditScope::markChanged(this);
-            m_controller->changeCompanyKind(peer);
-            refresh();
-        };
-        m_customerKind->setOnPressed([choose] { choose(false); });
-        m_peerKind->setOnPressed([choose] { choose(true); });
-        kindLayout->addWidget(m_customerKind);
-        kindLayout->addWidget(m_peerKind);
-        kindLayout->addStretch(1);
-        m_kindField = field(QStringLiteral("立项类型"), kinds, false);
-        basics.append(m_kindField);
+    m_projectName = text(QStringLiteral("name"), QStringLiteral("项目名称"), QStringLiteral("请输入项目名称"),
+                         true, Key::projectName);
+    QList<QWidget *> basics{m_projectName.field};
+    if (m_controller->offersCompanyKind()) {
+        auto *kinds = new DesktopOptionRadios(
+            {{customerKind, QStringLiteral("客户")}, {peerKind, QStringLiteral("同行")}}, customerKind);
+        kinds->setObjectName(prefix + QStringLiteral("kind"));
+        kinds->setOnChanged([this](const QString &value) { chooseCompanyKind(value == peerKind); });
+        m_companyKind = {kinds, m_layout.field(QStringLiteral("立项类型"), kinds, false)};
+        basics.append(m_companyKind.field);
     }
-    m_clientInput = new DesktopSelectInput(QStringLiteral("请选择客户"));
-    m_clientInput->setObjectName(QStringLiteral("desktop-project-client-input"));
-    m_clientMenu = new DesktopSelectMenu;
-    m_clientMenu->setObjectName(QStringLiteral("desktop-project-client-menu"));
-    m_clientMenu->setTrigger(m_clientInput);
-    m_clientMenu->setOnOpen([this] { rebuildClientMenu(); });
-    m_clientInput->setOnTap([this] {
-        rebuildClientMenu();
-        m_clientMenu->toggle();
-    });
-    m_clientField = field(QStringLiteral("客户名称"), m_clientMenu, true);
-    basics.append(m_clientField);
-    m_errorFields.append({DesktopProjectEstablishField::client, m_clientField});
-    auto *principalField = field(QStringLiteral("客户负责人"), m_clientPrincipal, true);
-    basics.append(principalField);
-    m_errorFields.append({DesktopProjectEstablishField::clientPrincipal, principalField});
-    auto *managerBox = new QWidget;
-    auto *managerLayout = new QHBoxLayout(managerBox);
-    managerLayout->setContentsMargins(0, 0, 0, 0);
-    managerLayout->addWidget(m_projectManager, 1);
+
+    DesktopFormSelectTexts clientTexts;
+    clientTexts.placeholder = QStringLiteral("请选择客户");
+    clientTexts.loading = QStringLiteral("正在加载客户");
+    // An empty list stays tappable: a tap reads a failed list again.
+    clientTexts.empty.reset();
+    m_clientSelect = m_layout.select<DesktopProjectClientOption>(
+        this, prefix + QStringLiteral("client"), QStringLiteral("客户名称"), true, &clientLabel,
+        [](const DesktopProjectClientOption &option) { return option.clientProfileId; },
+        [this](const DesktopProjectClientOption &option) { chooseClient(option); }, std::move(clientTexts));
+    m_clientSelect.control->setChosenLabel(
+        [](const DesktopProjectClientOption &option) { return option.displayLabel(); });
+    m_clientSelect.control->setEntryMinimumWidth(280);
+    m_clientSelect.control->setOnEmpty([this] { answerEmptyClients(); });
+    m_errorFields.bind(Key::client, m_clientSelect.field, m_clientSelect.control->input());
+    basics.append(m_clientSelect.field);
+
+    m_clientPrincipal = text(QStringLiteral("client-principal"), QStringLiteral("客户负责人"),
+                             QStringLiteral("请输入客户负责人"), true, Key::clientPrincipal);
+    basics.append(m_clientPrincipal.field);
+
+    // The manager is picked, never typed; a stored project keeps its own.
+    m_projectManager.control = desktopFormTextInput(prefix + QStringLiteral("manager-input"),
+                                                    QStringLiteral("请选择项目负责人"), {});
+    m_projectManager.control->setReadOnly(true);
+    m_projectManager.control->setEnabled(false);
     if (isCreateMode()) {
         m_pickManager = new DesktopButton(QStringLiteral("选择"), DesktopButton::Variant::Outlined);
-        m_pickManager->setObjectName(QStringLiteral("desktop-project-manager-pick"));
+        m_pickManager->setObjectName(prefix + QStringLiteral("manager-pick"));
         m_pickManager->setOnPressed([this] {
             QCoro::Task<void> pick = pickProjectManager();
             Q_UNUSED(pick);
         });
-        managerLayout->addWidget(m_pickManager);
     }
-    auto *managerField = field(QStringLiteral("项目负责人"), managerBox, true);
-    basics.append(managerField);
-    m_errorFields.append({DesktopProjectEstablishField::projectManager, managerField});
+    m_projectManager.field = m_layout.field(QStringLiteral("项目负责人"),
+                                            withButton(m_projectManager.control, m_pickManager), true);
+    m_errorFields.bind(Key::projectManager, m_projectManager.field, m_pickManager);
+    basics.append(m_projectManager.field);
 
     QList<QWidget *> times;
     const QStringList dateLabels = {QStringLiteral("立项日期"), QStringLiteral("进场时间"),
                                     QStringLiteral("撤场时间"), QStringLiteral("合同尾款时间")};
-    const QStringList dateNames = {
-        QStringLiteral("desktop-project-establish-date"), QStringLiteral("desktop-project-entry-date"),
-        QStringLiteral("desktop-project-exit-date"), QStringLiteral("desktop-project-final-payment-date")};
-    const DesktopProjectEstablishField dateErrors[3] = {DesktopProjectEstablishField::establishDate,
-                                                        DesktopProjectEstablishField::entryDate,
-                                                        DesktopProjectEstablishField::exitDate};
+    const QStringList dateNames = {QStringLiteral("establish-date"), QStringLiteral("entry-date"),
+                                   QStringLiteral("exit-date"), QStringLiteral("final-payment-date")};
+    const Key dateKeys[3] = {Key::establishDate, Key::entryDate, Key::exitDate};
     for (int i = 0; i < 4; ++i) {
-        auto *input = new DesktopDateInput(QStringLiteral("请选择日期"));
-        input->setObjectName(dateNames.at(i));
-        m_dateInputs[i] = input;
         const DateField which = DateField(i);
-        QPointer<QWidget> anchor(input);
-        input->setOnTap([this, which, anchor] {
-            QCoro::Task<void> pick = pickDate(which, anchor);
-            Q_UNUSED(pick);
-        });
-        QWidget *control = input;
-        if (i == 3) {
-            auto *box = new QWidget;
-            auto *boxLayout = new QHBoxLayout(box);
-            boxLayout->setContentsMargins(0, 0, 0, 0);
-            boxLayout->addWidget(input, 1);
-            m_clearContractDate =
-                new DesktopIconButton(QStringLiteral("close"), QStringLiteral("清除") + dateLabels.at(i));
-            m_clearContractDate->setObjectName(QStringLiteral("desktop-project-final-payment-clear"));
-            m_clearContractDate->setOnPressed([this] { clearContractFinalPaymentDate(); });
-            boxLayout->addWidget(m_clearContractDate);
-            control = box;
-        }
-        auto *dateField = field(dateLabels.at(i), control, i < 3);
-        times.append(dateField);
+        m_dates[i] = m_layout.datePicker(
+            prefix + dateNames.at(i), dateLabels.at(i), i < 3,
+            [this, which]() -> std::optional<DesktopDatePickerOptions> { return datePickerOptions(which); },
+            [this, which](const QDate &day) { setDate(which, day); });
         if (i < 3) {
-            m_errorFields.append({dateErrors[i], dateField});
+            m_errorFields.bind(dateKeys[i], m_dates[i].field, m_dates[i].control);
         }
+        times.append(m_dates[i].field);
     }
-    auto *amountField = field(QStringLiteral("初始立项金额"), m_amount, true);
-    times.append(amountField);
-    m_errorFields.append({DesktopProjectEstablishField::initialProjectAmount, amountField});
-    m_queue = new DesktopAttachmentQueue;
-    m_queue->setObjectName(QStringLiteral("desktop-project-attachments"));
-    m_queue->setOnPick([this] {
-        QCoro::Task<void> browse = browseAttachments();
-        Q_UNUSED(browse);
-    });
-    m_queue->setModel(m_attachments);
-    m_attachmentField = field(QStringLiteral("附件"), m_queue, true, true);
-    times.append(m_attachmentField);
-    m_errorFields.append({DesktopProjectEstablishField::attachment, m_attachmentField});
-    times.append(field(QStringLiteral("备注"), m_remark, false, true, true));
+    // The contract's final payment may stay open.
+    m_dates[3].control->setOnClear([this] { clearContractFinalPaymentDate(); });
 
-    editorLayout->addWidget(formSection(QStringLiteral("项目基础信息"), basics));
-    editorLayout->addWidget(formSection(QStringLiteral("时间、附件与备注"), times));
+    m_amount = text(QStringLiteral("amount"), QStringLiteral("初始立项金额"), QStringLiteral("请输入金额"),
+                    true, Key::initialProjectAmount);
+    times.append(m_amount.field);
+    m_queue = m_layout.attachments(
+        prefix + QStringLiteral("attachments"), QStringLiteral("附件"), true, m_attachments,
+        [this] {
+            QCoro::Task<void> browse = browseAttachments();
+            Q_UNUSED(browse);
+        },
+        QStringLiteral("选择后自动上传；最多 5 个文件，单个文件不超过 20MB"));
+    m_errorFields.bind(Key::attachment, m_queue.field);
+    times.append(m_queue.field);
+    m_remark = text(QStringLiteral("remark"), QStringLiteral("备注"), QStringLiteral("请输入备注（选填）"),
+                    false, std::nullopt, 2);
+    times.append(m_remark.field);
 
+    return DesktopFormLayout::column(QStringLiteral("desktop-project-establish-form"),
+                                     {m_layout.section(QStringLiteral("项目基础信息"), basics),
+                                      m_layout.section(QStringLiteral("时间、附件与备注"), times)},
+                                     16);
+}
+
+void DesktopProjectEstablishPage::build()
+{
     DesktopFormFrameSpec spec;
     spec.asDialog = m_options.asDialog;
     spec.names = DesktopFormFrameNames::of(QStringLiteral("desktop-project-establish"));
@@ -332,7 +270,7 @@ void DesktopProjectEstablishPage::buildEditor()
     spec.names.actionBar = QStringLiteral("desktop-project-action-bar");
     spec.names.errorNotice = QStringLiteral("desktop-project-form-error");
     spec.names.successNotice = QStringLiteral("desktop-project-form-success");
-    spec.form = form;
+    spec.form = buildForm();
     spec.noticeGap = 16;
     spec.columnSpacing = 0;
     spec.onSubmit = [this] { requestSubmit(); };
@@ -341,24 +279,21 @@ void DesktopProjectEstablishPage::buildEditor()
             m_options.onCancel();
         }
     };
+    const QString title = isCreateMode() ? QStringLiteral("新增项目") : QStringLiteral("修改项目");
     if (m_options.asDialog) {
         spec.dialogTitle = m_options.projectId ? QStringLiteral("修改项目") : QStringLiteral("新增项目");
         spec.dialogWidth = 720;
     } else {
-        m_refreshButton = new DesktopIconButton(QStringLiteral("refresh"), QStringLiteral("刷新基础数据"));
-        m_refreshButton->setObjectName(QStringLiteral("desktop-project-refresh"));
-        m_refreshButton->setOnPressed([this] {
-            QCoro::Task<void> reload = refreshBaseData();
-            Q_UNUSED(reload);
-        });
-        m_closeButton = new DesktopIconButton(QStringLiteral("close"), QStringLiteral("关闭项目立项"));
-        m_closeButton->setObjectName(QStringLiteral("desktop-project-close"));
-        m_closeButton->setOnPressed(spec.onCancel);
-        spec.headerTitle = isCreateMode() ? QStringLiteral("新增项目") : QStringLiteral("修改项目");
-        spec.headerActions = {m_refreshButton, m_closeButton};
-        spec.submitLabel = isResubmitMode() ? QStringLiteral("重新提交项目立项")
-                           : isCreateMode() ? QStringLiteral("提交项目立项")
-                                            : QStringLiteral("保存项目立项");
+        m_headerButtons = DesktopFormHeaderButtons::make(
+            QStringLiteral("desktop-project"), QStringLiteral("关闭项目立项"),
+            [this] {
+                QCoro::Task<void> reload = refreshBaseData();
+                Q_UNUSED(reload);
+            },
+            spec.onCancel);
+        spec.headerTitle = title;
+        spec.headerActions = {m_headerButtons.refresh, m_headerButtons.close};
+        spec.submitLabel = desktopFormModeTexts(mode(), QStringLiteral("项目立项")).submitLabel;
         spec.tabPanelPadding = QMargins(16, 16, 16, 16);
     }
     m_frame = new DesktopFormFrame(std::move(spec), this);
@@ -376,11 +311,36 @@ void DesktopProjectEstablishPage::onControllerChanged()
 {
     if (m_controller && isCreateMode()) {
         const QString name = m_controller->projectManagerName();
-        if (m_projectManager->text() != name) {
-            m_projectManager->setText(name);
+        if (m_projectManager.control->text() != name) {
+            m_projectManager.control->setText(name);
         }
     }
     refresh();
+}
+
+void DesktopProjectEstablishPage::showFieldErrors()
+{
+    const QPointer<DesktopProjectEstablishController> controller = m_controller;
+    m_errorFields.show(m_fieldErrors,
+                       [controller](DesktopProjectEstablishField key) -> std::optional<QString> {
+                           // A list or a user that could not be read says so under its field until the user
+                           // picks.
+                           if (controller && key == DesktopProjectEstablishField::client) {
+                               return controller->clientOptionsError();
+                           }
+                           if (controller && key == DesktopProjectEstablishField::projectManager) {
+                               return controller->currentUserError();
+                           }
+                           return std::nullopt;
+                       });
+}
+
+void DesktopProjectEstablishPage::clearFieldError(DesktopProjectEstablishField key)
+{
+    if (m_fieldErrors.messageOf(key)) {
+        m_fieldErrors = m_fieldErrors.without(key);
+        showFieldErrors();
+    }
 }
 
 void DesktopProjectEstablishPage::refresh()
@@ -395,95 +355,60 @@ void DesktopProjectEstablishPage::refresh()
 
     // The frame keeps the notices it shows already: a refresh rebuilds none of them.
     m_frame->setNotices(m_formError, m_formSuccess);
-
-    for (const auto &entry : m_errorFields) {
-        QString error = m_fieldErrors.messageOf(entry.first).value_or(QString());
-        if (error.isEmpty() && entry.first == DesktopProjectEstablishField::client) {
-            error = controller.clientOptionsError().value_or(QString());
-        }
-        if (error.isEmpty() && entry.first == DesktopProjectEstablishField::projectManager) {
-            error = controller.currentUserError().value_or(QString());
-        }
-        entry.second->setError(error);
-    }
-    m_attachmentField->setTip(m_fieldErrors.messageOf(DesktopProjectEstablishField::attachment)
-                                  ? QString()
-                                  : QStringLiteral("选择后自动上传；最多 5 个文件，单个文件不超过 20MB"));
+    showFieldErrors();
 
     const bool peer = controller.isPeerCompany();
-    if (m_kindField) {
-        m_customerKind->setText(peer ? QStringLiteral("○ 客户") : QStringLiteral("● 客户"));
-        m_peerKind->setText(peer ? QStringLiteral("● 同行") : QStringLiteral("○ 同行"));
-        m_customerKind->setActive(!submitting);
-        m_peerKind->setActive(!submitting);
+    if (m_companyKind.control) {
+        m_companyKind.control->setValue(peer ? peerKind : customerKind);
+        m_companyKind.control->setEnabled(!submitting);
     }
-    m_clientField->setLabel(peer ? QStringLiteral("同行名称") : QStringLiteral("客户名称"));
-    m_clientInput->setPlaceholder(controller.isLoadingClientOptions() ? QStringLiteral("正在加载客户")
-                                                                      : QStringLiteral("请选择客户"));
-    m_clientInput->setValue(m_client ? m_client->displayLabel() : QString());
-    m_clientInput->setChoiceEnabled(!submitting);
-    m_clientMenu->setMenuEnabled(!submitting);
+    m_clientSelect.field->setLabel(peer ? QStringLiteral("同行名称") : QStringLiteral("客户名称"));
+    m_clientSelect.control->show(controller.clientOptions(), m_client, submitting,
+                                 controller.isLoadingClientOptions());
 
-    for (DesktopTextInput *input : {m_projectName, m_clientPrincipal, m_amount, m_remark}) {
+    for (DesktopTextInput *input :
+         {m_projectName.control, m_clientPrincipal.control, m_amount.control, m_remark.control}) {
         input->setEnabled(!submitting);
     }
     if (m_pickManager) {
         m_pickManager->setActive(!submitting && allowed());
     }
     for (int i = 0; i < 4; ++i) {
-        m_dateInputs[i]->setValue(dateText(dateOf(DateField(i))));
-        m_dateInputs[i]->setChoiceEnabled(!submitting);
+        m_dates[i].control->setValue(dateText(dateOf(DateField(i))));
+        m_dates[i].control->setChoiceEnabled(!submitting);
     }
-    m_clearContractDate->setVisible(m_contractFinalPaymentDate.has_value());
-    m_clearContractDate->setActive(!submitting);
-
-    m_queue->setQueueEnabled(!submitting);
+    m_queue.control->setQueueEnabled(!submitting);
 
     m_frame->setBusy(m_options.asDialog ? submitting : busy, true, false);
-    if (m_refreshButton) {
-        m_refreshButton->setActive(!submitting);
-        m_closeButton->setActive(!submitting);
+    if (m_headerButtons.refresh) {
+        m_headerButtons.setActive(!submitting);
     }
     m_refreshing = false;
 }
 
-void DesktopProjectEstablishPage::rebuildClientMenu()
+void DesktopProjectEstablishPage::answerEmptyClients()
 {
     if (!m_controller) {
         return;
     }
-    QList<QWidget *> entries;
-    const DesktopProjectEstablishController &controller = *m_controller;
-    if (controller.isLoadingClientOptions()) {
-        entries.append(new DesktopMenuItemButton(QStringLiteral("正在加载客户")));
-    } else if (controller.clientOptionsError()) {
-        auto *retry = new DesktopMenuItemButton(QStringLiteral("加载失败，点击重试"));
-        QPointer<DesktopProjectEstablishController> guarded = m_controller;
-        retry->setOnPressed([guarded] {
-            if (guarded) {
-                QCoro::Task<void> load = guarded->loadClientOptions(true);
-                Q_UNUSED(load);
-            }
-        });
-        entries.append(retry);
-    } else if (controller.clientOptions().isEmpty()) {
-        entries.append(new DesktopMenuItemButton(QStringLiteral("暂无可选客户")));
-    } else {
-        for (const DesktopProjectClientOption &option : controller.clientOptions()) {
-            const QString shortName = option.customerShortName.value_or(QString()).trimmed();
-            QString label = option.clientName;
-            if (!shortName.isEmpty()) {
-                label += QLatin1Char('\n') + shortName;
-            }
-            auto *entry = new DesktopMenuItemButton(label, m_client && m_client->clientProfileId ==
-                                                                           option.clientProfileId);
-            entry->setObjectName(QStringLiteral("desktop-project-client-option-") + option.clientProfileId);
-            entry->setMinimumWidth(280);
-            entry->setOnPressed([this, option] { chooseClient(option); });
-            entries.append(entry);
-        }
+    if (m_controller->clientOptionsError()) {
+        QCoro::Task<void> load = m_controller->loadClientOptions(true);
+        Q_UNUSED(load);
+        return;
     }
-    m_clientMenu->setItems(entries);
+    m_frame->setErrorNotice(QStringLiteral("暂无可选客户"));
+}
+
+void DesktopProjectEstablishPage::chooseCompanyKind(bool peer)
+{
+    if (!m_controller || m_controller->isSubmitting() || m_controller->isPeerCompany() == peer) {
+        refresh();
+        return;
+    }
+    m_client.reset();
+    DesktopWorkspaceEditScope::markChanged(this);
+    m_controller->changeCompanyKind(peer);
+    refresh();
 }
 
 void DesktopProjectEstablishPage::chooseClient(const DesktopProjectClientOption &option)
@@ -524,9 +449,8 @@ void DesktopProjectEstablishPage::clearContractFinalPaymentDate()
     refresh();
 }
 
-QCoro::Task<void> DesktopProjectEstablishPage::pickDate(DateField which, QPointer<QWidget> anchor)
+DesktopDatePickerOptions DesktopProjectEstablishPage::datePickerOptions(DateField which) const
 {
-    QPointer<DesktopProjectEstablishPage> self(this);
     const QDate floor(2000, 1, 1);
     auto day = [](const std::optional<ErpDateTime> &value) {
         return value ? std::optional<QDate>(value->value.toLocalTime().date()) : std::nullopt;
@@ -552,16 +476,8 @@ QCoro::Task<void> DesktopProjectEstablishPage::pickDate(DateField which, QPointe
     options.firstDate = first;
     options.lastDate = QDate(2100, 1, 1);
     options.initialDate = day(dateOf(which)).value_or(first);
-    options.anchor = anchor;
     options.helpText = help;
-    try {
-        const std::optional<QDate> picked = co_await showDesktopDatePicker(this, options);
-        if (!self || !picked) {
-            co_return;
-        }
-        setDate(which, *picked);
-    } catch (...) {
-    }
+    return options;
 }
 
 QCoro::Task<void> DesktopProjectEstablishPage::pickProjectManager()
@@ -588,7 +504,7 @@ QCoro::Task<void> DesktopProjectEstablishPage::pickProjectManager()
         DesktopWorkspaceEditScope::markValueChanged(this, previous ? previous->userId : QString(),
                                                     chosen->userId);
         controller->selectProjectManager(*chosen);
-        m_fieldErrors = m_fieldErrors.without(DesktopProjectEstablishField::projectManager);
+        clearFieldError(DesktopProjectEstablishField::projectManager);
         refresh();
     } catch (...) {
     }
@@ -615,54 +531,24 @@ QCoro::Task<void> DesktopProjectEstablishPage::loadEditData()
     QPointer<DesktopProjectEstablishController> controller = m_controller;
     m_isLoadingEditData = true;
     refresh();
-    const QString id =
-        m_options.resubmit ? m_options.resubmit->businessId() : m_options.projectId.value_or(QString());
+    const QString id = desktopFormBusinessId(m_options.resubmit, m_options.projectId);
     try {
         DesktopProjectEstablishEditData data = co_await controller->loadForEdit(id);
         if (!self || !controller) {
             co_return;
         }
-        const ErpProjectBo &project = data.project;
-        if (data.draft) {
-            const DesktopProjectEstablishDraft &draft = *data.draft;
-            m_client = draft.client;
-            m_projectName->setText(draft.projectName);
-            m_clientPrincipal->setText(draft.clientPrincipal);
-            m_amount->setText(draft.initialProjectAmount);
-            m_remark->setText(draft.remark);
-            m_establishDate = draft.establishDate ? std::optional<ErpDateTime>(ErpDateTime::localMidnight(
-                                                        draft.establishDate->value.toLocalTime().date()))
-                                                  : std::nullopt;
-            m_entryDate = draft.entryDate;
-            m_exitDate = draft.exitDate;
-            m_contractFinalPaymentDate = draft.contractFinalPaymentTime;
-        } else {
-            m_client.reset();
-            for (const DesktopProjectClientOption &option : controller->clientOptions()) {
-                if (option.clientProfileId == project.clientProfileId) {
-                    m_client = option;
-                    break;
-                }
-            }
-            if (!m_client) {
-                m_client =
-                    DesktopProjectClientOption{project.clientProfileId, project.clientName, std::nullopt};
-            }
-            m_projectName->setText(project.projectName);
-            m_clientPrincipal->setText(project.clientPrincipal);
-            // An amount or a date the service sent unreadable starts empty, so the form asks for it.
-            m_amount->setText(project.amountInputText());
-            m_remark->setText(project.remark.value_or(QString()));
-            m_establishDate = project.establishDateReadable
-                                  ? std::optional<ErpDateTime>(ErpDateTime::localMidnight(
-                                        project.establishDate.value.toLocalTime().date()))
-                                  : std::nullopt;
-            m_entryDate =
-                project.entryDateReadable ? std::optional<ErpDateTime>(project.entryDate) : std::nullopt;
-            m_exitDate = project.exitDate;
-            m_contractFinalPaymentDate = project.contractFinalPaymentTime;
-        }
-        m_projectManager->setText(project.projectManagerName);
+        const DesktopProjectEstablishDraft stored =
+            DesktopProjectEstablishController::storedValues(data, controller->clientOptions());
+        m_client = stored.client;
+        m_projectName.control->setText(stored.projectName);
+        m_clientPrincipal.control->setText(stored.clientPrincipal);
+        m_amount.control->setText(stored.initialProjectAmount);
+        m_remark.control->setText(stored.remark);
+        m_establishDate = stored.establishDate;
+        m_entryDate = stored.entryDate;
+        m_exitDate = stored.exitDate;
+        m_contractFinalPaymentDate = stored.contractFinalPaymentTime;
+        m_projectManager.control->setText(data.project.projectManagerName);
         m_attachments->setRows(data.attachments);
         m_editData = std::move(data);
         m_isLoadingEditData = false;
@@ -697,23 +583,16 @@ QCoro::Task<void> DesktopProjectEstablishPage::browseAttachments()
         co_return;
     }
     QPointer<DesktopProjectEstablishPage> self(this);
-    try {
-        const QList<DesktopPickedLocalFile> files = co_await m_filePicker.pickFiles();
-        if (!self) {
-            co_return;
-        }
-        addPickedFiles(files);
-    } catch (const DesktopFilePickerException &) {
-        if (self) {
-            m_formError = DesktopFilePickerException::text();
-            refresh();
-        }
-    } catch (...) {
-        if (self) {
-            m_formError = QStringLiteral("打开系统文件选择器失败，请重试");
-            refresh();
-        }
+    const DesktopFilePickOutcome picked = co_await m_filePicker.pickFilesForForm();
+    if (!self) {
+        co_return;
     }
+    if (picked.failure) {
+        m_formError = picked.failure;
+        refresh();
+        co_return;
+    }
+    addPickedFiles(picked.files);
 }
 
 void DesktopProjectEstablishPage::retryAttachment(const QString &id)
@@ -729,15 +608,15 @@ void DesktopProjectEstablishPage::removeAttachment(const QString &id)
 DesktopProjectEstablishDraft DesktopProjectEstablishPage::draft() const
 {
     DesktopProjectEstablishDraft draft;
-    draft.projectName = m_projectName->text();
+    draft.projectName = m_projectName.control->text();
     draft.client = m_client;
-    draft.clientPrincipal = m_clientPrincipal->text();
+    draft.clientPrincipal = m_clientPrincipal.control->text();
     draft.establishDate = m_establishDate;
     draft.entryDate = m_entryDate;
     draft.exitDate = m_exitDate;
     draft.contractFinalPaymentTime = m_contractFinalPaymentDate;
-    draft.initialProjectAmount = m_amount->text();
-    draft.remark = m_remark->text();
+    draft.initialProjectAmount = m_amount.control->text();
+    draft.remark = m_remark.control->text();
     return draft;
 }
 
@@ -747,38 +626,14 @@ void DesktopProjectEstablishPage::requestSubmit()
     Q_UNUSED(submit);
 }
 
-namespace {
-
-QCoro::Task<void> saveForResubmission(QPointer<DesktopProjectEstablishController> controller,
-                                      DesktopProjectEstablishDraft draft,
-                                      QList<DesktopProjectAttachment> rows,
-                                      DesktopProjectEstablishController::AttachmentRowsChanged prepared,
-                                      DesktopProjectEstablishEditData editData)
-{
-    if (!controller) {
-        throw StateError(QStringLiteral("页面已关闭"));
-    }
-    const DesktopProjectEstablishSubmitResult result = co_await controller->update(
-        std::move(draft), std::move(rows), std::move(prepared), std::move(editData));
-    if (!result.success) {
-        // The save's own refusal reaches the user with its text, as a service's refusal does.
-        AppError refusal;
-        refusal.type = AppErrorType::business;
-        refusal.message = result.message.value_or(QStringLiteral("保存项目立项失败"));
-        throw refusal;
-    }
-}
-
-} // namespace
-
 QCoro::Task<void> DesktopProjectEstablishPage::submitForm()
 {
     if (!m_controller) {
         co_return;
     }
     if (!allowed()) {
-        m_formError = isCreateMode() && !m_options.projectId ? QStringLiteral("当前无新增项目权限")
-                                                             : QStringLiteral("当前无修改项目权限");
+        m_formError =
+            isCreateMode() ? QStringLiteral("当前无新增项目权限") : QStringLiteral("当前无修改项目权限");
         refresh();
         co_return;
     }
@@ -808,12 +663,13 @@ QCoro::Task<void> DesktopProjectEstablishPage::submitForm()
             self->refresh();
         }
     };
+    const DesktopFormMode current = mode();
     DesktopProjectEstablishSubmitResult result;
     bool resubmitted = false;
     try {
-        if (isCreateMode()) {
+        if (current == DesktopFormMode::create) {
             result = co_await controller->submit(values, rows, prepared);
-        } else if (!isResubmitMode()) {
+        } else if (current == DesktopFormMode::edit) {
             result = co_await controller->update(values, rows, prepared, *m_editData);
         } else if (const DesktopProjectEstablishValidation checked = controller->validate(values, rows, true);
                    !checked.isValid()) {
@@ -832,10 +688,12 @@ QCoro::Task<void> DesktopProjectEstablishPage::submitForm()
                 snapshotJson["attachments"] = ids;
                 return snapshotJson;
             };
-            auto save = [controller, values, rows, prepared, editData] {
-                return saveForResubmission(controller, values, rows, prepared, editData);
+            DesktopFormResubmission::SaveStep save = [controller, values, rows, prepared, editData] {
+                return saveDesktopFormResubmission<DesktopProjectEstablishController>(
+                    controller, values, rows,
+                    DesktopProjectEstablishController::AttachmentRowsChanged(prepared), editData);
             };
-            resubmitted = co_await resubmit->submit(snapshot, m_options.canSubmit, save);
+            resubmitted = co_await resubmit->submit(snapshot, m_options.canSubmit, std::move(save));
         }
     } catch (...) {
         result = DesktopProjectEstablishSubmitResult::failed(failureListText(std::current_exception()));
@@ -843,20 +701,20 @@ QCoro::Task<void> DesktopProjectEstablishPage::submitForm()
     if (!self) {
         co_return;
     }
+    const QString success = desktopFormModeTexts(current, QStringLiteral("项目立项")).success;
     if (isResubmitMode() && !result.validation) {
         m_fieldErrors = DesktopProjectEstablishValidation();
         m_formError = resubmitted ? std::nullopt : m_options.resubmit->failureMessage();
-        m_formSuccess =
-            resubmitted ? std::optional<QString>(QStringLiteral("项目立项已重新提交")) : std::nullopt;
+        m_formSuccess = resubmitted ? std::optional<QString>(success) : std::nullopt;
     } else {
         m_fieldErrors = result.validation.value_or(DesktopProjectEstablishValidation());
         m_formError = result.message;
-        m_formSuccess = result.success
-                            ? std::optional<QString>(isCreateMode() ? QStringLiteral("项目立项已提交")
-                                                                    : QStringLiteral("项目立项已更新"))
-                            : std::nullopt;
+        m_formSuccess = result.success ? std::optional<QString>(success) : std::nullopt;
     }
     refresh();
+    if (!m_fieldErrors.isValid()) {
+        m_errorFields.focusFirst(m_fieldErrors);
+    }
     if (result.success || resubmitted) {
         DesktopWorkspaceEditScope::markSaved(this);
         if (m_options.onSubmitted) {

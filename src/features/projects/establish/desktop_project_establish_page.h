@@ -2,6 +2,9 @@
 
 #include "core/files/desktop_file_choosers.h"
 #include "features/projects/establish/desktop_project_establish_controller.h"
+#include "kit/forms/desktop_form_header_buttons.h"
+#include "kit/forms/desktop_form_layout.h"
+#include "shell/forms/desktop_form_page_options.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QPointer>
@@ -15,13 +18,10 @@ class AttachmentListModel;
 class DesktopAttachmentQueue;
 class DesktopButton;
 class DesktopDateInput;
-class DesktopFormField;
 class DesktopFormFrame;
 class DesktopFormResubmission;
-class DesktopIconButton;
 class DesktopModalDialog;
-class DesktopSelectInput;
-class DesktopSelectMenu;
+class DesktopOptionRadios;
 class DesktopTextInput;
 
 struct DesktopProjectEstablishPageOptions
@@ -40,7 +40,8 @@ struct DesktopProjectEstablishPageOptions
     std::optional<DesktopFileChooser> fileChooser;
 };
 
-// The project form: create, edit and resubmission, as a workspace page or as a dialog's content.
+// The project form: create, edit and resubmission, as a workspace page or as a dialog's content. The
+// page holds the values the user enters; the controller checks them and saves.
 class DesktopProjectEstablishPage final : public QWidget
 {
     Q_OBJECT
@@ -59,8 +60,9 @@ public:
                                          QWidget *parent = nullptr);
     ~DesktopProjectEstablishPage() override;
 
-    bool isCreateMode() const;
-    bool isResubmitMode() const;
+    DesktopFormMode mode() const;
+    bool isCreateMode() const { return mode() == DesktopFormMode::create; }
+    bool isResubmitMode() const { return mode() == DesktopFormMode::resubmit; }
     DesktopProjectEstablishController *controller() const { return m_controller; }
     const QList<DesktopProjectAttachment> &attachments() const;
     AttachmentListModel *attachmentList() const { return m_attachments; }
@@ -85,17 +87,28 @@ public:
     void requestSubmit();
 
 private:
-    void buildEditor();
+    template <typename Control>
+    using Field = DesktopFormLayout::Field<Control>;
+
+    void build();
+    QWidget *buildForm();
     void refresh();
     void onControllerChanged();
     DesktopProjectEstablishDraft draft() const;
     bool allowed() const;
     std::optional<ErpDateTime> &dateRef(DateField field);
-    void rebuildClientMenu();
+    // The calendar's range for a date: none before the day it follows (the establishment, then the
+    // entry).
+    DesktopDatePickerOptions datePickerOptions(DateField field) const;
+    void chooseCompanyKind(bool peer);
+    // The field's message goes; the others stay as they are.
+    void clearFieldError(DesktopProjectEstablishField field);
+    void showFieldErrors();
+    // The options failed to load: a tap reads them again; none were found: the notice says so.
+    void answerEmptyClients();
 
     QCoro::Task<void> loadEditData();
     QCoro::Task<void> refreshBaseData();
-    QCoro::Task<void> pickDate(DateField field, QPointer<QWidget> anchor);
     QCoro::Task<void> pickProjectManager();
     QCoro::Task<void> browseAttachments();
     QCoro::Task<void> submitForm();
@@ -106,6 +119,7 @@ private:
     DesktopFilePicker m_filePicker;
     AttachmentListModel *m_attachments = nullptr;
     DesktopProjectEstablishValidation m_fieldErrors;
+    DesktopFormFieldErrors<DesktopProjectEstablishField> m_errorFields;
     std::optional<DesktopProjectClientOption> m_client;
     std::optional<ErpDateTime> m_establishDate;
     std::optional<ErpDateTime> m_entryDate;
@@ -117,26 +131,19 @@ private:
     bool m_isLoadingEditData = false;
     bool m_refreshing = false;
 
+    DesktopFormLayout m_layout;
     DesktopFormFrame *m_frame = nullptr;
-    DesktopIconButton *m_refreshButton = nullptr;
-    DesktopIconButton *m_closeButton = nullptr;
-    DesktopTextInput *m_projectName = nullptr;
-    DesktopTextInput *m_clientPrincipal = nullptr;
-    DesktopTextInput *m_projectManager = nullptr;
-    DesktopTextInput *m_amount = nullptr;
-    DesktopTextInput *m_remark = nullptr;
+    DesktopFormHeaderButtons m_headerButtons;
+    Field<DesktopTextInput> m_projectName;
+    Field<DesktopOptionRadios> m_companyKind;
+    Field<DesktopFormSelect<DesktopProjectClientOption>> m_clientSelect;
+    Field<DesktopTextInput> m_clientPrincipal;
+    Field<DesktopTextInput> m_projectManager;
     DesktopButton *m_pickManager = nullptr;
-    DesktopButton *m_customerKind = nullptr;
-    DesktopButton *m_peerKind = nullptr;
-    DesktopFormField *m_kindField = nullptr;
-    DesktopFormField *m_clientField = nullptr;
-    DesktopSelectMenu *m_clientMenu = nullptr;
-    DesktopSelectInput *m_clientInput = nullptr;
-    QList<QPair<DesktopProjectEstablishField, DesktopFormField *>> m_errorFields;
-    DesktopDateInput *m_dateInputs[4] = {};
-    DesktopIconButton *m_clearContractDate = nullptr;
-    DesktopAttachmentQueue *m_queue = nullptr;
-    DesktopFormField *m_attachmentField = nullptr;
+    Field<DesktopDateInput> m_dates[4];
+    Field<DesktopTextInput> m_amount;
+    Field<DesktopAttachmentQueue> m_queue;
+    Field<DesktopTextInput> m_remark;
 };
 
 // Shows the project form in a dialog; true when it saved. A controller it was not given it makes and

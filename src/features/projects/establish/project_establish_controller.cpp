@@ -84,12 +84,8 @@ QCoro::Task<ProjectEstablishEditData> ProjectEstablishController::loadForEdit(QS
     std::function<QCoro::Task<ProjectEstablishEditData>()> load = [repository, id] {
         return readEstablishEditData(repository, id);
     };
-    ProjectEstablishEditData loaded =
-        co_await runEditLoad<ProjectEstablishController, ProjectEstablishEditData>(self, std::move(load));
-    if (self) {
-        notifyListeners();
-    }
-    co_return loaded;
+    co_return co_await runEditLoad<ProjectEstablishController, ProjectEstablishEditData>(self,
+                                                                                         std::move(load));
 }
 
 QCoro::Task<ErpProjectBo>
@@ -114,6 +110,35 @@ ProjectEstablishController::withAttachments(ErpProjectBo record, QList<UploadRes
     co_return record.withAttachmentUrl(*ids);
 }
 
+QCoro::Task<void> ProjectEstablishController::prepareAndSend(QPointer<ProjectEstablishController> self,
+                                                             ErpProjectBo record,
+                                                             QList<UploadResult> attachments,
+                                                             AttachmentsChanged onAttachmentsPrepared,
+                                                             bool stored)
+{
+    ErpProjectBo prepared = co_await self->withAttachments(std::move(record), std::move(attachments),
+                                                           std::move(onAttachmentsPrepared));
+    if (!self) {
+        throw StateError(QStringLiteral("页面已关闭"));
+    }
+    self->beginFormSubmit(FormSubmitPhase::saving);
+    if (stored) {
+        co_await self->m_repository->update(std::move(prepared));
+    } else {
+        co_await self->m_repository->submit(std::move(prepared));
+    }
+}
+
+QCoro::Task<void> ProjectEstablishController::save(ErpProjectBo record, QList<UploadResult> attachments,
+                                                   AttachmentsChanged onAttachmentsPrepared, bool stored)
+{
+    QPointer<ProjectEstablishController> self(this);
+    std::function<QCoro::Task<void>()> work = [self, record, attachments, onAttachmentsPrepared, stored] {
+        return prepareAndSend(self, record, attachments, onAttachmentsPrepared, stored);
+    };
+    co_await runSave(self, std::move(work));
+}
+
 QCoro::Task<bool> ProjectEstablishController::submit(ErpProjectBo record, QList<UploadResult> attachments,
                                                      AttachmentsChanged onAttachmentsPrepared)
 {
@@ -121,26 +146,8 @@ QCoro::Task<bool> ProjectEstablishController::submit(ErpProjectBo record, QList<
     if (!tryBeginFormSubmit(FormSubmitPhase::validating)) {
         co_return false;
     }
-    QPointer<ProjectEstablishController> self(this);
-    try {
-        ErpProjectBo prepared = co_await withAttachments(std::move(record), std::move(attachments),
-                                                         std::move(onAttachmentsPrepared));
-        if (!self) {
-            co_return false;
-        }
-        beginFormSubmit(FormSubmitPhase::saving);
-        co_await m_repository->submit(std::move(prepared));
-        if (!self) {
-            co_return false;
-        }
-        completeFormSubmit();
-        co_return true;
-    } catch (...) {
-        if (self) {
-            failFormSubmit(std::current_exception());
-        }
-        co_return false;
-    }
+    co_return co_await answered(
+        save(std::move(record), std::move(attachments), std::move(onAttachmentsPrepared), false));
 }
 
 QCoro::Task<void> ProjectEstablishController::update(ErpProjectBo record, QList<UploadResult> attachments,
@@ -149,24 +156,5 @@ QCoro::Task<void> ProjectEstablishController::update(ErpProjectBo record, QList<
     if (!tryBeginFormSubmit(FormSubmitPhase::validating)) {
         throw StateError(QStringLiteral("正在保存"));
     }
-    QPointer<ProjectEstablishController> self(this);
-    try {
-        ErpProjectBo prepared = co_await withAttachments(std::move(record), std::move(attachments),
-                                                         std::move(onAttachmentsPrepared));
-        if (!self) {
-            co_return;
-        }
-        beginFormSubmit(FormSubmitPhase::saving);
-        co_await m_repository->update(std::move(prepared));
-        if (!self) {
-            co_return;
-        }
-        completeFormSubmit();
-    } catch (...) {
-        const std::exception_ptr failure = std::current_exception();
-        if (self) {
-            failFormSubmit(failure);
-        }
-        std::rethrow_exception(failure);
-    }
+    co_await save(std::move(record), std::move(attachments), std::move(onAttachmentsPrepared), true);
 }

@@ -7,6 +7,8 @@
 #include "core/state/form_submit_state.h"
 #include "features/projects/establish/project_establish_repository.h"
 
+#include <QtCore/QPointer>
+
 #include <memory>
 
 // The factory-domain form state behind the project form: client options, the signed-in user and
@@ -45,6 +47,13 @@ protected:
     void notifyFormStateListeners() override;
 
 private:
+    // The running submit's save: the attachments uploaded, then the record created, or updated when
+    // `stored`; the submit state records the outcome and every failure is thrown.
+    QCoro::Task<void> save(ErpProjectBo record, QList<UploadResult> attachments,
+                           AttachmentsChanged onAttachmentsPrepared, bool stored);
+    static QCoro::Task<void> prepareAndSend(QPointer<ProjectEstablishController> self, ErpProjectBo record,
+                                            QList<UploadResult> attachments,
+                                            AttachmentsChanged onAttachmentsPrepared, bool stored);
     QCoro::Task<ErpProjectBo> withAttachments(ErpProjectBo record, QList<UploadResult> attachments,
                                               AttachmentsChanged onAttachmentsPrepared);
 

@@ -6,6 +6,7 @@
 #include "kit/forms/desktop_form_action_bar.h"
 #include "kit/forms/desktop_form_field.h"
 #include "kit/forms/desktop_text_input.h"
+#include "service/fault.h"
 #include "service/file_routes.h"
 #include "service/project_form_routes.h"
 #include "support/api_fixture.h"
@@ -65,9 +66,17 @@ private slots:
     void screensOfTheForm();
     void screensOfTheAvForm_data();
     void screensOfTheAvForm();
+    void screensOfTheFormAtWork();
+    void screensOfAFailedLoad_data();
+    void screensOfAFailedLoad();
+    void screensOfTheAvFormAtWork();
 
 private:
     QString writeFile(const QString &name);
+    AvDesktopProjectEstablishController *signInToAv(bool editing);
+    void shootAnUpload(DesktopProjectEstablishController *controller, const QString &name);
+    void shootAFailedEditDialog(DesktopProjectEstablishController *controller, const QString &projectId,
+                                const QString &name);
 
     std::unique_ptr<ApiFixture> m_fixture;
     std::shared_ptr<ProjectFormRoutesState> m_routes;
@@ -412,15 +421,9 @@ void TestDesktopProjectEstablishPage::screensOfTheAvForm()
 {
     QFETCH(QString, projectId);
     QFETCH(QString, name);
-    QVERIFY(m_fixture->signIn(QStringLiteral("access-1"), ManagementBusinessDomain::av));
-    auto requester = std::make_shared<ApiClientAvFormRequester>(*m_fixture->client);
-    auto session = AvFormTransportSession::over(requester, *m_fixture->scope(), m_fixture->registry);
     const bool editing = !projectId.isEmpty();
-    auto transport =
-        editing ? std::make_shared<AvProjectFormTransport>(
-                      session, [] { return false; }, AvProjectFormTransport::RightCheck([] { return true; }))
-                : std::make_shared<AvProjectFormTransport>(session, [] { return true; });
-    auto *controller = new AvDesktopProjectEstablishController(transport, [] { return false; });
+    AvDesktopProjectEstablishController *controller = signInToAv(editing);
+    QVERIFY(controller);
     auto outcome = std::make_shared<Outcome<bool>>();
     const std::optional<QString> id = editing ? std::optional<QString>(projectId) : std::nullopt;
     auto runner =
@@ -437,6 +440,141 @@ void TestDesktopProjectEstablishPage::screensOfTheAvForm()
     QVERIFY(cancelAndDiscard(page, outcome));
     controller->dispose();
     delete controller;
+}
+
+// Signs in to the av domain and makes the av controller, for a new project or an edit.
+AvDesktopProjectEstablishController *TestDesktopProjectEstablishPage::signInToAv(bool editing)
+{
+    if (!m_fixture->signIn(QStringLiteral("access-1"), ManagementBusinessDomain::av)) {
+        return nullptr;
+    }
+    auto requester = std::make_shared<ApiClientAvFormRequester>(*m_fixture->client);
+    auto session = AvFormTransportSession::over(requester, *m_fixture->scope(), m_fixture->registry);
+    auto transport =
+        editing ? std::make_shared<AvProjectFormTransport>(
+                      session, [] { return false; }, AvProjectFormTransport::RightCheck([] { return true; }))
+                : std::make_shared<AvProjectFormTransport>(session, [] { return true; });
+    return new AvDesktopProjectEstablishController(transport, [] { return false; });
+}
+
+// The new dialog with a slow file on its way, shot while it uploads; the upload route must be slowed.
+void TestDesktopProjectEstablishPage::shootAnUpload(DesktopProjectEstablishController *controller,
+                                                    const QString &name)
+{
+    auto outcome = std::make_shared<Outcome<bool>>();
+    auto runner = recordOutcome(showDesktopProjectEstablishDialog(m_window.get(), {}, controller), outcome);
+    QVERIFY(waitUntil([&] { return pageIn(m_window.get()) && !controller->isLoadingClientOptions(); }));
+    DesktopProjectEstablishPage *page = pageIn(m_window.get());
+    page->addPickedFiles({{writeFile(QStringLiteral("slow.pdf")), QStringLiteral("slow.pdf"), 7,
+                           DesktopPickedFileStatus::ready, std::nullopt}});
+    QVERIFY(waitUntil(
+        [&] { return page->attachments().first().status == DesktopProjectAttachmentStatus::uploading; }));
+    QTest::qWait(50);
+    QVERIFY(saveScreenArtifact(m_window.get(), name));
+    QVERIFY(waitUntil(
+        [&] { return page->attachments().first().status == DesktopProjectAttachmentStatus::success; }));
+    QVERIFY(cancelAndDiscard(page, outcome));
+}
+
+// The edit dialog of a stored project whose read fails with "项目服务暂不可用".
+void TestDesktopProjectEstablishPage::shootAFailedEditDialog(DesktopProjectEstablishController *controller,
+                                                             const QString &projectId, const QString &name)
+{
+    auto outcome = std::make_shared<Outcome<bool>>();
+    auto runner =
+        recordOutcome(showDesktopProjectEstablishDialog(m_window.get(), {}, controller, projectId), outcome);
+    QVERIFY(waitUntil([&] {
+        DesktopProjectEstablishPage *page = pageIn(m_window.get());
+        return page && !page->isLoadingEditData() && !controller->isLoadingClientOptions();
+    }));
+    DesktopProjectEstablishPage *page = pageIn(m_window.get());
+    QVERIFY2(page->formError().value_or(QString()).contains(QStringLiteral("项目服务暂不可用")),
+             qPrintable(page->formError().value_or(QStringLiteral("no error"))));
+    QTest::qWait(50);
+    QVERIFY(saveScreenArtifact(m_window.get(), name));
+    QVERIFY(cancelAndDiscard(page, outcome));
+}
+
+// The form at work: a file uploading in the dialog, and the av dialog refused with its messages.
+void TestDesktopProjectEstablishPage::screensOfTheFormAtWork()
+{
+    m_fixture->service.fault("POST", "/resource/oss/upload", Fault::delay(1500));
+    auto *controller = new DesktopProjectEstablishController(m_fixture->client.get());
+    shootAnUpload(controller, QStringLiteral("project-form-uploading.png"));
+    controller->dispose();
+    delete controller;
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+
+    AvDesktopProjectEstablishController *av = signInToAv(false);
+    QVERIFY(av);
+    auto avOutcome = std::make_shared<Outcome<bool>>();
+    auto avRunner = recordOutcome(showDesktopProjectEstablishDialog(m_window.get(), {}, av), avOutcome);
+    QVERIFY(waitUntil([&] { return pageIn(m_window.get()) && !av->isLoadingClientOptions(); }));
+    DesktopProjectEstablishPage *avPage = pageIn(m_window.get());
+    avPage->requestSubmit();
+    QVERIFY(
+        waitUntil([&] { return avPage->fieldError(DesktopProjectEstablishField::projectName).has_value(); }));
+    QTest::qWait(50);
+    QVERIFY(saveScreenArtifact(m_window.get(), QStringLiteral("project-form-av-new-refused.png")));
+    QVERIFY(cancelAndDiscard(avPage, avOutcome));
+    av->dispose();
+    delete av;
+}
+
+void TestDesktopProjectEstablishPage::screensOfAFailedLoad_data()
+{
+    QTest::addColumn<bool>("asTab");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("tab") << true << "project-form-edit-failed.png";
+    QTest::newRow("dialog") << false << "project-form-edit-dialog-failed.png";
+}
+
+// A stored project that could not be read: the form stays with the failure above it.
+void TestDesktopProjectEstablishPage::screensOfAFailedLoad()
+{
+    QFETCH(bool, asTab);
+    QFETCH(QString, name);
+    m_fixture->service.fault("GET", "/erp/project/501", Fault::envelopeCode(500, "项目服务暂不可用"));
+    auto *controller = new DesktopProjectEstablishController(m_fixture->client.get());
+    if (asTab) {
+        DesktopProjectEstablishPageOptions options;
+        options.projectId = QStringLiteral("501");
+        options.controller = controller;
+        auto *page = new DesktopProjectEstablishPage(options, m_window.get());
+        page->resize(1280, 900);
+        page->show();
+        QVERIFY(waitUntil([&] { return !page->isLoadingEditData(); }));
+        QVERIFY(page->formError().value_or(QString()).contains(QStringLiteral("项目服务暂不可用")));
+        QTest::qWait(50);
+        QVERIFY(saveScreenArtifact(m_window.get(), name));
+        delete page;
+    } else {
+        shootAFailedEditDialog(controller, QStringLiteral("501"), name);
+    }
+    controller->dispose();
+    delete controller;
+}
+
+// The av form at work: a file uploading in the new dialog, and a stored project that could not be read.
+void TestDesktopProjectEstablishPage::screensOfTheAvFormAtWork()
+{
+    m_fixture->service.fault("POST", "/resource/oss/upload", Fault::delay(1500));
+    m_fixture->service.fault("GET", "/av/project/700", Fault::envelopeCode(500, "项目服务暂不可用"));
+    AvDesktopProjectEstablishController *controller = signInToAv(false);
+    QVERIFY(controller);
+    shootAnUpload(controller, QStringLiteral("project-form-av-uploading.png"));
+    controller->dispose();
+    delete controller;
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    AvDesktopProjectEstablishController *editing = signInToAv(true);
+    QVERIFY(editing);
+    shootAFailedEditDialog(editing, QStringLiteral("700"), QStringLiteral("project-form-av-edit-failed.png"));
+    editing->dispose();
+    delete editing;
 }
 
 APP_TEST_MAIN(TestDesktopProjectEstablishPage)
