@@ -101,8 +101,9 @@ QCoro::Task<void> systemCannotSave()
     return systemDialogFailure(DesktopSystemAccessController::cannotSave);
 }
 
-DesktopSystemActionDialogSpec systemEditorDialog(SystemAccessControllerRef controller, SystemAccessRecordPtr record,
-                                                 bool dataScope, std::function<bool()> allowed)
+DesktopSystemActionDialogSpec systemEditorDialog(SystemAccessControllerRef controller,
+                                                 SystemAccessRecordPtr record, bool dataScope,
+                                                 std::function<bool()> allowed)
 {
     const bool users = !controller || controller->kind() == SystemAccessKind::users;
     DesktopSystemActionDialogSpec spec;
@@ -160,8 +161,8 @@ DesktopSystemActionDialogSpec systemRemovalDialog(SystemAccessControllerRef cont
         [controller, ids] { return controller ? controller->remove(ids) : systemCannotSave(); });
 }
 
-DesktopSystemActionDialogSpec systemStatusDialog(SystemAccessControllerRef controller, SystemAccessRecordPtr record,
-                                                 std::function<bool()> allowed)
+DesktopSystemActionDialogSpec systemStatusDialog(SystemAccessControllerRef controller,
+                                                 SystemAccessRecordPtr record, std::function<bool()> allowed)
 {
     const QString verb =
         record->status() == QStringLiteral("0") ? QStringLiteral("停用") : QStringLiteral("启用");
@@ -172,8 +173,8 @@ DesktopSystemActionDialogSpec systemStatusDialog(SystemAccessControllerRef contr
         [controller, record] { return controller ? controller->status(record) : systemCannotSave(); });
 }
 
-DesktopSystemActionDialogSpec systemUserRolesDialog(SystemAccessControllerRef controller, SystemAccessRecordPtr user,
-                                                    std::function<bool()> allowed)
+DesktopSystemActionDialogSpec systemUserRolesDialog(SystemAccessControllerRef controller,
+                                                    SystemAccessRecordPtr user, std::function<bool()> allowed)
 {
     DesktopSystemActionDialogSpec spec;
     spec.title = QStringLiteral("为“") + user->name() + QStringLiteral("”分配角色");
@@ -203,8 +204,8 @@ DesktopSystemActionDialogSpec systemUserRolesDialog(SystemAccessControllerRef co
     return spec;
 }
 
-DesktopSystemActionDialogSpec systemPasswordDialog(SystemAccessControllerRef controller, SystemAccessRecordPtr user,
-                                                   std::function<bool()> allowed)
+DesktopSystemActionDialogSpec systemPasswordDialog(SystemAccessControllerRef controller,
+                                                   SystemAccessRecordPtr user, std::function<bool()> allowed)
 {
     DesktopSystemActionDialogSpec spec;
     spec.title = QStringLiteral("重置“") + user->name() + QStringLiteral("”的密码");
@@ -243,7 +244,8 @@ DesktopSystemActionDialogSpec systemPasswordDialog(SystemAccessControllerRef con
     return spec;
 }
 
-DesktopSystemActionDialogSpec systemImportDialog(SystemAccessControllerRef controller, std::function<bool()> allowed,
+DesktopSystemActionDialogSpec systemImportDialog(SystemAccessControllerRef controller,
+                                                 std::function<bool()> allowed,
                                                  DesktopSystemImportFields::Picker pick,
                                                  std::function<QCoro::Task<void>()> downloadTemplate,
                                                  std::shared_ptr<std::optional<QString>> report)
@@ -278,7 +280,8 @@ DesktopSystemActionDialogSpec systemImportDialog(SystemAccessControllerRef contr
     return spec;
 }
 
-QCoro::Task<void> downloadSystemImportTemplate(SystemAccessControllerRef controller, std::function<bool()> allowed,
+QCoro::Task<void> downloadSystemImportTemplate(SystemAccessControllerRef controller,
+                                               std::function<bool()> allowed,
                                                DesktopSaveLocationChooser chooser)
 {
     if (!controller) {
