@@ -18,7 +18,10 @@ QList<QWidget *> DesktopListFilterBar::widgets(const QStringList &order) const
     }
     QList<QWidget *> widgets;
     for (const DesktopListFilter *filter : std::as_const(ordered)) {
-        widgets.append(filter->widget());
+        // A filter whose control stands elsewhere (a side panel's choice) has none in the bar.
+        if (QWidget *widget = filter->widget()) {
+            widgets.append(widget);
+        }
     }
     return widgets;
 }

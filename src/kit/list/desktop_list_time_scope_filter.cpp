@@ -12,6 +12,9 @@ DesktopListTimeScopeFilter::DesktopListTimeScopeFilter(
     options.label = m_spec.label;
     options.customLabel = m_spec.customLabel;
     options.labelWidth = m_spec.labelWidth;
+    if (!m_spec.modes.isEmpty()) {
+        options.modes = m_spec.modes;
+    }
     m_filter = new DesktopTimeScopeFilter(
         m_scope,
         [this, chosen = std::move(chosen)](const DesktopTimeScope &scope) {

@@ -19,6 +19,8 @@ public:
         // False: the kind of period is not kept in the page context, and a restored range shows as a
         // custom one (a whole year too).
         bool keepsMode = true;
+        // The kinds of period offered (`DesktopTimeScope::modeAll`, …); every kind without.
+        QStringList modes = {};
     };
 
     DesktopListTimeScopeFilter(Spec spec, std::function<void(const DesktopTimeScope &scope)> chosen);

@@ -16,13 +16,16 @@
 #include "kit/filters/desktop_select_filter.h"
 #include "kit/filters/desktop_text_filter.h"
 #include "kit/forms/desktop_button.h"
+#include "kit/forms/desktop_plain_button.h"
 #include "kit/forms/desktop_text_input.h"
 #include "kit/layout/desktop_scroll_content.h"
+#include "kit/list/desktop_list_access_gate.h"
 #include "kit/list/desktop_list_date_range_filter.h"
 #include "kit/list/desktop_list_number_range_filter.h"
 #include "kit/list/desktop_list_paged_select_filter.h"
 #include "kit/list/desktop_list_question.h"
 #include "kit/list/desktop_list_select_filter.h"
+#include "kit/list/desktop_list_side_choice.h"
 #include "kit/list/desktop_list_table_body.h"
 #include "kit/list/desktop_list_text_filter.h"
 #include "kit/list/desktop_list_time_scope_filter.h"
@@ -44,6 +47,7 @@
 #include <QtGui/QFontMetrics>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
@@ -222,11 +226,24 @@ DesktopListPage::DesktopListPage(DesktopListPageDefinition definition, DesktopLi
         scroll->setObjectName(m_definition.name + QStringLiteral("-page-scroll"));
         page = scroll;
     }
-    if (m_definition.findTextKey.isEmpty()) {
-        layout->addWidget(page);
-    } else {
-        layout->addWidget(new DesktopFindShortcut(page, [this] { find(); }));
+    if (!m_definition.findTextKey.isEmpty()) {
+        page = new DesktopFindShortcut(page, [this] { find(); });
     }
+    if (m_definition.sidePanel) {
+        // The panel stands in the page's padding, as high as the regions beside it.
+        auto *beside = new QWidget;
+        auto *row = new QHBoxLayout(beside);
+        row->setContentsMargins(15, 15, 0, 15);
+        row->setSpacing(0);
+        row->addWidget(m_definition.sidePanel->make(*this));
+        row->addWidget(page, 1);
+        page = beside;
+    }
+    if (const std::optional<DesktopListPageDefinition::NoAccess> &withheld = m_definition.noAccess) {
+        m_gate = new DesktopListAccessGate(page, withheld->objectName, withheld->message);
+        page = m_gate;
+    }
+    layout->addWidget(page);
 
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { trackFocus(now); });
     connect(m_table, &DesktopDataTable::scrollOffsetChanged, this, [this](int offset) {
@@ -461,11 +478,13 @@ void DesktopListPage::buildFilters()
     if (const std::optional<DesktopListFilterSpec::TimeScope> &spec = filters.timeScope) {
         m_timeScope = m_filterBar.add(std::make_unique<DesktopListTimeScopeFilter>(
             DesktopListTimeScopeFilter::Spec{spec->label, spec->customLabel, spec->objectName, spec->focusKey,
-                                             spec->labelWidth, spec->keepsMode},
+                                             spec->labelWidth, spec->keepsMode, spec->modes},
             [this](const DesktopTimeScope &) { applyRange(); }));
         m_range = m_timeScope;
-        // The time scope stands first whatever the order.
-        order.append(m_timeScope->orderKey());
+        // The time scope stands first unless the order places it.
+        if (!filters.order.contains(m_timeScope->orderKey())) {
+            order.append(m_timeScope->orderKey());
+        }
     }
     for (const DesktopListFilterSpec::Text &spec : filters.texts) {
         DesktopTextFilter::Options options;
@@ -512,6 +531,9 @@ void DesktopListPage::buildFilters()
         m_dateRange =
             m_filterBar.add(std::make_unique<DesktopListDateRangeFilter>(*spec, [this] { applyRange(); }));
         m_range = m_dateRange;
+    }
+    if (m_definition.sidePanel) {
+        m_sideChoice = m_filterBar.add(std::make_unique<DesktopListSideChoice>(m_definition.sidePanel->key));
     }
     order.append(filters.order);
     const QList<QWidget *> bar = m_filterBar.widgets(order);
@@ -563,6 +585,13 @@ void DesktopListPage::buildToolbarActions()
 {
     for (qsizetype i = 0; i < m_definition.toolbarActions.size(); ++i) {
         const DesktopListPageDefinition::ToolbarAction &action = m_definition.toolbarActions[i];
+        if (action.plainTone) {
+            // Pressable only while it may run: see rebuildToolbar.
+            auto *plain = new DesktopPlainButton(action.label, *action.plainTone);
+            plain->setObjectName(action.objectName);
+            m_toolbarActionButtons.append(plain);
+            continue;
+        }
         auto *button = new DesktopButton(action.label, action.filled || action.followsCreate
                                                            ? DesktopButton::Variant::Filled
                                                            : DesktopButton::Variant::Outlined);
@@ -610,8 +639,8 @@ void DesktopListPage::buildToolbar()
     m_batchDeleteButton->setIconName(QStringLiteral("delete_outline"));
     m_batchDeleteButton->setOnPressed([this] { deleteSelected(); });
     // Actions beside search stand in the filter bar.
-    const QList<DesktopButton *> toolbarActions =
-        m_definition.actionsBesideSearch ? QList<DesktopButton *>() : m_toolbarActionButtons;
+    const QList<QAbstractButton *> toolbarActions =
+        m_definition.actionsBesideSearch ? QList<QAbstractButton *>() : m_toolbarActionButtons;
 
     QWidget *progress = nullptr;
     if (m_definition.exportProgress) {
@@ -664,6 +693,12 @@ void DesktopListPage::buildToolbar()
     }
     if (m_definition.toolbarNote) {
         trailing.append(m_definition.toolbarNote(*this));
+    }
+    if (!m_definition.pageToggleLabel.isEmpty()) {
+        m_pageToggle = new DesktopButton(m_definition.pageToggleLabel, DesktopButton::Variant::Text);
+        m_pageToggle->setObjectName(partName("-toggle-page"));
+        m_pageToggle->setOnPressed([this] { togglePage(); });
+        trailing.append(m_pageToggle);
     }
     m_toolbar =
         new DesktopListToolbar(leading + QList<QWidget *>{m_editButton, m_batchDeleteButton} + trailing,
@@ -844,6 +879,12 @@ void DesktopListPage::followFilterOffer(const QString &key, bool offered, std::f
 
 void DesktopListPage::rebuild()
 {
+    if (m_gate) {
+        m_gate->setOpen(!m_definition.noAccess->shown());
+    }
+    if (m_definition.sidePanel && m_definition.sidePanel->rebuild) {
+        m_definition.sidePanel->rebuild();
+    }
     if (!m_controller) {
         return;
     }
@@ -1164,15 +1205,29 @@ void DesktopListPage::rebuildToolbar()
     for (qsizetype i = 0; i < m_toolbarActionButtons.size(); ++i) {
         const DesktopListPageDefinition::ToolbarAction &action = m_definition.toolbarActions[i];
         const bool allowed = !action.allowed || action.allowed();
-        m_toolbarActionButtons[i]->setVisible(allowed);
-        m_toolbarActionButtons[i]->setActive(!locked && !m_runningToolbarActions.contains(int(i)) &&
-                                             (!action.enabled || action.enabled()));
+        const bool active =
+            !locked && !m_runningToolbarActions.contains(int(i)) && (!action.enabled || action.enabled());
+        QAbstractButton *button = m_toolbarActionButtons[i];
+        button->setVisible(allowed);
+        if (auto *plain = qobject_cast<DesktopPlainButton *>(button)) {
+            plain->setOnPressed(active ? std::function<void()>([this, i] { runToolbarAction(this, int(i)); })
+                                       : std::function<void()>());
+        } else {
+            static_cast<DesktopButton *>(button)->setActive(active);
+        }
+        if (action.labelNow) {
+            button->setText(action.labelNow());
+        }
         anyAction = anyAction || allowed;
+    }
+    if (m_pageToggle) {
+        m_pageToggle->setVisible(selectionEnabled());
+        m_pageToggle->setActive(!locked);
     }
     if (m_toolbar) {
         const bool titled = m_definition.titleInToolbar && !m_definition.listTitle.isEmpty();
         m_toolbar->leadingGroup()->setVisible(titled || bool(m_actions.create) || bool(m_actions.edit) ||
-                                              batch || anyAction);
+                                              batch || anyAction || (m_pageToggle && selectionEnabled()));
     }
 
     if (m_filterToggle) {
@@ -1226,7 +1281,9 @@ void DesktopListPage::save()
         filters.insert(DesktopListRangeFilter::beginKey, m_controller->rangeBegin().value_or(QString()));
         filters.insert(DesktopListRangeFilter::endKey, m_controller->rangeEnd().value_or(QString()));
     }
-    m_filterBar.saveInto(filters);
+    if (m_definition.keepsDrafts) {
+        m_filterBar.saveInto(filters);
+    }
     filters.insert(QStringLiteral("pageSize"), QString::number(m_controller->pageSize()));
     if (m_definition.keepsFiltersShown) {
         filters.insert(QStringLiteral("showFilters"),
@@ -1384,6 +1441,42 @@ void DesktopListPage::find()
         });
     }
     save();
+}
+
+void DesktopListPage::togglePage()
+{
+    if (!m_controller || !selectionEnabled()) {
+        return;
+    }
+    const auto selectable = m_definition.selectable;
+    const auto may = [selectable](const DesktopTableRowData &row) {
+        return !selectable || selectable(row.id);
+    };
+    const QList<DesktopTableRowData> rows = m_table->rows();
+    const bool all = std::all_of(rows.cbegin(), rows.cend(), [this, &may](const DesktopTableRowData &row) {
+        return !may(row) || selectedIds().contains(row.id);
+    });
+    recordChecks(DesktopTableSelection::pageToggled(selectedIds(), rows, !all, may));
+}
+
+void DesktopListPage::toggleRow(const QString &id)
+{
+    if (m_controller && selectionEnabled() && (!m_definition.selectable || m_definition.selectable(id))) {
+        recordChecks(DesktopTableSelection::toggled(selectedIds(), DesktopTableSelectionMode::PageMulti, id));
+    }
+}
+
+QString DesktopListPage::sideChoice() const
+{
+    return m_sideChoice ? m_sideChoice->draft() : QString();
+}
+
+void DesktopListPage::chooseSide(const QString &id)
+{
+    if (m_sideChoice) {
+        m_sideChoice->setDraft(id);
+        search();
+    }
 }
 
 void DesktopListPage::startExport()

@@ -22,12 +22,14 @@ class DesktopDateRangeFilter;
 class DesktopDetailDialog;
 class DesktopFilterActions;
 class DesktopListControllerBase;
+class DesktopListAccessGate;
 class DesktopListDateRangeFilter;
 class DesktopListExportRun;
 class DesktopListNumberRangeFilter;
 class DesktopListPagedSelectFilter;
 class DesktopListRangeFilter;
 class DesktopListSelectFilter;
+class DesktopListSideChoice;
 class DesktopListTextFilter;
 class DesktopListTimeScopeFilter;
 class DesktopListTableBody;
@@ -44,6 +46,7 @@ class DesktopTextFilter;
 class DesktopTimeScopeFilter;
 class DesktopWorkspaceContextController;
 class DesktopWorkspaceHeader;
+class QAbstractButton;
 
 // The one list page: filters, tool bar, the sortable table of the current page with multi-selection
 // and pagination, the detail dialog, the delete question and the export, over a list controller and
@@ -111,6 +114,15 @@ public:
     // What Ctrl+F does on a page with a find shortcut: shows the filters, focuses the definition's
     // text filter and keeps the page state.
     void find();
+    // What the page toggle does: ticks every row of the page that may be ticked, or unticks them all
+    // when they all are.
+    void togglePage();
+    // What a row's box does: ticks or unticks the row when it may be ticked.
+    void toggleRow(const QString &id);
+    // The side panel's choice as it stands (empty: none, or no side panel).
+    QString sideChoice() const;
+    // What choosing in the side panel does: keeps the choice as its draft and searches.
+    void chooseSide(const QString &id);
 
 protected:
     // Builds the page; the first load starts after the frame. The controller and the context outlive
@@ -243,6 +255,8 @@ private:
     DesktopListDateRangeFilter *m_dateRange = nullptr;
     // Whichever of the two the list has.
     DesktopListRangeFilter *m_range = nullptr;
+    DesktopListSideChoice *m_sideChoice = nullptr;
+    DesktopListAccessGate *m_gate = nullptr;
     // The ticked ids in ticking order.
     QStringList m_checkOrder;
     DesktopWorkspaceHeader *m_header = nullptr;
@@ -250,8 +264,9 @@ private:
     DesktopButton *m_createButton = nullptr;
     DesktopButton *m_editButton = nullptr;
     DesktopButton *m_batchDeleteButton = nullptr;
+    DesktopButton *m_pageToggle = nullptr;
     // One per tool-bar action of the definition, and the indexes of those running.
-    QList<DesktopButton *> m_toolbarActionButtons;
+    QList<QAbstractButton *> m_toolbarActionButtons;
     QSet<int> m_runningToolbarActions;
     DesktopListToolButton *m_filterToggle = nullptr;
     DesktopListToolButton *m_refreshButton = nullptr;

@@ -1,5 +1,10 @@
 #include "kit/list_page/desktop_list_page_definition.h"
 
+#include "kit/list_page/desktop_list_page.h"
+#include "kit/tree/desktop_tree.h"
+
+#include <memory>
+
 DesktopListPageDefinition::Delete DesktopListPageDefinition::Delete::of(QString dialogName, QString noun,
                                                                         QString measure, Name name)
 {
@@ -52,4 +57,41 @@ DesktopListPageDefinition::droppingFilter(QString key, std::function<bool()> off
             sortDirection.clear();
         }
     };
+}
+
+DesktopListPageDefinition::SidePanel
+DesktopListPageDefinition::SidePanel::tree(QString key, DesktopListTreePanel::Spec spec,
+                                           std::function<TreeState()> state)
+{
+    auto panel = std::make_shared<QPointer<DesktopListTreePanel>>();
+    SidePanel side;
+    side.key = std::move(key);
+    side.make = [spec = std::move(spec), panel](DesktopListPage &page) -> QWidget * {
+        QPointer<DesktopListPage> shown(&page);
+        DesktopListTreePanel::Spec bound = spec;
+        bound.isChosen = [shown](const QString &id) { return shown && shown->sideChoice() == id; };
+        bound.choose = [shown, panel](const QString &id) {
+            if (shown) {
+                shown->chooseSide(id);
+            }
+            // A refused search leaves the choice made: the tree shows it.
+            if (*panel) {
+                (*panel)->tree()->refreshStates();
+            }
+        };
+        bound.chooseAll = [shown] {
+            if (shown) {
+                shown->chooseSide(QString());
+            }
+        };
+        *panel = new DesktopListTreePanel(std::move(bound));
+        return panel->data();
+    };
+    side.rebuild = [panel, state = std::move(state)] {
+        if (*panel && state) {
+            TreeState now = state();
+            (*panel)->setState(std::move(now.items), now.failure, now.enabled);
+        }
+    };
+    return side;
 }

@@ -2,6 +2,7 @@
 
 #include "core/export/desktop_list_export_runner.h"
 #include "kit/list/desktop_list_date_range_filter.h"
+#include "kit/list/desktop_list_tree_panel.h"
 #include "kit/select/desktop_paged_option_select.h"
 #include "kit/style/desktop_palette.h"
 #include "kit/table/desktop_table_column.h"
@@ -67,6 +68,8 @@ struct DesktopListFilterSpec
         // True: a first visit and a reset show the current year and apply its range (for a list
         // whose controller starts without one).
         bool startsAtCurrentYear = false;
+        // The kinds of period offered ("all" and "custom" alone, say); every kind without.
+        QStringList modes = {};
     };
     // A box showing the chosen days (or `emptyText`) that opens the range calendar, with a clear
     // button while a range is set; mapped to the query's range ends like the time scope.
@@ -181,7 +184,7 @@ struct DesktopListFilterSpec
     QList<Note> notes;
     // The text, select and paged select filters (and the number range, by its minimum key) by key in the
     // order they stand; without it the texts, then the selects, then the number range. The time scope stands
-    // first and the range box last whatever the order.
+    // first unless the order names it ("timeScope"), and the range box last whatever the order.
     QStringList order = {};
 };
 
@@ -242,6 +245,9 @@ struct DesktopListPageDefinition
     // The filters' shown state is kept in the page context ("showFilters": "true" or "false"), so a
     // rebuilt page shows or hides them as before.
     bool keepsFiltersShown = false;
+    // False: the page context keeps the applied filters only, so a page built again shows what the
+    // list applies and forgets what was typed and not searched.
+    bool keepsDrafts = true;
     // The key of the text filter that Ctrl+F (Cmd+F) focuses after showing the filters; empty: the
     // page has no find shortcut.
     QString findTextKey;
@@ -303,6 +309,41 @@ struct DesktopListPageDefinition
     // without it.
     std::function<bool()> paginated = {};
 
+    // A panel left of the filters and the table (a department tree, say) whose choice filters the
+    // list under `key`: the choice is a draft like the filters' (`sideChoice`, `chooseSide`), which a
+    // search applies, a reset clears and the page context keeps. Built once with the page; it
+    // follows its own sources.
+    struct SidePanel
+    {
+        QString key;
+        std::function<QWidget *(DesktopListPage &page)> make;
+        // Runs on every rebuild once the panel is made (the panel shows the page's state).
+        std::function<void()> rebuild = {};
+
+        // What a tree panel shows: its nodes, the failure of their load and whether a choice may be
+        // made now.
+        struct TreeState
+        {
+            QList<DesktopTreeItem> items;
+            std::optional<QString> failure;
+            bool enabled = true;
+        };
+        // A `DesktopListTreePanel` of `spec` whose chosen node is the choice (its `isChosen`, `choose`
+        // and `chooseAll` are the page's), showing `state` on every rebuild.
+        static SidePanel tree(QString key, DesktopListTreePanel::Spec spec, std::function<TreeState()> state);
+    };
+    std::optional<SidePanel> sidePanel = std::nullopt;
+    // A neutral state view with `message` in place of the whole page (side panel included) while
+    // `shown` says so: the right to read the list is gone. Asked on every rebuild; a page with it
+    // starts withheld until it is first asked.
+    struct NoAccess
+    {
+        QString objectName;
+        QString message;
+        std::function<bool()> shown;
+    };
+    std::optional<NoAccess> noAccess = std::nullopt;
+
     DesktopListFilterSpec filters;
 
     // The data columns in table order; every one is in the column settings.
@@ -328,6 +369,10 @@ struct DesktopListPageDefinition
     std::function<bool()> ticksRows = {};
     // False: the header has no box that ticks the whole page (rows are ticked one by one).
     bool pageCheckbox = true;
+    // A text button ending the tool bar's actions ("选择／取消本页") that ticks every row of the page
+    // that may be ticked, or unticks them all when they all are (`togglePage`): shown while rows may
+    // be ticked, pressable while the list is idle. None without it.
+    QString pageToggleLabel;
     // Edit and delete icons beside the eye in the actions column (each while the page's actions allow
     // it); all of them disabled while the list loads or deletes. The delete asks the single question
     // with the row's spoken name.
@@ -383,6 +428,12 @@ struct DesktopListPageDefinition
         // A second create ("新增入库" beside "新增出库"): filled like create and standing right after it,
         // before edit and delete.
         bool followsCreate = false;
+        // The compact outlined button of this tone in place of the kit's button (a tool bar of tinted
+        // "新增", "修改", "删除"); no icon.
+        std::optional<DesktopPlainButtonTone> plainTone = std::nullopt;
+        // The label now ("正在导出" while the feature exports, say), in place of `label`; asked on every
+        // rebuild.
+        std::function<QString()> labelNow = {};
     };
     QList<ToolbarAction> toolbarActions;
 

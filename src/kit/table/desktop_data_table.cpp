@@ -820,9 +820,24 @@ void DesktopDataTable::chooseCellAction(const MenuTarget &target, TextCellAction
     });
 }
 
-void DesktopDataTable::paintEvent(QPaintEvent *)
+void DesktopDataTable::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
+    // The card is painted again under every child that repaints, a scroll bar or a scrolled view.
+    // Away from its border and corners it is plain white, which a fill paints for a fraction of the
+    // rounded outline's cost.
+    const int corner = int(std::ceil(cardRadius)) + 1;
+    const int w = width();
+    const int h = height();
+    const QRegion corners = QRegion(0, 0, corner, corner) + QRegion(w - corner, 0, corner, corner) +
+                            QRegion(0, h - corner, corner, corner) +
+                            QRegion(w - corner, h - corner, corner, corner);
+    if (rect().adjusted(1, 1, -1, -1).contains(event->rect()) && !event->region().intersects(corners)) {
+        for (const QRect &area : event->region()) {
+            painter.fillRect(area, DesktopPalette::white);
+        }
+        return;
+    }
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(DesktopTablePalette::grid, 1));
     painter.setBrush(DesktopPalette::white);

@@ -1,5 +1,7 @@
 #include "kit/table/desktop_table_body_view.h"
 
+#include "kit/table/desktop_table_delegate.h"
+
 #include "kit/table/desktop_data_table.h"
 #include "kit/table/desktop_table_palette.h"
 
@@ -261,7 +263,29 @@ bool DesktopTableBodyView::viewportEvent(QEvent *event)
 
 void DesktopTableBodyView::paintEvent(QPaintEvent *event)
 {
+    auto *delegate = qobject_cast<DesktopTableDelegate *>(itemDelegate());
+    const QRect exposed = event->region().boundingRect();
+    const int rows = model() ? model()->rowCount() : 0;
+    int firstRow = rowAt(exposed.top());
+    int lastRow = rowAt(exposed.bottom());
+    if (firstRow < 0 && rows > 0 && exposed.top() < 0) {
+        firstRow = 0;
+    }
+    if (lastRow < 0) {
+        lastRow = rows - 1;
+    }
+    const bool rowsShown = delegate && firstRow >= 0 && lastRow >= firstRow;
+    if (rowsShown) {
+        QPainter painter(viewport());
+        painter.setClipRegion(event->region());
+        delegate->paintRowBackgrounds(painter, *this, firstRow, lastRow);
+    }
     QTableView::paintEvent(event);
+    if (rowsShown) {
+        QPainter painter(viewport());
+        painter.setClipRegion(event->region());
+        delegate->paintGrid(painter, *this, firstRow, lastRow);
+    }
     if (m_shadow > 0) {
         const QRect strip(viewport()->width() - m_shadow, 0, m_shadow, viewport()->height());
         if (event->region().intersects(strip)) {

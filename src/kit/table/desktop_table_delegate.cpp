@@ -9,6 +9,7 @@
 #include <QtGui/QHelpEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QAbstractItemView>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QToolTip>
 
 namespace {
@@ -121,12 +122,20 @@ void DesktopTableDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     const QRect &rect = option.rect;
     const bool hovered = view && view->hoverRow() == row;
     const QPoint hover = hovered ? view->hoverPoint() : QPoint(-1, -1);
-    painter->fillRect(rect, background(row, hovered));
+    const QColor fill = background(row, hovered);
+    // A body view has filled the row already.
+    if (!view) {
+        painter->fillRect(rect, fill);
+    }
+    // Texts over the plain row fill may be copied from their pictures; a decorated column's is mixed.
+    DesktopTablePaintCache::Backdrop backdrop{fill, rect};
+    const DesktopTablePaintCache::Backdrop *plain = &backdrop;
     const DesktopTableModel::Slot slot = m_model->slotOf(modelColumn);
     if (slot == DesktopTableModel::Slot::Column) {
         const DesktopTableColumn &column = m_model->columns().at(m_model->columnOf(modelColumn));
         if (column.decoration) {
             painter->fillRect(rect, *column.decoration);
+            plain = nullptr;
         }
     }
     switch (slot) {
@@ -142,20 +151,65 @@ void DesktopTableDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     }
     case DesktopTableModel::Slot::Number:
         m_cache.paintText(*painter, contentRect(rect), m_model->rowNumberText(row), m_body,
-                          DesktopTablePalette::rowNumberText, Qt::AlignHCenter, 1);
+                          DesktopTablePalette::rowNumberText, Qt::AlignHCenter, 1, plain);
         break;
     case DesktopTableModel::Slot::Column:
-        paintColumnCell(*painter, rect, row, m_model->columnOf(modelColumn), hover);
+        paintColumnCell(*painter, rect, row, m_model->columnOf(modelColumn), hover, plain);
         break;
     }
-    painter->fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), DesktopTablePalette::grid);
-    if (m_verticalDividers && view && modelColumn != view->lastVisibleColumn()) {
-        painter->fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), DesktopTablePalette::grid);
+    if (!view) {
+        painter->fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), DesktopTablePalette::grid);
+    }
+}
+
+void DesktopTableDelegate::paintRowBackgrounds(QPainter &painter, const DesktopTableBodyView &view,
+                                               int firstRow, int lastRow) const
+{
+    const int left = -view.horizontalHeader()->offset();
+    const int width = view.horizontalHeader()->length();
+    for (int row = firstRow; row <= lastRow; ++row) {
+        if (view.isRowHidden(row)) {
+            continue;
+        }
+        painter.fillRect(QRect(left, view.rowViewportPosition(row), width, view.rowHeight(row)),
+                         background(row, view.hoverRow() == row));
+    }
+}
+
+void DesktopTableDelegate::paintGrid(QPainter &painter, const DesktopTableBodyView &view, int firstRow,
+                                     int lastRow) const
+{
+    const int left = -view.horizontalHeader()->offset();
+    const int width = view.horizontalHeader()->length();
+    int top = -1;
+    int bottom = -1;
+    for (int row = firstRow; row <= lastRow; ++row) {
+        if (view.isRowHidden(row) || view.rowHeight(row) <= 0) {
+            continue;
+        }
+        const int y = view.rowViewportPosition(row);
+        const int height = view.rowHeight(row);
+        top = top < 0 ? y : std::min(top, y);
+        bottom = std::max(bottom, y + height);
+        painter.fillRect(QRect(left, y + height - 1, width, 1), DesktopTablePalette::grid);
+    }
+    if (!m_verticalDividers || top < 0) {
+        return;
+    }
+    const int columns = view.model() ? view.model()->columnCount() : 0;
+    for (int column = 0; column < columns; ++column) {
+        if (column == view.lastVisibleColumn() || view.isColumnHidden(column) ||
+            view.columnWidth(column) <= 0) {
+            continue;
+        }
+        const int x = view.columnViewportPosition(column) + view.columnWidth(column) - 1;
+        painter.fillRect(QRect(x, top, 1, bottom - top), DesktopTablePalette::grid);
     }
 }
 
 void DesktopTableDelegate::paintColumnCell(QPainter &painter, const QRect &rect, int row, int columnIndex,
-                                           const QPoint &hover) const
+                                           const QPoint &hover,
+                                           const DesktopTablePaintCache::Backdrop *backdrop) const
 {
     const DesktopTableColumn &column = m_model->columns().at(columnIndex);
     const QRect content = contentRect(rect);
@@ -166,7 +220,7 @@ void DesktopTableDelegate::paintColumnCell(QPainter &painter, const QRect &rect,
             painter, content, text, bodyFont(column.fontWeight),
             column.color ? *column.color
                          : (column.emphasized ? DesktopTablePalette::accent : DesktopTablePalette::bodyText),
-            column.textAlign, column.maxLines);
+            column.textAlign, column.maxLines, backdrop);
         return;
     }
     const DesktopTableCell cell = m_model->cellAt(row, columnIndex);
@@ -174,7 +228,7 @@ void DesktopTableDelegate::paintColumnCell(QPainter &painter, const QRect &rect,
     case DesktopTableCell::Kind::Text:
         m_cache.paintText(painter, content, cell.text,
                           bodyFont(cell.fontWeight ? cell.fontWeight : column.fontWeight),
-                          textColor(column, cell), column.textAlign, column.maxLines);
+                          textColor(column, cell), column.textAlign, column.maxLines, backdrop);
         break;
     case DesktopTableCell::Kind::Tags:
         paintTags(painter, content, cell.tags, column.textAlign);

@@ -6,6 +6,7 @@
 #include <QtGui/QFont>
 #include <QtWidgets/QAbstractItemDelegate>
 
+class DesktopTableBodyView;
 class DesktopTableModel;
 
 // Paints every body cell of a data table straight from the model's row structs: backgrounds, grid
@@ -30,6 +31,12 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
+    // A body view paints each row's background across its cells once before the cells, and the grid
+    // lines once per row and column after them, instead of three fills per cell; the cells then paint
+    // only what stands on the background.
+    void paintRowBackgrounds(QPainter &painter, const DesktopTableBodyView &view, int firstRow,
+                             int lastRow) const;
+    void paintGrid(QPainter &painter, const DesktopTableBodyView &view, int firstRow, int lastRow) const;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
                    const QModelIndex &index) override;
@@ -46,8 +53,8 @@ public:
 
 private:
     QColor background(int row, bool hovered) const;
-    void paintColumnCell(QPainter &painter, const QRect &rect, int row, int columnIndex,
-                         const QPoint &hover) const;
+    void paintColumnCell(QPainter &painter, const QRect &rect, int row, int columnIndex, const QPoint &hover,
+                         const DesktopTablePaintCache::Backdrop *backdrop) const;
     void paintTags(QPainter &painter, const QRect &content, const QList<DesktopTableCellTag> &tags,
                    Qt::Alignment alignment) const;
     void paintActions(QPainter &painter, const QRect &content, const QList<DesktopTableCellAction> &actions,

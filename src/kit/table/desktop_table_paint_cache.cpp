@@ -6,6 +6,7 @@
 
 #include <QtGui/QFontMetrics>
 #include <QtGui/QPainter>
+#include <QtGui/QRawFont>
 #include <QtGui/QTextLayout>
 
 #include <algorithm>
@@ -15,6 +16,10 @@ namespace {
 
 constexpr int maxTexts = 4096;
 constexpr int maxPictures = 512;
+// The text pictures' bytes at most, in kB.
+constexpr int maxTextPictureKb = 16 * 1024;
+// Antialiasing may reach a pixel beyond a glyph's box.
+constexpr int pictureMargin = 2;
 constexpr int tagPadding = 8;
 
 QPixmap blank(const QSize &size, qreal ratio)
@@ -29,6 +34,7 @@ QPixmap blank(const QSize &size, qreal ratio)
 
 DesktopTablePaintCache::DesktopTablePaintCache()
     : m_texts(maxTexts)
+    , m_textPictures(maxTextPictureKb)
 {}
 
 const QFont &DesktopTablePaintCache::font(const QFont &base, std::optional<QFont::Weight> weight)
@@ -201,23 +207,12 @@ DesktopTablePaintCache::Text DesktopTablePaintCache::layOut(const QString &text,
     return entry;
 }
 
-void DesktopTablePaintCache::paintText(QPainter &painter, const QRect &rect, const QString &text,
-                                       const QFont &font, const QColor &color, Qt::Alignment horizontal,
-                                       int maxLines)
+void DesktopTablePaintCache::drawLines(QPainter &painter, const QRect &rect, const Text &entry,
+                                       Qt::Alignment horizontal)
 {
-    if (text.isEmpty() || rect.width() <= 0) {
-        return;
-    }
-    const TextKey key{text, font.pixelSize() * 1000 + font.weight(), rect.width(), std::max(1, maxLines)};
-    Text *entry = m_texts.object(key);
-    if (!entry) {
-        entry = new Text(layOut(text, font, rect.width(), maxLines));
-        m_texts.insert(key, entry);
-    }
-    painter.setPen(color);
-    const int total = entry->lineHeight * int(entry->lines.size());
+    const int total = entry.lineHeight * int(entry.lines.size());
     qreal y = rect.top() + (rect.height() - total) / 2;
-    for (const Line &line : std::as_const(entry->lines)) {
+    for (const Line &line : std::as_const(entry.lines)) {
         const qreal width = std::min<qreal>(line.width, rect.width());
         qreal x = rect.left();
         if (horizontal & Qt::AlignHCenter) {
@@ -225,12 +220,109 @@ void DesktopTablePaintCache::paintText(QPainter &painter, const QRect &rect, con
         } else if (horizontal & Qt::AlignRight) {
             x = rect.right() + 1 - width;
         }
-        const QPointF at(std::round(x - line.origin.x()), std::round(y - line.origin.y()));
+        // Rounded the same way wherever the rectangle stands, so that a text's picture, made at the
+        // origin, lands on the very pixels its glyphs would have.
+        const QPointF at(std::floor(x - line.origin.x() + 0.5), std::floor(y - line.origin.y() + 0.5));
         for (const QGlyphRun &run : line.runs) {
             painter.drawGlyphRun(at, run);
         }
-        y += entry->lineHeight;
+        y += entry.lineHeight;
     }
+}
+
+std::optional<DesktopTablePaintCache::Picture>
+DesktopTablePaintCache::pictureOf(const Text &entry, const QRect &rect, const QColor &color,
+                                  Qt::Alignment horizontal, const QColor &backdrop, const QRect &room,
+                                  qreal ratio)
+{
+    const QRect local(QPoint(0, 0), rect.size());
+    QRectF ink;
+    const int total = entry.lineHeight * int(entry.lines.size());
+    qreal y = (local.height() - total) / 2;
+    for (const Line &line : std::as_const(entry.lines)) {
+        const qreal width = std::min<qreal>(line.width, local.width());
+        qreal x = 0;
+        if (horizontal & Qt::AlignHCenter) {
+            x += (local.width() - width) / 2;
+        } else if (horizontal & Qt::AlignRight) {
+            x = local.right() + 1 - width;
+        }
+        const QPointF at(std::floor(x - line.origin.x() + 0.5), std::floor(y - line.origin.y() + 0.5));
+        for (const QGlyphRun &run : line.runs) {
+            // The glyphs' own outlines: a run's bounding rectangle is its logical box, which an
+            // overhanging glyph leaves and which the moved ellipsis no longer matches.
+            const QRawFont font = run.rawFont();
+            const QList<quint32> glyphs = run.glyphIndexes();
+            const QList<QPointF> positions = run.positions();
+            for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
+                ink |= font.boundingRect(glyphs.at(i)).translated(at + positions.at(i));
+            }
+        }
+        y += entry.lineHeight;
+    }
+    if (ink.isEmpty()) {
+        return std::nullopt;
+    }
+    const QRect bounds =
+        ink.toAlignedRect().adjusted(-pictureMargin, -pictureMargin, pictureMargin, pictureMargin);
+    if (!room.contains(bounds)) {
+        return std::nullopt;
+    }
+    QImage image(bounds.size() * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(backdrop);
+    {
+        QPainter painter(&image);
+        painter.translate(-bounds.topLeft());
+        painter.setPen(color);
+        drawLines(painter, local, entry, horizontal);
+    }
+    return Picture{QPixmap::fromImage(std::move(image)), bounds.topLeft()};
+}
+
+void DesktopTablePaintCache::paintText(QPainter &painter, const QRect &rect, const QString &text,
+                                       const QFont &font, const QColor &color, Qt::Alignment horizontal,
+                                       int maxLines, const Backdrop *backdrop)
+{
+    if (text.isEmpty() || rect.width() <= 0) {
+        return;
+    }
+    const int fontKey = font.pixelSize() * 1000 + font.weight();
+    const TextKey key{text, fontKey, rect.width(), std::max(1, maxLines)};
+    Text *entry = m_texts.object(key);
+    if (!entry) {
+        entry = new Text(layOut(text, font, rect.width(), maxLines));
+        m_texts.insert(key, entry);
+    }
+    const bool pictured = backdrop && backdrop->color.alpha() == 255 && ++entry->backdropUses >= 2;
+    if (pictured) {
+        const qreal ratio = painter.device()->devicePixelRatioF();
+        const PictureKey pictureKey{text,
+                                    fontKey,
+                                    rect.size(),
+                                    std::max(1, maxLines),
+                                    int(horizontal & Qt::AlignHorizontal_Mask),
+                                    color.rgba(),
+                                    backdrop->color.rgba(),
+                                    ratio};
+        const QRect room = backdrop->area.translated(-rect.topLeft());
+        std::optional<Picture> *picture = m_textPictures.object(pictureKey);
+        if (!picture) {
+            auto made = std::make_unique<std::optional<Picture>>(
+                pictureOf(*entry, rect, color, horizontal, backdrop->color, room, ratio));
+            const qsizetype bytes = *made ? (*made)->pixmap.width() * (*made)->pixmap.height() * 4 : 0;
+            picture = made.get();
+            m_textPictures.insert(pictureKey, made.release(), std::max<qsizetype>(1, bytes / 1024));
+        }
+        // The room is the cell's: a picture made for a cell that stood elsewhere may not fit this one.
+        if (*picture &&
+            room.contains(QRect((*picture)->offset, (*picture)->pixmap.deviceIndependentSize().toSize()))) {
+            painter.drawPixmap(rect.topLeft() + (*picture)->offset, (*picture)->pixmap);
+            return;
+        }
+    }
+    painter.setPen(color);
+    drawLines(painter, rect, *entry, horizontal);
 }
 
 QPixmap DesktopTablePaintCache::checkBox(Qt::CheckState state, bool enabled, bool hovered, qreal ratio)
@@ -309,6 +401,7 @@ QPixmap DesktopTablePaintCache::icon(const QString &name, const QColor &color, i
 void DesktopTablePaintCache::clear()
 {
     m_texts.clear();
+    m_textPictures.clear();
     m_ellipses.clear();
     m_pictures.clear();
     m_fonts.clear();

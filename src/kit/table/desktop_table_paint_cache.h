@@ -28,6 +28,18 @@ public:
     {
         QList<Line> lines;
         int lineHeight = 0;
+        // How often the text was painted over a known backdrop; from the second time on it is kept as
+        // a picture for that backdrop.
+        int backdropUses = 0;
+    };
+    // The opaque colour a cell's area was just filled with. Over it, a text painted again is a copy of
+    // the picture made the first time instead of its glyphs blended afresh, which is most of a table's
+    // paint: the same statuses, dates, names and remarks stand in many rows.
+    struct Backdrop
+    {
+        QColor color;
+        // The cell the picture may cover; a text whose glyphs reach beyond it is drawn as usual.
+        QRect area;
     };
 
     DesktopTablePaintCache();
@@ -35,13 +47,45 @@ public:
     // A font of the body size at a weight, made once.
     const QFont &font(const QFont &base, std::optional<QFont::Weight> weight);
     void paintText(QPainter &painter, const QRect &rect, const QString &text, const QFont &font,
-                   const QColor &color, Qt::Alignment horizontal, int maxLines);
+                   const QColor &color, Qt::Alignment horizontal, int maxLines,
+                   const Backdrop *backdrop = nullptr);
     QPixmap checkBox(Qt::CheckState state, bool enabled, bool hovered, qreal ratio);
     QPixmap tag(const DesktopTableCellTag &tag, const QFont &font, int height, qreal ratio);
     QPixmap icon(const QString &name, const QColor &color, int size, qreal ratio);
     void clear();
 
 private:
+    struct PictureKey
+    {
+        QString text;
+        int font = 0;
+        QSize size;
+        int maxLines = 1;
+        int alignment = 0;
+        QRgb color = 0;
+        QRgb backdrop = 0;
+        qreal ratio = 1;
+        bool operator==(const PictureKey &other) const = default;
+        friend size_t qHash(const PictureKey &key, size_t seed = 0) noexcept
+        {
+            return qHashMulti(seed, key.text, key.font, key.size.width(), key.size.height(), key.maxLines,
+                              key.alignment, key.color, key.backdrop, key.ratio);
+        }
+    };
+    // A text's picture over its backdrop, and where it stands relative to the text's rectangle.
+    struct Picture
+    {
+        QPixmap pixmap;
+        QPoint offset;
+    };
+
+    // Draws the laid-out lines in `rect` as every paint places them.
+    static void drawLines(QPainter &painter, const QRect &rect, const Text &entry, Qt::Alignment horizontal);
+    // The picture of `entry` over the backdrop colour, or none when its glyphs leave `room`, the
+    // backdrop's area relative to the text's rectangle.
+    static std::optional<Picture> pictureOf(const Text &entry, const QRect &rect, const QColor &color,
+                                            Qt::Alignment horizontal, const QColor &backdrop,
+                                            const QRect &room, qreal ratio);
     Text layOut(const QString &text, const QFont &font, int width, int maxLines);
     // One line at most `width` wide, cut with an ellipsis when the text is wider.
     Line fittedLine(const QString &text, const QFont &font, int width);
@@ -63,5 +107,7 @@ private:
     // The ellipsis laid out once per font.
     QHash<int, Line> m_ellipses;
     QCache<TextKey, Text> m_texts;
+    // Bounded by the pictures' bytes (in kB).
+    QCache<PictureKey, std::optional<Picture>> m_textPictures;
     QHash<QString, QPixmap> m_pictures;
 };

@@ -101,9 +101,9 @@ struct SystemAccessPageWorld
     {
         return waitUntil([this] {
             const bool readable = page->can(SystemAccessAction::read);
-            return !controller->isLoading() && !controller->isBusy() && !page->isExporting() &&
+            return !controller->isLoading() && !controller->isBusy() && !page->dialogs()->isExporting() &&
                    (controller->listTicket() > 0 || !readable) &&
-                   (!page->isUsers() || !page->departments().isEmpty() ||
+                   (!page->isUsers() || !page->list()->departments().isEmpty() ||
                     !page->can(SystemAccessAction::read));
         });
     }
@@ -157,7 +157,7 @@ struct SystemAccessPageWorld
                 }
             }
             // The page forgets its dialog once the closing has run through.
-            return page->openDialog() == nullptr;
+            return page->dialogs()->openDialog() == nullptr;
         });
     }
     SystemAccessRecordPtr record(const QString &id) const

@@ -165,7 +165,7 @@ void TestDesktopSystemAccessPage::superAdministratorRowIsInert()
     const std::optional<DesktopTableCell> cell = status.cellBuilder({QStringLiteral("1"), {}, {}}, 4);
     QVERIFY(cell && cell->onClick);
     QVERIFY(!cell->onClick(QPoint(50, 26), QSize(100, 52)));
-    QVERIFY(!w.page->openDialog());
+    QVERIFY(!w.page->dialogs()->openDialog());
 }
 
 void TestDesktopSystemAccessPage::searchAppliesFiltersInOrder()
@@ -174,18 +174,19 @@ void TestDesktopSystemAccessPage::searchAppliesFiltersInOrder()
     QVERIFY(w.open());
     w.find<DesktopTextFilter>(QStringLiteral("system-user-page-filter-userName"))
         ->setText(QStringLiteral("fin"));
-    w.page->chooseDepartment(QStringLiteral("102"));
+    w.page->chooseSide(QStringLiteral("102"));
     QVERIFY(w.idle());
     QCOMPARE(w.f.service.requests("GET", "/system/user/list").back().target,
              std::string("/system/user/list?pageNum=1&pageSize=10&userName=fin&deptId=102"));
     QCOMPARE(w.controller->rows().size(), 1);
-    QCOMPARE(DesktopSystemAccessPage::dateText(QDate(2026, 3, 31), true),
-             QStringLiteral("2026-03-31 23:59:59"));
-    QCOMPARE(DesktopSystemAccessPage::dateText(QDate(2026, 3, 1)), QStringLiteral("2026-03-01 00:00:00"));
+    const DesktopTimeScope march(DesktopTimeScope::modeCustom, std::nullopt,
+                                 DesktopDateRange{QDate(2026, 3, 1), QDate(2026, 3, 31)});
+    QCOMPARE(march.endTime(), std::optional<QString>(QStringLiteral("2026-03-31 23:59:59")));
+    QCOMPARE(march.beginTime(), std::optional<QString>(QStringLiteral("2026-03-01 00:00:00")));
     w.page->reset();
     QVERIFY(w.idle());
     QCOMPARE(w.controller->rows().size(), 3);
-    QVERIFY(w.page->departmentId().isEmpty());
+    QVERIFY(w.page->sideChoice().isEmpty());
 }
 
 void TestDesktopSystemAccessPage::reopeningRestoresFiltersAndPage()
@@ -228,10 +229,10 @@ void TestDesktopSystemAccessPage::nothingOpensWhileAChangeRuns()
     w.f.service.fault("PUT", "/system/user/changeStatus", Fault::delay(300));
     auto change = w.controller->status(w.record(QStringLiteral("2")));
     QVERIFY(w.busyReports.contains(true));
-    w.page->openEditor(nullptr);
-    w.page->exportList();
-    QVERIFY(!w.page->openDialog());
-    QVERIFY(!w.page->isExporting());
+    w.page->dialogs()->openEditor(nullptr);
+    w.page->dialogs()->exportList();
+    QVERIFY(!w.page->dialogs()->openDialog());
+    QVERIFY(!w.page->dialogs()->isExporting());
     QVERIFY(!w.find<DesktopPlainButton>(QStringLiteral("system-user-page-create"))->isEnabled());
     QVERIFY(waitForTask(change));
     QVERIFY(w.idle());
@@ -242,16 +243,16 @@ void TestDesktopSystemAccessPage::rightsChangeDismissesTheDialog()
 {
     SystemAccessPageWorld w(K::users);
     QVERIFY(w.open());
-    w.page->openUserRoles(w.record(QStringLiteral("2")));
+    w.page->dialogs()->openUserRoles(w.record(QStringLiteral("2")));
     QVERIFY(w.dialog(QStringLiteral("system-user-roles-dialog")));
-    QCOMPARE(w.page->openAction(), std::optional<A>(A::edit));
+    QCOMPARE(w.page->dialogs()->openAction(), std::optional<A>(A::edit));
     // Another right going keeps the dialog.
     w.deny({A::export_});
     QTest::qWait(50);
-    QVERIFY(w.page->openDialog());
+    QVERIFY(w.page->dialogs()->openDialog());
     w.deny({A::edit});
     QVERIFY(w.dialogGone(QStringLiteral("system-user-roles-dialog")));
-    QVERIFY(!w.page->openDialog());
+    QVERIFY(!w.page->dialogs()->openDialog());
     QCOMPARE(w.f.service.requestCount("PUT", "/system/user/authRole"), 0u);
     QVERIFY(rowActions(w, QStringLiteral("2")).join(QLatin1Char(',')) == QStringLiteral("删除,重置密码"));
 }
@@ -262,7 +263,7 @@ void TestDesktopSystemAccessPage::losingReadEmptiesThePage()
     QVERIFY(w.open());
     w.deny({A::read});
     QVERIFY(waitUntil([&] { return w.controller->rows().isEmpty(); }));
-    QVERIFY(w.page->departments().isEmpty());
+    QVERIFY(w.page->list()->departments().isEmpty());
     QVERIFY(w.find<DesktopStateView>(QStringLiteral("system-user-page-no-access"))->isVisible());
 }
 
@@ -270,8 +271,8 @@ void TestDesktopSystemAccessPage::exportSavesOrReports()
 {
     SystemAccessPageWorld w(K::roles);
     QVERIFY(w.open());
-    w.page->exportList();
-    QVERIFY(w.page->isExporting());
+    w.page->dialogs()->exportList();
+    QVERIFY(w.page->dialogs()->isExporting());
     QCOMPARE(w.find<DesktopPlainButton>(QStringLiteral("system-role-page-export"))->text(),
              QStringLiteral("正在导出"));
     QVERIFY(!w.find<DesktopButton>(QStringLiteral("system-role-page-search"))->isEnabled());
@@ -285,7 +286,7 @@ void TestDesktopSystemAccessPage::exportSavesOrReports()
     w.routes->change([](SystemAccessRoutesSeed &seed) {
         seed.replies["POST /system/role/export"] = {{"code", 500}, {"msg", "导出服务异常"}};
     });
-    w.page->exportList();
+    w.page->dialogs()->exportList();
     QVERIFY(w.idle());
     QVERIFY(w.toastContaining(QStringLiteral("导出失败：")));
 }
@@ -294,7 +295,7 @@ void TestDesktopSystemAccessPage::editorDiscardAndFailedSave()
 {
     SystemAccessPageWorld w(K::users);
     QVERIFY(w.open());
-    w.page->openEditor(w.record(QStringLiteral("3")));
+    w.page->dialogs()->openEditor(w.record(QStringLiteral("3")));
     DesktopModalDialog *dialog = w.dialog(QStringLiteral("system-user-dialog"));
     QVERIFY(dialog);
     QVERIFY(
@@ -329,7 +330,7 @@ void TestDesktopSystemAccessPage::loginNameTakesNoWhiteSpace()
 {
     SystemAccessPageWorld w(K::users);
     QVERIFY(w.open());
-    w.page->openEditor(nullptr);
+    w.page->dialogs()->openEditor(nullptr);
     QVERIFY(w.dialog(QStringLiteral("system-user-dialog")));
     QVERIFY(
         waitUntil([&] { return w.shown<DesktopSystemUserFields>(QStringLiteral("system-user-fields")); }));
@@ -347,7 +348,7 @@ void TestDesktopSystemAccessPage::ownAccountAndPostReload()
     SystemAccessPageWorld w(K::users);
     *w.currentUser = QStringLiteral("2");
     QVERIFY(w.open());
-    w.page->openEditor(w.record(QStringLiteral("2")));
+    w.page->dialogs()->openEditor(w.record(QStringLiteral("2")));
     QVERIFY(w.dialog(QStringLiteral("system-user-dialog")));
     QVERIFY(
         waitUntil([&] { return w.shown<DesktopSystemUserFields>(QStringLiteral("system-user-fields")); }));
@@ -359,7 +360,7 @@ void TestDesktopSystemAccessPage::ownAccountAndPostReload()
     QVERIFY(w.dialogGone(QStringLiteral("system-user-dialog")));
 
     *w.currentUser = QStringLiteral("1");
-    w.page->openEditor(nullptr);
+    w.page->dialogs()->openEditor(nullptr);
     DesktopModalDialog *dialog = w.dialog(QStringLiteral("system-user-dialog"));
     QVERIFY(
         waitUntil([&] { return w.shown<DesktopSystemUserFields>(QStringLiteral("system-user-fields")); }));
@@ -385,7 +386,7 @@ void TestDesktopSystemAccessPage::roleDataScopeTree()
 {
     SystemAccessPageWorld w(K::roles);
     QVERIFY(w.open());
-    w.page->openEditor(w.record(QStringLiteral("2")), true);
+    w.page->dialogs()->openEditor(w.record(QStringLiteral("2")), true);
     DesktopModalDialog *dialog = w.dialog(QStringLiteral("system-scope-dialog"));
     QVERIFY(dialog);
     QCOMPARE(dialog->title(), QStringLiteral("分配数据权限"));
@@ -424,7 +425,7 @@ void TestDesktopSystemAccessPage::confirmationsAndPasswordReset()
     remove->cancelButton()->click();
     QVERIFY(w.dialogGone(QStringLiteral("system-confirm-dialog")));
 
-    w.page->openStatusChange(w.record(QStringLiteral("3")));
+    w.page->dialogs()->openStatusChange(w.record(QStringLiteral("3")));
     DesktopModalDialog *status = w.dialog(QStringLiteral("system-confirm-dialog"));
     QCOMPARE(status->title(), QStringLiteral("启用用户"));
     QVERIFY(waitUntil([&] { return labelTexts(status).contains(QStringLiteral("确定启用“fin01”吗？")); }));
@@ -467,7 +468,7 @@ void TestDesktopSystemAccessPage::userRolesDialog()
 
 void TestDesktopSystemAccessPage::importShowsTheCleanedReport()
 {
-    QCOMPARE(DesktopSystemAccessPage::cleanedReport(QStringLiteral("共 2 条<BR />1、账号 <b>u1</b> 成功")),
+    QCOMPARE(cleanedSystemImportReport(QStringLiteral("共 2 条<BR />1、账号 <b>u1</b> 成功")),
              QStringLiteral("共 2 条\n1、账号 u1 成功"));
     SystemAccessPageWorld w(K::users);
     QVERIFY(w.open());
@@ -627,7 +628,7 @@ void TestDesktopSystemAccessPage::departmentScopeDialogFromThePage()
     QTest::mouseClick(scopeButton(w), Qt::LeftButton);
     DesktopModalDialog *dialog = w.dialog(QStringLiteral("department-scope-dialog"));
     QVERIFY(dialog);
-    QVERIFY(w.page->openDialog());
+    QVERIFY(w.page->dialogs()->openDialog());
     QVERIFY(waitUntil([&] { return w.page->departmentScope()->draft().has_value(); }));
     QVERIFY(waitUntil([&] { return w.find<DesktopTree>(QStringLiteral("scope-tree")) != nullptr; }));
 
@@ -658,7 +659,7 @@ void TestDesktopSystemAccessPage::screenshots()
         QVERIFY(w.open());
         w.page->toggleRow(QStringLiteral("2"));
         QVERIFY(w.screenshot(QStringLiteral("system-users-page")));
-        w.page->openEditor(w.record(QStringLiteral("2")));
+        w.page->dialogs()->openEditor(w.record(QStringLiteral("2")));
         QVERIFY(w.dialog(QStringLiteral("system-user-dialog")));
         QVERIFY(waitUntil(
             [&] { return w.shown<DesktopSystemUserFields>(QStringLiteral("system-user-fields")); }));
@@ -670,13 +671,13 @@ void TestDesktopSystemAccessPage::screenshots()
         QVERIFY(w.screenshot(QStringLiteral("system-user-editor-discard")));
         w.find<DesktopModalDialog>(QStringLiteral("system-user-dialog"))->confirmButton()->click();
         QVERIFY(w.dialogGone(QStringLiteral("system-user-dialog")));
-        w.page->openPasswordReset(w.record(QStringLiteral("2")));
+        w.page->dialogs()->openPasswordReset(w.record(QStringLiteral("2")));
         QVERIFY(
             waitUntil([&] { return w.shown<DesktopTextInput>(QStringLiteral("system-password-input")); }));
         QVERIFY(w.screenshot(QStringLiteral("system-user-password")));
         w.find<DesktopModalDialog>(QStringLiteral("system-password-dialog"))->cancelButton()->click();
         QVERIFY(w.dialogGone(QStringLiteral("system-password-dialog")));
-        w.page->openUserRoles(w.record(QStringLiteral("3")));
+        w.page->dialogs()->openUserRoles(w.record(QStringLiteral("3")));
         QVERIFY(waitUntil([&] {
             auto *dialog = w.shown<DesktopModalDialog>(QStringLiteral("system-user-roles-dialog"));
             return dialog && dialog->confirmButton()->isEnabled();
@@ -684,12 +685,12 @@ void TestDesktopSystemAccessPage::screenshots()
         QVERIFY(w.screenshot(QStringLiteral("system-user-roles")));
         w.find<DesktopModalDialog>(QStringLiteral("system-user-roles-dialog"))->cancelButton()->click();
         QVERIFY(w.dialogGone(QStringLiteral("system-user-roles-dialog")));
-        w.page->openRemoval({w.record(QStringLiteral("2")), w.record(QStringLiteral("3"))});
+        w.page->dialogs()->openRemoval({w.record(QStringLiteral("2")), w.record(QStringLiteral("3"))});
         QVERIFY(waitUntil([&] { return w.shown<QLabel>(QStringLiteral("system-confirm-message")); }));
         QVERIFY(w.screenshot(QStringLiteral("system-user-delete")));
         w.find<DesktopModalDialog>(QStringLiteral("system-confirm-dialog"))->cancelButton()->click();
         QVERIFY(w.dialogGone(QStringLiteral("system-confirm-dialog")));
-        w.page->openImport();
+        w.page->dialogs()->openImport();
         QVERIFY(waitUntil(
             [&] { return w.shown<DesktopSystemImportFields>(QStringLiteral("system-import-fields")); }));
         QVERIFY(w.screenshot(QStringLiteral("system-user-import")));
@@ -703,7 +704,7 @@ void TestDesktopSystemAccessPage::screenshots()
     {
         SystemAccessPageWorld w(K::users);
         QVERIFY(w.open());
-        w.page->openEditor(nullptr);
+        w.page->dialogs()->openEditor(nullptr);
         QVERIFY(waitUntil(
             [&] { return w.shown<DesktopSystemUserFields>(QStringLiteral("system-user-fields")); }));
         QVERIFY(w.screenshot(QStringLiteral("system-user-editor-new")));
@@ -712,7 +713,7 @@ void TestDesktopSystemAccessPage::screenshots()
         SystemAccessPageWorld w(K::roles);
         QVERIFY(w.open());
         QVERIFY(w.screenshot(QStringLiteral("system-roles-page")));
-        w.page->openEditor(w.record(QStringLiteral("2")));
+        w.page->dialogs()->openEditor(w.record(QStringLiteral("2")));
         QVERIFY(waitUntil(
             [&] { return w.shown<DesktopSystemRoleFields>(QStringLiteral("system-role-fields")); }));
         QVERIFY(w.screenshot(QStringLiteral("system-role-editor")));
@@ -723,7 +724,7 @@ void TestDesktopSystemAccessPage::screenshots()
         seed.roles[1]["deptIds"] = nlohmann::ordered_json::array({101});
         SystemAccessPageWorld w(K::roles, seed);
         QVERIFY(w.open());
-        w.page->openEditor(w.record(QStringLiteral("2")), true);
+        w.page->dialogs()->openEditor(w.record(QStringLiteral("2")), true);
         QVERIFY(waitUntil(
             [&] { return w.shown<DesktopSystemRoleFields>(QStringLiteral("system-role-scope-fields")); }));
         QVERIFY(w.screenshot(QStringLiteral("system-role-data-scope")));

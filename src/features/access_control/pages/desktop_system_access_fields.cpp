@@ -95,16 +95,16 @@ void collectDepartments(const QList<SystemTreeNode> &nodes, const QString &curre
     }
 }
 
-QList<DesktopTreeItem> treeItems(const QList<SystemTreeNode> &nodes)
+} // namespace
+
+QList<DesktopTreeItem> systemTreeItems(const QList<SystemTreeNode> &nodes)
 {
     QList<DesktopTreeItem> items;
     for (const SystemTreeNode &node : nodes) {
-        items.append(DesktopTreeItem{node.id, node.label, node.disabled, treeItems(node.children)});
+        items.append(DesktopTreeItem{node.id, node.label, node.disabled, systemTreeItems(node.children)});
     }
     return items;
 }
-
-} // namespace
 
 DesktopFormField *createSystemStatusField(const QString &status,
                                           std::function<void(const QString &)> onChanged, QWidget *parent)
@@ -460,7 +460,7 @@ QWidget *DesktopSystemRoleFields::buildTreeBlock(const QString &label)
     m_treeView->setObjectName(QStringLiteral("system-tree"));
     m_treeView->setPalette(white);
     m_treeView->setAutoFillBackground(true);
-    m_treeView->setItems(treeItems(m_tree.roots()));
+    m_treeView->setItems(systemTreeItems(m_tree.roots()));
     m_treeView->setValueOf([this](const QString &id) -> std::optional<bool> {
         const SystemTreeNode *node = m_tree.find(id);
         return node ? m_tree.state(*node) : std::optional<bool>(false);

@@ -3,6 +3,7 @@
 #include "core/async/desktop_latest_load.h"
 #include "features/access_control/system_access_forms.h"
 #include "features/access_control/system_tree_selection.h"
+#include "kit/tree/desktop_tree_item.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QPointer>
@@ -33,6 +34,8 @@ DesktopFormField *createSystemChoiceField(const QString &label, const QList<Syst
                                           const QStringList &selected,
                                           std::function<void(const QStringList &)> onChanged,
                                           QWidget *parent = nullptr);
+// A department or menu tree as the kit tree's items, disabled nodes kept disabled.
+QList<DesktopTreeItem> systemTreeItems(const QList<SystemTreeNode> &nodes);
 // Sets the options and the chosen ids of a field made by createSystemChoiceField.
 void setSystemChoiceFieldState(DesktopFormField *field, const QList<SystemChoice> &options,
                                const QStringList &selected);

@@ -1,43 +1,17 @@
 #pragma once
 
-#include "core/files/desktop_file_choosers.h"
-#include "core/time/desktop_time_scope.h"
 #include "features/access_control/department_scope/desktop_department_scope_controller.h"
-#include "features/access_control/desktop_system_access_controller.h"
-#include "features/access_control/pages/desktop_system_action_dialog.h"
-#include "kit/dialogs/desktop_modal_stack.h"
-#include "shell/navigation/system_access_vocabulary.h"
-
-#include <QCoro/QCoroTask>
-#include <QtCore/QPointer>
-#include <QtCore/QSet>
-#include <QtWidgets/QWidget>
+#include "features/access_control/desktop_system_access_list.h"
+#include "features/access_control/pages/desktop_system_access_dialogs.h"
+#include "kit/list_page/desktop_list_page.h"
 
 #include <functional>
 #include <memory>
-#include <optional>
-
-class DesktopDataTable;
-class DesktopFilePicker;
-class DesktopListToolButton;
-class DesktopListTreePanel;
-class DesktopModalRoute;
-class DesktopPlainButton;
-class DesktopButton;
-class DesktopSelectFilter;
-class DesktopStateView;
-class DesktopTablePagination;
-class DesktopTextFilter;
-class DesktopTextInput;
-class DesktopTimeScopeFilter;
-class DesktopTree;
-class DesktopWorkspaceContextController;
-class QStackedLayout;
-class QWidget;
 
 // What the shell gives the users or roles page on every build.
 struct DesktopSystemAccessPageInputs
 {
+    // Never null when the page is made.
     QPointer<DesktopSystemAccessController> controller;
     // The shell's live check for this kind.
     std::function<bool(SystemAccessAction action)> allowed;
@@ -56,11 +30,11 @@ struct DesktopSystemAccessPageInputs
 // The seven answers in action order, "true" or "false", joined by ",".
 QString desktopSystemAccessSignature(const std::function<bool(SystemAccessAction)> &allowed);
 
-// The administration page of users or of roles, after the kind of its controller: the filter bar, the
-// actions, the paged table with row actions and the page-wide selection and, for users, the
-// department tree that filters the list. Every action that loads, shows and submits opens one dialog
-// at a time, closed as soon as its right goes.
-class DesktopSystemAccessPage final : public QWidget
+// The administration page of users or of roles, after the kind of its controller: a list-page
+// definition over the controller's query list (filters, tool-bar and row actions per right, the status
+// switch, the page toggle and, for users, the department tree beside the table) whose actions open
+// the page's dialogs. Without the read right the page is "当前没有访问权限".
+class DesktopSystemAccessPage final : public DesktopListPage
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DesktopSystemAccessPage)
@@ -75,108 +49,38 @@ public:
     void setInputs(DesktopSystemAccessPageInputs inputs);
 
     bool can(SystemAccessAction action) const;
+    // Loaded, no change or export running, no failure: what the row actions and the ticked rows' actions
+    // wait for.
     bool isReady() const;
     bool isUsers() const;
-    bool isExporting() const { return m_exporting; }
-    const QSet<QString> &selectedIds() const { return m_selected; }
-    const QList<SystemTreeNode> &departments() const { return m_departments; }
-    const QString &departmentId() const { return m_deptId; }
-    DesktopDataTable *table() const { return m_table; }
-    DesktopModalRoute *openDialog() const { return m_openRoute; }
-    // The roles page's own department scope controller, kept between openings; none on the users page
-    // or without a repository.
+    DesktopSystemAccessList *list() const { return m_list; }
+    DesktopSystemAccessDialogs *dialogs() const { return m_dialogs; }
+    // The roles page's own, kept between openings; none on the users page or without a repository.
     DesktopDepartmentScopeController *departmentScope() const { return m_departmentScope; }
-    std::optional<SystemAccessAction> openAction() const { return m_openAction; }
-
-    // What the buttons and row actions run.
-    void search();
-    void reset();
+    // What the refresh button does: the list again, and the scope entry asked again.
     void refresh();
-    void exportList();
-    void toggleRow(const QString &id);
-    void togglePage();
-    void chooseDepartment(const QString &id);
-    void openEditor(SystemAccessRecordPtr record, bool dataScope = false);
-    void openRemoval(QList<SystemAccessRecordPtr> records);
-    void openStatusChange(SystemAccessRecordPtr record);
-    void openUserRoles(SystemAccessRecordPtr user);
-    void openPasswordReset(SystemAccessRecordPtr user);
-    void openRoleUsers(SystemAccessRecordPtr role);
-    void openImport();
-    void openDepartmentScope();
-    // The loaded, unprotected rows whose ids are selected.
-    QList<SystemAccessRecordPtr> selectedRecords() const;
-
-    // "yyyy-MM-dd 00:00:00", or with `end` "… 23:59:59"; "" without a date.
-    static QString dateText(const std::optional<QDate> &date, bool end = false);
-    // Line-break tags become line breaks, every other tag goes.
-    static QString cleanedReport(const QString &report);
 
 private:
-    using DialogShow = std::function<QCoro::Task<void>(std::function<void(DesktopModalRoute *)> opened)>;
+    struct Parts;
 
-    void build();
-    void restore();
-    void start();
+    DesktopSystemAccessPage(DesktopSystemAccessPageInputs inputs, std::shared_ptr<Parts> parts,
+                            QWidget *parent);
+    // The list is made first, over the inputs' controller; the definition reads it.
+    static std::shared_ptr<Parts> partsOf(const DesktopSystemAccessPageInputs &inputs);
+    static DesktopListPageDefinition definitionOf(std::shared_ptr<Parts> parts);
+    bool isBusy() const;
+    // Tells the shell when the page turns busy or idle.
+    void reportBusy();
+    // That, and the page drawn again.
     void changed();
-    void sync();
-    void syncRows();
     void rightsChanged();
-    void dismiss();
-    // Asks eligibility again while the user may edit roles, else forgets it.
     void probeDepartmentScope();
-    bool canOpenDialog(SystemAccessAction action) const;
-    SystemAccessRecordPtr recordOf(const QString &id) const;
-    QString title() const;
-    DesktopSaveLocationChooser saveLocation() const;
-    static QCoro::Task<void> showDialog(QPointer<DesktopSystemAccessPage> self, SystemAccessAction action,
-                                        DialogShow dialog);
-    void openConfirmation(SystemAccessAction action, const QString &title, const QString &message,
-                          DesktopSystemAccessController::Change run);
-    void openSpec(SystemAccessAction action, DesktopSystemActionDialogSpec spec);
-    static DialogShow specShow(QPointer<DesktopSystemAccessPage> self, DesktopSystemActionDialogSpec spec);
-    static QCoro::Task<void> runExport(QPointer<DesktopSystemAccessPage> self);
-    static QCoro::Task<void> loadDepartments(QPointer<DesktopSystemAccessPage> self);
-    static QCoro::Task<void> runImport(QPointer<DesktopSystemAccessPage> self);
-    static QCoro::Task<void> downloadTemplate(QPointer<DesktopSystemAccessPage> self);
-    std::function<bool()> liveCheck(SystemAccessAction action) const;
 
     DesktopSystemAccessPageInputs m_inputs;
-    QSet<QString> m_selected;
-    QString m_status;
-    QString m_deptId;
-    DesktopTimeScope m_timeScope{DesktopTimeScope::modeAll};
-    QList<SystemTreeNode> m_departments;
-    std::optional<QString> m_departmentsError;
-    QPointer<DesktopModalRoute> m_openRoute;
-    std::optional<SystemAccessAction> m_openAction;
-    bool m_exporting = false;
-    bool m_reportedBusy = false;
-    bool m_started = false;
-    bool m_closing = false;
+    std::shared_ptr<Parts> m_parts;
+    DesktopSystemAccessList *m_list;
+    DesktopSystemAccessDialogs *m_dialogs = nullptr;
     DesktopDepartmentScopeController *m_departmentScope = nullptr;
-
-    QStackedLayout *m_stack = nullptr;
-    DesktopStateView *m_noAccess = nullptr;
-    QWidget *m_main = nullptr;
-    // The users page's department tree, whose choice filters the list.
-    DesktopListTreePanel *m_departmentPanel = nullptr;
-    DesktopPlainButton *m_create = nullptr;
-    DesktopPlainButton *m_edit = nullptr;
-    DesktopPlainButton *m_remove = nullptr;
-    DesktopPlainButton *m_import = nullptr;
-    DesktopPlainButton *m_export = nullptr;
-    DesktopPlainButton *m_departmentScopeButton = nullptr;
-    DesktopListToolButton *m_refresh = nullptr;
-    QList<DesktopTextFilter *> m_textFilters;
-    DesktopSelectFilter *m_statusFilter = nullptr;
-    DesktopTimeScopeFilter *m_timeFilter = nullptr;
-    DesktopButton *m_searchButton = nullptr;
-    DesktopButton *m_resetButton = nullptr;
-    QStackedLayout *m_content = nullptr;
-    DesktopStateView *m_state = nullptr;
-    QWidget *m_tableBlock = nullptr;
-    DesktopButton *m_pageToggle = nullptr;
-    DesktopDataTable *m_table = nullptr;
-    DesktopTablePagination *m_pagination = nullptr;
+    bool m_reportedBusy = false;
+    bool m_closing = false;
 };

@@ -8,6 +8,7 @@
 #include "kit/style/desktop_theme_fonts.h"
 
 #include <QtCore/QEvent>
+#include <QtCore/QRegularExpression>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -162,6 +163,17 @@ QCoro::Task<void> storeImportReport(QCoro::Task<QString> importing,
                                     std::shared_ptr<std::optional<QString>> report)
 {
     *report = co_await std::move(importing);
+}
+
+QString cleanedSystemImportReport(const QString &report)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("<br\\s*/?>"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    QString cleaned = report;
+    cleaned.replace(lineBreak, QStringLiteral("\n"));
+    cleaned.remove(tag);
+    return cleaned;
 }
 
 QCoro::Task<void> showDesktopSystemImportReport(QWidget *context, QString report,

@@ -71,6 +71,9 @@ private:
 QCoro::Task<void> storeImportReport(QCoro::Task<QString> importing,
                                     std::shared_ptr<std::optional<QString>> report);
 
+// The service's report as plain text: line-break tags become line breaks, every other tag goes.
+QString cleanedSystemImportReport(const QString &report);
+
 // The "用户导入结果" dialog over the cleaned report, "导入完成" when it is empty.
 QCoro::Task<void> showDesktopSystemImportReport(QWidget *context, QString report,
                                                 std::function<void(DesktopModalRoute *route)> opened);
