@@ -1,7 +1,7 @@
 // The project export from the local service into a workbook, in one run: 100,000 rows at 100 per
 // request, 10,000 rows at 10 per request, and 100,000 rows with 20 ms of service delay per request
-// read four pages at a time and one page at a time; against the same rows written by libxlsxwriter
-// from memory and by openpyxl, with the resident memory the export needs at 25,000, 50,000 and
+// read with the export's pages in flight and one page at a time; against the same rows written by
+// libxlsxwriter from memory and by openpyxl, with the resident memory the export needs at 25,000, 50,000 and
 // 100,000 rows. Targets: within 1.25x of the in-memory libxlsxwriter run, at least 5x faster than
 // openpyxl, with the delay at most a third of the one-at-a-time time, memory flat as rows grow.
 #include "core/export/desktop_list_export.h"
@@ -24,6 +24,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include <unistd.h>
+
 namespace {
 
 // The distribution's interpreter, where python3-openpyxl installs; another python3 on PATH may lack it.
@@ -33,19 +35,16 @@ QString debianPython()
                                                              : QStringLiteral("python3");
 }
 
-// Resident memory of this process in kB.
+// Resident memory of this process in kB. Read after every page, so from the short statm rather than
+// the status text.
 long residentKb()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) {
         return 0;
     }
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            return line.mid(6).trimmed().split(' ').front().toLong();
-        }
-    }
-    return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
 }
 
 // CPU time of the calling thread, in seconds: how much of an export keeps the GUI thread busy.

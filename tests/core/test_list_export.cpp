@@ -60,7 +60,17 @@ DesktopListExportDefinition definitionOf(const std::shared_ptr<FakeList> &list)
 {
     return {QStringLiteral("项目立项"),
             {QStringLiteral("项目名称"), QStringLiteral("金额")},
-            [list](int pageNum) { return fakePage(list, pageNum); }};
+            [list](int pageNum) { return fakePage(list, pageNum); },
+            4};
+}
+
+// The same page with its cells held as the encoded block the thread pool makes of a long page.
+DesktopListExportPage encodedPage(DesktopListExportPage result)
+{
+    for (DesktopListExportRow &row : result.rows) {
+        result.encoded.append(std::exchange(row.cells, {}));
+    }
+    return result;
 }
 
 QStringList ids(int from, int to)
@@ -142,6 +152,8 @@ private slots:
     void workbookReadsBack();
     void longPagesBecomeCellsOffTheGuiThread_data();
     void longPagesBecomeCellsOffTheGuiThread();
+    void encodedRows_data();
+    void encodedRows();
 };
 
 void TestListExport::readsPageByPage()
@@ -329,7 +341,7 @@ void TestListExport::texts()
 void TestListExport::workbookReadsBack()
 {
     auto list = std::make_shared<FakeList>();
-    list->pages = {page(ids(1, 2), 3), page({"3"}, 3)};
+    list->pages = {page(ids(1, 2), 3), encodedPage(page({"3"}, 3))};
     const auto outcome = awaitOutcome(DesktopListExport::build(definitionOf(list), {}, {}));
     QVERIFY(outcome.value && *outcome.value);
     const QString text = readBack(**outcome.value);
@@ -389,11 +401,49 @@ void TestListExport::longPagesBecomeCellsOffTheGuiThread()
     QCOMPARE(converted.value->rows.size(), qsizetype(rows));
     for (int i = 0; i < rows; ++i) {
         QCOMPARE(converted.value->rows.at(i).id, QString::number(i + 1));
-        QCOMPARE(converted.value->rows.at(i).cells,
-                 QStringList{QStringLiteral("名称 ") + QString::number(i + 1)});
+        const QStringList cells =
+            onGuiThread ? converted.value->rows.at(i).cells : converted.value->encoded.cellsAt(i);
+        QCOMPARE(cells, QStringList{QStringLiteral("名称 ") + QString::number(i + 1)});
     }
+    QCOMPARE(converted.value->encoded.size(), onGuiThread ? qsizetype(0) : qsizetype(rows));
     QCOMPARE(threads->size(), qsizetype(1));
     QCOMPARE(threads->contains(gui), onGuiThread);
+}
+
+void TestListExport::encodedRows_data()
+{
+    QTest::addColumn<QList<QStringList>>("rows");
+    QTest::addColumn<QList<QStringList>>("expected");
+    const QString astral = QString::fromUcs4(U"名称 \U0001F600");
+    const QString nul = QStringLiteral("前") + QChar(u'\0') + QStringLiteral("后");
+    const QString lone = QStringLiteral("甲") + QChar(0xD83D);
+    QTest::newRow("empty cells and rows")
+        << QList<QStringList>{{}, {QString(), QStringLiteral("1200.0")}, {}}
+        << QList<QStringList>{{}, {QString(), QStringLiteral("1200.0")}, {}};
+    QTest::newRow("a character beyond the basic plane")
+        << QList<QStringList>{{astral, QStringLiteral("A&B <联合体>")}}
+        << QList<QStringList>{{astral, QStringLiteral("A&B <联合体>")}};
+    // The library reads a cell as a C string: a NUL ends that cell, never the row.
+    QTest::newRow("a NUL ends its cell only")
+        << QList<QStringList>{{nul, QStringLiteral("下一格")}, {nul}}
+        << QList<QStringList>{{QStringLiteral("前"), QStringLiteral("下一格")}, {QStringLiteral("前")}};
+    // Replaced by U+FFFD in its own cell, never paired with the next cell's first character.
+    QTest::newRow("a lone surrogate stays in its cell")
+        << QList<QStringList>{{lone, QStringLiteral("乙")}}
+        << QList<QStringList>{
+               {QStringLiteral("甲") + QChar(QChar::ReplacementCharacter), QStringLiteral("乙")}};
+}
+
+// The encoded block gives back, row by row, the cells as the library will read them.
+void TestListExport::encodedRows()
+{
+    QFETCH(QList<QStringList>, rows);
+    QFETCH(QList<QStringList>, expected);
+    const DesktopXlsxRows encoded(rows);
+    QCOMPARE(encoded.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        QCOMPARE(encoded.cellsAt(i), expected.at(i));
+    }
 }
 
 APP_TEST_MAIN(TestListExport)

@@ -86,7 +86,7 @@ QCoro::Task<std::optional<QByteArray>> build(DesktopListExportDefinition definit
         co_return std::nullopt;
     }
     auto pipe = std::make_unique<DesktopXlsxSheetPipe>(definition.listName);
-    pipe->append({definition.headers});
+    pipe->append(QList<QStringList>{definition.headers});
 
     const int pagesInFlight = std::max(1, definition.pagesInFlight);
     auto reads = std::make_shared<PageReads>();
@@ -125,7 +125,7 @@ QCoro::Task<std::optional<QByteArray>> build(DesktopListExportDefinition definit
         if (answer.failure) {
             std::rethrow_exception(answer.failure);
         }
-        const DesktopListExportPage &page = answer.page;
+        DesktopListExportPage &page = answer.page;
         if (!expectedTotal) {
             expectedTotal = page.total;
             if (!page.rows.isEmpty() && page.total > page.rows.size()) {
@@ -136,15 +136,20 @@ QCoro::Task<std::optional<QByteArray>> build(DesktopListExportDefinition definit
         if (page.total != *expectedTotal || page.total < 0) {
             throw StateError(changedWhileReading);
         }
-        QList<QStringList> cells;
-        cells.reserve(page.rows.size());
+        const bool encoded = page.encoded.size() == page.rows.size();
+        DesktopXlsxRows cells;
         for (const DesktopListExportRow &row : page.rows) {
             if (row.id.isEmpty() || seenIds.contains(row.id)) {
                 throw StateError(duplicateOrMissingId);
             }
             seenIds.insert(row.id);
-            cells.append(row.cells);
+            if (!encoded) {
+                cells.append(row.cells);
+            }
             ++rowsRead;
+        }
+        if (encoded) {
+            cells = std::move(page.encoded);
         }
         if (rowsRead > *expectedTotal || (page.rows.isEmpty() && rowsRead < *expectedTotal)) {
             throw StateError(incomplete);

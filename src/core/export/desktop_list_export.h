@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/async/on_thread_pool.h"
+#include "core/export/desktop_xlsx_sheet_writer.h"
 
 #include <QCoro/QCoroTask>
 
@@ -12,18 +13,21 @@
 #include <functional>
 #include <optional>
 
-// One list row as the export writes it: its identity (for the integrity checks) and its cells.
+// One list row as the export writes it: its identity (for the integrity checks) and its cells. The
+// cells are empty when its page holds them already encoded.
 struct DesktopListExportRow
 {
     QString id;
     QStringList cells;
 };
 
-// One page as the export reads it.
+// One page as the export reads it. `encoded`, when it has a row for each of `rows`, holds their cells
+// as the workbook takes them, in the same order; otherwise the rows carry their cells.
 struct DesktopListExportPage
 {
     QList<DesktopListExportRow> rows;
     qint64 total = 0;
+    DesktopXlsxRows encoded;
 };
 
 // Pages with at least this many rows are turned into cells on the thread pool; a shorter one costs
@@ -31,26 +35,34 @@ struct DesktopListExportPage
 inline constexpr qsizetype desktopListExportCellsOnPoolFrom = 64;
 
 // A list's loaded page as the export reads it: its total, and each row under its id with its cells.
-// Long pages are turned into cells on the thread pool, beside the decoding of the answers, so that the
-// GUI thread only checks and queues them; `cellsOf` must read nothing but the row and what it owns.
+// Long pages are turned into cells, and those into the workbook's encoded block, on the thread pool,
+// beside the decoding of the answers, so that the GUI thread only checks ids and queues the block;
+// `cellsOf` must read nothing but the row and what it owns.
 template <typename Result, typename Row, typename CellsOf>
 QCoro::Task<DesktopListExportPage> desktopListExportPage(Result result, QString Row::*id, CellsOf cellsOf)
 {
     const bool onPool = result.rows.size() >= desktopListExportCellsOnPoolFrom;
-    auto convert = [result = std::move(result), id, cellsOf = std::move(cellsOf)] {
+    if (!onPool) {
         DesktopListExportPage page;
         page.total = result.total;
         page.rows.reserve(result.rows.size());
         for (const Row &row : result.rows) {
             page.rows.append({row.*id, cellsOf(row)});
         }
+        co_return page;
+    }
+    auto encode = [result = std::move(result), id, cellsOf = std::move(cellsOf)] {
+        DesktopListExportPage page;
+        page.total = result.total;
+        page.rows.reserve(result.rows.size());
+        for (const Row &row : result.rows) {
+            page.rows.append({row.*id, {}});
+            page.encoded.append(cellsOf(row));
+        }
         return page;
     };
-    if (!onPool) {
-        co_return convert();
-    }
-    QCoro::Task<DesktopListExportPage> cells = onThreadPool(std::move(convert));
-    co_return co_await std::move(cells);
+    QCoro::Task<DesktopListExportPage> encoded = onThreadPool(std::move(encode));
+    co_return co_await std::move(encoded);
 }
 
 // What a list gives the export: its name (the worksheet's, and the save dialog's), the column
@@ -60,9 +72,10 @@ struct DesktopListExportDefinition
     QString listName;
     QStringList headers;
     std::function<QCoro::Task<DesktopListExportPage>(int pageNum)> loadPage;
-    // Page requests in flight at once: enough to hide a remote service's delay, few enough not to
-    // crowd the connections the other screens use. 1 reads one page after the other.
-    int pagesInFlight = 4;
+    // Page requests in flight at once: enough to hide a remote service's delay and to keep the
+    // pool's decoding ahead of the writer. Twice the six connections a host gets, so a request of
+    // another screen waits behind at most six pages. 1 reads one page after the other.
+    int pagesInFlight = 12;
 };
 
 // The system's one list export: reads the whole filtered list with several page requests in flight

@@ -1,6 +1,5 @@
 #include "core/export/desktop_xlsx_sheet_pipe.h"
 
-#include "core/export/desktop_xlsx_sheet_writer.h"
 #include "core/files/file_system_error.h"
 
 #include <QCoro/QCoroFuture>
@@ -53,7 +52,12 @@ void DesktopXlsxSheetPipe::throwIfFailed()
     }
 }
 
-void DesktopXlsxSheetPipe::append(QList<QStringList> rows)
+void DesktopXlsxSheetPipe::append(const QList<QStringList> &rows)
+{
+    append(DesktopXlsxRows(rows));
+}
+
+void DesktopXlsxSheetPipe::append(DesktopXlsxRows rows)
 {
     {
         const std::lock_guard lock(m_mutex);
@@ -104,7 +108,7 @@ QCoro::Task<QByteArray> DesktopXlsxSheetPipe::finish()
 void DesktopXlsxSheetPipe::run()
 {
     for (;;) {
-        QList<QStringList> rows;
+        DesktopXlsxRows rows;
         {
             std::unique_lock lock(m_mutex);
             m_wake.wait(lock, [this] { return m_discarding || m_closing || !m_queue.empty(); });
@@ -120,9 +124,7 @@ void DesktopXlsxSheetPipe::run()
         std::exception_ptr failure;
         if (!m_failure) {
             try {
-                for (const QStringList &row : rows) {
-                    m_writer->appendRow(row);
-                }
+                m_writer->appendRows(rows);
             } catch (...) {
                 failure = std::current_exception();
             }

@@ -17,7 +17,7 @@
 #include <optional>
 #include <thread>
 
-class DesktopXlsxSheetWriter;
+#include "core/export/desktop_xlsx_sheet_writer.h"
 
 // A one-sheet workbook written on a thread of its own: the caller queues rows in order and goes on
 // reading while they are encoded and written. The file is handed out only by finish(); a pipe
@@ -35,7 +35,8 @@ public:
     DesktopXlsxSheetPipe &operator=(const DesktopXlsxSheetPipe &) = delete;
 
     // Queues rows after those queued before. A failure of the writer so far is thrown here.
-    void append(QList<QStringList> rows);
+    void append(DesktopXlsxRows rows);
+    void append(const QList<QStringList> &rows);
     qsizetype queuedRows() const;
     // Finished once fewer than queueLimit rows wait.
     QFuture<void> room();
@@ -56,7 +57,7 @@ private:
     std::unique_ptr<DesktopXlsxSheetWriter> m_writer;
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::deque<QList<QStringList>> m_queue;
+    std::deque<DesktopXlsxRows> m_queue;
     qsizetype m_queued = 0;
     bool m_closing = false;
     bool m_discarding = false;

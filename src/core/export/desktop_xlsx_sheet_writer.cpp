@@ -4,10 +4,12 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QStringEncoder>
 #include <QtCore/QTemporaryFile>
 
 #include <xlsxwriter.h>
 
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -18,6 +20,48 @@ QString reasonOf(lxw_error error)
 }
 
 } // namespace
+
+DesktopXlsxRows::DesktopXlsxRows(const QList<QStringList> &rows)
+{
+    m_widths.reserve(rows.size());
+    for (const QStringList &cells : rows) {
+        append(cells);
+    }
+}
+
+void DesktopXlsxRows::append(const QStringList &cells)
+{
+    // Stateless: a lone surrogate at a cell's end is replaced there, never joined to the next cell.
+    QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    for (const QString &cell : cells) {
+        const qsizetype at = m_bytes.size();
+        m_bytes.resize(at + encoder.requiredSpace(cell.size()) + 1);
+        char *const start = m_bytes.data() + at;
+        char *end = encoder.appendToBuffer(start, cell);
+        if (const void *nul = std::memchr(start, '\0', size_t(end - start))) {
+            end = static_cast<char *>(const_cast<void *>(nul));
+        }
+        *end = '\0';
+        m_bytes.resize(end - m_bytes.data() + 1);
+    }
+    m_widths.append(int(cells.size()));
+}
+
+QStringList DesktopXlsxRows::cellsAt(qsizetype row) const
+{
+    const char *cell = m_bytes.constData();
+    for (qsizetype skipped = 0; skipped < row; ++skipped) {
+        for (int column = 0; column < m_widths.at(skipped); ++column) {
+            cell += std::strlen(cell) + 1;
+        }
+    }
+    QStringList cells;
+    for (int column = 0; column < m_widths.at(row); ++column) {
+        cells.append(QString::fromUtf8(cell));
+        cell += std::strlen(cell) + 1;
+    }
+    return cells;
+}
 
 DesktopXlsxSheetWriter::DesktopXlsxSheetWriter(const QString &sheetName)
 {
@@ -69,25 +113,35 @@ DesktopXlsxSheetWriter::~DesktopXlsxSheetWriter()
 
 void DesktopXlsxSheetWriter::appendRow(const QStringList &cells)
 {
+    DesktopXlsxRows rows;
+    rows.append(cells);
+    appendRows(rows);
+}
+
+void DesktopXlsxSheetWriter::appendRows(const DesktopXlsxRows &rows)
+{
     if (!m_workbook) {
         throw FileSystemError(m_path, QStringLiteral("工作簿已关闭"));
     }
-    if (m_row > qint64(LXW_ROW_MAX) - 1) {
-        throw FileSystemError(m_path, QStringLiteral("行数超出工作表上限"));
-    }
-    const auto row = lxw_row_t(m_row);
-    lxw_col_t column = 0;
-    for (const QString &cell : cells) {
-        if (!cell.isEmpty()) {
-            const QByteArray text = cell.toUtf8();
-            const lxw_error error = worksheet_write_string(m_sheet, row, column, text.constData(), nullptr);
-            if (error != LXW_NO_ERROR) {
-                throw FileSystemError(m_path, reasonOf(error));
-            }
+    const char *cell = rows.bytes().constData();
+    for (const int width : rows.widths()) {
+        if (m_row > qint64(LXW_ROW_MAX) - 1) {
+            throw FileSystemError(m_path, QStringLiteral("行数超出工作表上限"));
         }
-        ++column;
+        const auto row = lxw_row_t(m_row);
+        for (int column = 0; column < width; ++column) {
+            const size_t length = std::strlen(cell);
+            if (length > 0) {
+                const lxw_error error =
+                    worksheet_write_string(m_sheet, row, lxw_col_t(column), cell, nullptr);
+                if (error != LXW_NO_ERROR) {
+                    throw FileSystemError(m_path, reasonOf(error));
+                }
+            }
+            cell += length + 1;
+        }
+        ++m_row;
     }
-    ++m_row;
 }
 
 QByteArray DesktopXlsxSheetWriter::finish()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QByteArray>
+#include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -8,6 +9,31 @@
 
 struct lxw_workbook;
 struct lxw_worksheet;
+
+// Rows of text cells encoded once as UTF-8 into one block, each cell ended by a NUL: the form the
+// workbook library takes. Made where the rows are read (on the thread pool, beside the decoding of a
+// page), so that writing a row only hands the library its cells. A cell ends at its first NUL, as it
+// did when its text went to the library as a C string.
+class DesktopXlsxRows final
+{
+public:
+    DesktopXlsxRows() = default;
+    explicit DesktopXlsxRows(const QList<QStringList> &rows);
+
+    void append(const QStringList &cells);
+    qsizetype size() const { return m_widths.size(); }
+    bool isEmpty() const { return m_widths.isEmpty(); }
+    // The cells of one row as the writer will take them (walks the block: for checks, not for loops).
+    QStringList cellsAt(qsizetype row) const;
+
+    // The block and each row's number of cells, for the writer.
+    const QByteArray &bytes() const { return m_bytes; }
+    const QList<int> &widths() const { return m_widths; }
+
+private:
+    QByteArray m_bytes;
+    QList<int> m_widths;
+};
 
 // A workbook of one worksheet of text cells, written row by row to a temporary file in constant
 // memory: a row is on disk once the next one starts, so memory stays flat however many rows come.
@@ -23,6 +49,7 @@ public:
 
     // Every cell a text cell (a name starting with "=" stays text), on the current worksheet.
     void appendRow(const QStringList &cells);
+    void appendRows(const DesktopXlsxRows &rows);
     // Rows of the current worksheet.
     qint64 rowCount() const { return m_row; }
     // Adds a worksheet after the others; the rows appended next go there. The earlier worksheets
