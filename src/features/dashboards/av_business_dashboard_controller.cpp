@@ -36,9 +36,7 @@ QCoro::Task<void> AvBusinessDashboardController::load()
     if (isDisposed()) {
         return completedTask();
     }
-    const quint64 request = ++m_requests;
-    m_isLoading = true;
-    m_error.reset();
+    const quint64 stamp = m_summary.start(true);
     notifyListeners();
     std::optional<QDateTime> begin;
     std::optional<QDateTime> end;
@@ -46,61 +44,77 @@ QCoro::Task<void> AvBusinessDashboardController::load()
         begin = m_selectedBeginDate;
         end = m_selectedEndDate;
     }
-    return run(this, request, m_repository, begin, end);
+    return run(this, stamp, m_repository, begin, end);
 }
 
+namespace {
+
+QCoro::Task<std::shared_ptr<const AvDashboardSummary>>
+readAvSummary(std::shared_ptr<AvBusinessDashboardRepository> repository, std::optional<QDateTime> begin,
+              std::optional<QDateTime> end)
+{
+    AvDashboardSummary summary = co_await repository->summary(begin, end);
+    co_return std::make_shared<const AvDashboardSummary>(std::move(summary));
+}
+
+} // namespace
+
 QCoro::Task<void>
-AvBusinessDashboardController::run(QPointer<AvBusinessDashboardController> self, quint64 request,
+AvBusinessDashboardController::run(QPointer<AvBusinessDashboardController> self, quint64 stamp,
                                    std::shared_ptr<AvBusinessDashboardRepository> repository,
                                    std::optional<QDateTime> begin, std::optional<QDateTime> end)
 {
-    std::exception_ptr failure;
-    std::optional<QSet<QString>> remembered;
-    std::optional<AvDashboardSummary> reply;
+    // Codes that cannot be read fail the load before anything is asked of the service.
+    std::exception_ptr unreadable;
+    QSet<QString> remembered;
     try {
         remembered = self->m_readCapabilities();
-        self->m_capabilities = *remembered;
+        self->m_capabilities = remembered;
     } catch (...) {
-        failure = std::current_exception();
+        unreadable = std::current_exception();
     }
+    const auto fetch = [unreadable, repository, begin, end] {
+        if (unreadable) {
+            std::rethrow_exception(unreadable);
+        }
+        return readAvSummary(repository, begin, end);
+    };
+    QCoro::Task<bool> read = self->m_summary.await(self.get(), stamp, fetch);
+    if (!co_await std::move(read)) {
+        co_return;
+    }
+    std::exception_ptr failure = self->m_summary.failure();
     if (!failure) {
         try {
-            reply = co_await repository->summary(begin, end);
+            if (self->m_readCapabilities() != remembered) {
+                throw StateError(QStringLiteral("套餐能力已变化，请重试"));
+            }
+            self->m_capabilities = remembered;
         } catch (...) {
             failure = std::current_exception();
-        }
-        if (!self || !self->isCurrent(request)) {
-            co_return;
-        }
-        if (!failure) {
-            try {
-                if (self->m_readCapabilities() != *remembered) {
-                    throw StateError(QStringLiteral("套餐能力已变化，请重试"));
-                }
-                self->m_capabilities = *remembered;
-                self->m_summary = std::make_shared<const AvDashboardSummary>(std::move(*reply));
-            } catch (...) {
-                failure = std::current_exception();
-            }
+            self->m_summary.fail(failureListText(failure));
         }
     }
     if (failure) {
-        bool accessLost = isStateFailure(failure);
-        if (!accessLost) {
-            try {
-                self->m_readCapabilities();
-            } catch (...) {
-                accessLost = true;
-            }
-        }
-        if (accessLost) {
-            self->m_summary.reset();
-            self->m_capabilities.clear();
-        }
-        self->m_error = failureListText(failure);
+        self->forgetWhenAccessLost(failure);
     }
-    self->m_isLoading = false;
     self->notifyListeners();
+}
+
+void AvBusinessDashboardController::forgetWhenAccessLost(const std::exception_ptr &failure)
+{
+    bool accessLost = isStateFailure(failure);
+    if (!accessLost) {
+        try {
+            m_readCapabilities();
+        } catch (...) {
+            accessLost = true;
+        }
+    }
+    if (accessLost) {
+        m_summary.fail(m_summary.error().value_or(QString()));
+        m_capabilities.clear();
+    }
 }
 
 QCoro::Task<void> AvBusinessDashboardController::applyDateRange(QDateTime begin, QDateTime end)
@@ -116,7 +130,7 @@ QCoro::Task<void> AvBusinessDashboardController::applyDateRange(QDateTime begin,
     m_selectedBeginDate = first;
     m_selectedEndDate = last;
     m_allTime = false;
-    m_summary.reset();
+    m_summary.clear();
     return load();
 }
 
@@ -126,7 +140,7 @@ QCoro::Task<void> AvBusinessDashboardController::selectAllTime()
         return completedTask();
     }
     m_allTime = true;
-    m_summary.reset();
+    m_summary.clear();
     return load();
 }
 
@@ -135,7 +149,7 @@ void AvBusinessDashboardController::refreshAccess()
     if (isDisposed()) {
         return;
     }
-    const bool active = m_summary || m_isLoading;
+    const bool active = avSummary() || m_summary.isLoading();
     try {
         const QSet<QString> codes = m_readCapabilities();
         if (active && codes != m_capabilities) {
@@ -153,11 +167,8 @@ void AvBusinessDashboardController::suspend()
     if (isDisposed()) {
         return;
     }
-    ++m_requests;
-    m_summary.reset();
+    m_summary.clear();
     m_capabilities.clear();
-    m_isLoading = false;
-    m_error.reset();
     notifyListeners();
 }
 
@@ -169,6 +180,6 @@ void AvBusinessDashboardController::dispose()
     if (m_navigation) {
         disconnect(m_navigation, nullptr, this, nullptr);
     }
-    ++m_requests;
+    // Once disposed, no reply counts.
     DesktopBusinessDashboardReader::dispose();
 }

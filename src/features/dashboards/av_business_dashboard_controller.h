@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/desktop_latest_load.h"
 #include "features/dashboards/av_business_dashboard_repository.h"
 #include "features/dashboards/desktop_business_dashboard_reader.h"
 
@@ -9,7 +10,7 @@
 #include <memory>
 
 // The av domain's dashboard reader. It re-reads the tenant's capability codes around every load (a
-// changed set fails the load with "套餐能力已变化，请重试"), drops stale replies by a request counter,
+// changed set fails the load with "套餐能力已变化，请重试"), counts only the reply of the latest load,
 // can show the whole period, and follows the navigation catalog: when access or the codes change it
 // suspends (figures and running load dropped, no message). Errors are the failures' full text forms;
 // a state error (access or capabilities changed) also clears the figures, a server or format error
@@ -32,10 +33,13 @@ public:
     ~AvBusinessDashboardController() override;
 
     bool isAv() const override { return true; }
-    bool isLoading() const override { return m_isLoading; }
-    std::shared_ptr<const DashboardSummaryView> summary() const override { return m_summary; }
-    std::shared_ptr<const AvDashboardSummary> avSummary() const { return m_summary; }
-    std::optional<QString> error() const override { return m_error; }
+    bool isLoading() const override { return m_summary.isLoading(); }
+    std::shared_ptr<const DashboardSummaryView> summary() const override { return avSummary(); }
+    std::shared_ptr<const AvDashboardSummary> avSummary() const
+    {
+        return m_summary.value().value_or(nullptr);
+    }
+    std::optional<QString> error() const override { return m_summary.error(); }
     QSet<QString> capabilities() const override { return m_capabilities; }
     DesktopLabelMap adminFeeTypeLabels() const override { return {}; }
 
@@ -62,19 +66,20 @@ public:
     void dispose() override;
 
 private:
-    static QCoro::Task<void> run(QPointer<AvBusinessDashboardController> self, quint64 request,
+    using SummaryLoad = DesktopLatestLoad<std::shared_ptr<const AvDashboardSummary>>;
+
+    static QCoro::Task<void> run(QPointer<AvBusinessDashboardController> self, quint64 stamp,
                                  std::shared_ptr<AvBusinessDashboardRepository> repository,
                                  std::optional<QDateTime> begin, std::optional<QDateTime> end);
-    bool isCurrent(quint64 request) const { return !isDisposed() && request == m_requests; }
+    // After a failed load: with the access or the codes gone, the figures go too, the text stays.
+    void forgetWhenAccessLost(const std::exception_ptr &failure);
 
     QPointer<ChangeNotifier> m_navigation;
     Capabilities m_readCapabilities;
     std::shared_ptr<AvBusinessDashboardRepository> m_repository;
-    bool m_isLoading = false;
     bool m_allTime = false;
-    quint64 m_requests = 0;
-    std::optional<QString> m_error;
-    std::shared_ptr<const AvDashboardSummary> m_summary;
+    // A reload keeps the figures shown until its reply.
+    SummaryLoad m_summary;
     QSet<QString> m_capabilities;
     QDateTime m_defaultBeginDate;
     QDateTime m_defaultEndDate;

@@ -31,13 +31,6 @@ class FormTextField;
 class QObject;
 class QWidget;
 
-// The names the form pages first knew the one option select of the kit by, kept while pages still use
-// them.
-template <typename Option>
-using DesktopFormSelect = DesktopOptionSelect<Option>;
-using DesktopFormSelectCore = DesktopOptionSelectView;
-using DesktopFormSelectTexts = DesktopOptionSelectTexts;
-
 // The bare controls of the makers below, for a table's cells.
 // A drop-down of options named `name` with its hint, searchable when asked.
 template <typename Option>

@@ -3,6 +3,7 @@
 #include "core/async/ignoring_failure.h"
 #include "core/time/app_time_formatter.h"
 #include "kit/dialogs/desktop_shortcut_scope.h"
+#include "kit/feedback/desktop_state_stack.h"
 #include "kit/feedback/desktop_state_view.h"
 #include "kit/filters/desktop_filter_toolbar.h"
 #include "kit/filters/desktop_text_filter.h"
@@ -19,7 +20,6 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
-#include <QtWidgets/QStackedLayout>
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
@@ -87,8 +87,6 @@ DesktopApprovalTaskListFrame::DesktopApprovalTaskListFrame(const QString &stem, 
     contentColumn->addLayout(toolbar);
     contentColumn->addWidget(divider());
 
-    m_state = new DesktopStateView;
-    m_state->setObjectName(stem + QStringLiteral("-state"));
     m_scroll = new QScrollArea;
     m_scroll->setObjectName(stem + QStringLiteral("-cards"));
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -102,11 +100,9 @@ DesktopApprovalTaskListFrame::DesktopApprovalTaskListFrame(const QString &stem, 
     m_cardLayout->setSpacing(cardGap - 12);
     m_cardLayout->addStretch(1);
     setDesktopScrollContent(m_scroll, m_cardBox);
-    auto *stackHolder = new QWidget;
-    m_stack = new QStackedLayout(stackHolder);
-    m_stack->addWidget(m_state);
-    m_stack->addWidget(m_scroll);
-    contentColumn->addWidget(stackHolder, 1);
+    m_states = new DesktopStateStack(m_scroll);
+    m_states->stateView()->setObjectName(stem + QStringLiteral("-state"));
+    contentColumn->addWidget(m_states, 1);
 
     m_pagination = new DesktopTablePagination;
     m_pagination->setObjectName(stem + QStringLiteral("-pagination"));
@@ -162,34 +158,24 @@ void DesktopApprovalTaskListFrame::setOnPageChanged(std::function<void(int page,
 void DesktopApprovalTaskListFrame::showLoading()
 {
     clearCards();
-    m_state->setTone(DesktopStateTone::Neutral);
-    m_state->setIconName(QString());
-    m_state->setOnRetry({});
-    m_state->setMessage(QStringLiteral("加载中"));
-    m_state->setLoading(true);
-    m_stack->setCurrentWidget(m_state);
+    m_states->showLoading();
 }
 
 void DesktopApprovalTaskListFrame::showError(const QString &message, std::function<void()> retry)
 {
     clearCards();
-    m_state->setLoading(false);
-    m_state->setIconName(QString());
-    m_state->setTone(DesktopStateTone::Error);
-    m_state->setMessage(message);
-    m_state->setOnRetry(std::move(retry));
-    m_stack->setCurrentWidget(m_state);
+    m_states->showFailure(message, std::move(retry));
 }
 
 void DesktopApprovalTaskListFrame::showEmpty(const QString &message)
 {
     clearCards();
-    m_state->setLoading(false);
-    m_state->setTone(DesktopStateTone::Neutral);
-    m_state->setOnRetry({});
-    m_state->setIconName(QStringLiteral("inbox"));
-    m_state->setMessage(message);
-    m_stack->setCurrentWidget(m_state);
+    m_states->showMessage(message, QStringLiteral("inbox"));
+}
+
+DesktopStateView *DesktopApprovalTaskListFrame::stateView() const
+{
+    return m_states->stateView();
 }
 
 void DesktopApprovalTaskListFrame::showCards(const QList<QWidget *> &cards)
@@ -201,7 +187,7 @@ void DesktopApprovalTaskListFrame::showCards(const QList<QWidget *> &cards)
     for (QWidget *card : cards) {
         m_cardLayout->insertWidget(index++, card);
     }
-    m_stack->setCurrentWidget(m_scroll);
+    m_states->showBody();
     // A rebuild keeps the reader where they were.
     m_scroll->verticalScrollBar()->setValue(offset);
 }

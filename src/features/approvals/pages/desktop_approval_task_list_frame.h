@@ -14,10 +14,10 @@ class DesktopTextFilter;
 class DesktopTimeScopeFilter;
 class DesktopListToolButton;
 class DesktopPanel;
+class DesktopStateStack;
 class DesktopStateView;
 class DesktopTablePagination;
 class QScrollArea;
-class QStackedLayout;
 class QVBoxLayout;
 
 // The frame the task pages share: the filter panel, the content panel with its two tool buttons
@@ -69,7 +69,7 @@ public:
     QWidget *filterPanel() const { return m_filterHolder; }
     DesktopListToolButton *filterToggle() const { return m_toggle; }
     DesktopListToolButton *refreshButton() const { return m_refresh; }
-    DesktopStateView *stateView() const { return m_state; }
+    DesktopStateView *stateView() const;
     QScrollArea *cardScroll() const { return m_scroll; }
     DesktopTablePagination *pagination() const { return m_pagination; }
 
@@ -90,9 +90,9 @@ private:
     QScrollArea *m_filterScroll = nullptr;
     DesktopListToolButton *m_toggle;
     DesktopListToolButton *m_refresh;
-    QStackedLayout *m_stack;
-    DesktopStateView *m_state;
     QScrollArea *m_scroll;
+    // The cards, or the loading, failure or empty view in their place.
+    DesktopStateStack *m_states;
     QWidget *m_cardBox;
     QVBoxLayout *m_cardLayout;
     QList<QWidget *> m_cards;

@@ -10,6 +10,7 @@
 #include "kit/dialogs/desktop_modal_stack.h"
 #include "kit/dialogs/desktop_shortcut_scope.h"
 #include "kit/feedback/desktop_loading_spinner.h"
+#include "kit/feedback/desktop_state_stack.h"
 #include "kit/forms/desktop_button.h"
 #include "kit/icons/desktop_icon_engine.h"
 #include "kit/layout/desktop_elided_label.h"
@@ -29,7 +30,6 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
-#include <QtWidgets/QStackedLayout>
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
@@ -140,7 +140,8 @@ private:
 
     QImage m_image;
     qreal m_zoom = 1.0;
-    QStackedLayout *m_stack;
+    // The viewer, or the picture's own loading and failure views in its place.
+    DesktopStateStack *m_states = nullptr;
     QWidget *m_loadingView;
     QWidget *m_failure;
     QWidget *m_viewer;
@@ -257,17 +258,13 @@ private:
 
 DesktopAttachmentImageView::DesktopAttachmentImageView(const QUrl &source, QWidget *parent)
     : QWidget(parent)
-    , m_stack(new QStackedLayout(this))
 {
     setObjectName(QStringLiteral("desktop-attachment-image-view"));
-    m_stack->setContentsMargins(0, 0, 0, 0);
     m_loadingView = spinnerWithText(QStringLiteral("正在加载图片"),
                                     QStringLiteral("desktop-attachment-image-loading"), nullptr, this);
-    m_stack->addWidget(m_loadingView);
     m_failure = centredNotice(QStringLiteral("broken_image"), DesktopPalette::secondaryText,
                               QStringLiteral("图片加载失败，请稍后重试"),
                               QStringLiteral("desktop-attachment-image-failed"), this);
-    m_stack->addWidget(m_failure);
 
     m_viewer = new QWidget(this);
     auto *viewerLayout = new QVBoxLayout(m_viewer);
@@ -307,8 +304,13 @@ DesktopAttachmentImageView::DesktopAttachmentImageView(const QUrl &source, QWidg
     barLayout->addWidget(zoomIn);
     barLayout->addStretch();
     viewerLayout->addWidget(bar);
-    m_stack->addWidget(m_viewer);
-    m_stack->setCurrentWidget(m_loadingView);
+    m_states = new DesktopStateStack(m_viewer);
+    m_states->addView(m_loadingView);
+    m_states->addView(m_failure);
+    m_states->showView(m_loadingView);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_states);
 
     if (!source.isValid() || !isWebScheme(source)) {
         finish({}, false);
@@ -348,7 +350,11 @@ QImage decodeDesktopAttachmentImage(const QByteArray &bytes)
 void DesktopAttachmentImageView::finish(const QByteArray &bytes, bool received)
 {
     m_image = received ? decodeDesktopAttachmentImage(bytes) : QImage();
-    m_stack->setCurrentWidget(m_image.isNull() ? m_failure : m_viewer);
+    if (m_image.isNull()) {
+        m_states->showView(m_failure);
+    } else {
+        m_states->showBody();
+    }
     place();
 }
 

@@ -66,9 +66,9 @@ QString keyOrEmpty(const std::optional<Value> &value)
 }
 
 // An empty list stays tappable: the tap says why nothing is offered.
-DesktopFormSelectTexts tappableWhenEmpty(const QString &placeholder)
+DesktopOptionSelectTexts tappableWhenEmpty(const QString &placeholder)
 {
-    DesktopFormSelectTexts texts;
+    DesktopOptionSelectTexts texts;
     texts.placeholder = placeholder;
     texts.empty.reset();
     return texts;
@@ -580,7 +580,7 @@ void DesktopProjectCostEntryPage::openSuppliers()
 }
 
 QCoro::Task<void> DesktopProjectCostEntryPage::openAfter(QCoro::Task<void> load,
-                                                         DesktopFormSelectCore *select)
+                                                         DesktopOptionSelectView *select)
 {
     QPointer<DesktopProjectCostEntryPage> self(this);
     co_await std::move(load);

@@ -4,6 +4,7 @@
 #include "kit/forms/desktop_choice_bar.h"
 #include "kit/forms/desktop_form_frame.h"
 #include "kit/forms/desktop_form_layout.h"
+#include "kit/select/desktop_option_select.h"
 #include "shell/forms/desktop_form_page_options.h"
 
 #include <QCoro/QCoroTask>
@@ -85,7 +86,7 @@ private:
     // The entry types and payment methods in the dialog's selects and the tab's chips.
     using Choice = DesktopChoiceBar::Choice;
     template <typename Option>
-    using Select = Field<DesktopFormSelect<Option>>;
+    using Select = Field<DesktopOptionSelect<Option>>;
 
     void build();
     QWidget *buildTabForm(QWidget **aside);
@@ -103,7 +104,7 @@ private:
     // Runs a choice the controller completes later, then shows its form error, if any.
     QCoro::Task<void> showFormErrorAfter(QCoro::Task<void> choice);
     // Opens the select's menu once the list it offers has been read.
-    QCoro::Task<void> openAfter(QCoro::Task<void> load, DesktopFormSelectCore *select);
+    QCoro::Task<void> openAfter(QCoro::Task<void> load, DesktopOptionSelectView *select);
     QCoro::Task<void> runBrowse();
     QCoro::Task<void> runSubmit();
 

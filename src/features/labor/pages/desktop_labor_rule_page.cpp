@@ -2,6 +2,8 @@
 
 #include "core/async/ignoring_failure.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
+#include "kit/feedback/desktop_state_stack.h"
+#include "kit/feedback/desktop_state_view.h"
 #include "kit/forms/desktop_button.h"
 #include "kit/forms/desktop_form_action_bar.h"
 #include "kit/forms/desktop_form_field.h"
@@ -18,7 +20,6 @@
 #include <QtCore/QTimer>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QProgressBar>
-#include <QtWidgets/QStackedLayout>
 #include <QtWidgets/QVBoxLayout>
 #include <utility>
 
@@ -27,6 +28,7 @@ namespace {
 const QString laborRuleStem = QStringLiteral("labor-rule");
 const QString laborRulePublishLabel = QStringLiteral("发布新版本");
 const QString laborRuleRestoreLabel = QStringLiteral("恢复当前规则");
+const QString laborRuleNoAccessText = QStringLiteral("暂无用工核算规则访问权限");
 const QString laborRulePendingText =
     QStringLiteral("发布已成功，当前规则刷新失败；请恢复当前规则后继续编辑。");
 // What one step of a minute stepper adds, and the most it steps to.
@@ -82,17 +84,6 @@ DesktopLaborRulePage::DesktopLaborRulePage(std::shared_ptr<DesktopLaborRuleRepos
     , m_controller(new DesktopLaborRuleController(m_canPublish, m_canRead, std::move(repository), this))
 {
     setObjectName(QStringLiteral("labor-rule-page"));
-    m_stack = new QStackedLayout(this);
-    m_stack->setContentsMargins(0, 0, 0, 0);
-
-    m_noAccess = laborRuleText(QStringLiteral("labor-rule-no-access"));
-    m_noAccess->setText(QStringLiteral("暂无用工核算规则访问权限"));
-    m_noAccess->setAlignment(Qt::AlignCenter);
-    QPalette muted = m_noAccess->palette();
-    muted.setColor(QPalette::WindowText, DesktopPalette::secondaryText);
-    m_noAccess->setPalette(muted);
-    m_stack->addWidget(m_noAccess);
-
     DesktopFormFrameSpec spec;
     spec.names = DesktopFormFrameNames::of(laborRuleStem);
     spec.headerTitle = QStringLiteral("用工核算规则");
@@ -105,7 +96,11 @@ DesktopLaborRulePage::DesktopLaborRulePage(std::shared_ptr<DesktopLaborRuleRepos
     spec.onSubmit = [this] { requestPublish(); };
     spec.onCancel = [this] { requestRestore(); };
     m_frame = new DesktopFormFrame(std::move(spec));
-    m_stack->addWidget(m_frame);
+    m_states = new DesktopStateStack(m_frame);
+    m_states->stateView()->setObjectName(QStringLiteral("labor-rule-no-access"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_states);
 
     connect(m_controller, &ChangeNotifier::changed, this, &DesktopLaborRulePage::onControllerChanged);
     QPointer<DesktopLaborRulePage> self(this);
@@ -254,10 +249,19 @@ int DesktopLaborRulePage::indexOfKey(int key) const
     return int(m_keys.indexOf(key));
 }
 
+void DesktopLaborRulePage::showAccess(bool readable)
+{
+    if (readable) {
+        m_states->showBody();
+    } else {
+        m_states->showMessage(laborRuleNoAccessText);
+    }
+}
+
 void DesktopLaborRulePage::refreshAccess()
 {
     const bool readable = m_canRead && m_canRead();
-    m_stack->setCurrentWidget(readable ? static_cast<QWidget *>(m_frame) : m_noAccess);
+    showAccess(readable);
     if (!readable && !m_suspendScheduled) {
         // What was shown under a right that went is dropped after the frame.
         m_suspendScheduled = true;
@@ -297,8 +301,7 @@ void DesktopLaborRulePage::refresh()
         return;
     }
     m_refreshing = true;
-    const bool readable = m_canRead && m_canRead();
-    m_stack->setCurrentWidget(readable ? static_cast<QWidget *>(m_frame) : m_noAccess);
+    showAccess(m_canRead && m_canRead());
     const DesktopLaborRuleController &controller = *m_controller;
     const std::optional<DesktopLaborRule> &rule = controller.rule();
 

@@ -13,10 +13,10 @@
 
 class DesktopFormFrame;
 class DesktopNumberStepper;
+class DesktopStateStack;
 class DesktopTextInput;
 class QLabel;
 class QProgressBar;
-class QStackedLayout;
 template <typename T>
 class DesktopOptionSelect;
 template <typename Cells>
@@ -74,6 +74,8 @@ private:
     int indexOfKey(int key) const;
     void onControllerChanged();
     void refresh();
+    // The frame, or only the notice without the read right.
+    void showAccess(bool readable);
     void changeDraft(DesktopLaborRuleDraft draft);
     DesktopLaborRuleDraft draftFromInputs() const;
     static QCoro::Task<void> runPublish(QPointer<DesktopLaborRulePage> self);
@@ -82,9 +84,8 @@ private:
     Check m_canRead;
     Check m_canPublish;
     DesktopLaborRuleController *m_controller;
-    QStackedLayout *m_stack = nullptr;
-    QLabel *m_noAccess = nullptr;
     DesktopFormFrame *m_frame = nullptr;
+    DesktopStateStack *m_states = nullptr;
     QLabel *m_version = nullptr;
     QLabel *m_status = nullptr;
     QProgressBar *m_progress = nullptr;

@@ -4,6 +4,7 @@
 #include "kit/feedback/desktop_error_notice.h"
 #include "kit/feedback/desktop_loading_mask.h"
 #include "kit/feedback/desktop_loading_spinner.h"
+#include "kit/feedback/desktop_state_stack.h"
 #include "kit/feedback/desktop_state_view.h"
 #include "kit/forms/desktop_button.h"
 #include "kit/layout/desktop_scroll_content.h"
@@ -15,7 +16,6 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
-#include <QtWidgets/QStackedLayout>
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
@@ -45,46 +45,6 @@ DesktopMessageList::DesktopMessageList(DesktopMessageController *controller, Ite
     , m_groupLabel(std::move(groupLabel))
 {
     setObjectName(QStringLiteral("desktop-message-list"));
-    m_stack = new QStackedLayout(this);
-    m_stack->setContentsMargins(0, 0, 0, 0);
-
-    m_loadingView = new QWidget;
-    m_loadingView->setObjectName(QStringLiteral("desktop-message-list-loading"));
-    auto *loadingLayout = new QVBoxLayout(m_loadingView);
-    auto *spinner = new DesktopLoadingSpinner(QStringLiteral("正在加载消息"), true, m_loadingView);
-    loadingLayout->addWidget(spinner, 0, Qt::AlignCenter);
-    m_stack->addWidget(m_loadingView);
-
-    m_failureView = new DesktopStateView;
-    m_failureView->setObjectName(QStringLiteral("desktop-message-list-failure"));
-    m_failureView->setTone(DesktopStateTone::Error);
-    m_failureView->setMessage(QStringLiteral("消息加载失败"));
-    m_failureView->setOnRetry([this] {
-        if (m_controller) {
-            ignoringFailure(m_controller->refresh());
-        }
-    });
-    m_stack->addWidget(m_failureView);
-
-    m_emptyView = new DesktopStateView;
-    m_emptyView->setObjectName(QStringLiteral("desktop-message-list-empty"));
-    m_emptyView->setIconName(QStringLiteral("inbox"));
-    m_emptyView->setMessage(QStringLiteral("暂无消息"));
-    m_stack->addWidget(m_emptyView);
-
-    m_itemsView = new QWidget;
-    m_itemsView->setObjectName(QStringLiteral("desktop-message-list-items"));
-    auto *itemsColumn = new QVBoxLayout(m_itemsView);
-    itemsColumn->setContentsMargins(0, 0, 0, 0);
-    itemsColumn->setSpacing(0);
-    m_errorNotice = new DesktopErrorNotice;
-    m_errorNotice->setObjectName(QStringLiteral("desktop-message-list-error"));
-    auto *noticeHolder = new QWidget;
-    auto *noticeLayout = new QVBoxLayout(noticeHolder);
-    noticeLayout->setContentsMargins(spacing.left(), spacing.top(), spacing.right(), 0);
-    noticeLayout->addWidget(m_errorNotice);
-    m_errorNotice->hide();
-    itemsColumn->addWidget(noticeHolder);
 
     m_scroll = new QScrollArea;
     m_scroll->setObjectName(QStringLiteral("desktop-message-list-scroll"));
@@ -100,8 +60,19 @@ DesktopMessageList::DesktopMessageList(DesktopMessageController *controller, Ite
     setDesktopScrollContent(m_scroll, m_box);
     m_mask = new DesktopLoadingMask(m_scroll, QStringLiteral("正在刷新消息"));
     m_mask->setObjectName(QStringLiteral("desktop-message-list-mask"));
-    itemsColumn->addWidget(m_mask, 1);
-    m_stack->addWidget(m_itemsView);
+
+    m_states = new DesktopStateStack(m_mask, QMargins(spacing.left(), spacing.top(), spacing.right(), 0));
+    m_states->notice()->setObjectName(QStringLiteral("desktop-message-list-error"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_states);
+
+    m_loadingView = new QWidget;
+    m_loadingView->setObjectName(QStringLiteral("desktop-message-list-loading"));
+    auto *loadingLayout = new QVBoxLayout(m_loadingView);
+    auto *spinner = new DesktopLoadingSpinner(QStringLiteral("正在加载消息"), true, m_loadingView);
+    loadingLayout->addWidget(spinner, 0, Qt::AlignCenter);
+    m_states->addView(m_loadingView);
 
     m_loadMoreRow = new QWidget(m_box);
     m_loadMoreRow->setObjectName(QStringLiteral("desktop-message-list-more"));
@@ -141,6 +112,21 @@ void DesktopMessageList::setController(DesktopMessageController *controller)
 void DesktopMessageList::refreshItems()
 {
     render();
+}
+
+DesktopStateView *DesktopMessageList::failureView() const
+{
+    return m_states->stateView();
+}
+
+DesktopStateView *DesktopMessageList::emptyView() const
+{
+    return m_states->stateView();
+}
+
+DesktopErrorNotice *DesktopMessageList::errorNotice() const
+{
+    return m_states->notice();
 }
 
 QList<QWidget *> DesktopMessageList::itemWidgets() const
@@ -217,16 +203,25 @@ void DesktopMessageList::render()
     if (m_visibleItems.isEmpty()) {
         renderRows();
         m_mask->setLoading(false);
+        DesktopStateView *state = m_states->stateView();
         if (busy) {
             m_view = View::loading;
-            m_stack->setCurrentWidget(m_loadingView);
+            m_states->showView(m_loadingView);
         } else if (failure) {
             m_view = View::failed;
-            setDesktopPlainToolTip(m_failureView, *failure);
-            m_stack->setCurrentWidget(m_failureView);
+            // The one state view answers to the name of what it shows.
+            state->setObjectName(QStringLiteral("desktop-message-list-failure"));
+            setDesktopPlainToolTip(state, *failure);
+            m_states->showFailure(QStringLiteral("消息加载失败"), [this] {
+                if (m_controller) {
+                    ignoringFailure(m_controller->refresh());
+                }
+            });
         } else {
             m_view = View::empty;
-            m_stack->setCurrentWidget(m_emptyView);
+            state->setObjectName(QStringLiteral("desktop-message-list-empty"));
+            setDesktopPlainToolTip(state, QString());
+            m_states->showMessage(QStringLiteral("暂无消息"), QStringLiteral("inbox"));
         }
         return;
     }
@@ -235,19 +230,19 @@ void DesktopMessageList::render()
     if (failure && !busy) {
         QPointer<DesktopMessageController> controller = m_controller;
         const bool refreshed = m_refreshed;
-        m_errorNotice->setMessage(refreshed ? QStringLiteral("刷新失败") : QStringLiteral("加载更多失败"));
-        setDesktopPlainToolTip(m_errorNotice, *failure);
-        m_errorNotice->setOnRetry([controller, refreshed] {
-            if (controller) {
-                ignoringFailure(refreshed ? controller->refresh() : controller->loadMore());
-            }
-        });
-        m_errorNotice->show();
+        m_states->setNotice(
+            refreshed ? QStringLiteral("刷新失败") : QStringLiteral("加载更多失败"),
+            [controller, refreshed] {
+                if (controller) {
+                    ignoringFailure(refreshed ? controller->refresh() : controller->loadMore());
+                }
+            },
+            *failure);
     } else {
-        m_errorNotice->hide();
+        m_states->setNotice(std::nullopt, {});
     }
     renderRows();
-    m_stack->setCurrentWidget(m_itemsView);
+    m_states->showBody();
     m_mask->setLoading(refreshing);
 
     const bool hasMore = m_controller && m_controller->hasMore();

@@ -13,10 +13,10 @@ class DesktopButton;
 class DesktopErrorNotice;
 class DesktopLoadingMask;
 class DesktopProgressRing;
+class DesktopStateStack;
 class DesktopStateView;
 class QLabel;
 class QScrollArea;
-class QStackedLayout;
 class QVBoxLayout;
 
 // The notices of the message controller under day headings. A refresh keeps the notices shown until
@@ -58,9 +58,11 @@ public:
     View view() const { return m_view; }
 
     QWidget *loadingView() const { return m_loadingView; }
-    DesktopStateView *failureView() const { return m_failureView; }
-    DesktopStateView *emptyView() const { return m_emptyView; }
-    DesktopErrorNotice *errorNotice() const { return m_errorNotice; }
+    // The one state view, which shows the failure and the empty list.
+    DesktopStateView *failureView() const;
+    DesktopStateView *emptyView() const;
+    // The failure of a refresh or a load of more over the notices kept shown.
+    DesktopErrorNotice *errorNotice() const;
     DesktopLoadingMask *loadingMask() const { return m_mask; }
     QScrollArea *scrollArea() const { return m_scroll; }
     QWidget *loadMoreRow() const { return m_loadMoreRow; }
@@ -96,12 +98,9 @@ private:
     QList<QPointer<QWidget>> m_rows;
     QList<QLabel *> m_headings;
 
-    QStackedLayout *m_stack;
+    // The notices (with the failure notice above them), or the loading, failure or empty view.
+    DesktopStateStack *m_states;
     QWidget *m_loadingView;
-    DesktopStateView *m_failureView;
-    DesktopStateView *m_emptyView;
-    QWidget *m_itemsView;
-    DesktopErrorNotice *m_errorNotice;
     QScrollArea *m_scroll;
     QWidget *m_box;
     QVBoxLayout *m_rowsLayout;

@@ -181,7 +181,7 @@ QWidget *DesktopProjectEstablishPage::buildForm()
         basics.append(m_companyKind.field);
     }
 
-    DesktopFormSelectTexts clientTexts;
+    DesktopOptionSelectTexts clientTexts;
     clientTexts.placeholder = QStringLiteral("请选择客户");
     clientTexts.loading = QStringLiteral("正在加载客户");
     // An empty list stays tappable: a tap reads a failed list again.

@@ -4,6 +4,7 @@
 #include "features/projects/establish/desktop_project_establish_controller.h"
 #include "kit/forms/desktop_form_header_buttons.h"
 #include "kit/forms/desktop_form_layout.h"
+#include "kit/select/desktop_option_select.h"
 #include "shell/forms/desktop_form_page_options.h"
 
 #include <QCoro/QCoroTask>
@@ -136,7 +137,7 @@ private:
     DesktopFormHeaderButtons m_headerButtons;
     Field<DesktopTextInput> m_projectName;
     Field<DesktopOptionRadios> m_companyKind;
-    Field<DesktopFormSelect<DesktopProjectClientOption>> m_clientSelect;
+    Field<DesktopOptionSelect<DesktopProjectClientOption>> m_clientSelect;
     Field<DesktopTextInput> m_clientPrincipal;
     Field<DesktopTextInput> m_projectManager;
     DesktopButton *m_pickManager = nullptr;

@@ -124,7 +124,7 @@ DesktopAvWorkerRosterForm::~DesktopAvWorkerRosterForm()
         });
     }
     // A project page still in flight is dropped.
-    ++m_projectRequest;
+    m_projectLoad.drop();
     // No typed password or identity card stays in a field once the form has gone.
     for (DesktopTextInput *input : std::as_const(m_texts)) {
         input->setText(QString());
@@ -302,7 +302,7 @@ void DesktopAvWorkerRosterForm::refresh()
     const bool editable = !m_readOnly && !busy && may;
 
     QPointer<DesktopAvWorkerRosterForm> self(this);
-    m_frame->showState(m_detailLoading, m_detailError, [self] {
+    m_frame->showState(m_detail.isLoading(), m_detail.error(), [self] {
         if (self) {
             self->load();
         }
@@ -310,7 +310,7 @@ void DesktopAvWorkerRosterForm::refresh()
     m_frame->setErrorNotice(m_readOnly ? std::nullopt : controller.actionError());
     m_optionsNotice->setVisible(controller.optionsError().has_value());
     const bool confirmable =
-        may && !m_detailLoading && !m_detailError && (!m_memberId || m_roster.has_value());
+        may && !m_detail.isLoading() && !m_detail.error() && (!m_memberId || m_roster.has_value());
     m_frame->setBusy(busy, confirmable, false);
 
     for (auto it = m_texts.cbegin(); it != m_texts.cend(); ++it) {
@@ -342,27 +342,29 @@ void DesktopAvWorkerRosterForm::refresh()
     m_projects->setOptions(choices);
     m_projects->setSelected(m_projectIds);
     m_projects->setSelectEnabled(editable);
+    const bool projectLoading = m_projectLoad.isLoading();
+    const std::optional<QString> &projectError = m_projectLoad.error();
     m_projects->setOnSearch(
         [this](const QString &keyword) {
             m_typedKeyword = keyword;
             loadProjects(true, keyword);
         },
-        !m_projectLoading);
+        !projectLoading);
     const QString signature = QStringLiteral("%1|%2|%3")
-                                  .arg(int(m_projectLoading))
-                                  .arg(m_projectError.value_or(QString()))
-                                  .arg(int(m_moreProjects && !m_projectLoading && !m_projectError));
+                                  .arg(int(projectLoading))
+                                  .arg(projectError.value_or(QString()))
+                                  .arg(int(m_moreProjects && !projectLoading && !projectError));
     if (signature != m_extraSignature) {
         m_extraSignature = signature;
         QList<DesktopMultiOptionSelectView::ExtraItem> extras;
-        if (m_projectLoading) {
+        if (projectLoading) {
             extras.append([] {
                 return rosterMenuLine(QStringLiteral("roster-projects-loading"),
                                       QStringLiteral("项目加载中…"), {});
             });
         }
-        if (m_projectError) {
-            const QString error = *m_projectError;
+        if (projectError) {
+            const QString error = *projectError;
             extras.append([self, error] {
                 return rosterMenuLine(QStringLiteral("roster-projects-retry"), error, [self] {
                     if (self) {
@@ -375,7 +377,7 @@ void DesktopAvWorkerRosterForm::refresh()
                 });
             });
         }
-        if (m_moreProjects && !m_projectLoading && !m_projectError) {
+        if (m_moreProjects && !projectLoading && !projectError) {
             extras.append([self] {
                 return rosterMenuLine(QStringLiteral("roster-projects-more"), QStringLiteral("继续加载项目"),
                                       [self] {
@@ -480,60 +482,58 @@ void DesktopAvWorkerRosterForm::load()
     if (!m_memberId) {
         return;
     }
-    m_detailLoading = true;
-    m_detailError.reset();
+    const quint64 stamp = m_detail.start();
     refresh();
-    runLoad(this);
+    runLoad(this, stamp);
 }
 
-QCoro::Task<void> DesktopAvWorkerRosterForm::runLoad(QPointer<DesktopAvWorkerRosterForm> self)
+QCoro::Task<void> DesktopAvWorkerRosterForm::runLoad(QPointer<DesktopAvWorkerRosterForm> self, quint64 stamp)
 {
     QPointer<AvWorkerRosterController> controller = self->m_controller;
     if (!controller) {
         co_return;
     }
     const QString memberId = *self->m_memberId;
-    const std::optional<AvWorkerRoster> roster = co_await controller->loadDetail(memberId);
-    if (!self || !controller || !self->allowed()) {
+    // A reply read once the controller went, or the right to the form, is left unanswered.
+    QCoro::Task<bool> read = self->m_detail.await(
+        self.get(), stamp, [controller, memberId] { return controller->loadDetail(memberId); },
+        [self, controller] { return controller && self->allowed(); });
+    if (!co_await std::move(read)) {
         co_return;
     }
-    self->m_detailLoading = false;
-    self->m_detailError = controller->detailError();
-    if (roster) {
+    if (std::optional<AvWorkerRoster> roster = self->m_detail.take().value_or(std::nullopt)) {
         self->m_roster = roster;
         self->fill(*roster);
+    } else if (controller->detailError()) {
+        self->m_detail.fail(*controller->detailError());
     }
     self->refresh();
 }
 
 void DesktopAvWorkerRosterForm::loadProjects(bool newSearch, std::optional<QString> keyword)
 {
-    const int stamp = ++m_projectRequest;
+    const quint64 stamp = m_projectLoad.start();
     const QString asked = newSearch ? keyword.value_or(QString()) : m_projectKeyword;
     const int page = newSearch ? 1 : m_projectPage + 1;
-    m_projectLoading = true;
-    m_projectError.reset();
     m_lastLoadNew = newSearch;
     refresh();
     runProjects(this, stamp, newSearch, page, asked);
 }
 
-QCoro::Task<void> DesktopAvWorkerRosterForm::runProjects(QPointer<DesktopAvWorkerRosterForm> self, int stamp,
-                                                         bool newSearch, int page, QString keyword)
+QCoro::Task<void> DesktopAvWorkerRosterForm::runProjects(QPointer<DesktopAvWorkerRosterForm> self,
+                                                         quint64 stamp, bool newSearch, int page,
+                                                         QString keyword)
 {
     QPointer<AvWorkerRosterController> controller = self->m_controller;
     if (!controller) {
         co_return;
     }
-    std::optional<QList<WorkerManagementProjectOption>> options;
-    try {
-        options = co_await controller->projects(page, keyword);
-    } catch (...) {
-        options.reset();
-    }
-    if (!self || stamp != self->m_projectRequest) {
+    QCoro::Task<bool> read = self->m_projectLoad.await(
+        self.get(), stamp, [controller, page, keyword] { return controller->projects(page, keyword); });
+    if (!co_await std::move(read)) {
         co_return;
     }
+    const std::optional<QList<WorkerManagementProjectOption>> options = self->m_projectLoad.take();
     if (options && self->allowed()) {
         QList<WorkerManagementProjectOption> merged =
             newSearch ? QList<WorkerManagementProjectOption>() : self->m_projectOptions;
@@ -552,10 +552,7 @@ QCoro::Task<void> DesktopAvWorkerRosterForm::runProjects(QPointer<DesktopAvWorke
         self->m_projectKeyword = keyword;
         self->m_projectPage = page;
         self->m_moreProjects = options->size() == projectPageSize;
-    } else if (!options) {
-        self->m_projectError = QStringLiteral("项目加载失败，点击重试");
     }
-    self->m_projectLoading = false;
     self->refresh();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/desktop_latest_load.h"
 #include "features/workers/av_worker_roster.h"
 #include "features/workers/worker_management_member_options.h"
 #include "kit/dialogs/desktop_modal_stack.h"
@@ -72,9 +73,9 @@ private:
     QList<QString> dictionaryChoices(const QList<WorkerManagementDictOption> &options,
                                      const QString &value) const;
 
-    static QCoro::Task<void> runLoad(QPointer<DesktopAvWorkerRosterForm> self);
-    static QCoro::Task<void> runProjects(QPointer<DesktopAvWorkerRosterForm> self, int stamp, bool newSearch,
-                                         int page, QString keyword);
+    static QCoro::Task<void> runLoad(QPointer<DesktopAvWorkerRosterForm> self, quint64 stamp);
+    static QCoro::Task<void> runProjects(QPointer<DesktopAvWorkerRosterForm> self, quint64 stamp,
+                                         bool newSearch, int page, QString keyword);
     static QCoro::Task<void> runSave(QPointer<DesktopAvWorkerRosterForm> self, AvWorkerRosterCommand command);
     static QCoro::Task<void> runCancel(QPointer<DesktopAvWorkerRosterForm> self);
 
@@ -106,15 +107,16 @@ private:
     QHash<QString, QString> m_projectNames;
     QList<WorkerManagementProjectOption> m_projectOptions;
     FieldErrors<QString> m_errors;
-    bool m_detailLoading = false;
-    std::optional<QString> m_detailError;
+    // The registration read for the form (handed on to m_roster once read) and why it failed, in the
+    // controller's words.
+    DesktopLatestLoad<std::optional<AvWorkerRoster>> m_detail;
     bool m_dirty = false;
-    bool m_projectLoading = false;
+    // The page of project options asked for last; a page read is merged into m_projectOptions.
+    DesktopLatestLoad<QList<WorkerManagementProjectOption>> m_projectLoad{
+        [](const std::exception_ptr &) { return QStringLiteral("项目加载失败，点击重试"); }};
     bool m_moreProjects = true;
     bool m_lastLoadNew = true;
-    std::optional<QString> m_projectError;
     bool m_closing = false;
-    int m_projectRequest = 0;
     int m_projectPage = 0;
     QString m_projectKeyword;
     // The keyword in the search box, put back when the menu is built again.

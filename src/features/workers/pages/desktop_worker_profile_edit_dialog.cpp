@@ -243,7 +243,7 @@ void DesktopWorkerProfileEditDialog::change(QString &value, const QString &text)
 
 void DesktopWorkerProfileEditDialog::searchProjects(const QString &keyword)
 {
-    if (m_projectsLoading) {
+    if (m_projectPage.isLoading()) {
         return;
     }
     m_search = keyword;
@@ -262,45 +262,41 @@ void DesktopWorkerProfileEditDialog::retryProjects()
 
 void DesktopWorkerProfileEditDialog::loadProjects(bool fresh)
 {
-    if (m_projectsLoading || !m_controller) {
+    if (m_projectPage.isLoading() || !m_controller) {
         return;
     }
     m_lastFresh = fresh;
     const QString keyword = fresh ? m_search.trimmed() : m_lastKeyword;
     const int page = fresh ? 1 : (m_ownProjects ? m_lastPage + 1 : 2);
-    m_projectsLoading = true;
-    m_projectError.reset();
+    const quint64 stamp = m_projectPage.start();
     m_signature.clear();
     rebuild();
-    runProjects(this, fresh, keyword, page);
+    runProjects(this, stamp, fresh, keyword, page);
 }
 
 QCoro::Task<void> DesktopWorkerProfileEditDialog::runProjects(QPointer<DesktopWorkerProfileEditDialog> self,
-                                                              bool fresh, QString keyword, int page)
+                                                              quint64 stamp, bool fresh, QString keyword,
+                                                              int page)
 {
     QPointer<DesktopWorkerProfileController> controller = self->m_controller;
-    std::optional<QList<DesktopWorkerAuditProjectOption>> loaded;
-    try {
+    const auto fetch = [controller, keyword, page] {
         if (!controller) {
             throw StateError(QStringLiteral("档案已关闭"));
         }
-        loaded = co_await controller->loadProjectPage(keyword, page);
-    } catch (...) {
-    }
-    if (!self) {
+        return controller->loadProjectPage(keyword, page);
+    };
+    QCoro::Task<bool> read = self->m_projectPage.await(self.get(), stamp, fetch);
+    if (!co_await std::move(read)) {
         co_return;
     }
-    if (loaded) {
+    if (const std::optional<QList<DesktopWorkerAuditProjectOption>> loaded = self->m_projectPage.take()) {
         const QList<DesktopWorkerAuditProjectOption> before =
             fresh ? QList<DesktopWorkerAuditProjectOption>() : self->shownProjects();
         self->m_ownProjects = profileMergedProjects(before, *loaded);
         self->m_lastPage = page;
         self->m_lastKeyword = keyword;
         self->m_hasMore = loaded->size() >= profileProjectPageSize;
-    } else {
-        self->m_projectError = QStringLiteral("项目加载失败，请重试。");
     }
-    self->m_projectsLoading = false;
     self->m_signature.clear();
     self->rebuild();
 }
@@ -428,11 +424,11 @@ QWidget *DesktopWorkerProfileEditDialog::buildForm()
                     self->searchProjects(keyword);
                 }
             },
-            !m_projectsLoading);
+            !m_projectPage.isLoading());
         QList<DesktopMultiOptionSelectView::ExtraItem> extras;
-        if (m_projectError) {
-            const QString error = *m_projectError;
-            const bool loading = m_projectsLoading;
+        if (const std::optional<QString> &projectError = m_projectPage.error()) {
+            const QString error = *projectError;
+            const bool loading = m_projectPage.isLoading();
             extras.append([self, error, loading]() -> QWidget * {
                 auto *box = new QWidget;
                 auto *layout = new QVBoxLayout(box);
@@ -452,7 +448,7 @@ QWidget *DesktopWorkerProfileEditDialog::buildForm()
             });
         }
         if (offersMoreProjects()) {
-            const bool loading = m_projectsLoading;
+            const bool loading = m_projectPage.isLoading();
             extras.append([self, loading]() -> QWidget * {
                 auto *more =
                     new DesktopButton(loading ? QStringLiteral("加载中…") : QStringLiteral("加载更多项目"),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/desktop_latest_load.h"
 #include "core/tenant/management_permission_context.h"
 #include "features/workers/desktop_worker_rows.h"
 
@@ -44,8 +45,8 @@ public:
     QStringList projectChoices() const;
     QString projectLabel(const QString &id) const;
     bool offersMoreProjects() const;
-    const std::optional<QString> &projectError() const { return m_projectError; }
-    bool isLoadingProjects() const { return m_projectsLoading; }
+    const std::optional<QString> &projectError() const { return m_projectPage.error(); }
+    bool isLoadingProjects() const { return m_projectPage.isLoading(); }
 
     // What a user does, for tests and tools.
     void chooseScope(const QString &scope);
@@ -70,8 +71,8 @@ private:
     QWidget *buildForm();
     void loadProjects(bool fresh);
     QList<DesktopWorkerAuditProjectOption> shownProjects() const;
-    static QCoro::Task<void> runProjects(QPointer<DesktopWorkerProfileEditDialog> self, bool fresh,
-                                         QString keyword, int page);
+    static QCoro::Task<void> runProjects(QPointer<DesktopWorkerProfileEditDialog> self, quint64 stamp,
+                                         bool fresh, QString keyword, int page);
     static QCoro::Task<void> runSave(QPointer<DesktopWorkerProfileEditDialog> self,
                                      DesktopWorkerProfileDraft draft);
 
@@ -91,10 +92,11 @@ private:
     std::optional<QList<DesktopWorkerAuditProjectOption>> m_ownProjects;
     int m_lastPage = 0;
     QString m_lastKeyword;
-    bool m_projectsLoading = false;
+    // The page of projects asked for, one at a time; a page read is merged into m_ownProjects.
+    DesktopLatestLoad<QList<DesktopWorkerAuditProjectOption>> m_projectPage{
+        [](const std::exception_ptr &) { return QStringLiteral("项目加载失败，请重试。"); }};
     bool m_lastFresh = true;
     bool m_hasMore = true;
-    std::optional<QString> m_projectError;
 
     DesktopFormFrame *m_frame = nullptr;
     QVBoxLayout *m_column = nullptr;
