@@ -15,6 +15,7 @@
 #include "shell/sign_in/desktop_legal_document_dialog.h"
 
 #include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtSvg/QSvgRenderer>
 #include <QtWidgets/QBoxLayout>
@@ -107,6 +108,16 @@ DesktopLoginAgreementCheck::DesktopLoginAgreementCheck(QWidget *parent)
 QSize DesktopLoginAgreementCheck::sizeHint() const
 {
     return {20, 20};
+}
+
+void DesktopLoginAgreementCheck::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        emit submitted();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void DesktopLoginAgreementCheck::paintEvent(QPaintEvent *)
@@ -278,6 +289,7 @@ void DesktopLoginPage::buildCard()
     agreementRow->setSpacing(2);
     m_agreement = new DesktopLoginAgreementCheck;
     connect(m_agreement, &QAbstractButton::toggled, this, [this](bool on) { m_agreed = on; });
+    connect(m_agreement, &DesktopLoginAgreementCheck::submitted, this, [this] { submit(); });
     agreementRow->addWidget(m_agreement);
     agreementRow->addSpacing(4);
     agreementRow->addWidget(

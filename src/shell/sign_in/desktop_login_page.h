@@ -27,8 +27,13 @@ public:
     explicit DesktopLoginAgreementCheck(QWidget *parent = nullptr);
     QSize sizeHint() const override;
 
+signals:
+    // Enter while the check has the focus: ticking it is the usual last step before signing in.
+    void submitted();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 };
 
 // The sign-in screen: account, password and captcha, the agreement, and the five accounts that last

@@ -125,6 +125,7 @@ private slots:
     void untickedAgreementSendsNothing();
     void emptyFieldsSendNothing_data();
     void emptyFieldsSendNothing();
+    void enterSignsIn_data();
     void enterSignsIn();
     void rejectedSignInShowsTheServiceMessage();
     void captchaLoadingDisablesTheControls();
@@ -305,8 +306,17 @@ void TestDesktopLoginPage::emptyFieldsSendNothing()
     QVERIFY(m_service.loginBodies.isEmpty());
 }
 
+void TestDesktopLoginPage::enterSignsIn_data()
+{
+    QTest::addColumn<QString>("focused");
+    QTest::newRow("in the captcha") << "desktop-login-captcha";
+    // A user who ticks the agreement last presses Enter on it.
+    QTest::newRow("on the ticked agreement") << "desktop-login-agreement";
+}
+
 void TestDesktopLoginPage::enterSignsIn()
 {
+    QFETCH(QString, focused);
     DesktopLoginPage *page = makePage();
     m_service.answerCaptcha(pngDataUri());
     m_service.loginAnswer = envelope(200, QStringLiteral("ok"), loginData());
@@ -315,7 +325,7 @@ void TestDesktopLoginPage::enterSignsIn()
     field("desktop-login-password")->setText(QStringLiteral("pw"));
     field("desktop-login-captcha")->setText(QStringLiteral("12"));
     child<QAbstractButton>(page, "desktop-login-agreement")->click();
-    QTest::keyClick(field("desktop-login-captcha"), Qt::Key_Return);
+    QTest::keyClick(page->findChild<QWidget *>(focused), Qt::Key_Return);
     QVERIFY(waitUntil([&] { return m_registry->managementDomainScope().has_value(); }));
     QCOMPARE(m_service.loginBodies.size(), 1);
     QCOMPARE(QString::fromStdString(m_service.loginBodies.first().at("code").get<std::string>()),
