@@ -98,6 +98,35 @@ void DesktopDataTable::setColumns(const QList<DesktopTableColumn> &columns)
     rebuildStructure();
 }
 
+void DesktopDataTable::setOnToggleExpanded(RowCallback onToggle)
+{
+    m_onToggleExpanded = std::move(onToggle);
+    refreshTreeColumn();
+}
+
+void DesktopDataTable::refreshTreeColumn()
+{
+    // The first column that scrolls; a table whose only column is pinned shows no tree.
+    const bool shows =
+        m_onToggleExpanded && !m_columns.isEmpty() && !(hasPinnedColumn() && m_columns.size() == 1);
+    m_model->setTreeColumn(shows ? 0 : -1);
+}
+
+QRect DesktopDataTable::expanderRect(const QString &id) const
+{
+    const int row = m_model->rowOf(id);
+    if (row < 0 || m_model->treeColumn() < 0 || !m_model->rowAt(row).tree.hasChildren()) {
+        return {};
+    }
+    const QModelIndex index = m_model->index(row, m_model->modelColumnOf(m_model->treeColumn()));
+    const QRect box = DesktopTableDelegate::expanderRect(
+        DesktopTableDelegate::contentRect(m_view->visualRect(index)), m_model->rowAt(row).tree);
+    if (!m_view->viewport()->rect().contains(box)) {
+        return {};
+    }
+    return QRect(m_view->viewport()->mapTo(this, box.topLeft()), box.size());
+}
+
 const QList<DesktopTableRowData> &DesktopDataTable::rows() const
 {
     return m_model->rows();
@@ -377,6 +406,7 @@ void DesktopDataTable::rebuildStructure()
         m_model->setStructure(m_selection.showsCheckboxes(), m_rowNumberStart.has_value(), m_columns);
     m_model->setRowNumberStart(m_rowNumberStart);
     m_model->setCheckRules(m_selection.isSelectable, bool(m_selection.onToggle));
+    refreshTreeColumn();
     m_pinnedView->setVisible(hasPinnedColumn());
     m_pinnedBorder->setVisible(hasPinnedColumn());
     m_view->setTrailingShadow(hasPinnedColumn() ? shadowWidth : 0);
@@ -639,13 +669,17 @@ bool DesktopDataTable::pressCell(DesktopTableBodyView *view, const QModelIndex &
     case DesktopTableModel::Slot::Column:
         break;
     }
+    if (hitsExpander(view, index, pos)) {
+        toggleExpanded(row);
+        return true;
+    }
     const int columnIndex = m_model->columnOf(index.column());
     const DesktopTableColumn &column = m_model->columns().at(columnIndex);
     if (!column.cellBuilder) {
         return false;
     }
     const DesktopTableCell cell = m_model->cellAt(row, columnIndex);
-    const QRect content = DesktopTableDelegate::contentRect(view->visualRect(index));
+    const QRect content = m_delegate->cellContent(view->visualRect(index), row, index.column());
     if (cell.kind == DesktopTableCell::Kind::Actions) {
         const int hit = DesktopTableDelegate::actionAt(content, cell.actions.size(), column.textAlign, pos);
         if (hit >= 0 && cell.actions.at(hit).onPressed) {
@@ -670,6 +704,9 @@ bool DesktopDataTable::pointsAtControl(DesktopTableBodyView *view, const QModelI
     if (slot != DesktopTableModel::Slot::Column) {
         return false;
     }
+    if (hitsExpander(view, index, pos)) {
+        return true;
+    }
     const int columnIndex = m_model->columnOf(index.column());
     const DesktopTableColumn &column = m_model->columns().at(columnIndex);
     if (!column.cellBuilder) {
@@ -679,7 +716,7 @@ bool DesktopDataTable::pointsAtControl(DesktopTableBodyView *view, const QModelI
     if (cell.kind != DesktopTableCell::Kind::Actions) {
         return false;
     }
-    const QRect content = DesktopTableDelegate::contentRect(view->visualRect(index));
+    const QRect content = m_delegate->cellContent(view->visualRect(index), row, index.column());
     const int hit = DesktopTableDelegate::actionAt(content, cell.actions.size(), column.textAlign, pos);
     return hit >= 0 && bool(cell.actions.at(hit).onPressed);
 }
@@ -721,6 +758,60 @@ void DesktopDataTable::toggleRow(int row)
     const DesktopTableRowData data = m_model->rowAt(row);
     const auto onToggle = m_selection.onToggle;
     onToggle(data);
+}
+
+void DesktopDataTable::toggleExpanded(int row)
+{
+    if (row < 0 || row >= m_model->rowCount() || !m_onToggleExpanded ||
+        !m_model->rowAt(row).tree.hasChildren()) {
+        return;
+    }
+    const DesktopTableRowData data = m_model->rowAt(row);
+    const RowCallback onToggle = m_onToggleExpanded;
+    onToggle(data);
+}
+
+bool DesktopDataTable::hitsExpander(DesktopTableBodyView *view, const QModelIndex &index,
+                                    const QPoint &pos) const
+{
+    if (m_model->treeColumn() < 0 || m_model->columnOf(index.column()) != m_model->treeColumn()) {
+        return false;
+    }
+    const DesktopTableRowTree &tree = m_model->rowAt(index.row()).tree;
+    return tree.hasChildren() && DesktopTableDelegate::expanderRect(
+                                     DesktopTableDelegate::contentRect(view->visualRect(index)), tree)
+                                     .adjusted(-2, -2, 2, 2)
+                                     .contains(pos);
+}
+
+bool DesktopDataTable::stepTree(DesktopTableBodyView *view, int row, bool expand)
+{
+    if (m_model->treeColumn() < 0 || row < 0 || row >= m_model->rowCount()) {
+        return false;
+    }
+    const DesktopTableRowTree tree = m_model->rowAt(row).tree;
+    if (tree.hasChildren() && tree.isExpanded() != expand) {
+        toggleExpanded(row);
+        return true;
+    }
+    // Otherwise the focus moves as in any tree: right into the first child, left up to the parent.
+    int target = -1;
+    if (expand && tree.isExpanded() && row + 1 < m_model->rowCount()) {
+        target = row + 1;
+    } else if (!expand && tree.depth > 0) {
+        for (int above = row - 1; above >= 0 && target < 0; --above) {
+            if (m_model->rowAt(above).tree.depth < tree.depth) {
+                target = above;
+            }
+        }
+    }
+    if (target >= 0) {
+        const int column = std::max(0, view->currentIndex().column());
+        view->selectionModel()->setCurrentIndex(m_model->index(target, column),
+                                                QItemSelectionModel::NoUpdate);
+        view->scrollTo(view->currentIndex());
+    }
+    return true;
 }
 
 void DesktopDataTable::sortSection(int logicalIndex)

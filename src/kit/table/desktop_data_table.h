@@ -59,6 +59,14 @@ public:
     const QList<DesktopTableRowData> &rows() const;
     // A click on a row, Enter on a focused row, and Space in single mode.
     void setOnSelect(RowCallback onSelect);
+    // Makes the table a tree list: the first column shows each row's depth (`DesktopTableRowData::tree`)
+    // and, on a row with children, an expander whose click, or Right and Left on the focused row,
+    // calls back with the row. The owner keeps the expanded ids and hands the rows flattened again
+    // (`desktopTableTreeRows`); without a callback the table is flat and never reads a row's tree.
+    void setOnToggleExpanded(RowCallback onToggle);
+    bool isTree() const { return bool(m_onToggleExpanded); }
+    // Where a row's expander stands in the table; empty for a leaf, a flat table or a row out of view.
+    QRect expanderRect(const QString &id) const;
     // The current row, highlighted.
     void setSelectedId(const std::optional<QString> &id);
     const std::optional<QString> &selectedId() const;
@@ -161,6 +169,11 @@ private:
     void selectRow(int row);
     void spaceOnRow(int row, bool pinned);
     void toggleRow(int row);
+    void toggleExpanded(int row);
+    // Right (expand) or Left (collapse) on a focused row; true when the tree took the key.
+    bool stepTree(DesktopTableBodyView *view, int row, bool expand);
+    bool hitsExpander(DesktopTableBodyView *view, const QModelIndex &index, const QPoint &pos) const;
+    void refreshTreeColumn();
     void sortSection(int logicalIndex);
     void openCellMenu(DesktopTableBodyView *view, const QModelIndex &index, const QPoint &globalPos);
     void chooseCellAction(const MenuTarget &target, TextCellAction action);
@@ -183,6 +196,7 @@ private:
 
     QList<DesktopTableColumn> m_columns;
     RowCallback m_onSelect;
+    RowCallback m_onToggleExpanded;
     DesktopTableSelection m_selection;
     QString m_emptyLabel;
     std::optional<qint64> m_rowNumberStart;

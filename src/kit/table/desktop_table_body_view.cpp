@@ -225,6 +225,9 @@ void DesktopTableBodyView::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Left:
     case Qt::Key_Right:
         event->accept();
+        if (current.isValid()) {
+            m_table->stepTree(this, current.row(), event->key() == Qt::Key_Right);
+        }
         return;
     default:
         QTableView::keyPressEvent(event);

@@ -12,6 +12,8 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QToolTip>
 
+#include <algorithm>
+
 namespace {
 constexpr int tagHeight = 22;
 constexpr int tagGap = 4;
@@ -42,6 +44,36 @@ void DesktopTableDelegate::setRowHeight(int height)
 QRect DesktopTableDelegate::contentRect(const QRect &cell)
 {
     return cell.adjusted(cellPadding, 0, -cellPadding, -1);
+}
+
+QRect DesktopTableDelegate::expanderRect(const QRect &content, const DesktopTableRowTree &tree)
+{
+    const int x = content.left() + tree.depth * treeIndent;
+    return QRect(x, content.top() + (content.height() - treeExpander) / 2, treeExpander, treeExpander);
+}
+
+QRect DesktopTableDelegate::afterTreeLead(const QRect &content, const DesktopTableRowTree &tree)
+{
+    const int lead = std::min(content.width(), tree.depth * treeIndent + treeExpander + treeGap);
+    return content.adjusted(lead, 0, 0, 0);
+}
+
+QRect DesktopTableDelegate::cellContent(const QRect &cell, int row, int modelColumn) const
+{
+    const QRect content = contentRect(cell);
+    if (m_model->columnOf(modelColumn) != m_model->treeColumn() || m_model->treeColumn() < 0) {
+        return content;
+    }
+    return afterTreeLead(content, m_model->rowAt(row).tree);
+}
+
+QString DesktopTableDelegate::expanderToolTip(const QRect &content, const DesktopTableRowTree &tree,
+                                              const QPoint &point)
+{
+    if (!tree.hasChildren() || !expanderRect(content, tree).adjusted(-2, -2, 2, 2).contains(point)) {
+        return {};
+    }
+    return tree.isExpanded() ? QStringLiteral("收起") : QStringLiteral("展开");
 }
 
 QFont DesktopTableDelegate::bodyFont(std::optional<QFont::Weight> weight) const
@@ -212,7 +244,10 @@ void DesktopTableDelegate::paintColumnCell(QPainter &painter, const QRect &rect,
                                            const DesktopTablePaintCache::Backdrop *backdrop) const
 {
     const DesktopTableColumn &column = m_model->columns().at(columnIndex);
-    const QRect content = contentRect(rect);
+    QRect content = contentRect(rect);
+    if (columnIndex == m_model->treeColumn()) {
+        content = paintTreeLead(painter, content, m_model->rowAt(row).tree, hover);
+    }
     if (!column.cellBuilder) {
         // The common case pays for no cell object at all.
         const QString text = m_model->cellText(row, columnIndex);
@@ -245,6 +280,21 @@ void DesktopTableDelegate::paintColumnCell(QPainter &painter, const QRect &rect,
         }
         break;
     }
+}
+
+QRect DesktopTableDelegate::paintTreeLead(QPainter &painter, const QRect &content,
+                                          const DesktopTableRowTree &tree, const QPoint &hover) const
+{
+    if (tree.hasChildren()) {
+        const QRect box = expanderRect(content, tree);
+        const bool hovered = box.adjusted(-2, -2, 2, 2).contains(hover);
+        painter.drawPixmap(
+            box.topLeft(),
+            m_cache.icon(tree.isExpanded() ? QStringLiteral("expand_more") : QStringLiteral("chevron_right"),
+                         hovered ? DesktopTablePalette::accent : DesktopPalette::secondaryText, treeExpander,
+                         painter.device()->devicePixelRatioF()));
+    }
+    return afterTreeLead(content, tree);
 }
 
 void DesktopTableDelegate::paintTags(QPainter &painter, const QRect &content,
@@ -304,6 +354,27 @@ QSize DesktopTableDelegate::sizeHint(const QStyleOptionViewItem &, const QModelI
     return QSize(0, m_rowHeight);
 }
 
+QString DesktopTableDelegate::cellToolTip(const QRect &cell, const QModelIndex &index,
+                                          const QPoint &point) const
+{
+    const int columnIndex = m_model->columnOf(index.column());
+    const DesktopTableColumn &column = m_model->columns().at(columnIndex);
+    const DesktopTableCell built = m_model->cellAt(index.row(), columnIndex);
+    switch (built.kind) {
+    case DesktopTableCell::Kind::Text:
+        return built.text;
+    case DesktopTableCell::Kind::Tags:
+    case DesktopTableCell::Kind::Custom:
+        return built.toolTip;
+    case DesktopTableCell::Kind::Actions: {
+        const QRect content = cellContent(cell, index.row(), index.column());
+        const int hit = actionAt(content, built.actions.size(), column.textAlign, point);
+        return hit >= 0 ? built.actions.at(hit).tooltip : QString();
+    }
+    }
+    return {};
+}
+
 bool DesktopTableDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
                                      const QStyleOptionViewItem &option, const QModelIndex &index)
 {
@@ -313,26 +384,12 @@ bool DesktopTableDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
     QString tip;
     if (m_model->slotOf(index.column()) == DesktopTableModel::Slot::Column) {
         const int columnIndex = m_model->columnOf(index.column());
-        const DesktopTableColumn &column = m_model->columns().at(columnIndex);
-        const DesktopTableCell cell = m_model->cellAt(index.row(), columnIndex);
-        const QRect content = contentRect(option.rect);
-        switch (cell.kind) {
-        case DesktopTableCell::Kind::Text:
-            tip = cell.text;
-            break;
-        case DesktopTableCell::Kind::Tags:
-            tip = cell.toolTip;
-            break;
-        case DesktopTableCell::Kind::Actions: {
-            const int hit = actionAt(content, cell.actions.size(), column.textAlign, event->pos());
-            if (hit >= 0) {
-                tip = cell.actions.at(hit).tooltip;
-            }
-            break;
+        // A tree row's expander names what a click does; the rest of the cell tells its own tip.
+        if (columnIndex == m_model->treeColumn()) {
+            tip = expanderToolTip(contentRect(option.rect), m_model->rowAt(index.row()).tree, event->pos());
         }
-        case DesktopTableCell::Kind::Custom:
-            tip = cell.toolTip;
-            break;
+        if (tip.isEmpty()) {
+            tip = cellToolTip(option.rect, index, event->pos());
         }
     }
     if (tip.isEmpty()) {

@@ -22,6 +22,11 @@ public:
     static constexpr int actionBox = 18;
     static constexpr int actionIcon = 14;
     static constexpr int actionGap = 8;
+    // A tree list's first column: each level indents by treeIndent, then the expander's box (empty
+    // for a leaf) and a gap stand before the cell's own content.
+    static constexpr int treeIndent = 20;
+    static constexpr int treeExpander = 16;
+    static constexpr int treeGap = 4;
 
     DesktopTableDelegate(DesktopTableModel *model, QObject *parent = nullptr);
 
@@ -43,6 +48,14 @@ public:
 
     // The cell without its side padding.
     static QRect contentRect(const QRect &cell);
+    // The expander of a tree row in its cell's content rectangle, and what is left of the content after it.
+    static QRect expanderRect(const QRect &content, const DesktopTableRowTree &tree);
+    static QRect afterTreeLead(const QRect &content, const DesktopTableRowTree &tree);
+    // The content rectangle of a model cell: the tree column's starts after the row's tree lead.
+    QRect cellContent(const QRect &cell, int row, int modelColumn) const;
+    // The tool tip of a tree row's expander, empty away from it.
+    static QString expanderToolTip(const QRect &content, const DesktopTableRowTree &tree,
+                                   const QPoint &point);
     // The boxes of a row of icon actions, centred in the content rectangle.
     static QList<QRect> actionRects(const QRect &content, qsizetype count, Qt::Alignment alignment);
     static int actionAt(const QRect &content, qsizetype count, Qt::Alignment alignment, const QPoint &point);
@@ -55,6 +68,9 @@ private:
     QColor background(int row, bool hovered) const;
     void paintColumnCell(QPainter &painter, const QRect &rect, int row, int columnIndex, const QPoint &hover,
                          const DesktopTablePaintCache::Backdrop *backdrop) const;
+    QString cellToolTip(const QRect &cell, const QModelIndex &index, const QPoint &point) const;
+    QRect paintTreeLead(QPainter &painter, const QRect &content, const DesktopTableRowTree &tree,
+                        const QPoint &hover) const;
     void paintTags(QPainter &painter, const QRect &content, const QList<DesktopTableCellTag> &tags,
                    Qt::Alignment alignment) const;
     void paintActions(QPainter &painter, const QRect &content, const QList<DesktopTableCellAction> &actions,

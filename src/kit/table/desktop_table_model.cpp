@@ -50,7 +50,8 @@ void DesktopTableModel::setRows(QList<DesktopTableRowData> rows)
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const DesktopTableRowData &next = rows.at(i);
         const DesktopTableRowData &previous = m_rows.at(i);
-        if (next.cells != previous.cells || next.semanticLabel != previous.semanticLabel) {
+        if (next.cells != previous.cells || next.semanticLabel != previous.semanticLabel ||
+            next.tree != previous.tree) {
             changed.append(int(i));
         }
     }
@@ -114,6 +115,17 @@ DesktopTableCell DesktopTableModel::cellAt(int row, int columnIndex) const
     DesktopTableCell cell;
     cell.text = cellText(row, columnIndex);
     return cell;
+}
+
+void DesktopTableModel::setTreeColumn(int columnIndex)
+{
+    if (m_treeColumn == columnIndex) {
+        return;
+    }
+    m_treeColumn = columnIndex;
+    if (!m_rows.isEmpty() && columnCount() > 0) {
+        emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, columnCount() - 1));
+    }
 }
 
 void DesktopTableModel::setRowNumberStart(std::optional<qint64> start)

@@ -61,6 +61,10 @@ public:
     // The builder's cell, else the default text cell.
     DesktopTableCell cellAt(int row, int columnIndex) const;
 
+    // The column (an index into columns()) that shows each row's depth and expander; -1 in a flat list.
+    void setTreeColumn(int columnIndex);
+    int treeColumn() const { return m_treeColumn; }
+
     void setRowNumberStart(std::optional<qint64> start);
     std::optional<qint64> rowNumberStart() const { return m_rowNumberStart; }
     QString rowNumberText(int row) const;
@@ -94,6 +98,7 @@ private:
     bool m_checkbox = false;
     bool m_numbers = false;
     int m_leading = 0;
+    int m_treeColumn = -1;
     std::optional<qint64> m_rowNumberStart;
     std::optional<QString> m_selectedId;
     QSet<QString> m_checked;

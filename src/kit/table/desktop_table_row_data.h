@@ -3,6 +3,26 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+// Where a row of a tree list stands: its depth under the roots and its expander. A flat list leaves
+// it at its default, which the table never looks at.
+struct DesktopTableRowTree
+{
+    enum class Expander : quint8
+    {
+        // A leaf: the expander's width stays empty, so siblings line up.
+        None,
+        Collapsed,
+        Expanded
+    };
+
+    int depth = 0;
+    Expander expander = Expander::None;
+
+    bool hasChildren() const { return expander != Expander::None; }
+    bool isExpanded() const { return expander == Expander::Expanded; }
+    friend bool operator==(const DesktopTableRowTree &, const DesktopTableRowTree &) = default;
+};
+
 // One row of a data table: its identity and its cell texts, computed once when the page loads.
 // `cells` holds one text per column of the page's full column list (a column with a cell builder
 // still has a slot); a missing entry shows as an empty cell.
@@ -11,4 +31,5 @@ struct DesktopTableRowData
     QString id = {};
     QStringList cells = {};
     QString semanticLabel = {};
+    DesktopTableRowTree tree = {};
 };
