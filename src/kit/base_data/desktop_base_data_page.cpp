@@ -139,6 +139,7 @@ DesktopBaseDataPage::DesktopBaseDataPage(DesktopBaseDataPageDefinition definitio
     , m_definition(std::move(definition))
     , m_controller(controller)
     , m_context(context)
+    , m_core(this, context, m_definition.name)
     , m_access(std::move(access))
     , m_busy(std::move(busy))
     , m_chooser(systemSaveLocationChooser())
@@ -171,17 +172,12 @@ DesktopBaseDataPage::DesktopBaseDataPage(DesktopBaseDataPageDefinition definitio
     layout->addWidget(m_pages);
 
     connect(m_controller, &ChangeNotifier::changed, this, &DesktopBaseDataPage::onControllerChanged);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { trackFocus(now); });
-    connect(m_table, &DesktopDataTable::scrollOffsetChanged, this, [this](int offset) {
-        if (m_recordTableScroll && m_context) {
-            m_context->setTableScrollOffset(offset);
-        }
-    });
+    m_core.trackFocus([this](QWidget *now) { return focusKeyOf(now); });
 
     rebuild();
 
     if (!canRead()) {
-        m_restored = true;
+        m_core.markRestored();
         return;
     }
     const DesktopWorkspaceContextSnapshot snapshot = m_context->snapshot();
@@ -200,7 +196,7 @@ DesktopBaseDataPage::DesktopBaseDataPage(DesktopBaseDataPageDefinition definitio
             restoreList(self, snapshot.page(), restoredSize, applied, snapshot.sortColumn(),
                         snapshot.sortDirection());
         } else if (self) {
-            self->m_restored = true;
+            self->m_core.markRestored();
         }
     });
 }
@@ -221,7 +217,7 @@ DesktopBaseDataPage::~DesktopBaseDataPage()
             m_controller->closeForm();
         }
     }
-    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+    m_core.stopTrackingFocus();
     disconnect(m_export, nullptr, this, nullptr);
     m_export->drop();
 }
@@ -316,7 +312,7 @@ bool DesktopBaseDataPage::isDialogOpen() const
 
 DesktopDetailDialog *DesktopBaseDataPage::detailDialog() const
 {
-    return m_detailDialog.data();
+    return m_core.detailDialog();
 }
 
 ChangeNotifier *DesktopBaseDataPage::permissionRevision() const
@@ -355,7 +351,7 @@ void DesktopBaseDataPage::restoreView()
 {
     const DesktopWorkspaceContextSnapshot &snapshot = m_context->snapshot();
     const Filters &filters = snapshot.filters();
-    m_highlighted = snapshot.selectedRowId();
+    m_core.setHighlighted(snapshot.selectedRowId());
     if (listLayout()) {
         // Checked rows are not kept: every load clears them.
         return;
@@ -578,8 +574,8 @@ void DesktopBaseDataPage::buildBody()
         }
     });
 
-    m_table = new DesktopDataTable;
-    m_table->setObjectName(partName("-table"));
+    m_core.buildTable();
+    m_table = m_core.table();
     m_table->setFixedTrailingColumn(true);
     m_table->setMinimumTableWidth(m_definition.minimumTableWidth);
     if (m_definition.rowClickOpensDetail) {
@@ -597,9 +593,7 @@ void DesktopBaseDataPage::buildBody()
     }
     m_table->setColumns(columnDefinitions());
 
-    m_pagination = new DesktopTablePagination;
-    m_pagination->setObjectName(partName("-pagination"));
-    m_pagination->setPageSizes({10, 20, 50, 100});
+    m_pagination = m_core.pagination();
     m_pagination->setOnChanged([self](int page, int pageSize) {
         if (!self || !self->m_controller) {
             return;
@@ -678,10 +672,10 @@ QCoro::Task<void> DesktopBaseDataPage::restoreList(QPointer<DesktopBaseDataPage>
         // The stored selected row comes back only when it is on the restored page.
         const std::optional<QString> selected = self->m_context->snapshot().selectedRowId();
         if (selected && self->m_controller->rowIds().contains(*selected)) {
-            self->m_highlighted = selected;
+            self->m_core.setHighlighted(selected);
             ignoringFailure(self->m_controller->prepareForm(*selected));
         } else {
-            self->m_highlighted.reset();
+            self->m_core.setHighlighted(std::nullopt);
             self->m_controller->clearSelection(true);
             self->m_context->setSelectedRow(std::nullopt);
         }
@@ -698,21 +692,12 @@ void DesktopBaseDataPage::restoreViewState(QPointer<DesktopBaseDataPage> self)
         return;
     }
     if (self->canRead()) {
-        const DesktopWorkspaceContextSnapshot snapshot = self->m_context->snapshot();
-        QScrollBar *bar =
-            self->m_table->bodyView() ? self->m_table->bodyView()->verticalScrollBar() : nullptr;
-        const int maximum = bar ? bar->maximum() : 0;
-        self->m_table->setScrollOffset(
-            std::clamp(int(snapshot.tableScrollOffset()), 0, std::max(0, maximum)));
+        self->m_core.restoreTableScroll();
         if (const std::optional<QString> key = self->m_focusToRestore) {
-            QWidget *target = self->focusTarget(*key);
-            if (target && target->isVisible() && target->isEnabled()) {
-                target->setFocus(Qt::OtherFocusReason);
-            }
+            DesktopListCore::restoreFocus(self->focusTarget(*key), true);
         }
     }
-    self->m_recordTableScroll = true;
-    self->m_restored = true;
+    self->m_core.finishRestore();
 }
 
 // ---- the view ----
@@ -742,8 +727,8 @@ void DesktopBaseDataPage::onControllerChanged()
             }
         }
         m_selectedIds = kept;
-        if (m_highlighted && !onPage.contains(*m_highlighted)) {
-            m_highlighted.reset();
+        if (m_core.highlighted() && !onPage.contains(*m_core.highlighted())) {
+            m_core.setHighlighted(std::nullopt);
         }
     }
     rebuild();
@@ -927,7 +912,7 @@ void DesktopBaseDataPage::rebuildListTable()
     // 操作 stays at the right edge only beside a data column.
     m_table->setFixedTrailingColumn(!m_definition.toolbarTools || !m_columnState->visibleKeys().isEmpty());
     m_table->setRows(rows);
-    m_table->setSelectedId(m_highlighted);
+    m_table->setSelectedId(m_core.highlighted());
     m_table->setRowNumberStart(m_definition.rowNumbersPerPage
                                    ? qint64(1)
                                    : qint64(controller->pageNum() - 1) * controller->pageSize() + 1);
@@ -1009,7 +994,7 @@ void DesktopBaseDataPage::rebuildTable()
     const QList<DesktopTableRowData> rows =
         m_definition.rows ? m_definition.rows() : QList<DesktopTableRowData>();
     m_table->setRows(rows);
-    m_table->setSelectedId(m_highlighted);
+    m_table->setSelectedId(m_core.highlighted());
     m_table->setRowNumberStart(qint64(controller->pageNum() - 1) * controller->pageSize() + 1);
 
     m_table->setSelection(pageSelection(ready && selectable()));
@@ -1188,14 +1173,16 @@ void DesktopBaseDataPage::save()
         filters.insert(selectedIdsKey, selectionText(m_selectedIds));
     }
     const DesktopWorkspaceContextSnapshot snapshot = m_context->snapshot();
-    const bool tableShown = m_recordTableScroll && canRead() && m_body->currentWidget() == m_tablePanel;
+    const bool tableShown =
+        m_core.recordsTableScroll() && canRead() && m_body->currentWidget() == m_tablePanel;
     DesktopWorkspaceContextSnapshot::Changes changes;
     changes.filters = filters;
     changes.page = m_controller->pageNum();
     changes.sortColumn = m_controller->sortColumn();
     changes.sortDirection = m_controller->sortDirection();
     // A failed list leaves the stored selection as it was.
-    changes.selectedRowId = listLayout() && m_controller->error() ? snapshot.selectedRowId() : m_highlighted;
+    changes.selectedRowId =
+        listLayout() && m_controller->error() ? snapshot.selectedRowId() : m_core.highlighted();
     changes.tableScrollOffset = tableShown ? double(m_table->scrollOffset()) : snapshot.tableScrollOffset();
     m_context->update(snapshot.copyWith(changes));
 }
@@ -1203,8 +1190,7 @@ void DesktopBaseDataPage::save()
 void DesktopBaseDataPage::clearSelectionAndHighlight()
 {
     m_selectedIds.clear();
-    m_highlighted.reset();
-    m_table->setSelectedId(std::nullopt);
+    m_core.highlight(std::nullopt, false);
 }
 
 QWidget *DesktopBaseDataPage::focusTarget(const QString &key) const
@@ -1224,27 +1210,26 @@ QWidget *DesktopBaseDataPage::focusTarget(const QString &key) const
     return nullptr;
 }
 
-void DesktopBaseDataPage::trackFocus(QWidget *now)
+std::optional<QString> DesktopBaseDataPage::focusKeyOf(QWidget *now) const
 {
-    if (!now || !m_context || !isAncestorOf(now)) {
-        return;
+    if (!isAncestorOf(now)) {
+        return std::nullopt;
     }
-    if (const std::optional<QString> key = m_filterBar.focusKeyOf(now)) {
-        m_context->setFocusedElement(*key);
-        return;
+    if (std::optional<QString> key = m_filterBar.focusKeyOf(now)) {
+        return key;
     }
     // The list tool bar layout keeps only a filter's focus.
     if (listLayout()) {
-        return;
+        return std::nullopt;
     }
     for (const QString &key :
          {refreshFocus, exportFocus, createFocus, editFocus, deleteFocus, searchFocus, resetFocus}) {
         QWidget *area = focusTarget(key);
         if (area && (area == now || area->isAncestorOf(now))) {
-            m_context->setFocusedElement(key);
-            return;
+            return key;
         }
     }
+    return std::nullopt;
 }
 
 // ---- actions ----
@@ -1342,7 +1327,7 @@ void DesktopBaseDataPage::openDetail(const QString &id)
     if (!m_controller || !canRead() || m_dialog || id.isEmpty()) {
         return;
     }
-    if (listLayout() ? (m_detailOpen || m_editOpening) : m_controller->isMutating()) {
+    if (listLayout() ? (m_core.isDetailOpen() || m_editOpening) : m_controller->isMutating()) {
         return;
     }
     runDetail(this, id);
@@ -1350,76 +1335,53 @@ void DesktopBaseDataPage::openDetail(const QString &id)
 
 QCoro::Task<void> DesktopBaseDataPage::runDetail(QPointer<DesktopBaseDataPage> self, QString id)
 {
-    self->m_highlighted = id;
-    self->m_table->setSelectedId(id);
-    const quint64 generation = ++self->m_detailGeneration;
+    DesktopListCore &core = self->m_core;
+    core.highlight(id, false);
+    core.nextDetailGeneration();
+    const DesktopWorkspaceContextSnapshot snapshot = self->m_context->snapshot();
     if (self->listLayout()) {
         // Back to where this record's detail was left, else from the top.
-        const DesktopWorkspaceContextSnapshot snapshot = self->m_context->snapshot();
-        self->m_detailOpen = true;
-        self->m_detailScrollTarget = snapshot.selectedRowId() == id ? snapshot.detailScrollOffset() : 0;
+        const double offset = snapshot.selectedRowId() == id ? snapshot.detailScrollOffset() : 0;
         self->m_context->setSelectedRow(id);
-        self->m_context->setDetailScrollOffset(self->m_detailScrollTarget);
+        core.openDetailAt(offset);
     } else if (self->m_detailId == id) {
-        self->m_detailScrollTarget = self->m_context->snapshot().detailScrollOffset();
+        core.setDetailScrollTarget(snapshot.detailScrollOffset());
     } else {
-        self->m_detailScrollTarget = 0;
+        core.setDetailScrollTarget(0);
         self->m_context->setDetailScrollOffset(0);
     }
     self->m_detailId = id;
-    self->m_detailContentShown = false;
-    QPointer<DesktopBaseDataControllerBase> controller = self->m_controller;
-    ignoringFailure(controller->prepareForm(id));
+    core.stopRecordingDetailScroll();
+    ignoringFailure(self->m_controller->prepareForm(id));
 
-    DesktopBaseDataPage *page = self.data();
-    // Named before the co_await: GCC 12 destroys a capturing lambda written inside the expression twice.
-    const DesktopModalStack::Builder build = [page, id](DesktopModalRoute *route) -> QWidget * {
-        auto *dialog = new DesktopDetailDialog(page->m_definition.texts.detailTitle);
-        dialog->setObjectName(page->partName("-detail-dialog"));
-        dialog->setDialogWidth(page->m_definition.detailWidth);
-        dialog->setCloseLabel(page->m_definition.texts.detailClose);
-        QPointer<DesktopModalRoute> guardedRoute(route);
-        dialog->setOnClose([guardedRoute] {
-            if (guardedRoute) {
-                guardedRoute->close();
-            }
-        });
-        QPointer<DesktopBaseDataPage> guardedPage(page);
-        dialog->setOnRetry([guardedPage, id] {
-            if (guardedPage && guardedPage->canRead() && guardedPage->m_controller) {
-                guardedPage->m_detailContentShown = false;
-                ignoringFailure(guardedPage->m_controller->prepareForm(id));
-            }
-        });
-        connect(dialog->contentScrollArea()->verticalScrollBar(), &QScrollBar::valueChanged, dialog,
-                [guardedPage](int value) {
-                    if (guardedPage && guardedPage->m_detailContentShown && guardedPage->m_context) {
-                        guardedPage->m_context->setDetailScrollOffset(value);
-                    }
-                });
-        connect(page->m_permissions, &ChangeNotifier::changed, dialog, [guardedPage] {
-            if (guardedPage) {
-                guardedPage->syncDetailDialog();
-            }
-        });
-        page->m_dialog = route;
-        page->m_detailDialog = dialog;
-        page->syncDetailDialog();
-        return dialog;
-    };
-    QCoro::Task<std::optional<bool>> shown = showDesktopModalDialog<bool>(page, build);
+    const DesktopBaseDataPageDefinition &definition = self->m_definition;
+    QCoro::Task<void> shown =
+        core.showDetail({definition.texts.detailTitle,
+                         self->partName("-detail-dialog"),
+                         definition.detailWidth,
+                         std::nullopt,
+                         definition.texts.detailClose,
+                         {},
+                         [self, id] {
+                             if (self && self->canRead() && self->m_controller) {
+                                 self->m_core.stopRecordingDetailScroll();
+                                 ignoringFailure(self->m_controller->prepareForm(id));
+                             }
+                         },
+                         [self](DesktopDetailDialog *dialog, DesktopModalRoute *route) {
+                             connect(self->m_permissions, &ChangeNotifier::changed, dialog, [self] {
+                                 if (self) {
+                                     self->syncDetailDialog();
+                                 }
+                             });
+                             self->m_dialog = route;
+                             self->syncDetailDialog();
+                         }});
     co_await std::move(shown);
     if (!self) {
         co_return;
     }
     self->m_dialog = nullptr;
-    self->m_detailDialog = nullptr;
-    self->m_detailContentShown = false;
-    if (self->m_detailGeneration == generation) {
-        // A late detail no longer scrolls a dialog that is gone.
-        ++self->m_detailGeneration;
-    }
-    self->m_detailOpen = false;
     // The list tool bar layout keeps the record selected for the table and the page state.
     if (self->m_controller && !self->listLayout()) {
         self->m_controller->closeForm();
@@ -1429,7 +1391,7 @@ QCoro::Task<void> DesktopBaseDataPage::runDetail(QPointer<DesktopBaseDataPage> s
 
 void DesktopBaseDataPage::syncDetailDialog()
 {
-    DesktopDetailDialog *dialog = m_detailDialog;
+    DesktopDetailDialog *dialog = m_core.detailDialog();
     if (!dialog || !m_controller) {
         return;
     }
@@ -1438,23 +1400,12 @@ void DesktopBaseDataPage::syncDetailDialog()
         dialog->setState(DesktopDetailDialogState::Forbidden);
         return;
     }
-    if (m_controller->isFormLoading()) {
-        dialog->setMessage(std::nullopt);
-        dialog->setState(DesktopDetailDialogState::Loading);
-        return;
-    }
-    if (const std::optional<QString> &error = m_controller->formError()) {
-        dialog->setMessage(*error);
-        dialog->setState(DesktopDetailDialogState::Error);
-        return;
-    }
-    if (!m_controller->hasForm()) {
-        dialog->setMessage(std::nullopt);
-        dialog->setState(DesktopDetailDialogState::Empty);
+    if (!m_core.showDetailProgress(m_controller->isFormLoading(), m_controller->formError(),
+                                   m_controller->hasForm())) {
         return;
     }
     dialog->setMessage(std::nullopt);
-    if (!m_detailContentShown) {
+    if (!m_core.recordsDetailScroll()) {
         QWidget *fields = nullptr;
         if (m_definition.detailContent) {
             fields = m_definition.detailContent();
@@ -1467,17 +1418,8 @@ void DesktopBaseDataPage::syncDetailDialog()
         dialog->setContent(fields);
         dialog->setState(DesktopDetailDialogState::Content);
         // Back to where this record was left, once the fields are laid out.
-        QPointer<DesktopBaseDataPage> self(this);
         QPointer<DesktopDetailDialog> guarded(dialog);
-        const double target = m_detailScrollTarget;
-        QTimer::singleShot(0, this, [self, guarded, target] {
-            if (!self || !guarded) {
-                return;
-            }
-            QScrollBar *bar = guarded->contentScrollArea()->verticalScrollBar();
-            bar->setValue(std::clamp(int(target), 0, std::max(0, bar->maximum())));
-            self->m_detailContentShown = true;
-        });
+        m_core.scrollDetailBackAfterFrame([guarded] { return !guarded.isNull(); });
         return;
     }
     dialog->setState(DesktopDetailDialogState::Content);
@@ -1523,7 +1465,7 @@ QCoro::Task<void> DesktopBaseDataPage::runEdit(QPointer<DesktopBaseDataPage> sel
 {
     QPointer<DesktopBaseDataControllerBase> controller = self->m_controller;
     self->m_editOpening = true;
-    self->m_highlighted = id;
+    self->m_core.setHighlighted(id);
     self->rebuild();
     co_await ignoringFailure(controller->prepareForm(id));
     if (!self) {

@@ -2,6 +2,7 @@
 
 #include "core/files/desktop_file_choosers.h"
 #include "kit/base_data/desktop_base_data_page_definition.h"
+#include "kit/list/desktop_list_core.h"
 #include "kit/list/desktop_list_filter_bar.h"
 #include "kit/table/desktop_table_column.h"
 
@@ -70,9 +71,9 @@ public:
     bool canExport() const;
 
     const QSet<QString> &selectedIds() const { return m_selectedIds; }
-    const std::optional<QString> &highlightedRow() const { return m_highlighted; }
+    const std::optional<QString> &highlightedRow() const { return m_core.highlighted(); }
     // True once the first apply after the page was built has finished and its view state is back.
-    bool isRestored() const { return m_restored; }
+    bool isRestored() const { return m_core.isRestored(); }
     bool isDialogOpen() const;
     DesktopBaseDataExport *exportRun() const { return m_export; }
     DesktopDataTable *table() const { return m_table; }
@@ -141,7 +142,7 @@ private:
 
     void save();
     void clearSelectionAndHighlight();
-    void trackFocus(QWidget *now);
+    std::optional<QString> focusKeyOf(QWidget *now) const;
     QWidget *focusTarget(const QString &key) const;
     void accessChangedAfterFrame(DesktopBaseDataAccess before);
     void applyFromPage(std::function<QCoro::Task<void>()> apply);
@@ -167,6 +168,7 @@ private:
     DesktopBaseDataPageDefinition m_definition;
     QPointer<DesktopBaseDataControllerBase> m_controller;
     QPointer<DesktopWorkspaceContextController> m_context;
+    DesktopListCore m_core;
     DesktopBaseDataAccess m_access;
     BusyCallback m_busy;
     DesktopSaveLocationChooser m_chooser;
@@ -176,18 +178,11 @@ private:
     // View state.
     std::optional<QString> m_detailId;
     QSet<QString> m_selectedIds;
-    std::optional<QString> m_highlighted;
     QPointer<DesktopModalRoute> m_dialog;
     bool m_reportedBusy = false;
-    double m_detailScrollTarget = 0;
-    bool m_detailContentShown = false;
-    bool m_recordTableScroll = false;
-    bool m_restored = false;
     std::optional<QString> m_focusToRestore;
     QString m_columnsSignature;
     bool m_editOpening = false;
-    bool m_detailOpen = false;
-    quint64 m_detailGeneration = 0;
     bool m_sawLoading = false;
 
     // Widgets.
@@ -218,7 +213,6 @@ private:
     DesktopButton *m_selectAllButton = nullptr;
     DesktopDataTable *m_table = nullptr;
     DesktopTablePagination *m_pagination = nullptr;
-    QPointer<DesktopDetailDialog> m_detailDialog;
 
     // List tool bar layout.
     DesktopListToolbar *m_toolbar = nullptr;

@@ -142,23 +142,6 @@ QRect detailLinkRect(const QRect &content, const QString &text)
                  size);
 }
 
-// The text of the action's failure (the list text form), or none once it ran to its end: what a
-// tool-bar or row action shows when it fails.
-QCoro::Task<std::optional<QString>> failureTextOf(std::function<QCoro::Task<void>()> action)
-{
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<void> running = action();
-        co_await std::move(running);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        co_return failureListText(failure);
-    }
-    co_return std::nullopt;
-}
-
 bool holdsAnything(const DesktopWorkspaceContextSnapshot &snapshot)
 {
     return !snapshot.filters().isEmpty() || snapshot.page() != 1 || !snapshot.sortColumn().isEmpty() ||
@@ -175,6 +158,7 @@ DesktopListPage::DesktopListPage(DesktopListPageDefinition definition, DesktopLi
     , m_definition(std::move(definition))
     , m_controller(controller)
     , m_context(context)
+    , m_core(this, context, m_definition.name)
     , m_actions(std::move(actions))
     , m_chooser(systemSaveLocationChooser())
 {
@@ -245,12 +229,7 @@ DesktopListPage::DesktopListPage(DesktopListPageDefinition definition, DesktopLi
     }
     layout->addWidget(page);
 
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { trackFocus(now); });
-    connect(m_table, &DesktopDataTable::scrollOffsetChanged, this, [this](int offset) {
-        if (m_recordTableScroll && m_context) {
-            m_context->setTableScrollOffset(offset);
-        }
-    });
+    m_core.trackFocus([this](QWidget *now) { return m_filterBar.focusKeyOf(now); });
 
     rebuild();
 
@@ -278,7 +257,7 @@ DesktopListPage::~DesktopListPage()
     if (m_controller) {
         disconnect(m_controller, nullptr, this, nullptr);
     }
-    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+    m_core.stopTrackingFocus();
     // The dialogs live in the window's overlay, not in the page.
     if (m_deleteRoute) {
         m_deleteRoute->close();
@@ -286,8 +265,8 @@ DesktopListPage::~DesktopListPage()
     if (m_rowActionRoute) {
         m_rowActionRoute->close();
     }
-    if (m_detailRoute) {
-        m_detailRoute->close();
+    if (DesktopModalRoute *route = m_core.detailRoute()) {
+        route->close();
     }
 }
 
@@ -435,7 +414,7 @@ void DesktopListPage::recordChecks(const QSet<QString> &ticked)
 
 DesktopDetailDialog *DesktopListPage::detailDialog() const
 {
-    return m_detailDialog.data();
+    return m_core.detailDialog();
 }
 
 bool DesktopListPage::isExporting() const
@@ -709,8 +688,8 @@ void DesktopListPage::buildToolbar()
 
 void DesktopListPage::buildTable()
 {
-    m_table = new DesktopDataTable;
-    m_table->setObjectName(partName("-table"));
+    m_core.buildTable();
+    m_table = m_core.table();
     m_table->setRowNumberWidth(m_definition.rowNumberWidth);
     m_table->setFixedTrailingColumn(m_definition.actionsColumn);
     m_table->setOnSelect([this](const DesktopTableRowData &row) { tapRow(row.id); });
@@ -724,9 +703,7 @@ void DesktopListPage::buildTable()
         m_table->setEmptyLabel(m_definition.emptyLabel);
     }
 
-    m_pagination = new DesktopTablePagination;
-    m_pagination->setObjectName(partName("-pagination"));
-    m_pagination->setPageSizes({10, 20, 50, 100});
+    m_pagination = m_core.pagination();
     m_pagination->setOnChanged([this](int page, int pageSize) { changePage(page, pageSize); });
 
     const bool toolbar = !m_definition.actionsBesideSearch;
@@ -801,8 +778,7 @@ QCoro::Task<void> DesktopListPage::restoreList(QPointer<DesktopListPage> self, b
         self->save();
     }
     if (!heldAnything) {
-        self->m_recordTableScroll = true;
-        self->m_restored = true;
+        self->m_core.finishRestore();
         co_return;
     }
     QTimer::singleShot(0, self, [self] { restoreViewState(self); });
@@ -826,9 +802,7 @@ void DesktopListPage::restoreViewState(QPointer<DesktopListPage> self)
         return;
     }
     const DesktopWorkspaceContextSnapshot snapshot = self->m_context->snapshot();
-    QScrollBar *bar = self->m_table->bodyView() ? self->m_table->bodyView()->verticalScrollBar() : nullptr;
-    const int maximum = bar ? bar->maximum() : 0;
-    self->m_table->setScrollOffset(std::clamp(int(snapshot.tableScrollOffset()), 0, std::max(0, maximum)));
+    self->m_core.restoreTableScroll();
     if (!self->m_controller->error()) {
         std::optional<QString> highlighted;
         if (const std::optional<QString> &stored = snapshot.selectedRowId()) {
@@ -836,19 +810,14 @@ void DesktopListPage::restoreViewState(QPointer<DesktopListPage> self)
                 highlighted = stored;
             }
         }
-        self->m_highlighted = highlighted;
-        self->m_table->setSelectedId(highlighted);
-        self->m_context->setSelectedRow(highlighted);
+        self->m_core.highlight(highlighted);
         // Tool-bar actions on the current row follow it.
         self->rebuildToolbar();
     }
     if (const std::optional<QString> &focus = snapshot.focusedElementKey()) {
-        if (QWidget *target = self->m_filterBar.focusTarget(*focus)) {
-            target->setFocus(Qt::OtherFocusReason);
-        }
+        DesktopListCore::restoreFocus(self->m_filterBar.focusTarget(*focus), false);
     }
-    self->m_recordTableScroll = true;
-    self->m_restored = true;
+    self->m_core.finishRestore();
 }
 
 // ---- the view ----
@@ -908,7 +877,7 @@ void DesktopListPage::rebuild()
     m_checkOrder.removeIf([&ticked](const QString &id) { return !ticked.contains(id); });
     rebuildColumns();
     m_table->setRows(m_definition.rows());
-    m_table->setSelectedId(m_highlighted);
+    m_table->setSelectedId(m_core.highlighted());
     const qint64 firstRow = qint64(m_controller->pageNum() - 1) * m_controller->pageSize() + 1;
     m_table->setRowNumberStart(m_definition.rowNumberWidth > 0 ? std::optional<qint64>(firstRow)
                                                                : std::nullopt);
@@ -1300,21 +1269,7 @@ void DesktopListPage::save()
 
 void DesktopListPage::clearHighlight()
 {
-    m_highlighted.reset();
-    m_table->setSelectedId(std::nullopt);
-    if (m_context) {
-        m_context->setSelectedRow(std::nullopt);
-    }
-}
-
-void DesktopListPage::trackFocus(QWidget *now)
-{
-    if (!now || !m_context) {
-        return;
-    }
-    if (const std::optional<QString> key = m_filterBar.focusKeyOf(now)) {
-        m_context->setFocusedElement(*key);
-    }
+    m_core.highlight(std::nullopt);
 }
 
 void DesktopListPage::clearSelectFocus(const QString &key)
@@ -1370,9 +1325,7 @@ void DesktopListPage::reset()
     clearFilterFocus();
     const DesktopListFilterSpec &spec = m_definition.filters;
     m_filterBar.clear();
-    m_highlighted.reset();
-    m_table->setSelectedId(std::nullopt);
-    m_context->setSelectedRow(std::nullopt);
+    m_core.highlight(std::nullopt);
     // The reset query is in place before its load is awaited.
     const std::optional<int> keptPageSize =
         spec.resetKeepsPageSize ? std::optional<int>(m_controller->pageSize()) : std::nullopt;
@@ -1522,20 +1475,19 @@ void DesktopListPage::tapRow(const QString &id)
     if (id.isEmpty()) {
         return;
     }
-    if (m_definition.rowTap == RowTap::toggleHighlight && m_highlighted == id) {
+    if (m_definition.rowTap == RowTap::toggleHighlight && m_core.highlighted() == id) {
         clearHighlight();
     } else {
-        m_highlighted = id;
-        m_table->setSelectedId(m_highlighted);
-        m_context->setSelectedRow(id);
+        m_core.highlight(id);
     }
     rebuildToolbar();
 }
 
 std::optional<QString> DesktopListPage::currentRow() const
 {
-    if (m_highlighted && m_controller && m_controller->hasRow(*m_highlighted)) {
-        return m_highlighted;
+    const std::optional<QString> &highlighted = m_core.highlighted();
+    if (highlighted && m_controller && m_controller->hasRow(*highlighted)) {
+        return highlighted;
     }
     return std::nullopt;
 }
@@ -1620,7 +1572,7 @@ void DesktopListPage::runRowLink(const QString &id, const QString &key)
 
 void DesktopListPage::openDetail(const QString &id)
 {
-    if (!m_definition.opensDetail || m_detailOpen || id.isEmpty() || detailHeld()) {
+    if (!m_definition.opensDetail || m_core.isDetailOpen() || id.isEmpty() || detailHeld()) {
         return;
     }
     if (m_definition.detail.open) {
@@ -1634,58 +1586,28 @@ void DesktopListPage::openDetail(const QString &id)
 
 QCoro::Task<void> DesktopListPage::runDetail(QPointer<DesktopListPage> self, QString id)
 {
-    self->m_detailOpen = true;
     const DesktopWorkspaceContextSnapshot &snapshot = self->m_context->snapshot();
-    const double offset = snapshot.selectedRowId() == id ? snapshot.detailScrollOffset() : 0;
-    self->m_detailScrollTarget = offset;
-    self->m_recordDetailScroll = false;
-    self->m_context->setDetailScrollOffset(offset);
+    self->m_core.openDetailAt(snapshot.selectedRowId() == id ? snapshot.detailScrollOffset() : 0);
     self->startDetailLoad(id);
     self->save();
 
-    DesktopListPage *page = self.data();
-    // Named before the co_await: GCC 12 destroys a capturing lambda written inside the expression twice.
-    const auto build = [page](DesktopModalRoute *route) -> QWidget * {
-        const DesktopListPageDefinition::Detail &spec = page->m_definition.detail;
-        auto *dialog = new DesktopDetailDialog(spec.title);
-        dialog->setObjectName(spec.objectName);
-        dialog->setDialogWidth(spec.width);
-        dialog->setDialogHeight(spec.height);
-        dialog->setCloseLabel(QStringLiteral("关闭"));
-        QPointer<DesktopModalRoute> guardedRoute(route);
-        QPointer<DesktopListPage> guardedPage(page);
-        dialog->setOnClose([guardedRoute, guardedPage] {
-            if (guardedRoute && !(guardedPage && guardedPage->detailHeld())) {
-                guardedRoute->close();
-            }
-        });
-        dialog->setOnRetry([guardedPage] {
-            if (guardedPage && guardedPage->m_highlighted) {
-                guardedPage->startDetailLoad(*guardedPage->m_highlighted);
-            }
-        });
-        connect(dialog->contentScrollArea()->verticalScrollBar(), &QScrollBar::valueChanged, dialog,
-                [guardedPage](int value) {
-                    if (guardedPage && guardedPage->m_recordDetailScroll && guardedPage->m_context) {
-                        guardedPage->m_context->setDetailScrollOffset(value);
-                    }
-                });
-        page->m_detailDialog = dialog;
-        page->m_detailRoute = route;
-        page->m_detailContentId.reset();
-        page->syncDetailDialog();
-        return dialog;
-    };
-    auto shown = showDesktopModalDialog<bool>(page, build);
-    co_await shown;
+    const DesktopListPageDefinition::Detail &spec = self->m_definition.detail;
+    QCoro::Task<void> shown =
+        self->m_core.showDetail({spec.title, spec.objectName, spec.width, spec.height, QStringLiteral("关闭"),
+                                 [self] { return self && self->detailHeld(); },
+                                 [self] {
+                                     if (self && self->m_core.highlighted()) {
+                                         self->startDetailLoad(*self->m_core.highlighted());
+                                     }
+                                 },
+                                 [self](DesktopDetailDialog *, DesktopModalRoute *) {
+                                     self->m_detailContentId.reset();
+                                     self->syncDetailDialog();
+                                 }});
+    co_await std::move(shown);
     if (!self) {
         co_return;
     }
-    self->m_detailOpen = false;
-    ++self->m_detailGeneration;
-    self->m_recordDetailScroll = false;
-    self->m_detailDialog = nullptr;
-    self->m_detailRoute = nullptr;
     self->m_detailContentId.reset();
     if (self->m_definition.detail.closed) {
         self->m_definition.detail.closed();
@@ -1694,10 +1616,8 @@ QCoro::Task<void> DesktopListPage::runDetail(QPointer<DesktopListPage> self, QSt
 
 void DesktopListPage::startDetailLoad(const QString &id)
 {
-    const quint64 generation = ++m_detailGeneration;
-    m_highlighted = id;
-    m_table->setSelectedId(m_highlighted);
-    m_context->setSelectedRow(id);
+    const quint64 generation = m_core.nextDetailGeneration();
+    m_core.highlight(id);
     runDetailLoad(this, id, generation);
 }
 
@@ -1709,47 +1629,25 @@ QCoro::Task<void> DesktopListPage::runDetailLoad(QPointer<DesktopListPage> self,
     if (!self || !controller) {
         co_return;
     }
-    const auto current = [self, generation] {
-        return self && self->m_detailOpen && self->m_detailGeneration == generation;
-    };
+    const auto current = [self, generation] { return self && self->m_core.isCurrentDetail(generation); };
     if (!current()) {
         co_return;
     }
     if (!controller->detailError() && self->m_definition.detail.loaded) {
         self->m_definition.detail.loaded(id);
     }
-    QTimer::singleShot(0, self, [self, current] {
-        if (!current()) {
-            return;
-        }
-        if (self->m_detailDialog) {
-            QScrollBar *bar = self->m_detailDialog->contentScrollArea()->verticalScrollBar();
-            bar->setValue(std::clamp(int(self->m_detailScrollTarget), 0, std::max(0, bar->maximum())));
-        }
-        self->m_recordDetailScroll = true;
-    });
+    self->m_core.scrollDetailBackAfterFrame(current);
 }
 
 void DesktopListPage::syncDetailDialog()
 {
-    DesktopDetailDialog *dialog = m_detailDialog;
+    DesktopDetailDialog *dialog = m_core.detailDialog();
     if (!dialog || !m_controller) {
         return;
     }
-    if (m_controller->isDetailLoading()) {
-        dialog->setMessage(std::nullopt);
-        dialog->setState(DesktopDetailDialogState::Loading);
-        return;
-    }
-    if (const std::optional<QString> &error = m_controller->detailError()) {
-        dialog->setMessage(*error);
-        dialog->setState(DesktopDetailDialogState::Error);
-        return;
-    }
     const std::optional<QString> shown = m_controller->detailId();
-    if (!shown) {
-        dialog->setMessage(std::nullopt);
-        dialog->setState(DesktopDetailDialogState::Empty);
+    if (!m_core.showDetailProgress(m_controller->isDetailLoading(), m_controller->detailError(),
+                                   shown.has_value())) {
         return;
     }
     const QString contentKey = m_definition.detail.contentKey ? m_definition.detail.contentKey() : QString();
@@ -1807,8 +1705,8 @@ void DesktopListPage::syncDetailActions(DesktopDetailDialog *dialog)
                         return;
                     }
                     const auto callback = self->m_actions.edit;
-                    if (self->m_detailRoute) {
-                        self->m_detailRoute->close();
+                    if (DesktopModalRoute *route = self->m_core.detailRoute()) {
+                        route->close();
                     }
                     callback(*id, DesktopListEditSource::detail);
                 });
@@ -1895,7 +1793,7 @@ QCoro::Task<void> DesktopListPage::runToolbarAction(QPointer<DesktopListPage> se
     }
     self->m_runningToolbarActions.insert(index);
     self->rebuildToolbar();
-    QCoro::Task<std::optional<QString>> running = failureTextOf(action.run);
+    QCoro::Task<std::optional<QString>> running = DesktopListCore::failureTextOf(action.run);
     const std::optional<QString> failure = co_await std::move(running);
     if (!self) {
         co_return;
@@ -1912,7 +1810,8 @@ QCoro::Task<void> DesktopListPage::runRowAction(QPointer<DesktopListPage> self, 
     const DesktopListPageDefinition::RowAction &action = self->m_definition.rowActions[index];
     if (!action.question) {
         const auto run = action.run;
-        QCoro::Task<std::optional<QString>> running = failureTextOf([run, id] { return run(id); });
+        QCoro::Task<std::optional<QString>> running =
+            DesktopListCore::failureTextOf([run, id] { return run(id); });
         const std::optional<QString> failure = co_await std::move(running);
         if (self && failure) {
             DesktopToast::showError(self, *failure);
@@ -1932,14 +1831,9 @@ QCoro::Task<void> DesktopListPage::runRowAction(QPointer<DesktopListPage> self, 
                                        action.confirmLabel,
                                        action.tone};
     DesktopListPage *page = self.data();
-    // Named before the co_await: GCC 12 destroys a capturing lambda written inside the expression
-    // twice.
-    const auto build = [page, question](DesktopModalRoute *route) -> QWidget * {
-        page->m_rowActionRoute = route;
-        return question.build(route);
-    };
-    auto shown = showDesktopModalDialog<bool>(page, build);
-    co_await shown;
+    QCoro::Task<void> asked = DesktopListCore::ask(
+        page, question, [page](DesktopModalRoute *route) { page->m_rowActionRoute = route; });
+    co_await std::move(asked);
     if (self) {
         self->m_rowActionRoute = nullptr;
     }
@@ -1961,8 +1855,8 @@ QCoro::Task<void> DesktopListPage::runDetailAction(QPointer<DesktopListPage> sel
     }
     if (failure) {
         DesktopToast::showError(self, failureListText(failure));
-    } else if (closes && self->m_detailRoute) {
-        self->m_detailRoute->close();
+    } else if (closes && self->m_core.detailRoute()) {
+        self->m_core.detailRoute()->close();
     }
 }
 
@@ -1971,7 +1865,8 @@ QCoro::Task<std::optional<QString>> DesktopListPage::runAskedRowAction(QPointer<
 {
     QPointer<DesktopModalRoute> route = self->m_rowActionRoute;
     const auto run = self->m_definition.rowActions[index].run;
-    QCoro::Task<std::optional<QString>> running = failureTextOf([run, id] { return run(id); });
+    QCoro::Task<std::optional<QString>> running =
+        DesktopListCore::failureTextOf([run, id] { return run(id); });
     const std::optional<QString> failure = co_await std::move(running);
     if (failure) {
         co_return failure;
@@ -2019,22 +1914,17 @@ QCoro::Task<void> DesktopListPage::runDeleteConfirmation(QPointer<DesktopListPag
         [self] { return self && self->m_actions.mayDelete; },
         [self, ids, single] { return runDelete(self, ids, single); }, true);
     DesktopListPage *page = self.data();
-    // Named before the co_await: GCC 12 destroys a capturing lambda written inside the expression
-    // twice.
-    const auto build = [page, question](DesktopModalRoute *route) -> QWidget * {
-        page->m_deleteRoute = route;
-        return question.build(route);
-    };
-    auto shown = showDesktopModalDialog<bool>(page, build);
-    co_await shown;
+    QCoro::Task<void> asked = DesktopListCore::ask(
+        page, question, [page](DesktopModalRoute *route) { page->m_deleteRoute = route; });
+    co_await std::move(asked);
     if (!self) {
         co_return;
     }
     self->m_deleteDialogOpen = false;
     self->m_deleteRoute = nullptr;
     // A successful delete of the shown record clears the controller's detail.
-    if (single && self->m_detailRoute && self->m_controller && !self->m_controller->detailId()) {
-        self->m_detailRoute->close();
+    if (single && self->m_core.detailRoute() && self->m_controller && !self->m_controller->detailId()) {
+        self->m_core.detailRoute()->close();
     }
 }
 
@@ -2057,7 +1947,7 @@ QCoro::Task<std::optional<QString>> DesktopListPage::runDelete(QPointer<DesktopL
         co_return failureListText(failure);
     }
     if (self) {
-        self->m_highlighted.reset();
+        self->m_core.setHighlighted(std::nullopt);
         if (self->m_controller) {
             self->m_controller->clearSelection();
         }

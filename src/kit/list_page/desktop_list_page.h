@@ -2,6 +2,7 @@
 
 #include "core/files/desktop_file_savers.h"
 #include "core/time/desktop_time_scope.h"
+#include "kit/list/desktop_list_core.h"
 #include "kit/list/desktop_list_filter_bar.h"
 #include "kit/list/desktop_list_row_links.h"
 #include "kit/list_page/desktop_list_page_definition.h"
@@ -77,15 +78,15 @@ public:
     // for a list with a range filter, "beginTime" and "endTime" of the chosen range (empty: none).
     StoredFilters draftFilters() const;
     const QStringList &visibleColumns() const;
-    const std::optional<QString> &highlightedRow() const { return m_highlighted; }
+    const std::optional<QString> &highlightedRow() const { return m_core.highlighted(); }
     const QSet<QString> &selectedIds() const;
     // The ticked ids in the order they were ticked.
     QStringList checkOrder() const;
     bool filtersShown() const { return m_filtersShown; }
-    bool isDetailOpen() const { return m_detailOpen; }
+    bool isDetailOpen() const { return m_core.isDetailOpen(); }
     bool isExporting() const;
     // True once the first load after the page was built has finished and its view state is back.
-    bool isRestored() const { return m_restored; }
+    bool isRestored() const { return m_core.isRestored(); }
 
     DesktopDataTable *table() const { return m_table; }
     DesktopTimeScopeFilter *timeScopeFilter() const;
@@ -178,7 +179,6 @@ private:
     // Saving to the context.
     void save();
     void clearHighlight();
-    void trackFocus(QWidget *now);
     void clearFilterFocus();
 
     // Actions.
@@ -222,6 +222,7 @@ private:
     DesktopListPageDefinition m_definition;
     QPointer<DesktopListControllerBase> m_controller;
     QPointer<DesktopWorkspaceContextController> m_context;
+    DesktopListCore m_core;
     DesktopListPageActions m_actions;
     DesktopSaveLocationChooser m_chooser;
 
@@ -230,13 +231,6 @@ private:
     // The applied range when the page was built, for a reset that goes back to it.
     std::optional<QString> m_openingBegin;
     std::optional<QString> m_openingEnd;
-    std::optional<QString> m_highlighted;
-    bool m_detailOpen = false;
-    quint64 m_detailGeneration = 0;
-    double m_detailScrollTarget = 0;
-    bool m_recordDetailScroll = false;
-    bool m_recordTableScroll = false;
-    bool m_restored = false;
     bool m_deleteDialogOpen = false;
 
     // Widgets.
@@ -277,8 +271,6 @@ private:
     DesktopTableColumnState *m_columns = nullptr;
     DesktopTablePagination *m_pagination = nullptr;
     DesktopListTableBody *m_body = nullptr;
-    QPointer<DesktopDetailDialog> m_detailDialog;
-    QPointer<DesktopModalRoute> m_detailRoute;
     QPointer<DesktopModalRoute> m_deleteRoute;
     QPointer<DesktopModalRoute> m_rowActionRoute;
     QPointer<DesktopButton> m_detailEditButton;
