@@ -6,6 +6,7 @@
 #include "core/errors.h"
 #include "core/json.h"
 #include "core/workspace/desktop_workspace_context_controller.h"
+#include "kit/base_data/desktop_base_data_delete_question.h"
 #include "kit/base_data/desktop_base_data_form_dialog.h"
 #include "kit/detail/desktop_detail_dialog.h"
 #include "kit/detail/desktop_detail_fields.h"
@@ -37,8 +38,6 @@
 #include "kit/table/desktop_table_text_actions.h"
 #include "kit/table/desktop_tag_cell.h"
 
-#include <QtCore/QJsonArray>
-#include <QtCore/QJsonDocument>
 #include <QtCore/QTimer>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
@@ -76,33 +75,6 @@ const QString resetFocus = QStringLiteral("reset");
 bool allowedNow(bool flag, const std::function<bool()> &check)
 {
     return flag && check && check();
-}
-
-// The stored selection: a JSON array whose texts are ids; anything else restores none.
-QSet<QString> selectionOf(const QString &stored)
-{
-    QSet<QString> ids;
-    const QJsonDocument document = QJsonDocument::fromJson(stored.toUtf8());
-    if (!document.isArray()) {
-        return ids;
-    }
-    for (const QJsonValue &value : document.array()) {
-        if (value.isString()) {
-            ids.insert(value.toString());
-        }
-    }
-    return ids;
-}
-
-QString selectionText(const QSet<QString> &ids)
-{
-    QStringList sorted(ids.cbegin(), ids.cend());
-    sorted.sort();
-    QJsonArray array;
-    for (const QString &id : std::as_const(sorted)) {
-        array.append(id);
-    }
-    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
 }
 
 QLabel *headerText(const QString &objectName, const QColor &color)
@@ -360,7 +332,7 @@ void DesktopBaseDataPage::restoreView()
     if (!detailId.isEmpty()) {
         m_detailId = detailId;
     }
-    m_selectedIds = selectionOf(filters.value(selectedIdsKey));
+    m_selectedIds = DesktopListCore::storedSelection(filters.value(selectedIdsKey));
 }
 
 void DesktopBaseDataPage::buildHeader()
@@ -1170,7 +1142,7 @@ void DesktopBaseDataPage::save()
         if (m_detailId) {
             filters.insert(detailIdKey, *m_detailId);
         }
-        filters.insert(selectedIdsKey, selectionText(m_selectedIds));
+        filters.insert(selectedIdsKey, DesktopListCore::selectionText(m_selectedIds));
     }
     const DesktopWorkspaceContextSnapshot snapshot = m_context->snapshot();
     const bool tableShown =
@@ -1549,75 +1521,32 @@ QCoro::Task<void> DesktopBaseDataPage::runDeleteQuestion(QPointer<DesktopBaseDat
 {
     const DesktopBaseDataPageTexts &texts = self->m_definition.texts;
     DesktopBaseDataPage *page = self.data();
+    const auto one = [&texts, &definition = self->m_definition, &ids] {
+        return texts.deleteOne(definition.nameOf ? definition.nameOf(ids.front()) : QString());
+    };
+    const auto mayDelete = [self] { return self && self->canDelete(); };
+    const auto remove = [self, ids] { return removeRows(self, ids); };
     // Named before the co_await: GCC 12 destroys a capturing lambda written inside the expression twice.
     DesktopModalStack::Builder ask;
     if (self->listLayout()) {
-        const QString title =
-            batch && !texts.deleteManyTitle.isEmpty() ? texts.deleteManyTitle : texts.deleteTitle;
-        const QString question =
-            batch ? texts.deleteMany(int(ids.size()))
-                  : texts.deleteOne(self->m_definition.nameOf ? self->m_definition.nameOf(ids.front())
-                                                              : QString());
-        QPointer<DesktopBaseDataPage> guardedPage(self);
         const DesktopListQuestion asked = DesktopListQuestion::ofDelete(
-            page->partName("-delete-dialog"), title, question, texts.noDeleteRight,
-            [guardedPage] { return guardedPage && guardedPage->canDelete(); },
-            [guardedPage, ids] { return removeRows(guardedPage, ids); }, false);
+            page->partName("-delete-dialog"),
+            batch && !texts.deleteManyTitle.isEmpty() ? texts.deleteManyTitle : texts.deleteTitle,
+            batch ? texts.deleteMany(int(ids.size())) : one(), texts.noDeleteRight, mayDelete, remove, false);
         ask = [page, asked](DesktopModalRoute *route) -> QWidget * {
             page->m_dialog = route;
             return asked.build(route);
         };
     } else {
-        const QString message = ids.size() == 1 ? texts.deleteOne(self->m_definition.nameOf
-                                                                      ? self->m_definition.nameOf(ids.front())
-                                                                      : QString())
-                                                : texts.deleteMany(int(ids.size()));
-        ask = [page, ids, message](DesktopModalRoute *route) -> QWidget * {
-            DesktopModalDialog *dialog = DesktopListQuestion::dialog(page->m_definition.texts.deleteTitle,
-                                                                     DesktopModalPresentation::Form,
-                                                                     page->partName("-delete-dialog"), route);
-            auto *content = new QWidget;
-            auto *layout = new QVBoxLayout(content);
-            layout->setContentsMargins(0, 0, 0, 0);
-            layout->setSpacing(8);
-            auto *text = new QLabel(message);
-            text->setObjectName(page->partName("-delete-message"));
-            text->setTextFormat(Qt::PlainText);
-            text->setWordWrap(true);
-            text->setFont(DesktopThemeFonts::font(14));
-            layout->addWidget(text);
-            QPointer<QLabel> failure =
-                createDesktopBaseDataErrorLine(page->partName("-delete-failure"), content);
-            layout->addWidget(failure);
-            QLabel *noRight = createDesktopBaseDataErrorLine(page->partName("-delete-no-right"), content);
-            layout->addWidget(noRight);
-            dialog->setContent(content);
-
-            QPointer<DesktopBaseDataPage> guardedPage(page);
-            QPointer<DesktopModalDialog> guardedDialog(dialog);
-            const auto syncRights = [guardedPage, guardedDialog, noRight] {
-                if (!guardedDialog) {
-                    return;
-                }
-                const bool allowed = guardedPage && guardedPage->canDelete();
-                setDesktopBaseDataErrorLine(noRight,
-                                            allowed ? QString() : QStringLiteral("当前没有删除权限"));
-                guardedDialog->setConfirmEnabled(allowed);
-            };
-            syncRights();
-            connect(page->m_permissions, &ChangeNotifier::changed, dialog, syncRights);
-            dialog->setOnConfirm([guardedPage, guardedDialog, failure, ids] {
-                if (!guardedPage || !guardedDialog || guardedDialog->isBusy() || !guardedPage->canDelete()) {
-                    return;
-                }
-                guardedDialog->setBusy(true);
-                if (failure) {
-                    setDesktopBaseDataErrorLine(failure, QString());
-                }
-                runDelete(guardedPage, guardedDialog, failure, ids);
-            });
+        const DesktopBaseDataDeleteQuestion asked{texts.deleteTitle,
+                                                  self->m_definition.name,
+                                                  ids.size() == 1 ? one() : texts.deleteMany(int(ids.size())),
+                                                  mayDelete,
+                                                  self->m_permissions,
+                                                  remove};
+        ask = [page, asked](DesktopModalRoute *route) -> QWidget * {
             page->m_dialog = route;
-            return dialog;
+            return asked.build(route);
         };
     }
     QCoro::Task<std::optional<bool>> asked = showDesktopModalDialog<bool>(page, ask);
@@ -1627,23 +1556,6 @@ QCoro::Task<void> DesktopBaseDataPage::runDeleteQuestion(QPointer<DesktopBaseDat
     }
     self->m_dialog = nullptr;
     self->rebuild();
-}
-
-QCoro::Task<void> DesktopBaseDataPage::runDelete(QPointer<DesktopBaseDataPage> self,
-                                                 QPointer<DesktopModalDialog> dialog,
-                                                 QPointer<QLabel> failureLine, QStringList ids)
-{
-    QCoro::Task<std::optional<QString>> removal = removeRows(self, std::move(ids));
-    const std::optional<QString> failure = co_await std::move(removal);
-    if (!failure) {
-        co_return;
-    }
-    if (dialog) {
-        dialog->setBusy(false);
-    }
-    if (failureLine) {
-        setDesktopBaseDataErrorLine(failureLine, *failure);
-    }
 }
 
 QCoro::Task<std::optional<QString>> DesktopBaseDataPage::removeRows(QPointer<DesktopBaseDataPage> self,

@@ -156,9 +156,6 @@ private:
     static QCoro::Task<void> runEdit(QPointer<DesktopBaseDataPage> self, QString id);
     static QCoro::Task<void> runDeleteQuestion(QPointer<DesktopBaseDataPage> self, QStringList ids,
                                                bool batch);
-    static QCoro::Task<void> runDelete(QPointer<DesktopBaseDataPage> self,
-                                       QPointer<DesktopModalDialog> dialog, QPointer<QLabel> failureLine,
-                                       QStringList ids);
     // Removes the rows; when they are gone closes the question and tells so, else gives the reason.
     static QCoro::Task<std::optional<QString>> removeRows(QPointer<DesktopBaseDataPage> self,
                                                           QStringList ids);

@@ -6,6 +6,8 @@
 #include "kit/table/desktop_data_table.h"
 #include "kit/table/desktop_table_pagination.h"
 
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QScrollArea>
@@ -217,4 +219,30 @@ QCoro::Task<std::optional<QString>> DesktopListCore::failureTextOf(std::function
         co_return failureListText(failure);
     }
     co_return std::nullopt;
+}
+
+QSet<QString> DesktopListCore::storedSelection(const QString &stored)
+{
+    QSet<QString> ids;
+    const QJsonDocument document = QJsonDocument::fromJson(stored.toUtf8());
+    if (!document.isArray()) {
+        return ids;
+    }
+    for (const QJsonValue &value : document.array()) {
+        if (value.isString()) {
+            ids.insert(value.toString());
+        }
+    }
+    return ids;
+}
+
+QString DesktopListCore::selectionText(const QSet<QString> &ids)
+{
+    QStringList sorted(ids.cbegin(), ids.cend());
+    sorted.sort();
+    QJsonArray array;
+    for (const QString &id : std::as_const(sorted)) {
+        array.append(id);
+    }
+    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
 }

@@ -5,6 +5,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QPointer>
+#include <QtCore/QSet>
 #include <QtCore/QString>
 
 #include <functional>
@@ -109,6 +110,12 @@ public:
                                  std::function<void(DesktopModalRoute *)> opened);
     // The text of the action's failure (the list text form), or none once it ran to its end.
     static QCoro::Task<std::optional<QString>> failureTextOf(std::function<QCoro::Task<void>()> action);
+
+    // ---- a selection kept over pages ----
+    // The ids a stored selection holds: a JSON array whose texts are ids; anything else holds none.
+    static QSet<QString> storedSelection(const QString &stored);
+    // The stored form of `ids`, sorted.
+    static QString selectionText(const QSet<QString> &ids);
 
 private:
     QPointer<QWidget> m_page;

@@ -22,6 +22,7 @@
 #include "kit/list/desktop_list_access_gate.h"
 #include "kit/list/desktop_list_date_range_filter.h"
 #include "kit/list/desktop_list_number_range_filter.h"
+#include "kit/list/desktop_list_page_scroll.h"
 #include "kit/list/desktop_list_paged_select_filter.h"
 #include "kit/list/desktop_list_question.h"
 #include "kit/list/desktop_list_select_filter.h"
@@ -61,73 +62,6 @@ namespace {
 
 using Filters = DesktopWorkspaceContextSnapshot::Filters;
 
-// The page of a list whose table panel keeps a least height: the workspace fills the view while that
-// leaves the panel its least height, and grows past the view (which then scrolls) when it would not.
-// A resizable scroll area would size the workspace to its preferred height instead, which counts
-// the table's every row.
-class PageScroll final : public QScrollArea
-{
-public:
-    PageScroll(QWidget *workspace, QWidget *body, int leastBodyHeight)
-        : m_body(body)
-        , m_leastBodyHeight(leastBodyHeight)
-    {
-        setFrameShape(QFrame::NoFrame);
-        setWidgetResizable(false);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setDesktopScrollContent(this, workspace);
-        workspace->installEventFilter(this);
-    }
-
-protected:
-    bool viewportEvent(QEvent *event) override
-    {
-        // Also when the scroll bar comes or goes and takes its share of the width.
-        if (event->type() == QEvent::Resize) {
-            fit();
-        }
-        return QScrollArea::viewportEvent(event);
-    }
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == widget() && event->type() == QEvent::LayoutRequest) {
-            QMetaObject::invokeMethod(
-                this, [this] { fit(); }, Qt::QueuedConnection);
-        }
-        return QScrollArea::eventFilter(watched, event);
-    }
-
-private:
-    // The workspace's height at this width with the table panel at its least height.
-    int leastHeight(int width) const
-    {
-        QWidget *workspace = widget();
-        const int preferred = workspace->heightForWidth(width);
-        if (preferred < 0) {
-            return workspace->minimumSizeHint().height();
-        }
-        const int body = m_body->isHidden()            ? 0
-                         : m_body->hasHeightForWidth() ? m_body->heightForWidth(m_body->width())
-                                                       : m_body->sizeHint().height();
-        return preferred - body + (m_body->isHidden() ? 0 : m_leastBodyHeight);
-    }
-    void fit()
-    {
-        QWidget *workspace = widget();
-        if (!workspace) {
-            return;
-        }
-        const QSize view = viewport()->size();
-        const QSize wanted(view.width(), std::max(view.height(), leastHeight(view.width())));
-        if (workspace->size() != wanted) {
-            workspace->resize(wanted);
-        }
-    }
-
-    QWidget *m_body;
-    int m_leastBodyHeight;
-};
-
 QFont detailLinkFont()
 {
     return DesktopThemeFonts::font(14);
@@ -160,6 +94,8 @@ DesktopListPage::DesktopListPage(DesktopListPageDefinition definition, DesktopLi
     , m_context(context)
     , m_core(this, context, m_definition.name)
     , m_actions(std::move(actions))
+    , m_actionSlots(
+          this, m_definition, [this] { return busy(); }, [this] { rebuildToolbar(); })
     , m_chooser(systemSaveLocationChooser())
 {
     setObjectName(partName("-page"));
@@ -171,7 +107,6 @@ DesktopListPage::DesktopListPage(DesktopListPageDefinition definition, DesktopLi
     // A new page starts with nothing ticked, whatever an earlier page of the controller left.
     m_controller->clearSelection();
 
-    buildToolbarActions();
     buildFilters();
     buildToolbar();
     buildTable();
@@ -206,7 +141,7 @@ DesktopListPage::DesktopListPage(DesktopListPageDefinition definition, DesktopLi
     layout->setContentsMargins(0, 0, 0, 0);
     QWidget *page = m_workspace;
     if (m_definition.minimumBodyHeight) {
-        auto *scroll = new PageScroll(m_workspace, m_body, *m_definition.minimumBodyHeight);
+        auto *scroll = new DesktopListPageScroll(m_workspace, m_body, *m_definition.minimumBodyHeight);
         scroll->setObjectName(m_definition.name + QStringLiteral("-page-scroll"));
         page = scroll;
     }
@@ -262,9 +197,7 @@ DesktopListPage::~DesktopListPage()
     if (m_deleteRoute) {
         m_deleteRoute->close();
     }
-    if (m_rowActionRoute) {
-        m_rowActionRoute->close();
-    }
+    m_actionSlots.closeQuestion();
     if (DesktopModalRoute *route = m_core.detailRoute()) {
         route->close();
     }
@@ -528,7 +461,7 @@ void DesktopListPage::buildFilters()
 
     QList<QWidget *> actions{m_filterActions};
     if (m_definition.actionsBesideSearch) {
-        actions.append(QList<QWidget *>(m_toolbarActionButtons.cbegin(), m_toolbarActionButtons.cend()));
+        actions.append(QList<QWidget *>(m_actionSlots.buttons().cbegin(), m_actionSlots.buttons().cend()));
     }
     auto *toolbar = new DesktopFilterToolbar(filters.title, bar, actions);
 
@@ -557,32 +490,6 @@ void DesktopListPage::buildFilters()
         panel->addWidget(widget, 0, note.errorText ? Qt::Alignment() : Qt::Alignment(Qt::AlignLeft));
         widget->hide();
         m_noteWidgets.append(widget);
-    }
-}
-
-void DesktopListPage::buildToolbarActions()
-{
-    for (qsizetype i = 0; i < m_definition.toolbarActions.size(); ++i) {
-        const DesktopListPageDefinition::ToolbarAction &action = m_definition.toolbarActions[i];
-        if (action.plainTone) {
-            // Pressable only while it may run: see rebuildToolbar.
-            auto *plain = new DesktopPlainButton(action.label, *action.plainTone);
-            plain->setObjectName(action.objectName);
-            m_toolbarActionButtons.append(plain);
-            continue;
-        }
-        auto *button = new DesktopButton(action.label, action.filled || action.followsCreate
-                                                           ? DesktopButton::Variant::Filled
-                                                           : DesktopButton::Variant::Outlined);
-        button->setObjectName(action.objectName);
-        if (action.tone) {
-            button->setToneColor(*action.tone);
-        }
-        if (!action.icon.isEmpty()) {
-            button->setIconName(action.icon);
-        }
-        button->setOnPressed([this, i] { runToolbarAction(this, int(i)); });
-        m_toolbarActionButtons.append(button);
     }
 }
 
@@ -619,7 +526,7 @@ void DesktopListPage::buildToolbar()
     m_batchDeleteButton->setOnPressed([this] { deleteSelected(); });
     // Actions beside search stand in the filter bar.
     const QList<QAbstractButton *> toolbarActions =
-        m_definition.actionsBesideSearch ? QList<QAbstractButton *>() : m_toolbarActionButtons;
+        m_definition.actionsBesideSearch ? QList<QAbstractButton *>() : m_actionSlots.buttons();
 
     QWidget *progress = nullptr;
     if (m_definition.exportProgress) {
@@ -1033,25 +940,7 @@ QList<DesktopTableColumn> DesktopListPage::columnDefinitions() const
         };
         // The definition's own actions of the row, after view, edit and delete.
         const auto withRowActions = [self, id](QList<DesktopTableCellAction> actions) {
-            if (!self) {
-                return actions;
-            }
-            const bool locked = self->busy();
-            const QList<DesktopListPageDefinition::RowAction> &rowActions = self->m_definition.rowActions;
-            for (qsizetype i = 0; i < rowActions.size(); ++i) {
-                if (rowActions[i].shownFor && !rowActions[i].shownFor(id)) {
-                    continue;
-                }
-                const auto enabledFor = rowActions[i].enabledFor;
-                std::function<void()> run = [self, i, id, enabledFor] {
-                    if (self && !self->busy() && (!enabledFor || enabledFor(id))) {
-                        runRowAction(self, int(i), id);
-                    }
-                };
-                const bool enabled = !locked && (!enabledFor || enabledFor(id));
-                actions.append({rowActions[i].icon, rowActions[i].label, enabled ? run : nullptr});
-            }
-            return actions;
+            return self ? self->m_actionSlots.withRowActions(id, std::move(actions)) : actions;
         };
         if (changeActions) {
             const bool locked = !self || self->busy();
@@ -1170,25 +1059,7 @@ void DesktopListPage::rebuildToolbar()
     m_batchDeleteButton->setVisible(batch);
     m_batchDeleteButton->setText(QStringLiteral("批量删除（%1）").arg(selected.size()));
     m_batchDeleteButton->setActive(!locked);
-    bool anyAction = false;
-    for (qsizetype i = 0; i < m_toolbarActionButtons.size(); ++i) {
-        const DesktopListPageDefinition::ToolbarAction &action = m_definition.toolbarActions[i];
-        const bool allowed = !action.allowed || action.allowed();
-        const bool active =
-            !locked && !m_runningToolbarActions.contains(int(i)) && (!action.enabled || action.enabled());
-        QAbstractButton *button = m_toolbarActionButtons[i];
-        button->setVisible(allowed);
-        if (auto *plain = qobject_cast<DesktopPlainButton *>(button)) {
-            plain->setOnPressed(active ? std::function<void()>([this, i] { runToolbarAction(this, int(i)); })
-                                       : std::function<void()>());
-        } else {
-            static_cast<DesktopButton *>(button)->setActive(active);
-        }
-        if (action.labelNow) {
-            button->setText(action.labelNow());
-        }
-        anyAction = anyAction || allowed;
-    }
+    const bool anyAction = m_actionSlots.sync(locked);
     if (m_pageToggle) {
         m_pageToggle->setVisible(selectionEnabled());
         m_pageToggle->setActive(!locked);
@@ -1524,17 +1395,7 @@ QList<DesktopListRowLink> DesktopListPage::rowLinks(const QString &id) const
         (spec.rowActions.isEmpty() && !spec.actionsTextFor)) {
         return {};
     }
-    const bool locked = busy();
-    QList<DesktopListRowLink> links{{detailLinkKey, link, !locked, DesktopPalette::accent}};
-    for (qsizetype i = 0; i < spec.rowActions.size(); ++i) {
-        const DesktopListPageDefinition::RowAction &action = spec.rowActions[i];
-        if (action.shownFor && !action.shownFor(id)) {
-            continue;
-        }
-        links.append({rowActionKey(i), action.labelFor ? action.labelFor(id) : action.label,
-                      !locked && (!action.enabledFor || action.enabledFor(id)), action.color});
-    }
-    return links;
+    return m_actionSlots.links(id, {detailLinkKey, link, !busy(), DesktopPalette::accent});
 }
 
 QRect DesktopListPage::rowLinkRect(const QString &id, const QString &key) const
@@ -1546,12 +1407,6 @@ QRect DesktopListPage::rowLinkRect(const QString &id, const QString &key) const
     return DesktopListRowLinks::rectOf(DesktopTableDelegate::contentRect(row), rowLinks(id), key);
 }
 
-QString DesktopListPage::rowActionKey(qsizetype index) const
-{
-    const QString &key = m_definition.rowActions[index].key;
-    return key.isEmpty() ? QStringLiteral("row-action-%1").arg(index) : key;
-}
-
 void DesktopListPage::runRowLink(const QString &id, const QString &key)
 {
     if (busy()) {
@@ -1561,13 +1416,7 @@ void DesktopListPage::runRowLink(const QString &id, const QString &key)
         openDetail(id);
         return;
     }
-    const QList<DesktopListPageDefinition::RowAction> &actions = m_definition.rowActions;
-    for (qsizetype i = 0; i < actions.size(); ++i) {
-        if (rowActionKey(i) == key && (!actions[i].enabledFor || actions[i].enabledFor(id))) {
-            runRowAction(this, int(i), id);
-            return;
-        }
-    }
+    m_actionSlots.runLink(id, key);
 }
 
 void DesktopListPage::openDetail(const QString &id)
@@ -1780,65 +1629,6 @@ void DesktopListPage::syncDetailActions(DesktopDetailDialog *dialog)
     }
 }
 
-// ---- tool-bar and row actions ----
-
-QCoro::Task<void> DesktopListPage::runToolbarAction(QPointer<DesktopListPage> self, int index)
-{
-    if (!self || self->busy() || self->m_runningToolbarActions.contains(index)) {
-        co_return;
-    }
-    const DesktopListPageDefinition::ToolbarAction &action = self->m_definition.toolbarActions[index];
-    if ((action.allowed && !action.allowed()) || (action.enabled && !action.enabled())) {
-        co_return;
-    }
-    self->m_runningToolbarActions.insert(index);
-    self->rebuildToolbar();
-    QCoro::Task<std::optional<QString>> running = DesktopListCore::failureTextOf(action.run);
-    const std::optional<QString> failure = co_await std::move(running);
-    if (!self) {
-        co_return;
-    }
-    self->m_runningToolbarActions.remove(index);
-    self->rebuildToolbar();
-    if (failure) {
-        DesktopToast::showError(self, *failure);
-    }
-}
-
-QCoro::Task<void> DesktopListPage::runRowAction(QPointer<DesktopListPage> self, int index, QString id)
-{
-    const DesktopListPageDefinition::RowAction &action = self->m_definition.rowActions[index];
-    if (!action.question) {
-        const auto run = action.run;
-        QCoro::Task<std::optional<QString>> running =
-            DesktopListCore::failureTextOf([run, id] { return run(id); });
-        const std::optional<QString> failure = co_await std::move(running);
-        if (self && failure) {
-            DesktopToast::showError(self, *failure);
-        }
-        co_return;
-    }
-    if (self->m_rowActionRoute) {
-        co_return;
-    }
-    const DesktopListQuestion question{self->partName("-row-action-dialog"),
-                                       action.label,
-                                       action.question(id),
-                                       QString(),
-                                       [] { return true; },
-                                       [self, index, id] { return runAskedRowAction(self, index, id); },
-                                       true,
-                                       action.confirmLabel,
-                                       action.tone};
-    DesktopListPage *page = self.data();
-    QCoro::Task<void> asked = DesktopListCore::ask(
-        page, question, [page](DesktopModalRoute *route) { page->m_rowActionRoute = route; });
-    co_await std::move(asked);
-    if (self) {
-        self->m_rowActionRoute = nullptr;
-    }
-}
-
 QCoro::Task<void> DesktopListPage::runDetailAction(QPointer<DesktopListPage> self, int index, QString id)
 {
     const auto run = self->m_definition.detail.actions[index].run;
@@ -1858,23 +1648,6 @@ QCoro::Task<void> DesktopListPage::runDetailAction(QPointer<DesktopListPage> sel
     } else if (closes && self->m_core.detailRoute()) {
         self->m_core.detailRoute()->close();
     }
-}
-
-QCoro::Task<std::optional<QString>> DesktopListPage::runAskedRowAction(QPointer<DesktopListPage> self,
-                                                                       int index, QString id)
-{
-    QPointer<DesktopModalRoute> route = self->m_rowActionRoute;
-    const auto run = self->m_definition.rowActions[index].run;
-    QCoro::Task<std::optional<QString>> running =
-        DesktopListCore::failureTextOf([run, id] { return run(id); });
-    const std::optional<QString> failure = co_await std::move(running);
-    if (failure) {
-        co_return failure;
-    }
-    if (route) {
-        route->close();
-    }
-    co_return std::nullopt;
 }
 
 // ---- delete ----

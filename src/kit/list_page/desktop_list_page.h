@@ -5,6 +5,7 @@
 #include "kit/list/desktop_list_core.h"
 #include "kit/list/desktop_list_filter_bar.h"
 #include "kit/list/desktop_list_row_links.h"
+#include "kit/list_page/desktop_list_action_slots.h"
 #include "kit/list_page/desktop_list_page_definition.h"
 
 #include <QCoro/QCoroTask>
@@ -153,7 +154,6 @@ private:
     using Filters = StoredFilters;
 
     // Construction.
-    void buildToolbarActions();
     void buildFilters();
     void buildToolbar();
     void buildTable();
@@ -172,7 +172,6 @@ private:
     bool definitionHolds() const;
     // A change of the list runs while its detail holds (`holdsWhileChanging`).
     bool detailHeld() const;
-    QString rowActionKey(qsizetype index) const;
     void runRowLink(const QString &id, const QString &key);
     QString partName(const char *part) const;
 
@@ -206,13 +205,7 @@ private:
     static QCoro::Task<void> runDetail(QPointer<DesktopListPage> self, QString id);
     static QCoro::Task<void> runDetailLoad(QPointer<DesktopListPage> self, QString id, quint64 generation);
     static QCoro::Task<void> runExport(QPointer<DesktopListPage> self);
-    static QCoro::Task<void> runToolbarAction(QPointer<DesktopListPage> self, int index);
-    static QCoro::Task<void> runRowAction(QPointer<DesktopListPage> self, int index, QString id);
     static QCoro::Task<void> runDetailAction(QPointer<DesktopListPage> self, int index, QString id);
-    // A row action its question confirmed: its failure's text, or none once done and the question
-    // closed.
-    static QCoro::Task<std::optional<QString>> runAskedRowAction(QPointer<DesktopListPage> self, int index,
-                                                                 QString id);
     static QCoro::Task<void> runDeleteConfirmation(QPointer<DesktopListPage> self, QStringList ids,
                                                    bool single, QString name);
     // The delete the question runs: its failure's text, or none once done and the question closed.
@@ -224,6 +217,7 @@ private:
     QPointer<DesktopWorkspaceContextController> m_context;
     DesktopListCore m_core;
     DesktopListPageActions m_actions;
+    DesktopListActionSlots m_actionSlots;
     DesktopSaveLocationChooser m_chooser;
 
     // View state.
@@ -259,9 +253,6 @@ private:
     DesktopButton *m_editButton = nullptr;
     DesktopButton *m_batchDeleteButton = nullptr;
     DesktopButton *m_pageToggle = nullptr;
-    // One per tool-bar action of the definition, and the indexes of those running.
-    QList<QAbstractButton *> m_toolbarActionButtons;
-    QSet<int> m_runningToolbarActions;
     DesktopListToolButton *m_filterToggle = nullptr;
     DesktopListToolButton *m_refreshButton = nullptr;
     DesktopListToolButton *m_exportButton = nullptr;
@@ -272,7 +263,6 @@ private:
     DesktopTablePagination *m_pagination = nullptr;
     DesktopListTableBody *m_body = nullptr;
     QPointer<DesktopModalRoute> m_deleteRoute;
-    QPointer<DesktopModalRoute> m_rowActionRoute;
     QPointer<DesktopButton> m_detailEditButton;
     QPointer<DesktopButton> m_detailDeleteButton;
     // One per footer action of the definition's detail, while shown.
