@@ -96,6 +96,26 @@ DesktopListPage::DesktopListPage(DesktopListPageDefinition definition, DesktopLi
     , m_actions(std::move(actions))
     , m_actionSlots(
           this, m_definition, [this] { return busy(); }, [this] { rebuildToolbar(); })
+    , m_detailFooter(
+          this, m_definition.detail,
+          {[this] { return m_controller ? m_controller->detailId() : std::nullopt; },
+           [this] { return busy(); }, [this] { return m_controller && m_controller->isDeleting(); },
+           [this](const QString &id) {
+               if (!m_actions.edit) {
+                   return;
+               }
+               const auto edit = m_actions.edit;
+               if (DesktopModalRoute *route = m_core.detailRoute()) {
+                   route->close();
+               }
+               edit(id, DesktopListEditSource::detail);
+           },
+           [this](const QString &id) { confirmDelete({id}, true, m_definition.detail.shownName()); },
+           [this] {
+               if (DesktopModalRoute *route = m_core.detailRoute()) {
+                   route->close();
+               }
+           }})
     , m_chooser(systemSaveLocationChooser())
 {
     setObjectName(partName("-page"));
@@ -1505,149 +1525,9 @@ void DesktopListPage::syncDetailDialog()
         m_detailContentId = shown;
         m_detailContentKey = contentKey;
     }
-    syncDetailActions(dialog);
+    m_detailFooter.sync(dialog, bool(m_actions.edit), m_actions.mayDelete);
     dialog->setMessage(std::nullopt);
     dialog->setState(DesktopDetailDialogState::Content);
-}
-
-void DesktopListPage::syncDetailActions(DesktopDetailDialog *dialog)
-{
-    const DesktopListPageDefinition::Detail &spec = m_definition.detail;
-    const std::optional<QString> shown = m_controller ? m_controller->detailId() : std::nullopt;
-    const bool changeable = !spec.changeable || (shown && spec.changeable(*shown));
-    const bool wantsEdit = bool(m_actions.edit) && changeable;
-    const bool wantsDelete = spec.deletes && m_actions.mayDelete && changeable;
-    // Buttons kept from a dialog that closed are that dialog's and go with it: a dialog opened before
-    // the closed one is deleted gets buttons of its own.
-    if (m_detailEditButton && !dialog->isAncestorOf(m_detailEditButton)) {
-        m_detailEditButton = nullptr;
-    }
-    if (m_detailDeleteButton && !dialog->isAncestorOf(m_detailDeleteButton)) {
-        m_detailDeleteButton = nullptr;
-    }
-    m_detailActionButtons.resize(spec.actions.size());
-    bool actionsChanged = false;
-    QList<bool> wantsAction;
-    for (qsizetype i = 0; i < spec.actions.size(); ++i) {
-        QPointer<DesktopButton> &button = m_detailActionButtons[i];
-        if (button && !dialog->isAncestorOf(button)) {
-            button = nullptr;
-        }
-        wantsAction.append(shown && (!spec.actions[i].shownFor || spec.actions[i].shownFor(*shown)));
-        actionsChanged = actionsChanged || wantsAction[i] != bool(button);
-    }
-    if (wantsEdit != bool(m_detailEditButton) || wantsDelete != bool(m_detailDeleteButton) ||
-        actionsChanged) {
-        QPointer<DesktopListPage> self(this);
-        QList<QWidget *> actions;
-        if (wantsEdit) {
-            if (!m_detailEditButton) {
-                m_detailEditButton = new DesktopButton(spec.editLabel, DesktopButton::Variant::Outlined);
-                m_detailEditButton->setObjectName(spec.editName);
-                m_detailEditButton->setIconName(QStringLiteral("edit"));
-                m_detailEditButton->setOnPressed([self] {
-                    if (!self || !self->m_controller || !self->m_actions.edit) {
-                        return;
-                    }
-                    const std::optional<QString> id = self->m_controller->detailId();
-                    if (!id) {
-                        return;
-                    }
-                    const auto callback = self->m_actions.edit;
-                    if (DesktopModalRoute *route = self->m_core.detailRoute()) {
-                        route->close();
-                    }
-                    callback(*id, DesktopListEditSource::detail);
-                });
-            }
-            actions.append(m_detailEditButton);
-        }
-        if (wantsDelete) {
-            if (!m_detailDeleteButton) {
-                m_detailDeleteButton = new DesktopButton(spec.deleteLabel, DesktopButton::Variant::Filled);
-                m_detailDeleteButton->setObjectName(spec.deleteName);
-                m_detailDeleteButton->setIconName(QStringLiteral("delete_outline"));
-                m_detailDeleteButton->setToneColor(DesktopPalette::error);
-                m_detailDeleteButton->setOnPressed([self] {
-                    if (!self || !self->m_controller) {
-                        return;
-                    }
-                    const std::optional<QString> id = self->m_controller->detailId();
-                    if (id) {
-                        self->confirmDelete({*id}, true, self->m_definition.detail.shownName());
-                    }
-                });
-            }
-            if (spec.deleteBeforeEdit) {
-                actions.prepend(m_detailDeleteButton);
-            } else {
-                actions.append(m_detailDeleteButton);
-            }
-        }
-        for (qsizetype i = 0; i < spec.actions.size(); ++i) {
-            QPointer<DesktopButton> &button = m_detailActionButtons[i];
-            if (!wantsAction[i]) {
-                // Left out: the dialog deletes it.
-                button = nullptr;
-                continue;
-            }
-            if (!button) {
-                const DesktopListPageDefinition::Detail::Action &action = spec.actions[i];
-                button = new DesktopButton(action.label, action.filled ? DesktopButton::Variant::Filled
-                                                                       : DesktopButton::Variant::Outlined);
-                button->setObjectName(action.objectName);
-                if (!action.icon.isEmpty()) {
-                    button->setIconName(action.icon);
-                }
-                button->setOnPressed([self, i] {
-                    const std::optional<QString> id =
-                        self && self->m_controller ? self->m_controller->detailId() : std::nullopt;
-                    if (id && !self->busy()) {
-                        runDetailAction(self, int(i), *id);
-                    }
-                });
-            }
-            actions.append(button);
-        }
-        // Buttons left out are deleted by the dialog.
-        dialog->setActions(actions);
-    }
-    for (qsizetype i = 0; i < spec.actions.size(); ++i) {
-        if (DesktopButton *button = m_detailActionButtons[i]) {
-            const DesktopListPageDefinition::Detail::Action &action = spec.actions[i];
-            const bool changing = m_controller && m_controller->isDeleting();
-            button->setText(changing && !action.runningLabel.isEmpty() ? action.runningLabel : action.label);
-            button->setActive(!busy());
-        }
-    }
-    // The kept button names the record shown now (a dialog opened on another kind of record).
-    if (m_detailEditButton && spec.editLabelOf && shown) {
-        m_detailEditButton->setText(spec.editLabelOf(*shown));
-    }
-    if (m_detailDeleteButton) {
-        m_detailDeleteButton->setActive(!busy());
-    }
-}
-
-QCoro::Task<void> DesktopListPage::runDetailAction(QPointer<DesktopListPage> self, int index, QString id)
-{
-    const auto run = self->m_definition.detail.actions[index].run;
-    bool closes = false;
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<bool> running = run(id);
-        closes = co_await std::move(running);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) {
-        co_return;
-    }
-    if (failure) {
-        DesktopToast::showError(self, failureListText(failure));
-    } else if (closes && self->m_core.detailRoute()) {
-        self->m_core.detailRoute()->close();
-    }
 }
 
 // ---- delete ----

@@ -6,6 +6,7 @@
 #include "kit/list/desktop_list_filter_bar.h"
 #include "kit/list/desktop_list_row_links.h"
 #include "kit/list_page/desktop_list_action_slots.h"
+#include "kit/list_page/desktop_list_detail_footer.h"
 #include "kit/list_page/desktop_list_page_definition.h"
 
 #include <QCoro/QCoroTask>
@@ -194,7 +195,6 @@ private:
     QCoro::Task<void> firstLoad(QPointer<DesktopListControllerBase> controller) const;
     void startDetailLoad(const QString &id);
     void syncDetailDialog();
-    void syncDetailActions(DesktopDetailDialog *dialog);
     void confirmDelete(QStringList ids, bool single, QString name);
 
     static std::optional<DesktopTableCell> detailLinkCell(QPointer<DesktopListPage> self,
@@ -205,7 +205,6 @@ private:
     static QCoro::Task<void> runDetail(QPointer<DesktopListPage> self, QString id);
     static QCoro::Task<void> runDetailLoad(QPointer<DesktopListPage> self, QString id, quint64 generation);
     static QCoro::Task<void> runExport(QPointer<DesktopListPage> self);
-    static QCoro::Task<void> runDetailAction(QPointer<DesktopListPage> self, int index, QString id);
     static QCoro::Task<void> runDeleteConfirmation(QPointer<DesktopListPage> self, QStringList ids,
                                                    bool single, QString name);
     // The delete the question runs: its failure's text, or none once done and the question closed.
@@ -218,6 +217,7 @@ private:
     DesktopListCore m_core;
     DesktopListPageActions m_actions;
     DesktopListActionSlots m_actionSlots;
+    DesktopListDetailFooter m_detailFooter;
     DesktopSaveLocationChooser m_chooser;
 
     // View state.
@@ -263,10 +263,6 @@ private:
     DesktopTablePagination *m_pagination = nullptr;
     DesktopListTableBody *m_body = nullptr;
     QPointer<DesktopModalRoute> m_deleteRoute;
-    QPointer<DesktopButton> m_detailEditButton;
-    QPointer<DesktopButton> m_detailDeleteButton;
-    // One per footer action of the definition's detail, while shown.
-    QList<QPointer<DesktopButton>> m_detailActionButtons;
     std::optional<QString> m_detailContentId;
     QString m_detailContentKey;
     QString m_columnsSignature;
