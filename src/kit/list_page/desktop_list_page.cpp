@@ -34,6 +34,7 @@
 #include "kit/list/desktop_list_toolbar.h"
 #include "kit/list/desktop_list_workspace.h"
 #include "kit/list/desktop_workspace_header.h"
+#include "kit/list_page/desktop_list_page_columns.h"
 #include "kit/style/desktop_palette.h"
 #include "kit/style/desktop_theme_fonts.h"
 #include "kit/table/desktop_column_settings.h"
@@ -62,20 +63,6 @@ namespace {
 
 using Filters = DesktopWorkspaceContextSnapshot::Filters;
 
-QFont detailLinkFont()
-{
-    return DesktopThemeFonts::font(14);
-}
-
-// The text link of the actions column, centred in the cell.
-QRect detailLinkRect(const QRect &content, const QString &text)
-{
-    const QFontMetrics metrics(detailLinkFont());
-    const QSize size(metrics.horizontalAdvance(text) + 8, metrics.height() + 4);
-    return QRect(QPoint(content.center().x() - size.width() / 2, content.center().y() - size.height() / 2),
-                 size);
-}
-
 bool holdsAnything(const DesktopWorkspaceContextSnapshot &snapshot)
 {
     return !snapshot.filters().isEmpty() || snapshot.page() != 1 || !snapshot.sortColumn().isEmpty() ||
@@ -96,6 +83,20 @@ DesktopListPage::DesktopListPage(DesktopListPageDefinition definition, DesktopLi
     , m_actions(std::move(actions))
     , m_actionSlots(
           this, m_definition, [this] { return busy(); }, [this] { rebuildToolbar(); })
+    , m_columnCalls(std::make_shared<const DesktopListPageColumns::Calls>(DesktopListPageColumns::Calls{
+          this, [this] { return busy(); }, [this] { return bool(m_actions.edit); },
+          [this](const QString &id) {
+              const auto edit = m_actions.edit;
+              edit(id, DesktopListEditSource::row);
+          },
+          [this] { return m_actions.mayDelete; },
+          [this](const QString &id, const QString &name) { confirmDelete({id}, true, name); },
+          [this](const QString &id) { openDetail(id); }, [this](const QString &key) { sortBy(key); },
+          [this](const QString &id, QList<DesktopTableCellAction> actions) {
+              return m_actionSlots.withRowActions(id, std::move(actions));
+          },
+          [this](const QString &id) { return rowLinks(id); },
+          [this](const QString &id, const QString &key) { runRowLink(id, key); }}))
     , m_detailFooter(
           this, m_definition.detail,
           {[this] { return m_controller ? m_controller->detailId() : std::nullopt; },
@@ -889,135 +890,8 @@ void DesktopListPage::rebuildColumns()
 
 QList<DesktopTableColumn> DesktopListPage::columnDefinitions() const
 {
-    const QString sortColumn = m_controller->sortColumn();
-    const std::optional<DesktopTableSortDirection> direction =
-        desktopTableSortDirectionFromText(m_controller->sortDirection());
-    QPointer<DesktopListPage> self(const_cast<DesktopListPage *>(this));
-    QList<DesktopTableColumn> columns;
-    const QList<DesktopListColumnSpec> specs = m_definition.columns();
-    // A list that gives no column a share of the spare width shares it by the least widths: fixed
-    // widths would leave an empty strip before the pinned actions on a wide window.
-    const bool sharesByWidth = std::none_of(specs.begin(), specs.end(),
-                                            [](const DesktopListColumnSpec &spec) { return spec.flex > 0; });
-    for (const DesktopListColumnSpec &spec : specs) {
-        DesktopTableColumn column;
-        column.key = spec.key;
-        column.title = spec.title;
-        const int flex = sharesByWidth ? std::max(1, int(spec.width)) : spec.flex;
-        if (flex > 0) {
-            column.flex = flex;
-            column.minWidth = spec.width;
-        } else {
-            column.width = spec.width;
-            column.minWidth = 48;
-        }
-        column.maxLines = spec.maxLines;
-        column.headerMaxLines = spec.sortable ? 3 : 1;
-        column.emphasized = spec.emphasized;
-        column.textAlign = spec.textAlign;
-        column.cellBuilder = spec.cellBuilder;
-        if (spec.detailLink) {
-            column.cellBuilder = [self](const DesktopTableRowData &row,
-                                        int cellIndex) -> std::optional<DesktopTableCell> {
-                return detailLinkCell(self, row, cellIndex);
-            };
-        }
-        if (spec.sortable) {
-            const QString key = spec.sortName.isEmpty() ? spec.key : spec.sortName;
-            if (sortColumn == key) {
-                column.sortDirection = direction;
-            }
-            column.onSort = [self, key] {
-                if (self) {
-                    self->sortBy(key);
-                }
-            };
-        }
-        columns.append(column);
-    }
-    if (!m_definition.actionsColumn) {
-        return columns;
-    }
-    DesktopTableColumn column;
-    column.key = m_definition.actionsKey;
-    column.title = m_definition.actionsTitle;
-    column.width = m_definition.actionsWidth;
-    column.minWidth = 48;
-    column.textAlign = Qt::AlignCenter;
-    const QString tooltip = m_definition.actionsTooltip;
-    const QString link = m_definition.actionsText;
-    const bool changeActions = m_definition.rowChangeActions;
-    const bool opensDetail = m_definition.opensDetail;
-    const auto linkFor = m_definition.actionsTextFor;
-    column.cellBuilder = [self, tooltip, baseLink = link, changeActions, opensDetail,
-                          linkFor](const DesktopTableRowData &row, int) -> std::optional<DesktopTableCell> {
-        const QString id = row.id;
-        const QString link = linkFor ? linkFor(id) : baseLink;
-        const auto open = [self, id] {
-            if (self) {
-                self->openDetail(id);
-            }
-        };
-        // The definition's own actions of the row, after view, edit and delete.
-        const auto withRowActions = [self, id](QList<DesktopTableCellAction> actions) {
-            return self ? self->m_actionSlots.withRowActions(id, std::move(actions)) : actions;
-        };
-        if (changeActions) {
-            const bool locked = !self || self->busy();
-            QList<DesktopTableCellAction> actions{
-                {QStringLiteral("visibility"), tooltip, locked ? std::function<void()>() : open}};
-            if (self && self->m_actions.edit) {
-                std::function<void()> edit = [self, id] {
-                    if (self && self->m_actions.edit && !self->busy()) {
-                        const auto callback = self->m_actions.edit;
-                        callback(id, DesktopListEditSource::row);
-                    }
-                };
-                actions.append({QStringLiteral("edit"), QStringLiteral("编辑"), locked ? nullptr : edit});
-            }
-            if (self && self->m_actions.mayDelete) {
-                const QString name = row.semanticLabel;
-                std::function<void()> remove = [self, id, name] {
-                    if (self) {
-                        self->confirmDelete({id}, true, name);
-                    }
-                };
-                actions.append(
-                    {QStringLiteral("delete_outline"), QStringLiteral("删除"), locked ? nullptr : remove});
-            }
-            return DesktopTableCell::actionList(withRowActions(actions));
-        }
-        if (!opensDetail) {
-            return DesktopTableCell::actionList(withRowActions({}));
-        }
-        if (link.isEmpty()) {
-            return DesktopTableCell::actionList(
-                withRowActions({{QStringLiteral("visibility"), tooltip, open}}));
-        }
-        if (self && (!self->m_definition.rowActions.isEmpty() || linkFor)) {
-            // The detail link and the row's own actions as a strip of text links.
-            return DesktopListRowLinks::cell(self->rowLinks(id), [self, id](const QString &key) {
-                if (self) {
-                    self->runRowLink(id, key);
-                }
-            });
-        }
-        DesktopTableCell::Painter paint = [link](QPainter &painter, const QRect &content) {
-            painter.setFont(detailLinkFont());
-            painter.setPen(DesktopPalette::accent);
-            painter.drawText(detailLinkRect(content, link), Qt::AlignCenter, link);
-        };
-        DesktopTableCell::ClickHandler click = [open, link](const QPoint &point, const QSize &size) {
-            if (!detailLinkRect(QRect(QPoint(0, 0), size), link).contains(point)) {
-                return false;
-            }
-            open();
-            return true;
-        };
-        return DesktopTableCell::custom(std::move(paint), std::move(click), tooltip);
-    };
-    columns.append(column);
-    return columns;
+    return DesktopListPageColumns::of(m_definition, m_controller->sortColumn(), m_controller->sortDirection(),
+                                      m_columnCalls);
 }
 
 void DesktopListPage::rebuildFilters()
@@ -1381,30 +1255,6 @@ std::optional<QString> DesktopListPage::currentRow() const
         return highlighted;
     }
     return std::nullopt;
-}
-
-std::optional<DesktopTableCell> DesktopListPage::detailLinkCell(QPointer<DesktopListPage> self,
-                                                                const DesktopTableRowData &row, int cellIndex)
-{
-    const QString text = row.cells.value(cellIndex);
-    const QString id = row.id;
-    DesktopTableCell::Painter paint = [text](QPainter &painter, const QRect &content) {
-        painter.setFont(detailLinkFont());
-        painter.setPen(DesktopPalette::accent);
-        const QString shown = painter.fontMetrics().elidedText(text, Qt::ElideRight, content.width());
-        painter.drawText(content, Qt::AlignCenter | Qt::TextSingleLine, shown);
-    };
-    DesktopTableCell::ClickHandler click = [self, id, text](const QPoint &point, const QSize &size) {
-        const QFontMetrics metrics(detailLinkFont());
-        const int width = std::min(size.width(), metrics.horizontalAdvance(text) + 4);
-        const QRect link((size.width() - width) / 2, 0, width, size.height());
-        if (!self || !link.contains(point)) {
-            return false;
-        }
-        self->openDetail(id);
-        return true;
-    };
-    return DesktopTableCell::custom(std::move(paint), std::move(click), text);
 }
 
 QList<DesktopListRowLink> DesktopListPage::rowLinks(const QString &id) const

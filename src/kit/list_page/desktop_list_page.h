@@ -7,6 +7,7 @@
 #include "kit/list/desktop_list_row_links.h"
 #include "kit/list_page/desktop_list_action_slots.h"
 #include "kit/list_page/desktop_list_detail_footer.h"
+#include "kit/list_page/desktop_list_page_columns.h"
 #include "kit/list_page/desktop_list_page_definition.h"
 
 #include <QCoro/QCoroTask>
@@ -197,8 +198,6 @@ private:
     void syncDetailDialog();
     void confirmDelete(QStringList ids, bool single, QString name);
 
-    static std::optional<DesktopTableCell> detailLinkCell(QPointer<DesktopListPage> self,
-                                                          const DesktopTableRowData &row, int cellIndex);
     static QCoro::Task<void> restoreList(QPointer<DesktopListPage> self, bool heldAnything, Filters filters,
                                          int page, QString sortColumn, QString sortDirection);
     static void restoreViewState(QPointer<DesktopListPage> self);
@@ -217,6 +216,7 @@ private:
     DesktopListCore m_core;
     DesktopListPageActions m_actions;
     DesktopListActionSlots m_actionSlots;
+    std::shared_ptr<const DesktopListPageColumns::Calls> m_columnCalls;
     DesktopListDetailFooter m_detailFooter;
     DesktopSaveLocationChooser m_chooser;
 
