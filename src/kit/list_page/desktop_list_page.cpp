@@ -128,7 +128,16 @@ DesktopListPage::DesktopListPage(DesktopListPageDefinition definition, DesktopLi
     // A new page starts with nothing ticked, whatever an earlier page of the controller left.
     m_controller->clearSelection();
 
-    buildFilters();
+    m_filters = std::make_unique<DesktopListPageFilters>(
+        *this, m_definition, m_actionSlots.buttons(),
+        DesktopListPageFilters::Calls{[this] { search(); }, [this] { reset(); }, [this] { applyRange(); },
+                                      [this](const auto &changed, const QString &value) {
+                                          if (changed) {
+                                              changed(*this, value);
+                                              rebuildFilters();
+                                          }
+                                          save();
+                                      }});
     buildToolbar();
     buildTable();
     restoreView();
@@ -138,10 +147,10 @@ DesktopListPage::DesktopListPage(DesktopListPageDefinition definition, DesktopLi
     const DesktopListFilterSpec &filterSpec = m_definition.filters;
     if (filterSpec.timeScope || filterSpec.dateRange || filterSpec.numberRange ||
         !filterSpec.texts.isEmpty() || !filterSpec.selects.isEmpty() || !filterSpec.notes.isEmpty()) {
-        m_workspace->setFilters(m_filterPanel);
+        m_workspace->setFilters(m_filters->panel);
     } else {
-        m_filterPanel->setParent(this);
-        m_filterPanel->hide();
+        m_filters->panel->setParent(this);
+        m_filters->panel->hide();
     }
     if (m_header) {
         m_workspace->setHeader(m_header);
@@ -185,7 +194,7 @@ DesktopListPage::DesktopListPage(DesktopListPageDefinition definition, DesktopLi
     }
     layout->addWidget(page);
 
-    m_core.trackFocus([this](QWidget *now) { return m_filterBar.focusKeyOf(now); });
+    m_core.trackFocus([this](QWidget *now) { return m_filters->bar.focusKeyOf(now); });
 
     rebuild();
 
@@ -248,56 +257,45 @@ void DesktopListPage::setSaveLocationChooser(DesktopSaveLocationChooser chooser)
 const DesktopTimeScope &DesktopListPage::timeScope() const
 {
     static const DesktopTimeScope all(DesktopTimeScope::modeAll);
-    return m_timeScope ? m_timeScope->scope() : all;
+    return m_filters->timeScope ? m_filters->timeScope->scope() : all;
 }
 
 const std::optional<DesktopDateRange> &DesktopListPage::rangeDraft() const
 {
     static const std::optional<DesktopDateRange> none;
-    return m_dateRange ? m_dateRange->range() : none;
+    return m_filters->dateRange ? m_filters->dateRange->range() : none;
 }
 
 DesktopTimeScopeFilter *DesktopListPage::timeScopeFilter() const
 {
-    return m_timeScope ? m_timeScope->filter() : nullptr;
+    return m_filters->timeScope ? m_filters->timeScope->filter() : nullptr;
 }
 
 DesktopDateRangeFilter *DesktopListPage::dateRangeFilter() const
 {
-    return m_dateRange ? m_dateRange->filter() : nullptr;
+    return m_filters->dateRange ? m_filters->dateRange->filter() : nullptr;
 }
 
 DesktopNumberRangeFilter *DesktopListPage::numberRangeFilter() const
 {
-    return m_numberRange ? m_numberRange->filter() : nullptr;
-}
-
-DesktopListSelectFilter *DesktopListPage::selectOf(const QString &key) const
-{
-    const QList<DesktopListFilterSpec::Select> &selects = m_definition.filters.selects;
-    for (qsizetype i = 0; i < selects.size(); ++i) {
-        if (selects[i].key == key) {
-            return m_selects[i];
-        }
-    }
-    return nullptr;
+    return m_filters->numberRange ? m_filters->numberRange->filter() : nullptr;
 }
 
 QString DesktopListPage::selectDraft(const QString &key) const
 {
-    const DesktopListSelectFilter *select = selectOf(key);
+    const DesktopListSelectFilter *select = m_filters->selectOf(key);
     return select ? select->draft() : QString();
 }
 
 QString DesktopListPage::selectDraftLabel(const QString &key) const
 {
-    const DesktopListSelectFilter *select = selectOf(key);
+    const DesktopListSelectFilter *select = m_filters->selectOf(key);
     return select ? select->draftLabel() : QString();
 }
 
 void DesktopListPage::setSelectDraft(const QString &key, const QString &value)
 {
-    if (DesktopListSelectFilter *select = selectOf(key)) {
+    if (DesktopListSelectFilter *select = m_filters->selectOf(key)) {
         select->setDraft(value);
     }
 }
@@ -305,10 +303,10 @@ void DesktopListPage::setSelectDraft(const QString &key, const QString &value)
 DesktopListPage::StoredFilters DesktopListPage::draftFilters() const
 {
     StoredFilters values;
-    m_filterBar.draftInto(values);
-    if (m_range) {
-        values.insert(DesktopListRangeFilter::beginKey, m_range->begin().value_or(QString()));
-        values.insert(DesktopListRangeFilter::endKey, m_range->end().value_or(QString()));
+    m_filters->bar.draftInto(values);
+    if (m_filters->range) {
+        values.insert(DesktopListRangeFilter::beginKey, m_filters->range->begin().value_or(QString()));
+        values.insert(DesktopListRangeFilter::endKey, m_filters->range->end().value_or(QString()));
     }
     return values;
 }
@@ -403,116 +401,6 @@ QString DesktopListPage::partName(const char *part) const
 }
 
 // ---- construction ----
-
-void DesktopListPage::buildFilters()
-{
-    const DesktopListFilterSpec &filters = m_definition.filters;
-    QStringList order;
-    if (const std::optional<DesktopListFilterSpec::TimeScope> &spec = filters.timeScope) {
-        m_timeScope = m_filterBar.add(std::make_unique<DesktopListTimeScopeFilter>(
-            DesktopListTimeScopeFilter::Spec{spec->label, spec->customLabel, spec->objectName, spec->focusKey,
-                                             spec->labelWidth, spec->keepsMode, spec->modes},
-            [this](const DesktopTimeScope &) { applyRange(); }));
-        m_range = m_timeScope;
-        // The time scope stands first unless the order places it.
-        if (!filters.order.contains(m_timeScope->orderKey())) {
-            order.append(m_timeScope->orderKey());
-        }
-    }
-    for (const DesktopListFilterSpec::Text &spec : filters.texts) {
-        DesktopTextFilter::Options options;
-        options.inputWidth = spec.inputWidth;
-        options.labelWidth = spec.labelWidth;
-        options.hint = spec.hint;
-        m_texts.append(m_filterBar.add(std::make_unique<DesktopListTextFilter>(
-            DesktopListTextFilter::Spec{DesktopListFilterKeys::of(spec.key, spec.focusKey), spec.label,
-                                        spec.objectName, spec.objectName + QStringLiteral("-input"), options},
-            [this] { search(); })));
-    }
-    for (const DesktopListFilterSpec::Select &spec : filters.selects) {
-        const auto changed = spec.changed;
-        m_selects.append(m_filterBar.add(std::make_unique<DesktopListSelectFilter>(
-            DesktopListSelectFilter::Spec{DesktopListFilterKeys::of(spec.key, spec.focusKey), spec.label,
-                                          spec.objectName, spec.objectName + QStringLiteral("-input"),
-                                          spec.options, spec.inputWidth, spec.labelWidth, spec.placeholder,
-                                          spec.keptLabelKey},
-            [this, changed](const QString &value) {
-                if (changed) {
-                    changed(*this, value);
-                    rebuildFilters();
-                }
-                save();
-            })));
-    }
-    for (const DesktopListFilterSpec::PagedSelect &spec : filters.pagedSelects) {
-        DesktopListPagedSelectFilter *filter =
-            m_filterBar.add(std::make_unique<DesktopListPagedSelectFilter>(DesktopListPagedSelectFilter::Spec{
-                DesktopListFilterKeys::of(spec.key, spec.focusKey), spec.label, spec.objectName,
-                spec.inputWidth, spec.labelWidth, spec.make}));
-        m_pagedSelects.append(filter);
-    }
-    if (const std::optional<DesktopListFilterSpec::NumberRange> &spec = filters.numberRange) {
-        m_numberRange = m_filterBar.add(std::make_unique<DesktopListNumberRangeFilter>(
-            DesktopListNumberRangeFilter::Spec{
-                spec->label, spec->objectName,
-                DesktopListFilterKeys::of(spec->minimumKey, spec->minimumFocusKey),
-                DesktopListFilterKeys::of(spec->maximumKey, spec->maximumFocusKey)},
-            [this] { search(); }));
-    }
-    // The range box stands after the other fields, just before the actions.
-    if (const std::optional<DesktopListFilterSpec::DateRange> &spec = filters.dateRange) {
-        m_dateRange =
-            m_filterBar.add(std::make_unique<DesktopListDateRangeFilter>(*spec, [this] { applyRange(); }));
-        m_range = m_dateRange;
-    }
-    if (m_definition.sidePanel) {
-        m_sideChoice = m_filterBar.add(std::make_unique<DesktopListSideChoice>(m_definition.sidePanel->key));
-    }
-    order.append(filters.order);
-    const QList<QWidget *> bar = m_filterBar.widgets(order);
-
-    m_filterActions = new DesktopFilterActions;
-    m_filterActions->setObjectName(partName("-filter-actions"));
-    m_filterActions->searchButton()->setObjectName(partName("-search"));
-    m_filterActions->resetButton()->setObjectName(partName("-reset"));
-    m_filterActions->searchButton()->setText(filters.searchLabel);
-    m_filterActions->resetButton()->setText(filters.resetLabel);
-    m_filterActions->setOnSearch([this] { search(); });
-    m_filterActions->setOnReset([this] { reset(); });
-
-    QList<QWidget *> actions{m_filterActions};
-    if (m_definition.actionsBesideSearch) {
-        actions.append(QList<QWidget *>(m_actionSlots.buttons().cbegin(), m_actionSlots.buttons().cend()));
-    }
-    auto *toolbar = new DesktopFilterToolbar(filters.title, bar, actions);
-
-    m_filterPanel = new QWidget;
-    m_filterPanel->setObjectName(partName("-filters"));
-    auto *panel = new QVBoxLayout(m_filterPanel);
-    panel->setContentsMargins(0, 0, 0, 0);
-    panel->setSpacing(4);
-    panel->addWidget(toolbar);
-    for (const DesktopListFilterSpec::Note &note : std::as_const(filters.notes)) {
-        QWidget *widget = nullptr;
-        if (note.errorText) {
-            auto *notice = new DesktopErrorNotice(note.errorText());
-            notice->setOnRetry(note.action);
-            widget = notice;
-        } else if (note.action) {
-            auto *link = new DesktopButton(note.text, DesktopButton::Variant::Text);
-            link->setOnPressed(note.action);
-            widget = link;
-        } else {
-            auto *label = new QLabel(note.text);
-            label->setTextFormat(Qt::PlainText);
-            widget = label;
-        }
-        widget->setObjectName(note.objectName);
-        panel->addWidget(widget, 0, note.errorText ? Qt::Alignment() : Qt::Alignment(Qt::AlignLeft));
-        widget->hide();
-        m_noteWidgets.append(widget);
-    }
-}
 
 void DesktopListPage::buildToolbar()
 {
@@ -654,9 +542,10 @@ void DesktopListPage::restoreView()
 {
     const DesktopWorkspaceContextSnapshot &snapshot = m_context->snapshot();
     const Filters &filters = snapshot.filters();
-    m_filterBar.restore(filters, [this](const QString &query) { return currentValue(query); });
-    if (m_timeScope && m_definition.filters.timeScope->startsAtCurrentYear && !holdsAnything(snapshot)) {
-        m_timeScope->setScope(DesktopTimeScope::current(DesktopTimeScope::modeYear));
+    m_filters->bar.restore(filters, [this](const QString &query) { return currentValue(query); });
+    if (m_filters->timeScope && m_definition.filters.timeScope->startsAtCurrentYear &&
+        !holdsAnything(snapshot)) {
+        m_filters->timeScope->setScope(DesktopTimeScope::current(DesktopTimeScope::modeYear));
     }
 
     QList<DesktopTableColumnState::Column> optional;
@@ -718,7 +607,7 @@ QCoro::Task<void> DesktopListPage::firstLoad(QPointer<DesktopListControllerBase>
 {
     const std::optional<DesktopListFilterSpec::TimeScope> &scope = m_definition.filters.timeScope;
     if (scope && scope->startsAtCurrentYear) {
-        return controller->applyDateRange(m_timeScope->begin(), m_timeScope->end());
+        return controller->applyDateRange(m_filters->timeScope->begin(), m_filters->timeScope->end());
     }
     return controller->load();
 }
@@ -743,7 +632,7 @@ void DesktopListPage::restoreViewState(QPointer<DesktopListPage> self)
         self->rebuildToolbar();
     }
     if (const std::optional<QString> &focus = snapshot.focusedElementKey()) {
-        DesktopListCore::restoreFocus(self->m_filterBar.focusTarget(*focus), false);
+        DesktopListCore::restoreFocus(self->m_filters->bar.focusTarget(*focus), false);
     }
     self->m_core.finishRestore();
 }
@@ -896,43 +785,8 @@ QList<DesktopTableColumn> DesktopListPage::columnDefinitions() const
 
 void DesktopListPage::rebuildFilters()
 {
-    const bool loading = m_controller->isLoading();
-    const bool held = definitionHolds();
-    const DesktopListFilterSpec &spec = m_definition.filters;
-    if (m_timeScope) {
-        m_timeScope->setEnabled(!busy());
-    }
-    if (m_dateRange) {
-        m_dateRange->setEnabled(!loading);
-    }
-    for (qsizetype i = 0; i < spec.selects.size(); ++i) {
-        const DesktopListFilterSpec::Select &select = spec.selects[i];
-        DesktopSelectFilter *filter = m_selects[i]->filter();
-        if (select.shown) {
-            filter->setVisible(select.shown());
-        }
-        if (select.draftOptions) {
-            filter->setOptions(select.draftOptions(*this));
-        } else if (select.dynamicOptions) {
-            filter->setOptions(select.dynamicOptions());
-        }
-        if (select.appliesAtOnce && m_selects[i]->draft() != currentValue(select.key)) {
-            m_selects[i]->setDraft(currentValue(select.key));
-        }
-        m_selects[i]->setEnabled(!loading && !held && (!select.available || select.available()));
-    }
-    for (DesktopListPagedSelectFilter *filter : std::as_const(m_pagedSelects)) {
-        filter->setEnabled(!loading && !held);
-    }
-    m_filterActions->searchButton()->setActive(!loading && !held);
-    m_filterActions->resetButton()->setActive(!loading && !held);
-    for (qsizetype i = 0; i < spec.notes.size(); ++i) {
-        const bool shown = spec.notes[i].shown();
-        if (shown && spec.notes[i].errorText) {
-            static_cast<DesktopErrorNotice *>(m_noteWidgets[i])->setMessage(spec.notes[i].errorText());
-        }
-        m_noteWidgets[i]->setVisible(shown);
-    }
+    m_filters->sync(m_controller->isLoading(), definitionHolds(), busy(),
+                    [this](const QString &query) { return currentValue(query); });
 }
 
 void DesktopListPage::rebuildToolbar()
@@ -1016,7 +870,7 @@ void DesktopListPage::save()
         filters.insert(DesktopListRangeFilter::endKey, m_controller->rangeEnd().value_or(QString()));
     }
     if (m_definition.keepsDrafts) {
-        m_filterBar.saveInto(filters);
+        m_filters->bar.saveInto(filters);
     }
     filters.insert(QStringLiteral("pageSize"), QString::number(m_controller->pageSize()));
     if (m_definition.keepsFiltersShown) {
@@ -1040,16 +894,8 @@ void DesktopListPage::clearHighlight()
 void DesktopListPage::clearSelectFocus(const QString &key)
 {
     QWidget *focused = QApplication::focusWidget();
-    const DesktopListSelectFilter *select = selectOf(key);
+    const DesktopListSelectFilter *select = m_filters->selectOf(key);
     if (select && focused && (focused == select->filter() || select->filter()->isAncestorOf(focused))) {
-        focused->clearFocus();
-    }
-}
-
-void DesktopListPage::clearFilterFocus()
-{
-    QWidget *focused = QApplication::focusWidget();
-    if (focused && m_filterPanel->isAncestorOf(focused)) {
         focused->clearFocus();
     }
 }
@@ -1067,18 +913,19 @@ void DesktopListPage::applyRange()
         return;
     }
     clearHighlight();
-    ignoringFailure(m_controller->applyDateRange(m_range->begin(), m_range->end()));
+    ignoringFailure(m_controller->applyDateRange(m_filters->range->begin(), m_filters->range->end()));
     save();
 }
 
 void DesktopListPage::search()
 {
-    clearFilterFocus();
+    m_filters->clearFocus();
     clearHighlight();
     DesktopListControllerBase::StoredFilters values;
-    m_filterBar.draftInto(values);
-    if (m_definition.filters.searchIncludesRange && m_range) {
-        ignoringFailure(m_controller->applySearch(values, m_range->begin(), m_range->end()));
+    m_filters->bar.draftInto(values);
+    if (m_definition.filters.searchIncludesRange && m_filters->range) {
+        ignoringFailure(
+            m_controller->applySearch(values, m_filters->range->begin(), m_filters->range->end()));
     } else {
         ignoringFailure(m_controller->applyFilters(values));
     }
@@ -1087,9 +934,9 @@ void DesktopListPage::search()
 
 void DesktopListPage::reset()
 {
-    clearFilterFocus();
+    m_filters->clearFocus();
     const DesktopListFilterSpec &spec = m_definition.filters;
-    m_filterBar.clear();
+    m_filters->bar.clear();
     m_core.highlight(std::nullopt);
     // The reset query is in place before its load is awaited.
     const std::optional<int> keptPageSize =
@@ -1103,10 +950,10 @@ void DesktopListPage::reset()
     } else {
         ignoringFailure(m_controller->resetQuery());
     }
-    if (m_timeScope && spec.timeScope->startsAtCurrentYear) {
-        m_timeScope->setScope(DesktopTimeScope::current(DesktopTimeScope::modeYear));
-    } else if (m_range) {
-        m_range->showApplied(m_controller->rangeBegin(), m_controller->rangeEnd());
+    if (m_filters->timeScope && spec.timeScope->startsAtCurrentYear) {
+        m_filters->timeScope->setScope(DesktopTimeScope::current(DesktopTimeScope::modeYear));
+    } else if (m_filters->range) {
+        m_filters->range->showApplied(m_controller->rangeBegin(), m_controller->rangeEnd());
     }
     save();
 }
@@ -1137,13 +984,7 @@ void DesktopListPage::toggleFilters()
 
 void DesktopListPage::find()
 {
-    const DesktopListFilterSpec &spec = m_definition.filters;
-    QPointer<QWidget> target;
-    for (qsizetype i = 0; i < spec.texts.size(); ++i) {
-        if (spec.texts[i].key == m_definition.findTextKey) {
-            target = m_texts[i]->filter()->input();
-        }
-    }
+    QPointer<QWidget> target = m_filters->textInput(m_definition.findTextKey);
     if (!m_filtersShown) {
         m_filtersShown = true;
         m_workspace->setFiltersShown(true);
@@ -1186,13 +1027,13 @@ void DesktopListPage::toggleRow(const QString &id)
 
 QString DesktopListPage::sideChoice() const
 {
-    return m_sideChoice ? m_sideChoice->draft() : QString();
+    return m_filters->sideChoice ? m_filters->sideChoice->draft() : QString();
 }
 
 void DesktopListPage::chooseSide(const QString &id)
 {
-    if (m_sideChoice) {
-        m_sideChoice->setDraft(id);
+    if (m_filters->sideChoice) {
+        m_filters->sideChoice->setDraft(id);
         search();
     }
 }

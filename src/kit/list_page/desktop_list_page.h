@@ -9,6 +9,7 @@
 #include "kit/list_page/desktop_list_detail_footer.h"
 #include "kit/list_page/desktop_list_page_columns.h"
 #include "kit/list_page/desktop_list_page_definition.h"
+#include "kit/list_page/desktop_list_page_filters.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QMap>
@@ -16,6 +17,7 @@
 #include <QtCore/QSet>
 #include <QtWidgets/QWidget>
 
+#include <memory>
 #include <optional>
 
 class ChangeNotifier;
@@ -156,7 +158,6 @@ private:
     using Filters = StoredFilters;
 
     // Construction.
-    void buildFilters();
     void buildToolbar();
     void buildTable();
     void restoreView();
@@ -180,12 +181,10 @@ private:
     // Saving to the context.
     void save();
     void clearHighlight();
-    void clearFilterFocus();
 
     // Actions.
     // A chosen range searches with the other drafts or applies alone.
     void applyRange();
-    DesktopListSelectFilter *selectOf(const QString &key) const;
     // The controller's value of a filter's query field.
     QString currentValue(const QString &query) const;
     void changePage(int page, int pageSize);
@@ -229,21 +228,7 @@ private:
 
     // Widgets.
     DesktopListWorkspace *m_workspace = nullptr;
-    QWidget *m_filterPanel = nullptr;
-    // One per note of the filters, in their order.
-    QList<QWidget *> m_noteWidgets;
-    DesktopFilterActions *m_filterActions = nullptr;
-    // The filters and their drafts; the definition's texts and selects by index, and the range.
-    DesktopListFilterBar m_filterBar;
-    QList<DesktopListTextFilter *> m_texts;
-    QList<DesktopListSelectFilter *> m_selects;
-    QList<DesktopListPagedSelectFilter *> m_pagedSelects;
-    DesktopListNumberRangeFilter *m_numberRange = nullptr;
-    DesktopListTimeScopeFilter *m_timeScope = nullptr;
-    DesktopListDateRangeFilter *m_dateRange = nullptr;
-    // Whichever of the two the list has.
-    DesktopListRangeFilter *m_range = nullptr;
-    DesktopListSideChoice *m_sideChoice = nullptr;
+    std::unique_ptr<DesktopListPageFilters> m_filters;
     DesktopListAccessGate *m_gate = nullptr;
     // The ticked ids in ticking order.
     QStringList m_checkOrder;
