@@ -6,6 +6,8 @@
 #include "core/errors.h"
 #include "core/json.h"
 #include "core/workspace/desktop_workspace_context_controller.h"
+#include "kit/base_data/desktop_base_data_action_bar.h"
+#include "kit/base_data/desktop_base_data_columns.h"
 #include "kit/base_data/desktop_base_data_delete_question.h"
 #include "kit/base_data/desktop_base_data_form_dialog.h"
 #include "kit/detail/desktop_detail_dialog.h"
@@ -56,9 +58,6 @@ namespace {
 const QString detailIdKey = QStringLiteral("detailId");
 const QString pageSizeKey = QStringLiteral("pageSize");
 const QString selectedIdsKey = QStringLiteral("selectedIds");
-const QString operationsKey = QStringLiteral("operations");
-// The operations column's key in the list tool bar layout, also its stored width's.
-const QString actionsKey = QStringLiteral("actions");
 const QString showFiltersKey = QStringLiteral("showFilters");
 const QString visibleColumnsKey = QStringLiteral("visibleColumns");
 const QString refreshFailedPrefix = QStringLiteral("列表刷新失败：");
@@ -77,30 +76,6 @@ bool allowedNow(bool flag, const std::function<bool()> &check)
     return flag && check && check();
 }
 
-QLabel *headerText(const QString &objectName, const QColor &color)
-{
-    auto *label = new QLabel;
-    label->setObjectName(objectName);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(DesktopThemeFonts::font(13));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
-QWidget *group(const QList<QWidget *> &parts)
-{
-    auto *box = new QWidget;
-    auto *layout = new QHBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-    for (QWidget *part : parts) {
-        layout->addWidget(part);
-    }
-    return box;
-}
-
 } // namespace
 
 DesktopBaseDataPage::DesktopBaseDataPage(DesktopBaseDataPageDefinition definition,
@@ -115,6 +90,24 @@ DesktopBaseDataPage::DesktopBaseDataPage(DesktopBaseDataPageDefinition definitio
     , m_access(std::move(access))
     , m_busy(std::move(busy))
     , m_chooser(systemSaveLocationChooser())
+    , m_bar(m_definition, {[this] { refresh(); }, [this] { startExport(); }, [this] { cancelExport(); },
+                           [this] { retryExport(); }, [this] { openForm(); },
+                           [this] {
+                               if (m_selectedIds.size() == 1) {
+                                   listLayout() ? edit(*m_selectedIds.cbegin())
+                                                : openForm(*m_selectedIds.cbegin());
+                               }
+                           },
+                           [this] {
+                               if (m_controller) {
+                                   deleteRows(checkedInPageOrder(), listLayout());
+                               }
+                           }})
+    , m_columnCalls(std::make_shared<const DesktopBaseDataColumns::Calls>(
+          DesktopBaseDataColumns::Calls{this, [this](const QString &column) { sortBy(column); },
+                                        [this](const QString &id) { openDetail(id); },
+                                        [this](const QString &id) { listLayout() ? edit(id) : openForm(id); },
+                                        [this](const QString &id) { deleteRows({id}); }}))
 {
     setObjectName(partName("-page"));
     m_export = new DesktopBaseDataExport(m_definition.texts.noun, this);
@@ -125,10 +118,14 @@ DesktopBaseDataPage::DesktopBaseDataPage(DesktopBaseDataPageDefinition definitio
     connect(m_export, &ChangeNotifier::changed, this, &DesktopBaseDataPage::rebuildHeader);
 
     restoreView();
+    m_body = new QStackedWidget;
     if (listLayout()) {
-        buildToolbar();
+        m_workspace = new DesktopListWorkspace(nullptr, QMargins(15, 15, 15, 15), 15);
+        m_bar.buildToolbar(m_workspace, m_context, this);
     } else {
-        buildHeader();
+        DesktopWorkspaceHeader *header = m_bar.buildHeader();
+        m_workspace = new DesktopListWorkspace(m_body, QMargins(15, 15, 15, 15), 15);
+        m_workspace->setHeader(header);
     }
     buildFilters();
     buildBody();
@@ -335,151 +332,6 @@ void DesktopBaseDataPage::restoreView()
     m_selectedIds = DesktopListCore::storedSelection(filters.value(selectedIdsKey));
 }
 
-void DesktopBaseDataPage::buildHeader()
-{
-    QPointer<DesktopBaseDataPage> self(this);
-    const auto button = [this](const QString &label, DesktopButton::Variant variant, const char *part,
-                               const QString &icon) {
-        auto *created = new DesktopButton(label, variant);
-        created->setObjectName(partName(part));
-        if (!icon.isEmpty()) {
-            created->setIconName(icon);
-        }
-        return created;
-    };
-    m_refreshButton = button(QStringLiteral("刷新"), DesktopButton::Variant::Outlined, "-refresh",
-                             QStringLiteral("refresh"));
-    m_refreshButton->setOnPressed([self] {
-        if (self) {
-            self->refresh();
-        }
-    });
-    m_exportButton = button(QStringLiteral("导出"), DesktopButton::Variant::Outlined, "-export",
-                            QStringLiteral("file_download"));
-    m_exportButton->setOnPressed([self] {
-        if (self) {
-            self->startExport();
-        }
-    });
-    m_progressText = headerText(partName("-export-progress"), DesktopPalette::regularText);
-    m_cancelExportButton =
-        button(QStringLiteral("取消导出"), DesktopButton::Variant::Text, "-export-cancel", {});
-    m_cancelExportButton->setOnPressed([self] {
-        if (self) {
-            self->cancelExport();
-        }
-    });
-    m_progressGroup = group({m_progressText, m_cancelExportButton});
-    m_failureText = headerText(partName("-export-failure"), DesktopPalette::error);
-    m_retryExportButton =
-        button(DesktopBaseDataExport::retryAction, DesktopButton::Variant::Text, "-export-retry", {});
-    m_retryExportButton->setOnPressed([self] {
-        if (self) {
-            self->retryExport();
-        }
-    });
-    m_failureGroup = group({m_failureText, m_retryExportButton});
-    m_createButton =
-        button(QStringLiteral("新增"), DesktopButton::Variant::Filled, "-create", QStringLiteral("add"));
-    m_createButton->setOnPressed([self] {
-        if (self) {
-            self->openForm();
-        }
-    });
-    m_editButton =
-        button(QStringLiteral("修改"), DesktopButton::Variant::Filled, "-edit", QStringLiteral("edit"));
-    m_editButton->setToneColor(DesktopPalette::success);
-    m_editButton->setOnPressed([self] {
-        if (self && self->m_selectedIds.size() == 1) {
-            self->openForm(*self->m_selectedIds.cbegin());
-        }
-    });
-    m_deleteButton = button(QStringLiteral("删除"), DesktopButton::Variant::Filled, "-delete",
-                            QStringLiteral("delete_outline"));
-    m_deleteButton->setToneColor(DesktopPalette::error);
-    m_deleteButton->setOnPressed([self] {
-        if (self && self->m_controller) {
-            self->deleteRows(self->checkedInPageOrder());
-        }
-    });
-
-    auto *header = new DesktopWorkspaceHeader(m_definition.texts.noun, QString(),
-                                              {m_refreshButton, m_exportButton, m_progressGroup,
-                                               m_failureGroup, m_createButton, m_editButton, m_deleteButton});
-    header->setObjectName(partName("-header"));
-
-    m_body = new QStackedWidget;
-    m_workspace = new DesktopListWorkspace(m_body, QMargins(15, 15, 15, 15), 15);
-    m_workspace->setHeader(header);
-}
-
-void DesktopBaseDataPage::buildToolbar()
-{
-    QPointer<DesktopBaseDataPage> self(this);
-    const auto button = [this](const QString &label, const char *part, const QString &icon) {
-        auto *created = new DesktopButton(label, DesktopButton::Variant::Filled);
-        created->setObjectName(partName(part));
-        created->setIconName(icon);
-        return created;
-    };
-    m_createButton = button(QStringLiteral("新增"), "-create", QStringLiteral("add"));
-    m_createButton->setOnPressed([self] {
-        if (self) {
-            self->openForm();
-        }
-    });
-    m_editButton = button(QStringLiteral("修改"), "-edit", QStringLiteral("edit"));
-    m_editButton->setToneColor(DesktopPalette::success);
-    m_editButton->setOnPressed([self] {
-        if (self && self->m_selectedIds.size() == 1) {
-            self->edit(*self->m_selectedIds.cbegin());
-        }
-    });
-    m_deleteButton = button(QStringLiteral("删除"), "-delete", QStringLiteral("delete_outline"));
-    m_deleteButton->setToneColor(DesktopPalette::error);
-    m_deleteButton->setOnPressed([self] {
-        if (self && self->m_controller) {
-            self->deleteRows(self->checkedInPageOrder(), true);
-        }
-    });
-    m_progressText = headerText(partName("-export-progress"), DesktopPalette::regularText);
-    m_cancelExportTool =
-        new DesktopListToolButton(QStringLiteral("取消导出"), QStringLiteral("close"), [self] {
-            if (self) {
-                self->cancelExport();
-            }
-        });
-    m_cancelExportTool->setObjectName(partName("-export-cancel"));
-    m_progressGroup = group({m_progressText, m_cancelExportTool});
-
-    m_body = new QStackedWidget;
-    m_workspace = new DesktopListWorkspace(nullptr, QMargins(15, 15, 15, 15), 15);
-    QList<QWidget *> trailing;
-    if (m_definition.toolbarTools) {
-        m_filterVisibility = new DesktopListFilterVisibility(m_workspace, m_context, this);
-        DesktopListToolButton *toggle = m_filterVisibility->toggleButton();
-        toggle->setObjectName(partName("-toggle-filters"));
-        trailing.append(toggle);
-        m_refreshTool = new DesktopListToolButton(m_definition.texts.refreshTool, QStringLiteral("refresh"));
-        m_refreshTool->setObjectName(partName("-refresh"));
-        trailing.append(m_refreshTool);
-    }
-    if (m_definition.exportBuild) {
-        m_exportTool =
-            new DesktopListToolButton(m_definition.texts.exportTool, QStringLiteral("file_download"));
-        m_exportTool->setObjectName(partName("-export"));
-        trailing.append(m_exportTool);
-    }
-    if (m_definition.toolbarTools) {
-        m_columnSettings = new DesktopColumnSettings;
-        m_columnSettings->setObjectName(partName("-column-settings"));
-        trailing.append(m_columnSettings);
-    }
-    m_toolbar =
-        new DesktopListToolbar({m_createButton, m_editButton, m_deleteButton, m_progressGroup}, trailing);
-    m_toolbar->setObjectName(partName("-toolbar"));
-}
-
 void DesktopBaseDataPage::buildFilters()
 {
     QPointer<DesktopBaseDataPage> self(this);
@@ -592,7 +444,7 @@ void DesktopBaseDataPage::buildBody()
     m_tablePanel->setObjectName(partName("-panel"));
     m_body->addWidget(m_bodyState);
     m_body->addWidget(m_tablePanel);
-    m_listBody = new DesktopListTableBody(m_definition.texts.noun, m_toolbar, m_body, nullptr);
+    m_listBody = new DesktopListTableBody(m_definition.texts.noun, m_bar.toolbar, m_body, nullptr);
     m_listBody->setObjectName(partName("-body"));
     m_listBody->loadingMask()->setLabel(QStringLiteral("加载中"));
     m_workspace->setBody(m_listBody);
@@ -611,7 +463,7 @@ void DesktopBaseDataPage::buildBody()
     m_columnsSignature = columnsSignature();
     m_columnState =
         new DesktopTableColumnState(columnDefinitions(), optional, shown, m_context, options, this);
-    m_columnState->bind(m_table, m_columnSettings);
+    m_columnState->bind(m_table, m_bar.columnSettings);
 }
 
 // ---- restoring ----
@@ -723,71 +575,16 @@ void DesktopBaseDataPage::rebuildHeader()
 {
     if (listLayout()) {
         rebuildToolbar();
-        return;
+    } else if (m_controller && m_bar.refreshButton) {
+        m_bar.syncHeader(*m_controller, m_access, *m_export, m_selectedIds.size(), canExport());
     }
-    if (!m_controller || !m_refreshButton) {
-        return;
-    }
-    const bool ready = m_controller->isReady();
-    const bool mutating = m_controller->isMutating();
-    m_refreshButton->setActive(ready);
-    m_exportButton->setVisible(m_access.exportList && bool(m_definition.exportBuild));
-    m_exportButton->setActive(!m_export->isRunning() && !mutating && canExport());
-    m_progressGroup->setVisible(m_export->isRunning());
-    m_progressText->setText(m_export->progressText());
-    const bool failed = m_export->failureText() && canExport();
-    m_failureGroup->setVisible(failed);
-    m_failureText->setText(m_export->failureText().value_or(QString()));
-    m_createButton->setVisible(m_access.create);
-    m_createButton->setActive(!mutating);
-    m_editButton->setVisible(m_access.edit);
-    m_editButton->setActive(ready && m_selectedIds.size() == 1);
-    m_deleteButton->setVisible(m_access.remove);
-    m_deleteButton->setActive(ready && !m_selectedIds.isEmpty());
 }
 
 void DesktopBaseDataPage::rebuildToolbar()
 {
-    if (!m_controller || !m_toolbar) {
-        return;
+    if (m_controller && m_bar.toolbar) {
+        m_bar.syncToolbar(*m_controller, m_access, *m_export, m_selectedIds.size());
     }
-    QPointer<DesktopBaseDataPage> self(this);
-    const bool loading = m_controller->isLoading();
-    // Without check boxes there is nothing for the tool bar's edit and delete to act on.
-    const bool checks = m_definition.selection != DesktopBaseDataSelection::none;
-    m_createButton->setVisible(m_access.create);
-    m_editButton->setVisible(m_access.edit && checks && m_definition.toolbarEdit);
-    m_editButton->setActive(m_selectedIds.size() == 1 && !loading && !m_controller->isDetailLoading());
-    if (m_definition.batchDeleteLabel) {
-        m_deleteButton->setVisible(m_access.remove && checks && !m_selectedIds.isEmpty());
-        m_deleteButton->setText(m_definition.batchDeleteLabel(int(m_selectedIds.size())));
-        m_deleteButton->updateGeometry();
-    } else {
-        m_deleteButton->setVisible(m_access.remove && checks);
-    }
-    m_deleteButton->setActive(!m_selectedIds.isEmpty() && !loading);
-    const bool running = m_export->isRunning();
-    m_progressGroup->setVisible(running);
-    m_progressText->setText(m_export->progressText());
-    m_toolbar->leadingGroup()->setVisible(!m_createButton->isHidden() || !m_editButton->isHidden() ||
-                                          !m_deleteButton->isHidden() || running);
-    if (m_refreshTool) {
-        m_refreshTool->setOnPressed(loading ? std::function<void()>() : std::function<void()>([self] {
-            if (self) {
-                self->refresh();
-            }
-        }));
-    }
-    if (m_exportTool) {
-        m_exportTool->setVisible(m_access.exportList && !running);
-        m_exportTool->setOnPressed([self] {
-            if (self) {
-                self->startExport();
-            }
-        });
-    }
-    m_toolbar->trailingGroup()->setVisible(m_definition.toolbarTools ||
-                                           (m_exportTool && m_access.exportList && !running));
 }
 
 void DesktopBaseDataPage::rebuildFilters()
@@ -982,139 +779,11 @@ void DesktopBaseDataPage::rebuildTable()
 
 QList<DesktopTableColumn> DesktopBaseDataPage::columnDefinitions() const
 {
-    QPointer<DesktopBaseDataPage> self(const_cast<DesktopBaseDataPage *>(this));
-    const QString sortColumn = m_controller ? m_controller->sortColumn() : QString();
-    const std::optional<DesktopTableSortDirection> direction =
-        desktopTableSortDirectionFromText(m_controller ? m_controller->sortDirection() : QString());
-    QList<DesktopTableColumn> columns;
-    for (const DesktopBaseDataColumnSpec &spec : std::as_const(m_definition.columns)) {
-        DesktopTableColumn column;
-        column.key = spec.key;
-        column.title = spec.title;
-        column.flex = spec.flex;
-        column.minWidth = spec.minWidth > 0 ? spec.minWidth : 48;
-        if (spec.width) {
-            column.width = *spec.width;
-        }
-        if (spec.tagTone) {
-            column.cellBuilder = desktopTagCell(spec.tagTone);
-        }
-        column.emphasized = spec.emphasized;
-        column.textAlign = Qt::AlignCenter;
-        if (!spec.sortColumn.isEmpty()) {
-            if (spec.sortColumn == sortColumn) {
-                column.sortDirection = direction;
-            }
-            const QString key = spec.sortColumn;
-            column.onSort = [self, key] {
-                if (self) {
-                    self->sortBy(key);
-                }
-            };
-        }
-        columns.append(column);
-    }
-    columns.append(operationsColumn());
-    return columns;
-}
-
-DesktopTableColumn DesktopBaseDataPage::operationsColumn() const
-{
-    QPointer<DesktopBaseDataPage> self(const_cast<DesktopBaseDataPage *>(this));
-    if (listLayout()) {
-        DesktopTableColumn actions;
-        actions.key = actionsKey;
-        actions.title = QStringLiteral("操作");
-        if (m_definition.actionsWidth) {
-            actions.width = *m_definition.actionsWidth;
-        } else {
-            actions.flex = 3;
-            actions.minWidth = 120;
-        }
-        actions.textAlign = Qt::AlignCenter;
-        const bool reading = m_controller && m_controller->isDetailLoading();
-        const bool edits = m_access.edit;
-        const bool deletes = m_access.remove;
-        const bool asText = m_definition.rowActions == DesktopBaseDataRowActions::textEditDelete;
-        const QString editLabel = m_definition.texts.editAction;
-        actions.cellBuilder = [self, reading, edits, deletes, asText, editLabel](
-                                  const DesktopTableRowData &row, int) -> std::optional<DesktopTableCell> {
-            const QString id = row.id;
-            const std::function<void()> edit = [self, id] {
-                if (self) {
-                    self->edit(id);
-                }
-            };
-            const std::function<void()> remove = [self, id] {
-                if (self) {
-                    self->deleteRows({id});
-                }
-            };
-            if (asText) {
-                QList<DesktopTableTextAction> links;
-                if (edits) {
-                    links.append(
-                        {editLabel, DesktopPalette::accent, reading ? std::function<void()>() : edit});
-                }
-                if (deletes) {
-                    links.append({QStringLiteral("删除"), DesktopPalette::error, remove});
-                }
-                return desktopTableTextActionCell(links);
-            }
-            QList<DesktopTableCellAction> icons{
-                {QStringLiteral("visibility"), QStringLiteral("查看"), [self, id] {
-                     if (self) {
-                         self->openDetail(id);
-                     }
-                 }}};
-            if (edits) {
-                icons.append({QStringLiteral("edit"), editLabel, reading ? std::function<void()>() : edit});
-            }
-            if (deletes) {
-                icons.append({QStringLiteral("delete_outline"), QStringLiteral("删除"), remove});
-            }
-            return DesktopTableCell::actionList(icons);
-        };
-        return actions;
-    }
-    DesktopTableColumn operations;
-    operations.key = operationsKey;
-    operations.title = QStringLiteral("操作");
-    operations.flex = 3;
-    operations.minWidth = 120;
-    operations.textAlign = Qt::AlignCenter;
-    const bool ready = m_controller && m_controller->isReady();
-    const bool edits = m_access.edit;
-    const bool deletes = m_access.remove;
-    operations.cellBuilder = [self, ready, edits, deletes](const DesktopTableRowData &row,
-                                                           int) -> std::optional<DesktopTableCell> {
-        const QString id = row.id;
-        const auto when = [ready](std::function<void()> action) {
-            return ready ? std::move(action) : std::function<void()>();
-        };
-        QList<DesktopTableCellAction> actions{
-            {QStringLiteral("visibility"), QStringLiteral("查看"), when([self, id] {
-                 if (self) {
-                     self->openDetail(id);
-                 }
-             })}};
-        if (edits) {
-            actions.append({QStringLiteral("edit"), QStringLiteral("修改"), when([self, id] {
-                                if (self) {
-                                    self->openForm(id);
-                                }
-                            })});
-        }
-        if (deletes) {
-            actions.append({QStringLiteral("delete_outline"), QStringLiteral("删除"), when([self, id] {
-                                if (self) {
-                                    self->deleteRows({id});
-                                }
-                            })});
-        }
-        return DesktopTableCell::actionList(actions);
-    };
-    return operations;
+    const bool idle = listLayout() ? !(m_controller && m_controller->isDetailLoading())
+                                   : m_controller && m_controller->isReady();
+    return DesktopBaseDataColumns::of(m_definition, m_controller ? m_controller->sortColumn() : QString(),
+                                      m_controller ? m_controller->sortDirection() : QString(), idle,
+                                      m_access.edit, m_access.remove, m_columnCalls);
 }
 
 // ---- saving ----
@@ -1132,9 +801,9 @@ void DesktopBaseDataPage::save()
     filters.insert(pageSizeKey, QString::number(m_controller->pageSize()));
     if (listLayout()) {
         m_columnState->writeInto(filters);
-        if (m_filterVisibility) {
-            filters.insert(showFiltersKey,
-                           m_filterVisibility->isShown() ? QStringLiteral("true") : QStringLiteral("false"));
+        if (m_bar.filterVisibility) {
+            filters.insert(showFiltersKey, m_bar.filterVisibility->isShown() ? QStringLiteral("true")
+                                                                             : QStringLiteral("false"));
         } else {
             filters.remove(visibleColumnsKey);
         }
@@ -1171,8 +840,9 @@ QWidget *DesktopBaseDataPage::focusTarget(const QString &key) const
         return filter;
     }
     const QList<QPair<QString, QWidget *>> buttons{
-        {refreshFocus, m_refreshButton}, {exportFocus, m_exportButton}, {createFocus, m_createButton},
-        {editFocus, m_editButton},       {deleteFocus, m_deleteButton}, {searchFocus, m_searchButton},
+        {refreshFocus, m_bar.refreshButton}, {exportFocus, m_bar.exportButton},
+        {createFocus, m_bar.createButton},   {editFocus, m_bar.editButton},
+        {deleteFocus, m_bar.deleteButton},   {searchFocus, m_searchButton},
         {resetFocus, m_resetButton}};
     for (const auto &[name, widget] : buttons) {
         if (name == key) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/files/desktop_file_choosers.h"
+#include "kit/base_data/desktop_base_data_action_bar.h"
+#include "kit/base_data/desktop_base_data_columns.h"
 #include "kit/base_data/desktop_base_data_page_definition.h"
 #include "kit/list/desktop_list_core.h"
 #include "kit/list/desktop_list_filter_bar.h"
@@ -79,10 +81,10 @@ public:
     DesktopDataTable *table() const { return m_table; }
     DesktopDetailDialog *detailDialog() const;
     // List tool bar layout only (else nullptr).
-    DesktopListToolbar *toolbar() const { return m_toolbar; }
-    DesktopListFilterVisibility *filterVisibility() const { return m_filterVisibility; }
+    DesktopListToolbar *toolbar() const { return m_bar.toolbar; }
+    DesktopListFilterVisibility *filterVisibility() const { return m_bar.filterVisibility; }
     DesktopTableColumnState *columnState() const { return m_columnState; }
-    DesktopColumnSettings *columnSettings() const { return m_columnSettings; }
+    DesktopColumnSettings *columnSettings() const { return m_bar.columnSettings; }
     // An edit is waiting for the record's fresh detail.
     bool isEditOpening() const { return m_editOpening; }
     // The notifier open dialogs hear when the rights may have changed.
@@ -115,8 +117,6 @@ protected:
 private:
     using Filters = QMap<QString, QString>;
 
-    void buildHeader();
-    void buildToolbar();
     void buildFilters();
     void buildBody();
     void restoreView();
@@ -132,7 +132,6 @@ private:
     DesktopTableSelection pageSelection(bool open);
     QString columnsSignature() const;
     QList<DesktopTableColumn> columnDefinitions() const;
-    DesktopTableColumn operationsColumn() const;
     bool listLayout() const { return m_definition.layout == DesktopBaseDataLayout::listToolbar; }
     void closeDialogAfterFrame();
     QString partName(const char *part) const;
@@ -169,6 +168,8 @@ private:
     DesktopBaseDataAccess m_access;
     BusyCallback m_busy;
     DesktopSaveLocationChooser m_chooser;
+    DesktopBaseDataActionBar m_bar;
+    std::shared_ptr<const DesktopBaseDataColumns::Calls> m_columnCalls;
     DesktopBaseDataExport *m_export = nullptr;
     OwnedNotifier *m_permissions = nullptr;
 
@@ -186,17 +187,6 @@ private:
     QStackedWidget *m_pages = nullptr;
     DesktopStateView *m_noAccess = nullptr;
     DesktopListWorkspace *m_workspace = nullptr;
-    DesktopButton *m_refreshButton = nullptr;
-    DesktopButton *m_exportButton = nullptr;
-    QWidget *m_progressGroup = nullptr;
-    QLabel *m_progressText = nullptr;
-    DesktopButton *m_cancelExportButton = nullptr;
-    QWidget *m_failureGroup = nullptr;
-    QLabel *m_failureText = nullptr;
-    DesktopButton *m_retryExportButton = nullptr;
-    DesktopButton *m_createButton = nullptr;
-    DesktopButton *m_editButton = nullptr;
-    DesktopButton *m_deleteButton = nullptr;
     // The filters and their drafts.
     DesktopListFilterBar m_filterBar;
     QList<DesktopListSelectFilter *> m_selects;
@@ -212,12 +202,6 @@ private:
     DesktopTablePagination *m_pagination = nullptr;
 
     // List tool bar layout.
-    DesktopListToolbar *m_toolbar = nullptr;
     DesktopListTableBody *m_listBody = nullptr;
-    DesktopListFilterVisibility *m_filterVisibility = nullptr;
-    DesktopListToolButton *m_refreshTool = nullptr;
-    DesktopListToolButton *m_exportTool = nullptr;
-    DesktopListToolButton *m_cancelExportTool = nullptr;
-    DesktopColumnSettings *m_columnSettings = nullptr;
     DesktopTableColumnState *m_columnState = nullptr;
 };
