@@ -7,6 +7,7 @@
 #include "core/json.h"
 #include "core/workspace/desktop_workspace_context_controller.h"
 #include "kit/base_data/desktop_base_data_action_bar.h"
+#include "kit/base_data/desktop_base_data_body.h"
 #include "kit/base_data/desktop_base_data_columns.h"
 #include "kit/base_data/desktop_base_data_delete_question.h"
 #include "kit/base_data/desktop_base_data_form_dialog.h"
@@ -118,17 +119,19 @@ DesktopBaseDataPage::DesktopBaseDataPage(DesktopBaseDataPageDefinition definitio
     connect(m_export, &ChangeNotifier::changed, this, &DesktopBaseDataPage::rebuildHeader);
 
     restoreView();
-    m_body = new QStackedWidget;
+    buildBody();
     if (listLayout()) {
         m_workspace = new DesktopListWorkspace(nullptr, QMargins(15, 15, 15, 15), 15);
         m_bar.buildToolbar(m_workspace, m_context, this);
     } else {
         DesktopWorkspaceHeader *header = m_bar.buildHeader();
-        m_workspace = new DesktopListWorkspace(m_body, QMargins(15, 15, 15, 15), 15);
+        m_workspace = new DesktopListWorkspace(m_body->stack(), QMargins(15, 15, 15, 15), 15);
         m_workspace->setHeader(header);
     }
     buildFilters();
-    buildBody();
+    if (listLayout()) {
+        buildListBody();
+    }
 
     m_noAccess = new DesktopStateView;
     m_noAccess->setObjectName(partName("-no-access"));
@@ -387,17 +390,6 @@ void DesktopBaseDataPage::buildFilters()
 void DesktopBaseDataPage::buildBody()
 {
     QPointer<DesktopBaseDataPage> self(this);
-    m_bodyState = new DesktopStateView;
-    m_bodyState->setObjectName(partName("-body-state"));
-
-    m_selectAllButton = new DesktopButton(QStringLiteral("本页全选"), DesktopButton::Variant::Outlined);
-    m_selectAllButton->setObjectName(partName("-select-all"));
-    m_selectAllButton->setOnPressed([self] {
-        if (self) {
-            self->toggleAllOnPage();
-        }
-    });
-
     m_core.buildTable();
     m_table = m_core.table();
     m_table->setFixedTrailingColumn(true);
@@ -426,25 +418,17 @@ void DesktopBaseDataPage::buildBody()
         self->applyFromPage([controller, page, pageSize] { return controller->changePage(page, pageSize); });
     });
 
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    column->addWidget(m_selectAllButton, 0, Qt::AlignLeft);
-    column->addWidget(m_table, 1);
-    column->addWidget(m_pagination);
-    if (!listLayout()) {
-        m_tablePanel = new DesktopPanel(content);
-        m_tablePanel->setObjectName(partName("-panel"));
-        m_body->addWidget(m_bodyState);
-        m_body->addWidget(m_tablePanel);
-        return;
-    }
-    m_tablePanel = content;
-    m_tablePanel->setObjectName(partName("-panel"));
-    m_body->addWidget(m_bodyState);
-    m_body->addWidget(m_tablePanel);
-    m_listBody = new DesktopListTableBody(m_definition.texts.noun, m_bar.toolbar, m_body, nullptr);
+    m_body = std::make_unique<DesktopBaseDataBody>(m_definition.name, !listLayout(), m_table, m_pagination,
+                                                   [self] {
+                                                       if (self) {
+                                                           self->toggleAllOnPage();
+                                                       }
+                                                   });
+}
+
+void DesktopBaseDataPage::buildListBody()
+{
+    m_listBody = new DesktopListTableBody(m_definition.texts.noun, m_bar.toolbar, m_body->stack(), nullptr);
     m_listBody->setObjectName(partName("-body"));
     m_listBody->loadingMask()->setLabel(QStringLiteral("加载中"));
     m_workspace->setBody(m_listBody);
@@ -624,85 +608,6 @@ QString DesktopBaseDataPage::columnsSignature() const
            (m_access.remove ? QLatin1Char('x') : QLatin1Char('-'));
 }
 
-void DesktopBaseDataPage::rebuildListTable()
-{
-    DesktopBaseDataControllerBase *controller = m_controller;
-    const QList<DesktopTableRowData> rows =
-        m_definition.rows ? m_definition.rows() : QList<DesktopTableRowData>();
-    const bool loading = controller->isLoading();
-    const std::optional<QString> &error = controller->error();
-    QString stateKey;
-    if (rows.isEmpty() && loading) {
-        stateKey = QStringLiteral("loading");
-    } else if (rows.isEmpty() && error) {
-        stateKey = QStringLiteral("error:") + *error;
-    }
-    if (stateKey != m_bodyStateKey) {
-        m_bodyStateKey = stateKey;
-        if (stateKey == QLatin1String("loading")) {
-            m_bodyState->setOnRetry({});
-            m_bodyState->setTone(DesktopStateTone::Neutral);
-            m_bodyState->setMessage(m_definition.texts.loading);
-            m_bodyState->setLoading(true);
-        } else if (!stateKey.isEmpty()) {
-            QPointer<DesktopBaseDataPage> self(this);
-            m_bodyState->setLoading(false);
-            m_bodyState->setTone(DesktopStateTone::Error);
-            m_bodyState->setMessage(*error);
-            m_bodyState->setOnRetry([self] {
-                if (self) {
-                    self->refresh();
-                }
-            });
-        }
-    }
-    const bool tableShown = stateKey.isEmpty();
-    m_body->setCurrentWidget(tableShown ? m_tablePanel : static_cast<QWidget *>(m_bodyState));
-    m_listBody->setLoading(tableShown && loading);
-    if (tableShown && error) {
-        QPointer<DesktopBaseDataPage> self(this);
-        m_listBody->setError(refreshFailedPrefix + *error, [self] {
-            if (self) {
-                self->refresh();
-            }
-        });
-        if (auto *retry = m_listBody->errorNotice()->findChild<DesktopButton *>()) {
-            retry->setActive(!loading);
-        }
-    } else {
-        m_listBody->setError(QString());
-    }
-
-    const QString signature = columnsSignature();
-    if (signature != m_columnsSignature) {
-        m_columnsSignature = signature;
-        m_columnState->setColumns(columnDefinitions());
-    }
-    // 操作 stays at the right edge only beside a data column.
-    m_table->setFixedTrailingColumn(!m_definition.toolbarTools || !m_columnState->visibleKeys().isEmpty());
-    m_table->setRows(rows);
-    m_table->setSelectedId(m_core.highlighted());
-    m_table->setRowNumberStart(m_definition.rowNumbersPerPage
-                                   ? qint64(1)
-                                   : qint64(controller->pageNum() - 1) * controller->pageSize() + 1);
-
-    m_table->setSelection(m_definition.selection != DesktopBaseDataSelection::none
-                              ? pageSelection(!loading && selectable())
-                              : DesktopTableSelection());
-
-    m_pagination->setVisible(!m_definition.paginationOnlyWithRows || controller->total() > 0);
-    m_pagination->setState(controller->pageNum(), controller->pageSize(), controller->total());
-    m_pagination->setLoading(loading);
-    const bool selectAll =
-        m_definition.selection == DesktopBaseDataSelection::pageMultiWithSelectAll && selectable();
-    m_selectAllButton->setVisible(selectAll);
-    if (selectAll) {
-        const bool all = !rows.isEmpty() && m_selectedIds.size() == rows.size();
-        m_selectAllButton->setText(all ? QStringLiteral("取消本页全选") : QStringLiteral("本页全选"));
-        m_selectAllButton->setActive(!loading && !rows.isEmpty());
-    }
-}
-
 DesktopTableSelection DesktopBaseDataPage::pageSelection(bool open)
 {
     DesktopTableSelection selection;
@@ -723,58 +628,73 @@ DesktopTableSelection DesktopBaseDataPage::pageSelection(bool open)
 
 void DesktopBaseDataPage::rebuildTable()
 {
-    if (listLayout()) {
-        rebuildListTable();
-        return;
-    }
     DesktopBaseDataControllerBase *controller = m_controller;
-    QString stateKey;
-    if (controller->isLoading()) {
-        stateKey = QStringLiteral("loading");
-    } else if (controller->error()) {
-        stateKey = QStringLiteral("error:") + *controller->error();
-    }
-    if (stateKey != m_bodyStateKey) {
-        m_bodyStateKey = stateKey;
-        if (controller->isLoading()) {
-            m_bodyState->setTone(DesktopStateTone::Neutral);
-            m_bodyState->setMessage(QStringLiteral("加载中"));
-            m_bodyState->setLoading(true);
-        } else if (const std::optional<QString> &error = controller->error()) {
-            QPointer<DesktopBaseDataControllerBase> guarded = controller;
-            m_bodyState->setLoading(false);
-            m_bodyState->setTone(DesktopStateTone::Error);
-            m_bodyState->setMessage(*error);
-            m_bodyState->setOnRetry([guarded] {
-                if (guarded) {
-                    ignoringFailure(guarded->load());
+    const bool list = listLayout();
+    const QList<DesktopTableRowData> rows =
+        m_definition.rows ? m_definition.rows() : QList<DesktopTableRowData>();
+    const bool loading = controller->isLoading();
+    const bool ready = controller->isReady();
+    const std::optional<QString> &error = controller->error();
+    // The list tool bar layout keeps the rows of a reload in view, its failure above them.
+    const bool stands = !list || rows.isEmpty();
+    QPointer<DesktopBaseDataPage> self(this);
+    QPointer<DesktopBaseDataControllerBase> guarded = controller;
+    const bool tableShown =
+        m_body->show(stands && loading, stands ? error : std::nullopt,
+                     list ? m_definition.texts.loading : QStringLiteral("加载中"), [self, guarded] {
+                         if (self && self->listLayout()) {
+                             self->refresh();
+                         } else if (guarded) {
+                             ignoringFailure(guarded->load());
+                         }
+                     });
+    if (list) {
+        m_listBody->setLoading(tableShown && loading);
+        if (tableShown && error) {
+            m_listBody->setError(refreshFailedPrefix + *error, [self] {
+                if (self) {
+                    self->refresh();
                 }
             });
+            if (auto *retry = m_listBody->errorNotice()->findChild<DesktopButton *>()) {
+                retry->setActive(!loading);
+            }
+        } else {
+            m_listBody->setError(QString());
         }
     }
-    m_body->setCurrentWidget(stateKey.isEmpty() ? m_tablePanel : static_cast<QWidget *>(m_bodyState));
 
-    const bool ready = controller->isReady();
     const QString signature = columnsSignature();
     if (signature != m_columnsSignature) {
         m_columnsSignature = signature;
-        m_table->setColumns(columnDefinitions());
+        if (list) {
+            m_columnState->setColumns(columnDefinitions());
+        } else {
+            m_table->setColumns(columnDefinitions());
+        }
     }
-    const QList<DesktopTableRowData> rows =
-        m_definition.rows ? m_definition.rows() : QList<DesktopTableRowData>();
+    if (list) {
+        // 操作 stays at the right edge only beside a data column.
+        m_table->setFixedTrailingColumn(!m_definition.toolbarTools ||
+                                        !m_columnState->visibleKeys().isEmpty());
+    }
     m_table->setRows(rows);
     m_table->setSelectedId(m_core.highlighted());
-    m_table->setRowNumberStart(qint64(controller->pageNum() - 1) * controller->pageSize() + 1);
+    m_table->setRowNumberStart(list && m_definition.rowNumbersPerPage
+                                   ? qint64(1)
+                                   : qint64(controller->pageNum() - 1) * controller->pageSize() + 1);
+    const bool checks = !list || m_definition.selection != DesktopBaseDataSelection::none;
+    m_table->setSelection(checks ? pageSelection((list ? !loading : ready) && selectable())
+                                 : DesktopTableSelection());
 
-    m_table->setSelection(pageSelection(ready && selectable()));
-
+    if (list) {
+        m_pagination->setVisible(!m_definition.paginationOnlyWithRows || controller->total() > 0);
+    }
     m_pagination->setState(controller->pageNum(), controller->pageSize(), controller->total());
-    m_pagination->setLoading(controller->isMutating() || controller->isLoading());
-
-    m_selectAllButton->setVisible(selectable());
-    const bool all = !rows.isEmpty() && m_selectedIds.size() == rows.size();
-    m_selectAllButton->setText(all ? QStringLiteral("取消本页全选") : QStringLiteral("本页全选"));
-    m_selectAllButton->setActive(ready && !rows.isEmpty());
+    m_pagination->setLoading(loading || (!list && controller->isMutating()));
+    m_body->syncSelectAll(
+        selectable() && (!list || m_definition.selection == DesktopBaseDataSelection::pageMultiWithSelectAll),
+        !rows.isEmpty() && m_selectedIds.size() == rows.size(), (list ? !loading : ready) && !rows.isEmpty());
 }
 
 QList<DesktopTableColumn> DesktopBaseDataPage::columnDefinitions() const
@@ -814,8 +734,7 @@ void DesktopBaseDataPage::save()
         filters.insert(selectedIdsKey, DesktopListCore::selectionText(m_selectedIds));
     }
     const DesktopWorkspaceContextSnapshot snapshot = m_context->snapshot();
-    const bool tableShown =
-        m_core.recordsTableScroll() && canRead() && m_body->currentWidget() == m_tablePanel;
+    const bool tableShown = m_core.recordsTableScroll() && canRead() && m_body->isTableShown();
     DesktopWorkspaceContextSnapshot::Changes changes;
     changes.filters = filters;
     changes.page = m_controller->pageNum();

@@ -2,6 +2,7 @@
 
 #include "core/files/desktop_file_choosers.h"
 #include "kit/base_data/desktop_base_data_action_bar.h"
+#include "kit/base_data/desktop_base_data_body.h"
 #include "kit/base_data/desktop_base_data_columns.h"
 #include "kit/base_data/desktop_base_data_page_definition.h"
 #include "kit/list/desktop_list_core.h"
@@ -15,6 +16,7 @@
 #include <QtWidgets/QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class DesktopBaseDataControllerBase;
@@ -119,6 +121,7 @@ private:
 
     void buildFilters();
     void buildBody();
+    void buildListBody();
     void restoreView();
 
     void onControllerChanged();
@@ -127,7 +130,6 @@ private:
     void rebuildToolbar();
     void rebuildFilters();
     void rebuildTable();
-    void rebuildListTable();
     // The page's check boxes; open: the rows take a click.
     DesktopTableSelection pageSelection(bool open);
     QString columnsSignature() const;
@@ -193,11 +195,7 @@ private:
     QList<DesktopListTextFilter *> m_texts;
     DesktopButton *m_searchButton = nullptr;
     DesktopButton *m_resetButton = nullptr;
-    QStackedWidget *m_body = nullptr;
-    DesktopStateView *m_bodyState = nullptr;
-    QString m_bodyStateKey;
-    QWidget *m_tablePanel = nullptr;
-    DesktopButton *m_selectAllButton = nullptr;
+    std::unique_ptr<DesktopBaseDataBody> m_body;
     DesktopDataTable *m_table = nullptr;
     DesktopTablePagination *m_pagination = nullptr;
 

@@ -5,6 +5,7 @@
 #include "kit/filters/desktop_select_filter.h"
 #include "kit/filters/desktop_text_filter.h"
 #include "kit/forms/desktop_button.h"
+#include "kit/forms/desktop_text_input.h"
 #include "kit/list/desktop_list_date_range_filter.h"
 #include "kit/list/desktop_list_number_range_filter.h"
 #include "kit/list/desktop_list_paged_select_filter.h"
