@@ -6,6 +6,10 @@
 #include "core/errors.h"
 #include "core/json.h"
 #include "core/workspace/desktop_workspace_context_controller.h"
+#include "kit/base_data/desktop_base_data_action_bar.h"
+#include "kit/base_data/desktop_base_data_body.h"
+#include "kit/base_data/desktop_base_data_columns.h"
+#include "kit/base_data/desktop_base_data_delete_question.h"
 #include "kit/base_data/desktop_base_data_form_dialog.h"
 #include "kit/detail/desktop_detail_dialog.h"
 #include "kit/detail/desktop_detail_fields.h"
@@ -37,8 +41,6 @@
 #include "kit/table/desktop_table_text_actions.h"
 #include "kit/table/desktop_tag_cell.h"
 
-#include <QtCore/QJsonArray>
-#include <QtCore/QJsonDocument>
 #include <QtCore/QTimer>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
@@ -57,9 +59,6 @@ namespace {
 const QString detailIdKey = QStringLiteral("detailId");
 const QString pageSizeKey = QStringLiteral("pageSize");
 const QString selectedIdsKey = QStringLiteral("selectedIds");
-const QString operationsKey = QStringLiteral("operations");
-// The operations column's key in the list tool bar layout, also its stored width's.
-const QString actionsKey = QStringLiteral("actions");
 const QString showFiltersKey = QStringLiteral("showFilters");
 const QString visibleColumnsKey = QStringLiteral("visibleColumns");
 const QString refreshFailedPrefix = QStringLiteral("列表刷新失败：");
@@ -78,57 +77,6 @@ bool allowedNow(bool flag, const std::function<bool()> &check)
     return flag && check && check();
 }
 
-// The stored selection: a JSON array whose texts are ids; anything else restores none.
-QSet<QString> selectionOf(const QString &stored)
-{
-    QSet<QString> ids;
-    const QJsonDocument document = QJsonDocument::fromJson(stored.toUtf8());
-    if (!document.isArray()) {
-        return ids;
-    }
-    for (const QJsonValue &value : document.array()) {
-        if (value.isString()) {
-            ids.insert(value.toString());
-        }
-    }
-    return ids;
-}
-
-QString selectionText(const QSet<QString> &ids)
-{
-    QStringList sorted(ids.cbegin(), ids.cend());
-    sorted.sort();
-    QJsonArray array;
-    for (const QString &id : std::as_const(sorted)) {
-        array.append(id);
-    }
-    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
-}
-
-QLabel *headerText(const QString &objectName, const QColor &color)
-{
-    auto *label = new QLabel;
-    label->setObjectName(objectName);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(DesktopThemeFonts::font(13));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
-QWidget *group(const QList<QWidget *> &parts)
-{
-    auto *box = new QWidget;
-    auto *layout = new QHBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-    for (QWidget *part : parts) {
-        layout->addWidget(part);
-    }
-    return box;
-}
-
 } // namespace
 
 DesktopBaseDataPage::DesktopBaseDataPage(DesktopBaseDataPageDefinition definition,
@@ -139,9 +87,28 @@ DesktopBaseDataPage::DesktopBaseDataPage(DesktopBaseDataPageDefinition definitio
     , m_definition(std::move(definition))
     , m_controller(controller)
     , m_context(context)
+    , m_core(this, context, m_definition.name)
     , m_access(std::move(access))
     , m_busy(std::move(busy))
     , m_chooser(systemSaveLocationChooser())
+    , m_bar(m_definition, {[this] { refresh(); }, [this] { startExport(); }, [this] { cancelExport(); },
+                           [this] { retryExport(); }, [this] { openForm(); },
+                           [this] {
+                               if (m_selectedIds.size() == 1) {
+                                   listLayout() ? edit(*m_selectedIds.cbegin())
+                                                : openForm(*m_selectedIds.cbegin());
+                               }
+                           },
+                           [this] {
+                               if (m_controller) {
+                                   deleteRows(checkedInPageOrder(), listLayout());
+                               }
+                           }})
+    , m_columnCalls(std::make_shared<const DesktopBaseDataColumns::Calls>(
+          DesktopBaseDataColumns::Calls{this, [this](const QString &column) { sortBy(column); },
+                                        [this](const QString &id) { openDetail(id); },
+                                        [this](const QString &id) { listLayout() ? edit(id) : openForm(id); },
+                                        [this](const QString &id) { deleteRows({id}); }}))
 {
     setObjectName(partName("-page"));
     m_export = new DesktopBaseDataExport(m_definition.texts.noun, this);
@@ -152,13 +119,19 @@ DesktopBaseDataPage::DesktopBaseDataPage(DesktopBaseDataPageDefinition definitio
     connect(m_export, &ChangeNotifier::changed, this, &DesktopBaseDataPage::rebuildHeader);
 
     restoreView();
+    buildBody();
     if (listLayout()) {
-        buildToolbar();
+        m_workspace = new DesktopListWorkspace(nullptr, QMargins(15, 15, 15, 15), 15);
+        m_bar.buildToolbar(m_workspace, m_context, this);
     } else {
-        buildHeader();
+        DesktopWorkspaceHeader *header = m_bar.buildHeader();
+        m_workspace = new DesktopListWorkspace(m_body->stack(), QMargins(15, 15, 15, 15), 15);
+        m_workspace->setHeader(header);
     }
     buildFilters();
-    buildBody();
+    if (listLayout()) {
+        buildListBody();
+    }
 
     m_noAccess = new DesktopStateView;
     m_noAccess->setObjectName(partName("-no-access"));
@@ -171,17 +144,12 @@ DesktopBaseDataPage::DesktopBaseDataPage(DesktopBaseDataPageDefinition definitio
     layout->addWidget(m_pages);
 
     connect(m_controller, &ChangeNotifier::changed, this, &DesktopBaseDataPage::onControllerChanged);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { trackFocus(now); });
-    connect(m_table, &DesktopDataTable::scrollOffsetChanged, this, [this](int offset) {
-        if (m_recordTableScroll && m_context) {
-            m_context->setTableScrollOffset(offset);
-        }
-    });
+    m_core.trackFocus([this](QWidget *now) { return focusKeyOf(now); });
 
     rebuild();
 
     if (!canRead()) {
-        m_restored = true;
+        m_core.markRestored();
         return;
     }
     const DesktopWorkspaceContextSnapshot snapshot = m_context->snapshot();
@@ -200,7 +168,7 @@ DesktopBaseDataPage::DesktopBaseDataPage(DesktopBaseDataPageDefinition definitio
             restoreList(self, snapshot.page(), restoredSize, applied, snapshot.sortColumn(),
                         snapshot.sortDirection());
         } else if (self) {
-            self->m_restored = true;
+            self->m_core.markRestored();
         }
     });
 }
@@ -221,7 +189,7 @@ DesktopBaseDataPage::~DesktopBaseDataPage()
             m_controller->closeForm();
         }
     }
-    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+    m_core.stopTrackingFocus();
     disconnect(m_export, nullptr, this, nullptr);
     m_export->drop();
 }
@@ -316,7 +284,7 @@ bool DesktopBaseDataPage::isDialogOpen() const
 
 DesktopDetailDialog *DesktopBaseDataPage::detailDialog() const
 {
-    return m_detailDialog.data();
+    return m_core.detailDialog();
 }
 
 ChangeNotifier *DesktopBaseDataPage::permissionRevision() const
@@ -355,7 +323,7 @@ void DesktopBaseDataPage::restoreView()
 {
     const DesktopWorkspaceContextSnapshot &snapshot = m_context->snapshot();
     const Filters &filters = snapshot.filters();
-    m_highlighted = snapshot.selectedRowId();
+    m_core.setHighlighted(snapshot.selectedRowId());
     if (listLayout()) {
         // Checked rows are not kept: every load clears them.
         return;
@@ -364,152 +332,7 @@ void DesktopBaseDataPage::restoreView()
     if (!detailId.isEmpty()) {
         m_detailId = detailId;
     }
-    m_selectedIds = selectionOf(filters.value(selectedIdsKey));
-}
-
-void DesktopBaseDataPage::buildHeader()
-{
-    QPointer<DesktopBaseDataPage> self(this);
-    const auto button = [this](const QString &label, DesktopButton::Variant variant, const char *part,
-                               const QString &icon) {
-        auto *created = new DesktopButton(label, variant);
-        created->setObjectName(partName(part));
-        if (!icon.isEmpty()) {
-            created->setIconName(icon);
-        }
-        return created;
-    };
-    m_refreshButton = button(QStringLiteral("刷新"), DesktopButton::Variant::Outlined, "-refresh",
-                             QStringLiteral("refresh"));
-    m_refreshButton->setOnPressed([self] {
-        if (self) {
-            self->refresh();
-        }
-    });
-    m_exportButton = button(QStringLiteral("导出"), DesktopButton::Variant::Outlined, "-export",
-                            QStringLiteral("file_download"));
-    m_exportButton->setOnPressed([self] {
-        if (self) {
-            self->startExport();
-        }
-    });
-    m_progressText = headerText(partName("-export-progress"), DesktopPalette::regularText);
-    m_cancelExportButton =
-        button(QStringLiteral("取消导出"), DesktopButton::Variant::Text, "-export-cancel", {});
-    m_cancelExportButton->setOnPressed([self] {
-        if (self) {
-            self->cancelExport();
-        }
-    });
-    m_progressGroup = group({m_progressText, m_cancelExportButton});
-    m_failureText = headerText(partName("-export-failure"), DesktopPalette::error);
-    m_retryExportButton =
-        button(DesktopBaseDataExport::retryAction, DesktopButton::Variant::Text, "-export-retry", {});
-    m_retryExportButton->setOnPressed([self] {
-        if (self) {
-            self->retryExport();
-        }
-    });
-    m_failureGroup = group({m_failureText, m_retryExportButton});
-    m_createButton =
-        button(QStringLiteral("新增"), DesktopButton::Variant::Filled, "-create", QStringLiteral("add"));
-    m_createButton->setOnPressed([self] {
-        if (self) {
-            self->openForm();
-        }
-    });
-    m_editButton =
-        button(QStringLiteral("修改"), DesktopButton::Variant::Filled, "-edit", QStringLiteral("edit"));
-    m_editButton->setToneColor(DesktopPalette::success);
-    m_editButton->setOnPressed([self] {
-        if (self && self->m_selectedIds.size() == 1) {
-            self->openForm(*self->m_selectedIds.cbegin());
-        }
-    });
-    m_deleteButton = button(QStringLiteral("删除"), DesktopButton::Variant::Filled, "-delete",
-                            QStringLiteral("delete_outline"));
-    m_deleteButton->setToneColor(DesktopPalette::error);
-    m_deleteButton->setOnPressed([self] {
-        if (self && self->m_controller) {
-            self->deleteRows(self->checkedInPageOrder());
-        }
-    });
-
-    auto *header = new DesktopWorkspaceHeader(m_definition.texts.noun, QString(),
-                                              {m_refreshButton, m_exportButton, m_progressGroup,
-                                               m_failureGroup, m_createButton, m_editButton, m_deleteButton});
-    header->setObjectName(partName("-header"));
-
-    m_body = new QStackedWidget;
-    m_workspace = new DesktopListWorkspace(m_body, QMargins(15, 15, 15, 15), 15);
-    m_workspace->setHeader(header);
-}
-
-void DesktopBaseDataPage::buildToolbar()
-{
-    QPointer<DesktopBaseDataPage> self(this);
-    const auto button = [this](const QString &label, const char *part, const QString &icon) {
-        auto *created = new DesktopButton(label, DesktopButton::Variant::Filled);
-        created->setObjectName(partName(part));
-        created->setIconName(icon);
-        return created;
-    };
-    m_createButton = button(QStringLiteral("新增"), "-create", QStringLiteral("add"));
-    m_createButton->setOnPressed([self] {
-        if (self) {
-            self->openForm();
-        }
-    });
-    m_editButton = button(QStringLiteral("修改"), "-edit", QStringLiteral("edit"));
-    m_editButton->setToneColor(DesktopPalette::success);
-    m_editButton->setOnPressed([self] {
-        if (self && self->m_selectedIds.size() == 1) {
-            self->edit(*self->m_selectedIds.cbegin());
-        }
-    });
-    m_deleteButton = button(QStringLiteral("删除"), "-delete", QStringLiteral("delete_outline"));
-    m_deleteButton->setToneColor(DesktopPalette::error);
-    m_deleteButton->setOnPressed([self] {
-        if (self && self->m_controller) {
-            self->deleteRows(self->checkedInPageOrder(), true);
-        }
-    });
-    m_progressText = headerText(partName("-export-progress"), DesktopPalette::regularText);
-    m_cancelExportTool =
-        new DesktopListToolButton(QStringLiteral("取消导出"), QStringLiteral("close"), [self] {
-            if (self) {
-                self->cancelExport();
-            }
-        });
-    m_cancelExportTool->setObjectName(partName("-export-cancel"));
-    m_progressGroup = group({m_progressText, m_cancelExportTool});
-
-    m_body = new QStackedWidget;
-    m_workspace = new DesktopListWorkspace(nullptr, QMargins(15, 15, 15, 15), 15);
-    QList<QWidget *> trailing;
-    if (m_definition.toolbarTools) {
-        m_filterVisibility = new DesktopListFilterVisibility(m_workspace, m_context, this);
-        DesktopListToolButton *toggle = m_filterVisibility->toggleButton();
-        toggle->setObjectName(partName("-toggle-filters"));
-        trailing.append(toggle);
-        m_refreshTool = new DesktopListToolButton(m_definition.texts.refreshTool, QStringLiteral("refresh"));
-        m_refreshTool->setObjectName(partName("-refresh"));
-        trailing.append(m_refreshTool);
-    }
-    if (m_definition.exportBuild) {
-        m_exportTool =
-            new DesktopListToolButton(m_definition.texts.exportTool, QStringLiteral("file_download"));
-        m_exportTool->setObjectName(partName("-export"));
-        trailing.append(m_exportTool);
-    }
-    if (m_definition.toolbarTools) {
-        m_columnSettings = new DesktopColumnSettings;
-        m_columnSettings->setObjectName(partName("-column-settings"));
-        trailing.append(m_columnSettings);
-    }
-    m_toolbar =
-        new DesktopListToolbar({m_createButton, m_editButton, m_deleteButton, m_progressGroup}, trailing);
-    m_toolbar->setObjectName(partName("-toolbar"));
+    m_selectedIds = DesktopListCore::storedSelection(filters.value(selectedIdsKey));
 }
 
 void DesktopBaseDataPage::buildFilters()
@@ -567,19 +390,8 @@ void DesktopBaseDataPage::buildFilters()
 void DesktopBaseDataPage::buildBody()
 {
     QPointer<DesktopBaseDataPage> self(this);
-    m_bodyState = new DesktopStateView;
-    m_bodyState->setObjectName(partName("-body-state"));
-
-    m_selectAllButton = new DesktopButton(QStringLiteral("本页全选"), DesktopButton::Variant::Outlined);
-    m_selectAllButton->setObjectName(partName("-select-all"));
-    m_selectAllButton->setOnPressed([self] {
-        if (self) {
-            self->toggleAllOnPage();
-        }
-    });
-
-    m_table = new DesktopDataTable;
-    m_table->setObjectName(partName("-table"));
+    m_core.buildTable();
+    m_table = m_core.table();
     m_table->setFixedTrailingColumn(true);
     m_table->setMinimumTableWidth(m_definition.minimumTableWidth);
     if (m_definition.rowClickOpensDetail) {
@@ -597,9 +409,7 @@ void DesktopBaseDataPage::buildBody()
     }
     m_table->setColumns(columnDefinitions());
 
-    m_pagination = new DesktopTablePagination;
-    m_pagination->setObjectName(partName("-pagination"));
-    m_pagination->setPageSizes({10, 20, 50, 100});
+    m_pagination = m_core.pagination();
     m_pagination->setOnChanged([self](int page, int pageSize) {
         if (!self || !self->m_controller) {
             return;
@@ -608,25 +418,17 @@ void DesktopBaseDataPage::buildBody()
         self->applyFromPage([controller, page, pageSize] { return controller->changePage(page, pageSize); });
     });
 
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    column->addWidget(m_selectAllButton, 0, Qt::AlignLeft);
-    column->addWidget(m_table, 1);
-    column->addWidget(m_pagination);
-    if (!listLayout()) {
-        m_tablePanel = new DesktopPanel(content);
-        m_tablePanel->setObjectName(partName("-panel"));
-        m_body->addWidget(m_bodyState);
-        m_body->addWidget(m_tablePanel);
-        return;
-    }
-    m_tablePanel = content;
-    m_tablePanel->setObjectName(partName("-panel"));
-    m_body->addWidget(m_bodyState);
-    m_body->addWidget(m_tablePanel);
-    m_listBody = new DesktopListTableBody(m_definition.texts.noun, m_toolbar, m_body, nullptr);
+    m_body = std::make_unique<DesktopBaseDataBody>(m_definition.name, !listLayout(), m_table, m_pagination,
+                                                   [self] {
+                                                       if (self) {
+                                                           self->toggleAllOnPage();
+                                                       }
+                                                   });
+}
+
+void DesktopBaseDataPage::buildListBody()
+{
+    m_listBody = new DesktopListTableBody(m_definition.texts.noun, m_bar.toolbar, m_body->stack(), nullptr);
     m_listBody->setObjectName(partName("-body"));
     m_listBody->loadingMask()->setLabel(QStringLiteral("加载中"));
     m_workspace->setBody(m_listBody);
@@ -645,7 +447,7 @@ void DesktopBaseDataPage::buildBody()
     m_columnsSignature = columnsSignature();
     m_columnState =
         new DesktopTableColumnState(columnDefinitions(), optional, shown, m_context, options, this);
-    m_columnState->bind(m_table, m_columnSettings);
+    m_columnState->bind(m_table, m_bar.columnSettings);
 }
 
 // ---- restoring ----
@@ -678,10 +480,10 @@ QCoro::Task<void> DesktopBaseDataPage::restoreList(QPointer<DesktopBaseDataPage>
         // The stored selected row comes back only when it is on the restored page.
         const std::optional<QString> selected = self->m_context->snapshot().selectedRowId();
         if (selected && self->m_controller->rowIds().contains(*selected)) {
-            self->m_highlighted = selected;
+            self->m_core.setHighlighted(selected);
             ignoringFailure(self->m_controller->prepareForm(*selected));
         } else {
-            self->m_highlighted.reset();
+            self->m_core.setHighlighted(std::nullopt);
             self->m_controller->clearSelection(true);
             self->m_context->setSelectedRow(std::nullopt);
         }
@@ -698,21 +500,12 @@ void DesktopBaseDataPage::restoreViewState(QPointer<DesktopBaseDataPage> self)
         return;
     }
     if (self->canRead()) {
-        const DesktopWorkspaceContextSnapshot snapshot = self->m_context->snapshot();
-        QScrollBar *bar =
-            self->m_table->bodyView() ? self->m_table->bodyView()->verticalScrollBar() : nullptr;
-        const int maximum = bar ? bar->maximum() : 0;
-        self->m_table->setScrollOffset(
-            std::clamp(int(snapshot.tableScrollOffset()), 0, std::max(0, maximum)));
+        self->m_core.restoreTableScroll();
         if (const std::optional<QString> key = self->m_focusToRestore) {
-            QWidget *target = self->focusTarget(*key);
-            if (target && target->isVisible() && target->isEnabled()) {
-                target->setFocus(Qt::OtherFocusReason);
-            }
+            DesktopListCore::restoreFocus(self->focusTarget(*key), true);
         }
     }
-    self->m_recordTableScroll = true;
-    self->m_restored = true;
+    self->m_core.finishRestore();
 }
 
 // ---- the view ----
@@ -742,8 +535,8 @@ void DesktopBaseDataPage::onControllerChanged()
             }
         }
         m_selectedIds = kept;
-        if (m_highlighted && !onPage.contains(*m_highlighted)) {
-            m_highlighted.reset();
+        if (m_core.highlighted() && !onPage.contains(*m_core.highlighted())) {
+            m_core.setHighlighted(std::nullopt);
         }
     }
     rebuild();
@@ -766,71 +559,16 @@ void DesktopBaseDataPage::rebuildHeader()
 {
     if (listLayout()) {
         rebuildToolbar();
-        return;
+    } else if (m_controller && m_bar.refreshButton) {
+        m_bar.syncHeader(*m_controller, m_access, *m_export, m_selectedIds.size(), canExport());
     }
-    if (!m_controller || !m_refreshButton) {
-        return;
-    }
-    const bool ready = m_controller->isReady();
-    const bool mutating = m_controller->isMutating();
-    m_refreshButton->setActive(ready);
-    m_exportButton->setVisible(m_access.exportList && bool(m_definition.exportBuild));
-    m_exportButton->setActive(!m_export->isRunning() && !mutating && canExport());
-    m_progressGroup->setVisible(m_export->isRunning());
-    m_progressText->setText(m_export->progressText());
-    const bool failed = m_export->failureText() && canExport();
-    m_failureGroup->setVisible(failed);
-    m_failureText->setText(m_export->failureText().value_or(QString()));
-    m_createButton->setVisible(m_access.create);
-    m_createButton->setActive(!mutating);
-    m_editButton->setVisible(m_access.edit);
-    m_editButton->setActive(ready && m_selectedIds.size() == 1);
-    m_deleteButton->setVisible(m_access.remove);
-    m_deleteButton->setActive(ready && !m_selectedIds.isEmpty());
 }
 
 void DesktopBaseDataPage::rebuildToolbar()
 {
-    if (!m_controller || !m_toolbar) {
-        return;
+    if (m_controller && m_bar.toolbar) {
+        m_bar.syncToolbar(*m_controller, m_access, *m_export, m_selectedIds.size());
     }
-    QPointer<DesktopBaseDataPage> self(this);
-    const bool loading = m_controller->isLoading();
-    // Without check boxes there is nothing for the tool bar's edit and delete to act on.
-    const bool checks = m_definition.selection != DesktopBaseDataSelection::none;
-    m_createButton->setVisible(m_access.create);
-    m_editButton->setVisible(m_access.edit && checks && m_definition.toolbarEdit);
-    m_editButton->setActive(m_selectedIds.size() == 1 && !loading && !m_controller->isDetailLoading());
-    if (m_definition.batchDeleteLabel) {
-        m_deleteButton->setVisible(m_access.remove && checks && !m_selectedIds.isEmpty());
-        m_deleteButton->setText(m_definition.batchDeleteLabel(int(m_selectedIds.size())));
-        m_deleteButton->updateGeometry();
-    } else {
-        m_deleteButton->setVisible(m_access.remove && checks);
-    }
-    m_deleteButton->setActive(!m_selectedIds.isEmpty() && !loading);
-    const bool running = m_export->isRunning();
-    m_progressGroup->setVisible(running);
-    m_progressText->setText(m_export->progressText());
-    m_toolbar->leadingGroup()->setVisible(!m_createButton->isHidden() || !m_editButton->isHidden() ||
-                                          !m_deleteButton->isHidden() || running);
-    if (m_refreshTool) {
-        m_refreshTool->setOnPressed(loading ? std::function<void()>() : std::function<void()>([self] {
-            if (self) {
-                self->refresh();
-            }
-        }));
-    }
-    if (m_exportTool) {
-        m_exportTool->setVisible(m_access.exportList && !running);
-        m_exportTool->setOnPressed([self] {
-            if (self) {
-                self->startExport();
-            }
-        });
-    }
-    m_toolbar->trailingGroup()->setVisible(m_definition.toolbarTools ||
-                                           (m_exportTool && m_access.exportList && !running));
 }
 
 void DesktopBaseDataPage::rebuildFilters()
@@ -870,85 +608,6 @@ QString DesktopBaseDataPage::columnsSignature() const
            (m_access.remove ? QLatin1Char('x') : QLatin1Char('-'));
 }
 
-void DesktopBaseDataPage::rebuildListTable()
-{
-    DesktopBaseDataControllerBase *controller = m_controller;
-    const QList<DesktopTableRowData> rows =
-        m_definition.rows ? m_definition.rows() : QList<DesktopTableRowData>();
-    const bool loading = controller->isLoading();
-    const std::optional<QString> &error = controller->error();
-    QString stateKey;
-    if (rows.isEmpty() && loading) {
-        stateKey = QStringLiteral("loading");
-    } else if (rows.isEmpty() && error) {
-        stateKey = QStringLiteral("error:") + *error;
-    }
-    if (stateKey != m_bodyStateKey) {
-        m_bodyStateKey = stateKey;
-        if (stateKey == QLatin1String("loading")) {
-            m_bodyState->setOnRetry({});
-            m_bodyState->setTone(DesktopStateTone::Neutral);
-            m_bodyState->setMessage(m_definition.texts.loading);
-            m_bodyState->setLoading(true);
-        } else if (!stateKey.isEmpty()) {
-            QPointer<DesktopBaseDataPage> self(this);
-            m_bodyState->setLoading(false);
-            m_bodyState->setTone(DesktopStateTone::Error);
-            m_bodyState->setMessage(*error);
-            m_bodyState->setOnRetry([self] {
-                if (self) {
-                    self->refresh();
-                }
-            });
-        }
-    }
-    const bool tableShown = stateKey.isEmpty();
-    m_body->setCurrentWidget(tableShown ? m_tablePanel : static_cast<QWidget *>(m_bodyState));
-    m_listBody->setLoading(tableShown && loading);
-    if (tableShown && error) {
-        QPointer<DesktopBaseDataPage> self(this);
-        m_listBody->setError(refreshFailedPrefix + *error, [self] {
-            if (self) {
-                self->refresh();
-            }
-        });
-        if (auto *retry = m_listBody->errorNotice()->findChild<DesktopButton *>()) {
-            retry->setActive(!loading);
-        }
-    } else {
-        m_listBody->setError(QString());
-    }
-
-    const QString signature = columnsSignature();
-    if (signature != m_columnsSignature) {
-        m_columnsSignature = signature;
-        m_columnState->setColumns(columnDefinitions());
-    }
-    // 操作 stays at the right edge only beside a data column.
-    m_table->setFixedTrailingColumn(!m_definition.toolbarTools || !m_columnState->visibleKeys().isEmpty());
-    m_table->setRows(rows);
-    m_table->setSelectedId(m_highlighted);
-    m_table->setRowNumberStart(m_definition.rowNumbersPerPage
-                                   ? qint64(1)
-                                   : qint64(controller->pageNum() - 1) * controller->pageSize() + 1);
-
-    m_table->setSelection(m_definition.selection != DesktopBaseDataSelection::none
-                              ? pageSelection(!loading && selectable())
-                              : DesktopTableSelection());
-
-    m_pagination->setVisible(!m_definition.paginationOnlyWithRows || controller->total() > 0);
-    m_pagination->setState(controller->pageNum(), controller->pageSize(), controller->total());
-    m_pagination->setLoading(loading);
-    const bool selectAll =
-        m_definition.selection == DesktopBaseDataSelection::pageMultiWithSelectAll && selectable();
-    m_selectAllButton->setVisible(selectAll);
-    if (selectAll) {
-        const bool all = !rows.isEmpty() && m_selectedIds.size() == rows.size();
-        m_selectAllButton->setText(all ? QStringLiteral("取消本页全选") : QStringLiteral("本页全选"));
-        m_selectAllButton->setActive(!loading && !rows.isEmpty());
-    }
-}
-
 DesktopTableSelection DesktopBaseDataPage::pageSelection(bool open)
 {
     DesktopTableSelection selection;
@@ -969,195 +628,82 @@ DesktopTableSelection DesktopBaseDataPage::pageSelection(bool open)
 
 void DesktopBaseDataPage::rebuildTable()
 {
-    if (listLayout()) {
-        rebuildListTable();
-        return;
-    }
     DesktopBaseDataControllerBase *controller = m_controller;
-    QString stateKey;
-    if (controller->isLoading()) {
-        stateKey = QStringLiteral("loading");
-    } else if (controller->error()) {
-        stateKey = QStringLiteral("error:") + *controller->error();
-    }
-    if (stateKey != m_bodyStateKey) {
-        m_bodyStateKey = stateKey;
-        if (controller->isLoading()) {
-            m_bodyState->setTone(DesktopStateTone::Neutral);
-            m_bodyState->setMessage(QStringLiteral("加载中"));
-            m_bodyState->setLoading(true);
-        } else if (const std::optional<QString> &error = controller->error()) {
-            QPointer<DesktopBaseDataControllerBase> guarded = controller;
-            m_bodyState->setLoading(false);
-            m_bodyState->setTone(DesktopStateTone::Error);
-            m_bodyState->setMessage(*error);
-            m_bodyState->setOnRetry([guarded] {
-                if (guarded) {
-                    ignoringFailure(guarded->load());
+    const bool list = listLayout();
+    const QList<DesktopTableRowData> rows =
+        m_definition.rows ? m_definition.rows() : QList<DesktopTableRowData>();
+    const bool loading = controller->isLoading();
+    const bool ready = controller->isReady();
+    const std::optional<QString> &error = controller->error();
+    // The list tool bar layout keeps the rows of a reload in view, its failure above them.
+    const bool stands = !list || rows.isEmpty();
+    QPointer<DesktopBaseDataPage> self(this);
+    QPointer<DesktopBaseDataControllerBase> guarded = controller;
+    const bool tableShown =
+        m_body->show(stands && loading, stands ? error : std::nullopt,
+                     list ? m_definition.texts.loading : QStringLiteral("加载中"), [self, guarded] {
+                         if (self && self->listLayout()) {
+                             self->refresh();
+                         } else if (guarded) {
+                             ignoringFailure(guarded->load());
+                         }
+                     });
+    if (list) {
+        m_listBody->setLoading(tableShown && loading);
+        if (tableShown && error) {
+            m_listBody->setError(refreshFailedPrefix + *error, [self] {
+                if (self) {
+                    self->refresh();
                 }
             });
+            if (auto *retry = m_listBody->errorNotice()->findChild<DesktopButton *>()) {
+                retry->setActive(!loading);
+            }
+        } else {
+            m_listBody->setError(QString());
         }
     }
-    m_body->setCurrentWidget(stateKey.isEmpty() ? m_tablePanel : static_cast<QWidget *>(m_bodyState));
 
-    const bool ready = controller->isReady();
     const QString signature = columnsSignature();
     if (signature != m_columnsSignature) {
         m_columnsSignature = signature;
-        m_table->setColumns(columnDefinitions());
+        if (list) {
+            m_columnState->setColumns(columnDefinitions());
+        } else {
+            m_table->setColumns(columnDefinitions());
+        }
     }
-    const QList<DesktopTableRowData> rows =
-        m_definition.rows ? m_definition.rows() : QList<DesktopTableRowData>();
+    if (list) {
+        // 操作 stays at the right edge only beside a data column.
+        m_table->setFixedTrailingColumn(!m_definition.toolbarTools ||
+                                        !m_columnState->visibleKeys().isEmpty());
+    }
     m_table->setRows(rows);
-    m_table->setSelectedId(m_highlighted);
-    m_table->setRowNumberStart(qint64(controller->pageNum() - 1) * controller->pageSize() + 1);
+    m_table->setSelectedId(m_core.highlighted());
+    m_table->setRowNumberStart(list && m_definition.rowNumbersPerPage
+                                   ? qint64(1)
+                                   : qint64(controller->pageNum() - 1) * controller->pageSize() + 1);
+    const bool checks = !list || m_definition.selection != DesktopBaseDataSelection::none;
+    m_table->setSelection(checks ? pageSelection((list ? !loading : ready) && selectable())
+                                 : DesktopTableSelection());
 
-    m_table->setSelection(pageSelection(ready && selectable()));
-
+    if (list) {
+        m_pagination->setVisible(!m_definition.paginationOnlyWithRows || controller->total() > 0);
+    }
     m_pagination->setState(controller->pageNum(), controller->pageSize(), controller->total());
-    m_pagination->setLoading(controller->isMutating() || controller->isLoading());
-
-    m_selectAllButton->setVisible(selectable());
-    const bool all = !rows.isEmpty() && m_selectedIds.size() == rows.size();
-    m_selectAllButton->setText(all ? QStringLiteral("取消本页全选") : QStringLiteral("本页全选"));
-    m_selectAllButton->setActive(ready && !rows.isEmpty());
+    m_pagination->setLoading(loading || (!list && controller->isMutating()));
+    m_body->syncSelectAll(
+        selectable() && (!list || m_definition.selection == DesktopBaseDataSelection::pageMultiWithSelectAll),
+        !rows.isEmpty() && m_selectedIds.size() == rows.size(), (list ? !loading : ready) && !rows.isEmpty());
 }
 
 QList<DesktopTableColumn> DesktopBaseDataPage::columnDefinitions() const
 {
-    QPointer<DesktopBaseDataPage> self(const_cast<DesktopBaseDataPage *>(this));
-    const QString sortColumn = m_controller ? m_controller->sortColumn() : QString();
-    const std::optional<DesktopTableSortDirection> direction =
-        desktopTableSortDirectionFromText(m_controller ? m_controller->sortDirection() : QString());
-    QList<DesktopTableColumn> columns;
-    for (const DesktopBaseDataColumnSpec &spec : std::as_const(m_definition.columns)) {
-        DesktopTableColumn column;
-        column.key = spec.key;
-        column.title = spec.title;
-        column.flex = spec.flex;
-        column.minWidth = spec.minWidth > 0 ? spec.minWidth : 48;
-        if (spec.width) {
-            column.width = *spec.width;
-        }
-        if (spec.tagTone) {
-            column.cellBuilder = desktopTagCell(spec.tagTone);
-        }
-        column.emphasized = spec.emphasized;
-        column.textAlign = Qt::AlignCenter;
-        if (!spec.sortColumn.isEmpty()) {
-            if (spec.sortColumn == sortColumn) {
-                column.sortDirection = direction;
-            }
-            const QString key = spec.sortColumn;
-            column.onSort = [self, key] {
-                if (self) {
-                    self->sortBy(key);
-                }
-            };
-        }
-        columns.append(column);
-    }
-    columns.append(operationsColumn());
-    return columns;
-}
-
-DesktopTableColumn DesktopBaseDataPage::operationsColumn() const
-{
-    QPointer<DesktopBaseDataPage> self(const_cast<DesktopBaseDataPage *>(this));
-    if (listLayout()) {
-        DesktopTableColumn actions;
-        actions.key = actionsKey;
-        actions.title = QStringLiteral("操作");
-        if (m_definition.actionsWidth) {
-            actions.width = *m_definition.actionsWidth;
-        } else {
-            actions.flex = 3;
-            actions.minWidth = 120;
-        }
-        actions.textAlign = Qt::AlignCenter;
-        const bool reading = m_controller && m_controller->isDetailLoading();
-        const bool edits = m_access.edit;
-        const bool deletes = m_access.remove;
-        const bool asText = m_definition.rowActions == DesktopBaseDataRowActions::textEditDelete;
-        const QString editLabel = m_definition.texts.editAction;
-        actions.cellBuilder = [self, reading, edits, deletes, asText, editLabel](
-                                  const DesktopTableRowData &row, int) -> std::optional<DesktopTableCell> {
-            const QString id = row.id;
-            const std::function<void()> edit = [self, id] {
-                if (self) {
-                    self->edit(id);
-                }
-            };
-            const std::function<void()> remove = [self, id] {
-                if (self) {
-                    self->deleteRows({id});
-                }
-            };
-            if (asText) {
-                QList<DesktopTableTextAction> links;
-                if (edits) {
-                    links.append(
-                        {editLabel, DesktopPalette::accent, reading ? std::function<void()>() : edit});
-                }
-                if (deletes) {
-                    links.append({QStringLiteral("删除"), DesktopPalette::error, remove});
-                }
-                return desktopTableTextActionCell(links);
-            }
-            QList<DesktopTableCellAction> icons{
-                {QStringLiteral("visibility"), QStringLiteral("查看"), [self, id] {
-                     if (self) {
-                         self->openDetail(id);
-                     }
-                 }}};
-            if (edits) {
-                icons.append({QStringLiteral("edit"), editLabel, reading ? std::function<void()>() : edit});
-            }
-            if (deletes) {
-                icons.append({QStringLiteral("delete_outline"), QStringLiteral("删除"), remove});
-            }
-            return DesktopTableCell::actionList(icons);
-        };
-        return actions;
-    }
-    DesktopTableColumn operations;
-    operations.key = operationsKey;
-    operations.title = QStringLiteral("操作");
-    operations.flex = 3;
-    operations.minWidth = 120;
-    operations.textAlign = Qt::AlignCenter;
-    const bool ready = m_controller && m_controller->isReady();
-    const bool edits = m_access.edit;
-    const bool deletes = m_access.remove;
-    operations.cellBuilder = [self, ready, edits, deletes](const DesktopTableRowData &row,
-                                                           int) -> std::optional<DesktopTableCell> {
-        const QString id = row.id;
-        const auto when = [ready](std::function<void()> action) {
-            return ready ? std::move(action) : std::function<void()>();
-        };
-        QList<DesktopTableCellAction> actions{
-            {QStringLiteral("visibility"), QStringLiteral("查看"), when([self, id] {
-                 if (self) {
-                     self->openDetail(id);
-                 }
-             })}};
-        if (edits) {
-            actions.append({QStringLiteral("edit"), QStringLiteral("修改"), when([self, id] {
-                                if (self) {
-                                    self->openForm(id);
-                                }
-                            })});
-        }
-        if (deletes) {
-            actions.append({QStringLiteral("delete_outline"), QStringLiteral("删除"), when([self, id] {
-                                if (self) {
-                                    self->deleteRows({id});
-                                }
-                            })});
-        }
-        return DesktopTableCell::actionList(actions);
-    };
-    return operations;
+    const bool idle = listLayout() ? !(m_controller && m_controller->isDetailLoading())
+                                   : m_controller && m_controller->isReady();
+    return DesktopBaseDataColumns::of(m_definition, m_controller ? m_controller->sortColumn() : QString(),
+                                      m_controller ? m_controller->sortDirection() : QString(), idle,
+                                      m_access.edit, m_access.remove, m_columnCalls);
 }
 
 // ---- saving ----
@@ -1175,9 +721,9 @@ void DesktopBaseDataPage::save()
     filters.insert(pageSizeKey, QString::number(m_controller->pageSize()));
     if (listLayout()) {
         m_columnState->writeInto(filters);
-        if (m_filterVisibility) {
-            filters.insert(showFiltersKey,
-                           m_filterVisibility->isShown() ? QStringLiteral("true") : QStringLiteral("false"));
+        if (m_bar.filterVisibility) {
+            filters.insert(showFiltersKey, m_bar.filterVisibility->isShown() ? QStringLiteral("true")
+                                                                             : QStringLiteral("false"));
         } else {
             filters.remove(visibleColumnsKey);
         }
@@ -1185,17 +731,18 @@ void DesktopBaseDataPage::save()
         if (m_detailId) {
             filters.insert(detailIdKey, *m_detailId);
         }
-        filters.insert(selectedIdsKey, selectionText(m_selectedIds));
+        filters.insert(selectedIdsKey, DesktopListCore::selectionText(m_selectedIds));
     }
     const DesktopWorkspaceContextSnapshot snapshot = m_context->snapshot();
-    const bool tableShown = m_recordTableScroll && canRead() && m_body->currentWidget() == m_tablePanel;
+    const bool tableShown = m_core.recordsTableScroll() && canRead() && m_body->isTableShown();
     DesktopWorkspaceContextSnapshot::Changes changes;
     changes.filters = filters;
     changes.page = m_controller->pageNum();
     changes.sortColumn = m_controller->sortColumn();
     changes.sortDirection = m_controller->sortDirection();
     // A failed list leaves the stored selection as it was.
-    changes.selectedRowId = listLayout() && m_controller->error() ? snapshot.selectedRowId() : m_highlighted;
+    changes.selectedRowId =
+        listLayout() && m_controller->error() ? snapshot.selectedRowId() : m_core.highlighted();
     changes.tableScrollOffset = tableShown ? double(m_table->scrollOffset()) : snapshot.tableScrollOffset();
     m_context->update(snapshot.copyWith(changes));
 }
@@ -1203,8 +750,7 @@ void DesktopBaseDataPage::save()
 void DesktopBaseDataPage::clearSelectionAndHighlight()
 {
     m_selectedIds.clear();
-    m_highlighted.reset();
-    m_table->setSelectedId(std::nullopt);
+    m_core.highlight(std::nullopt, false);
 }
 
 QWidget *DesktopBaseDataPage::focusTarget(const QString &key) const
@@ -1213,8 +759,9 @@ QWidget *DesktopBaseDataPage::focusTarget(const QString &key) const
         return filter;
     }
     const QList<QPair<QString, QWidget *>> buttons{
-        {refreshFocus, m_refreshButton}, {exportFocus, m_exportButton}, {createFocus, m_createButton},
-        {editFocus, m_editButton},       {deleteFocus, m_deleteButton}, {searchFocus, m_searchButton},
+        {refreshFocus, m_bar.refreshButton}, {exportFocus, m_bar.exportButton},
+        {createFocus, m_bar.createButton},   {editFocus, m_bar.editButton},
+        {deleteFocus, m_bar.deleteButton},   {searchFocus, m_searchButton},
         {resetFocus, m_resetButton}};
     for (const auto &[name, widget] : buttons) {
         if (name == key) {
@@ -1224,27 +771,26 @@ QWidget *DesktopBaseDataPage::focusTarget(const QString &key) const
     return nullptr;
 }
 
-void DesktopBaseDataPage::trackFocus(QWidget *now)
+std::optional<QString> DesktopBaseDataPage::focusKeyOf(QWidget *now) const
 {
-    if (!now || !m_context || !isAncestorOf(now)) {
-        return;
+    if (!isAncestorOf(now)) {
+        return std::nullopt;
     }
-    if (const std::optional<QString> key = m_filterBar.focusKeyOf(now)) {
-        m_context->setFocusedElement(*key);
-        return;
+    if (std::optional<QString> key = m_filterBar.focusKeyOf(now)) {
+        return key;
     }
     // The list tool bar layout keeps only a filter's focus.
     if (listLayout()) {
-        return;
+        return std::nullopt;
     }
     for (const QString &key :
          {refreshFocus, exportFocus, createFocus, editFocus, deleteFocus, searchFocus, resetFocus}) {
         QWidget *area = focusTarget(key);
         if (area && (area == now || area->isAncestorOf(now))) {
-            m_context->setFocusedElement(key);
-            return;
+            return key;
         }
     }
+    return std::nullopt;
 }
 
 // ---- actions ----
@@ -1342,7 +888,7 @@ void DesktopBaseDataPage::openDetail(const QString &id)
     if (!m_controller || !canRead() || m_dialog || id.isEmpty()) {
         return;
     }
-    if (listLayout() ? (m_detailOpen || m_editOpening) : m_controller->isMutating()) {
+    if (listLayout() ? (m_core.isDetailOpen() || m_editOpening) : m_controller->isMutating()) {
         return;
     }
     runDetail(this, id);
@@ -1350,76 +896,53 @@ void DesktopBaseDataPage::openDetail(const QString &id)
 
 QCoro::Task<void> DesktopBaseDataPage::runDetail(QPointer<DesktopBaseDataPage> self, QString id)
 {
-    self->m_highlighted = id;
-    self->m_table->setSelectedId(id);
-    const quint64 generation = ++self->m_detailGeneration;
+    DesktopListCore &core = self->m_core;
+    core.highlight(id, false);
+    core.nextDetailGeneration();
+    const DesktopWorkspaceContextSnapshot snapshot = self->m_context->snapshot();
     if (self->listLayout()) {
         // Back to where this record's detail was left, else from the top.
-        const DesktopWorkspaceContextSnapshot snapshot = self->m_context->snapshot();
-        self->m_detailOpen = true;
-        self->m_detailScrollTarget = snapshot.selectedRowId() == id ? snapshot.detailScrollOffset() : 0;
+        const double offset = snapshot.selectedRowId() == id ? snapshot.detailScrollOffset() : 0;
         self->m_context->setSelectedRow(id);
-        self->m_context->setDetailScrollOffset(self->m_detailScrollTarget);
+        core.openDetailAt(offset);
     } else if (self->m_detailId == id) {
-        self->m_detailScrollTarget = self->m_context->snapshot().detailScrollOffset();
+        core.setDetailScrollTarget(snapshot.detailScrollOffset());
     } else {
-        self->m_detailScrollTarget = 0;
+        core.setDetailScrollTarget(0);
         self->m_context->setDetailScrollOffset(0);
     }
     self->m_detailId = id;
-    self->m_detailContentShown = false;
-    QPointer<DesktopBaseDataControllerBase> controller = self->m_controller;
-    ignoringFailure(controller->prepareForm(id));
+    core.stopRecordingDetailScroll();
+    ignoringFailure(self->m_controller->prepareForm(id));
 
-    DesktopBaseDataPage *page = self.data();
-    // Named before the co_await: GCC 12 destroys a capturing lambda written inside the expression twice.
-    const DesktopModalStack::Builder build = [page, id](DesktopModalRoute *route) -> QWidget * {
-        auto *dialog = new DesktopDetailDialog(page->m_definition.texts.detailTitle);
-        dialog->setObjectName(page->partName("-detail-dialog"));
-        dialog->setDialogWidth(page->m_definition.detailWidth);
-        dialog->setCloseLabel(page->m_definition.texts.detailClose);
-        QPointer<DesktopModalRoute> guardedRoute(route);
-        dialog->setOnClose([guardedRoute] {
-            if (guardedRoute) {
-                guardedRoute->close();
-            }
-        });
-        QPointer<DesktopBaseDataPage> guardedPage(page);
-        dialog->setOnRetry([guardedPage, id] {
-            if (guardedPage && guardedPage->canRead() && guardedPage->m_controller) {
-                guardedPage->m_detailContentShown = false;
-                ignoringFailure(guardedPage->m_controller->prepareForm(id));
-            }
-        });
-        connect(dialog->contentScrollArea()->verticalScrollBar(), &QScrollBar::valueChanged, dialog,
-                [guardedPage](int value) {
-                    if (guardedPage && guardedPage->m_detailContentShown && guardedPage->m_context) {
-                        guardedPage->m_context->setDetailScrollOffset(value);
-                    }
-                });
-        connect(page->m_permissions, &ChangeNotifier::changed, dialog, [guardedPage] {
-            if (guardedPage) {
-                guardedPage->syncDetailDialog();
-            }
-        });
-        page->m_dialog = route;
-        page->m_detailDialog = dialog;
-        page->syncDetailDialog();
-        return dialog;
-    };
-    QCoro::Task<std::optional<bool>> shown = showDesktopModalDialog<bool>(page, build);
+    const DesktopBaseDataPageDefinition &definition = self->m_definition;
+    QCoro::Task<void> shown =
+        core.showDetail({definition.texts.detailTitle,
+                         self->partName("-detail-dialog"),
+                         definition.detailWidth,
+                         std::nullopt,
+                         definition.texts.detailClose,
+                         {},
+                         [self, id] {
+                             if (self && self->canRead() && self->m_controller) {
+                                 self->m_core.stopRecordingDetailScroll();
+                                 ignoringFailure(self->m_controller->prepareForm(id));
+                             }
+                         },
+                         [self](DesktopDetailDialog *dialog, DesktopModalRoute *route) {
+                             connect(self->m_permissions, &ChangeNotifier::changed, dialog, [self] {
+                                 if (self) {
+                                     self->syncDetailDialog();
+                                 }
+                             });
+                             self->m_dialog = route;
+                             self->syncDetailDialog();
+                         }});
     co_await std::move(shown);
     if (!self) {
         co_return;
     }
     self->m_dialog = nullptr;
-    self->m_detailDialog = nullptr;
-    self->m_detailContentShown = false;
-    if (self->m_detailGeneration == generation) {
-        // A late detail no longer scrolls a dialog that is gone.
-        ++self->m_detailGeneration;
-    }
-    self->m_detailOpen = false;
     // The list tool bar layout keeps the record selected for the table and the page state.
     if (self->m_controller && !self->listLayout()) {
         self->m_controller->closeForm();
@@ -1429,7 +952,7 @@ QCoro::Task<void> DesktopBaseDataPage::runDetail(QPointer<DesktopBaseDataPage> s
 
 void DesktopBaseDataPage::syncDetailDialog()
 {
-    DesktopDetailDialog *dialog = m_detailDialog;
+    DesktopDetailDialog *dialog = m_core.detailDialog();
     if (!dialog || !m_controller) {
         return;
     }
@@ -1438,23 +961,12 @@ void DesktopBaseDataPage::syncDetailDialog()
         dialog->setState(DesktopDetailDialogState::Forbidden);
         return;
     }
-    if (m_controller->isFormLoading()) {
-        dialog->setMessage(std::nullopt);
-        dialog->setState(DesktopDetailDialogState::Loading);
-        return;
-    }
-    if (const std::optional<QString> &error = m_controller->formError()) {
-        dialog->setMessage(*error);
-        dialog->setState(DesktopDetailDialogState::Error);
-        return;
-    }
-    if (!m_controller->hasForm()) {
-        dialog->setMessage(std::nullopt);
-        dialog->setState(DesktopDetailDialogState::Empty);
+    if (!m_core.showDetailProgress(m_controller->isFormLoading(), m_controller->formError(),
+                                   m_controller->hasForm())) {
         return;
     }
     dialog->setMessage(std::nullopt);
-    if (!m_detailContentShown) {
+    if (!m_core.recordsDetailScroll()) {
         QWidget *fields = nullptr;
         if (m_definition.detailContent) {
             fields = m_definition.detailContent();
@@ -1467,17 +979,8 @@ void DesktopBaseDataPage::syncDetailDialog()
         dialog->setContent(fields);
         dialog->setState(DesktopDetailDialogState::Content);
         // Back to where this record was left, once the fields are laid out.
-        QPointer<DesktopBaseDataPage> self(this);
         QPointer<DesktopDetailDialog> guarded(dialog);
-        const double target = m_detailScrollTarget;
-        QTimer::singleShot(0, this, [self, guarded, target] {
-            if (!self || !guarded) {
-                return;
-            }
-            QScrollBar *bar = guarded->contentScrollArea()->verticalScrollBar();
-            bar->setValue(std::clamp(int(target), 0, std::max(0, bar->maximum())));
-            self->m_detailContentShown = true;
-        });
+        m_core.scrollDetailBackAfterFrame([guarded] { return !guarded.isNull(); });
         return;
     }
     dialog->setState(DesktopDetailDialogState::Content);
@@ -1523,7 +1026,7 @@ QCoro::Task<void> DesktopBaseDataPage::runEdit(QPointer<DesktopBaseDataPage> sel
 {
     QPointer<DesktopBaseDataControllerBase> controller = self->m_controller;
     self->m_editOpening = true;
-    self->m_highlighted = id;
+    self->m_core.setHighlighted(id);
     self->rebuild();
     co_await ignoringFailure(controller->prepareForm(id));
     if (!self) {
@@ -1607,75 +1110,32 @@ QCoro::Task<void> DesktopBaseDataPage::runDeleteQuestion(QPointer<DesktopBaseDat
 {
     const DesktopBaseDataPageTexts &texts = self->m_definition.texts;
     DesktopBaseDataPage *page = self.data();
+    const auto one = [&texts, &definition = self->m_definition, &ids] {
+        return texts.deleteOne(definition.nameOf ? definition.nameOf(ids.front()) : QString());
+    };
+    const auto mayDelete = [self] { return self && self->canDelete(); };
+    const auto remove = [self, ids] { return removeRows(self, ids); };
     // Named before the co_await: GCC 12 destroys a capturing lambda written inside the expression twice.
     DesktopModalStack::Builder ask;
     if (self->listLayout()) {
-        const QString title =
-            batch && !texts.deleteManyTitle.isEmpty() ? texts.deleteManyTitle : texts.deleteTitle;
-        const QString question =
-            batch ? texts.deleteMany(int(ids.size()))
-                  : texts.deleteOne(self->m_definition.nameOf ? self->m_definition.nameOf(ids.front())
-                                                              : QString());
-        QPointer<DesktopBaseDataPage> guardedPage(self);
         const DesktopListQuestion asked = DesktopListQuestion::ofDelete(
-            page->partName("-delete-dialog"), title, question, texts.noDeleteRight,
-            [guardedPage] { return guardedPage && guardedPage->canDelete(); },
-            [guardedPage, ids] { return removeRows(guardedPage, ids); }, false);
+            page->partName("-delete-dialog"),
+            batch && !texts.deleteManyTitle.isEmpty() ? texts.deleteManyTitle : texts.deleteTitle,
+            batch ? texts.deleteMany(int(ids.size())) : one(), texts.noDeleteRight, mayDelete, remove, false);
         ask = [page, asked](DesktopModalRoute *route) -> QWidget * {
             page->m_dialog = route;
             return asked.build(route);
         };
     } else {
-        const QString message = ids.size() == 1 ? texts.deleteOne(self->m_definition.nameOf
-                                                                      ? self->m_definition.nameOf(ids.front())
-                                                                      : QString())
-                                                : texts.deleteMany(int(ids.size()));
-        ask = [page, ids, message](DesktopModalRoute *route) -> QWidget * {
-            DesktopModalDialog *dialog = DesktopListQuestion::dialog(page->m_definition.texts.deleteTitle,
-                                                                     DesktopModalPresentation::Form,
-                                                                     page->partName("-delete-dialog"), route);
-            auto *content = new QWidget;
-            auto *layout = new QVBoxLayout(content);
-            layout->setContentsMargins(0, 0, 0, 0);
-            layout->setSpacing(8);
-            auto *text = new QLabel(message);
-            text->setObjectName(page->partName("-delete-message"));
-            text->setTextFormat(Qt::PlainText);
-            text->setWordWrap(true);
-            text->setFont(DesktopThemeFonts::font(14));
-            layout->addWidget(text);
-            QPointer<QLabel> failure =
-                createDesktopBaseDataErrorLine(page->partName("-delete-failure"), content);
-            layout->addWidget(failure);
-            QLabel *noRight = createDesktopBaseDataErrorLine(page->partName("-delete-no-right"), content);
-            layout->addWidget(noRight);
-            dialog->setContent(content);
-
-            QPointer<DesktopBaseDataPage> guardedPage(page);
-            QPointer<DesktopModalDialog> guardedDialog(dialog);
-            const auto syncRights = [guardedPage, guardedDialog, noRight] {
-                if (!guardedDialog) {
-                    return;
-                }
-                const bool allowed = guardedPage && guardedPage->canDelete();
-                setDesktopBaseDataErrorLine(noRight,
-                                            allowed ? QString() : QStringLiteral("当前没有删除权限"));
-                guardedDialog->setConfirmEnabled(allowed);
-            };
-            syncRights();
-            connect(page->m_permissions, &ChangeNotifier::changed, dialog, syncRights);
-            dialog->setOnConfirm([guardedPage, guardedDialog, failure, ids] {
-                if (!guardedPage || !guardedDialog || guardedDialog->isBusy() || !guardedPage->canDelete()) {
-                    return;
-                }
-                guardedDialog->setBusy(true);
-                if (failure) {
-                    setDesktopBaseDataErrorLine(failure, QString());
-                }
-                runDelete(guardedPage, guardedDialog, failure, ids);
-            });
+        const DesktopBaseDataDeleteQuestion asked{texts.deleteTitle,
+                                                  self->m_definition.name,
+                                                  ids.size() == 1 ? one() : texts.deleteMany(int(ids.size())),
+                                                  mayDelete,
+                                                  self->m_permissions,
+                                                  remove};
+        ask = [page, asked](DesktopModalRoute *route) -> QWidget * {
             page->m_dialog = route;
-            return dialog;
+            return asked.build(route);
         };
     }
     QCoro::Task<std::optional<bool>> asked = showDesktopModalDialog<bool>(page, ask);
@@ -1685,23 +1145,6 @@ QCoro::Task<void> DesktopBaseDataPage::runDeleteQuestion(QPointer<DesktopBaseDat
     }
     self->m_dialog = nullptr;
     self->rebuild();
-}
-
-QCoro::Task<void> DesktopBaseDataPage::runDelete(QPointer<DesktopBaseDataPage> self,
-                                                 QPointer<DesktopModalDialog> dialog,
-                                                 QPointer<QLabel> failureLine, QStringList ids)
-{
-    QCoro::Task<std::optional<QString>> removal = removeRows(self, std::move(ids));
-    const std::optional<QString> failure = co_await std::move(removal);
-    if (!failure) {
-        co_return;
-    }
-    if (dialog) {
-        dialog->setBusy(false);
-    }
-    if (failureLine) {
-        setDesktopBaseDataErrorLine(failureLine, *failure);
-    }
 }
 
 QCoro::Task<std::optional<QString>> DesktopBaseDataPage::removeRows(QPointer<DesktopBaseDataPage> self,

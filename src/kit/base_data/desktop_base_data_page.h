@@ -1,7 +1,11 @@
 #pragma once
 
 #include "core/files/desktop_file_choosers.h"
+#include "kit/base_data/desktop_base_data_action_bar.h"
+#include "kit/base_data/desktop_base_data_body.h"
+#include "kit/base_data/desktop_base_data_columns.h"
 #include "kit/base_data/desktop_base_data_page_definition.h"
+#include "kit/list/desktop_list_core.h"
 #include "kit/list/desktop_list_filter_bar.h"
 #include "kit/table/desktop_table_column.h"
 
@@ -12,6 +16,7 @@
 #include <QtWidgets/QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class DesktopBaseDataControllerBase;
@@ -70,18 +75,18 @@ public:
     bool canExport() const;
 
     const QSet<QString> &selectedIds() const { return m_selectedIds; }
-    const std::optional<QString> &highlightedRow() const { return m_highlighted; }
+    const std::optional<QString> &highlightedRow() const { return m_core.highlighted(); }
     // True once the first apply after the page was built has finished and its view state is back.
-    bool isRestored() const { return m_restored; }
+    bool isRestored() const { return m_core.isRestored(); }
     bool isDialogOpen() const;
     DesktopBaseDataExport *exportRun() const { return m_export; }
     DesktopDataTable *table() const { return m_table; }
     DesktopDetailDialog *detailDialog() const;
     // List tool bar layout only (else nullptr).
-    DesktopListToolbar *toolbar() const { return m_toolbar; }
-    DesktopListFilterVisibility *filterVisibility() const { return m_filterVisibility; }
+    DesktopListToolbar *toolbar() const { return m_bar.toolbar; }
+    DesktopListFilterVisibility *filterVisibility() const { return m_bar.filterVisibility; }
     DesktopTableColumnState *columnState() const { return m_columnState; }
-    DesktopColumnSettings *columnSettings() const { return m_columnSettings; }
+    DesktopColumnSettings *columnSettings() const { return m_bar.columnSettings; }
     // An edit is waiting for the record's fresh detail.
     bool isEditOpening() const { return m_editOpening; }
     // The notifier open dialogs hear when the rights may have changed.
@@ -114,10 +119,9 @@ protected:
 private:
     using Filters = QMap<QString, QString>;
 
-    void buildHeader();
-    void buildToolbar();
     void buildFilters();
     void buildBody();
+    void buildListBody();
     void restoreView();
 
     void onControllerChanged();
@@ -126,12 +130,10 @@ private:
     void rebuildToolbar();
     void rebuildFilters();
     void rebuildTable();
-    void rebuildListTable();
     // The page's check boxes; open: the rows take a click.
     DesktopTableSelection pageSelection(bool open);
     QString columnsSignature() const;
     QList<DesktopTableColumn> columnDefinitions() const;
-    DesktopTableColumn operationsColumn() const;
     bool listLayout() const { return m_definition.layout == DesktopBaseDataLayout::listToolbar; }
     void closeDialogAfterFrame();
     QString partName(const char *part) const;
@@ -141,7 +143,7 @@ private:
 
     void save();
     void clearSelectionAndHighlight();
-    void trackFocus(QWidget *now);
+    std::optional<QString> focusKeyOf(QWidget *now) const;
     QWidget *focusTarget(const QString &key) const;
     void accessChangedAfterFrame(DesktopBaseDataAccess before);
     void applyFromPage(std::function<QCoro::Task<void>()> apply);
@@ -155,9 +157,6 @@ private:
     static QCoro::Task<void> runEdit(QPointer<DesktopBaseDataPage> self, QString id);
     static QCoro::Task<void> runDeleteQuestion(QPointer<DesktopBaseDataPage> self, QStringList ids,
                                                bool batch);
-    static QCoro::Task<void> runDelete(QPointer<DesktopBaseDataPage> self,
-                                       QPointer<DesktopModalDialog> dialog, QPointer<QLabel> failureLine,
-                                       QStringList ids);
     // Removes the rows; when they are gone closes the question and tells so, else gives the reason.
     static QCoro::Task<std::optional<QString>> removeRows(QPointer<DesktopBaseDataPage> self,
                                                           QStringList ids);
@@ -167,66 +166,40 @@ private:
     DesktopBaseDataPageDefinition m_definition;
     QPointer<DesktopBaseDataControllerBase> m_controller;
     QPointer<DesktopWorkspaceContextController> m_context;
+    DesktopListCore m_core;
     DesktopBaseDataAccess m_access;
     BusyCallback m_busy;
     DesktopSaveLocationChooser m_chooser;
+    DesktopBaseDataActionBar m_bar;
+    std::shared_ptr<const DesktopBaseDataColumns::Calls> m_columnCalls;
     DesktopBaseDataExport *m_export = nullptr;
     OwnedNotifier *m_permissions = nullptr;
 
     // View state.
     std::optional<QString> m_detailId;
     QSet<QString> m_selectedIds;
-    std::optional<QString> m_highlighted;
     QPointer<DesktopModalRoute> m_dialog;
     bool m_reportedBusy = false;
-    double m_detailScrollTarget = 0;
-    bool m_detailContentShown = false;
-    bool m_recordTableScroll = false;
-    bool m_restored = false;
     std::optional<QString> m_focusToRestore;
     QString m_columnsSignature;
     bool m_editOpening = false;
-    bool m_detailOpen = false;
-    quint64 m_detailGeneration = 0;
     bool m_sawLoading = false;
 
     // Widgets.
     QStackedWidget *m_pages = nullptr;
     DesktopStateView *m_noAccess = nullptr;
     DesktopListWorkspace *m_workspace = nullptr;
-    DesktopButton *m_refreshButton = nullptr;
-    DesktopButton *m_exportButton = nullptr;
-    QWidget *m_progressGroup = nullptr;
-    QLabel *m_progressText = nullptr;
-    DesktopButton *m_cancelExportButton = nullptr;
-    QWidget *m_failureGroup = nullptr;
-    QLabel *m_failureText = nullptr;
-    DesktopButton *m_retryExportButton = nullptr;
-    DesktopButton *m_createButton = nullptr;
-    DesktopButton *m_editButton = nullptr;
-    DesktopButton *m_deleteButton = nullptr;
     // The filters and their drafts.
     DesktopListFilterBar m_filterBar;
     QList<DesktopListSelectFilter *> m_selects;
     QList<DesktopListTextFilter *> m_texts;
     DesktopButton *m_searchButton = nullptr;
     DesktopButton *m_resetButton = nullptr;
-    QStackedWidget *m_body = nullptr;
-    DesktopStateView *m_bodyState = nullptr;
-    QString m_bodyStateKey;
-    QWidget *m_tablePanel = nullptr;
-    DesktopButton *m_selectAllButton = nullptr;
+    std::unique_ptr<DesktopBaseDataBody> m_body;
     DesktopDataTable *m_table = nullptr;
     DesktopTablePagination *m_pagination = nullptr;
-    QPointer<DesktopDetailDialog> m_detailDialog;
 
     // List tool bar layout.
-    DesktopListToolbar *m_toolbar = nullptr;
     DesktopListTableBody *m_listBody = nullptr;
-    DesktopListFilterVisibility *m_filterVisibility = nullptr;
-    DesktopListToolButton *m_refreshTool = nullptr;
-    DesktopListToolButton *m_exportTool = nullptr;
-    DesktopListToolButton *m_cancelExportTool = nullptr;
-    DesktopColumnSettings *m_columnSettings = nullptr;
     DesktopTableColumnState *m_columnState = nullptr;
 };

@@ -22,6 +22,7 @@
 #include "kit/list/desktop_list_access_gate.h"
 #include "kit/list/desktop_list_date_range_filter.h"
 #include "kit/list/desktop_list_number_range_filter.h"
+#include "kit/list/desktop_list_page_scroll.h"
 #include "kit/list/desktop_list_paged_select_filter.h"
 #include "kit/list/desktop_list_question.h"
 #include "kit/list/desktop_list_select_filter.h"
@@ -33,6 +34,7 @@
 #include "kit/list/desktop_list_toolbar.h"
 #include "kit/list/desktop_list_workspace.h"
 #include "kit/list/desktop_workspace_header.h"
+#include "kit/list_page/desktop_list_page_columns.h"
 #include "kit/style/desktop_palette.h"
 #include "kit/style/desktop_theme_fonts.h"
 #include "kit/table/desktop_column_settings.h"
@@ -61,104 +63,6 @@ namespace {
 
 using Filters = DesktopWorkspaceContextSnapshot::Filters;
 
-// The page of a list whose table panel keeps a least height: the workspace fills the view while that
-// leaves the panel its least height, and grows past the view (which then scrolls) when it would not.
-// A resizable scroll area would size the workspace to its preferred height instead, which counts
-// the table's every row.
-class PageScroll final : public QScrollArea
-{
-public:
-    PageScroll(QWidget *workspace, QWidget *body, int leastBodyHeight)
-        : m_body(body)
-        , m_leastBodyHeight(leastBodyHeight)
-    {
-        setFrameShape(QFrame::NoFrame);
-        setWidgetResizable(false);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setDesktopScrollContent(this, workspace);
-        workspace->installEventFilter(this);
-    }
-
-protected:
-    bool viewportEvent(QEvent *event) override
-    {
-        // Also when the scroll bar comes or goes and takes its share of the width.
-        if (event->type() == QEvent::Resize) {
-            fit();
-        }
-        return QScrollArea::viewportEvent(event);
-    }
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == widget() && event->type() == QEvent::LayoutRequest) {
-            QMetaObject::invokeMethod(
-                this, [this] { fit(); }, Qt::QueuedConnection);
-        }
-        return QScrollArea::eventFilter(watched, event);
-    }
-
-private:
-    // The workspace's height at this width with the table panel at its least height.
-    int leastHeight(int width) const
-    {
-        QWidget *workspace = widget();
-        const int preferred = workspace->heightForWidth(width);
-        if (preferred < 0) {
-            return workspace->minimumSizeHint().height();
-        }
-        const int body = m_body->isHidden()            ? 0
-                         : m_body->hasHeightForWidth() ? m_body->heightForWidth(m_body->width())
-                                                       : m_body->sizeHint().height();
-        return preferred - body + (m_body->isHidden() ? 0 : m_leastBodyHeight);
-    }
-    void fit()
-    {
-        QWidget *workspace = widget();
-        if (!workspace) {
-            return;
-        }
-        const QSize view = viewport()->size();
-        const QSize wanted(view.width(), std::max(view.height(), leastHeight(view.width())));
-        if (workspace->size() != wanted) {
-            workspace->resize(wanted);
-        }
-    }
-
-    QWidget *m_body;
-    int m_leastBodyHeight;
-};
-
-QFont detailLinkFont()
-{
-    return DesktopThemeFonts::font(14);
-}
-
-// The text link of the actions column, centred in the cell.
-QRect detailLinkRect(const QRect &content, const QString &text)
-{
-    const QFontMetrics metrics(detailLinkFont());
-    const QSize size(metrics.horizontalAdvance(text) + 8, metrics.height() + 4);
-    return QRect(QPoint(content.center().x() - size.width() / 2, content.center().y() - size.height() / 2),
-                 size);
-}
-
-// The text of the action's failure (the list text form), or none once it ran to its end: what a
-// tool-bar or row action shows when it fails.
-QCoro::Task<std::optional<QString>> failureTextOf(std::function<QCoro::Task<void>()> action)
-{
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<void> running = action();
-        co_await std::move(running);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        co_return failureListText(failure);
-    }
-    co_return std::nullopt;
-}
-
 bool holdsAnything(const DesktopWorkspaceContextSnapshot &snapshot)
 {
     return !snapshot.filters().isEmpty() || snapshot.page() != 1 || !snapshot.sortColumn().isEmpty() ||
@@ -175,7 +79,44 @@ DesktopListPage::DesktopListPage(DesktopListPageDefinition definition, DesktopLi
     , m_definition(std::move(definition))
     , m_controller(controller)
     , m_context(context)
+    , m_core(this, context, m_definition.name)
     , m_actions(std::move(actions))
+    , m_actionSlots(
+          this, m_definition, [this] { return busy(); }, [this] { rebuildToolbar(); })
+    , m_columnCalls(std::make_shared<const DesktopListPageColumns::Calls>(DesktopListPageColumns::Calls{
+          this, [this] { return busy(); }, [this] { return bool(m_actions.edit); },
+          [this](const QString &id) {
+              const auto edit = m_actions.edit;
+              edit(id, DesktopListEditSource::row);
+          },
+          [this] { return m_actions.mayDelete; },
+          [this](const QString &id, const QString &name) { confirmDelete({id}, true, name); },
+          [this](const QString &id) { openDetail(id); }, [this](const QString &key) { sortBy(key); },
+          [this](const QString &id, QList<DesktopTableCellAction> actions) {
+              return m_actionSlots.withRowActions(id, std::move(actions));
+          },
+          [this](const QString &id) { return rowLinks(id); },
+          [this](const QString &id, const QString &key) { runRowLink(id, key); }}))
+    , m_detailFooter(
+          this, m_definition.detail,
+          {[this] { return m_controller ? m_controller->detailId() : std::nullopt; },
+           [this] { return busy(); }, [this] { return m_controller && m_controller->isDeleting(); },
+           [this](const QString &id) {
+               if (!m_actions.edit) {
+                   return;
+               }
+               const auto edit = m_actions.edit;
+               if (DesktopModalRoute *route = m_core.detailRoute()) {
+                   route->close();
+               }
+               edit(id, DesktopListEditSource::detail);
+           },
+           [this](const QString &id) { confirmDelete({id}, true, m_definition.detail.shownName()); },
+           [this] {
+               if (DesktopModalRoute *route = m_core.detailRoute()) {
+                   route->close();
+               }
+           }})
     , m_chooser(systemSaveLocationChooser())
 {
     setObjectName(partName("-page"));
@@ -187,8 +128,16 @@ DesktopListPage::DesktopListPage(DesktopListPageDefinition definition, DesktopLi
     // A new page starts with nothing ticked, whatever an earlier page of the controller left.
     m_controller->clearSelection();
 
-    buildToolbarActions();
-    buildFilters();
+    m_filters = std::make_unique<DesktopListPageFilters>(
+        *this, m_definition, m_actionSlots.buttons(),
+        DesktopListPageFilters::Calls{[this] { search(); }, [this] { reset(); }, [this] { applyRange(); },
+                                      [this](const auto &changed, const QString &value) {
+                                          if (changed) {
+                                              changed(*this, value);
+                                              rebuildFilters();
+                                          }
+                                          save();
+                                      }});
     buildToolbar();
     buildTable();
     restoreView();
@@ -198,10 +147,10 @@ DesktopListPage::DesktopListPage(DesktopListPageDefinition definition, DesktopLi
     const DesktopListFilterSpec &filterSpec = m_definition.filters;
     if (filterSpec.timeScope || filterSpec.dateRange || filterSpec.numberRange ||
         !filterSpec.texts.isEmpty() || !filterSpec.selects.isEmpty() || !filterSpec.notes.isEmpty()) {
-        m_workspace->setFilters(m_filterPanel);
+        m_workspace->setFilters(m_filters->panel);
     } else {
-        m_filterPanel->setParent(this);
-        m_filterPanel->hide();
+        m_filters->panel->setParent(this);
+        m_filters->panel->hide();
     }
     if (m_header) {
         m_workspace->setHeader(m_header);
@@ -222,7 +171,7 @@ DesktopListPage::DesktopListPage(DesktopListPageDefinition definition, DesktopLi
     layout->setContentsMargins(0, 0, 0, 0);
     QWidget *page = m_workspace;
     if (m_definition.minimumBodyHeight) {
-        auto *scroll = new PageScroll(m_workspace, m_body, *m_definition.minimumBodyHeight);
+        auto *scroll = new DesktopListPageScroll(m_workspace, m_body, *m_definition.minimumBodyHeight);
         scroll->setObjectName(m_definition.name + QStringLiteral("-page-scroll"));
         page = scroll;
     }
@@ -245,12 +194,7 @@ DesktopListPage::DesktopListPage(DesktopListPageDefinition definition, DesktopLi
     }
     layout->addWidget(page);
 
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { trackFocus(now); });
-    connect(m_table, &DesktopDataTable::scrollOffsetChanged, this, [this](int offset) {
-        if (m_recordTableScroll && m_context) {
-            m_context->setTableScrollOffset(offset);
-        }
-    });
+    m_core.trackFocus([this](QWidget *now) { return m_filters->bar.focusKeyOf(now); });
 
     rebuild();
 
@@ -278,16 +222,14 @@ DesktopListPage::~DesktopListPage()
     if (m_controller) {
         disconnect(m_controller, nullptr, this, nullptr);
     }
-    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+    m_core.stopTrackingFocus();
     // The dialogs live in the window's overlay, not in the page.
     if (m_deleteRoute) {
         m_deleteRoute->close();
     }
-    if (m_rowActionRoute) {
-        m_rowActionRoute->close();
-    }
-    if (m_detailRoute) {
-        m_detailRoute->close();
+    m_actionSlots.closeQuestion();
+    if (DesktopModalRoute *route = m_core.detailRoute()) {
+        route->close();
     }
 }
 
@@ -315,56 +257,45 @@ void DesktopListPage::setSaveLocationChooser(DesktopSaveLocationChooser chooser)
 const DesktopTimeScope &DesktopListPage::timeScope() const
 {
     static const DesktopTimeScope all(DesktopTimeScope::modeAll);
-    return m_timeScope ? m_timeScope->scope() : all;
+    return m_filters->timeScope ? m_filters->timeScope->scope() : all;
 }
 
 const std::optional<DesktopDateRange> &DesktopListPage::rangeDraft() const
 {
     static const std::optional<DesktopDateRange> none;
-    return m_dateRange ? m_dateRange->range() : none;
+    return m_filters->dateRange ? m_filters->dateRange->range() : none;
 }
 
 DesktopTimeScopeFilter *DesktopListPage::timeScopeFilter() const
 {
-    return m_timeScope ? m_timeScope->filter() : nullptr;
+    return m_filters->timeScope ? m_filters->timeScope->filter() : nullptr;
 }
 
 DesktopDateRangeFilter *DesktopListPage::dateRangeFilter() const
 {
-    return m_dateRange ? m_dateRange->filter() : nullptr;
+    return m_filters->dateRange ? m_filters->dateRange->filter() : nullptr;
 }
 
 DesktopNumberRangeFilter *DesktopListPage::numberRangeFilter() const
 {
-    return m_numberRange ? m_numberRange->filter() : nullptr;
-}
-
-DesktopListSelectFilter *DesktopListPage::selectOf(const QString &key) const
-{
-    const QList<DesktopListFilterSpec::Select> &selects = m_definition.filters.selects;
-    for (qsizetype i = 0; i < selects.size(); ++i) {
-        if (selects[i].key == key) {
-            return m_selects[i];
-        }
-    }
-    return nullptr;
+    return m_filters->numberRange ? m_filters->numberRange->filter() : nullptr;
 }
 
 QString DesktopListPage::selectDraft(const QString &key) const
 {
-    const DesktopListSelectFilter *select = selectOf(key);
+    const DesktopListSelectFilter *select = m_filters->selectOf(key);
     return select ? select->draft() : QString();
 }
 
 QString DesktopListPage::selectDraftLabel(const QString &key) const
 {
-    const DesktopListSelectFilter *select = selectOf(key);
+    const DesktopListSelectFilter *select = m_filters->selectOf(key);
     return select ? select->draftLabel() : QString();
 }
 
 void DesktopListPage::setSelectDraft(const QString &key, const QString &value)
 {
-    if (DesktopListSelectFilter *select = selectOf(key)) {
+    if (DesktopListSelectFilter *select = m_filters->selectOf(key)) {
         select->setDraft(value);
     }
 }
@@ -372,10 +303,10 @@ void DesktopListPage::setSelectDraft(const QString &key, const QString &value)
 DesktopListPage::StoredFilters DesktopListPage::draftFilters() const
 {
     StoredFilters values;
-    m_filterBar.draftInto(values);
-    if (m_range) {
-        values.insert(DesktopListRangeFilter::beginKey, m_range->begin().value_or(QString()));
-        values.insert(DesktopListRangeFilter::endKey, m_range->end().value_or(QString()));
+    m_filters->bar.draftInto(values);
+    if (m_filters->range) {
+        values.insert(DesktopListRangeFilter::beginKey, m_filters->range->begin().value_or(QString()));
+        values.insert(DesktopListRangeFilter::endKey, m_filters->range->end().value_or(QString()));
     }
     return values;
 }
@@ -435,7 +366,7 @@ void DesktopListPage::recordChecks(const QSet<QString> &ticked)
 
 DesktopDetailDialog *DesktopListPage::detailDialog() const
 {
-    return m_detailDialog.data();
+    return m_core.detailDialog();
 }
 
 bool DesktopListPage::isExporting() const
@@ -471,142 +402,6 @@ QString DesktopListPage::partName(const char *part) const
 
 // ---- construction ----
 
-void DesktopListPage::buildFilters()
-{
-    const DesktopListFilterSpec &filters = m_definition.filters;
-    QStringList order;
-    if (const std::optional<DesktopListFilterSpec::TimeScope> &spec = filters.timeScope) {
-        m_timeScope = m_filterBar.add(std::make_unique<DesktopListTimeScopeFilter>(
-            DesktopListTimeScopeFilter::Spec{spec->label, spec->customLabel, spec->objectName, spec->focusKey,
-                                             spec->labelWidth, spec->keepsMode, spec->modes},
-            [this](const DesktopTimeScope &) { applyRange(); }));
-        m_range = m_timeScope;
-        // The time scope stands first unless the order places it.
-        if (!filters.order.contains(m_timeScope->orderKey())) {
-            order.append(m_timeScope->orderKey());
-        }
-    }
-    for (const DesktopListFilterSpec::Text &spec : filters.texts) {
-        DesktopTextFilter::Options options;
-        options.inputWidth = spec.inputWidth;
-        options.labelWidth = spec.labelWidth;
-        options.hint = spec.hint;
-        m_texts.append(m_filterBar.add(std::make_unique<DesktopListTextFilter>(
-            DesktopListTextFilter::Spec{DesktopListFilterKeys::of(spec.key, spec.focusKey), spec.label,
-                                        spec.objectName, spec.objectName + QStringLiteral("-input"), options},
-            [this] { search(); })));
-    }
-    for (const DesktopListFilterSpec::Select &spec : filters.selects) {
-        const auto changed = spec.changed;
-        m_selects.append(m_filterBar.add(std::make_unique<DesktopListSelectFilter>(
-            DesktopListSelectFilter::Spec{DesktopListFilterKeys::of(spec.key, spec.focusKey), spec.label,
-                                          spec.objectName, spec.objectName + QStringLiteral("-input"),
-                                          spec.options, spec.inputWidth, spec.labelWidth, spec.placeholder,
-                                          spec.keptLabelKey},
-            [this, changed](const QString &value) {
-                if (changed) {
-                    changed(*this, value);
-                    rebuildFilters();
-                }
-                save();
-            })));
-    }
-    for (const DesktopListFilterSpec::PagedSelect &spec : filters.pagedSelects) {
-        DesktopListPagedSelectFilter *filter =
-            m_filterBar.add(std::make_unique<DesktopListPagedSelectFilter>(DesktopListPagedSelectFilter::Spec{
-                DesktopListFilterKeys::of(spec.key, spec.focusKey), spec.label, spec.objectName,
-                spec.inputWidth, spec.labelWidth, spec.make}));
-        m_pagedSelects.append(filter);
-    }
-    if (const std::optional<DesktopListFilterSpec::NumberRange> &spec = filters.numberRange) {
-        m_numberRange = m_filterBar.add(std::make_unique<DesktopListNumberRangeFilter>(
-            DesktopListNumberRangeFilter::Spec{
-                spec->label, spec->objectName,
-                DesktopListFilterKeys::of(spec->minimumKey, spec->minimumFocusKey),
-                DesktopListFilterKeys::of(spec->maximumKey, spec->maximumFocusKey)},
-            [this] { search(); }));
-    }
-    // The range box stands after the other fields, just before the actions.
-    if (const std::optional<DesktopListFilterSpec::DateRange> &spec = filters.dateRange) {
-        m_dateRange =
-            m_filterBar.add(std::make_unique<DesktopListDateRangeFilter>(*spec, [this] { applyRange(); }));
-        m_range = m_dateRange;
-    }
-    if (m_definition.sidePanel) {
-        m_sideChoice = m_filterBar.add(std::make_unique<DesktopListSideChoice>(m_definition.sidePanel->key));
-    }
-    order.append(filters.order);
-    const QList<QWidget *> bar = m_filterBar.widgets(order);
-
-    m_filterActions = new DesktopFilterActions;
-    m_filterActions->setObjectName(partName("-filter-actions"));
-    m_filterActions->searchButton()->setObjectName(partName("-search"));
-    m_filterActions->resetButton()->setObjectName(partName("-reset"));
-    m_filterActions->searchButton()->setText(filters.searchLabel);
-    m_filterActions->resetButton()->setText(filters.resetLabel);
-    m_filterActions->setOnSearch([this] { search(); });
-    m_filterActions->setOnReset([this] { reset(); });
-
-    QList<QWidget *> actions{m_filterActions};
-    if (m_definition.actionsBesideSearch) {
-        actions.append(QList<QWidget *>(m_toolbarActionButtons.cbegin(), m_toolbarActionButtons.cend()));
-    }
-    auto *toolbar = new DesktopFilterToolbar(filters.title, bar, actions);
-
-    m_filterPanel = new QWidget;
-    m_filterPanel->setObjectName(partName("-filters"));
-    auto *panel = new QVBoxLayout(m_filterPanel);
-    panel->setContentsMargins(0, 0, 0, 0);
-    panel->setSpacing(4);
-    panel->addWidget(toolbar);
-    for (const DesktopListFilterSpec::Note &note : std::as_const(filters.notes)) {
-        QWidget *widget = nullptr;
-        if (note.errorText) {
-            auto *notice = new DesktopErrorNotice(note.errorText());
-            notice->setOnRetry(note.action);
-            widget = notice;
-        } else if (note.action) {
-            auto *link = new DesktopButton(note.text, DesktopButton::Variant::Text);
-            link->setOnPressed(note.action);
-            widget = link;
-        } else {
-            auto *label = new QLabel(note.text);
-            label->setTextFormat(Qt::PlainText);
-            widget = label;
-        }
-        widget->setObjectName(note.objectName);
-        panel->addWidget(widget, 0, note.errorText ? Qt::Alignment() : Qt::Alignment(Qt::AlignLeft));
-        widget->hide();
-        m_noteWidgets.append(widget);
-    }
-}
-
-void DesktopListPage::buildToolbarActions()
-{
-    for (qsizetype i = 0; i < m_definition.toolbarActions.size(); ++i) {
-        const DesktopListPageDefinition::ToolbarAction &action = m_definition.toolbarActions[i];
-        if (action.plainTone) {
-            // Pressable only while it may run: see rebuildToolbar.
-            auto *plain = new DesktopPlainButton(action.label, *action.plainTone);
-            plain->setObjectName(action.objectName);
-            m_toolbarActionButtons.append(plain);
-            continue;
-        }
-        auto *button = new DesktopButton(action.label, action.filled || action.followsCreate
-                                                           ? DesktopButton::Variant::Filled
-                                                           : DesktopButton::Variant::Outlined);
-        button->setObjectName(action.objectName);
-        if (action.tone) {
-            button->setToneColor(*action.tone);
-        }
-        if (!action.icon.isEmpty()) {
-            button->setIconName(action.icon);
-        }
-        button->setOnPressed([this, i] { runToolbarAction(this, int(i)); });
-        m_toolbarActionButtons.append(button);
-    }
-}
-
 void DesktopListPage::buildToolbar()
 {
     m_createButton = new DesktopButton(m_definition.createLabel, DesktopButton::Variant::Filled);
@@ -640,7 +435,7 @@ void DesktopListPage::buildToolbar()
     m_batchDeleteButton->setOnPressed([this] { deleteSelected(); });
     // Actions beside search stand in the filter bar.
     const QList<QAbstractButton *> toolbarActions =
-        m_definition.actionsBesideSearch ? QList<QAbstractButton *>() : m_toolbarActionButtons;
+        m_definition.actionsBesideSearch ? QList<QAbstractButton *>() : m_actionSlots.buttons();
 
     QWidget *progress = nullptr;
     if (m_definition.exportProgress) {
@@ -709,8 +504,8 @@ void DesktopListPage::buildToolbar()
 
 void DesktopListPage::buildTable()
 {
-    m_table = new DesktopDataTable;
-    m_table->setObjectName(partName("-table"));
+    m_core.buildTable();
+    m_table = m_core.table();
     m_table->setRowNumberWidth(m_definition.rowNumberWidth);
     m_table->setFixedTrailingColumn(m_definition.actionsColumn);
     m_table->setOnSelect([this](const DesktopTableRowData &row) { tapRow(row.id); });
@@ -724,9 +519,7 @@ void DesktopListPage::buildTable()
         m_table->setEmptyLabel(m_definition.emptyLabel);
     }
 
-    m_pagination = new DesktopTablePagination;
-    m_pagination->setObjectName(partName("-pagination"));
-    m_pagination->setPageSizes({10, 20, 50, 100});
+    m_pagination = m_core.pagination();
     m_pagination->setOnChanged([this](int page, int pageSize) { changePage(page, pageSize); });
 
     const bool toolbar = !m_definition.actionsBesideSearch;
@@ -749,9 +542,10 @@ void DesktopListPage::restoreView()
 {
     const DesktopWorkspaceContextSnapshot &snapshot = m_context->snapshot();
     const Filters &filters = snapshot.filters();
-    m_filterBar.restore(filters, [this](const QString &query) { return currentValue(query); });
-    if (m_timeScope && m_definition.filters.timeScope->startsAtCurrentYear && !holdsAnything(snapshot)) {
-        m_timeScope->setScope(DesktopTimeScope::current(DesktopTimeScope::modeYear));
+    m_filters->bar.restore(filters, [this](const QString &query) { return currentValue(query); });
+    if (m_filters->timeScope && m_definition.filters.timeScope->startsAtCurrentYear &&
+        !holdsAnything(snapshot)) {
+        m_filters->timeScope->setScope(DesktopTimeScope::current(DesktopTimeScope::modeYear));
     }
 
     QList<DesktopTableColumnState::Column> optional;
@@ -801,8 +595,7 @@ QCoro::Task<void> DesktopListPage::restoreList(QPointer<DesktopListPage> self, b
         self->save();
     }
     if (!heldAnything) {
-        self->m_recordTableScroll = true;
-        self->m_restored = true;
+        self->m_core.finishRestore();
         co_return;
     }
     QTimer::singleShot(0, self, [self] { restoreViewState(self); });
@@ -814,7 +607,7 @@ QCoro::Task<void> DesktopListPage::firstLoad(QPointer<DesktopListControllerBase>
 {
     const std::optional<DesktopListFilterSpec::TimeScope> &scope = m_definition.filters.timeScope;
     if (scope && scope->startsAtCurrentYear) {
-        return controller->applyDateRange(m_timeScope->begin(), m_timeScope->end());
+        return controller->applyDateRange(m_filters->timeScope->begin(), m_filters->timeScope->end());
     }
     return controller->load();
 }
@@ -826,9 +619,7 @@ void DesktopListPage::restoreViewState(QPointer<DesktopListPage> self)
         return;
     }
     const DesktopWorkspaceContextSnapshot snapshot = self->m_context->snapshot();
-    QScrollBar *bar = self->m_table->bodyView() ? self->m_table->bodyView()->verticalScrollBar() : nullptr;
-    const int maximum = bar ? bar->maximum() : 0;
-    self->m_table->setScrollOffset(std::clamp(int(snapshot.tableScrollOffset()), 0, std::max(0, maximum)));
+    self->m_core.restoreTableScroll();
     if (!self->m_controller->error()) {
         std::optional<QString> highlighted;
         if (const std::optional<QString> &stored = snapshot.selectedRowId()) {
@@ -836,19 +627,14 @@ void DesktopListPage::restoreViewState(QPointer<DesktopListPage> self)
                 highlighted = stored;
             }
         }
-        self->m_highlighted = highlighted;
-        self->m_table->setSelectedId(highlighted);
-        self->m_context->setSelectedRow(highlighted);
+        self->m_core.highlight(highlighted);
         // Tool-bar actions on the current row follow it.
         self->rebuildToolbar();
     }
     if (const std::optional<QString> &focus = snapshot.focusedElementKey()) {
-        if (QWidget *target = self->m_filterBar.focusTarget(*focus)) {
-            target->setFocus(Qt::OtherFocusReason);
-        }
+        DesktopListCore::restoreFocus(self->m_filters->bar.focusTarget(*focus), false);
     }
-    self->m_recordTableScroll = true;
-    self->m_restored = true;
+    self->m_core.finishRestore();
 }
 
 // ---- the view ----
@@ -908,7 +694,7 @@ void DesktopListPage::rebuild()
     m_checkOrder.removeIf([&ticked](const QString &id) { return !ticked.contains(id); });
     rebuildColumns();
     m_table->setRows(m_definition.rows());
-    m_table->setSelectedId(m_highlighted);
+    m_table->setSelectedId(m_core.highlighted());
     const qint64 firstRow = qint64(m_controller->pageNum() - 1) * m_controller->pageSize() + 1;
     m_table->setRowNumberStart(m_definition.rowNumberWidth > 0 ? std::optional<qint64>(firstRow)
                                                                : std::nullopt);
@@ -993,194 +779,14 @@ void DesktopListPage::rebuildColumns()
 
 QList<DesktopTableColumn> DesktopListPage::columnDefinitions() const
 {
-    const QString sortColumn = m_controller->sortColumn();
-    const std::optional<DesktopTableSortDirection> direction =
-        desktopTableSortDirectionFromText(m_controller->sortDirection());
-    QPointer<DesktopListPage> self(const_cast<DesktopListPage *>(this));
-    QList<DesktopTableColumn> columns;
-    const QList<DesktopListColumnSpec> specs = m_definition.columns();
-    // A list that gives no column a share of the spare width shares it by the least widths: fixed
-    // widths would leave an empty strip before the pinned actions on a wide window.
-    const bool sharesByWidth = std::none_of(specs.begin(), specs.end(),
-                                            [](const DesktopListColumnSpec &spec) { return spec.flex > 0; });
-    for (const DesktopListColumnSpec &spec : specs) {
-        DesktopTableColumn column;
-        column.key = spec.key;
-        column.title = spec.title;
-        const int flex = sharesByWidth ? std::max(1, int(spec.width)) : spec.flex;
-        if (flex > 0) {
-            column.flex = flex;
-            column.minWidth = spec.width;
-        } else {
-            column.width = spec.width;
-            column.minWidth = 48;
-        }
-        column.maxLines = spec.maxLines;
-        column.headerMaxLines = spec.sortable ? 3 : 1;
-        column.emphasized = spec.emphasized;
-        column.textAlign = spec.textAlign;
-        column.cellBuilder = spec.cellBuilder;
-        if (spec.detailLink) {
-            column.cellBuilder = [self](const DesktopTableRowData &row,
-                                        int cellIndex) -> std::optional<DesktopTableCell> {
-                return detailLinkCell(self, row, cellIndex);
-            };
-        }
-        if (spec.sortable) {
-            const QString key = spec.sortName.isEmpty() ? spec.key : spec.sortName;
-            if (sortColumn == key) {
-                column.sortDirection = direction;
-            }
-            column.onSort = [self, key] {
-                if (self) {
-                    self->sortBy(key);
-                }
-            };
-        }
-        columns.append(column);
-    }
-    if (!m_definition.actionsColumn) {
-        return columns;
-    }
-    DesktopTableColumn column;
-    column.key = m_definition.actionsKey;
-    column.title = m_definition.actionsTitle;
-    column.width = m_definition.actionsWidth;
-    column.minWidth = 48;
-    column.textAlign = Qt::AlignCenter;
-    const QString tooltip = m_definition.actionsTooltip;
-    const QString link = m_definition.actionsText;
-    const bool changeActions = m_definition.rowChangeActions;
-    const bool opensDetail = m_definition.opensDetail;
-    const auto linkFor = m_definition.actionsTextFor;
-    column.cellBuilder = [self, tooltip, baseLink = link, changeActions, opensDetail,
-                          linkFor](const DesktopTableRowData &row, int) -> std::optional<DesktopTableCell> {
-        const QString id = row.id;
-        const QString link = linkFor ? linkFor(id) : baseLink;
-        const auto open = [self, id] {
-            if (self) {
-                self->openDetail(id);
-            }
-        };
-        // The definition's own actions of the row, after view, edit and delete.
-        const auto withRowActions = [self, id](QList<DesktopTableCellAction> actions) {
-            if (!self) {
-                return actions;
-            }
-            const bool locked = self->busy();
-            const QList<DesktopListPageDefinition::RowAction> &rowActions = self->m_definition.rowActions;
-            for (qsizetype i = 0; i < rowActions.size(); ++i) {
-                if (rowActions[i].shownFor && !rowActions[i].shownFor(id)) {
-                    continue;
-                }
-                const auto enabledFor = rowActions[i].enabledFor;
-                std::function<void()> run = [self, i, id, enabledFor] {
-                    if (self && !self->busy() && (!enabledFor || enabledFor(id))) {
-                        runRowAction(self, int(i), id);
-                    }
-                };
-                const bool enabled = !locked && (!enabledFor || enabledFor(id));
-                actions.append({rowActions[i].icon, rowActions[i].label, enabled ? run : nullptr});
-            }
-            return actions;
-        };
-        if (changeActions) {
-            const bool locked = !self || self->busy();
-            QList<DesktopTableCellAction> actions{
-                {QStringLiteral("visibility"), tooltip, locked ? std::function<void()>() : open}};
-            if (self && self->m_actions.edit) {
-                std::function<void()> edit = [self, id] {
-                    if (self && self->m_actions.edit && !self->busy()) {
-                        const auto callback = self->m_actions.edit;
-                        callback(id, DesktopListEditSource::row);
-                    }
-                };
-                actions.append({QStringLiteral("edit"), QStringLiteral("编辑"), locked ? nullptr : edit});
-            }
-            if (self && self->m_actions.mayDelete) {
-                const QString name = row.semanticLabel;
-                std::function<void()> remove = [self, id, name] {
-                    if (self) {
-                        self->confirmDelete({id}, true, name);
-                    }
-                };
-                actions.append(
-                    {QStringLiteral("delete_outline"), QStringLiteral("删除"), locked ? nullptr : remove});
-            }
-            return DesktopTableCell::actionList(withRowActions(actions));
-        }
-        if (!opensDetail) {
-            return DesktopTableCell::actionList(withRowActions({}));
-        }
-        if (link.isEmpty()) {
-            return DesktopTableCell::actionList(
-                withRowActions({{QStringLiteral("visibility"), tooltip, open}}));
-        }
-        if (self && (!self->m_definition.rowActions.isEmpty() || linkFor)) {
-            // The detail link and the row's own actions as a strip of text links.
-            return DesktopListRowLinks::cell(self->rowLinks(id), [self, id](const QString &key) {
-                if (self) {
-                    self->runRowLink(id, key);
-                }
-            });
-        }
-        DesktopTableCell::Painter paint = [link](QPainter &painter, const QRect &content) {
-            painter.setFont(detailLinkFont());
-            painter.setPen(DesktopPalette::accent);
-            painter.drawText(detailLinkRect(content, link), Qt::AlignCenter, link);
-        };
-        DesktopTableCell::ClickHandler click = [open, link](const QPoint &point, const QSize &size) {
-            if (!detailLinkRect(QRect(QPoint(0, 0), size), link).contains(point)) {
-                return false;
-            }
-            open();
-            return true;
-        };
-        return DesktopTableCell::custom(std::move(paint), std::move(click), tooltip);
-    };
-    columns.append(column);
-    return columns;
+    return DesktopListPageColumns::of(m_definition, m_controller->sortColumn(), m_controller->sortDirection(),
+                                      m_columnCalls);
 }
 
 void DesktopListPage::rebuildFilters()
 {
-    const bool loading = m_controller->isLoading();
-    const bool held = definitionHolds();
-    const DesktopListFilterSpec &spec = m_definition.filters;
-    if (m_timeScope) {
-        m_timeScope->setEnabled(!busy());
-    }
-    if (m_dateRange) {
-        m_dateRange->setEnabled(!loading);
-    }
-    for (qsizetype i = 0; i < spec.selects.size(); ++i) {
-        const DesktopListFilterSpec::Select &select = spec.selects[i];
-        DesktopSelectFilter *filter = m_selects[i]->filter();
-        if (select.shown) {
-            filter->setVisible(select.shown());
-        }
-        if (select.draftOptions) {
-            filter->setOptions(select.draftOptions(*this));
-        } else if (select.dynamicOptions) {
-            filter->setOptions(select.dynamicOptions());
-        }
-        if (select.appliesAtOnce && m_selects[i]->draft() != currentValue(select.key)) {
-            m_selects[i]->setDraft(currentValue(select.key));
-        }
-        m_selects[i]->setEnabled(!loading && !held && (!select.available || select.available()));
-    }
-    for (DesktopListPagedSelectFilter *filter : std::as_const(m_pagedSelects)) {
-        filter->setEnabled(!loading && !held);
-    }
-    m_filterActions->searchButton()->setActive(!loading && !held);
-    m_filterActions->resetButton()->setActive(!loading && !held);
-    for (qsizetype i = 0; i < spec.notes.size(); ++i) {
-        const bool shown = spec.notes[i].shown();
-        if (shown && spec.notes[i].errorText) {
-            static_cast<DesktopErrorNotice *>(m_noteWidgets[i])->setMessage(spec.notes[i].errorText());
-        }
-        m_noteWidgets[i]->setVisible(shown);
-    }
+    m_filters->sync(m_controller->isLoading(), definitionHolds(), busy(),
+                    [this](const QString &query) { return currentValue(query); });
 }
 
 void DesktopListPage::rebuildToolbar()
@@ -1201,25 +807,7 @@ void DesktopListPage::rebuildToolbar()
     m_batchDeleteButton->setVisible(batch);
     m_batchDeleteButton->setText(QStringLiteral("批量删除（%1）").arg(selected.size()));
     m_batchDeleteButton->setActive(!locked);
-    bool anyAction = false;
-    for (qsizetype i = 0; i < m_toolbarActionButtons.size(); ++i) {
-        const DesktopListPageDefinition::ToolbarAction &action = m_definition.toolbarActions[i];
-        const bool allowed = !action.allowed || action.allowed();
-        const bool active =
-            !locked && !m_runningToolbarActions.contains(int(i)) && (!action.enabled || action.enabled());
-        QAbstractButton *button = m_toolbarActionButtons[i];
-        button->setVisible(allowed);
-        if (auto *plain = qobject_cast<DesktopPlainButton *>(button)) {
-            plain->setOnPressed(active ? std::function<void()>([this, i] { runToolbarAction(this, int(i)); })
-                                       : std::function<void()>());
-        } else {
-            static_cast<DesktopButton *>(button)->setActive(active);
-        }
-        if (action.labelNow) {
-            button->setText(action.labelNow());
-        }
-        anyAction = anyAction || allowed;
-    }
+    const bool anyAction = m_actionSlots.sync(locked);
     if (m_pageToggle) {
         m_pageToggle->setVisible(selectionEnabled());
         m_pageToggle->setActive(!locked);
@@ -1282,7 +870,7 @@ void DesktopListPage::save()
         filters.insert(DesktopListRangeFilter::endKey, m_controller->rangeEnd().value_or(QString()));
     }
     if (m_definition.keepsDrafts) {
-        m_filterBar.saveInto(filters);
+        m_filters->bar.saveInto(filters);
     }
     filters.insert(QStringLiteral("pageSize"), QString::number(m_controller->pageSize()));
     if (m_definition.keepsFiltersShown) {
@@ -1300,36 +888,14 @@ void DesktopListPage::save()
 
 void DesktopListPage::clearHighlight()
 {
-    m_highlighted.reset();
-    m_table->setSelectedId(std::nullopt);
-    if (m_context) {
-        m_context->setSelectedRow(std::nullopt);
-    }
-}
-
-void DesktopListPage::trackFocus(QWidget *now)
-{
-    if (!now || !m_context) {
-        return;
-    }
-    if (const std::optional<QString> key = m_filterBar.focusKeyOf(now)) {
-        m_context->setFocusedElement(*key);
-    }
+    m_core.highlight(std::nullopt);
 }
 
 void DesktopListPage::clearSelectFocus(const QString &key)
 {
     QWidget *focused = QApplication::focusWidget();
-    const DesktopListSelectFilter *select = selectOf(key);
+    const DesktopListSelectFilter *select = m_filters->selectOf(key);
     if (select && focused && (focused == select->filter() || select->filter()->isAncestorOf(focused))) {
-        focused->clearFocus();
-    }
-}
-
-void DesktopListPage::clearFilterFocus()
-{
-    QWidget *focused = QApplication::focusWidget();
-    if (focused && m_filterPanel->isAncestorOf(focused)) {
         focused->clearFocus();
     }
 }
@@ -1347,18 +913,19 @@ void DesktopListPage::applyRange()
         return;
     }
     clearHighlight();
-    ignoringFailure(m_controller->applyDateRange(m_range->begin(), m_range->end()));
+    ignoringFailure(m_controller->applyDateRange(m_filters->range->begin(), m_filters->range->end()));
     save();
 }
 
 void DesktopListPage::search()
 {
-    clearFilterFocus();
+    m_filters->clearFocus();
     clearHighlight();
     DesktopListControllerBase::StoredFilters values;
-    m_filterBar.draftInto(values);
-    if (m_definition.filters.searchIncludesRange && m_range) {
-        ignoringFailure(m_controller->applySearch(values, m_range->begin(), m_range->end()));
+    m_filters->bar.draftInto(values);
+    if (m_definition.filters.searchIncludesRange && m_filters->range) {
+        ignoringFailure(
+            m_controller->applySearch(values, m_filters->range->begin(), m_filters->range->end()));
     } else {
         ignoringFailure(m_controller->applyFilters(values));
     }
@@ -1367,12 +934,10 @@ void DesktopListPage::search()
 
 void DesktopListPage::reset()
 {
-    clearFilterFocus();
+    m_filters->clearFocus();
     const DesktopListFilterSpec &spec = m_definition.filters;
-    m_filterBar.clear();
-    m_highlighted.reset();
-    m_table->setSelectedId(std::nullopt);
-    m_context->setSelectedRow(std::nullopt);
+    m_filters->bar.clear();
+    m_core.highlight(std::nullopt);
     // The reset query is in place before its load is awaited.
     const std::optional<int> keptPageSize =
         spec.resetKeepsPageSize ? std::optional<int>(m_controller->pageSize()) : std::nullopt;
@@ -1385,10 +950,10 @@ void DesktopListPage::reset()
     } else {
         ignoringFailure(m_controller->resetQuery());
     }
-    if (m_timeScope && spec.timeScope->startsAtCurrentYear) {
-        m_timeScope->setScope(DesktopTimeScope::current(DesktopTimeScope::modeYear));
-    } else if (m_range) {
-        m_range->showApplied(m_controller->rangeBegin(), m_controller->rangeEnd());
+    if (m_filters->timeScope && spec.timeScope->startsAtCurrentYear) {
+        m_filters->timeScope->setScope(DesktopTimeScope::current(DesktopTimeScope::modeYear));
+    } else if (m_filters->range) {
+        m_filters->range->showApplied(m_controller->rangeBegin(), m_controller->rangeEnd());
     }
     save();
 }
@@ -1419,13 +984,7 @@ void DesktopListPage::toggleFilters()
 
 void DesktopListPage::find()
 {
-    const DesktopListFilterSpec &spec = m_definition.filters;
-    QPointer<QWidget> target;
-    for (qsizetype i = 0; i < spec.texts.size(); ++i) {
-        if (spec.texts[i].key == m_definition.findTextKey) {
-            target = m_texts[i]->filter()->input();
-        }
-    }
+    QPointer<QWidget> target = m_filters->textInput(m_definition.findTextKey);
     if (!m_filtersShown) {
         m_filtersShown = true;
         m_workspace->setFiltersShown(true);
@@ -1468,13 +1027,13 @@ void DesktopListPage::toggleRow(const QString &id)
 
 QString DesktopListPage::sideChoice() const
 {
-    return m_sideChoice ? m_sideChoice->draft() : QString();
+    return m_filters->sideChoice ? m_filters->sideChoice->draft() : QString();
 }
 
 void DesktopListPage::chooseSide(const QString &id)
 {
-    if (m_sideChoice) {
-        m_sideChoice->setDraft(id);
+    if (m_filters->sideChoice) {
+        m_filters->sideChoice->setDraft(id);
         search();
     }
 }
@@ -1522,46 +1081,21 @@ void DesktopListPage::tapRow(const QString &id)
     if (id.isEmpty()) {
         return;
     }
-    if (m_definition.rowTap == RowTap::toggleHighlight && m_highlighted == id) {
+    if (m_definition.rowTap == RowTap::toggleHighlight && m_core.highlighted() == id) {
         clearHighlight();
     } else {
-        m_highlighted = id;
-        m_table->setSelectedId(m_highlighted);
-        m_context->setSelectedRow(id);
+        m_core.highlight(id);
     }
     rebuildToolbar();
 }
 
 std::optional<QString> DesktopListPage::currentRow() const
 {
-    if (m_highlighted && m_controller && m_controller->hasRow(*m_highlighted)) {
-        return m_highlighted;
+    const std::optional<QString> &highlighted = m_core.highlighted();
+    if (highlighted && m_controller && m_controller->hasRow(*highlighted)) {
+        return highlighted;
     }
     return std::nullopt;
-}
-
-std::optional<DesktopTableCell> DesktopListPage::detailLinkCell(QPointer<DesktopListPage> self,
-                                                                const DesktopTableRowData &row, int cellIndex)
-{
-    const QString text = row.cells.value(cellIndex);
-    const QString id = row.id;
-    DesktopTableCell::Painter paint = [text](QPainter &painter, const QRect &content) {
-        painter.setFont(detailLinkFont());
-        painter.setPen(DesktopPalette::accent);
-        const QString shown = painter.fontMetrics().elidedText(text, Qt::ElideRight, content.width());
-        painter.drawText(content, Qt::AlignCenter | Qt::TextSingleLine, shown);
-    };
-    DesktopTableCell::ClickHandler click = [self, id, text](const QPoint &point, const QSize &size) {
-        const QFontMetrics metrics(detailLinkFont());
-        const int width = std::min(size.width(), metrics.horizontalAdvance(text) + 4);
-        const QRect link((size.width() - width) / 2, 0, width, size.height());
-        if (!self || !link.contains(point)) {
-            return false;
-        }
-        self->openDetail(id);
-        return true;
-    };
-    return DesktopTableCell::custom(std::move(paint), std::move(click), text);
 }
 
 QList<DesktopListRowLink> DesktopListPage::rowLinks(const QString &id) const
@@ -1572,17 +1106,7 @@ QList<DesktopListRowLink> DesktopListPage::rowLinks(const QString &id) const
         (spec.rowActions.isEmpty() && !spec.actionsTextFor)) {
         return {};
     }
-    const bool locked = busy();
-    QList<DesktopListRowLink> links{{detailLinkKey, link, !locked, DesktopPalette::accent}};
-    for (qsizetype i = 0; i < spec.rowActions.size(); ++i) {
-        const DesktopListPageDefinition::RowAction &action = spec.rowActions[i];
-        if (action.shownFor && !action.shownFor(id)) {
-            continue;
-        }
-        links.append({rowActionKey(i), action.labelFor ? action.labelFor(id) : action.label,
-                      !locked && (!action.enabledFor || action.enabledFor(id)), action.color});
-    }
-    return links;
+    return m_actionSlots.links(id, {detailLinkKey, link, !busy(), DesktopPalette::accent});
 }
 
 QRect DesktopListPage::rowLinkRect(const QString &id, const QString &key) const
@@ -1594,12 +1118,6 @@ QRect DesktopListPage::rowLinkRect(const QString &id, const QString &key) const
     return DesktopListRowLinks::rectOf(DesktopTableDelegate::contentRect(row), rowLinks(id), key);
 }
 
-QString DesktopListPage::rowActionKey(qsizetype index) const
-{
-    const QString &key = m_definition.rowActions[index].key;
-    return key.isEmpty() ? QStringLiteral("row-action-%1").arg(index) : key;
-}
-
 void DesktopListPage::runRowLink(const QString &id, const QString &key)
 {
     if (busy()) {
@@ -1609,18 +1127,12 @@ void DesktopListPage::runRowLink(const QString &id, const QString &key)
         openDetail(id);
         return;
     }
-    const QList<DesktopListPageDefinition::RowAction> &actions = m_definition.rowActions;
-    for (qsizetype i = 0; i < actions.size(); ++i) {
-        if (rowActionKey(i) == key && (!actions[i].enabledFor || actions[i].enabledFor(id))) {
-            runRowAction(this, int(i), id);
-            return;
-        }
-    }
+    m_actionSlots.runLink(id, key);
 }
 
 void DesktopListPage::openDetail(const QString &id)
 {
-    if (!m_definition.opensDetail || m_detailOpen || id.isEmpty() || detailHeld()) {
+    if (!m_definition.opensDetail || m_core.isDetailOpen() || id.isEmpty() || detailHeld()) {
         return;
     }
     if (m_definition.detail.open) {
@@ -1634,58 +1146,28 @@ void DesktopListPage::openDetail(const QString &id)
 
 QCoro::Task<void> DesktopListPage::runDetail(QPointer<DesktopListPage> self, QString id)
 {
-    self->m_detailOpen = true;
     const DesktopWorkspaceContextSnapshot &snapshot = self->m_context->snapshot();
-    const double offset = snapshot.selectedRowId() == id ? snapshot.detailScrollOffset() : 0;
-    self->m_detailScrollTarget = offset;
-    self->m_recordDetailScroll = false;
-    self->m_context->setDetailScrollOffset(offset);
+    self->m_core.openDetailAt(snapshot.selectedRowId() == id ? snapshot.detailScrollOffset() : 0);
     self->startDetailLoad(id);
     self->save();
 
-    DesktopListPage *page = self.data();
-    // Named before the co_await: GCC 12 destroys a capturing lambda written inside the expression twice.
-    const auto build = [page](DesktopModalRoute *route) -> QWidget * {
-        const DesktopListPageDefinition::Detail &spec = page->m_definition.detail;
-        auto *dialog = new DesktopDetailDialog(spec.title);
-        dialog->setObjectName(spec.objectName);
-        dialog->setDialogWidth(spec.width);
-        dialog->setDialogHeight(spec.height);
-        dialog->setCloseLabel(QStringLiteral("关闭"));
-        QPointer<DesktopModalRoute> guardedRoute(route);
-        QPointer<DesktopListPage> guardedPage(page);
-        dialog->setOnClose([guardedRoute, guardedPage] {
-            if (guardedRoute && !(guardedPage && guardedPage->detailHeld())) {
-                guardedRoute->close();
-            }
-        });
-        dialog->setOnRetry([guardedPage] {
-            if (guardedPage && guardedPage->m_highlighted) {
-                guardedPage->startDetailLoad(*guardedPage->m_highlighted);
-            }
-        });
-        connect(dialog->contentScrollArea()->verticalScrollBar(), &QScrollBar::valueChanged, dialog,
-                [guardedPage](int value) {
-                    if (guardedPage && guardedPage->m_recordDetailScroll && guardedPage->m_context) {
-                        guardedPage->m_context->setDetailScrollOffset(value);
-                    }
-                });
-        page->m_detailDialog = dialog;
-        page->m_detailRoute = route;
-        page->m_detailContentId.reset();
-        page->syncDetailDialog();
-        return dialog;
-    };
-    auto shown = showDesktopModalDialog<bool>(page, build);
-    co_await shown;
+    const DesktopListPageDefinition::Detail &spec = self->m_definition.detail;
+    QCoro::Task<void> shown =
+        self->m_core.showDetail({spec.title, spec.objectName, spec.width, spec.height, QStringLiteral("关闭"),
+                                 [self] { return self && self->detailHeld(); },
+                                 [self] {
+                                     if (self && self->m_core.highlighted()) {
+                                         self->startDetailLoad(*self->m_core.highlighted());
+                                     }
+                                 },
+                                 [self](DesktopDetailDialog *, DesktopModalRoute *) {
+                                     self->m_detailContentId.reset();
+                                     self->syncDetailDialog();
+                                 }});
+    co_await std::move(shown);
     if (!self) {
         co_return;
     }
-    self->m_detailOpen = false;
-    ++self->m_detailGeneration;
-    self->m_recordDetailScroll = false;
-    self->m_detailDialog = nullptr;
-    self->m_detailRoute = nullptr;
     self->m_detailContentId.reset();
     if (self->m_definition.detail.closed) {
         self->m_definition.detail.closed();
@@ -1694,10 +1176,8 @@ QCoro::Task<void> DesktopListPage::runDetail(QPointer<DesktopListPage> self, QSt
 
 void DesktopListPage::startDetailLoad(const QString &id)
 {
-    const quint64 generation = ++m_detailGeneration;
-    m_highlighted = id;
-    m_table->setSelectedId(m_highlighted);
-    m_context->setSelectedRow(id);
+    const quint64 generation = m_core.nextDetailGeneration();
+    m_core.highlight(id);
     runDetailLoad(this, id, generation);
 }
 
@@ -1709,47 +1189,25 @@ QCoro::Task<void> DesktopListPage::runDetailLoad(QPointer<DesktopListPage> self,
     if (!self || !controller) {
         co_return;
     }
-    const auto current = [self, generation] {
-        return self && self->m_detailOpen && self->m_detailGeneration == generation;
-    };
+    const auto current = [self, generation] { return self && self->m_core.isCurrentDetail(generation); };
     if (!current()) {
         co_return;
     }
     if (!controller->detailError() && self->m_definition.detail.loaded) {
         self->m_definition.detail.loaded(id);
     }
-    QTimer::singleShot(0, self, [self, current] {
-        if (!current()) {
-            return;
-        }
-        if (self->m_detailDialog) {
-            QScrollBar *bar = self->m_detailDialog->contentScrollArea()->verticalScrollBar();
-            bar->setValue(std::clamp(int(self->m_detailScrollTarget), 0, std::max(0, bar->maximum())));
-        }
-        self->m_recordDetailScroll = true;
-    });
+    self->m_core.scrollDetailBackAfterFrame(current);
 }
 
 void DesktopListPage::syncDetailDialog()
 {
-    DesktopDetailDialog *dialog = m_detailDialog;
+    DesktopDetailDialog *dialog = m_core.detailDialog();
     if (!dialog || !m_controller) {
         return;
     }
-    if (m_controller->isDetailLoading()) {
-        dialog->setMessage(std::nullopt);
-        dialog->setState(DesktopDetailDialogState::Loading);
-        return;
-    }
-    if (const std::optional<QString> &error = m_controller->detailError()) {
-        dialog->setMessage(*error);
-        dialog->setState(DesktopDetailDialogState::Error);
-        return;
-    }
     const std::optional<QString> shown = m_controller->detailId();
-    if (!shown) {
-        dialog->setMessage(std::nullopt);
-        dialog->setState(DesktopDetailDialogState::Empty);
+    if (!m_core.showDetailProgress(m_controller->isDetailLoading(), m_controller->detailError(),
+                                   shown.has_value())) {
         return;
     }
     const QString contentKey = m_definition.detail.contentKey ? m_definition.detail.contentKey() : QString();
@@ -1758,228 +1216,9 @@ void DesktopListPage::syncDetailDialog()
         m_detailContentId = shown;
         m_detailContentKey = contentKey;
     }
-    syncDetailActions(dialog);
+    m_detailFooter.sync(dialog, bool(m_actions.edit), m_actions.mayDelete);
     dialog->setMessage(std::nullopt);
     dialog->setState(DesktopDetailDialogState::Content);
-}
-
-void DesktopListPage::syncDetailActions(DesktopDetailDialog *dialog)
-{
-    const DesktopListPageDefinition::Detail &spec = m_definition.detail;
-    const std::optional<QString> shown = m_controller ? m_controller->detailId() : std::nullopt;
-    const bool changeable = !spec.changeable || (shown && spec.changeable(*shown));
-    const bool wantsEdit = bool(m_actions.edit) && changeable;
-    const bool wantsDelete = spec.deletes && m_actions.mayDelete && changeable;
-    // Buttons kept from a dialog that closed are that dialog's and go with it: a dialog opened before
-    // the closed one is deleted gets buttons of its own.
-    if (m_detailEditButton && !dialog->isAncestorOf(m_detailEditButton)) {
-        m_detailEditButton = nullptr;
-    }
-    if (m_detailDeleteButton && !dialog->isAncestorOf(m_detailDeleteButton)) {
-        m_detailDeleteButton = nullptr;
-    }
-    m_detailActionButtons.resize(spec.actions.size());
-    bool actionsChanged = false;
-    QList<bool> wantsAction;
-    for (qsizetype i = 0; i < spec.actions.size(); ++i) {
-        QPointer<DesktopButton> &button = m_detailActionButtons[i];
-        if (button && !dialog->isAncestorOf(button)) {
-            button = nullptr;
-        }
-        wantsAction.append(shown && (!spec.actions[i].shownFor || spec.actions[i].shownFor(*shown)));
-        actionsChanged = actionsChanged || wantsAction[i] != bool(button);
-    }
-    if (wantsEdit != bool(m_detailEditButton) || wantsDelete != bool(m_detailDeleteButton) ||
-        actionsChanged) {
-        QPointer<DesktopListPage> self(this);
-        QList<QWidget *> actions;
-        if (wantsEdit) {
-            if (!m_detailEditButton) {
-                m_detailEditButton = new DesktopButton(spec.editLabel, DesktopButton::Variant::Outlined);
-                m_detailEditButton->setObjectName(spec.editName);
-                m_detailEditButton->setIconName(QStringLiteral("edit"));
-                m_detailEditButton->setOnPressed([self] {
-                    if (!self || !self->m_controller || !self->m_actions.edit) {
-                        return;
-                    }
-                    const std::optional<QString> id = self->m_controller->detailId();
-                    if (!id) {
-                        return;
-                    }
-                    const auto callback = self->m_actions.edit;
-                    if (self->m_detailRoute) {
-                        self->m_detailRoute->close();
-                    }
-                    callback(*id, DesktopListEditSource::detail);
-                });
-            }
-            actions.append(m_detailEditButton);
-        }
-        if (wantsDelete) {
-            if (!m_detailDeleteButton) {
-                m_detailDeleteButton = new DesktopButton(spec.deleteLabel, DesktopButton::Variant::Filled);
-                m_detailDeleteButton->setObjectName(spec.deleteName);
-                m_detailDeleteButton->setIconName(QStringLiteral("delete_outline"));
-                m_detailDeleteButton->setToneColor(DesktopPalette::error);
-                m_detailDeleteButton->setOnPressed([self] {
-                    if (!self || !self->m_controller) {
-                        return;
-                    }
-                    const std::optional<QString> id = self->m_controller->detailId();
-                    if (id) {
-                        self->confirmDelete({*id}, true, self->m_definition.detail.shownName());
-                    }
-                });
-            }
-            if (spec.deleteBeforeEdit) {
-                actions.prepend(m_detailDeleteButton);
-            } else {
-                actions.append(m_detailDeleteButton);
-            }
-        }
-        for (qsizetype i = 0; i < spec.actions.size(); ++i) {
-            QPointer<DesktopButton> &button = m_detailActionButtons[i];
-            if (!wantsAction[i]) {
-                // Left out: the dialog deletes it.
-                button = nullptr;
-                continue;
-            }
-            if (!button) {
-                const DesktopListPageDefinition::Detail::Action &action = spec.actions[i];
-                button = new DesktopButton(action.label, action.filled ? DesktopButton::Variant::Filled
-                                                                       : DesktopButton::Variant::Outlined);
-                button->setObjectName(action.objectName);
-                if (!action.icon.isEmpty()) {
-                    button->setIconName(action.icon);
-                }
-                button->setOnPressed([self, i] {
-                    const std::optional<QString> id =
-                        self && self->m_controller ? self->m_controller->detailId() : std::nullopt;
-                    if (id && !self->busy()) {
-                        runDetailAction(self, int(i), *id);
-                    }
-                });
-            }
-            actions.append(button);
-        }
-        // Buttons left out are deleted by the dialog.
-        dialog->setActions(actions);
-    }
-    for (qsizetype i = 0; i < spec.actions.size(); ++i) {
-        if (DesktopButton *button = m_detailActionButtons[i]) {
-            const DesktopListPageDefinition::Detail::Action &action = spec.actions[i];
-            const bool changing = m_controller && m_controller->isDeleting();
-            button->setText(changing && !action.runningLabel.isEmpty() ? action.runningLabel : action.label);
-            button->setActive(!busy());
-        }
-    }
-    // The kept button names the record shown now (a dialog opened on another kind of record).
-    if (m_detailEditButton && spec.editLabelOf && shown) {
-        m_detailEditButton->setText(spec.editLabelOf(*shown));
-    }
-    if (m_detailDeleteButton) {
-        m_detailDeleteButton->setActive(!busy());
-    }
-}
-
-// ---- tool-bar and row actions ----
-
-QCoro::Task<void> DesktopListPage::runToolbarAction(QPointer<DesktopListPage> self, int index)
-{
-    if (!self || self->busy() || self->m_runningToolbarActions.contains(index)) {
-        co_return;
-    }
-    const DesktopListPageDefinition::ToolbarAction &action = self->m_definition.toolbarActions[index];
-    if ((action.allowed && !action.allowed()) || (action.enabled && !action.enabled())) {
-        co_return;
-    }
-    self->m_runningToolbarActions.insert(index);
-    self->rebuildToolbar();
-    QCoro::Task<std::optional<QString>> running = failureTextOf(action.run);
-    const std::optional<QString> failure = co_await std::move(running);
-    if (!self) {
-        co_return;
-    }
-    self->m_runningToolbarActions.remove(index);
-    self->rebuildToolbar();
-    if (failure) {
-        DesktopToast::showError(self, *failure);
-    }
-}
-
-QCoro::Task<void> DesktopListPage::runRowAction(QPointer<DesktopListPage> self, int index, QString id)
-{
-    const DesktopListPageDefinition::RowAction &action = self->m_definition.rowActions[index];
-    if (!action.question) {
-        const auto run = action.run;
-        QCoro::Task<std::optional<QString>> running = failureTextOf([run, id] { return run(id); });
-        const std::optional<QString> failure = co_await std::move(running);
-        if (self && failure) {
-            DesktopToast::showError(self, *failure);
-        }
-        co_return;
-    }
-    if (self->m_rowActionRoute) {
-        co_return;
-    }
-    const DesktopListQuestion question{self->partName("-row-action-dialog"),
-                                       action.label,
-                                       action.question(id),
-                                       QString(),
-                                       [] { return true; },
-                                       [self, index, id] { return runAskedRowAction(self, index, id); },
-                                       true,
-                                       action.confirmLabel,
-                                       action.tone};
-    DesktopListPage *page = self.data();
-    // Named before the co_await: GCC 12 destroys a capturing lambda written inside the expression
-    // twice.
-    const auto build = [page, question](DesktopModalRoute *route) -> QWidget * {
-        page->m_rowActionRoute = route;
-        return question.build(route);
-    };
-    auto shown = showDesktopModalDialog<bool>(page, build);
-    co_await shown;
-    if (self) {
-        self->m_rowActionRoute = nullptr;
-    }
-}
-
-QCoro::Task<void> DesktopListPage::runDetailAction(QPointer<DesktopListPage> self, int index, QString id)
-{
-    const auto run = self->m_definition.detail.actions[index].run;
-    bool closes = false;
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<bool> running = run(id);
-        closes = co_await std::move(running);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) {
-        co_return;
-    }
-    if (failure) {
-        DesktopToast::showError(self, failureListText(failure));
-    } else if (closes && self->m_detailRoute) {
-        self->m_detailRoute->close();
-    }
-}
-
-QCoro::Task<std::optional<QString>> DesktopListPage::runAskedRowAction(QPointer<DesktopListPage> self,
-                                                                       int index, QString id)
-{
-    QPointer<DesktopModalRoute> route = self->m_rowActionRoute;
-    const auto run = self->m_definition.rowActions[index].run;
-    QCoro::Task<std::optional<QString>> running = failureTextOf([run, id] { return run(id); });
-    const std::optional<QString> failure = co_await std::move(running);
-    if (failure) {
-        co_return failure;
-    }
-    if (route) {
-        route->close();
-    }
-    co_return std::nullopt;
 }
 
 // ---- delete ----
@@ -2019,22 +1258,17 @@ QCoro::Task<void> DesktopListPage::runDeleteConfirmation(QPointer<DesktopListPag
         [self] { return self && self->m_actions.mayDelete; },
         [self, ids, single] { return runDelete(self, ids, single); }, true);
     DesktopListPage *page = self.data();
-    // Named before the co_await: GCC 12 destroys a capturing lambda written inside the expression
-    // twice.
-    const auto build = [page, question](DesktopModalRoute *route) -> QWidget * {
-        page->m_deleteRoute = route;
-        return question.build(route);
-    };
-    auto shown = showDesktopModalDialog<bool>(page, build);
-    co_await shown;
+    QCoro::Task<void> asked = DesktopListCore::ask(
+        page, question, [page](DesktopModalRoute *route) { page->m_deleteRoute = route; });
+    co_await std::move(asked);
     if (!self) {
         co_return;
     }
     self->m_deleteDialogOpen = false;
     self->m_deleteRoute = nullptr;
     // A successful delete of the shown record clears the controller's detail.
-    if (single && self->m_detailRoute && self->m_controller && !self->m_controller->detailId()) {
-        self->m_detailRoute->close();
+    if (single && self->m_core.detailRoute() && self->m_controller && !self->m_controller->detailId()) {
+        self->m_core.detailRoute()->close();
     }
 }
 
@@ -2057,7 +1291,7 @@ QCoro::Task<std::optional<QString>> DesktopListPage::runDelete(QPointer<DesktopL
         co_return failureListText(failure);
     }
     if (self) {
-        self->m_highlighted.reset();
+        self->m_core.setHighlighted(std::nullopt);
         if (self->m_controller) {
             self->m_controller->clearSelection();
         }

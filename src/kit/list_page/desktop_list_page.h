@@ -2,9 +2,14 @@
 
 #include "core/files/desktop_file_savers.h"
 #include "core/time/desktop_time_scope.h"
+#include "kit/list/desktop_list_core.h"
 #include "kit/list/desktop_list_filter_bar.h"
 #include "kit/list/desktop_list_row_links.h"
+#include "kit/list_page/desktop_list_action_slots.h"
+#include "kit/list_page/desktop_list_detail_footer.h"
+#include "kit/list_page/desktop_list_page_columns.h"
 #include "kit/list_page/desktop_list_page_definition.h"
+#include "kit/list_page/desktop_list_page_filters.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QMap>
@@ -12,6 +17,7 @@
 #include <QtCore/QSet>
 #include <QtWidgets/QWidget>
 
+#include <memory>
 #include <optional>
 
 class ChangeNotifier;
@@ -77,15 +83,15 @@ public:
     // for a list with a range filter, "beginTime" and "endTime" of the chosen range (empty: none).
     StoredFilters draftFilters() const;
     const QStringList &visibleColumns() const;
-    const std::optional<QString> &highlightedRow() const { return m_highlighted; }
+    const std::optional<QString> &highlightedRow() const { return m_core.highlighted(); }
     const QSet<QString> &selectedIds() const;
     // The ticked ids in the order they were ticked.
     QStringList checkOrder() const;
     bool filtersShown() const { return m_filtersShown; }
-    bool isDetailOpen() const { return m_detailOpen; }
+    bool isDetailOpen() const { return m_core.isDetailOpen(); }
     bool isExporting() const;
     // True once the first load after the page was built has finished and its view state is back.
-    bool isRestored() const { return m_restored; }
+    bool isRestored() const { return m_core.isRestored(); }
 
     DesktopDataTable *table() const { return m_table; }
     DesktopTimeScopeFilter *timeScopeFilter() const;
@@ -152,8 +158,6 @@ private:
     using Filters = StoredFilters;
 
     // Construction.
-    void buildToolbarActions();
-    void buildFilters();
     void buildToolbar();
     void buildTable();
     void restoreView();
@@ -171,20 +175,16 @@ private:
     bool definitionHolds() const;
     // A change of the list runs while its detail holds (`holdsWhileChanging`).
     bool detailHeld() const;
-    QString rowActionKey(qsizetype index) const;
     void runRowLink(const QString &id, const QString &key);
     QString partName(const char *part) const;
 
     // Saving to the context.
     void save();
     void clearHighlight();
-    void trackFocus(QWidget *now);
-    void clearFilterFocus();
 
     // Actions.
     // A chosen range searches with the other drafts or applies alone.
     void applyRange();
-    DesktopListSelectFilter *selectOf(const QString &key) const;
     // The controller's value of a filter's query field.
     QString currentValue(const QString &query) const;
     void changePage(int page, int pageSize);
@@ -195,24 +195,14 @@ private:
     QCoro::Task<void> firstLoad(QPointer<DesktopListControllerBase> controller) const;
     void startDetailLoad(const QString &id);
     void syncDetailDialog();
-    void syncDetailActions(DesktopDetailDialog *dialog);
     void confirmDelete(QStringList ids, bool single, QString name);
 
-    static std::optional<DesktopTableCell> detailLinkCell(QPointer<DesktopListPage> self,
-                                                          const DesktopTableRowData &row, int cellIndex);
     static QCoro::Task<void> restoreList(QPointer<DesktopListPage> self, bool heldAnything, Filters filters,
                                          int page, QString sortColumn, QString sortDirection);
     static void restoreViewState(QPointer<DesktopListPage> self);
     static QCoro::Task<void> runDetail(QPointer<DesktopListPage> self, QString id);
     static QCoro::Task<void> runDetailLoad(QPointer<DesktopListPage> self, QString id, quint64 generation);
     static QCoro::Task<void> runExport(QPointer<DesktopListPage> self);
-    static QCoro::Task<void> runToolbarAction(QPointer<DesktopListPage> self, int index);
-    static QCoro::Task<void> runRowAction(QPointer<DesktopListPage> self, int index, QString id);
-    static QCoro::Task<void> runDetailAction(QPointer<DesktopListPage> self, int index, QString id);
-    // A row action its question confirmed: its failure's text, or none once done and the question
-    // closed.
-    static QCoro::Task<std::optional<QString>> runAskedRowAction(QPointer<DesktopListPage> self, int index,
-                                                                 QString id);
     static QCoro::Task<void> runDeleteConfirmation(QPointer<DesktopListPage> self, QStringList ids,
                                                    bool single, QString name);
     // The delete the question runs: its failure's text, or none once done and the question closed.
@@ -222,7 +212,11 @@ private:
     DesktopListPageDefinition m_definition;
     QPointer<DesktopListControllerBase> m_controller;
     QPointer<DesktopWorkspaceContextController> m_context;
+    DesktopListCore m_core;
     DesktopListPageActions m_actions;
+    DesktopListActionSlots m_actionSlots;
+    std::shared_ptr<const DesktopListPageColumns::Calls> m_columnCalls;
+    DesktopListDetailFooter m_detailFooter;
     DesktopSaveLocationChooser m_chooser;
 
     // View state.
@@ -230,32 +224,11 @@ private:
     // The applied range when the page was built, for a reset that goes back to it.
     std::optional<QString> m_openingBegin;
     std::optional<QString> m_openingEnd;
-    std::optional<QString> m_highlighted;
-    bool m_detailOpen = false;
-    quint64 m_detailGeneration = 0;
-    double m_detailScrollTarget = 0;
-    bool m_recordDetailScroll = false;
-    bool m_recordTableScroll = false;
-    bool m_restored = false;
     bool m_deleteDialogOpen = false;
 
     // Widgets.
     DesktopListWorkspace *m_workspace = nullptr;
-    QWidget *m_filterPanel = nullptr;
-    // One per note of the filters, in their order.
-    QList<QWidget *> m_noteWidgets;
-    DesktopFilterActions *m_filterActions = nullptr;
-    // The filters and their drafts; the definition's texts and selects by index, and the range.
-    DesktopListFilterBar m_filterBar;
-    QList<DesktopListTextFilter *> m_texts;
-    QList<DesktopListSelectFilter *> m_selects;
-    QList<DesktopListPagedSelectFilter *> m_pagedSelects;
-    DesktopListNumberRangeFilter *m_numberRange = nullptr;
-    DesktopListTimeScopeFilter *m_timeScope = nullptr;
-    DesktopListDateRangeFilter *m_dateRange = nullptr;
-    // Whichever of the two the list has.
-    DesktopListRangeFilter *m_range = nullptr;
-    DesktopListSideChoice *m_sideChoice = nullptr;
+    std::unique_ptr<DesktopListPageFilters> m_filters;
     DesktopListAccessGate *m_gate = nullptr;
     // The ticked ids in ticking order.
     QStringList m_checkOrder;
@@ -265,9 +238,6 @@ private:
     DesktopButton *m_editButton = nullptr;
     DesktopButton *m_batchDeleteButton = nullptr;
     DesktopButton *m_pageToggle = nullptr;
-    // One per tool-bar action of the definition, and the indexes of those running.
-    QList<QAbstractButton *> m_toolbarActionButtons;
-    QSet<int> m_runningToolbarActions;
     DesktopListToolButton *m_filterToggle = nullptr;
     DesktopListToolButton *m_refreshButton = nullptr;
     DesktopListToolButton *m_exportButton = nullptr;
@@ -277,14 +247,7 @@ private:
     DesktopTableColumnState *m_columns = nullptr;
     DesktopTablePagination *m_pagination = nullptr;
     DesktopListTableBody *m_body = nullptr;
-    QPointer<DesktopDetailDialog> m_detailDialog;
-    QPointer<DesktopModalRoute> m_detailRoute;
     QPointer<DesktopModalRoute> m_deleteRoute;
-    QPointer<DesktopModalRoute> m_rowActionRoute;
-    QPointer<DesktopButton> m_detailEditButton;
-    QPointer<DesktopButton> m_detailDeleteButton;
-    // One per footer action of the definition's detail, while shown.
-    QList<QPointer<DesktopButton>> m_detailActionButtons;
     std::optional<QString> m_detailContentId;
     QString m_detailContentKey;
     QString m_columnsSignature;

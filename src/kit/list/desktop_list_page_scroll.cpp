@@ -1,0 +1,62 @@
+#include "kit/list/desktop_list_page_scroll.h"
+
+#include "kit/layout/desktop_scroll_content.h"
+
+#include <QtCore/QEvent>
+
+#include <algorithm>
+
+DesktopListPageScroll::DesktopListPageScroll(QWidget *workspace, QWidget *body, int leastBodyHeight)
+    : m_body(body)
+    , m_leastBodyHeight(leastBodyHeight)
+{
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setDesktopScrollContent(this, workspace);
+    workspace->installEventFilter(this);
+}
+
+bool DesktopListPageScroll::viewportEvent(QEvent *event)
+{
+    // Also when the scroll bar comes or goes and takes its share of the width.
+    if (event->type() == QEvent::Resize) {
+        fit();
+    }
+    return QScrollArea::viewportEvent(event);
+}
+
+bool DesktopListPageScroll::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == widget() && event->type() == QEvent::LayoutRequest) {
+        QMetaObject::invokeMethod(
+            this, [this] { fit(); }, Qt::QueuedConnection);
+    }
+    return QScrollArea::eventFilter(watched, event);
+}
+
+int DesktopListPageScroll::leastHeight(int width) const
+{
+    QWidget *workspace = widget();
+    const int preferred = workspace->heightForWidth(width);
+    if (preferred < 0) {
+        return workspace->minimumSizeHint().height();
+    }
+    const int body = m_body->isHidden()            ? 0
+                     : m_body->hasHeightForWidth() ? m_body->heightForWidth(m_body->width())
+                                                   : m_body->sizeHint().height();
+    return preferred - body + (m_body->isHidden() ? 0 : m_leastBodyHeight);
+}
+
+void DesktopListPageScroll::fit()
+{
+    QWidget *workspace = widget();
+    if (!workspace) {
+        return;
+    }
+    const QSize view = viewport()->size();
+    const QSize wanted(view.width(), std::max(view.height(), leastHeight(view.width())));
+    if (workspace->size() != wanted) {
+        workspace->resize(wanted);
+    }
+}

@@ -1,0 +1,200 @@
+#include "kit/list_page/desktop_list_page_filters.h"
+
+#include "kit/feedback/desktop_error_notice.h"
+#include "kit/filters/desktop_filter_toolbar.h"
+#include "kit/filters/desktop_select_filter.h"
+#include "kit/filters/desktop_text_filter.h"
+#include "kit/forms/desktop_button.h"
+#include "kit/forms/desktop_text_input.h"
+#include "kit/list/desktop_list_date_range_filter.h"
+#include "kit/list/desktop_list_number_range_filter.h"
+#include "kit/list/desktop_list_paged_select_filter.h"
+#include "kit/list/desktop_list_select_filter.h"
+#include "kit/list/desktop_list_side_choice.h"
+#include "kit/list/desktop_list_text_filter.h"
+#include "kit/list/desktop_list_time_scope_filter.h"
+
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QVBoxLayout>
+
+DesktopListPageFilters::DesktopListPageFilters(DesktopListPage &page,
+                                               const DesktopListPageDefinition &definition,
+                                               const QList<QAbstractButton *> &besideSearch, Calls calls)
+    : m_page(page)
+    , m_definition(definition)
+    , m_calls(std::move(calls))
+{
+    const DesktopListFilterSpec &filters = m_definition.filters;
+    QStringList order;
+    if (const std::optional<DesktopListFilterSpec::TimeScope> &spec = filters.timeScope) {
+        timeScope = bar.add(std::make_unique<DesktopListTimeScopeFilter>(
+            DesktopListTimeScopeFilter::Spec{spec->label, spec->customLabel, spec->objectName, spec->focusKey,
+                                             spec->labelWidth, spec->keepsMode, spec->modes},
+            [this](const DesktopTimeScope &) { m_calls.applyRange(); }));
+        range = timeScope;
+        // The time scope stands first unless the order places it.
+        if (!filters.order.contains(timeScope->orderKey())) {
+            order.append(timeScope->orderKey());
+        }
+    }
+    for (const DesktopListFilterSpec::Text &spec : filters.texts) {
+        DesktopTextFilter::Options options;
+        options.inputWidth = spec.inputWidth;
+        options.labelWidth = spec.labelWidth;
+        options.hint = spec.hint;
+        texts.append(bar.add(std::make_unique<DesktopListTextFilter>(
+            DesktopListTextFilter::Spec{DesktopListFilterKeys::of(spec.key, spec.focusKey), spec.label,
+                                        spec.objectName, spec.objectName + QStringLiteral("-input"), options},
+            [this] { m_calls.search(); })));
+    }
+    for (const DesktopListFilterSpec::Select &spec : filters.selects) {
+        const auto changed = spec.changed;
+        selects.append(bar.add(std::make_unique<DesktopListSelectFilter>(
+            DesktopListSelectFilter::Spec{DesktopListFilterKeys::of(spec.key, spec.focusKey), spec.label,
+                                          spec.objectName, spec.objectName + QStringLiteral("-input"),
+                                          spec.options, spec.inputWidth, spec.labelWidth, spec.placeholder,
+                                          spec.keptLabelKey},
+            [this, changed](const QString &value) { m_calls.selectChanged(changed, value); })));
+    }
+    for (const DesktopListFilterSpec::PagedSelect &spec : filters.pagedSelects) {
+        DesktopListPagedSelectFilter *filter =
+            bar.add(std::make_unique<DesktopListPagedSelectFilter>(DesktopListPagedSelectFilter::Spec{
+                DesktopListFilterKeys::of(spec.key, spec.focusKey), spec.label, spec.objectName,
+                spec.inputWidth, spec.labelWidth, spec.make}));
+        pagedSelects.append(filter);
+    }
+    if (const std::optional<DesktopListFilterSpec::NumberRange> &spec = filters.numberRange) {
+        numberRange = bar.add(std::make_unique<DesktopListNumberRangeFilter>(
+            DesktopListNumberRangeFilter::Spec{
+                spec->label, spec->objectName,
+                DesktopListFilterKeys::of(spec->minimumKey, spec->minimumFocusKey),
+                DesktopListFilterKeys::of(spec->maximumKey, spec->maximumFocusKey)},
+            [this] { m_calls.search(); }));
+    }
+    // The range box stands after the other fields, just before the actions.
+    if (const std::optional<DesktopListFilterSpec::DateRange> &spec = filters.dateRange) {
+        dateRange =
+            bar.add(std::make_unique<DesktopListDateRangeFilter>(*spec, [this] { m_calls.applyRange(); }));
+        range = dateRange;
+    }
+    if (m_definition.sidePanel) {
+        sideChoice = bar.add(std::make_unique<DesktopListSideChoice>(m_definition.sidePanel->key));
+    }
+    order.append(filters.order);
+    const QList<QWidget *> fields = bar.widgets(order);
+
+    m_filterActions = new DesktopFilterActions;
+    m_filterActions->setObjectName(m_definition.name + QLatin1String("-filter-actions"));
+    m_filterActions->searchButton()->setObjectName(m_definition.name + QLatin1String("-search"));
+    m_filterActions->resetButton()->setObjectName(m_definition.name + QLatin1String("-reset"));
+    m_filterActions->searchButton()->setText(filters.searchLabel);
+    m_filterActions->resetButton()->setText(filters.resetLabel);
+    m_filterActions->setOnSearch([this] { m_calls.search(); });
+    m_filterActions->setOnReset([this] { m_calls.reset(); });
+
+    QList<QWidget *> actions{m_filterActions};
+    if (m_definition.actionsBesideSearch) {
+        actions.append(QList<QWidget *>(besideSearch.cbegin(), besideSearch.cend()));
+    }
+    auto *toolbar = new DesktopFilterToolbar(filters.title, fields, actions);
+
+    panel = new QWidget;
+    panel->setObjectName(m_definition.name + QLatin1String("-filters"));
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    column->addWidget(toolbar);
+    for (const DesktopListFilterSpec::Note &note : std::as_const(filters.notes)) {
+        QWidget *widget = nullptr;
+        if (note.errorText) {
+            auto *notice = new DesktopErrorNotice(note.errorText());
+            notice->setOnRetry(note.action);
+            widget = notice;
+        } else if (note.action) {
+            auto *link = new DesktopButton(note.text, DesktopButton::Variant::Text);
+            link->setOnPressed(note.action);
+            widget = link;
+        } else {
+            auto *label = new QLabel(note.text);
+            label->setTextFormat(Qt::PlainText);
+            widget = label;
+        }
+        widget->setObjectName(note.objectName);
+        column->addWidget(widget, 0, note.errorText ? Qt::Alignment() : Qt::Alignment(Qt::AlignLeft));
+        widget->hide();
+        m_noteWidgets.append(widget);
+    }
+}
+
+void DesktopListPageFilters::sync(bool loading, bool held, bool busy,
+                                  const std::function<QString(const QString &query)> &currentValue)
+{
+    const DesktopListFilterSpec &spec = m_definition.filters;
+    if (timeScope) {
+        timeScope->setEnabled(!busy);
+    }
+    if (dateRange) {
+        dateRange->setEnabled(!loading);
+    }
+    for (qsizetype i = 0; i < spec.selects.size(); ++i) {
+        const DesktopListFilterSpec::Select &select = spec.selects[i];
+        DesktopSelectFilter *filter = selects[i]->filter();
+        if (select.shown) {
+            filter->setVisible(select.shown());
+        }
+        if (select.draftOptions) {
+            filter->setOptions(select.draftOptions(m_page));
+        } else if (select.dynamicOptions) {
+            filter->setOptions(select.dynamicOptions());
+        }
+        if (select.appliesAtOnce && selects[i]->draft() != currentValue(select.key)) {
+            selects[i]->setDraft(currentValue(select.key));
+        }
+        selects[i]->setEnabled(!loading && !held && (!select.available || select.available()));
+    }
+    for (DesktopListPagedSelectFilter *filter : std::as_const(pagedSelects)) {
+        filter->setEnabled(!loading && !held);
+    }
+    m_filterActions->searchButton()->setActive(!loading && !held);
+    m_filterActions->resetButton()->setActive(!loading && !held);
+    for (qsizetype i = 0; i < spec.notes.size(); ++i) {
+        const bool shown = spec.notes[i].shown();
+        if (shown && spec.notes[i].errorText) {
+            static_cast<DesktopErrorNotice *>(m_noteWidgets[i])->setMessage(spec.notes[i].errorText());
+        }
+        m_noteWidgets[i]->setVisible(shown);
+    }
+}
+
+DesktopListSelectFilter *DesktopListPageFilters::selectOf(const QString &key) const
+{
+    const QList<DesktopListFilterSpec::Select> &specs = m_definition.filters.selects;
+    for (qsizetype i = 0; i < specs.size(); ++i) {
+        if (specs[i].key == key) {
+            return selects[i];
+        }
+    }
+    return nullptr;
+}
+
+QWidget *DesktopListPageFilters::textInput(const QString &key) const
+{
+    const DesktopListFilterSpec &spec = m_definition.filters;
+    QWidget *input = nullptr;
+    for (qsizetype i = 0; i < spec.texts.size(); ++i) {
+        if (spec.texts[i].key == key) {
+            input = texts[i]->filter()->input();
+        }
+    }
+    return input;
+}
+
+void DesktopListPageFilters::clearFocus() const
+{
+    QWidget *focused = QApplication::focusWidget();
+    if (focused && panel->isAncestorOf(focused)) {
+        focused->clearFocus();
+    }
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "kit/list/desktop_list_filter_bar.h"
+#include "kit/list_page/desktop_list_page_definition.h"
+
+#include <functional>
+
+class DesktopFilterActions;
+class DesktopListDateRangeFilter;
+class DesktopListNumberRangeFilter;
+class DesktopListPage;
+class DesktopListPagedSelectFilter;
+class DesktopListRangeFilter;
+class DesktopListSelectFilter;
+class DesktopListSideChoice;
+class DesktopListTextFilter;
+class DesktopListTimeScopeFilter;
+class QAbstractButton;
+class QWidget;
+
+// The filter panel of a list page from its definition: the filter bar of the definition's filter
+// objects in their order (the time scope first unless placed, the range box last), search and reset
+// (and the tool-bar actions that stand beside search), and the notes under the bar. Its filters are
+// there for the page to read and set; `sync` shows them as the list's state allows.
+class DesktopListPageFilters final
+{
+    Q_DISABLE_COPY_MOVE(DesktopListPageFilters)
+
+public:
+    struct Calls
+    {
+        std::function<void()> search;
+        std::function<void()> reset;
+        // A chosen range (time scope or range box).
+        std::function<void()> applyRange;
+        // A select's choice, with the definition's hook of that select (none without one).
+        std::function<void(const std::function<void(DesktopListPage &, const QString &)> &changed,
+                           const QString &value)>
+            selectChanged;
+    };
+
+    // The page and the definition outlive the filters.
+    DesktopListPageFilters(DesktopListPage &page, const DesktopListPageDefinition &definition,
+                           const QList<QAbstractButton *> &besideSearch, Calls calls);
+
+    // Enabled while the list neither loads nor is `held` (the time scope while not `busy`, the range
+    // box while not loading); options, shown state and applied-at-once drafts from the definition.
+    void sync(bool loading, bool held, bool busy,
+              const std::function<QString(const QString &query)> &currentValue);
+    DesktopListSelectFilter *selectOf(const QString &key) const;
+    // The input of the text filter of `key`; none without one.
+    QWidget *textInput(const QString &key) const;
+    // Takes the keyboard focus from the panel when one of its fields holds it.
+    void clearFocus() const;
+
+    DesktopListFilterBar bar;
+    // The definition's texts and selects by index, and the others when the definition has them.
+    QList<DesktopListTextFilter *> texts;
+    QList<DesktopListSelectFilter *> selects;
+    QList<DesktopListPagedSelectFilter *> pagedSelects;
+    DesktopListNumberRangeFilter *numberRange = nullptr;
+    DesktopListTimeScopeFilter *timeScope = nullptr;
+    DesktopListDateRangeFilter *dateRange = nullptr;
+    // Whichever of the two the list has.
+    DesktopListRangeFilter *range = nullptr;
+    DesktopListSideChoice *sideChoice = nullptr;
+    QWidget *panel = nullptr;
+
+private:
+    DesktopListPage &m_page;
+    const DesktopListPageDefinition &m_definition;
+    Calls m_calls;
+    DesktopFilterActions *m_filterActions = nullptr;
+    // One per note of the filters, in their order.
+    QList<QWidget *> m_noteWidgets;
+};
