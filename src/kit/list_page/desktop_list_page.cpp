@@ -122,11 +122,28 @@ DesktopListPage::DesktopListPage(DesktopListPageDefinition definition, DesktopLi
     setObjectName(partName("-page"));
     m_openingBegin = m_controller->rangeBegin();
     m_openingEnd = m_controller->rangeEnd();
+    // A new page starts with nothing ticked, whatever an earlier page of the controller left; before
+    // the page follows the controller, as it has nothing built to show yet.
+    m_controller->clearSelection();
     connect(m_controller, &ChangeNotifier::changed, this, &DesktopListPage::onControllerChanged);
     m_exportRun = new DesktopListExportRun(this);
     connect(m_exportRun, &ChangeNotifier::changed, this, &DesktopListPage::rebuildToolbar);
-    // A new page starts with nothing ticked, whatever an earlier page of the controller left.
-    m_controller->clearSelection();
+    if (m_definition.ticksAcrossPages) {
+        m_keptTicks.emplace();
+    }
+    if (m_definition.treeRows) {
+        m_treeExpansion.emplace();
+    }
+    for (DesktopListPageDefinition::ToolbarAction &action : m_definition.toolbarActions) {
+        if (!action.runOnTicked) {
+            continue;
+        }
+        // The slots run an action as it stands; this one is handed the ticks of the moment it runs.
+        action.run = [this, runOnTicked = action.runOnTicked] { return runOnTicked(tickedIds()); };
+        if (!action.enabled) {
+            action.enabled = [this] { return !tickedIds().isEmpty(); };
+        }
+    }
 
     m_filters = std::make_unique<DesktopListPageFilters>(
         *this, m_definition, m_actionSlots.buttons(),
@@ -352,8 +369,63 @@ QStringList DesktopListPage::checkOrder() const
     return ordered + rest;
 }
 
+QStringList DesktopListPage::tickedIds() const
+{
+    return m_keptTicks ? m_keptTicks->ordered() : checkOrder();
+}
+
+QSet<QString> DesktopListPage::expandedRows() const
+{
+    return m_treeExpansion ? m_treeExpansion->expanded() : QSet<QString>();
+}
+
+void DesktopListPage::toggleExpanded(const QString &id)
+{
+    if (!m_treeExpansion) {
+        return;
+    }
+    m_treeExpansion->toggle(id);
+    m_table->setRows(shownRows());
+    save();
+}
+
+QList<DesktopTableRowData> DesktopListPage::shownRows() const
+{
+    return m_treeExpansion ? m_treeExpansion->rowsOf(m_definition.treeRows()) : m_definition.rows();
+}
+
+bool DesktopListPage::followKeptTicks()
+{
+    if (!m_keptTicks) {
+        return false;
+    }
+    // Until the stored query is back the controller may still show the one it started with.
+    if (m_core.isRestored() &&
+        m_keptTicks->follow(DesktopListKeptTicks::scopeOf(appliedFilters(), m_controller->sortColumn(),
+                                                          m_controller->sortDirection()))) {
+        save();
+    }
+    if (m_controller->isBusy()) {
+        return false;
+    }
+    // The controller's selection is the page's part of the ticks; a load emptied it.
+    QSet<QString> onPage = m_keptTicks->onPage(m_controller->rowIds());
+    if (const auto &selectable = m_definition.selectable) {
+        onPage.removeIf([&selectable](const QString &id) { return !selectable(id); });
+        m_keptTicks->setPageTicks(m_controller->rowIds(), onPage);
+    }
+    if (onPage == m_controller->selectedIds()) {
+        return false;
+    }
+    m_controller->setSelectedIds(onPage);
+    return true;
+}
+
 void DesktopListPage::recordChecks(const QSet<QString> &ticked)
 {
+    if (m_keptTicks) {
+        m_keptTicks->setPageTicks(m_controller->rowIds(), ticked);
+    }
     m_checkOrder.removeIf([&ticked](const QString &id) { return !ticked.contains(id); });
     // Newly ticked rows of the page follow in page order.
     for (const DesktopTableRowData &row : m_table->rows()) {
@@ -362,6 +434,9 @@ void DesktopListPage::recordChecks(const QSet<QString> &ticked)
         }
     }
     m_controller->setSelectedIds(ticked);
+    if (m_keptTicks) {
+        save();
+    }
 }
 
 DesktopDetailDialog *DesktopListPage::detailDialog() const
@@ -509,6 +584,9 @@ void DesktopListPage::buildTable()
     m_table->setRowNumberWidth(m_definition.rowNumberWidth);
     m_table->setFixedTrailingColumn(m_definition.actionsColumn);
     m_table->setOnSelect([this](const DesktopTableRowData &row) { tapRow(row.id); });
+    if (m_treeExpansion) {
+        m_table->setOnToggleExpanded([this](const DesktopTableRowData &row) { toggleExpanded(row.id); });
+    }
     if (m_definition.rowHeight) {
         m_table->setRowHeight(*m_definition.rowHeight);
     }
@@ -543,6 +621,12 @@ void DesktopListPage::restoreView()
     const DesktopWorkspaceContextSnapshot &snapshot = m_context->snapshot();
     const Filters &filters = snapshot.filters();
     m_filters->bar.restore(filters, [this](const QString &query) { return currentValue(query); });
+    if (m_keptTicks) {
+        m_keptTicks->restore(filters);
+    }
+    if (m_treeExpansion) {
+        m_treeExpansion->restore(filters);
+    }
     if (m_filters->timeScope && m_definition.filters.timeScope->startsAtCurrentYear &&
         !holdsAnything(snapshot)) {
         m_filters->timeScope->setScope(DesktopTimeScope::current(DesktopTimeScope::modeYear));
@@ -690,19 +774,23 @@ void DesktopListPage::rebuild()
             return;
         }
     }
+    if (followKeptTicks()) {
+        return;
+    }
     const QSet<QString> &ticked = m_controller->selectedIds();
     m_checkOrder.removeIf([&ticked](const QString &id) { return !ticked.contains(id); });
     rebuildColumns();
-    m_table->setRows(m_definition.rows());
+    m_table->setRows(shownRows());
     m_table->setSelectedId(m_core.highlighted());
     const qint64 firstRow = qint64(m_controller->pageNum() - 1) * m_controller->pageSize() + 1;
     m_table->setRowNumberStart(m_definition.rowNumberWidth > 0 ? std::optional<qint64>(firstRow)
                                                                : std::nullopt);
 
     DesktopTableSelection selection;
-    selection.mode = DesktopTableSelectionMode::PageMulti;
+    selection.mode =
+        m_keptTicks ? DesktopTableSelectionMode::CrossPage : DesktopTableSelectionMode::PageMulti;
     selection.enabled = selectionEnabled();
-    selection.selectedIds = m_controller->selectedIds();
+    selection.selectedIds = m_keptTicks ? m_keptTicks->ids() : m_controller->selectedIds();
     const bool locked = busy();
     selection.isSelectable = [locked, selectable](const DesktopTableRowData &row) {
         return !locked && (!selectable || selectable(row.id));
@@ -861,13 +949,12 @@ void DesktopListPage::save()
         m_context->update(m_context->snapshot().copyWith(changes));
         return;
     }
-    Filters filters;
-    for (const QString &key : m_controller->filterKeys()) {
-        filters.insert(key, m_controller->filterValue(key));
+    Filters filters = appliedFilters();
+    if (m_keptTicks) {
+        m_keptTicks->saveInto(filters);
     }
-    if (m_controller->hasDateRange()) {
-        filters.insert(DesktopListRangeFilter::beginKey, m_controller->rangeBegin().value_or(QString()));
-        filters.insert(DesktopListRangeFilter::endKey, m_controller->rangeEnd().value_or(QString()));
+    if (m_treeExpansion) {
+        m_treeExpansion->saveInto(filters);
     }
     if (m_definition.keepsDrafts) {
         m_filters->bar.saveInto(filters);
@@ -884,6 +971,19 @@ void DesktopListPage::save()
     changes.sortColumn = m_controller->sortColumn();
     changes.sortDirection = m_controller->sortDirection();
     m_context->update(m_context->snapshot().copyWith(changes));
+}
+
+DesktopListPage::Filters DesktopListPage::appliedFilters() const
+{
+    Filters filters;
+    for (const QString &key : m_controller->filterKeys()) {
+        filters.insert(key, m_controller->filterValue(key));
+    }
+    if (m_controller->hasDateRange()) {
+        filters.insert(DesktopListRangeFilter::beginKey, m_controller->rangeBegin().value_or(QString()));
+        filters.insert(DesktopListRangeFilter::endKey, m_controller->rangeEnd().value_or(QString()));
+    }
+    return filters;
 }
 
 void DesktopListPage::clearHighlight()

@@ -4,7 +4,9 @@
 #include "core/time/desktop_time_scope.h"
 #include "kit/list/desktop_list_core.h"
 #include "kit/list/desktop_list_filter_bar.h"
+#include "kit/list/desktop_list_kept_ticks.h"
 #include "kit/list/desktop_list_row_links.h"
+#include "kit/list/desktop_list_tree_expansion.h"
 #include "kit/list_page/desktop_list_action_slots.h"
 #include "kit/list_page/desktop_list_detail_footer.h"
 #include "kit/list_page/desktop_list_page_columns.h"
@@ -87,6 +89,13 @@ public:
     const QSet<QString> &selectedIds() const;
     // The ticked ids in the order they were ticked.
     QStringList checkOrder() const;
+    // What the tool-bar actions on ticked rows receive: every ticked id across the pages for a list
+    // whose ticks span them (`ticksAcrossPages`), else the page's, in the order they were ticked.
+    QStringList tickedIds() const;
+    // The expanded rows of a tree list (`treeRows`); none otherwise.
+    QSet<QString> expandedRows() const;
+    // What a row's expander does: shows or hides the rows under it.
+    void toggleExpanded(const QString &id);
     bool filtersShown() const { return m_filtersShown; }
     bool isDetailOpen() const { return m_core.isDetailOpen(); }
     bool isExporting() const;
@@ -178,8 +187,16 @@ private:
     void runRowLink(const QString &id, const QString &key);
     QString partName(const char *part) const;
 
+    // The rows the table shows: the definition's, or its trees under the expanded rows.
+    QList<DesktopTableRowData> shownRows() const;
+    // Ticks across pages follow the applied query; true when the controller's selection was set again
+    // (which rebuilds).
+    bool followKeptTicks();
+
     // Saving to the context.
     void save();
+    // The controller's applied filters by their page-context names, range ends included.
+    Filters appliedFilters() const;
     void clearHighlight();
 
     // Actions.
@@ -232,6 +249,8 @@ private:
     DesktopListAccessGate *m_gate = nullptr;
     // The ticked ids in ticking order.
     QStringList m_checkOrder;
+    std::optional<DesktopListKeptTicks> m_keptTicks;
+    std::optional<DesktopListTreeExpansion> m_treeExpansion;
     DesktopWorkspaceHeader *m_header = nullptr;
     DesktopListToolbar *m_toolbar = nullptr;
     DesktopButton *m_createButton = nullptr;

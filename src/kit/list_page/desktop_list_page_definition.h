@@ -7,6 +7,7 @@
 #include "kit/style/desktop_palette.h"
 #include "kit/table/desktop_table_column.h"
 #include "kit/table/desktop_table_row_data.h"
+#include "kit/table/desktop_table_tree_rows.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QList>
@@ -350,6 +351,10 @@ struct DesktopListPageDefinition
     std::function<QList<DesktopListColumnSpec>()> columns;
     // The rows of the current page: one cell per data column, then an empty one for the actions.
     std::function<QList<DesktopTableRowData>()> rows;
+    // A tree list (departments, menus, dictionary types): the rows of the current page as trees, each
+    // row with the rows under it, in place of `rows`. The first column shows each row's depth and an
+    // expander; which rows are expanded the page keeps in its page context ("expandedRows").
+    std::function<QList<DesktopTableTreeNode>()> treeRows = {};
     QString actionsKey = QStringLiteral("actions");
     QString actionsTitle = QStringLiteral("操作");
     qreal actionsWidth = 80;
@@ -369,6 +374,11 @@ struct DesktopListPageDefinition
     std::function<bool()> ticksRows = {};
     // False: the header has no box that ticks the whole page (rows are ticked one by one).
     bool pageCheckbox = true;
+    // True: ticks span the pages. They stay while only the page or the page size changes, go when the
+    // applied filters or the sort change, and are kept in the page context; the tool-bar actions'
+    // `runOnTicked` receives all of them, while edit and the batch delete keep to the page's ticks.
+    // The header has no box that ticks the whole page then (`pageToggleLabel` offers it).
+    bool ticksAcrossPages = false;
     // A text button ending the tool bar's actions ("选择／取消本页") that ticks every row of the page
     // that may be ticked, or unticks them all when they all are (`togglePage`): shown while rows may
     // be ticked, pressable while the list is idle. None without it.
@@ -434,6 +444,9 @@ struct DesktopListPageDefinition
         // The label now ("正在导出" while the feature exports, say), in place of `label`; asked on every
         // rebuild.
         std::function<QString()> labelNow = {};
+        // In place of `run`: the call over the ticked ids in the order they were ticked (across the
+        // pages with `ticksAcrossPages`). Without `enabled` it may run while any row is ticked.
+        std::function<QCoro::Task<void>(QStringList ticked)> runOnTicked = {};
     };
     QList<ToolbarAction> toolbarActions;
 
