@@ -10,6 +10,7 @@
 #include "kit/list_page/desktop_list_page_columns.h"
 #include "kit/list_page/desktop_list_page_definition.h"
 #include "kit/list_page/desktop_list_page_filters.h"
+#include "kit/list_page/desktop_list_page_toolbar.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QMap>
@@ -97,7 +98,7 @@ public:
     DesktopTimeScopeFilter *timeScopeFilter() const;
     DesktopDateRangeFilter *dateRangeFilter() const;
     DesktopNumberRangeFilter *numberRangeFilter() const;
-    DesktopWorkspaceHeader *header() const { return m_header; }
+    DesktopWorkspaceHeader *header() const;
     DesktopDetailDialog *detailDialog() const;
 
     // The key of the detail link among a row's text links.
@@ -158,7 +159,6 @@ private:
     using Filters = StoredFilters;
 
     // Construction.
-    void buildToolbar();
     void buildTable();
     void restoreView();
 
@@ -232,17 +232,8 @@ private:
     DesktopListAccessGate *m_gate = nullptr;
     // The ticked ids in ticking order.
     QStringList m_checkOrder;
-    DesktopWorkspaceHeader *m_header = nullptr;
-    DesktopListToolbar *m_toolbar = nullptr;
-    DesktopButton *m_createButton = nullptr;
-    DesktopButton *m_editButton = nullptr;
-    DesktopButton *m_batchDeleteButton = nullptr;
-    DesktopButton *m_pageToggle = nullptr;
-    DesktopListToolButton *m_filterToggle = nullptr;
-    DesktopListToolButton *m_refreshButton = nullptr;
-    DesktopListToolButton *m_exportButton = nullptr;
-    DesktopColumnSettings *m_columnSettings = nullptr;
     DesktopListExportRun *m_exportRun = nullptr;
+    std::unique_ptr<DesktopListPageToolbar> m_bar;
     DesktopDataTable *m_table = nullptr;
     DesktopTableColumnState *m_columns = nullptr;
     DesktopTablePagination *m_pagination = nullptr;
