@@ -10,6 +10,7 @@
 #include "kit/base_data/desktop_base_data_body.h"
 #include "kit/base_data/desktop_base_data_columns.h"
 #include "kit/base_data/desktop_base_data_delete_question.h"
+#include "kit/base_data/desktop_base_data_filters.h"
 #include "kit/base_data/desktop_base_data_form_dialog.h"
 #include "kit/detail/desktop_detail_dialog.h"
 #include "kit/detail/desktop_detail_fields.h"
@@ -156,7 +157,7 @@ DesktopBaseDataPage::DesktopBaseDataPage(DesktopBaseDataPageDefinition definitio
     // A focus the window gives on its own before the view is back is stored as it comes: the focus to
     // restore is the one stored when the page opened.
     m_focusToRestore = snapshot.focusedElementKey();
-    const Filters applied = m_filterBar.appliedFrom(snapshot.filters());
+    const Filters applied = m_filters->bar.appliedFrom(snapshot.filters());
     bool sized = false;
     const int pageSize = snapshot.filters().value(pageSizeKey).toInt(&sized);
     // Without a stored page size the list tool bar layout only reloads the applied query.
@@ -337,54 +338,13 @@ void DesktopBaseDataPage::restoreView()
 
 void DesktopBaseDataPage::buildFilters()
 {
-    QPointer<DesktopBaseDataPage> self(this);
-    for (const DesktopBaseDataFilterSpec &spec : std::as_const(m_definition.filters)) {
-        const QString objectName = m_definition.name + QLatin1Char('-') + spec.focusKey;
-        const QString inputKey =
-            spec.elementKey.isEmpty() ? objectName + QStringLiteral("-input") : spec.elementKey;
-        const DesktopListFilterKeys keys{spec.queryKey, spec.draftKey, spec.appliedKey, spec.focusKey};
-        if (spec.kind == DesktopBaseDataFilterSpec::Kind::text) {
-            DesktopTextFilter::Options options;
-            options.inputWidth = spec.inputWidth;
-            options.hint = spec.placeholder;
-            m_texts.append(m_filterBar.add(std::make_unique<DesktopListTextFilter>(
-                DesktopListTextFilter::Spec{keys, spec.label, objectName, inputKey, options},
-                [this] { search(); })));
-        } else {
-            m_selects.append(m_filterBar.add(std::make_unique<DesktopListSelectFilter>(
-                DesktopListSelectFilter::Spec{
-                    keys, spec.label, objectName, inputKey, spec.options, spec.inputWidth, 68,
-                    spec.placeholder.isEmpty() ? QStringLiteral("全部") : spec.placeholder},
-                [self](const QString &) {
-                    if (self) {
-                        self->rebuildFilters();
-                    }
-                })));
-        }
-    }
+    m_filters = std::make_unique<DesktopBaseDataFilters>(
+        m_definition, DesktopBaseDataFilters::Calls{[this] { search(); }, [this] { reset(); },
+                                                    [this] { rebuildFilters(); }});
     QPointer<DesktopBaseDataControllerBase> controller = m_controller;
-    m_filterBar.restore(m_context->snapshot().filters(),
-                        [controller](const QString &query) { return controller->filterValue(query); });
-    const QList<QWidget *> fields = m_filterBar.widgets();
-    auto *actions = new DesktopFilterActions;
-    actions->setObjectName(partName("-filter-actions"));
-    m_searchButton = actions->searchButton();
-    m_searchButton->setObjectName(partName("-search"));
-    m_resetButton = actions->resetButton();
-    m_resetButton->setObjectName(partName("-reset"));
-    actions->setOnSearch([self] {
-        if (self) {
-            self->search();
-        }
-    });
-    actions->setOnReset([self] {
-        if (self) {
-            self->reset();
-        }
-    });
-    auto *toolbar = new DesktopFilterToolbar(QStringLiteral("筛选条件"), fields, {actions});
-    toolbar->setObjectName(partName("-filters"));
-    m_workspace->setFilters(toolbar);
+    m_filters->bar.restore(m_context->snapshot().filters(),
+                           [controller](const QString &query) { return controller->filterValue(query); });
+    m_workspace->setFilters(m_filters->toolbar);
 }
 
 void DesktopBaseDataPage::buildBody()
@@ -573,24 +533,7 @@ void DesktopBaseDataPage::rebuildToolbar()
 
 void DesktopBaseDataPage::rebuildFilters()
 {
-    if (listLayout()) {
-        for (DesktopListSelectFilter *select : std::as_const(m_selects)) {
-            select->showDraft();
-        }
-        m_searchButton->setActive(!m_controller->isLoading());
-        m_resetButton->setActive(true);
-        return;
-    }
-    const bool enabled = !m_controller->isMutating();
-    for (DesktopListSelectFilter *select : std::as_const(m_selects)) {
-        select->showDraft(true);
-        select->setEnabled(enabled);
-    }
-    for (DesktopListTextFilter *text : std::as_const(m_texts)) {
-        text->setEnabled(enabled);
-    }
-    m_searchButton->setActive(enabled);
-    m_resetButton->setActive(enabled);
+    m_filters->sync(listLayout(), m_controller->isLoading(), m_controller->isMutating());
 }
 
 QString DesktopBaseDataPage::columnsSignature() const
@@ -715,9 +658,9 @@ void DesktopBaseDataPage::save()
     }
     Filters filters;
     QPointer<DesktopBaseDataControllerBase> controller = m_controller;
-    m_filterBar.saveInto(filters);
-    m_filterBar.appliedInto(filters,
-                            [controller](const QString &query) { return controller->filterValue(query); });
+    m_filters->bar.saveInto(filters);
+    m_filters->bar.appliedInto(filters,
+                               [controller](const QString &query) { return controller->filterValue(query); });
     filters.insert(pageSizeKey, QString::number(m_controller->pageSize()));
     if (listLayout()) {
         m_columnState->writeInto(filters);
@@ -755,14 +698,14 @@ void DesktopBaseDataPage::clearSelectionAndHighlight()
 
 QWidget *DesktopBaseDataPage::focusTarget(const QString &key) const
 {
-    if (QWidget *filter = m_filterBar.focusTarget(key)) {
+    if (QWidget *filter = m_filters->bar.focusTarget(key)) {
         return filter;
     }
     const QList<QPair<QString, QWidget *>> buttons{
         {refreshFocus, m_bar.refreshButton}, {exportFocus, m_bar.exportButton},
         {createFocus, m_bar.createButton},   {editFocus, m_bar.editButton},
-        {deleteFocus, m_bar.deleteButton},   {searchFocus, m_searchButton},
-        {resetFocus, m_resetButton}};
+        {deleteFocus, m_bar.deleteButton},   {searchFocus, m_filters->searchButton},
+        {resetFocus, m_filters->resetButton}};
     for (const auto &[name, widget] : buttons) {
         if (name == key) {
             return widget;
@@ -776,7 +719,7 @@ std::optional<QString> DesktopBaseDataPage::focusKeyOf(QWidget *now) const
     if (!isAncestorOf(now)) {
         return std::nullopt;
     }
-    if (std::optional<QString> key = m_filterBar.focusKeyOf(now)) {
+    if (std::optional<QString> key = m_filters->bar.focusKeyOf(now)) {
         return key;
     }
     // The list tool bar layout keeps only a filter's focus.
@@ -819,19 +762,19 @@ void DesktopBaseDataPage::refresh()
 void DesktopBaseDataPage::search()
 {
     Filters values;
-    m_filterBar.draftInto(values);
+    m_filters->bar.draftInto(values);
     QPointer<DesktopBaseDataControllerBase> controller = m_controller;
     applyFromPage([controller, values] { return controller->search(values); });
 }
 
 void DesktopBaseDataPage::reset()
 {
-    m_filterBar.clear();
+    m_filters->bar.clear();
     rebuildFilters();
     QPointer<DesktopBaseDataControllerBase> controller = m_controller;
     if (m_definition.resetKeepsSort) {
         Filters values;
-        m_filterBar.draftInto(values);
+        m_filters->bar.draftInto(values);
         applyFromPage([controller, values] { return controller->search(values); });
         return;
     }

@@ -4,6 +4,7 @@
 #include "kit/base_data/desktop_base_data_action_bar.h"
 #include "kit/base_data/desktop_base_data_body.h"
 #include "kit/base_data/desktop_base_data_columns.h"
+#include "kit/base_data/desktop_base_data_filters.h"
 #include "kit/base_data/desktop_base_data_page_definition.h"
 #include "kit/list/desktop_list_core.h"
 #include "kit/list/desktop_list_filter_bar.h"
@@ -189,12 +190,7 @@ private:
     QStackedWidget *m_pages = nullptr;
     DesktopStateView *m_noAccess = nullptr;
     DesktopListWorkspace *m_workspace = nullptr;
-    // The filters and their drafts.
-    DesktopListFilterBar m_filterBar;
-    QList<DesktopListSelectFilter *> m_selects;
-    QList<DesktopListTextFilter *> m_texts;
-    DesktopButton *m_searchButton = nullptr;
-    DesktopButton *m_resetButton = nullptr;
+    std::unique_ptr<DesktopBaseDataFilters> m_filters;
     std::unique_ptr<DesktopBaseDataBody> m_body;
     DesktopDataTable *m_table = nullptr;
     DesktopTablePagination *m_pagination = nullptr;

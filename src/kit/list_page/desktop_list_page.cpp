@@ -155,7 +155,34 @@ DesktopListPage::DesktopListPage(DesktopListPageDefinition definition, DesktopLi
                                           }
                                           save();
                                       }});
-    buildToolbar();
+    m_bar = std::make_unique<DesktopListPageToolbar>(
+        *this, m_definition, m_exportRun, m_actionSlots.buttons(),
+        DesktopListPageToolbar::Calls{[this] {
+                                          if (m_actions.create) {
+                                              // The callback may rebuild the page; it runs on its own copy.
+                                              const auto create = m_actions.create;
+                                              create();
+                                          }
+                                      },
+                                      [this] {
+                                          if (!m_actions.edit || !m_controller ||
+                                              m_controller->selectedIds().size() != 1) {
+                                              return;
+                                          }
+                                          const QString id = *m_controller->selectedIds().cbegin();
+                                          if (m_controller->hasRow(id)) {
+                                              // The callback may rebuild the page; it runs on its own copy.
+                                              const auto edit = m_actions.edit;
+                                              edit(id, DesktopListEditSource::row);
+                                          }
+                                      },
+                                      [this] { deleteSelected(); }, [this] { toggleFilters(); },
+                                      [this] { togglePage(); }, [this] { startExport(); },
+                                      [this] {
+                                          if (m_controller) {
+                                              ignoringFailure(m_controller->refresh());
+                                          }
+                                      }});
     buildTable();
     restoreView();
 
@@ -169,8 +196,8 @@ DesktopListPage::DesktopListPage(DesktopListPageDefinition definition, DesktopLi
         m_filters->panel->setParent(this);
         m_filters->panel->hide();
     }
-    if (m_header) {
-        m_workspace->setHeader(m_header);
+    if (m_bar->header) {
+        m_workspace->setHeader(m_bar->header);
     } else if (m_definition.overview) {
         m_workspace->setHeader(m_definition.overview(*this));
     }
@@ -439,6 +466,11 @@ void DesktopListPage::recordChecks(const QSet<QString> &ticked)
     }
 }
 
+DesktopWorkspaceHeader *DesktopListPage::header() const
+{
+    return m_bar->header;
+}
+
 DesktopDetailDialog *DesktopListPage::detailDialog() const
 {
     return m_core.detailDialog();
@@ -477,106 +509,6 @@ QString DesktopListPage::partName(const char *part) const
 
 // ---- construction ----
 
-void DesktopListPage::buildToolbar()
-{
-    m_createButton = new DesktopButton(m_definition.createLabel, DesktopButton::Variant::Filled);
-    m_createButton->setObjectName(partName("-create"));
-    m_createButton->setIconName(QStringLiteral("add"));
-    m_createButton->setOnPressed([this] {
-        if (m_actions.create) {
-            // The callback may rebuild the page; it runs on its own copy.
-            const auto create = m_actions.create;
-            create();
-        }
-    });
-    m_editButton = new DesktopButton(QStringLiteral("修改"), DesktopButton::Variant::Filled);
-    m_editButton->setObjectName(partName("-edit"));
-    m_editButton->setIconName(QStringLiteral("edit"));
-    m_editButton->setToneColor(DesktopPalette::success);
-    m_editButton->setOnPressed([this] {
-        if (!m_actions.edit || !m_controller || m_controller->selectedIds().size() != 1) {
-            return;
-        }
-        const QString id = *m_controller->selectedIds().cbegin();
-        if (m_controller->hasRow(id)) {
-            // The callback may rebuild the page; it runs on its own copy.
-            const auto edit = m_actions.edit;
-            edit(id, DesktopListEditSource::row);
-        }
-    });
-    m_batchDeleteButton = new DesktopButton(QString(), DesktopButton::Variant::Outlined);
-    m_batchDeleteButton->setObjectName(partName("-batch-delete"));
-    m_batchDeleteButton->setIconName(QStringLiteral("delete_outline"));
-    m_batchDeleteButton->setOnPressed([this] { deleteSelected(); });
-    // Actions beside search stand in the filter bar.
-    const QList<QAbstractButton *> toolbarActions =
-        m_definition.actionsBesideSearch ? QList<QAbstractButton *>() : m_actionSlots.buttons();
-
-    QWidget *progress = nullptr;
-    if (m_definition.exportProgress) {
-        progress = new DesktopExportProgress(m_exportRun);
-        progress->setObjectName(partName("-export-progress"));
-    }
-    if (m_definition.filterToggle) {
-        m_filterToggle = new DesktopListToolButton(QStringLiteral("隐藏搜索"), QStringLiteral("search"),
-                                                   [this] { toggleFilters(); });
-        m_filterToggle->setObjectName(partName("-toggle-filters"));
-    }
-    m_refreshButton = new DesktopListToolButton(m_definition.refreshLabel, QStringLiteral("refresh"));
-    m_refreshButton->setObjectName(partName("-refresh"));
-    m_exportButton = new DesktopListToolButton(m_definition.exportLabel, QStringLiteral("file_download"));
-    m_exportButton->setObjectName(partName("-export"));
-    m_columnSettings = new DesktopColumnSettings;
-    m_columnSettings->setObjectName(partName("-column-settings"));
-    if (!m_definition.columnSettings) {
-        // Kept, hidden, for the column state it is bound to.
-        m_columnSettings->setParent(this);
-        m_columnSettings->hide();
-    }
-
-    const auto present = [](QList<QWidget *> widgets) {
-        widgets.removeAll(nullptr);
-        return widgets;
-    };
-    if (const std::optional<DesktopListPageDefinition::Header> &header = m_definition.header) {
-        // The header carries the actions; the table's panel has no tool bar then.
-        m_header = new DesktopWorkspaceHeader(
-            header->title, header->subtitle,
-            present(QList<QWidget *>{m_refreshButton, m_editButton, m_batchDeleteButton} +
-                    QList<QWidget *>(toolbarActions.cbegin(), toolbarActions.cend()) +
-                    QList<QWidget *>{progress, m_filterToggle, m_exportButton, m_columnSettings,
-                                     m_createButton}));
-        m_header->setObjectName(partName("-header"));
-        return;
-    }
-    QList<QWidget *> leading{m_createButton};
-    if (m_definition.titleInToolbar && !m_definition.listTitle.isEmpty()) {
-        auto *title = new QLabel(m_definition.listTitle);
-        title->setObjectName(partName("-title"));
-        title->setTextFormat(Qt::PlainText);
-        title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 600; color: #303133;"));
-        leading.prepend(title);
-    }
-    QList<QWidget *> trailing;
-    for (qsizetype i = 0; i < toolbarActions.size(); ++i) {
-        (m_definition.toolbarActions[i].followsCreate ? leading : trailing).append(toolbarActions[i]);
-    }
-    if (m_definition.toolbarNote) {
-        trailing.append(m_definition.toolbarNote(*this));
-    }
-    if (!m_definition.pageToggleLabel.isEmpty()) {
-        m_pageToggle = new DesktopButton(m_definition.pageToggleLabel, DesktopButton::Variant::Text);
-        m_pageToggle->setObjectName(partName("-toggle-page"));
-        m_pageToggle->setOnPressed([this] { togglePage(); });
-        trailing.append(m_pageToggle);
-    }
-    m_toolbar =
-        new DesktopListToolbar(leading + QList<QWidget *>{m_editButton, m_batchDeleteButton} + trailing,
-                               present({progress, m_filterToggle, m_refreshButton, m_exportButton,
-                                        m_definition.columnSettings ? m_columnSettings : nullptr}));
-    m_toolbar->setObjectName(partName("-toolbar"));
-}
-
 void DesktopListPage::buildTable()
 {
     m_core.buildTable();
@@ -601,12 +533,12 @@ void DesktopListPage::buildTable()
     m_pagination->setOnChanged([this](int page, int pageSize) { changePage(page, pageSize); });
 
     const bool toolbar = !m_definition.actionsBesideSearch;
-    m_body = new DesktopListTableBody(m_definition.listTitle, toolbar ? m_toolbar : nullptr, m_table,
+    m_body = new DesktopListTableBody(m_definition.listTitle, toolbar ? m_bar->toolbar : nullptr, m_table,
                                       m_pagination);
-    if (!toolbar && m_toolbar) {
+    if (!toolbar && m_bar->toolbar) {
         // Kept, hidden, for the buttons it holds.
-        m_toolbar->setParent(this);
-        m_toolbar->hide();
+        m_bar->toolbar->setParent(this);
+        m_bar->toolbar->hide();
     }
     if (!m_definition.retryLabel.isEmpty()) {
         m_body->setRetryLabel(m_definition.retryLabel);
@@ -648,7 +580,7 @@ void DesktopListPage::restoreView()
     m_columns =
         new DesktopTableColumnState(columnDefinitions(), optional, keys,
                                     m_definition.contextFilters ? nullptr : m_context.data(), storage, this);
-    m_columns->bind(m_table, m_columnSettings);
+    m_columns->bind(m_table, m_bar->columnSettings);
     m_columnsSignature = m_controller->sortColumn() + QLatin1Char(' ') + m_controller->sortDirection();
     connect(m_columns, &DesktopTableColumnState::visibleColumnsChanged, this, &DesktopListPage::save);
     connect(m_columns, &DesktopTableColumnState::visibleColumnsChanged, this,
@@ -879,54 +811,16 @@ void DesktopListPage::rebuildFilters()
 
 void DesktopListPage::rebuildToolbar()
 {
-    if (!m_controller || (!m_toolbar && !m_header)) {
+    if (!m_controller || !m_bar || (!m_bar->toolbar && !m_bar->header)) {
         return;
     }
     const bool locked = busy();
     const QSet<QString> &selected = m_controller->selectedIds();
-    m_createButton->setVisible(bool(m_actions.create));
-    m_createButton->setActive(!definitionHolds() &&
-                              (!m_definition.createEnabled || m_definition.createEnabled()));
-    const bool editable = selected.size() == 1 && !locked && m_controller->hasRow(*selected.cbegin());
-    m_editButton->setVisible(bool(m_actions.edit));
-    m_editButton->setActive(editable);
-
-    const bool batch = m_actions.mayDelete && !selected.isEmpty();
-    m_batchDeleteButton->setVisible(batch);
-    m_batchDeleteButton->setText(QStringLiteral("批量删除（%1）").arg(selected.size()));
-    m_batchDeleteButton->setActive(!locked);
-    const bool anyAction = m_actionSlots.sync(locked);
-    if (m_pageToggle) {
-        m_pageToggle->setVisible(selectionEnabled());
-        m_pageToggle->setActive(!locked);
-    }
-    if (m_toolbar) {
-        const bool titled = m_definition.titleInToolbar && !m_definition.listTitle.isEmpty();
-        m_toolbar->leadingGroup()->setVisible(titled || bool(m_actions.create) || bool(m_actions.edit) ||
-                                              batch || anyAction || (m_pageToggle && selectionEnabled()));
-    }
-
-    if (m_filterToggle) {
-        m_filterToggle->setTooltipText(m_filtersShown ? QStringLiteral("隐藏搜索")
-                                                      : QStringLiteral("显示搜索"));
-    }
-    QPointer<DesktopListControllerBase> controller = m_controller;
-    if (m_controller->isLoading()) {
-        m_refreshButton->setOnPressed({});
-    } else {
-        m_refreshButton->setOnPressed([controller] {
-            if (controller) {
-                ignoringFailure(controller->refresh());
-            }
-        });
-    }
-    m_exportButton->setVisible(m_actions.mayExport &&
-                               (bool(m_definition.runExport) || bool(m_definition.runPageExport)));
-    if (m_exportRun->isRunning()) {
-        m_exportButton->setOnPressed({});
-    } else {
-        m_exportButton->setOnPressed([this] { startExport(); });
-    }
+    m_bar->sync({locked, definitionHolds(), bool(m_actions.create), bool(m_actions.edit), m_actions.mayDelete,
+                 m_actions.mayExport, selectionEnabled(), m_filtersShown, m_controller->isLoading(),
+                 m_exportRun->isRunning(), selected.size(),
+                 selected.size() == 1 && !locked && m_controller->hasRow(*selected.cbegin()),
+                 m_actionSlots.sync(locked)});
 }
 
 // ---- saving ----

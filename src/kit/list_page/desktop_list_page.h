@@ -12,6 +12,7 @@
 #include "kit/list_page/desktop_list_page_columns.h"
 #include "kit/list_page/desktop_list_page_definition.h"
 #include "kit/list_page/desktop_list_page_filters.h"
+#include "kit/list_page/desktop_list_page_toolbar.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QMap>
@@ -106,7 +107,7 @@ public:
     DesktopTimeScopeFilter *timeScopeFilter() const;
     DesktopDateRangeFilter *dateRangeFilter() const;
     DesktopNumberRangeFilter *numberRangeFilter() const;
-    DesktopWorkspaceHeader *header() const { return m_header; }
+    DesktopWorkspaceHeader *header() const;
     DesktopDetailDialog *detailDialog() const;
 
     // The key of the detail link among a row's text links.
@@ -167,7 +168,6 @@ private:
     using Filters = StoredFilters;
 
     // Construction.
-    void buildToolbar();
     void buildTable();
     void restoreView();
 
@@ -251,17 +251,8 @@ private:
     QStringList m_checkOrder;
     std::optional<DesktopListKeptTicks> m_keptTicks;
     std::optional<DesktopListTreeExpansion> m_treeExpansion;
-    DesktopWorkspaceHeader *m_header = nullptr;
-    DesktopListToolbar *m_toolbar = nullptr;
-    DesktopButton *m_createButton = nullptr;
-    DesktopButton *m_editButton = nullptr;
-    DesktopButton *m_batchDeleteButton = nullptr;
-    DesktopButton *m_pageToggle = nullptr;
-    DesktopListToolButton *m_filterToggle = nullptr;
-    DesktopListToolButton *m_refreshButton = nullptr;
-    DesktopListToolButton *m_exportButton = nullptr;
-    DesktopColumnSettings *m_columnSettings = nullptr;
     DesktopListExportRun *m_exportRun = nullptr;
+    std::unique_ptr<DesktopListPageToolbar> m_bar;
     DesktopDataTable *m_table = nullptr;
     DesktopTableColumnState *m_columns = nullptr;
     DesktopTablePagination *m_pagination = nullptr;

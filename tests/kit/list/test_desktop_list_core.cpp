@@ -1,0 +1,237 @@
+#include "core/errors.h"
+#include "core/workspace/desktop_workspace_context_controller.h"
+#include "kit/detail/desktop_detail_dialog.h"
+#include "kit/forms/desktop_button.h"
+#include "kit/list/desktop_list_core.h"
+#include "kit/table/desktop_data_table.h"
+#include "kit/table/desktop_table_pagination.h"
+
+#include "support/test_main.h"
+#include "support/test_support.h"
+
+#include <QtTest/QtTest>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+
+// A page of the smallest kind: the core's table and pagination and two fields, one of which keeps its
+// focus in the page context.
+struct Fixture
+{
+    DesktopWorkspaceContextController context;
+    QWidget page;
+    DesktopListCore core{&page, &context, QStringLiteral("tool")};
+    QLineEdit *kept = new QLineEdit;
+    QLineEdit *other = new QLineEdit;
+
+    Fixture()
+    {
+        core.buildTable();
+        auto *layout = new QVBoxLayout(&page);
+        layout->addWidget(kept);
+        layout->addWidget(other);
+        layout->addWidget(core.table());
+        layout->addWidget(core.pagination());
+        core.trackFocus([this](QWidget *now) -> std::optional<QString> {
+            return now == kept ? std::optional<QString>(QStringLiteral("name")) : std::nullopt;
+        });
+        page.resize(800, 600);
+        page.show();
+    }
+    ~Fixture() { core.stopTrackingFocus(); }
+
+    DesktopListCore::DetailDialog detail(bool *held, int *retries)
+    {
+        DesktopListCore::DetailDialog spec;
+        spec.title = QStringLiteral("工具详情");
+        spec.objectName = QStringLiteral("tool-detail-dialog");
+        spec.held = [held] { return *held; };
+        spec.retry = [retries] { ++*retries; };
+        return spec;
+    }
+};
+
+} // namespace
+
+// The list core: what every list page keeps of its view and how its detail dialog comes and goes.
+class TestDesktopListCore final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void tableAndPaginationAreNamedAfterThePage();
+    void highlightIsKeptInThePageContextWhenAsked();
+    void restoreStartsKeepingTheTableScroll();
+    void focusIsKeptByTheKeyOfItsField();
+    void aLaterDetailLoadMakesTheEarlierStale();
+    void detailDialogClosesUnlessHeldAndEndsItsGeneration();
+    void storedSelectionRoundTrips();
+    void failureTextOfNamesTheFailure();
+};
+
+void TestDesktopListCore::tableAndPaginationAreNamedAfterThePage()
+{
+    Fixture fixture;
+    QCOMPARE(fixture.core.table()->objectName(), QStringLiteral("tool-table"));
+    QCOMPARE(fixture.core.pagination()->objectName(), QStringLiteral("tool-pagination"));
+    QCOMPARE(fixture.core.partName("-export"), QStringLiteral("tool-export"));
+}
+
+void TestDesktopListCore::highlightIsKeptInThePageContextWhenAsked()
+{
+    Fixture fixture;
+    fixture.core.highlight(QStringLiteral("a"));
+    QCOMPARE(fixture.core.highlighted(), std::optional<QString>(QStringLiteral("a")));
+    QCOMPARE(fixture.core.table()->selectedId(), std::optional<QString>(QStringLiteral("a")));
+    QCOMPARE(fixture.context.snapshot().selectedRowId(), std::optional<QString>(QStringLiteral("a")));
+    // Shown, not kept.
+    fixture.core.highlight(QStringLiteral("b"), false);
+    QCOMPARE(fixture.core.table()->selectedId(), std::optional<QString>(QStringLiteral("b")));
+    QCOMPARE(fixture.context.snapshot().selectedRowId(), std::optional<QString>(QStringLiteral("a")));
+    // Taken, shown at the next rebuild.
+    fixture.core.setHighlighted(std::nullopt);
+    QCOMPARE(fixture.core.highlighted(), std::nullopt);
+    QCOMPARE(fixture.core.table()->selectedId(), std::optional<QString>(QStringLiteral("b")));
+    fixture.core.highlight(std::nullopt);
+    QCOMPARE(fixture.context.snapshot().selectedRowId(), std::nullopt);
+}
+
+void TestDesktopListCore::restoreStartsKeepingTheTableScroll()
+{
+    Fixture fixture;
+    QVERIFY(!fixture.core.isRestored());
+    QVERIFY(!fixture.core.recordsTableScroll());
+    // Nothing to scroll: the stored offset comes back within the table's range.
+    fixture.context.setTableScrollOffset(240);
+    fixture.core.restoreTableScroll();
+    QCOMPARE(fixture.core.table()->scrollOffset(), 0);
+    fixture.core.finishRestore();
+    QVERIFY(fixture.core.isRestored());
+    QVERIFY(fixture.core.recordsTableScroll());
+
+    Fixture unread;
+    unread.core.markRestored();
+    QVERIFY(unread.core.isRestored());
+    QVERIFY(!unread.core.recordsTableScroll());
+}
+
+void TestDesktopListCore::focusIsKeptByTheKeyOfItsField()
+{
+    Fixture fixture;
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.page));
+    fixture.kept->setFocus(Qt::OtherFocusReason);
+    QVERIFY(waitUntil([&] { return fixture.context.snapshot().focusedElementKey().has_value(); }));
+    QCOMPARE(fixture.context.snapshot().focusedElementKey(), std::optional<QString>(QStringLiteral("name")));
+    // A field without a key leaves the last key.
+    fixture.other->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    QCOMPARE(fixture.context.snapshot().focusedElementKey(), std::optional<QString>(QStringLiteral("name")));
+    // A page that stopped tracking keeps nothing more.
+    fixture.context.setFocusedElement(std::nullopt);
+    fixture.core.stopTrackingFocus();
+    fixture.kept->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    QCOMPARE(fixture.context.snapshot().focusedElementKey(), std::nullopt);
+    // The stored key's field comes back only when shown and enabled, if the page asks so.
+    fixture.other->setEnabled(false);
+    DesktopListCore::restoreFocus(fixture.other, true);
+    QVERIFY(!fixture.other->hasFocus());
+    DesktopListCore::restoreFocus(nullptr, false);
+}
+
+void TestDesktopListCore::aLaterDetailLoadMakesTheEarlierStale()
+{
+    Fixture fixture;
+    fixture.core.openDetailAt(120);
+    QVERIFY(fixture.core.isDetailOpen());
+    QCOMPARE(fixture.core.detailScrollTarget(), 120.0);
+    QCOMPARE(fixture.context.snapshot().detailScrollOffset(), 120.0);
+    QVERIFY(!fixture.core.recordsDetailScroll());
+    const quint64 first = fixture.core.nextDetailGeneration();
+    const quint64 second = fixture.core.nextDetailGeneration();
+    QVERIFY(!fixture.core.isCurrentDetail(first));
+    QVERIFY(fixture.core.isCurrentDetail(second));
+    // No dialog to scroll: the detail's scroll is kept from the next frame on, while still current.
+    bool current = true;
+    fixture.core.scrollDetailBackAfterFrame([&current] { return current; });
+    QVERIFY(waitUntil([&] { return fixture.core.recordsDetailScroll(); }));
+    fixture.core.stopRecordingDetailScroll();
+    current = false;
+    fixture.core.scrollDetailBackAfterFrame([&current] { return current; });
+    QTest::qWait(20);
+    QVERIFY(!fixture.core.recordsDetailScroll());
+}
+
+void TestDesktopListCore::detailDialogClosesUnlessHeldAndEndsItsGeneration()
+{
+    Fixture fixture;
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.page));
+    bool held = true;
+    int retries = 0;
+    DesktopDetailDialog *built = nullptr;
+    DesktopListCore::DetailDialog spec = fixture.detail(&held, &retries);
+    spec.built = [&built](DesktopDetailDialog *dialog, DesktopModalRoute *route) {
+        QVERIFY(route);
+        built = dialog;
+    };
+    fixture.core.openDetailAt(0);
+    const quint64 generation = fixture.core.nextDetailGeneration();
+    QCoro::Task<void> shown = fixture.core.showDetail(spec);
+    QVERIFY(waitUntil([&] { return fixture.core.detailDialog() != nullptr; }));
+    DesktopDetailDialog *dialog = fixture.core.detailDialog();
+    QCOMPARE(dialog, built);
+    QCOMPARE(dialog->objectName(), QStringLiteral("tool-detail-dialog"));
+    QVERIFY(fixture.core.detailRoute());
+    QVERIFY(fixture.core.isCurrentDetail(generation));
+    // Loading, failed and empty details show as such; a present one is the page's to show.
+    QVERIFY(!fixture.core.showDetailProgress(true, std::nullopt, true));
+    QCOMPARE(dialog->state(), DesktopDetailDialogState::Loading);
+    QVERIFY(!fixture.core.showDetailProgress(false, QStringLiteral("读取失败"), true));
+    QCOMPARE(dialog->state(), DesktopDetailDialogState::Error);
+    QVERIFY(!fixture.core.showDetailProgress(false, std::nullopt, false));
+    QCOMPARE(dialog->state(), DesktopDetailDialogState::Empty);
+    QVERIFY(fixture.core.showDetailProgress(false, std::nullopt, true));
+    // Held while a change runs: closing does nothing.
+    dialog->closeAction()->click();
+    QCoreApplication::processEvents();
+    QVERIFY(!shown.isReady());
+    QVERIFY(fixture.core.isDetailOpen());
+    held = false;
+    dialog->closeAction()->click();
+    QVERIFY(waitForTask(shown));
+    QVERIFY(!fixture.core.isDetailOpen());
+    QCOMPARE(fixture.core.detailDialog(), nullptr);
+    QCOMPARE(fixture.core.detailRoute(), nullptr);
+    // A detail that arrives now is stale.
+    QVERIFY(!fixture.core.isCurrentDetail(generation));
+}
+
+void TestDesktopListCore::storedSelectionRoundTrips()
+{
+    const QString stored = DesktopListCore::selectionText({QStringLiteral("b"), QStringLiteral("a")});
+    QCOMPARE(stored, QStringLiteral("[\"a\",\"b\"]"));
+    QCOMPARE(DesktopListCore::storedSelection(stored),
+             (QSet<QString>{QStringLiteral("a"), QStringLiteral("b")}));
+    QVERIFY(DesktopListCore::storedSelection(QStringLiteral("{\"a\":1}")).isEmpty());
+    QVERIFY(DesktopListCore::storedSelection(QStringLiteral("[1,\"c\"]")) ==
+            QSet<QString>{QStringLiteral("c")});
+    QVERIFY(DesktopListCore::storedSelection(QString()).isEmpty());
+}
+
+void TestDesktopListCore::failureTextOfNamesTheFailure()
+{
+    const Outcome<std::optional<QString>> done =
+        awaitOutcome(DesktopListCore::failureTextOf([]() -> QCoro::Task<void> { co_return; }));
+    QVERIFY(done.done);
+    QCOMPARE(*done.value, std::nullopt);
+    const Outcome<std::optional<QString>> failed = awaitOutcome(DesktopListCore::failureTextOf(
+        []() -> QCoro::Task<void> { throw StateError(QStringLiteral("工具库房已关闭")); }));
+    QVERIFY(failed.done);
+    QVERIFY(failed.value->has_value());
+    QVERIFY2(failed.value->value().contains(QStringLiteral("工具库房已关闭")),
+             qPrintable(failed.value->value()));
+}
+
+APP_TEST_MAIN(TestDesktopListCore)
+#include "test_desktop_list_core.moc"
