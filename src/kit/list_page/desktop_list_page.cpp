@@ -398,6 +398,9 @@ QStringList DesktopListPage::checkOrder() const
 
 QStringList DesktopListPage::tickedIds() const
 {
+    if (!selectionEnabled()) {
+        return {};
+    }
     return m_keptTicks ? m_keptTicks->ordered() : checkOrder();
 }
 
@@ -432,7 +435,8 @@ bool DesktopListPage::followKeptTicks()
                                                           m_controller->sortDirection()))) {
         save();
     }
-    if (m_controller->isBusy()) {
+    // Without the right to tick the ticks wait, unseen, for it to come back.
+    if (m_controller->isBusy() || !selectionEnabled()) {
         return false;
     }
     // The controller's selection is the page's part of the ticks; a load emptied it.
@@ -724,8 +728,9 @@ void DesktopListPage::rebuild()
     selection.enabled = selectionEnabled();
     selection.selectedIds = m_keptTicks ? m_keptTicks->ids() : m_controller->selectedIds();
     const bool locked = busy();
+    // The rows under a tree row are no rows of the controller's page, so they are never ticked.
     selection.isSelectable = [locked, selectable](const DesktopTableRowData &row) {
-        return !locked && (!selectable || selectable(row.id));
+        return !locked && row.tree.depth == 0 && (!selectable || selectable(row.id));
     };
     selection.onToggle = [this](const DesktopTableRowData &row) {
         if (busy() || !selectionEnabled() || !m_controller) {

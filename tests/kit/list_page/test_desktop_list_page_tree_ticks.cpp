@@ -238,6 +238,8 @@ private slots:
     void ticksSurvivePagingAndGoWithTheQuery();
     void toolbarActionReceivesEveryTick();
     void ticksComeBackWithTheContext();
+    void ticksWaitWhileTickingIsNotAllowed();
+    void treeTicksOnlyItsTopRows();
 };
 
 void TestDesktopListPageTreeTicks::treeRowsExpandAndCollapse()
@@ -439,6 +441,48 @@ void TestDesktopListPageTreeTicks::ticksComeBackWithTheContext()
     QVERIFY(world.settled());
     QCOMPARE(world.checkedOnTable(), QSet<QString>{"2"});
     QCOMPARE(world.page->tickedIds(), (QStringList{"2", "6"}));
+}
+
+void TestDesktopListPageTreeTicks::ticksWaitWhileTickingIsNotAllowed()
+{
+    bool ticking = true;
+    QList<QStringList> received;
+    UnitWorld world;
+    DesktopListPageDefinition definition = tickDefinition(&world.controller, &received);
+    definition.ticksRows = [&ticking] { return ticking; };
+    QVERIFY(world.open(definition));
+    world.tick(QStringLiteral("2"));
+    ignoringFailure(world.controller.changePage(2, 5));
+    QVERIFY(world.settled());
+    world.tick(QStringLiteral("8"));
+    // The right goes: nothing is ticked for the page nor for the actions, and nothing loops.
+    ticking = false;
+    ignoringFailure(world.controller.changePage(1, 5));
+    QVERIFY(world.settled());
+    QVERIFY(world.controller.selectedIds().isEmpty());
+    QVERIFY(world.page->tickedIds().isEmpty());
+    QVERIFY(!world.page->findChild<DesktopButton *>(QStringLiteral("unit-list-enable"))->isEnabled());
+    // It comes back with the ticks of the same query.
+    ticking = true;
+    ignoringFailure(world.controller.changePage(2, 5));
+    QVERIFY(world.settled());
+    QVERIFY(waitUntil([&] { return world.controller.selectedIds() == QSet<QString>{"8"}; }));
+    QCOMPARE(world.page->tickedIds(), (QStringList{"2", "8"}));
+}
+
+void TestDesktopListPageTreeTicks::treeTicksOnlyItsTopRows()
+{
+    UnitWorld world;
+    QList<QStringList> received;
+    DesktopListPageDefinition definition = tickDefinition(&world.controller, &received);
+    definition.treeRows = treeDefinition(&world.controller).treeRows;
+    QVERIFY(world.open(definition));
+    world.page->toggleExpanded(QStringLiteral("1"));
+    const DesktopTableModel *model = world.page->table()->model();
+    QVERIFY(model->isSelectable(model->rowOf(QStringLiteral("1"))));
+    QVERIFY(!model->isSelectable(model->rowOf(QStringLiteral("1a"))));
+    world.tick(QStringLiteral("1"));
+    QCOMPARE(world.page->tickedIds(), QStringList{"1"});
 }
 
 APP_TEST_MAIN(TestDesktopListPageTreeTicks)
