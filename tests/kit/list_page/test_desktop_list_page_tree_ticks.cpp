@@ -278,6 +278,8 @@ void TestDesktopListPageTreeTicks::treeRowsExpandAndCollapse()
     QVERIFY(world.settled());
     QCOMPARE(world.shownIds().size(), 9);
     world.page->toggleExpanded(QStringLiteral("4"));
+    // The pager shows its rebuilt page buttons once the queued show events ran.
+    QCoreApplication::processEvents();
     saveScreenArtifact(world.page.get(), QStringLiteral("list-page-tree.png"));
 }
 
@@ -412,6 +414,8 @@ void TestDesktopListPageTreeTicks::toolbarActionReceivesEveryTick()
     QVERIFY(waitUntil([&] { return enable->isEnabled(); }));
     QCOMPARE(world.page->findChild<QLabel *>(QStringLiteral("unit-list-ticked"))->text(),
              QStringLiteral("已选 4 个部门（含其他页）"));
+    // The pager shows its rebuilt page buttons once the queued show events ran.
+    QCoreApplication::processEvents();
     saveScreenArtifact(world.page.get(), QStringLiteral("list-page-cross-page-ticks.png"));
     enable->click();
     QVERIFY(waitUntil([&] { return !received.isEmpty(); }));
