@@ -356,39 +356,12 @@ const QStringList &DesktopListPage::visibleColumns() const
 
 const QSet<QString> &DesktopListPage::selectedIds() const
 {
-    static const QSet<QString> none;
-    return m_controller ? m_controller->selectedIds() : none;
+    return m_ticks->ids();
 }
 
 QStringList DesktopListPage::checkOrder() const
 {
-    QStringList ordered;
-    for (const QString &id : m_checkOrder) {
-        if (selectedIds().contains(id)) {
-            ordered.append(id);
-        }
-    }
-    // Ticks the page did not see (set by the controller itself) follow, sorted.
-    QStringList rest;
-    for (const QString &id : selectedIds()) {
-        if (!ordered.contains(id)) {
-            rest.append(id);
-        }
-    }
-    rest.sort();
-    return ordered + rest;
-}
-
-void DesktopListPage::recordChecks(const QSet<QString> &ticked)
-{
-    m_checkOrder.removeIf([&ticked](const QString &id) { return !ticked.contains(id); });
-    // Newly ticked rows of the page follow in page order.
-    for (const DesktopTableRowData &row : m_table->rows()) {
-        if (ticked.contains(row.id) && !m_checkOrder.contains(row.id)) {
-            m_checkOrder.append(row.id);
-        }
-    }
-    m_controller->setSelectedIds(ticked);
+    return m_ticks->order();
 }
 
 DesktopWorkspaceHeader *DesktopListPage::header() const
@@ -438,6 +411,9 @@ void DesktopListPage::buildTable()
 {
     m_core.buildTable();
     m_table = m_core.table();
+    m_ticks = std::make_unique<DesktopListPageTicks>(
+        m_definition, m_table, m_controller, [this] { return selectionEnabled(); },
+        [this] { return busy(); });
     m_table->setRowNumberWidth(m_definition.rowNumberWidth);
     m_table->setFixedTrailingColumn(m_definition.actionsColumn);
     m_table->setOnSelect([this](const DesktopTableRowData &row) { tapRow(row.id); });
@@ -606,24 +582,9 @@ void DesktopListPage::rebuild()
     if (!m_controller) {
         return;
     }
-    if (!selectionEnabled() && !m_controller->selectedIds().isEmpty()) {
-        // Clearing notifies, which rebuilds.
-        m_controller->clearSelection();
+    if (!m_ticks->prune()) {
         return;
     }
-    const auto selectable = m_definition.selectable;
-    if (selectable) {
-        // A reload may have turned a ticked row into one that cannot be ticked.
-        QSet<QString> kept = m_controller->selectedIds();
-        kept.removeIf([&selectable](const QString &id) { return !selectable(id); });
-        if (kept.size() != m_controller->selectedIds().size()) {
-            // Setting notifies, which rebuilds.
-            m_controller->setSelectedIds(kept);
-            return;
-        }
-    }
-    const QSet<QString> &ticked = m_controller->selectedIds();
-    m_checkOrder.removeIf([&ticked](const QString &id) { return !ticked.contains(id); });
     rebuildColumns();
     m_table->setRows(m_definition.rows());
     m_table->setSelectedId(m_core.highlighted());
@@ -631,36 +592,7 @@ void DesktopListPage::rebuild()
     m_table->setRowNumberStart(m_definition.rowNumberWidth > 0 ? std::optional<qint64>(firstRow)
                                                                : std::nullopt);
 
-    DesktopTableSelection selection;
-    selection.mode = DesktopTableSelectionMode::PageMulti;
-    selection.enabled = selectionEnabled();
-    selection.selectedIds = m_controller->selectedIds();
-    const bool locked = busy();
-    selection.isSelectable = [locked, selectable](const DesktopTableRowData &row) {
-        return !locked && (!selectable || selectable(row.id));
-    };
-    selection.onToggle = [this](const DesktopTableRowData &row) {
-        if (busy() || !selectionEnabled() || !m_controller) {
-            return;
-        }
-        if (m_definition.selectable && !m_definition.selectable(row.id)) {
-            return;
-        }
-        recordChecks(DesktopTableSelection::toggled(m_controller->selectedIds(),
-                                                    DesktopTableSelectionMode::PageMulti, row.id));
-    };
-    if (m_definition.pageCheckbox) {
-        selection.onTogglePage = [this](bool checked) {
-            if (busy() || !selectionEnabled() || !m_controller) {
-                return;
-            }
-            const auto selectable = m_definition.selectable;
-            recordChecks(DesktopTableSelection::pageToggled(
-                m_controller->selectedIds(), m_table->rows(), checked,
-                [selectable](const DesktopTableRowData &row) { return !selectable || selectable(row.id); }));
-        };
-    }
-    m_table->setSelection(selection);
+    m_table->setSelection(m_ticks->selection());
 
     m_pagination->setVisible(!m_definition.paginated || m_definition.paginated());
     m_pagination->setState(m_controller->pageNum(), m_controller->pageSize(), m_controller->total());
@@ -898,25 +830,12 @@ void DesktopListPage::find()
 
 void DesktopListPage::togglePage()
 {
-    if (!m_controller || !selectionEnabled()) {
-        return;
-    }
-    const auto selectable = m_definition.selectable;
-    const auto may = [selectable](const DesktopTableRowData &row) {
-        return !selectable || selectable(row.id);
-    };
-    const QList<DesktopTableRowData> rows = m_table->rows();
-    const bool all = std::all_of(rows.cbegin(), rows.cend(), [this, &may](const DesktopTableRowData &row) {
-        return !may(row) || selectedIds().contains(row.id);
-    });
-    recordChecks(DesktopTableSelection::pageToggled(selectedIds(), rows, !all, may));
+    m_ticks->togglePage();
 }
 
 void DesktopListPage::toggleRow(const QString &id)
 {
-    if (m_controller && selectionEnabled() && (!m_definition.selectable || m_definition.selectable(id))) {
-        recordChecks(DesktopTableSelection::toggled(selectedIds(), DesktopTableSelectionMode::PageMulti, id));
-    }
+    m_ticks->toggleRow(id);
 }
 
 QString DesktopListPage::sideChoice() const

@@ -10,6 +10,7 @@
 #include "kit/list_page/desktop_list_page_columns.h"
 #include "kit/list_page/desktop_list_page_definition.h"
 #include "kit/list_page/desktop_list_page_filters.h"
+#include "kit/list_page/desktop_list_page_ticks.h"
 #include "kit/list_page/desktop_list_page_toolbar.h"
 
 #include <QCoro/QCoroTask>
@@ -191,7 +192,6 @@ private:
     void sortBy(const QString &key);
     void startExport();
     void toggleFilters();
-    void recordChecks(const QSet<QString> &ticked);
     QCoro::Task<void> firstLoad(QPointer<DesktopListControllerBase> controller) const;
     void startDetailLoad(const QString &id);
     void syncDetailDialog();
@@ -230,8 +230,7 @@ private:
     DesktopListWorkspace *m_workspace = nullptr;
     std::unique_ptr<DesktopListPageFilters> m_filters;
     DesktopListAccessGate *m_gate = nullptr;
-    // The ticked ids in ticking order.
-    QStringList m_checkOrder;
+    std::unique_ptr<DesktopListPageTicks> m_ticks;
     DesktopListExportRun *m_exportRun = nullptr;
     std::unique_ptr<DesktopListPageToolbar> m_bar;
     DesktopDataTable *m_table = nullptr;
