@@ -281,63 +281,6 @@ void DesktopListPage::setSaveLocationChooser(DesktopSaveLocationChooser chooser)
     m_chooser = std::move(chooser);
 }
 
-const DesktopTimeScope &DesktopListPage::timeScope() const
-{
-    static const DesktopTimeScope all(DesktopTimeScope::modeAll);
-    return m_filters->timeScope ? m_filters->timeScope->scope() : all;
-}
-
-const std::optional<DesktopDateRange> &DesktopListPage::rangeDraft() const
-{
-    static const std::optional<DesktopDateRange> none;
-    return m_filters->dateRange ? m_filters->dateRange->range() : none;
-}
-
-DesktopTimeScopeFilter *DesktopListPage::timeScopeFilter() const
-{
-    return m_filters->timeScope ? m_filters->timeScope->filter() : nullptr;
-}
-
-DesktopDateRangeFilter *DesktopListPage::dateRangeFilter() const
-{
-    return m_filters->dateRange ? m_filters->dateRange->filter() : nullptr;
-}
-
-DesktopNumberRangeFilter *DesktopListPage::numberRangeFilter() const
-{
-    return m_filters->numberRange ? m_filters->numberRange->filter() : nullptr;
-}
-
-QString DesktopListPage::selectDraft(const QString &key) const
-{
-    const DesktopListSelectFilter *select = m_filters->selectOf(key);
-    return select ? select->draft() : QString();
-}
-
-QString DesktopListPage::selectDraftLabel(const QString &key) const
-{
-    const DesktopListSelectFilter *select = m_filters->selectOf(key);
-    return select ? select->draftLabel() : QString();
-}
-
-void DesktopListPage::setSelectDraft(const QString &key, const QString &value)
-{
-    if (DesktopListSelectFilter *select = m_filters->selectOf(key)) {
-        select->setDraft(value);
-    }
-}
-
-DesktopListPage::StoredFilters DesktopListPage::draftFilters() const
-{
-    StoredFilters values;
-    m_filters->bar.draftInto(values);
-    if (m_filters->range) {
-        values.insert(DesktopListRangeFilter::beginKey, m_filters->range->begin().value_or(QString()));
-        values.insert(DesktopListRangeFilter::endKey, m_filters->range->end().value_or(QString()));
-    }
-    return values;
-}
-
 QString DesktopListPage::currentValue(const QString &query) const
 {
     if (query == DesktopListRangeFilter::beginKey) {

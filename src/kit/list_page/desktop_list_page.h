@@ -73,17 +73,17 @@ public:
 
     using StoredFilters = QMap<QString, QString>;
 
-    const DesktopTimeScope &timeScope() const;
+    const DesktopTimeScope &timeScope() const { return m_filters->scope(); }
     // The days of the range box, none while it reads its empty text.
-    const std::optional<DesktopDateRange> &rangeDraft() const;
+    const std::optional<DesktopDateRange> &rangeDraft() const { return m_filters->rangeDraft(); }
     // The unapplied choice of a select filter (empty: all).
-    QString selectDraft(const QString &key) const;
-    void setSelectDraft(const QString &key, const QString &value);
+    QString selectDraft(const QString &key) const { return m_filters->selectDraft(key); }
+    void setSelectDraft(const QString &key, const QString &value) { m_filters->setSelectDraft(key, value); }
     // The label kept with the draft of a select that keeps one (`keptLabelKey`); empty otherwise.
-    QString selectDraftLabel(const QString &key) const;
+    QString selectDraftLabel(const QString &key) const { return m_filters->selectDraftLabel(key); }
     // What a search would apply: the text filters as typed and the select drafts by their keys, and,
     // for a list with a range filter, "beginTime" and "endTime" of the chosen range (empty: none).
-    StoredFilters draftFilters() const;
+    StoredFilters draftFilters() const { return m_filters->drafts(); }
     const QStringList &visibleColumns() const;
     const std::optional<QString> &highlightedRow() const { return m_core.highlighted(); }
     const QSet<QString> &selectedIds() const;
@@ -96,9 +96,9 @@ public:
     bool isRestored() const { return m_core.isRestored(); }
 
     DesktopDataTable *table() const { return m_table; }
-    DesktopTimeScopeFilter *timeScopeFilter() const;
-    DesktopDateRangeFilter *dateRangeFilter() const;
-    DesktopNumberRangeFilter *numberRangeFilter() const;
+    DesktopTimeScopeFilter *timeScopeFilter() const { return m_filters->timeScopeFilter(); }
+    DesktopDateRangeFilter *dateRangeFilter() const { return m_filters->dateRangeFilter(); }
+    DesktopNumberRangeFilter *numberRangeFilter() const { return m_filters->numberRangeFilter(); }
     DesktopWorkspaceHeader *header() const;
     DesktopDetailDialog *detailDialog() const;
 
