@@ -1094,28 +1094,21 @@ QCoro::Task<std::optional<QString>> DesktopBaseDataPage::removeRows(QPointer<Des
                                                                     QStringList ids)
 {
     QPointer<DesktopBaseDataControllerBase> controller = self->m_controller;
-    QPointer<DesktopModalRoute> route = self->m_dialog;
-    std::exception_ptr failure;
-    if (!controller) {
-        failure = std::make_exception_ptr(StateError(self->m_definition.texts.noDeleteRight));
-    } else {
-        try {
-            QCoro::Task<void> removal = controller->removeMany(ids);
-            co_await std::move(removal);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    }
-    if (failure) {
-        co_return failureListText(failure);
-    }
-    if (route) {
-        route->close();
-    }
-    if (self && !self->m_definition.texts.deleted.isEmpty()) {
-        DesktopToast::showSuccess(self, self->m_definition.texts.deleted);
-    }
-    co_return std::nullopt;
+    const QString noRight = self->m_definition.texts.noDeleteRight;
+    return DesktopListCore::runRemoval(
+        self->m_dialog,
+        [controller, ids, noRight] {
+            if (!controller) {
+                throw StateError(noRight);
+            }
+            return controller->removeMany(ids);
+        },
+        [self] {
+            if (self && !self->m_definition.texts.deleted.isEmpty()) {
+                DesktopToast::showSuccess(self, self->m_definition.texts.deleted);
+            }
+        },
+        true);
 }
 
 // ---- export ----

@@ -1031,32 +1031,23 @@ QCoro::Task<void> DesktopListPage::runDeleteConfirmation(QPointer<DesktopListPag
 QCoro::Task<std::optional<QString>> DesktopListPage::runDelete(QPointer<DesktopListPage> self,
                                                                QStringList ids, bool single)
 {
-    QPointer<DesktopModalRoute> route = self->m_deleteRoute;
     QPointer<DesktopListControllerBase> controller = self->m_controller;
-    std::exception_ptr failure;
-    try {
-        if (single) {
-            co_await controller->remove(ids.front());
-        } else {
-            co_await controller->removeMany(ids);
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        co_return failureListText(failure);
-    }
-    if (self) {
-        self->m_core.setHighlighted(std::nullopt);
-        if (self->m_controller) {
-            self->m_controller->clearSelection();
-        }
-        self->save();
-        self->m_context->setSelectedRow(std::nullopt);
-        self->rebuild();
-    }
-    if (route) {
-        route->close();
-    }
-    co_return std::nullopt;
+    return DesktopListCore::runRemoval(
+        self->m_deleteRoute,
+        [controller, ids, single] {
+            return single ? controller->remove(ids.front()) : controller->removeMany(ids);
+        },
+        [self] {
+            if (!self) {
+                return;
+            }
+            self->m_core.setHighlighted(std::nullopt);
+            if (self->m_controller) {
+                self->m_controller->clearSelection();
+            }
+            self->save();
+            self->m_context->setSelectedRow(std::nullopt);
+            self->rebuild();
+        },
+        false);
 }
