@@ -23,28 +23,20 @@
 
 class DesktopBaseDataControllerBase;
 class DesktopBaseDataExport;
-class DesktopButton;
 class DesktopColumnSettings;
 class DesktopDataTable;
 class DesktopDetailDialog;
 class DesktopListFilterVisibility;
-class DesktopListSelectFilter;
-class DesktopListTextFilter;
 class DesktopListTableBody;
-class DesktopListToolButton;
 class DesktopListToolbar;
 class DesktopListWorkspace;
-class DesktopModalDialog;
 class DesktopModalRoute;
-class DesktopSelectFilter;
 class DesktopStateView;
 class DesktopTableColumnState;
 class DesktopTablePagination;
 struct DesktopTableSelection;
-class DesktopTextFilter;
 class DesktopWorkspaceContextController;
 class OwnedNotifier;
-class QLabel;
 class QStackedWidget;
 
 // The one base-data page: header actions (refresh, export with its progress and retry, create, edit,

@@ -23,38 +23,21 @@
 #include <optional>
 
 class ChangeNotifier;
-class DesktopButton;
-class DesktopColumnSettings;
 class DesktopDataTable;
 class DesktopDateRangeFilter;
 class DesktopDetailDialog;
-class DesktopFilterActions;
 class DesktopListControllerBase;
 class DesktopListAccessGate;
-class DesktopListDateRangeFilter;
 class DesktopListExportRun;
-class DesktopListNumberRangeFilter;
-class DesktopListPagedSelectFilter;
-class DesktopListRangeFilter;
-class DesktopListSelectFilter;
-class DesktopListSideChoice;
-class DesktopListTextFilter;
-class DesktopListTimeScopeFilter;
 class DesktopListTableBody;
-class DesktopListToolButton;
-class DesktopListToolbar;
 class DesktopListWorkspace;
-class DesktopModalDialog;
 class DesktopModalRoute;
 class DesktopNumberRangeFilter;
 class DesktopTableColumnState;
-class DesktopSelectFilter;
 class DesktopTablePagination;
-class DesktopTextFilter;
 class DesktopTimeScopeFilter;
 class DesktopWorkspaceContextController;
 class DesktopWorkspaceHeader;
-class QAbstractButton;
 
 // The one list page: filters, tool bar, the sortable table of the current page with multi-selection
 // and pagination, the detail dialog, the delete question and the export, over a list controller and
