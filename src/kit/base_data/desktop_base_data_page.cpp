@@ -12,6 +12,7 @@
 #include "kit/base_data/desktop_base_data_delete_question.h"
 #include "kit/base_data/desktop_base_data_filters.h"
 #include "kit/base_data/desktop_base_data_form_dialog.h"
+#include "kit/base_data/desktop_base_data_form_flow.h"
 #include "kit/detail/desktop_detail_dialog.h"
 #include "kit/detail/desktop_detail_fields.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
@@ -117,6 +118,12 @@ DesktopBaseDataPage::DesktopBaseDataPage(DesktopBaseDataPageDefinition definitio
         m_export->setFailureText(failureListText);
     }
     m_permissions = new OwnedNotifier(this);
+    m_form = std::make_unique<DesktopBaseDataFormFlow>(
+        this, m_definition, m_controller, m_permissions,
+        DesktopBaseDataFormFlow::Calls{
+            [this] { return canCreate(); }, [this] { return canEdit(); },
+            [this] { return !m_dialog.isNull(); }, [this](DesktopModalRoute *route) { m_dialog = route; },
+            [this](const QString &id) { m_core.setHighlighted(id); }, [this] { rebuild(); }});
     connect(m_export, &ChangeNotifier::changed, this, &DesktopBaseDataPage::rebuildHeader);
 
     restoreView();
@@ -831,7 +838,7 @@ void DesktopBaseDataPage::openDetail(const QString &id)
     if (!m_controller || !canRead() || m_dialog || id.isEmpty()) {
         return;
     }
-    if (listLayout() ? (m_core.isDetailOpen() || m_editOpening) : m_controller->isMutating()) {
+    if (listLayout() ? (m_core.isDetailOpen() || m_form->isEditOpening()) : m_controller->isMutating()) {
         return;
     }
     runDetail(this, id);
@@ -931,118 +938,24 @@ void DesktopBaseDataPage::syncDetailDialog()
 
 // ---- the form dialog ----
 
+// ---- delete ----
+
 void DesktopBaseDataPage::openForm(const QString &id)
 {
-    const bool allowed = id.isEmpty() ? canCreate() : canEdit();
-    if (!m_controller || !allowed || m_dialog || !m_definition.formEditor) {
-        return;
-    }
-    if (listLayout()) {
-        // An existing record opens on its fresh detail.
-        if (!id.isEmpty()) {
-            edit(id);
-        } else if (!m_editOpening) {
-            runForm(this, id, false);
-        }
-        return;
-    }
-    if (m_controller->isMutating()) {
-        return;
-    }
-    runForm(this, id, false);
+    m_form->open(id);
 }
 
 void DesktopBaseDataPage::edit(const QString &id)
 {
-    if (!listLayout()) {
-        openForm(id);
-        return;
-    }
-    if (!m_controller || !canEdit() || m_editOpening || m_dialog || m_controller->isDetailLoading() ||
-        !m_definition.formEditor || id.isEmpty()) {
-        return;
-    }
-    runEdit(this, id);
+    m_form->edit(id);
 }
-
-QCoro::Task<void> DesktopBaseDataPage::runEdit(QPointer<DesktopBaseDataPage> self, QString id)
-{
-    QPointer<DesktopBaseDataControllerBase> controller = self->m_controller;
-    self->m_editOpening = true;
-    self->m_core.setHighlighted(id);
-    self->rebuild();
-    co_await ignoringFailure(controller->prepareForm(id));
-    if (!self) {
-        co_return;
-    }
-    self->m_editOpening = false;
-    if (controller && self->canEdit() && !self->m_dialog) {
-        if (const std::optional<QString> &error = controller->detailError()) {
-            DesktopToast::showError(self, *error);
-        } else if (controller->hasForm() && !controller->isDetailLoading()) {
-            runForm(self, id, true);
-        }
-    }
-    self->rebuild();
-}
-
-QCoro::Task<void> DesktopBaseDataPage::runForm(QPointer<DesktopBaseDataPage> self, QString id, bool prepared)
-{
-    QPointer<DesktopBaseDataControllerBase> controller = self->m_controller;
-    if (!prepared) {
-        ignoringFailure(controller->prepareForm(id));
-    }
-    const bool isNew = id.isEmpty();
-    const std::function<bool()> allowed = [self, isNew] {
-        return self && (isNew ? self->canCreate() : self->canEdit());
-    };
-    DesktopBaseDataFormDialogSpec spec;
-    spec.title = isNew ? self->m_definition.texts.createTitle : self->m_definition.texts.editTitle;
-    spec.objectName = self->partName("-form-dialog");
-    spec.loadingText = self->m_definition.texts.formLoading;
-    spec.width = self->m_definition.formWidth;
-    spec.controller = controller;
-    spec.allowed = allowed;
-    spec.permissions = self->m_permissions;
-    spec.retry = [controller, allowed, id] {
-        if (controller && allowed()) {
-            ignoringFailure(controller->prepareForm(id));
-        }
-    };
-    spec.editor = self->m_definition.formEditor;
-    spec.opened = [self](DesktopModalRoute *route) {
-        if (self) {
-            self->m_dialog = route;
-        }
-    };
-    if (self->listLayout()) {
-        const DesktopBaseDataPageTexts &texts = self->m_definition.texts;
-        spec.style = DesktopBaseDataFormStyle::failureText;
-        spec.discardTitle = texts.discardTitle;
-        spec.discardMessage = texts.discardMessage;
-        spec.noSaveRight = texts.noSaveRight;
-    }
-    QCoro::Task<bool> shown = showDesktopBaseDataFormDialog(self, std::move(spec));
-    co_await std::move(shown);
-    if (!self) {
-        co_return;
-    }
-    self->m_dialog = nullptr;
-    // An edit leaves its record selected in the list tool bar layout.
-    if (self->m_controller && (!self->listLayout() || isNew)) {
-        self->m_controller->closeForm();
-    }
-    self->rebuild();
-}
-
-// ---- delete ----
 
 void DesktopBaseDataPage::deleteRows(QStringList ids, bool batch)
 {
     if (!m_controller || !canDelete() || ids.isEmpty() || m_dialog) {
         return;
     }
-    if (listLayout() ? m_editOpening : !m_controller->isReady()) {
+    if (listLayout() ? m_form->isEditOpening() : !m_controller->isReady()) {
         return;
     }
     runDeleteQuestion(this, std::move(ids), batch);
@@ -1094,28 +1007,21 @@ QCoro::Task<std::optional<QString>> DesktopBaseDataPage::removeRows(QPointer<Des
                                                                     QStringList ids)
 {
     QPointer<DesktopBaseDataControllerBase> controller = self->m_controller;
-    QPointer<DesktopModalRoute> route = self->m_dialog;
-    std::exception_ptr failure;
-    if (!controller) {
-        failure = std::make_exception_ptr(StateError(self->m_definition.texts.noDeleteRight));
-    } else {
-        try {
-            QCoro::Task<void> removal = controller->removeMany(ids);
-            co_await std::move(removal);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    }
-    if (failure) {
-        co_return failureListText(failure);
-    }
-    if (route) {
-        route->close();
-    }
-    if (self && !self->m_definition.texts.deleted.isEmpty()) {
-        DesktopToast::showSuccess(self, self->m_definition.texts.deleted);
-    }
-    co_return std::nullopt;
+    const QString noRight = self->m_definition.texts.noDeleteRight;
+    return DesktopListCore::runRemoval(
+        self->m_dialog,
+        [controller, ids, noRight] {
+            if (!controller) {
+                throw StateError(noRight);
+            }
+            return controller->removeMany(ids);
+        },
+        [self] {
+            if (self && !self->m_definition.texts.deleted.isEmpty()) {
+                DesktopToast::showSuccess(self, self->m_definition.texts.deleted);
+            }
+        },
+        true);
 }
 
 // ---- export ----

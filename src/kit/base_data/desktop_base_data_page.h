@@ -5,6 +5,7 @@
 #include "kit/base_data/desktop_base_data_body.h"
 #include "kit/base_data/desktop_base_data_columns.h"
 #include "kit/base_data/desktop_base_data_filters.h"
+#include "kit/base_data/desktop_base_data_form_flow.h"
 #include "kit/base_data/desktop_base_data_page_definition.h"
 #include "kit/list/desktop_list_core.h"
 #include "kit/list/desktop_list_filter_bar.h"
@@ -22,28 +23,20 @@
 
 class DesktopBaseDataControllerBase;
 class DesktopBaseDataExport;
-class DesktopButton;
 class DesktopColumnSettings;
 class DesktopDataTable;
 class DesktopDetailDialog;
 class DesktopListFilterVisibility;
-class DesktopListSelectFilter;
-class DesktopListTextFilter;
 class DesktopListTableBody;
-class DesktopListToolButton;
 class DesktopListToolbar;
 class DesktopListWorkspace;
-class DesktopModalDialog;
 class DesktopModalRoute;
-class DesktopSelectFilter;
 class DesktopStateView;
 class DesktopTableColumnState;
 class DesktopTablePagination;
 struct DesktopTableSelection;
-class DesktopTextFilter;
 class DesktopWorkspaceContextController;
 class OwnedNotifier;
-class QLabel;
 class QStackedWidget;
 
 // The one base-data page: header actions (refresh, export with its progress and retry, create, edit,
@@ -89,7 +82,7 @@ public:
     DesktopTableColumnState *columnState() const { return m_columnState; }
     DesktopColumnSettings *columnSettings() const { return m_bar.columnSettings; }
     // An edit is waiting for the record's fresh detail.
-    bool isEditOpening() const { return m_editOpening; }
+    bool isEditOpening() const { return m_form->isEditOpening(); }
     // The notifier open dialogs hear when the rights may have changed.
     ChangeNotifier *permissionRevision() const;
 
@@ -154,8 +147,6 @@ private:
                                          Filters filters, QString sortColumn, QString sortDirection);
     static void restoreViewState(QPointer<DesktopBaseDataPage> self);
     static QCoro::Task<void> runDetail(QPointer<DesktopBaseDataPage> self, QString id);
-    static QCoro::Task<void> runForm(QPointer<DesktopBaseDataPage> self, QString id, bool prepared);
-    static QCoro::Task<void> runEdit(QPointer<DesktopBaseDataPage> self, QString id);
     static QCoro::Task<void> runDeleteQuestion(QPointer<DesktopBaseDataPage> self, QStringList ids,
                                                bool batch);
     // Removes the rows; when they are gone closes the question and tells so, else gives the reason.
@@ -175,6 +166,7 @@ private:
     std::shared_ptr<const DesktopBaseDataColumns::Calls> m_columnCalls;
     DesktopBaseDataExport *m_export = nullptr;
     OwnedNotifier *m_permissions = nullptr;
+    std::unique_ptr<DesktopBaseDataFormFlow> m_form;
 
     // View state.
     std::optional<QString> m_detailId;
@@ -183,7 +175,6 @@ private:
     bool m_reportedBusy = false;
     std::optional<QString> m_focusToRestore;
     QString m_columnsSignature;
-    bool m_editOpening = false;
     bool m_sawLoading = false;
 
     // Widgets.

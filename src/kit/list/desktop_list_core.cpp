@@ -221,6 +221,24 @@ QCoro::Task<std::optional<QString>> DesktopListCore::failureTextOf(std::function
     co_return std::nullopt;
 }
 
+QCoro::Task<std::optional<QString>> DesktopListCore::runRemoval(QPointer<DesktopModalRoute> route,
+                                                                std::function<QCoro::Task<void>()> remove,
+                                                                std::function<void()> done, bool closesFirst)
+{
+    QCoro::Task<std::optional<QString>> removal = failureTextOf(std::move(remove));
+    if (std::optional<QString> failure = co_await std::move(removal)) {
+        co_return failure;
+    }
+    if (closesFirst && route) {
+        route->close();
+    }
+    done();
+    if (!closesFirst && route) {
+        route->close();
+    }
+    co_return std::nullopt;
+}
+
 QSet<QString> DesktopListCore::storedSelection(const QString &stored)
 {
     QSet<QString> ids;

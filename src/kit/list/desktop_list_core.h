@@ -110,6 +110,11 @@ public:
                                  std::function<void(DesktopModalRoute *)> opened);
     // The text of the action's failure (the list text form), or none once it ran to its end.
     static QCoro::Task<std::optional<QString>> failureTextOf(std::function<QCoro::Task<void>()> action);
+    // The removal a question on `route` confirmed: its failure's text, or none once it is done, `done`
+    // has run and the question is closed (`closesFirst`: before `done`).
+    static QCoro::Task<std::optional<QString>> runRemoval(QPointer<DesktopModalRoute> route,
+                                                          std::function<QCoro::Task<void>()> remove,
+                                                          std::function<void()> done, bool closesFirst);
 
     // ---- a selection kept over pages ----
     // The ids a stored selection holds: a JSON array whose texts are ids; anything else holds none.

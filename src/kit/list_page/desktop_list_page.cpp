@@ -128,22 +128,7 @@ DesktopListPage::DesktopListPage(DesktopListPageDefinition definition, DesktopLi
     connect(m_controller, &ChangeNotifier::changed, this, &DesktopListPage::onControllerChanged);
     m_exportRun = new DesktopListExportRun(this);
     connect(m_exportRun, &ChangeNotifier::changed, this, &DesktopListPage::rebuildToolbar);
-    if (m_definition.ticksAcrossPages) {
-        m_keptTicks.emplace();
-    }
-    if (m_definition.treeRows) {
-        m_treeExpansion.emplace();
-    }
-    for (DesktopListPageDefinition::ToolbarAction &action : m_definition.toolbarActions) {
-        if (!action.runOnTicked) {
-            continue;
-        }
-        // The slots run an action as it stands; this one is handed the ticks of the moment it runs.
-        action.run = [this, runOnTicked = action.runOnTicked] { return runOnTicked(tickedIds()); };
-        if (!action.enabled) {
-            action.enabled = [this] { return !tickedIds().isEmpty(); };
-        }
-    }
+    DesktopListPageTicks::handTicksTo(m_definition.toolbarActions, [this] { return tickedIds(); });
 
     m_filters = std::make_unique<DesktopListPageFilters>(
         *this, m_definition, m_actionSlots.buttons(),
@@ -298,63 +283,6 @@ void DesktopListPage::setSaveLocationChooser(DesktopSaveLocationChooser chooser)
     m_chooser = std::move(chooser);
 }
 
-const DesktopTimeScope &DesktopListPage::timeScope() const
-{
-    static const DesktopTimeScope all(DesktopTimeScope::modeAll);
-    return m_filters->timeScope ? m_filters->timeScope->scope() : all;
-}
-
-const std::optional<DesktopDateRange> &DesktopListPage::rangeDraft() const
-{
-    static const std::optional<DesktopDateRange> none;
-    return m_filters->dateRange ? m_filters->dateRange->range() : none;
-}
-
-DesktopTimeScopeFilter *DesktopListPage::timeScopeFilter() const
-{
-    return m_filters->timeScope ? m_filters->timeScope->filter() : nullptr;
-}
-
-DesktopDateRangeFilter *DesktopListPage::dateRangeFilter() const
-{
-    return m_filters->dateRange ? m_filters->dateRange->filter() : nullptr;
-}
-
-DesktopNumberRangeFilter *DesktopListPage::numberRangeFilter() const
-{
-    return m_filters->numberRange ? m_filters->numberRange->filter() : nullptr;
-}
-
-QString DesktopListPage::selectDraft(const QString &key) const
-{
-    const DesktopListSelectFilter *select = m_filters->selectOf(key);
-    return select ? select->draft() : QString();
-}
-
-QString DesktopListPage::selectDraftLabel(const QString &key) const
-{
-    const DesktopListSelectFilter *select = m_filters->selectOf(key);
-    return select ? select->draftLabel() : QString();
-}
-
-void DesktopListPage::setSelectDraft(const QString &key, const QString &value)
-{
-    if (DesktopListSelectFilter *select = m_filters->selectOf(key)) {
-        select->setDraft(value);
-    }
-}
-
-DesktopListPage::StoredFilters DesktopListPage::draftFilters() const
-{
-    StoredFilters values;
-    m_filters->bar.draftInto(values);
-    if (m_filters->range) {
-        values.insert(DesktopListRangeFilter::beginKey, m_filters->range->begin().value_or(QString()));
-        values.insert(DesktopListRangeFilter::endKey, m_filters->range->end().value_or(QString()));
-    }
-    return values;
-}
-
 QString DesktopListPage::currentValue(const QString &query) const
 {
     if (query == DesktopListRangeFilter::beginKey) {
@@ -373,101 +301,12 @@ const QStringList &DesktopListPage::visibleColumns() const
 
 const QSet<QString> &DesktopListPage::selectedIds() const
 {
-    static const QSet<QString> none;
-    return m_controller ? m_controller->selectedIds() : none;
+    return m_ticks->ids();
 }
 
 QStringList DesktopListPage::checkOrder() const
 {
-    QStringList ordered;
-    for (const QString &id : m_checkOrder) {
-        if (selectedIds().contains(id)) {
-            ordered.append(id);
-        }
-    }
-    // Ticks the page did not see (set by the controller itself) follow, sorted.
-    QStringList rest;
-    for (const QString &id : selectedIds()) {
-        if (!ordered.contains(id)) {
-            rest.append(id);
-        }
-    }
-    rest.sort();
-    return ordered + rest;
-}
-
-QStringList DesktopListPage::tickedIds() const
-{
-    if (!selectionEnabled()) {
-        return {};
-    }
-    return m_keptTicks ? m_keptTicks->ordered() : checkOrder();
-}
-
-QSet<QString> DesktopListPage::expandedRows() const
-{
-    return m_treeExpansion ? m_treeExpansion->expanded() : QSet<QString>();
-}
-
-void DesktopListPage::toggleExpanded(const QString &id)
-{
-    if (!m_treeExpansion) {
-        return;
-    }
-    m_treeExpansion->toggle(id);
-    m_table->setRows(shownRows());
-    save();
-}
-
-QList<DesktopTableRowData> DesktopListPage::shownRows() const
-{
-    return m_treeExpansion ? m_treeExpansion->rowsOf(m_definition.treeRows()) : m_definition.rows();
-}
-
-bool DesktopListPage::followKeptTicks()
-{
-    if (!m_keptTicks) {
-        return false;
-    }
-    // Until the stored query is back the controller may still show the one it started with.
-    if (m_core.isRestored() &&
-        m_keptTicks->follow(DesktopListKeptTicks::scopeOf(appliedFilters(), m_controller->sortColumn(),
-                                                          m_controller->sortDirection()))) {
-        save();
-    }
-    // Without the right to tick the ticks wait, unseen, for it to come back.
-    if (m_controller->isBusy() || !selectionEnabled()) {
-        return false;
-    }
-    // The controller's selection is the page's part of the ticks; a load emptied it.
-    QSet<QString> onPage = m_keptTicks->onPage(m_controller->rowIds());
-    if (const auto &selectable = m_definition.selectable) {
-        onPage.removeIf([&selectable](const QString &id) { return !selectable(id); });
-        m_keptTicks->setPageTicks(m_controller->rowIds(), onPage);
-    }
-    if (onPage == m_controller->selectedIds()) {
-        return false;
-    }
-    m_controller->setSelectedIds(onPage);
-    return true;
-}
-
-void DesktopListPage::recordChecks(const QSet<QString> &ticked)
-{
-    if (m_keptTicks) {
-        m_keptTicks->setPageTicks(m_controller->rowIds(), ticked);
-    }
-    m_checkOrder.removeIf([&ticked](const QString &id) { return !ticked.contains(id); });
-    // Newly ticked rows of the page follow in page order.
-    for (const DesktopTableRowData &row : m_table->rows()) {
-        if (ticked.contains(row.id) && !m_checkOrder.contains(row.id)) {
-            m_checkOrder.append(row.id);
-        }
-    }
-    m_controller->setSelectedIds(ticked);
-    if (m_keptTicks) {
-        save();
-    }
+    return m_ticks->order();
 }
 
 DesktopWorkspaceHeader *DesktopListPage::header() const
@@ -517,12 +356,14 @@ void DesktopListPage::buildTable()
 {
     m_core.buildTable();
     m_table = m_core.table();
+    m_ticks = std::make_unique<DesktopListPageTicks>(
+        m_definition, m_table, m_controller, [this] { return selectionEnabled(); }, [this] { return busy(); },
+        [this] { return m_core.isRestored() ? std::optional<Filters>(appliedFilters()) : std::nullopt; },
+        [this] { save(); });
+    m_tree = std::make_unique<DesktopListPageTree>(m_definition, m_table, [this] { save(); });
     m_table->setRowNumberWidth(m_definition.rowNumberWidth);
     m_table->setFixedTrailingColumn(m_definition.actionsColumn);
     m_table->setOnSelect([this](const DesktopTableRowData &row) { tapRow(row.id); });
-    if (m_treeExpansion) {
-        m_table->setOnToggleExpanded([this](const DesktopTableRowData &row) { toggleExpanded(row.id); });
-    }
     if (m_definition.rowHeight) {
         m_table->setRowHeight(*m_definition.rowHeight);
     }
@@ -557,12 +398,8 @@ void DesktopListPage::restoreView()
     const DesktopWorkspaceContextSnapshot &snapshot = m_context->snapshot();
     const Filters &filters = snapshot.filters();
     m_filters->bar.restore(filters, [this](const QString &query) { return currentValue(query); });
-    if (m_keptTicks) {
-        m_keptTicks->restore(filters);
-    }
-    if (m_treeExpansion) {
-        m_treeExpansion->restore(filters);
-    }
+    m_ticks->restore(filters);
+    m_tree->restore(filters);
     if (m_filters->timeScope && m_definition.filters.timeScope->startsAtCurrentYear &&
         !holdsAnything(snapshot)) {
         m_filters->timeScope->setScope(DesktopTimeScope::current(DesktopTimeScope::modeYear));
@@ -694,66 +531,17 @@ void DesktopListPage::rebuild()
     if (!m_controller) {
         return;
     }
-    if (!selectionEnabled() && !m_controller->selectedIds().isEmpty()) {
-        // Clearing notifies, which rebuilds.
-        m_controller->clearSelection();
+    if (!m_ticks->prune()) {
         return;
     }
-    const auto selectable = m_definition.selectable;
-    if (selectable) {
-        // A reload may have turned a ticked row into one that cannot be ticked.
-        QSet<QString> kept = m_controller->selectedIds();
-        kept.removeIf([&selectable](const QString &id) { return !selectable(id); });
-        if (kept.size() != m_controller->selectedIds().size()) {
-            // Setting notifies, which rebuilds.
-            m_controller->setSelectedIds(kept);
-            return;
-        }
-    }
-    if (followKeptTicks()) {
-        return;
-    }
-    const QSet<QString> &ticked = m_controller->selectedIds();
-    m_checkOrder.removeIf([&ticked](const QString &id) { return !ticked.contains(id); });
     rebuildColumns();
-    m_table->setRows(shownRows());
+    m_table->setRows(m_tree->rows());
     m_table->setSelectedId(m_core.highlighted());
     const qint64 firstRow = qint64(m_controller->pageNum() - 1) * m_controller->pageSize() + 1;
     m_table->setRowNumberStart(m_definition.rowNumberWidth > 0 ? std::optional<qint64>(firstRow)
                                                                : std::nullopt);
 
-    DesktopTableSelection selection;
-    selection.mode =
-        m_keptTicks ? DesktopTableSelectionMode::CrossPage : DesktopTableSelectionMode::PageMulti;
-    selection.enabled = selectionEnabled();
-    selection.selectedIds = m_keptTicks ? m_keptTicks->ids() : m_controller->selectedIds();
-    const bool locked = busy();
-    // The rows under a tree row are no rows of the controller's page, so they are never ticked.
-    selection.isSelectable = [locked, selectable](const DesktopTableRowData &row) {
-        return !locked && row.tree.depth == 0 && (!selectable || selectable(row.id));
-    };
-    selection.onToggle = [this](const DesktopTableRowData &row) {
-        if (busy() || !selectionEnabled() || !m_controller) {
-            return;
-        }
-        if (m_definition.selectable && !m_definition.selectable(row.id)) {
-            return;
-        }
-        recordChecks(DesktopTableSelection::toggled(m_controller->selectedIds(),
-                                                    DesktopTableSelectionMode::PageMulti, row.id));
-    };
-    if (m_definition.pageCheckbox) {
-        selection.onTogglePage = [this](bool checked) {
-            if (busy() || !selectionEnabled() || !m_controller) {
-                return;
-            }
-            const auto selectable = m_definition.selectable;
-            recordChecks(DesktopTableSelection::pageToggled(
-                m_controller->selectedIds(), m_table->rows(), checked,
-                [selectable](const DesktopTableRowData &row) { return !selectable || selectable(row.id); }));
-        };
-    }
-    m_table->setSelection(selection);
+    m_table->setSelection(m_ticks->selection());
 
     m_pagination->setVisible(!m_definition.paginated || m_definition.paginated());
     m_pagination->setState(m_controller->pageNum(), m_controller->pageSize(), m_controller->total());
@@ -849,12 +637,8 @@ void DesktopListPage::save()
         return;
     }
     Filters filters = appliedFilters();
-    if (m_keptTicks) {
-        m_keptTicks->saveInto(filters);
-    }
-    if (m_treeExpansion) {
-        m_treeExpansion->saveInto(filters);
-    }
+    m_ticks->saveInto(filters);
+    m_tree->saveInto(filters);
     if (m_definition.keepsDrafts) {
         m_filters->bar.saveInto(filters);
     }
@@ -1003,25 +787,12 @@ void DesktopListPage::find()
 
 void DesktopListPage::togglePage()
 {
-    if (!m_controller || !selectionEnabled()) {
-        return;
-    }
-    const auto selectable = m_definition.selectable;
-    const auto may = [selectable](const DesktopTableRowData &row) {
-        return !selectable || selectable(row.id);
-    };
-    const QList<DesktopTableRowData> rows = m_table->rows();
-    const bool all = std::all_of(rows.cbegin(), rows.cend(), [this, &may](const DesktopTableRowData &row) {
-        return !may(row) || selectedIds().contains(row.id);
-    });
-    recordChecks(DesktopTableSelection::pageToggled(selectedIds(), rows, !all, may));
+    m_ticks->togglePage();
 }
 
 void DesktopListPage::toggleRow(const QString &id)
 {
-    if (m_controller && selectionEnabled() && (!m_definition.selectable || m_definition.selectable(id))) {
-        recordChecks(DesktopTableSelection::toggled(selectedIds(), DesktopTableSelectionMode::PageMulti, id));
-    }
+    m_ticks->toggleRow(id);
 }
 
 QString DesktopListPage::sideChoice() const
@@ -1274,32 +1045,23 @@ QCoro::Task<void> DesktopListPage::runDeleteConfirmation(QPointer<DesktopListPag
 QCoro::Task<std::optional<QString>> DesktopListPage::runDelete(QPointer<DesktopListPage> self,
                                                                QStringList ids, bool single)
 {
-    QPointer<DesktopModalRoute> route = self->m_deleteRoute;
     QPointer<DesktopListControllerBase> controller = self->m_controller;
-    std::exception_ptr failure;
-    try {
-        if (single) {
-            co_await controller->remove(ids.front());
-        } else {
-            co_await controller->removeMany(ids);
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        co_return failureListText(failure);
-    }
-    if (self) {
-        self->m_core.setHighlighted(std::nullopt);
-        if (self->m_controller) {
-            self->m_controller->clearSelection();
-        }
-        self->save();
-        self->m_context->setSelectedRow(std::nullopt);
-        self->rebuild();
-    }
-    if (route) {
-        route->close();
-    }
-    co_return std::nullopt;
+    return DesktopListCore::runRemoval(
+        self->m_deleteRoute,
+        [controller, ids, single] {
+            return single ? controller->remove(ids.front()) : controller->removeMany(ids);
+        },
+        [self] {
+            if (!self) {
+                return;
+            }
+            self->m_core.setHighlighted(std::nullopt);
+            if (self->m_controller) {
+                self->m_controller->clearSelection();
+            }
+            self->save();
+            self->m_context->setSelectedRow(std::nullopt);
+            self->rebuild();
+        },
+        false);
 }

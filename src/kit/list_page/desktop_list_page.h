@@ -4,15 +4,15 @@
 #include "core/time/desktop_time_scope.h"
 #include "kit/list/desktop_list_core.h"
 #include "kit/list/desktop_list_filter_bar.h"
-#include "kit/list/desktop_list_kept_ticks.h"
 #include "kit/list/desktop_list_row_links.h"
-#include "kit/list/desktop_list_tree_expansion.h"
 #include "kit/list_page/desktop_list_action_slots.h"
 #include "kit/list_page/desktop_list_detail_footer.h"
 #include "kit/list_page/desktop_list_page_columns.h"
 #include "kit/list_page/desktop_list_page_definition.h"
 #include "kit/list_page/desktop_list_page_filters.h"
+#include "kit/list_page/desktop_list_page_ticks.h"
 #include "kit/list_page/desktop_list_page_toolbar.h"
+#include "kit/list_page/desktop_list_page_tree.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QMap>
@@ -24,38 +24,21 @@
 #include <optional>
 
 class ChangeNotifier;
-class DesktopButton;
-class DesktopColumnSettings;
 class DesktopDataTable;
 class DesktopDateRangeFilter;
 class DesktopDetailDialog;
-class DesktopFilterActions;
 class DesktopListControllerBase;
 class DesktopListAccessGate;
-class DesktopListDateRangeFilter;
 class DesktopListExportRun;
-class DesktopListNumberRangeFilter;
-class DesktopListPagedSelectFilter;
-class DesktopListRangeFilter;
-class DesktopListSelectFilter;
-class DesktopListSideChoice;
-class DesktopListTextFilter;
-class DesktopListTimeScopeFilter;
 class DesktopListTableBody;
-class DesktopListToolButton;
-class DesktopListToolbar;
 class DesktopListWorkspace;
-class DesktopModalDialog;
 class DesktopModalRoute;
 class DesktopNumberRangeFilter;
 class DesktopTableColumnState;
-class DesktopSelectFilter;
 class DesktopTablePagination;
-class DesktopTextFilter;
 class DesktopTimeScopeFilter;
 class DesktopWorkspaceContextController;
 class DesktopWorkspaceHeader;
-class QAbstractButton;
 
 // The one list page: filters, tool bar, the sortable table of the current page with multi-selection
 // and pagination, the detail dialog, the delete question and the export, over a list controller and
@@ -74,17 +57,17 @@ public:
 
     using StoredFilters = QMap<QString, QString>;
 
-    const DesktopTimeScope &timeScope() const;
+    const DesktopTimeScope &timeScope() const { return m_filters->scope(); }
     // The days of the range box, none while it reads its empty text.
-    const std::optional<DesktopDateRange> &rangeDraft() const;
+    const std::optional<DesktopDateRange> &rangeDraft() const { return m_filters->rangeDraft(); }
     // The unapplied choice of a select filter (empty: all).
-    QString selectDraft(const QString &key) const;
-    void setSelectDraft(const QString &key, const QString &value);
+    QString selectDraft(const QString &key) const { return m_filters->selectDraft(key); }
+    void setSelectDraft(const QString &key, const QString &value) { m_filters->setSelectDraft(key, value); }
     // The label kept with the draft of a select that keeps one (`keptLabelKey`); empty otherwise.
-    QString selectDraftLabel(const QString &key) const;
+    QString selectDraftLabel(const QString &key) const { return m_filters->selectDraftLabel(key); }
     // What a search would apply: the text filters as typed and the select drafts by their keys, and,
     // for a list with a range filter, "beginTime" and "endTime" of the chosen range (empty: none).
-    StoredFilters draftFilters() const;
+    StoredFilters draftFilters() const { return m_filters->drafts(); }
     const QStringList &visibleColumns() const;
     const std::optional<QString> &highlightedRow() const { return m_core.highlighted(); }
     const QSet<QString> &selectedIds() const;
@@ -92,11 +75,11 @@ public:
     QStringList checkOrder() const;
     // What the tool-bar actions on ticked rows receive: every ticked id across the pages for a list
     // whose ticks span them (`ticksAcrossPages`), else the page's, in the order they were ticked.
-    QStringList tickedIds() const;
+    QStringList tickedIds() const { return m_ticks ? m_ticks->ticked() : QStringList(); }
     // The expanded rows of a tree list (`treeRows`); none otherwise.
-    QSet<QString> expandedRows() const;
+    QSet<QString> expandedRows() const { return m_tree->expanded(); }
     // What a row's expander does: shows or hides the rows under it.
-    void toggleExpanded(const QString &id);
+    void toggleExpanded(const QString &id) { m_tree->toggle(id); }
     bool filtersShown() const { return m_filtersShown; }
     bool isDetailOpen() const { return m_core.isDetailOpen(); }
     bool isExporting() const;
@@ -104,9 +87,9 @@ public:
     bool isRestored() const { return m_core.isRestored(); }
 
     DesktopDataTable *table() const { return m_table; }
-    DesktopTimeScopeFilter *timeScopeFilter() const;
-    DesktopDateRangeFilter *dateRangeFilter() const;
-    DesktopNumberRangeFilter *numberRangeFilter() const;
+    DesktopTimeScopeFilter *timeScopeFilter() const { return m_filters->timeScopeFilter(); }
+    DesktopDateRangeFilter *dateRangeFilter() const { return m_filters->dateRangeFilter(); }
+    DesktopNumberRangeFilter *numberRangeFilter() const { return m_filters->numberRangeFilter(); }
     DesktopWorkspaceHeader *header() const;
     DesktopDetailDialog *detailDialog() const;
 
@@ -187,12 +170,6 @@ private:
     void runRowLink(const QString &id, const QString &key);
     QString partName(const char *part) const;
 
-    // The rows the table shows: the definition's, or its trees under the expanded rows.
-    QList<DesktopTableRowData> shownRows() const;
-    // Ticks across pages follow the applied query; true when the controller's selection was set again
-    // (which rebuilds).
-    bool followKeptTicks();
-
     // Saving to the context.
     void save();
     // The controller's applied filters by their page-context names, range ends included.
@@ -208,7 +185,6 @@ private:
     void sortBy(const QString &key);
     void startExport();
     void toggleFilters();
-    void recordChecks(const QSet<QString> &ticked);
     QCoro::Task<void> firstLoad(QPointer<DesktopListControllerBase> controller) const;
     void startDetailLoad(const QString &id);
     void syncDetailDialog();
@@ -247,10 +223,8 @@ private:
     DesktopListWorkspace *m_workspace = nullptr;
     std::unique_ptr<DesktopListPageFilters> m_filters;
     DesktopListAccessGate *m_gate = nullptr;
-    // The ticked ids in ticking order.
-    QStringList m_checkOrder;
-    std::optional<DesktopListKeptTicks> m_keptTicks;
-    std::optional<DesktopListTreeExpansion> m_treeExpansion;
+    std::unique_ptr<DesktopListPageTicks> m_ticks;
+    std::unique_ptr<DesktopListPageTree> m_tree;
     DesktopListExportRun *m_exportRun = nullptr;
     std::unique_ptr<DesktopListPageToolbar> m_bar;
     DesktopDataTable *m_table = nullptr;

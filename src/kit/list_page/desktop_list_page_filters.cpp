@@ -13,6 +13,8 @@
 #include "kit/list/desktop_list_side_choice.h"
 #include "kit/list/desktop_list_text_filter.h"
 #include "kit/list/desktop_list_time_scope_filter.h"
+#include "kit/time/desktop_date_range_filter.h"
+#include "kit/time/desktop_time_scope_filter.h"
 
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
@@ -197,4 +199,61 @@ void DesktopListPageFilters::clearFocus() const
     if (focused && panel->isAncestorOf(focused)) {
         focused->clearFocus();
     }
+}
+
+const DesktopTimeScope &DesktopListPageFilters::scope() const
+{
+    static const DesktopTimeScope all(DesktopTimeScope::modeAll);
+    return timeScope ? timeScope->scope() : all;
+}
+
+const std::optional<DesktopDateRange> &DesktopListPageFilters::rangeDraft() const
+{
+    static const std::optional<DesktopDateRange> none;
+    return dateRange ? dateRange->range() : none;
+}
+
+DesktopTimeScopeFilter *DesktopListPageFilters::timeScopeFilter() const
+{
+    return timeScope ? timeScope->filter() : nullptr;
+}
+
+DesktopDateRangeFilter *DesktopListPageFilters::dateRangeFilter() const
+{
+    return dateRange ? dateRange->filter() : nullptr;
+}
+
+DesktopNumberRangeFilter *DesktopListPageFilters::numberRangeFilter() const
+{
+    return numberRange ? numberRange->filter() : nullptr;
+}
+
+QString DesktopListPageFilters::selectDraft(const QString &key) const
+{
+    const DesktopListSelectFilter *select = selectOf(key);
+    return select ? select->draft() : QString();
+}
+
+QString DesktopListPageFilters::selectDraftLabel(const QString &key) const
+{
+    const DesktopListSelectFilter *select = selectOf(key);
+    return select ? select->draftLabel() : QString();
+}
+
+void DesktopListPageFilters::setSelectDraft(const QString &key, const QString &value)
+{
+    if (DesktopListSelectFilter *select = selectOf(key)) {
+        select->setDraft(value);
+    }
+}
+
+QMap<QString, QString> DesktopListPageFilters::drafts() const
+{
+    QMap<QString, QString> values;
+    bar.draftInto(values);
+    if (range) {
+        values.insert(DesktopListRangeFilter::beginKey, range->begin().value_or(QString()));
+        values.insert(DesktopListRangeFilter::endKey, range->end().value_or(QString()));
+    }
+    return values;
 }

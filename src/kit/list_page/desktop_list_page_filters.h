@@ -1,11 +1,15 @@
 #pragma once
 
+#include "core/time/desktop_time_scope.h"
 #include "kit/list/desktop_list_filter_bar.h"
 #include "kit/list_page/desktop_list_page_definition.h"
 
 #include <functional>
 
+class DesktopDateRangeFilter;
 class DesktopFilterActions;
+class DesktopNumberRangeFilter;
+class DesktopTimeScopeFilter;
 class DesktopListDateRangeFilter;
 class DesktopListNumberRangeFilter;
 class DesktopListPage;
@@ -52,6 +56,18 @@ public:
     QWidget *textInput(const QString &key) const;
     // Takes the keyboard focus from the panel when one of its fields holds it.
     void clearFocus() const;
+
+    // The time scope shown (all without one) and the range box's days (none while it reads empty).
+    const DesktopTimeScope &scope() const;
+    const std::optional<DesktopDateRange> &rangeDraft() const;
+    DesktopTimeScopeFilter *timeScopeFilter() const;
+    DesktopDateRangeFilter *dateRangeFilter() const;
+    DesktopNumberRangeFilter *numberRangeFilter() const;
+    QString selectDraft(const QString &key) const;
+    QString selectDraftLabel(const QString &key) const;
+    void setSelectDraft(const QString &key, const QString &value);
+    // What a search would apply: the drafts by their keys and the range's ends.
+    QMap<QString, QString> drafts() const;
 
     DesktopListFilterBar bar;
     // The definition's texts and selects by index, and the others when the definition has them.

@@ -68,6 +68,7 @@ private slots:
     void detailDialogClosesUnlessHeldAndEndsItsGeneration();
     void storedSelectionRoundTrips();
     void failureTextOfNamesTheFailure();
+    void aRefusedRemovalKeepsTheQuestionAndRunsNothingAfter();
 };
 
 void TestDesktopListCore::tableAndPaginationAreNamedAfterThePage()
@@ -231,6 +232,23 @@ void TestDesktopListCore::failureTextOfNamesTheFailure()
     QVERIFY(failed.value->has_value());
     QVERIFY2(failed.value->value().contains(QStringLiteral("工具库房已关闭")),
              qPrintable(failed.value->value()));
+}
+
+void TestDesktopListCore::aRefusedRemovalKeepsTheQuestionAndRunsNothingAfter()
+{
+    int done = 0;
+    const Outcome<std::optional<QString>> refused = awaitOutcome(DesktopListCore::runRemoval(
+        nullptr, []() -> QCoro::Task<void> { throw StateError(QStringLiteral("工具仍在借出")); },
+        [&done] { ++done; }, false));
+    QVERIFY(refused.done);
+    QVERIFY(refused.value->has_value());
+    QVERIFY(refused.value->value().contains(QStringLiteral("工具仍在借出")));
+    QCOMPARE(done, 0);
+    const Outcome<std::optional<QString>> removed = awaitOutcome(DesktopListCore::runRemoval(
+        nullptr, []() -> QCoro::Task<void> { co_return; }, [&done] { ++done; }, true));
+    QVERIFY(removed.done);
+    QCOMPARE(*removed.value, std::nullopt);
+    QCOMPARE(done, 1);
 }
 
 APP_TEST_MAIN(TestDesktopListCore)

@@ -1,0 +1,49 @@
+#include "kit/list_page/desktop_list_page_tree.h"
+
+#include "kit/table/desktop_data_table.h"
+
+DesktopListPageTree::DesktopListPageTree(const DesktopListPageDefinition &definition, DesktopDataTable *table,
+                                         std::function<void()> changed)
+    : m_definition(definition)
+    , m_table(table)
+    , m_changed(std::move(changed))
+{
+    if (m_definition.treeRows) {
+        m_expansion.emplace();
+        m_table->setOnToggleExpanded([this](const DesktopTableRowData &row) { toggle(row.id); });
+    }
+}
+
+QList<DesktopTableRowData> DesktopListPageTree::rows() const
+{
+    return m_expansion ? m_expansion->rowsOf(m_definition.treeRows()) : m_definition.rows();
+}
+
+QSet<QString> DesktopListPageTree::expanded() const
+{
+    return m_expansion ? m_expansion->expanded() : QSet<QString>();
+}
+
+void DesktopListPageTree::toggle(const QString &id)
+{
+    if (!m_expansion) {
+        return;
+    }
+    m_expansion->toggle(id);
+    m_table->setRows(rows());
+    m_changed();
+}
+
+void DesktopListPageTree::saveInto(DesktopListTreeExpansion::Stored &stored) const
+{
+    if (m_expansion) {
+        m_expansion->saveInto(stored);
+    }
+}
+
+void DesktopListPageTree::restore(const DesktopListTreeExpansion::Stored &stored)
+{
+    if (m_expansion) {
+        m_expansion->restore(stored);
+    }
+}
