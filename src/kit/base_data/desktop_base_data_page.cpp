@@ -308,13 +308,7 @@ QString DesktopBaseDataPage::partName(const char *part) const
 QStringList DesktopBaseDataPage::checkedInPageOrder() const
 {
     // In page order, as the user sees them.
-    QStringList ids;
-    for (const QString &id : m_controller->rowIds()) {
-        if (m_selectedIds.contains(id)) {
-            ids.append(id);
-        }
-    }
-    return ids;
+    return DesktopListCore::inPageOrder(m_selectedIds, m_controller->rowIds());
 }
 
 bool DesktopBaseDataPage::selectable() const
@@ -495,13 +489,8 @@ void DesktopBaseDataPage::onControllerChanged()
     m_sawLoading = m_controller->isLoading();
     if (!m_controller->isLoading() && !m_controller->error()) {
         const QStringList onPage = m_controller->rowIds();
-        QSet<QString> kept;
-        for (const QString &id : std::as_const(m_selectedIds)) {
-            if (onPage.contains(id)) {
-                kept.insert(id);
-            }
-        }
-        m_selectedIds = kept;
+        const QStringList kept = DesktopListCore::inPageOrder(m_selectedIds, onPage);
+        m_selectedIds = QSet<QString>(kept.cbegin(), kept.cend());
         if (m_core.highlighted() && !onPage.contains(*m_core.highlighted())) {
             m_core.setHighlighted(std::nullopt);
         }
@@ -560,20 +549,12 @@ QString DesktopBaseDataPage::columnsSignature() const
 
 DesktopTableSelection DesktopBaseDataPage::pageSelection(bool open)
 {
-    DesktopTableSelection selection;
-    selection.mode = DesktopTableSelectionMode::PageMulti;
-    selection.enabled = true;
-    selection.selectedIds = m_selectedIds;
-    selection.isSelectable = [open](const DesktopTableRowData &) { return open; };
-    if (open) {
-        QPointer<DesktopBaseDataPage> self(this);
-        selection.onToggle = [self](const DesktopTableRowData &row) {
-            if (self) {
-                self->toggleRow(row.id);
-            }
-        };
-    }
-    return selection;
+    QPointer<DesktopBaseDataPage> self(this);
+    return DesktopListCore::checkBoxes(m_selectedIds, open, [self](const QString &id) {
+        if (self) {
+            self->toggleRow(id);
+        }
+    });
 }
 
 void DesktopBaseDataPage::rebuildTable()
@@ -821,13 +802,7 @@ void DesktopBaseDataPage::toggleAllOnPage()
     if (ids.isEmpty()) {
         return;
     }
-    if (m_selectedIds.size() == ids.size()) {
-        m_selectedIds.clear();
-    } else {
-        for (const QString &id : ids) {
-            m_selectedIds.insert(id);
-        }
-    }
+    m_selectedIds = DesktopListCore::pageToggled(m_selectedIds, ids);
     rebuild();
 }
 

@@ -5,6 +5,7 @@
 #include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/table/desktop_data_table.h"
 #include "kit/table/desktop_table_pagination.h"
+#include "kit/table/desktop_table_selection.h"
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -263,4 +264,41 @@ QString DesktopListCore::selectionText(const QSet<QString> &ids)
         array.append(id);
     }
     return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+}
+
+QStringList DesktopListCore::inPageOrder(const QSet<QString> &ids, const QStringList &onPage)
+{
+    QStringList ordered;
+    for (const QString &id : onPage) {
+        if (ids.contains(id)) {
+            ordered.append(id);
+        }
+    }
+    return ordered;
+}
+
+QSet<QString> DesktopListCore::pageToggled(const QSet<QString> &ids, const QStringList &onPage)
+{
+    if (ids.size() == onPage.size()) {
+        return {};
+    }
+    QSet<QString> all = ids;
+    for (const QString &id : onPage) {
+        all.insert(id);
+    }
+    return all;
+}
+
+DesktopTableSelection DesktopListCore::checkBoxes(const QSet<QString> &ids, bool open,
+                                                  std::function<void(const QString &id)> toggle)
+{
+    DesktopTableSelection selection;
+    selection.mode = DesktopTableSelectionMode::PageMulti;
+    selection.enabled = true;
+    selection.selectedIds = ids;
+    selection.isSelectable = [open](const DesktopTableRowData &) { return open; };
+    if (open) {
+        selection.onToggle = [toggle = std::move(toggle)](const DesktopTableRowData &row) { toggle(row.id); };
+    }
+    return selection;
 }

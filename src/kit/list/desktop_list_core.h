@@ -7,6 +7,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QSet>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <functional>
 #include <optional>
@@ -14,6 +15,7 @@
 class DesktopDataTable;
 class DesktopModalRoute;
 class DesktopTablePagination;
+struct DesktopTableSelection;
 class DesktopWorkspaceContextController;
 class QWidget;
 
@@ -121,6 +123,13 @@ public:
     static QSet<QString> storedSelection(const QString &stored);
     // The stored form of `ids`, sorted.
     static QString selectionText(const QSet<QString> &ids);
+    // Those of `ids` on the page, in the page's order.
+    static QStringList inPageOrder(const QSet<QString> &ids, const QStringList &onPage);
+    // All rows of the page ticked, or none when all already are.
+    static QSet<QString> pageToggled(const QSet<QString> &ids, const QStringList &onPage);
+    // The check boxes of `ids`; `open`: the rows take a click, which `toggle` hears.
+    static DesktopTableSelection checkBoxes(const QSet<QString> &ids, bool open,
+                                            std::function<void(const QString &id)> toggle);
 
 private:
     QPointer<QWidget> m_page;

@@ -5,6 +5,7 @@
 #include "kit/list/desktop_list_core.h"
 #include "kit/table/desktop_data_table.h"
 #include "kit/table/desktop_table_pagination.h"
+#include "kit/table/desktop_table_selection.h"
 
 #include "support/test_main.h"
 #include "support/test_support.h"
@@ -218,6 +219,25 @@ void TestDesktopListCore::storedSelectionRoundTrips()
     QVERIFY(DesktopListCore::storedSelection(QStringLiteral("[1,\"c\"]")) ==
             QSet<QString>{QStringLiteral("c")});
     QVERIFY(DesktopListCore::storedSelection(QString()).isEmpty());
+
+    // Ticks kept by the page: in the page's order, the page toggled all or none, the check boxes.
+    const QStringList page{QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("b")};
+    const QSet<QString> ticked{QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("gone")};
+    QCOMPARE(DesktopListCore::inPageOrder(ticked, page),
+             (QStringList{QStringLiteral("c"), QStringLiteral("a")}));
+    QCOMPARE(DesktopListCore::pageToggled({QStringLiteral("a")}, page),
+             QSet<QString>(page.cbegin(), page.cend()));
+    QVERIFY(DesktopListCore::pageToggled(QSet<QString>(page.cbegin(), page.cend()), page).isEmpty());
+    QStringList toggled;
+    const DesktopTableSelection open =
+        DesktopListCore::checkBoxes(ticked, true, [&toggled](const QString &id) { toggled.append(id); });
+    QVERIFY(open.isSelectable(DesktopTableRowData{QStringLiteral("b")}));
+    open.onToggle(DesktopTableRowData{QStringLiteral("b")});
+    QCOMPARE(toggled, QStringList{QStringLiteral("b")});
+    const DesktopTableSelection shut = DesktopListCore::checkBoxes(ticked, false, {});
+    QVERIFY(!shut.isSelectable(DesktopTableRowData{QStringLiteral("b")}));
+    QVERIFY(!shut.onToggle);
+    QCOMPARE(shut.selectedIds, ticked);
 }
 
 void TestDesktopListCore::failureTextOfNamesTheFailure()
