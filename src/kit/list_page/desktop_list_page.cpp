@@ -7,7 +7,6 @@
 #include "core/workspace/desktop_workspace_context_controller.h"
 #include "kit/detail/desktop_detail_dialog.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
-#include "kit/dialogs/desktop_shortcut_scope.h"
 #include "kit/export/desktop_export_progress.h"
 #include "kit/feedback/desktop_error_notice.h"
 #include "kit/feedback/desktop_loading_mask.h"
@@ -22,7 +21,6 @@
 #include "kit/list/desktop_list_access_gate.h"
 #include "kit/list/desktop_list_date_range_filter.h"
 #include "kit/list/desktop_list_number_range_filter.h"
-#include "kit/list/desktop_list_page_scroll.h"
 #include "kit/list/desktop_list_paged_select_filter.h"
 #include "kit/list/desktop_list_question.h"
 #include "kit/list/desktop_list_select_filter.h"
@@ -35,6 +33,7 @@
 #include "kit/list/desktop_list_workspace.h"
 #include "kit/list/desktop_workspace_header.h"
 #include "kit/list_page/desktop_list_page_columns.h"
+#include "kit/list_page/desktop_list_page_frame.h"
 #include "kit/style/desktop_palette.h"
 #include "kit/style/desktop_theme_fonts.h"
 #include "kit/table/desktop_column_settings.h"
@@ -49,7 +48,6 @@
 #include <QtGui/QFontMetrics>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
@@ -171,57 +169,17 @@ DesktopListPage::DesktopListPage(DesktopListPageDefinition definition, DesktopLi
     buildTable();
     restoreView();
 
-    m_workspace = new DesktopListWorkspace(m_body, QMargins(15, 15, 15, 15), 15, this);
-    // A list without filters has no filter panel.
-    const DesktopListFilterSpec &filterSpec = m_definition.filters;
-    if (filterSpec.timeScope || filterSpec.dateRange || filterSpec.numberRange ||
-        !filterSpec.texts.isEmpty() || !filterSpec.selects.isEmpty() || !filterSpec.notes.isEmpty()) {
-        m_workspace->setFilters(m_filters->panel);
-    } else {
-        m_filters->panel->setParent(this);
-        m_filters->panel->hide();
-    }
-    if (m_bar->header) {
-        m_workspace->setHeader(m_bar->header);
-    } else if (m_definition.overview) {
-        m_workspace->setHeader(m_definition.overview(*this));
-    }
-    if (m_definition.summary) {
-        QWidget *summary = m_definition.summary(*this);
-        m_workspace->setSummary(summary);
-        m_workspace->setSummaryBeforeFilters(m_definition.summaryBeforeFilters);
-    }
     if (m_definition.keepsFiltersShown &&
         m_context->snapshot().filters().value(QStringLiteral("showFilters")) == QLatin1String("false")) {
         m_filtersShown = false;
-        m_workspace->setFiltersShown(false);
     }
+    const DesktopListPageFrame frame = DesktopListPageFrame::build(
+        *this, m_definition, m_filters->panel, m_bar->header, m_body, m_filtersShown, [this] { find(); });
+    m_workspace = frame.workspace;
+    m_gate = frame.gate;
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    QWidget *page = m_workspace;
-    if (m_definition.minimumBodyHeight) {
-        auto *scroll = new DesktopListPageScroll(m_workspace, m_body, *m_definition.minimumBodyHeight);
-        scroll->setObjectName(m_definition.name + QStringLiteral("-page-scroll"));
-        page = scroll;
-    }
-    if (!m_definition.findTextKey.isEmpty()) {
-        page = new DesktopFindShortcut(page, [this] { find(); });
-    }
-    if (m_definition.sidePanel) {
-        // The panel stands in the page's padding, as high as the regions beside it.
-        auto *beside = new QWidget;
-        auto *row = new QHBoxLayout(beside);
-        row->setContentsMargins(15, 15, 0, 15);
-        row->setSpacing(0);
-        row->addWidget(m_definition.sidePanel->make(*this));
-        row->addWidget(page, 1);
-        page = beside;
-    }
-    if (const std::optional<DesktopListPageDefinition::NoAccess> &withheld = m_definition.noAccess) {
-        m_gate = new DesktopListAccessGate(page, withheld->objectName, withheld->message);
-        page = m_gate;
-    }
-    layout->addWidget(page);
+    layout->addWidget(frame.outer);
 
     m_core.trackFocus([this](QWidget *now) { return m_filters->bar.focusKeyOf(now); });
 

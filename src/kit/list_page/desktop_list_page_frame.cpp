@@ -1,0 +1,65 @@
+#include "kit/list_page/desktop_list_page_frame.h"
+
+#include "kit/dialogs/desktop_shortcut_scope.h"
+#include "kit/list/desktop_list_access_gate.h"
+#include "kit/list/desktop_list_page_scroll.h"
+#include "kit/list/desktop_list_workspace.h"
+#include "kit/list_page/desktop_list_page.h"
+
+#include <QtWidgets/QHBoxLayout>
+
+DesktopListPageFrame DesktopListPageFrame::build(DesktopListPage &page,
+                                                 const DesktopListPageDefinition &definition,
+                                                 QWidget *filters, QWidget *header, QWidget *body,
+                                                 bool filtersShown, std::function<void()> find)
+{
+    DesktopListPageFrame frame;
+    frame.workspace = new DesktopListWorkspace(body, QMargins(15, 15, 15, 15), 15, &page);
+    // A list without filters has no filter panel.
+    const DesktopListFilterSpec &filterSpec = definition.filters;
+    if (filterSpec.timeScope || filterSpec.dateRange || filterSpec.numberRange ||
+        !filterSpec.texts.isEmpty() || !filterSpec.selects.isEmpty() || !filterSpec.notes.isEmpty()) {
+        frame.workspace->setFilters(filters);
+    } else {
+        filters->setParent(&page);
+        filters->hide();
+    }
+    if (header) {
+        frame.workspace->setHeader(header);
+    } else if (definition.overview) {
+        frame.workspace->setHeader(definition.overview(page));
+    }
+    if (definition.summary) {
+        QWidget *summary = definition.summary(page);
+        frame.workspace->setSummary(summary);
+        frame.workspace->setSummaryBeforeFilters(definition.summaryBeforeFilters);
+    }
+    if (!filtersShown) {
+        frame.workspace->setFiltersShown(false);
+    }
+    QWidget *outer = frame.workspace;
+    if (definition.minimumBodyHeight) {
+        auto *scroll = new DesktopListPageScroll(frame.workspace, body, *definition.minimumBodyHeight);
+        scroll->setObjectName(definition.name + QStringLiteral("-page-scroll"));
+        outer = scroll;
+    }
+    if (!definition.findTextKey.isEmpty()) {
+        outer = new DesktopFindShortcut(outer, find);
+    }
+    if (definition.sidePanel) {
+        // The panel stands in the page's padding, as high as the regions beside it.
+        auto *beside = new QWidget;
+        auto *row = new QHBoxLayout(beside);
+        row->setContentsMargins(15, 15, 0, 15);
+        row->setSpacing(0);
+        row->addWidget(definition.sidePanel->make(page));
+        row->addWidget(outer, 1);
+        outer = beside;
+    }
+    if (const std::optional<DesktopListPageDefinition::NoAccess> &withheld = definition.noAccess) {
+        frame.gate = new DesktopListAccessGate(outer, withheld->objectName, withheld->message);
+        outer = frame.gate;
+    }
+    frame.outer = outer;
+    return frame;
+}
