@@ -74,11 +74,6 @@ const QString deleteFocus = QStringLiteral("delete");
 const QString searchFocus = QStringLiteral("search");
 const QString resetFocus = QStringLiteral("reset");
 
-bool allowedNow(bool flag, const std::function<bool()> &check)
-{
-    return flag && check && check();
-}
-
 } // namespace
 
 DesktopBaseDataPage::DesktopBaseDataPage(DesktopBaseDataPageDefinition definition,
@@ -237,9 +232,7 @@ void DesktopBaseDataPage::accessChangedAfterFrame(DesktopBaseDataAccess before)
         m_export->drop();
     }
     // A right withdrawn takes the open dialog with it (this runs after the frame already).
-    const bool lost = (before.create && !m_access.create) || (before.edit && !m_access.edit) ||
-                      (before.remove && !m_access.remove);
-    if (listLayout() && lost && m_dialog) {
+    if (listLayout() && m_access.lostChangeSince(before) && m_dialog) {
         m_dialog->close();
     }
     if (!canRead()) {
@@ -258,31 +251,6 @@ void DesktopBaseDataPage::accessChangedAfterFrame(DesktopBaseDataAccess before)
 void DesktopBaseDataPage::setSaveLocationChooser(DesktopSaveLocationChooser chooser)
 {
     m_chooser = std::move(chooser);
-}
-
-bool DesktopBaseDataPage::canRead() const
-{
-    return allowedNow(m_access.read, m_access.canReadNow);
-}
-
-bool DesktopBaseDataPage::canCreate() const
-{
-    return canRead() && allowedNow(m_access.create, m_access.canCreateNow);
-}
-
-bool DesktopBaseDataPage::canEdit() const
-{
-    return canRead() && allowedNow(m_access.edit, m_access.canEditNow);
-}
-
-bool DesktopBaseDataPage::canDelete() const
-{
-    return canRead() && allowedNow(m_access.remove, m_access.canDeleteNow);
-}
-
-bool DesktopBaseDataPage::canExport() const
-{
-    return canRead() && allowedNow(m_access.exportList, m_access.canExportNow);
 }
 
 bool DesktopBaseDataPage::isDialogOpen() const
@@ -309,14 +277,6 @@ QStringList DesktopBaseDataPage::checkedInPageOrder() const
 {
     // In page order, as the user sees them.
     return DesktopListCore::inPageOrder(m_selectedIds, m_controller->rowIds());
-}
-
-bool DesktopBaseDataPage::selectable() const
-{
-    if (m_definition.checkRights == DesktopBaseDataCheckRights::deleteOnly) {
-        return m_access.remove;
-    }
-    return m_access.edit || m_access.remove;
 }
 
 // ---- construction ----
@@ -615,7 +575,8 @@ void DesktopBaseDataPage::rebuildTable()
                                    ? qint64(1)
                                    : qint64(controller->pageNum() - 1) * controller->pageSize() + 1);
     const bool checks = !list || m_definition.selection != DesktopBaseDataSelection::none;
-    m_table->setSelection(checks ? pageSelection((list ? !loading : ready) && selectable())
+    const bool tickable = m_access.mayTick(m_definition.checkRights, false);
+    m_table->setSelection(checks ? pageSelection((list ? !loading : ready) && tickable)
                                  : DesktopTableSelection());
 
     if (list) {
@@ -624,7 +585,7 @@ void DesktopBaseDataPage::rebuildTable()
     m_pagination->setState(controller->pageNum(), controller->pageSize(), controller->total());
     m_pagination->setLoading(loading || (!list && controller->isMutating()));
     m_body->syncSelectAll(
-        selectable() && (!list || m_definition.selection == DesktopBaseDataSelection::pageMultiWithSelectAll),
+        tickable && (!list || m_definition.selection == DesktopBaseDataSelection::pageMultiWithSelectAll),
         !rows.isEmpty() && m_selectedIds.size() == rows.size(), (list ? !loading : ready) && !rows.isEmpty());
 }
 
@@ -781,10 +742,8 @@ void DesktopBaseDataPage::sortBy(const QString &column)
 
 void DesktopBaseDataPage::toggleRow(const QString &id)
 {
-    const bool mayCheck = m_definition.checkRights == DesktopBaseDataCheckRights::deleteOnly
-                              ? canDelete()
-                              : canEdit() || canDelete();
-    if (!m_controller || !mayCheck || (listLayout() ? m_controller->isLoading() : !m_controller->isReady())) {
+    if (!m_controller || !m_access.mayTick(m_definition.checkRights, true) ||
+        (listLayout() ? m_controller->isLoading() : !m_controller->isReady())) {
         return;
     }
     if (!m_selectedIds.remove(id)) {

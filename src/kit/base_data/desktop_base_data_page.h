@@ -62,11 +62,11 @@ public:
     // Where the export's save dialog asks for a place; the system dialog unless replaced.
     void setSaveLocationChooser(DesktopSaveLocationChooser chooser);
 
-    bool canRead() const;
-    bool canCreate() const;
-    bool canEdit() const;
-    bool canDelete() const;
-    bool canExport() const;
+    bool canRead() const { return m_access.canRead(); }
+    bool canCreate() const { return m_access.canCreate(); }
+    bool canEdit() const { return m_access.canEdit(); }
+    bool canDelete() const { return m_access.canDelete(); }
+    bool canExport() const { return m_access.canExport(); }
 
     const QSet<QString> &selectedIds() const { return m_selectedIds; }
     const std::optional<QString> &highlightedRow() const { return m_core.highlighted(); }
@@ -131,7 +131,6 @@ private:
     bool listLayout() const { return m_definition.layout == DesktopBaseDataLayout::listToolbar; }
     void closeDialogAfterFrame();
     QString partName(const char *part) const;
-    bool selectable() const;
     // The checked rows' ids in the order the page shows them (the controller must be there).
     QStringList checkedInPageOrder() const;
 

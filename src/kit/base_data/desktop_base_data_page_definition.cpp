@@ -6,6 +6,53 @@ bool DesktopBaseDataAccess::sameFlags(const DesktopBaseDataAccess &other) const
            exportList == other.exportList;
 }
 
+namespace {
+
+bool allowedNow(bool flag, const std::function<bool()> &check)
+{
+    return flag && check && check();
+}
+
+} // namespace
+
+bool DesktopBaseDataAccess::canRead() const
+{
+    return allowedNow(read, canReadNow);
+}
+
+bool DesktopBaseDataAccess::canCreate() const
+{
+    return canRead() && allowedNow(create, canCreateNow);
+}
+
+bool DesktopBaseDataAccess::canEdit() const
+{
+    return canRead() && allowedNow(edit, canEditNow);
+}
+
+bool DesktopBaseDataAccess::canDelete() const
+{
+    return canRead() && allowedNow(remove, canDeleteNow);
+}
+
+bool DesktopBaseDataAccess::canExport() const
+{
+    return canRead() && allowedNow(exportList, canExportNow);
+}
+
+bool DesktopBaseDataAccess::mayTick(DesktopBaseDataCheckRights rights, bool now) const
+{
+    if (rights == DesktopBaseDataCheckRights::deleteOnly) {
+        return now ? canDelete() : remove;
+    }
+    return now ? canEdit() || canDelete() : edit || remove;
+}
+
+bool DesktopBaseDataAccess::lostChangeSince(const DesktopBaseDataAccess &before) const
+{
+    return (before.create && !create) || (before.edit && !edit) || (before.remove && !remove);
+}
+
 DesktopBaseDataPageTexts DesktopBaseDataPageTexts::of(const QString &noun)
 {
     DesktopBaseDataPageTexts texts;

@@ -72,6 +72,16 @@ struct DesktopBaseDataAccess
     std::function<bool()> canExportNow;
 
     bool sameFlags(const DesktopBaseDataAccess &other) const;
+    // The rights as they stand now: each flag with its check, and every one beside the read right.
+    bool canRead() const;
+    bool canCreate() const;
+    bool canEdit() const;
+    bool canDelete() const;
+    bool canExport() const;
+    // Whether the user may tick rows by `rights`: by the flags alone, or by the rights now (`now`).
+    bool mayTick(DesktopBaseDataCheckRights rights, bool now) const;
+    // True when `before` held a right to change records (create, edit, delete) this one lacks.
+    bool lostChangeSince(const DesktopBaseDataAccess &before) const;
 };
 
 // The texts of a base-data page made from the name of its records ("成本录入类型"): "当前没有…访问权限",
