@@ -151,10 +151,6 @@ DesktopBaseDataPage::DesktopBaseDataPage(DesktopBaseDataPageDefinition definitio
 
     rebuild();
 
-    if (!canRead()) {
-        m_core.markRestored();
-        return;
-    }
     const DesktopWorkspaceContextSnapshot snapshot = m_context->snapshot();
     // A focus the window gives on its own before the view is back is stored as it comes: the focus to
     // restore is the one stored when the page opened.
@@ -166,14 +162,17 @@ DesktopBaseDataPage::DesktopBaseDataPage(DesktopBaseDataPageDefinition definitio
     const int restoredSize =
         sized ? pageSize : (listLayout() && !snapshot.filters().contains(pageSizeKey) ? -1 : 0);
     QPointer<DesktopBaseDataPage> self(this);
-    QTimer::singleShot(0, this, [self, snapshot, applied, restoredSize] {
-        if (self && self->canRead()) {
-            restoreList(self, snapshot.page(), restoredSize, applied, snapshot.sortColumn(),
-                        snapshot.sortDirection());
-        } else if (self) {
-            self->m_core.markRestored();
-        }
-    });
+    m_core.restoreAfterFrame(
+        [self, snapshot, applied, restoredSize] {
+            return restoreList(self, snapshot.page(), restoredSize, applied, snapshot.sortColumn(),
+                               snapshot.sortDirection());
+        },
+        [this] {
+            if (const std::optional<QString> key = m_focusToRestore) {
+                DesktopListCore::restoreFocus(focusTarget(*key), true);
+            }
+        },
+        [this] { return canRead(); });
 }
 
 DesktopBaseDataPage::~DesktopBaseDataPage()
@@ -373,12 +372,12 @@ void DesktopBaseDataPage::buildListBody()
 
 // ---- restoring ----
 
-QCoro::Task<void> DesktopBaseDataPage::restoreList(QPointer<DesktopBaseDataPage> self, int page, int pageSize,
+QCoro::Task<bool> DesktopBaseDataPage::restoreList(QPointer<DesktopBaseDataPage> self, int page, int pageSize,
                                                    Filters filters, QString sortColumn, QString sortDirection)
 {
     QPointer<DesktopBaseDataControllerBase> controller = self->m_controller;
     if (!controller) {
-        co_return;
+        co_return false;
     }
     bool refused = pageSize < 0;
     if (!refused) {
@@ -395,7 +394,7 @@ QCoro::Task<void> DesktopBaseDataPage::restoreList(QPointer<DesktopBaseDataPage>
         co_await ignoringFailure(controller->load());
     }
     if (!self) {
-        co_return;
+        co_return false;
     }
     if (self->listLayout() && self->m_controller && !self->m_controller->error()) {
         // The stored selected row comes back only when it is on the restored page.
@@ -409,24 +408,7 @@ QCoro::Task<void> DesktopBaseDataPage::restoreList(QPointer<DesktopBaseDataPage>
             self->m_context->setSelectedRow(std::nullopt);
         }
     }
-    if (!self) {
-        co_return;
-    }
-    QTimer::singleShot(0, self, [self] { restoreViewState(self); });
-}
-
-void DesktopBaseDataPage::restoreViewState(QPointer<DesktopBaseDataPage> self)
-{
-    if (!self || !self->m_context) {
-        return;
-    }
-    if (self->canRead()) {
-        self->m_core.restoreTableScroll();
-        if (const std::optional<QString> key = self->m_focusToRestore) {
-            DesktopListCore::restoreFocus(self->focusTarget(*key), true);
-        }
-    }
-    self->m_core.finishRestore();
+    co_return true;
 }
 
 // ---- the view ----
@@ -628,15 +610,12 @@ void DesktopBaseDataPage::save()
     const DesktopWorkspaceContextSnapshot snapshot = m_context->snapshot();
     const bool tableShown = m_core.recordsTableScroll() && canRead() && m_body->isTableShown();
     DesktopWorkspaceContextSnapshot::Changes changes;
-    changes.filters = filters;
-    changes.page = m_controller->pageNum();
-    changes.sortColumn = m_controller->sortColumn();
-    changes.sortDirection = m_controller->sortDirection();
     // A failed list leaves the stored selection as it was.
     changes.selectedRowId =
         listLayout() && m_controller->error() ? snapshot.selectedRowId() : m_core.highlighted();
     changes.tableScrollOffset = tableShown ? double(m_table->scrollOffset()) : snapshot.tableScrollOffset();
-    m_context->update(snapshot.copyWith(changes));
+    m_core.keepQuery(filters, m_controller->pageNum(), m_controller->sortColumn(),
+                     m_controller->sortDirection(), changes);
 }
 
 void DesktopBaseDataPage::clearSelectionAndHighlight()

@@ -142,9 +142,8 @@ private:
     void applyFromPage(std::function<QCoro::Task<void>()> apply);
     void sortBy(const QString &column);
 
-    static QCoro::Task<void> restoreList(QPointer<DesktopBaseDataPage> self, int page, int pageSize,
+    static QCoro::Task<bool> restoreList(QPointer<DesktopBaseDataPage> self, int page, int pageSize,
                                          Filters filters, QString sortColumn, QString sortDirection);
-    static void restoreViewState(QPointer<DesktopBaseDataPage> self);
     static QCoro::Task<void> runDetail(QPointer<DesktopBaseDataPage> self, QString id);
     static QCoro::Task<void> runDeleteQuestion(QPointer<DesktopBaseDataPage> self, QStringList ids,
                                                bool batch);

@@ -65,6 +65,59 @@ void DesktopListCore::highlight(const std::optional<QString> &id, bool keep)
     }
 }
 
+void DesktopListCore::keepQuery(DesktopWorkspaceContextSnapshot::Filters filters, int page,
+                                QString sortColumn, QString sortDirection,
+                                DesktopWorkspaceContextSnapshot::Changes changes)
+{
+    changes.filters = std::move(filters);
+    changes.page = page;
+    changes.sortColumn = std::move(sortColumn);
+    changes.sortDirection = std::move(sortDirection);
+    m_context->update(m_context->snapshot().copyWith(changes));
+}
+
+void DesktopListCore::restoreAfterFrame(std::function<QCoro::Task<bool>()> load, std::function<void()> view,
+                                        std::function<bool()> readable)
+{
+    if (readable && !readable()) {
+        markRestored();
+        return;
+    }
+    QTimer::singleShot(0, m_page, [this, load = std::move(load), view = std::move(view), readable] {
+        if (readable && !readable()) {
+            markRestored();
+            return;
+        }
+        runRestore(m_page, this, load, view, readable);
+    });
+}
+
+// The core lives as long as its page: while `page` is there, so is `core`.
+QCoro::Task<void> DesktopListCore::runRestore(QPointer<QWidget> page, DesktopListCore *core,
+                                              std::function<QCoro::Task<bool>()> load,
+                                              std::function<void()> view, std::function<bool()> readable)
+{
+    QCoro::Task<bool> loading = load();
+    const bool viewBack = co_await std::move(loading);
+    if (!page) {
+        co_return;
+    }
+    if (!viewBack) {
+        core->finishRestore();
+        co_return;
+    }
+    QTimer::singleShot(0, page, [core, view = std::move(view), readable = std::move(readable)] {
+        if (!core->m_context) {
+            return;
+        }
+        if (!readable || readable()) {
+            core->restoreTableScroll();
+            view();
+        }
+        core->finishRestore();
+    });
+}
+
 void DesktopListCore::restoreTableScroll()
 {
     QScrollBar *bar = m_table->bodyView() ? m_table->bodyView()->verticalScrollBar() : nullptr;

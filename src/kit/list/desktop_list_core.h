@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/workspace/desktop_workspace_context_snapshot.h"
 #include "kit/detail/desktop_detail_dialog.h"
 #include "kit/list/desktop_list_question.h"
 
@@ -48,7 +49,19 @@ public:
     // Takes `id` as the highlighted row; the table shows it at its next rebuild.
     void setHighlighted(std::optional<QString> id) { m_highlighted = std::move(id); }
 
+    // ---- the page state kept ----
+    // Keeps the list's query in the page context: its filters (with the page's own keys), page and
+    // sort, with what else `changes` holds (the row, the table's scroll).
+    void keepQuery(DesktopWorkspaceContextSnapshot::Filters filters, int page, QString sortColumn,
+                   QString sortDirection, DesktopWorkspaceContextSnapshot::Changes changes = {});
+
     // ---- the view brought back ----
+    // After the frame `load` brings the stored query back (or loads the list the first time), true
+    // when the view it was left at is to come back; then, after the next frame, the table's scroll
+    // and `view` (the page's row and focus) come back and the restore ends. While the page may not
+    // read its list (`readable`) the restore ends at once, without them.
+    void restoreAfterFrame(std::function<QCoro::Task<bool>()> load, std::function<void()> view,
+                           std::function<bool()> readable = {});
     // True once the first load after the page was built has finished and its view state is back.
     bool isRestored() const { return m_restored; }
     // The table's scroll is kept in the page context from the end of the restore on.
@@ -132,6 +145,10 @@ public:
                                             std::function<void(const QString &id)> toggle);
 
 private:
+    static QCoro::Task<void> runRestore(QPointer<QWidget> page, DesktopListCore *core,
+                                        std::function<QCoro::Task<bool>()> load, std::function<void()> view,
+                                        std::function<bool()> readable);
+
     QPointer<QWidget> m_page;
     QPointer<DesktopWorkspaceContextController> m_context;
     QString m_name;

@@ -193,14 +193,12 @@ DesktopListPage::DesktopListPage(DesktopListPageDefinition definition, DesktopLi
     if (held && m_definition.restoring) {
         m_definition.restoring(storedFilters, storedSortColumn, storedSortDirection);
     }
-    const int storedPage = snapshot.page();
     QPointer<DesktopListPage> self(this);
-    QTimer::singleShot(
-        0, this, [self, held, storedFilters, storedPage, storedSortColumn, storedSortDirection] {
-            if (self) {
-                restoreList(self, held, storedFilters, storedPage, storedSortColumn, storedSortDirection);
-            }
-        });
+    m_core.restoreAfterFrame(
+        [self, held, storedFilters, page = snapshot.page(), storedSortColumn, storedSortDirection] {
+            return restoreList(self, held, storedFilters, page, storedSortColumn, storedSortDirection);
+        },
+        [this] { restoreViewState(); });
 }
 
 DesktopListPage::~DesktopListPage()
@@ -387,13 +385,13 @@ void DesktopListPage::restoreView()
     connect(m_columns, &DesktopTableColumnState::columnWidthsChanged, this, &DesktopListPage::save);
 }
 
-QCoro::Task<void> DesktopListPage::restoreList(QPointer<DesktopListPage> self, bool heldAnything,
+QCoro::Task<bool> DesktopListPage::restoreList(QPointer<DesktopListPage> self, bool heldAnything,
                                                Filters filters, int page, QString sortColumn,
                                                QString sortDirection)
 {
     QPointer<DesktopListControllerBase> controller = self->m_controller;
     if (!controller) {
-        co_return;
+        co_return false;
     }
     if (self->m_definition.openingLoad) {
         co_await ignoringFailure(self->m_definition.openingLoad());
@@ -403,17 +401,10 @@ QCoro::Task<void> DesktopListPage::restoreList(QPointer<DesktopListPage> self, b
     } else {
         co_await ignoringFailure(self->firstLoad(controller));
     }
-    if (!self) {
-        co_return;
-    }
-    if (self->m_definition.savesAfterFirstLoad && self->m_definition.savesAfterFirstLoad()) {
+    if (self && self->m_definition.savesAfterFirstLoad && self->m_definition.savesAfterFirstLoad()) {
         self->save();
     }
-    if (!heldAnything) {
-        self->m_core.finishRestore();
-        co_return;
-    }
-    QTimer::singleShot(0, self, [self] { restoreViewState(self); });
+    co_return heldAnything;
 }
 
 // A first visit loads the controller's query, or its query over the shown time scope for a list
@@ -427,29 +418,22 @@ QCoro::Task<void> DesktopListPage::firstLoad(QPointer<DesktopListControllerBase>
     return controller->load();
 }
 
-// After the restored page is laid out: its scroll, highlighted row and focus.
-void DesktopListPage::restoreViewState(QPointer<DesktopListPage> self)
+// After the restored page is laid out and its scroll is back: its highlighted row and focus.
+void DesktopListPage::restoreViewState()
 {
-    if (!self || !self->m_context || !self->m_controller) {
+    if (!m_controller) {
         return;
     }
-    const DesktopWorkspaceContextSnapshot snapshot = self->m_context->snapshot();
-    self->m_core.restoreTableScroll();
-    if (!self->m_controller->error()) {
-        std::optional<QString> highlighted;
-        if (const std::optional<QString> &stored = snapshot.selectedRowId()) {
-            if (self->m_controller->hasRow(*stored)) {
-                highlighted = stored;
-            }
-        }
-        self->m_core.highlight(highlighted);
+    const DesktopWorkspaceContextSnapshot snapshot = m_context->snapshot();
+    if (!m_controller->error()) {
+        const std::optional<QString> &stored = snapshot.selectedRowId();
+        m_core.highlight(stored && m_controller->hasRow(*stored) ? stored : std::nullopt);
         // Tool-bar actions on the current row follow it.
-        self->rebuildToolbar();
+        rebuildToolbar();
     }
     if (const std::optional<QString> &focus = snapshot.focusedElementKey()) {
-        DesktopListCore::restoreFocus(self->m_filters->bar.focusTarget(*focus), false);
+        DesktopListCore::restoreFocus(m_filters->bar.focusTarget(*focus), false);
     }
-    self->m_core.finishRestore();
 }
 
 // ---- the view ----
@@ -606,12 +590,8 @@ void DesktopListPage::save()
                        m_filtersShown ? QStringLiteral("true") : QStringLiteral("false"));
     }
     m_columns->writeInto(filters);
-    DesktopWorkspaceContextSnapshot::Changes changes;
-    changes.filters = filters;
-    changes.page = m_controller->pageNum();
-    changes.sortColumn = m_controller->sortColumn();
-    changes.sortDirection = m_controller->sortDirection();
-    m_context->update(m_context->snapshot().copyWith(changes));
+    m_core.keepQuery(filters, m_controller->pageNum(), m_controller->sortColumn(),
+                     m_controller->sortDirection());
 }
 
 DesktopListPage::Filters DesktopListPage::appliedFilters() const

@@ -190,9 +190,9 @@ private:
     void syncDetailDialog();
     void confirmDelete(QStringList ids, bool single, QString name);
 
-    static QCoro::Task<void> restoreList(QPointer<DesktopListPage> self, bool heldAnything, Filters filters,
+    static QCoro::Task<bool> restoreList(QPointer<DesktopListPage> self, bool heldAnything, Filters filters,
                                          int page, QString sortColumn, QString sortDirection);
-    static void restoreViewState(QPointer<DesktopListPage> self);
+    void restoreViewState();
     static QCoro::Task<void> runDetail(QPointer<DesktopListPage> self, QString id);
     static QCoro::Task<void> runDetailLoad(QPointer<DesktopListPage> self, QString id, quint64 generation);
     static QCoro::Task<void> runExport(QPointer<DesktopListPage> self);

@@ -53,6 +53,12 @@ struct Fixture
     }
 };
 
+QCoro::Task<bool> counted(int *loads, bool viewBack)
+{
+    ++*loads;
+    co_return viewBack;
+}
+
 } // namespace
 
 // The list core: what every list page keeps of its view and how its detail dialog comes and goes.
@@ -64,6 +70,8 @@ private slots:
     void tableAndPaginationAreNamedAfterThePage();
     void highlightIsKeptInThePageContextWhenAsked();
     void restoreStartsKeepingTheTableScroll();
+    void restoreLoadsAfterTheFrameThenBringsTheViewBack();
+    void keepQueryStoresTheQueryWithTheChangesGiven();
     void focusIsKeptByTheKeyOfItsField();
     void aLaterDetailLoadMakesTheEarlierStale();
     void detailDialogClosesUnlessHeldAndEndsItsGeneration();
@@ -116,6 +124,57 @@ void TestDesktopListCore::restoreStartsKeepingTheTableScroll()
     unread.core.markRestored();
     QVERIFY(unread.core.isRestored());
     QVERIFY(!unread.core.recordsTableScroll());
+}
+
+void TestDesktopListCore::restoreLoadsAfterTheFrameThenBringsTheViewBack()
+{
+    Fixture fixture;
+    int loads = 0;
+    int views = 0;
+    fixture.core.restoreAfterFrame([&loads] { return counted(&loads, true); }, [&views] { ++views; });
+    // Nothing before the frame.
+    QCOMPARE(loads, 0);
+    QVERIFY(waitUntil([&] { return fixture.core.isRestored(); }));
+    QCOMPARE(loads, 1);
+    QCOMPARE(views, 1);
+    QVERIFY(fixture.core.recordsTableScroll());
+
+    // A load that leaves no view to bring back ends the restore there.
+    Fixture fresh;
+    int freshViews = 0;
+    fresh.core.restoreAfterFrame([&loads] { return counted(&loads, false); },
+                                 [&freshViews] { ++freshViews; });
+    QVERIFY(waitUntil([&] { return fresh.core.isRestored(); }));
+    QCoreApplication::processEvents();
+    QCOMPARE(loads, 2);
+    QCOMPARE(freshViews, 0);
+    QVERIFY(fresh.core.recordsTableScroll());
+
+    // A page that may not read its list is restored at once, loading nothing.
+    Fixture unread;
+    unread.core.restoreAfterFrame([&loads] { return counted(&loads, true); }, [] {}, [] { return false; });
+    QVERIFY(unread.core.isRestored());
+    QVERIFY(!unread.core.recordsTableScroll());
+    QTest::qWait(20);
+    QCOMPARE(loads, 2);
+}
+
+void TestDesktopListCore::keepQueryStoresTheQueryWithTheChangesGiven()
+{
+    Fixture fixture;
+    fixture.context.setSelectedRow(QStringLiteral("a"));
+    DesktopWorkspaceContextSnapshot::Changes changes;
+    changes.tableScrollOffset = 36;
+    fixture.core.keepQuery({{QStringLiteral("name"), QStringLiteral("钻头")}}, 3, QStringLiteral("code"),
+                           QStringLiteral("desc"), changes);
+    const DesktopWorkspaceContextSnapshot snapshot = fixture.context.snapshot();
+    QCOMPARE(snapshot.filters().value(QStringLiteral("name")), QStringLiteral("钻头"));
+    QCOMPARE(snapshot.page(), 3);
+    QCOMPARE(snapshot.sortColumn(), QStringLiteral("code"));
+    QCOMPARE(snapshot.sortDirection(), QStringLiteral("desc"));
+    QCOMPARE(snapshot.tableScrollOffset(), 36.0);
+    // What the changes leave out stays.
+    QCOMPARE(snapshot.selectedRowId(), std::optional<QString>(QStringLiteral("a")));
 }
 
 void TestDesktopListCore::focusIsKeptByTheKeyOfItsField()
