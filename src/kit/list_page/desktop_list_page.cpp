@@ -88,7 +88,7 @@ DesktopListPage::DesktopListPage(DesktopListPageDefinition definition, DesktopLi
               edit(id, DesktopListEditSource::row);
           },
           [this] { return m_actions.mayDelete; },
-          [this](const QString &id, const QString &name) { confirmDelete({id}, true, name); },
+          [this](const QString &id, const QString &name) { m_delete.ask({id}, true, name); },
           [this](const QString &id) { openDetail(id); }, [this](const QString &key) { sortBy(key); },
           [this](const QString &id, QList<DesktopTableCellAction> actions) {
               return m_actionSlots.withRowActions(id, std::move(actions));
@@ -109,12 +109,29 @@ DesktopListPage::DesktopListPage(DesktopListPageDefinition definition, DesktopLi
                }
                edit(id, DesktopListEditSource::detail);
            },
-           [this](const QString &id) { confirmDelete({id}, true, m_definition.detail.shownName()); },
+           [this](const QString &id) { m_delete.ask({id}, true, m_definition.detail.shownName()); },
            [this] {
                if (DesktopModalRoute *route = m_core.detailRoute()) {
                    route->close();
                }
            }})
+    , m_delete(this, m_definition.remove, controller,
+               {[this] { return m_actions.mayDelete; }, [this] { return busy(); },
+                [this] {
+                    m_core.setHighlighted(std::nullopt);
+                    if (m_controller) {
+                        m_controller->clearSelection();
+                    }
+                    save();
+                    m_context->setSelectedRow(std::nullopt);
+                    rebuild();
+                },
+                [this] {
+                    // A successful delete of the shown record clears the controller's detail.
+                    if (m_core.detailRoute() && m_controller && !m_controller->detailId()) {
+                        m_core.detailRoute()->close();
+                    }
+                }})
     , m_chooser(systemSaveLocationChooser())
 {
     setObjectName(partName("-page"));
@@ -209,9 +226,6 @@ DesktopListPage::~DesktopListPage()
     }
     m_core.stopTrackingFocus();
     // The dialogs live in the window's overlay, not in the page.
-    if (m_deleteRoute) {
-        m_deleteRoute->close();
-    }
     m_actionSlots.closeQuestion();
     if (DesktopModalRoute *route = m_core.detailRoute()) {
         route->close();
@@ -944,62 +958,5 @@ void DesktopListPage::deleteSelected()
         ids = QStringList(selected.cbegin(), selected.cend());
         ids.sort();
     }
-    confirmDelete(ids, false, QString());
-}
-
-void DesktopListPage::confirmDelete(QStringList ids, bool single, QString name)
-{
-    if (ids.isEmpty() || !m_actions.mayDelete || busy() || m_deleteDialogOpen) {
-        return;
-    }
-    runDeleteConfirmation(this, std::move(ids), single, std::move(name));
-}
-
-QCoro::Task<void> DesktopListPage::runDeleteConfirmation(QPointer<DesktopListPage> self, QStringList ids,
-                                                         bool single, QString name)
-{
-    self->m_deleteDialogOpen = true;
-    const DesktopListPageDefinition::Delete &spec = self->m_definition.remove;
-    const DesktopListQuestion question = DesktopListQuestion::ofDelete(
-        spec.dialogName, single ? spec.singleTitle : spec.batchTitle,
-        single ? spec.singleText(name) : spec.batchText(int(ids.size())), QStringLiteral("当前无删除权限"),
-        [self] { return self && self->m_actions.mayDelete; },
-        [self, ids, single] { return runDelete(self, ids, single); }, true);
-    DesktopListPage *page = self.data();
-    QCoro::Task<void> asked = DesktopListCore::ask(
-        page, question, [page](DesktopModalRoute *route) { page->m_deleteRoute = route; });
-    co_await std::move(asked);
-    if (!self) {
-        co_return;
-    }
-    self->m_deleteDialogOpen = false;
-    self->m_deleteRoute = nullptr;
-    // A successful delete of the shown record clears the controller's detail.
-    if (single && self->m_core.detailRoute() && self->m_controller && !self->m_controller->detailId()) {
-        self->m_core.detailRoute()->close();
-    }
-}
-
-QCoro::Task<std::optional<QString>> DesktopListPage::runDelete(QPointer<DesktopListPage> self,
-                                                               QStringList ids, bool single)
-{
-    QPointer<DesktopListControllerBase> controller = self->m_controller;
-    return DesktopListCore::runRemoval(
-        self->m_deleteRoute,
-        [controller, ids, single] {
-            return single ? controller->remove(ids.front()) : controller->removeMany(ids);
-        },
-        [self] {
-            if (!self) {
-                return;
-            }
-            self->m_core.setHighlighted(std::nullopt);
-            if (self->m_controller) {
-                self->m_controller->clearSelection();
-            }
-            self->save();
-            self->m_context->setSelectedRow(std::nullopt);
-            self->rebuild();
-        },
-        false);
+    m_delete.ask(ids, false, QString());
 }

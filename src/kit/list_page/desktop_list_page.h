@@ -9,6 +9,7 @@
 #include "kit/list_page/desktop_list_detail_footer.h"
 #include "kit/list_page/desktop_list_page_columns.h"
 #include "kit/list_page/desktop_list_page_definition.h"
+#include "kit/list_page/desktop_list_page_delete.h"
 #include "kit/list_page/desktop_list_page_filters.h"
 #include "kit/list_page/desktop_list_page_ticks.h"
 #include "kit/list_page/desktop_list_page_toolbar.h"
@@ -188,7 +189,6 @@ private:
     QCoro::Task<void> firstLoad(QPointer<DesktopListControllerBase> controller) const;
     void startDetailLoad(const QString &id);
     void syncDetailDialog();
-    void confirmDelete(QStringList ids, bool single, QString name);
 
     static QCoro::Task<bool> restoreList(QPointer<DesktopListPage> self, bool heldAnything, Filters filters,
                                          int page, QString sortColumn, QString sortDirection);
@@ -196,11 +196,6 @@ private:
     static QCoro::Task<void> runDetail(QPointer<DesktopListPage> self, QString id);
     static QCoro::Task<void> runDetailLoad(QPointer<DesktopListPage> self, QString id, quint64 generation);
     static QCoro::Task<void> runExport(QPointer<DesktopListPage> self);
-    static QCoro::Task<void> runDeleteConfirmation(QPointer<DesktopListPage> self, QStringList ids,
-                                                   bool single, QString name);
-    // The delete the question runs: its failure's text, or none once done and the question closed.
-    static QCoro::Task<std::optional<QString>> runDelete(QPointer<DesktopListPage> self, QStringList ids,
-                                                         bool single);
 
     DesktopListPageDefinition m_definition;
     QPointer<DesktopListControllerBase> m_controller;
@@ -210,6 +205,7 @@ private:
     DesktopListActionSlots m_actionSlots;
     std::shared_ptr<const DesktopListPageColumns::Calls> m_columnCalls;
     DesktopListDetailFooter m_detailFooter;
+    DesktopListPageDelete m_delete;
     DesktopSaveLocationChooser m_chooser;
 
     // View state.
@@ -217,7 +213,6 @@ private:
     // The applied range when the page was built, for a reset that goes back to it.
     std::optional<QString> m_openingBegin;
     std::optional<QString> m_openingEnd;
-    bool m_deleteDialogOpen = false;
 
     // Widgets.
     DesktopListWorkspace *m_workspace = nullptr;
@@ -231,7 +226,6 @@ private:
     DesktopTableColumnState *m_columns = nullptr;
     DesktopTablePagination *m_pagination = nullptr;
     DesktopListTableBody *m_body = nullptr;
-    QPointer<DesktopModalRoute> m_deleteRoute;
     std::optional<QString> m_detailContentId;
     QString m_detailContentKey;
     QString m_columnsSignature;
