@@ -9,10 +9,10 @@
 #include "kit/base_data/desktop_base_data_action_bar.h"
 #include "kit/base_data/desktop_base_data_body.h"
 #include "kit/base_data/desktop_base_data_columns.h"
-#include "kit/base_data/desktop_base_data_delete_question.h"
 #include "kit/base_data/desktop_base_data_filters.h"
 #include "kit/base_data/desktop_base_data_form_dialog.h"
 #include "kit/base_data/desktop_base_data_form_flow.h"
+#include "kit/base_data/desktop_base_data_removal.h"
 #include "kit/detail/desktop_detail_dialog.h"
 #include "kit/detail/desktop_detail_fields.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
@@ -119,6 +119,15 @@ DesktopBaseDataPage::DesktopBaseDataPage(DesktopBaseDataPageDefinition definitio
             [this] { return canCreate(); }, [this] { return canEdit(); },
             [this] { return !m_dialog.isNull(); }, [this](DesktopModalRoute *route) { m_dialog = route; },
             [this](const QString &id) { m_core.setHighlighted(id); }, [this] { rebuild(); }});
+    m_removal = std::make_unique<DesktopBaseDataRemoval>(
+        this, m_definition, m_controller, m_permissions,
+        DesktopBaseDataRemoval::Calls{[this] { return canDelete(); },
+                                      [this](DesktopModalRoute *route) {
+                                          m_dialog = route;
+                                          if (!route) {
+                                              rebuild();
+                                          }
+                                      }});
     connect(m_export, &ChangeNotifier::changed, this, &DesktopBaseDataPage::rebuildHeader);
 
     restoreView();
@@ -871,70 +880,7 @@ void DesktopBaseDataPage::deleteRows(QStringList ids, bool batch)
     if (listLayout() ? m_form->isEditOpening() : !m_controller->isReady()) {
         return;
     }
-    runDeleteQuestion(this, std::move(ids), batch);
-}
-
-QCoro::Task<void> DesktopBaseDataPage::runDeleteQuestion(QPointer<DesktopBaseDataPage> self, QStringList ids,
-                                                         bool batch)
-{
-    const DesktopBaseDataPageTexts &texts = self->m_definition.texts;
-    DesktopBaseDataPage *page = self.data();
-    const auto one = [&texts, &definition = self->m_definition, &ids] {
-        return texts.deleteOne(definition.nameOf ? definition.nameOf(ids.front()) : QString());
-    };
-    const auto mayDelete = [self] { return self && self->canDelete(); };
-    const auto remove = [self, ids] { return removeRows(self, ids); };
-    // Named before the co_await: GCC 12 destroys a capturing lambda written inside the expression twice.
-    DesktopModalStack::Builder ask;
-    if (self->listLayout()) {
-        const DesktopListQuestion asked = DesktopListQuestion::ofDelete(
-            page->partName("-delete-dialog"),
-            batch && !texts.deleteManyTitle.isEmpty() ? texts.deleteManyTitle : texts.deleteTitle,
-            batch ? texts.deleteMany(int(ids.size())) : one(), texts.noDeleteRight, mayDelete, remove, false);
-        ask = [page, asked](DesktopModalRoute *route) -> QWidget * {
-            page->m_dialog = route;
-            return asked.build(route);
-        };
-    } else {
-        const DesktopBaseDataDeleteQuestion asked{texts.deleteTitle,
-                                                  self->m_definition.name,
-                                                  ids.size() == 1 ? one() : texts.deleteMany(int(ids.size())),
-                                                  mayDelete,
-                                                  self->m_permissions,
-                                                  remove};
-        ask = [page, asked](DesktopModalRoute *route) -> QWidget * {
-            page->m_dialog = route;
-            return asked.build(route);
-        };
-    }
-    QCoro::Task<std::optional<bool>> asked = showDesktopModalDialog<bool>(page, ask);
-    co_await std::move(asked);
-    if (!self) {
-        co_return;
-    }
-    self->m_dialog = nullptr;
-    self->rebuild();
-}
-
-QCoro::Task<std::optional<QString>> DesktopBaseDataPage::removeRows(QPointer<DesktopBaseDataPage> self,
-                                                                    QStringList ids)
-{
-    QPointer<DesktopBaseDataControllerBase> controller = self->m_controller;
-    const QString noRight = self->m_definition.texts.noDeleteRight;
-    return DesktopListCore::runRemoval(
-        self->m_dialog,
-        [controller, ids, noRight] {
-            if (!controller) {
-                throw StateError(noRight);
-            }
-            return controller->removeMany(ids);
-        },
-        [self] {
-            if (self && !self->m_definition.texts.deleted.isEmpty()) {
-                DesktopToast::showSuccess(self, self->m_definition.texts.deleted);
-            }
-        },
-        true);
+    m_removal->ask(std::move(ids), batch);
 }
 
 // ---- export ----

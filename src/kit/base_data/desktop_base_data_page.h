@@ -7,6 +7,7 @@
 #include "kit/base_data/desktop_base_data_filters.h"
 #include "kit/base_data/desktop_base_data_form_flow.h"
 #include "kit/base_data/desktop_base_data_page_definition.h"
+#include "kit/base_data/desktop_base_data_removal.h"
 #include "kit/list/desktop_list_core.h"
 #include "kit/list/desktop_list_filter_bar.h"
 #include "kit/table/desktop_table_column.h"
@@ -145,11 +146,6 @@ private:
     static QCoro::Task<bool> restoreList(QPointer<DesktopBaseDataPage> self, int page, int pageSize,
                                          Filters filters, QString sortColumn, QString sortDirection);
     static QCoro::Task<void> runDetail(QPointer<DesktopBaseDataPage> self, QString id);
-    static QCoro::Task<void> runDeleteQuestion(QPointer<DesktopBaseDataPage> self, QStringList ids,
-                                               bool batch);
-    // Removes the rows; when they are gone closes the question and tells so, else gives the reason.
-    static QCoro::Task<std::optional<QString>> removeRows(QPointer<DesktopBaseDataPage> self,
-                                                          QStringList ids);
     static QCoro::Task<void> runExport(QPointer<DesktopBaseDataPage> self, bool retrySave);
     void syncDetailDialog();
 
@@ -165,6 +161,7 @@ private:
     DesktopBaseDataExport *m_export = nullptr;
     OwnedNotifier *m_permissions = nullptr;
     std::unique_ptr<DesktopBaseDataFormFlow> m_form;
+    std::unique_ptr<DesktopBaseDataRemoval> m_removal;
 
     // View state.
     std::optional<QString> m_detailId;
