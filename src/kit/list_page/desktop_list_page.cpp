@@ -132,6 +132,12 @@ DesktopListPage::DesktopListPage(DesktopListPageDefinition definition, DesktopLi
                         m_core.detailRoute()->close();
                     }
                 }})
+    , m_detail(this, m_definition.detail, controller, m_core, context,
+               {[this] { return m_definition.detail.content(*this); },
+                [this](DesktopDetailDialog *dialog) {
+                    m_detailFooter.sync(dialog, bool(m_actions.edit), m_actions.mayDelete);
+                },
+                [this] { save(); }})
     , m_chooser(systemSaveLocationChooser())
 {
     setObjectName(partName("-page"));
@@ -302,11 +308,6 @@ bool DesktopListPage::busy() const
 bool DesktopListPage::definitionHolds() const
 {
     return m_definition.locked && m_definition.locked();
-}
-
-bool DesktopListPage::detailHeld() const
-{
-    return m_definition.detail.holdsWhileChanging && m_controller && m_controller->isDeleting();
 }
 
 bool DesktopListPage::selectionEnabled() const
@@ -523,7 +524,7 @@ void DesktopListPage::rebuild()
 
     rebuildFilters();
     rebuildToolbar();
-    syncDetailDialog();
+    m_detail.sync();
 }
 
 void DesktopListPage::syncColumnsEmpty()
@@ -854,7 +855,7 @@ void DesktopListPage::runRowLink(const QString &id, const QString &key)
 
 void DesktopListPage::openDetail(const QString &id)
 {
-    if (!m_definition.opensDetail || m_core.isDetailOpen() || id.isEmpty() || detailHeld()) {
+    if (!m_definition.opensDetail || m_core.isDetailOpen() || id.isEmpty() || m_detail.held()) {
         return;
     }
     if (m_definition.detail.open) {
@@ -863,84 +864,7 @@ void DesktopListPage::openDetail(const QString &id)
         open(id);
         return;
     }
-    runDetail(this, id);
-}
-
-QCoro::Task<void> DesktopListPage::runDetail(QPointer<DesktopListPage> self, QString id)
-{
-    const DesktopWorkspaceContextSnapshot &snapshot = self->m_context->snapshot();
-    self->m_core.openDetailAt(snapshot.selectedRowId() == id ? snapshot.detailScrollOffset() : 0);
-    self->startDetailLoad(id);
-    self->save();
-
-    const DesktopListPageDefinition::Detail &spec = self->m_definition.detail;
-    QCoro::Task<void> shown =
-        self->m_core.showDetail({spec.title, spec.objectName, spec.width, spec.height, QStringLiteral("关闭"),
-                                 [self] { return self && self->detailHeld(); },
-                                 [self] {
-                                     if (self && self->m_core.highlighted()) {
-                                         self->startDetailLoad(*self->m_core.highlighted());
-                                     }
-                                 },
-                                 [self](DesktopDetailDialog *, DesktopModalRoute *) {
-                                     self->m_detailContentId.reset();
-                                     self->syncDetailDialog();
-                                 }});
-    co_await std::move(shown);
-    if (!self) {
-        co_return;
-    }
-    self->m_detailContentId.reset();
-    if (self->m_definition.detail.closed) {
-        self->m_definition.detail.closed();
-    }
-}
-
-void DesktopListPage::startDetailLoad(const QString &id)
-{
-    const quint64 generation = m_core.nextDetailGeneration();
-    m_core.highlight(id);
-    runDetailLoad(this, id, generation);
-}
-
-QCoro::Task<void> DesktopListPage::runDetailLoad(QPointer<DesktopListPage> self, QString id,
-                                                 quint64 generation)
-{
-    QPointer<DesktopListControllerBase> controller = self->m_controller;
-    co_await ignoringFailure(controller->loadDetail(id));
-    if (!self || !controller) {
-        co_return;
-    }
-    const auto current = [self, generation] { return self && self->m_core.isCurrentDetail(generation); };
-    if (!current()) {
-        co_return;
-    }
-    if (!controller->detailError() && self->m_definition.detail.loaded) {
-        self->m_definition.detail.loaded(id);
-    }
-    self->m_core.scrollDetailBackAfterFrame(current);
-}
-
-void DesktopListPage::syncDetailDialog()
-{
-    DesktopDetailDialog *dialog = m_core.detailDialog();
-    if (!dialog || !m_controller) {
-        return;
-    }
-    const std::optional<QString> shown = m_controller->detailId();
-    if (!m_core.showDetailProgress(m_controller->isDetailLoading(), m_controller->detailError(),
-                                   shown.has_value())) {
-        return;
-    }
-    const QString contentKey = m_definition.detail.contentKey ? m_definition.detail.contentKey() : QString();
-    if (m_detailContentId != shown || m_detailContentKey != contentKey) {
-        dialog->setContent(m_definition.detail.content(*this));
-        m_detailContentId = shown;
-        m_detailContentKey = contentKey;
-    }
-    m_detailFooter.sync(dialog, bool(m_actions.edit), m_actions.mayDelete);
-    dialog->setMessage(std::nullopt);
-    dialog->setState(DesktopDetailDialogState::Content);
+    m_detail.open(id);
 }
 
 // ---- delete ----

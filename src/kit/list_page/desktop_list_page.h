@@ -10,6 +10,7 @@
 #include "kit/list_page/desktop_list_page_columns.h"
 #include "kit/list_page/desktop_list_page_definition.h"
 #include "kit/list_page/desktop_list_page_delete.h"
+#include "kit/list_page/desktop_list_page_detail.h"
 #include "kit/list_page/desktop_list_page_filters.h"
 #include "kit/list_page/desktop_list_page_ticks.h"
 #include "kit/list_page/desktop_list_page_toolbar.h"
@@ -166,8 +167,6 @@ private:
     bool busy() const;
     // The definition's own hold on the page's controls.
     bool definitionHolds() const;
-    // A change of the list runs while its detail holds (`holdsWhileChanging`).
-    bool detailHeld() const;
     void runRowLink(const QString &id, const QString &key);
     QString partName(const char *part) const;
 
@@ -187,14 +186,10 @@ private:
     void startExport();
     void toggleFilters();
     QCoro::Task<void> firstLoad(QPointer<DesktopListControllerBase> controller) const;
-    void startDetailLoad(const QString &id);
-    void syncDetailDialog();
 
     static QCoro::Task<bool> restoreList(QPointer<DesktopListPage> self, bool heldAnything, Filters filters,
                                          int page, QString sortColumn, QString sortDirection);
     void restoreViewState();
-    static QCoro::Task<void> runDetail(QPointer<DesktopListPage> self, QString id);
-    static QCoro::Task<void> runDetailLoad(QPointer<DesktopListPage> self, QString id, quint64 generation);
     static QCoro::Task<void> runExport(QPointer<DesktopListPage> self);
 
     DesktopListPageDefinition m_definition;
@@ -206,6 +201,7 @@ private:
     std::shared_ptr<const DesktopListPageColumns::Calls> m_columnCalls;
     DesktopListDetailFooter m_detailFooter;
     DesktopListPageDelete m_delete;
+    DesktopListPageDetail m_detail;
     DesktopSaveLocationChooser m_chooser;
 
     // View state.
@@ -226,7 +222,5 @@ private:
     DesktopTableColumnState *m_columns = nullptr;
     DesktopTablePagination *m_pagination = nullptr;
     DesktopListTableBody *m_body = nullptr;
-    std::optional<QString> m_detailContentId;
-    QString m_detailContentKey;
     QString m_columnsSignature;
 };
