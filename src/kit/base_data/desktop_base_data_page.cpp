@@ -119,6 +119,11 @@ DesktopBaseDataPage::DesktopBaseDataPage(DesktopBaseDataPageDefinition definitio
             [this] { return canCreate(); }, [this] { return canEdit(); },
             [this] { return !m_dialog.isNull(); }, [this](DesktopModalRoute *route) { m_dialog = route; },
             [this](const QString &id) { m_core.setHighlighted(id); }, [this] { rebuild(); }});
+    m_detail = std::make_unique<DesktopBaseDataDetailFlow>(
+        this, m_definition, m_controller, m_core, m_context, m_permissions,
+        DesktopBaseDataDetailFlow::Calls{[this] { return canRead(); },
+                                         [this](DesktopModalRoute *route) { m_dialog = route; },
+                                         [this] { rebuild(); }});
     m_removal = std::make_unique<DesktopBaseDataRemoval>(
         this, m_definition, m_controller, m_permissions,
         DesktopBaseDataRemoval::Calls{[this] { return canDelete(); },
@@ -300,7 +305,7 @@ void DesktopBaseDataPage::restoreView()
     }
     const QString detailId = filters.value(detailIdKey);
     if (!detailId.isEmpty()) {
-        m_detailId = detailId;
+        m_detail->setLastId(detailId);
     }
     m_selectedIds = DesktopListCore::storedSelection(filters.value(selectedIdsKey));
 }
@@ -459,7 +464,7 @@ void DesktopBaseDataPage::rebuild()
     rebuildHeader();
     rebuildFilters();
     rebuildTable();
-    syncDetailDialog();
+    m_detail->sync();
 }
 
 void DesktopBaseDataPage::rebuildHeader()
@@ -611,8 +616,8 @@ void DesktopBaseDataPage::save()
             filters.remove(visibleColumnsKey);
         }
     } else {
-        if (m_detailId) {
-            filters.insert(detailIdKey, *m_detailId);
+        if (m_detail->lastId()) {
+            filters.insert(detailIdKey, *m_detail->lastId());
         }
         filters.insert(selectedIdsKey, DesktopListCore::selectionText(m_selectedIds));
     }
@@ -763,99 +768,7 @@ void DesktopBaseDataPage::openDetail(const QString &id)
     if (listLayout() ? (m_core.isDetailOpen() || m_form->isEditOpening()) : m_controller->isMutating()) {
         return;
     }
-    runDetail(this, id);
-}
-
-QCoro::Task<void> DesktopBaseDataPage::runDetail(QPointer<DesktopBaseDataPage> self, QString id)
-{
-    DesktopListCore &core = self->m_core;
-    core.highlight(id, false);
-    core.nextDetailGeneration();
-    const DesktopWorkspaceContextSnapshot snapshot = self->m_context->snapshot();
-    if (self->listLayout()) {
-        // Back to where this record's detail was left, else from the top.
-        const double offset = snapshot.selectedRowId() == id ? snapshot.detailScrollOffset() : 0;
-        self->m_context->setSelectedRow(id);
-        core.openDetailAt(offset);
-    } else if (self->m_detailId == id) {
-        core.setDetailScrollTarget(snapshot.detailScrollOffset());
-    } else {
-        core.setDetailScrollTarget(0);
-        self->m_context->setDetailScrollOffset(0);
-    }
-    self->m_detailId = id;
-    core.stopRecordingDetailScroll();
-    ignoringFailure(self->m_controller->prepareForm(id));
-
-    const DesktopBaseDataPageDefinition &definition = self->m_definition;
-    QCoro::Task<void> shown =
-        core.showDetail({definition.texts.detailTitle,
-                         self->partName("-detail-dialog"),
-                         definition.detailWidth,
-                         std::nullopt,
-                         definition.texts.detailClose,
-                         {},
-                         [self, id] {
-                             if (self && self->canRead() && self->m_controller) {
-                                 self->m_core.stopRecordingDetailScroll();
-                                 ignoringFailure(self->m_controller->prepareForm(id));
-                             }
-                         },
-                         [self](DesktopDetailDialog *dialog, DesktopModalRoute *route) {
-                             connect(self->m_permissions, &ChangeNotifier::changed, dialog, [self] {
-                                 if (self) {
-                                     self->syncDetailDialog();
-                                 }
-                             });
-                             self->m_dialog = route;
-                             self->syncDetailDialog();
-                         }});
-    co_await std::move(shown);
-    if (!self) {
-        co_return;
-    }
-    self->m_dialog = nullptr;
-    // The list tool bar layout keeps the record selected for the table and the page state.
-    if (self->m_controller && !self->listLayout()) {
-        self->m_controller->closeForm();
-    }
-    self->rebuild();
-}
-
-void DesktopBaseDataPage::syncDetailDialog()
-{
-    DesktopDetailDialog *dialog = m_core.detailDialog();
-    if (!dialog || !m_controller) {
-        return;
-    }
-    if (!canRead()) {
-        dialog->setMessage(std::nullopt);
-        dialog->setState(DesktopDetailDialogState::Forbidden);
-        return;
-    }
-    if (!m_core.showDetailProgress(m_controller->isFormLoading(), m_controller->formError(),
-                                   m_controller->hasForm())) {
-        return;
-    }
-    dialog->setMessage(std::nullopt);
-    if (!m_core.recordsDetailScroll()) {
-        QWidget *fields = nullptr;
-        if (m_definition.detailContent) {
-            fields = m_definition.detailContent();
-        }
-        if (!fields) {
-            fields = new DesktopDetailFields(m_definition.detailFields ? m_definition.detailFields()
-                                                                       : QList<DesktopDetailField *>());
-        }
-        fields->setObjectName(partName("-detail-fields"));
-        dialog->setContent(fields);
-        dialog->setState(DesktopDetailDialogState::Content);
-        // Back to where this record was left, once the fields are laid out.
-        QPointer<DesktopDetailDialog> guarded(dialog);
-        m_core.scrollDetailBackAfterFrame([guarded] { return !guarded.isNull(); });
-        return;
-    }
-    dialog->setState(DesktopDetailDialogState::Content);
+    m_detail->open(id);
 }
 
 // ---- the form dialog ----

@@ -4,6 +4,7 @@
 #include "kit/base_data/desktop_base_data_action_bar.h"
 #include "kit/base_data/desktop_base_data_body.h"
 #include "kit/base_data/desktop_base_data_columns.h"
+#include "kit/base_data/desktop_base_data_detail_flow.h"
 #include "kit/base_data/desktop_base_data_filters.h"
 #include "kit/base_data/desktop_base_data_form_flow.h"
 #include "kit/base_data/desktop_base_data_page_definition.h"
@@ -145,9 +146,7 @@ private:
 
     static QCoro::Task<bool> restoreList(QPointer<DesktopBaseDataPage> self, int page, int pageSize,
                                          Filters filters, QString sortColumn, QString sortDirection);
-    static QCoro::Task<void> runDetail(QPointer<DesktopBaseDataPage> self, QString id);
     static QCoro::Task<void> runExport(QPointer<DesktopBaseDataPage> self, bool retrySave);
-    void syncDetailDialog();
 
     DesktopBaseDataPageDefinition m_definition;
     QPointer<DesktopBaseDataControllerBase> m_controller;
@@ -161,10 +160,10 @@ private:
     DesktopBaseDataExport *m_export = nullptr;
     OwnedNotifier *m_permissions = nullptr;
     std::unique_ptr<DesktopBaseDataFormFlow> m_form;
+    std::unique_ptr<DesktopBaseDataDetailFlow> m_detail;
     std::unique_ptr<DesktopBaseDataRemoval> m_removal;
 
     // View state.
-    std::optional<QString> m_detailId;
     QSet<QString> m_selectedIds;
     QPointer<DesktopModalRoute> m_dialog;
     bool m_reportedBusy = false;
