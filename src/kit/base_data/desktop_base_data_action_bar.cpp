@@ -201,3 +201,12 @@ void DesktopBaseDataActionBar::syncToolbar(const DesktopBaseDataControllerBase &
     toolbar->trailingGroup()->setVisible(m_definition.toolbarTools ||
                                          (exportTool && access.exportList && !running));
 }
+
+QList<QPair<QString, QWidget *>> DesktopBaseDataActionBar::focusAreas() const
+{
+    return {{QStringLiteral("refresh"), refreshButton},
+            {QStringLiteral("export"), exportButton},
+            {QStringLiteral("create"), createButton},
+            {QStringLiteral("edit"), editButton},
+            {QStringLiteral("delete"), deleteButton}};
+}

@@ -2,6 +2,10 @@
 
 #include "kit/base_data/desktop_base_data_page_definition.h"
 
+#include <QtCore/QList>
+#include <QtCore/QPair>
+#include <QtCore/QString>
+
 #include <functional>
 
 class DesktopBaseDataControllerBase;
@@ -51,6 +55,10 @@ public:
                     const DesktopBaseDataExport &run, qsizetype selected, bool canExport);
     void syncToolbar(const DesktopBaseDataControllerBase &controller, const DesktopBaseDataAccess &access,
                      const DesktopBaseDataExport &run, qsizetype selected);
+
+    // The header's buttons by the focus keys the page context keeps ("refresh", "export", "create",
+    // "edit", "delete").
+    QList<QPair<QString, QWidget *>> focusAreas() const;
 
     DesktopButton *createButton = nullptr;
     DesktopButton *editButton = nullptr;

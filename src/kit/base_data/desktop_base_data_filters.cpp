@@ -61,3 +61,8 @@ void DesktopBaseDataFilters::sync(bool listLayout, bool loading, bool mutating)
     searchButton->setActive(enabled);
     resetButton->setActive(enabled);
 }
+
+QList<QPair<QString, QWidget *>> DesktopBaseDataFilters::focusAreas() const
+{
+    return {{QStringLiteral("search"), searchButton}, {QStringLiteral("reset"), resetButton}};
+}

@@ -3,6 +3,10 @@
 #include "kit/base_data/desktop_base_data_page_definition.h"
 #include "kit/list/desktop_list_filter_bar.h"
 
+#include <QtCore/QList>
+#include <QtCore/QPair>
+#include <QtCore/QString>
+
 #include <functional>
 
 class DesktopButton;
@@ -30,6 +34,9 @@ public:
     // The list tool bar layout: the drafts shown, search while not `loading`. The header layout: the
     // drafts and every control enabled while not `mutating`.
     void sync(bool listLayout, bool loading, bool mutating);
+
+    // The search and reset buttons by the focus keys the page context keeps ("search", "reset").
+    QList<QPair<QString, QWidget *>> focusAreas() const;
 
     DesktopListFilterBar bar;
     QList<DesktopListSelectFilter *> selects;

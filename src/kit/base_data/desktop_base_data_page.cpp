@@ -65,15 +65,6 @@ const QString showFiltersKey = QStringLiteral("showFilters");
 const QString visibleColumnsKey = QStringLiteral("visibleColumns");
 const QString refreshFailedPrefix = QStringLiteral("列表刷新失败：");
 
-// The focus keys of the header and filter buttons.
-const QString refreshFocus = QStringLiteral("refresh");
-const QString exportFocus = QStringLiteral("export");
-const QString createFocus = QStringLiteral("create");
-const QString editFocus = QStringLiteral("edit");
-const QString deleteFocus = QStringLiteral("delete");
-const QString searchFocus = QStringLiteral("search");
-const QString resetFocus = QStringLiteral("reset");
-
 } // namespace
 
 DesktopBaseDataPage::DesktopBaseDataPage(DesktopBaseDataPageDefinition definition,
@@ -643,12 +634,7 @@ QWidget *DesktopBaseDataPage::focusTarget(const QString &key) const
     if (QWidget *filter = m_filters->bar.focusTarget(key)) {
         return filter;
     }
-    const QList<QPair<QString, QWidget *>> buttons{
-        {refreshFocus, m_bar.refreshButton}, {exportFocus, m_bar.exportButton},
-        {createFocus, m_bar.createButton},   {editFocus, m_bar.editButton},
-        {deleteFocus, m_bar.deleteButton},   {searchFocus, m_filters->searchButton},
-        {resetFocus, m_filters->resetButton}};
-    for (const auto &[name, widget] : buttons) {
+    for (const auto &[name, widget] : m_bar.focusAreas() + m_filters->focusAreas()) {
         if (name == key) {
             return widget;
         }
@@ -668,9 +654,7 @@ std::optional<QString> DesktopBaseDataPage::focusKeyOf(QWidget *now) const
     if (listLayout()) {
         return std::nullopt;
     }
-    for (const QString &key :
-         {refreshFocus, exportFocus, createFocus, editFocus, deleteFocus, searchFocus, resetFocus}) {
-        QWidget *area = focusTarget(key);
+    for (const auto &[key, area] : m_bar.focusAreas() + m_filters->focusAreas()) {
         if (area && (area == now || area->isAncestorOf(now))) {
             return key;
         }
