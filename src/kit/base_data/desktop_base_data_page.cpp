@@ -369,10 +369,8 @@ void DesktopBaseDataPage::buildListBody()
     DesktopTableColumnState::Options options;
     // Any finite width above 0 comes back; the table raises it to the column's floor.
     options.minimumStoredWidth = 0;
-    m_columnsSignature = columnsSignature();
-    m_columnState =
-        new DesktopTableColumnState(columnDefinitions(), optional, shown, m_context, options, this);
-    m_columnState->bind(m_table, m_bar.columnSettings);
+    m_columnState = m_core.buildColumnState(columnDefinitions(), optional, shown, options, true,
+                                            m_bar.columnSettings, columnsSignature());
 }
 
 // ---- restoring ----
@@ -542,15 +540,7 @@ void DesktopBaseDataPage::rebuildTable()
         }
     }
 
-    const QString signature = columnsSignature();
-    if (signature != m_columnsSignature) {
-        m_columnsSignature = signature;
-        if (list) {
-            m_columnState->setColumns(columnDefinitions());
-        } else {
-            m_table->setColumns(columnDefinitions());
-        }
-    }
+    m_core.updateColumns(columnsSignature(), [this] { return columnDefinitions(); });
     if (list) {
         // 操作 stays at the right edge only beside a data column.
         m_table->setFixedTrailingColumn(!m_definition.toolbarTools ||

@@ -168,7 +168,6 @@ private:
     QPointer<DesktopModalRoute> m_dialog;
     bool m_reportedBusy = false;
     std::optional<QString> m_focusToRestore;
-    QString m_columnsSignature;
     bool m_sawLoading = false;
 
     // Widgets.

@@ -56,6 +56,33 @@ QString DesktopListCore::partName(const char *part) const
     return m_name + QLatin1String(part);
 }
 
+DesktopTableColumnState *
+DesktopListCore::buildColumnState(const QList<DesktopTableColumn> &columns,
+                                  const QList<DesktopTableColumnState::Column> &optional,
+                                  const QStringList &shown, const DesktopTableColumnState::Options &options,
+                                  bool kept, DesktopColumnSettings *settings, QString signature)
+{
+    m_columnState = new DesktopTableColumnState(columns, optional, shown, kept ? m_context.data() : nullptr,
+                                                options, m_page);
+    m_columnState->bind(m_table, settings);
+    m_columnSignature = std::move(signature);
+    return m_columnState;
+}
+
+void DesktopListCore::updateColumns(const QString &signature,
+                                    const std::function<QList<DesktopTableColumn>()> &make)
+{
+    if (signature == m_columnSignature) {
+        return;
+    }
+    m_columnSignature = signature;
+    if (m_columnState) {
+        m_columnState->setColumns(make());
+    } else {
+        m_table->setColumns(make());
+    }
+}
+
 void DesktopListCore::highlight(const std::optional<QString> &id, bool keep)
 {
     m_highlighted = id;

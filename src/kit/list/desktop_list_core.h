@@ -3,6 +3,7 @@
 #include "core/workspace/desktop_workspace_context_snapshot.h"
 #include "kit/detail/desktop_detail_dialog.h"
 #include "kit/list/desktop_list_question.h"
+#include "kit/table/desktop_table_column_state.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QPointer>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <optional>
 
+class DesktopColumnSettings;
 class DesktopDataTable;
 class DesktopModalRoute;
 class DesktopTablePagination;
@@ -41,6 +43,20 @@ public:
     QString partName(const char *part) const;
     DesktopDataTable *table() const { return m_table; }
     DesktopTablePagination *pagination() const { return m_pagination; }
+
+    // ---- the columns ----
+    // Makes the table's column state (see DesktopTableColumnState), its choice and widths kept in the
+    // page context when `kept`, bound to the table and to `settings` (none: no menu); `signature`
+    // names what the columns were made from.
+    DesktopTableColumnState *buildColumnState(const QList<DesktopTableColumn> &columns,
+                                              const QList<DesktopTableColumnState::Column> &optional,
+                                              const QStringList &shown,
+                                              const DesktopTableColumnState::Options &options, bool kept,
+                                              DesktopColumnSettings *settings, QString signature);
+    DesktopTableColumnState *columnState() const { return m_columnState; }
+    // Makes the columns again (into the column state, else straight into the table) only when what
+    // they are made from (`signature`) changed: setting them again resets the table's layout.
+    void updateColumns(const QString &signature, const std::function<QList<DesktopTableColumn>()> &make);
 
     // ---- the highlighted row ----
     const std::optional<QString> &highlighted() const { return m_highlighted; }
@@ -154,6 +170,8 @@ private:
     QString m_name;
     DesktopDataTable *m_table = nullptr;
     DesktopTablePagination *m_pagination = nullptr;
+    DesktopTableColumnState *m_columnState = nullptr;
+    QString m_columnSignature;
 
     std::optional<QString> m_highlighted;
     bool m_recordTableScroll = false;

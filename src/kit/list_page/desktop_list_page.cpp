@@ -390,10 +390,8 @@ void DesktopListPage::restoreView()
     storage.widthKeyPrefix = m_definition.columnWidthPrefix;
     storage.noneValue = m_definition.noColumnsValue;
     m_columns =
-        new DesktopTableColumnState(columnDefinitions(), optional, keys,
-                                    m_definition.contextFilters ? nullptr : m_context.data(), storage, this);
-    m_columns->bind(m_table, m_bar->columnSettings);
-    m_columnsSignature = m_controller->sortColumn() + QLatin1Char(' ') + m_controller->sortDirection();
+        m_core.buildColumnState(columnDefinitions(), optional, keys, storage, !m_definition.contextFilters,
+                                m_bar->columnSettings, columnsSignature());
     connect(m_columns, &DesktopTableColumnState::visibleColumnsChanged, this, &DesktopListPage::save);
     connect(m_columns, &DesktopTableColumnState::visibleColumnsChanged, this,
             &DesktopListPage::syncColumnsEmpty);
@@ -539,12 +537,13 @@ void DesktopListPage::rebuildColumns()
     if (!m_columns || !m_controller) {
         return;
     }
-    // Only the sort state changes the columns; setting them again resets the table's layout.
-    const QString signature = m_controller->sortColumn() + QLatin1Char(' ') + m_controller->sortDirection();
-    if (signature != m_columnsSignature) {
-        m_columnsSignature = signature;
-        m_columns->setColumns(columnDefinitions());
-    }
+    m_core.updateColumns(columnsSignature(), [this] { return columnDefinitions(); });
+}
+
+QString DesktopListPage::columnsSignature() const
+{
+    // Only the sort state changes the columns.
+    return m_controller->sortColumn() + QLatin1Char(' ') + m_controller->sortDirection();
 }
 
 QList<DesktopTableColumn> DesktopListPage::columnDefinitions() const

@@ -161,6 +161,7 @@ private:
     void rebuildColumns();
     void syncColumnsEmpty();
     QList<DesktopTableColumn> columnDefinitions() const;
+    QString columnsSignature() const;
     void rebuildToolbar();
     void rebuildFilters();
     bool selectionEnabled() const;
@@ -222,5 +223,4 @@ private:
     DesktopTableColumnState *m_columns = nullptr;
     DesktopTablePagination *m_pagination = nullptr;
     DesktopListTableBody *m_body = nullptr;
-    QString m_columnsSignature;
 };

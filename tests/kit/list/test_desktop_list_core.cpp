@@ -4,6 +4,7 @@
 #include "kit/forms/desktop_button.h"
 #include "kit/list/desktop_list_core.h"
 #include "kit/table/desktop_data_table.h"
+#include "kit/table/desktop_table_column_state.h"
 #include "kit/table/desktop_table_pagination.h"
 #include "kit/table/desktop_table_selection.h"
 
@@ -69,6 +70,7 @@ class TestDesktopListCore final : public QObject
 private slots:
     void tableAndPaginationAreNamedAfterThePage();
     void highlightIsKeptInThePageContextWhenAsked();
+    void columnsAreMadeAgainOnlyWhenTheirSignatureChanges();
     void restoreStartsKeepingTheTableScroll();
     void restoreLoadsAfterTheFrameThenBringsTheViewBack();
     void keepQueryStoresTheQueryWithTheChangesGiven();
@@ -86,6 +88,42 @@ void TestDesktopListCore::tableAndPaginationAreNamedAfterThePage()
     QCOMPARE(fixture.core.table()->objectName(), QStringLiteral("tool-table"));
     QCOMPARE(fixture.core.pagination()->objectName(), QStringLiteral("tool-pagination"));
     QCOMPARE(fixture.core.partName("-export"), QStringLiteral("tool-export"));
+}
+
+void TestDesktopListCore::columnsAreMadeAgainOnlyWhenTheirSignatureChanges()
+{
+    const auto columns = [](const QString &title) {
+        return QList<DesktopTableColumn>{{QStringLiteral("code"), QStringLiteral("编号")},
+                                         {QStringLiteral("name"), title}};
+    };
+    int made = 0;
+    const auto make = [&made, &columns](const QString &title) {
+        return [&made, &columns, title] {
+            ++made;
+            return columns(title);
+        };
+    };
+
+    // Without a column state the table takes them.
+    Fixture plain;
+    plain.core.updateColumns(QStringLiteral("code asc"), make(QStringLiteral("名称")));
+    QCOMPARE(made, 1);
+    QCOMPARE(plain.core.table()->columns().size(), 2);
+    plain.core.updateColumns(QStringLiteral("code asc"), make(QStringLiteral("名称")));
+    QCOMPARE(made, 1);
+
+    // With one, the state takes them, its choice kept in the page context.
+    Fixture fixture;
+    DesktopTableColumnState *state = fixture.core.buildColumnState(
+        columns(QStringLiteral("名称")), {{QStringLiteral("name"), QStringLiteral("名称")}},
+        {QStringLiteral("name")}, {}, true, nullptr, QStringLiteral("code asc"));
+    QCOMPARE(fixture.core.columnState(), state);
+    QCOMPARE(state->visibleKeys(), QStringList{QStringLiteral("name")});
+    fixture.core.updateColumns(QStringLiteral("code asc"), make(QStringLiteral("品名")));
+    QCOMPARE(made, 1);
+    fixture.core.updateColumns(QStringLiteral("code desc"), make(QStringLiteral("品名")));
+    QCOMPARE(made, 2);
+    QCOMPARE(state->allColumns().at(1).title, QStringLiteral("品名"));
 }
 
 void TestDesktopListCore::highlightIsKeptInThePageContextWhenAsked()
