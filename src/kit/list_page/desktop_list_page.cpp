@@ -656,40 +656,15 @@ void DesktopListPage::search()
 {
     m_filters->clearFocus();
     clearHighlight();
-    DesktopListControllerBase::StoredFilters values;
-    m_filters->bar.draftInto(values);
-    if (m_definition.filters.searchIncludesRange && m_filters->range) {
-        ignoringFailure(
-            m_controller->applySearch(values, m_filters->range->begin(), m_filters->range->end()));
-    } else {
-        ignoringFailure(m_controller->applyFilters(values));
-    }
+    m_filters->search(*m_controller);
     save();
 }
 
 void DesktopListPage::reset()
 {
     m_filters->clearFocus();
-    const DesktopListFilterSpec &spec = m_definition.filters;
-    m_filters->bar.clear();
     m_core.highlight(std::nullopt);
-    // The reset query is in place before its load is awaited.
-    const std::optional<int> keptPageSize =
-        spec.resetKeepsPageSize ? std::optional<int>(m_controller->pageSize()) : std::nullopt;
-    if (spec.timeScope && spec.timeScope->startsAtCurrentYear) {
-        // The initial query over the current year.
-        const DesktopTimeScope year = DesktopTimeScope::current(DesktopTimeScope::modeYear);
-        ignoringFailure(m_controller->resetQueryToRange(year.beginTime(), year.endTime(), keptPageSize));
-    } else if (spec.resetToOpeningRange) {
-        ignoringFailure(m_controller->resetQueryToRange(m_openingBegin, m_openingEnd, keptPageSize));
-    } else {
-        ignoringFailure(m_controller->resetQuery());
-    }
-    if (m_filters->timeScope && spec.timeScope->startsAtCurrentYear) {
-        m_filters->timeScope->setScope(DesktopTimeScope::current(DesktopTimeScope::modeYear));
-    } else if (m_filters->range) {
-        m_filters->range->showApplied(m_controller->rangeBegin(), m_controller->rangeEnd());
-    }
+    m_filters->reset(*m_controller, m_openingBegin, m_openingEnd);
     save();
 }
 

@@ -1,5 +1,8 @@
 #include "kit/list_page/desktop_list_page_filters.h"
 
+#include "core/async/ignoring_failure.h"
+#include "core/list/desktop_list_controller_base.h"
+
 #include "kit/feedback/desktop_error_notice.h"
 #include "kit/filters/desktop_filter_toolbar.h"
 #include "kit/filters/desktop_select_filter.h"
@@ -256,4 +259,39 @@ QMap<QString, QString> DesktopListPageFilters::drafts() const
         values.insert(DesktopListRangeFilter::endKey, range->end().value_or(QString()));
     }
     return values;
+}
+
+void DesktopListPageFilters::search(DesktopListControllerBase &controller) const
+{
+    DesktopListControllerBase::StoredFilters values;
+    bar.draftInto(values);
+    if (m_definition.filters.searchIncludesRange && range) {
+        ignoringFailure(controller.applySearch(values, range->begin(), range->end()));
+    } else {
+        ignoringFailure(controller.applyFilters(values));
+    }
+}
+
+void DesktopListPageFilters::reset(DesktopListControllerBase &controller,
+                                   const std::optional<QString> &openingBegin,
+                                   const std::optional<QString> &openingEnd)
+{
+    const DesktopListFilterSpec &spec = m_definition.filters;
+    bar.clear();
+    const std::optional<int> keptPageSize =
+        spec.resetKeepsPageSize ? std::optional<int>(controller.pageSize()) : std::nullopt;
+    if (spec.timeScope && spec.timeScope->startsAtCurrentYear) {
+        // The initial query over the current year.
+        const DesktopTimeScope year = DesktopTimeScope::current(DesktopTimeScope::modeYear);
+        ignoringFailure(controller.resetQueryToRange(year.beginTime(), year.endTime(), keptPageSize));
+    } else if (spec.resetToOpeningRange) {
+        ignoringFailure(controller.resetQueryToRange(openingBegin, openingEnd, keptPageSize));
+    } else {
+        ignoringFailure(controller.resetQuery());
+    }
+    if (timeScope && spec.timeScope->startsAtCurrentYear) {
+        timeScope->setScope(DesktopTimeScope::current(DesktopTimeScope::modeYear));
+    } else if (range) {
+        range->showApplied(controller.rangeBegin(), controller.rangeEnd());
+    }
 }

@@ -7,6 +7,7 @@
 #include <functional>
 
 class DesktopDateRangeFilter;
+class DesktopListControllerBase;
 class DesktopFilterActions;
 class DesktopNumberRangeFilter;
 class DesktopTimeScopeFilter;
@@ -56,6 +57,13 @@ public:
     QWidget *textInput(const QString &key) const;
     // Takes the keyboard focus from the panel when one of its fields holds it.
     void clearFocus() const;
+    // Applies the drafts to `controller`, with the range's ends for a list whose search includes them.
+    void search(DesktopListControllerBase &controller) const;
+    // Clears the drafts and applies the reset query to `controller` (in place before its load is
+    // awaited): over the current year for a list that starts there, over the range the page opened with
+    // (`openingBegin`, `openingEnd`) for one that goes back to it; the range then shows what applies.
+    void reset(DesktopListControllerBase &controller, const std::optional<QString> &openingBegin,
+               const std::optional<QString> &openingEnd);
 
     // The time scope shown (all without one) and the range box's days (none while it reads empty).
     const DesktopTimeScope &scope() const;
