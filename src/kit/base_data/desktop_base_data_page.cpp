@@ -800,11 +800,9 @@ QCoro::Task<void> DesktopBaseDataPage::runExport(QPointer<DesktopBaseDataPage> s
     const std::function<bool()> mayExport = [self] { return self && self->canExport(); };
     QCoro::Task<DesktopBaseDataExport::Outcome> exported =
         run->run(self->m_definition.exportBuild, mayExport, self->m_chooser, retrySave);
-    const DesktopBaseDataExport::Outcome outcome = co_await std::move(exported);
-    if (self && outcome == DesktopBaseDataExport::Outcome::saved) {
-        DesktopToast::showSuccess(self, self->m_definition.texts.noun + QStringLiteral("已导出"));
-    } else if (self && self->listLayout() && run && run->failureText()) {
-        // The list tool bar layout tells a failed export once, as a toast.
-        DesktopToast::showError(self, *run->failureText());
-    }
+    // The list tool bar layout tells a failed export once, as a toast.
+    return DesktopListCore::tellExport(
+        self.data(), std::move(exported), DesktopBaseDataExport::Outcome::saved,
+        self->m_definition.texts.noun,
+        [self, run] { return self && self->listLayout() && run ? run->failureText() : std::nullopt; });
 }

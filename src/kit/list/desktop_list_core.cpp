@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/workspace/desktop_workspace_context_controller.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
+#include "kit/feedback/desktop_toast.h"
 #include "kit/table/desktop_data_table.h"
 #include "kit/table/desktop_table_pagination.h"
 #include "kit/table/desktop_table_selection.h"
@@ -318,6 +319,16 @@ QCoro::Task<std::optional<QString>> DesktopListCore::runRemoval(QPointer<Desktop
         route->close();
     }
     co_return std::nullopt;
+}
+
+void DesktopListCore::toastExport(QWidget *page, bool saved, const QString &noun,
+                                  const std::optional<QString> &failure)
+{
+    if (saved) {
+        DesktopToast::showSuccess(page, noun + QStringLiteral("已导出"));
+    } else if (failure) {
+        DesktopToast::showError(page, *failure);
+    }
 }
 
 QSet<QString> DesktopListCore::storedSelection(const QString &stored)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/errors.h"
 #include "core/workspace/desktop_workspace_context_snapshot.h"
 #include "kit/detail/desktop_detail_dialog.h"
 #include "kit/list/desktop_list_question.h"
@@ -147,6 +148,28 @@ public:
                                                           std::function<QCoro::Task<void>()> remove,
                                                           std::function<void()> done, bool closesFirst);
 
+    // ---- the export ----
+    // Awaits an export and tells its end over `page` as a toast: "<noun>已导出" once its outcome is
+    // `saved`, else the text `failed` gives (none: nothing), and a failure it throws in its list text.
+    template <typename Outcome>
+    static QCoro::Task<void> tellExport(QPointer<QWidget> page, QCoro::Task<Outcome> exported, Outcome saved,
+                                        QString noun, std::function<std::optional<QString>()> failed = {})
+    {
+        bool done = false;
+        std::optional<QString> failure;
+        try {
+            done = co_await std::move(exported) == saved;
+            if (!done && failed) {
+                failure = failed();
+            }
+        } catch (...) {
+            failure = failureListText(std::current_exception());
+        }
+        if (page) {
+            toastExport(page, done, noun, failure);
+        }
+    }
+
     // ---- a selection kept over pages ----
     // The ids a stored selection holds: a JSON array whose texts are ids; anything else holds none.
     static QSet<QString> storedSelection(const QString &stored);
@@ -161,6 +184,8 @@ public:
                                             std::function<void(const QString &id)> toggle);
 
 private:
+    static void toastExport(QWidget *page, bool saved, const QString &noun,
+                            const std::optional<QString> &failure);
     static QCoro::Task<void> runRestore(QPointer<QWidget> page, DesktopListCore *core,
                                         std::function<QCoro::Task<bool>()> load, std::function<void()> view,
                                         std::function<bool()> readable);

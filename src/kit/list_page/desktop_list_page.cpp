@@ -748,22 +748,13 @@ QCoro::Task<void> DesktopListPage::runExport(QPointer<DesktopListPage> self)
 {
     QPointer<DesktopListExportRun> run = self->m_exportRun;
     const DesktopSaveLocationChooser chooser = self->m_chooser;
-    const QString exportName = self->m_definition.exportName;
     const auto runner = self->m_definition.runExport;
     const std::function<bool()> mayExport = [self] { return self && self->m_actions.mayExport; };
     const auto pageRunner = self->m_definition.runPageExport;
-    try {
-        QCoro::Task<DesktopListExportOutcome> exported =
-            pageRunner ? pageRunner(*self, run, mayExport, chooser) : runner(run, mayExport, chooser);
-        const DesktopListExportOutcome outcome = co_await std::move(exported);
-        if (self && outcome == DesktopListExportOutcome::saved) {
-            DesktopToast::showSuccess(self, exportName + QStringLiteral("已导出"));
-        }
-    } catch (...) {
-        if (self) {
-            DesktopToast::showError(self, failureListText(std::current_exception()));
-        }
-    }
+    QCoro::Task<DesktopListExportOutcome> exported =
+        pageRunner ? pageRunner(*self, run, mayExport, chooser) : runner(run, mayExport, chooser);
+    return DesktopListCore::tellExport(self.data(), std::move(exported), DesktopListExportOutcome::saved,
+                                       self->m_definition.exportName);
 }
 
 // ---- the detail dialog ----

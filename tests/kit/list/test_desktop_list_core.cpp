@@ -8,6 +8,7 @@
 #include "kit/table/desktop_table_pagination.h"
 #include "kit/table/desktop_table_selection.h"
 
+#include "support/shown_texts.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
 
@@ -60,6 +61,20 @@ QCoro::Task<bool> counted(int *loads, bool viewBack)
     co_return viewBack;
 }
 
+enum class Exported
+{
+    saved,
+    dismissed,
+};
+
+QCoro::Task<Exported> exportEnding(Exported outcome, bool throws)
+{
+    if (throws) {
+        throw StateError(QStringLiteral("导出失败"));
+    }
+    co_return outcome;
+}
+
 } // namespace
 
 // The list core: what every list page keeps of its view and how its detail dialog comes and goes.
@@ -80,6 +95,7 @@ private slots:
     void storedSelectionRoundTrips();
     void failureTextOfNamesTheFailure();
     void aRefusedRemovalKeepsTheQuestionAndRunsNothingAfter();
+    void anExportTellsItsEndAsAToast();
 };
 
 void TestDesktopListCore::tableAndPaginationAreNamedAfterThePage()
@@ -369,4 +385,26 @@ void TestDesktopListCore::aRefusedRemovalKeepsTheQuestionAndRunsNothingAfter()
 }
 
 APP_TEST_MAIN(TestDesktopListCore)
+void TestDesktopListCore::anExportTellsItsEndAsAToast()
+{
+    Fixture fixture;
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.page));
+    QCoro::Task<void> saved = DesktopListCore::tellExport(&fixture.page, exportEnding(Exported::saved, false),
+                                                          Exported::saved, QStringLiteral("工具"));
+    QVERIFY(waitUntil([&] { return toastEndingIn(&fixture.page, QStringLiteral("工具已导出")); }));
+    // A dismissed export tells only the text it was given.
+    QCoro::Task<void> quiet = DesktopListCore::tellExport(
+        &fixture.page, exportEnding(Exported::dismissed, false), Exported::saved, QStringLiteral("刀具"));
+    QCoro::Task<void> failed = DesktopListCore::tellExport(
+        &fixture.page, exportEnding(Exported::dismissed, false), Exported::saved, QStringLiteral("刀具"),
+        [] { return std::optional<QString>(QStringLiteral("写入失败")); });
+    QVERIFY(waitUntil([&] { return toastEndingIn(&fixture.page, QStringLiteral("写入失败")); }));
+    QVERIFY(!toastEndingIn(&fixture.page, QStringLiteral("刀具已导出")));
+    // A failure it throws is told in its list text.
+    QCoro::Task<void> thrown = DesktopListCore::tellExport(&fixture.page, exportEnding(Exported::saved, true),
+                                                           Exported::saved, QStringLiteral("量具"));
+    QVERIFY(waitUntil([&] { return toastHolding(&fixture.page, QStringLiteral("导出失败")); }));
+    QVERIFY(!toastEndingIn(&fixture.page, QStringLiteral("量具已导出")));
+}
+
 #include "test_desktop_list_core.moc"
