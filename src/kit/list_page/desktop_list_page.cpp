@@ -1,61 +1,29 @@
 #include "kit/list_page/desktop_list_page.h"
 
 #include "core/async/ignoring_failure.h"
-#include "core/errors.h"
 #include "core/export/desktop_list_export_run.h"
 #include "core/list/desktop_list_controller_base.h"
 #include "core/workspace/desktop_workspace_context_controller.h"
-#include "kit/detail/desktop_detail_dialog.h"
-#include "kit/dialogs/desktop_modal_dialog.h"
-#include "kit/export/desktop_export_progress.h"
-#include "kit/feedback/desktop_error_notice.h"
 #include "kit/feedback/desktop_loading_mask.h"
-#include "kit/feedback/desktop_toast.h"
-#include "kit/filters/desktop_filter_toolbar.h"
-#include "kit/filters/desktop_select_filter.h"
-#include "kit/filters/desktop_text_filter.h"
-#include "kit/forms/desktop_button.h"
-#include "kit/forms/desktop_plain_button.h"
-#include "kit/forms/desktop_text_input.h"
-#include "kit/layout/desktop_scroll_content.h"
 #include "kit/list/desktop_list_access_gate.h"
-#include "kit/list/desktop_list_date_range_filter.h"
-#include "kit/list/desktop_list_number_range_filter.h"
-#include "kit/list/desktop_list_paged_select_filter.h"
-#include "kit/list/desktop_list_question.h"
 #include "kit/list/desktop_list_select_filter.h"
 #include "kit/list/desktop_list_side_choice.h"
 #include "kit/list/desktop_list_table_body.h"
-#include "kit/list/desktop_list_text_filter.h"
 #include "kit/list/desktop_list_time_scope_filter.h"
-#include "kit/list/desktop_list_tool_button.h"
 #include "kit/list/desktop_list_toolbar.h"
 #include "kit/list/desktop_list_workspace.h"
 #include "kit/list/desktop_workspace_header.h"
 #include "kit/list_page/desktop_list_page_columns.h"
 #include "kit/list_page/desktop_list_page_frame.h"
 #include "kit/style/desktop_palette.h"
-#include "kit/style/desktop_theme_fonts.h"
-#include "kit/table/desktop_column_settings.h"
 #include "kit/table/desktop_data_table.h"
 #include "kit/table/desktop_table_column_state.h"
 #include "kit/table/desktop_table_delegate.h"
 #include "kit/table/desktop_table_pagination.h"
-#include "kit/time/desktop_date_range_filter.h"
-#include "kit/time/desktop_time_scope_filter.h"
 
 #include <QtCore/QTimer>
-#include <QtGui/QFontMetrics>
-#include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QLabel>
-#include <QtWidgets/QScrollArea>
-#include <QtWidgets/QScrollBar>
-#include <QtWidgets/QTableView>
 #include <QtWidgets/QVBoxLayout>
-
-#include <algorithm>
-#include <memory>
 
 namespace {
 
