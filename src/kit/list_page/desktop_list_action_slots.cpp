@@ -6,6 +6,9 @@
 #include "kit/forms/desktop_plain_button.h"
 #include "kit/list/desktop_list_core.h"
 #include "kit/list/desktop_list_question.h"
+#include "kit/style/desktop_palette.h"
+#include "kit/table/desktop_data_table.h"
+#include "kit/table/desktop_table_delegate.h"
 
 DesktopListActionSlots::DesktopListActionSlots(QWidget *page, const DesktopListPageDefinition &definition,
                                                std::function<bool()> busy, std::function<void()> changed)
@@ -89,6 +92,27 @@ DesktopListActionSlots::withRowActions(const QString &id, QList<DesktopTableCell
         actions.append({rowActions[i].icon, rowActions[i].label, enabled ? run : nullptr});
     }
     return actions;
+}
+
+QList<DesktopListRowLink> DesktopListActionSlots::rowLinks(const QString &id, const QString &detailKey) const
+{
+    const DesktopListPageDefinition &spec = m_definition;
+    const QString link = spec.actionsTextFor ? spec.actionsTextFor(id) : spec.actionsText;
+    if (!spec.actionsColumn || !spec.opensDetail || spec.rowChangeActions || link.isEmpty() ||
+        (spec.rowActions.isEmpty() && !spec.actionsTextFor)) {
+        return {};
+    }
+    return links(id, {detailKey, link, !m_busy(), DesktopPalette::accent});
+}
+
+QRect DesktopListActionSlots::rowLinkRect(const DesktopDataTable &table, const QString &id,
+                                          const QString &key, const QString &detailKey) const
+{
+    const QRect row = table.pinnedRowRect(id);
+    if (row.isEmpty()) {
+        return {};
+    }
+    return DesktopListRowLinks::rectOf(DesktopTableDelegate::contentRect(row), rowLinks(id, detailKey), key);
 }
 
 QList<DesktopListRowLink> DesktopListActionSlots::links(const QString &id, DesktopListRowLink first) const

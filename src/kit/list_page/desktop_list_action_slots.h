@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+class DesktopDataTable;
 class DesktopModalRoute;
 class QAbstractButton;
 class QWidget;
@@ -41,6 +42,13 @@ public:
                                                  QList<DesktopTableCellAction> actions) const;
     // `first` followed by the row actions the row of `id` shows, as text links.
     QList<DesktopListRowLink> links(const QString &id, DesktopListRowLink first) const;
+    // The text links of a row's actions cell, for a list whose actions are text links: the detail link
+    // (keyed `detailKey`), then the row actions the row shows; none otherwise.
+    QList<DesktopListRowLink> rowLinks(const QString &id, const QString &detailKey) const;
+    // Where the link of `key` stands on the row of `id` in `table`, in its coordinates; empty when not
+    // shown.
+    QRect rowLinkRect(const DesktopDataTable &table, const QString &id, const QString &key,
+                      const QString &detailKey) const;
     // Runs the row action of `key` on `id`, when the row may run it.
     void runLink(const QString &id, const QString &key);
 

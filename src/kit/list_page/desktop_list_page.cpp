@@ -15,10 +15,8 @@
 #include "kit/list/desktop_workspace_header.h"
 #include "kit/list_page/desktop_list_page_columns.h"
 #include "kit/list_page/desktop_list_page_frame.h"
-#include "kit/style/desktop_palette.h"
 #include "kit/table/desktop_data_table.h"
 #include "kit/table/desktop_table_column_state.h"
-#include "kit/table/desktop_table_delegate.h"
 #include "kit/table/desktop_table_pagination.h"
 
 #include <QtCore/QTimer>
@@ -752,26 +750,6 @@ std::optional<QString> DesktopListPage::currentRow() const
         return highlighted;
     }
     return std::nullopt;
-}
-
-QList<DesktopListRowLink> DesktopListPage::rowLinks(const QString &id) const
-{
-    const DesktopListPageDefinition &spec = m_definition;
-    const QString link = spec.actionsTextFor ? spec.actionsTextFor(id) : spec.actionsText;
-    if (!spec.actionsColumn || !spec.opensDetail || spec.rowChangeActions || link.isEmpty() ||
-        (spec.rowActions.isEmpty() && !spec.actionsTextFor)) {
-        return {};
-    }
-    return m_actionSlots.links(id, {detailLinkKey, link, !busy(), DesktopPalette::accent});
-}
-
-QRect DesktopListPage::rowLinkRect(const QString &id, const QString &key) const
-{
-    const QRect row = m_table->pinnedRowRect(id);
-    if (row.isEmpty()) {
-        return {};
-    }
-    return DesktopListRowLinks::rectOf(DesktopTableDelegate::contentRect(row), rowLinks(id), key);
 }
 
 void DesktopListPage::runRowLink(const QString &id, const QString &key)

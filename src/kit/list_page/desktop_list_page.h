@@ -99,9 +99,15 @@ public:
     static inline const QString detailLinkKey = QStringLiteral("detail");
     // The text links of a row's actions cell, for a list whose actions are text links (the detail
     // link, then the row actions the row shows, each keyed); none otherwise.
-    QList<DesktopListRowLink> rowLinks(const QString &id) const;
+    QList<DesktopListRowLink> rowLinks(const QString &id) const
+    {
+        return m_actionSlots.rowLinks(id, detailLinkKey);
+    }
     // Where the link of `key` stands on the row, in the table's coordinates; empty when not shown.
-    QRect rowLinkRect(const QString &id, const QString &key) const;
+    QRect rowLinkRect(const QString &id, const QString &key) const
+    {
+        return m_actionSlots.rowLinkRect(*m_table, id, key, detailLinkKey);
+    }
 
     // What a click on a row or its eye action does.
     void openDetail(const QString &id);
