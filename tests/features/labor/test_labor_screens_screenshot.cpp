@@ -39,6 +39,7 @@ private slots:
     void deleteQuestion();
     void ruleEditorLoaded();
     void ruleEditorRefreshPending();
+    void ruleEditorWithoutAccess();
     void avForm();
 };
 
@@ -107,6 +108,17 @@ void TestLaborScreensScreenshot::ruleEditorRefreshPending()
         return world.page->controller()->isRefreshPending() && !world.page->controller()->isPublishing();
     }));
     QVERIFY(saveLaborScreen(world.page, QStringLiteral("labor-rule-refresh-pending.png")));
+}
+
+void TestLaborScreensScreenshot::ruleEditorWithoutAccess()
+{
+    LaborRulePageWorld world;
+    QVERIFY(world.open());
+    world.mayRead->store(false);
+    world.page->refreshAccess();
+    QVERIFY(waitUntil([&] { return !world.page->controller()->rule(); }));
+    QCoreApplication::processEvents();
+    QVERIFY(saveLaborScreen(world.page, QStringLiteral("labor-rule-no-access.png")));
 }
 
 void TestLaborScreensScreenshot::avForm()
