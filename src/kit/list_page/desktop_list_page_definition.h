@@ -136,6 +136,19 @@ struct DesktopListFilterSpec
         int labelWidth = 68;
         QString focusKey = {};
     };
+    // Several values of one field (statuses, types) picked as tags; the search applies them, and the
+    // page context keeps them, as one text of the values joined by "," under `key` (the feature's
+    // query splits it). Choosing only changes its draft.
+    struct MultiSelect
+    {
+        QString key;
+        QString label;
+        QString objectName;
+        QList<Option> options;
+        int width = 260;
+        int labelWidth = 68;
+        QString focusKey = {};
+    };
     // Two free-text bounds (amounts, for example) kept as drafts under their own keys; Enter in
     // either searches.
     struct NumberRange
@@ -181,11 +194,12 @@ struct DesktopListFilterSpec
     QList<Text> texts;
     QList<Select> selects;
     QList<PagedSelect> pagedSelects;
+    QList<MultiSelect> multiSelects;
     std::optional<NumberRange> numberRange;
     QList<Note> notes;
-    // The text, select and paged select filters (and the number range, by its minimum key) by key in the
-    // order they stand; without it the texts, then the selects, then the number range. The time scope stands
-    // first unless the order names it ("timeScope"), and the range box last whatever the order.
+    // The text, select, paged select and multi-select filters (and the number range, by its minimum key) by
+    // key in the order they stand; without it the texts, then the selects, then the number range. The time
+    // scope stands first unless the order names it ("timeScope"), and the range box last whatever the order.
     QStringList order = {};
 };
 

@@ -10,6 +10,7 @@
 #include "kit/forms/desktop_button.h"
 #include "kit/forms/desktop_text_input.h"
 #include "kit/list/desktop_list_date_range_filter.h"
+#include "kit/list/desktop_list_multi_select_filter.h"
 #include "kit/list/desktop_list_number_range_filter.h"
 #include "kit/list/desktop_list_paged_select_filter.h"
 #include "kit/list/desktop_list_select_filter.h"
@@ -69,6 +70,13 @@ DesktopListPageFilters::DesktopListPageFilters(DesktopListPage &page,
                 DesktopListFilterKeys::of(spec.key, spec.focusKey), spec.label, spec.objectName,
                 spec.inputWidth, spec.labelWidth, spec.make}));
         pagedSelects.append(filter);
+    }
+    for (const DesktopListFilterSpec::MultiSelect &spec : filters.multiSelects) {
+        multiSelects.append(bar.add(std::make_unique<DesktopListMultiSelectFilter>(
+            DesktopListMultiSelectFilter::Spec{DesktopListFilterKeys::of(spec.key, spec.focusKey), spec.label,
+                                               spec.objectName, spec.objectName + QStringLiteral("-input"),
+                                               spec.options, spec.width, spec.labelWidth},
+            nullptr)));
     }
     if (const std::optional<DesktopListFilterSpec::NumberRange> &spec = filters.numberRange) {
         numberRange = bar.add(std::make_unique<DesktopListNumberRangeFilter>(
@@ -161,6 +169,9 @@ void DesktopListPageFilters::sync(bool loading, bool held, bool busy,
     }
     for (DesktopListPagedSelectFilter *filter : std::as_const(pagedSelects)) {
         filter->setEnabled(!loading && !held);
+    }
+    for (DesktopListMultiSelectFilter *filter : std::as_const(multiSelects)) {
+        filter->select()->setEnabled(!loading && !held);
     }
     m_filterActions->searchButton()->setActive(!loading && !held);
     m_filterActions->resetButton()->setActive(!loading && !held);

@@ -12,6 +12,7 @@ class DesktopFilterActions;
 class DesktopNumberRangeFilter;
 class DesktopTimeScopeFilter;
 class DesktopListDateRangeFilter;
+class DesktopListMultiSelectFilter;
 class DesktopListNumberRangeFilter;
 class DesktopListPage;
 class DesktopListPagedSelectFilter;
@@ -82,6 +83,7 @@ public:
     QList<DesktopListTextFilter *> texts;
     QList<DesktopListSelectFilter *> selects;
     QList<DesktopListPagedSelectFilter *> pagedSelects;
+    QList<DesktopListMultiSelectFilter *> multiSelects;
     DesktopListNumberRangeFilter *numberRange = nullptr;
     DesktopListTimeScopeFilter *timeScope = nullptr;
     DesktopListDateRangeFilter *dateRange = nullptr;
