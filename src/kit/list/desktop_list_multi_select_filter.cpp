@@ -18,10 +18,7 @@ QStringList DesktopListMultiSelectFilter::split(const QString &text)
 {
     QStringList values;
     for (const QString &part : text.split(separator, Qt::SkipEmptyParts)) {
-        const QString value = part.trimmed();
-        if (!value.isEmpty() && !values.contains(value)) {
-            values.append(value);
-        }
+        values.append(part.trimmed());
     }
     return values;
 }
@@ -59,7 +56,13 @@ QString DesktopListMultiSelectFilter::labelOf(const QString &value) const
 
 void DesktopListMultiSelectFilter::setDraft(const QStringList &values)
 {
-    m_draft = split(joined(values));
+    // A value is chosen once, and an empty one would join to a stray separator.
+    m_draft.clear();
+    for (const QString &value : values) {
+        if (!value.isEmpty() && !m_draft.contains(value)) {
+            m_draft.append(value);
+        }
+    }
     m_select->setSelected(m_draft);
 }
 

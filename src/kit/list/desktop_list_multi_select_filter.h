@@ -28,7 +28,8 @@ public:
         int labelWidth = 68;
     };
 
-    // The text the query and the page context hold for `values`, and back.
+    // The text the query and the page context hold for `values`, and back (as written: `setDraft`
+    // drops repeats and blanks).
     static QString joined(const QStringList &values);
     static QStringList split(const QString &text);
 
