@@ -47,7 +47,6 @@ DesktopBaseDataPage::DesktopBaseDataPage(DesktopBaseDataPageDefinition definitio
     , m_controller(controller)
     , m_context(context)
     , m_core(this, context, m_definition.name)
-    , m_access(std::move(access))
     , m_busy(std::move(busy))
     , m_chooser(systemSaveLocationChooser())
     , m_bar(m_definition, {[this] { refresh(); }, [this] { startExport(); }, [this] { cancelExport(); },
@@ -75,6 +74,9 @@ DesktopBaseDataPage::DesktopBaseDataPage(DesktopBaseDataPageDefinition definitio
         m_export->setFailureText(failureListText);
     }
     m_permissions = new OwnedNotifier(this);
+    m_accessFlow = std::make_unique<DesktopBaseDataAccessFlow>(
+        this, m_definition, m_controller, m_export, m_permissions, std::move(access),
+        DesktopBaseDataAccessFlow::Calls{[this] { return m_dialog.data(); }, [this] { rebuild(); }});
     m_form = std::make_unique<DesktopBaseDataFormFlow>(
         this, m_definition, m_controller, m_permissions,
         DesktopBaseDataFormFlow::Calls{
@@ -174,17 +176,7 @@ DesktopBaseDataPage::~DesktopBaseDataPage()
 
 void DesktopBaseDataPage::setAccess(DesktopBaseDataAccess access)
 {
-    const DesktopBaseDataAccess before = m_access;
-    m_access = std::move(access);
-    if (!before.sameFlags(m_access)) {
-        QPointer<DesktopBaseDataPage> self(this);
-        QTimer::singleShot(0, this, [self, before] {
-            if (self) {
-                self->accessChangedAfterFrame(before);
-            }
-        });
-    }
-    rebuild();
+    m_accessFlow->set(std::move(access));
 }
 
 void DesktopBaseDataPage::closeDialogAfterFrame()
@@ -198,29 +190,6 @@ void DesktopBaseDataPage::closeDialogAfterFrame()
             route->close();
         }
     });
-}
-
-void DesktopBaseDataPage::accessChangedAfterFrame(DesktopBaseDataAccess before)
-{
-    m_permissions->notify();
-    if (!canExport()) {
-        m_export->drop();
-    }
-    // A right withdrawn takes the open dialog with it (this runs after the frame already).
-    if (listLayout() && m_access.lostChangeSince(before) && m_dialog) {
-        m_dialog->close();
-    }
-    if (!canRead()) {
-        if (m_controller) {
-            m_controller->suspend();
-        }
-        if (m_dialog) {
-            m_dialog->close();
-        }
-    } else if (!before.read && m_controller) {
-        ignoringFailure(m_controller->load());
-    }
-    rebuild();
 }
 
 void DesktopBaseDataPage::setSaveLocationChooser(DesktopSaveLocationChooser chooser)
@@ -432,14 +401,14 @@ void DesktopBaseDataPage::rebuildHeader()
     if (listLayout()) {
         rebuildToolbar();
     } else if (m_controller && m_bar.refreshButton) {
-        m_bar.syncHeader(*m_controller, m_access, *m_export, m_selectedIds.size(), canExport());
+        m_bar.syncHeader(*m_controller, access(), *m_export, m_selectedIds.size(), canExport());
     }
 }
 
 void DesktopBaseDataPage::rebuildToolbar()
 {
     if (m_controller && m_bar.toolbar) {
-        m_bar.syncToolbar(*m_controller, m_access, *m_export, m_selectedIds.size());
+        m_bar.syncToolbar(*m_controller, access(), *m_export, m_selectedIds.size());
     }
 }
 
@@ -459,8 +428,8 @@ QString DesktopBaseDataPage::columnsSignature() const
     }
     return m_controller->sortColumn() + QLatin1Char(' ') + m_controller->sortDirection() + QLatin1Char(' ') +
            (m_controller->isDetailLoading() ? QLatin1Char('d') : QLatin1Char('-')) +
-           (m_access.edit ? QLatin1Char('e') : QLatin1Char('-')) +
-           (m_access.remove ? QLatin1Char('x') : QLatin1Char('-'));
+           (access().edit ? QLatin1Char('e') : QLatin1Char('-')) +
+           (access().remove ? QLatin1Char('x') : QLatin1Char('-'));
 }
 
 DesktopTableSelection DesktopBaseDataPage::pageSelection(bool open)
@@ -523,7 +492,7 @@ void DesktopBaseDataPage::rebuildTable()
                                    ? qint64(1)
                                    : qint64(controller->pageNum() - 1) * controller->pageSize() + 1);
     const bool checks = !list || m_definition.selection != DesktopBaseDataSelection::none;
-    const bool tickable = m_access.mayTick(m_definition.checkRights, false);
+    const bool tickable = access().mayTick(m_definition.checkRights, false);
     m_table->setSelection(checks ? pageSelection((list ? !loading : ready) && tickable)
                                  : DesktopTableSelection());
 
@@ -543,7 +512,7 @@ QList<DesktopTableColumn> DesktopBaseDataPage::columnDefinitions() const
                                    : m_controller && m_controller->isReady();
     return DesktopBaseDataColumns::of(m_definition, m_controller ? m_controller->sortColumn() : QString(),
                                       m_controller ? m_controller->sortDirection() : QString(), idle,
-                                      m_access.edit, m_access.remove, m_columnCalls);
+                                      access().edit, access().remove, m_columnCalls);
 }
 
 // ---- saving ----
@@ -680,7 +649,7 @@ void DesktopBaseDataPage::sortBy(const QString &column)
 
 void DesktopBaseDataPage::toggleRow(const QString &id)
 {
-    if (!m_controller || !m_access.mayTick(m_definition.checkRights, true) ||
+    if (!m_controller || !access().mayTick(m_definition.checkRights, true) ||
         (listLayout() ? m_controller->isLoading() : !m_controller->isReady())) {
         return;
     }

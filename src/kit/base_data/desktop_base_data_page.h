@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/files/desktop_file_choosers.h"
+#include "kit/base_data/desktop_base_data_access_flow.h"
 #include "kit/base_data/desktop_base_data_action_bar.h"
 #include "kit/base_data/desktop_base_data_body.h"
 #include "kit/base_data/desktop_base_data_columns.h"
@@ -60,15 +61,15 @@ public:
 
     // A new set of access flags and checks from the shell.
     void setAccess(DesktopBaseDataAccess access);
-    const DesktopBaseDataAccess &access() const { return m_access; }
+    const DesktopBaseDataAccess &access() const { return m_accessFlow->access(); }
     // Where the export's save dialog asks for a place; the system dialog unless replaced.
     void setSaveLocationChooser(DesktopSaveLocationChooser chooser);
 
-    bool canRead() const { return m_access.canRead(); }
-    bool canCreate() const { return m_access.canCreate(); }
-    bool canEdit() const { return m_access.canEdit(); }
-    bool canDelete() const { return m_access.canDelete(); }
-    bool canExport() const { return m_access.canExport(); }
+    bool canRead() const { return access().canRead(); }
+    bool canCreate() const { return access().canCreate(); }
+    bool canEdit() const { return access().canEdit(); }
+    bool canDelete() const { return access().canDelete(); }
+    bool canExport() const { return access().canExport(); }
 
     const QSet<QString> &selectedIds() const { return m_selectedIds; }
     const std::optional<QString> &highlightedRow() const { return m_core.highlighted(); }
@@ -140,7 +141,6 @@ private:
     void clearSelectionAndHighlight();
     std::optional<QString> focusKeyOf(QWidget *now) const;
     QWidget *focusTarget(const QString &key) const;
-    void accessChangedAfterFrame(DesktopBaseDataAccess before);
     void applyFromPage(std::function<QCoro::Task<void>()> apply);
     void sortBy(const QString &column);
 
@@ -152,7 +152,7 @@ private:
     QPointer<DesktopBaseDataControllerBase> m_controller;
     QPointer<DesktopWorkspaceContextController> m_context;
     DesktopListCore m_core;
-    DesktopBaseDataAccess m_access;
+    std::unique_ptr<DesktopBaseDataAccessFlow> m_accessFlow;
     BusyCallback m_busy;
     DesktopSaveLocationChooser m_chooser;
     DesktopBaseDataActionBar m_bar;

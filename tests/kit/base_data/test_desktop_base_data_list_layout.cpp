@@ -63,6 +63,7 @@ private slots:
     void discardQuestionGoesWithItsForm();
     void deleteQuestionsAndTheirRefusals();
     void failedExportIsAToastInTextForm();
+    void lostExportRightDropsTheFailedExport();
 };
 
 void TestDesktopBaseDataListLayout::toolbarHoldsActionsAndTools()
@@ -490,6 +491,27 @@ void TestDesktopBaseDataListLayout::failedExportIsAToastInTextForm()
     QVERIFY(waitUntil([&] { return world.toastShown(QStringLiteral("导出失败：Bad state: 导出坏了")); }));
     QVERIFY(!world.page->exportRun()->isRunning());
     QVERIFY(shown(world.part<DesktopListToolButton>(QStringLiteral("-export"))));
+}
+
+void TestDesktopBaseDataListLayout::lostExportRightDropsTheFailedExport()
+{
+    FakeBaseDataWorld world;
+    QVERIFY(world.open());
+    world.exportFailure = QStringLiteral("导出坏了");
+    world.page->startExport();
+    DesktopBaseDataExport *run = world.page->exportRun();
+    QVERIFY(waitUntil([&] { return !run->isRunning() && run->failureText(); }));
+
+    // A change that keeps the export right keeps the failure behind the retry.
+    world.grant(FakeBaseDataWorld::Rights{true, false, true, true});
+    QTest::qWait(50);
+    QVERIFY(run->failureText());
+
+    // Without it the failure goes, after the frame.
+    world.grant(FakeBaseDataWorld::Rights{true, false, true, false});
+    QVERIFY(run->failureText());
+    QVERIFY(waitUntil([&] { return !run->failureText(); }));
+    QVERIFY(!run->isRunning());
 }
 
 APP_TEST_MAIN(TestDesktopBaseDataListLayout)
