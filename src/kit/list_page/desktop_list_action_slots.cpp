@@ -98,8 +98,8 @@ QList<DesktopListRowLink> DesktopListActionSlots::rowLinks(const QString &id, co
 {
     const DesktopListPageDefinition &spec = m_definition;
     const QString link = spec.actionsTextFor ? spec.actionsTextFor(id) : spec.actionsText;
-    if (!spec.actionsColumn || !spec.opensDetail || spec.rowChangeActions || link.isEmpty() ||
-        (spec.rowActions.isEmpty() && !spec.actionsTextFor)) {
+    if (spec.actionsColumn != DesktopListPageDefinition::ActionsColumn::detail || !spec.opensDetail ||
+        link.isEmpty() || (spec.rowActions.isEmpty() && !spec.actionsTextFor)) {
         return {};
     }
     return links(id, {detailKey, link, !m_busy(), DesktopPalette::accent});

@@ -158,7 +158,7 @@ DesktopListPage::DesktopListPage(DesktopListPageDefinition definition, DesktopLi
     buildTable();
     restoreView();
 
-    if (m_definition.keepsFiltersShown &&
+    if (m_definition.kept.filtersShown &&
         m_context->snapshot().filters().value(QStringLiteral("showFilters")) == QLatin1String("false")) {
         m_filtersShown = false;
     }
@@ -299,7 +299,8 @@ void DesktopListPage::buildTable()
         [this] { save(); });
     m_tree = std::make_unique<DesktopListPageTree>(m_definition, m_table, [this] { save(); });
     m_table->setRowNumberWidth(m_definition.rowNumberWidth);
-    m_table->setFixedTrailingColumn(m_definition.actionsColumn);
+    m_table->setFixedTrailingColumn(m_definition.actionsColumn !=
+                                    DesktopListPageDefinition::ActionsColumn::none);
     m_table->setOnSelect([this](const DesktopTableRowData &row) { tapRow(row.id); });
     if (m_definition.rowHeight) {
         m_table->setRowHeight(*m_definition.rowHeight);
@@ -314,7 +315,7 @@ void DesktopListPage::buildTable()
     m_pagination = m_core.pagination();
     m_pagination->setOnChanged([this](int page, int pageSize) { changePage(page, pageSize); });
 
-    const bool toolbar = !m_definition.actionsBesideSearch;
+    const bool toolbar = m_definition.toolbar != DesktopListPageDefinition::Toolbar::besideSearch;
     m_body = new DesktopListTableBody(m_definition.listTitle, toolbar ? m_bar->toolbar : nullptr, m_table,
                                       m_pagination);
     if (!toolbar && m_bar->toolbar) {
@@ -355,9 +356,10 @@ void DesktopListPage::restoreView()
     storage.choiceKey = m_definition.columnChoiceKey;
     storage.widthKeyPrefix = m_definition.columnWidthPrefix;
     storage.noneValue = m_definition.noColumnsValue;
-    m_columns =
-        m_core.buildColumnState(columnDefinitions(), optional, keys, storage, !m_definition.contextFilters,
-                                m_bar->columnSettings, columnsSignature());
+    m_columns = m_core.buildColumnState(columnDefinitions(), optional, keys, storage,
+                                        m_definition.kept.filters !=
+                                            DesktopListPageDefinition::ContextKept::Filters::listed,
+                                        m_bar->columnSettings, columnsSignature());
     connect(m_columns, &DesktopTableColumnState::visibleColumnsChanged, this, &DesktopListPage::save);
     connect(m_columns, &DesktopTableColumnState::visibleColumnsChanged, this,
             &DesktopListPage::syncColumnsEmpty);
@@ -545,9 +547,9 @@ void DesktopListPage::save()
     if (!m_context || !m_controller || !m_columns) {
         return;
     }
-    if (m_definition.contextFilters) {
+    if (m_definition.kept.filters == DesktopListPageDefinition::ContextKept::Filters::listed) {
         Filters kept;
-        for (const QString &key : *m_definition.contextFilters) {
+        for (const QString &key : std::as_const(m_definition.kept.keys)) {
             const QString value = m_controller->filterValue(key);
             if (!value.isEmpty()) {
                 kept.insert(key, value);
@@ -561,11 +563,11 @@ void DesktopListPage::save()
     Filters filters = appliedFilters();
     m_ticks->saveInto(filters);
     m_tree->saveInto(filters);
-    if (m_definition.keepsDrafts) {
+    if (m_definition.kept.filters == DesktopListPageDefinition::ContextKept::Filters::draftsAndApplied) {
         m_filters->bar.saveInto(filters);
     }
     filters.insert(QStringLiteral("pageSize"), QString::number(m_controller->pageSize()));
-    if (m_definition.keepsFiltersShown) {
+    if (m_definition.kept.filtersShown) {
         filters.insert(QStringLiteral("showFilters"),
                        m_filtersShown ? QStringLiteral("true") : QStringLiteral("false"));
     }
@@ -605,13 +607,15 @@ void DesktopListPage::clearSelectFocus(const QString &key)
 
 void DesktopListPage::applyRange()
 {
-    if (m_definition.filters.searchIncludesRange) {
-        if (m_definition.filters.rangeWaitsForSearch) {
-            save();
-            return;
-        }
+    switch (m_definition.filters.rangeApplies) {
+    case DesktopListFilterSpec::RangeApplies::onSearch:
+        save();
+        return;
+    case DesktopListFilterSpec::RangeApplies::withDrafts:
         search();
         return;
+    case DesktopListFilterSpec::RangeApplies::alone:
+        break;
     }
     clearHighlight();
     ignoringFailure(m_controller->applyDateRange(m_filters->range->begin(), m_filters->range->end()));
@@ -653,7 +657,7 @@ void DesktopListPage::toggleFilters()
     m_filtersShown = !m_filtersShown;
     m_workspace->setFiltersShown(m_filtersShown);
     rebuildToolbar();
-    if (m_definition.keepsFiltersShown) {
+    if (m_definition.kept.filtersShown) {
         save();
     }
 }
@@ -786,7 +790,7 @@ void DesktopListPage::deleteSelected()
         return;
     }
     QStringList ids;
-    if (m_definition.deletesInCheckOrder) {
+    if (m_definition.remove.order == DesktopListPageDefinition::Delete::Order::ticked) {
         ids = checkOrder();
     } else {
         const QSet<QString> &selected = m_controller->selectedIds();

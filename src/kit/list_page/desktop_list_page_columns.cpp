@@ -99,7 +99,7 @@ QList<DesktopTableColumn> of(const DesktopListPageDefinition &definition, const 
         }
         columns.append(column);
     }
-    if (!definition.actionsColumn) {
+    if (definition.actionsColumn == DesktopListPageDefinition::ActionsColumn::none) {
         return columns;
     }
     DesktopTableColumn column;
@@ -110,7 +110,8 @@ QList<DesktopTableColumn> of(const DesktopListPageDefinition &definition, const 
     column.textAlign = Qt::AlignCenter;
     const QString tooltip = definition.actionsTooltip;
     const QString link = definition.actionsText;
-    const bool changeActions = definition.rowChangeActions;
+    const bool changeActions =
+        definition.actionsColumn == DesktopListPageDefinition::ActionsColumn::detailEditDelete;
     const bool opensDetail = definition.opensDetail;
     const auto linkFor = definition.actionsTextFor;
     const bool hasRowActions = !definition.rowActions.isEmpty();

@@ -42,6 +42,14 @@ DesktopListFilterSpec::Select DesktopListFilterSpec::Select::of(QString key, QSt
     return select;
 }
 
+DesktopListPageDefinition::ContextKept DesktopListPageDefinition::ContextKept::only(QStringList keys)
+{
+    ContextKept kept;
+    kept.filters = Filters::listed;
+    kept.keys = std::move(keys);
+    return kept;
+}
+
 std::function<void(QMap<QString, QString> &, QString &, QString &)>
 DesktopListPageDefinition::droppingFilter(QString key, std::function<bool()> offered)
 {

@@ -179,18 +179,31 @@ struct DesktopListFilterSpec
     std::optional<TimeScope> timeScope;
     // In place of a time scope.
     std::optional<DateRange> dateRange;
-    // True: the range is a draft like the others, which a search applies, and choosing a range
-    // searches with every draft at once. False: a chosen range applies alone.
-    bool searchIncludesRange = false;
-    // With `searchIncludesRange`: choosing or clearing a range only changes its draft, and the list
-    // follows on the next search, as for the other filters.
-    bool rangeWaitsForSearch = false;
-    // True: a reset goes back to the range the applied query had when the page was built, not to
-    // the controller's initial one.
-    bool resetToOpeningRange = false;
-    // True: a reset over a time scope or the opening range keeps the applied page size instead of
-    // returning to the initial one.
-    bool resetKeepsPageSize = false;
+    // How a chosen range (the time scope or the range box) joins the query.
+    enum class RangeApplies
+    {
+        // At once and alone: the other filters' drafts stay drafts.
+        alone,
+        // As a draft like the others, which a search applies; choosing a range searches with every
+        // draft at once.
+        withDrafts,
+        // As a draft like the others: choosing or clearing a range only changes its draft, and the list
+        // follows on the next search.
+        onSearch,
+    };
+    RangeApplies rangeApplies = RangeApplies::alone;
+    // What a reset goes back to. A time scope that starts at the current year goes back to the current
+    // year whatever the policy; the page size is the initial one unless the policy keeps it.
+    enum class ResetTo
+    {
+        // The controller's initial query.
+        initialQuery,
+        // The initial query over the current year of such a time scope, at the applied page size.
+        initialQueryKeepingPageSize,
+        // The range the applied query had when the page was built.
+        openingRange,
+    };
+    ResetTo resetTo = ResetTo::initialQuery;
     QList<Text> texts;
     QList<Select> selects;
     QList<PagedSelect> pagedSelects;
@@ -211,8 +224,6 @@ struct DesktopListPageDefinition
     QString name;
     // The list's name: the loading mask names it.
     QString listTitle;
-    // The name stands at the left of the tool bar too, ahead of its actions.
-    bool titleInToolbar = false;
     // The tool tip of the refresh button.
     QString refreshLabel;
     // 0: the table has no column of row numbers.
@@ -251,18 +262,46 @@ struct DesktopListPageDefinition
     QString exportLabel = QStringLiteral("导出");
     // The button that hides and shows the filters.
     bool filterToggle = true;
-    // True: the table's panel has no tool bar (no create, refresh, export, filter toggle or column
-    // settings), and the tool-bar actions stand after search and reset in the filter bar instead
-    // ("全部已读" of a list that offers nothing else).
-    bool actionsBesideSearch = false;
+    // Where the list's actions stand (without a page header).
+    enum class Toolbar
+    {
+        // A tool bar above the table: create, edit, delete and the tool-bar actions, then the tool
+        // buttons.
+        aboveTable,
+        // The same with the list's name at its left, ahead of its actions.
+        aboveTableTitled,
+        // No tool bar (no create, refresh, export, filter toggle or column settings): the tool-bar
+        // actions stand after search and reset in the filter bar ("全部已读" of a list that offers
+        // nothing else).
+        besideSearch,
+    };
+    Toolbar toolbar = Toolbar::aboveTable;
     // The column settings beside the tool buttons; false for a list whose columns are fixed.
     bool columnSettings = true;
-    // The filters' shown state is kept in the page context ("showFilters": "true" or "false"), so a
-    // rebuilt page shows or hides them as before.
-    bool keepsFiltersShown = false;
-    // False: the page context keeps the applied filters only, so a page built again shows what the
-    // list applies and forgets what was typed and not searched.
-    bool keepsDrafts = true;
+    // What the page context keeps of the page, so that a page built again comes back as it was. Its
+    // scroll offset and selected row are kept whatever it says.
+    struct ContextKept
+    {
+        enum class Filters
+        {
+            // The filters' drafts and applied values, the page, page size, sort and column state.
+            draftsAndApplied,
+            // The same without the drafts: a page built again shows what the list applies and forgets
+            // what was typed and not searched.
+            applied,
+            // Only the applied values of `keys`, an empty one removed: no drafts, page, page size,
+            // sort or column state.
+            listed,
+        };
+        Filters filters = Filters::draftsAndApplied;
+        QStringList keys = {};
+        // The filters' shown state too ("showFilters": "true" or "false"), so a rebuilt page shows or
+        // hides them as before.
+        bool filtersShown = false;
+        // Only the applied values of `keys`.
+        static ContextKept only(QStringList keys);
+    };
+    ContextKept kept;
     // The key of the text filter that Ctrl+F (Cmd+F) focuses after showing the filters; empty: the
     // page has no find shortcut.
     QString findTextKey;
@@ -287,9 +326,19 @@ struct DesktopListPageDefinition
         toggleHighlight,
     };
     RowTap rowTap = RowTap::openDetail;
-    // False: the table has no actions column (the detail opens from a `detailLink` cell, or the list
-    // has none).
-    bool actionsColumn = true;
+    // What the actions column holds beside the definition's row actions.
+    enum class ActionsColumn
+    {
+        // No actions column (the detail opens from a `detailLink` cell, or the list has none).
+        none,
+        // The detail's eye (or its text link).
+        detail,
+        // Edit and delete icons beside the eye (each while the page's actions allow it), all of them
+        // disabled while the list loads or deletes. The delete asks the single question with the
+        // row's spoken name.
+        detailEditDelete,
+    };
+    ActionsColumn actionsColumn = ActionsColumn::detail;
     // The page context's keys of the column choice and widths, when the list keeps them under names
     // of its own: the choice's key ("visibleColumns" without it), the widths' prefix
     // ("columnWidth." without it), and the value kept for a choice of no column (empty without it).
@@ -305,6 +354,7 @@ struct DesktopListPageDefinition
     // A note in the tool bar after its actions (what the ticked rows are, say), built once with the page;
     // it follows its own sources.
     std::function<QWidget *(DesktopListPage &page)> toolbarNote = {};
+    // The summary stands above the filters instead of between them and the table.
     bool summaryBeforeFilters = false;
     // A second summary above the filters and the first summary, in place of a page header; built
     // once with the page.
@@ -316,10 +366,6 @@ struct DesktopListPageDefinition
     // for a page over a controller that other screens share, whose feature decides what the list still
     // lacks. A restored page's scroll and highlighted row come back after it.
     std::function<QCoro::Task<void>()> openingLoad = {};
-    // The only entries the page keeps among its context's filters: the applied values of these filter
-    // keys, an empty one removed. Drafts, page, page size, sort and column state stay out of the
-    // context; its scroll offset and selected row are kept as always. Without it the page keeps all.
-    std::optional<QStringList> contextFilters = std::nullopt;
     // False while the list shows without its pagination (a list narrowed to one record); always shown
     // without it.
     std::function<bool()> paginated = {};
@@ -397,13 +443,6 @@ struct DesktopListPageDefinition
     // that may be ticked, or unticks them all when they all are (`togglePage`): shown while rows may
     // be ticked, pressable while the list is idle. None without it.
     QString pageToggleLabel;
-    // Edit and delete icons beside the eye in the actions column (each while the page's actions allow
-    // it); all of them disabled while the list loads or deletes. The delete asks the single question
-    // with the row's spoken name.
-    bool rowChangeActions = false;
-    // A batch delete sends the ticked ids in the order they were ticked, not sorted.
-    bool deletesInCheckOrder = false;
-
     // An action of a row beside view, edit and delete (reset a password, enable or disable) in the
     // actions column of icons: shown on the rows it applies to and disabled while the list is busy. It
     // asks its question first when it has one (a failure then shows in place of the question, and
@@ -536,6 +575,14 @@ struct DesktopListPageDefinition
         // "删除<noun>" and "批量删除<noun>" as titles, the single question naming the record, and
         // "确定删除当前页选中的 n <measure><noun>吗？" for a batch.
         static Delete of(QString dialogName, QString noun, QString measure, Name name);
+
+        // The order of the ids a batch delete sends: sorted, or as they were ticked.
+        enum class Order
+        {
+            sorted,
+            ticked,
+        };
+        Order order = Order::sorted;
     };
     Delete remove;
 

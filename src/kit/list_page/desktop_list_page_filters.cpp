@@ -108,7 +108,7 @@ DesktopListPageFilters::DesktopListPageFilters(DesktopListPage &page,
     m_filterActions->setOnReset([this] { m_calls.reset(); });
 
     QList<QWidget *> actions{m_filterActions};
-    if (m_definition.actionsBesideSearch) {
+    if (m_definition.toolbar == DesktopListPageDefinition::Toolbar::besideSearch) {
         actions.append(QList<QWidget *>(besideSearch.cbegin(), besideSearch.cend()));
     }
     auto *toolbar = new DesktopFilterToolbar(filters.title, fields, actions);
@@ -276,7 +276,7 @@ void DesktopListPageFilters::search(DesktopListControllerBase &controller) const
 {
     DesktopListControllerBase::StoredFilters values;
     bar.draftInto(values);
-    if (m_definition.filters.searchIncludesRange && range) {
+    if (m_definition.filters.rangeApplies != DesktopListFilterSpec::RangeApplies::alone && range) {
         ignoringFailure(controller.applySearch(values, range->begin(), range->end()));
     } else {
         ignoringFailure(controller.applyFilters(values));
@@ -290,13 +290,15 @@ void DesktopListPageFilters::reset(DesktopListControllerBase &controller,
     const DesktopListFilterSpec &spec = m_definition.filters;
     bar.clear();
     const std::optional<int> keptPageSize =
-        spec.resetKeepsPageSize ? std::optional<int>(controller.pageSize()) : std::nullopt;
+        spec.resetTo == DesktopListFilterSpec::ResetTo::initialQueryKeepingPageSize
+            ? std::optional<int>(controller.pageSize())
+            : std::nullopt;
     if (spec.timeScope && spec.timeScope->startsAtCurrentYear) {
         // The initial query over the current year.
         const DesktopTimeScope year = DesktopTimeScope::current(DesktopTimeScope::modeYear);
         ignoringFailure(controller.resetQueryToRange(year.beginTime(), year.endTime(), keptPageSize));
-    } else if (spec.resetToOpeningRange) {
-        ignoringFailure(controller.resetQueryToRange(openingBegin, openingEnd, keptPageSize));
+    } else if (spec.resetTo == DesktopListFilterSpec::ResetTo::openingRange) {
+        ignoringFailure(controller.resetQueryToRange(openingBegin, openingEnd, std::nullopt));
     } else {
         ignoringFailure(controller.resetQuery());
     }

@@ -34,7 +34,8 @@ DesktopListPageToolbar::DesktopListPageToolbar(DesktopListPage &page,
     batchDeleteButton->setOnPressed([this] { m_calls.deleteSelected(); });
     // Actions beside search stand in the filter bar.
     const QList<QAbstractButton *> toolbarActions =
-        m_definition.actionsBesideSearch ? QList<QAbstractButton *>() : actions;
+        m_definition.toolbar == DesktopListPageDefinition::Toolbar::besideSearch ? QList<QAbstractButton *>()
+                                                                                 : actions;
 
     QWidget *progress = nullptr;
     if (m_definition.exportProgress) {
@@ -73,7 +74,7 @@ DesktopListPageToolbar::DesktopListPageToolbar(DesktopListPage &page,
         return;
     }
     QList<QWidget *> leading{createButton};
-    if (m_definition.titleInToolbar && !m_definition.listTitle.isEmpty()) {
+    if (titled()) {
         auto *title = new QLabel(m_definition.listTitle);
         title->setObjectName(m_definition.name + QLatin1String("-title"));
         title->setTextFormat(Qt::PlainText);
@@ -99,6 +100,12 @@ DesktopListPageToolbar::DesktopListPageToolbar(DesktopListPage &page,
     toolbar->setObjectName(m_definition.name + QLatin1String("-toolbar"));
 }
 
+bool DesktopListPageToolbar::titled() const
+{
+    return m_definition.toolbar == DesktopListPageDefinition::Toolbar::aboveTableTitled &&
+           !m_definition.listTitle.isEmpty();
+}
+
 void DesktopListPageToolbar::sync(const State &state)
 {
     createButton->setVisible(state.creates);
@@ -115,8 +122,7 @@ void DesktopListPageToolbar::sync(const State &state)
         pageToggle->setActive(!state.locked);
     }
     if (toolbar) {
-        const bool titled = m_definition.titleInToolbar && !m_definition.listTitle.isEmpty();
-        toolbar->leadingGroup()->setVisible(titled || state.creates || state.edits || batch ||
+        toolbar->leadingGroup()->setVisible(titled() || state.creates || state.edits || batch ||
                                             state.anyAction || (pageToggle && state.selects));
     }
 

@@ -66,6 +66,9 @@ public:
     DesktopColumnSettings *columnSettings = nullptr;
 
 private:
+    // The list's name stands at the left of the tool bar.
+    bool titled() const;
+
     const DesktopListPageDefinition &m_definition;
     Calls m_calls;
     DesktopButton *createButton = nullptr;

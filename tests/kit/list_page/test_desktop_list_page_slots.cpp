@@ -257,7 +257,8 @@ void TestDesktopListPageSlots::draftsAreKeptOnlyWhenAsked()
     for (const bool keeps : {true, false}) {
         ShelfWorld world;
         DesktopListPageDefinition d = ShelfWorld::definition();
-        d.keepsDrafts = keeps;
+        d.kept.filters = keeps ? DesktopListPageDefinition::ContextKept::Filters::draftsAndApplied
+                               : DesktopListPageDefinition::ContextKept::Filters::applied;
         QVERIFY(world.open(d));
         world.find<DesktopTextFilter>(QStringLiteral("shelf-title"))->setText(QStringLiteral("未搜索"));
         world.page.reset();

@@ -144,7 +144,7 @@ DesktopListPageDefinition treeDefinition(UnitListController *controller)
 {
     DesktopListPageDefinition definition = unitDefinition(controller);
     definition.rowNumberWidth = 0;
-    definition.actionsColumn = false;
+    definition.actionsColumn = DesktopListPageDefinition::ActionsColumn::none;
     definition.treeRows = [controller] {
         QList<DesktopTableTreeNode> roots;
         for (const UnitRow &row : controller->rows()) {

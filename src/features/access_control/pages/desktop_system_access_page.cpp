@@ -52,8 +52,8 @@ DesktopListPageDefinition DesktopSystemAccessPage::definitionOf(std::shared_ptr<
     d.rowHeight = 52;
     d.minimumTableWidth = users ? 1250 : 1150;
     d.emptyLabel = QStringLiteral("暂无数据");
-    d.filterToggle = d.columnSettings = d.exportProgress = d.keepsDrafts = d.opensDetail = d.pageCheckbox =
-        false;
+    d.filterToggle = d.columnSettings = d.exportProgress = d.opensDetail = d.pageCheckbox = false;
+    d.kept.filters = DesktopListPageDefinition::ContextKept::Filters::applied;
     d.pageToggleLabel = QStringLiteral("选择／取消本页");
     d.locked = [parts] { return parts->page && parts->page->m_dialogs->isExporting(); };
     d.noAccess = DesktopListPageDefinition::NoAccess{name + QStringLiteral("-no-access"), noAccess,

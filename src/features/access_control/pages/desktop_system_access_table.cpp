@@ -57,7 +57,7 @@ DesktopListFilterSpec filters(SystemAccessKind kind, const QString &name)
                                          name + QStringLiteral("-filter-time"), QString()};
     spec.timeScope->keepsMode = false;
     spec.timeScope->modes = {DesktopTimeScope::modeAll, DesktopTimeScope::modeCustom};
-    spec.searchIncludesRange = spec.rangeWaitsForSearch = true;
+    spec.rangeApplies = DesktopListFilterSpec::RangeApplies::onSearch;
     spec.order = keys + QStringList{DesktopSystemAccessList::statusKey, QStringLiteral("timeScope")};
     return spec;
 }

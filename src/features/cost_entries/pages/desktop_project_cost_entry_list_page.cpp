@@ -40,8 +40,8 @@ DesktopListFilterSpec filtersOf(const DesktopProjectCostEntryListPageInputs &inp
 {
     QPointer<Controller> controller = inputs.controller;
     DesktopListFilterSpec filters;
-    filters.searchIncludesRange = true;
-    filters.resetToOpeningRange = true;
+    filters.rangeApplies = DesktopListFilterSpec::RangeApplies::withDrafts;
+    filters.resetTo = DesktopListFilterSpec::ResetTo::openingRange;
     if (avLayout) {
         DesktopListFilterSpec::TimeScope scope;
         scope.label = QStringLiteral("发生日期");

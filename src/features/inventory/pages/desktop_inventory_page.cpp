@@ -151,7 +151,7 @@ DesktopListPageDefinition inventoryListDefinition(const char *name, const char *
     definition.exportLabel = QStringLiteral("下载");
     definition.retryLabel = QStringLiteral("重试读取");
     definition.minimumBodyHeight = 540;
-    definition.actionsColumn = false;
+    definition.actionsColumn = DesktopListPageDefinition::ActionsColumn::none;
     definition.exportName = DesktopInventoryExport::listName();
     return definition;
 }
@@ -423,8 +423,8 @@ DesktopInventoryLedgerPage::definitionOf(const DesktopInventoryLedgerPageInputs 
     DesktopListPageDefinition definition = inventoryListDefinition(
         "inventory-ledger", "刷新库存流水", "当前筛选条件下暂无库存流水", "加载库存流水");
     definition.listTitle = QStringLiteral("库存流水");
-    definition.titleInToolbar = true;
-    definition.keepsFiltersShown = true;
+    definition.toolbar = DesktopListPageDefinition::Toolbar::aboveTableTitled;
+    definition.kept.filtersShown = true;
     definition.findTextKey = QStringLiteral("materialName");
     definition.columnChoiceKey = QStringLiteral("ledgerColumns");
     definition.columnWidthPrefix = QStringLiteral("ledgerWidth.");

@@ -174,8 +174,7 @@ DesktopInvoiceApplyListPage::definitionOf(const DesktopInvoiceApplyListPageInput
     definition.emptyLabel = QStringLiteral("暂无发票申请");
     definition.rowNumberWidth = 70;
     definition.rowHeight = 65;
-    definition.rowChangeActions = true;
-    definition.deletesInCheckOrder = true;
+    definition.actionsColumn = DesktopListPageDefinition::ActionsColumn::detailEditDelete;
 
     definition.overview = [controller](DesktopListPage &) -> QWidget * {
         return new DesktopInvoiceApplyTotalsOverview(controller);
@@ -222,7 +221,7 @@ DesktopInvoiceApplyListPage::definitionOf(const DesktopInvoiceApplyListPageInput
     scope.labelWidth = 96;
     scope.startsAtCurrentYear = true;
     filters.timeScope = scope;
-    filters.resetKeepsPageSize = true;
+    filters.resetTo = DesktopListFilterSpec::ResetTo::initialQueryKeepingPageSize;
 
     filters.texts = {text(QStringLiteral("projectName"), QStringLiteral("项目名称"), projectFocusKey),
                      text(QStringLiteral("invoiceTitle"), QStringLiteral("开票抬头"), titleFocusKey)};
@@ -297,6 +296,7 @@ DesktopInvoiceApplyListPage::definitionOf(const DesktopInvoiceApplyListPageInput
     definition.remove = DesktopListPageDefinition::Delete::of(
         QStringLiteral("invoice-apply-delete-dialog"), QStringLiteral("发票申请"), QStringLiteral("条"),
         DesktopListPageDefinition::Delete::Name::beforeNoun);
+    definition.remove.order = DesktopListPageDefinition::Delete::Order::ticked;
 
     definition.runExport = DesktopListPageDefinition::exportOver(
         controller, inputs.exporter,

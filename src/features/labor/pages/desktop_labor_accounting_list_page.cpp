@@ -91,7 +91,7 @@ DesktopLaborAccountingListPage::definitionOf(const DesktopLaborAccountingListPag
     definition.exportLabel = QStringLiteral("导出用工核算");
     definition.emptyLabel = Columns::emptyText;
     definition.minimumTableWidth = Columns::minimumTableWidth;
-    definition.keepsFiltersShown = true;
+    definition.kept.filtersShown = true;
     // A sort that was cycled off comes back as the list's own.
     definition.restoring = [](QMap<QString, QString> &, QString &sortColumn, QString &sortDirection) {
         if (sortColumn.isEmpty()) {
@@ -107,8 +107,8 @@ DesktopLaborAccountingListPage::definitionOf(const DesktopLaborAccountingListPag
     scope.focusKey = Columns::dateFocusKey;
     filters.timeScope = scope;
     // A chosen period searches with the other drafts at once; a reset returns to the opening range.
-    filters.searchIncludesRange = true;
-    filters.resetToOpeningRange = true;
+    filters.rangeApplies = DesktopListFilterSpec::RangeApplies::withDrafts;
+    filters.resetTo = DesktopListFilterSpec::ResetTo::openingRange;
 
     DesktopListFilterSpec::Select project;
     project.key = laborProjectKey;

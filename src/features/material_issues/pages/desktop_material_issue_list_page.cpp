@@ -92,7 +92,7 @@ DesktopMaterialIssueListPage::definitionOf(const DesktopMaterialIssueListPageInp
     definition.refreshLabel = Columns::refreshLabel;
     definition.rowNumberWidth = int(Columns::numberColumnWidth);
     definition.createLabel = QStringLiteral("新增出库");
-    definition.keepsFiltersShown = true;
+    definition.kept.filtersShown = true;
     definition.findTextKey = QStringLiteral("projectName");
 
     DesktopListFilterSpec &filters = definition.filters;

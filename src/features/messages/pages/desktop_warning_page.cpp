@@ -93,7 +93,7 @@ DesktopListPageDefinition DesktopWarningPage::definitionOf(const Parts &parts)
     definition.minimumTableWidth = 900;
     definition.emptyLabel = QStringLiteral("暂无预警通知");
     definition.loadingMaskLabel = QStringLiteral("加载中");
-    definition.actionsBesideSearch = true;
+    definition.toolbar = DesktopListPageDefinition::Toolbar::besideSearch;
     definition.columnSettings = false;
     definition.locked = [warnings] { return warnings && warnings->isBusy(); };
     definition.openingLoad = [warnings] { return loadFirst(warnings); };
@@ -138,8 +138,7 @@ DesktopListPageDefinition DesktopWarningPage::definitionOf(const Parts &parts)
     range.label = QStringLiteral("发送时间");
     range.inputWidth = 230;
     filters.dateRange = range;
-    filters.searchIncludesRange = true;
-    filters.rangeWaitsForSearch = true;
+    filters.rangeApplies = DesktopListFilterSpec::RangeApplies::onSearch;
 
     DesktopListPageDefinition::ToolbarAction markAll;
     markAll.label = QStringLiteral("全部已读");

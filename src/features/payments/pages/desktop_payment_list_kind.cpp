@@ -83,7 +83,7 @@ DesktopPaymentListKind::definition(std::shared_ptr<const DesktopPaymentListPolic
     definition.rowNumberWidth = 70;
     definition.emptyLabel = QStringLiteral("暂无") + name;
     definition.exportLabel = QStringLiteral("导出") + name;
-    definition.keepsFiltersShown = true;
+    definition.kept.filtersShown = true;
     definition.restoring = restoring(policy);
     QPointer<DesktopListControllerBase> list = state ? state->listController() : nullptr;
     definition.summary = [kind = *this, policy, list, state](DesktopListPage &) -> QWidget * {

@@ -376,8 +376,7 @@ DesktopWorkerManagementAttendance::DesktopWorkerManagementAttendance(
 
     DesktopListFilterSpec &filters = definition.filters;
     filters.title = QStringLiteral("工人打卡记录");
-    filters.searchIncludesRange = true;
-    filters.rangeWaitsForSearch = true;
+    filters.rangeApplies = DesktopListFilterSpec::RangeApplies::onSearch;
     filters.texts = {
         {workerKey, QStringLiteral("工人姓名"), QStringLiteral("desktop-worker-attendance-worker"),
          QStringLiteral("desktop-worker-attendance-worker"), 180, 68},

@@ -91,7 +91,7 @@ DesktopListPageDefinition DesktopWorkerProfileWorkspace::definitionOf(const Inpu
     definition.exportProgress = false;
     definition.findTextKey = nameKey;
     definition.rowTap = DesktopListPageDefinition::RowTap::highlight;
-    definition.contextFilters = QStringList{nameKey, phoneKey};
+    definition.kept = DesktopListPageDefinition::ContextKept::only({nameKey, phoneKey});
     definition.openingLoad = inputs.openingLoad;
     definition.paginated = [profiles] { return profiles && profiles->total() > 0; };
 
