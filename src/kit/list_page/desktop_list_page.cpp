@@ -49,10 +49,7 @@ DesktopListPage::DesktopListPage(DesktopListPageDefinition definition, DesktopLi
           this, m_definition, [this] { return busy(); }, [this] { rebuildToolbar(); })
     , m_columnCalls(std::make_shared<const DesktopListPageColumns::Calls>(DesktopListPageColumns::Calls{
           this, [this] { return busy(); }, [this] { return bool(m_actions.edit); },
-          [this](const QString &id) {
-              const auto edit = m_actions.edit;
-              edit(id, DesktopListEditSource::row);
-          },
+          [this](const QString &id) { edit(id, DesktopListEditSource::row); },
           [this] { return m_actions.mayDelete; },
           [this](const QString &id, const QString &name) { m_delete.ask({id}, true, name); },
           [this](const QString &id) { openDetail(id); }, [this](const QString &key) { sortBy(key); },
@@ -65,37 +62,15 @@ DesktopListPage::DesktopListPage(DesktopListPageDefinition definition, DesktopLi
           this, m_definition.detail,
           {[this] { return m_controller ? m_controller->detailId() : std::nullopt; },
            [this] { return busy(); }, [this] { return m_controller && m_controller->isDeleting(); },
-           [this](const QString &id) {
-               if (!m_actions.edit) {
-                   return;
-               }
-               const auto edit = m_actions.edit;
-               if (DesktopModalRoute *route = m_core.detailRoute()) {
-                   route->close();
-               }
-               edit(id, DesktopListEditSource::detail);
-           },
+           [this](const QString &id) { edit(id, DesktopListEditSource::detail); },
            [this](const QString &id) { m_delete.ask({id}, true, m_definition.detail.shownName()); },
-           [this] {
-               if (DesktopModalRoute *route = m_core.detailRoute()) {
-                   route->close();
-               }
-           }})
+           [this] { closeDetail(); }})
     , m_delete(this, m_definition.remove, controller,
-               {[this] { return m_actions.mayDelete; }, [this] { return busy(); },
-                [this] {
-                    m_core.setHighlighted(std::nullopt);
-                    if (m_controller) {
-                        m_controller->clearSelection();
-                    }
-                    save();
-                    m_context->setSelectedRow(std::nullopt);
-                    rebuild();
-                },
+               {[this] { return m_actions.mayDelete; }, [this] { return busy(); }, [this] { deleted(); },
                 [this] {
                     // A successful delete of the shown record clears the controller's detail.
-                    if (m_core.detailRoute() && m_controller && !m_controller->detailId()) {
-                        m_core.detailRoute()->close();
+                    if (m_controller && !m_controller->detailId()) {
+                        closeDetail();
                     }
                 }})
     , m_detail(this, m_definition.detail, controller, m_core, context,
@@ -129,25 +104,7 @@ DesktopListPage::DesktopListPage(DesktopListPageDefinition definition, DesktopLi
                                       }});
     m_bar = std::make_unique<DesktopListPageToolbar>(
         *this, m_definition, m_exportRun, m_actionSlots.buttons(),
-        DesktopListPageToolbar::Calls{[this] {
-                                          if (m_actions.create) {
-                                              // The callback may rebuild the page; it runs on its own copy.
-                                              const auto create = m_actions.create;
-                                              create();
-                                          }
-                                      },
-                                      [this] {
-                                          if (!m_actions.edit || !m_controller ||
-                                              m_controller->selectedIds().size() != 1) {
-                                              return;
-                                          }
-                                          const QString id = *m_controller->selectedIds().cbegin();
-                                          if (m_controller->hasRow(id)) {
-                                              // The callback may rebuild the page; it runs on its own copy.
-                                              const auto edit = m_actions.edit;
-                                              edit(id, DesktopListEditSource::row);
-                                          }
-                                      },
+        DesktopListPageToolbar::Calls{[this] { create(); }, [this] { editTicked(); },
                                       [this] { deleteSelected(); }, [this] { toggleFilters(); },
                                       [this] { togglePage(); }, [this] { startExport(); },
                                       [this] {
@@ -199,9 +156,7 @@ DesktopListPage::~DesktopListPage()
     m_core.stopTrackingFocus();
     // The dialogs live in the window's overlay, not in the page.
     m_actionSlots.closeQuestion();
-    if (DesktopModalRoute *route = m_core.detailRoute()) {
-        route->close();
-    }
+    closeDetail();
 }
 
 void DesktopListPage::setActions(DesktopListPageActions actions)
@@ -782,7 +737,57 @@ void DesktopListPage::openDetail(const QString &id)
     m_detail.open(id);
 }
 
+// ---- the user's callbacks ----
+
+void DesktopListPage::create()
+{
+    if (m_actions.create) {
+        // The callback may rebuild the page; it runs on its own copy.
+        const auto create = m_actions.create;
+        create();
+    }
+}
+
+void DesktopListPage::edit(const QString &id, DesktopListEditSource source)
+{
+    if (!m_actions.edit) {
+        return;
+    }
+    // The callback may rebuild the page; it runs on its own copy.
+    const auto edit = m_actions.edit;
+    if (source == DesktopListEditSource::detail) {
+        closeDetail();
+    }
+    edit(id, source);
+}
+
+void DesktopListPage::editTicked()
+{
+    if (m_controller && m_controller->selectedIds().size() == 1 &&
+        m_controller->hasRow(*m_controller->selectedIds().cbegin())) {
+        edit(*m_controller->selectedIds().cbegin(), DesktopListEditSource::row);
+    }
+}
+
+void DesktopListPage::closeDetail()
+{
+    if (DesktopModalRoute *route = m_core.detailRoute()) {
+        route->close();
+    }
+}
+
 // ---- delete ----
+
+void DesktopListPage::deleted()
+{
+    m_core.setHighlighted(std::nullopt);
+    if (m_controller) {
+        m_controller->clearSelection();
+    }
+    save();
+    m_context->setSelectedRow(std::nullopt);
+    rebuild();
+}
 
 void DesktopListPage::deleteSelected()
 {

@@ -192,6 +192,15 @@ private:
     void sortBy(const QString &key);
     void startExport();
     void toggleFilters();
+    // The user's create and edit, each on its own copy of the callback (it may rebuild the page); an
+    // edit from the detail closes the dialog first.
+    void create();
+    void edit(const QString &id, DesktopListEditSource source);
+    // The edit of the one ticked row of the page.
+    void editTicked();
+    void closeDetail();
+    // After a delete: no row highlighted or ticked.
+    void deleted();
     QCoro::Task<void> firstLoad(QPointer<DesktopListControllerBase> controller) const;
 
     static QCoro::Task<bool> restoreList(QPointer<DesktopListPage> self, bool heldAnything, Filters filters,
