@@ -8,6 +8,10 @@
 // Saves a picture of the widget into build/artifacts/, for a person to look at.
 inline bool saveScreenArtifact(QWidget *widget, const QString &name)
 {
+    // A change just made (a button's new label, a part shown) has only posted its layout request and
+    // show events: the picture is of the page once they have run, not of the geometry before them.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     QDir folder(QCoreApplication::applicationDirPath());
     folder.cdUp();
     folder.mkpath(QStringLiteral("artifacts"));

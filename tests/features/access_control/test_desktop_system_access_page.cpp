@@ -719,6 +719,16 @@ void TestDesktopSystemAccessPage::screenshots()
         QVERIFY(w.screenshot(QStringLiteral("system-role-editor")));
     }
     {
+        // The export's button reads "正在导出" while it runs.
+        SystemAccessPageWorld w(K::roles);
+        QVERIFY(w.open());
+        w.f.service.fault("POST", "/system/role/export", Fault::delay(300));
+        w.page->dialogs()->exportList();
+        QVERIFY(w.page->dialogs()->isExporting());
+        QVERIFY(w.screenshot(QStringLiteral("system-roles-exporting")));
+        QVERIFY(w.idle());
+    }
+    {
         SystemAccessRoutesSeed seed = sampleSystemAccessSeed();
         seed.roles[1]["dataScope"] = "2";
         seed.roles[1]["deptIds"] = nlohmann::ordered_json::array({101});

@@ -277,7 +277,8 @@ void TestApprovalTaskPages::waitingCardContent()
     QCOMPARE(fields.at(1)->text(), QStringLiteral("字段2：-"));
     QCOMPARE(shownToolTip(fields.at(1)), QStringLiteral("字段2：-"));
     QCOMPARE(fields.at(5)->text(), QStringLiteral("字段6：值6"));
-    QCOMPARE(card->findChild<DesktopApprovalCardTitle *>()->text(), QStringLiteral("项目付款-项目 1005"));
+    QCOMPARE(card->findChild<DesktopApprovalCardTitle *>()->titleText(),
+             QStringLiteral("项目付款-项目 1005"));
 
     DesktopApprovalTask named = sampleTask(QStringLiteral("t2"), wait);
     named.applicant = QStringLiteral("🇨🇳张伟");

@@ -476,6 +476,16 @@ void TestWorkbenchPage::dayCellsAreFocusableAndAccessible()
     QCOMPARE(otherAccess->text(QAccessible::Name), QStringLiteral("2026-01-06"));
     QVERIFY(!otherAccess->state().selected);
     QCOMPARE(otherAccess->text(QAccessible::Description), QStringLiteral("撤场 1 项"));
+    // A day without entries has its name only; the other texts stay empty.
+    QAccessibleInterface *quietAccess =
+        QAccessible::queryAccessibleInterface(grid->dayCell(QDate(2026, 1, 7)));
+    QVERIFY(quietAccess);
+    QCOMPARE(quietAccess->text(QAccessible::Name), QStringLiteral("2026-01-07"));
+    QVERIFY(quietAccess->text(QAccessible::Description).isEmpty());
+    for (const QAccessible::Text kind : {QAccessible::Help, QAccessible::Value, QAccessible::Accelerator}) {
+        QVERIFY(quietAccess->text(kind).isEmpty());
+        QVERIFY(otherAccess->text(kind).isEmpty());
+    }
 
     // The pointer lifts a cell, as focus does; arrows walk the days; Enter opens the focused one.
     QEvent enter(QEvent::Enter);

@@ -6,8 +6,11 @@
 #include "kit/filters/desktop_text_filter.h"
 #include "kit/forms/desktop_button.h"
 #include "kit/forms/desktop_plain_button.h"
+#include "kit/forms/desktop_select_menu.h"
 #include "kit/list/desktop_list_one_dialog.h"
 #include "kit/list_page/desktop_list_page.h"
+#include "kit/select/desktop_multi_option_select.h"
+#include "kit/select/desktop_option_list.h"
 #include "kit/table/desktop_data_table.h"
 #include "kit/time/desktop_time_scope_filter.h"
 #include "kit/tree/desktop_tree.h"
@@ -22,15 +25,15 @@ namespace {
 
 using ShelfFilters = DesktopListControllerBase::StoredFilters;
 
-// A shelf list over a controller of its own query: a title and a room filter, three rows ("1" being
-// the one that may not be ticked), every load at once.
+// A shelf list over a controller of its own query: a title, a room and a statuses filter, three rows
+// ("1" being the one that may not be ticked), every load at once.
 struct ShelfWorld
 {
     ShelfWorld()
     {
         DesktopQueryList::Source source;
         source.controller = &notifier;
-        source.filterKeys = {QStringLiteral("title"), QStringLiteral("room")};
+        source.filterKeys = {QStringLiteral("title"), QStringLiteral("room"), QStringLiteral("statuses")};
         source.rowIds = [] {
             return QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
         };
@@ -84,6 +87,29 @@ struct ShelfWorld
         return d;
     }
 
+    // The definition with a filter of several statuses.
+    static DesktopListPageDefinition withStatuses(DesktopListPageDefinition d)
+    {
+        d.filters.multiSelects = {{QStringLiteral("statuses"),
+                                   QStringLiteral("状态"),
+                                   QStringLiteral("shelf-statuses"),
+                                   {{QStringLiteral("0"), QStringLiteral("在架")},
+                                    {QStringLiteral("1"), QStringLiteral("已借出")},
+                                    {QStringLiteral("2"), QStringLiteral("已下架")}}}};
+        return d;
+    }
+
+    // Picks the statuses' options of these indexes in the menu, in order, and closes it.
+    void pickStatuses(const QList<int> &picks) const
+    {
+        auto *select = find<DesktopMultiOptionSelectView>(QStringLiteral("shelf-statuses-input"));
+        QTest::mouseClick(select->input(), Qt::LeftButton);
+        for (const int pick : picks) {
+            select->listView()->pick(pick);
+        }
+        select->menu()->close();
+    }
+
     class Page final : public DesktopListPage
     {
     public:
@@ -106,6 +132,17 @@ struct ShelfWorld
     T *find(const QString &name) const
     {
         return page->findChild<T *>(name);
+    }
+
+    // The labels of the tags the statuses filter shows.
+    QStringList statusTags() const
+    {
+        QStringList labels;
+        for (const DesktopSelectChip *chip :
+             find<DesktopMultiOptionSelectView>(QStringLiteral("shelf-statuses-input"))->chips()) {
+            labels.append(chip->label());
+        }
+        return labels;
     }
 
     OwnedNotifier notifier;
@@ -135,8 +172,8 @@ DesktopListOneDialog::Show shelfDialog(QWidget *window, int *shown)
 
 // The list page's additions for a feature that keeps its own query: a side panel whose choice is a
 // filter, the page withheld without the read right, drafts that are not kept, a time scope of some
-// kinds placed by the order, plain tool-bar buttons with a live label, the page toggle, and one
-// feature dialog at a time.
+// kinds placed by the order, plain tool-bar buttons with a live label, the page toggle, one feature
+// dialog at a time, and a filter of several values that a search applies as one text.
 class TestDesktopListPageSlots final : public QObject
 {
     Q_OBJECT
@@ -150,6 +187,9 @@ private slots:
     void plainToolbarActionsFollowTheirState();
     void pageToggleTicksWhatMayBeTicked();
     void oneDialogAtATime();
+    void multiSelectAppliesItsValuesOnSearch_data();
+    void multiSelectAppliesItsValuesOnSearch();
+    void multiSelectComesBackAsApplied();
 };
 
 void TestDesktopListPageSlots::sideChoiceIsADraftOfTheSearch()
@@ -379,6 +419,82 @@ void TestDesktopListPageSlots::oneDialogAtATime()
     one.route()->close();
     QVERIFY(waitUntil([&] { return next.isReady(); }));
     QVERIFY(!one.isOpen());
+}
+
+void TestDesktopListPageSlots::multiSelectAppliesItsValuesOnSearch_data()
+{
+    // The options' indexes in the order they are picked in the menu; picking a chosen one unpicks it.
+    QTest::addColumn<QList<int>>("picks");
+    QTest::addColumn<QString>("sent");
+    QTest::addColumn<QStringList>("tags");
+    QTest::newRow("one") << QList<int>{1} << QStringLiteral("1") << QStringList{"已借出"};
+    QTest::newRow("in the order picked")
+        << QList<int>{2, 0} << QStringLiteral("2,0") << QStringList{"已下架", "在架"};
+    QTest::newRow("every option") << QList<int>{0, 1, 2} << QStringLiteral("0,1,2")
+                                  << QStringList{"在架", "已借出", "已下架"};
+    QTest::newRow("picked again: unpicked")
+        << QList<int>{0, 1, 0} << QStringLiteral("1") << QStringList{"已借出"};
+}
+
+void TestDesktopListPageSlots::multiSelectAppliesItsValuesOnSearch()
+{
+    QFETCH(QList<int>, picks);
+    QFETCH(QString, sent);
+    QFETCH(QStringList, tags);
+    ShelfWorld world;
+    const DesktopListPageDefinition d = ShelfWorld::withStatuses(ShelfWorld::definition());
+    QVERIFY(world.open(d));
+    auto *select = world.find<DesktopMultiOptionSelectView>(QStringLiteral("shelf-statuses-input"));
+    QVERIFY(select && select->isVisible());
+    QVERIFY(world.statusTags().isEmpty());
+
+    // Picking only changes the draft: nothing is asked of the list until the search.
+    const qsizetype asked = world.queries.size();
+    world.pickStatuses(picks);
+    QCOMPARE(world.statusTags(), tags);
+    QTest::qWait(50);
+    QCOMPARE(world.queries.size(), asked);
+    QVERIFY(world.applied.value(QStringLiteral("statuses")).isEmpty());
+
+    world.find<DesktopButton>(QStringLiteral("shelf-list-search"))->click();
+    QVERIFY(waitUntil([&] { return world.queries.size() > asked; }));
+    QCOMPARE(world.queries.last().value(QStringLiteral("statuses")), sent);
+    QCOMPARE(world.context.snapshot().filters().value(QStringLiteral("statuses")), sent);
+    QCOMPARE(world.statusTags(), tags);
+
+    // A page built again from its context shows what the search applied.
+    world.page.reset();
+    QVERIFY(world.open(d));
+    QCOMPARE(world.statusTags(), tags);
+
+    // A reset clears the tags and applies no status.
+    world.find<DesktopButton>(QStringLiteral("shelf-list-reset"))->click();
+    QVERIFY(world.statusTags().isEmpty());
+    QVERIFY(waitUntil([&] { return world.applied.value(QStringLiteral("statuses")).isEmpty(); }));
+    QVERIFY(world.queries.last().contains(QStringLiteral("statuses")));
+    world.page.reset();
+    QVERIFY(world.open(d));
+    QVERIFY(world.statusTags().isEmpty());
+}
+
+void TestDesktopListPageSlots::multiSelectComesBackAsApplied()
+{
+    for (const bool keeps : {true, false}) {
+        ShelfWorld world;
+        DesktopListPageDefinition d = ShelfWorld::withStatuses(ShelfWorld::definition());
+        d.keepsDrafts = keeps;
+        QVERIFY(world.open(d));
+        world.pickStatuses({2, 0});
+        world.find<DesktopButton>(QStringLiteral("shelf-list-search"))->click();
+        QVERIFY(waitUntil(
+            [&] { return world.applied.value(QStringLiteral("statuses")) == QLatin1String("2,0"); }));
+        // Picked after the search: a draft the context keeps only when the list keeps drafts.
+        world.pickStatuses({1});
+        world.page.reset();
+        QVERIFY(world.open(d));
+        QCOMPARE(world.statusTags(),
+                 keeps ? QStringList({"已下架", "在架", "已借出"}) : QStringList({"已下架", "在架"}));
+    }
 }
 
 APP_TEST_MAIN(TestDesktopListPageSlots)

@@ -289,7 +289,7 @@ DesktopApprovalCardTitle::DesktopApprovalCardTitle(const QString &title, std::fu
     changeEvent(nullptr);
 }
 
-QString DesktopApprovalCardTitle::text() const
+QString DesktopApprovalCardTitle::titleText() const
 {
     return m_label->text();
 }

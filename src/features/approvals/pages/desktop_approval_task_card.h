@@ -111,7 +111,8 @@ public:
     DesktopApprovalCardTitle(const QString &title, std::function<void()> onClick, bool muted,
                              QWidget *parent = nullptr);
 
-    QString text() const;
+    // The whole title, as given (the label may show it cut).
+    QString titleText() const;
     void click();
 
 protected:

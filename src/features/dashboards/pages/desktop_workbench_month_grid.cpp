@@ -39,23 +39,6 @@ public:
 
     DesktopWorkbenchDayCell *cell() const { return static_cast<DesktopWorkbenchDayCell *>(widget()); }
 
-    QString text(QAccessible::Text kind) const override
-    {
-        switch (kind) {
-        case QAccessible::Name:
-            return cell()->cell().dateKey;
-        case QAccessible::Description: {
-            QStringList badges;
-            for (const DesktopWorkbenchBadge &badge : cell()->cell().badges) {
-                badges.append(badge.text);
-            }
-            return badges.join(QStringLiteral("，"));
-        }
-        default:
-            return QAccessibleWidget::text(kind);
-        }
-    }
-
     QAccessible::State state() const override
     {
         QAccessible::State state = QAccessibleWidget::state();
@@ -111,7 +94,13 @@ void DesktopWorkbenchDayCell::setCell(const DesktopWorkbenchCell &cell)
     const bool selectionChanged = cell.selected != m_cell.selected || cell.dateKey != m_cell.dateKey;
     m_cell = cell;
     setObjectName(QStringLiteral("calendar-day-") + cell.dateKey);
+    // What the cell's accessible interface reads: the day as its name, its badges as its description.
     setAccessibleName(cell.dateKey);
+    QStringList badges;
+    for (const DesktopWorkbenchBadge &badge : cell.badges) {
+        badges.append(badge.text);
+    }
+    setAccessibleDescription(badges.join(QStringLiteral("，")));
     if (selectionChanged && QAccessible::isActive()) {
         QAccessible::State changed;
         changed.selected = true;
