@@ -482,7 +482,8 @@ void TestDesktopListPageSlots::multiSelectComesBackAsApplied()
     for (const bool keeps : {true, false}) {
         ShelfWorld world;
         DesktopListPageDefinition d = ShelfWorld::withStatuses(ShelfWorld::definition());
-        d.keepsDrafts = keeps;
+        d.kept.filters = keeps ? DesktopListPageDefinition::ContextKept::Filters::draftsAndApplied
+                               : DesktopListPageDefinition::ContextKept::Filters::applied;
         QVERIFY(world.open(d));
         world.pickStatuses({2, 0});
         world.find<DesktopButton>(QStringLiteral("shelf-list-search"))->click();
