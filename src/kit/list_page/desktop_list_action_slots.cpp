@@ -65,7 +65,10 @@ bool DesktopListActionSlots::sync(bool locked)
             static_cast<DesktopButton *>(button)->setActive(active);
         }
         if (action.labelNow) {
-            button->setText(action.labelNow());
+            // The buttons name themselves by their label when built; a screen reader follows the new one.
+            const QString label = action.labelNow();
+            button->setText(label);
+            button->setAccessibleName(label);
         }
         anyAction = anyAction || allowed;
     }

@@ -273,11 +273,13 @@ void TestDesktopSystemAccessPage::exportSavesOrReports()
     QVERIFY(w.open());
     w.page->dialogs()->exportList();
     QVERIFY(w.page->dialogs()->isExporting());
-    QCOMPARE(w.find<DesktopPlainButton>(QStringLiteral("system-role-page-export"))->text(),
-             QStringLiteral("正在导出"));
+    const auto *exportButton = w.find<DesktopPlainButton>(QStringLiteral("system-role-page-export"));
+    QCOMPARE(exportButton->text(), QStringLiteral("正在导出"));
+    QCOMPARE(exportButton->accessibleName(), QStringLiteral("正在导出"));
     QVERIFY(!w.find<DesktopButton>(QStringLiteral("system-role-page-search"))->isEnabled());
     QVERIFY(w.idle());
     QVERIFY(w.toastContaining(QStringLiteral("导出成功")));
+    QCOMPARE(exportButton->accessibleName(), exportButton->text());
     QVERIFY(QFileInfo(*w.savePath).size() > 0);
     QCOMPARE(w.proposedNames.size(), 1);
     QVERIFY(w.proposedNames.first().startsWith(QStringLiteral("角色管理_")));
