@@ -3,13 +3,12 @@
 #include "kit/style/desktop_palette.h"
 #include "kit/style/desktop_style.h"
 #include "kit/style/desktop_theme_fonts.h"
+#include "support/icon_font_glyphs.h"
 #include "support/test_main.h"
 
 #include <QtGui/QFontDatabase>
-#include <QtGui/QGlyphRun>
 #include <QtGui/QPainter>
 #include <QtGui/QRawFont>
-#include <QtGui/QTextLayout>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 
@@ -90,14 +89,7 @@ void TestDesktopTheme::everyIconNameMatchesItsLigature()
     for (const QString &name : desktopIconNames()) {
         const char32_t codepoint = *desktopIconCodepoint(name);
         const QList<quint32> direct = raw.glyphIndexesForString(QString::fromUcs4(&codepoint, 1));
-        QTextLayout layout(name, font);
-        layout.beginLayout();
-        layout.createLine();
-        layout.endLayout();
-        QList<quint32> shaped;
-        for (const QGlyphRun &run : layout.glyphRuns()) {
-            shaped += run.glyphIndexes();
-        }
+        const QList<quint32> shaped = shapedGlyphs(name, font);
         QVERIFY2(direct.size() == 1 && direct.first() != 0, qPrintable(name));
         QVERIFY2(shaped == direct, qPrintable(name));
     }

@@ -53,7 +53,7 @@ const QHash<QString, QString> &featureIcons()
             {"how_to_reg", {"worker_member_audit", "av_worker_member_audit"}},
             {"access_time", {"worker_attendance", "av_worker_attendance"}},
             {"location_on", {"worker_clock_sites", "av_worker_clock_sites"}},
-            {"groups_2", {"labor_accounting", "av_labor_accounting"}},
+            {"groups", {"labor_accounting", "av_labor_accounting"}},
             {"swap_vert_circle", {"material_issue"}},
             {"move_to_inbox", {"warehouse_in_add"}},
             {"outbox", {"warehouse_out_add"}},
@@ -81,11 +81,7 @@ const QHash<QString, QString> &featureIcons()
     return icons;
 }
 
-} // namespace
-
-namespace DesktopShellIcons {
-
-QString sectionIcon(const QString &sectionTitle)
+const QHash<QString, QString> &sectionIcons()
 {
     static const QHash<QString, QString> icons{
         {QStringLiteral("我的任务"), QStringLiteral("assignment")},
@@ -99,12 +95,33 @@ QString sectionIcon(const QString &sectionTitle)
         {QStringLiteral("基础设置"), QStringLiteral("tune")},
         {QStringLiteral("系统管理"), QStringLiteral("admin_panel_settings")},
     };
-    return icons.value(sectionTitle, QStringLiteral("grid_view"));
+    return icons;
+}
+
+const QString &sectionFallbackIcon()
+{
+    static const QString icon = QStringLiteral("grid_view");
+    return icon;
+}
+
+const QString &featureFallbackIcon()
+{
+    static const QString icon = QStringLiteral("fact_check");
+    return icon;
+}
+
+} // namespace
+
+namespace DesktopShellIcons {
+
+QString sectionIcon(const QString &sectionTitle)
+{
+    return sectionIcons().value(sectionTitle, sectionFallbackIcon());
 }
 
 QString featureIcon(const QString &featureCode)
 {
-    return featureIcons().value(featureCode, QStringLiteral("fact_check"));
+    return featureIcons().value(featureCode, featureFallbackIcon());
 }
 
 QString homeIcon()
@@ -115,6 +132,22 @@ QString homeIcon()
 QString messagesIcon()
 {
     return QStringLiteral("chat_bubble_outline");
+}
+
+QString groupChevronIcon()
+{
+    return QStringLiteral("chevron_right");
+}
+
+QStringList allIconNames()
+{
+    QStringList names = featureIcons().values();
+    names += sectionIcons().values();
+    names << featureFallbackIcon() << sectionFallbackIcon() << homeIcon() << messagesIcon()
+          << groupChevronIcon();
+    names.sort();
+    names.removeDuplicates();
+    return names;
 }
 
 void paint(QPainter *painter, const QRectF &rect, const QString &name, const QColor &color)

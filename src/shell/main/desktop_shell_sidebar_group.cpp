@@ -62,7 +62,8 @@ void DesktopShellSidebarGroup::paintEvent(QPaintEvent *)
     painter.translate(chevron.center());
     painter.rotate(m_expanded ? 90 : 0);
     painter.translate(-chevron.center());
-    DesktopShellIcons::paint(&painter, chevron, QStringLiteral("chevron_right"), DesktopPalette::lightText);
+    DesktopShellIcons::paint(&painter, chevron, DesktopShellIcons::groupChevronIcon(),
+                             DesktopPalette::lightText);
     painter.restore();
     const int textLeft = 18 + glyphSize + 10;
     const int right = (m_badge->isVisible() ? m_badge->x() : int(chevron.left())) - 6;

@@ -9,11 +9,13 @@
 #include "shell/app/desktop_startup_app.h"
 #include "shell/main/desktop_shell_page.h"
 #include "shell/main/desktop_shell_top_bar.h"
+#include "shell/main/desktop_sidebar.h"
 #include "shell/navigation/desktop_navigation_catalog.h"
 #include "shell/sign_in/desktop_login_page.h"
 
 #include "service/demo/demo_routes.h"
 #include "shell_test_world.h"
+#include "support/screen_artifact.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
 
@@ -152,6 +154,19 @@ void TestDemoSignIn::demoAccountsReachTheMainScreen()
     artefacts.mkpath(QStringLiteral("artifacts"));
     QVERIFY(startup->grab().toImage().save(artefacts.filePath(QStringLiteral("artifacts/demo-main-screen-") +
                                                               username + QStringLiteral(".png"))));
+    // The finance section open, and the collapsed column where only the icons tell entries apart.
+    auto *finance = shell->findChild<QAbstractButton *>(QStringLiteral("desktop-sidebar-group-财务管理"));
+    QVERIFY(finance);
+    finance->click();
+    QVERIFY(waitUntil([&] { return shell->sidebar()->expandedSection() == QStringLiteral("财务管理"); }));
+    QTest::qWait(50);
+    QVERIFY(saveScreenArtifact(shell->sidebar(),
+                               QStringLiteral("demo-sidebar-finance-") + username + QStringLiteral(".png")));
+    shell->state()->toggleSidebar();
+    QVERIFY(waitUntil([&] { return shell->sidebar()->width() == DesktopSidebar::collapsedWidth; }));
+    QTest::qWait(50);
+    QVERIFY(saveScreenArtifact(shell->sidebar(), QStringLiteral("demo-sidebar-collapsed-") + username +
+                                                     QStringLiteral(".png")));
     shell->topBar()->accountMenu()->findChild<QAction *>(QStringLiteral("desktop-account-logout"))->trigger();
     QVERIFY(
         waitUntil([&] { return root->homePage()->objectName() == QStringLiteral("desktop-login-page"); }));
