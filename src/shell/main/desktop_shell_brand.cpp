@@ -34,14 +34,20 @@ void DesktopShellBrand::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setClipRect(rect());
+    // Collapsed, only the mark shows: the image's left part, which ends before the name's bars. Cutting
+    // the whole image to the narrow band would show the mark with a sliver of the bars beside it.
+    const QSizeF image = renderer.defaultSize().toSizeF();
+    const QRectF shown =
+        m_collapsed ? QRectF(0, 0, image.width() * markShare, image.height()) : QRectF(QPointF(0, 0), image);
+    renderer.setViewBox(shown);
     // The image is fitted into its box, which is taller than the band and clipped to it.
     const QSizeF box(m_collapsed ? 54.0 : 92.4, 61.6);
-    QSizeF fitted = renderer.defaultSize().toSizeF();
+    QSizeF fitted = shown.size();
     fitted.scale(box, Qt::KeepAspectRatio);
-    if (m_collapsed) {
-        // Only the mark, which fills the left third of the image.
-        fitted.scale(QSizeF(box.width() * 2.6, box.height()), Qt::KeepAspectRatio);
-    }
-    const QPointF origin(m_collapsed ? 0 : (width() - box.width()) / 2.0, (bandHeight - box.height()) / 2.0);
-    renderer.render(&painter, QRectF(origin + QPointF(0, (box.height() - fitted.height()) / 2.0), fitted));
+    // The whole logo stands at the left of its centred box; the mark alone is centred in the band.
+    const qreal left = m_collapsed ? (width() - fitted.width()) / 2.0 : (width() - box.width()) / 2.0;
+    const QRectF target(QPointF(left, (bandHeight - fitted.height()) / 2.0), fitted);
+    // The renderer draws beyond its view box; what lies outside it stays out.
+    painter.setClipRect(target, Qt::IntersectClip);
+    renderer.render(&painter, target);
 }

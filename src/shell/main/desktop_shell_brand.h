@@ -12,6 +12,8 @@ class DesktopShellBrand final : public QWidget
 
 public:
     static constexpr int bandHeight = 50;
+    // The part of the logo's width, from its left edge, that holds the mark with its margin.
+    static constexpr qreal markShare = 60.0 / 154.0;
 
     explicit DesktopShellBrand(bool collapsed, QWidget *parent = nullptr);
 

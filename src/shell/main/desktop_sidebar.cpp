@@ -85,6 +85,16 @@ DesktopSidebar::DesktopSidebar(Actions actions, QWidget *parent)
     m_scroll->setPalette(dark);
     m_scroll->viewport()->setPalette(dark);
     m_scroll->viewport()->setAutoFillBackground(true);
+    // A slim handle on the dark column in place of the light default bar with its arrows, which would
+    // take a sixth of the collapsed sidebar's width.
+    m_scroll->verticalScrollBar()->setStyleSheet(
+        QStringLiteral("QScrollBar:vertical { background: %1; width: 6px; margin: 0; }"
+                       "QScrollBar::handle:vertical { background: %2; border-radius: 3px; min-height: 32px; }"
+                       "QScrollBar::handle:vertical:hover { background: %3; }"
+                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
+            .arg(DesktopPalette::slate.name(), DesktopPalette::slateText.name(),
+                 DesktopPalette::lightText.name()));
     m_footer->setAlignment(Qt::AlignCenter);
     m_footer->setFixedHeight(36);
 

@@ -1,5 +1,6 @@
 #include "kit/forms/desktop_button.h"
 #include "kit/layout/desktop_elided_label.h"
+#include "shell/main/desktop_shell_brand.h"
 #include "shell/main/desktop_shell_company_badge.h"
 #include "shell/main/desktop_shell_sidebar_group.h"
 #include "shell/main/desktop_shell_sidebar_item.h"
@@ -97,6 +98,8 @@ private slots:
     void sidebarStates_data();
     void sidebarStates();
     void collapsedSidebarListsEveryEntryAsIcon();
+    void brandShowsTheWholeLogoOrTheMarkAlone_data();
+    void brandShowsTheWholeLogoOrTheMarkAlone();
     void waitingCountMovesFromHeaderToEntry();
     void selectionFollowsTheDestination();
     void companyBadgeStates_data();
@@ -217,6 +220,47 @@ void TestDesktopShellChrome::collapsedSidebarListsEveryEntryAsIcon()
     QCOMPARE(shownToolTip(item), QStringLiteral("项目付款"));
     QVERIFY(item->isCollapsed());
     QVERIFY(sidebar.findChild<QLabel *>(QStringLiteral("desktop-sidebar-footer"))->isHidden());
+}
+
+void TestDesktopShellChrome::brandShowsTheWholeLogoOrTheMarkAlone_data()
+{
+    QTest::addColumn<bool>("collapsed");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("leastInk");
+    QTest::addColumn<int>("mostInk");
+    // The logo's mark is a square about 26 wide; the whole logo with its name about 82.
+    QTest::newRow("expanded") << false << 200 << 70 << 92;
+    QTest::newRow("collapsed") << true << 54 << 20 << 32;
+}
+
+void TestDesktopShellChrome::brandShowsTheWholeLogoOrTheMarkAlone()
+{
+    QFETCH(bool, collapsed);
+    QFETCH(int, width);
+    QFETCH(int, leastInk);
+    QFETCH(int, mostInk);
+    DesktopShellBrand brand(collapsed);
+    brand.resize(width, DesktopShellBrand::bandHeight);
+    QImage image(brand.size(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    brand.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    int left = image.width();
+    int right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) > 0) {
+                left = qMin(left, x);
+                right = qMax(right, x);
+            }
+        }
+    }
+    const int ink = right - left + 1;
+    QVERIFY2(ink >= leastInk && ink <= mostInk, qPrintable(QStringLiteral("ink %1 wide").arg(ink)));
+    if (collapsed) {
+        // The mark stands centred in the narrow band, with nothing of the name beside it.
+        QVERIFY2(qAbs(left - (image.width() - 1 - right)) <= 1,
+                 qPrintable(QStringLiteral("ink from %1 to %2").arg(left).arg(right)));
+    }
 }
 
 void TestDesktopShellChrome::waitingCountMovesFromHeaderToEntry()
