@@ -117,6 +117,8 @@ private slots:
     void contentThatGrowsGrowsTheDialog();
     void buttonOrder_data();
     void buttonOrder();
+    void actionsKeepTheirPadding_data();
+    void actionsKeepTheirPadding();
     void focusReturnsOnClose();
     void serviceTextsStayPlain();
     void findShortcutRunsOnCtrlF();
@@ -412,6 +414,47 @@ void TestDesktopModalDialog::buttonOrder()
     opened->dialog()->findChild<QWidget *>(QStringLiteral("desktop-modal-actions"))->layout()->activate();
     const bool left = opened->dialog()->confirmButton()->x() < opened->dialog()->cancelButton()->x();
     QCOMPARE(left, confirmLeft);
+    QVERIFY(opened->closeAndFinish());
+}
+
+void TestDesktopModalDialog::actionsKeepTheirPadding_data()
+{
+    QTest::addColumn<int>("presentation");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("confirmation") << int(DesktopModalPresentation::Confirmation)
+                                  << QStringLiteral("确定删除该供应商吗？");
+    QTest::newRow("confirmation, two lines")
+        << int(DesktopModalPresentation::Confirmation)
+        << QStringLiteral(
+               "确定删除该供应商吗？删除后其物料报价与历史采购记录将一并移除，且无法恢复，请谨慎操作。");
+    QTest::newRow("form") << int(DesktopModalPresentation::Form) << QStringLiteral("确定删除该供应商吗？");
+}
+
+void TestDesktopModalDialog::actionsKeepTheirPadding()
+{
+    QFETCH(int, presentation);
+    QFETCH(QString, message);
+    auto *label = new QLabel(message);
+    label->setWordWrap(true);
+    const auto opened = openConfirmDialog(m_window.get(), DesktopModalPresentation(presentation), label);
+    QVERIFY(opened->dialog());
+    DesktopModalDialog *dialog = opened->dialog();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    const DesktopButton *confirm = dialog->confirmButton();
+    QVERIFY(confirm->isVisible());
+    // The buttons stand 20 above the dialog's bottom edge, and the message is shown whole above them.
+    const QRect button(confirm->mapTo(dialog, QPoint(0, 0)), confirm->size());
+    QCOMPARE(dialog->height() - button.bottom() - 1, 20);
+    const QRect text(label->mapTo(dialog, QPoint(0, 0)), label->size());
+    QVERIFY2(text.height() >= label->heightForWidth(label->width()),
+             qPrintable(QStringLiteral("message %1 high, needs %2")
+                            .arg(text.height())
+                            .arg(label->heightForWidth(label->width()))));
+    QVERIFY2(
+        button.top() - text.bottom() <= 40,
+        qPrintable(QStringLiteral("gap %1 between message and buttons").arg(button.top() - text.bottom())));
     QVERIFY(opened->closeAndFinish());
 }
 

@@ -93,6 +93,9 @@ DesktopModalDialog::DesktopModalDialog(const QString &title, DesktopModalPresent
     m_body->setFrameShape(QFrame::NoFrame);
     m_body->setWidgetResizable(true);
     m_body->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The body takes what the header and the actions leave: a scroll area's own least height (about
+    // 70) would otherwise outweigh a one-line message and squeeze the actions against the bottom edge.
+    m_body->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     m_body->setAutoFillBackground(false);
     m_body->viewport()->setAutoFillBackground(false);
 
