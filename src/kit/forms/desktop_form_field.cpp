@@ -161,6 +161,18 @@ void DesktopFormField::setRequired(bool required)
     m_labelView->setPrefix(required ? QStringLiteral("* ") : QString(), DesktopPalette::error);
 }
 
+void DesktopFormField::setLabelWidth(int width)
+{
+    if (m_options.labelWidth == width) {
+        return;
+    }
+    m_options.labelWidth = width;
+    if (QLayout *arranged = layout()) {
+        arranged->invalidate();
+    }
+    updateGeometry();
+}
+
 void DesktopFormField::setError(const QString &error)
 {
     const bool wasInvalid = isInvalid();

@@ -48,6 +48,8 @@ public:
     QWidget *control() const { return m_control; }
     void setLabel(const QString &label);
     void setRequired(bool required);
+    // The width of the label column in side placement.
+    void setLabelWidth(int width);
     // An empty error clears it; the tip shows again.
     void setError(const QString &error);
     const QString &error() const { return m_error; }

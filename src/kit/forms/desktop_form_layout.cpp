@@ -105,7 +105,25 @@ DesktopFormField *DesktopFormLayout::field(const QString &label, QWidget *contro
         options.fullWidth = fullWidth;
         return new DesktopFormField(label, control, options);
     }
-    return desktopPresentedFormField(m_asDialog, label, control, required, fullWidth);
+    DesktopFormField *made = desktopPresentedFormField(m_asDialog, label, control, required, fullWidth);
+    if (!m_asDialog) {
+        return made;
+    }
+    LabelColumn &labels = *m_labels;
+    const int width = made->options().labelWidth;
+    if (width > labels.width) {
+        labels.width = width;
+        for (const QPointer<DesktopFormField> &earlier : std::as_const(labels.fields)) {
+            if (earlier) {
+                earlier->setLabelWidth(width);
+            }
+        }
+    } else {
+        made->setLabelWidth(labels.width);
+    }
+    labels.fields.removeAll(nullptr);
+    labels.fields.append(made);
+    return made;
 }
 
 QWidget *DesktopFormLayout::column(const QString &name, const QList<QWidget *> &sections, int spacing)

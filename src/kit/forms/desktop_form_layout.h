@@ -12,9 +12,11 @@
 
 #include <QtCore/QList>
 #include <QtCore/QPair>
+#include <QtCore/QPointer>
 #include <QtCore/QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class AttachmentListModel;
@@ -198,8 +200,16 @@ public:
 private:
     static DesktopFormField *named(DesktopFormField *field, const QString &name);
 
+    // The side labels of one dialog share one width, the widest label's, so their controls line up.
+    struct LabelColumn
+    {
+        int width = 0;
+        QList<QPointer<DesktopFormField>> fields;
+    };
+
     bool m_asDialog;
     std::optional<DesktopFormLook> m_look;
+    std::shared_ptr<LabelColumn> m_labels = std::make_shared<LabelColumn>();
 };
 
 // The input and the controller's text kept alike both ways: what the user types (or steps to) is the

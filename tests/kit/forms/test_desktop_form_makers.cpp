@@ -1,6 +1,7 @@
 #include "kit/filters/desktop_select_filter.h"
 #include "kit/forms/desktop_form_field.h"
 #include "kit/forms/desktop_form_layout.h"
+#include "kit/forms/desktop_form_presentation.h"
 #include "kit/forms/desktop_text_input.h"
 #include "kit/select/desktop_option_list.h"
 #include "kit/time/desktop_date_input.h"
@@ -9,6 +10,7 @@
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QVBoxLayout>
 
 #include <memory>
 
@@ -18,6 +20,8 @@ class TestDesktopFormMakers final : public QObject
     Q_OBJECT
 
 private slots:
+    void dialogSideLabelsShareTheWidestWidth_data();
+    void dialogSideLabelsShareTheWidestWidth();
     void multiSelectHearsTheWholeChoice_data();
     void multiSelectHearsTheWholeChoice();
     void dateTimeTakesATypedTimeBesideItsDay_data();
@@ -25,6 +29,43 @@ private slots:
     void dateTimeShowsItsValue_data();
     void dateTimeShowsItsValue();
 };
+
+void TestDesktopFormMakers::dialogSideLabelsShareTheWidestWidth_data()
+{
+    QTest::addColumn<QStringList>("labels");
+    // Required labels carry "* ", so the last one is the widest of the first row.
+    QTest::newRow("the widest last") << QStringList{"项目", "打卡点名称", "允许半径(米)"};
+    QTest::newRow("the widest first") << QStringList{"允许半径(米)", "项目", "地址"};
+    QTest::newRow("all short") << QStringList{"项目", "地址"};
+}
+
+void TestDesktopFormMakers::dialogSideLabelsShareTheWidestWidth()
+{
+    QFETCH(QStringList, labels);
+    const DesktopFormLayout layout(true);
+    QWidget form;
+    auto *column = new QVBoxLayout(&form);
+    QList<DesktopFormField *> fields;
+    int widest = 84;
+    for (const QString &label : std::as_const(labels)) {
+        DesktopFormField *field = layout.field(label, new DesktopTextInput(1), true);
+        // What the label alone would take.
+        const std::unique_ptr<DesktopFormField> alone(
+            desktopPresentedFormField(true, label, new DesktopTextInput(1), true, false));
+        widest = qMax(widest, alone->options().labelWidth);
+        column->addWidget(field);
+        fields.append(field);
+    }
+    form.resize(600, 400);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCoreApplication::sendPostedEvents();
+    // Every control of the dialog starts at the same place, after the widest label.
+    for (DesktopFormField *field : std::as_const(fields)) {
+        QCOMPARE(field->options().labelWidth, widest);
+        QCOMPARE(field->control()->x(), widest + field->options().labelGap);
+    }
+}
 
 void TestDesktopFormMakers::multiSelectHearsTheWholeChoice_data()
 {

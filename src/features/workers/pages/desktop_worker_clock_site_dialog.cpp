@@ -135,7 +135,7 @@ DesktopWorkerClockSiteDialog::DesktopWorkerClockSiteDialog(DesktopWorkerClockSit
     remark->setMinimumBoxHeight(73);
     m_remarkCounter = new DesktopTextCounter(remark, 300);
     m_inputs.append({QStringLiteral("remark"), remark});
-    auto *remarkField = desktopWorkerClockSiteTopLabelled(QStringLiteral("备注"), m_remarkCounter,
+    auto *remarkField = desktopWorkerClockSiteTopLabelled(layout, QStringLiteral("备注"), m_remarkCounter,
                                                           QStringLiteral("clock-site-remark"));
     column->addWidget(remarkField);
 

@@ -151,7 +151,7 @@ DesktopWorkerClockSiteSettingsSection::DesktopWorkerClockSiteSettingsSection(
         QStringLiteral("clock-config-remark"), QStringLiteral("请输入备注"),
         [this](const QString &text) { m_fields.remark = text; }, 2);
     m_remarkCounter = new DesktopTextCounter(m_remark, 255);
-    auto *remarkField = desktopWorkerClockSiteTopLabelled(QStringLiteral("备注"), m_remarkCounter,
+    auto *remarkField = desktopWorkerClockSiteTopLabelled(layout, QStringLiteral("备注"), m_remarkCounter,
                                                           QStringLiteral("clock-config-remark-field"));
     column->addWidget(remarkField);
 

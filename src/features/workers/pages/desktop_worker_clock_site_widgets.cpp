@@ -1,7 +1,7 @@
 #include "features/workers/pages/desktop_worker_clock_site_widgets.h"
 
 #include "kit/forms/desktop_form_field.h"
-#include "kit/forms/desktop_form_presentation.h"
+#include "kit/forms/desktop_form_layout.h"
 
 #include <QtWidgets/QLabel>
 
@@ -21,12 +21,12 @@ QLabel *desktopWorkerClockSiteLabel(const QString &text, const QString &name, co
     return label;
 }
 
-DesktopFormField *desktopWorkerClockSiteTopLabelled(const QString &label, QWidget *control,
-                                                    const QString &name)
+DesktopFormField *desktopWorkerClockSiteTopLabelled(const DesktopFormLayout &layout, const QString &label,
+                                                    QWidget *control, const QString &name)
 {
     // A block control: its label stands at its first line, as the form's other side labels stand.
     control->setProperty("desktopFormBlock", true);
-    DesktopFormField *field = desktopPresentedFormField(true, label, control, false, true);
+    DesktopFormField *field = layout.field(label, control, false, true);
     field->setObjectName(name);
     return field;
 }

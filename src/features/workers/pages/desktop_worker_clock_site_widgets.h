@@ -4,6 +4,7 @@
 #include <QtGui/QColor>
 
 class DesktopFormField;
+class DesktopFormLayout;
 class QLabel;
 class QWidget;
 
@@ -12,5 +13,5 @@ class QWidget;
 QLabel *desktopWorkerClockSiteLabel(const QString &text, const QString &name, const QColor &color,
                                     int pixelSize = 13);
 // A full-width field with its label beside the control's first line (a remark with its counter).
-DesktopFormField *desktopWorkerClockSiteTopLabelled(const QString &label, QWidget *control,
-                                                    const QString &name);
+DesktopFormField *desktopWorkerClockSiteTopLabelled(const DesktopFormLayout &layout, const QString &label,
+                                                    QWidget *control, const QString &name);
