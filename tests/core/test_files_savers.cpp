@@ -158,6 +158,12 @@ void TestFilesSavers::proposedSaveNames_data()
                                          << QStringLiteral("a.") + QString(198, QLatin1Char('x'));
     QTest::newRow("long, cut before trailing spaces")
         << QStringLiteral("b") + QString(199, QLatin1Char(' ')) + QStringLiteral("cc") << QStringLiteral("b");
+    QTest::newRow("long, cut to a device name")
+        << QStringLiteral("COM1") + QString(250, QLatin1Char(' ')) + QStringLiteral("x")
+        << QStringLiteral("_COM1");
+    QTest::newRow("long, cut to a device name before the extension")
+        << QStringLiteral("lpt2") + QString(200, QLatin1Char(' ')) + QStringLiteral("x.pdf")
+        << QStringLiteral("_lpt2") + QString(191, QLatin1Char(' ')) + QStringLiteral(".pdf");
     QTest::newRow("long device name") << QStringLiteral("nul.") + QString(250, QLatin1Char('x'))
                                       << QStringLiteral("_nul.") + QString(195, QLatin1Char('x'));
 }

@@ -174,7 +174,12 @@ QString desktopSafeFileName(const QString &name)
     if (isWindowsDeviceName(safe)) {
         safe.prepend(QLatin1Char('_'));
     }
-    return shortenedFileName(safe);
+    safe = shortenedFileName(safe);
+    // A cut can leave a device name: "COM1", spaces and the rest of a long name.
+    if (isWindowsDeviceName(safe)) {
+        safe = shortenedFileName(QLatin1Char('_') + safe);
+    }
+    return safe;
 }
 
 void writeDesktopFile(const QString &path, const QByteArray &bytes)
