@@ -66,16 +66,6 @@ OrderedJson paged(const std::vector<OrderedJson> &all, const ServiceRequest &req
     return rows;
 }
 
-std::string nowText()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &local);
-    return buffer;
-}
-
 int currentYear()
 {
     const std::time_t now = std::time(nullptr);
@@ -286,7 +276,7 @@ OrderedJson CostEntryRoutesState::stored(bool av, const Domain &domain, const Or
                                   : kept("approveStatus", av ? "pending" : "approving");
     record["createByName"] = kept("createByName", domain.seed.userName);
     record["remark"] = valueOr(body, "remark");
-    record["createTime"] = kept("createTime", nowText());
+    record["createTime"] = kept("createTime", stampNow());
     return record;
 }
 

@@ -58,6 +58,9 @@ std::vector<ServicePart> FileRoutesState::uploads() const
 
 std::string FileRoutesState::urlOf(const StoredFile &file) const
 {
+    if (m_seed.urlSource) {
+        return m_seed.urlSource(file.ossId);
+    }
     return m_seed.urlBase + file.ossId + "/" + file.originalName;
 }
 

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -39,6 +40,9 @@ struct FileSeed
     std::vector<StoredFile> files;
     UploadReply uploadReply = UploadReply::Object;
     std::string urlBase = "https://oss.example.com/files/";
+    // When set, the address of a stored file instead, read at each reply: a service that serves its
+    // files from its own download route knows its address only once it listens.
+    std::function<std::string(const std::string &ossId)> urlSource;
     long long nextId = 1790000000000000001;
 };
 

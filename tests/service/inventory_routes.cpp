@@ -71,6 +71,17 @@ void sortLedgerRows(std::vector<OrderedJson> &rows, const ServiceRequest &reques
     });
 }
 
+// A quantity or amount of a request body as the ledger keeps it: a two-place text when it is a plain
+// decimal of at most two places, else its text unchanged.
+std::string ledgerAmountText(const OrderedJson &value)
+{
+    const std::string text = textOf(value);
+    const std::size_t point = text.find('.');
+    const bool plain = !text.empty() && text.find_first_not_of("-0123456789.") == std::string::npos &&
+                       (point == std::string::npos || text.size() - point - 1 <= 2);
+    return plain ? centsText(centsOf(text)) : text;
+}
+
 OrderedJson listBody(const std::vector<OrderedJson> &rows, const ServiceRequest &request)
 {
     OrderedJson paged = pagedRows(rows, request);
@@ -184,13 +195,65 @@ ServiceReply InventoryRouteState::submit(const ServiceRequest &request)
 {
     const OrderedJson body = request.json();
     std::lock_guard lock(m_mutex);
-    OrderedJson row = body;
-    row["ledgerId"] = std::to_string(m_seed.nextLedgerId++);
-    row["status"] = "submitted";
-    row["approveStatus"] = "not_submitted";
-    row["createTime"] = m_seed.now;
+    const std::string materialId = fieldText(body, "materialId");
+    const auto summary =
+        std::find_if(m_seed.summaries.begin(), m_seed.summaries.end(), [&materialId](const OrderedJson &row) {
+            return hasTrimmedId(row, "materialId", materialId);
+        });
+    const bool inbound = fieldText(body, "operationType") == "inbound";
+    const std::string quantity = ledgerAmountText(body.value("quantity", OrderedJson()));
+    const long long current =
+        summary == m_seed.summaries.end() ? 0 : centsOf(fieldText(*summary, "currentStock"));
+    long long after = current;
+    if (m_seed.booksMovements) {
+        after = inbound ? current + centsOf(quantity) : current - centsOf(quantity);
+        if (after < 0) {
+            return ServiceBody::envelope(500, "库存不足");
+        }
+    }
+    OrderedJson row = {{"ledgerId", std::to_string(m_seed.nextLedgerId++)},
+                       {"materialId", materialId},
+                       {"materialName", fieldText(body, "materialName")},
+                       {"unitName", fieldText(body, "unitName")},
+                       {"projectId", nullptr},
+                       {"projectNo", nullptr},
+                       {"projectNameSnapshot", nullptr},
+                       {"clientNameSnapshot", nullptr},
+                       {"clientPrincipalSnapshot", nullptr},
+                       {"projectManagerId", nullptr},
+                       {"projectManagerNameSnapshot", nullptr},
+                       {"operationType", inbound ? "inbound" : "outbound"},
+                       {"refBillNo", fieldText(body, "refBillNo")},
+                       {"quantity", quantity},
+                       {"currentStock", centsText(after)},
+                       {"unitPrice", ledgerAmountText(body.value("unitPrice", OrderedJson()))},
+                       {"totalAmount", ledgerAmountText(body.value("totalAmount", OrderedJson()))},
+                       {"status", m_seed.booksMovements ? "completed" : "submitted"},
+                       {"approveStatus", m_seed.booksMovements ? "approved" : "not_submitted"},
+                       {"flowInstanceId", nullptr},
+                       {"createBy", m_seed.userId},
+                       {"createByName", m_seed.userName},
+                       {"createTime", m_seed.now.empty() ? stampNow() : m_seed.now}};
     m_seed.ledgers.insert(m_seed.ledgers.begin(), row);
+    if (m_seed.booksMovements && summary != m_seed.summaries.end()) {
+        const std::string price = fieldText(*summary, "unitPrice");
+        (*summary)["currentStock"] = centsText(after);
+        (*summary)["stockAmount"] = centsText((after * centsOf(price) + 50) / 100);
+        const std::string safe = fieldText(*summary, "safeStock");
+        (*summary)["stockStatus"] = !safe.empty() && after < centsOf(safe) ? "shortage" : "normal";
+    }
     return ServiceBody::ok(nullptr);
+}
+
+std::optional<nlohmann::ordered_json> InventoryRouteState::stockOf(const std::string &materialId) const
+{
+    std::lock_guard lock(m_mutex);
+    for (const OrderedJson &row : m_seed.summaries) {
+        if (hasTrimmedId(row, "materialId", materialId)) {
+            return row;
+        }
+    }
+    return std::nullopt;
 }
 
 ServiceReply InventoryRouteState::adjust(const ServiceRequest &request, bool clear)
@@ -227,8 +290,9 @@ ServiceReply InventoryRouteState::adjust(const ServiceRequest &request, bool cle
                        {"totalAmount", centsText(amount)},
                        {"status", "completed"},
                        {"approveStatus", "approved"},
+                       {"createBy", m_seed.userId},
                        {"createByName", m_seed.userName},
-                       {"createTime", m_seed.now}};
+                       {"createTime", m_seed.now.empty() ? stampNow() : m_seed.now}};
     m_seed.ledgers.insert(m_seed.ledgers.begin(), row);
     (*summary)["currentStock"] = centsText(target);
     (*summary)["stockAmount"] = centsText((target * centsOf(price) + 50) / 100);

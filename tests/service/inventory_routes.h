@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,11 +29,16 @@ struct InventorySeed
     // Whole bodies sent instead of a route's own answer, by method and path after the prefix, e.g.
     // "GET /erp/purchase/inventory/list" or "GET /erp/purchase/inventory/7301".
     std::map<std::string, nlohmann::ordered_json> replies;
-    // The time a stock entry, consumption, adjustment or clearing is stamped with, the next ledger
-    // id, and who the movements of an adjustment or clearing are recorded for.
+    // The time a stock entry, consumption, adjustment or clearing is stamped with (the moment of the
+    // request when empty), the next ledger id, and who every movement is recorded for.
     std::string now = "2026-12-10 10:00:00";
     long long nextLedgerId = 9000;
     std::string userName = "演示管理员";
+    std::string userId = "1";
+    // Whether a stock entry or consumption is booked at once: recorded approved, the material's stock
+    // moved (a consumption beyond the stock refused with "库存不足"). Otherwise it waits unsubmitted and
+    // moves nothing.
+    bool booksMovements = false;
 };
 
 // Which family of routes a state answers: "/erp/…" or their "/av/…" twins.
@@ -85,9 +91,12 @@ public:
     // The materials whose "status" is the query's (all without one), paged by "pageNum"/"pageSize",
     // as "data".
     ServiceReply materialOptions(const ServiceRequest &request);
-    // Keeps the body and stores it first in the ledger as a row not yet submitted for approval, with
-    // the next id and the stamp.
+    // Keeps the body and stores it first in the ledger as a whole row of the ledger's keys and types
+    // (the numbers as two-place texts, the stock after the movement, the user and the stamp): not yet
+    // submitted for approval, or booked as the seed says.
     ServiceReply submit(const ServiceRequest &request);
+    // The material's stock row ("currentStock", "safeStock", ...) as the summary holds it now.
+    std::optional<OrderedJson> stockOf(const std::string &materialId) const;
     // The material's stock set to "targetStock" (clearing: to 0): the difference recorded first in the
     // ledger as an approved entry or consumption at the stock's unit price, the summary's stock,
     // amount and status changed. Code 500 "物料不存在" for a material without stock, "库存未变化" when

@@ -136,10 +136,9 @@ ServiceReply InvoiceApplyRouteState::projectOptions(bool av, const ServiceReques
             rows.push_back(project);
         }
     }
-    // The factory routes answer the page of options as a list, without its total, as every factory
-    // project picker reads it.
-    OrderedJson page = pagedRows(rows, request);
-    return ServiceBody::ok(av ? page : page["rows"]);
+    // Both domains answer the page of options as the data list, without its total: the one shape every
+    // project picker of either domain reads.
+    return ServiceBody::ok(pagedRows(rows, request)["rows"]);
 }
 
 ServiceReply InvoiceApplyRouteState::dictionary(const std::string &dictType, const ServiceRequest &request)

@@ -112,7 +112,7 @@ public:
     // A bare list; disabled issuers only with "includeDisabled" true.
     ServiceReply issuerOptions(bool av, const ServiceRequest &request);
     // The profile's projects ("clientProfileId", av "referenceProfileId"), "projectName" contained,
-    // "selectable" equal; paged as {"rows","total"}.
+    // "selectable" equal; one page as the data list in both domains.
     ServiceReply projectOptions(bool av, const ServiceRequest &request);
     ServiceReply dictionary(const std::string &dictType, const ServiceRequest &request);
     std::optional<OrderedJson> replyFor(const ServiceRequest &request, const std::string &prefix) const;

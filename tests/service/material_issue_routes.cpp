@@ -221,6 +221,24 @@ ServiceReply MaterialIssueRouteState::remove(bool av, const std::string &ids)
 
 ServiceReply MaterialIssueRouteState::stockPreview(bool av, const ServiceRequest &request)
 {
+    std::function<std::optional<OrderedJson>(const std::string &)> stockOf;
+    {
+        std::lock_guard lock(m_mutex);
+        stockOf = m_seed.domain(av).stockOf;
+    }
+    std::map<std::string, std::optional<OrderedJson>> stocks;
+    if (stockOf) {
+        // Read before this state's lock is taken: the stock is another state's.
+        const OrderedJson asked = request.json();
+        if (asked.is_object() && asked.contains("items") && asked.at("items").is_array()) {
+            for (const OrderedJson &item : asked.at("items")) {
+                const std::string materialId = trimmed(fieldText(item, "materialId"));
+                if (!stocks.count(materialId)) {
+                    stocks[materialId] = stockOf(materialId);
+                }
+            }
+        }
+    }
     std::lock_guard lock(m_mutex);
     const OrderedJson body = request.json();
     if (!body.is_object() || !body.contains("items") || !body.at("items").is_array()) {
@@ -248,7 +266,10 @@ ServiceReply MaterialIssueRouteState::stockPreview(bool av, const ServiceRequest
     OrderedJson rows = OrderedJson::array();
     int rowIndex = 0;
     for (const Line &line : lines) {
-        const OrderedJson *material = materialOf(m_seed.domain(av).materials, line.materialId);
+        const auto held = stocks.find(line.materialId);
+        const OrderedJson *material = held != stocks.end()
+                                          ? (held->second ? &*held->second : nullptr)
+                                          : materialOf(m_seed.domain(av).materials, line.materialId);
         const double current = material ? quantityOf(material->value("currentStock", OrderedJson(0))) : 0.0;
         const double safe = material ? quantityOf(material->value("safeStock", OrderedJson(0))) : 0.0;
         const double after = current - quantityOf(line.quantity);

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -25,6 +26,9 @@ struct MaterialIssueDomainSeed
     // "safeStock","status","remark"} and the stock the preview reckons with, "currentStock" (0 when
     // missing). A row without "status" counts as enabled.
     std::vector<OrderedJson> materials;
+    // When set, where the preview reads a material's "currentStock" and "safeStock" at each request
+    // instead (the inventory's stock of that material, none when it holds none).
+    std::function<std::optional<OrderedJson>(const std::string &materialId)> stockOf;
     // The project options {"projectId","projectName","projectNo","clientName","clientPrincipal",
     // "projectManagerId","projectManagerName","selectable"}; no "selectable" counts as selectable.
     std::vector<OrderedJson> projects;

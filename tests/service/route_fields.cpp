@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <exception>
 
 namespace RouteFields {
@@ -107,6 +108,16 @@ bool isHeldByApproval(const nlohmann::ordered_json &record)
 {
     const std::string status = trimmed(fieldText(record, "approveStatus"));
     return status == "approving" || status == "pending" || status == "waiting" || status == "approved";
+}
+
+std::string stampNow()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
 }
 
 long long centsOf(const std::string &amount)

@@ -77,6 +77,8 @@ private:
     std::string m_cents = "0";
     bool m_negative = false;
 };
+// The moment as the service stamps its records, in local time ("2026-12-18 09:30:00").
+std::string stampNow();
 // An amount's text in cents; "12.5" gives 1250. Anything unreadable counts as nothing.
 long long centsOf(const std::string &amount);
 // Cents as a decimal text with two places ("-12.05").

@@ -266,6 +266,7 @@ void DesktopListPage::buildTable()
     if (!m_definition.emptyLabel.isEmpty()) {
         m_table->setEmptyLabel(m_definition.emptyLabel);
     }
+    m_emptyLabel = m_table->emptyLabel();
 
     m_pagination = m_core.pagination();
     m_pagination->setOnChanged([this](int page, int pageSize) { changePage(page, pageSize); });
@@ -427,13 +428,18 @@ void DesktopListPage::rebuild()
     m_pagination->setControlsEnabled(!definitionHolds());
 
     m_body->setLoading(m_controller->isLoading());
-    if (!m_definition.loadingLabel.isEmpty() && !m_definition.emptyLabel.isEmpty()) {
-        m_table->setEmptyLabel(m_controller->isLoading() ? m_definition.loadingLabel
-                                                         : m_definition.emptyLabel);
-    }
-    syncColumnsEmpty();
     QPointer<DesktopListControllerBase> controller = m_controller;
     QString error = m_controller->error().value_or(QString());
+    // A failed load has no rows to speak of: its notice says why, and no text says there is no data.
+    if (!error.isEmpty() && !m_controller->isLoading()) {
+        m_table->setEmptyLabel(QString());
+    } else if (m_controller->isLoading() && !m_definition.loadingLabel.isEmpty() &&
+               !m_definition.emptyLabel.isEmpty()) {
+        m_table->setEmptyLabel(m_definition.loadingLabel);
+    } else {
+        m_table->setEmptyLabel(m_emptyLabel);
+    }
+    syncColumnsEmpty();
     if (!error.isEmpty() && !m_controller->rowIds().isEmpty()) {
         error.prepend(m_definition.refreshFailedPrefix);
     }

@@ -235,6 +235,8 @@ private:
     DesktopListExportRun *m_exportRun = nullptr;
     std::unique_ptr<DesktopListPageToolbar> m_bar;
     DesktopDataTable *m_table = nullptr;
+    // What the table says when a load found no rows.
+    QString m_emptyLabel;
     DesktopTableColumnState *m_columns = nullptr;
     DesktopTablePagination *m_pagination = nullptr;
     DesktopListTableBody *m_body = nullptr;

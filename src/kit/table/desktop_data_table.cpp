@@ -221,6 +221,7 @@ void DesktopDataTable::setEmptyLabel(const QString &label)
 {
     m_emptyLabel = label;
     m_emptyState->setText(label);
+    refreshEmptyState();
 }
 
 void DesktopDataTable::setRowNumberStart(std::optional<qint64> start)
@@ -628,7 +629,7 @@ void DesktopDataTable::refreshPageCheckBox()
 
 void DesktopDataTable::refreshEmptyState()
 {
-    m_emptyState->setVisible(m_model->rowCount() == 0);
+    m_emptyState->setVisible(m_model->rowCount() == 0 && !m_emptyLabel.isEmpty());
 }
 
 DesktopDataTable::WidthMap DesktopDataTable::resizedMap(const QString &key, qreal width) const

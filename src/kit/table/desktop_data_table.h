@@ -74,7 +74,10 @@ public:
     const DesktopTableSelection &selection() const { return m_selection; }
     // Only the checked ids: repaints exactly the checkboxes that changed.
     void setSelectedIds(const QSet<QString> &ids);
+    // The text an empty table shows; an empty label shows nothing (a failed load, whose notice says
+    // why there are no rows).
     void setEmptyLabel(const QString &label);
+    const QString &emptyLabel() const { return m_emptyLabel; }
     // When set, a "序号" column numbers the rows from it (pages pass (page − 1) × page size + 1).
     void setRowNumberStart(std::optional<qint64> start);
     void setRowNumberWidth(qreal width);

@@ -339,6 +339,8 @@ private slots:
     void ledgerColumnChoiceIsRestored_data();
     void ledgerColumnChoiceIsRestored();
     void ledgerSortGoesAscendingDescendingNone();
+    void aFailedLedgerLoadShowsItsFailureAndNoEmptyText_data();
+    void aFailedLedgerLoadShowsItsFailureAndNoEmptyText();
     void formChecksInOrder_data();
     void formChecksInOrder();
     void formSubmitsTheFixedMaterialOnce();
@@ -605,6 +607,46 @@ void TestInventoryPages::ledgerSortGoesAscendingDescendingNone()
     clickSort();
     QCOMPARE(world.page->inputs().controller->sortColumn(), QString());
     QCOMPARE(world.page->inputs().controller->sortDirection(), QString());
+}
+
+void TestInventoryPages::aFailedLedgerLoadShowsItsFailureAndNoEmptyText_data()
+{
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("failed load") << true;
+    QTest::newRow("empty page") << false;
+}
+
+void TestInventoryPages::aFailedLedgerLoadShowsItsFailureAndNoEmptyText()
+{
+    QFETCH(bool, fails);
+    LedgerWorld world;
+    world.routes->change([fails](InventorySeed &seed) {
+        if (fails) {
+            seed.replies["GET /erp/purchase/inventory/list"] = {{"code", 500}, {"msg", "库存服务暂不可用"}};
+        } else {
+            seed.ledgers.clear();
+        }
+    });
+    QVERIFY(world.open());
+    auto *body = world.page->findChild<DesktopListTableBody *>();
+    QVERIFY(body);
+    QCOMPARE(body->errorNotice()->isVisible(), fails);
+    // Only a load that found no rows says there are none; a failure is shown as the failure alone.
+    QCOMPARE(world.page->table()->isEmptyStateShown(), !fails);
+    QCOMPARE(world.page->table()->emptyLabel(),
+             fails ? QString() : QStringLiteral("当前筛选条件下暂无库存流水"));
+
+    // The next load that succeeds says so again.
+    if (fails) {
+        world.routes->change([](InventorySeed &seed) {
+            seed.replies.clear();
+            seed.ledgers.clear();
+        });
+        QVERIFY(awaitOutcome(world.inventory->refreshLedgers()).done);
+        QTRY_VERIFY(!body->errorNotice()->isVisible());
+        QTRY_VERIFY(world.page->table()->isEmptyStateShown());
+        QCOMPARE(world.page->table()->emptyLabel(), QStringLiteral("当前筛选条件下暂无库存流水"));
+    }
 }
 
 void TestInventoryPages::formChecksInOrder_data()

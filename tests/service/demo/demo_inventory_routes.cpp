@@ -289,8 +289,14 @@ const DemoRouteRegistration registration("inventory", [](DemoContext &context) {
     };
     InventorySeed av = avInventorySeed(avBase->records(BaseDataRouteState::Family::materials));
     av.materialSource = [avBase] { return avBase->records(BaseDataRouteState::Family::materials); };
-    installInventoryRoutes(context.service, std::move(factory), context.prefix);
-    installAvInventoryRoutes(context.service, std::move(av), context.prefix);
+    // A stock entry or consumption is booked at the moment it is made, for the user signed in.
+    for (InventorySeed *seed : {&factory, &av}) {
+        seed->now.clear();
+        seed->booksMovements = true;
+    }
+    context.shared->factoryInventory =
+        installInventoryRoutes(context.service, std::move(factory), context.prefix);
+    context.shared->avInventory = installAvInventoryRoutes(context.service, std::move(av), context.prefix);
     context.shared->recordKindsServedElsewhere.push_back("purchase/inventory/");
 });
 

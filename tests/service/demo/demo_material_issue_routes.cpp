@@ -1,5 +1,6 @@
 #include "demo_routes.h"
 
+#include "service/inventory_routes.h"
 #include "service/material_issue_routes.h"
 #include "service/workflow_routes.h"
 
@@ -191,7 +192,7 @@ std::vector<OrderedJson> avIssues()
                                                     "60.00", "1440.00")})),
         demoIssue({"8512", "AVRK202612-0003", 2002, "周敏", "inbound", "2026-12-11 18:30:00", "draft",
                    "rejected", "请补充回库照片"},
-                  OrderedJson::array({demoIssueLine("85121", "", "线阵音箱 LA-12", "main", "只", 8, "3000.00",
+                  OrderedJson::array({demoIssueLine("85121", "16006", "线阵音箱 LA-12", "main", "只", 8, "3000.00",
                                                     "24000.00")})),
         demoIssue({"8513", "AVCK202612-0005", 2001, "周敏", "outbound", "2026-12-09 09:15:00", "submitted",
                    "pending", ""},
@@ -214,8 +215,9 @@ std::vector<OrderedJson> avIssues()
 }
 
 // Both tenants' warehouse-out and warehouse-in applications under 生产管理, with the returnable
-// materials of the projects they were issued to. The approvals read the records these routes keep;
-// the selectors and the applicant's profile are other modules'.
+// materials of the projects they were issued to; the stock pre-check reads the inventory's stock of
+// the tenant. The approvals read the records these routes keep; the selectors and the applicant's
+// profile are other modules'.
 const DemoRouteRegistration registration("material_issues", [](DemoContext &context) {
     context.tenant->change([](TenantSeed &seed) {
         addDemoMenuEntries(seed.routers, "/production", "生产管理",
@@ -238,6 +240,14 @@ const DemoRouteRegistration registration("material_issues", [](DemoContext &cont
                                    {"materialType", "main"},
                                    {"availableReturnQuantity", 8},
                                    {"unitPrice", "3000.00"}}};
+    // The stock pre-check reckons with the stock the tenant's inventory holds as the request comes.
+    const std::shared_ptr<DemoShared> shared = context.shared;
+    seed.factory.stockOf = [shared](const std::string &materialId) {
+        return shared->factoryInventory ? shared->factoryInventory->stockOf(materialId) : std::nullopt;
+    };
+    seed.av.stockOf = [shared](const std::string &materialId) {
+        return shared->avInventory ? shared->avInventory->stockOf(materialId) : std::nullopt;
+    };
     seed.userId = "1";
     seed.createTime = "2026-12-16 09:00:00";
     seed.nextId = 6251;

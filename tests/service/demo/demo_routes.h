@@ -58,6 +58,7 @@ void alignDemoRecordsWithFlows(WorkflowSeed &seed);
 
 // What a route module of the demo gets: the service, the path prefix and the shared route states.
 class WorkflowRoutesState;
+class InventoryRouteState;
 
 // What one module lends the others, filled as the modules run; read it when a request comes, not
 // while the modules are installed.
@@ -74,6 +75,9 @@ struct DemoShared
         std::make_shared<BaseDataRouteState>(BaseDataRoutesSeed());
     std::shared_ptr<BaseDataRouteState> avBaseData =
         std::make_shared<BaseDataRouteState>(BaseDataRoutesSeed());
+    // Each tenant's stock, which the material issues' stock pre-check reads.
+    std::shared_ptr<InventoryRouteState> factoryInventory;
+    std::shared_ptr<InventoryRouteState> avInventory;
 };
 
 class EncryptedRequestDecoder;
