@@ -14,6 +14,7 @@
 #include "features/project_management/av_project_management_repositories.h"
 #include "kit/detail/desktop_detail_dialog.h"
 #include "kit/dialogs/desktop_picker_dialog.h"
+#include "kit/feedback/desktop_error_notice.h"
 #include "kit/forms/desktop_button.h"
 #include "kit/forms/desktop_form_frame.h"
 #include "kit/forms/desktop_readonly_input.h"
