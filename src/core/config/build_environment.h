@@ -33,6 +33,8 @@ struct BuildSettings
     QByteArray rsaPublicKeyPem;
     // What the new-user form of the users page pre-fills.
     QString defaultInitialPassword;
+    // The largest reply or download body the transport receives.
+    qint64 maxBodyBytes = 64 * 1024 * 1024;
 
     static const BuildSettings &compiled();
 };
