@@ -728,6 +728,7 @@ void TestApiClient::bodiesBeyondTheBoundAreRefused()
         QCOMPARE(outcome.value->data, json ? JsonText::parse(body)["data"] : Json(body));
         return;
     }
+    QVERIFY2(outcome.error, "the body arrived");
     const ApiException e = apiFailure(outcome.error);
     QCOMPARE(e.message(), QStringLiteral("响应内容超过 1MB 上限，已停止接收"));
     QCOMPARE(e.httpStatus(), std::nullopt);
@@ -749,6 +750,7 @@ void TestApiClient::announcedBodyBeyondTheBoundIsRefusedAtOnce()
     QElapsedTimer clock;
     clock.start();
     const auto outcome = awaitOutcome(f.client->get(QStringLiteral("/file")));
+    QVERIFY2(outcome.error, "the body arrived");
     QCOMPARE(apiFailure(outcome.error).message(),
              QStringLiteral("响应内容超过 %1 上限，已停止接收")
                  .arg(megabyteLabel(BuildSettings::compiled().maxBodyBytes)));
