@@ -693,17 +693,20 @@ void TestApiClient::bodiesBeyondTheBoundAreRefused_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("contentType");
     QTest::addColumn<qsizetype>("size");
+    QTest::addColumn<bool>("chunked");
     QTest::addColumn<bool>("refused");
     constexpr qsizetype bound = 1024 * 1024;
     const QString json = QString::fromLatin1(ServiceReply::jsonContentType);
     const QString file = QStringLiteral("application/octet-stream");
-    // The service compresses JSON, so only the bytes counted as they arrive can tell.
-    QTest::newRow("JSON one byte past, compressed on the wire") << 200 << json << bound + 1 << true;
-    QTest::newRow("JSON at the bound") << 200 << json << bound << false;
     // Refused as soon as its length is announced.
-    QTest::newRow("file one byte past") << 200 << file << bound + 1 << true;
-    QTest::newRow("file at the bound") << 200 << file << bound << false;
-    QTest::newRow("error reply past") << 500 << json << 3 * bound << true;
+    QTest::newRow("JSON one byte past") << 200 << json << bound + 1 << false << true;
+    QTest::newRow("JSON at the bound") << 200 << json << bound << false << false;
+    QTest::newRow("file one byte past") << 200 << file << bound + 1 << false << true;
+    // No length announced: only the bytes counted as they arrive can tell.
+    QTest::newRow("JSON one byte past, in chunks") << 200 << json << bound + 1 << true << true;
+    QTest::newRow("file at the bound, in chunks") << 200 << file << bound << true << false;
+    QTest::newRow("file one byte past, in chunks") << 200 << file << bound + 1 << true << true;
+    QTest::newRow("error reply past, in chunks") << 500 << json << 3 * bound << true << true;
 }
 
 void TestApiClient::bodiesBeyondTheBoundAreRefused()
@@ -711,15 +714,17 @@ void TestApiClient::bodiesBeyondTheBoundAreRefused()
     QFETCH(int, status);
     QFETCH(QString, contentType);
     QFETCH(qsizetype, size);
+    QFETCH(bool, chunked);
     QFETCH(bool, refused);
     ApiFixture f;
     QVERIFY(f.signIn());
     f.client->transport().setMaxBodyBytes(1024 * 1024);
     const std::string body = envelopeOfSize(status, size);
-    const std::string type = contentType.toStdString();
-    f.service.on("GET", "/big", [body, status, type](const ServiceRequest &) -> ServiceReply {
-        return ServiceReply::raw(body, status, type);
-    });
+    ServiceReply reply = ServiceReply::raw(body, status, contentType.toStdString());
+    if (chunked) {
+        reply.inChunks();
+    }
+    f.service.on("GET", "/big", [reply](const ServiceRequest &) { return reply; });
     const auto outcome = awaitOutcome(f.client->get(QStringLiteral("/big")));
     QVERIFY(outcome.done);
     if (!refused) {

@@ -132,7 +132,18 @@ void writeReply(const ServiceReply &reply, httplib::Response &response)
     for (const auto &[name, value] : reply.headers) {
         response.set_header(name, value);
     }
-    if (reply.contentType.empty()) {
+    if (reply.chunked) {
+        const std::string body = reply.body;
+        response.set_chunked_content_provider(
+            reply.contentType, [body](std::size_t offset, httplib::DataSink &sink) {
+                if (offset >= body.size()) {
+                    sink.done();
+                    return true;
+                }
+                const std::size_t size = std::min(body.size() - offset, std::size_t(64 * 1024));
+                return sink.write(body.data() + offset, size);
+            });
+    } else if (reply.contentType.empty()) {
         response.body = reply.body;
     } else {
         response.set_content(reply.body, reply.contentType);
