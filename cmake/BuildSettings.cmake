@@ -25,6 +25,18 @@ if(NOT "${APP_MAX_BODY_BYTES}" MATCHES "^[1-9][0-9]*$" OR _len GREATER 12)
     message(FATAL_ERROR "APP_MAX_BODY_BYTES must be a whole number of bytes, at least 1 and below 10^12")
 endif()
 
+# The request log writes every request, reply and failure (secrets redacted) to the console; only a
+# dev or test build may have it, so a production build never logs bodies, whatever its build type.
+option(APP_REQUEST_LOG "Write the developer request log (APP_ENV dev or test only)" OFF)
+if(APP_REQUEST_LOG AND NOT APP_ENV MATCHES "^(dev|test)$")
+    message(FATAL_ERROR "APP_REQUEST_LOG needs APP_ENV dev or test, not ${APP_ENV}")
+endif()
+if(APP_REQUEST_LOG)
+    set(APP_REQUEST_LOG_VALUE true)
+else()
+    set(APP_REQUEST_LOG_VALUE false)
+endif()
+
 foreach(id IN ITEMS APP_MANAGEMENT_CLIENT_ID APP_WORKER_CLIENT_ID)
     if(NOT "${${id}}" MATCHES "^[0-9a-f]+$")
         message(FATAL_ERROR "${id} must be lowercase hexadecimal digits")

@@ -35,6 +35,14 @@ struct BuildSettings
     QString defaultInitialPassword;
     // The largest reply or download body the transport receives.
     qint64 maxBodyBytes = 64 * 1024 * 1024;
+    // APP_REQUEST_LOG: whether the build asked for the developer request log.
+    bool requestLog = false;
+
+    // A dev or test build: only these write the request log and trust the authorities the
+    // SSL_CERT_FILE and SSL_CERT_DIR variables name.
+    bool isDevelopmentBuild() const;
+    // The request log was asked for and the environment allows it.
+    bool writesRequestLog() const;
 
     static const BuildSettings &compiled();
 };
