@@ -482,8 +482,10 @@ void TestInvoiceApplyApi::avRoutesKeepTheirOwnRecordsOverTheWorkflowRoutes()
         awaitOutcome(operations.get(QStringLiteral("/av/selector/project/options"),
                                     {{QStringLiteral("referenceProfileId"), QStringLiteral("402")}}));
     QVERIFY2(projects.value, qPrintable(failureOf(projects.error)));
-    QCOMPARE(projects.value->data.at("total"), Json(1));
-    QCOMPARE(projects.value->data.at("rows").at(0).at("projectId"), Json(802));
+    // The page as the data list, as in the factory domain.
+    QVERIFY(projects.value->data.is_array());
+    QCOMPARE(projects.value->data.size(), std::size_t(1));
+    QCOMPARE(projects.value->data.at(0).at("projectId"), Json(802));
 }
 
 APP_TEST_GUILESS_MAIN(TestInvoiceApplyApi)
