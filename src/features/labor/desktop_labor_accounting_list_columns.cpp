@@ -1,51 +1,42 @@
 #include "features/labor/desktop_labor_accounting_list_columns.h"
 
 #include "core/dict/desktop_dictionary_labels.h"
+#include "features/approvals/pages/desktop_approve_status_tone.h"
 #include "features/approvals/shared/approval_status_vocabulary.h"
 
 #include <algorithm>
 
 namespace DesktopLaborAccountingListColumns {
 
-namespace {
-
-Column laborColumn(const char *key, const char *title, qreal minimumWidth, const char *sortKey)
+DesktopListColumnTable<DesktopLaborAccountingListRow> columnTable(const QList<DesktopLaborOption> &scenes)
 {
-    Column column;
-    column.key = QLatin1String(key);
-    column.title = QString::fromUtf8(title);
-    column.minimumWidth = minimumWidth;
-    column.sortKey = QLatin1String(sortKey);
-    return column;
-}
-
-} // namespace
-
-QList<Column> dataColumns()
-{
-    Column project = laborColumn("projectName", "项目名称", 220, "projectNameSnapshot");
-    project.emphasized = true;
-    Column scene = laborColumn("sceneType", "用工场景", 130, "sceneType");
-    scene.tag = true;
-    Column status = laborColumn("approveStatus", "审批状态", 130, "approveStatus");
-    status.tag = true;
-    return {project,
-            laborColumn("clientName", "客户名称", 160, "clientNameSnapshot"),
-            laborColumn("clientPrincipal", "客户负责人", 140, "clientPrincipalSnapshot"),
-            laborColumn("projectManagerName", "项目经理", 140, "projectManagerNameSnapshot"),
-            laborColumn("reportDate", "用工日期", 130, "reportDate"),
-            scene,
-            laborColumn("totalSalaryAmount", "合计金额", 130, "totalSalaryAmount"),
-            status};
-}
-
-QStringList dataKeys()
-{
-    QStringList keys;
-    for (const Column &column : dataColumns()) {
-        keys.append(column.key);
-    }
-    return keys;
+    using Column = DesktopListColumnOf<DesktopLaborAccountingListRow>;
+    using Row = DesktopLaborAccountingListRow;
+    const auto column = [](const char *key, const char *title, qreal width, const char *sortKey,
+                           Column::Cell cell) {
+        return Column::text(QLatin1String(key), QString::fromUtf8(title), width, std::move(cell))
+            .sortedBy(QLatin1String(sortKey))
+            .flexed(1);
+    };
+    const auto member = [](QString Row::*field) { return [field](const Row &row) { return row.*field; }; };
+    return DesktopListColumnTable<Row>({
+        column("projectName", "项目名称", 220, "projectNameSnapshot", member(&Row::projectNameSnapshot))
+            .emphasized(),
+        column("clientName", "客户名称", 160, "clientNameSnapshot", member(&Row::clientNameSnapshot)),
+        column("clientPrincipal", "客户负责人", 140, "clientPrincipalSnapshot",
+               member(&Row::clientPrincipalSnapshot)),
+        column("projectManagerName", "项目经理", 140, "projectManagerNameSnapshot",
+               member(&Row::projectManagerNameSnapshot)),
+        column("reportDate", "用工日期", 130, "reportDate",
+               [](const Row &row) { return reportDay(row.reportDate); }),
+        column("sceneType", "用工场景", 130, "sceneType",
+               [scenes](const Row &row) { return optionLabel(scenes, row.sceneType); })
+            .tagged(&sceneTone),
+        column("totalSalaryAmount", "合计金额", 130, "totalSalaryAmount", member(&Row::totalSalaryAmount)),
+        column("approveStatus", "审批状态", 130, "approveStatus",
+               [](const Row &row) { return desktopApproveStatusLabel(row.approveStatus); })
+            .tagged(&desktopApproveStatusLabelTone),
+    });
 }
 
 QString reportDay(const QString &reportDate)
@@ -94,14 +85,6 @@ std::optional<DesktopLaborProject> reportProject(const QList<DesktopLaborProject
             return project.projectId == projectId;
         });
     return found == projects.cend() ? std::nullopt : std::optional<DesktopLaborProject>(*found);
-}
-
-QStringList cells(const DesktopLaborAccountingListRow &row, const QList<DesktopLaborOption> &scenes)
-{
-    return {row.projectNameSnapshot,     row.clientNameSnapshot,
-            row.clientPrincipalSnapshot, row.projectManagerNameSnapshot,
-            reportDay(row.reportDate),   optionLabel(scenes, row.sceneType),
-            row.totalSalaryAmount,       desktopApproveStatusLabel(row.approveStatus)};
 }
 
 DesktopTagTone sceneTone(const QString &label)

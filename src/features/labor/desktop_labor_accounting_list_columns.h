@@ -3,6 +3,7 @@
 #include "features/labor/desktop_labor_accounting_list_record.h"
 #include "features/labor/desktop_labor_accounting_records.h"
 #include "features/labor/production_report_vo.h"
+#include "kit/list/desktop_list_column_table.h"
 #include "kit/style/desktop_palette.h"
 
 #include <QtCore/QList>
@@ -24,29 +25,14 @@ inline constexpr qreal actionsWidth = 80;
 inline const QString projectFocusKey = QStringLiteral("labor-accounting-project");
 inline const QString dateFocusKey = QStringLiteral("labor-accounting-date");
 
-struct Column
-{
-    QString key;
-    QString title;
-    // Flexible over it with weight 1.
-    qreal minimumWidth = 0;
-    // The wire name the column sorts by.
-    QString sortKey;
-    // Cell text in the accent colour.
-    bool emphasized = false;
-    bool tag = false;
-};
-
-// The eight data columns in table order; "actions" is not one of them.
-QList<Column> dataColumns();
-QStringList dataKeys();
+// The eight data columns in table order, each sorted by its wire name and taking an equal share of
+// the spare width; "actions" is not one of them. The scene shows by the options' label.
+DesktopListColumnTable<DesktopLaborAccountingListRow> columnTable(const QList<DesktopLaborOption> &scenes);
 
 // The first ten characters (the day), or the whole text when shorter.
 QString reportDay(const QString &reportDate);
 // The label of the first option whose value is the code, else the code.
 QString optionLabel(const QList<DesktopLaborOption> &options, const QString &code);
-// The cell text of each data column for a row, in the order of dataColumns.
-QStringList cells(const DesktopLaborAccountingListRow &row, const QList<DesktopLaborOption> &scenes);
 // "工厂生产" primary; "现场安装" and "工人端打卡" success; any other info.
 DesktopTagTone sceneTone(const QString &label);
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/list/desktop_list_query_edits.h"
-#include "core/net/http_types.h"
+#include "core/list/desktop_list_query_fields.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
@@ -31,13 +31,9 @@ struct DesktopLaborAccountingListQuery : DesktopListQueryEdits<DesktopLaborAccou
     // Page 1 of 10 rows of the local year of `now`, the latest report date first.
     static DesktopLaborAccountingListQuery currentYear(const QDateTime &now);
 
-    // The filters by the names the page context stores them under.
-    static QStringList filterKeys();
-    QString filterValue(const QString &key) const;
-    void setFilterValue(const QString &key, const QString &value);
-
+    // The filters by the names the page context stores them under, each sent under that name:
     // "pageNum", "pageSize", then the trimmed non-blank filters, range ends and sort, in wire order.
-    QueryParameters toQueryParameters() const;
+    static const DesktopListFilterFields<DesktopLaborAccountingListQuery> &filterFields();
 
     friend bool operator==(const DesktopLaborAccountingListQuery &,
                            const DesktopLaborAccountingListQuery &) = default;

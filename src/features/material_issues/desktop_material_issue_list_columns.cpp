@@ -2,47 +2,45 @@
 
 #include "core/decimal.h"
 #include "core/dict/desktop_dictionary_labels.h"
+#include "features/approvals/pages/desktop_approve_status_tone.h"
 #include "features/approvals/shared/approval_status_vocabulary.h"
 
 namespace DesktopMaterialIssueListColumns {
 
-namespace {
-
-Column materialIssueColumn(const char *key, const char *title, qreal minimumWidth, bool sorts,
-                           bool tag = false)
+DesktopListColumnTable<DesktopMaterialIssueListRow> columnTable(bool approvalVisible)
 {
-    Column column;
-    column.key = QLatin1String(key);
-    column.title = QString::fromUtf8(title);
-    column.minimumWidth = minimumWidth;
-    column.sortKey = sorts ? column.key : QString();
-    column.tag = tag;
-    return column;
-}
-
-} // namespace
-
-QList<Column> columns(bool approvalVisible)
-{
-    QList<Column> list{materialIssueColumn("projectNameSnapshot", "项目名称", 240, true),
-                       materialIssueColumn("createByName", "申请人", 120, false),
-                       materialIssueColumn("operationType", "操作类型", 120, true, true),
-                       materialIssueColumn("totalAmount", "总金额", 140, true),
-                       materialIssueColumn("createTime", "申请时间", 200, true)};
+    using Row = DesktopMaterialIssueListRow;
+    using Column = DesktopListColumnOf<Row>;
+    const auto column = [](const char *key, const char *title, qreal width, Column::Cell cell) {
+        return Column::text(QLatin1String(key), QString::fromUtf8(title), width, std::move(cell))
+            .flexed(int(width / 20));
+    };
+    const auto operationTone = [](const QString &label) {
+        return label == desktopMaterialOperationTypeLabel(QStringLiteral("inbound"))
+                   ? DesktopTagTone::Success
+                   : DesktopTagTone::Warning;
+    };
+    QList<Column> columns{
+        column("projectNameSnapshot", "项目名称", 240,
+               [](const Row &row) { return row.projectNameSnapshot; }),
+        column("createByName", "申请人", 120, [](const Row &row) { return row.createByName; }).unsorted(),
+        column("operationType", "操作类型", 120,
+               [](const Row &row) { return desktopMaterialOperationTypeLabel(row.operationType); })
+            .tagged(operationTone),
+        column("totalAmount", "总金额", 140, [](const Row &row) { return amountText(row.totalAmount); }),
+        column("createTime", "申请时间", 200, [](const Row &row) { return row.createTime; }),
+    };
     if (approvalVisible) {
-        list.append(materialIssueColumn("approveStatus", "审批状态", 140, true));
+        columns.append(column("approveStatus", "审批状态", 140, [](const Row &row) {
+                           return desktopApproveStatusLabel(row.approveStatus);
+                       }).tagged(&desktopApproveStatusLabelTone));
     }
-    list.append(materialIssueColumn("actions", "操作", 90, false));
-    return list;
+    return DesktopListColumnTable<Row>(std::move(columns));
 }
 
 QStringList columnKeys(bool approvalVisible)
 {
-    QStringList keys;
-    for (const Column &column : columns(approvalVisible)) {
-        keys.append(column.key);
-    }
-    return keys;
+    return columnTable(approvalVisible).keys() << actionsKey;
 }
 
 QStringList visibleKeys(const QStringList &stored, bool approvalVisible)
@@ -64,25 +62,7 @@ QString amountText(const QString &text)
 
 QString cell(const DesktopMaterialIssueListRow &row, const QString &key)
 {
-    if (key == QLatin1String("projectNameSnapshot")) {
-        return row.projectNameSnapshot;
-    }
-    if (key == QLatin1String("createByName")) {
-        return row.createByName;
-    }
-    if (key == QLatin1String("operationType")) {
-        return desktopMaterialOperationTypeLabel(row.operationType);
-    }
-    if (key == QLatin1String("totalAmount")) {
-        return amountText(row.totalAmount);
-    }
-    if (key == QLatin1String("createTime")) {
-        return row.createTime;
-    }
-    if (key == approveStatusKey) {
-        return desktopApproveStatusLabel(row.approveStatus);
-    }
-    return {};
+    return columnTable(true).cellOf(row, key);
 }
 
 DesktopTagTone operationTypeTone(const QString &operationType)

@@ -2,6 +2,7 @@
 
 #include "features/material_issues/desktop_material_issue_list_record.h"
 #include "features/material_issues/material_issue_detail_vo.h"
+#include "kit/list/desktop_list_column_table.h"
 #include "kit/style/desktop_palette.h"
 
 #include <QtCore/QList>
@@ -17,40 +18,22 @@
 // the detail dialog's lines.
 namespace DesktopMaterialIssueListColumns {
 
-inline const QString listTitle = QStringLiteral("出入库申请");
-inline const QString loadingText = QStringLiteral("正在加载出入库申请");
-inline const QString refreshLabel = QStringLiteral("刷新出入库申请列表");
-inline const QString noColumnText = QStringLiteral("请选择要显示的列");
-inline const QString exportedText = QStringLiteral("出入库申请已导出");
 inline const QString actionsKey = QStringLiteral("actions");
-inline const QString approveStatusKey = QStringLiteral("approveStatus");
-inline constexpr qreal numberColumnWidth = 70;
-// The page context's focused-element keys of the project name field and the time filter.
-inline const QString projectFocusKey = QStringLiteral("material-issue-project");
-inline const QString dateFocusKey = QStringLiteral("material-issue-date");
-inline const QString projectFilterKey = QStringLiteral("material-issue-project-filter");
-inline const QString timeFilterLabel = QStringLiteral("申请时间");
+inline const QString actionsTitle = QStringLiteral("操作");
+inline constexpr qreal actionsWidth = 90;
 
-struct Column
-{
-    QString key;
-    QString title;
-    qreal minimumWidth = 0;
-    // The wire name the column sorts by; empty for a column that does not sort.
-    QString sortKey;
-    bool tag = false;
-};
-
-// The columns in table order, the approval column only while approvals are visible; "actions" ("操作",
-// the "查看" action) last.
-QList<Column> columns(bool approvalVisible);
+// The data columns in table order, the approval column only while approvals are visible, each
+// sharing the spare width by its least width; the direction and the approval status as tags.
+DesktopListColumnTable<DesktopMaterialIssueListRow> columnTable(bool approvalVisible);
+// The keys of those columns, then "actions" ("操作", the "查看" action).
 QStringList columnKeys(bool approvalVisible);
 // The stored visible keys that are columns now, in table order; none may be left.
 QStringList visibleKeys(const QStringList &stored, bool approvalVisible);
 
 // The number with two decimals (half away from zero) when the text reads as one, else the text.
 QString amountText(const QString &text);
-// The cell text of a data column for a row; empty for "actions" and unknown keys.
+// The cell text of a data column for a row (with the approval column); empty for "actions" and
+// unknown keys.
 QString cell(const DesktopMaterialIssueListRow &row, const QString &key);
 // "入库" success, any other direction warning.
 DesktopTagTone operationTypeTone(const QString &operationType);
@@ -82,10 +65,6 @@ inline const QString recordNoun = QStringLiteral("出入库申请");
 inline const QString recordMeasure = QStringLiteral("条");
 
 // The detail dialog.
-inline const QString detailTitle = QStringLiteral("出入库申请详情");
-inline constexpr int detailWidth = 1200;
-inline constexpr int detailHeight = 720;
-inline const QString detailDeleteLabel = QStringLiteral("删除申请");
 inline const QString inboundNote =
     QStringLiteral("入库只允许归还当前项目历史已出库且尚未回库的物料，物料名称不可编辑，可删除不需要回库的明"
                    "细，数量不能超过可回库数量。");

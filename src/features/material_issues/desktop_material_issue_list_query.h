@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/list/desktop_list_query_edits.h"
-#include "core/net/http_types.h"
+#include "core/list/desktop_list_query_fields.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
@@ -31,19 +31,14 @@ struct DesktopMaterialIssueListQuery : DesktopListQueryEdits<DesktopMaterialIssu
     // Page 1 of 10 rows of the local year of `now`, unsorted.
     static DesktopMaterialIssueListQuery currentYear(const QDateTime &now);
 
-    // The filters by the names the page context stores them under.
-    static QStringList filterKeys();
-    QString filterValue(const QString &key) const;
-    void setFilterValue(const QString &key, const QString &value);
+    // The filters by the names the page context stores them under ("projectName" sent as
+    // "projectNameSnapshot"): "pageNum", "pageSize", the trimmed non-blank filters and range ends, then
+    // "orderByColumn" ("createTime" while unsorted) and "isAsc" ("descending" while unsorted).
+    static const DesktopListFilterFields<DesktopMaterialIssueListQuery> &filterFields();
 
     // The same query without its approval filter, and unsorted when it sorts by the approval status;
     // a sort on another column stays.
     DesktopMaterialIssueListQuery withoutApproval() const;
-
-    // "pageNum", "pageSize", the trimmed non-blank filters ("projectNameSnapshot" for the project
-    // name) and range ends, then "orderByColumn" ("createTime" while unsorted) and "isAsc"
-    // ("descending" while unsorted).
-    QueryParameters toQueryParameters() const;
 
     friend bool operator==(const DesktopMaterialIssueListQuery &,
                            const DesktopMaterialIssueListQuery &) = default;

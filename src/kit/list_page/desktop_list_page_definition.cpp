@@ -103,3 +103,9 @@ DesktopListPageDefinition::SidePanel::tree(QString key, DesktopListTreePanel::Sp
     };
     return side;
 }
+
+QList<DesktopListFilterSpec::Option> DesktopListFilterSpec::withoutAll(QList<Option> choices)
+{
+    choices.removeIf([](const Option &choice) { return choice.first.isEmpty(); });
+    return choices;
+}

@@ -54,6 +54,9 @@ struct DesktopListFilterSpec
 {
     using Option = QPair<QString, QString>;
 
+    // The choices without the empty one ("全部"), which a select puts first itself.
+    static QList<Option> withoutAll(QList<Option> choices);
+
     // The date range of the list, mapped to the query's range ends ("beginTime", "endTime").
     struct TimeScope
     {

@@ -358,12 +358,14 @@ void TestLaborAccountingList::columnTable()
     namespace Columns = DesktopLaborAccountingListColumns;
     QStringList table;
     QStringList sortKeys;
-    for (const Columns::Column &column : Columns::dataColumns()) {
+    for (const DesktopListColumnSpec &column : Columns::columnTable({}).specs()) {
         table.append(QStringLiteral("%1:%2:%3%4%5")
-                         .arg(column.key, column.title, QString::number(column.minimumWidth),
+                         .arg(column.key, column.title, QString::number(column.width),
                               column.emphasized ? QStringLiteral(":accent") : QString(),
-                              column.tag ? QStringLiteral(":tag") : QString()));
-        sortKeys.append(column.sortKey);
+                              column.cellBuilder ? QStringLiteral(":tag") : QString()));
+        QVERIFY(column.sortable);
+        QCOMPARE(column.flex, 1);
+        sortKeys.append(column.sortName);
     }
     QCOMPARE(table, (QStringList{"projectName:项目名称:220:accent", "clientName:客户名称:160",
                                  "clientPrincipal:客户负责人:140", "projectManagerName:项目经理:140",
@@ -412,8 +414,8 @@ void TestLaborAccountingList::cellsAndTones()
     const QList<DesktopLaborOption> scenes{{QStringLiteral("factory_production"), QStringLiteral("工厂生产")},
                                            {QStringLiteral("site_install"), QStringLiteral("现场安装")},
                                            {QStringLiteral("worker_clock"), QStringLiteral("工人端打卡")}};
-    const QStringList cells = Columns::cells(row, scenes);
-    QCOMPARE(cells.size(), Columns::dataKeys().size());
+    const QStringList cells = Columns::columnTable(scenes).cellsOf(row);
+    QCOMPARE(cells.size(), Columns::columnTable(scenes).keys().size());
     QCOMPARE(cells.at(4), QStringLiteral("2026-12-02"));
     QTEST(cells.at(5), "sceneCell");
     QTEST(int(Columns::sceneTone(cells.at(5))), "sceneTone");

@@ -104,7 +104,7 @@ void TestMaterialIssueListExport::exportReadsEveryPageAtTheListsSize()
     DesktopListExport::Progress onProgress = [&progress](qint64 read, qint64 total) {
         progress.append({read, total});
     };
-    const auto bytes = awaitOutcome(world.exporter.build(query, {}, onProgress, true));
+    const auto bytes = awaitOutcome(world.exporter.withApproval(true).build(query, {}, onProgress));
     QVERIFY2(bytes.value && *bytes.value, qPrintable(failureOf(bytes.error)));
     QCOMPARE(progress, (QList<std::pair<qint64, qint64>>{{10, 25}, {20, 25}, {25, 25}}));
     const auto reads = world.reads();
@@ -138,7 +138,7 @@ void TestMaterialIssueListExport::exportWithoutApprovalColumn()
     query.approveStatus = QStringLiteral("not_submitted");
     query.orderByColumn = QStringLiteral("approveStatus");
     query.isAsc = QStringLiteral("ascending");
-    const auto bytes = awaitOutcome(world.exporter.build(query, {}, {}, false));
+    const auto bytes = awaitOutcome(world.exporter.withApproval(false).build(query, {}, {}));
     QVERIFY2(bytes.value && *bytes.value, qPrintable(failureOf(bytes.error)));
     const ServiceRequest read = world.reads().front();
     QVERIFY(!read.queryValue("approveStatus"));
@@ -153,7 +153,7 @@ void TestMaterialIssueListExport::exportWithoutApprovalColumn()
     QCOMPARE(lines.at(3), QStringLiteral("西区仓库|张三|入库|1071.00|2026-12-27 09:30:00"));
     // Another sort stays without the approval column.
     query.orderByColumn = QStringLiteral("totalAmount");
-    QVERIFY(awaitOutcome(world.exporter.build(query, {}, {}, false)).value);
+    QVERIFY(awaitOutcome(world.exporter.withApproval(false).build(query, {}, {})).value);
     QCOMPARE(world.reads().back().queryValue("orderByColumn"), std::optional<std::string>("totalAmount"));
     QCOMPARE(world.reads().back().queryValue("isAsc"), std::optional<std::string>("ascending"));
 }
@@ -161,7 +161,7 @@ void TestMaterialIssueListExport::exportWithoutApprovalColumn()
 void TestMaterialIssueListExport::emptyListIsTheHeaderAlone()
 {
     IssueExportWorld world(std::vector<nlohmann::ordered_json>{});
-    const auto bytes = awaitOutcome(world.exporter.build(issueExportQuery(10), {}, {}, true));
+    const auto bytes = awaitOutcome(world.exporter.withApproval(true).build(issueExportQuery(10), {}, {}));
     QVERIFY2(bytes.value && *bytes.value, qPrintable(failureOf(bytes.error)));
     QCOMPARE(world.reads().size(), std::size_t(1));
     QTemporaryDir dir;
@@ -222,7 +222,8 @@ void TestMaterialIssueListExport::inconsistentPagesFail()
             world.fixture.service.fault("GET", issueExportPath, Fault::envelopeCode(500, "服务繁忙"));
         }
     };
-    const auto outcome = awaitOutcome(world.exporter.build(issueExportQuery(10), {}, onProgress, true));
+    const auto outcome =
+        awaitOutcome(world.exporter.withApproval(true).build(issueExportQuery(10), {}, onProgress));
     QVERIFY(!outcome.value);
     if (change == QLatin1String("negative")) {
         // The list read itself refuses a negative total.
@@ -238,8 +239,8 @@ void TestMaterialIssueListExport::cancelledExportAnswersNothing()
     IssueExportWorld world(materialIssueListRows(25));
     bool cancelled = false;
     DesktopListExport::Progress onProgress = [&cancelled](qint64 read, qint64) { cancelled = read >= 10; };
-    const auto outcome = awaitOutcome(world.exporter.build(
-        issueExportQuery(10), [&cancelled] { return cancelled; }, onProgress, true));
+    const auto outcome = awaitOutcome(world.exporter.withApproval(true).build(
+        issueExportQuery(10), [&cancelled] { return cancelled; }, onProgress));
     QVERIFY(outcome.done);
     QVERIFY(!outcome.error);
     QVERIFY(!*outcome.value);
@@ -256,13 +257,16 @@ void TestMaterialIssueListExport::columnsByApprovalVisibility()
     QStringList titles;
     QList<qreal> widths;
     QStringList sorted;
-    for (const Column &column : columns(true)) {
+    for (const DesktopListColumnSpec &column : columnTable(true).specs()) {
         titles.append(column.title);
-        widths.append(column.minimumWidth);
-        if (!column.sortKey.isEmpty()) {
-            sorted.append(column.sortKey);
+        widths.append(column.width);
+        QCOMPARE(column.flex, int(column.width / 20));
+        if (column.sortable) {
+            sorted.append(column.sortName.isEmpty() ? column.key : column.sortName);
         }
     }
+    titles.append(actionsTitle);
+    widths.append(actionsWidth);
     QCOMPARE(titles,
              (QStringList{"项目名称", "申请人", "操作类型", "总金额", "申请时间", "审批状态", "操作"}));
     QCOMPARE(widths, (QList<qreal>{240, 120, 120, 140, 200, 140, 90}));
