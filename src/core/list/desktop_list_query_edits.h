@@ -2,6 +2,8 @@
 
 #include "core/net/http_types.h"
 
+#include <QtCore/QDate>
+#include <QtCore/QDateTime>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -58,4 +60,32 @@ struct DesktopListQueryEdits
 
 private:
     const Query &self() const { return static_cast<const Query &>(*this); }
+};
+
+// The paging, sort and date range of a date-ranged list's query, with its edits: the query derives
+// from it and adds its filters (and their `filterFields()` table).
+template <typename Query>
+struct DesktopRangedListQuery : DesktopListQueryEdits<Query>
+{
+    int pageNum = 1;
+    int pageSize = 10;
+    // "YYYY-MM-DD HH:MM:SS" as the list sends them; absent leaves that side open.
+    std::optional<QString> beginTime;
+    std::optional<QString> endTime;
+    // Empty while unsorted.
+    QString orderByColumn;
+    // "ascending", "descending" or empty; sent as these words.
+    QString isAsc;
+
+    // Page 1 of 10 rows of the local year of `now` (its first second to its last), unsorted.
+    static Query ofYear(const QDateTime &now)
+    {
+        const QString year = QString::number(now.toLocalTime().date().year());
+        Query query;
+        query.beginTime = year + QStringLiteral("-01-01 00:00:00");
+        query.endTime = year + QStringLiteral("-12-31 23:59:59");
+        return query;
+    }
+
+    friend bool operator==(const DesktopRangedListQuery &, const DesktopRangedListQuery &) = default;
 };

@@ -2,16 +2,12 @@
 
 DesktopLaborAccountingListController::DesktopLaborAccountingListController(
     std::shared_ptr<DesktopLaborAccountingListRepository> repository, Clock now, QObject *parent)
-    : PagedListController(std::move(repository), DesktopLaborAccountingListQuery::currentYear(now()), parent)
-    , m_now(std::move(now))
+    : PagedListController(
+          std::move(repository), [now] { return DesktopLaborAccountingListQuery::currentYear(now()); },
+          parent)
 {}
 
 DesktopLaborAccountingListController::~DesktopLaborAccountingListController() = default;
-
-DesktopLaborAccountingListQuery DesktopLaborAccountingListController::initialQuery() const
-{
-    return DesktopLaborAccountingListQuery::currentYear(m_now());
-}
 
 bool DesktopLaborAccountingListController::reloadsAfterFailedRemoval(const std::exception_ptr &failure) const
 {

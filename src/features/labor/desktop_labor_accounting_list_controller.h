@@ -29,9 +29,5 @@ public:
     ~DesktopLaborAccountingListController() override;
 
 protected:
-    DesktopLaborAccountingListQuery initialQuery() const override;
     bool reloadsAfterFailedRemoval(const std::exception_ptr &failure) const override;
-
-private:
-    Clock m_now;
 };

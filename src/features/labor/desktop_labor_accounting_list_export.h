@@ -30,8 +30,6 @@ public:
     // The trimmed code: "-" when empty, else its label, else the code itself.
     QString sceneLabelOf(const QString &code) const;
 
-    const SceneLabels &sceneLabels() const { return m_sceneLabels; }
-
 private:
     SceneLabels m_sceneLabels;
 };

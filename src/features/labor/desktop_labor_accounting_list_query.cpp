@@ -2,10 +2,7 @@
 
 DesktopLaborAccountingListQuery DesktopLaborAccountingListQuery::currentYear(const QDateTime &now)
 {
-    const QString year = QString::number(now.toLocalTime().date().year());
-    DesktopLaborAccountingListQuery query;
-    query.beginTime = year + QStringLiteral("-01-01 00:00:00");
-    query.endTime = year + QStringLiteral("-12-31 23:59:59");
+    DesktopLaborAccountingListQuery query = ofYear(now);
     query.orderByColumn = QStringLiteral("reportDate");
     query.isAsc = QStringLiteral("descending");
     return query;

@@ -11,8 +11,8 @@ DesktopListColumnTable<DesktopMaterialIssueListRow> columnTable(bool approvalVis
 {
     using Row = DesktopMaterialIssueListRow;
     using Column = DesktopListColumnOf<Row>;
-    const auto column = [](const char *key, const char *title, qreal width, Column::Cell cell) {
-        return Column::text(QLatin1String(key), QString::fromUtf8(title), width, std::move(cell))
+    const auto column = [](const char *key, const char *title, qreal width, auto cell) {
+        return Column::text(QLatin1String(key), QString::fromUtf8(title), width, cell)
             .flexed(int(width / 20));
     };
     const auto operationTone = [](const QString &label) {
@@ -21,14 +21,13 @@ DesktopListColumnTable<DesktopMaterialIssueListRow> columnTable(bool approvalVis
                    : DesktopTagTone::Warning;
     };
     QList<Column> columns{
-        column("projectNameSnapshot", "项目名称", 240,
-               [](const Row &row) { return row.projectNameSnapshot; }),
-        column("createByName", "申请人", 120, [](const Row &row) { return row.createByName; }).unsorted(),
+        column("projectNameSnapshot", "项目名称", 240, &Row::projectNameSnapshot),
+        column("createByName", "申请人", 120, &Row::createByName).unsorted(),
         column("operationType", "操作类型", 120,
                [](const Row &row) { return desktopMaterialOperationTypeLabel(row.operationType); })
             .tagged(operationTone),
         column("totalAmount", "总金额", 140, [](const Row &row) { return amountText(row.totalAmount); }),
-        column("createTime", "申请时间", 200, [](const Row &row) { return row.createTime; }),
+        column("createTime", "申请时间", 200, &Row::createTime),
     };
     if (approvalVisible) {
         columns.append(column("approveStatus", "审批状态", 140, [](const Row &row) {
@@ -152,27 +151,30 @@ QString totalLine(const QString &totalAmount)
     return QStringLiteral("合计： ") + amountText(totalAmount);
 }
 
-QList<DetailColumn> detailItemColumns(bool inbound)
+DesktopDetailItemsColumns<MaterialIssueItem> detailItemColumns(bool inbound)
 {
-    QList<DetailColumn> list{
-        {QStringLiteral("物料名称"), 180}, {QStringLiteral("物料类型"), 120}, {QStringLiteral("单位"), 100}};
+    using Item = MaterialIssueItem;
+    QList<DesktopDetailItemsColumn<Item>> columns{
+        {QStringLiteral("物料名称"), 180, [](const Item &item) { return item.materialName; }},
+        {QStringLiteral("物料类型"), 120, [](const Item &item) { return item.materialTypeLabel(); }},
+        {QStringLiteral("单位"), 100, [](const Item &item) { return item.unitName.value_or(QString()); }},
+    };
     if (inbound) {
-        list << DetailColumn{QStringLiteral("可回库数量"), 140};
+        columns.append({QStringLiteral("可回库数量"), 140, [](const Item &item) {
+                            return item.availableReturnQuantity ? amountText(*item.availableReturnQuantity)
+                                                                : QString();
+                        }});
     }
-    list << DetailColumn{QStringLiteral("数量"), 120} << DetailColumn{QStringLiteral("单价"), 120}
-         << DetailColumn{QStringLiteral("小计"), 120} << DetailColumn{QStringLiteral("备注"), 160};
-    return list;
-}
-
-QStringList detailItemCells(const MaterialIssueItem &item, bool inbound)
-{
-    QStringList cells{item.materialName, item.materialTypeLabel(), item.unitName.value_or(QString())};
-    if (inbound) {
-        cells.append(item.availableReturnQuantity ? amountText(*item.availableReturnQuantity) : QString());
-    }
-    cells << amountText(item.quantity) << amountText(item.unitPrice) << amountText(item.totalAmount)
-          << item.remark.value_or(QString());
-    return cells;
+    columns << DesktopDetailItemsColumn<Item>{QStringLiteral("数量"), 120,
+                                              [](const Item &item) { return amountText(item.quantity); }}
+            << DesktopDetailItemsColumn<Item>{QStringLiteral("单价"), 120,
+                                              [](const Item &item) { return amountText(item.unitPrice); }}
+            << DesktopDetailItemsColumn<Item>{QStringLiteral("小计"), 120,
+                                              [](const Item &item) { return amountText(item.totalAmount); }}
+            << DesktopDetailItemsColumn<Item>{QStringLiteral("备注"), 160, [](const Item &item) {
+                                                  return item.remark.value_or(QString());
+                                              }};
+    return DesktopDetailItemsColumns<Item>(std::move(columns));
 }
 
 } // namespace DesktopMaterialIssueListColumns

@@ -2,6 +2,7 @@
 
 #include "features/material_issues/desktop_material_issue_list_record.h"
 #include "features/material_issues/material_issue_detail_vo.h"
+#include "kit/detail/desktop_detail_items_columns.h"
 #include "kit/list/desktop_list_column_table.h"
 #include "kit/style/desktop_palette.h"
 
@@ -74,15 +75,9 @@ QString editLabel(const QString &operationType);
 // "合计： " and the total with two decimals.
 QString totalLine(const QString &totalAmount);
 
-struct DetailColumn
-{
-    QString title;
-    qreal width = 0;
-};
-// "物料名称", "物料类型", "单位", "可回库数量" (inbound only), "数量", "单价", "小计", "备注".
-QList<DetailColumn> detailItemColumns(bool inbound);
-// The line's cells in the order of detailItemColumns; the numbers with two decimals when they read
-// as numbers, a missing returnable quantity empty.
-QStringList detailItemCells(const MaterialIssueItem &item, bool inbound);
+// The detail's lines: "物料名称", "物料类型", "单位", "可回库数量" (inbound only), "数量", "单价", "小计",
+// "备注" with their widths; the numbers with two decimals when they read as numbers, a missing
+// returnable quantity empty.
+DesktopDetailItemsColumns<MaterialIssueItem> detailItemColumns(bool inbound);
 
 } // namespace DesktopMaterialIssueListColumns

@@ -8,8 +8,8 @@ const QString materialIssueApproveStatusColumn = QStringLiteral("approveStatus")
 
 DesktopMaterialIssueListController::DesktopMaterialIssueListController(
     std::shared_ptr<DesktopMaterialIssueListRepository> repository, Clock now, QObject *parent)
-    : PagedListController(std::move(repository), DesktopMaterialIssueListQuery::currentYear(now()), parent)
-    , m_now(std::move(now))
+    : PagedListController(
+          std::move(repository), [now] { return DesktopMaterialIssueListQuery::ofYear(now()); }, parent)
 {}
 
 DesktopMaterialIssueListController::~DesktopMaterialIssueListController() = default;
@@ -40,11 +40,6 @@ QCoro::Task<void> DesktopMaterialIssueListController::setOrderBy(QString column)
     }
     QCoro::Task<void> sorted = PagedListController::setOrderBy(std::move(column));
     co_await std::move(sorted);
-}
-
-DesktopMaterialIssueListQuery DesktopMaterialIssueListController::initialQuery() const
-{
-    return DesktopMaterialIssueListQuery::currentYear(m_now());
 }
 
 DesktopMaterialIssueListQuery

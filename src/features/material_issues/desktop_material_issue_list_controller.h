@@ -40,11 +40,9 @@ public:
     QCoro::Task<void> setOrderBy(QString column) override;
 
 protected:
-    DesktopMaterialIssueListQuery initialQuery() const override;
     DesktopMaterialIssueListQuery admitQuery(DesktopMaterialIssueListQuery query) override;
     bool isRemovable(const DesktopMaterialIssueListRow &row) const override { return row.canMutate(); }
 
 private:
-    Clock m_now;
     bool m_approvalVisible = true;
 };

@@ -6,15 +6,6 @@ const QString materialIssueApprovalColumn = QStringLiteral("approveStatus");
 
 } // namespace
 
-DesktopMaterialIssueListQuery DesktopMaterialIssueListQuery::currentYear(const QDateTime &now)
-{
-    const QString year = QString::number(now.toLocalTime().date().year());
-    DesktopMaterialIssueListQuery query;
-    query.beginTime = year + QStringLiteral("-01-01 00:00:00");
-    query.endTime = year + QStringLiteral("-12-31 23:59:59");
-    return query;
-}
-
 const DesktopListFilterFields<DesktopMaterialIssueListQuery> &DesktopMaterialIssueListQuery::filterFields()
 {
     using Query = DesktopMaterialIssueListQuery;

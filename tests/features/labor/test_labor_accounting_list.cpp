@@ -459,7 +459,7 @@ void TestLaborAccountingList::detailLinesAndProject()
 {
     namespace Columns = DesktopLaborAccountingListColumns;
     QStringList titles;
-    for (const Columns::DetailColumn &column : Columns::detailItemColumns()) {
+    for (const auto &column : Columns::detailItemColumns().columns()) {
         titles.append(column.title + QLatin1Char(':') + QString::number(column.width));
     }
     QCOMPARE(titles, (QStringList{"人员名称:180", "工种:120", "用工类型:120", "技能等级:120", "班数:120",
@@ -479,7 +479,7 @@ void TestLaborAccountingList::detailLinesAndProject()
     const QList<DesktopLaborOption> skills{{QStringLiteral("senior"), QStringLiteral("高级")}};
     // A code no option has shows as itself.
     QCOMPARE(
-        Columns::detailItemCells(item, workTypes, employment, skills),
+        Columns::detailItemColumns(workTypes, employment, skills).cellsOf(item),
         (QStringList{"刘强", "焊工", "点工", "guru", "1.00", "3.00", "0.50", "480.00", "720.00", "含夜班"}));
     DesktopLaborProject east;
     east.projectId = QStringLiteral("1001");

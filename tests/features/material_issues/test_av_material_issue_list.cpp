@@ -93,7 +93,7 @@ struct AvIssueListWorld
     DesktopMaterialIssueListQuery query(int pageSize = 10) const
     {
         DesktopMaterialIssueListQuery query =
-            DesktopMaterialIssueListQuery::currentYear(QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
+            DesktopMaterialIssueListQuery::ofYear(QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
         query.pageSize = pageSize;
         return query;
     }

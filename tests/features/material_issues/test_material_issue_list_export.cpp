@@ -45,7 +45,7 @@ struct IssueExportWorld
 DesktopMaterialIssueListQuery issueExportQuery(int pageSize)
 {
     DesktopMaterialIssueListQuery query =
-        DesktopMaterialIssueListQuery::currentYear(QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
+        DesktopMaterialIssueListQuery::ofYear(QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
     query.pageNum = 3;
     query.pageSize = pageSize;
     return query;
@@ -421,7 +421,7 @@ void TestMaterialIssueListExport::detailLines()
     using namespace DesktopMaterialIssueListColumns;
     const auto titles = [](bool inbound) {
         QStringList list;
-        for (const DetailColumn &column : detailItemColumns(inbound)) {
+        for (const auto &column : detailItemColumns(inbound).columns()) {
             list.append(column.title + QLatin1Char(':') + QString::number(column.width));
         }
         return list;
@@ -437,13 +437,14 @@ void TestMaterialIssueListExport::detailLines()
                                                                         {"unitPrice", 3},
                                                                         {"totalAmount", "7.5"},
                                                                         {"remark", "回收"}});
-    QCOMPARE(detailItemCells(returned, true),
+    QCOMPARE(detailItemColumns(true).cellsOf(returned),
              (QStringList{"钢管", "复用品", "根", "4.00", "2.50", "3.00", "7.50", "回收"}));
     const MaterialIssueItem issued = MaterialIssueItem::fromJson(
         Json{{"materialName", "焊条"}, {"materialType", "consumable"}, {"quantity", 1}});
-    QCOMPARE(detailItemCells(issued, true),
+    QCOMPARE(detailItemColumns(true).cellsOf(issued),
              (QStringList{"焊条", "消耗品", "", "", "1.00", "0.00", "0.00", ""}));
-    QCOMPARE(detailItemCells(issued, false), (QStringList{"焊条", "消耗品", "", "1.00", "0.00", "0.00", ""}));
+    QCOMPARE(detailItemColumns(false).cellsOf(issued),
+             (QStringList{"焊条", "消耗品", "", "1.00", "0.00", "0.00", ""}));
 }
 
 APP_TEST_MAIN(TestMaterialIssueListExport)

@@ -24,7 +24,6 @@ const QString laborProjectNameKey = QStringLiteral("projectName");
 constexpr int laborProjectPageSize = 1000;
 
 using Bound = DesktopLaborAccountingListPageBase::Bound;
-using WithoutAll = DesktopListFilterSpec;
 
 QList<DesktopLaborOption> laborScenesOf(const Bound &binding)
 {
@@ -55,7 +54,7 @@ DesktopListPageDefinition laborListDefinition(const Bound &binding)
     DesktopListFilterSpec::TimeScope scope;
     scope.label = QStringLiteral("用工日期");
     scope.objectName = QStringLiteral("labor-accounting-date-filter");
-    scope.focusKey = Columns::dateFocusKey;
+    scope.focusKey = QStringLiteral("labor-accounting-date");
     filters.timeScope = scope;
     // A chosen period searches with the other drafts at once; a reset returns to the opening range.
     filters.rangeApplies = DesktopListFilterSpec::RangeApplies::withDrafts;
@@ -66,25 +65,25 @@ DesktopListPageDefinition laborListDefinition(const Bound &binding)
     project.label = QStringLiteral("项目");
     project.objectName = QStringLiteral("labor-accounting-project-filter");
     project.placeholder = QStringLiteral("请选择项目");
-    project.focusKey = Columns::projectFocusKey;
+    project.focusKey = QStringLiteral("labor-accounting-project");
     project.inputWidth = 220;
     project.keptLabelKey = laborProjectNameKey;
     project.draftOptions = [binding](const DesktopListPage &page) {
-        return WithoutAll::withoutAll(Columns::projectChoices(binding->state.projects,
-                                                              page.selectDraft(laborProjectKey),
-                                                              page.selectDraftLabel(laborProjectKey)));
+        return DesktopListFilterSpec::withoutAll(
+            Columns::projectChoices(binding->state.projects, page.selectDraft(laborProjectKey),
+                                    page.selectDraftLabel(laborProjectKey)));
     };
     DesktopListFilterSpec::Select scene;
     scene.key = laborSceneKey;
     scene.label = QStringLiteral("用工场景");
     scene.objectName = QStringLiteral("labor-accounting-scene-filter");
     scene.draftOptions = [binding](const DesktopListPage &page) {
-        return WithoutAll::withoutAll(
+        return DesktopListFilterSpec::withoutAll(
             Columns::sceneChoices(laborScenesOf(binding), page.selectDraft(laborSceneKey)));
     };
     DesktopListFilterSpec::Select status = DesktopListFilterSpec::Select::of(
         laborStatusKey, QStringLiteral("审批状态"), QStringLiteral("labor-accounting-approve-status-filter"),
-        WithoutAll::withoutAll(Columns::approveStatusChoices(binding->inputs.inApprovalCode)));
+        DesktopListFilterSpec::withoutAll(Columns::approveStatusChoices(binding->inputs.inApprovalCode)));
     filters.selects = {project, scene, status};
 
     DesktopListFilterSpec::Note optionsError;
@@ -99,9 +98,9 @@ DesktopListPageDefinition laborListDefinition(const Bound &binding)
             .rowsOf(binding->rows(), &DesktopLaborAccountingListRow::reportId,
                     &DesktopLaborAccountingListRow::projectNameSnapshot);
     };
-    definition.actionsKey = Columns::actionsKey;
-    definition.actionsWidth = Columns::actionsWidth;
-    definition.actionsTooltip = Columns::viewAction;
+    definition.actionsKey = QStringLiteral("actions");
+    definition.actionsWidth = 80;
+    definition.actionsTooltip = QStringLiteral("查看用工核算");
 
     DesktopListPageDefinition::Detail &detail = definition.detail;
     detail.title = QStringLiteral("用工核算详情");

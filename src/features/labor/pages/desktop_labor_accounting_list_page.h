@@ -1,11 +1,8 @@
 #pragma once
 
 #include "features/labor/desktop_labor_accounting_list_export.h"
-#include "features/labor/desktop_labor_accounting_list_record.h"
 #include "features/labor/desktop_labor_accounting_records.h"
 #include "kit/list_page/desktop_list_page_of.h"
-
-#include <QtCore/QPointer>
 
 #include <functional>
 #include <optional>
