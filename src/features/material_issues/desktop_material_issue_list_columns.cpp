@@ -90,50 +90,9 @@ QList<Choice> approveStatusChoices(const QString &inApprovalCode)
     return choices;
 }
 
-bool canSelect(bool mayEdit, bool mayDelete)
-{
-    return mayEdit || mayDelete;
-}
-
-bool canEditRow(const DesktopMaterialIssueListRow &row, bool mayEdit)
-{
-    return mayEdit && row.canMutate();
-}
-
 bool canSelectRow(const DesktopMaterialIssueListRow &row, bool mayEdit, bool mayDelete)
 {
-    return row.canMutate() && (mayDelete || canEditRow(row, mayEdit));
-}
-
-QSet<QString> prunedSelection(const QSet<QString> &selected, const QList<DesktopMaterialIssueListRow> &rows,
-                              bool busy, bool mayEdit, bool mayDelete)
-{
-    QSet<QString> kept;
-    if (busy || !canSelect(mayEdit, mayDelete)) {
-        return kept;
-    }
-    for (const DesktopMaterialIssueListRow &row : rows) {
-        if (selected.contains(row.issueId) && canSelectRow(row, mayEdit, mayDelete)) {
-            kept.insert(row.issueId);
-        }
-    }
-    return kept;
-}
-
-std::optional<DesktopMaterialIssueListRow> selectedForEdit(const QSet<QString> &selected,
-                                                           const QList<DesktopMaterialIssueListRow> &rows,
-                                                           bool busy, bool mayEdit)
-{
-    if (busy || selected.size() != 1) {
-        return std::nullopt;
-    }
-    const QString id = *selected.cbegin();
-    for (const DesktopMaterialIssueListRow &row : rows) {
-        if (row.issueId == id && canEditRow(row, mayEdit)) {
-            return row;
-        }
-    }
-    return std::nullopt;
+    return row.canMutate() && (mayDelete || mayEdit);
 }
 
 bool isInbound(const QString &operationType)

@@ -1,22 +1,15 @@
 #pragma once
 
 #include "features/material_issues/desktop_material_issue_list_record.h"
-#include "features/material_issues/material_issue_detail_vo.h"
 #include "kit/detail/desktop_detail_items_columns.h"
 #include "kit/list/desktop_list_column_table.h"
 #include "kit/style/desktop_palette.h"
 
-#include <QtCore/QList>
 #include <QtCore/QPair>
-#include <QtCore/QSet>
-#include <QtCore/QStringList>
-
-#include <optional>
 
 // What the material issue list page shows of an application and offers in its filters, apart from
-// any widget: its columns with their least widths and sort keys, the cells and tag tones, the choices
-// of the direction and approval filters, which rows may be ticked and edited, the delete questions and
-// the detail dialog's lines.
+// any widget: its columns, cells and tag tones, the filter choices, which rows may be ticked, the
+// delete questions and the detail dialog's lines.
 namespace DesktopMaterialIssueListColumns {
 
 inline const QString actionsKey = QStringLiteral("actions");
@@ -47,19 +40,8 @@ QList<Choice> operationTypeChoices();
 // "全部" (empty), "未提交", the domain's in-approval code as "审批中", "已通过", "已驳回".
 QList<Choice> approveStatusChoices(const QString &inApprovalCode);
 
-// Rows may be ticked at all when the edit form may be opened or deletes are allowed.
-bool canSelect(bool mayEdit, bool mayDelete);
-bool canEditRow(const DesktopMaterialIssueListRow &row, bool mayEdit);
+// A draft never submitted or returned may be ticked under the edit or the delete right.
 bool canSelectRow(const DesktopMaterialIssueListRow &row, bool mayEdit, bool mayDelete);
-// The ticked ids that stay: none while busy or while rows may not be ticked, else those of rows of
-// the page that may be ticked.
-QSet<QString> prunedSelection(const QSet<QString> &selected, const QList<DesktopMaterialIssueListRow> &rows,
-                              bool busy, bool mayEdit, bool mayDelete);
-// The one ticked row "修改" opens: exactly one id ticked, its row on the page and editable; none while
-// busy.
-std::optional<DesktopMaterialIssueListRow> selectedForEdit(const QSet<QString> &selected,
-                                                           const QList<DesktopMaterialIssueListRow> &rows,
-                                                           bool busy, bool mayEdit);
 
 // The record's noun and measure word, of which the delete question is made.
 inline const QString recordNoun = QStringLiteral("出入库申请");

@@ -15,22 +15,21 @@ QString DesktopMaterialIssueListExport::listName()
     return QStringLiteral("出入库申请");
 }
 
-QStringList DesktopMaterialIssueListExport::headers(bool includeApproval)
+QStringList DesktopMaterialIssueListExport::headers() const
 {
-    QStringList headers{QStringLiteral("项目名称"), QStringLiteral("申请人"), QStringLiteral("操作类型"),
-                        QStringLiteral("总金额"), QStringLiteral("申请时间")};
-    if (includeApproval) {
-        headers.append(QStringLiteral("审批状态"));
+    QStringList titles{QStringLiteral("项目名称"), QStringLiteral("申请人"), QStringLiteral("操作类型"),
+                       QStringLiteral("总金额"), QStringLiteral("申请时间")};
+    if (m_includeApproval) {
+        titles.append(QStringLiteral("审批状态"));
     }
-    return headers;
+    return titles;
 }
 
-QStringList DesktopMaterialIssueListExport::cellsOf(const DesktopMaterialIssueListRow &row,
-                                                    bool includeApproval)
+QStringList DesktopMaterialIssueListExport::cellsOf(const DesktopMaterialIssueListRow &row) const
 {
     QStringList cells{row.projectNameSnapshot, row.createByName,
                       desktopMaterialOperationTypeLabel(row.operationType), row.totalAmount, row.createTime};
-    if (includeApproval) {
+    if (m_includeApproval) {
         cells.append(desktopApproveStatusLabel(row.approveStatus));
     }
     return cells;

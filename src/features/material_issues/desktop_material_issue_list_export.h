@@ -18,14 +18,9 @@ public:
 
     // The worksheet's and the save dialog's name.
     static QString listName();
-    static QStringList headers(bool includeApproval);
-    static QStringList cellsOf(const DesktopMaterialIssueListRow &row, bool includeApproval);
-    // Those of the approval column this export was made for.
-    QStringList headers() const { return headers(m_includeApproval); }
-    QStringList cellsOf(const DesktopMaterialIssueListRow &row) const
-    {
-        return cellsOf(row, m_includeApproval);
-    }
+    // Five text columns, and the approval status as a sixth with the approval column.
+    QStringList headers() const;
+    QStringList cellsOf(const DesktopMaterialIssueListRow &row) const;
 
     // The same export with or without the approval column; without it the query loses its approval
     // filter and an approval sort, as the list does while approvals are hidden.

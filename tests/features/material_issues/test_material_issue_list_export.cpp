@@ -83,7 +83,6 @@ private slots:
     void cells_data();
     void cells();
     void filterChoices();
-    void selectionRules_data();
     void selectionRules();
     void texts();
     void detailLines();
@@ -326,10 +325,10 @@ void TestMaterialIssueListExport::cells()
     QCOMPARE(cell(row, "createTime"), QStringLiteral("2026-12-02 10:00:00"));
     QCOMPARE(cell(row, "actions"), QString());
     QCOMPARE(int(operationTypeTone(row.operationType)), tone);
-    const QStringList sheet = DesktopMaterialIssueListExport::cellsOf(row, true);
+    const QStringList sheet = DesktopMaterialIssueListExport().withApproval(true).cellsOf(row);
     QCOMPARE(sheet,
              (QStringList{"华东展厅", "张三", exported[0], exported[1], "2026-12-02 10:00:00", exported[2]}));
-    QCOMPARE(DesktopMaterialIssueListExport::cellsOf(row, false), sheet.mid(0, 5));
+    QCOMPARE(DesktopMaterialIssueListExport().withApproval(false).cellsOf(row), sheet.mid(0, 5));
 }
 
 void TestMaterialIssueListExport::filterChoices()
@@ -345,53 +344,18 @@ void TestMaterialIssueListExport::filterChoices()
     QCOMPARE(approveStatusChoices(inApprovalCode(false)).at(2), (Choice{"审批中", "approving"}));
 }
 
-void TestMaterialIssueListExport::selectionRules_data()
-{
-    QTest::addColumn<bool>("mayEdit");
-    QTest::addColumn<bool>("mayDelete");
-    QTest::addColumn<bool>("busy");
-    QTest::addColumn<QStringList>("ticked");
-    QTest::addColumn<QStringList>("kept");
-    QTest::addColumn<QString>("forEdit");
-    // Rows 1 (a returned draft), 2 (a draft never submitted), 3 (submitted).
-    QTest::newRow("edit and delete, one ticked")
-        << true << true << false << QStringList{"1", "9"} << QStringList{"1"} << "1";
-    QTest::newRow("two ticked edit nothing")
-        << true << true << false << QStringList{"1", "2"} << QStringList{"1", "2"} << "";
-    QTest::newRow("a submitted row is never kept")
-        << true << true << false << QStringList{"3"} << QStringList{} << "";
-    QTest::newRow("delete right alone: no edit")
-        << false << true << false << QStringList{"2"} << QStringList{"2"} << "";
-    QTest::newRow("edit alone") << true << false << false << QStringList{"2"} << QStringList{"2"} << "2";
-    QTest::newRow("neither: nothing ticks")
-        << false << false << false << QStringList{"1"} << QStringList{} << "";
-    QTest::newRow("busy empties the selection")
-        << true << true << true << QStringList{"1"} << QStringList{} << "";
-}
-
 void TestMaterialIssueListExport::selectionRules()
 {
-    QFETCH(bool, mayEdit);
-    QFETCH(bool, mayDelete);
-    QFETCH(bool, busy);
-    QFETCH(QStringList, ticked);
-    QFETCH(QStringList, kept);
-    QFETCH(QString, forEdit);
     using namespace DesktopMaterialIssueListColumns;
-    QList<DesktopMaterialIssueListRow> rows{issueColumnsRow("inbound", "1", "draft", "rejected"),
-                                            issueColumnsRow("outbound", "1", "draft", "not_submitted"),
-                                            issueColumnsRow("outbound", "1", "submitted", "approving")};
-    for (int index = 0; index < rows.size(); ++index) {
-        rows[index].issueId = QString::number(index + 1);
-    }
-    QCOMPARE(canSelect(mayEdit, mayDelete), mayEdit || mayDelete);
-    const QSet<QString> selection(ticked.cbegin(), ticked.cend());
-    const QSet<QString> pruned = prunedSelection(selection, rows, busy, mayEdit, mayDelete);
-    QCOMPARE(pruned, QSet<QString>(kept.cbegin(), kept.cend()));
-    const auto edited = selectedForEdit(pruned, rows, busy, mayEdit);
-    QCOMPARE(edited ? edited->issueId : QString(), forEdit);
-    QVERIFY(!canEditRow(rows[2], true));
-    QVERIFY(!canSelectRow(rows[2], true, true));
+    // Rows 1 (a returned draft), 2 (a draft never submitted), 3 (submitted): only drafts tick, and only
+    // under the edit or the delete right (the page's ticks are tested in its own test).
+    const DesktopMaterialIssueListRow returned = issueColumnsRow("inbound", "1", "draft", "rejected");
+    const DesktopMaterialIssueListRow fresh = issueColumnsRow("outbound", "1", "draft", "not_submitted");
+    const DesktopMaterialIssueListRow submitted = issueColumnsRow("outbound", "1", "submitted", "approving");
+    QVERIFY(canSelectRow(returned, true, false));
+    QVERIFY(canSelectRow(fresh, false, true));
+    QVERIFY(!canSelectRow(fresh, false, false));
+    QVERIFY(!canSelectRow(submitted, true, true));
 }
 
 void TestMaterialIssueListExport::texts()
