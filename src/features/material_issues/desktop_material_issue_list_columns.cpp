@@ -76,9 +76,8 @@ QString inApprovalCode(bool av)
 
 QList<Choice> operationTypeChoices()
 {
-    return {{QStringLiteral("全部"), QString()},
-            {QStringLiteral("出库"), QStringLiteral("outbound")},
-            {QStringLiteral("入库"), QStringLiteral("inbound")}};
+    return {{QStringLiteral("outbound"), QStringLiteral("出库")},
+            {QStringLiteral("inbound"), QStringLiteral("入库")}};
 }
 
 QList<Choice> approveStatusChoices(const QString &inApprovalCode)

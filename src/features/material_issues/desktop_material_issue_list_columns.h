@@ -35,7 +35,7 @@ DesktopTagTone operationTypeTone(const QString &operationType);
 QString inApprovalCode(bool av);
 
 using Choice = QPair<QString, QString>;
-// "全部" (empty), "出库", "入库", as label and code.
+// "出库" and "入库", as code and label ("全部" is the select's own).
 QList<Choice> operationTypeChoices();
 // "全部" (empty), "未提交", the domain's in-approval code as "审批中", "已通过", "已驳回".
 QList<Choice> approveStatusChoices(const QString &inApprovalCode);

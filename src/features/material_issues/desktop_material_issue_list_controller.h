@@ -3,8 +3,6 @@
 #include "core/list/paged_list_controller.h"
 #include "features/material_issues/desktop_material_issue_list_repository.h"
 
-#include <QtCore/QDateTime>
-
 #include <functional>
 #include <memory>
 

@@ -334,8 +334,7 @@ void TestMaterialIssueListExport::cells()
 void TestMaterialIssueListExport::filterChoices()
 {
     using namespace DesktopMaterialIssueListColumns;
-    QCOMPARE(operationTypeChoices(),
-             (QList<Choice>{{"全部", ""}, {"出库", "outbound"}, {"入库", "inbound"}}));
+    QCOMPARE(operationTypeChoices(), (QList<Choice>{{"outbound", "出库"}, {"inbound", "入库"}}));
     QCOMPARE(approveStatusChoices(inApprovalCode(true)), (QList<Choice>{{"全部", ""},
                                                                         {"未提交", "not_submitted"},
                                                                         {"审批中", "pending"},

@@ -3,7 +3,6 @@
 #include "core/dict/desktop_dictionary_labels.h"
 #include "features/material_issues/desktop_material_issue_list_columns.h"
 #include "kit/detail/desktop_detail_fields.h"
-#include "kit/detail/desktop_detail_items_table.h"
 #include "kit/detail/desktop_detail_section.h"
 #include "kit/style/desktop_palette.h"
 

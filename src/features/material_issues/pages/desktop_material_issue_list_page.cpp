@@ -13,20 +13,9 @@ namespace {
 
 namespace Columns = DesktopMaterialIssueListColumns;
 using Controller = DesktopMaterialIssueListController;
-using FilterOption = DesktopListFilterSpec::Option;
 
 const QString materialIssueBusinessKey = QStringLiteral("material_issue");
 const QString materialIssueStatusKey = QStringLiteral("approveStatus");
-
-// The filter's choices as the select takes them, code first, without "全部".
-QList<FilterOption> materialIssueChoicesWithoutAll(const QList<Columns::Choice> &choices)
-{
-    QList<FilterOption> options;
-    for (const Columns::Choice &choice : choices) {
-        options.append({choice.second, choice.first});
-    }
-    return DesktopListFilterSpec::withoutAll(std::move(options));
-}
 
 QCoro::Task<void> openMaterialIssueInboundForm(std::function<void()> open)
 {
@@ -74,10 +63,9 @@ DesktopListPageDefinition materialIssueListDefinition(const Bound &binding)
     project.inputWidth = 240;
     project.hint = QStringLiteral("请输入项目名称");
     filters.texts = {project};
-    DesktopListFilterSpec::Select operation =
-        DesktopListFilterSpec::Select::of(QStringLiteral("operationType"), QStringLiteral("操作类型"),
-                                          QStringLiteral("material-issue-operation-filter"),
-                                          materialIssueChoicesWithoutAll(Columns::operationTypeChoices()));
+    DesktopListFilterSpec::Select operation = DesktopListFilterSpec::Select::of(
+        QStringLiteral("operationType"), QStringLiteral("操作类型"),
+        QStringLiteral("material-issue-operation-filter"), Columns::operationTypeChoices());
     DesktopListFilterSpec::Select status = DesktopListFilterSpec::Select::of(
         materialIssueStatusKey, QStringLiteral("审批状态"),
         QStringLiteral("material-issue-approve-status-filter"),

@@ -1,10 +1,7 @@
 #pragma once
 
 #include "features/material_issues/desktop_material_issue_list_export.h"
-#include "features/material_issues/desktop_material_issue_list_record.h"
 #include "kit/list_page/desktop_list_page_of.h"
-
-#include <QtCore/QPointer>
 
 #include <functional>
 #include <optional>
