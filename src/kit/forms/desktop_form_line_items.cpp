@@ -1,6 +1,7 @@
 #include "kit/forms/desktop_form_line_items.h"
 
 #include "kit/forms/desktop_button.h"
+#include "kit/forms/desktop_figure_label.h"
 #include "kit/forms/desktop_form_field.h"
 #include "kit/forms/desktop_form_layout.h"
 #include "kit/forms/desktop_plain_button.h"
@@ -16,11 +17,9 @@
 
 QLabel *desktopLineItemTextCell(const QString &name)
 {
-    auto *label = new QLabel;
+    auto *label = new DesktopFigureLabel;
     label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(false);
     // The figures stand beside the row's inputs in the same type.
     label->setFont(DesktopThemeFonts::font(14));
     return label;
@@ -28,7 +27,9 @@ QLabel *desktopLineItemTextCell(const QString &name)
 
 void setDesktopCellText(QLabel *cell, const QString &text)
 {
-    if (cell && cell->text() != text) {
+    if (auto *figure = qobject_cast<DesktopFigureLabel *>(cell)) {
+        figure->setFigure(text);
+    } else if (cell && cell->text() != text) {
         cell->setText(text);
     }
 }
