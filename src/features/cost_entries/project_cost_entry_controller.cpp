@@ -31,13 +31,14 @@ std::optional<Decimal> amountOf(const QString &typed)
     return MoneyAmount::parse(typed);
 }
 
-// The cost amount's rule: the form's own texts for an empty, malformed, negative, exponent or
-// sub-cent amount and for zero; the shared texts name the full-width and too-long amounts.
+// The cost amount's rule: the form's own texts for an amount of the wrong form (empty, full-width,
+// malformed, negative, exponent, sub-cent) and for zero; only a too long amount is told so apart.
 NumberRule::Rule costAmountRule()
 {
     using NumberRule::Fault;
     NumberRule::Rule rule = NumberRule::money(QStringLiteral("成本金额"));
-    for (const Fault fault : {Fault::Empty, Fault::Format, Fault::Negative, Fault::Exponent, Fault::Scale}) {
+    for (const Fault fault :
+         {Fault::Empty, Fault::FullWidth, Fault::Format, Fault::Negative, Fault::Exponent, Fault::Scale}) {
         rule.texts[fault] = QStringLiteral("请输入正确的成本金额");
     }
     rule.texts[Fault::Zero] = QStringLiteral("成本金额必须大于0");
