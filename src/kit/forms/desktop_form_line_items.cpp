@@ -64,9 +64,9 @@ DesktopFormLineItemsCore::DesktopFormLineItemsCore(DesktopFormLineItemsOptions o
     m_add->setIconName(QStringLiteral("add"));
     m_add->setOnPressed(std::move(onAdd));
     if (m_options.total) {
-        m_total = new QLabel;
+        // A total narrower than its space is elided with the whole figure as tooltip, never cut.
+        m_total = new DesktopFigureLabel;
         m_total->setObjectName(m_options.total->name);
-        m_total->setTextFormat(Qt::PlainText);
         m_total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         if (m_options.total->pixelSize > 0) {
             m_total->setFont(DesktopThemeFonts::font(m_options.total->pixelSize, m_options.total->weight));
@@ -138,8 +138,8 @@ DesktopFormLineItemsCore::~DesktopFormLineItemsCore()
 
 void DesktopFormLineItemsCore::setTotal(const QString &text)
 {
-    if (m_total && m_total->text() != text) {
-        m_total->setText(text);
+    if (m_total) {
+        setDesktopCellText(m_total, text);
     }
 }
 
