@@ -17,7 +17,7 @@ OrderedJson dataRows(const ServiceReply &reply)
                                                                                 : OrderedJson::array();
 }
 
-bool endsWith(const std::string &text, const std::string &suffix)
+bool demoFileNameEndsWith(const std::string &text, const std::string &suffix)
 {
     return text.size() >= suffix.size() &&
            text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
@@ -25,11 +25,13 @@ bool endsWith(const std::string &text, const std::string &suffix)
 
 // The bytes of a file the approvals were seeded with, made from its name: a one-page PDF, a one-pixel
 // picture, or a short text, so that downloading and previewing it work as for an upload.
-ServiceReply seededFileBytes(const OrderedJson &file)
+ServiceReply seededDemoFileBytes(const OrderedJson &file)
 {
     const std::string name = RouteFields::fieldText(file, "originalName");
     const std::string suffix = RouteFields::fieldText(file, "fileSuffix");
-    const auto is = [&](const char *ending) { return suffix == ending || endsWith(name, ending); };
+    const auto is = [&](const char *ending) {
+        return suffix == ending || demoFileNameEndsWith(name, ending);
+    };
     if (is(".pdf")) {
         static const std::string pdf = "%PDF-1.4\n"
                                        "1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n"
@@ -53,7 +55,7 @@ ServiceReply seededFileBytes(const OrderedJson &file)
 // The object storage as the real service answers it: uploads are kept and can be listed and
 // downloaded again; the files the approvals were seeded with are listed beside them. Every listed
 // address is the service's own download route, so 下载 and the previews reach this service.
-const DemoRouteRegistration registration("files", [](DemoContext &context) {
+const DemoRouteRegistration fileRoutesRegistration("files", [](DemoContext &context) {
     const std::string prefix = context.prefix;
     LocalService *service = &context.service;
     const auto addressOf = [service, prefix](const std::string &ossId) {
@@ -91,15 +93,15 @@ const DemoRouteRegistration registration("files", [](DemoContext &context) {
                            return ServiceBody::ok(rows);
                        });
     const std::string downloadPrefix = prefix + "/resource/oss/download/";
-    context.service.on("GET", downloadPrefix + "*",
-                       [files, seededFiles, downloadPrefix](const ServiceRequest &request) {
-                           const std::string ossId = request.path.substr(downloadPrefix.size());
-                           if (files->file(ossId)) {
-                               return files->download(ossId);
-                           }
-                           const OrderedJson seeded = seededFiles(request, ossId, true);
-                           return seeded.empty() ? files->download(ossId) : seededFileBytes(seeded.front());
-                       });
+    context.service.on(
+        "GET", downloadPrefix + "*", [files, seededFiles, downloadPrefix](const ServiceRequest &request) {
+            const std::string ossId = request.path.substr(downloadPrefix.size());
+            if (files->file(ossId)) {
+                return files->download(ossId);
+            }
+            const OrderedJson seeded = seededFiles(request, ossId, true);
+            return seeded.empty() ? files->download(ossId) : seededDemoFileBytes(seeded.front());
+        });
     // The approvals leave the listing to this module.
     shared->recordKindsServedElsewhere.push_back("/resource/oss/listByIds/");
 });

@@ -218,7 +218,7 @@ std::vector<OrderedJson> avIssues()
 // materials of the projects they were issued to; the stock pre-check reads the inventory's stock of
 // the tenant. The approvals read the records these routes keep; the selectors and the applicant's
 // profile are other modules'.
-const DemoRouteRegistration registration("material_issues", [](DemoContext &context) {
+const DemoRouteRegistration materialIssueRoutesRegistration("material_issues", [](DemoContext &context) {
     context.tenant->change([](TenantSeed &seed) {
         addDemoMenuEntries(seed.routers, "/production", "生产管理",
                            OrderedJson::array({demoMenu("material-issue", "出入库申请",
