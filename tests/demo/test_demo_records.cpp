@@ -7,6 +7,7 @@
 #include "features/labor/av_labor_accounting_repositories.h"
 #include "features/labor/desktop_labor_accounting_list_api.h"
 #include "features/labor/desktop_labor_accounting_list_repository.h"
+#include "features/payments/project_payment_repository.h"
 #include "features/project_management/av_project_management_repositories.h"
 #include "features/projects/av_project_list_repository.h"
 #include "features/projects/desktop_project_list_api.h"
@@ -290,7 +291,12 @@ void TestDemoRecords::aRecordInApprovalIsRefusedWithTheServicesText()
 
 void TestDemoRecords::aCreatedRecordIsAmongMyApplications_data()
 {
-    everyApplicantIsAPersonOfTheTenant_data();
+    QTest::addColumn<bool>("av");
+    // "project", "labor" or "payment".
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("factory project") << false << "project";
+    QTest::newRow("factory project payment") << false << "payment";
+    QTest::newRow("av labour report") << true << "labor";
 }
 
 // A new record goes into approval at once: it is the first of the user's own applications, waiting,
@@ -298,11 +304,29 @@ void TestDemoRecords::aCreatedRecordIsAmongMyApplications_data()
 void TestDemoRecords::aCreatedRecordIsAmongMyApplications()
 {
     QFETCH(bool, av);
+    QFETCH(QString, kind);
     DemoWorld world(av);
     QVERIFY(world.signedIn);
     const QDateTime before = QDateTime::currentDateTime().addSecs(-2);
     QString expectedTitle;
-    if (av) {
+    if (kind == QLatin1String("payment")) {
+        ProjectPaymentRepository form(*world.fixture.client);
+        const auto projects = awaitOutcome(form.loadProjects(QString(), 1, 50));
+        QVERIFY(projects.value && !projects.value->isEmpty());
+        const ProjectVo project = projects.value->first();
+        ErpProjectPaymentBo payment;
+        payment.projectId = project.projectId;
+        payment.projectNo = project.projectNo;
+        payment.projectNameSnapshot = project.projectName;
+        payment.paymentAmount = QStringLiteral("2345.60");
+        payment.paymentMethod = QStringLiteral("cash");
+        payment.payeeName = QStringLiteral("演示收款人");
+        payment.paymentStage = QStringLiteral("final");
+        payment.submitDate = QDateTime::currentDateTime();
+        const auto saved = awaitOutcome(form.submit(payment));
+        QVERIFY2(saved.done && !saved.error, qPrintable(failureMessage(saved.error)));
+        expectedTitle = QStringLiteral("项目付款-") + project.projectName;
+    } else if (kind == QLatin1String("labor")) {
         const auto yes = [] { return true; };
         const auto form = world.avLabor().form(yes, yes);
         const auto rule = awaitOutcome(form->loadCurrentRule());
