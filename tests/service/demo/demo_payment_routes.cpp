@@ -1,3 +1,4 @@
+#include "demo_people.h"
 #include "demo_routes.h"
 
 #include "service/cost_entry_routes.h"
@@ -83,7 +84,9 @@ struct DemoVocabulary
     std::vector<const char *> invoiceStates;
     std::vector<const char *> invoiceTypes;
     std::vector<const char *> taxRates;
+    // The applicants, people of `tenant`.
     std::vector<const char *> people;
+    const DemoTenantPeople *tenant = nullptr;
 };
 
 DemoVocabulary factoryVocabulary()
@@ -93,7 +96,8 @@ DemoVocabulary factoryVocabulary()
             {"unissued", "issued", "not_required"},
             {"special", "normal", "not_required"},
             {"13", "6", "none"},
-            {"管理员", "张伟", "李娜", "王芳"}};
+            {"演示管理员", "张伟", "李娜", "王芳"},
+            &demoPeople(false)};
 }
 
 DemoVocabulary avVocabulary()
@@ -103,7 +107,8 @@ DemoVocabulary avVocabulary()
             {"unissued", "issued", "not_required"},
             {"special", "normal", "not_required"},
             {"13", "6", "none"},
-            {"演示管理员", "周敏", "吴静", "黄涛"}};
+            {"演示管理员", "周敏", "吴静", "黄涛"},
+            &demoPeople(true)};
 }
 
 // Who is paid: the supplier on credit (its bank details), else a payee of its own.
@@ -152,7 +157,9 @@ OrderedJson demoProjectPayment(long long id, std::size_t index, const std::vecto
     record["clientPrincipalSnapshot"] = fieldText(project, "clientPrincipal");
     record["projectManagerId"] = fieldText(project, "projectManagerId");
     record["projectManagerNameSnapshot"] = fieldText(project, "projectManagerName");
-    record["deptName"] = "项目部";
+    // The applicant's department.
+    const DemoPerson &applicant = words.tenant->named(words.people[index % words.people.size()]);
+    record["deptName"] = words.tenant->departmentName(applicant.deptId);
     record["submitDate"] = demoDate(index, "10:30:00");
     record["paymentAmount"] = demoAmount(index);
     record["paymentMethod"] = method;
