@@ -260,10 +260,15 @@ installLaborReportRoutes(LocalService &service, LaborReportRoutesSeed seed, Labo
     const SeededRouteInstaller route = seededRouteInstaller(service, state, prefix);
     const std::string base = "/erp/production/report";
     // A create that stored a report tells the options' listener of it.
-    const auto creating = [state, created = options.created](bool av, auto create) {
-        return [state, created, av, create](const ServiceRequest &request) {
+    const auto creating = [state, created = options.created, clock = options.clock](bool av, auto create) {
+        return [state, created, clock, av, create](const ServiceRequest &request) {
             std::size_t before = 0;
-            state->change([&](LaborReportRoutesSeed &seed) { before = seed.domain(av).size(); });
+            state->change([&](LaborReportRoutesSeed &seed) {
+                before = seed.domain(av).size();
+                if (clock) {
+                    seed.createTime = clock();
+                }
+            });
             const ServiceReply reply = create(*state, request);
             std::optional<nlohmann::ordered_json> stored;
             state->change([&](LaborReportRoutesSeed &seed) {

@@ -57,6 +57,8 @@ struct LaborReportRoutesOptions
     // Told of each report a create stored (whether in the av domain, the stored report), after the
     // routes' own lock is released.
     std::function<void(bool av, const nlohmann::ordered_json &report)> created;
+    // The time a new report carries, asked at each create; the seed's `createTime` when none.
+    std::function<std::string()> clock;
 };
 
 // A stored report with the figures the service works out itself: each line's "workHours" and

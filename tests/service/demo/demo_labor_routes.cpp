@@ -361,6 +361,7 @@ const DemoRouteRegistration registration("labor", [](DemoContext &context) {
     seed.refusesHeldRecords = true;
     LaborReportRoutesOptions options;
     options.prefix = context.prefix;
+    options.clock = demoNow;
     // A new report goes into approval at once: the user meets it among the own applications.
     options.created = [shared = context.shared](bool av, const OrderedJson &report) {
         WorkflowFlow flow;

@@ -309,7 +309,13 @@ void tellCreatedPayments(LocalService &service, const std::string &path, std::sh
 {
     service.on("POST", path, [state, created](const ServiceRequest &request) -> ServiceReply {
         std::size_t before = 0;
-        state->change([&](auto &seed) { before = seed.payments.size(); });
+        state->change([&](auto &seed) {
+            before = seed.payments.size();
+            // A general payment is stamped with the moment it was made.
+            if constexpr (requires { seed.createTime; }) {
+                seed.createTime = demoNow();
+            }
+        });
         const ServiceReply reply = state->create(request);
         std::optional<OrderedJson> stored;
         state->change([&](auto &seed) {
