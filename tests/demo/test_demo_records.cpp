@@ -41,6 +41,7 @@ private slots:
     void aCreatedRecordIsAmongMyApplications_data();
     void aCreatedRecordIsAmongMyApplications();
     void theDashboardCountsTheListedProjects();
+    void aProjectCreatedAfterADeleteTakesAFreshId();
     void aNewCommentCarriesTheMoment();
 };
 
@@ -413,6 +414,39 @@ void TestDemoRecords::theDashboardCountsTheListedProjects()
     const auto [listedAfter, countedAfter] = counted();
     QCOMPARE(listedAfter, listedBefore + 1);
     QCOMPARE(countedAfter, listedAfter);
+}
+
+// A delete frees no id for the next project: every listed project keeps its own.
+void TestDemoRecords::aProjectCreatedAfterADeleteTakesAFreshId()
+{
+    DemoWorld world(false);
+    QVERIFY(world.signedIn);
+    const DesktopProjectListApi list(world.operations());
+    QVERIFY(!awaitOutcome(list.remove(QStringLiteral("1004"))).error);
+    const ProjectEstablishRepository repository(*world.fixture.client);
+    ErpProjectBo project;
+    project.projectName = QStringLiteral("删除后新项目");
+    project.clientName = QStringLiteral("客户公司 3");
+    project.clientProfileId = QStringLiteral("5003");
+    project.clientPrincipal = QStringLiteral("负责人 3");
+    project.projectManagerId = QStringLiteral("104");
+    project.projectManagerName = QStringLiteral("经理 3");
+    project.establishDate = ErpDateTime::localMidnight(QDate::currentDate());
+    project.entryDate = project.establishDate;
+    project.initialProjectAmount = QStringLiteral("6000.00");
+    QVERIFY(!awaitOutcome(repository.submit(project)).error);
+    DesktopProjectListQuery all;
+    all.pageSize = 100;
+    const auto listed = awaitOutcome(list.list(all));
+    QVERIFY2(listed.value, qPrintable(failureMessage(listed.error)));
+    QSet<QString> ids;
+    for (const DesktopProjectListRow &row : listed.value->rows) {
+        QVERIFY2(!ids.contains(row.projectId), qPrintable(row.projectId));
+        ids.insert(row.projectId);
+    }
+    QCOMPARE(qint64(ids.size()), listed.value->total);
+    const auto kept = awaitOutcome(list.detail(QStringLiteral("1023")));
+    QVERIFY2(kept.value, qPrintable(failureMessage(kept.error)));
 }
 
 // A comment written now shows the time it was written.

@@ -4,6 +4,8 @@
 #include "service/route_fields.h"
 #include "service/workflow_routes.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -108,7 +110,11 @@ ServiceReply saveProject(ProjectRoutesState &state, const DemoShared &shared, bo
         }
         if (create) {
             OrderedJson project = body;
-            const long long id = (av ? 2001 : 1001) + static_cast<long long>(seed.projects.size());
+            // Numbered after the highest id, so an id freed by a delete is never given again.
+            long long id = av ? 2001 : 1001;
+            for (const OrderedJson &stored : seed.projects) {
+                id = std::max(id, std::atoll(idText(stored["projectId"]).c_str()) + 1);
+            }
             project["projectId"] = id;
             project["projectNo"] = "XM" + std::to_string(id);
             project["projectStatus"] = "processing";
