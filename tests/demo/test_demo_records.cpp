@@ -332,6 +332,12 @@ void TestDemoRecords::aCreatedRecordIsAmongMyApplications()
         const auto form = world.avLabor().form(yes, yes);
         const auto rule = awaitOutcome(form->loadCurrentRule());
         QVERIFY(rule.value);
+        // The form checks its choices against the dictionaries it read.
+        for (const QString &type :
+             {QStringLiteral("erp_report_scene_type"), QStringLiteral("erp_price_work_type"),
+              QStringLiteral("erp_employment_type"), QStringLiteral("erp_skill_level")}) {
+            QVERIFY(awaitOutcome(form->loadDict(type)).value);
+        }
         const auto options = awaitOutcome(form->loadProjectOptions());
         QVERIFY(options.value && !options.value->isEmpty());
         LaborReportSubmitBo created;

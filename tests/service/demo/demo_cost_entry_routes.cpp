@@ -117,14 +117,15 @@ void installTypeRoutes(DemoContext &context, std::shared_ptr<DemoTokenAccounts> 
     });
 }
 
-// The cost entries of both demo tenants with their menus, the types page and the form's options.
 // Every entry is entered by one of the tenant's people: the signed-in user's ("管理员") and the
-// finance clerks' ("财务 1" and so on) entries are named after the tenant's own.
+// finance clerks' ("财务 1" and so on) entries are named after the tenant's own, and the personal
+// summary adds the signed-in person's.
 void enteredByThePeople(CostEntryRoutesSeed &seed, bool av)
 {
     const DemoTenantPeople &people = demoPeople(av);
     const std::vector<std::string> clerks = av ? std::vector<std::string>{"黄涛", "周敏", "吴静", "黄涛"}
                                                : std::vector<std::string>{"李娜", "王芳", "张伟", "陈杰"};
+    seed.userName = people.signedIn().nickName;
     for (OrderedJson &entry : seed.entries) {
         const std::string by = entry.value("createByName", std::string());
         if (by == "管理员") {
@@ -136,6 +137,7 @@ void enteredByThePeople(CostEntryRoutesSeed &seed, bool av)
     }
 }
 
+// The cost entries of both demo tenants with their menus, the types page and the form's options.
 const DemoRouteRegistration registration("cost_entries", [](DemoContext &context) {
     // One menu for both tenants; the av tenant's names the av cost entry page.
     context.tenant->change([](TenantSeed &seed) {
