@@ -27,7 +27,7 @@ ProfileSeed profileOf(const DemoTenantPeople &tenant)
 
 // The signed-in user's own profile, the user information of the session and the company badge of the
 // top bar, all of the tenant that signed in.
-const DemoRouteRegistration registration("account", [](DemoContext &context) {
+const DemoRouteRegistration accountRoutesRegistration("account", [](DemoContext &context) {
     auto companies = installCompanyRoutes(context.service, context.prefix);
     OrderedJson tenants =
         OrderedJson::array({{{"tenantId", "000000"}, {"companyName", "平台管理"}, {"domain", nullptr}}});
