@@ -39,6 +39,7 @@ public:
     using Scope = std::optional<ManagementDomainScope>;
 
     QCoro::Task<ApiResponse> get(QString path, QueryParameters query = {}, Scope scope = std::nullopt);
+    // A null body of post, put or del sends no body at all (not the text "null").
     QCoro::Task<ApiResponse> post(QString path, Json body, Scope scope = std::nullopt);
     QCoro::Task<ApiResponse> put(QString path, Json data = nullptr, Scope scope = std::nullopt);
     QCoro::Task<ApiResponse> del(QString path, Json data = nullptr, Scope scope = std::nullopt);
@@ -58,7 +59,8 @@ public:
     QCoro::Task<ApiResponse> putEncrypted(QString path, Json body, Scope scope = std::nullopt);
 
     // Sends a request through the whole chain (binding, token, refresh, logging). Used by the
-    // operations above and by the re-issue after a refresh; throws TransportError.
+    // operations above and by the re-issue after a refresh; throws TransportError, or an
+    // ArgumentError without sending anything when the path holds a dot segment.
     QCoro::Task<HttpResponse> send(HttpRequest request);
 
     // The service's public key for encrypted requests; the build's key unless replaced.
