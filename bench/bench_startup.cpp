@@ -1,14 +1,17 @@
 // Process start to the sign-in page painted, and the peak resident memory at that moment, side by
 // side with an anchor: a bare Qt Widgets window with three tables and Chinese text, painted the same
 // way. Each run is a fresh process; the anchor and the client run in turn (anchor, client, anchor,
-// …) after one warm-up of each, so the ratio comes from one run on the same machine state. The client
-// is this program started again with "--client": the real start-up against the demo routes, which
-// the parent serves over HTTPS. The anchor is `bench_startup_anchor`, built from this file with Qt
-// Widgets alone, so that it loads none of the libraries the client does.
+// …) after one warm-up of each, so the ratio comes from one run on the same machine state.
+//
+// One file, three programs: `bench_startup` serves the demo routes over HTTPS and starts the
+// others; `bench_startup_client` is the real start-up against those routes, linked like the product's
+// runner to the library `app` and Qt alone (the bootstrap's outside pieces in memory, as the start-up
+// tests have them); `bench_startup_anchor` is linked to Qt Widgets alone.
 //
 //   bench_startup [runs]        (default 15 of each; QT_QPA_PLATFORM decides the display, offscreen
 //                                if unset; pin with taskset, the children inherit it)
-#ifndef BENCH_STARTUP_ANCHOR
+//   BENCH_STARTUP_SMAPS=FILE    each child writes its memory map there at the paint
+#ifdef BENCH_STARTUP_CLIENT
 #include "core/auth/auth_api.h"
 #include "core/auth/auth_service.h"
 #include "core/auth/desktop_auth_controller.h"
@@ -21,14 +24,17 @@
 #include "shell/app/desktop_startup_app.h"
 #include "shell/sign_in/desktop_login_page.h"
 
-#include "service/demo/demo_routes.h"
 #include "shell/app/shell_test_world.h"
+
+#include <QtNetwork/QSslCertificate>
+#include <QtNetwork/QSslConfiguration>
+#elif !defined(BENCH_STARTUP_ANCHOR)
+#include "service/demo/demo_routes.h"
+#include "service/local_service.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryFile>
-#include <QtNetwork/QSslCertificate>
-#include <QtNetwork/QSslConfiguration>
 #endif
 
 #include <QtCore/QFile>
@@ -55,6 +61,7 @@ qint64 monotonicMicros()
     return qint64(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
 }
 
+#if defined(BENCH_STARTUP_ANCHOR) || defined(BENCH_STARTUP_CLIENT)
 qint64 peakResidentKb()
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -104,6 +111,9 @@ private:
     bool m_done = false;
 };
 
+#endif
+
+#ifdef BENCH_STARTUP_ANCHOR
 const QString anchorCardName = QStringLiteral("anchor-card");
 
 // The anchor: the least a Qt Widgets program with the sign-in's ingredients does before its first
@@ -147,8 +157,9 @@ int runAnchor(int argc, char *argv[])
     window.show();
     return application.exec();
 }
+#endif
 
-#ifndef BENCH_STARTUP_ANCHOR
+#ifdef BENCH_STARTUP_CLIENT
 int runClient(int argc, char *argv[], const QString &baseUrl, const QString &caFile)
 {
     QApplication application(argc, argv);
@@ -192,7 +203,9 @@ int runClient(int argc, char *argv[], const QString &baseUrl, const QString &caF
     Holders::releaseAll();
     return status;
 }
+#endif
 
+#if !defined(BENCH_STARTUP_ANCHOR) && !defined(BENCH_STARTUP_CLIENT)
 struct Sample
 {
     double millis = 0;
@@ -251,27 +264,36 @@ struct Figures
 
 } // namespace
 
-#ifdef BENCH_STARTUP_ANCHOR
+#if defined(BENCH_STARTUP_ANCHOR)
 int main(int argc, char *argv[])
 {
     return runAnchor(argc, argv);
 }
+#elif defined(BENCH_STARTUP_CLIENT)
+// bench_startup_client BASE_URL CA_FILE
+int main(int argc, char *argv[])
+{
+    if (argc < 3) {
+        return 2;
+    }
+    return runClient(argc, argv, QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));
+}
 #else
 int main(int argc, char *argv[])
 {
-    if (argc >= 4 && qstrcmp(argv[1], "--client") == 0) {
-        return runClient(argc, argv, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
-    }
     const int runs = argc >= 2 ? std::max(1, std::atoi(argv[1])) : 15;
     QCoreApplication application(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    const QString anchor =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bench_startup_anchor"));
-    if (!QFile::exists(anchor)) {
-        std::fprintf(stderr, "the anchor %s is missing: build bench_startup_anchor\n", qPrintable(anchor));
-        return 1;
+    const QDir folder(QCoreApplication::applicationDirPath());
+    const QString anchor = folder.filePath(QStringLiteral("bench_startup_anchor"));
+    const QString client = folder.filePath(QStringLiteral("bench_startup_client"));
+    for (const QString &program : {anchor, client}) {
+        if (!QFile::exists(program)) {
+            std::fprintf(stderr, "%s is missing: build the target bench_startup\n", qPrintable(program));
+            return 1;
+        }
     }
 
     LocalService service(LocalService::Protocol::Https);
@@ -283,9 +305,7 @@ int main(int argc, char *argv[])
     }
     ca.write(service.caCertificatePem());
     ca.flush();
-    const QString client = QCoreApplication::applicationFilePath();
-    const QStringList clientArguments = {QStringLiteral("--client"),
-                                         service.baseUrl() + QStringLiteral("/prod-api"), ca.fileName()};
+    const QStringList clientArguments = {service.baseUrl() + QStringLiteral("/prod-api"), ca.fileName()};
 
     Figures anchorFigures;
     Figures clientFigures;
