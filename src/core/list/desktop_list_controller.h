@@ -167,6 +167,21 @@ public:
         co_await load();
     }
 
+    // A click on a column's header: the sort of setOrderBy, but an empty column is no column of the
+    // list either (setOrderBy would take the default). ArgumentError "column" with the rule's text
+    // for a column outside the rule.
+    QCoro::Task<void> toggleSort(QString column)
+    {
+        if (isDisposed() || m_isDeleting) {
+            co_return;
+        }
+        if (!m_sort.columns.contains(column.trimmed())) {
+            throw ArgumentError(QStringLiteral("column"), m_sort.unknownColumnText, column);
+        }
+        QCoro::Task<void> sorted = setOrderBy(std::move(column));
+        co_await std::move(sorted);
+    }
+
     QCoro::Task<void> applyQuery(Query query)
     {
         if (isDisposed() || m_isDeleting) {

@@ -8,9 +8,14 @@ void appendDesktopListPaging(QueryParameters &parameters, int pageNum, int pageS
 
 void appendTrimmedListParameter(QueryParameters &parameters, const char *name, const QString &value)
 {
+    appendTrimmedListParameter(parameters, QLatin1String(name), value);
+}
+
+void appendTrimmedListParameter(QueryParameters &parameters, const QString &name, const QString &value)
+{
     const QString trimmed = value.trimmed();
     if (!trimmed.isEmpty()) {
-        parameters.append({QLatin1String(name), trimmed});
+        parameters.append({name, trimmed});
     }
 }
 
@@ -33,4 +38,15 @@ void appendDesktopListSortOrLatest(QueryParameters &parameters, const QString &o
     parameters.append({QStringLiteral("orderByColumn"), column.isEmpty() ? latestColumn : column});
     parameters.append(
         {QStringLiteral("isAsc"), direction.isEmpty() ? QStringLiteral("descending") : direction});
+}
+
+void appendDesktopListSort(QueryParameters &parameters, const QString &orderByColumn, const QString &isAsc,
+                           const QString &latestColumn)
+{
+    if (!latestColumn.isEmpty()) {
+        appendDesktopListSortOrLatest(parameters, orderByColumn, isAsc, latestColumn);
+        return;
+    }
+    appendTrimmedListParameter(parameters, "orderByColumn", orderByColumn);
+    appendTrimmedListParameter(parameters, "isAsc", isAsc);
 }

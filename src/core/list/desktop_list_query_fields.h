@@ -10,17 +10,76 @@
 #include <optional>
 #include <utility>
 
-// The text filters of a list's query value by the names the page context stores them under: one
-// table of names and members answers the query's filterKeys, filterValue and setFilterValue.
+// "pageNum" and "pageSize", which every list request starts with.
+void appendDesktopListPaging(QueryParameters &parameters, int pageNum, int pageSize);
+// The trimmed value under the name, unless it is blank.
+void appendTrimmedListParameter(QueryParameters &parameters, const char *name, const QString &value);
+void appendTrimmedListParameter(QueryParameters &parameters, const QString &name, const QString &value);
+// The ends of a date-ranged list's range, "params[beginTime]" and "params[endTime]", each trimmed and
+// only when given and not blank.
+void appendDesktopListDateRange(QueryParameters &parameters, const std::optional<QString> &begin,
+                                const std::optional<QString> &end);
+// "orderByColumn" and "isAsc" always: the trimmed column, else `latestColumn`, and the trimmed
+// direction, else "descending", so that an unsorted list asks for the latest first.
+void appendDesktopListSortOrLatest(QueryParameters &parameters, const QString &orderByColumn,
+                                   const QString &isAsc, const QString &latestColumn);
+// The same with a latest column; without one the trimmed column and direction, each only when given.
+void appendDesktopListSort(QueryParameters &parameters, const QString &orderByColumn, const QString &isAsc,
+                           const QString &latestColumn);
+
+// How a filter of the table travels in the list request.
+enum class DesktopListFilterSent
+{
+    // Trimmed under its sent name, left out when blank.
+    trimmed,
+    // Not by the table: the query sends it itself, or it is the page's alone.
+    never,
+};
+
+// The text filters of a list's query value by the names the page context stores them under, and how
+// the list request sends them: one table of names and members answers the query's filterKeys,
+// filterValue and setFilterValue and its request parameters, so a filter is written once.
 template <typename Query>
 class DesktopListFilterFields final
 {
 public:
     using Field = QString Query::*;
 
-    DesktopListFilterFields(std::initializer_list<std::pair<QString, Field>> fields)
+    struct Entry
+    {
+        QString key;
+        Field field;
+        // The request's name of the filter; empty: the stored name.
+        QString sentAs = {};
+        DesktopListFilterSent sent = DesktopListFilterSent::trimmed;
+    };
+
+    // `latestColumn`: the column asked for, latest first, while the query is unsorted; empty sends
+    // no sort then.
+    DesktopListFilterFields(std::initializer_list<Entry> fields, QString latestColumn = {})
         : m_fields(fields)
+        , m_latestColumn(std::move(latestColumn))
     {}
+
+    // "pageNum", "pageSize", the filters in table order as they are sent, the range ends of a
+    // date-ranged query, then the sort: "orderByColumn" and "isAsc" trimmed and only when given, or,
+    // with a latest column, always (that column and "descending" while unsorted).
+    QueryParameters parameters(const Query &query) const
+    {
+        QueryParameters parameters;
+        appendDesktopListPaging(parameters, query.pageNum, query.pageSize);
+        for (const Entry &entry : m_fields) {
+            if (entry.sent == DesktopListFilterSent::trimmed) {
+                appendTrimmedListParameter(parameters, entry.sentAs.isEmpty() ? entry.key : entry.sentAs,
+                                           query.*entry.field);
+            }
+        }
+        if constexpr (requires { query.beginTime; }) {
+            appendDesktopListDateRange(parameters, query.beginTime, query.endTime);
+        }
+        appendDesktopListSort(parameters, query.orderByColumn, query.isAsc, m_latestColumn);
+        return parameters;
+    }
 
     // The names in table order.
     QStringList keys() const
@@ -28,7 +87,7 @@ public:
         QStringList names;
         names.reserve(m_fields.size());
         for (const auto &entry : m_fields) {
-            names.append(entry.first);
+            names.append(entry.key);
         }
         return names;
     }
@@ -51,26 +110,14 @@ public:
 private:
     Field fieldOf(const QString &key) const
     {
-        for (const auto &entry : m_fields) {
-            if (entry.first == key) {
-                return entry.second;
+        for (const Entry &entry : m_fields) {
+            if (entry.key == key) {
+                return entry.field;
             }
         }
         return nullptr;
     }
 
-    QList<std::pair<QString, Field>> m_fields;
+    QList<Entry> m_fields;
+    QString m_latestColumn;
 };
-
-// "pageNum" and "pageSize", which every list request starts with.
-void appendDesktopListPaging(QueryParameters &parameters, int pageNum, int pageSize);
-// The trimmed value under the name, unless it is blank.
-void appendTrimmedListParameter(QueryParameters &parameters, const char *name, const QString &value);
-// The ends of a date-ranged list's range, "params[beginTime]" and "params[endTime]", each trimmed and
-// only when given and not blank.
-void appendDesktopListDateRange(QueryParameters &parameters, const std::optional<QString> &begin,
-                                const std::optional<QString> &end);
-// "orderByColumn" and "isAsc" always: the trimmed column, else `latestColumn`, and the trimmed
-// direction, else "descending", so that an unsorted list asks for the latest first.
-void appendDesktopListSortOrLatest(QueryParameters &parameters, const QString &orderByColumn,
-                                   const QString &isAsc, const QString &latestColumn);

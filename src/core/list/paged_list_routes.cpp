@@ -109,6 +109,26 @@ QCoro::Task<void> removeWith(ApiOperations::Delete remove, Texts texts, QStringL
 
 } // namespace
 
+PagedListRouteTexts PagedListRouteTexts::of(QString prefix, QString idKey, const QString &noun)
+{
+    PagedListRouteTexts texts;
+    texts.prefix = std::move(prefix);
+    texts.idKey = std::move(idKey);
+    texts.listFailed = QStringLiteral("获取%1列表失败").arg(noun);
+    texts.listMalformed = QStringLiteral("%1列表响应格式异常").arg(noun);
+    texts.rowMalformed = QStringLiteral("%1列表行格式异常").arg(noun);
+    texts.summaryFailed = QStringLiteral("获取%1合计失败").arg(noun);
+    texts.summaryMalformed = QStringLiteral("%1合计响应格式异常").arg(noun);
+    texts.detailFailed = QStringLiteral("获取%1详情失败").arg(noun);
+    texts.detailBlankId = QStringLiteral("%1身份不能为空").arg(noun);
+    texts.detailMalformed = QStringLiteral("%1详情响应格式异常").arg(noun);
+    texts.detailMismatch = QStringLiteral("%1详情与当前记录不一致").arg(noun);
+    texts.idsInvalid = QStringLiteral("%1身份无效").arg(noun);
+    texts.removeFailed = QStringLiteral("删除%1失败").arg(noun);
+    texts.removeManyFailed = texts.removeFailed;
+    return texts;
+}
+
 PagedListRoutes::PagedListRoutes(ApiOperations operations, PagedListRouteTexts texts)
     : m_operations(std::move(operations))
     , m_texts(std::move(texts))

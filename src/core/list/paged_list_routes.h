@@ -32,6 +32,12 @@ struct PagedListRouteTexts
     QString idsInvalid;
     QString removeFailed;
     QString removeManyFailed;
+
+    // The texts of a list of records named `noun`: "获取<noun>列表失败", "<noun>列表响应格式异常",
+    // "<noun>列表行格式异常", "获取<noun>合计失败", "<noun>合计响应格式异常", "获取<noun>详情失败",
+    // "<noun>身份不能为空", "<noun>详情响应格式异常", "<noun>详情与当前记录不一致", "<noun>身份无效" and
+    // "删除<noun>失败" for both deletes.
+    static PagedListRouteTexts of(QString prefix, QString idKey, const QString &noun);
 };
 
 // The factory routes of a paged business list over "<prefix>list", "<prefix>amount-summary" and

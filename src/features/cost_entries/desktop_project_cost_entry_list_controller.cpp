@@ -47,11 +47,6 @@ QString DesktopProjectCostEntryListController::summaryText() const
     return summary().toFixed2();
 }
 
-QCoro::Task<void> DesktopProjectCostEntryListController::toggleSort(QString column)
-{
-    return setOrderBy(std::move(column));
-}
-
 QCoro::Task<void> DesktopProjectCostEntryListController::loadCostTypeOptions()
 {
     if (isDisposed()) {

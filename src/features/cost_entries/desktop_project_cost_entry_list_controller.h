@@ -50,9 +50,6 @@ public:
     // Empty until loaded, and after a failed load.
     QList<CostEntryTypeOption> costTypeOptions() const { return m_costTypeOptions; }
 
-    // Ascending, descending, then unsorted on one column, from page 1; the loaded detail is dropped.
-    // ArgumentError "不支持的成本录入排序字段" for a column outside sortableColumns().
-    QCoro::Task<void> toggleSort(QString column);
     // A failure leaves the options empty and is not reported.
     QCoro::Task<void> loadCostTypeOptions();
 

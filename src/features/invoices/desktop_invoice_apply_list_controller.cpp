@@ -189,11 +189,6 @@ QCoro::Task<void> DesktopInvoiceApplyListController::readTotals(quint64 ticket,
     }
 }
 
-QCoro::Task<void> DesktopInvoiceApplyListController::toggleSort(QString column)
-{
-    return setOrderBy(std::move(column));
-}
-
 QCoro::Task<void> DesktopInvoiceApplyListController::setOrderBy(QString column)
 {
     if (isDisposed() || isDeleting() || (column == listApproveStatusColumn && !m_showsApproval)) {

@@ -68,10 +68,6 @@ public:
     // The totals of the applied query and, while an issuer is filtered, those over every issuer beside
     // them; never throws.
     QCoro::Task<void> loadSummary();
-    // Ascending, descending, then unsorted on one column, from page 1; the loaded detail is dropped.
-    // Nothing happens for "approveStatus" while approvals are hidden. ArgumentError
-    // "不支持的发票申请排序字段" (naming "column") for a column outside sortableColumns().
-    QCoro::Task<void> toggleSort(QString column);
     QCoro::Task<void> setOrderBy(QString column) override;
     // One load at a time; a failure keeps the previous options and its text.
     QCoro::Task<void> loadIssuers();

@@ -1,57 +1,27 @@
 #include "features/labor/desktop_labor_accounting_list_api.h"
 
-namespace {
+#include "core/list/desktop_list_controller.h"
+#include "core/list/paged_list_bodies.h"
+#include "features/labor/desktop_labor_accounting_list_repository.h"
 
-PagedListRouteTexts laborListTexts()
+template class PagedListApi<DesktopLaborAccountingListTraits>;
+template class PagedListRepository<DesktopLaborAccountingListApi>;
+
+PagedListRouteTexts DesktopLaborAccountingListTraits::routeTexts()
 {
-    return {
-        .prefix = QStringLiteral("/erp/production/report/"),
-        .idKey = QStringLiteral("reportId"),
-        .listFailed = QStringLiteral("获取用工核算列表失败"),
-        .listMalformed = QStringLiteral("用工核算列表响应格式异常"),
-        .rowMalformed = QStringLiteral("用工核算列表行格式异常"),
-        .summaryFailed = {},
-        .summaryMalformed = {},
-        .detailFailed = QStringLiteral("获取用工核算详情失败"),
-        .detailBlankId = QStringLiteral("用工核算身份不能为空"),
-        .detailMalformed = QStringLiteral("用工核算详情响应格式异常"),
-        .detailMismatch = QStringLiteral("用工核算详情与当前记录不一致"),
-        .idsInvalid = QStringLiteral("用工核算身份无效"),
-        .removeFailed = QStringLiteral("删除用工核算失败"),
-        .removeManyFailed = QStringLiteral("删除用工核算失败"),
-    };
+    return PagedListRouteTexts::of(QStringLiteral("/erp/production/report/"), QStringLiteral("reportId"),
+                                   QStringLiteral("用工核算"));
 }
 
-QCoro::Task<ProductionReportVo> readLaborReportDetail(PagedListRoutes routes, QString reportId)
+DesktopListSortRule DesktopLaborAccountingListTraits::sortRule()
 {
-    const Json data = co_await routes.detail(std::move(reportId));
-    co_return ProductionReportVo::fromJson(data);
-}
-
-} // namespace
-
-DesktopLaborAccountingListApi::DesktopLaborAccountingListApi(ApiOperations operations)
-    : m_routes(std::move(operations), laborListTexts())
-{}
-
-QCoro::Task<DesktopLaborAccountingListResult>
-DesktopLaborAccountingListApi::list(DesktopLaborAccountingListQuery query) const
-{
-    return pagedListPage<DesktopLaborAccountingListResult, DesktopLaborAccountingListRow>(
-        m_routes, query.toQueryParameters());
-}
-
-QCoro::Task<ProductionReportVo> DesktopLaborAccountingListApi::detail(QString reportId) const
-{
-    return readLaborReportDetail(m_routes, std::move(reportId));
-}
-
-QCoro::Task<void> DesktopLaborAccountingListApi::removeMany(QStringList reportIds) const
-{
-    return m_routes.removeMany(std::move(reportIds));
-}
-
-QCoro::Task<void> DesktopLaborAccountingListApi::remove(QString reportId) const
-{
-    return m_routes.remove(std::move(reportId));
+    return {.columns = {QStringLiteral("projectNameSnapshot"), QStringLiteral("clientNameSnapshot"),
+                        QStringLiteral("clientPrincipalSnapshot"),
+                        QStringLiteral("projectManagerNameSnapshot"), QStringLiteral("reportDate"),
+                        QStringLiteral("sceneType"), QStringLiteral("totalSalaryAmount"),
+                        QStringLiteral("approveStatus")},
+            .defaultColumn = QStringLiteral("reportDate"),
+            .unknownColumnText = QStringLiteral("不支持的用工核算排序字段"),
+            .cyclesThroughUnsorted = true,
+            .clearsDetail = true};
 }

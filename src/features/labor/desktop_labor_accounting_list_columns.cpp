@@ -1,51 +1,39 @@
 #include "features/labor/desktop_labor_accounting_list_columns.h"
 
 #include "core/dict/desktop_dictionary_labels.h"
+#include "features/approvals/pages/desktop_approve_status_tone.h"
 #include "features/approvals/shared/approval_status_vocabulary.h"
 
 #include <algorithm>
 
 namespace DesktopLaborAccountingListColumns {
 
-namespace {
-
-Column laborColumn(const char *key, const char *title, qreal minimumWidth, const char *sortKey)
+DesktopListColumnTable<DesktopLaborAccountingListRow> columnTable(const QList<DesktopLaborOption> &scenes)
 {
-    Column column;
-    column.key = QLatin1String(key);
-    column.title = QString::fromUtf8(title);
-    column.minimumWidth = minimumWidth;
-    column.sortKey = QLatin1String(sortKey);
-    return column;
-}
-
-} // namespace
-
-QList<Column> dataColumns()
-{
-    Column project = laborColumn("projectName", "项目名称", 220, "projectNameSnapshot");
-    project.emphasized = true;
-    Column scene = laborColumn("sceneType", "用工场景", 130, "sceneType");
-    scene.tag = true;
-    Column status = laborColumn("approveStatus", "审批状态", 130, "approveStatus");
-    status.tag = true;
-    return {project,
-            laborColumn("clientName", "客户名称", 160, "clientNameSnapshot"),
-            laborColumn("clientPrincipal", "客户负责人", 140, "clientPrincipalSnapshot"),
-            laborColumn("projectManagerName", "项目经理", 140, "projectManagerNameSnapshot"),
-            laborColumn("reportDate", "用工日期", 130, "reportDate"),
-            scene,
-            laborColumn("totalSalaryAmount", "合计金额", 130, "totalSalaryAmount"),
-            status};
-}
-
-QStringList dataKeys()
-{
-    QStringList keys;
-    for (const Column &column : dataColumns()) {
-        keys.append(column.key);
-    }
-    return keys;
+    using Column = DesktopListColumnOf<DesktopLaborAccountingListRow>;
+    using Row = DesktopLaborAccountingListRow;
+    const auto column = [](const char *key, const char *title, qreal width, const char *sortKey, auto cell) {
+        return Column::text(QLatin1String(key), QString::fromUtf8(title), width, cell)
+            .sortedBy(QLatin1String(sortKey))
+            .flexed(1);
+    };
+    return DesktopListColumnTable<Row>({
+        column("projectName", "项目名称", 220, "projectNameSnapshot", &Row::projectNameSnapshot).emphasized(),
+        column("clientName", "客户名称", 160, "clientNameSnapshot", &Row::clientNameSnapshot),
+        column("clientPrincipal", "客户负责人", 140, "clientPrincipalSnapshot",
+               &Row::clientPrincipalSnapshot),
+        column("projectManagerName", "项目经理", 140, "projectManagerNameSnapshot",
+               &Row::projectManagerNameSnapshot),
+        column("reportDate", "用工日期", 130, "reportDate",
+               [](const Row &row) { return reportDay(row.reportDate); }),
+        column("sceneType", "用工场景", 130, "sceneType",
+               [scenes](const Row &row) { return optionLabel(scenes, row.sceneType); })
+            .tagged(&sceneTone),
+        column("totalSalaryAmount", "合计金额", 130, "totalSalaryAmount", &Row::totalSalaryAmount),
+        column("approveStatus", "审批状态", 130, "approveStatus",
+               [](const Row &row) { return desktopApproveStatusLabel(row.approveStatus); })
+            .tagged(&desktopApproveStatusLabelTone),
+    });
 }
 
 QString reportDay(const QString &reportDate)
@@ -61,47 +49,39 @@ QString optionLabel(const QList<DesktopLaborOption> &options, const QString &cod
     return found == options.cend() ? code : found->label;
 }
 
-QList<DetailColumn> detailItemColumns()
+DesktopDetailItemsColumns<ProductionReportItem>
+detailItemColumns(const QList<DesktopLaborOption> &workTypes,
+                  const QList<DesktopLaborOption> &employmentTypes,
+                  const QList<DesktopLaborOption> &skillLevels)
 {
-    return {{QStringLiteral("人员名称"), 180}, {QStringLiteral("工种"), 120},
-            {QStringLiteral("用工类型"), 120}, {QStringLiteral("技能等级"), 120},
-            {QStringLiteral("班数"), 120},     {QStringLiteral("加班时长"), 120},
-            {QStringLiteral("加班班数"), 120}, {QStringLiteral("单价"), 120},
-            {QStringLiteral("小计"), 140},     {QStringLiteral("备注"), 160}};
-}
-
-QStringList detailItemCells(const ProductionReportItem &item, const QList<DesktopLaborOption> &workTypes,
-                            const QList<DesktopLaborOption> &employmentTypes,
-                            const QList<DesktopLaborOption> &skillLevels)
-{
-    return {item.userName,
-            optionLabel(workTypes, item.workType),
-            optionLabel(employmentTypes, item.employmentType),
-            optionLabel(skillLevels, item.skillLevel),
-            item.normalShiftCount,
-            item.overtimeHours,
-            item.overtimeShiftCount,
-            item.normalUnitPrice,
-            item.salaryAmount,
-            item.remark};
+    using Item = ProductionReportItem;
+    const auto labelled = [](QList<DesktopLaborOption> options, QString Item::*field) {
+        return [options, field](const Item &item) { return optionLabel(options, item.*field); };
+    };
+    const auto as = [](QString Item::*field) { return [field](const Item &item) { return item.*field; }; };
+    return DesktopDetailItemsColumns<Item>({
+        {QStringLiteral("人员名称"), 180, as(&Item::userName)},
+        {QStringLiteral("工种"), 120, labelled(workTypes, &Item::workType)},
+        {QStringLiteral("用工类型"), 120, labelled(employmentTypes, &Item::employmentType)},
+        {QStringLiteral("技能等级"), 120, labelled(skillLevels, &Item::skillLevel)},
+        {QStringLiteral("班数"), 120, as(&Item::normalShiftCount)},
+        {QStringLiteral("加班时长"), 120, as(&Item::overtimeHours)},
+        {QStringLiteral("加班班数"), 120, as(&Item::overtimeShiftCount)},
+        {QStringLiteral("单价"), 120, as(&Item::normalUnitPrice)},
+        {QStringLiteral("小计"), 140, as(&Item::salaryAmount)},
+        {QStringLiteral("备注"), 160, as(&Item::remark)},
+    });
 }
 
 std::optional<DesktopLaborProject> reportProject(const QList<DesktopLaborProject> &projects,
                                                  const QString &projectId)
 {
-    const auto found =
-        std::find_if(projects.cbegin(), projects.cend(), [&projectId](const DesktopLaborProject &project) {
-            return project.projectId == projectId;
-        });
-    return found == projects.cend() ? std::nullopt : std::optional<DesktopLaborProject>(*found);
-}
-
-QStringList cells(const DesktopLaborAccountingListRow &row, const QList<DesktopLaborOption> &scenes)
-{
-    return {row.projectNameSnapshot,     row.clientNameSnapshot,
-            row.clientPrincipalSnapshot, row.projectManagerNameSnapshot,
-            reportDay(row.reportDate),   optionLabel(scenes, row.sceneType),
-            row.totalSalaryAmount,       desktopApproveStatusLabel(row.approveStatus)};
+    for (const DesktopLaborProject &project : projects) {
+        if (project.projectId == projectId) {
+            return project;
+        }
+    }
+    return std::nullopt;
 }
 
 DesktopTagTone sceneTone(const QString &label)
@@ -119,17 +99,10 @@ QList<Choice> projectChoices(const QList<DesktopLaborProject> &projects, const Q
                              const QString &draftName)
 {
     QList<Choice> choices;
-    const bool offered =
-        std::any_of(projects.cbegin(), projects.cend(),
-                    [&draftId](const DesktopLaborProject &project) { return project.projectId == draftId; });
-    // A project no longer offered still shows what was chosen.
-    if (!draftId.isEmpty() && !offered) {
-        choices.append({draftId, draftName});
-    }
     for (const DesktopLaborProject &project : projects) {
         choices.append({project.projectId, project.projectName});
     }
-    return choices;
+    return DesktopListFilterSpec::keepingChosen(std::move(choices), draftId, draftName);
 }
 
 QList<Choice> sceneChoices(const QList<DesktopLaborOption> &scenes, const QString &draftScene)

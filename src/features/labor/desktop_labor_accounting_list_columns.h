@@ -2,65 +2,38 @@
 
 #include "features/labor/desktop_labor_accounting_list_record.h"
 #include "features/labor/desktop_labor_accounting_records.h"
-#include "features/labor/production_report_vo.h"
+#include "kit/detail/desktop_detail_items_columns.h"
+#include "kit/list/desktop_list_column_table.h"
 #include "kit/style/desktop_palette.h"
 
-#include <QtCore/QList>
 #include <QtCore/QPair>
-#include <QtCore/QStringList>
 
 // What the labour accounting list page shows of a report and offers in its filters, apart from any
 // widget: its columns with their least widths and sort keys, the cells and tag tones, and the choices
 // of the project, scene and approval status filters.
 namespace DesktopLaborAccountingListColumns {
 
-inline const QString actionsKey = QStringLiteral("actions");
-inline const QString viewAction = QStringLiteral("查看用工核算");
 inline const QString emptyText = QStringLiteral("暂无用工核算记录");
 // The table never gets narrower; the spare width is shared by the data columns.
 inline constexpr qreal minimumTableWidth = 1500;
-inline constexpr qreal actionsWidth = 80;
-// The page context's focused-element keys of the project select and the date filter.
-inline const QString projectFocusKey = QStringLiteral("labor-accounting-project");
-inline const QString dateFocusKey = QStringLiteral("labor-accounting-date");
 
-struct Column
-{
-    QString key;
-    QString title;
-    // Flexible over it with weight 1.
-    qreal minimumWidth = 0;
-    // The wire name the column sorts by.
-    QString sortKey;
-    // Cell text in the accent colour.
-    bool emphasized = false;
-    bool tag = false;
-};
-
-// The eight data columns in table order; "actions" is not one of them.
-QList<Column> dataColumns();
-QStringList dataKeys();
+// The eight data columns in table order, each sorted by its wire name and taking an equal share of
+// the spare width; "actions" is not one of them. The scene shows by the options' label.
+DesktopListColumnTable<DesktopLaborAccountingListRow> columnTable(const QList<DesktopLaborOption> &scenes);
 
 // The first ten characters (the day), or the whole text when shorter.
 QString reportDay(const QString &reportDate);
 // The label of the first option whose value is the code, else the code.
 QString optionLabel(const QList<DesktopLaborOption> &options, const QString &code);
-// The cell text of each data column for a row, in the order of dataColumns.
-QStringList cells(const DesktopLaborAccountingListRow &row, const QList<DesktopLaborOption> &scenes);
 // "工厂生产" primary; "现场安装" and "工人端打卡" success; any other info.
 DesktopTagTone sceneTone(const QString &label);
 
-// The detail dialog's lines table: its column titles with their widths, and each line's cells, the
-// codes by their labels.
-struct DetailColumn
-{
-    QString title;
-    qreal width = 0;
-};
-QList<DetailColumn> detailItemColumns();
-QStringList detailItemCells(const ProductionReportItem &item, const QList<DesktopLaborOption> &workTypes,
-                            const QList<DesktopLaborOption> &employmentTypes,
-                            const QList<DesktopLaborOption> &skillLevels);
+// The detail dialog's lines table: its columns with their widths and each line's cells, the codes by
+// their labels.
+DesktopDetailItemsColumns<ProductionReportItem>
+detailItemColumns(const QList<DesktopLaborOption> &workTypes = {},
+                  const QList<DesktopLaborOption> &employmentTypes = {},
+                  const QList<DesktopLaborOption> &skillLevels = {});
 // The first loaded project of the report's project id; none when it is not among them, whose dates
 // then show as empty.
 std::optional<DesktopLaborProject> reportProject(const QList<DesktopLaborProject> &projects,

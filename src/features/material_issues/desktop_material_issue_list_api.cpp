@@ -1,57 +1,31 @@
 #include "features/material_issues/desktop_material_issue_list_api.h"
 
-namespace {
+#include "core/list/desktop_list_controller.h"
+#include "core/list/paged_list_bodies.h"
+#include "features/material_issues/desktop_material_issue_list_repository.h"
 
-PagedListRouteTexts materialIssueListTexts()
+template class PagedListApi<DesktopMaterialIssueListTraits>;
+template class PagedListRepository<DesktopMaterialIssueListApi>;
+
+PagedListRouteTexts DesktopMaterialIssueListTraits::routeTexts()
 {
-    return {
-        .prefix = QStringLiteral("/erp/production/material-issue/"),
-        .idKey = QStringLiteral("issueId"),
-        .listFailed = QStringLiteral("获取出入库申请列表失败"),
-        .listMalformed = QStringLiteral("出入库申请列表响应格式异常"),
-        .rowMalformed = QStringLiteral("出入库申请列表行格式异常"),
-        .summaryFailed = {},
-        .summaryMalformed = {},
-        .detailFailed = QStringLiteral("获取出入库申请详情失败"),
-        .detailBlankId = {},
-        .detailMalformed = QStringLiteral("出入库申请详情响应格式异常"),
-        .detailMismatch = QStringLiteral("出入库申请详情与当前记录不一致"),
-        .idsInvalid = QStringLiteral("出入库申请身份无效"),
-        .removeFailed = QStringLiteral("删除出入库申请失败"),
-        .removeManyFailed = QStringLiteral("删除出入库申请失败"),
-    };
+    PagedListRouteTexts texts =
+        PagedListRouteTexts::of(QStringLiteral("/erp/production/material-issue/"), QStringLiteral("issueId"),
+                                QStringLiteral("出入库申请"));
+    // A blank detail id is refused by its key alone.
+    texts.detailBlankId.clear();
+    return texts;
 }
 
-QCoro::Task<MaterialIssueDetailVo> readMaterialIssueListDetail(PagedListRoutes routes, QString issueId)
+DesktopListSortRule DesktopMaterialIssueListTraits::sortRule()
 {
-    const Json data = co_await routes.detail(std::move(issueId));
-    co_return MaterialIssueDetailVo::fromJson(data);
-}
-
-} // namespace
-
-DesktopMaterialIssueListApi::DesktopMaterialIssueListApi(ApiOperations operations)
-    : m_routes(std::move(operations), materialIssueListTexts())
-{}
-
-QCoro::Task<DesktopMaterialIssueListResult>
-DesktopMaterialIssueListApi::list(DesktopMaterialIssueListQuery query) const
-{
-    return pagedListPage<DesktopMaterialIssueListResult, DesktopMaterialIssueListRow>(
-        m_routes, query.toQueryParameters());
-}
-
-QCoro::Task<MaterialIssueDetailVo> DesktopMaterialIssueListApi::detail(QString issueId) const
-{
-    return readMaterialIssueListDetail(m_routes, std::move(issueId));
-}
-
-QCoro::Task<void> DesktopMaterialIssueListApi::removeMany(QStringList issueIds) const
-{
-    return m_routes.removeMany(std::move(issueIds));
-}
-
-QCoro::Task<void> DesktopMaterialIssueListApi::remove(QString issueId) const
-{
-    return m_routes.remove(std::move(issueId));
+    // Unsorted is the service's latest application first ("createTime" "descending" on the wire).
+    return {.columns = {QStringLiteral("projectNameSnapshot"), QStringLiteral("operationType"),
+                        QStringLiteral("totalAmount"), QStringLiteral("createTime"),
+                        QStringLiteral("approveStatus")},
+            .defaultColumn = QString(),
+            .defaultDirection = QString(),
+            .unknownColumnText = QStringLiteral("不支持的出入库申请排序字段"),
+            .cyclesThroughUnsorted = true,
+            .clearsDetail = true};
 }

@@ -2,47 +2,44 @@
 
 #include "core/decimal.h"
 #include "core/dict/desktop_dictionary_labels.h"
+#include "features/approvals/pages/desktop_approve_status_tone.h"
 #include "features/approvals/shared/approval_status_vocabulary.h"
 
 namespace DesktopMaterialIssueListColumns {
 
-namespace {
-
-Column materialIssueColumn(const char *key, const char *title, qreal minimumWidth, bool sorts,
-                           bool tag = false)
+DesktopListColumnTable<DesktopMaterialIssueListRow> columnTable(bool approvalVisible)
 {
-    Column column;
-    column.key = QLatin1String(key);
-    column.title = QString::fromUtf8(title);
-    column.minimumWidth = minimumWidth;
-    column.sortKey = sorts ? column.key : QString();
-    column.tag = tag;
-    return column;
-}
-
-} // namespace
-
-QList<Column> columns(bool approvalVisible)
-{
-    QList<Column> list{materialIssueColumn("projectNameSnapshot", "项目名称", 240, true),
-                       materialIssueColumn("createByName", "申请人", 120, false),
-                       materialIssueColumn("operationType", "操作类型", 120, true, true),
-                       materialIssueColumn("totalAmount", "总金额", 140, true),
-                       materialIssueColumn("createTime", "申请时间", 200, true)};
+    using Row = DesktopMaterialIssueListRow;
+    using Column = DesktopListColumnOf<Row>;
+    const auto column = [](const char *key, const char *title, qreal width, auto cell) {
+        return Column::text(QLatin1String(key), QString::fromUtf8(title), width, cell)
+            .flexed(int(width / 20));
+    };
+    const auto operationTone = [](const QString &label) {
+        return label == desktopMaterialOperationTypeLabel(QStringLiteral("inbound"))
+                   ? DesktopTagTone::Success
+                   : DesktopTagTone::Warning;
+    };
+    QList<Column> columns{
+        column("projectNameSnapshot", "项目名称", 240, &Row::projectNameSnapshot),
+        column("createByName", "申请人", 120, &Row::createByName).unsorted(),
+        column("operationType", "操作类型", 120,
+               [](const Row &row) { return desktopMaterialOperationTypeLabel(row.operationType); })
+            .tagged(operationTone),
+        column("totalAmount", "总金额", 140, [](const Row &row) { return amountText(row.totalAmount); }),
+        column("createTime", "申请时间", 200, &Row::createTime),
+    };
     if (approvalVisible) {
-        list.append(materialIssueColumn("approveStatus", "审批状态", 140, true));
+        columns.append(column("approveStatus", "审批状态", 140, [](const Row &row) {
+                           return desktopApproveStatusLabel(row.approveStatus);
+                       }).tagged(&desktopApproveStatusLabelTone));
     }
-    list.append(materialIssueColumn("actions", "操作", 90, false));
-    return list;
+    return DesktopListColumnTable<Row>(std::move(columns));
 }
 
 QStringList columnKeys(bool approvalVisible)
 {
-    QStringList keys;
-    for (const Column &column : columns(approvalVisible)) {
-        keys.append(column.key);
-    }
-    return keys;
+    return columnTable(approvalVisible).keys() << actionsKey;
 }
 
 QStringList visibleKeys(const QStringList &stored, bool approvalVisible)
@@ -64,25 +61,7 @@ QString amountText(const QString &text)
 
 QString cell(const DesktopMaterialIssueListRow &row, const QString &key)
 {
-    if (key == QLatin1String("projectNameSnapshot")) {
-        return row.projectNameSnapshot;
-    }
-    if (key == QLatin1String("createByName")) {
-        return row.createByName;
-    }
-    if (key == QLatin1String("operationType")) {
-        return desktopMaterialOperationTypeLabel(row.operationType);
-    }
-    if (key == QLatin1String("totalAmount")) {
-        return amountText(row.totalAmount);
-    }
-    if (key == QLatin1String("createTime")) {
-        return row.createTime;
-    }
-    if (key == approveStatusKey) {
-        return desktopApproveStatusLabel(row.approveStatus);
-    }
-    return {};
+    return columnTable(true).cellOf(row, key);
 }
 
 DesktopTagTone operationTypeTone(const QString &operationType)
@@ -97,9 +76,8 @@ QString inApprovalCode(bool av)
 
 QList<Choice> operationTypeChoices()
 {
-    return {{QStringLiteral("全部"), QString()},
-            {QStringLiteral("出库"), QStringLiteral("outbound")},
-            {QStringLiteral("入库"), QStringLiteral("inbound")}};
+    return {{QStringLiteral("outbound"), QStringLiteral("出库")},
+            {QStringLiteral("inbound"), QStringLiteral("入库")}};
 }
 
 QList<Choice> approveStatusChoices(const QString &inApprovalCode)
@@ -111,50 +89,9 @@ QList<Choice> approveStatusChoices(const QString &inApprovalCode)
     return choices;
 }
 
-bool canSelect(bool mayEdit, bool mayDelete)
-{
-    return mayEdit || mayDelete;
-}
-
-bool canEditRow(const DesktopMaterialIssueListRow &row, bool mayEdit)
-{
-    return mayEdit && row.canMutate();
-}
-
 bool canSelectRow(const DesktopMaterialIssueListRow &row, bool mayEdit, bool mayDelete)
 {
-    return row.canMutate() && (mayDelete || canEditRow(row, mayEdit));
-}
-
-QSet<QString> prunedSelection(const QSet<QString> &selected, const QList<DesktopMaterialIssueListRow> &rows,
-                              bool busy, bool mayEdit, bool mayDelete)
-{
-    QSet<QString> kept;
-    if (busy || !canSelect(mayEdit, mayDelete)) {
-        return kept;
-    }
-    for (const DesktopMaterialIssueListRow &row : rows) {
-        if (selected.contains(row.issueId) && canSelectRow(row, mayEdit, mayDelete)) {
-            kept.insert(row.issueId);
-        }
-    }
-    return kept;
-}
-
-std::optional<DesktopMaterialIssueListRow> selectedForEdit(const QSet<QString> &selected,
-                                                           const QList<DesktopMaterialIssueListRow> &rows,
-                                                           bool busy, bool mayEdit)
-{
-    if (busy || selected.size() != 1) {
-        return std::nullopt;
-    }
-    const QString id = *selected.cbegin();
-    for (const DesktopMaterialIssueListRow &row : rows) {
-        if (row.issueId == id && canEditRow(row, mayEdit)) {
-            return row;
-        }
-    }
-    return std::nullopt;
+    return row.canMutate() && (mayDelete || mayEdit);
 }
 
 bool isInbound(const QString &operationType)
@@ -172,27 +109,30 @@ QString totalLine(const QString &totalAmount)
     return QStringLiteral("合计： ") + amountText(totalAmount);
 }
 
-QList<DetailColumn> detailItemColumns(bool inbound)
+DesktopDetailItemsColumns<MaterialIssueItem> detailItemColumns(bool inbound)
 {
-    QList<DetailColumn> list{
-        {QStringLiteral("物料名称"), 180}, {QStringLiteral("物料类型"), 120}, {QStringLiteral("单位"), 100}};
+    using Item = MaterialIssueItem;
+    QList<DesktopDetailItemsColumn<Item>> columns{
+        {QStringLiteral("物料名称"), 180, [](const Item &item) { return item.materialName; }},
+        {QStringLiteral("物料类型"), 120, [](const Item &item) { return item.materialTypeLabel(); }},
+        {QStringLiteral("单位"), 100, [](const Item &item) { return item.unitName.value_or(QString()); }},
+    };
     if (inbound) {
-        list << DetailColumn{QStringLiteral("可回库数量"), 140};
+        columns.append({QStringLiteral("可回库数量"), 140, [](const Item &item) {
+                            return item.availableReturnQuantity ? amountText(*item.availableReturnQuantity)
+                                                                : QString();
+                        }});
     }
-    list << DetailColumn{QStringLiteral("数量"), 120} << DetailColumn{QStringLiteral("单价"), 120}
-         << DetailColumn{QStringLiteral("小计"), 120} << DetailColumn{QStringLiteral("备注"), 160};
-    return list;
-}
-
-QStringList detailItemCells(const MaterialIssueItem &item, bool inbound)
-{
-    QStringList cells{item.materialName, item.materialTypeLabel(), item.unitName.value_or(QString())};
-    if (inbound) {
-        cells.append(item.availableReturnQuantity ? amountText(*item.availableReturnQuantity) : QString());
-    }
-    cells << amountText(item.quantity) << amountText(item.unitPrice) << amountText(item.totalAmount)
-          << item.remark.value_or(QString());
-    return cells;
+    columns << DesktopDetailItemsColumn<Item>{QStringLiteral("数量"), 120,
+                                              [](const Item &item) { return amountText(item.quantity); }}
+            << DesktopDetailItemsColumn<Item>{QStringLiteral("单价"), 120,
+                                              [](const Item &item) { return amountText(item.unitPrice); }}
+            << DesktopDetailItemsColumn<Item>{QStringLiteral("小计"), 120,
+                                              [](const Item &item) { return amountText(item.totalAmount); }}
+            << DesktopDetailItemsColumn<Item>{QStringLiteral("备注"), 160, [](const Item &item) {
+                                                  return item.remark.value_or(QString());
+                                              }};
+    return DesktopDetailItemsColumns<Item>(std::move(columns));
 }
 
 } // namespace DesktopMaterialIssueListColumns

@@ -1,56 +1,33 @@
 #pragma once
 
 #include "features/material_issues/desktop_material_issue_list_record.h"
-#include "features/material_issues/material_issue_detail_vo.h"
+#include "kit/detail/desktop_detail_items_columns.h"
+#include "kit/list/desktop_list_column_table.h"
 #include "kit/style/desktop_palette.h"
 
-#include <QtCore/QList>
 #include <QtCore/QPair>
-#include <QtCore/QSet>
-#include <QtCore/QStringList>
-
-#include <optional>
 
 // What the material issue list page shows of an application and offers in its filters, apart from
-// any widget: its columns with their least widths and sort keys, the cells and tag tones, the choices
-// of the direction and approval filters, which rows may be ticked and edited, the delete questions and
-// the detail dialog's lines.
+// any widget: its columns, cells and tag tones, the filter choices, which rows may be ticked, the
+// delete questions and the detail dialog's lines.
 namespace DesktopMaterialIssueListColumns {
 
-inline const QString listTitle = QStringLiteral("出入库申请");
-inline const QString loadingText = QStringLiteral("正在加载出入库申请");
-inline const QString refreshLabel = QStringLiteral("刷新出入库申请列表");
-inline const QString noColumnText = QStringLiteral("请选择要显示的列");
-inline const QString exportedText = QStringLiteral("出入库申请已导出");
 inline const QString actionsKey = QStringLiteral("actions");
-inline const QString approveStatusKey = QStringLiteral("approveStatus");
-inline constexpr qreal numberColumnWidth = 70;
-// The page context's focused-element keys of the project name field and the time filter.
-inline const QString projectFocusKey = QStringLiteral("material-issue-project");
-inline const QString dateFocusKey = QStringLiteral("material-issue-date");
-inline const QString projectFilterKey = QStringLiteral("material-issue-project-filter");
-inline const QString timeFilterLabel = QStringLiteral("申请时间");
+inline const QString actionsTitle = QStringLiteral("操作");
+inline constexpr qreal actionsWidth = 90;
 
-struct Column
-{
-    QString key;
-    QString title;
-    qreal minimumWidth = 0;
-    // The wire name the column sorts by; empty for a column that does not sort.
-    QString sortKey;
-    bool tag = false;
-};
-
-// The columns in table order, the approval column only while approvals are visible; "actions" ("操作",
-// the "查看" action) last.
-QList<Column> columns(bool approvalVisible);
+// The data columns in table order, the approval column only while approvals are visible, each
+// sharing the spare width by its least width; the direction and the approval status as tags.
+DesktopListColumnTable<DesktopMaterialIssueListRow> columnTable(bool approvalVisible);
+// The keys of those columns, then "actions" ("操作", the "查看" action).
 QStringList columnKeys(bool approvalVisible);
 // The stored visible keys that are columns now, in table order; none may be left.
 QStringList visibleKeys(const QStringList &stored, bool approvalVisible);
 
 // The number with two decimals (half away from zero) when the text reads as one, else the text.
 QString amountText(const QString &text);
-// The cell text of a data column for a row; empty for "actions" and unknown keys.
+// The cell text of a data column for a row (with the approval column); empty for "actions" and
+// unknown keys.
 QString cell(const DesktopMaterialIssueListRow &row, const QString &key);
 // "入库" success, any other direction warning.
 DesktopTagTone operationTypeTone(const QString &operationType);
@@ -58,34 +35,19 @@ DesktopTagTone operationTypeTone(const QString &operationType);
 QString inApprovalCode(bool av);
 
 using Choice = QPair<QString, QString>;
-// "全部" (empty), "出库", "入库", as label and code.
+// "出库" and "入库", as code and label ("全部" is the select's own).
 QList<Choice> operationTypeChoices();
 // "全部" (empty), "未提交", the domain's in-approval code as "审批中", "已通过", "已驳回".
 QList<Choice> approveStatusChoices(const QString &inApprovalCode);
 
-// Rows may be ticked at all when the edit form may be opened or deletes are allowed.
-bool canSelect(bool mayEdit, bool mayDelete);
-bool canEditRow(const DesktopMaterialIssueListRow &row, bool mayEdit);
+// A draft never submitted or returned may be ticked under the edit or the delete right.
 bool canSelectRow(const DesktopMaterialIssueListRow &row, bool mayEdit, bool mayDelete);
-// The ticked ids that stay: none while busy or while rows may not be ticked, else those of rows of
-// the page that may be ticked.
-QSet<QString> prunedSelection(const QSet<QString> &selected, const QList<DesktopMaterialIssueListRow> &rows,
-                              bool busy, bool mayEdit, bool mayDelete);
-// The one ticked row "修改" opens: exactly one id ticked, its row on the page and editable; none while
-// busy.
-std::optional<DesktopMaterialIssueListRow> selectedForEdit(const QSet<QString> &selected,
-                                                           const QList<DesktopMaterialIssueListRow> &rows,
-                                                           bool busy, bool mayEdit);
 
 // The record's noun and measure word, of which the delete question is made.
 inline const QString recordNoun = QStringLiteral("出入库申请");
 inline const QString recordMeasure = QStringLiteral("条");
 
 // The detail dialog.
-inline const QString detailTitle = QStringLiteral("出入库申请详情");
-inline constexpr int detailWidth = 1200;
-inline constexpr int detailHeight = 720;
-inline const QString detailDeleteLabel = QStringLiteral("删除申请");
 inline const QString inboundNote =
     QStringLiteral("入库只允许归还当前项目历史已出库且尚未回库的物料，物料名称不可编辑，可删除不需要回库的明"
                    "细，数量不能超过可回库数量。");
@@ -95,15 +57,9 @@ QString editLabel(const QString &operationType);
 // "合计： " and the total with two decimals.
 QString totalLine(const QString &totalAmount);
 
-struct DetailColumn
-{
-    QString title;
-    qreal width = 0;
-};
-// "物料名称", "物料类型", "单位", "可回库数量" (inbound only), "数量", "单价", "小计", "备注".
-QList<DetailColumn> detailItemColumns(bool inbound);
-// The line's cells in the order of detailItemColumns; the numbers with two decimals when they read
-// as numbers, a missing returnable quantity empty.
-QStringList detailItemCells(const MaterialIssueItem &item, bool inbound);
+// The detail's lines: "物料名称", "物料类型", "单位", "可回库数量" (inbound only), "数量", "单价", "小计",
+// "备注" with their widths; the numbers with two decimals when they read as numbers, a missing
+// returnable quantity empty.
+DesktopDetailItemsColumns<MaterialIssueItem> detailItemColumns(bool inbound);
 
 } // namespace DesktopMaterialIssueListColumns

@@ -1,9 +1,15 @@
 #pragma once
 
 #include "core/json.h"
+#include "core/list/desktop_list_paging.h"
+#include "core/list/paged_list_routes.h"
+#include "features/material_issues/material_issue_detail_vo.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>
+
+struct DesktopListSortRule;
+struct DesktopMaterialIssueListQuery;
 
 // One warehouse-out or warehouse-in application as the material issue list and its export show it, in
 // both business domains. Every field is the value's text form as sent (a number's too), empty when
@@ -36,11 +42,21 @@ struct DesktopMaterialIssueListRow
 // Whether an application of this business and approval status may still be edited and deleted.
 bool materialIssueIsMutable(const QString &status, const QString &approveStatus);
 
-// One page of the material issue list.
-struct DesktopMaterialIssueListResult
+// One page of the material issue list: the rows in the service's order and the total over all pages.
+using DesktopMaterialIssueListResult = DesktopListPaging::Page<DesktopMaterialIssueListRow>;
+
+// The material issue list as one paged list: the applications of "/erp/production/material-issue/" by
+// "issueId", unsorted as the latest application first, sorted ascending, descending, then unsorted
+// on one column (the loaded detail dropped).
+struct DesktopMaterialIssueListTraits
 {
-    // In the service's order.
-    QList<DesktopMaterialIssueListRow> rows;
-    // Matching applications over all pages, never negative.
-    qint64 total = 0;
+    using Row = DesktopMaterialIssueListRow;
+    using Query = DesktopMaterialIssueListQuery;
+    using Detail = MaterialIssueDetailVo;
+    using Page = DesktopMaterialIssueListResult;
+    static constexpr QString Row::*rowId = &Row::issueId;
+    static PagedListRouteTexts routeTexts();
+    static QString detailIdOf(const Detail &detail) { return detail.issueId.value_or(QString()).trimmed(); }
+    // "不支持的出入库申请排序字段" for any other column.
+    static DesktopListSortRule sortRule();
 };

@@ -41,15 +41,6 @@ const QStringList &DesktopGeneralPaymentListController::sortableColumns()
     return columns;
 }
 
-QCoro::Task<void> DesktopGeneralPaymentListController::toggleSort(QString column)
-{
-    // An empty column is no column of the list (the shared rule would read it as the default sort).
-    if (column.trimmed().isEmpty() && !isDisposed() && !isDeleting()) {
-        throw ArgumentError(QStringLiteral("column"), unknownColumnText, column);
-    }
-    co_await setOrderBy(std::move(column));
-}
-
 QCoro::Task<void> DesktopGeneralPaymentListController::loadFeeTypeLabels(bool force)
 {
     if (isDisposed()) {

@@ -42,10 +42,6 @@ public:
     // "approveStatus".
     static const QStringList &sortableColumns();
 
-    // From page 1, the loaded detail dropped. ArgumentError "不支持的综合付款排序字段" (naming
-    // "column") for any other column.
-    QCoro::Task<void> toggleSort(QString column);
-
     // Empty until loaded; the old labels stay after a failed reload.
     const DesktopGeneralPaymentFeeTypeLabels &feeTypeLabels() const { return m_feeTypeLabels; }
     bool feeTypeLabelsLoaded() const { return m_feeTypeLabelsLoaded; }

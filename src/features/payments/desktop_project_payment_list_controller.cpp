@@ -38,15 +38,6 @@ const QStringList &DesktopProjectPaymentListController::sortableColumns()
     return columns;
 }
 
-QCoro::Task<void> DesktopProjectPaymentListController::toggleSort(QString column)
-{
-    // An empty column is no column of the list (the shared rule would read it as the default sort).
-    if (column.trimmed().isEmpty() && !isDisposed() && !isDeleting()) {
-        throw ArgumentError(QStringLiteral("column"), QStringLiteral("不支持的项目付款排序字段"), column);
-    }
-    co_await setOrderBy(std::move(column));
-}
-
 QString DesktopProjectPaymentListController::idOf(const DesktopProjectPaymentListRow &row) const
 {
     return row.paymentId;

@@ -40,10 +40,6 @@ public:
     // "approveStatus".
     static const QStringList &sortableColumns();
 
-    // From page 1, the loaded detail dropped. ArgumentError "不支持的项目付款排序字段" (naming
-    // "column") for any other column.
-    QCoro::Task<void> toggleSort(QString column);
-
 protected:
     QString idOf(const DesktopProjectPaymentListRow &row) const override;
     DesktopProjectPaymentListQuery initialQuery() const override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/list_page/desktop_list_page_definition.h"
+#include "kit/table/desktop_tag_cell.h"
 
 #include <QtCore/QList>
 #include <QtCore/QStringList>
@@ -13,8 +14,63 @@
 template <typename Row>
 struct DesktopListColumnOf
 {
+    using Cell = std::function<QString(const Row &row)>;
+
     DesktopListColumnSpec spec;
-    std::function<QString(const Row &row)> cell;
+    Cell cell;
+
+    // A text column of its least width, sorted by its key unless told otherwise.
+    static DesktopListColumnOf text(QString key, QString title, qreal width, Cell cell)
+    {
+        DesktopListColumnOf column;
+        column.spec.key = std::move(key);
+        column.spec.title = std::move(title);
+        column.spec.width = width;
+        column.cell = std::move(cell);
+        return column;
+    }
+    // The same of a text member of the row, shown as it is.
+    static DesktopListColumnOf text(QString key, QString title, qreal width, QString Row::*member)
+    {
+        return text(std::move(key), std::move(title), width,
+                    [member](const Row &row) { return row.*member; });
+    }
+
+    // Sorted under the controller's name of the sort.
+    DesktopListColumnOf sortedBy(QString name) &&
+    {
+        spec.sortName = std::move(name);
+        return std::move(*this);
+    }
+    DesktopListColumnOf unsorted() &&
+    {
+        spec.sortable = false;
+        return std::move(*this);
+    }
+    // The cell's text as one tag of its tone (an approval status by `desktopApproveStatusLabelTone`).
+    DesktopListColumnOf tagged(std::function<DesktopTagTone(const QString &label)> tone) &&
+    {
+        spec.cellBuilder = desktopTagCell(std::move(tone));
+        return std::move(*this);
+    }
+    // The cell is the link that opens the row's detail.
+    DesktopListColumnOf link() &&
+    {
+        spec.detailLink = true;
+        return std::move(*this);
+    }
+    // The text in the accent colour.
+    DesktopListColumnOf emphasized() &&
+    {
+        spec.emphasized = true;
+        return std::move(*this);
+    }
+    // A share of the spare width.
+    DesktopListColumnOf flexed(int share) &&
+    {
+        spec.flex = share;
+        return std::move(*this);
+    }
 };
 
 // The data columns of a list in table order, each with its cell accessor: the page's column specs and
@@ -56,6 +112,28 @@ public:
         return keys;
     }
 
+    // The cell texts of a row, in table order.
+    QStringList cellsOf(const Row &row) const
+    {
+        QStringList cells;
+        cells.reserve(m_columns.size());
+        for (const DesktopListColumnOf<Row> &column : m_columns) {
+            cells.append(column.cell(row));
+        }
+        return cells;
+    }
+
+    // The cell text of the column of `key`; empty for a key that is no column.
+    QString cellOf(const Row &row, const QString &key) const
+    {
+        for (const DesktopListColumnOf<Row> &column : m_columns) {
+            if (column.spec.key == key) {
+                return column.cell(row);
+            }
+        }
+        return {};
+    }
+
     // The table rows of a page: one cell per column, then an empty one for the actions; each row
     // identified by `idOf` and spoken by `nameOf`.
     template <typename IdOf, typename NameOf>
@@ -70,9 +148,19 @@ public:
                 cells.append(column.cell(row));
             }
             cells.append(QString());
-            result.append({idOf(row), cells, nameOf(row)});
+            result.append({std::invoke(idOf, row), cells, std::invoke(nameOf, row)});
         }
         return result;
+    }
+
+    // The definition's columns and rows from this table, the rows read from `rows` when shown.
+    template <typename Rows, typename IdOf, typename NameOf>
+    void define(DesktopListPageDefinition &definition, Rows rows, IdOf idOf, NameOf nameOf) const
+    {
+        definition.columns = [table = *this] { return table.specs(); };
+        definition.rows = [table = *this, rows = std::move(rows), idOf, nameOf] {
+            return table.rowsOf(rows(), idOf, nameOf);
+        };
     }
 
 private:

@@ -3,6 +3,7 @@
 #include "kit/list_page/desktop_list_page.h"
 #include "kit/tree/desktop_tree.h"
 
+#include <algorithm>
 #include <memory>
 
 DesktopListPageDefinition::Delete DesktopListPageDefinition::Delete::of(QString dialogName, QString noun,
@@ -102,4 +103,21 @@ DesktopListPageDefinition::SidePanel::tree(QString key, DesktopListTreePanel::Sp
         }
     };
     return side;
+}
+
+QList<DesktopListFilterSpec::Option> DesktopListFilterSpec::withoutAll(QList<Option> choices)
+{
+    choices.removeIf([](const Option &choice) { return choice.first.isEmpty(); });
+    return choices;
+}
+
+QList<DesktopListFilterSpec::Option>
+DesktopListFilterSpec::keepingChosen(QList<Option> options, const QString &value, const QString &label)
+{
+    const bool offered = std::any_of(options.cbegin(), options.cend(),
+                                     [&value](const Option &option) { return option.first == value; });
+    if (!value.isEmpty() && !offered) {
+        options.prepend({value, label});
+    }
+    return options;
 }

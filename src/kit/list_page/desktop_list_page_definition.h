@@ -54,6 +54,12 @@ struct DesktopListFilterSpec
 {
     using Option = QPair<QString, QString>;
 
+    // The choices without the empty one ("全部"), which a select puts first itself.
+    static QList<Option> withoutAll(QList<Option> choices);
+    // The options, a chosen value none of them is first under its kept label, so a choice no longer
+    // offered still shows what was chosen.
+    static QList<Option> keepingChosen(QList<Option> options, const QString &value, const QString &label);
+
     // The date range of the list, mapped to the query's range ends ("beginTime", "endTime").
     struct TimeScope
     {

@@ -113,7 +113,8 @@ struct LaborListPageWorld : ListPageWorldSupport<DesktopLaborAccountingListPage>
 
     bool settled() const
     {
-        return !controller->isLoading() && !controller->isDetailLoading() && page->optionsRevision() > 0;
+        return !controller->isLoading() && !controller->isDetailLoading() &&
+               page->state().optionsRevision > 0;
     }
     bool idle() const
     {

@@ -190,10 +190,11 @@ void TestDesktopLaborAccountingListPage::failedProjectsShowUnderTheFilters()
     world.page = std::make_unique<DesktopLaborAccountingListPage>(world.inputs());
     world.page->resize(1600, 1000);
     world.page->show();
-    QVERIFY(waitUntil([&] { return world.page->optionsError().has_value(); }));
-    QVERIFY2(world.page->optionsError()->startsWith(QStringLiteral("ApiException: ")),
-             qPrintable(*world.page->optionsError()));
-    QVERIFY(waitUntil([&] { return shownTexts(world.page.get()).contains(*world.page->optionsError()); }));
+    QVERIFY(waitUntil([&] { return world.page->state().optionsError.has_value(); }));
+    QVERIFY2(world.page->state().optionsError->startsWith(QStringLiteral("ApiException: ")),
+             qPrintable(*world.page->state().optionsError));
+    QVERIFY(
+        waitUntil([&] { return shownTexts(world.page.get()).contains(*world.page->state().optionsError); }));
     // The list itself still loads.
     QVERIFY(world.idle());
     QCOMPARE(world.controller->total(), 9);

@@ -358,12 +358,14 @@ void TestLaborAccountingList::columnTable()
     namespace Columns = DesktopLaborAccountingListColumns;
     QStringList table;
     QStringList sortKeys;
-    for (const Columns::Column &column : Columns::dataColumns()) {
+    for (const DesktopListColumnSpec &column : Columns::columnTable({}).specs()) {
         table.append(QStringLiteral("%1:%2:%3%4%5")
-                         .arg(column.key, column.title, QString::number(column.minimumWidth),
+                         .arg(column.key, column.title, QString::number(column.width),
                               column.emphasized ? QStringLiteral(":accent") : QString(),
-                              column.tag ? QStringLiteral(":tag") : QString()));
-        sortKeys.append(column.sortKey);
+                              column.cellBuilder ? QStringLiteral(":tag") : QString()));
+        QVERIFY(column.sortable);
+        QCOMPARE(column.flex, 1);
+        sortKeys.append(column.sortName);
     }
     QCOMPARE(table, (QStringList{"projectName:项目名称:220:accent", "clientName:客户名称:160",
                                  "clientPrincipal:客户负责人:140", "projectManagerName:项目经理:140",
@@ -412,8 +414,8 @@ void TestLaborAccountingList::cellsAndTones()
     const QList<DesktopLaborOption> scenes{{QStringLiteral("factory_production"), QStringLiteral("工厂生产")},
                                            {QStringLiteral("site_install"), QStringLiteral("现场安装")},
                                            {QStringLiteral("worker_clock"), QStringLiteral("工人端打卡")}};
-    const QStringList cells = Columns::cells(row, scenes);
-    QCOMPARE(cells.size(), Columns::dataKeys().size());
+    const QStringList cells = Columns::columnTable(scenes).cellsOf(row);
+    QCOMPARE(cells.size(), Columns::columnTable(scenes).keys().size());
     QCOMPARE(cells.at(4), QStringLiteral("2026-12-02"));
     QTEST(cells.at(5), "sceneCell");
     QTEST(int(Columns::sceneTone(cells.at(5))), "sceneTone");
@@ -457,7 +459,7 @@ void TestLaborAccountingList::detailLinesAndProject()
 {
     namespace Columns = DesktopLaborAccountingListColumns;
     QStringList titles;
-    for (const Columns::DetailColumn &column : Columns::detailItemColumns()) {
+    for (const auto &column : Columns::detailItemColumns().columns()) {
         titles.append(column.title + QLatin1Char(':') + QString::number(column.width));
     }
     QCOMPARE(titles, (QStringList{"人员名称:180", "工种:120", "用工类型:120", "技能等级:120", "班数:120",
@@ -477,7 +479,7 @@ void TestLaborAccountingList::detailLinesAndProject()
     const QList<DesktopLaborOption> skills{{QStringLiteral("senior"), QStringLiteral("高级")}};
     // A code no option has shows as itself.
     QCOMPARE(
-        Columns::detailItemCells(item, workTypes, employment, skills),
+        Columns::detailItemColumns(workTypes, employment, skills).cellsOf(item),
         (QStringList{"刘强", "焊工", "点工", "guru", "1.00", "3.00", "0.50", "480.00", "720.00", "含夜班"}));
     DesktopLaborProject east;
     east.projectId = QStringLiteral("1001");

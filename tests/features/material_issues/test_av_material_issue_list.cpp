@@ -93,7 +93,7 @@ struct AvIssueListWorld
     DesktopMaterialIssueListQuery query(int pageSize = 10) const
     {
         DesktopMaterialIssueListQuery query =
-            DesktopMaterialIssueListQuery::currentYear(QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
+            DesktopMaterialIssueListQuery::ofYear(QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
         query.pageSize = pageSize;
         return query;
     }
@@ -306,7 +306,8 @@ void TestAvMaterialIssueList::exportNeedsTheExportRight()
 {
     AvIssueListWorld world;
     world.mayExport->store(false);
-    const auto outcome = awaitOutcome(world.adapter->exporter().build(world.query(), {}, {}, true));
+    const auto outcome =
+        awaitOutcome(world.adapter->exporter().withApproval(true).build(world.query(), {}, {}));
     QCOMPARE(failureOf(outcome.error), QStringLiteral("state: 当前无此操作权限"));
     QVERIFY(world.sent().isEmpty());
     // The list itself still reads.
@@ -321,7 +322,8 @@ void TestAvMaterialIssueList::exportStopsWhenTheRightGoesBetweenPages()
         progress.append(read);
         world.mayExport->store(read < 20);
     };
-    const auto outcome = awaitOutcome(world.adapter->exporter().build(world.query(), {}, onProgress, true));
+    const auto outcome =
+        awaitOutcome(world.adapter->exporter().withApproval(true).build(world.query(), {}, onProgress));
     QCOMPARE(failureOf(outcome.error), QStringLiteral("state: 当前无此操作权限"));
     QCOMPARE(progress, (QList<qint64>{10, 20}));
     QCOMPARE(int(world.sent().size()), 2);
@@ -329,7 +331,8 @@ void TestAvMaterialIssueList::exportStopsWhenTheRightGoesBetweenPages()
     world.mayExport->store(true);
     progress.clear();
     DesktopListExport::Progress counted = [&progress](qint64 read, qint64) { progress.append(read); };
-    const auto bytes = awaitOutcome(world.adapter->exporter().build(world.query(), {}, counted, false));
+    const auto bytes =
+        awaitOutcome(world.adapter->exporter().withApproval(false).build(world.query(), {}, counted));
     QVERIFY2(bytes.value && *bytes.value, qPrintable(failureOf(bytes.error)));
     QCOMPARE(progress, (QList<qint64>{10, 20, 27}));
     QVERIFY(world.sent().back().startsWith(QStringLiteral("GET /av/production/material-issue/list")));

@@ -38,6 +38,8 @@ private slots:
     void columnsFollowTheApprovalVisibility();
     void toolbarOffersBothCreatesAndEditsOneDraft();
     void rowsWithoutRightsCannotBeTicked();
+    void ticksFollowTheRights_data();
+    void ticksFollowTheRights();
     void detailShowsLinesTotalAndTheDirectionsEdit();
     void batchDeleteAsksAndDeletesDrafts();
 };
@@ -106,6 +108,40 @@ void TestDesktopMaterialIssueListPage::rowsWithoutRightsCannotBeTicked()
     QVERIFY(world.controller->selectedIds().isEmpty());
     QVERIFY(!world.find<DesktopButton>(QStringLiteral("material-issue-list-create"))->isVisible());
     QVERIFY(!world.find<DesktopButton>(QStringLiteral("material-issue-list-create-inbound"))->isVisible());
+}
+
+void TestDesktopMaterialIssueListPage::ticksFollowTheRights_data()
+{
+    QTest::addColumn<bool>("mayEdit");
+    QTest::addColumn<bool>("mayDelete");
+    QTest::addColumn<bool>("ticks");
+    QTest::addColumn<bool>("edits");
+    QTest::newRow("edit and delete") << true << true << true << true;
+    QTest::newRow("delete right alone: no edit") << false << true << true << false;
+    QTest::newRow("edit alone") << true << false << true << true;
+    QTest::newRow("neither: nothing ticks") << false << false << false << false;
+}
+
+void TestDesktopMaterialIssueListPage::ticksFollowTheRights()
+{
+    QFETCH(bool, mayEdit);
+    QFETCH(bool, mayDelete);
+    QFETCH(bool, ticks);
+    QFETCH(bool, edits);
+    MaterialIssueListPageWorld world;
+    DesktopMaterialIssueListPageInputs inputs = world.inputs();
+    inputs.mayDelete = mayDelete;
+    if (!mayEdit) {
+        inputs.edit = {};
+    }
+    QVERIFY(world.showPage(std::move(inputs), [&world] { return world.settled(); }));
+    // 102 is a returned draft; 103, approved, never ticks.
+    world.tick(QStringLiteral("103"));
+    QVERIFY(world.controller->selectedIds().isEmpty());
+    world.tick(QStringLiteral("102"));
+    QCOMPARE(world.controller->selectedIds(), ticks ? QSet<QString>{QStringLiteral("102")} : QSet<QString>());
+    auto *edit = world.find<DesktopButton>(QStringLiteral("material-issue-list-edit"));
+    QCOMPARE(edit && edit->isVisible() && edit->isActive(), edits);
 }
 
 void TestDesktopMaterialIssueListPage::detailShowsLinesTotalAndTheDirectionsEdit()

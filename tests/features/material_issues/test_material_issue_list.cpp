@@ -99,7 +99,7 @@ struct IssueListWorld
 
 DesktopMaterialIssueListQuery issueQueryOnPage(int page, int size)
 {
-    DesktopMaterialIssueListQuery query = DesktopMaterialIssueListQuery::currentYear(issueListNow());
+    DesktopMaterialIssueListQuery query = DesktopMaterialIssueListQuery::ofYear(issueListNow());
     query.pageNum = page;
     query.pageSize = size;
     return query;
@@ -235,7 +235,7 @@ void TestMaterialIssueList::queryParameters()
 
 void TestMaterialIssueList::currentYearIsTheDefault()
 {
-    const auto query = DesktopMaterialIssueListQuery::currentYear(issueListNow());
+    const auto query = DesktopMaterialIssueListQuery::ofYear(issueListNow());
     QCOMPARE(
         issueQueryKeys(query.toQueryParameters()),
         (QStringList{"pageNum=1", "pageSize=10", "params[beginTime]=2026-01-01 00:00:00",

@@ -45,7 +45,7 @@ struct IssueExportWorld
 DesktopMaterialIssueListQuery issueExportQuery(int pageSize)
 {
     DesktopMaterialIssueListQuery query =
-        DesktopMaterialIssueListQuery::currentYear(QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
+        DesktopMaterialIssueListQuery::ofYear(QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
     query.pageNum = 3;
     query.pageSize = pageSize;
     return query;
@@ -83,7 +83,6 @@ private slots:
     void cells_data();
     void cells();
     void filterChoices();
-    void selectionRules_data();
     void selectionRules();
     void texts();
     void detailLines();
@@ -104,7 +103,7 @@ void TestMaterialIssueListExport::exportReadsEveryPageAtTheListsSize()
     DesktopListExport::Progress onProgress = [&progress](qint64 read, qint64 total) {
         progress.append({read, total});
     };
-    const auto bytes = awaitOutcome(world.exporter.build(query, {}, onProgress, true));
+    const auto bytes = awaitOutcome(world.exporter.withApproval(true).build(query, {}, onProgress));
     QVERIFY2(bytes.value && *bytes.value, qPrintable(failureOf(bytes.error)));
     QCOMPARE(progress, (QList<std::pair<qint64, qint64>>{{10, 25}, {20, 25}, {25, 25}}));
     const auto reads = world.reads();
@@ -138,7 +137,7 @@ void TestMaterialIssueListExport::exportWithoutApprovalColumn()
     query.approveStatus = QStringLiteral("not_submitted");
     query.orderByColumn = QStringLiteral("approveStatus");
     query.isAsc = QStringLiteral("ascending");
-    const auto bytes = awaitOutcome(world.exporter.build(query, {}, {}, false));
+    const auto bytes = awaitOutcome(world.exporter.withApproval(false).build(query, {}, {}));
     QVERIFY2(bytes.value && *bytes.value, qPrintable(failureOf(bytes.error)));
     const ServiceRequest read = world.reads().front();
     QVERIFY(!read.queryValue("approveStatus"));
@@ -153,7 +152,7 @@ void TestMaterialIssueListExport::exportWithoutApprovalColumn()
     QCOMPARE(lines.at(3), QStringLiteral("西区仓库|张三|入库|1071.00|2026-12-27 09:30:00"));
     // Another sort stays without the approval column.
     query.orderByColumn = QStringLiteral("totalAmount");
-    QVERIFY(awaitOutcome(world.exporter.build(query, {}, {}, false)).value);
+    QVERIFY(awaitOutcome(world.exporter.withApproval(false).build(query, {}, {})).value);
     QCOMPARE(world.reads().back().queryValue("orderByColumn"), std::optional<std::string>("totalAmount"));
     QCOMPARE(world.reads().back().queryValue("isAsc"), std::optional<std::string>("ascending"));
 }
@@ -161,7 +160,7 @@ void TestMaterialIssueListExport::exportWithoutApprovalColumn()
 void TestMaterialIssueListExport::emptyListIsTheHeaderAlone()
 {
     IssueExportWorld world(std::vector<nlohmann::ordered_json>{});
-    const auto bytes = awaitOutcome(world.exporter.build(issueExportQuery(10), {}, {}, true));
+    const auto bytes = awaitOutcome(world.exporter.withApproval(true).build(issueExportQuery(10), {}, {}));
     QVERIFY2(bytes.value && *bytes.value, qPrintable(failureOf(bytes.error)));
     QCOMPARE(world.reads().size(), std::size_t(1));
     QTemporaryDir dir;
@@ -222,7 +221,8 @@ void TestMaterialIssueListExport::inconsistentPagesFail()
             world.fixture.service.fault("GET", issueExportPath, Fault::envelopeCode(500, "服务繁忙"));
         }
     };
-    const auto outcome = awaitOutcome(world.exporter.build(issueExportQuery(10), {}, onProgress, true));
+    const auto outcome =
+        awaitOutcome(world.exporter.withApproval(true).build(issueExportQuery(10), {}, onProgress));
     QVERIFY(!outcome.value);
     if (change == QLatin1String("negative")) {
         // The list read itself refuses a negative total.
@@ -238,8 +238,8 @@ void TestMaterialIssueListExport::cancelledExportAnswersNothing()
     IssueExportWorld world(materialIssueListRows(25));
     bool cancelled = false;
     DesktopListExport::Progress onProgress = [&cancelled](qint64 read, qint64) { cancelled = read >= 10; };
-    const auto outcome = awaitOutcome(world.exporter.build(
-        issueExportQuery(10), [&cancelled] { return cancelled; }, onProgress, true));
+    const auto outcome = awaitOutcome(world.exporter.withApproval(true).build(
+        issueExportQuery(10), [&cancelled] { return cancelled; }, onProgress));
     QVERIFY(outcome.done);
     QVERIFY(!outcome.error);
     QVERIFY(!*outcome.value);
@@ -256,13 +256,16 @@ void TestMaterialIssueListExport::columnsByApprovalVisibility()
     QStringList titles;
     QList<qreal> widths;
     QStringList sorted;
-    for (const Column &column : columns(true)) {
+    for (const DesktopListColumnSpec &column : columnTable(true).specs()) {
         titles.append(column.title);
-        widths.append(column.minimumWidth);
-        if (!column.sortKey.isEmpty()) {
-            sorted.append(column.sortKey);
+        widths.append(column.width);
+        QCOMPARE(column.flex, int(column.width / 20));
+        if (column.sortable) {
+            sorted.append(column.sortName.isEmpty() ? column.key : column.sortName);
         }
     }
+    titles.append(actionsTitle);
+    widths.append(actionsWidth);
     QCOMPARE(titles,
              (QStringList{"项目名称", "申请人", "操作类型", "总金额", "申请时间", "审批状态", "操作"}));
     QCOMPARE(widths, (QList<qreal>{240, 120, 120, 140, 200, 140, 90}));
@@ -322,17 +325,16 @@ void TestMaterialIssueListExport::cells()
     QCOMPARE(cell(row, "createTime"), QStringLiteral("2026-12-02 10:00:00"));
     QCOMPARE(cell(row, "actions"), QString());
     QCOMPARE(int(operationTypeTone(row.operationType)), tone);
-    const QStringList sheet = DesktopMaterialIssueListExport::cellsOf(row, true);
+    const QStringList sheet = DesktopMaterialIssueListExport().withApproval(true).cellsOf(row);
     QCOMPARE(sheet,
              (QStringList{"华东展厅", "张三", exported[0], exported[1], "2026-12-02 10:00:00", exported[2]}));
-    QCOMPARE(DesktopMaterialIssueListExport::cellsOf(row, false), sheet.mid(0, 5));
+    QCOMPARE(DesktopMaterialIssueListExport().withApproval(false).cellsOf(row), sheet.mid(0, 5));
 }
 
 void TestMaterialIssueListExport::filterChoices()
 {
     using namespace DesktopMaterialIssueListColumns;
-    QCOMPARE(operationTypeChoices(),
-             (QList<Choice>{{"全部", ""}, {"出库", "outbound"}, {"入库", "inbound"}}));
+    QCOMPARE(operationTypeChoices(), (QList<Choice>{{"outbound", "出库"}, {"inbound", "入库"}}));
     QCOMPARE(approveStatusChoices(inApprovalCode(true)), (QList<Choice>{{"全部", ""},
                                                                         {"未提交", "not_submitted"},
                                                                         {"审批中", "pending"},
@@ -341,53 +343,18 @@ void TestMaterialIssueListExport::filterChoices()
     QCOMPARE(approveStatusChoices(inApprovalCode(false)).at(2), (Choice{"审批中", "approving"}));
 }
 
-void TestMaterialIssueListExport::selectionRules_data()
-{
-    QTest::addColumn<bool>("mayEdit");
-    QTest::addColumn<bool>("mayDelete");
-    QTest::addColumn<bool>("busy");
-    QTest::addColumn<QStringList>("ticked");
-    QTest::addColumn<QStringList>("kept");
-    QTest::addColumn<QString>("forEdit");
-    // Rows 1 (a returned draft), 2 (a draft never submitted), 3 (submitted).
-    QTest::newRow("edit and delete, one ticked")
-        << true << true << false << QStringList{"1", "9"} << QStringList{"1"} << "1";
-    QTest::newRow("two ticked edit nothing")
-        << true << true << false << QStringList{"1", "2"} << QStringList{"1", "2"} << "";
-    QTest::newRow("a submitted row is never kept")
-        << true << true << false << QStringList{"3"} << QStringList{} << "";
-    QTest::newRow("delete right alone: no edit")
-        << false << true << false << QStringList{"2"} << QStringList{"2"} << "";
-    QTest::newRow("edit alone") << true << false << false << QStringList{"2"} << QStringList{"2"} << "2";
-    QTest::newRow("neither: nothing ticks")
-        << false << false << false << QStringList{"1"} << QStringList{} << "";
-    QTest::newRow("busy empties the selection")
-        << true << true << true << QStringList{"1"} << QStringList{} << "";
-}
-
 void TestMaterialIssueListExport::selectionRules()
 {
-    QFETCH(bool, mayEdit);
-    QFETCH(bool, mayDelete);
-    QFETCH(bool, busy);
-    QFETCH(QStringList, ticked);
-    QFETCH(QStringList, kept);
-    QFETCH(QString, forEdit);
     using namespace DesktopMaterialIssueListColumns;
-    QList<DesktopMaterialIssueListRow> rows{issueColumnsRow("inbound", "1", "draft", "rejected"),
-                                            issueColumnsRow("outbound", "1", "draft", "not_submitted"),
-                                            issueColumnsRow("outbound", "1", "submitted", "approving")};
-    for (int index = 0; index < rows.size(); ++index) {
-        rows[index].issueId = QString::number(index + 1);
-    }
-    QCOMPARE(canSelect(mayEdit, mayDelete), mayEdit || mayDelete);
-    const QSet<QString> selection(ticked.cbegin(), ticked.cend());
-    const QSet<QString> pruned = prunedSelection(selection, rows, busy, mayEdit, mayDelete);
-    QCOMPARE(pruned, QSet<QString>(kept.cbegin(), kept.cend()));
-    const auto edited = selectedForEdit(pruned, rows, busy, mayEdit);
-    QCOMPARE(edited ? edited->issueId : QString(), forEdit);
-    QVERIFY(!canEditRow(rows[2], true));
-    QVERIFY(!canSelectRow(rows[2], true, true));
+    // Rows 1 (a returned draft), 2 (a draft never submitted), 3 (submitted): only drafts tick, and only
+    // under the edit or the delete right (the page's ticks are tested in its own test).
+    const DesktopMaterialIssueListRow returned = issueColumnsRow("inbound", "1", "draft", "rejected");
+    const DesktopMaterialIssueListRow fresh = issueColumnsRow("outbound", "1", "draft", "not_submitted");
+    const DesktopMaterialIssueListRow submitted = issueColumnsRow("outbound", "1", "submitted", "approving");
+    QVERIFY(canSelectRow(returned, true, false));
+    QVERIFY(canSelectRow(fresh, false, true));
+    QVERIFY(!canSelectRow(fresh, false, false));
+    QVERIFY(!canSelectRow(submitted, true, true));
 }
 
 void TestMaterialIssueListExport::texts()
@@ -417,7 +384,7 @@ void TestMaterialIssueListExport::detailLines()
     using namespace DesktopMaterialIssueListColumns;
     const auto titles = [](bool inbound) {
         QStringList list;
-        for (const DetailColumn &column : detailItemColumns(inbound)) {
+        for (const auto &column : detailItemColumns(inbound).columns()) {
             list.append(column.title + QLatin1Char(':') + QString::number(column.width));
         }
         return list;
@@ -433,13 +400,14 @@ void TestMaterialIssueListExport::detailLines()
                                                                         {"unitPrice", 3},
                                                                         {"totalAmount", "7.5"},
                                                                         {"remark", "回收"}});
-    QCOMPARE(detailItemCells(returned, true),
+    QCOMPARE(detailItemColumns(true).cellsOf(returned),
              (QStringList{"钢管", "复用品", "根", "4.00", "2.50", "3.00", "7.50", "回收"}));
     const MaterialIssueItem issued = MaterialIssueItem::fromJson(
         Json{{"materialName", "焊条"}, {"materialType", "consumable"}, {"quantity", 1}});
-    QCOMPARE(detailItemCells(issued, true),
+    QCOMPARE(detailItemColumns(true).cellsOf(issued),
              (QStringList{"焊条", "消耗品", "", "", "1.00", "0.00", "0.00", ""}));
-    QCOMPARE(detailItemCells(issued, false), (QStringList{"焊条", "消耗品", "", "1.00", "0.00", "0.00", ""}));
+    QCOMPARE(detailItemColumns(false).cellsOf(issued),
+             (QStringList{"焊条", "消耗品", "", "1.00", "0.00", "0.00", ""}));
 }
 
 APP_TEST_MAIN(TestMaterialIssueListExport)

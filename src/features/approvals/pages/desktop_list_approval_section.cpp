@@ -33,3 +33,15 @@ DesktopApprovalSection *buildDesktopListApprovalSection(DesktopListPage &page,
         },
         heading);
 }
+
+void DesktopListApproval::attach(DesktopListPageDefinition::Detail &detail) const
+{
+    detail.loaded = [approval = controller, key = businessKey](const QString &id) {
+        loadDesktopListRowApproval(approval, key, id);
+    };
+}
+
+DesktopApprovalSection *DesktopListApproval::section(DesktopListPage &page) const
+{
+    return buildDesktopListApprovalSection(page, controller, businessKey, heading);
+}

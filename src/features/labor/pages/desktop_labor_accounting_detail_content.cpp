@@ -2,10 +2,8 @@
 
 #include "features/labor/desktop_labor_accounting_list_columns.h"
 #include "kit/detail/desktop_detail_fields.h"
-#include "kit/detail/desktop_detail_items_table.h"
 #include "kit/detail/desktop_detail_section.h"
 
-#include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
@@ -50,22 +48,10 @@ QWidget *buildDesktopLaborAccountingDetailContent(const ProductionReportVo &repo
     basicsSection->setObjectName(QStringLiteral("labor-accounting-detail-basics"));
     layout->addWidget(basicsSection);
 
-    QStringList titles;
-    QList<qreal> widths;
-    for (const Columns::DetailColumn &column : Columns::detailItemColumns()) {
-        titles.append(column.title);
-        widths.append(column.width);
-    }
-    QList<QStringList> rows;
-    for (const ProductionReportItem &item : report.items) {
-        rows.append(
-            Columns::detailItemCells(item, labels.workTypes, labels.employmentTypes, labels.skillLevels));
-    }
-    DesktopDetailItemsTableOptions options;
-    options.columnWidths = widths;
     const DesktopDetailItemsWithTotal lines =
-        desktopDetailItemsWithTotal(QStringLiteral("labor-accounting-detail"), titles, rows, options,
-                                    QStringLiteral("合计：") + report.totalSalaryAmount);
+        Columns::detailItemColumns(labels.workTypes, labels.employmentTypes, labels.skillLevels)
+            .withTotal(QStringLiteral("labor-accounting-detail"), report.items,
+                       QStringLiteral("合计：") + report.totalSalaryAmount);
     auto *itemsSection = new DesktopDetailSection(QStringLiteral("用工明细"), lines.widget);
     itemsSection->setObjectName(QStringLiteral("labor-accounting-detail-lines"));
     layout->addWidget(itemsSection);

@@ -1,18 +1,13 @@
 #include "features/labor/pages/desktop_labor_accounting_list_page.h"
 
-#include "core/async/ignoring_failure.h"
 #include "core/errors.h"
 #include "features/approvals/desktop/desktop_approval_detail_controller.h"
 #include "features/approvals/pages/desktop_approval_section.h"
-#include "features/approvals/pages/desktop_approve_status_tone.h"
 #include "features/approvals/pages/desktop_list_approval_section.h"
 #include "features/labor/desktop_labor_accounting_controller.h"
 #include "features/labor/desktop_labor_accounting_list_columns.h"
 #include "features/labor/desktop_labor_accounting_list_controller.h"
 #include "features/labor/pages/desktop_labor_accounting_detail_content.h"
-#include "kit/table/desktop_tag_cell.h"
-
-#include <QtCore/QTimer>
 
 namespace {
 
@@ -28,62 +23,17 @@ const QString laborProjectNameKey = QStringLiteral("projectName");
 // The shell's project page is one read of this many projects.
 constexpr int laborProjectPageSize = 1000;
 
-QList<DesktopListColumnSpec> laborColumnSpecs()
+using Bound = DesktopLaborAccountingListPageBase::Bound;
+
+QList<DesktopLaborOption> laborScenesOf(const Bound &binding)
 {
-    QList<DesktopListColumnSpec> specs;
-    for (const Columns::Column &column : Columns::dataColumns()) {
-        DesktopListColumnSpec spec;
-        spec.key = column.key;
-        spec.title = column.title;
-        spec.width = column.minimumWidth;
-        // Every data column takes an equal share of the spare width.
-        spec.flex = 1;
-        spec.sortable = !column.sortKey.isEmpty();
-        spec.sortName = column.sortKey;
-        spec.emphasized = column.emphasized;
-        if (column.key == laborSceneKey) {
-            spec.cellBuilder = desktopTagCell(&Columns::sceneTone);
-        } else if (column.key == laborStatusKey) {
-            spec.cellBuilder = desktopTagCell(&desktopApproveStatusLabelTone);
-        }
-        specs.append(spec);
-    }
-    return specs;
+    return binding->inputs.laborForm ? binding->inputs.laborForm->scenes() : QList<DesktopLaborOption>();
 }
 
-QList<DesktopListFilterSpec::Option> laborChoicesWithoutAll(const QList<Columns::Choice> &choices)
+DesktopListPageDefinition laborListDefinition(const Bound &binding)
 {
-    QList<DesktopListFilterSpec::Option> options;
-    for (const Columns::Choice &choice : choices) {
-        if (!choice.first.isEmpty()) {
-            options.append(choice);
-        }
-    }
-    return options;
-}
-
-DesktopLaborAccountingListExport::SceneLabels laborSceneLabels(const DesktopLaborAccountingController *form)
-{
-    DesktopLaborAccountingListExport::SceneLabels labels;
-    if (form) {
-        for (const DesktopLaborOption &scene : form->scenes()) {
-            if (!labels.contains(scene.value)) {
-                labels.insert(scene.value, scene.label);
-            }
-        }
-    }
-    return labels;
-}
-
-} // namespace
-
-DesktopListPageDefinition
-DesktopLaborAccountingListPage::definitionOf(const DesktopLaborAccountingListPageInputs &inputs,
-                                             const std::shared_ptr<Shared> &shared)
-{
-    QPointer<Controller> controller = inputs.controller;
-    QPointer<DesktopApprovalDetailController> approval = inputs.approvalDetail;
-
+    const DesktopListApproval approval{binding->inputs.approvalDetail, laborBusinessKey,
+                                       QStringLiteral("审批流程")};
     DesktopListPageDefinition definition;
     definition.name = QStringLiteral("labor-accounting-list");
     definition.listTitle = QStringLiteral("用工核算");
@@ -104,7 +54,7 @@ DesktopLaborAccountingListPage::definitionOf(const DesktopLaborAccountingListPag
     DesktopListFilterSpec::TimeScope scope;
     scope.label = QStringLiteral("用工日期");
     scope.objectName = QStringLiteral("labor-accounting-date-filter");
-    scope.focusKey = Columns::dateFocusKey;
+    scope.focusKey = QStringLiteral("labor-accounting-date");
     filters.timeScope = scope;
     // A chosen period searches with the other drafts at once; a reset returns to the opening range.
     filters.rangeApplies = DesktopListFilterSpec::RangeApplies::withDrafts;
@@ -115,77 +65,63 @@ DesktopLaborAccountingListPage::definitionOf(const DesktopLaborAccountingListPag
     project.label = QStringLiteral("项目");
     project.objectName = QStringLiteral("labor-accounting-project-filter");
     project.placeholder = QStringLiteral("请选择项目");
-    project.focusKey = Columns::projectFocusKey;
+    project.focusKey = QStringLiteral("labor-accounting-project");
     project.inputWidth = 220;
     project.keptLabelKey = laborProjectNameKey;
-    project.draftOptions = [shared](const DesktopListPage &page) {
-        return laborChoicesWithoutAll(Columns::projectChoices(
-            shared->projects, page.selectDraft(laborProjectKey), page.selectDraftLabel(laborProjectKey)));
+    project.draftOptions = [binding](const DesktopListPage &page) {
+        return DesktopListFilterSpec::withoutAll(
+            Columns::projectChoices(binding->state.projects, page.selectDraft(laborProjectKey),
+                                    page.selectDraftLabel(laborProjectKey)));
     };
     DesktopListFilterSpec::Select scene;
     scene.key = laborSceneKey;
     scene.label = QStringLiteral("用工场景");
     scene.objectName = QStringLiteral("labor-accounting-scene-filter");
-    scene.draftOptions = [shared](const DesktopListPage &page) {
-        const QList<DesktopLaborOption> scenes =
-            shared->laborForm ? shared->laborForm->scenes() : QList<DesktopLaborOption>();
-        return laborChoicesWithoutAll(Columns::sceneChoices(scenes, page.selectDraft(laborSceneKey)));
+    scene.draftOptions = [binding](const DesktopListPage &page) {
+        return DesktopListFilterSpec::withoutAll(
+            Columns::sceneChoices(laborScenesOf(binding), page.selectDraft(laborSceneKey)));
     };
     DesktopListFilterSpec::Select status = DesktopListFilterSpec::Select::of(
         laborStatusKey, QStringLiteral("审批状态"), QStringLiteral("labor-accounting-approve-status-filter"),
-        laborChoicesWithoutAll(Columns::approveStatusChoices(inputs.inApprovalCode)));
+        DesktopListFilterSpec::withoutAll(Columns::approveStatusChoices(binding->inputs.inApprovalCode)));
     filters.selects = {project, scene, status};
 
     DesktopListFilterSpec::Note optionsError;
     optionsError.objectName = QStringLiteral("labor-accounting-options-error");
-    optionsError.shown = [shared] { return shared->optionsError.has_value(); };
-    optionsError.errorText = [shared] { return shared->optionsError.value_or(QString()); };
+    optionsError.shown = [binding] { return binding->state.optionsError.has_value(); };
+    optionsError.errorText = [binding] { return binding->state.optionsError.value_or(QString()); };
     filters.notes = {optionsError};
 
-    definition.columns = [] { return laborColumnSpecs(); };
-    definition.rows = [controller, shared] {
-        QList<DesktopTableRowData> rows;
-        if (!controller) {
-            return rows;
-        }
-        const QList<DesktopLaborOption> scenes =
-            shared->laborForm ? shared->laborForm->scenes() : QList<DesktopLaborOption>();
-        for (const DesktopLaborAccountingListRow &row : controller->rows()) {
-            QStringList cells = Columns::cells(row, scenes);
-            cells.append(QString());
-            rows.append({row.reportId, cells, row.projectNameSnapshot});
-        }
-        return rows;
+    definition.columns = [] { return Columns::columnTable({}).specs(); };
+    definition.rows = [binding] {
+        return Columns::columnTable(laborScenesOf(binding))
+            .rowsOf(binding->rows(), &DesktopLaborAccountingListRow::reportId,
+                    &DesktopLaborAccountingListRow::projectNameSnapshot);
     };
-    definition.actionsKey = Columns::actionsKey;
-    definition.actionsWidth = Columns::actionsWidth;
-    definition.actionsTooltip = Columns::viewAction;
+    definition.actionsKey = QStringLiteral("actions");
+    definition.actionsWidth = 80;
+    definition.actionsTooltip = QStringLiteral("查看用工核算");
 
     DesktopListPageDefinition::Detail &detail = definition.detail;
     detail.title = QStringLiteral("用工核算详情");
     detail.objectName = QStringLiteral("labor-accounting-detail-dialog");
     detail.width = 1380;
     detail.height = 720;
-    detail.content = [controller, approval, shared](DesktopListPage &page) -> QWidget * {
-        DesktopApprovalSection *section =
-            buildDesktopListApprovalSection(page, approval, laborBusinessKey, QStringLiteral("审批流程"));
-        const ProductionReportVo &report = *controller->detail();
+    detail.content = [binding, approval](DesktopListPage &page) -> QWidget * {
+        const ProductionReportVo &report = *binding->controller->detail();
         DesktopLaborAccountingDetailLabels labels;
-        if (shared->laborForm) {
-            labels = {shared->laborForm->scenes(), shared->laborForm->workTypes(),
-                      shared->laborForm->employmentTypes(), shared->laborForm->skillLevels()};
+        if (const DesktopLaborAccountingController *form = binding->inputs.laborForm) {
+            labels = {form->scenes(), form->workTypes(), form->employmentTypes(), form->skillLevels()};
         }
         return buildDesktopLaborAccountingDetailContent(
-            report, Columns::reportProject(shared->projects, report.projectId), labels, section);
+            report, Columns::reportProject(binding->state.projects, report.projectId), labels,
+            approval.section(page));
     };
-    detail.shownName = [controller] {
-        const std::optional<DesktopLaborAccountingListRow> row =
-            controller ? controller->shownRow() : std::nullopt;
+    detail.shownName = [binding] {
+        const std::optional<DesktopLaborAccountingListRow> row = binding->shownRow();
         return row ? row->projectNameSnapshot : QString();
     };
-    detail.loaded = [approval](const QString &id) {
-        loadDesktopListRowApproval(approval, laborBusinessKey, id);
-    };
+    approval.attach(detail);
     detail.editLabel = QStringLiteral("编辑用工核算");
     detail.editName = QStringLiteral("labor-accounting-detail-edit");
     // Reports are deleted from the list's ticked rows only.
@@ -197,96 +133,62 @@ DesktopLaborAccountingListPage::definitionOf(const DesktopLaborAccountingListPag
 
     // The scene labels are those of the options when the export starts, in both domains.
     definition.runExport = DesktopListPageDefinition::exportWith(
-        controller, [shared](Controller &list, QPointer<DesktopListExportRun> run,
-                             std::function<bool()> mayExport, DesktopSaveLocationChooser chooser) {
-            DesktopLaborAccountingListExport::SceneLabels labels = laborSceneLabels(shared->laborForm);
-            DesktopLaborAccountingListExport exporter =
-                shared->exporter ? shared->exporter(std::move(labels))
-                                 : DesktopLaborAccountingListExport(std::move(labels), list.repository());
-            return runDesktopLaborAccountingListExport(std::move(exporter), list.query(), std::move(run),
-                                                       std::move(mayExport), std::move(chooser));
+        binding->controller, [binding](Controller &list, QPointer<DesktopListExportRun> run,
+                                       std::function<bool()> mayExport, DesktopSaveLocationChooser chooser) {
+            DesktopLaborAccountingListExport::SceneLabels labels =
+                DesktopLaborAccountingListExport::sceneLabelsOf(laborScenesOf(binding));
+            const DesktopLaborAccountingListExport exporter =
+                binding->inputs.exporter
+                    ? binding->inputs.exporter(std::move(labels))
+                    : DesktopLaborAccountingListExport(std::move(labels), list.repository());
+            return exporter.run(list.query(), std::move(run), std::move(mayExport), std::move(chooser));
         });
     definition.exportName = DesktopLaborAccountingListExport::listName();
     return definition;
 }
 
-DesktopLaborAccountingListPage::DesktopLaborAccountingListPage(DesktopLaborAccountingListPageInputs inputs,
-                                                               QWidget *parent)
-    : DesktopLaborAccountingListPage(inputs, sharedOf(inputs), parent)
-{}
-
-std::shared_ptr<DesktopLaborAccountingListPage::Shared>
-DesktopLaborAccountingListPage::sharedOf(const DesktopLaborAccountingListPageInputs &inputs)
+QCoro::Task<void> loadLaborListOptions(Bound binding)
 {
-    auto shared = std::make_shared<Shared>();
-    shared->controller = inputs.controller;
-    shared->laborForm = inputs.laborForm;
-    shared->exporter = inputs.exporter;
-    return shared;
-}
-
-DesktopLaborAccountingListPage::DesktopLaborAccountingListPage(DesktopLaborAccountingListPageInputs inputs,
-                                                               std::shared_ptr<Shared> shared,
-                                                               QWidget *parent)
-    : DesktopListPageOf(definitionOf(inputs, shared), inputs, parent)
-    , m_shared(std::move(shared))
-{
-    watch(m_inputs.approvalDetail);
-    watch(m_inputs.laborForm);
-    QPointer<DesktopLaborAccountingListPage> self(this);
-    // The options and projects load beside the list's first load, after the first frame.
-    QTimer::singleShot(0, this, [self] { ignoringFailure(loadOptions(self)); });
-}
-
-DesktopLaborAccountingListPage::~DesktopLaborAccountingListPage() = default;
-
-const QList<DesktopLaborProject> &DesktopLaborAccountingListPage::projects() const
-{
-    return m_shared->projects;
-}
-
-const std::optional<QString> &DesktopLaborAccountingListPage::optionsError() const
-{
-    return m_shared->optionsError;
-}
-
-int DesktopLaborAccountingListPage::optionsRevision() const
-{
-    return m_shared->optionsRevision;
-}
-
-void DesktopLaborAccountingListPage::adoptInputs(const DesktopLaborAccountingListPageInputs &)
-{
-    m_shared->exporter = m_inputs.exporter;
-    rebuild();
-}
-
-QCoro::Task<void> DesktopLaborAccountingListPage::loadOptions(QPointer<DesktopLaborAccountingListPage> self)
-{
-    if (!self || !self->m_shared->laborForm) {
+    QPointer<DesktopLaborAccountingController> form = binding->inputs.laborForm;
+    if (!form) {
         co_return;
     }
-    QPointer<DesktopLaborAccountingController> form = self->m_shared->laborForm;
-    std::optional<QString> failure;
-    QList<DesktopLaborProject> projects;
+    DesktopLaborAccountingListPageState &state = binding->state;
     try {
         co_await form->loadOptions();
-        if (!self || !form) {
+        if (!binding->page || !form) {
             co_return;
         }
-        projects = co_await form->loadProjectPage(QString(), laborProjectPageSize);
+        QList<DesktopLaborProject> projects = co_await form->loadProjectPage(QString(), laborProjectPageSize);
+        if (binding->page && form) {
+            state.projects = std::move(projects);
+            state.optionsError = form->optionsError();
+            ++state.optionsRevision;
+        }
     } catch (...) {
-        failure = failureListText(std::current_exception());
+        state.optionsError = failureListText(std::current_exception());
     }
-    if (!self || !form) {
-        co_return;
-    }
-    if (failure) {
-        self->m_shared->optionsError = failure;
-    } else {
-        self->m_shared->projects = std::move(projects);
-        self->m_shared->optionsError = form->optionsError();
-        ++self->m_shared->optionsRevision;
-    }
-    self->rebuild();
 }
+
+const DesktopLaborAccountingListPageBase::Unit &laborListUnit()
+{
+    static const DesktopLaborAccountingListPageBase::Unit unit{
+        .define = &laborListDefinition,
+        .built =
+            [](DesktopLaborAccountingListPageBase &page) {
+                page.watch(page.inputs().approvalDetail);
+                page.watch(page.inputs().laborForm);
+            },
+        .loadsBeside = &loadLaborListOptions,
+    };
+    return unit;
+}
+
+} // namespace
+
+DesktopLaborAccountingListPage::DesktopLaborAccountingListPage(DesktopLaborAccountingListPageInputs inputs,
+                                                               QWidget *parent)
+    : DesktopLaborAccountingListPageBase(laborListUnit(), std::move(inputs), parent)
+{}
+
+DesktopLaborAccountingListPage::~DesktopLaborAccountingListPage() = default;

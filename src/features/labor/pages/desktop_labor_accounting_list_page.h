@@ -1,14 +1,10 @@
 #pragma once
 
 #include "features/labor/desktop_labor_accounting_list_export.h"
-#include "features/labor/desktop_labor_accounting_list_record.h"
 #include "features/labor/desktop_labor_accounting_records.h"
 #include "kit/list_page/desktop_list_page_of.h"
 
-#include <QtCore/QPointer>
-
 #include <functional>
-#include <memory>
 #include <optional>
 
 class DesktopApprovalDetailController;
@@ -30,13 +26,27 @@ struct DesktopLaborAccountingListPageInputs
     std::function<DesktopLaborAccountingListExport(DesktopLaborAccountingListExport::SceneLabels)> exporter;
 };
 
+// What the labour accounting list page loads itself: the projects for the filter and the detail's
+// dates, and the failure of that load.
+struct DesktopLaborAccountingListPageState
+{
+    QList<DesktopLaborProject> projects;
+    // The failure of the options or project load (its string form), or the form's options error.
+    std::optional<QString> optionsError;
+    // Raised each time the options and projects have arrived.
+    int optionsRevision = 0;
+};
+
+using DesktopLaborAccountingListPageBase =
+    DesktopListPageOf<DesktopLaborAccountingListPageInputs, DesktopLaborAccountingListController,
+                      DesktopLaborAccountingListPageState>;
+
 // The labour reports (用工核算) on the shared list page: the "用工日期" scope applying at once, the project,
 // scene and approval filters, the eight columns, "新增", "修改" of one ticked row and the batch delete,
 // the detail dialog "用工核算详情" with its lines, total and approval flow, the export "用工核算" and the
 // page state kept in the destination's context. The options and the projects come from the labour form
 // controller once the page is built.
-class DesktopLaborAccountingListPage final
-    : public DesktopListPageOf<DesktopLaborAccountingListPageInputs, DesktopLaborAccountingListController>
+class DesktopLaborAccountingListPage final : public DesktopLaborAccountingListPageBase
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DesktopLaborAccountingListPage)
@@ -45,34 +55,4 @@ public:
     explicit DesktopLaborAccountingListPage(DesktopLaborAccountingListPageInputs inputs,
                                             QWidget *parent = nullptr);
     ~DesktopLaborAccountingListPage() override;
-
-    // The projects loaded for the filter and the detail's dates.
-    const QList<DesktopLaborProject> &projects() const;
-    // The failure of the options or project load (its string form), or the form's options error.
-    const std::optional<QString> &optionsError() const;
-    // Raised each time the options and projects have arrived.
-    int optionsRevision() const;
-
-private:
-    // The state the definition's callbacks read, shared with the page.
-    struct Shared
-    {
-        QPointer<DesktopLaborAccountingListController> controller;
-        QPointer<DesktopLaborAccountingController> laborForm;
-        std::function<DesktopLaborAccountingListExport(DesktopLaborAccountingListExport::SceneLabels)>
-            exporter;
-        QList<DesktopLaborProject> projects;
-        std::optional<QString> optionsError;
-        int optionsRevision = 0;
-    };
-
-    DesktopLaborAccountingListPage(DesktopLaborAccountingListPageInputs inputs,
-                                   std::shared_ptr<Shared> shared, QWidget *parent);
-    static std::shared_ptr<Shared> sharedOf(const DesktopLaborAccountingListPageInputs &inputs);
-    static DesktopListPageDefinition definitionOf(const DesktopLaborAccountingListPageInputs &inputs,
-                                                  const std::shared_ptr<Shared> &shared);
-    void adoptInputs(const DesktopLaborAccountingListPageInputs &before) override;
-    static QCoro::Task<void> loadOptions(QPointer<DesktopLaborAccountingListPage> self);
-
-    std::shared_ptr<Shared> m_shared;
 };

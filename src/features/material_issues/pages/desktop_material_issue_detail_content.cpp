@@ -3,7 +3,6 @@
 #include "core/dict/desktop_dictionary_labels.h"
 #include "features/material_issues/desktop_material_issue_list_columns.h"
 #include "kit/detail/desktop_detail_fields.h"
-#include "kit/detail/desktop_detail_items_table.h"
 #include "kit/detail/desktop_detail_section.h"
 #include "kit/style/desktop_palette.h"
 
@@ -48,21 +47,8 @@ QWidget *buildDesktopMaterialIssueDetailContent(const MaterialIssueDetailVo &det
     basicsSection->setObjectName(QStringLiteral("material-issue-detail-basics"));
     layout->addWidget(basicsSection);
 
-    QStringList titles;
-    QList<qreal> widths;
-    for (const Columns::DetailColumn &column : Columns::detailItemColumns(inbound)) {
-        titles.append(column.title);
-        widths.append(column.width);
-    }
-    QList<QStringList> rows;
-    for (const MaterialIssueItem &item : detail.items) {
-        rows.append(Columns::detailItemCells(item, inbound));
-    }
-    DesktopDetailItemsTableOptions options;
-    options.columnWidths = widths;
-    const DesktopDetailItemsWithTotal lines =
-        desktopDetailItemsWithTotal(QStringLiteral("material-issue-detail"), titles, rows, options,
-                                    Columns::totalLine(detail.totalAmount));
+    const DesktopDetailItemsWithTotal lines = Columns::detailItemColumns(inbound).withTotal(
+        QStringLiteral("material-issue-detail"), detail.items, Columns::totalLine(detail.totalAmount));
     lines.layout->addWidget(
         new DesktopDetailFields({new DesktopDetailField(QStringLiteral("备注"), detail.remark, true)}));
     auto *itemsSection = new DesktopDetailSection(QStringLiteral("用料明细"), lines.widget);

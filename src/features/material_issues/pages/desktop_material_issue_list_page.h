@@ -1,13 +1,9 @@
 #pragma once
 
 #include "features/material_issues/desktop_material_issue_list_export.h"
-#include "features/material_issues/desktop_material_issue_list_record.h"
 #include "kit/list_page/desktop_list_page_of.h"
 
-#include <QtCore/QPointer>
-
 #include <functional>
-#include <memory>
 #include <optional>
 
 class DesktopApprovalDetailController;
@@ -29,12 +25,14 @@ struct DesktopMaterialIssueListPageInputs
     std::optional<DesktopMaterialIssueListExport> exporter;
 };
 
+using DesktopMaterialIssueListPageBase =
+    DesktopListPageOf<DesktopMaterialIssueListPageInputs, DesktopMaterialIssueListController>;
+
 // The material issue applications (出入库申请) on the shared list page: the application-time scope, the
 // project, direction and approval filters, the seven columns, "新增出库", "新增入库", "修改" and the batch
 // delete of editable drafts, the detail dialog "出入库申请详情" with its lines, total and approval, the
 // export "出入库申请" and the page state kept in the destination's context.
-class DesktopMaterialIssueListPage final
-    : public DesktopListPageOf<DesktopMaterialIssueListPageInputs, DesktopMaterialIssueListController>
+class DesktopMaterialIssueListPage final : public DesktopMaterialIssueListPageBase
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DesktopMaterialIssueListPage)
@@ -43,25 +41,4 @@ public:
     explicit DesktopMaterialIssueListPage(DesktopMaterialIssueListPageInputs inputs,
                                           QWidget *parent = nullptr);
     ~DesktopMaterialIssueListPage() override;
-
-private:
-    // The state the definition's callbacks read, shared with the page.
-    struct Shared
-    {
-        QPointer<DesktopMaterialIssueListController> controller;
-        bool approvalsVisible = true;
-        bool mayEdit = false;
-        bool mayDelete = false;
-        std::function<void()> createInbound;
-    };
-
-    DesktopMaterialIssueListPage(DesktopMaterialIssueListPageInputs inputs, std::shared_ptr<Shared> shared,
-                                 QWidget *parent);
-    static DesktopListPageDefinition definitionOf(const DesktopMaterialIssueListPageInputs &inputs,
-                                                  const std::shared_ptr<Shared> &shared);
-    // A change of the approval visibility drops the status draft and, after the frame, keeps the page
-    // state and reloads when the query lost its approval filter or sort.
-    void adoptInputs(const DesktopMaterialIssueListPageInputs &before) override;
-
-    std::shared_ptr<Shared> m_shared;
 };
