@@ -18,6 +18,18 @@ set(APP_RSA_PUBLIC_KEY_FILE "${CMAKE_SOURCE_DIR}/tests/service/keys/demo_rsa_pub
 file(READ "${APP_RSA_PUBLIC_KEY_FILE}" APP_RSA_PUBLIC_KEY_PEM)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${APP_RSA_PUBLIC_KEY_FILE}")
 
+# The request log writes every request, reply and failure (secrets redacted) to the console; only a
+# dev or test build may have it, so a production build never logs bodies, whatever its build type.
+option(APP_REQUEST_LOG "Write the developer request log (APP_ENV dev or test only)" OFF)
+if(APP_REQUEST_LOG AND NOT APP_ENV MATCHES "^(dev|test)$")
+    message(FATAL_ERROR "APP_REQUEST_LOG needs APP_ENV dev or test, not ${APP_ENV}")
+endif()
+if(APP_REQUEST_LOG)
+    set(APP_REQUEST_LOG_VALUE true)
+else()
+    set(APP_REQUEST_LOG_VALUE false)
+endif()
+
 foreach(id IN ITEMS APP_MANAGEMENT_CLIENT_ID APP_WORKER_CLIENT_ID)
     if(NOT "${${id}}" MATCHES "^[0-9a-f]+$")
         message(FATAL_ERROR "${id} must be lowercase hexadecimal digits")

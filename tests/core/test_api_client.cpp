@@ -4,6 +4,7 @@
 #include "service/encrypted_request_decoder.h"
 
 #include "support/api_fixture.h"
+#include "support/api_log_capture.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
 
@@ -541,11 +542,7 @@ void TestApiClient::encryptedRequest()
 
 void TestApiClient::logLinesAreRedacted()
 {
-    if (!ApiLog::enabled()) {
-        QSKIP("the developer log is silent in release builds");
-    }
-    QStringList lines;
-    ApiLog::setSink([&lines](const QString &line) { lines << line; });
+    ApiLogCapture log;
     ApiFixture f;
     QVERIFY(f.signIn(QStringLiteral("secret-token")));
     f.service.on("POST", "/p", [](const ServiceRequest &) -> ServiceReply {
@@ -562,8 +559,8 @@ void TestApiClient::logLinesAreRedacted()
                                         {{QStringLiteral("phone"), QStringLiteral("13900000000")}}))
                  .error);
     QVERIFY(!awaitOutcome(f.client->postEncrypted(Json{{"password", "hunter2"}})).error);
-    ApiLog::setSink(nullptr);
-    const QString all = lines.join(QLatin1Char('\n'));
+    log.stop();
+    const QString all = log.text();
     for (const char *secret : {"hunter2", "9999", "13800000000", "13900000000", "secret-token"}) {
         QVERIFY2(!all.contains(QString::fromLatin1(secret)), secret);
     }

@@ -62,9 +62,20 @@ const BuildSettings &BuildSettings::compiled()
         s.workerClientId = QString::fromUtf8(g::workerClientId);
         s.rsaPublicKeyPem = QByteArray(g::rsaPublicKeyPem);
         s.defaultInitialPassword = QString::fromUtf8(g::defaultInitialPassword);
+        s.requestLog = g::requestLog;
         return s;
     }();
     return settings;
+}
+
+bool BuildSettings::isDevelopmentBuild() const
+{
+    return environment == AppEnv::dev || environment == AppEnv::test;
+}
+
+bool BuildSettings::writesRequestLog() const
+{
+    return requestLog && isDevelopmentBuild();
 }
 
 void AppEnvHelper::ensureCurrent(const BuildSettings &settings)

@@ -33,6 +33,14 @@ struct BuildSettings
     QByteArray rsaPublicKeyPem;
     // What the new-user form of the users page pre-fills.
     QString defaultInitialPassword;
+    // APP_REQUEST_LOG: whether the build asked for the developer request log.
+    bool requestLog = false;
+
+    // A dev or test build: only these write the request log and trust the authorities the
+    // SSL_CERT_FILE and SSL_CERT_DIR variables name.
+    bool isDevelopmentBuild() const;
+    // The request log was asked for and the environment allows it.
+    bool writesRequestLog() const;
 
     static const BuildSettings &compiled();
 };

@@ -18,3 +18,9 @@ QString encodePathSegment(const QString &text, PathSegmentEncoding encoding = Pa
 // A comma-separated id list as a record stores it: split on ",", each trimmed, empty ones dropped,
 // each encoded as one segment, joined by ",".
 QString encodePathSegmentList(const QString &ids);
+
+// Every request path passes here before it is classified or sent: a segment that is "." or ".."
+// once percent-decoded ("%2e", "%2E%2e" included) fails with an ArgumentError, since the network
+// resolves it to another route than the one the domain checks saw. The query and fragment are not
+// looked at.
+void refuseDotSegments(const QString &path);

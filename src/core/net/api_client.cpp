@@ -3,6 +3,7 @@
 #include "core/config/build_environment.h"
 #include "core/crypto/aes_encryptor.h"
 #include "core/crypto/rsa_encryptor.h"
+#include "core/files/path_segments.h"
 #include "core/net/api_log.h"
 #include "core/net/http_transport.h"
 #include "core/net/realm_auth_interceptor.h"
@@ -96,6 +97,8 @@ HttpRequest ApiClient::buildRequest(QString method, QString path, Scope scope)
 QCoro::Task<HttpResponse> ApiClient::send(HttpRequest request)
 {
     QPointer<ApiClient> self(this);
+    // Before the domain check, which reads the path as written, and before anything is sent.
+    refuseDotSegments(request.path);
     m_auth->authorize(request);
     request.traceId = QString::number(QDateTime::currentMSecsSinceEpoch());
     request.startMs = QDateTime::currentMSecsSinceEpoch();

@@ -58,7 +58,8 @@ public:
     QCoro::Task<ApiResponse> putEncrypted(QString path, Json body, Scope scope = std::nullopt);
 
     // Sends a request through the whole chain (binding, token, refresh, logging). Used by the
-    // operations above and by the re-issue after a refresh; throws TransportError.
+    // operations above and by the re-issue after a refresh; throws TransportError, or an
+    // ArgumentError without sending anything when the path holds a dot segment.
     QCoro::Task<HttpResponse> send(HttpRequest request);
 
     // The service's public key for encrypted requests; the build's key unless replaced.

@@ -8,6 +8,8 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QUrlQuery>
 
+#include <vector>
+
 namespace {
 
 const QStringList &redactedKeys()
@@ -37,6 +39,18 @@ const QStringList &redactedKeys()
     return keys;
 }
 
+// The service names one kind of data in many ways (contactPhone, supplierBankAccount, previewToken,
+// id_card_no): a key holding one of these words, in lower case and without separators, is redacted.
+const QStringList &redactedKeyFamilies()
+{
+    static const QStringList families{
+        QStringLiteral("phone"),       QStringLiteral("mobile"),   QStringLiteral("idcard"),
+        QStringLiteral("token"),       QStringLiteral("password"), QStringLiteral("secret"),
+        QStringLiteral("bankaccount"), QStringLiteral("bankcard"), QStringLiteral("email"),
+    };
+    return families;
+}
+
 std::function<void(const QString &)> &sink()
 {
     static std::function<void(const QString &)> current = [](const QString &line) {
@@ -45,29 +59,73 @@ std::function<void(const QString &)> &sink()
     return current;
 }
 
-Json redact(const Json &value)
+// Deeper containers are not copied: the copy is encoded afterwards, and encoding recurses.
+constexpr int redactedDepthLimit = 128;
+
+// Long texts (a Base64 captcha image) would drown the log.
+Json shortenedForLog(const Json &value)
 {
-    if (value.is_object()) {
-        Json result = Json::object();
-        for (auto it = value.begin(); it != value.end(); ++it) {
-            result[it.key()] = ApiLog::isRedactedKey(JsonText::toQString(it.key())) ? Json("<redacted>")
-                                                                                    : redact(it.value());
-        }
-        return result;
-    }
-    if (value.is_array()) {
-        Json result = Json::array();
-        for (const Json &element : value) {
-            result.push_back(redact(element));
-        }
-        return result;
-    }
-    // Long texts (a Base64 captcha image) would drown the log.
     if (value.is_string() && value.get_ref<const std::string &>().size() > 512) {
         const std::string &text = value.get_ref<const std::string &>();
         return Json(text.substr(0, 64) + "…<" + std::to_string(text.size()) + " bytes>");
     }
     return value;
+}
+
+// A leaf as it is logged, or an empty container the walk fills; nothing below it is copied here.
+Json shallowCopyForLog(const Json &value, int depth)
+{
+    if (value.is_object() || value.is_array()) {
+        if (depth > redactedDepthLimit) {
+            return Json("<nested too deep>");
+        }
+        return value.is_object() ? Json::object() : Json::array();
+    }
+    return shortenedForLog(value);
+}
+
+// Walks the value with a stack of its own, so that a reply nested tens of thousands deep does not
+// exhaust the thread's stack. Only the innermost container being filled is ever changed, so the
+// pointers to the outer ones stay valid.
+Json redact(const Json &value)
+{
+    struct Level
+    {
+        const Json *source;
+        Json *target;
+        Json::const_iterator next;
+    };
+    Json result = shallowCopyForLog(value, 1);
+    if (!result.is_object() && !result.is_array()) {
+        return result;
+    }
+    std::vector<Level> stack;
+    stack.push_back({&value, &result, value.cbegin()});
+    while (!stack.empty()) {
+        Level &level = stack.back();
+        if (level.next == level.source->cend()) {
+            stack.pop_back();
+            continue;
+        }
+        const auto member = level.next++;
+        Json *slot = nullptr;
+        if (level.source->is_object()) {
+            const std::string &key = member.key();
+            if (ApiLog::isRedactedKey(JsonText::toQString(key))) {
+                (*level.target)[key] = "<redacted>";
+                continue;
+            }
+            slot = &((*level.target)[key] = shallowCopyForLog(member.value(), int(stack.size()) + 1));
+        } else {
+            level.target->push_back(shallowCopyForLog(member.value(), int(stack.size()) + 1));
+            slot = &level.target->back();
+        }
+        const Json &child = member.value();
+        if ((child.is_object() || child.is_array()) && (slot->is_object() || slot->is_array())) {
+            stack.push_back({&child, slot, child.cbegin()});
+        }
+    }
+    return result;
 }
 
 QString headersForLog(const HttpHeaders &headers)
@@ -110,6 +168,12 @@ QString bodyForLog(const HttpRequest &request)
     return {};
 }
 
+std::optional<bool> &enabledForTesting()
+{
+    static std::optional<bool> forced;
+    return forced;
+}
+
 qint64 nowMs()
 {
     return QDateTime::currentMSecsSinceEpoch();
@@ -121,11 +185,13 @@ namespace ApiLog {
 
 bool enabled()
 {
-#ifdef NDEBUG
-    return false;
-#else
-    return true;
-#endif
+    const std::optional<bool> forced = enabledForTesting();
+    return forced ? *forced : BuildSettings::compiled().writesRequestLog();
+}
+
+void setEnabledForTesting(std::optional<bool> enabled)
+{
+    enabledForTesting() = enabled;
 }
 
 void setSink(std::function<void(const QString &)> newSink)
@@ -147,7 +213,18 @@ void write(const QString &line)
 
 bool isRedactedKey(const QString &key)
 {
-    return redactedKeys().contains(key.toLower());
+    QString lower = key.toLower();
+    if (redactedKeys().contains(lower)) {
+        return true;
+    }
+    lower.remove(QLatin1Char('_'));
+    lower.remove(QLatin1Char('-'));
+    for (const QString &family : redactedKeyFamilies()) {
+        if (lower.contains(family)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 QString redactJsonForLog(const Json &value)

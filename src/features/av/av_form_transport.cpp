@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/files/oss_resource_api.h"
+#include "core/files/path_segments.h"
 #include "core/net/api_client.h"
 #include "core/session/session_registry.h"
 #include "features/av/av_route_registry.h"
@@ -273,11 +274,12 @@ QCoro::Task<QList<UploadResult>> AvFormTransport::editAttachments(QString ids) c
 {
     authorizeEdit();
     QList<UploadResult> results;
-    const QString trimmed = ids.trimmed();
-    if (!trimmed.isEmpty()) {
+    // Each id one path segment: an id never climbs out of the attachment route.
+    const QString segments = encodePathSegmentList(ids);
+    if (!segments.isEmpty()) {
         const std::shared_ptr<AvFormRequester> requester = m_session.requester;
         const ApiResponse response =
-            co_await requester->get(QStringLiteral("/resource/oss/listByIds/") + trimmed, m_session.scope);
+            co_await requester->get(QStringLiteral("/resource/oss/listByIds/") + segments, m_session.scope);
         if (!response.success) {
             throw ApiException(response.message.isEmpty() ? QStringLiteral("获取附件信息失败")
                                                           : response.message,

@@ -1,10 +1,10 @@
 #include "core/errors.h"
 #include "core/files/desktop_excel_download.h"
-#include "core/net/api_log.h"
 #include "features/access_control/desktop_system_access_api.h"
 #include "service/system_access_routes.h"
 
 #include "support/api_fixture.h"
+#include "support/api_log_capture.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
 
@@ -313,10 +313,10 @@ void TestSystemAccessApi::failedWriteTexts()
 void TestSystemAccessApi::passwordResetTravelsEncrypted()
 {
     ApiWorld w;
-    QStringList lines;
-    ApiLog::setSink([&lines](const QString &line) { lines << line; });
+    ApiLogCapture log;
     const auto outcome = awaitOutcome(w.api->resetPassword(QStringLiteral("2"), QStringLiteral("Secret#77")));
-    ApiLog::setSink(nullptr);
+    log.stop();
+    const QStringList &lines = log.lines();
     QVERIFY2(!outcome.error, qPrintable(failureText(outcome.error)));
     QCOMPARE(w.routes->log().resetBody, std::string(R"({"userId":"2","password":"Secret#77"})"));
     const ServiceRequest request = w.f.service.requests("PUT", "/system/user/resetPwd").back();
@@ -456,12 +456,12 @@ void TestSystemAccessApi::refusesAnotherRealm()
 void TestSystemAccessApi::phoneNumbersStayOutOfTheLog()
 {
     ApiWorld w;
-    QStringList lines;
-    ApiLog::setSink([&lines](const QString &line) { lines << line; });
+    ApiLogCapture log;
     const auto outcome = awaitOutcome(w.api->list(
         K::users,
         SystemAccessQuery(1, 10, {{QStringLiteral("phonenumber"), QStringLiteral("13900000001")}})));
-    ApiLog::setSink(nullptr);
+    log.stop();
+    const QStringList &lines = log.lines();
     QVERIFY(outcome.value);
     QCOMPARE(outcome.value->rows.first()->text("phonenumber"), QStringLiteral("13900000001"));
     QVERIFY(!lines.isEmpty());

@@ -1,12 +1,11 @@
 #include "features/projects/establish/av_project_save_api.h"
 
 #include "core/errors.h"
+#include "core/files/path_segments.h"
 #include "core/session/session_registry.h"
 #include "features/av/av_form_transport.h"
 #include "features/project_management/av_project_form_transport.h"
 #include "features/projects/establish/av_project_draft.h"
-
-#include <QtCore/QUrl>
 
 namespace {
 
@@ -68,8 +67,8 @@ QCoro::Task<AvProjectRecord> AvProjectReadApi::detail(QString projectId) const
     }
     ensureCurrent();
     const std::shared_ptr<AvFormRequester> client = m_client;
-    const Json body = co_await client->getRawMap(
-        QStringLiteral("/av/project/") + QString::fromUtf8(QUrl::toPercentEncoding(id)), {}, m_scope);
+    const Json body =
+        co_await client->getRawMap(QStringLiteral("/av/project/") + encodePathSegment(id), {}, m_scope);
     ensureCurrent();
     const std::optional<int> code = avProjectBodyCode(body);
     if (!code || (*code != 0 && *code != 200)) {

@@ -2,6 +2,7 @@
 
 #include "core/api_response.h"
 #include "core/errors.h"
+#include "core/files/path_segments.h"
 
 ProjectEstablishApi::ProjectEstablishApi(ApiOperations operations)
     : m_operations(std::move(operations))
@@ -40,7 +41,8 @@ QCoro::Task<QList<InvoiceProfileVo>> ProjectEstablishApi::listInvoiceProfiles() 
 
 QCoro::Task<ErpProjectBo> ProjectEstablishApi::getProject(QString id) const
 {
-    const ApiResponse response = co_await m_operations.get(QStringLiteral("/erp/project/") + id, {});
+    const ApiResponse response =
+        co_await m_operations.get(QStringLiteral("/erp/project/") + encodePathSegment(id), {});
     if (!response.success || !response.data.is_object()) {
         Envelope::fail(response, QStringLiteral("获取项目立项失败"));
     }
