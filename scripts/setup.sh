@@ -5,7 +5,7 @@ repo_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${BUILD_DIR:-$repo_root/build}
 
 packages=(
-    cmake ninja-build g++ pkg-config ccache lld clang-format python3
+    cmake ninja-build g++ pkg-config ccache lld clang-format python3 clang libclang-rt-14-dev
     qt6-base-dev qt6-base-dev-tools qt6-pdf-dev qt6-svg-dev
     qcoro-qt6-dev qtkeychain-qt6-dev
     libxlsxwriter-dev libzip-dev libssl-dev libgmp-dev nlohmann-json3-dev libcpp-httplib-dev

@@ -60,6 +60,9 @@ class TestFilesSavers final : public QObject
 private slots:
     void safeFileNames_data();
     void safeFileNames();
+    void proposedSaveNames_data();
+    void proposedSaveNames();
+    void excelProposalIsSafe();
     void excelDialogRequest();
     void ossDialogRequest();
     void cancellation_data();
@@ -95,6 +98,112 @@ void TestFilesSavers::safeFileNames()
 {
     QFETCH(QString, name);
     QTEST(desktopSafeFileName(name), "safe");
+}
+
+void TestFilesSavers::proposedSaveNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("proposed");
+    QTest::newRow("device") << "CON"
+                            << "_CON";
+    QTest::newRow("device lower case") << "con"
+                                       << "_con";
+    QTest::newRow("device with extension") << "nul.txt"
+                                           << "_nul.txt";
+    QTest::newRow("port with extension") << "COM1.pdf"
+                                         << "_COM1.pdf";
+    QTest::newRow("printer port, two extensions") << "lpt9.tar.gz"
+                                                  << "_lpt9.tar.gz";
+    QTest::newRow("device before spaces") << "Aux .txt"
+                                          << "_Aux .txt";
+    QTest::newRow("device as the last path part") << "files/prn.docx"
+                                                  << "_prn.docx";
+    QTest::newRow("superscript port") << QStringLiteral("com\u00B2.log") << QStringLiteral("_com\u00B2.log");
+    QTest::newRow("port ten is a name") << "COM10.pdf"
+                                        << "COM10.pdf";
+    QTest::newRow("port zero is a name") << "LPT0.pdf"
+                                         << "LPT0.pdf";
+    QTest::newRow("device as a prefix is a name") << "CONSOLE.txt"
+                                                  << "CONSOLE.txt";
+    QTest::newRow("device after the first dot is a name") << "report.con"
+                                                          << "report.con";
+    QTest::newRow("trailing dot") << "报告.pdf."
+                                  << "报告.pdf";
+    QTest::newRow("trailing dots and spaces") << "报告.pdf . ."
+                                              << "报告.pdf";
+    QTest::newRow("dots only") << "..."
+                               << "下载文件";
+    QTest::newRow("right-to-left override")
+        << QStringLiteral("invoice\u202Efdp.exe") << QStringLiteral("invoicefdp.exe");
+    QTest::newRow("bidi isolates and marks")
+        << QStringLiteral("\u2067a\u200Fb\u2069\u200E\u061C.txt\u202C") << QStringLiteral("ab.txt");
+    QTest::newRow("delete and C1 controls")
+        << QStringLiteral("a") + QChar(0x7F) + QStringLiteral("b") + QChar(0x85) + QStringLiteral("c.txt")
+        << "a_b_c.txt";
+    QTest::newRow("Windows characters") << "a<b>c:d\"e|f?g*h.txt"
+                                        << "a_b_c_d_e_f_g_h.txt";
+    QTest::newRow("long, extension kept") << QString(300, QLatin1Char('a')) + QStringLiteral(".pdf")
+                                          << QString(196, QLatin1Char('a')) + QStringLiteral(".pdf");
+    QTest::newRow("long Chinese name") << QString(250, QChar(0x5408)) + QStringLiteral(".xlsx")
+                                       << QString(83, QChar(0x5408)) + QStringLiteral(".xlsx");
+    const QString face = QStringLiteral("\U0001F600");
+    QTest::newRow("long, a surrogate pair not split")
+        << QString(190, QLatin1Char('a')) + face.repeated(10) + QStringLiteral(".docx")
+        << QString(190, QLatin1Char('a')) + face.repeated(2) + QStringLiteral(".docx");
+    QTest::newRow("long, within the bytes of Linux")
+        << face.repeated(150) + QStringLiteral(".docx") << face.repeated(62) + QStringLiteral(".docx");
+    QTest::newRow("long without extension")
+        << QString(250, QLatin1Char('b')) << QString(200, QLatin1Char('b'));
+    QTest::newRow("long extension only") << QStringLiteral("a.") + QString(250, QLatin1Char('x'))
+                                         << QStringLiteral("a.") + QString(198, QLatin1Char('x'));
+    QTest::newRow("long, cut before trailing spaces")
+        << QStringLiteral("b") + QString(199, QLatin1Char(' ')) + QStringLiteral("cc") << QStringLiteral("b");
+    QTest::newRow("long, cut to a device name")
+        << QStringLiteral("COM1") + QString(250, QLatin1Char(' ')) + QStringLiteral("x")
+        << QStringLiteral("_COM1");
+    QTest::newRow("long, cut to a device name before the extension")
+        << QStringLiteral("lpt2") + QString(200, QLatin1Char(' ')) + QStringLiteral("x.pdf")
+        << QStringLiteral("_lpt2") + QString(191, QLatin1Char(' ')) + QStringLiteral(".pdf");
+    QTest::newRow("long device name") << QStringLiteral("nul.") + QString(250, QLatin1Char('x'))
+                                      << QStringLiteral("_nul.") + QString(195, QLatin1Char('x'));
+}
+
+// The saver proposes the safe name and writes where the dialog answers with it.
+void TestFilesSavers::proposedSaveNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, proposed);
+    QTemporaryDir dir;
+    auto requests = std::make_shared<QList<DesktopSaveDialogRequest>>();
+    const DesktopSaveLocationChooser chooser = [requests, &dir](DesktopSaveDialogRequest request) {
+        requests->append(request);
+        return answer(dir.filePath(request.proposedName));
+    };
+    const auto outcome = awaitOutcome(saveDesktopOssFile(
+        QByteArray("x"), name, [] { return false; }, chooser));
+    QCOMPARE(requests->size(), 1);
+    QCOMPARE(requests->front().proposedName, proposed);
+    QVERIFY(proposed.size() <= 200 && proposed.toUtf8().size() <= 255);
+    QCOMPARE(desktopSafeFileName(proposed), proposed);
+    QCOMPARE(outcome.value, std::optional<bool>(true));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{proposed});
+}
+
+// The export's name goes through the same rule: a device name is no device once the time follows
+// it, a long list name is cut before ".xlsx", a disguising mark is dropped.
+void TestFilesSavers::excelProposalIsSafe()
+{
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("CON"), QStringLiteral("^CON_\\d{13}\\.xlsx$")},
+        {QString(300, QChar(0x5217)), QStringLiteral("^\u5217{83}\\.xlsx$")},
+        {QStringLiteral("\u202E\u8868"), QStringLiteral("^\u8868_\\d{13}\\.xlsx$")}};
+    for (const auto &[listName, pattern] : cases) {
+        FakeSaveDialog dialog;
+        awaitOutcome(saveDesktopExcelExport(QByteArray("PK"), listName, {}, dialog.chooser()));
+        QCOMPARE(dialog.requests->size(), 1);
+        const QString proposed = dialog.requests->front().proposedName;
+        QVERIFY2(QRegularExpression(pattern).match(proposed).hasMatch(), qPrintable(proposed));
+    }
 }
 
 void TestFilesSavers::excelDialogRequest()

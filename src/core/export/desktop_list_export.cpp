@@ -3,6 +3,7 @@
 #include "core/async/shared_result.h"
 #include "core/errors.h"
 #include "core/export/desktop_xlsx_sheet_pipe.h"
+#include "core/files/desktop_file_savers.h"
 
 #include <QCoro/QCoroFuture>
 
@@ -75,7 +76,7 @@ QString saveDialogTitle(const QString &listName)
 
 QString proposedFileName(const QString &listName, qint64 epochMilliseconds)
 {
-    return listName + QLatin1Char('_') + QString::number(epochMilliseconds) + QStringLiteral(".xlsx");
+    return desktopExcelExportFileName(listName, epochMilliseconds);
 }
 
 QCoro::Task<std::optional<QByteArray>> build(DesktopListExportDefinition definition, CancelQuery isCancelled,

@@ -99,7 +99,8 @@ inline const QString incomplete = QStringLiteral("导出数据不完整，请重
 QString progressText(qint64 rowsRead, qint64 total);
 // "保存" and the list name.
 QString saveDialogTitle(const QString &listName);
-// The list name, "_", the milliseconds since the epoch and ".xlsx".
+// The list name, "_", the milliseconds since the epoch and ".xlsx", made safe as every proposed
+// save name (desktopExcelExportFileName).
 QString proposedFileName(const QString &listName, qint64 epochMilliseconds);
 
 // The workbook's bytes, or none when isCancelled said yes (asked before every page request, after

@@ -22,15 +22,20 @@ QCoro::Task<bool>
 saveDesktopReimbursementExport(QByteArray bytes, DesktopCancelQuery isCancelled = {},
                                DesktopSaveLocationChooser chooser = systemSaveLocationChooser());
 
-// A stored file, offered as desktopSafeFileName(name) in the dialog "保存文件" with any type.
+// A stored file, offered under its name in the dialog "保存文件" with any type. Every saver here
+// proposes its name through desktopSafeFileName.
 QCoro::Task<bool> saveDesktopOssFile(QByteArray bytes, QString name, DesktopCancelQuery isCancelled,
                                      DesktopSaveLocationChooser chooser = systemSaveLocationChooser());
 
-// A name that can be proposed in a save dialog: the last path part, with <>:"|?* and control
-// characters turned into "_", trimmed; "下载文件" when nothing usable is left.
+// A name that can be proposed in a save dialog on every system: the last path part without the
+// bidirectional marks that could disguise its extension, with <>:"|?* and control characters turned
+// into "_", trimmed, without trailing dots and spaces; a Windows device name (CON, PRN, AUX, NUL,
+// COM1-9, LPT1-9, any case, with or without extension) gets a leading "_"; then at most 200 UTF-16
+// code units and 255 UTF-8 bytes (what Linux and macOS allow), the extension kept. "下载文件" when
+// nothing usable is left.
 QString desktopSafeFileName(const QString &name);
 
-// The proposed name of a list export at the given time.
+// The proposed name of a list export at the given time, through desktopSafeFileName.
 QString desktopExcelExportFileName(const QString &listName, qint64 millisecondsSinceEpoch);
 
 // Writes the bytes through a temporary file that replaces the target only once complete and flushed

@@ -167,7 +167,9 @@ QCoro::Task<ApiResponse> ApiClient::get(QString path, QueryParameters query, Sco
 QCoro::Task<ApiResponse> ApiClient::post(QString path, Json body, Scope scope)
 {
     HttpRequest request = buildRequest(QStringLiteral("POST"), std::move(path), std::move(scope));
-    request.body = std::move(body);
+    if (!body.is_null()) {
+        request.body = std::move(body);
+    }
     co_return parseEnvelope(co_await sendConverting(std::move(request)));
 }
 

@@ -39,6 +39,7 @@ public:
     using Scope = std::optional<ManagementDomainScope>;
 
     QCoro::Task<ApiResponse> get(QString path, QueryParameters query = {}, Scope scope = std::nullopt);
+    // A null body of post, put or del sends no body at all (not the text "null").
     QCoro::Task<ApiResponse> post(QString path, Json body, Scope scope = std::nullopt);
     QCoro::Task<ApiResponse> put(QString path, Json data = nullptr, Scope scope = std::nullopt);
     QCoro::Task<ApiResponse> del(QString path, Json data = nullptr, Scope scope = std::nullopt);

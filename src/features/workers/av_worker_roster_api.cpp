@@ -196,6 +196,7 @@ QCoro::Task<void> AvWorkerRosterApi::enter(QString memberId) const
         [memberId] {
             return rosterBase + QLatin1Char('/') + rosterSegment(memberId) + QStringLiteral("/enter");
         },
+        // Entering carries no body: the null JSON value is sent as none.
         [] { return Json(nullptr); });
 }
 

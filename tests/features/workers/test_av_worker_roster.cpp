@@ -440,9 +440,11 @@ void TestAvWorkerRoster::routes()
     QTEST(result, "result");
     const std::vector<ServiceRequest> requests = world.fixture.service.requests();
     QCOMPARE(requests.size(), std::size_t(1));
-    QString sent = avSentOf(requests.front());
-    sent.remove(QStringLiteral(" null"));
-    QTEST(sent, "sent");
+    QTEST(avSentOf(requests.front()), "sent");
+    if (operation == QLatin1String("enter")) {
+        // No body at all, not the JSON text "null".
+        QCOMPARE(QString::fromStdString(requests.front().body), QString());
+    }
     if (operation == QLatin1String("detail odd")) {
         QCOMPARE(QString::fromStdString(requests.front().target), QStringLiteral("/av/worker/roster/a%20b"));
     }
