@@ -17,6 +17,13 @@ set(APP_RSA_PUBLIC_KEY_FILE "${CMAKE_SOURCE_DIR}/tests/service/keys/demo_rsa_pub
     "PEM file (SubjectPublicKeyInfo) of the service's RSA key for encrypted requests")
 file(READ "${APP_RSA_PUBLIC_KEY_FILE}" APP_RSA_PUBLIC_KEY_PEM)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${APP_RSA_PUBLIC_KEY_FILE}")
+# A reply or download beyond this many bytes is refused as it arrives, so a runaway answer cannot take the
+# client's memory.
+set(APP_MAX_BODY_BYTES "67108864" CACHE STRING "Largest reply or download body the client receives, in bytes")
+string(LENGTH "${APP_MAX_BODY_BYTES}" _len)
+if(NOT "${APP_MAX_BODY_BYTES}" MATCHES "^[1-9][0-9]*$" OR _len GREATER 12)
+    message(FATAL_ERROR "APP_MAX_BODY_BYTES must be a whole number of bytes, at least 1 and below 10^12")
+endif()
 
 # The request log writes every request, reply and failure (secrets redacted) to the console; only a
 # dev or test build may have it, so a production build never logs bodies, whatever its build type.

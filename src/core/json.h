@@ -4,7 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 // The wire format: keeps the service's key order and tells 1200 from 1200.0.
 using Json = nlohmann::ordered_json;
@@ -38,10 +40,26 @@ QString textOrEmpty(const Json &value);
 // key is absent or null: how detail dialogs read a loaded record.
 QString memberTextOr(const Json &object, const char *key, const QString &fallback = {});
 
+// The value's compact text with every object's members sorted by key, so that two values differing
+// only in member order give one text.
+std::string canonicalText(const Json &value);
+
 // The name of a value's type, for messages such as "响应不是 Map: List".
 QString typeName(const Json &value);
 
-// Parses text as JSON; throws FormatError with the parser's message when it is not JSON.
+// How deep arrays and objects may nest in a JSON text the client reads from outside the process
+// (replies, stored sessions, texts inside replies). Copying, dumping and walking a value recurse once
+// per level, so this bound is what keeps them within a thread's stack (a Windows thread has 1 MB).
+inline constexpr int maxParseDepth = 128;
+
+// Parses text as JSON, nested at most maxParseDepth deep. Any failure, a syntax error, a number
+// beyond a double or too deep a nesting, is a FormatError with a text of its own, never the
+// library's exception. Every JSON text from outside the process is parsed here.
+Json parse(std::string_view text);
 Json parse(const QByteArray &text);
+Json parse(const char *text);
+// As parse, with none where parse fails: for texts that may or may not be JSON.
+std::optional<Json> tryParse(std::string_view text);
+std::optional<Json> tryParse(const QByteArray &text);
 
 } // namespace JsonText

@@ -2,6 +2,7 @@
 
 #include <QtCore/QString>
 
+#include <cmath>
 #include <optional>
 
 // Whether an optional text is missing or holds only white space.
@@ -22,4 +23,12 @@ inline bool isAsciiDigits(const QString &text)
         }
     }
     return true;
+}
+
+// A size in MB: whole numbers without decimals, else one decimal ("20MB", "1.5MB").
+inline QString megabyteLabel(qint64 bytes)
+{
+    const double megabytes = double(bytes) / 1048576.0;
+    const bool whole = std::floor(megabytes) == megabytes;
+    return QString::number(megabytes, 'f', whole ? 0 : 1) + QStringLiteral("MB");
 }

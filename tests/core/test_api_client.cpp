@@ -1,6 +1,8 @@
+#include "core/config/build_environment.h"
 #include "core/errors.h"
 #include "core/net/api_log.h"
 #include "core/net/http_transport.h"
+#include "core/text_values.h"
 #include "service/encrypted_request_decoder.h"
 
 #include "support/api_fixture.h"
@@ -8,6 +10,7 @@
 #include "support/test_main.h"
 #include "support/test_support.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
@@ -39,6 +42,24 @@ void requireToken(LocalService &service, const std::string &path, const std::str
         }
         return ServiceReply(ordered{{"code", 401}, {"msg", "认证失败"}}, 401);
     });
+}
+
+// A page of rows, its text at least 32 KiB, so that the transport decodes it on the thread pool.
+std::string largePageText(const std::string &lastMember)
+{
+    std::string text = R"({"code":200,"rows":[)";
+    for (int i = 0; i < 1000; ++i) {
+        text += R"({"id":)" + std::to_string(i) + R"(,"name":"项目名称"},)";
+    }
+    return text + R"({"id":-1}],"total":1001,"last":)" + lastMember + "}";
+}
+
+// An envelope whose "data" is a text of `bytes` in all.
+std::string envelopeOfSize(int code, qsizetype bytes)
+{
+    const std::string head = R"({"code":)" + std::to_string(code) + R"(,"msg":"x","data":")";
+    const std::string tail = "\"}";
+    return head + std::string(std::size_t(bytes) - head.size() - tail.size(), 'a') + tail;
 }
 
 void answerRefresh(LocalService &service, const std::string &newAccess)
@@ -82,6 +103,16 @@ private slots:
     void multipartStreamsAndRetriesWithFreshForm();
     void encryptedRequest();
     void logLinesAreRedacted();
+    void unreadableRepliesAreFormatFailures_data();
+    void unreadableRepliesAreFormatFailures();
+    void replyNested128DeepArrives();
+    void a401WithAnUnreadableBodyRefreshesOnce_data();
+    void a401WithAnUnreadableBodyRefreshesOnce();
+    void bodiesBeyondTheBoundAreRefused_data();
+    void bodiesBeyondTheBoundAreRefused();
+    void announcedBodyBeyondTheBoundIsRefusedAtOnce();
+    void logWritesUnreadableTextsAsTheyCame_data();
+    void logWritesUnreadableTextsAsTheyCame();
 };
 
 void TestApiClient::failedEnvelopeIsReturnedNotThrown()
@@ -569,6 +600,181 @@ void TestApiClient::logLinesAreRedacted()
     QVERIFY(all.contains(QStringLiteral("\"phone\": \"<redacted>\"")));
     QVERIFY(all.contains(QStringLiteral("<encrypted body: ")));
     QVERIFY(all.contains(QStringLiteral("\"clientid\": \"0123456789abcdef0123456789abcdef\"")));
+}
+
+void TestApiClient::unreadableRepliesAreFormatFailures_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("detail");
+    const QString deep = QStringLiteral("嵌套超过 128 层");
+    const QString beyond = QStringLiteral("数字超出范围");
+    QTest::newRow("129 deep") << QByteArray::fromStdString(R"({"code":200,"data":)" + nestedJsonArrays(128) +
+                                                           "}")
+                              << deep;
+    // Ended the process before the bound: copies and dumps recurse once per level.
+    QTest::newRow("30,000 deep, decoded off the GUI thread")
+        << QByteArray::fromStdString(nestedJsonArrays(30000)) << deep;
+    QTest::newRow("129 deep in a large page")
+        << QByteArray::fromStdString(largePageText(nestedJsonArrays(128))) << deep;
+    QTest::newRow("number beyond a double")
+        << QByteArray(R"({"code":200,"data":{"amount":1e400}})") << beyond;
+    QTest::newRow("number beyond a double in a large page")
+        << QByteArray::fromStdString(largePageText("-1e400")) << beyond;
+}
+
+void TestApiClient::unreadableRepliesAreFormatFailures()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, detail);
+    ApiFixture f;
+    QVERIFY(f.signIn());
+    const std::string text = body.toStdString();
+    f.service.on("GET", "/x",
+                 [text](const ServiceRequest &) -> ServiceReply { return ServiceReply::raw(text); });
+    const auto outcome = awaitOutcome(f.client->get(QStringLiteral("/x")));
+    QVERIFY(outcome.done);
+    QVERIFY(!outcome.value);
+    QVERIFY_THROWS_EXCEPTION(FormatError, std::rethrow_exception(outcome.error));
+    QCOMPARE(failureMessage(outcome.error), QStringLiteral("响应不是合法的 JSON: ") + detail);
+    QCOMPARE(failureListText(outcome.error),
+             QStringLiteral("FormatException: 响应不是合法的 JSON: ") + detail);
+    const AppError shown = AppError::from(outcome.error);
+    QCOMPARE(shown.type, AppErrorType::parse);
+    QCOMPARE(shown.message, QStringLiteral("数据解析失败，请稍后重试"));
+}
+
+void TestApiClient::replyNested128DeepArrives()
+{
+    ApiFixture f;
+    QVERIFY(f.signIn());
+    const std::string data = nestedJsonArrays(127);
+    f.service.on("GET", "/x", [data](const ServiceRequest &) -> ServiceReply {
+        return ServiceReply::raw(R"({"code":200,"data":)" + data + "}");
+    });
+    const auto outcome = awaitOutcome(f.client->get(QStringLiteral("/x")));
+    QVERIFY2(outcome.value, qPrintable(failureMessage(outcome.error)));
+    QCOMPARE(outcome.value->data.dump(), data);
+}
+
+void TestApiClient::a401WithAnUnreadableBodyRefreshesOnce_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("number beyond a double") << QByteArray(R"({"code":401,"msg":"认证失败","expires":1e400})");
+    QTest::newRow("30,000 deep") << QByteArray::fromStdString(R"({"code":401,"msg":"认证失败","data":)" +
+                                                              nestedJsonArrays(30000) + "}");
+}
+
+void TestApiClient::a401WithAnUnreadableBodyRefreshesOnce()
+{
+    QFETCH(QByteArray, body);
+    ApiFixture f;
+    QVERIFY(f.signIn(QStringLiteral("old")));
+    const std::string refusal = body.toStdString();
+    f.service.on("GET", "/data", [refusal](const ServiceRequest &request) -> ServiceReply {
+        if (request.header("Authorization") == "Bearer new") {
+            return ordered{{"code", 200}, {"msg", "ok"}, {"data", {{"token", "new"}}}};
+        }
+        return ServiceReply::raw(refusal, 401);
+    });
+    answerRefresh(f.service, "new");
+    const auto outcome = awaitOutcome(f.client->get(QStringLiteral("/data")));
+    QVERIFY2(outcome.value, qPrintable(failureMessage(outcome.error)));
+    QCOMPARE(outcome.value->code, 200);
+    QCOMPARE(f.service.requestCount("POST", "/auth/refresh"), std::size_t(1));
+    QCOMPARE(f.service.requestCount("GET", "/data"), std::size_t(2));
+    QCOMPARE(f.registry->sessionFor(SessionRealm::management)->accessToken, QStringLiteral("new"));
+}
+
+void TestApiClient::bodiesBeyondTheBoundAreRefused_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("contentType");
+    QTest::addColumn<qsizetype>("size");
+    QTest::addColumn<bool>("chunked");
+    QTest::addColumn<bool>("refused");
+    constexpr qsizetype bound = 1024 * 1024;
+    const QString json = QString::fromLatin1(ServiceReply::jsonContentType);
+    const QString file = QStringLiteral("application/octet-stream");
+    // Refused as soon as its length is announced.
+    QTest::newRow("JSON one byte past") << 200 << json << bound + 1 << false << true;
+    QTest::newRow("JSON at the bound") << 200 << json << bound << false << false;
+    QTest::newRow("file one byte past") << 200 << file << bound + 1 << false << true;
+    // No length announced: only the bytes counted as they arrive can tell.
+    QTest::newRow("JSON one byte past, in chunks") << 200 << json << bound + 1 << true << true;
+    QTest::newRow("file at the bound, in chunks") << 200 << file << bound << true << false;
+    QTest::newRow("file one byte past, in chunks") << 200 << file << bound + 1 << true << true;
+    QTest::newRow("error reply past, in chunks") << 500 << json << 3 * bound << true << true;
+}
+
+void TestApiClient::bodiesBeyondTheBoundAreRefused()
+{
+    QFETCH(int, status);
+    QFETCH(QString, contentType);
+    QFETCH(qsizetype, size);
+    QFETCH(bool, chunked);
+    QFETCH(bool, refused);
+    ApiFixture f;
+    QVERIFY(f.signIn());
+    f.client->transport().setMaxBodyBytes(1024 * 1024);
+    const std::string body = envelopeOfSize(status, size);
+    ServiceReply reply = ServiceReply::raw(body, status, contentType.toStdString());
+    if (chunked) {
+        reply.inChunks();
+    }
+    f.service.on("GET", "/big", [reply](const ServiceRequest &) { return reply; });
+    const auto outcome = awaitOutcome(f.client->get(QStringLiteral("/big")));
+    QVERIFY(outcome.done);
+    if (!refused) {
+        QVERIFY2(outcome.value, qPrintable(failureMessage(outcome.error)));
+        const bool json = contentType == QString::fromLatin1(ServiceReply::jsonContentType);
+        QCOMPARE(outcome.value->data, json ? JsonText::parse(body)["data"] : Json(body));
+        return;
+    }
+    QVERIFY2(outcome.error, "the body arrived");
+    const ApiException e = apiFailure(outcome.error);
+    QCOMPARE(e.message(), QStringLiteral("响应内容超过 1MB 上限，已停止接收"));
+    QCOMPARE(e.httpStatus(), std::nullopt);
+    QCOMPARE(AppError::messageOf(outcome.error), QStringLiteral("响应内容超过 1MB 上限，已停止接收"));
+    QCOMPARE(f.service.requestCount("GET", "/big"), std::size_t(1));
+}
+
+void TestApiClient::announcedBodyBeyondTheBoundIsRefusedAtOnce()
+{
+    ApiFixture f;
+    QVERIFY(f.signIn());
+    QCOMPARE(f.client->transport().maxBodyBytes(), BuildSettings::compiled().maxBodyBytes);
+    f.client->transport().setTimeouts(
+        {std::chrono::milliseconds(3000), std::chrono::milliseconds(5000), std::chrono::milliseconds(3000)});
+    // The rest never comes: only the announced length can tell in time.
+    f.service.fault(
+        "GET", "/file",
+        Fault::stall(std::size_t(BuildSettings::compiled().maxBodyBytes) + 1, std::string(1024, 'x')));
+    QElapsedTimer clock;
+    clock.start();
+    const auto outcome = awaitOutcome(f.client->get(QStringLiteral("/file")));
+    QVERIFY2(outcome.error, "the body arrived");
+    QCOMPARE(apiFailure(outcome.error).message(),
+             QStringLiteral("响应内容超过 %1 上限，已停止接收")
+                 .arg(megabyteLabel(BuildSettings::compiled().maxBodyBytes)));
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+}
+
+void TestApiClient::logWritesUnreadableTextsAsTheyCame_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("number beyond a double") << "[1e400]"
+                                            << "[1e400]";
+    QTest::newRow("129 deep") << QString::fromStdString(nestedJsonArrays(129))
+                              << QString::fromStdString(nestedJsonArrays(129));
+    QTest::newRow("JSON") << R"({"a":[1]})"
+                          << "{\n  \"a\": [\n    1\n  ]\n}";
+}
+
+void TestApiClient::logWritesUnreadableTextsAsTheyCame()
+{
+    QFETCH(QString, text);
+    QTEST(ApiLog::formatBodyForLog(Json(text.toStdString())), "logged");
 }
 
 APP_TEST_GUILESS_MAIN(TestApiClient)

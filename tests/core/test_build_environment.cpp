@@ -54,6 +54,7 @@ void TestBuildEnvironment::compiledSettingsPass()
     EnvConfig::validateFor();
     QCOMPARE(BuildSettings::compiled().releaseId, QStringLiteral("desktop-1.0.0+1-028e1de"));
     QCOMPARE(BuildSettings::compiled().managementClientId.size(), 32);
+    QCOMPARE(BuildSettings::compiled().maxBodyBytes, qint64(64) * 1024 * 1024);
 }
 
 void TestBuildEnvironment::ensureCurrentPinsProd()

@@ -1,13 +1,16 @@
+#include "core/config/build_environment.h"
 #include "core/errors.h"
 #include "core/files/desktop_excel_download.h"
 #include "core/files/desktop_oss_download.h"
 #include "core/files/excel_workbook_probe.h"
+#include "core/net/http_transport.h"
 #include "service/file_routes.h"
 
 #include "support/api_fixture.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
@@ -131,6 +134,9 @@ private slots:
     void storedFileReplies();
     void storedFileIdIsOneSegment();
     void closedDownloadDropsItsAnswer();
+    void storedFileBeyondTheBoundIsRefused_data();
+    void storedFileBeyondTheBoundIsRefused();
+    void downloadElsewhereBeyondTheBoundIsRefused();
 };
 
 void TestFilesDownload::zipSignature_data()
@@ -441,6 +447,55 @@ void TestFilesDownload::closedDownloadDropsItsAnswer()
     download.close();
     QVERIFY(waitUntil([&] { return outcome->done; }));
     QCOMPARE(errorKind(outcome->error), QStringLiteral("transport:cancel"));
+}
+
+void TestFilesDownload::storedFileBeyondTheBoundIsRefused_data()
+{
+    QTest::addColumn<qsizetype>("size");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("one byte past") << qsizetype(1024 * 1024 + 1) << true;
+    QTest::newRow("at the bound") << qsizetype(1024 * 1024) << false;
+}
+
+void TestFilesDownload::storedFileBeyondTheBoundIsRefused()
+{
+    QFETCH(qsizetype, size);
+    QFETCH(bool, refused);
+    ApiFixture f;
+    QVERIFY(f.signIn());
+    f.client->transport().setMaxBodyBytes(1024 * 1024);
+    FileSeed seed;
+    const std::string content(std::size_t(size), '\x7f');
+    seed.files = {{"42", "big.bin", "application/octet-stream", content}};
+    installFileRoutes(f.service, seed);
+    DesktopOssDownload download(f.client.get());
+    const auto outcome = awaitOutcome(download.get(QStringLiteral("42"), std::nullopt));
+    download.close();
+    if (!refused) {
+        QVERIFY2(outcome.value, qPrintable(errorText(outcome.error)));
+        QCOMPARE(outcome.value->size(), size);
+        return;
+    }
+    QCOMPARE(errorKind(outcome.error), QStringLiteral("transport:unknown"));
+    QCOMPARE(errorText(outcome.error), QStringLiteral("响应内容超过 1MB 上限，已停止接收"));
+}
+
+void TestFilesDownload::downloadElsewhereBeyondTheBoundIsRefused()
+{
+    ApiFixture f;
+    QVERIFY(f.signIn());
+    LocalService elsewhere(LocalService::Protocol::Http);
+    elsewhere.start();
+    // Announced past the build's bound, and then the rest never comes.
+    elsewhere.fault("POST", "/exports/1.xlsx",
+                    Fault::stall(std::size_t(BuildSettings::compiled().maxBodyBytes) + 1, "PK\x03\x04"));
+    QElapsedTimer clock;
+    clock.start();
+    const auto outcome = exportOf(f, elsewhere.baseUrl() + QStringLiteral("/exports/1.xlsx"));
+    QCOMPARE(errorKind(outcome.error), QStringLiteral("transport:unknown"));
+    QCOMPARE(errorText(outcome.error), QStringLiteral("响应内容超过 64MB 上限，已停止接收"));
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    elsewhere.stop();
 }
 
 APP_TEST_MAIN(TestFilesDownload)

@@ -165,6 +165,15 @@ void TestSessionStorage::malformedEntriesAreDiscarded_data()
     QTest::newRow("no business type") << m << R"({"realm":"management","access_token":"a"})" << true;
     QTest::newRow("business type case")
         << m << R"({"realm":"management","access_token":"a","business_type":"FACTORY"})" << true;
+    // Either would be kept without the parse's bounds (or escape as the library's own exception).
+    QTest::newRow("number beyond a double")
+        << m << R"({"realm":"management","access_token":"a","business_type":"factory","expire_in":1e400})"
+        << true;
+    QTest::newRow("nested 129 deep")
+        << m
+        << QStringLiteral(R"({"realm":"management","access_token":"a","business_type":"factory","x":%1})")
+               .arg(QString::fromStdString(nestedJsonArrays(128)))
+        << true;
     QTest::newRow("worker entry not json") << w << "{oops" << false;
     QTest::newRow("management under worker key")
         << w << R"({"realm":"management","access_token":"a","business_type":"av"})" << false;

@@ -43,6 +43,14 @@ Fault Fault::commitThenDrop()
     return Fault(Kind::CommitThenDrop);
 }
 
+Fault Fault::stall(std::size_t announcedBytes, std::string sent, std::string contentType)
+{
+    Fault fault(Kind::Stall);
+    fault.m_reply = ServiceReply::raw(std::move(sent), 200, std::move(contentType));
+    fault.m_announcedBytes = announcedBytes;
+    return fault;
+}
+
 Fault &Fault::times(int count)
 {
     m_remaining = count < 0 ? 0 : count;

@@ -3,6 +3,7 @@
 #include "service_reply.h"
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 
 // A scripted misbehaviour of one route, applied instead of (or, for a delay, before) its handler.
@@ -21,6 +22,8 @@ public:
         // Lets the handler run (and commit what it writes), then closes the connection without its
         // answer: a write whose outcome the client cannot know.
         CommitThenDrop,
+        // Answers 200 announcing a body longer than it sends, then holds the connection.
+        Stall,
     };
 
     // An HTTP status with the given body (empty by default).
@@ -39,6 +42,10 @@ public:
     // The handler runs and its answer is dropped; Qt resends as for drop(), and each resend runs the
     // handler again, so the route must refuse what it has already done.
     static Fault commitThenDrop();
+    // HTTP 200 whose Content-Length announces `announcedBytes`, of which it sends `sent` and then
+    // nothing more until the client hangs up or the service stops.
+    static Fault stall(std::size_t announcedBytes, std::string sent,
+                       std::string contentType = "application/octet-stream");
 
     // Applies to the next count requests, then the route answers normally again.
     Fault &times(int count);
@@ -50,6 +57,7 @@ public:
     Kind kind() const { return m_kind; }
     const ServiceReply &fixedReply() const { return m_reply; }
     std::chrono::milliseconds wait() const { return m_wait; }
+    std::size_t announcedBytes() const { return m_announcedBytes; }
     // The requests left to apply to; -1 for a persistent fault.
     int remaining() const { return m_remaining; }
     // Counts one use; false when the fault has none left.
@@ -61,5 +69,6 @@ private:
     Kind m_kind;
     ServiceReply m_reply;
     std::chrono::milliseconds m_wait{0};
+    std::size_t m_announcedBytes = 0;
     int m_remaining = 1;
 };

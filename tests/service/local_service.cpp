@@ -132,7 +132,18 @@ void writeReply(const ServiceReply &reply, httplib::Response &response)
     for (const auto &[name, value] : reply.headers) {
         response.set_header(name, value);
     }
-    if (reply.contentType.empty()) {
+    if (reply.chunked) {
+        const std::string body = reply.body;
+        response.set_chunked_content_provider(
+            reply.contentType, [body](std::size_t offset, httplib::DataSink &sink) {
+                if (offset >= body.size()) {
+                    sink.done();
+                    return true;
+                }
+                const std::size_t size = std::min(body.size() - offset, std::size_t(64 * 1024));
+                return sink.write(body.data() + offset, size);
+            });
+    } else if (reply.contentType.empty()) {
         response.body = reply.body;
     } else {
         response.set_content(reply.body, reply.contentType);
@@ -179,6 +190,7 @@ struct LocalService::State
     bool waitUnlessStopping(std::chrono::milliseconds wait);
     // False when the connection's socket cannot be found.
     bool dropConnection(const httplib::Request &source) const;
+    void stall(const Fault &fault, httplib::Response &response);
 };
 
 void LocalService::State::handle(const httplib::Request &source, httplib::Response &response)
@@ -218,6 +230,9 @@ void LocalService::State::handle(const httplib::Request &source, httplib::Respon
                     ServiceReply(ServiceBody::envelope(500, "local service: connection not dropped"), 500),
                     response);
             }
+            return;
+        case Fault::Kind::Stall:
+            stall(*fault, response);
             return;
         case Fault::Kind::Delay:
             break;
@@ -293,6 +308,22 @@ bool LocalService::State::dropConnection(const httplib::Request &source) const
     }
     ConnectionSockets::shutDown(socket);
     return true;
+}
+
+void LocalService::State::stall(const Fault &fault, httplib::Response &response)
+{
+    response.status = 200;
+    const std::string sent = fault.fixedReply().body;
+    // The library calls the provider until the announced length is written; past what is sent it
+    // writes nothing and only waits, in short steps so that a hang-up or stop() ends it.
+    response.set_content_provider(fault.announcedBytes(), fault.fixedReply().contentType,
+                                  [this, sent](std::size_t offset, std::size_t, httplib::DataSink &sink) {
+                                      if (offset < sent.size()) {
+                                          return sink.write(sent.data() + offset, sent.size() - offset);
+                                      }
+                                      return sink.is_writable() &&
+                                             waitUnlessStopping(std::chrono::milliseconds(20));
+                                  });
 }
 
 LocalService::LocalService()

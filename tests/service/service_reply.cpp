@@ -14,6 +14,12 @@ ServiceReply ServiceReply::raw(std::string body, int status, std::string content
     return reply;
 }
 
+ServiceReply &ServiceReply::inChunks()
+{
+    chunked = true;
+    return *this;
+}
+
 ServiceReply &ServiceReply::withHeader(std::string name, std::string value)
 {
     headers.emplace_back(std::move(name), std::move(value));

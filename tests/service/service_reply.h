@@ -16,6 +16,8 @@ struct ServiceReply
     std::string body;
     std::string contentType{jsonContentType};
     ServiceFields headers;
+    // Sent in chunks of 64 KiB, announcing no length.
+    bool chunked = false;
 
     ServiceReply() = default;
     // The value's text keeps its key order and number forms (1200.0 stays 1200.0).
@@ -26,6 +28,7 @@ struct ServiceReply
                             std::string contentType = std::string(jsonContentType));
 
     ServiceReply &withHeader(std::string name, std::string value);
+    ServiceReply &inChunks();
 };
 
 // Bodies in the forms the service wraps its answers in.

@@ -24,3 +24,8 @@ QString testSourceDir()
 {
     return qEnvironmentVariable("APP_TEST_SOURCE_DIR");
 }
+
+std::string nestedJsonArrays(int depth, const std::string &inner)
+{
+    return std::string(std::size_t(depth), '[') + inner + std::string(std::size_t(depth), ']');
+}

@@ -10,6 +10,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <string>
 
 // Runs the event loop until the predicate holds or the timeout passes, sleeping while no event comes:
 // a tick every 20 ms looks at the predicate again. (processEvents with a time limit never sleeps, and
@@ -81,3 +82,6 @@ QString failureMessage(const std::exception_ptr &error);
 
 // The folder of the source tree, for fixtures.
 QString testSourceDir();
+
+// A JSON text of `depth` arrays one inside the other around `inner` ("[[1]]" for 2 and "1").
+std::string nestedJsonArrays(int depth, const std::string &inner = "1");

@@ -62,6 +62,7 @@ const BuildSettings &BuildSettings::compiled()
         s.workerClientId = QString::fromUtf8(g::workerClientId);
         s.rsaPublicKeyPem = QByteArray(g::rsaPublicKeyPem);
         s.defaultInitialPassword = QString::fromUtf8(g::defaultInitialPassword);
+        s.maxBodyBytes = qint64(g::maxBodyBytes);
         s.requestLog = g::requestLog;
         return s;
     }();

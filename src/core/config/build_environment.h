@@ -33,6 +33,8 @@ struct BuildSettings
     QByteArray rsaPublicKeyPem;
     // What the new-user form of the users page pre-fills.
     QString defaultInitialPassword;
+    // The largest reply or download body the transport receives.
+    qint64 maxBodyBytes = 64 * 1024 * 1024;
     // APP_REQUEST_LOG: whether the build asked for the developer request log.
     bool requestLog = false;
 

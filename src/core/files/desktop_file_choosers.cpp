@@ -1,8 +1,7 @@
 #include "core/files/desktop_file_choosers.h"
 
 #include "core/errors.h"
-
-#include <cmath>
+#include "core/text_values.h"
 
 namespace {
 
@@ -122,9 +121,7 @@ QStringList DesktopFilePicker::normalizeExtensions(const QStringList &extensions
 
 QString DesktopFilePicker::sizeLabel(qint64 bytes)
 {
-    const double megabytes = double(bytes) / 1048576.0;
-    const bool whole = std::floor(megabytes) == megabytes;
-    return QString::number(megabytes, 'f', whole ? 0 : 1) + QStringLiteral("MB");
+    return megabyteLabel(bytes);
 }
 
 QCoro::Task<DesktopFilePickOutcome> DesktopFilePicker::pickFilesForForm() const

@@ -242,11 +242,8 @@ QString formatBodyForLog(const Json &value)
         return redactJsonForLog(value);
     }
     const std::string &text = value.get_ref<const std::string &>();
-    try {
-        return redactJsonForLog(Json::parse(text));
-    } catch (const Json::parse_error &) {
-        return JsonText::toQString(text);
-    }
+    const std::optional<Json> parsed = JsonText::tryParse(text);
+    return parsed ? redactJsonForLog(*parsed) : JsonText::toQString(text);
 }
 
 QString redactedUri(const QUrl &url)

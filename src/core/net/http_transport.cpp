@@ -2,6 +2,8 @@
 
 #include "core/async/on_thread_pool.h"
 #include "core/async/shared_result.h"
+#include "core/config/build_environment.h"
+#include "core/text_values.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTimer>
@@ -26,6 +28,9 @@ struct Watch
     bool hasBody = false;
     bool sslErrors = false;
     std::optional<TransportErrorKind> timedOut;
+    // The body as it arrives, read off the reply so that its size is known at every step.
+    QByteArray body;
+    bool tooLarge = false;
 };
 
 TransportErrorKind timeoutKind(Phase phase)
@@ -79,7 +84,8 @@ bool isJsonContentType(const QString &contentType)
            type == QLatin1String("text/json");
 }
 
-// A JSON answer is decoded (an empty one is null); anything else arrives as its text.
+// A JSON answer is decoded (an empty one is null); anything else arrives as its text, as does, unless
+// strict, a JSON answer that does not parse.
 Json decodeBody(const QByteArray &bytes, const QString &contentType, bool strict)
 {
     if (isJsonContentType(contentType)) {
@@ -87,10 +93,10 @@ Json decodeBody(const QByteArray &bytes, const QString &contentType, bool strict
             return nullptr;
         }
         try {
-            return Json::parse(bytes.constData(), bytes.constData() + bytes.size());
-        } catch (const Json::parse_error &e) {
+            return JsonText::parse(bytes);
+        } catch (const FormatError &e) {
             if (strict) {
-                throw FormatError(QStringLiteral("响应不是合法的 JSON: ") + QString::fromUtf8(e.what()));
+                throw FormatError(QStringLiteral("响应不是合法的 JSON: ") + e.message());
             }
         }
     }
@@ -100,11 +106,7 @@ Json decodeBody(const QByteArray &bytes, const QString &contentType, bool strict
 // A download's bytes parsed when they are a JSON text; null for a file.
 Json parseIfJson(const QByteArray &bytes)
 {
-    try {
-        return Json::parse(bytes.constData(), bytes.constData() + bytes.size());
-    } catch (const Json::parse_error &) {
-        return nullptr;
-    }
+    return JsonText::tryParse(bytes).value_or(nullptr);
 }
 
 // Bodies this large are decoded on a pool thread: a page of a long list takes milliseconds to parse,
@@ -124,6 +126,7 @@ QByteArray encodeBody(const Json &body)
 HttpTransport::HttpTransport(QString baseUrl, QObject *parent)
     : QObject(parent)
     , m_baseUrl(std::move(baseUrl))
+    , m_maxBodyBytes(BuildSettings::compiled().maxBodyBytes)
     , m_manager(new QNetworkAccessManager(this))
 {
     m_manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
@@ -131,6 +134,11 @@ HttpTransport::HttpTransport(QString baseUrl, QObject *parent)
 }
 
 HttpTransport::~HttpTransport() = default;
+
+QString HttpTransport::tooLargeMessage(qint64 maxBodyBytes)
+{
+    return QStringLiteral("响应内容超过 %1 上限，已停止接收").arg(megabyteLabel(maxBodyBytes));
+}
 
 QUrl HttpTransport::urlFor(const HttpRequest &request) const
 {
@@ -229,8 +237,30 @@ QCoro::Task<HttpResponse> HttpTransport::fetch(HttpRequest request)
         enter(total > 0 && sent >= total ? Phase::receive : Phase::send);
     });
     QObject::connect(reply, &QNetworkReply::requestSent, reply, [enter] { enter(Phase::receive); });
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [enter] { enter(Phase::receive); });
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [enter] { enter(Phase::receive); });
+    const qint64 maxBodyBytes = m_maxBodyBytes;
+    // Past the bound the reply is aborted at once, and the bytes read so far go with it.
+    auto refuse = [watch, reply] {
+        watch->tooLarge = true;
+        watch->body = QByteArray();
+        reply->abort();
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [enter, reply, maxBodyBytes, refuse] {
+        enter(Phase::receive);
+        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (announced.isValid() && announced.toLongLong() > maxBodyBytes) {
+            refuse();
+        }
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [enter, watch, reply, maxBodyBytes, refuse] {
+        enter(Phase::receive);
+        if (watch->tooLarge) {
+            return;
+        }
+        watch->body += reply->readAll();
+        if (watch->body.size() > maxBodyBytes) {
+            refuse();
+        }
+    });
     QObject::connect(reply, &QNetworkReply::sslErrors, reply,
                      [watch](const QList<QSslError> &) { watch->sslErrors = true; });
 
@@ -249,6 +279,18 @@ QCoro::Task<HttpResponse> HttpTransport::fetch(HttpRequest request)
     TransportError error;
     error.method = request.method;
     error.uri = reply->url().toString();
+    QByteArray bytes = std::move(watch->body);
+    if (!watch->tooLarge) {
+        bytes += reply->readAll();
+        watch->tooLarge = bytes.size() > maxBodyBytes;
+    }
+    if (watch->tooLarge) {
+        bytes = QByteArray();
+        error.kind = TransportErrorKind::Unknown;
+        error.message = tooLargeMessage(maxBodyBytes);
+        error.error = std::make_exception_ptr(ApiException(error.message));
+        throw error;
+    }
     if (watch->timedOut) {
         error.kind = *watch->timedOut;
         error.message = QStringLiteral("The request timed out");
@@ -260,7 +302,6 @@ QCoro::Task<HttpResponse> HttpTransport::fetch(HttpRequest request)
         throw error;
     }
     const int statusCode = status.toInt();
-    const QByteArray bytes = reply->readAll();
     HttpResponse response;
     response.statusCode = statusCode;
     for (const auto &[name, value] : reply->rawHeaderPairs()) {

@@ -51,8 +51,7 @@ bool isPositiveId(const QString &text)
 
 QString canonicalJson(const Json &value)
 {
-    // The plain JSON type keeps its objects' keys sorted.
-    return QString::fromStdString(nlohmann::json::parse(value.dump()).dump());
+    return QString::fromStdString(JsonText::canonicalText(value));
 }
 
 } // namespace AvLaborChecks

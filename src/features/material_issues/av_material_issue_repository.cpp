@@ -114,7 +114,7 @@ AvMaterialIssueRepository::readForEdit(std::shared_ptr<AvMaterialIssueRepository
                                        std::shared_ptr<AvMaterialIssueForm> form, QString issueId)
 {
     const Json detail = co_await form->loadEditable(std::move(issueId));
-    self->m_stored = Json::parse(detail.dump());
+    self->m_stored = JsonText::parse(detail.dump());
     co_return MaterialIssueBo::fromJson(detail);
 }
 
@@ -200,7 +200,7 @@ AvMaterialIssueRepository::preview(std::shared_ptr<AvMaterialIssueRepository> se
     if (dumpText(form->command(bo, self->m_stored)) != kept) {
         throw StateError(QStringLiteral("表单已变化，请重新预检"));
     }
-    self->m_pending = PendingPreview{kept, Json::parse(kept.toStdString())};
+    self->m_pending = PendingPreview{kept, JsonText::parse(kept.toStdString())};
     co_return StockPreviewResult::allOk();
 }
 

@@ -51,11 +51,11 @@ std::optional<WorkNoticeTargetParams> WorkNoticeTargetParams::fromValue(const Js
     if (text.empty()) {
         return std::nullopt;
     }
-    const Json decoded = Json::parse(text, nullptr, false);
-    if (!decoded.is_object()) {
+    const std::optional<Json> decoded = JsonText::tryParse(text);
+    if (!decoded || !decoded->is_object()) {
         return std::nullopt;
     }
-    return fromJson(decoded);
+    return fromJson(*decoded);
 }
 
 WorkNoticeTargetParams WorkNoticeTargetParams::mergePatch(const WorkNoticeTargetParams &patch) const

@@ -334,13 +334,13 @@ void DesktopListCore::toastExport(QWidget *page, bool saved, const QString &noun
 QSet<QString> DesktopListCore::storedSelection(const QString &stored)
 {
     QSet<QString> ids;
-    const QJsonDocument document = QJsonDocument::fromJson(stored.toUtf8());
-    if (!document.isArray()) {
+    const std::optional<Json> document = JsonText::tryParse(stored.toUtf8());
+    if (!document || !document->is_array()) {
         return ids;
     }
-    for (const QJsonValue &value : document.array()) {
-        if (value.isString()) {
-            ids.insert(value.toString());
+    for (const Json &value : *document) {
+        if (value.is_string()) {
+            ids.insert(JsonText::toQString(value.get<std::string>()));
         }
     }
     return ids;

@@ -175,7 +175,7 @@ QCoro::Task<void> DesktopDepartmentScopeController::submitOn(QPointer<Controller
             throw StateError(activationNeedsSave);
         }
         // Through the text, so that later edits of the draft cannot reach what is sent.
-        const Json body = Json::parse(self->m_draft->toJson().dump());
+        const Json body = JsonText::parse(self->m_draft->toJson().dump());
         self->m_submitting = true;
         self->m_notice.reset();
         self->m_error.reset();

@@ -1,6 +1,7 @@
 #include "features/approvals/todo/apis/approval_card_summary.h"
 
 #include "core/decimal.h"
+#include "core/errors.h"
 #include "core/json.h"
 #include "features/approvals/business/app_business_directory.h"
 
@@ -413,10 +414,9 @@ QList<ApprovalCardField> parseVariable(const std::optional<QString> &variables, 
     }
     Json root;
     try {
-        root = Json::parse(JsonText::toStd(*variables));
-    } catch (const Json::exception &error) {
-        qDebug().noquote() << QStringLiteral("variable json parse failed: ") +
-                                  QString::fromUtf8(error.what());
+        root = JsonText::parse(JsonText::toStd(*variables));
+    } catch (const FormatError &error) {
+        qDebug().noquote() << QStringLiteral("variable json parse failed: ") + error.message();
         return {};
     }
     if (!root.is_object()) {

@@ -31,12 +31,6 @@ private:
 
 const char *const scopeChangedText = "登录状态已变化，请重新打开单据";
 
-// Members sorted (nlohmann::json keeps its objects in key order), so member order never counts.
-std::string canonicalJson(const Json &value)
-{
-    return nlohmann::json::parse(value.dump()).dump();
-}
-
 std::string taskIdentity(const ApprovalResubmitContext &context)
 {
     Json identity = Json::array();
@@ -45,7 +39,7 @@ std::string taskIdentity(const ApprovalResubmitContext &context)
     identity.push_back(JsonText::toStd(appBusinessTypeName(context.seed.businessType)));
     identity.push_back(JsonText::toStd(context.seed.businessKey));
     identity.push_back(JsonText::toStd(context.taskId));
-    return canonicalJson(identity);
+    return JsonText::canonicalText(identity);
 }
 
 QString failureText(const std::exception_ptr &failure)
@@ -179,7 +173,7 @@ QCoro::Task<bool> ApprovalResubmitCoordinator::run(QPointer<ApprovalResubmitCoor
     std::exception_ptr failure;
     try {
         self->ensureCurrent();
-        const std::string content = canonicalJson(snapshot());
+        const std::string content = JsonText::canonicalText(snapshot());
         const ApprovalResubmitContext context = co_await self->m_resolver.resolve(seed);
         if (!self || self->isDisposed()) {
             co_return false;
@@ -190,7 +184,7 @@ QCoro::Task<bool> ApprovalResubmitCoordinator::run(QPointer<ApprovalResubmitCoor
             throw ResubmitRefusal("原重提任务已变化，请重新加载单据后继续");
         }
         self->authorizeWith(authorize);
-        if (canonicalJson(snapshot()) != content) {
+        if (JsonText::canonicalText(snapshot()) != content) {
             throw ResubmitRefusal("表单内容已变化，请确认后重试");
         }
 
@@ -213,7 +207,7 @@ QCoro::Task<bool> ApprovalResubmitCoordinator::run(QPointer<ApprovalResubmitCoor
             }
             self->m_businessSaved = true;
             self->m_savedTaskIdentity = identity;
-            if (canonicalJson(snapshot()) != content) {
+            if (JsonText::canonicalText(snapshot()) != content) {
                 throw ResubmitRefusal("保存期间表单内容已变化，请确认后重试");
             }
             self->m_savedSnapshot = content;

@@ -1,0 +1,137 @@
+#include "core/errors.h"
+#include "core/json.h"
+
+#include "support/test_main.h"
+#include "support/test_support.h"
+
+#include <QtCore/QDirIterator>
+#include <QtCore/QRegularExpression>
+#include <QtTest/QtTest>
+
+namespace {
+
+// `depth` objects one inside the other under the key "a".
+std::string nestedObjects(int depth)
+{
+    std::string text;
+    for (int i = 0; i < depth; ++i) {
+        text += R"({"a":)";
+    }
+    text += "null";
+    return text + std::string(std::size_t(depth), '}');
+}
+
+QString parseFailure(const std::string &text)
+{
+    try {
+        (void)JsonText::parse(text);
+    } catch (const FormatError &e) {
+        return e.message();
+    } catch (const std::exception &e) {
+        return QStringLiteral("<not a FormatError: %1>").arg(QString::fromUtf8(e.what()));
+    }
+    return {};
+}
+
+} // namespace
+
+class TestJsonParse final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void boundedParse_data();
+    void boundedParse();
+    void tryParseGivesNone();
+    void canonicalTextSortsMembers();
+    void everyParseGoesThroughTheBound();
+};
+
+void TestJsonParse::boundedParse_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("failure");
+    const QString deep = QStringLiteral("嵌套超过 128 层");
+    QTest::newRow("128 arrays") << QString::fromStdString(nestedJsonArrays(128)) << "";
+    QTest::newRow("129 arrays") << QString::fromStdString(nestedJsonArrays(129)) << deep;
+    QTest::newRow("128 objects") << QString::fromStdString(nestedObjects(128)) << "";
+    QTest::newRow("129 objects") << QString::fromStdString(nestedObjects(129)) << deep;
+    // Depth, not the number of containers: many siblings at a shallow level pass.
+    QTest::newRow("wide and shallow")
+        << QStringLiteral("[") + QStringLiteral("[[1]],").repeated(5000) + QStringLiteral("[]]") << "";
+    QTest::newRow("deep after siblings")
+        << QStringLiteral(R"({"rows":[{"id":1},{"id":2}],"x":)") +
+               QString::fromStdString(nestedJsonArrays(128)) + QStringLiteral("}")
+        << deep;
+    // A copy or dump of this would overflow the stack.
+    QTest::newRow("30,000 arrays") << QString::fromStdString(nestedJsonArrays(30000)) << deep;
+    QTest::newRow("number beyond a double") << "1e400"
+                                            << "数字超出范围";
+    QTest::newRow("negative number beyond a double in a member") << R"({"code":200,"amount":-1e400})"
+                                                                 << "数字超出范围";
+    QTest::newRow("syntax error") << "{oops"
+                                  << "第 2 个字节处格式错误";
+    QTest::newRow("trailing text") << "[1] x"
+                                   << "第 5 个字节处格式错误";
+    QTest::newRow("empty") << ""
+                           << "第 1 个字节处格式错误";
+}
+
+void TestJsonParse::boundedParse()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, failure);
+    const std::string utf8 = text.toStdString();
+    QCOMPARE(parseFailure(utf8), failure);
+    if (failure.isEmpty()) {
+        QCOMPARE(JsonText::parse(utf8).dump(), utf8);
+        QCOMPARE(JsonText::parse(QByteArray::fromStdString(utf8)).dump(), utf8);
+    }
+}
+
+void TestJsonParse::tryParseGivesNone()
+{
+    QVERIFY(!JsonText::tryParse(std::string_view("1e400")));
+    QVERIFY(!JsonText::tryParse(QByteArray::fromStdString(nestedJsonArrays(129))));
+    QVERIFY(!JsonText::tryParse(std::string_view("plain text")));
+    const std::optional<Json> parsed = JsonText::tryParse(QByteArray(R"({"b":1200.0,"a":[1]})"));
+    QVERIFY(parsed);
+    QCOMPARE(parsed->dump(), std::string(R"({"b":1200.0,"a":[1]})"));
+}
+
+void TestJsonParse::canonicalTextSortsMembers()
+{
+    const Json value = JsonText::parse(R"({"b":1200.0,"a":[{"z":1,"y":"二"}],"c":null})");
+    QCOMPARE(JsonText::canonicalText(value), std::string(R"({"a":[{"y":"二","z":1}],"b":1200.0,"c":null})"));
+}
+
+void TestJsonParse::everyParseGoesThroughTheBound()
+{
+    // Any other parser of JSON text in the client would take outside text without the depth bound.
+    const QRegularExpression directParse(QStringLiteral(
+        R"(\b(?:Json|json|ordered_json|basic_json\s*<[^>]*>)\s*::\s*(?:parse|sax_parse|accept|from_cbor|from_msgpack|from_ubjson|from_bjdata|from_bson)\s*\(|QJsonDocument\s*::\s*fromJson|QCborValue\s*::\s*fromCbor)"));
+    const QString root = testSourceDir() + QStringLiteral("/src");
+    QVERIFY2(QFileInfo(root).isDir(), qPrintable(root));
+    QStringList offenders;
+    int files = 0;
+    QDirIterator it(root, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.endsWith(QLatin1String("/src/core/json.cpp"))) {
+            continue;
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        ++files;
+        const QString text = QString::fromUtf8(file.readAll());
+        if (text.contains(directParse)) {
+            offenders.append(path.mid(root.size() + 1));
+        }
+    }
+    QVERIFY(files > 100);
+    QVERIFY2(offenders.isEmpty(), qPrintable(offenders.join(QStringLiteral(", "))));
+}
+
+APP_TEST_GUILESS_MAIN(TestJsonParse)
+#include "test_json_parse.moc"
