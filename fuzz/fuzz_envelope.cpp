@@ -4,10 +4,12 @@
 #include "core/api_response.h"
 #include "core/decimal.h"
 #include "core/errors.h"
+#include "core/json.h"
 #include "core/session/session_snapshot.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace {
 
@@ -32,12 +34,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     (void)Decimal::parse(QString::fromUtf8(bytes));
-    Json body;
-    try {
-        body = Json::parse(bytes.constData(), bytes.constData() + bytes.size());
-    } catch (const Json::exception &) {
+    // The client's own bounded parse: anything it refuses is a FormatError, and no other failure
+    // may escape it.
+    const std::optional<Json> parsed = JsonText::tryParse(bytes);
+    if (!parsed) {
         return 0;
     }
+    const Json &body = *parsed;
     try {
         (void)Envelope::parseResponse(body);
     } catch (const TypeError &) {

@@ -1,10 +1,12 @@
 // Feeds arbitrary bytes to the lenient number reader: as the JSON text they may be, and as a JSON
 // string of the bytes themselves. readDouble and JsonFields::number never fail, a string reads as
 // Decimal::parse reads it, and whatever they read prints and converts without a sanitizer report.
+#include "core/json.h"
 #include "core/json_fields.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace {
@@ -32,12 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const std::string bytes(reinterpret_cast<const char *>(data), size);
     readLeniently(Json(bytes));
-    Json value;
-    try {
-        value = Json::parse(bytes);
-    } catch (const Json::exception &) {
+    // The client's own bounded parse, as replies are read.
+    const std::optional<Json> parsed = JsonText::tryParse(std::string_view(bytes));
+    if (!parsed) {
         return 0;
     }
+    const Json &value = *parsed;
     readLeniently(value);
     // One level of members, as a record reads its fields.
     if (value.is_object()) {

@@ -7,10 +7,11 @@
 
 #include <optional>
 
-// The one rule every money input follows, so that the same text gets the same answer in every form.
-// An amount is the trimmed text as plain digits with an optional point ("1200", "0.50"), its integer
-// digits optionally grouped by "," in threes ("1,280.50"); its value has at most two fraction digits
-// (cents; "12.350" is 12.35) and at most 15 digits from its first non-zero digit to its last cent
+// The money case of the number rule (core/number_rule): two decimals, no sign. Forms that need to
+// tell the user what is wrong read through NumberRule, which gives the message. An amount is the trimmed text
+// as plain digits with an optional point ("1200", "0.50"), its integer digits optionally grouped by "," in
+// threes ("1,280.50"); its value has at most two fraction digits (cents; "12.350" is 12.35) and at most 15
+// digits from its first non-zero digit to its last cent
 // ("1200" has four, "0.05" one): the most a double, the service's number, holds exactly, so the amount
 // saved is the amount typed. A sign, an exponent, blanks inside and "NaN" are no amount.
 namespace MoneyAmount {

@@ -5,6 +5,7 @@
 #include "core/files/upload_pending_attachments.h"
 #include "core/json_fields.h"
 #include "core/money_amount.h"
+#include "core/number_rule.h"
 #include "core/tenant/management_capability_coordinator.h"
 #include "core/time/app_clock.h"
 #include "features/cost_entries/cost_entry_peer_gateway.h"
@@ -28,6 +29,20 @@ QString normalizeAmount(const QString &amount)
 std::optional<Decimal> amountOf(const QString &typed)
 {
     return MoneyAmount::parse(typed);
+}
+
+// The cost amount's rule: the form's own texts for an amount of the wrong form (empty, full-width,
+// malformed, negative, exponent, sub-cent) and for zero; only a too long amount is told so apart.
+NumberRule::Rule costAmountRule()
+{
+    using NumberRule::Fault;
+    NumberRule::Rule rule = NumberRule::money(QStringLiteral("成本金额"));
+    for (const Fault fault :
+         {Fault::Empty, Fault::FullWidth, Fault::Format, Fault::Negative, Fault::Exponent, Fault::Scale}) {
+        rule.texts[fault] = QStringLiteral("请输入正确的成本金额");
+    }
+    rule.texts[Fault::Zero] = QStringLiteral("成本金额必须大于0");
+    return rule;
 }
 
 bool isPresent(const std::optional<QString> &text)
@@ -119,12 +134,8 @@ FieldErrors<CostEntryField> ProjectCostEntryController::validation() const
     if (m_entryType == CostEntryType::projectPayment && !m_project) {
         return failed(Field::project, QStringLiteral("请选择项目"));
     }
-    const std::optional<Decimal> value = amountOf(m_amount->text());
-    if (!value) {
-        return failed(Field::amount, QStringLiteral("请输入正确的成本金额"));
-    }
-    if (value->isZero()) {
-        return failed(Field::amount, QStringLiteral("成本金额必须大于0"));
+    if (const QString refusal = amountRefusal(m_amount->text()); !refusal.isEmpty()) {
+        return failed(Field::amount, refusal);
     }
     if (!m_costDate) {
         return failed(Field::costDate, QStringLiteral("请选择发生日期"));
@@ -150,6 +161,11 @@ FieldErrors<CostEntryField> ProjectCostEntryController::validation() const
         return failed(Field::payee, policy.missingPayeeMessage());
     }
     return {};
+}
+
+QString ProjectCostEntryController::amountRefusal(const QString &amount)
+{
+    return NumberRule::read(amount, costAmountRule()).message;
 }
 
 QString ProjectCostEntryController::formatMoney(const QString &amount)

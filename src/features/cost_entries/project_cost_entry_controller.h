@@ -135,6 +135,10 @@ public:
 
     // The amount as sent: grouping commas dropped, no leading zeros, exactly two decimals.
     static QString formatMoney(const QString &amount);
+    // What is wrong with the typed cost amount, empty when it may be saved: the number rule every
+    // money input shares, with the form's own texts ("请输入正确的成本金额" for an amount of the wrong
+    // form, "成本金额必须大于0" for zero); a too long one is told it has more than 15 digits.
+    static QString amountRefusal(const QString &amount);
     // A stored date text ("2024-05-01 00:00:00", ISO forms); none when blank or unreadable.
     static std::optional<QDateTime> readBackendDate(const QString &text);
     static QString formatBackendDate(const QDateTime &date);

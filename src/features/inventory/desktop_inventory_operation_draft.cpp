@@ -1,5 +1,23 @@
 #include "features/inventory/desktop_inventory_operation_draft.h"
 
+#include "core/number_rule.h"
+
+namespace {
+
+// A stock movement's quantity: above zero, two decimals, 15 digits; the form's own text for an
+// empty, unreadable, zero or negative quantity.
+NumberRule::Reading readQuantity(const QString &text)
+{
+    using NumberRule::Fault;
+    NumberRule::Rule rule = NumberRule::quantity(QStringLiteral("数量"));
+    for (const Fault fault : {Fault::Empty, Fault::Format, Fault::Negative, Fault::Zero}) {
+        rule.texts[fault] = QStringLiteral("请输入有效数量");
+    }
+    return NumberRule::read(text, rule);
+}
+
+} // namespace
+
 DesktopInventoryOperationDraft::DesktopInventoryOperationDraft(
     DesktopInventoryOperationKind kind, std::optional<DesktopInventoryMaterial> fixedMaterial)
     : m_kind(kind)
@@ -19,7 +37,7 @@ bool DesktopInventoryOperationDraft::pickMaterial(const DesktopInventoryMaterial
 
 std::optional<Decimal> DesktopInventoryOperationDraft::quantity() const
 {
-    return Decimal::parse(m_quantityText.trimmed());
+    return readQuantity(m_quantityText).value;
 }
 
 QString DesktopInventoryOperationDraft::unitText() const
@@ -57,9 +75,8 @@ DesktopInventoryOperationChecks DesktopInventoryOperationDraft::check() const
     if (!m_material) {
         return checks.put(DesktopInventoryOperationField::material, QStringLiteral("请选择物料"));
     }
-    const std::optional<Decimal> typed = quantity();
-    if (!typed || typed->signum() <= 0) {
-        return checks.put(DesktopInventoryOperationField::quantity, QStringLiteral("请输入有效数量"));
+    if (const NumberRule::Reading typed = readQuantity(m_quantityText); !typed.ok()) {
+        return checks.put(DesktopInventoryOperationField::quantity, typed.message);
     }
     if (m_material->standardPrice.isNegative()) {
         return checks.put(DesktopInventoryOperationField::price,

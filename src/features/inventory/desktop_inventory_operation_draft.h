@@ -41,7 +41,8 @@ public:
 
     const QString &quantityText() const { return m_quantityText; }
     void setQuantityText(const QString &text) { m_quantityText = text; }
-    // The trimmed text as a decimal; none when it is no number.
+    // The quantity as typed when it follows the number rule (above zero, two decimals, 15 digits);
+    // none otherwise.
     std::optional<Decimal> quantity() const;
 
     // The unit field: the trimmed unit, "-" when it is empty; fillsAfterPick without a material.
@@ -54,8 +55,9 @@ public:
     // when above zero, else "0.00".
     QString totalText() const;
 
-    // The first failure, in order: no material "请选择物料", a quantity that is no number above zero
-    // "请输入有效数量", a price below zero "物料单价异常，请重新选择物料"; empty when the form may be sent.
+    // The first failure, in order: no material "请选择物料", a quantity that is empty, no number or not
+    // above zero "请输入有效数量" (one with more than two decimals or 15 digits is told so), a price below
+    // zero "物料单价异常，请重新选择物料"; empty when the form may be sent.
     DesktopInventoryOperationChecks check() const;
 
 private:

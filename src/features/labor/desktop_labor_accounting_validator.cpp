@@ -1,6 +1,7 @@
 #include "features/labor/desktop_labor_accounting_validator.h"
 
 #include "core/decimal.h"
+#include "core/number_rule.h"
 #include "features/labor/labor_accounting_calculation.h"
 
 #include <QtCore/QSet>
@@ -20,6 +21,25 @@ std::optional<Decimal> nonNegative(const QString &text)
 {
     const std::optional<Decimal> value = Decimal::parse(text.trimmed());
     return value && !value->isNegative() ? value : std::nullopt;
+}
+
+// A person's day holds at most 24 shifts and 24 overtime hours.
+const Decimal dayLimit(24);
+
+// The row's message for a figure that breaks the number rule in a way the row's own texts do not
+// cover (a full-width, exponent, sub-cent, too long or too large figure); none otherwise.
+std::optional<QString> figureFault(int row, const QString &text, const NumberRule::Rule &rule)
+{
+    const QString fault = NumberRule::formFault(text, rule);
+    return fault.isEmpty() ? std::nullopt
+                           : std::optional<QString>(lineMessage(row, QStringLiteral(" 条明细：") + fault));
+}
+
+NumberRule::Rule dayFigure(const QString &subject)
+{
+    NumberRule::Rule rule = NumberRule::quantity(subject, 2, NumberRule::Sign::NonNegative);
+    rule.max = dayLimit;
+    return rule;
 }
 
 } // namespace
@@ -74,10 +94,23 @@ DesktopLaborAccountingValidation validateDesktopLaborAccounting(
                                     QStringLiteral("正常班数或加班工时至少一项大于 0"));
             }
         }
+        for (const auto &[text, subject] : {std::pair{&line.normalShiftCount, QStringLiteral("班数")},
+                                            std::pair{&line.overtimeHours, QStringLiteral("加班时长")}}) {
+            const Field quantities = Field::ofRow(Kind::quantities, row);
+            if (errors.contains(quantities)) {
+                break;
+            }
+            if (const std::optional<QString> fault = figureFault(row, *text, dayFigure(subject))) {
+                errors = errors.put(quantities, *fault);
+            }
+        }
         const bool pricePositive = LaborAccountingCalculation::readEntry(line.unitPrice).signum() > 0;
         if (line.unitPrice.trimmed().isEmpty() || !pricePositive) {
             errors = errors.put(Field::ofRow(Kind::unitPrice, row),
                                 lineMessage(row, QStringLiteral(" 条明细：请填写大于 0 的单价")));
+        } else if (const std::optional<QString> fault =
+                       figureFault(row, line.unitPrice, NumberRule::money(QStringLiteral("单价")))) {
+            errors = errors.put(Field::ofRow(Kind::unitPrice, row), *fault);
         }
     }
     return errors;

@@ -1,5 +1,7 @@
 #include "features/material_issues/desktop_warehouse_form_rows.h"
 
+#include "core/number_rule.h"
+
 #include <QtCore/QHash>
 #include <QtCore/QRegularExpression>
 
@@ -14,9 +16,18 @@ QString warehouseRowMessage(int row, const QString &direction, const QString &ru
     return QStringLiteral("第 %1 条明细：%2数量%3").arg(row).arg(direction, rule);
 }
 
-bool isPositiveWarehouseQuantity(const std::optional<Decimal> &quantity)
+// What the row's quantity breaks under the number rule (above zero, two decimals, 15 digits), in the
+// row's words: its own "必须大于 0" for an empty, unreadable, zero or negative quantity, the rule's
+// message for a positive one it breaks otherwise; empty when it may be sent.
+QString rowQuantityRefusal(int row, const QString &direction, const QString &text)
 {
-    return quantity && *quantity > Decimal();
+    const NumberRule::Rule rule = NumberRule::quantity(direction + QStringLiteral("数量"));
+    if (const QString fault = NumberRule::formFault(text, rule); !fault.isEmpty()) {
+        return QStringLiteral("第 %1 条明细：").arg(row) + fault;
+    }
+    return NumberRule::read(text, rule).ok()
+               ? QString()
+               : warehouseRowMessage(row, direction, QStringLiteral("必须大于 0"));
 }
 
 } // namespace
@@ -93,10 +104,10 @@ DesktopWarehouseFormChecks outboundChecks(bool hasProject, const QList<DesktopWa
         checks = checks.put({Kind::rows, 0}, QStringLiteral("请至少选择一项出库物料"));
     }
     for (int index = 0; index < rows.size(); ++index) {
-        if (!isPositiveWarehouseQuantity(quantityOf(rows.at(index).quantity))) {
-            checks = checks.put(
-                {Kind::rowQuantity, index + 1},
-                warehouseRowMessage(index + 1, QStringLiteral("出库"), QStringLiteral("必须大于 0")));
+        const QString refusal =
+            rowQuantityRefusal(index + 1, QStringLiteral("出库"), rows.at(index).quantity);
+        if (!refusal.isEmpty()) {
+            checks = checks.put({Kind::rowQuantity, index + 1}, refusal);
         }
     }
     return checks;
@@ -117,12 +128,11 @@ DesktopWarehouseFormChecks inboundChecks(bool needsRecord, bool hasRecord, bool 
     }
     for (int index = 0; index < rows.size(); ++index) {
         const DesktopWarehouseFormRow &row = rows.at(index);
-        const std::optional<Decimal> quantity = quantityOf(row.quantity);
-        if (!isPositiveWarehouseQuantity(quantity)) {
-            checks = checks.put(
-                {Kind::rowQuantity, index + 1},
-                warehouseRowMessage(index + 1, QStringLiteral("入库"), QStringLiteral("必须大于 0")));
-        } else if (*quantity > row.availableReturnQuantity.value_or(Decimal())) {
+        const QString refusal = rowQuantityRefusal(index + 1, QStringLiteral("入库"), row.quantity);
+        if (!refusal.isEmpty()) {
+            checks = checks.put({Kind::rowQuantity, index + 1}, refusal);
+        } else if (NumberRule::read(row.quantity, NumberRule::quantity(QString())).value >
+                   row.availableReturnQuantity.value_or(Decimal())) {
             checks = checks.put(
                 {Kind::rowReturnable, index + 1},
                 warehouseRowMessage(index + 1, QStringLiteral("入库"), QStringLiteral("不能超过可回库数量")));

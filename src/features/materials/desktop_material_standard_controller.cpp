@@ -1,6 +1,7 @@
 #include "features/materials/desktop_material_standard_controller.h"
 
 #include "core/errors.h"
+#include "core/number_rule.h"
 
 DesktopMaterialStandardController::DesktopMaterialStandardController(
     DesktopMaterialStandardRepository repository, QObject *parent)
@@ -50,5 +51,15 @@ void DesktopMaterialStandardController::checkForm(const DesktopMaterialStandard 
     }
     if (stock.isNegative()) {
         throw ArgumentError(QStringLiteral("safeStock"), QStringLiteral("安全库存不能小于0"));
+    }
+    // Rounded to cents, a figure must still travel exactly: the number rule's 15 digits.
+    const auto tooLong = [](const QString &subject) {
+        return NumberRule::message(NumberRule::Fault::Digits, NumberRule::money(subject));
+    };
+    if (!NumberRule::fits(price, 2)) {
+        throw ArgumentError(QStringLiteral("standardPrice"), tooLong(QStringLiteral("标准单价")));
+    }
+    if (!NumberRule::fits(stock, 2)) {
+        throw ArgumentError(QStringLiteral("safeStock"), tooLong(QStringLiteral("安全库存")));
     }
 }

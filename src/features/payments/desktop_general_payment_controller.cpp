@@ -176,8 +176,8 @@ DesktopGeneralPaymentController::validation(const DesktopGeneralPaymentFormValue
     if (!values.feeType) {
         return failed(Field::feeType, QStringLiteral("请选择费用类型"));
     }
-    if (!desktopPaymentAmountIsPositive(values.amount)) {
-        return failed(Field::amount, DesktopPaymentFormTexts::amountNotPositive);
+    if (const QString refusal = desktopPaymentAmountRefusal(values.amount); !refusal.isEmpty()) {
+        return failed(Field::amount, refusal);
     }
     if (!values.paymentMethod) {
         return failed(Field::paymentMethod, QStringLiteral("请选择付款方式"));

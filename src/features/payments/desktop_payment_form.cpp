@@ -1,7 +1,7 @@
 #include "features/payments/desktop_payment_form.h"
 
 #include "core/errors.h"
-#include "core/money_amount.h"
+#include "core/number_rule.h"
 #include "core/text_values.h"
 
 #include <algorithm>
@@ -145,7 +145,12 @@ std::optional<DesktopPaymentOption> desktopPaymentOptionOf(const QList<DesktopPa
     return std::nullopt;
 }
 
-bool desktopPaymentAmountIsPositive(const QString &text)
+QString desktopPaymentAmountRefusal(const QString &text)
 {
-    return MoneyAmount::parsePositive(text).has_value();
+    using NumberRule::Fault;
+    NumberRule::Rule rule = NumberRule::money(QStringLiteral("付款金额"));
+    for (const Fault fault : {Fault::Empty, Fault::Format, Fault::Negative, Fault::Zero}) {
+        rule.texts[fault] = DesktopPaymentFormTexts::amountNotPositive;
+    }
+    return NumberRule::read(text, rule).message;
 }

@@ -70,8 +70,10 @@ const QList<DesktopPaymentOption> &desktopPaymentInvoiceStatuses();
 // The first option whose value equals the trimmed value; none for a blank or unknown one.
 std::optional<DesktopPaymentOption> desktopPaymentOptionOf(const QList<DesktopPaymentOption> &options,
                                                            const std::optional<QString> &value);
-// Only a plain decimal (digits with an optional fraction) greater than zero, after trimming.
-bool desktopPaymentAmountIsPositive(const QString &text);
+// What is wrong with the typed payment amount, empty when it may be saved: the shared number rule
+// (two decimals, 15 digits) with "付款金额必须大于 0" for an empty, unreadable, zero or negative
+// amount; a positive amount that breaks the rule is told which rule it breaks.
+QString desktopPaymentAmountRefusal(const QString &text);
 
 // A domain setting; empty when not given. A setting that throws counts as false.
 using DesktopPaymentSetting = std::function<bool()>;

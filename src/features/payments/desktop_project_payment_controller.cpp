@@ -339,8 +339,8 @@ DesktopProjectPaymentController::validation(const DesktopProjectPaymentFormValue
     if (!values.project) {
         return failed(Field::project, QStringLiteral("请选择项目"));
     }
-    if (!desktopPaymentAmountIsPositive(values.amount)) {
-        return failed(Field::amount, DesktopPaymentFormTexts::amountNotPositive);
+    if (const QString refusal = desktopPaymentAmountRefusal(values.amount); !refusal.isEmpty()) {
+        return failed(Field::amount, refusal);
     }
     if (!values.paymentMethod) {
         return failed(Field::paymentMethod, QStringLiteral("请选择付款方式"));

@@ -2,9 +2,10 @@
 
 #include "core/decimal.h"
 #include "core/errors.h"
+#include "core/json_fields.h"
+#include "core/number_rule.h"
 #include "features/workers/worker_management_value_reader.h"
 
-#include <QtCore/QLocale>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 
@@ -33,16 +34,25 @@ bool isIdCardNumber(const QString &text)
            last == QLatin1Char('x');
 }
 
-// A price of digits with at most two decimals, worth at least 0.01, checked exactly; more than 15
-// significant digits cannot travel exactly as the JSON number it is sent as, so they fail too.
-bool isRosterPrice(const QString &text)
+const QString priceRefused = QStringLiteral("班单价须大于0，最多两位小数");
+
+// What is wrong with the price, empty when it may be sent: the number rule (above zero, two decimals,
+// 15 digits, the most the JSON number it is sent as holds exactly) written as bare digits with at
+// most two decimals. Its own text names both rules; only a too long price is told so apart.
+QString rosterPriceRefusal(const QString &text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[0-9]+(\\.[0-9]{1,2})?$"));
-    if (!pattern.match(text).hasMatch()) {
-        return false;
+    using NumberRule::Fault;
+    NumberRule::Rule rule = NumberRule::money(QStringLiteral("班单价"));
+    for (const Fault fault : {Fault::Empty, Fault::FullWidth, Fault::Exponent, Fault::Format, Fault::Negative,
+                              Fault::Zero, Fault::Scale, Fault::Above}) {
+        rule.texts[fault] = priceRefused;
     }
-    const std::optional<Decimal> value = Decimal::parsePlain(text);
-    return value && value->significantDigits() <= 15 && *value >= Decimal::fromUnscaled(1, 2);
+    const NumberRule::Reading reading = NumberRule::read(text, rule);
+    static const QRegularExpression pattern(QStringLiteral("^[0-9]+(\\.[0-9]{1,2})?$"));
+    if (reading.ok() && !pattern.match(text.trimmed()).hasMatch()) {
+        return priceRefused;
+    }
+    return reading.message;
 }
 
 QStringList distinctRosterIds(const QStringList &ids)
@@ -123,8 +133,8 @@ FieldErrors<QString> AvWorkerRosterCommand::validate() const
     if (employmentType.isEmpty()) {
         fail("employmentType", "请选择用工类型");
     }
-    if (!isRosterPrice(price.trimmed())) {
-        fail("price", "班单价须大于0，最多两位小数");
+    if (const QString refusal = rosterPriceRefusal(price); !refusal.isEmpty()) {
+        errors.append({QStringLiteral("price"), refusal});
     }
     const bool assigned = projectScopeType == QLatin1String("assigned");
     if (!assigned && projectScopeType != QLatin1String("all")) {
@@ -162,12 +172,12 @@ Json AvWorkerRosterCommand::toJson() const
     body["workType"] = JsonText::toStd(workType);
     body["employmentType"] = JsonText::toStd(employmentType);
     body["skillLevel"] = JsonText::toStd(skillLevel);
+    // The price as the service's number: the decimal the form checked, a whole price written without
+    // a point as an integer, any other through the decimal's own text.
     const QString trimmedPrice = price.trimmed();
-    if (trimmedPrice.contains(QLatin1Char('.'))) {
-        body["normalUnitPrice"] = QLocale::c().toDouble(trimmedPrice);
-    } else {
-        body["normalUnitPrice"] = trimmedPrice.toLongLong();
-    }
+    const Decimal value = Decimal::parsePlain(trimmedPrice).value_or(Decimal());
+    body["normalUnitPrice"] =
+        trimmedPrice.contains(QLatin1Char('.')) ? Json(value.toDouble()) : decimalJsonNumber(value);
     body["projectScopeType"] = JsonText::toStd(projectScopeType);
     Json ids = Json::array();
     if (projectScopeType == QLatin1String("assigned")) {

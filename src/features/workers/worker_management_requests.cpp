@@ -1,6 +1,7 @@
 #include "features/workers/worker_management_requests.h"
 
 #include "core/decimal.h"
+#include "core/number_rule.h"
 #include "features/workers/worker_management_value_reader.h"
 
 #include <QtCore/QSet>
@@ -44,15 +45,25 @@ void putWhenPresent(Json &body, const char *key, const std::optional<QString> &v
     }
 }
 
-// Whether the text is a decimal compared with zero as `accepts` asks, exactly.
-template <typename Accepts>
-bool decimalWhere(const std::optional<QString> &text, Accepts accepts)
+// What the figure breaks under the number rule, with the request's own text for an absent,
+// unreadable or out-of-sign figure; none when it may be sent.
+std::optional<QString> figureRefusal(const std::optional<QString> &text, NumberRule::Rule rule,
+                                     const QString &ownText)
 {
-    if (!text || !isWorkerManagementDecimal(*text)) {
-        return false;
+    using NumberRule::Fault;
+    for (const Fault fault : {Fault::Empty, Fault::Format, Fault::Negative, Fault::Zero}) {
+        rule.texts[fault] = ownText;
     }
-    const std::optional<Decimal> value = Decimal::parse(*text);
-    return value && accepts(value->signum());
+    const NumberRule::Reading reading = NumberRule::read(text.value_or(QString()), rule);
+    return reading.ok() ? std::nullopt : std::optional<QString>(reading.message);
+}
+
+// A day's hours: two decimals, no more than the day holds.
+NumberRule::Rule hoursRule(const QString &subject)
+{
+    NumberRule::Rule rule = NumberRule::quantity(subject, 2, NumberRule::Sign::NonNegative);
+    rule.max = Decimal(24);
+    return rule;
 }
 
 struct ProfileTerms
@@ -76,8 +87,10 @@ std::optional<QString> validateProfile(const ProfileTerms &terms)
     if (terms.skillLevel.trimmed().isEmpty()) {
         return QStringLiteral("请选择技能等级");
     }
-    if (!decimalWhere(terms.normalUnitPrice, [](int sign) { return sign > 0; })) {
-        return QStringLiteral("班单价必须大于0");
+    if (const std::optional<QString> refusal =
+            figureRefusal(terms.normalUnitPrice, NumberRule::money(QStringLiteral("班单价")),
+                          QStringLiteral("班单价必须大于0"))) {
+        return refusal;
     }
     if (terms.projectScopeType != QLatin1String("all") &&
         terms.projectScopeType != QLatin1String("assigned")) {
@@ -220,12 +233,19 @@ std::optional<QString> WorkerManagementAttendanceAuditRequest::validate() const
     if (m_auditStatus != approved && m_auditStatus != rejected) {
         return unsupportedAudit;
     }
-    const auto notNegative = [](int sign) { return sign >= 0; };
-    if (m_normalWorkHours && !decimalWhere(m_normalWorkHours, notNegative)) {
-        return QStringLiteral("正常工时不能小于0");
+    if (m_normalWorkHours) {
+        if (const std::optional<QString> refusal =
+                figureRefusal(m_normalWorkHours, hoursRule(QStringLiteral("正常工时")),
+                              QStringLiteral("正常工时不能小于0"))) {
+            return refusal;
+        }
     }
-    if (m_overtimeWorkHours && !decimalWhere(m_overtimeWorkHours, notNegative)) {
-        return QStringLiteral("加班工时不能小于0");
+    if (m_overtimeWorkHours) {
+        if (const std::optional<QString> refusal =
+                figureRefusal(m_overtimeWorkHours, hoursRule(QStringLiteral("加班工时")),
+                              QStringLiteral("加班工时不能小于0"))) {
+            return refusal;
+        }
     }
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #include "kit/forms/desktop_form_line_items.h"
 
 #include "kit/forms/desktop_button.h"
+#include "kit/forms/desktop_figure_label.h"
 #include "kit/forms/desktop_form_field.h"
 #include "kit/forms/desktop_form_layout.h"
 #include "kit/forms/desktop_plain_button.h"
@@ -16,11 +17,9 @@
 
 QLabel *desktopLineItemTextCell(const QString &name)
 {
-    auto *label = new QLabel;
+    auto *label = new DesktopFigureLabel;
     label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(false);
     // The figures stand beside the row's inputs in the same type.
     label->setFont(DesktopThemeFonts::font(14));
     return label;
@@ -28,7 +27,9 @@ QLabel *desktopLineItemTextCell(const QString &name)
 
 void setDesktopCellText(QLabel *cell, const QString &text)
 {
-    if (cell && cell->text() != text) {
+    if (auto *figure = qobject_cast<DesktopFigureLabel *>(cell)) {
+        figure->setFigure(text);
+    } else if (cell && cell->text() != text) {
         cell->setText(text);
     }
 }
@@ -63,9 +64,9 @@ DesktopFormLineItemsCore::DesktopFormLineItemsCore(DesktopFormLineItemsOptions o
     m_add->setIconName(QStringLiteral("add"));
     m_add->setOnPressed(std::move(onAdd));
     if (m_options.total) {
-        m_total = new QLabel;
+        // A total narrower than its space is elided with the whole figure as tooltip, never cut.
+        m_total = new DesktopFigureLabel;
         m_total->setObjectName(m_options.total->name);
-        m_total->setTextFormat(Qt::PlainText);
         m_total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         if (m_options.total->pixelSize > 0) {
             m_total->setFont(DesktopThemeFonts::font(m_options.total->pixelSize, m_options.total->weight));
@@ -137,8 +138,8 @@ DesktopFormLineItemsCore::~DesktopFormLineItemsCore()
 
 void DesktopFormLineItemsCore::setTotal(const QString &text)
 {
-    if (m_total && m_total->text() != text) {
-        m_total->setText(text);
+    if (m_total) {
+        setDesktopCellText(m_total, text);
     }
 }
 

@@ -18,7 +18,8 @@ class DesktopPlainButton;
 class DesktopTextInput;
 class QLabel;
 
-// A read-only cell of a line-items table named `name`: plain text, centred, on one line.
+// A read-only cell of a line-items table named `name`: a figure label (DesktopFigureLabel), centred, on
+// one line, elided with the whole text as tooltip when it does not fit.
 QLabel *desktopLineItemTextCell(const QString &name);
 // Shows the text unless the cell shows it already, so a redraw leaves the cursor and selection of an
 // input the user is typing in where they are.

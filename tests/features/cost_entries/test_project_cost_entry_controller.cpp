@@ -413,7 +413,7 @@ void TestProjectCostEntryController::amounts_data()
                                     << ""
                                     << "1234567890123.45";
     QTest::newRow("more digits than the service keeps") << "123456789012345678901234567890.5"
-                                                        << "请输入正确的成本金额"
+                                                        << "成本金额最多 15 位有效数字"
                                                         << "";
 }
 

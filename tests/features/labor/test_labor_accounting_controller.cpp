@@ -509,7 +509,8 @@ void TestLaborAccountingController::validation_data()
         << QList<QStringList>{{"刘强", "welder", "daily", "senior", "-1", "0", "200"},
                               {"赵敏", "welder", "daily", "senior", "1", "", "200"},
                               {"王五", "welder", "daily", "senior", "1", "0", "1e2"}}
-        << QStringList{"请填写有效的非负班数、工时及单价", "请填写有效的非负班数、工时及单价"};
+        << QStringList{"请填写有效的非负班数、工时及单价", "请填写有效的非负班数、工时及单价",
+                       "第 3 条明细：单价请直接写出数字，不用科学计数法"};
 }
 
 void TestLaborAccountingController::validation()

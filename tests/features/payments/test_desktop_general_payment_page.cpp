@@ -160,18 +160,20 @@ void TestDesktopGeneralPaymentPage::checksInOrder_data()
                                << ""
                                << "王五"
                                << "" << false << amountText;
+    // A positive amount that breaks the number rule is told which rule, never that it must be above 0.
     QTest::newRow("2 exponent") << false << false << none << "1e2"
                                 << ""
                                 << "王五"
-                                << "" << false << amountText;
+                                << "" << false << QStringLiteral("付款金额请直接写出数字，不用科学计数法");
     QTest::newRow("2 sub-cent") << false << false << none << "1.005"
                                 << ""
                                 << "王五"
-                                << "" << false << amountText;
-    QTest::newRow("2 more digits than the service keeps") << false << false << none << "1234567890123456"
-                                                          << ""
-                                                          << "王五"
-                                                          << "" << false << amountText;
+                                << "" << false << QStringLiteral("付款金额最多保留 2 位小数");
+    QTest::newRow("2 more digits than the service keeps")
+        << false << false << none << "1234567890123456"
+        << ""
+        << "王五"
+        << "" << false << QStringLiteral("付款金额最多 15 位有效数字");
     QTest::newRow("3 no method") << false << false << QStringList{"erp_payment_method"} << "320"
                                  << ""
                                  << "王五"

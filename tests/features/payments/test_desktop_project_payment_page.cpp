@@ -177,15 +177,16 @@ void TestDesktopProjectPaymentPage::checksInOrder_data()
                                 << ""
                                 << ""
                                 << "" << false << amountText;
+    // A positive amount that breaks the number rule is told which rule, never that it must be above 0.
     QTest::newRow("2 sub-cent") << false << false << true << "1.005" << none << ""
                                 << "张三"
                                 << ""
-                                << "" << false << amountText;
+                                << "" << false << QStringLiteral("付款金额最多保留 2 位小数");
     QTest::newRow("2 more digits than the service keeps")
         << false << false << true << "1234567890123456" << none << ""
         << "张三"
         << ""
-        << "" << false << amountText;
+        << "" << false << QStringLiteral("付款金额最多 15 位有效数字");
     QTest::newRow("2 letters") << false << false << true << "abc" << none << ""
                                << ""
                                << ""
@@ -197,7 +198,7 @@ void TestDesktopProjectPaymentPage::checksInOrder_data()
     QTest::newRow("2 exponent") << false << false << true << "1e3" << none << ""
                                 << ""
                                 << ""
-                                << "" << false << amountText;
+                                << "" << false << QStringLiteral("付款金额请直接写出数字，不用科学计数法");
     QTest::newRow("2 misplaced grouping") << false << false << true << "1,2000" << none << ""
                                           << ""
                                           << ""

@@ -220,7 +220,7 @@ void TestAvWorkerRoster::validationInRuleOrder_data()
     QTest::newRow("price 15 digits") << "price"
                                      << "1234567890123.45" << false << "";
     QTest::newRow("price 16 digits") << "price"
-                                     << "12345678901234.56" << false << "price=班单价须大于0，最多两位小数";
+                                     << "12345678901234.56" << false << "price=班单价最多 15 位有效数字";
     QTest::newRow("price hundreds of digits")
         << "price" << QString(300, QLatin1Char('9')) << false << "price=班单价须大于0，最多两位小数";
     QTest::newRow("scope other") << "scope"

@@ -223,6 +223,8 @@ private slots:
     void auditDialog_data();
     void auditDialog();
     void previewEditsAndSubmits();
+    void previewRefusesFiguresBeyondTheRule_data();
+    void previewRefusesFiguresBeyondTheRule();
     void previewStates_data();
     void previewStates();
 };
@@ -635,6 +637,60 @@ void TestWorkerAttendanceWorkspace::previewEditsAndSubmits()
     QCOMPARE(items.at(1).value("normalUnitPrice", std::string("<absent>")), std::string());
     // A generated report clears the ticks.
     QVERIFY(waitUntil([&world] { return world.controller->selectedCount() == 0; }));
+}
+
+void TestWorkerAttendanceWorkspace::previewRefusesFiguresBeyondTheRule_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("shifts beyond a day") << "normalShiftCount"
+                                         << "99999"
+                                         << "第 1 条明细：班数不能大于 24";
+    QTest::newRow("thirty-digit shifts") << "normalShiftCount"
+                                         << "123456789012345678901234567890"
+                                         << "第 1 条明细：班数最多 15 位有效数字";
+    QTest::newRow("hours beyond a day") << "overtimeHours"
+                                        << "25"
+                                        << "第 1 条明细：加班时长不能大于 24";
+    QTest::newRow("sub-cent price") << "normalUnitPrice"
+                                    << "1.005"
+                                    << "第 1 条明细：单价最多保留 2 位小数";
+}
+
+// A figure that breaks the number rule is refused where the user typed it, before anything is sent;
+// corrected, the report goes.
+void TestWorkerAttendanceWorkspace::previewRefusesFiguresBeyondTheRule()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    WorkerRoutesSeed seed = workerServiceSeed();
+    seed.rule["sceneType"] = "worker_clock";
+    AttendanceWorld world(std::move(seed));
+    QVERIFY(world.show());
+    world.tick(QStringLiteral("501"));
+    auto result = std::make_shared<std::optional<bool>>();
+    QPointer<DesktopWorkerManagementAttendance> workspace = world.workspace;
+    [](QPointer<DesktopWorkerManagementAttendance> shown,
+       std::shared_ptr<std::optional<bool>> into) -> QCoro::Task<void> {
+        const bool generated = co_await shown->openReportPreview();
+        *into = generated;
+    }(workspace, result);
+    QVERIFY(waitUntil([&world] { return world.shown<DesktopWorkerReportPreviewPage>() != nullptr; }));
+    DesktopWorkerReportPreviewPage *page = world.shown<DesktopWorkerReportPreviewPage>();
+    QVERIFY(waitUntil([page] { return page->controller()->preview().has_value(); }));
+    DesktopTextInput *input = page->rowInput(0, key);
+    const QString before = input->text();
+    typeInto(input, typed);
+    page->submit();
+    QVERIFY(waitUntil([&world, message] { return toastHolding(&world.host, message); }));
+    QVERIFY(world.world.fixture.service.requests("POST", submitPath).empty());
+
+    typeInto(input, before.isEmpty() ? QStringLiteral("1") : before);
+    page->submit();
+    QVERIFY(waitUntil([&world] { return toastHolding(&world.host, QStringLiteral("用工核算已生成")); }));
+    QCOMPARE(world.world.fixture.service.requests("POST", submitPath).size(), std::size_t(1));
 }
 
 void TestWorkerAttendanceWorkspace::previewStates_data()

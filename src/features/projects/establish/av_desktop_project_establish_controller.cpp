@@ -5,6 +5,7 @@
 #include "features/project_management/av_project_form_transport.h"
 #include "features/projects/desktop_project_list_controller.h"
 #include "features/projects/establish/av_project_save_api.h"
+#include "features/projects/establish/project_establish_draft_validator.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QSet>
@@ -324,9 +325,9 @@ AvDesktopProjectEstablishController::validate(const DesktopProjectEstablishDraft
     }
     // The draft rounds a sub-cent amount for its body; what the user types follows the money rule every
     // money input shares, so "12.345" is refused here rather than saved as another amount.
-    if (!MoneyAmount::parsePositive(draft.initialProjectAmount)) {
-        result = result.put(DesktopProjectEstablishField::initialProjectAmount,
-                            QStringLiteral("初始立项金额须为有效正数，保留两位小数"));
+    if (const QString refusal = ProjectEstablishDraftValidator::avAmountRefusal(draft.initialProjectAmount);
+        !refusal.isEmpty()) {
+        result = result.put(DesktopProjectEstablishField::initialProjectAmount, refusal);
     }
     return result;
 }

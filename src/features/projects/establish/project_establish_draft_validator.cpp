@@ -1,10 +1,24 @@
 #include "features/projects/establish/project_establish_draft_validator.h"
 
-#include "core/money_amount.h"
+#include "core/number_rule.h"
 
-bool ProjectEstablishDraftValidator::isAmountText(const QString &trimmed)
+QString ProjectEstablishDraftValidator::amountRefusal(const QString &text)
 {
-    return MoneyAmount::parsePositive(trimmed).has_value();
+    NumberRule::Rule rule = NumberRule::money(QStringLiteral("初始立项金额"));
+    rule.texts[NumberRule::Fault::Empty] = QStringLiteral("请填写初始立项金额");
+    rule.texts[NumberRule::Fault::Format] = QStringLiteral("初始立项金额格式不正确");
+    return NumberRule::read(text, rule).message;
+}
+
+QString ProjectEstablishDraftValidator::avAmountRefusal(const QString &text)
+{
+    using NumberRule::Fault;
+    NumberRule::Rule rule = NumberRule::money(QStringLiteral("初始立项金额"));
+    for (const Fault fault : {Fault::Empty, Fault::Format, Fault::Exponent, Fault::Negative, Fault::Zero,
+                              Fault::Scale, Fault::Above}) {
+        rule.texts[fault] = QStringLiteral("初始立项金额须为有效正数，保留两位小数");
+    }
+    return NumberRule::read(text, rule).message;
 }
 
 ProjectEstablishDraftValidation
@@ -42,11 +56,8 @@ ProjectEstablishDraftValidator::validateNew(const ProjectEstablishDraftInput &in
     if (input.entryDate && input.exitDate && input.exitDate->value < input.entryDate->value) {
         add(ProjectEstablishField::exitDate, QStringLiteral("撤场时间不能早于进场时间"));
     }
-    const QString amount = input.initialProjectAmount.trimmed();
-    if (amount.isEmpty()) {
-        add(ProjectEstablishField::initialProjectAmount, QStringLiteral("请填写初始立项金额"));
-    } else if (!isAmountText(amount)) {
-        add(ProjectEstablishField::initialProjectAmount, QStringLiteral("初始立项金额格式不正确"));
+    if (const QString refusal = amountRefusal(input.initialProjectAmount); !refusal.isEmpty()) {
+        add(ProjectEstablishField::initialProjectAmount, refusal);
     }
     const bool usable =
         std::any_of(input.attachments.cbegin(), input.attachments.cend(), [](const UploadResult &entry) {

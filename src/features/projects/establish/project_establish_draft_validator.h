@@ -41,7 +41,11 @@ struct ProjectEstablishDraftInput
 
 namespace ProjectEstablishDraftValidator {
 ProjectEstablishDraftValidation validateNew(const ProjectEstablishDraftInput &input);
-// An amount above zero under the money rule every money input follows (MoneyAmount): no sign, no
-// exponent, at most two decimals and 15 digits, so the amount saved is the amount typed.
-bool isAmountText(const QString &trimmed);
+// What is wrong with the typed amount under the number rule every money input follows (above zero,
+// two decimals, 15 digits), with the form's own texts for an empty and an unreadable amount; empty
+// when it may be saved.
+QString amountRefusal(const QString &text);
+// The same rule in the av domain, whose own text names both rules it holds (positive, two
+// decimals); only a full-width or too long amount is told so in the shared words.
+QString avAmountRefusal(const QString &text);
 } // namespace ProjectEstablishDraftValidator

@@ -753,6 +753,8 @@ DesktopWorkerAttendanceDialog::DesktopWorkerAttendanceDialog(DesktopWorkerAttend
     DesktopNumberStepperOptions hours;
     hours.decimals = 2;
     hours.step = QStringLiteral("1");
+    // The steps stop at a day's hours, the most the audit takes.
+    hours.max = 24;
     DesktopFormLayout::Field<DesktopNumberStepper> normal =
         layout.number(QStringLiteral("desktop-worker-attendance-normal-hours"), QStringLiteral("正常工时"),
                       false, hours, [](const QString &) {});

@@ -1,6 +1,7 @@
 #include "features/workers/pages/desktop_worker_report_preview_page.h"
 
 #include "core/async/ignoring_failure.h"
+#include "core/number_rule.h"
 #include "features/workers/desktop_worker_report_generation_controller.h"
 #include "kit/feedback/desktop_error_notice.h"
 #include "kit/feedback/desktop_toast.h"
@@ -29,6 +30,26 @@ const QString overtimeKey = QStringLiteral("overtimeHours");
 const QString priceKey = QStringLiteral("normalUnitPrice");
 const QString remarkKey = QStringLiteral("remark");
 const QString clockScene = QStringLiteral("worker_clock");
+
+// The first figure of the typed rows that breaks the number rule in its form or size (a day holds at
+// most 24 shifts and 24 overtime hours; a price has cents and 15 digits), as "第 N 条明细：…"; empty,
+// unreadable and out-of-sign texts are left to the service, which judges the texts as typed.
+QString rowFigureFault(int row, const QHash<QString, QString> &draft)
+{
+    const auto day = [](const QString &subject) {
+        NumberRule::Rule rule = NumberRule::quantity(subject, 2, NumberRule::Sign::NonNegative);
+        rule.max = Decimal(24);
+        return rule;
+    };
+    for (const auto &[key, rule] : {std::pair{shiftsKey, day(QStringLiteral("班数"))},
+                                    std::pair{overtimeKey, day(QStringLiteral("加班时长"))},
+                                    std::pair{priceKey, NumberRule::money(QStringLiteral("单价"))}}) {
+        if (const QString fault = NumberRule::formFault(draft.value(key), rule); !fault.isEmpty()) {
+            return QStringLiteral("第 %1 条明细：").arg(row + 1) + fault;
+        }
+    }
+    return {};
+}
 
 QString dashWhenEmpty(const std::optional<QString> &text)
 {
@@ -434,6 +455,10 @@ void DesktopWorkerReportPreviewPage::submit()
         WorkerManagementLaborReportItem item = preview->items.at(index);
         const auto found = m_drafts.constFind(index);
         if (found != m_drafts.constEnd()) {
+            if (const QString fault = rowFigureFault(index, *found); !fault.isEmpty()) {
+                DesktopToast::showWarning(this, fault);
+                return;
+            }
             // Exactly as typed: the service judges the texts.
             item.userName = found->value(userNameKey);
             item.normalShiftCount = found->value(shiftsKey);

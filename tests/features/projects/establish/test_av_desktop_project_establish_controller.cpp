@@ -145,12 +145,17 @@ void TestAvDesktopProjectEstablishController::typedAmountsFollowTheMoneyRule_dat
     QTest::addColumn<QString>("typed");
     // The amount sent; -1 when the form refuses the text on its amount field.
     QTest::addColumn<double>("sent");
-    QTest::newRow("cents") << "1200.50" << 1200.5;
-    QTest::newRow("grouped") << "1,280.50" << 1280.5;
-    QTest::newRow("sub-cent") << "12.345" << -1.0;
-    QTest::newRow("rounds to zero") << "0.004" << -1.0;
-    QTest::newRow("thirty digits") << "123456789012345678901234567890" << -1.0;
-    QTest::newRow("negative") << "-1" << -1.0;
+    // The refusal: the form's own text, which names both rules it holds, unless the amount breaks
+    // another one.
+    QTest::addColumn<QString>("message");
+    const QString own = QStringLiteral("初始立项金额须为有效正数，保留两位小数");
+    QTest::newRow("cents") << "1200.50" << 1200.5 << "";
+    QTest::newRow("grouped") << "1,280.50" << 1280.5 << "";
+    QTest::newRow("sub-cent") << "12.345" << -1.0 << own;
+    QTest::newRow("rounds to zero") << "0.004" << -1.0 << own;
+    QTest::newRow("thirty digits") << "123456789012345678901234567890" << -1.0
+                                   << "初始立项金额最多 15 位有效数字";
+    QTest::newRow("negative") << "-1" << -1.0 << own;
 }
 
 // What the user types follows the money rule every money input shares, whatever the draft's body
@@ -159,13 +164,14 @@ void TestAvDesktopProjectEstablishController::typedAmountsFollowTheMoneyRule()
 {
     QFETCH(QString, typed);
     QFETCH(double, sent);
+    QFETCH(QString, message);
     const auto result = submitNewProject(typed);
     QVERIFY(result.value);
     if (sent < 0) {
         QVERIFY(!result.value->success);
         QVERIFY(result.value->validation);
         QCOMPARE(result.value->validation->messageOf(DesktopProjectEstablishField::initialProjectAmount),
-                 std::optional<QString>("初始立项金额须为有效正数，保留两位小数"));
+                 std::optional<QString>(message));
         QVERIFY(m_routes->avCreated().empty());
         return;
     }

@@ -218,27 +218,40 @@ void TestDesktopProjectEstablishController::amountsUnderTheMoneyRule_data()
     QTest::addColumn<QString>("typed");
     // The JSON text of the amount sent; empty when the form refuses it.
     QTest::addColumn<QString>("sent");
+    // The refusal, naming the rule the amount breaks.
+    QTest::addColumn<QString>("message");
 
     QTest::newRow("cents") << "1200.50"
-                           << "1200.5";
+                           << "1200.5"
+                           << "";
     QTest::newRow("fifteen digits exactly") << "1234567890123.45"
-                                            << "1234567890123.45";
+                                            << "1234567890123.45"
+                                            << "";
     QTest::newRow("thirty digits") << "123456789012345678901234567890"
-                                   << "";
+                                   << ""
+                                   << "初始立项金额最多 15 位有效数字";
     QTest::newRow("negative") << "-1"
-                              << "";
+                              << ""
+                              << "初始立项金额必须大于 0";
     QTest::newRow("zero") << "0"
-                          << "";
+                          << ""
+                          << "初始立项金额必须大于 0";
     QTest::newRow("sub-cent") << "1.005"
-                              << "";
+                              << ""
+                              << "初始立项金额最多保留 2 位小数";
     QTest::newRow("exponent") << "1e3"
-                              << "";
+                              << ""
+                              << "初始立项金额请直接写出数字，不用科学计数法";
+    QTest::newRow("letters") << "abc"
+                             << ""
+                             << "初始立项金额格式不正确";
 }
 
 void TestDesktopProjectEstablishController::amountsUnderTheMoneyRule()
 {
     QFETCH(QString, typed);
     QFETCH(QString, sent);
+    QFETCH(QString, message);
 
     DesktopProjectEstablishController controller(m_fixture->client.get());
     awaitOutcome(controller.loadCurrentUser());
@@ -248,7 +261,7 @@ void TestDesktopProjectEstablishController::amountsUnderTheMoneyRule()
     const auto validation = controller.validate(draft, rows);
     if (sent.isEmpty()) {
         QCOMPARE(validation.messageOf(DesktopProjectEstablishField::initialProjectAmount),
-                 std::optional<QString>("初始立项金额格式不正确"));
+                 std::optional<QString>(message));
         return;
     }
     QVERIFY(validation.isValid());

@@ -80,7 +80,8 @@ void TestProjectEstablishRecords::validationMessages_data()
     QTest::newRow("inf") << "amount:inf" << f(ProjectEstablishField::initialProjectAmount)
                          << "初始立项金额格式不正确";
     QTest::newRow("too large for a number")
-        << "amount:1e999" << f(ProjectEstablishField::initialProjectAmount) << "初始立项金额格式不正确";
+        << "amount:1e999" << f(ProjectEstablishField::initialProjectAmount)
+        << "初始立项金额请直接写出数字，不用科学计数法";
     QTest::newRow("only an oversize file")
         << "oversize" << f(ProjectEstablishField::attachment) << "请上传附件";
 }

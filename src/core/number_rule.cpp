@@ -1,0 +1,188 @@
+#include "core/number_rule.h"
+
+#include <algorithm>
+
+namespace {
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+bool isFullWidthFigure(QChar c)
+{
+    // Full-width digits, point and comma, as an input method in full-width mode types them.
+    return (c >= QChar(0xFF10) && c <= QChar(0xFF19)) || c == QChar(0xFF0E) || c == QChar(0xFF0C);
+}
+
+// Integer digits grouped by "," in threes ("1,280"): the first group of one to three digits, every
+// later one of exactly three.
+bool isGroupedWhole(QStringView whole)
+{
+    const qsizetype first = whole.indexOf(QLatin1Char(','));
+    if (first < 1 || first > 3) {
+        return false;
+    }
+    for (qsizetype at = first; at < whole.size(); at += 4) {
+        if (whole.at(at) != QLatin1Char(',') || at + 4 > whole.size()) {
+            return false;
+        }
+        for (qsizetype digit = at + 1; digit < at + 4; ++digit) {
+            if (!isAsciiDigit(whole.at(digit))) {
+                return false;
+            }
+        }
+    }
+    for (qsizetype digit = 0; digit < first; ++digit) {
+        if (!isAsciiDigit(whole.at(digit))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The plain digits of a figure ("1,280.50" gives "1280.50"); none when the grouping is wrong.
+std::optional<QString> ungrouped(QStringView trimmed)
+{
+    const qsizetype point = trimmed.indexOf(QLatin1Char('.'));
+    const QStringView whole = point < 0 ? trimmed : trimmed.first(point);
+    if (!whole.contains(QLatin1Char(','))) {
+        return trimmed.toString();
+    }
+    if (!isGroupedWhole(whole)) {
+        return std::nullopt;
+    }
+    return whole.toString().remove(QLatin1Char(',')) + trimmed.sliced(whole.size()).toString();
+}
+
+// The digits of the unscaled value from the first non-zero one on, trailing zeros included: "1200"
+// holds four, as a double must keep all four.
+int precisionOf(const Decimal &value)
+{
+    int digits = 0;
+    bool started = false;
+    for (const QChar c : value.abs().toString()) {
+        if (!isAsciiDigit(c)) {
+            continue;
+        }
+        started = started || c != QLatin1Char('0');
+        digits += started ? 1 : 0;
+    }
+    return digits;
+}
+
+NumberRule::Reading refused(NumberRule::Fault fault, const NumberRule::Rule &rule)
+{
+    const auto own = rule.texts.find(fault);
+    return {std::nullopt, fault, own != rule.texts.end() ? own->second : NumberRule::message(fault, rule)};
+}
+
+} // namespace
+
+namespace NumberRule {
+
+Rule money(const QString &subject, Sign sign)
+{
+    return Rule{subject, 2, sign, std::nullopt, {}};
+}
+
+Rule quantity(const QString &subject, int scale, Sign sign)
+{
+    return Rule{subject, scale, sign, std::nullopt, {}};
+}
+
+Reading read(QStringView text, const Rule &rule)
+{
+    const QStringView trimmed = text.trimmed();
+    if (trimmed.isEmpty()) {
+        return refused(Fault::Empty, rule);
+    }
+    if (std::any_of(trimmed.begin(), trimmed.end(), isFullWidthFigure)) {
+        return refused(Fault::FullWidth, rule);
+    }
+    const std::optional<QString> plain = ungrouped(trimmed);
+    std::optional<Decimal> value = plain ? Decimal::parsePlain(*plain) : std::nullopt;
+    if (!value) {
+        // Text a looser reader takes for a number gets the message of what it breaks.
+        const std::optional<Decimal> loose = Decimal::parse(trimmed);
+        if (loose && loose->isNegative()) {
+            return refused(Fault::Negative, rule);
+        }
+        if (loose && (trimmed.contains(QLatin1Char('e')) || trimmed.contains(QLatin1Char('E')))) {
+            return refused(Fault::Exponent, rule);
+        }
+        return refused(Fault::Format, rule);
+    }
+    if (value->isZero() && rule.sign == Sign::Positive) {
+        return refused(Fault::Zero, rule);
+    }
+    const Decimal stripped = value->stripTrailingZeros();
+    if (stripped.scale() > rule.scale) {
+        return refused(Fault::Scale, rule);
+    }
+    if (precisionOf(stripped) > maxSignificantDigits) {
+        return refused(Fault::Digits, rule);
+    }
+    if (rule.max && *value > *rule.max) {
+        return refused(Fault::Above, rule);
+    }
+    return {std::move(value), Fault::None, {}};
+}
+
+QString formFault(QStringView text, const Rule &rule)
+{
+    Reading reading = read(text, rule);
+    switch (reading.fault) {
+    case Fault::None:
+    case Fault::Empty:
+    case Fault::Format:
+    case Fault::Negative:
+    case Fault::Zero:
+        return {};
+    case Fault::FullWidth:
+    case Fault::Exponent:
+    case Fault::Scale:
+    case Fault::Digits:
+    case Fault::Above:
+        break;
+    }
+    return std::move(reading.message);
+}
+
+QString message(Fault fault, const Rule &rule)
+{
+    const QString &subject = rule.subject;
+    switch (fault) {
+    case Fault::None:
+        return {};
+    case Fault::Empty:
+        return QStringLiteral("请输入%1").arg(subject);
+    case Fault::FullWidth:
+        return QStringLiteral("%1请用半角数字输入").arg(subject);
+    case Fault::Exponent:
+        return QStringLiteral("%1请直接写出数字，不用科学计数法").arg(subject);
+    case Fault::Format:
+        return QStringLiteral("%1须为数字").arg(subject);
+    case Fault::Negative:
+        return rule.sign == Sign::Positive ? QStringLiteral("%1必须大于 0").arg(subject)
+                                           : QStringLiteral("%1不能小于 0").arg(subject);
+    case Fault::Zero:
+        return QStringLiteral("%1必须大于 0").arg(subject);
+    case Fault::Scale:
+        return rule.scale == 0 ? QStringLiteral("%1须为整数").arg(subject)
+                               : QStringLiteral("%1最多保留 %2 位小数").arg(subject).arg(rule.scale);
+    case Fault::Digits:
+        return QStringLiteral("%1最多 %2 位有效数字").arg(subject).arg(maxSignificantDigits);
+    case Fault::Above:
+        return QStringLiteral("%1不能大于 %2").arg(subject, rule.max ? rule.max->toString() : QString());
+    }
+    return {};
+}
+
+bool fits(const Decimal &value, int scale)
+{
+    const Decimal stripped = value.stripTrailingZeros();
+    return stripped.scale() <= scale && precisionOf(stripped) <= maxSignificantDigits;
+}
+
+} // namespace NumberRule

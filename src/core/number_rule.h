@@ -1,0 +1,85 @@
+#pragma once
+
+#include "core/decimal.h"
+
+#include <QtCore/QString>
+#include <QtCore/QStringView>
+
+#include <map>
+#include <optional>
+
+// The one rule every money and quantity input follows, so that the same text gets the same answer,
+// and an answer that names what is wrong, in every form. A figure is the trimmed text as plain ASCII
+// digits with an optional point ("1200", "0.50"), its integer digits optionally grouped by "," in
+// threes ("1,280.50"); it has at most `scale` fraction digits once trailing zeros are dropped
+// ("12.350" is 12.35 at scale 2) and at most 15 digits from its first non-zero digit to its last
+// (the most a double, the service's number, holds exactly, so the figure saved is the figure typed).
+// A sign, an exponent, blanks inside, full-width digits and "NaN" are no figure; each has its own
+// message, so a positive amount with three decimals is never told it must be above zero.
+namespace NumberRule {
+
+inline constexpr int maxSignificantDigits = 15;
+
+enum class Sign
+{
+    // Above zero: a payment, a cost, a price, a quantity moved.
+    Positive,
+    // Zero or above: a stock level, hours, a count that may be none.
+    NonNegative,
+};
+
+// What a text breaks, in the order the rule checks it.
+enum class Fault
+{
+    None,
+    Empty,
+    FullWidth,
+    Exponent,
+    Format,
+    Negative,
+    Zero,
+    Scale,
+    Digits,
+    Above,
+};
+
+struct Rule
+{
+    // The field's name in messages ("付款金额", "数量").
+    QString subject;
+    int scale = 2;
+    Sign sign = Sign::Positive;
+    // The largest value taken, when the field has one (a day's hours).
+    std::optional<Decimal> max;
+    // A form's own text for a fault, used instead of the shared message.
+    std::map<Fault, QString> texts;
+};
+
+struct Reading
+{
+    // The figure as typed (its scale kept: "1.50" stays 1.50); present only when fault is None.
+    std::optional<Decimal> value;
+    Fault fault = Fault::None;
+    // The message for the fault; empty when none.
+    QString message;
+
+    bool ok() const { return fault == Fault::None; }
+};
+
+// A money figure of two decimals above zero, and one of zero or more.
+Rule money(const QString &subject, Sign sign = Sign::Positive);
+// A quantity of `scale` decimals (two unless the field says otherwise).
+Rule quantity(const QString &subject, int scale = 2, Sign sign = Sign::Positive);
+
+Reading read(QStringView text, const Rule &rule);
+// The message for a text that breaks the rule in its form or size (full-width digits, an exponent, too
+// many decimals or digits, above the bound); empty when it follows the rule or is empty, unreadable,
+// negative or zero: for a form whose own checks, or the service, judge those.
+QString formFault(QStringView text, const Rule &rule);
+// The shared message for a fault of the rule, ignoring the rule's own texts; empty for None.
+QString message(Fault fault, const Rule &rule);
+// A held decimal within the rule's scale and digits (sign and bounds aside): a stored figure that
+// can be sent back unchanged.
+bool fits(const Decimal &value, int scale);
+
+} // namespace NumberRule

@@ -1,0 +1,123 @@
+#include "core/number_rule.h"
+
+#include "support/test_main.h"
+
+#include <QtTest/QtTest>
+
+class TestNumberRule final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void read_data();
+    void read();
+    void formsOwnTextReplacesOnlyItsFault();
+    void wholeNumbersAndBounds_data();
+    void wholeNumbersAndBounds();
+};
+
+void TestNumberRule::read_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("positive");
+    // The figure's text as kept, or the message that names the broken rule.
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("blanks around") << " 12 " << true << "12"
+                                   << "";
+    QTest::newRow("cents kept") << "10004.00" << true << "10004.00"
+                                << "";
+    QTest::newRow("grouped") << "1,280.50" << true << "1280.50"
+                             << "";
+    QTest::newRow("zeros past the cents") << "12.350" << true << "12.350"
+                                          << "";
+    QTest::newRow("fifteen digits") << "1234567890123.45" << true << "1234567890123.45"
+                                    << "";
+    QTest::newRow("sub-cent") << "1.005" << true << ""
+                              << "金额最多保留 2 位小数";
+    QTest::newRow("sub-cent of zero") << "0.001" << true << ""
+                                      << "金额最多保留 2 位小数";
+    QTest::newRow("negative") << "-1" << true << ""
+                              << "金额必须大于 0";
+    QTest::newRow("negative, zero allowed") << "-1" << false << ""
+                                            << "金额不能小于 0";
+    QTest::newRow("zero") << "0.00" << true << ""
+                          << "金额必须大于 0";
+    QTest::newRow("zero allowed") << "0" << false << "0"
+                                  << "";
+    QTest::newRow("thirty digits") << "123456789012345678901234567890" << true << ""
+                                   << "金额最多 15 位有效数字";
+    QTest::newRow("sixteen whole digits") << "1000000000000000" << true << ""
+                                          << "金额最多 15 位有效数字";
+    QTest::newRow("exponent") << "1e3" << true << ""
+                              << "金额请直接写出数字，不用科学计数法";
+    QTest::newRow("full-width digits") << QStringLiteral("１２") << true << ""
+                                       << "金额请用半角数字输入";
+    QTest::newRow("full-width point") << QStringLiteral("1２．5") << true << ""
+                                      << "金额请用半角数字输入";
+    QTest::newRow("letters") << "abc" << true << ""
+                             << "金额须为数字";
+    QTest::newRow("plus") << "+1" << true << ""
+                          << "金额须为数字";
+    QTest::newRow("bad grouping") << "1,0000" << true << ""
+                                  << "金额须为数字";
+    QTest::newRow("empty") << "  " << true << ""
+                           << "请输入金额";
+}
+
+void TestNumberRule::read()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, positive);
+    QFETCH(QString, value);
+    QFETCH(QString, message);
+
+    const NumberRule::Rule rule = NumberRule::money(
+        QStringLiteral("金额"), positive ? NumberRule::Sign::Positive : NumberRule::Sign::NonNegative);
+    const NumberRule::Reading reading = NumberRule::read(text, rule);
+    QCOMPARE(reading.value ? reading.value->toString() : QString(), value);
+    QCOMPARE(reading.message, message);
+    QCOMPARE(reading.ok(), message.isEmpty());
+}
+
+void TestNumberRule::formsOwnTextReplacesOnlyItsFault()
+{
+    NumberRule::Rule rule = NumberRule::money(QStringLiteral("付款金额"));
+    rule.texts[NumberRule::Fault::Zero] = QStringLiteral("付款金额必须大于 0");
+    rule.texts[NumberRule::Fault::Negative] = QStringLiteral("付款金额必须大于 0");
+
+    QCOMPARE(NumberRule::read(u"0", rule).message, QStringLiteral("付款金额必须大于 0"));
+    QCOMPARE(NumberRule::read(u"1.005", rule).fault, NumberRule::Fault::Scale);
+    QCOMPARE(NumberRule::read(u"1.005", rule).message, QStringLiteral("付款金额最多保留 2 位小数"));
+}
+
+void TestNumberRule::wholeNumbersAndBounds_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("whole") << "24"
+                           << "";
+    QTest::newRow("whole with zero decimals") << "3.00"
+                                              << "";
+    QTest::newRow("fraction") << "2.5"
+                              << "班数须为整数";
+    QTest::newRow("above the bound") << "99999"
+                                     << "班数不能大于 24";
+    QTest::newRow("thirty digits") << "123456789012345678901234567890"
+                                   << "班数最多 15 位有效数字";
+}
+
+void TestNumberRule::wholeNumbersAndBounds()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+
+    NumberRule::Rule rule = NumberRule::quantity(QStringLiteral("班数"), 0, NumberRule::Sign::NonNegative);
+    rule.max = Decimal(24);
+    QCOMPARE(NumberRule::read(text, rule).message, message);
+}
+
+APP_TEST_GUILESS_MAIN(TestNumberRule)
+#include "test_number_rule.moc"

@@ -1,0 +1,229 @@
+// Every money and quantity field of every form answers the same hard texts by the one number rule:
+// a positive amount that breaks a rule is told which, never that it must be above zero; a form's own
+// text stands where the form gives one.
+
+#include "features/cost_entries/project_cost_entry_controller.h"
+#include "features/inventory/desktop_inventory_operation_draft.h"
+#include "features/labor/desktop_labor_accounting_validator.h"
+#include "features/material_issues/desktop_warehouse_form_rows.h"
+#include "features/payments/desktop_payment_form.h"
+#include "features/projects/establish/project_establish_draft_validator.h"
+#include "features/workers/av_worker_roster.h"
+#include "features/workers/worker_management_requests.h"
+#include "support/test_main.h"
+
+#include <QtTest/QtTest>
+
+#include <functional>
+
+namespace {
+
+using Check = std::function<QString(const QString &)>;
+
+const QString thirtyDigits = QStringLiteral("123456789012345678901234567890");
+const QString fullWidth = QStringLiteral("１２");
+
+QString inventoryQuantity(const QString &text)
+{
+    DesktopInventoryMaterial material;
+    material.materialId = QStringLiteral("m1");
+    material.materialName = QStringLiteral("钢筋");
+    material.unitName = QStringLiteral("t");
+    material.standardPrice = Decimal::fromUnscaled(250, 2);
+    DesktopInventoryOperationDraft draft(DesktopInventoryOperationKind::entry, material);
+    draft.setQuantityText(text);
+    return draft.check().firstMessage().value_or(QString());
+}
+
+QString profilePrice(const QString &text)
+{
+    return WorkerManagementMemberProfileRequest(QStringLiteral("8001"), QStringLiteral("rebar"),
+                                                QStringLiteral("daily"), QStringLiteral("junior"), text,
+                                                QStringLiteral("all"), {})
+        .validate()
+        .value_or(QString());
+}
+
+QString attendanceHours(const QString &text)
+{
+    return WorkerManagementAttendanceAuditRequest(QStringLiteral("9001"), QStringLiteral("approved"), text,
+                                                  QString(), QString())
+        .validate()
+        .value_or(QString());
+}
+
+QString rosterPrice(const QString &text)
+{
+    AvWorkerRosterCommand command;
+    command.name = QStringLiteral("赵六");
+    command.phone = QStringLiteral("13900000009");
+    command.password = QStringLiteral("secret1");
+    command.confirmPassword = QStringLiteral("secret1");
+    command.employmentType = QStringLiteral("daily");
+    command.price = text;
+    return command.validate().messageOf(QStringLiteral("price")).value_or(QString());
+}
+
+QString laborLine(const QString &shifts, const QString &price)
+{
+    DesktopLaborLine line;
+    line.userName = QStringLiteral("张三");
+    line.workType = QStringLiteral("rebar");
+    line.employmentType = QStringLiteral("daily");
+    line.skillLevel = QStringLiteral("junior");
+    line.normalShiftCount = shifts;
+    line.overtimeHours = QStringLiteral("0");
+    line.unitPrice = price;
+    DesktopLaborProject project;
+    project.projectId = QStringLiteral("11");
+    return validateDesktopLaborAccounting(project, QDate(2026, 12, 1),
+                                          DesktopLaborOption{QStringLiteral("site"), QStringLiteral("现场")},
+                                          {line}, true)
+        .firstMessage()
+        .value_or(QString());
+}
+
+QString warehouseQuantity(const QString &text, bool inbound)
+{
+    DesktopWarehouseFormRow row;
+    row.materialId = QStringLiteral("m1");
+    row.unitPrice = Decimal(12);
+    row.availableReturnQuantity = Decimal(100);
+    row.quantity = text;
+    const DesktopWarehouseFormChecks checks =
+        inbound ? DesktopWarehouseFormRules::inboundChecks(false, false, true, {row})
+                : DesktopWarehouseFormRules::outboundChecks(true, {row});
+    return checks.firstMessage().value_or(QString());
+}
+
+// The message of each hard text, in the order "1.005", "-1", thirty digits, "1e3", full-width digits
+// and " 12 " (accepted: no message).
+struct Field
+{
+    const char *name;
+    Check check;
+    QStringList messages;
+};
+
+QList<Field> fields()
+{
+    const auto shared = [](const QString &subject, const QString &negative) {
+        return QStringList{subject + QStringLiteral("最多保留 2 位小数"),
+                           negative,
+                           subject + QStringLiteral("最多 15 位有效数字"),
+                           subject + QStringLiteral("请直接写出数字，不用科学计数法"),
+                           subject + QStringLiteral("请用半角数字输入"),
+                           QString()};
+    };
+    const QString avProject = QStringLiteral("初始立项金额须为有效正数，保留两位小数");
+    const QString cost = QStringLiteral("请输入正确的成本金额");
+    const QString roster = QStringLiteral("班单价须大于0，最多两位小数");
+    const QString laborInvalid = QStringLiteral("请填写有效的非负班数、工时及单价");
+    const QString row = QStringLiteral("第 1 条明细：");
+    return {
+        {"payment amount", &desktopPaymentAmountRefusal,
+         shared(QStringLiteral("付款金额"), QStringLiteral("付款金额必须大于 0"))},
+        {"project amount", &ProjectEstablishDraftValidator::amountRefusal,
+         shared(QStringLiteral("初始立项金额"), QStringLiteral("初始立项金额必须大于 0"))},
+        {"av project amount",
+         &ProjectEstablishDraftValidator::avAmountRefusal,
+         {avProject, avProject, QStringLiteral("初始立项金额最多 15 位有效数字"), avProject,
+          QStringLiteral("初始立项金额请用半角数字输入"), QString()}},
+        {"cost amount",
+         &ProjectCostEntryController::amountRefusal,
+         {cost, cost, QStringLiteral("成本金额最多 15 位有效数字"), cost, cost, QString()}},
+        {"stock quantity", &inventoryQuantity,
+         shared(QStringLiteral("数量"), QStringLiteral("请输入有效数量"))},
+        {"worker price", &profilePrice, shared(QStringLiteral("班单价"), QStringLiteral("班单价必须大于0"))},
+        {"attendance hours", &attendanceHours,
+         shared(QStringLiteral("正常工时"), QStringLiteral("正常工时不能小于0"))},
+        {"roster price",
+         &rosterPrice,
+         {roster, roster, QStringLiteral("班单价最多 15 位有效数字"), roster, roster, QString()}},
+        {"outbound quantity", [](const QString &text) { return warehouseQuantity(text, false); },
+         shared(row + QStringLiteral("出库数量"), row + QStringLiteral("出库数量必须大于 0"))},
+        {"inbound quantity", [](const QString &text) { return warehouseQuantity(text, true); },
+         shared(row + QStringLiteral("入库数量"), row + QStringLiteral("入库数量必须大于 0"))},
+        {"labour shifts",
+         [](const QString &text) { return laborLine(text, QStringLiteral("100")); },
+         {row + QStringLiteral("班数最多保留 2 位小数"), laborInvalid,
+          row + QStringLiteral("班数最多 15 位有效数字"),
+          row + QStringLiteral("班数请直接写出数字，不用科学计数法"), laborInvalid, QString()}},
+        {"labour price",
+         [](const QString &text) { return laborLine(QStringLiteral("1"), text); },
+         {row + QStringLiteral("单价最多保留 2 位小数"), laborInvalid,
+          row + QStringLiteral("单价最多 15 位有效数字"),
+          row + QStringLiteral("单价请直接写出数字，不用科学计数法"), laborInvalid, QString()}},
+    };
+}
+
+} // namespace
+
+class TestNumberFields final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void hardTexts_data();
+    void hardTexts();
+    void dayFiguresStopAtTheDay_data();
+    void dayFiguresStopAtTheDay();
+};
+
+void TestNumberFields::hardTexts_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+
+    const QStringList texts{
+        QStringLiteral("1.005"), QStringLiteral("-1"), thirtyDigits, QStringLiteral("1e3"), fullWidth,
+        QStringLiteral(" 12 ")};
+    for (const Field &field : fields()) {
+        for (int at = 0; at < texts.size(); ++at) {
+            QTest::addRow("%s %s", field.name, qPrintable(texts.at(at)))
+                << QString::fromLatin1(field.name) << texts.at(at) << field.messages.at(at);
+        }
+    }
+}
+
+void TestNumberFields::hardTexts()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+
+    for (const Field &each : fields()) {
+        if (QString::fromLatin1(each.name) == field) {
+            const QString message = each.check(text);
+            QCOMPARE(message, expected);
+            if (QStringList{QStringLiteral("1.005"), thirtyDigits, QStringLiteral("1e3")}.contains(text)) {
+                QVERIFY2(!message.contains(QStringLiteral("必须大于")), qPrintable(message));
+            }
+            return;
+        }
+    }
+    QFAIL("unknown field");
+}
+
+void TestNumberFields::dayFiguresStopAtTheDay_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("attendance hours") << attendanceHours(QStringLiteral("99999")) << "正常工时不能大于 24";
+    QTest::newRow("attendance day") << attendanceHours(QStringLiteral("24")) << "";
+    QTest::newRow("labour shifts") << laborLine(QStringLiteral("99999"), QStringLiteral("100"))
+                                   << "第 1 条明细：班数不能大于 24";
+}
+
+void TestNumberFields::dayFiguresStopAtTheDay()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, expected);
+
+    QCOMPARE(message, expected);
+}
+
+APP_TEST_GUILESS_MAIN(TestNumberFields)
+#include "test_number_fields.moc"
