@@ -4,6 +4,12 @@
 // libxlsxwriter from memory and by openpyxl, with the resident memory the export needs at 25,000, 50,000 and
 // 100,000 rows. Targets: within 1.25x of the in-memory libxlsxwriter run, at least 5x faster than
 // openpyxl, with the delay at most a third of the one-at-a-time time, memory flat as rows grow.
+//
+// The service runs in a process of its own (this program started again with --serve), on the cores
+// the client was not given (--service-cores to choose), so that the client's figures are its own
+// work on its own cores: `taskset -c 0-3 bench_project_export` measures a four-core client.
+// --rounds N repeats the 100,000-row comparison and prints each round and the medians;
+// --exports-only N runs only that export, N times (for a profiler).
 #include "core/export/desktop_list_export.h"
 #include "core/export/desktop_xlsx_sheet_writer.h"
 #include "core/net/api_client.h"
@@ -23,10 +29,172 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
 
+#include <sched.h>
 #include <unistd.h>
 
 namespace {
+
+// "0-3,6" as processor numbers; empty when the text is not such a list.
+std::vector<int> parseCores(const QString &text)
+{
+    std::vector<int> cores;
+    for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QStringList ends = part.split(QLatin1Char('-'));
+        bool firstOk = false;
+        bool lastOk = false;
+        const int first = ends.at(0).toInt(&firstOk);
+        const int last = ends.size() == 2 ? ends.at(1).toInt(&lastOk) : first;
+        if (!firstOk || (ends.size() == 2 && !lastOk) || ends.size() > 2 || first < 0 || last < first ||
+            last >= CPU_SETSIZE) {
+            return {};
+        }
+        for (int core = first; core <= last; ++core) {
+            cores.push_back(core);
+        }
+    }
+    return cores;
+}
+
+QString coresText(const std::vector<int> &cores)
+{
+    QStringList parts;
+    for (std::size_t at = 0; at < cores.size();) {
+        std::size_t end = at;
+        while (end + 1 < cores.size() && cores[end + 1] == cores[end] + 1) {
+            ++end;
+        }
+        parts.append(end == at ? QString::number(cores[at])
+                               : QStringLiteral("%1-%2").arg(cores[at]).arg(cores[end]));
+        at = end + 1;
+    }
+    return parts.join(QLatin1Char(','));
+}
+
+std::vector<int> ownCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    std::vector<int> cores;
+    if (sched_getaffinity(0, sizeof(set), &set) == 0) {
+        for (int core = 0; core < CPU_SETSIZE; ++core) {
+            if (CPU_ISSET(core, &set)) {
+                cores.push_back(core);
+            }
+        }
+    }
+    return cores;
+}
+
+bool pinTo(const std::vector<int> &cores)
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (const int core : cores) {
+        CPU_SET(core, &set);
+    }
+    return !cores.empty() && sched_setaffinity(0, sizeof(set), &set) == 0;
+}
+
+// The online processors the client was not given, or the client's own when it has them all.
+std::vector<int> otherCores(const std::vector<int> &client)
+{
+    std::vector<int> others;
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    for (int core = 0; core < online && core < CPU_SETSIZE; ++core) {
+        if (std::find(client.begin(), client.end(), core) == client.end()) {
+            others.push_back(core);
+        }
+    }
+    return others.empty() ? client : others;
+}
+
+// The service side: the project routes on a free port, told by lines on standard input what to
+// serve ("rows N", "delay MS", "clear"), each answered "ok"; ends with its input.
+int serve(const std::vector<int> &cores)
+{
+    if (!cores.empty() && !pinTo(cores)) {
+        std::printf("cannot pin the service to %s\n", qPrintable(coresText(cores)));
+        return 1;
+    }
+    LocalService service(LocalService::Protocol::Http);
+    const auto routes = installProjectRoutes(service);
+    service.start();
+    std::printf("port %d\n", service.port());
+    std::fflush(stdout);
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        std::istringstream words(line);
+        std::string command;
+        long long value = 0;
+        words >> command >> value;
+        if (command == "rows") {
+            routes->change(false, [value](ProjectRoutesSeed &seed) {
+                seed.projects.clear();
+                seed.generated = std::size_t(value);
+                seed.deleted.clear();
+            });
+        } else if (command == "delay") {
+            service.fault("GET", "/erp/project/list", Fault::delay(int(value)).persistent());
+        } else if (command == "clear") {
+            service.clearFaults();
+        }
+        std::printf("ok\n");
+        std::fflush(stdout);
+    }
+    service.stop();
+    return 0;
+}
+
+// The service process as the client drives it.
+class ServiceProcess final
+{
+public:
+    bool start(const std::vector<int> &cores)
+    {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--serve"), coresText(cores)});
+        const QByteArray first = line();
+        if (!first.startsWith("port ")) {
+            return false;
+        }
+        m_baseUrl = QStringLiteral("http://127.0.0.1:") + QString::fromLatin1(first.mid(5));
+        return true;
+    }
+    ~ServiceProcess()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(10000)) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+    QString baseUrl() const { return m_baseUrl; }
+    bool command(const QByteArray &text)
+    {
+        m_process.write(text + '\n');
+        return line() == "ok";
+    }
+
+private:
+    QByteArray line()
+    {
+        while (!m_process.canReadLine()) {
+            if (!m_process.waitForReadyRead(60000)) {
+                return {};
+            }
+        }
+        return m_process.readLine().trimmed();
+    }
+
+    QProcess m_process;
+    QString m_baseUrl;
+};
 
 // The distribution's interpreter, where python3-openpyxl installs; another python3 on PATH may lack it.
 QString debianPython()
@@ -55,10 +223,20 @@ double threadCpuSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
+// CPU time of the whole client process (every thread), in seconds: what an export costs the
+// client's cores, however the scheduler spread it.
+double processCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 struct ExportRun
 {
     double seconds = 0;
     double guiThreadSeconds = 0;
+    double clientCpuSeconds = 0;
     long peakGrowthKb = 0;
     qsizetype bytes = 0;
 };
@@ -70,14 +248,10 @@ struct ExportShape
     int pagesInFlight = DesktopListExportDefinition().pagesInFlight;
 };
 
-ExportRun exportFromService(ApiClient *client, std::shared_ptr<ProjectRoutesState> routes, ExportShape shape)
+ExportRun exportFromService(ApiClient *client, ServiceProcess &service, ExportShape shape)
 {
     const std::size_t rows = shape.rows;
-    routes->change(false, [rows](ProjectRoutesSeed &seed) {
-        seed.projects.clear();
-        seed.generated = rows;
-        seed.deleted.clear();
-    });
+    service.command("rows " + QByteArray::number(qulonglong(rows)));
     auto repository =
         std::make_shared<DesktopProjectListRepository>(DesktopProjectListApi(ApiOperations::of(*client)));
     DesktopProjectListQuery query;
@@ -91,6 +265,7 @@ ExportRun exportFromService(ApiClient *client, std::shared_ptr<ProjectRoutesStat
     QElapsedTimer timer;
     timer.start();
     const double cpuBefore = threadCpuSeconds();
+    const double processCpuBefore = processCpuSeconds();
     DesktopListExportDefinition definition = exporter.definition(query, {});
     definition.pagesInFlight = shape.pagesInFlight;
     const auto outcome = awaitOutcome(
@@ -100,6 +275,7 @@ ExportRun exportFromService(ApiClient *client, std::shared_ptr<ProjectRoutesStat
     ExportRun run;
     run.seconds = double(timer.nsecsElapsed()) / 1e9;
     run.guiThreadSeconds = threadCpuSeconds() - cpuBefore;
+    run.clientCpuSeconds = processCpuSeconds() - processCpuBefore;
     run.peakGrowthKb = peak - before;
     if (!outcome.value || !*outcome.value) {
         std::printf("export of %zu rows failed: %s\n", rows, qPrintable(failureMessage(outcome.error)));
@@ -159,49 +335,116 @@ double writeWithOpenpyxl(std::size_t rows)
     return QString::fromUtf8(python.readAllStandardOutput()).trimmed().toDouble();
 }
 
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    ApiFixture fixture(LocalService::Protocol::Http);
-    auto routes = installProjectRoutes(fixture.service);
+    const QStringList arguments = app.arguments();
+    if (arguments.size() > 2 && arguments.at(1) == QStringLiteral("--serve")) {
+        return serve(parseCores(arguments.at(2)));
+    }
+    const std::vector<int> clientCores = ownCores();
+    std::vector<int> serviceCores = otherCores(clientCores);
+    int rounds = 1;
+    int exportsOnly = 0;
+    for (qsizetype at = 1; at + 1 < arguments.size(); at += 2) {
+        if (arguments.at(at) == QStringLiteral("--service-cores")) {
+            serviceCores = parseCores(arguments.at(at + 1));
+        } else if (arguments.at(at) == QStringLiteral("--rounds")) {
+            rounds = std::clamp(arguments.at(at + 1).toInt(), 1, 50);
+        } else if (arguments.at(at) == QStringLiteral("--exports-only")) {
+            exportsOnly = std::clamp(arguments.at(at + 1).toInt(), 1, 50);
+        }
+    }
+    if (serviceCores.empty()) {
+        std::printf("usage: bench_project_export [--service-cores LIST] [--rounds N] [--exports-only N]\n");
+        return 2;
+    }
+    ServiceProcess service;
+    if (!service.start(serviceCores)) {
+        std::printf("the service process did not start\n");
+        return 1;
+    }
+    std::printf("client on cores %s, service process on cores %s%s\n", qPrintable(coresText(clientCores)),
+                qPrintable(coresText(serviceCores)),
+                serviceCores == clientCores ? " (shared: no cores left for it)" : "");
+    ApiFixture fixture(service.baseUrl());
     if (!fixture.signIn()) {
         std::printf("sign-in failed\n");
         return 1;
     }
 
+    // For a profiler: the 100,000-row export alone, N times.
+    if (exportsOnly > 0) {
+        for (int run = 0; run < exportsOnly; ++run) {
+            const ExportRun exported = exportFromService(fixture.client.get(), service, {100000});
+            std::printf("export: %.2f s (GUI thread busy %.2f s)\n", exported.seconds,
+                        exported.guiThreadSeconds);
+        }
+        return 0;
+    }
+
     std::printf("memory while exporting (growth of resident memory over the run):\n");
     for (const std::size_t rows : {std::size_t(25000), std::size_t(50000), std::size_t(100000)}) {
-        const ExportRun run = exportFromService(fixture.client.get(), routes, {rows});
+        const ExportRun run = exportFromService(fixture.client.get(), service, {rows});
         std::printf("  %6zu rows: %6.2f s, +%ld kB, workbook %lld bytes\n", rows, run.seconds,
                     run.peakGrowthKb, static_cast<long long>(run.bytes));
     }
     constexpr std::size_t rows = 100000;
-    const ExportRun service = exportFromService(fixture.client.get(), routes, {rows});
-    const ExportRun small = exportFromService(fixture.client.get(), routes, {10000, 10});
-    const double memory = writeFromMemory(rows);
-    const double openpyxl = writeWithOpenpyxl(rows);
+    std::vector<double> exports;
+    std::vector<double> guiThread;
+    std::vector<double> clientCpu;
+    std::vector<double> memories;
+    std::vector<double> openpyxls;
+    std::vector<double> toMemory;
+    std::vector<double> fromOpenpyxl;
+    std::printf("100000 rows, 100 per request, round by round (export s, GUI thread s, client CPU s, "
+                "libxlsxwriter s, openpyxl s):\n");
+    for (int round = 0; round < rounds; ++round) {
+        const ExportRun run = exportFromService(fixture.client.get(), service, {rows});
+        const double memory = writeFromMemory(rows);
+        const double openpyxl = writeWithOpenpyxl(rows);
+        exports.push_back(run.seconds);
+        guiThread.push_back(run.guiThreadSeconds);
+        clientCpu.push_back(run.clientCpuSeconds);
+        memories.push_back(memory);
+        toMemory.push_back(run.seconds / memory);
+        if (openpyxl > 0) {
+            openpyxls.push_back(openpyxl);
+            fromOpenpyxl.push_back(openpyxl / run.seconds);
+        }
+        std::printf("  %d: %.2f  %.2f  %.2f  %.2f  %.2f\n", round + 1, run.seconds, run.guiThreadSeconds,
+                    run.clientCpuSeconds, memory, openpyxl);
+    }
+    const ExportRun small = exportFromService(fixture.client.get(), service, {10000, 10});
 
     // A remote service: every list request answers 20 ms late.
-    fixture.service.fault("GET", "/erp/project/list", Fault::delay(20).persistent());
-    const ExportRun remote = exportFromService(fixture.client.get(), routes, {rows});
-    const ExportRun remoteOneByOne = exportFromService(fixture.client.get(), routes, {rows, 100, 1});
-    fixture.service.clearFaults();
+    service.command("delay 20");
+    const ExportRun remote = exportFromService(fixture.client.get(), service, {rows});
+    const ExportRun remoteOneByOne = exportFromService(fixture.client.get(), service, {rows, 100, 1});
+    service.command("clear");
 
-    std::printf("100000 rows, 100 per request:\n");
-    std::printf("  export from the local service: %.2f s (GUI thread busy %.2f s)\n", service.seconds,
-                service.guiThreadSeconds);
-    std::printf("  libxlsxwriter from memory:     %.2f s (export / this = %.2f, target <= 1.25)\n", memory,
-                service.seconds / memory);
-    if (openpyxl > 0) {
-        std::printf("  openpyxl (write-only):         %.2f s (this / export = %.2f, target >= 5)\n", openpyxl,
-                    openpyxl / service.seconds);
+    std::printf("100000 rows, 100 per request (medians of %d):\n", rounds);
+    std::printf("  export from the service:       %.2f s (GUI thread busy %.2f s, client CPU %.2f s)\n",
+                median(exports), median(guiThread), median(clientCpu));
+    std::printf("  libxlsxwriter from memory:     %.2f s (export / this = %.2f, target <= 1.25)\n",
+                median(memories), median(toMemory));
+    if (!openpyxls.empty()) {
+        std::printf("  openpyxl (write-only):         %.2f s (this / export = %.2f, target >= 5)\n",
+                    median(openpyxls), median(fromOpenpyxl));
     } else {
         std::printf("  openpyxl: not available (python3-openpyxl)\n");
     }
     std::printf("10000 rows, 10 per request:\n");
-    std::printf("  export from the local service: %.2f s\n", small.seconds);
+    std::printf("  export from the service:       %.2f s\n", small.seconds);
     std::printf("100000 rows, 100 per request, 20 ms per request:\n");
     std::printf("  export, %d pages in flight:     %.2f s\n", DesktopListExportDefinition().pagesInFlight,
                 remote.seconds);

@@ -2,6 +2,8 @@
 
 #include "core/errors.h"
 
+#include <cstring>
+
 JsonFields::JsonFields(const Json &object, QString errorMessage, Failure failure)
     : m_object(object)
     , m_errorMessage(std::move(errorMessage))
@@ -20,7 +22,25 @@ const Json &JsonFields::member(const Json &object, const char *key)
 
 const Json &JsonFields::value(const char *key) const
 {
-    return member(m_object, key);
+    static const Json absent;
+    if (!m_object.is_object()) {
+        return absent;
+    }
+    // A record is read in about the order its members came in, so the search starts after the
+    // member found last and wraps around: one comparison a field instead of a scan from the start
+    // (and no key text made for it). Keys of one object are unique, so any start finds the same.
+    const Json::object_t &members = m_object.get_ref<const Json::object_t &>();
+    const std::size_t count = members.size();
+    const std::size_t keyLength = std::strlen(key);
+    for (std::size_t step = 0; step < count; ++step) {
+        const std::size_t at = (m_next + step) % count;
+        const auto &member = *(members.begin() + std::ptrdiff_t(at));
+        if (member.first.size() == keyLength && std::memcmp(member.first.data(), key, keyLength) == 0) {
+            m_next = at + 1;
+            return member.second;
+        }
+    }
+    return absent;
 }
 
 QString JsonFields::text(const char *key) const

@@ -45,6 +45,8 @@ private:
     const Json &m_object;
     QString m_errorMessage;
     Failure m_failure;
+    // Where value() starts looking: after the member it found last.
+    mutable std::size_t m_next = 0;
 };
 
 // The one lenient number reader, for records whose numbers the service sends as numbers or as texts

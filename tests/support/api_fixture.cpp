@@ -9,13 +9,24 @@ ApiFixture::ApiFixture(LocalService::Protocol protocol)
     if (protocol == LocalService::Protocol::Https) {
         TestCertificateAuthority::shared().trustInQt();
     }
+    connectTo(service.baseUrl());
+}
+
+ApiFixture::ApiFixture(const QString &serviceBaseUrl)
+    : service(LocalService::Protocol::Http)
+{
+    connectTo(serviceBaseUrl);
+}
+
+void ApiFixture::connectTo(const QString &baseUrl)
+{
     registry = new SessionRegistry(storage.storage);
     SessionRegistryHolder::registerInstance(registry);
     awaitOutcome(registry->restoreAll());
-    auto gateway = std::make_shared<HttpSessionRefreshGateway>(service.baseUrl(), service.baseUrl());
+    auto gateway = std::make_shared<HttpSessionRefreshGateway>(baseUrl, baseUrl);
     refresh = new SessionRefreshCoordinator(gateway, registry);
     SessionRefreshCoordinatorHolder::registerInstance(refresh);
-    client = std::make_unique<ApiClient>(SessionRealm::management, service.baseUrl(), clientId());
+    client = std::make_unique<ApiClient>(SessionRealm::management, baseUrl, clientId());
 }
 
 ApiFixture::~ApiFixture()

@@ -16,6 +16,9 @@ class ApiFixture final
 {
 public:
     explicit ApiFixture(LocalService::Protocol protocol = LocalService::Protocol::Https);
+    // The same world against a plain-HTTP service elsewhere (another process, for benchmarks that
+    // keep the service's work off the client's cores); `service` is then never started.
+    explicit ApiFixture(const QString &serviceBaseUrl);
     ~ApiFixture();
 
     LocalService service;
@@ -33,4 +36,7 @@ public:
                 const QString &refreshToken = QStringLiteral("refresh-1"));
     bool signOut();
     std::optional<ManagementDomainScope> scope() const { return registry->managementDomainScope(); }
+
+private:
+    void connectTo(const QString &baseUrl);
 };
