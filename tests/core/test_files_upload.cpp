@@ -64,7 +64,7 @@ QString idsOf(const QList<UploadResult> &entries)
     return ids.join(QLatin1Char('|'));
 }
 
-ApiException apiFailure(const std::exception_ptr &error)
+ApiException uploadFailure(const std::exception_ptr &error)
 {
     try {
         std::rethrow_exception(error);
@@ -308,8 +308,8 @@ void TestFilesUpload::uploadReplies()
     const OssUploadApi api(*f.client);
     const auto outcome = awaitOutcome(api.upload(path, QStringLiteral("报告.pdf")));
     if (!failure.isEmpty()) {
-        QCOMPARE(apiFailure(outcome.error).message(), failure);
-        QCOMPARE(apiFailure(outcome.error).bodyCode(), std::optional<int>(500));
+        QCOMPARE(uploadFailure(outcome.error).message(), failure);
+        QCOMPARE(uploadFailure(outcome.error).bodyCode(), std::optional<int>(500));
         return;
     }
     QVERIFY2(outcome.value, qPrintable(failureMessage(outcome.error)));
@@ -412,7 +412,7 @@ void TestFilesUpload::listByIdsEdges()
     });
     const auto outcome = awaitOutcome(OssResourceApi(*f.client).listByIds(QStringLiteral("5,6")));
     if (!failure.isEmpty()) {
-        QCOMPARE(apiFailure(outcome.error).message(), failure);
+        QCOMPARE(uploadFailure(outcome.error).message(), failure);
         return;
     }
     QVERIFY2(outcome.value, qPrintable(failureMessage(outcome.error)));
@@ -433,7 +433,7 @@ void TestFilesUpload::listByIdsIsBoundToTheRecordsScope()
     const auto opened = f.scope();
     QVERIFY(f.signIn(QStringLiteral("access-2"), ManagementBusinessDomain::av));
     const auto outcome = awaitOutcome(OssResourceApi(*f.client).listByIds(QStringLiteral("1"), opened));
-    QCOMPARE(apiFailure(outcome.error).message(), QStringLiteral("请求已取消"));
+    QCOMPARE(uploadFailure(outcome.error).message(), QStringLiteral("请求已取消"));
     QCOMPARE(f.service.requestCount(), std::size_t(0));
 }
 

@@ -34,7 +34,7 @@ std::string comparableDate(const std::string &date)
 // Stored ids may carry blanks around them; the service finds them all the same.
 bool hasId(const OrderedJson &record, const std::string &id)
 {
-    return !id.empty() && trimmed(fieldText(record, "costEntryId")) == trimmed(id);
+    return !id.empty() && RouteFields::trimmed(fieldText(record, "costEntryId")) == RouteFields::trimmed(id);
 }
 
 bool isLockedCredit(const OrderedJson &entry)
@@ -240,12 +240,13 @@ ServiceReply CostEntryRoutesState::remove(bool av, const std::string &ids)
         if (domain.seed.refusesHeldRecords && isHeldByApproval(*found)) {
             return ServiceBody::envelope(500, heldByApprovalDeleteText);
         }
-        doomed.insert(trimmed(fieldText(*found, "costEntryId")));
+        doomed.insert(RouteFields::trimmed(fieldText(*found, "costEntryId")));
     }
     auto &entries = domain.seed.entries;
     entries.erase(std::remove_if(entries.begin(), entries.end(),
                                  [&doomed](const OrderedJson &record) {
-                                     return doomed.count(trimmed(fieldText(record, "costEntryId"))) > 0;
+                                     return doomed.count(
+                                                RouteFields::trimmed(fieldText(record, "costEntryId"))) > 0;
                                  }),
                   entries.end());
     return ServiceBody::envelope(200, "操作成功");

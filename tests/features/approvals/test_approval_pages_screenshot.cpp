@@ -15,9 +15,9 @@
 
 namespace {
 
-const QString wait = QStringLiteral("wait");
-const QString done = QStringLiteral("done");
-const QString mine = QStringLiteral("mine");
+const QString screenshotWaitTab = QStringLiteral("wait");
+const QString screenshotDoneTab = QStringLiteral("done");
+const QString screenshotMineTab = QStringLiteral("mine");
 
 // The inbox over the local workflow routes and a window of a common desktop size.
 struct ScreenWorld
@@ -43,7 +43,8 @@ struct ScreenWorld
         window->show();
         const bool loaded = waitUntil([this, tab] {
             // The waiting page's own paged list counts once it is taken over and idle.
-            return (tab == wait ? inbox->isWaitingPaged() : inbox->isLoaded(tab)) && !inbox->isLoadingOf(tab);
+            return (tab == screenshotWaitTab ? inbox->isWaitingPaged() : inbox->isLoaded(tab)) &&
+                   !inbox->isLoadingOf(tab);
         });
         // Late reads (an own application's approvers) settle first.
         QTest::qWait(300);
@@ -94,7 +95,7 @@ void TestApprovalPagesScreenshot::waitingCards()
     ScreenWorld world;
     QVERIFY(world.signedIn);
     auto *page = new DesktopWaitingTasksPage(world.inbox.get(), {});
-    QVERIFY(world.show(page, wait));
+    QVERIFY(world.show(page, screenshotWaitTab));
     QVERIFY(!page->cards().isEmpty());
     QVERIFY(world.save(QStringLiteral("approval-waiting-cards")));
 }
@@ -104,7 +105,7 @@ void TestApprovalPagesScreenshot::waitingEmpty()
     ScreenWorld world{WorkflowSeed()};
     QVERIFY(world.signedIn);
     auto *page = new DesktopWaitingTasksPage(world.inbox.get(), {});
-    QVERIFY(world.show(page, wait));
+    QVERIFY(world.show(page, screenshotWaitTab));
     QVERIFY(page->cards().isEmpty());
     QVERIFY(world.save(QStringLiteral("approval-waiting-empty")));
 }
@@ -114,7 +115,7 @@ void TestApprovalPagesScreenshot::initiated()
     ScreenWorld world;
     QVERIFY(world.signedIn);
     auto *page = new DesktopInitiatedTasksPage(world.inbox.get(), {});
-    QVERIFY(world.show(page, mine));
+    QVERIFY(world.show(page, screenshotMineTab));
     QVERIFY(!page->cards().isEmpty());
     QVERIFY(world.save(QStringLiteral("approval-initiated")));
 }
@@ -123,10 +124,11 @@ void TestApprovalPagesScreenshot::finishedWithApplicants()
 {
     ScreenWorld world;
     QVERIFY(world.signedIn);
-    auto *page = new DesktopHistoryTasksPage(done, world.inbox.get(), {}, &twoApplicants);
-    QVERIFY(world.show(page, done));
+    auto *page = new DesktopHistoryTasksPage(screenshotDoneTab, world.inbox.get(), {}, &twoApplicants);
+    QVERIFY(world.show(page, screenshotDoneTab));
     world.window->findChild<DesktopButton *>(QStringLiteral("history-tasks-pick-applicants"))->click();
-    QVERIFY(waitUntil([&] { return page->applicants().size() == 2 && !world.inbox->isLoadingOf(done); }));
+    QVERIFY(waitUntil(
+        [&] { return page->applicants().size() == 2 && !world.inbox->isLoadingOf(screenshotDoneTab); }));
     QVERIFY(world.save(QStringLiteral("approval-finished-applicants")));
 }
 

@@ -36,7 +36,7 @@ const QString copy = QStringLiteral("copy");
 const QString mine = QStringLiteral("mine");
 
 // Waiting project payments 1..count, newest first.
-void addWaitingPayments(WorkflowSeed &seed, int count)
+void addWaitingTaskPagePayments(WorkflowSeed &seed, int count)
 {
     for (int index = count; index >= 1; --index) {
         WorkflowFlow flow;
@@ -54,7 +54,7 @@ void addWaitingPayments(WorkflowSeed &seed, int count)
 WorkflowSeed waitingSeed(int count)
 {
     WorkflowSeed seed;
-    addWaitingPayments(seed, count);
+    addWaitingTaskPagePayments(seed, count);
     return seed;
 }
 

@@ -113,8 +113,8 @@ private slots:
 
 void TestDesktopProjectCostEntryController::enumsMapByPosition()
 {
-    QCOMPARE(fromRoot(CostEntryType::adminPayment), DesktopCostEntryType::adminPayment);
-    QCOMPARE(toRoot(DesktopCostEntryType::projectPayment), CostEntryType::projectPayment);
+    QCOMPARE(fromRoot(CostEntryType::adminPayment), cost_entry_form::DesktopCostEntryType::adminPayment);
+    QCOMPARE(toRoot(cost_entry_form::DesktopCostEntryType::projectPayment), CostEntryType::projectPayment);
     for (const CostPaymentMethod method : costPaymentMethods()) {
         QCOMPARE(int(fromRoot(method)), int(method));
         QCOMPARE(toRoot(fromRoot(method)), method);
@@ -215,7 +215,7 @@ void TestDesktopProjectCostEntryController::optionsRoundTrip()
     DesktopWorld world;
     DesktopProjectCostEntryController &form = world.make(true);
     awaitOutcome(form.initialize());
-    QCOMPARE(form.entryType(), DesktopCostEntryType::projectPayment);
+    QCOMPARE(form.entryType(), cost_entry_form::DesktopCostEntryType::projectPayment);
     QCOMPARE(form.paymentMethod(), std::optional(DesktopCostPaymentMethod::bankTransfer));
     QCOMPARE(form.paymentMethods().size(), 4);
     QCOMPARE(form.costTypes().size(), world.gateway->costTypes.value.size());
@@ -234,8 +234,8 @@ void TestDesktopProjectCostEntryController::optionsRoundTrip()
     form.selectPeer(form.peers().first());
     QCOMPARE(form.selectedPeer(), std::optional(world.gateway->peers.value.first()));
     QCOMPARE(form.payeeController().text(), QStringLiteral("同行甲"));
-    awaitOutcome(form.changeEntryType(DesktopCostEntryType::adminPayment));
-    QCOMPARE(form.entryType(), DesktopCostEntryType::adminPayment);
+    awaitOutcome(form.changeEntryType(cost_entry_form::DesktopCostEntryType::adminPayment));
+    QCOMPARE(form.entryType(), cost_entry_form::DesktopCostEntryType::adminPayment);
     QVERIFY(!form.selectedProject());
     form.setCostDate(QDate(2026, 1, 2));
     QCOMPARE(*form.costDate(), QDateTime(QDate(2026, 1, 2), QTime(0, 0)));

@@ -14,7 +14,6 @@
 #include <QtWidgets/QLabel>
 
 using cost_entry_form::DesktopCostEntryAttachmentStatus;
-using cost_entry_form::DesktopCostEntryType;
 using cost_entry_form::DesktopCostPaymentMethod;
 
 class TestDesktopProjectCostEntryPage final : public QObject
@@ -151,15 +150,15 @@ void TestDesktopProjectCostEntryPage::adminPaymentDropsTheProjectSection()
     DesktopProjectCostEntryPage *page = world.openTab(options);
     auto *section = world.find<QWidget>(QStringLiteral("desktop-cost-entry-project-section"));
     QVERIFY(!section->isHidden());
-    page->chooseEntryType(DesktopCostEntryType::adminPayment);
+    page->chooseEntryType(cost_entry_form::DesktopCostEntryType::adminPayment);
     QVERIFY(waitUntil([&] {
-        return controller->entryType() == DesktopCostEntryType::adminPayment &&
+        return controller->entryType() == cost_entry_form::DesktopCostEntryType::adminPayment &&
                !controller->isLoadingCostTypes();
     }));
     QVERIFY(section->isHidden());
     QCOMPARE(world.gateway->callsStartingWith(QStringLiteral("loadCostTypes:")).last(),
              QStringLiteral("loadCostTypes:admin_payment"));
-    page->chooseEntryType(DesktopCostEntryType::projectPayment);
+    page->chooseEntryType(cost_entry_form::DesktopCostEntryType::projectPayment);
     QVERIFY(waitUntil([&] { return !section->isHidden(); }));
 }
 

@@ -23,7 +23,7 @@ namespace {
 // The waiting payment 5101 of the sample approvals, as a notice names it.
 ordered_json paymentNotice()
 {
-    ordered_json row = notice("n5101", "项目付款审批", "");
+    ordered_json row = messages_shell_world::notice("n5101", "项目付款审批", "");
     row["noticeType"] = "approval";
     row["sourceType"] = "workflow";
     row["scene"] = "workflow_wait";
@@ -46,9 +46,10 @@ ordered_json paymentNotice()
 MessageSeed centreSeed()
 {
     MessageSeed seed;
-    seed.notices = {paymentNotice(), notice("n2", "系统公告", "本周六系统维护，期间暂停审批。"),
-                    notice("n1", "已读通知", "", 1)};
-    seed.warnings = {warning("w1"), warning("w2")};
+    seed.notices = {paymentNotice(),
+                    messages_shell_world::notice("n2", "系统公告", "本周六系统维护，期间暂停审批。"),
+                    messages_shell_world::notice("n1", "已读通知", "", 1)};
+    seed.warnings = {messages_shell_world::warning("w1"), messages_shell_world::warning("w2")};
     return seed;
 }
 
@@ -237,7 +238,7 @@ void TestMessageWorkspace::closingTheTabDropsTheDetail()
 void TestMessageWorkspace::workerNoticeWithoutTheAuditStaysInTheCentre()
 {
     MessageSeed seed = centreSeed();
-    ordered_json worker = notice("n7", "工人进场申请", "刘强申请进场，请审核。");
+    ordered_json worker = messages_shell_world::notice("n7", "工人进场申请", "刘强申请进场，请审核。");
     worker["noticeType"] = "system_notice";
     worker["targetType"] = "menu";
     worker["targetParams"] = {{"menuKey", "worker-member-audit"}, {"memberId", "m7"}};

@@ -39,9 +39,10 @@ MessageSeed startingSeed()
 {
     MessageSeed seed;
     // Unread when the shell opens, and never announced for it.
-    seed.notices = {notice("n2", "项目付款审批", "项目 1005 的付款申请待你审批"),
-                    notice("n1", "已读通知", "", 1)};
-    seed.warnings = {warning("w1"), warning("w2"), warning("w3")};
+    seed.notices = {messages_shell_world::notice("n2", "项目付款审批", "项目 1005 的付款申请待你审批"),
+                    messages_shell_world::notice("n1", "已读通知", "", 1)};
+    seed.warnings = {messages_shell_world::warning("w1"), messages_shell_world::warning("w2"),
+                     messages_shell_world::warning("w3")};
     return seed;
 }
 
@@ -103,8 +104,8 @@ void TestMessagesShellFeature::focusedNoticeShowsTheBannerForSevenSeconds()
     MessagesShellWorld world(startingSeed());
     world.open();
     QVERIFY(world.loaded());
-    world.arrive(notice("n4", "第二条", "不会单独提醒"));
-    world.arrive(notice("n3", "发票申请审批", "客户公司 3 的开票申请待审批"));
+    world.arrive(messages_shell_world::notice("n4", "第二条", "不会单独提醒"));
+    world.arrive(messages_shell_world::notice("n3", "发票申请审批", "客户公司 3 的开票申请待审批"));
     world.advance(30s, 2);
     QVERIFY(waitUntil([&] { return world.bannerShown(); }));
     // Only the first new notice of a poll speaks.
@@ -124,7 +125,7 @@ void TestMessagesShellFeature::backgroundNoticeGoesToTheDesktopUntilTheFocusRetu
     world.open();
     QVERIFY(world.loaded());
     world.page->state()->windowFocusChanged(false);
-    world.arrive(notice("n3", "发票申请审批", "客户公司 3 的开票申请待审批"));
+    world.arrive(messages_shell_world::notice("n3", "发票申请审批", "客户公司 3 的开票申请待审批"));
     world.advance(30s, 2);
     QVERIFY(waitUntil([&] { return world.shown.size() == 1; }));
     QCOMPARE(world.shown.front().title, QStringLiteral("发票申请审批"));
@@ -278,8 +279,9 @@ void TestMessagesShellFeature::warningRiseIsAnnounced()
     QVERIFY(waitUntil([&] { return world.feature()->unread()->warningUnread() == 3; }));
     world.advance(30s, 2);
     QVERIFY(!world.feature()->incomingAlert());
-    world.messages->change(
-        [](MessageSeed &seed) { seed.warnings.insert(seed.warnings.begin(), warning("w4")); });
+    world.messages->change([](MessageSeed &seed) {
+        seed.warnings.insert(seed.warnings.begin(), messages_shell_world::warning("w4"));
+    });
     world.advance(30s, 3);
     QVERIFY(waitUntil([&] { return bool(world.feature()->incomingAlert()); }));
     QCOMPARE(*world.feature()->incomingAlert(), DesktopIncomingAlert::warning());

@@ -3,6 +3,7 @@
 #include "core/workspace/desktop_workspace_context_controller.h"
 #include "kit/dialogs/desktop_modal_stack.h"
 #include "kit/feedback/desktop_state_view.h"
+#include "kit/filters/desktop_select_filter.h"
 #include "kit/filters/desktop_text_filter.h"
 #include "kit/forms/desktop_button.h"
 #include "kit/forms/desktop_plain_button.h"

@@ -6,7 +6,7 @@
 namespace {
 
 // The signed-in user's own profile and the company badge of the top bar.
-const DemoRouteRegistration registration("account", [](DemoContext &context) {
+const DemoRouteRegistration accountRoutesRegistration("account", [](DemoContext &context) {
     installCompanyRoutes(context.service, context.prefix);
     ProfileSeed seed;
     seed.user = nlohmann::ordered_json::parse(R"({

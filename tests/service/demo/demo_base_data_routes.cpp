@@ -142,7 +142,7 @@ void takeMaterials(BaseDataRouteState &state, std::vector<OrderedJson> materials
 // The base-data routes of both tenants, each answered from the tenant that signed in, with the
 // material standards and suppliers under 基础设置; the invoice module brings its own base data into
 // the same states.
-const DemoRouteRegistration registration("base_data", [](DemoContext &context) {
+const DemoRouteRegistration baseDataRoutesRegistration("base_data", [](DemoContext &context) {
     context.tenant->change([](TenantSeed &seed) {
         addDemoMenuEntries(seed.routers, "/base", "基础设置",
                            OrderedJson::array({demoMenu("material", "物料标准", "erp/base/material/index"),

@@ -171,7 +171,7 @@ private:
 };
 
 // The project calendar of each demo account around the day the demo starts, and its workbench counts.
-const DemoRouteRegistration registration("calendar", [](DemoContext &context) {
+const DemoRouteRegistration calendarRoutesRegistration("calendar", [](DemoContext &context) {
     const QDate today = QDate::currentDate();
     auto accounts = std::make_shared<DemoCalendarAccounts>(
         context.auth, std::make_shared<CalendarRoutesState>(factorySeed(today)),

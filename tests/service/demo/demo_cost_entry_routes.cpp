@@ -117,7 +117,7 @@ void installTypeRoutes(DemoContext &context, std::shared_ptr<DemoTokenAccounts> 
 }
 
 // The cost entries of both demo tenants with their menus, the types page and the form's options.
-const DemoRouteRegistration registration("cost_entries", [](DemoContext &context) {
+const DemoRouteRegistration costEntryRoutesRegistration("cost_entries", [](DemoContext &context) {
     // One menu for both tenants; the av tenant's names the av cost entry page.
     context.tenant->change([](TenantSeed &seed) {
         seed.avComponents["erp/project/cost-entry/index"] = "av/project/cost-entry/index";

@@ -138,7 +138,7 @@ DashboardSeed seedOf(const QDate &today)
 
 // The business dashboard and the customer ranking of both demo tenants, under one "智慧中台" menu
 // section (the av tenant's menu names the av pages); the fee labels are the tenant dictionary's.
-const DemoRouteRegistration registration("dashboards", [](DemoContext &context) {
+const DemoRouteRegistration dashboardRoutesRegistration("dashboards", [](DemoContext &context) {
     context.tenant->change([](TenantSeed &seed) {
         seed.avComponents["erp/dashboard/index"] = "av/dashboard/index";
         seed.avComponents["erp/dashboard/customer/index"] = "av/dashboard/customer/index";

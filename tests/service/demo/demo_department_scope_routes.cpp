@@ -23,7 +23,7 @@ DepartmentScopeRoutesSeed tenantSeed(const std::string &tenantId, const std::str
     return seed;
 }
 
-const DemoRouteRegistration registration("department_scope", [](DemoContext &context) {
+const DemoRouteRegistration departmentScopeRoutesRegistration("department_scope", [](DemoContext &context) {
     auto tokens = std::make_shared<DemoTokenAccounts>(context.auth);
     auto factory = std::make_shared<DepartmentScopeRouteState>(tenantSeed("000001", "PREPARING"));
     auto av = std::make_shared<DepartmentScopeRouteState>(tenantSeed("000002", "ACTIVE"));

@@ -16,7 +16,7 @@ OrderedJson dataRows(const ServiceReply &reply)
 
 // The object storage as the real service answers it: uploads are kept and can be listed and
 // downloaded again; the files the approvals were seeded with are listed beside them.
-const DemoRouteRegistration registration("files", [](DemoContext &context) {
+const DemoRouteRegistration fileRoutesRegistration("files", [](DemoContext &context) {
     const std::string prefix = context.prefix;
     auto files = installFileRoutes(context.service, FileSeed(), prefix);
     auto tokens = std::make_shared<DemoTokenAccounts>(context.auth);

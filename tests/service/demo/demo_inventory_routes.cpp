@@ -270,7 +270,7 @@ InventorySeed avInventorySeed(const std::vector<OrderedJson> &standards)
 // Both tenants' stock and ledger under 生产管理 (the av one also its in/out dashboard under 项目),
 // over each tenant's material standards, whose page the stock entry form's options follow. The
 // approvals read the ledger records these routes keep.
-const DemoRouteRegistration registration("inventory", [](DemoContext &context) {
+const DemoRouteRegistration inventoryRoutesRegistration("inventory", [](DemoContext &context) {
     context.tenant->change([](TenantSeed &seed) {
         addDemoMenuEntries(
             seed.routers, "/production", "生产管理",

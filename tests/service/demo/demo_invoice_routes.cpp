@@ -550,7 +550,7 @@ DemoApplication avDraftUnderApproval()
 // list. It overrides the project and profile selectors of the projects, project form and payments
 // modules: its project pickers answer the payment forms too, and its invoice states extend the
 // project list's. The workflow module leaves the invoice records to it.
-const DemoRouteRegistration registration(
+const DemoRouteRegistration invoiceRoutesRegistration(
     "invoices",
     [](DemoContext &context) {
         context.tenant->change([](TenantSeed &seed) {

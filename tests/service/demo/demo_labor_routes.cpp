@@ -329,7 +329,7 @@ void installDemoLaborRules(DemoContext &context)
 // The labour reports of both demo tenants with the form's choices. The project picker is the invoice
 // module's, which answers every form's project selector; the tenant's dictionaries answer the form's.
 // The approvals of labour reports read the records this module keeps.
-const DemoRouteRegistration registration("labor", [](DemoContext &context) {
+const DemoRouteRegistration laborRoutesRegistration("labor", [](DemoContext &context) {
     context.tenant->change([](TenantSeed &seed) {
         for (OrderedJson *features : {&seed.factoryFeatures, &seed.avFeatures}) {
             if (std::find(features->begin(), features->end(), "production_report") == features->end()) {

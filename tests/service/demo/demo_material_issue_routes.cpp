@@ -216,7 +216,7 @@ std::vector<OrderedJson> avIssues()
 // Both tenants' warehouse-out and warehouse-in applications under 生产管理, with the returnable
 // materials of the projects they were issued to. The approvals read the records these routes keep;
 // the selectors and the applicant's profile are other modules'.
-const DemoRouteRegistration registration("material_issues", [](DemoContext &context) {
+const DemoRouteRegistration materialIssueRoutesRegistration("material_issues", [](DemoContext &context) {
     context.tenant->change([](TenantSeed &seed) {
         addDemoMenuEntries(seed.routers, "/production", "生产管理",
                            OrderedJson::array({demoMenu("material-issue", "出入库申请",

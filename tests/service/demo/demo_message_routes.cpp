@@ -414,7 +414,7 @@ private:
 };
 
 // The work notices and warnings of each demo account.
-const DemoRouteRegistration registration("messages", [](DemoContext &context) {
+const DemoRouteRegistration messageRoutesRegistration("messages", [](DemoContext &context) {
     // The av tenant reaches its warnings through their menu entry; a factory session never enters it.
     context.tenant->change([](TenantSeed &seed) {
         seed.routers.push_back(demoMenuSection(

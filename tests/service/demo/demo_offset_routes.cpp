@@ -104,7 +104,7 @@ OffsetDashboardRoutesSeed avOffsetSeed()
 
 // The av tenant's offset dashboard ("同行看板") under 财务, with its peers on both sides; a factory
 // session's menu does not name it.
-const DemoRouteRegistration registration("offset_dashboard", [](DemoContext &context) {
+const DemoRouteRegistration offsetRoutesRegistration("offset_dashboard", [](DemoContext &context) {
     context.tenant->change([](TenantSeed &seed) {
         addDemoMenuEntries(
             seed.routers, "/finance", "财务",

@@ -322,7 +322,7 @@ void installAvSave(LocalService &service, const std::string &path, std::shared_p
 // The project and general payments of both demo tenants with their menus, over the demo's projects,
 // suppliers (the cost entry module's selectors), departments (the project forms') and dictionaries
 // (the tenant's).
-const DemoRouteRegistration registration("payments", [](DemoContext &context) {
+const DemoRouteRegistration paymentRoutesRegistration("payments", [](DemoContext &context) {
     context.tenant->change([](TenantSeed &seed) {
         for (const char *feature : {"project_payment", "admin_payment"}) {
             if (std::find(seed.avFeatures.begin(), seed.avFeatures.end(), feature) == seed.avFeatures.end()) {

@@ -55,7 +55,7 @@ ProjectFormSeed demoProjectFormSeed()
 
 // The choices of both project forms: the factory clients, the av customers and peer branches, and
 // the project manager picker's users.
-const DemoRouteRegistration registration("project-forms", [](DemoContext &context) {
+const DemoRouteRegistration projectFormRoutesRegistration("project-forms", [](DemoContext &context) {
     auto state = std::make_shared<ProjectFormRoutesState>(demoProjectFormSeed());
     const std::string &prefix = context.prefix;
     context.service.on("GET", prefix + "/erp/selector/invoice-profile/options",

@@ -91,7 +91,7 @@ ServiceReply saveProject(ProjectRoutesState &state, const ServiceRequest &reques
     return found ? ServiceBody::envelope(200, "操作成功") : ServiceBody::envelope(500, "项目不存在");
 }
 
-const DemoRouteRegistration registration("projects", [](DemoContext &context) {
+const DemoRouteRegistration projectRoutesRegistration("projects", [](DemoContext &context) {
     context.tenant->change([](TenantSeed &seed) {
         for (auto &[type, entries] : projectStatusDictionaries()) {
             seed.dictionaries[type] = entries;

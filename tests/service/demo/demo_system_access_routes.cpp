@@ -65,7 +65,7 @@ SystemAccessRoutesSeed tenantSeed(const std::string &company, const std::string 
     return seed;
 }
 
-const DemoRouteRegistration registration("system_access", [](DemoContext &context) {
+const DemoRouteRegistration systemAccessRoutesRegistration("system_access", [](DemoContext &context) {
     context.tenant->change([](TenantSeed &seed) {
         auto &routers = seed.routers;
         routers.erase(std::remove_if(routers.begin(), routers.end(),

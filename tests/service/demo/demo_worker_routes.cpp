@@ -197,7 +197,7 @@ WorkerRoutesSeed demoAvWorkerSeed(const QDate &today)
     return seed;
 }
 
-const DemoRouteRegistration registration("workers", [](DemoContext &context) {
+const DemoRouteRegistration workerRoutesRegistration("workers", [](DemoContext &context) {
     context.tenant->change([](TenantSeed &seed) {
         // One menu for both tenants; the av tenant's names its own worker pages.
         seed.avComponents["erp/worker/member-audit"] = "av/worker/member-audit";

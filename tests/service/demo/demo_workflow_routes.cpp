@@ -464,7 +464,7 @@ WorkflowSeed demoAvWorkflowSeedWithFiles()
 }
 
 // The approvals of each demo account, with the records their details read.
-const DemoRouteRegistration registration(
+const DemoRouteRegistration workflowRoutesRegistration(
     "workflow",
     [](DemoContext &context) {
         context.tenant->change([](TenantSeed &seed) {

@@ -63,7 +63,7 @@ QScrollBar *scrollOf(DesktopShellPage *page, const QString &id)
     return scroll ? scroll->verticalScrollBar() : nullptr;
 }
 
-QStringList toastTexts(QWidget *window)
+QStringList shellPageToastTexts(QWidget *window)
 {
     QStringList texts;
     for (QWidget *toast : window->findChildren<QWidget *>(QStringLiteral("desktop-toast-semantics"))) {
@@ -84,7 +84,7 @@ void openTabs(ShellPageWorld &w, const QStringList &codes)
 }
 
 // The main screen of the default features, with the tabs of `codes` opened.
-DesktopShellPage *openShell(ShellPageWorld &w, const QStringList &codes = {})
+DesktopShellPage *openShellPage(ShellPageWorld &w, const QStringList &codes = {})
 {
     w.grant(ShellPageWorld::defaultFeatures());
     DesktopShellPage *page = w.open();
@@ -138,7 +138,7 @@ void TestDesktopShellPage::initTestCase()
 void TestDesktopShellPage::startsWithOnlyTheWorkbench()
 {
     ShellPageWorld w;
-    DesktopShellPage *page = openShell(w);
+    DesktopShellPage *page = openShellPage(w);
     QCOMPARE(page->objectName(), QStringLiteral("desktop-shell-page"));
     QCOMPARE(w.tabIds(), QStringList());
     QCOMPARE(page->tabs()->tabs().size(), 1);
@@ -155,7 +155,7 @@ void TestDesktopShellPage::startsWithOnlyTheWorkbench()
 void TestDesktopShellPage::sidebarOpensOneTabPerFeature()
 {
     ShellPageWorld w;
-    DesktopShellPage *page = openShell(w);
+    DesktopShellPage *page = openShellPage(w);
     auto *group =
         page->findChild<DesktopShellSidebarGroup *>(QStringLiteral("desktop-sidebar-group-基础设置"));
     QVERIFY(group);
@@ -193,7 +193,7 @@ void TestDesktopShellPage::sidebarOpensOneTabPerFeature()
 void TestDesktopShellPage::switchingTabsKeepsPagesAndReopeningRestoresScroll()
 {
     ShellPageWorld w;
-    DesktopShellPage *page = openShell(w, {"base_ratio"});
+    DesktopShellPage *page = openShellPage(w, {"base_ratio"});
     w.settle();
     QLineEdit *ratio = inputOf(page, QStringLiteral("base_ratio"));
     QVERIFY(ratio);
@@ -228,14 +228,14 @@ void TestDesktopShellPage::switchingTabsKeepsPagesAndReopeningRestoresScroll()
 void TestDesktopShellPage::busyTabRefusesTheClose()
 {
     ShellPageWorld w;
-    DesktopShellPage *page = openShell(w, {"base_ratio", "base_supplier"});
+    DesktopShellPage *page = openShellPage(w, {"base_ratio", "base_supplier"});
     w.state()->workspace()->setBusy(QStringLiteral("base_supplier"), true);
     w.settle();
     closeTab(w, QStringLiteral("base_ratio"), DesktopWorkspaceCloseCommand::others);
     closeTab(w, QStringLiteral("base_ratio"), DesktopWorkspaceCloseCommand::right);
     w.settle();
     QCOMPARE(w.tabIds(), QStringList({QStringLiteral("base_ratio"), QStringLiteral("base_supplier")}));
-    const QStringList toasts = toastTexts(page->window());
+    const QStringList toasts = shellPageToastTexts(page->window());
     QVERIFY(std::any_of(toasts.cbegin(), toasts.cend(), [](const QString &text) {
         return text.endsWith(QStringLiteral("正在提交数据，完成后再关闭工作区"));
     }));
@@ -248,7 +248,7 @@ void TestDesktopShellPage::busyTabRefusesTheClose()
 void TestDesktopShellPage::dirtyTabsAskOnceAndDecliningKeepsMarks()
 {
     ShellPageWorld w;
-    DesktopShellPage *page = openShell(w, {"base_ratio", "base_supplier", "warning_configuration"});
+    DesktopShellPage *page = openShellPage(w, {"base_ratio", "base_supplier", "warning_configuration"});
     DesktopShellState *state = w.state();
     state->openProfile();
     DesktopWorkspaceController *workspace = state->workspace();
@@ -297,7 +297,7 @@ void TestDesktopShellPage::dirtyTabsAskOnceAndDecliningKeepsMarks()
 void TestDesktopShellPage::protectedPageMarksItsOwnTab()
 {
     ShellPageWorld w;
-    DesktopShellPage *page = openShell(w, {"warning_configuration"});
+    DesktopShellPage *page = openShellPage(w, {"warning_configuration"});
     DesktopShellState *state = w.state();
     w.settle();
     openTabs(w, {"base_ratio"});
@@ -322,7 +322,7 @@ void TestDesktopShellPage::protectedPageMarksItsOwnTab()
 void TestDesktopShellPage::withdrawnFeatureClosesItsTabWithoutAsking()
 {
     ShellPageWorld w;
-    DesktopShellPage *page = openShell(w, {"base_ratio", "warning_configuration", "base_supplier"});
+    DesktopShellPage *page = openShellPage(w, {"base_ratio", "warning_configuration", "base_supplier"});
     DesktopShellState *state = w.state();
     state->openMessages();
     state->activateWorkspaceEntry(*state->workspace()->entryFor(QStringLiteral("warning_configuration")));
@@ -350,7 +350,7 @@ void TestDesktopShellPage::withdrawnFeatureClosesItsTabWithoutAsking()
 void TestDesktopShellPage::reloadingCatalogClosesNothing()
 {
     ShellPageWorld w;
-    DesktopShellPage *page = openShell(w, {"warning_configuration"});
+    DesktopShellPage *page = openShellPage(w, {"warning_configuration"});
     DesktopShellState *state = w.state();
     state->workspace()->setBusy(QStringLiteral("warning_configuration"), true);
     w.settle();
@@ -373,7 +373,7 @@ void TestDesktopShellPage::reloadingCatalogClosesNothing()
 void TestDesktopShellPage::accountMenuOpensProfileAndSignsOut()
 {
     ShellPageWorld w;
-    DesktopShellPage *page = openShell(w);
+    DesktopShellPage *page = openShellPage(w);
     QMenu *menu = page->topBar()->accountMenu();
     menu->findChild<QAction *>(QStringLiteral("desktop-account-profile"))->trigger();
     w.settle();
@@ -388,7 +388,7 @@ void TestDesktopShellPage::accountMenuOpensProfileAndSignsOut()
 void TestDesktopShellPage::pendingWorkspaceShowsItsTitle()
 {
     ShellPageWorld w;
-    DesktopShellPage *page = openShell(w);
+    DesktopShellPage *page = openShellPage(w);
     w.state()->openNavigationEntry(DesktopNavigationEntry(QStringLiteral("pending_feature"),
                                                           QStringLiteral("待接入功能"),
                                                           D::avPendingWorkspace),
@@ -406,7 +406,7 @@ void TestDesktopShellPage::pendingWorkspaceShowsItsTitle()
 void TestDesktopShellPage::newScopeStartsFreshAndOldShellIgnoresEvents()
 {
     ShellPageWorld w;
-    DesktopShellPage *page = openShell(w, {"base_ratio"});
+    DesktopShellPage *page = openShellPage(w, {"base_ratio"});
     DesktopShellState *old = w.state();
     w.settle();
     QVERIFY(old->isCurrent());
@@ -438,7 +438,7 @@ void TestDesktopShellPage::newScopeStartsFreshAndOldShellIgnoresEvents()
 void TestDesktopShellPage::collapsingTheSidebar()
 {
     ShellPageWorld w;
-    DesktopShellPage *page = openShell(w);
+    DesktopShellPage *page = openShellPage(w);
     auto *toggle = page->findChild<DesktopIconButton *>(QStringLiteral("desktop-shell-nav-toggle"));
     toggle->click();
     w.settle();

@@ -9,7 +9,7 @@
 
 namespace {
 
-QString artefactPath(const QString &name)
+QString mainScreenArtefactPath(const QString &name)
 {
     QDir folder(QCoreApplication::applicationDirPath());
     folder.cdUp();
@@ -45,7 +45,7 @@ void TestDesktopShellScreenshot::mainScreenAt1440By900()
     const QImage image = page->grab().toImage();
     QCOMPARE(image.size(), QSize(1440, 900));
     QVERIFY(!page->findChildren<DesktopShellSidebarGroup *>().isEmpty());
-    QVERIFY(image.save(artefactPath(QStringLiteral("main-screen.png"))));
+    QVERIFY(image.save(mainScreenArtefactPath(QStringLiteral("main-screen.png"))));
 }
 
 APP_TEST_MAIN(TestDesktopShellScreenshot)
