@@ -221,21 +221,24 @@ DesktopListPageDefinition invoiceApplyListDefinition(const InvoiceApplyBound &bi
     scope.label = QStringLiteral("发票提交时间");
     scope.customLabel = QStringLiteral("自定义范围");
     scope.objectName = QStringLiteral("invoice-apply-date-filter");
-    scope.focusKey = dateFocusKey;
+    scope.focusKey = DesktopInvoiceApplyListPage::dateFocusKey;
     scope.labelWidth = 96;
     scope.startsAtCurrentYear = true;
     filters.timeScope = scope;
     filters.resetTo = DesktopListFilterSpec::ResetTo::initialQueryKeepingPageSize;
 
-    filters.texts = {text(QStringLiteral("projectName"), QStringLiteral("项目名称"), projectFocusKey),
-                     text(QStringLiteral("invoiceTitle"), QStringLiteral("开票抬头"), titleFocusKey)};
+    filters.texts = {text(QStringLiteral("projectName"), QStringLiteral("项目名称"),
+                          DesktopInvoiceApplyListPage::projectFocusKey),
+                     text(QStringLiteral("invoiceTitle"), QStringLiteral("开票抬头"),
+                          DesktopInvoiceApplyListPage::titleFocusKey)};
 
     DesktopListFilterSpec::Select type =
-        select(QStringLiteral("applyType"), QStringLiteral("类型"), typeFocusKey,
+        select(QStringLiteral("applyType"), QStringLiteral("类型"), DesktopInvoiceApplyListPage::typeFocusKey,
                {{QStringLiteral("project"), QStringLiteral("项目开票")},
                 {QStringLiteral("no_project"), QStringLiteral("无项目开票")}});
     type.placeholder = QStringLiteral("请选择类型");
-    DesktopListFilterSpec::Select issuer = select(issuerKey, QStringLiteral("开票主体"), issuerFocusKey, {});
+    DesktopListFilterSpec::Select issuer =
+        select(issuerKey, QStringLiteral("开票主体"), DesktopInvoiceApplyListPage::issuerFocusKey, {});
     issuer.placeholder = QStringLiteral("全部主体");
     issuer.dynamicOptions = [controller] {
         QList<FilterOption> options;
@@ -248,7 +251,7 @@ DesktopListPageDefinition invoiceApplyListDefinition(const InvoiceApplyBound &bi
     };
     issuer.available = [controller] { return controller && !controller->isLoadingIssuers(); };
     DesktopListFilterSpec::Select status =
-        select(approveStatusKey, QStringLiteral("审批状态"), statusFocusKey,
+        select(approveStatusKey, QStringLiteral("审批状态"), DesktopInvoiceApplyListPage::statusFocusKey,
                ApprovalStatusVocabulary::filterOptions(policy.approvingStatusCode));
     DesktopListApprovalVisibility::define(definition, status, approveStatusKey,
                                           [binding] { return binding->inputs.approvalsVisible; });
@@ -259,8 +262,8 @@ DesktopListPageDefinition invoiceApplyListDefinition(const InvoiceApplyBound &bi
     amount.objectName = QStringLiteral("invoice-apply-amount-filter");
     amount.minimumKey = QStringLiteral("minimumAmount");
     amount.maximumKey = QStringLiteral("maximumAmount");
-    amount.minimumFocusKey = minimumFocusKey;
-    amount.maximumFocusKey = maximumFocusKey;
+    amount.minimumFocusKey = DesktopInvoiceApplyListPage::minimumFocusKey;
+    amount.maximumFocusKey = DesktopInvoiceApplyListPage::maximumFocusKey;
     filters.numberRange = amount;
     filters.order = {type.key,
                      QStringLiteral("projectName"),
