@@ -139,7 +139,7 @@ ServiceReply LaborReportRouteState::update(const ServiceRequest &request)
     std::lock_guard lock(m_mutex);
     const ServiceReply reply =
         PaymentRouteStore::update(m_seed.reports, m_updated, request, missingReportText,
-                                  PaymentRouteStore::HeldRecords::changeable, reportIdKey);
+                                  PaymentRouteStore::heldRecords(m_seed.refusesHeldRecords), reportIdKey);
     const std::string id = fieldText(request.json(), reportIdKey);
     for (OrderedJson &stored : m_seed.reports) {
         if (hasTrimmedId(stored, reportIdKey, id)) {
@@ -175,7 +175,7 @@ ServiceReply LaborReportRouteState::remove(bool av, const std::string &ids)
     std::lock_guard lock(m_mutex);
     (av ? m_avDeletes : m_deletes).push_back(ids);
     return PaymentRouteStore::remove(m_seed.domain(av), ids, missingReportText,
-                                     PaymentRouteStore::HeldRecords::changeable, reportIdKey);
+                                     PaymentRouteStore::heldRecords(m_seed.refusesHeldRecords), reportIdKey);
 }
 
 ServiceReply LaborReportRouteState::avSave(const ServiceRequest &request)
@@ -198,7 +198,7 @@ ServiceReply LaborReportRouteState::avSave(const ServiceRequest &request)
     }
     const ServiceReply reply =
         PaymentRouteStore::update(reports, m_avSaves, request, missingReportText,
-                                  PaymentRouteStore::HeldRecords::changeable, reportIdKey);
+                                  PaymentRouteStore::heldRecords(m_seed.refusesHeldRecords), reportIdKey);
     const std::string id = fieldText(request.json(), reportIdKey);
     for (OrderedJson &stored : reports) {
         if (hasTrimmedId(stored, reportIdKey, id)) {
@@ -259,7 +259,32 @@ installLaborReportRoutes(LocalService &service, LaborReportRoutesSeed seed, Labo
     auto state = std::make_shared<LaborReportRouteState>(std::move(seed), prefix);
     const SeededRouteInstaller route = seededRouteInstaller(service, state, prefix);
     const std::string base = "/erp/production/report";
-    route("POST", base, [state](const ServiceRequest &request) { return state->create(request); });
+    // A create that stored a report tells the options' listener of it.
+    const auto creating = [state, created = options.created, clock = options.clock](bool av, auto create) {
+        return [state, created, clock, av, create](const ServiceRequest &request) {
+            std::size_t before = 0;
+            state->change([&](LaborReportRoutesSeed &seed) {
+                before = seed.domain(av).size();
+                if (clock) {
+                    seed.createTime = clock();
+                }
+            });
+            const ServiceReply reply = create(*state, request);
+            std::optional<nlohmann::ordered_json> stored;
+            state->change([&](LaborReportRoutesSeed &seed) {
+                if (seed.domain(av).size() > before) {
+                    stored = seed.domain(av).front();
+                }
+            });
+            if (stored && created) {
+                created(av, *stored);
+            }
+            return reply;
+        };
+    };
+    route("POST", base, creating(false, [](LaborReportRouteState &routes, const ServiceRequest &request) {
+              return routes.create(request);
+          }));
     route("PUT", base, [state](const ServiceRequest &request) { return state->update(request); });
     for (const bool av : {false, true}) {
         const std::string domainBase = av ? std::string("/av/production/report") : base;
@@ -273,10 +298,12 @@ installLaborReportRoutes(LocalService &service, LaborReportRoutesSeed seed, Labo
             return state->remove(av, request.path.substr(start));
         });
     }
-    for (const char *method : {"POST", "PUT"}) {
-        route(method, "/av/production/report/save",
-              [state](const ServiceRequest &request) { return state->avSave(request); });
-    }
+    route("POST", "/av/production/report/save",
+          creating(true, [](LaborReportRouteState &routes, const ServiceRequest &request) {
+              return routes.avSave(request);
+          }));
+    route("PUT", "/av/production/report/save",
+          [state](const ServiceRequest &request) { return state->avSave(request); });
     route("GET", "/av/production/report/calculation-rule",
           [state](const ServiceRequest &request) { return state->avRule(request); });
     if (options.installProjectOptions) {

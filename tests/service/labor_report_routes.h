@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -38,6 +39,8 @@ struct LaborReportRoutesSeed
     std::string userName = "管理员";
     std::string createTime = "2026-03-09 10:00:00";
     long long nextId = 880001;
+    // Whether a change or delete of a report in approval or approved is refused, as the service does.
+    bool refusesHeldRecords = false;
 
     std::vector<OrderedJson> &domain(bool av) { return av ? avReports : reports; }
     const std::vector<OrderedJson> &domain(bool av) const { return av ? avReports : reports; }
@@ -51,6 +54,11 @@ struct LaborReportRoutesOptions
     // forms' routes when they are installed on the same service.
     bool installDictionaries = true;
     bool installProjectOptions = true;
+    // Told of each report a create stored (whether in the av domain, the stored report), after the
+    // routes' own lock is released.
+    std::function<void(bool av, const nlohmann::ordered_json &report)> created;
+    // The time a new report carries, asked at each create; the seed's `createTime` when none.
+    std::function<std::string()> clock;
 };
 
 // A stored report with the figures the service works out itself: each line's "workHours" and

@@ -217,10 +217,25 @@ OrderedJson ProjectRoutesState::detail(bool av, const std::string &id)
     return ServiceBody::envelope(500, "项目不存在");
 }
 
+std::vector<OrderedJson> ProjectRoutesState::projects(bool av) const
+{
+    std::lock_guard lock(m_mutex);
+    return (av ? m_av : m_factory).seed.projects;
+}
+
 OrderedJson ProjectRoutesState::remove(bool av, const std::string &ids)
 {
     std::lock_guard lock(m_mutex);
     Domain &domain = av ? m_av : m_factory;
+    if (domain.seed.refusesHeldRecords) {
+        for (const std::string &id : split(ids, ',')) {
+            for (const OrderedJson &record : domain.seed.projects) {
+                if (fieldText(record, "projectId") == id && isHeldByApproval(record)) {
+                    return ServiceBody::envelope(500, heldByApprovalDeleteText);
+                }
+            }
+        }
+    }
     for (const std::string &id : split(ids, ',')) {
         auto &projects = domain.seed.projects;
         const auto before = projects.size();
@@ -255,18 +270,30 @@ std::shared_ptr<ProjectRoutesState> installProjectRoutes(LocalService &service, 
     return state;
 }
 
+namespace {
+
+// The demo tenants' project managers are users 101 to 107 ("经理 0" to "经理 6"), apart from the
+// tenants' other people.
+ProjectRoutesSeed withDemoManagers(std::vector<OrderedJson> projects)
+{
+    for (OrderedJson &project : projects) {
+        project["projectManagerId"] = 100 + project["projectManagerId"].get<long long>();
+    }
+    ProjectRoutesSeed seed;
+    seed.projects = std::move(projects);
+    return seed;
+}
+
+} // namespace
+
 ProjectRoutesSeed demoFactoryProjects()
 {
-    ProjectRoutesSeed seed;
-    seed.projects = generateProjects(23, false, 1001);
-    return seed;
+    return withDemoManagers(generateProjects(23, false, 1001));
 }
 
 ProjectRoutesSeed demoAvProjects()
 {
-    ProjectRoutesSeed seed;
-    seed.projects = generateProjects(14, true, 2001);
-    return seed;
+    return withDemoManagers(generateProjects(14, true, 2001));
 }
 
 std::map<std::string, OrderedJson> projectStatusDictionaries()

@@ -20,6 +20,9 @@ struct ProjectRoutesSeed
     std::size_t generated = 0;
     // Ids of generated records that were deleted.
     std::set<std::string> deleted;
+    // Whether a delete naming a record in approval or approved is refused, as the service does
+    // (nothing is deleted then).
+    bool refusesHeldRecords = false;
 };
 
 // Project number `index` (from 0) of a generated list: id firstId + index, establishment dates
@@ -46,6 +49,8 @@ public:
         ++(av ? m_av : m_factory).version;
     }
     std::size_t count(bool av) const;
+    // The stored records of the domain as they stand (generated ones not included).
+    std::vector<nlohmann::ordered_json> projects(bool av) const;
 
     nlohmann::ordered_json list(bool av, const ServiceRequest &request);
     nlohmann::ordered_json detail(bool av, const std::string &id);

@@ -4,6 +4,7 @@
 #include "features/access_control/desktop_system_access_api.h"
 #include "shell/navigation/desktop_menu_resolver.h"
 
+#include "service/demo/demo_people.h"
 #include "support/demo_tenant_world.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
@@ -60,8 +61,8 @@ void TestDemoSystemAccess::eachTenantKeepsItsOwnUsers_data()
 {
     QTest::addColumn<bool>("av");
     QTest::addColumn<QString>("company");
-    QTest::newRow("factory") << false << QStringLiteral("上海建设集团");
-    QTest::newRow("av") << true << QStringLiteral("深圳视听工程");
+    QTest::newRow("factory") << false << QStringLiteral("演示制造有限公司");
+    QTest::newRow("av") << true << QStringLiteral("演示安装工程有限公司");
 }
 
 void TestDemoSystemAccess::eachTenantKeepsItsOwnUsers()
@@ -74,7 +75,8 @@ void TestDemoSystemAccess::eachTenantKeepsItsOwnUsers()
     const auto users = awaitOutcome(api.list(SystemAccessKind::users, SystemAccessQuery()));
     QVERIFY2(users.value,
              qPrintable(users.error ? failureListText(users.error) : QStringLiteral("no answer")));
-    QCOMPARE(users.value->total, 5);
+    // The tenant's one set of people, the same the approvals and the pickers name.
+    QCOMPARE(users.value->total, qint64(demoPeople(av).people.size()));
     const auto departments = awaitOutcome(api.departments());
     QVERIFY(departments.value);
     QCOMPARE(departments.value->first().label, company);
@@ -85,7 +87,8 @@ void TestDemoSystemAccess::eachTenantKeepsItsOwnUsers()
     SystemUserForm form(QString(), QString(), QStringLiteral("newcomer"), QStringLiteral("新同事"));
     form.roleIds = {QStringLiteral("2")};
     QVERIFY(!awaitOutcome(api.saveUser(form, QStringLiteral("1"))).error);
-    QCOMPARE(awaitOutcome(api.list(SystemAccessKind::users, SystemAccessQuery())).value->total, 6);
+    QCOMPARE(awaitOutcome(api.list(SystemAccessKind::users, SystemAccessQuery())).value->total,
+             qint64(demoPeople(av).people.size()) + 1);
 }
 
 void TestDemoSystemAccess::passwordResetUsesTheRunsKey()

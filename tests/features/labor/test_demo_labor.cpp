@@ -347,7 +347,8 @@ void TestDemoLabor::theAvFormEditsAStoredReportUnderItsRule()
     }
     const auto projects = awaitOutcome(form->loadProjectOptions());
     QVERIFY2(projects.value && !projects.value->isEmpty(), qPrintable(failureOf(projects.error)));
-    const auto loaded = awaitOutcome(form->loadForEdit(QStringLiteral("8702")));
+    // A returned report: one in approval stays as its approval saw it.
+    const auto loaded = awaitOutcome(form->loadForEdit(QStringLiteral("8704")));
     QVERIFY2(loaded.value, qPrintable(failureOf(loaded.error)));
     QCOMPARE(loaded.value->calculationRule, rule.value);
     LaborReportSubmitBo edited = *loaded.value;

@@ -8,6 +8,7 @@
 #include "features/payments/project_payment_repository.h"
 #include "shell/navigation/desktop_menu_resolver.h"
 
+#include "service/demo/demo_people.h"
 #include "support/demo_tenant_world.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
@@ -153,7 +154,9 @@ void TestDemoPayments::theFactoryFormHasItsChoices()
     for (const DictOptionVo &department : *departments.value) {
         labels.append(department.label);
     }
-    QVERIFY2(labels.contains(QStringLiteral("项目部")), qPrintable(labels.join(QLatin1Char(','))));
+    const DemoTenantPeople &people = demoPeople(false);
+    QVERIFY2(labels.contains(QString::fromStdString(people.departmentName(people.signedIn().deptId))),
+             qPrintable(labels.join(QLatin1Char(','))));
 }
 
 void TestDemoPayments::aSavedProjectPaymentJoinsTheList()

@@ -1,3 +1,4 @@
+#include "demo_people.h"
 #include "demo_routes.h"
 
 #include "service/cost_entry_routes.h"
@@ -50,7 +51,7 @@ OrderedJson factoryApprovedEntry()
             {"attachmentUrl", ""},
             {"status", "submitted"},
             {"approveStatus", "approved"},
-            {"createByName", "管理员"},
+            {"createByName", "演示管理员"},
             {"remark", "塔吊租赁十二月上旬"},
             {"createTime", "2026-12-05 14:20:00"}};
 }
@@ -116,6 +117,26 @@ void installTypeRoutes(DemoContext &context, std::shared_ptr<DemoTokenAccounts> 
     });
 }
 
+// Every entry is entered by one of the tenant's people: the signed-in user's ("管理员") and the
+// finance clerks' ("财务 1" and so on) entries are named after the tenant's own, and the personal
+// summary adds the signed-in person's.
+void enteredByThePeople(CostEntryRoutesSeed &seed, bool av)
+{
+    const DemoTenantPeople &people = demoPeople(av);
+    const std::vector<std::string> clerks = av ? std::vector<std::string>{"黄涛", "周敏", "吴静", "黄涛"}
+                                               : std::vector<std::string>{"李娜", "王芳", "张伟", "陈杰"};
+    seed.userName = people.signedIn().nickName;
+    for (OrderedJson &entry : seed.entries) {
+        const std::string by = entry.value("createByName", std::string());
+        if (by == "管理员") {
+            entry["createByName"] = people.signedIn().nickName;
+        } else if (by.rfind("财务 ", 0) == 0) {
+            entry["createByName"] =
+                clerks[std::stoul(by.substr(std::string("财务 ").size())) % clerks.size()];
+        }
+    }
+}
+
 // The cost entries of both demo tenants with their menus, the types page and the form's options.
 const DemoRouteRegistration costEntryRoutesRegistration("cost_entries", [](DemoContext &context) {
     // One menu for both tenants; the av tenant's names the av cost entry page.
@@ -138,6 +159,8 @@ const DemoRouteRegistration costEntryRoutesRegistration("cost_entries", [](DemoC
     av.entries.insert(av.entries.begin(), avEntryUnderApproval());
     factory.refusesHeldRecords = true;
     av.refusesHeldRecords = true;
+    enteredByThePeople(factory, false);
+    enteredByThePeople(av, true);
     auto factoryTypes = std::make_shared<CostEntryTypeRoutesState>(typeSeedOf(factory, 120));
     auto avTypes = std::make_shared<CostEntryTypeRoutesState>(typeSeedOf(av, 220));
     installTypeRoutes(context, tokens, factoryTypes, avTypes);

@@ -1,9 +1,13 @@
 #include "demo_routes.h"
 
 #include "service/dashboard_routes.h"
+#include "service/project_routes.h"
+#include "service/route_fields.h"
 
 #include <QtCore/QDate>
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -136,6 +140,44 @@ DashboardSeed seedOf(const QDate &today)
     return seed;
 }
 
+// The summary's project counts are the tenant's projects established in the period asked for
+// ("beginDate"/"endDate", days), counted from the same store the project list reads, so the dashboard
+// and 项目立项 agree on every project the user creates or deletes.
+ServiceReply withProjectCounts(ServiceReply reply, const ProjectRoutesState &projects, bool av,
+                               const ServiceRequest &request)
+{
+    OrderedJson body;
+    try {
+        body = OrderedJson::parse(reply.body);
+    } catch (const std::exception &) {
+        return reply;
+    }
+    if (!body.is_object() || !body.contains("data") || !body["data"].is_object()) {
+        return reply;
+    }
+    const auto day = [](const std::string &moment) {
+        return moment.substr(0, std::min<std::size_t>(moment.size(), 10));
+    };
+    const std::string begin = day(request.queryValue("beginDate").value_or(std::string()));
+    const std::string end = day(request.queryValue("endDate").value_or(std::string()));
+    long long all = 0;
+    std::map<std::string, long long> byStatus;
+    for (const OrderedJson &project : projects.projects(av)) {
+        const std::string established = day(RouteFields::fieldText(project, "establishDate"));
+        if ((!begin.empty() && established < begin) || (!end.empty() && established > end)) {
+            continue;
+        }
+        ++all;
+        ++byStatus[RouteFields::fieldText(project, "projectStatus")];
+    }
+    OrderedJson &data = body["data"];
+    data["projectCount"] = all;
+    data["processingProjectCount"] = byStatus["processing"];
+    data["settledProjectCount"] = byStatus["settled"];
+    data["closedProjectCount"] = byStatus["closed"];
+    return ServiceReply(body, reply.status);
+}
+
 // The business dashboard and the customer ranking of both demo tenants, under one "智慧中台" menu
 // section (the av tenant's menu names the av pages); the fee labels are the tenant dictionary's.
 const DemoRouteRegistration dashboardRoutesRegistration("dashboards", [](DemoContext &context) {
@@ -147,7 +189,18 @@ const DemoRouteRegistration dashboardRoutesRegistration("dashboards", [](DemoCon
             OrderedJson::array({demoMenu("business", "经营数据", "erp/dashboard/index"),
                                 demoMenu("customer", "客户排名", "erp/dashboard/customer/index")})));
     });
-    installDashboardRoutes(context.service, seedOf(QDate::currentDate()), context.prefix);
+    auto state = installDashboardRoutes(context.service, seedOf(QDate::currentDate()), context.prefix);
+    const std::shared_ptr<const DemoShared> shared = context.shared;
+    for (const bool av : {false, true}) {
+        const std::string path = av ? "/av/dashboard/summary" : "/erp/dashboard/summary";
+        context.service.on("GET", context.prefix + path,
+                           [state, shared, av, path](const ServiceRequest &request) -> ServiceReply {
+                               ServiceReply reply = state->answer(request, path);
+                               return shared->projects ? withProjectCounts(std::move(reply),
+                                                                           *shared->projects, av, request)
+                                                       : reply;
+                           });
+    }
 });
 
 } // namespace

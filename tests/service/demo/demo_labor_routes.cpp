@@ -1,3 +1,4 @@
+#include "demo_people.h"
 #include "demo_routes.h"
 
 #include "service/labor_report_routes.h"
@@ -186,19 +187,20 @@ OrderedJson plannedLaborReport(const DemoLaborPlan &plan, std::size_t index,
     const std::string status = std::string(plan.approveStatus) == "not_submitted" ? "draft"
                                : std::string(plan.approveStatus) == "approved"    ? "completed"
                                                                                   : "submitted";
-    DemoLaborReport report{plan.id,
-                           std::string(av ? "AVBG" : "BG") + "2026-" + plan.id,
-                           demoProject(projects, plan.projectId),
-                           plan.day,
-                           plan.scene,
-                           status,
-                           plan.approveStatus,
-                           index % 2 == 0 ? "1" : "2",
-                           index % 2 == 0 ? "演示管理员" : (av ? "周敏" : "张伟"),
-                           std::string(plan.day) + " 18:00:00",
-                           index % 4 == 1 ? "夜间抢工" : "",
-                           lines,
-                           av};
+    DemoLaborReport report{
+        plan.id,
+        std::string(av ? "AVBG" : "BG") + "2026-" + plan.id,
+        demoProject(projects, plan.projectId),
+        plan.day,
+        plan.scene,
+        status,
+        plan.approveStatus,
+        std::to_string(demoPeople(av).named(index % 2 == 0 ? "演示管理员" : (av ? "周敏" : "张伟")).userId),
+        index % 2 == 0 ? "演示管理员" : (av ? "周敏" : "张伟"),
+        std::string(plan.day) + " 18:00:00",
+        index % 4 == 1 ? "夜间抢工" : "",
+        lines,
+        av};
     return storedLaborReport(report);
 }
 
@@ -355,8 +357,27 @@ const DemoRouteRegistration laborRoutesRegistration("labor", [](DemoContext &con
     seed.userName = "演示管理员";
     seed.createTime = "2026-12-16 09:00:00";
     seed.nextId = 6851;
+    // The service keeps a report in approval or approved as its approval saw it.
+    seed.refusesHeldRecords = true;
     LaborReportRoutesOptions options;
     options.prefix = context.prefix;
+    options.clock = demoNow;
+    // A new report goes into approval at once: the user meets it among the own applications.
+    options.created = [shared = context.shared](bool av, const OrderedJson &report) {
+        WorkflowFlow flow;
+        flow.businessId = RouteFields::fieldText(report, "reportId");
+        flow.flowCode = av ? "av_production_report" : "erp_production_report_add";
+        flow.flowName = "用工核算审批";
+        flow.businessKey = "production_report";
+        flow.type = av ? "production_report" : "";
+        flow.nodeName = "财务审批";
+        flow.approverName = av ? "黄涛" : "李娜";
+        const std::string project = RouteFields::fieldText(report, "projectNameSnapshot");
+        flow.card = workflowCard(
+            "用工核算-" + project, "", "", "用工核算", flow.flowCode,
+            {{"项目名称", project}, {"合计金额", report.value("totalSalaryAmount", OrderedJson("0.00"))}});
+        shared->startFlow(av, flow);
+    };
     options.installDictionaries = false;
     options.installProjectOptions = false;
     installLaborReportRoutes(context.service, std::move(seed), options);

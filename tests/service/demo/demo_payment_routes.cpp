@@ -1,3 +1,4 @@
+#include "demo_people.h"
 #include "demo_routes.h"
 
 #include "service/cost_entry_routes.h"
@@ -9,6 +10,8 @@
 #include "service/workflow_routes.h"
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,7 +84,9 @@ struct DemoVocabulary
     std::vector<const char *> invoiceStates;
     std::vector<const char *> invoiceTypes;
     std::vector<const char *> taxRates;
+    // The applicants, people of `tenant`.
     std::vector<const char *> people;
+    const DemoTenantPeople *tenant = nullptr;
 };
 
 DemoVocabulary factoryVocabulary()
@@ -91,7 +96,8 @@ DemoVocabulary factoryVocabulary()
             {"unissued", "issued", "not_required"},
             {"special", "normal", "not_required"},
             {"13", "6", "none"},
-            {"管理员", "张伟", "李娜", "王芳"}};
+            {"演示管理员", "张伟", "李娜", "王芳"},
+            &demoPeople(false)};
 }
 
 DemoVocabulary avVocabulary()
@@ -101,7 +107,8 @@ DemoVocabulary avVocabulary()
             {"unissued", "issued", "not_required"},
             {"special", "normal", "not_required"},
             {"13", "6", "none"},
-            {"演示管理员", "周敏", "吴静", "黄涛"}};
+            {"演示管理员", "周敏", "吴静", "黄涛"},
+            &demoPeople(true)};
 }
 
 // Who is paid: the supplier on credit (its bank details), else a payee of its own.
@@ -150,7 +157,9 @@ OrderedJson demoProjectPayment(long long id, std::size_t index, const std::vecto
     record["clientPrincipalSnapshot"] = fieldText(project, "clientPrincipal");
     record["projectManagerId"] = fieldText(project, "projectManagerId");
     record["projectManagerNameSnapshot"] = fieldText(project, "projectManagerName");
-    record["deptName"] = "项目部";
+    // The applicant's department.
+    const DemoPerson &applicant = words.tenant->named(words.people[index % words.people.size()]);
+    record["deptName"] = words.tenant->departmentName(applicant.deptId);
     record["submitDate"] = demoDate(index, "10:30:00");
     record["paymentAmount"] = demoAmount(index);
     record["paymentMethod"] = method;
@@ -268,17 +277,71 @@ OrderedJson avGeneralPaymentUnderApproval()
 
 // The av forms save new and edited payments through one path: an edit names its stored id and
 // keeps its states; a new one is numbered on and waits for approval.
+// The approval a submitted payment starts: the project payment's or the general payment's flow of the
+// tenant, waiting at the finance node among the user's own applications.
+WorkflowFlow paymentFlow(bool av, bool project, const OrderedJson &payment)
+{
+    WorkflowFlow flow;
+    flow.businessId = fieldText(payment, "paymentId");
+    flow.flowCode = project ? (av ? "av_project_payment" : "erp_project_payment_add")
+                            : (av ? "av_admin_payment" : "erp_admin_payment_add");
+    flow.flowName = project ? "项目付款审批" : "综合付款审批";
+    flow.businessKey = project ? "project_payment" : "admin_payment";
+    flow.type = av ? flow.businessKey : "";
+    flow.nodeName = "财务审批";
+    flow.approverName = av ? "黄涛" : "李娜";
+    const std::string subject =
+        project ? fieldText(payment, "projectNameSnapshot") : fieldText(payment, "feeType");
+    flow.card = workflowCard(std::string(project ? "项目付款-" : "综合付款-") + subject, "", "",
+                             project ? "项目付款" : "综合付款", flow.flowCode,
+                             {{project ? "项目名称" : "费用类型", subject},
+                              {"收款人", fieldText(payment, "payeeName")},
+                              {"付款金额", payment.value("paymentAmount", OrderedJson())}});
+    return flow;
+}
+
+using CreatedPayment = std::function<void(const OrderedJson &payment)>;
+
+// The factory create route of a payment state again, telling `created` of the payment it stored.
+template <typename State>
+void tellCreatedPayments(LocalService &service, const std::string &path, std::shared_ptr<State> state,
+                         CreatedPayment created)
+{
+    service.on("POST", path, [state, created](const ServiceRequest &request) -> ServiceReply {
+        std::size_t before = 0;
+        state->change([&](auto &seed) {
+            before = seed.payments.size();
+            // A general payment is stamped with the moment it was made.
+            if constexpr (requires { seed.createTime; }) {
+                seed.createTime = demoNow();
+            }
+        });
+        const ServiceReply reply = state->create(request);
+        std::optional<OrderedJson> stored;
+        state->change([&](auto &seed) {
+            if (seed.payments.size() > before) {
+                stored = seed.payments.front();
+            }
+        });
+        if (stored) {
+            created(*stored);
+        }
+        return reply;
+    });
+}
+
 template <typename State>
 void installAvSave(LocalService &service, const std::string &path, std::shared_ptr<State> state,
-                   std::string createdBy)
+                   std::string createdBy, CreatedPayment onCreated)
 {
-    const auto save = [state, createdBy](const ServiceRequest &request) -> ServiceReply {
+    const auto save = [state, createdBy, onCreated](const ServiceRequest &request) -> ServiceReply {
         const OrderedJson body = request.json();
         if (!body.is_object()) {
             return ServiceBody::envelope(400, "请求体格式错误");
         }
         bool known = true;
         bool held = false;
+        std::optional<OrderedJson> added;
         state->change([&](auto &seed) {
             const std::string id = fieldText(body, "paymentId");
             auto &payments = seed.avPayments;
@@ -304,14 +367,18 @@ void installAvSave(LocalService &service, const std::string &path, std::shared_p
             created["paymentId"] = std::to_string(seed.nextId++);
             created["createByName"] = createdBy;
             created["createTime"] =
-                fieldText(body, "submitDate").empty() ? "2026-12-16 09:00:00" : fieldText(body, "submitDate");
+                fieldText(body, "submitDate").empty() ? demoNow() : fieldText(body, "submitDate");
             created["status"] = "submitted";
             created["approveStatus"] = "pending";
             created["paymentStatus"] = "unpaid";
+            added = created;
             payments.insert(payments.begin(), std::move(created));
         });
         if (held) {
             return ServiceBody::envelope(500, heldByApprovalUpdateText);
+        }
+        if (added && onCreated) {
+            onCreated(*added);
         }
         return known ? ServiceBody::ok(nullptr) : ServiceBody::envelope(500, "付款单不存在");
     };
@@ -377,8 +444,16 @@ const DemoRouteRegistration paymentRoutesRegistration("payments", [](DemoContext
     context.service.on(
         "GET", context.prefix + "/av/selector/project/options",
         [avPicker](const ServiceRequest &request) { return avPicker->projectOptions(request); });
-    installAvSave(context.service, context.prefix + "/av/project/payment/save", projectPayments,
-                  "演示管理员");
+    const std::shared_ptr<const DemoShared> shared = context.shared;
+    const auto starts = [shared](bool av, bool project) {
+        return [shared, av, project](const OrderedJson &payment) {
+            shared->startFlow(av, paymentFlow(av, project, payment));
+        };
+    };
+    tellCreatedPayments(context.service, context.prefix + "/erp/project/payment", projectPayments,
+                        starts(false, true));
+    installAvSave(context.service, context.prefix + "/av/project/payment/save", projectPayments, "演示管理员",
+                  starts(true, true));
 
     GeneralPaymentRoutesSeed generalSeed;
     generalSeed.userName = "演示管理员";
@@ -399,7 +474,10 @@ const DemoRouteRegistration paymentRoutesRegistration("payments", [](DemoContext
     generalOptions.installDictionaries = false;
     auto generalPayments =
         installGeneralPaymentRoutes(context.service, std::move(generalSeed), generalOptions);
-    installAvSave(context.service, context.prefix + "/av/admin/payment/save", generalPayments, "演示管理员");
+    tellCreatedPayments(context.service, context.prefix + "/erp/admin/payment", generalPayments,
+                        starts(false, false));
+    installAvSave(context.service, context.prefix + "/av/admin/payment/save", generalPayments, "演示管理员",
+                  starts(true, false));
 
     // The approvals of payments read the records this module keeps.
     context.shared->recordKindsServedElsewhere.push_back("project/payment/");

@@ -1,3 +1,4 @@
+#include "demo_people.h"
 #include "demo_routes.h"
 
 #include "service/project_form_routes.h"
@@ -11,7 +12,6 @@ using OrderedJson = nlohmann::ordered_json;
 // As many clients and peer branches as the generated demo projects name.
 constexpr int clientCount = 30;
 constexpr int peerCount = 13;
-constexpr int managerCount = 7;
 
 ProjectFormSeed demoProjectFormSeed()
 {
@@ -34,22 +34,6 @@ ProjectFormSeed demoProjectFormSeed()
                                 {"companyType", "peer"},
                                 {"status", "enabled"}});
     }
-    for (int i = 1; i <= managerCount; ++i) {
-        seed.users.push_back({{"userId", i},
-                              {"userName", "manager" + std::to_string(i)},
-                              {"nickName", "经理 " + std::to_string(i - 1)},
-                              {"deptName", "项目部"},
-                              {"phonenumber", "1380000000" + std::to_string(i)},
-                              {"status", "0"},
-                              {"createTime", "2026-01-01 00:00:00"}});
-    }
-    // The company root with its departments, as the tree route answers it.
-    seed.departments = OrderedJson::array(
-        {{{"id", 100},
-          {"label", "演示公司"},
-          {"children",
-           OrderedJson::array({{{"id", 103}, {"label", "项目部"}, {"children", OrderedJson::array()}},
-                               {{"id", 104}, {"label", "财务部"}, {"children", OrderedJson::array()}}})}}});
     return seed;
 }
 
@@ -76,10 +60,22 @@ const DemoRouteRegistration projectFormRoutesRegistration("project-forms", [](De
                                                            {"rows", peers},
                                                            {"total", peers.size()}});
                        });
+    // The pickers' people and departments are the signed-in tenant's.
+    auto tokens = std::make_shared<DemoTokenAccounts>(context.auth);
+    std::shared_ptr<ProjectFormRoutesState> tenants[2];
+    for (const bool av : {false, true}) {
+        ProjectFormSeed seed;
+        seed.users = demoPeople(av).userRows();
+        seed.departments = demoPeople(av).departmentTree();
+        tenants[av ? 1 : 0] = std::make_shared<ProjectFormRoutesState>(std::move(seed));
+    }
+    const auto pick = [tokens, factory = tenants[0], av = tenants[1]](const ServiceRequest &request) {
+        return tokens->isAv(request) ? av : factory;
+    };
     context.service.on("GET", prefix + "/system/selector/user/list",
-                       [state](const ServiceRequest &request) { return state->users(request); });
+                       [pick](const ServiceRequest &request) { return pick(request)->users(request); });
     context.service.on("GET", prefix + "/system/selector/dept/tree",
-                       [state](const ServiceRequest &) { return state->departments(); });
+                       [pick](const ServiceRequest &request) { return pick(request)->departments(); });
 });
 
 } // namespace

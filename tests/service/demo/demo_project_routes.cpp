@@ -2,7 +2,10 @@
 
 #include "service/project_routes.h"
 #include "service/route_fields.h"
+#include "service/workflow_routes.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -46,9 +49,35 @@ OrderedJson storedProject(OrderedJson body)
     return body;
 }
 
-// Saving a factory project form: an edit replaces the listed record's fields with the form's, a new
-// one joins the list, so a resubmitted or created project shows as saved.
-ServiceReply saveProject(ProjectRoutesState &state, const ServiceRequest &request, bool create)
+// The approval a new project starts, as the service starts it on creation: waiting at its first
+// node among the user's own applications.
+WorkflowFlow establishmentFlow(bool av, const OrderedJson &project)
+{
+    WorkflowFlow flow;
+    flow.businessId = idText(project["projectId"]);
+    flow.flowCode = av ? "av_project_add" : "erp_project_add";
+    flow.flowName = "项目立项审批";
+    flow.businessKey = "project";
+    flow.type = av ? "project" : "";
+    flow.formPath = av ? "" : "/project/form";
+    flow.nodeName = "总经理审批";
+    flow.approverName = av ? "黄涛" : "李娜";
+    const std::string name = RouteFields::fieldText(project, "projectName");
+    const std::string client = RouteFields::fieldText(
+        project,
+        av && project.contains("peerName") && !project["peerName"].is_null() ? "peerName" : "clientName");
+    flow.card = workflowCard("项目立项-" + name, "", "", "项目立项", flow.flowCode,
+                             {{"项目名称", name},
+                              {"客户名称", client},
+                              {"初始立项金额", project.value("initialProjectAmount", OrderedJson())}});
+    return flow;
+}
+
+// Saving a project form of either tenant: an edit replaces the listed record's fields with the form's
+// (refused while the project is in approval or approved, as the service keeps it as the approval saw
+// it), a new one joins the list and goes into approval.
+ServiceReply saveProject(ProjectRoutesState &state, const DemoShared &shared, bool av,
+                         const ServiceRequest &request, bool create)
 {
     OrderedJson body;
     try {
@@ -61,33 +90,52 @@ ServiceReply saveProject(ProjectRoutesState &state, const ServiceRequest &reques
     }
     body = storedProject(std::move(body));
     bool found = false;
-    state.change(false, [&](ProjectRoutesSeed &seed) {
+    bool held = false;
+    OrderedJson created;
+    state.change(av, [&](ProjectRoutesSeed &seed) {
         const std::string id = body.contains("projectId") ? idText(body["projectId"]) : std::string();
         for (OrderedJson &project : seed.projects) {
             if (!create && idText(project["projectId"]) == id) {
+                found = true;
+                if (RouteFields::isHeldByApproval(project)) {
+                    held = true;
+                    return;
+                }
                 for (const auto &[key, value] : body.items()) {
                     if (key != "projectId") {
                         project[key] = value;
                     }
                 }
-                found = true;
             }
         }
         if (create) {
             OrderedJson project = body;
-            const long long id = 1001 + static_cast<long long>(seed.projects.size());
+            // Numbered after the highest id, so an id freed by a delete is never given again.
+            long long id = av ? 2001 : 1001;
+            for (const OrderedJson &stored : seed.projects) {
+                id = std::max(id, std::atoll(idText(stored["projectId"]).c_str()) + 1);
+            }
             project["projectId"] = id;
-            // A new project goes into approval at once, as the service starts its flow on creation.
             project["projectNo"] = "XM" + std::to_string(id);
             project["projectStatus"] = "processing";
-            project["approveStatus"] = "approving";
+            project["approveStatus"] = av ? "pending" : "approving";
             project["invoiceStatus"] = "unissued";
             project["receiptStatus"] = "unreceived";
-            project["createTime"] = project.value("establishDate", OrderedJson("2026-12-16 09:00:00"));
+            project["createTime"] = demoNow();
+            if (!project.contains("establishDate") || project["establishDate"].is_null()) {
+                project["establishDate"] = demoNow();
+            }
             seed.projects.insert(seed.projects.begin(), project);
+            created = project;
             found = true;
         }
     });
+    if (held) {
+        return ServiceBody::envelope(500, RouteFields::heldByApprovalUpdateText);
+    }
+    if (!created.is_null()) {
+        shared.startFlow(av, establishmentFlow(av, created));
+    }
     return found ? ServiceBody::envelope(200, "操作成功") : ServiceBody::envelope(500, "项目不存在");
 }
 
@@ -99,13 +147,22 @@ const DemoRouteRegistration projectRoutesRegistration("projects", [](DemoContext
         // The av tenant's menu names its own project establishment, whose rights the actions ask for.
         seed.avComponents["erp/project/index"] = "av/project/index";
     });
-    auto state =
-        installProjectRoutes(context.service, demoFactoryProjects(), demoAvProjects(), context.prefix);
-    context.service.on("PUT", context.prefix + "/erp/project", [state](const ServiceRequest &request) {
-        return saveProject(*state, request, false);
-    });
-    context.service.on("POST", context.prefix + "/erp/project",
-                       [state](const ServiceRequest &request) { return saveProject(*state, request, true); });
+    ProjectRoutesSeed factory = demoFactoryProjects();
+    ProjectRoutesSeed av = demoAvProjects();
+    factory.refusesHeldRecords = true;
+    av.refusesHeldRecords = true;
+    auto state = installProjectRoutes(context.service, std::move(factory), std::move(av), context.prefix);
+    context.shared->projects = state;
+    const std::shared_ptr<const DemoShared> shared = context.shared;
+    for (const bool isAv : {false, true}) {
+        const std::string path = context.prefix + (isAv ? "/av/project/save" : "/erp/project");
+        context.service.on("PUT", path, [state, shared, isAv](const ServiceRequest &request) {
+            return saveProject(*state, *shared, isAv, request, false);
+        });
+        context.service.on("POST", path, [state, shared, isAv](const ServiceRequest &request) {
+            return saveProject(*state, *shared, isAv, request, true);
+        });
+    }
 });
 
 } // namespace

@@ -1,6 +1,11 @@
 #include "demo_routes.h"
 
+#include "demo_people.h"
+
 #include "service/encrypted_request_decoder.h"
+#include "service/workflow_routes.h"
+
+#include <QtCore/QDateTime>
 
 #include <algorithm>
 #include <map>
@@ -37,6 +42,44 @@ TenantSeed demoTenantSeed()
 }
 
 } // namespace
+
+std::string demoNow()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
+}
+
+void DemoShared::startFlow(bool av, WorkflowFlow flow) const
+{
+    const std::shared_ptr<WorkflowRoutesState> workflow = av ? avWorkflow : factoryWorkflow;
+    if (!workflow) {
+        return;
+    }
+    const DemoPerson &me = demoPeople(av).signedIn();
+    flow.applicantId = std::to_string(me.userId);
+    flow.applicantName = me.nickName;
+    flow.createTime = demoNow();
+    flow.mine = "waiting";
+    flow.wait = false;
+    flow.done = false;
+    flow.copy = false;
+    workflow->change([&flow](WorkflowSeed &seed) {
+        if (flow.instanceId.empty()) {
+            flow.instanceId = std::to_string(seed.nextId++);
+        }
+        if (flow.taskId.empty()) {
+            flow.taskId = std::to_string(seed.nextId++);
+        }
+        if (!flow.card.is_null()) {
+            flow.card["startTime"] = flow.createTime;
+            flow.card["initiatorName"] = flow.applicantName;
+        }
+        addWorkflowFlow(seed, flow);
+        // The lists hold the newest first.
+        if (!seed.mine.empty()) {
+            std::rotate(seed.mine.begin(), seed.mine.end() - 1, seed.mine.end());
+        }
+    });
+}
 
 const std::vector<DemoAccount> &demoAccounts()
 {

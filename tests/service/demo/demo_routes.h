@@ -56,8 +56,14 @@ void addDemoInventoryHistories(WorkflowSeed &seed, bool av);
 // (returned, approved, in approval), so that the lists and the details agree.
 void alignDemoRecordsWithFlows(WorkflowSeed &seed);
 
+// The moment as the service writes times ("2026-12-18 09:30:05", local time): what a request creates
+// or changes carries it.
+std::string demoNow();
+
 // What a route module of the demo gets: the service, the path prefix and the shared route states.
 class WorkflowRoutesState;
+class ProjectRoutesState;
+struct WorkflowFlow;
 
 // What one module lends the others, filled as the modules run; read it when a request comes, not
 // while the modules are installed.
@@ -66,6 +72,13 @@ struct DemoShared
     // The approvals of each tenant, which the work notices act on.
     std::shared_ptr<WorkflowRoutesState> factoryWorkflow;
     std::shared_ptr<WorkflowRoutesState> avWorkflow;
+    // Both tenants' projects, which the project list, the forms and the dashboards' counts read.
+    std::shared_ptr<ProjectRoutesState> projects;
+
+    // Starts the approval of a record the signed-in user just submitted, as the service does on
+    // submission: the flow waits at its first node and shows among the user's own applications
+    // (我发起的), its applicant and time the user's and the moment's. Fills the flow's ids.
+    void startFlow(bool av, WorkflowFlow flow) const;
     // The business record kinds ("project/cost-entry/") whose records a module of their own serves,
     // so the approvals read them there; filled before the workflow module runs.
     std::vector<std::string> recordKindsServedElsewhere;

@@ -1,4 +1,5 @@
 // The users and roles of each demo tenant, with their departments, posts and menu tree.
+#include "demo_people.h"
 #include "demo_routes.h"
 
 #include "service/system_access_routes.h"
@@ -9,7 +10,12 @@ namespace {
 
 using OrderedJson = nlohmann::ordered_json;
 
-OrderedJson node(long long id, const std::string &label, OrderedJson children = nullptr)
+OrderedJson post(long long id, const std::string &name, long long deptId, const std::string &status = "0")
+{
+    return {{"postId", id}, {"postName", name}, {"status", status}, {"deptId", deptId}};
+}
+
+OrderedJson menuNode(long long id, const std::string &label, OrderedJson children = nullptr)
 {
     OrderedJson json = {{"id", id}, {"label", label}};
     if (!children.is_null()) {
@@ -18,27 +24,17 @@ OrderedJson node(long long id, const std::string &label, OrderedJson children = 
     return json;
 }
 
-OrderedJson post(long long id, const std::string &name, long long deptId, const std::string &status = "0")
-{
-    return {{"postId", id}, {"postName", name}, {"status", status}, {"deptId", deptId}};
-}
-
-// One tenant's organisation; the city names its headquarters and the id base keeps the tenants apart.
-SystemAccessRoutesSeed tenantSeed(const std::string &company, const std::string &site, long long base)
+// One tenant's organisation: its company, departments and people as every demo module names them.
+SystemAccessRoutesSeed tenantSeed(const DemoTenantPeople &tenant)
 {
     SystemAccessRoutesSeed seed;
-    const long long hq = base;
-    const long long engineering = base + 1;
-    const long long finance = base + 2;
-    const long long siteTeam = base + 3;
-    seed.departments = OrderedJson::array(
-        {node(hq, company,
-              OrderedJson::array(
-                  {node(engineering, "工程部", OrderedJson::array({node(siteTeam, site + "项目部")})),
-                   node(finance, "财务部"), node(base + 4, "已撤销部门")}))});
-    seed.departments[0]["children"][2]["disabled"] = true;
-    seed.posts = {post(base + 11, "项目经理", engineering), post(base + 12, "施工员", siteTeam),
-                  post(base + 13, "会计", finance), post(base + 14, "出纳", finance, "1")};
+    const long long hq = tenant.departments.front().id;
+    const long long engineering = hq + 1;
+    const long long finance = hq + 2;
+    const long long siteTeam = hq + 3;
+    seed.departments = tenant.departmentTree();
+    seed.posts = {post(hq + 11, "项目经理", engineering), post(hq + 12, "施工员", siteTeam),
+                  post(hq + 13, "会计", finance), post(hq + 14, "出纳", finance, "1")};
     OrderedJson pmRole = systemRoleRecord(2, "项目经理", "project_manager", 2);
     pmRole["dataScope"] = "4";
     pmRole["menuIds"] = OrderedJson::array({2000, 2001, 2002});
@@ -47,21 +43,21 @@ SystemAccessRoutesSeed tenantSeed(const std::string &company, const std::string 
     financeRole["deptIds"] = OrderedJson::array({finance});
     seed.roles = {systemRoleRecord(1, "超级管理员", "admin", 1), pmRole, financeRole,
                   systemRoleRecord(4, "仓库管理员", "warehouse", 4, "1", "2026-05-12 14:20:00")};
-    seed.users = {
-        systemUserRecord(1, "demo", "演示管理员", hq, {1}, "0", "13800000000", "2026-01-05 09:00:00"),
-        systemUserRecord(base + 21, "zhangwei", "张伟", engineering, {2}, "0", "13900001001",
-                         "2026-02-10 10:30:00"),
-        systemUserRecord(base + 22, "lina", "李娜", finance, {3}, "0", "13700002002", "2026-03-18 15:05:00"),
-        systemUserRecord(base + 23, "wangqiang", "王强", siteTeam, {2}, "1", "13600003003",
-                         "2026-04-01 08:45:00"),
-        systemUserRecord(base + 24, "zhaomin", "赵敏", siteTeam, {2, 4}, "0", "", "2026-06-21 11:12:00")};
-    seed.users[1]["postIds"] = OrderedJson::array({base + 11});
-    seed.users[2]["email"] = "lina@example.com";
+    for (const DemoPerson &person : tenant.people) {
+        OrderedJson user = systemUserRecord(person.userId, person.userName, person.nickName, person.deptId,
+                                            person.roleIds, person.status, person.phone, person.createTime);
+        user["email"] = person.email;
+        seed.users.push_back(std::move(user));
+    }
+    seed.users[1]["postIds"] = OrderedJson::array({hq + 11});
     seed.menus = OrderedJson::array(
-        {node(1000, "系统管理", OrderedJson::array({node(1001, "用户管理"), node(1002, "角色管理")})),
-         node(2000, "项目管理", OrderedJson::array({node(2001, "项目立项"), node(2002, "成本录入")})),
-         node(3000, "财务", OrderedJson::array({node(3001, "发票申请"), node(3002, "付款申请")}))});
-    seed.nextId = base + 100;
+        {menuNode(1000, "系统管理",
+                  OrderedJson::array({menuNode(1001, "用户管理"), menuNode(1002, "角色管理")})),
+         menuNode(2000, "项目管理",
+                  OrderedJson::array({menuNode(2001, "项目立项"), menuNode(2002, "成本录入")})),
+         menuNode(3000, "财务",
+                  OrderedJson::array({menuNode(3001, "发票申请"), menuNode(3002, "付款申请")}))});
+    seed.nextId = hq + 100;
     return seed;
 }
 
@@ -82,10 +78,8 @@ const DemoRouteRegistration systemAccessRoutesRegistration("system_access", [](D
     // Each tenant keeps its own users and roles, answered to whoever signed in.
     auto tokens = std::make_shared<DemoTokenAccounts>(context.auth);
     // A password reset is encrypted with the run's key, as the sign-in is.
-    auto factory =
-        std::make_shared<SystemAccessRouteState>(tenantSeed("上海建设集团", "浦东", 30000), context.decoder);
-    auto av =
-        std::make_shared<SystemAccessRouteState>(tenantSeed("深圳视听工程", "南山", 40000), context.decoder);
+    auto factory = std::make_shared<SystemAccessRouteState>(tenantSeed(demoPeople(false)), context.decoder);
+    auto av = std::make_shared<SystemAccessRouteState>(tenantSeed(demoPeople(true)), context.decoder);
     installSystemAccessRoutes(
         context.service,
         [tokens, factory, av](const ServiceRequest &request) { return tokens->isAv(request) ? av : factory; },

@@ -1,3 +1,4 @@
+#include "demo_people.h"
 #include "demo_routes.h"
 
 #include "service/project_routes.h"
@@ -193,7 +194,7 @@ WorkerRoutesSeed demoAvWorkerSeed(const QDate &today)
         workerAttendance("6502", lin, site, yesterday, "completed", "pending", "8", "0"),
         workerAttendance("6503", huang, other, dayTextOf(today), "open", "pending", "", ""),
     };
-    addDemoClockSites(seed, "演示安装工程有限公司", 31.230416, 121.473701);
+    addDemoClockSites(seed, demoPeople(true).company, 31.230416, 121.473701);
     return seed;
 }
 
@@ -247,7 +248,7 @@ const DemoRouteRegistration workerRoutesRegistration("workers", [](DemoContext &
     });
     // Each tenant its own workers; the payments and invoices modules serve the project options.
     WorkerRoutesSeed factorySeed = demoWorkerSeed(QDate::currentDate());
-    addDemoClockSites(factorySeed, "演示制造有限公司", 30.572815, 104.066801);
+    addDemoClockSites(factorySeed, demoPeople(false).company, 30.572815, 104.066801);
     auto factory = std::make_shared<WorkerRoutesState>(std::move(factorySeed));
     auto av = std::make_shared<WorkerRoutesState>(demoAvWorkerSeed(QDate::currentDate()));
     auto tokens = std::make_shared<DemoTokenAccounts>(context.auth);

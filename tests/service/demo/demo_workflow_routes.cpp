@@ -1,3 +1,4 @@
+#include "demo_people.h"
 #include "demo_routes.h"
 
 #include "service/route_fields.h"
@@ -24,9 +25,14 @@ public:
         , m_av(std::move(av))
     {}
 
+    // The state of the request's tenant, its clock set to the moment: what the request changes (a
+    // comment, an approval) carries the time it was made.
     std::shared_ptr<WorkflowRoutesState> stateFor(const ServiceRequest &request)
     {
-        return m_accounts.isAv(request) ? m_av : m_factory;
+        std::shared_ptr<WorkflowRoutesState> state = m_accounts.isAv(request) ? m_av : m_factory;
+        const std::string now = demoNow();
+        state->change([&now](WorkflowSeed &seed) { seed.now = now; });
+        return state;
     }
 
 private:
@@ -53,11 +59,6 @@ WorkflowSeed demoAvWorkflowSeed()
 {
     WorkflowSeed seed;
     seed.nextId = 2862000000000000001;
-    seed.users = {
-        {{"userId", 1}, {"userName", "demo-av"}, {"nickName", "演示管理员"}, {"deptName", "工程部"}},
-        {{"userId", 12}, {"userName", "zhoumin"}, {"nickName", "周敏"}, {"deptName", "工程部"}},
-        {{"userId", 13}, {"userName", "huangtao"}, {"nickName", "黄涛"}, {"deptName", "财务部"}},
-        {{"userId", 14}, {"userName", "wujing"}, {"nickName", "吴静"}, {"deptName", "商务部"}}};
     const auto add = [&seed](const WorkflowFlow &flow) { addWorkflowFlow(seed, flow); };
 
     {
@@ -378,6 +379,25 @@ void addReturnedWarehouseIn(WorkflowSeed &seed)
     addWorkflowFlow(seed, f);
 }
 
+// Every row names its applicant by the tenant's one id of that person, so a search by applicant
+// (the user list's id) finds the person's flows.
+void nameApplicants(WorkflowSeed &seed, const DemoTenantPeople &people)
+{
+    std::map<std::string, std::string> ids;
+    for (const DemoPerson &person : people.people) {
+        ids[person.nickName] = std::to_string(person.userId);
+    }
+    seed.users = people.userRows();
+    for (std::vector<OrderedJson> *rows : {&seed.wait, &seed.done, &seed.copy, &seed.mine}) {
+        for (OrderedJson &row : *rows) {
+            const auto known = ids.find(RouteFields::fieldText(row, "createByName"));
+            if (row.is_object() && known != ids.end()) {
+                row["createBy"] = known->second;
+            }
+        }
+    }
+}
+
 // The service names the business table of every flow on its rows and task details: a flow the seeds
 // leave without one gets the key its flow code stands for (an av flow its type), so that a returned
 // application of any kind can be resubmitted from the applicant's own list.
@@ -448,6 +468,7 @@ WorkflowSeed demoFactoryWorkflowSeed()
     addDemoLaborReportUnderApproval(seed, false);
     addDemoInventoryHistories(seed, false);
     nameBusinessKeys(seed);
+    nameApplicants(seed, demoPeople(false));
     alignDemoRecordsWithFlows(seed);
     return seed;
 }
@@ -459,6 +480,7 @@ WorkflowSeed demoAvWorkflowSeedWithFiles()
     addDemoProjectFiles(seed);
     addDemoInventoryHistories(seed, true);
     nameBusinessKeys(seed);
+    nameApplicants(seed, demoPeople(true));
     alignDemoRecordsWithFlows(seed);
     return seed;
 }

@@ -13,6 +13,7 @@
 #include "shell/navigation/desktop_navigation_catalog.h"
 #include "shell/sign_in/desktop_login_page.h"
 
+#include "service/demo/demo_people.h"
 #include "service/demo/demo_routes.h"
 #include "shell_test_world.h"
 #include "support/screen_artifact.h"
@@ -146,8 +147,8 @@ void TestDemoSignIn::demoAccountsReachTheMainScreen()
     // The top bar names the signed-in user's company, never its failure.
     auto *company = shell->findChild<QLabel *>(QStringLiteral("desktop-company-badge-text"));
     QVERIFY(company);
-    QVERIFY2(waitUntil([&] { return company->text() == QStringLiteral("衡川建设"); }),
-             qPrintable(company->text()));
+    const QString companyName = QString::fromStdString(demoPeople(domain == QStringLiteral("av")).company);
+    QVERIFY2(waitUntil([&] { return company->text() == companyName; }), qPrintable(company->text()));
     QTest::qWait(50);
     QDir artefacts(QCoreApplication::applicationDirPath());
     artefacts.cdUp();

@@ -1,0 +1,476 @@
+#include "core/net/api_operations.h"
+#include "core/profile/user_api.h"
+#include "features/access_control/desktop_system_access_api.h"
+#include "features/approvals/todo/apis/todo_api.h"
+#include "features/dashboards/business_dashboard_api.h"
+#include "features/labor/av_labor_accounting_form_repository.h"
+#include "features/labor/av_labor_accounting_repositories.h"
+#include "features/labor/desktop_labor_accounting_list_api.h"
+#include "features/labor/desktop_labor_accounting_list_repository.h"
+#include "features/payments/project_payment_repository.h"
+#include "features/project_management/av_project_management_repositories.h"
+#include "features/projects/av_project_list_repository.h"
+#include "features/projects/desktop_project_list_api.h"
+#include "features/projects/desktop_project_list_repository.h"
+#include "features/projects/establish/project_establish_repository.h"
+#include "shell/company/desktop_company_api.h"
+
+#include "service/demo/demo_people.h"
+#include "support/demo_tenant_world.h"
+#include "support/test_main.h"
+#include "support/test_support.h"
+
+#include <QtCore/QDateTime>
+#include <QtTest/QtTest>
+
+// The demo as one world per tenant: one set of people every module names, records in approval kept
+// as their approval saw them, and what the user creates found in 我发起的 and the dashboards' counts.
+class TestDemoRecords final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void anApplicantSearchFindsThePersonsFlows_data();
+    void anApplicantSearchFindsThePersonsFlows();
+    void everyApplicantIsAPersonOfTheTenant_data();
+    void everyApplicantIsAPersonOfTheTenant();
+    void theSignedInUserHasOneCompanyAndDepartment_data();
+    void theSignedInUserHasOneCompanyAndDepartment();
+    void aRecordInApprovalIsRefusedWithTheServicesText_data();
+    void aRecordInApprovalIsRefusedWithTheServicesText();
+    void aCreatedRecordIsAmongMyApplications_data();
+    void aCreatedRecordIsAmongMyApplications();
+    void theDashboardCountsTheListedProjects();
+    void aProjectCreatedAfterADeleteTakesAFreshId();
+    void aNewCommentCarriesTheMoment();
+};
+
+namespace {
+
+struct DemoWorld : DemoTenantWorld
+{
+    using DemoTenantWorld::DemoTenantWorld;
+
+    TodoApi todo() const { return TodoApi::of(*fixture.client, fixture.scope()); }
+
+    std::shared_ptr<AvProjectManagementRepositories> avProjects() const
+    {
+        const auto yes = [] { return true; };
+        return std::make_shared<AvProjectManagementRepositories>(
+            AvProjectManagementRights{yes, yes, yes, yes, yes}, *fixture.scope(), *fixture.registry,
+            fixture.client.get());
+    }
+
+    // One adapter for the world, which the repositories it hands out refer to.
+    AvLaborAccountingRepositories &avLabor()
+    {
+        if (!labor) {
+            const auto yes = [] { return true; };
+            labor = std::make_unique<AvLaborAccountingRepositories>(yes, yes, yes, *fixture.scope(),
+                                                                    *fixture.registry, fixture.client.get());
+        }
+        return *labor;
+    }
+
+    std::shared_ptr<DesktopLaborAccountingListRepository> laborReports()
+    {
+        if (av) {
+            return avLabor().reports();
+        }
+        return std::make_shared<DesktopLaborAccountingListRepository>(
+            DesktopLaborAccountingListApi(operations()));
+    }
+
+    std::shared_ptr<DesktopProjectListRepository>
+    projects(const std::shared_ptr<AvProjectManagementRepositories> &adapter) const
+    {
+        if (av) {
+            return avProjectListRepository(*adapter);
+        }
+        return std::make_shared<DesktopProjectListRepository>(DesktopProjectListApi(operations()));
+    }
+
+    std::unique_ptr<AvLaborAccountingRepositories> labor;
+};
+
+// Every row of the four task lists under the filter.
+QList<ApprovalTask> tasksOf(const TodoApi &api, const TodoFilter &filter)
+{
+    QList<ApprovalTask> tasks;
+    for (int list = 0; list < 4; ++list) {
+        const auto page = awaitOutcome(list == 0   ? api.pageByTaskWait(filter, 1, 50)
+                                       : list == 1 ? api.pageByTaskFinish(filter, 1, 50)
+                                       : list == 2 ? api.pageByTaskCopy(filter, 1, 50)
+                                                   : api.pageByCurrent(filter, 1, 50));
+        if (page.value) {
+            tasks.append(page.value->items);
+        }
+    }
+    return tasks;
+}
+
+// The users the picker finds by that name whose name it is exactly.
+QList<SystemUserVo> usersNamed(const TodoApi &api, const QString &name)
+{
+    QList<SystemUserVo> named;
+    const auto users = awaitOutcome(api.listUsersByKeyword(name));
+    for (const SystemUserVo &user : users.value ? *users.value : QList<SystemUserVo>()) {
+        if (user.nickName == name) {
+            named.append(user);
+        }
+    }
+    return named;
+}
+
+QString text(const std::string &value)
+{
+    return QString::fromStdString(value);
+}
+
+} // namespace
+
+void TestDemoRecords::anApplicantSearchFindsThePersonsFlows_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("factory 张伟") << false << QStringLiteral("张伟");
+    QTest::newRow("factory 李娜") << false << QStringLiteral("李娜");
+    QTest::newRow("factory 陈杰") << false << QStringLiteral("陈杰");
+    QTest::newRow("av 周敏") << true << QStringLiteral("周敏");
+    QTest::newRow("av 吴静") << true << QStringLiteral("吴静");
+    QTest::newRow("av 黄涛") << true << QStringLiteral("黄涛");
+}
+
+// 申请人 in 我的待办: the picker's user id is the id the flows name the applicant by.
+void TestDemoRecords::anApplicantSearchFindsThePersonsFlows()
+{
+    QFETCH(bool, av);
+    QFETCH(QString, name);
+    DemoWorld world(av);
+    QVERIFY(world.signedIn);
+    const TodoApi api = world.todo();
+    const QList<SystemUserVo> users = usersNamed(api, name);
+    QCOMPARE(users.size(), 1);
+    const QList<ApprovalTask> found = tasksOf(api, TodoFilter().copyWith({users.front().userId}));
+    QVERIFY2(!found.isEmpty(), qPrintable(users.front().userId));
+    for (const ApprovalTask &task : found) {
+        QCOMPARE(task.applicantName, name);
+    }
+}
+
+void TestDemoRecords::everyApplicantIsAPersonOfTheTenant_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::newRow("factory") << false;
+    QTest::newRow("av") << true;
+}
+
+// Whoever a task names as its applicant is one user of the tenant's user list, whose search finds
+// that task.
+void TestDemoRecords::everyApplicantIsAPersonOfTheTenant()
+{
+    QFETCH(bool, av);
+    DemoWorld world(av);
+    QVERIFY(world.signedIn);
+    const TodoApi api = world.todo();
+    QSet<QString> applicants;
+    for (const ApprovalTask &task : tasksOf(api, TodoFilter())) {
+        applicants.insert(task.applicantName);
+    }
+    QVERIFY(applicants.size() > 1);
+    for (const QString &name : std::as_const(applicants)) {
+        const QList<SystemUserVo> users = usersNamed(api, name);
+        QVERIFY2(users.size() == 1, qPrintable(name));
+        QVERIFY2(!tasksOf(api, TodoFilter().copyWith({users.front().userId})).isEmpty(), qPrintable(name));
+    }
+}
+
+void TestDemoRecords::theSignedInUserHasOneCompanyAndDepartment_data()
+{
+    everyApplicantIsAPersonOfTheTenant_data();
+}
+
+// 个人中心, the top bar's badge, the department tree and the clock-in settings name one company, and
+// the profile's department is one of the tree's.
+void TestDemoRecords::theSignedInUserHasOneCompanyAndDepartment()
+{
+    QFETCH(bool, av);
+    DemoWorld world(av);
+    QVERIFY(world.signedIn);
+    const DemoTenantPeople &people = demoPeople(av);
+    const auto profile = awaitOutcome(UserApi(*world.fixture.client).getUserProfile());
+    QVERIFY2(profile.value && profile.value->user, qPrintable(failureMessage(profile.error)));
+    const ProfileUserVo &user = *profile.value->user;
+    QCOMPARE(user.userName, text(people.signedIn().userName));
+    QCOMPARE(user.tenantId, std::optional<QString>(text(people.tenantId)));
+
+    ApiClient *client = world.fixture.client.get();
+    const DesktopCompanyApi companies([client](QString path) { return client->get(std::move(path)); });
+    const auto company = awaitOutcome(companies.getCompanyName(*user.tenantId));
+    QVERIFY2(company.value, qPrintable(failureMessage(company.error)));
+    QCOMPARE(*company.value, std::optional<QString>(text(people.company)));
+
+    const DesktopSystemAccessApi access =
+        DesktopSystemAccessApi::scoped(*world.fixture.client, *world.fixture.scope(),
+                                       [](SystemAccessKind, SystemAccessAction) { return true; });
+    const auto tree = awaitOutcome(access.departments());
+    QVERIFY2(tree.value && !tree.value->isEmpty(), qPrintable(failureMessage(tree.error)));
+    QCOMPARE(tree.value->first().label, text(people.company));
+    QStringList labels;
+    QList<SystemTreeNode> open = *tree.value;
+    while (!open.isEmpty()) {
+        const SystemTreeNode node = open.takeFirst();
+        labels.append(node.label);
+        open.append(node.children);
+    }
+    QVERIFY2(user.deptName && labels.contains(*user.deptName), qPrintable(labels.join(QLatin1Char(','))));
+
+    // The users list names the signed-in user in that same department.
+    const QList<SystemUserVo> me = usersNamed(world.todo(), user.nickName);
+    QCOMPARE(me.size(), 1);
+    QCOMPARE(me.front().userId, user.userId);
+}
+
+void TestDemoRecords::aRecordInApprovalIsRefusedWithTheServicesText_data()
+{
+    QTest::addColumn<bool>("av");
+    // "labor" or "project".
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("id");
+    // The service's refusal; empty when the delete goes through.
+    QTest::addColumn<QString>("refusal");
+    const QString held = QStringLiteral("审批中或已通过的单据不能删除");
+    QTest::newRow("factory approved labour report") << false << "labor"
+                                                    << "6805" << held;
+    QTest::newRow("factory labour report in approval") << false << "labor"
+                                                       << "6806" << held;
+    QTest::newRow("factory returned labour report") << false << "labor"
+                                                    << "6807" << QString();
+    QTest::newRow("av approved labour report") << true << "labor"
+                                               << "8705" << held;
+    QTest::newRow("av labour report in approval") << true << "labor"
+                                                  << "8702" << held;
+    QTest::newRow("av draft labour report") << true << "labor"
+                                            << "8703" << QString();
+    QTest::newRow("factory approved project") << false << "project"
+                                              << "1001" << held;
+    QTest::newRow("factory project in approval") << false << "project"
+                                                 << "1003" << held;
+    QTest::newRow("factory returned project") << false << "project"
+                                              << "1004" << QString();
+    QTest::newRow("av project in approval") << true << "project"
+                                            << "2003" << held;
+    QTest::newRow("av draft project") << true << "project"
+                                      << "2002" << QString();
+}
+
+// Deleting through the list's own repository: a record in approval or approved is refused with the
+// service's text, which the delete question shows; a draft or returned one goes.
+void TestDemoRecords::aRecordInApprovalIsRefusedWithTheServicesText()
+{
+    QFETCH(bool, av);
+    QFETCH(QString, kind);
+    QFETCH(QString, id);
+    QFETCH(QString, refusal);
+    DemoWorld world(av);
+    QVERIFY(world.signedIn);
+    const auto adapter = av ? world.avProjects() : nullptr;
+    const auto removed = kind == QLatin1String("labor") ? awaitOutcome(world.laborReports()->remove(id))
+                                                        : awaitOutcome(world.projects(adapter)->remove(id));
+    if (refusal.isEmpty()) {
+        QVERIFY2(removed.done && !removed.error, qPrintable(failureMessage(removed.error)));
+    } else {
+        QVERIFY(removed.error);
+        QCOMPARE(failureMessage(removed.error), refusal);
+    }
+    // What was refused is still listed.
+    const auto detail = kind == QLatin1String("labor")
+                            ? awaitOutcome(world.laborReports()->loadDetail(id)).error
+                            : awaitOutcome(world.projects(adapter)->loadDetail(id)).error;
+    QCOMPARE(!detail, !refusal.isEmpty());
+}
+
+void TestDemoRecords::aCreatedRecordIsAmongMyApplications_data()
+{
+    QTest::addColumn<bool>("av");
+    // "project", "labor" or "payment".
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("factory project") << false << "project";
+    QTest::newRow("factory project payment") << false << "payment";
+    QTest::newRow("av labour report") << true << "labor";
+}
+
+// A new record goes into approval at once: it is the first of the user's own applications, waiting,
+// made by the user now.
+void TestDemoRecords::aCreatedRecordIsAmongMyApplications()
+{
+    QFETCH(bool, av);
+    QFETCH(QString, kind);
+    DemoWorld world(av);
+    QVERIFY(world.signedIn);
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-2);
+    QString expectedTitle;
+    if (kind == QLatin1String("payment")) {
+        ProjectPaymentRepository form(*world.fixture.client);
+        const auto projects = awaitOutcome(form.loadProjects(QString(), 1, 50));
+        QVERIFY(projects.value && !projects.value->isEmpty());
+        const ProjectVo project = projects.value->first();
+        ErpProjectPaymentBo payment;
+        payment.projectId = project.projectId;
+        payment.projectNo = project.projectNo;
+        payment.projectNameSnapshot = project.projectName;
+        payment.paymentAmount = QStringLiteral("2345.60");
+        payment.paymentMethod = QStringLiteral("cash");
+        payment.payeeName = QStringLiteral("演示收款人");
+        payment.paymentStage = QStringLiteral("final");
+        payment.submitDate = QDateTime::currentDateTime();
+        const auto saved = awaitOutcome(form.submit(payment));
+        QVERIFY2(saved.done && !saved.error, qPrintable(failureMessage(saved.error)));
+        expectedTitle = QStringLiteral("项目付款-") + project.projectName;
+    } else if (kind == QLatin1String("labor")) {
+        const auto yes = [] { return true; };
+        const auto form = world.avLabor().form(yes, yes);
+        const auto rule = awaitOutcome(form->loadCurrentRule());
+        QVERIFY(rule.value);
+        // The form checks its choices against the dictionaries it read.
+        for (const QString &type :
+             {QStringLiteral("erp_report_scene_type"), QStringLiteral("erp_price_work_type"),
+              QStringLiteral("erp_employment_type"), QStringLiteral("erp_skill_level")}) {
+            QVERIFY(awaitOutcome(form->loadDict(type)).value);
+        }
+        const auto options = awaitOutcome(form->loadProjectOptions());
+        QVERIFY(options.value && !options.value->isEmpty());
+        LaborReportSubmitBo created;
+        created.calculationRule = rule.value;
+        created.projectId = options.value->front().projectId;
+        created.reportDate = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
+        created.sceneType = QStringLiteral("site_install");
+        LaborReportItemBo item;
+        item.userName = QStringLiteral("马超");
+        item.workType = QStringLiteral("tuner");
+        item.employmentType = QStringLiteral("daily");
+        item.skillLevel = QStringLiteral("senior");
+        item.normalShiftCount = QStringLiteral("1");
+        item.overtimeHours = QStringLiteral("0");
+        item.normalUnitPrice = QStringLiteral("800");
+        created.items = {item};
+        const auto submitted = awaitOutcome(form->submit(created));
+        QVERIFY2(submitted.done && !submitted.error, qPrintable(failureMessage(submitted.error)));
+        expectedTitle = QStringLiteral("用工核算-");
+    } else {
+        const ProjectEstablishRepository repository(*world.fixture.client);
+        ErpProjectBo project;
+        project.projectName = QStringLiteral("新建演示项目");
+        project.clientName = QStringLiteral("客户公司 1");
+        project.clientProfileId = QStringLiteral("5001");
+        project.clientPrincipal = QStringLiteral("负责人 1");
+        project.projectManagerId = QStringLiteral("102");
+        project.projectManagerName = QStringLiteral("经理 1");
+        project.establishDate = ErpDateTime::localMidnight(QDate::currentDate());
+        project.entryDate = ErpDateTime::localMidnight(QDate::currentDate());
+        project.initialProjectAmount = QStringLiteral("12000.00");
+        const auto saved = awaitOutcome(repository.submit(project));
+        QVERIFY2(saved.done && !saved.error, qPrintable(failureMessage(saved.error)));
+        expectedTitle = QStringLiteral("项目立项-新建演示项目");
+    }
+    const auto mine = awaitOutcome(world.todo().pageByCurrent({}, 1, 10));
+    QVERIFY2(mine.value && !mine.value->items.isEmpty(), qPrintable(failureMessage(mine.error)));
+    const ApprovalTask &newest = mine.value->items.front();
+    QVERIFY2(newest.cardTitle && newest.cardTitle->startsWith(expectedTitle),
+             qPrintable(newest.cardTitle.value_or(QString())));
+    QCOMPARE(newest.flowStatus, std::optional<QString>(QStringLiteral("waiting")));
+    QCOMPARE(newest.applicantName, text(demoPeople(av).signedIn().nickName));
+    const QDateTime started =
+        QDateTime::fromString(newest.startTime.value_or(QString()), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QVERIFY2(started.isValid() && started >= before && started <= QDateTime::currentDateTime().addSecs(2),
+             qPrintable(newest.startTime.value_or(QString())));
+}
+
+// 经营数据 counts the projects 项目立项 lists for the same year, a new one included.
+void TestDemoRecords::theDashboardCountsTheListedProjects()
+{
+    DemoWorld world(false);
+    QVERIFY(world.signedIn);
+    const DesktopProjectListApi list(world.operations());
+    const BusinessDashboardApi dashboard(world.operations());
+    const QDateTime now = QDateTime::currentDateTime();
+    const DesktopProjectListQuery year = DesktopProjectListQuery::currentYear(now);
+    const auto counted = [&] {
+        const auto listed = awaitOutcome(list.list(year));
+        const auto summary = awaitOutcome(dashboard.getSummary(*year.beginTime, *year.endTime));
+        return std::pair(listed.value ? listed.value->total : -1,
+                         summary.value ? summary.value->projectCount : -2);
+    };
+    const auto [listedBefore, countedBefore] = counted();
+    QVERIFY(listedBefore > 0);
+    QCOMPARE(countedBefore, listedBefore);
+
+    const ProjectEstablishRepository repository(*world.fixture.client);
+    ErpProjectBo project;
+    project.projectName = QStringLiteral("年内新项目");
+    project.clientName = QStringLiteral("客户公司 2");
+    project.clientProfileId = QStringLiteral("5002");
+    project.clientPrincipal = QStringLiteral("负责人 2");
+    project.projectManagerId = QStringLiteral("103");
+    project.projectManagerName = QStringLiteral("经理 2");
+    project.establishDate = ErpDateTime::localMidnight(now.date());
+    project.entryDate = ErpDateTime::localMidnight(now.date());
+    project.initialProjectAmount = QStringLiteral("8000.00");
+    QVERIFY(!awaitOutcome(repository.submit(project)).error);
+    const auto [listedAfter, countedAfter] = counted();
+    QCOMPARE(listedAfter, listedBefore + 1);
+    QCOMPARE(countedAfter, listedAfter);
+}
+
+// A delete frees no id for the next project: every listed project keeps its own.
+void TestDemoRecords::aProjectCreatedAfterADeleteTakesAFreshId()
+{
+    DemoWorld world(false);
+    QVERIFY(world.signedIn);
+    const DesktopProjectListApi list(world.operations());
+    QVERIFY(!awaitOutcome(list.remove(QStringLiteral("1004"))).error);
+    const ProjectEstablishRepository repository(*world.fixture.client);
+    ErpProjectBo project;
+    project.projectName = QStringLiteral("删除后新项目");
+    project.clientName = QStringLiteral("客户公司 3");
+    project.clientProfileId = QStringLiteral("5003");
+    project.clientPrincipal = QStringLiteral("负责人 3");
+    project.projectManagerId = QStringLiteral("104");
+    project.projectManagerName = QStringLiteral("经理 3");
+    project.establishDate = ErpDateTime::localMidnight(QDate::currentDate());
+    project.entryDate = project.establishDate;
+    project.initialProjectAmount = QStringLiteral("6000.00");
+    QVERIFY(!awaitOutcome(repository.submit(project)).error);
+    DesktopProjectListQuery all;
+    all.pageSize = 100;
+    const auto listed = awaitOutcome(list.list(all));
+    QVERIFY2(listed.value, qPrintable(failureMessage(listed.error)));
+    QSet<QString> ids;
+    for (const DesktopProjectListRow &row : listed.value->rows) {
+        QVERIFY2(!ids.contains(row.projectId), qPrintable(row.projectId));
+        ids.insert(row.projectId);
+    }
+    QCOMPARE(qint64(ids.size()), listed.value->total);
+    const auto kept = awaitOutcome(list.detail(QStringLiteral("1023")));
+    QVERIFY2(kept.value, qPrintable(failureMessage(kept.error)));
+}
+
+// A comment written now shows the time it was written.
+void TestDemoRecords::aNewCommentCarriesTheMoment()
+{
+    DemoWorld world(false);
+    QVERIFY(world.signedIn);
+    const TodoApi api = world.todo();
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-2);
+    QVERIFY(!awaitOutcome(api.createComment(QStringLiteral("5101"), QStringLiteral("已核对到货。"))).error);
+    const auto comments = awaitOutcome(api.getCommentList(QStringLiteral("5101")));
+    QVERIFY2(comments.value && !comments.value->isEmpty(), qPrintable(failureMessage(comments.error)));
+    const ApprovalCommentVo &written = comments.value->last();
+    QCOMPARE(written.content, QStringLiteral("已核对到货。"));
+    const QDateTime at = QDateTime::fromString(written.createTime, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QVERIFY2(at.isValid() && at >= before && at <= QDateTime::currentDateTime().addSecs(2),
+             qPrintable(written.createTime));
+}
+
+APP_TEST_GUILESS_MAIN(TestDemoRecords)
+#include "test_demo_records.moc"
