@@ -100,8 +100,10 @@ public:
     const State &state() const { return m_binding->state; }
     const Bound &binding() const { return m_binding; }
 
+    using DesktopListPage::clearCurrentRow;
     using DesktopListPage::followFilterOffer;
     using DesktopListPage::rebuild;
+    using DesktopListPage::savePageState;
     using DesktopListPage::watch;
 
 protected:

@@ -249,10 +249,15 @@ QStringList DesktopInventoryPageColumns::ledgerCells(const InventoryLedgerVo &ro
 
 // ---- the stock page ----
 
-DesktopListPageDefinition
-DesktopInventoryStockPage::definitionOf(std::shared_ptr<QPointer<DesktopInventoryStockPage>> holder,
-                                        const DesktopInventoryStockPageInputs &inputs)
+QPointer<DesktopInventoryStockPage> DesktopInventoryStockPage::pageOf(const Bound &binding)
 {
+    // None until the page is built: its actions are offered once it is.
+    return qobject_cast<DesktopInventoryStockPage *>(binding->page.data());
+}
+
+DesktopListPageDefinition DesktopInventoryStockPage::definitionOf(const Bound &binding)
+{
+    const DesktopInventoryStockPageInputs &inputs = binding->inputs;
     QPointer<DesktopInventorySummaryListController> controller = inputs.controller;
     DesktopListPageDefinition definition =
         inventoryListDefinition("inventory-stock", "刷新库存数据", "暂无已加载库存余量", "加载库存余量");
@@ -280,34 +285,34 @@ DesktopInventoryStockPage::definitionOf(std::shared_ptr<QPointer<DesktopInventor
     };
     DesktopListPageDefinition::ToolbarAction entry =
         stockToolbarAction("库存录入", "inventory-stock-entry", "add", std::nullopt);
-    entry.enabled = [holder, loaded] { return loaded() && *holder && (*holder)->inputs().onEntry; };
-    entry.run = [holder] {
-        QPointer<DesktopInventoryStockPage> page = *holder;
+    entry.enabled = [binding, loaded] { return loaded() && pageOf(binding) && binding->inputs.onEntry; };
+    entry.run = [binding] {
+        QPointer<DesktopInventoryStockPage> page = pageOf(binding);
         return page ? openInventoryForm(page->inputs().onEntry, page->selectedSummary())
                     : openInventoryForm({}, std::nullopt);
     };
     DesktopListPageDefinition::ToolbarAction consume =
         stockToolbarAction("库存消耗", "inventory-stock-consume", "remove", DesktopPalette::warning);
-    consume.enabled = [holder, loaded] { return loaded() && *holder && (*holder)->inputs().onConsume; };
-    consume.run = [holder] {
-        QPointer<DesktopInventoryStockPage> page = *holder;
+    consume.enabled = [binding, loaded] { return loaded() && pageOf(binding) && binding->inputs.onConsume; };
+    consume.run = [binding] {
+        QPointer<DesktopInventoryStockPage> page = pageOf(binding);
         return page ? openInventoryForm(page->inputs().onConsume, page->selectedSummary())
                     : openInventoryForm({}, std::nullopt);
     };
     DesktopListPageDefinition::ToolbarAction adjust =
         stockToolbarAction("修改库存", "inventory-stock-adjust", "tune", std::nullopt);
-    adjust.allowed = [holder] { return *holder && (*holder)->inputs().onAdjustStock; };
-    adjust.enabled = [holder] { return *holder && (*holder)->selectedSummary(); };
-    adjust.run = [holder] { return runAdjust(*holder); };
+    adjust.allowed = [binding] { return pageOf(binding) && binding->inputs.onAdjustStock; };
+    adjust.enabled = [binding] { return pageOf(binding) && pageOf(binding)->selectedSummary(); };
+    adjust.run = [binding] { return runAdjust(pageOf(binding)); };
     DesktopListPageDefinition::ToolbarAction clear =
         stockToolbarAction("清零库存", "inventory-stock-clear", "delete_outline", std::nullopt);
-    clear.allowed = [holder] { return *holder && (*holder)->inputs().onClearStock; };
-    clear.enabled = [holder] {
-        const std::optional<DesktopInventorySummary> row =
-            *holder ? (*holder)->selectedSummary() : std::nullopt;
+    clear.allowed = [binding] { return pageOf(binding) && binding->inputs.onClearStock; };
+    clear.enabled = [binding] {
+        const QPointer<DesktopInventoryStockPage> page = pageOf(binding);
+        const std::optional<DesktopInventorySummary> row = page ? page->selectedSummary() : std::nullopt;
         return row && DesktopInventoryStockActions::canClear(*row);
     };
-    clear.run = [holder] { return runClear(*holder); };
+    clear.run = [binding] { return runClear(pageOf(binding)); };
     definition.toolbarActions = {entry, consume, adjust, clear};
 
     QPointer<DesktopInventoryController> inventory = inputs.inventory;
@@ -325,17 +330,13 @@ DesktopInventoryStockPage::definitionOf(std::shared_ptr<QPointer<DesktopInventor
 }
 
 DesktopInventoryStockPage::DesktopInventoryStockPage(DesktopInventoryStockPageInputs inputs, QWidget *parent)
-    : DesktopInventoryStockPage(std::make_shared<QPointer<DesktopInventoryStockPage>>(), std::move(inputs),
-                                parent)
-{}
-
-DesktopInventoryStockPage::DesktopInventoryStockPage(
-    std::shared_ptr<QPointer<DesktopInventoryStockPage>> self, DesktopInventoryStockPageInputs inputs,
-    QWidget *parent)
-    : DesktopListPageOf(definitionOf(self, inputs), std::move(inputs), parent)
-    , m_self(std::move(self))
+    : DesktopInventoryStockPageBase(
+          // A new set of inputs changes only the actions, which the page shows again itself.
+          Unit{.define = &definitionOf,
+               .adopt = [](DesktopInventoryStockPageBase &, const DesktopInventoryStockPageInputs &) {}},
+          std::move(inputs), parent)
 {
-    *m_self = this;
+    // The page's own actions are offered now that it exists.
     rebuild();
 }
 

@@ -54,11 +54,13 @@ struct DesktopInventoryLedgerPageInputs
     bool allowsComments = false;
 };
 
+using DesktopInventoryStockPageBase =
+    DesktopListPageOf<DesktopInventoryStockPageInputs, DesktopInventorySummaryListController>;
+
 // The stock of every material: six fixed columns, a click marks a row or clears the mark, the entry
 // and consumption buttons (with a loaded summary and their opener), in the av domain "修改库存" and
 // "清零库存" on the marked row, refresh and the ledger export ("下载").
-class DesktopInventoryStockPage final
-    : public DesktopListPageOf<DesktopInventoryStockPageInputs, DesktopInventorySummaryListController>
+class DesktopInventoryStockPage final : public DesktopInventoryStockPageBase
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DesktopInventoryStockPage)
@@ -75,15 +77,11 @@ public:
     QCoro::Task<void> clearSelected();
 
 private:
-    // The definition's actions reach the page through `self`, which is set once the page exists.
-    DesktopInventoryStockPage(std::shared_ptr<QPointer<DesktopInventoryStockPage>> self,
-                              DesktopInventoryStockPageInputs inputs, QWidget *parent);
-    static DesktopListPageDefinition definitionOf(std::shared_ptr<QPointer<DesktopInventoryStockPage>> self,
-                                                  const DesktopInventoryStockPageInputs &inputs);
+    // The definition's actions reach the page through its binding once the page exists.
+    static QPointer<DesktopInventoryStockPage> pageOf(const Bound &binding);
+    static DesktopListPageDefinition definitionOf(const Bound &binding);
     static QCoro::Task<void> runAdjust(QPointer<DesktopInventoryStockPage> self);
     static QCoro::Task<void> runClear(QPointer<DesktopInventoryStockPage> self);
-
-    std::shared_ptr<QPointer<DesktopInventoryStockPage>> m_self;
 };
 
 // The stock ledger: "库存流水" with its filters (the time scope applies at once, the rest on search),

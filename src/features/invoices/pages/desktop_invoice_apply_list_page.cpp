@@ -150,10 +150,14 @@ QString DesktopInvoiceApplyListPage::timeCell(const QString &createTime)
     return cell;
 }
 
-DesktopListPageDefinition
-DesktopInvoiceApplyListPage::definitionOf(const DesktopInvoiceApplyListPageInputs &inputs,
-                                          const std::shared_ptr<Shared> &shared)
+namespace {
+
+using InvoiceApplyPage = DesktopInvoiceApplyListPageBase;
+using InvoiceApplyBound = InvoiceApplyPage::Bound;
+
+DesktopListPageDefinition invoiceApplyListDefinition(const InvoiceApplyBound &binding)
 {
+    const DesktopInvoiceApplyListPageInputs &inputs = binding->inputs;
     QPointer<Controller> controller = inputs.controller;
     QPointer<DesktopApprovalDetailController> approval = inputs.approvalDetail;
     // The controller sums up the totals and knows what the user may see before the first load.
@@ -181,7 +185,7 @@ DesktopInvoiceApplyListPage::definitionOf(const DesktopInvoiceApplyListPageInput
     };
     definition.summary = [controller, approval](DesktopListPage &page) -> QWidget * {
         // Called while the page is being built; the selection runs only later.
-        QPointer<DesktopInvoiceApplyListPage> self(static_cast<DesktopInvoiceApplyListPage *>(&page));
+        QPointer<InvoiceApplyPage> self(static_cast<InvoiceApplyPage *>(&page));
         DesktopInvoiceApplyIssuerOverview::Selection selection;
         selection.choosing = [self](const QString &issuerId) {
             if (self) {
@@ -217,21 +221,24 @@ DesktopInvoiceApplyListPage::definitionOf(const DesktopInvoiceApplyListPageInput
     scope.label = QStringLiteral("发票提交时间");
     scope.customLabel = QStringLiteral("自定义范围");
     scope.objectName = QStringLiteral("invoice-apply-date-filter");
-    scope.focusKey = dateFocusKey;
+    scope.focusKey = DesktopInvoiceApplyListPage::dateFocusKey;
     scope.labelWidth = 96;
     scope.startsAtCurrentYear = true;
     filters.timeScope = scope;
     filters.resetTo = DesktopListFilterSpec::ResetTo::initialQueryKeepingPageSize;
 
-    filters.texts = {text(QStringLiteral("projectName"), QStringLiteral("项目名称"), projectFocusKey),
-                     text(QStringLiteral("invoiceTitle"), QStringLiteral("开票抬头"), titleFocusKey)};
+    filters.texts = {text(QStringLiteral("projectName"), QStringLiteral("项目名称"),
+                          DesktopInvoiceApplyListPage::projectFocusKey),
+                     text(QStringLiteral("invoiceTitle"), QStringLiteral("开票抬头"),
+                          DesktopInvoiceApplyListPage::titleFocusKey)};
 
     DesktopListFilterSpec::Select type =
-        select(QStringLiteral("applyType"), QStringLiteral("类型"), typeFocusKey,
+        select(QStringLiteral("applyType"), QStringLiteral("类型"), DesktopInvoiceApplyListPage::typeFocusKey,
                {{QStringLiteral("project"), QStringLiteral("项目开票")},
                 {QStringLiteral("no_project"), QStringLiteral("无项目开票")}});
     type.placeholder = QStringLiteral("请选择类型");
-    DesktopListFilterSpec::Select issuer = select(issuerKey, QStringLiteral("开票主体"), issuerFocusKey, {});
+    DesktopListFilterSpec::Select issuer =
+        select(issuerKey, QStringLiteral("开票主体"), DesktopInvoiceApplyListPage::issuerFocusKey, {});
     issuer.placeholder = QStringLiteral("全部主体");
     issuer.dynamicOptions = [controller] {
         QList<FilterOption> options;
@@ -244,10 +251,10 @@ DesktopInvoiceApplyListPage::definitionOf(const DesktopInvoiceApplyListPageInput
     };
     issuer.available = [controller] { return controller && !controller->isLoadingIssuers(); };
     DesktopListFilterSpec::Select status =
-        select(approveStatusKey, QStringLiteral("审批状态"), statusFocusKey,
+        select(approveStatusKey, QStringLiteral("审批状态"), DesktopInvoiceApplyListPage::statusFocusKey,
                ApprovalStatusVocabulary::filterOptions(policy.approvingStatusCode));
     DesktopListApprovalVisibility::define(definition, status, approveStatusKey,
-                                          [shared] { return shared->approvalsVisible; });
+                                          [binding] { return binding->inputs.approvalsVisible; });
     filters.selects = {type, issuer, status};
 
     DesktopListFilterSpec::NumberRange amount;
@@ -255,8 +262,8 @@ DesktopInvoiceApplyListPage::definitionOf(const DesktopInvoiceApplyListPageInput
     amount.objectName = QStringLiteral("invoice-apply-amount-filter");
     amount.minimumKey = QStringLiteral("minimumAmount");
     amount.maximumKey = QStringLiteral("maximumAmount");
-    amount.minimumFocusKey = minimumFocusKey;
-    amount.maximumFocusKey = maximumFocusKey;
+    amount.minimumFocusKey = DesktopInvoiceApplyListPage::minimumFocusKey;
+    amount.maximumFocusKey = DesktopInvoiceApplyListPage::maximumFocusKey;
     filters.numberRange = amount;
     filters.order = {type.key,
                      QStringLiteral("projectName"),
@@ -300,9 +307,11 @@ DesktopInvoiceApplyListPage::definitionOf(const DesktopInvoiceApplyListPageInput
 
     definition.runExport = DesktopListPageDefinition::exportOver(
         controller, inputs.exporter,
-        [shared](DesktopInvoiceApplyExport exporter, Controller &list, QPointer<DesktopListExportRun> run,
-                 std::function<bool()> mayExport, DesktopSaveLocationChooser chooser) {
-            const std::function<bool()> approvalsVisible = [shared] { return shared->approvalsVisible; };
+        [binding](DesktopInvoiceApplyExport exporter, Controller &list, QPointer<DesktopListExportRun> run,
+                  std::function<bool()> mayExport, DesktopSaveLocationChooser chooser) {
+            const std::function<bool()> approvalsVisible = [binding] {
+                return binding->inputs.approvalsVisible;
+            };
             return runDesktopInvoiceApplyExport(std::move(exporter), list.query(), approvalsVisible,
                                                 std::move(run), std::move(mayExport), std::move(chooser));
         });
@@ -310,41 +319,48 @@ DesktopInvoiceApplyListPage::definitionOf(const DesktopInvoiceApplyListPageInput
     return definition;
 }
 
+const InvoiceApplyPage::Unit &invoiceApplyListUnit()
+{
+    static const InvoiceApplyPage::Unit unit{
+        .define = &invoiceApplyListDefinition,
+        .built =
+            [](InvoiceApplyPage &page) {
+                page.watch(page.inputs().approvalDetail);
+                if (!page.inputs().approvalsVisible) {
+                    // A status kept while approvals were visible is not offered now.
+                    page.setSelectDraft(approveStatusKey, QString());
+                }
+                // The issuer options load beside the first load, which the shared page starts after the
+                // frame.
+                QPointer<Controller> controller = page.inputs().controller;
+                QTimer::singleShot(0, &page, [controller] {
+                    if (controller) {
+                        ignoringFailure(controller->loadIssuers());
+                    }
+                });
+            },
+        // A change of the approval visibility empties the status draft and, after the frame, keeps the
+        // page state and reloads when the query lost its approval filter or sort; a running export
+        // whose right or approval visibility changed is cancelled by the export itself.
+        .adopt =
+            [](InvoiceApplyPage &page, const DesktopInvoiceApplyListPageInputs &before) {
+                const bool visible = page.inputs().approvalsVisible;
+                if (visible == before.approvalsVisible || !page.binding()->controller) {
+                    return;
+                }
+                page.followFilterOffer(
+                    approveStatusKey, visible,
+                    DesktopListApprovalVisibility::reloadAfter(page.binding()->controller, visible));
+            },
+    };
+    return unit;
+}
+
+} // namespace
+
 DesktopInvoiceApplyListPage::DesktopInvoiceApplyListPage(DesktopInvoiceApplyListPageInputs inputs,
                                                          QWidget *parent)
-    : DesktopInvoiceApplyListPage(
-          inputs, std::make_shared<Shared>(Shared{inputs.controller, inputs.approvalsVisible}), parent)
+    : DesktopInvoiceApplyListPageBase(invoiceApplyListUnit(), std::move(inputs), parent)
 {}
 
-DesktopInvoiceApplyListPage::DesktopInvoiceApplyListPage(DesktopInvoiceApplyListPageInputs inputs,
-                                                         std::shared_ptr<Shared> shared, QWidget *parent)
-    : DesktopListPageOf(definitionOf(inputs, shared), inputs, parent)
-    , m_shared(std::move(shared))
-{
-    watch(m_inputs.approvalDetail);
-    if (!m_shared->approvalsVisible) {
-        // A status kept while approvals were visible is not offered now.
-        setSelectDraft(approveStatusKey, QString());
-    }
-    // The issuer options load beside the first load, which the shared page starts after the frame.
-    QPointer<Controller> controller = m_inputs.controller;
-    QTimer::singleShot(0, this, [controller] {
-        if (controller) {
-            ignoringFailure(controller->loadIssuers());
-        }
-    });
-}
-
 DesktopInvoiceApplyListPage::~DesktopInvoiceApplyListPage() = default;
-
-void DesktopInvoiceApplyListPage::adoptInputs(const DesktopInvoiceApplyListPageInputs &)
-{
-    const bool visibilityChanged = m_inputs.approvalsVisible != m_shared->approvalsVisible;
-    m_shared->approvalsVisible = m_inputs.approvalsVisible;
-    if (!visibilityChanged || !m_shared->controller) {
-        return;
-    }
-    followFilterOffer(
-        approveStatusKey, m_shared->approvalsVisible,
-        DesktopListApprovalVisibility::reloadAfter(m_shared->controller, m_shared->approvalsVisible));
-}

@@ -7,7 +7,6 @@
 #include <QtCore/QPointer>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 class DesktopApprovalDetailController;
@@ -32,14 +31,16 @@ struct DesktopInvoiceApplyListPageInputs
     bool approvalsVisible = false;
 };
 
+using DesktopInvoiceApplyListPageBase =
+    DesktopListPageOf<DesktopInvoiceApplyListPageInputs, DesktopInvoiceApplyListController>;
+
 // The invoice applications (发票申请) of the workspace's domain on the shared list page: the three
 // totals on top, the submit-time scope (applied at once), the type, project, title, issuer, amount
 // and approval status filters (applied on search), the per-issuer cards whose click filters by the
 // issuer, the ten columns with tags and two-line times, the row actions, the detail dialog
 // "发票申请详情" with its approval, single and batch deletes (in ticking order), the export "发票申请"
 // and the page state kept in the destination's context.
-class DesktopInvoiceApplyListPage final
-    : public DesktopListPageOf<DesktopInvoiceApplyListPageInputs, DesktopInvoiceApplyListController>
+class DesktopInvoiceApplyListPage final : public DesktopInvoiceApplyListPageBase
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DesktopInvoiceApplyListPage)
@@ -62,24 +63,4 @@ public:
     static const QStringList &columnKeys();
     // The creation time with its first blank turned into a line break.
     static QString timeCell(const QString &createTime);
-
-private:
-    // The state the page is defined over, shared with its definition's callbacks.
-    struct Shared
-    {
-        QPointer<DesktopInvoiceApplyListController> controller;
-        bool approvalsVisible = false;
-    };
-
-    DesktopInvoiceApplyListPage(DesktopInvoiceApplyListPageInputs inputs, std::shared_ptr<Shared> shared,
-                                QWidget *parent);
-
-    static DesktopListPageDefinition definitionOf(const DesktopInvoiceApplyListPageInputs &inputs,
-                                                  const std::shared_ptr<Shared> &shared);
-    // A change of the approval visibility empties the status draft and, after the frame, keeps the
-    // page state and reloads when the query lost its approval filter or sort; a running export whose
-    // right or approval visibility changed is cancelled by the export itself.
-    void adoptInputs(const DesktopInvoiceApplyListPageInputs &before) override;
-
-    std::shared_ptr<Shared> m_shared;
 };
