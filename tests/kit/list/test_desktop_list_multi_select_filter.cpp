@@ -1,4 +1,5 @@
 #include "kit/filters/desktop_select_filter.h"
+#include "kit/forms/desktop_button.h"
 #include "kit/list/desktop_list_filter_bar.h"
 #include "kit/list/desktop_list_multi_select_filter.h"
 
