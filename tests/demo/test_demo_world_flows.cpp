@@ -3,6 +3,9 @@
 #include "features/cost_entries/av_cost_entry_list_repository.h"
 #include "features/cost_entries/desktop_project_cost_entry_list_api.h"
 #include "features/cost_entries/desktop_project_cost_entry_list_repository.h"
+#include "features/cost_entries/project_cost_entry_repository.h"
+#include "features/dashboards/av_customer_ranking_repository.h"
+#include "features/expenses/expense_apply_api.h"
 #include "features/inventory/inventory_api.h"
 #include "features/inventory/inventory_consume_submit_bo.h"
 #include "features/inventory/inventory_repository.h"
@@ -13,7 +16,13 @@
 #include "features/labor/desktop_labor_rule_api.h"
 #include "features/labor/labor_repository.h"
 #include "features/material_issues/desktop_material_issue_list_api.h"
+#include "features/material_issues/desktop_warehouse_out_controller.h"
+#include "features/material_issues/material_issue_repository.h"
+#include "features/material_issues/warehouse_in_controller.h"
+#include "features/material_issues/warehouse_profile_loader.h"
 #include "features/project_management/av_project_management_repositories.h"
+#include "features/projects/av_project_list_repository.h"
+#include "features/projects/desktop_project_list_repository.h"
 #include "features/workers/av_worker_roster_api.h"
 #include "features/workers/worker_management_api.h"
 
@@ -152,24 +161,33 @@ QStringList laborReportIds(DemoFlowWorld &world)
     return ids;
 }
 
-// A new report of one line on the form's first project, worked out under the tenant's rule (av).
-std::optional<LaborReportSubmitBo> newLaborReport(DemoFlowWorld &world, LaborGateway &form)
+// A new report of one line on the form's first project, worked out under the rule the av form read.
+// What the form page reads before the user picks anything: the four dictionaries it checks the
+// choices against.
+bool dictionariesLoaded(LaborGateway &form)
+{
+    for (const QString &type :
+         {QStringLiteral("erp_report_scene_type"), QStringLiteral("erp_price_work_type"),
+          QStringLiteral("erp_employment_type"), QStringLiteral("erp_skill_level")}) {
+        if (!awaitOutcome(form.loadDict(type)).value) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<LaborReportSubmitBo> newLaborReport(LaborGateway &form)
 {
     LaborReportSubmitBo report;
-    if (world.av) {
-        const auto rule =
-            awaitOutcome(world.avLabor().form([] { return true; }, [] { return true; })->loadCurrentRule());
+    if (auto *avForm = dynamic_cast<AvLaborAccountingFormRepository *>(&form)) {
+        const auto rule = awaitOutcome(avForm->loadCurrentRule());
         if (!rule.value) {
             return std::nullopt;
         }
         report.calculationRule = rule.value;
     }
-    for (const QString &type :
-         {QStringLiteral("erp_report_scene_type"), QStringLiteral("erp_price_work_type"),
-          QStringLiteral("erp_employment_type"), QStringLiteral("erp_skill_level")}) {
-        if (!awaitOutcome(form.loadDict(type)).value) {
-            return std::nullopt;
-        }
+    if (!dictionariesLoaded(form)) {
+        return std::nullopt;
     }
     const auto options = awaitOutcome(form.loadProjectOptions());
     if (!options.value || options.value->isEmpty()) {
@@ -194,6 +212,68 @@ std::optional<LaborReportSubmitBo> newLaborReport(DemoFlowWorld &world, LaborGat
     return report;
 }
 
+// A cost entry of the form's first project and type, paid in cash; its id once the list shows it.
+QString enterCost(DemoFlowWorld &world)
+{
+    ProjectCostEntryRepository form(*world.fixture.client);
+    const auto types = awaitOutcome(form.loadCostTypes(CostEntryType::projectPayment));
+    const auto projects = awaitOutcome(form.loadProjects());
+    if (!types.value || types.value->isEmpty() || !projects.value || projects.value->isEmpty()) {
+        return QString();
+    }
+    const CostEntryProjectOption &project = projects.value->front();
+    ProjectCostEntrySubmitBo entry;
+    entry.costType = types.value->front().id;
+    entry.costAmount = QStringLiteral("1280.50");
+    entry.costDate = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
+    entry.paymentMethod = CostPaymentMethod::cash;
+    entry.payeeName = QStringLiteral("王磊");
+    entry.projectId = project.id;
+    entry.projectNo = project.projectNo;
+    entry.projectNameSnapshot = project.projectName;
+    entry.clientNameSnapshot = project.clientName;
+    entry.clientPrincipalSnapshot = project.clientPrincipal;
+    entry.projectManagerNameSnapshot = project.projectManagerName;
+    if (awaitOutcome(form.create(entry)).error) {
+        return QString();
+    }
+    DesktopProjectCostEntryListQuery query;
+    query.pageSize = 1;
+    const auto page = awaitOutcome(world.costEntries()->loadPage(query));
+    return page.value && !page.value->rows.isEmpty() ? page.value->rows.front().costEntryId : QString();
+}
+
+// A warehouse-out of 2 t of rebar to the form's first project through the form's own pre-check; its
+// id once the list shows it.
+QString issueRebar(DemoFlowWorld &world)
+{
+    const ApiOperations operations = world.operations();
+    WarehouseInController controller(std::make_shared<MaterialIssueRepository>(MaterialIssueApi(operations)),
+                                     std::make_shared<ExpenseApplyApi>(operations));
+    UserWarehouseProfileLoader user(nullptr, world.fixture.client.get());
+    DesktopWarehouseOutController outbound(&controller, &user);
+    QString id;
+    if (awaitOutcome(outbound.initialize()).done && !outbound.projects().isEmpty()) {
+        for (const DesktopOutboundMaterial &material : outbound.materials()) {
+            if (material.materialId == QLatin1String("15002")) {
+                const DesktopWarehouseDraft draft =
+                    outbound.buildDraft({{material, Decimal::fromText(u"2"), std::nullopt}}, std::nullopt,
+                                        outbound.projects().first(), QString());
+                const auto saved = awaitOutcome(outbound.submit(draft));
+                if (saved.value && saved.value->success) {
+                    DesktopMaterialIssueListQuery query;
+                    query.pageSize = 1;
+                    const auto page = awaitOutcome(DesktopMaterialIssueListApi(operations).list(query));
+                    id = page.value && !page.value->rows.isEmpty() ? page.value->rows.front().issueId
+                                                                   : QString();
+                }
+            }
+        }
+    }
+    outbound.dispose();
+    return id;
+}
+
 } // namespace
 
 // The demo as one world per tenant, checked as a user works through it: an approval settles the
@@ -205,6 +285,8 @@ class TestDemoWorldFlows final : public QObject
     Q_OBJECT
 
 private slots:
+    void aNewRecordIsAmongMyApplications_data();
+    void aNewRecordIsAmongMyApplications();
     void anApprovalSettlesTheRecordItsModuleKeeps_data();
     void anApprovalSettlesTheRecordItsModuleKeeps();
     void anApprovedWarehouseOutDrawsTheStockDown_data();
@@ -218,7 +300,53 @@ private slots:
     void overlappingRulePeriodsAreRefused();
     void aRestrictionKeepsTheWorkersRemark_data();
     void aRestrictionKeepsTheWorkersRemark();
+    void theAvRankingNamesTheListedClients();
 };
+
+void TestDemoWorldFlows::aNewRecordIsAmongMyApplications_data()
+{
+    // "cost" or "material".
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("factory cost entry") << "cost"
+                                        << "成本录入-";
+    QTest::newRow("factory warehouse-out") << "material"
+                                           << "出库申请-";
+}
+
+// A new record is listed in approval and is the user's newest application (我发起的), made now;
+// withdrawn there, its list shows it not submitted and it can be deleted.
+void TestDemoWorldFlows::aNewRecordIsAmongMyApplications()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, title);
+    DemoFlowWorld world(false);
+    QVERIFY(world.signedIn);
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-2);
+    const QString id = kind == QLatin1String("cost") ? enterCost(world) : issueRebar(world);
+    QVERIFY(!id.isEmpty());
+    const QString listed = world.listedApproveStatus(kind, id);
+    QVERIFY2(listed == QLatin1String("approving") || listed == QLatin1String("pending"), qPrintable(listed));
+
+    const auto mine = awaitOutcome(world.todo().pageByCurrent({}, 1, 10));
+    QVERIFY2(mine.value && !mine.value->items.isEmpty(), qPrintable(failureOf(mine.error)));
+    const ApprovalTask &newest = mine.value->items.front();
+    QCOMPARE(newest.businessId, std::optional<QString>(id));
+    QVERIFY2(newest.cardTitle && newest.cardTitle->startsWith(title),
+             qPrintable(newest.cardTitle.value_or(QString())));
+    QCOMPARE(newest.flowStatus, std::optional<QString>(QStringLiteral("waiting")));
+    const QDateTime started =
+        QDateTime::fromString(newest.startTime.value_or(QString()), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QVERIFY2(started.isValid() && started >= before, qPrintable(newest.startTime.value_or(QString())));
+
+    QVERIFY(!awaitOutcome(world.todo().cancelProcessApply(id)).error);
+    QCOMPARE(world.listedApproveStatus(kind, id), QStringLiteral("not_submitted"));
+    const auto removed = kind == QLatin1String("cost")
+                             ? awaitOutcome(world.costEntries()->remove(id))
+                             : awaitOutcome(DesktopMaterialIssueListApi(world.operations()).remove(id));
+    QVERIFY2(!removed.error, qPrintable(failureOf(removed.error)));
+    QCOMPARE(world.listedApproveStatus(kind, id), QString());
+}
 
 void TestDemoWorldFlows::anApprovalSettlesTheRecordItsModuleKeeps_data()
 {
@@ -340,7 +468,7 @@ void TestDemoWorldFlows::aSavedLaborReportOpensAgain()
     QVERIFY(world.signedIn);
     const std::shared_ptr<LaborGateway> form = world.laborForm();
     const QStringList before = laborReportIds(world);
-    const std::optional<LaborReportSubmitBo> report = newLaborReport(world, *form);
+    const std::optional<LaborReportSubmitBo> report = newLaborReport(*form);
     QVERIFY(report);
     const auto saved = awaitOutcome(form->submit(*report));
     QVERIFY2(saved.done && !saved.error, qPrintable(failureOf(saved.error)));
@@ -360,6 +488,8 @@ void TestDemoWorldFlows::aSavedLaborReportOpensAgain()
     QVERIFY(!awaitOutcome(world.todo().cancelProcessApply(id)).error);
 
     const std::shared_ptr<LaborGateway> editor = world.laborForm();
+    QVERIFY(dictionariesLoaded(*editor));
+    QVERIFY(awaitOutcome(editor->loadProjectOptions()).value);
     const auto opened = awaitOutcome(editor->loadForEdit(id));
     QVERIFY2(opened.value, qPrintable(failureOf(opened.error)));
     QCOMPARE(opened.value->items.size(), 1);
@@ -432,7 +562,7 @@ void TestDemoWorldFlows::aReportFromAttendanceIsOneOfTheLaborList()
     QVERIFY(linked.value->rows.isEmpty());
     const auto mine = awaitOutcome(world.todo().pageByCurrent({}, 1, 10));
     QVERIFY2(mine.value && !mine.value->items.isEmpty(), qPrintable(failureOf(mine.error)));
-    QCOMPARE(mine.value->items.front().businessId, added.front());
+    QCOMPARE(mine.value->items.front().businessId, std::optional<QString>(added.front()));
 }
 
 void TestDemoWorldFlows::eachTenantHasOneLaborRule_data()
@@ -562,6 +692,29 @@ void TestDemoWorldFlows::aRestrictionKeepsTheWorkersRemark()
     QVERIFY(restricted.value);
     QCOMPARE(restricted.value->member.auditStatus, QStringLiteral("blacklisted"));
     QCOMPARE(restricted.value->member.auditRemark, remark);
+}
+
+// 客户排名 of the av tenant ranks the clients its project list holds, by the amounts of those projects.
+void TestDemoWorldFlows::theAvRankingNamesTheListedClients()
+{
+    DemoFlowWorld world(true);
+    QVERIFY(world.signedIn);
+    const auto ranking = AvCustomerRankingRepository::scoped(
+        [] { return true; }, *world.fixture.scope(), *world.fixture.registry, world.fixture.client.get());
+    const auto rows =
+        awaitOutcome(ranking->list(DesktopCustomerRankingQuery::current(QDateTime::currentDateTime())));
+    QVERIFY2(rows.value && !rows.value->isEmpty(), qPrintable(failureOf(rows.error)));
+    QSet<QString> clients;
+    DesktopProjectListQuery query;
+    query.pageSize = 100;
+    const auto projects = awaitOutcome(avProjectListRepository(world.avProjects())->loadPage(query));
+    QVERIFY2(projects.value, qPrintable(failureOf(projects.error)));
+    for (const DesktopProjectListRow &project : projects.value->rows) {
+        clients.insert(project.peerName.isEmpty() ? project.clientName : project.peerName);
+    }
+    for (const DesktopCustomerRankingRow &row : *rows.value) {
+        QVERIFY2(clients.contains(row.clientName()), qPrintable(row.clientName()));
+    }
 }
 
 APP_TEST_MAIN(TestDemoWorldFlows)

@@ -371,7 +371,8 @@ OrderedJson WorkerRoutesState::preview(const OrderedJson &body) const
     }
     OrderedJson rule = m_seed.rule;
     if (m_seed.currentRule) {
-        for (const auto &[key, value] : m_seed.currentRule().items()) {
+        const OrderedJson current = m_seed.currentRule();
+        for (const auto &[key, value] : current.items()) {
             rule[key] = value;
         }
     }

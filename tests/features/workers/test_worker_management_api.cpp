@@ -176,7 +176,7 @@ void TestWorkerManagementApi::routesAndRequests_data()
     QTest::newRow("preview")
         << "preview"
         << R"(POST /erp/worker/attendance/report-preview {"attendanceIds":["501","502"]})"
-        << "2026-05-06 2 760.00";
+        << "2026-05-06 2 1370.00";
     QTest::newRow("submit")
         << "submit"
         << R"(POST /erp/worker/attendance/report-submit {"attendanceIds":["501"],"report":{"projectId":"11","reportDate":"2026-05-06","sceneType":"daily_work","remark":"","items":[{"attendanceId":"501","userId":"","userName":"","workType":"","employmentType":"","skillLevel":"","remark":""}]}})"
