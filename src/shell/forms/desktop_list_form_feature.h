@@ -119,16 +119,15 @@ protected:
                                   });
     }
 
-    // Runs a create dialog under its kind's flag while the shell is current; a saved dialog reloads
-    // `list` (when given).
-    template <typename Controller, typename List>
+    // Runs a create dialog under its kind's flag while the shell is current; `onSaved` runs after a
+    // saved dialog.
+    template <typename Controller>
     QCoro::Task<bool> runCreateDialog(std::shared_ptr<DesktopFormDialogFlag> flag,
-                                      DesktopCreateDialogRun<Controller> run, List *list) const
+                                      DesktopCreateDialogRun<Controller> run,
+                                      std::function<void()> onSaved) const
     {
         run.isCurrent = currentCheck();
-        if (list) {
-            run.onSaved = reloadOf(list);
-        }
+        run.onSaved = std::move(onSaved);
         return runDesktopCreateDialog(std::move(flag), std::move(run));
     }
 
@@ -147,14 +146,8 @@ protected:
         if (!m_state || m_disposed) {
             return;
         }
-        const DesktopFormFeatureAccess rights = code.isEmpty() ? access() : access(code);
-        const QString listCode = rights.feature();
-        std::function<void()> reload = reloadOf(list);
-        DesktopFormCompletionRow row{listCode, [rights, listCode, reload] {
-                                         if (rights.enters(listCode)) {
-                                             reload();
-                                         }
-                                     }};
+        const QString listCode = domainCode(code.isEmpty() ? m_code : code);
+        DesktopFormCompletionRow row{listCode, reloadWhileEntered(list, code)};
         row.reloadsForResubmission = reloadsForResubmission;
         completeForm(formTabId, row);
     }
@@ -167,6 +160,19 @@ protected:
         return [guarded] {
             if (guarded) {
                 ignoringFailure(guarded->load());
+            }
+        };
+    }
+    // The same, only while the user may enter the domain code of `code` (the feature's own when empty)
+    // at that moment.
+    template <typename List>
+    std::function<void()> reloadWhileEntered(List *list, const QString &code = {}) const
+    {
+        const DesktopFormFeatureAccess rights = code.isEmpty() ? access() : access(code);
+        std::function<void()> reload = reloadOf(list);
+        return [rights, reload] {
+            if (rights.enters(rights.feature())) {
+                reload();
             }
         };
     }

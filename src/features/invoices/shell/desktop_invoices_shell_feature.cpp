@@ -205,5 +205,5 @@ QCoro::Task<bool> DesktopInvoicesShellFeature::runAvInvoiceCreateDialog(QWidget 
     };
     run.show = &showDesktopInvoiceApplyDialog;
     run.context = context;
-    return runCreateDialog(m_avDialog, std::move(run), m_invoiceApplyList);
+    return runCreateDialog(m_avDialog, std::move(run), reloadOf(m_invoiceApplyList));
 }
