@@ -27,30 +27,6 @@
 #include "shell/main/desktop_shell_state.h"
 #include "shell/navigation/desktop_navigation_entry.h"
 
-namespace {
-
-DesktopCostEntriesShellFeature *featureOf(const DesktopDestinationPageRequest &request)
-{
-    return request.state ? request.state->feature<DesktopCostEntriesShellFeature>() : nullptr;
-}
-
-QWidget *createTypesPage(const DesktopDestinationPageRequest &request)
-{
-    DesktopCostEntriesShellFeature *feature = featureOf(request);
-    return feature ? new DesktopCostEntryTypePage(feature->typePageInputs()) : nullptr;
-}
-
-// The rights shown are those of the latest update; the actions check again when they run.
-void refreshTypesPage(QWidget *widget, const DesktopDestinationPageRequest &request)
-{
-    DesktopCostEntriesShellFeature *feature = featureOf(request);
-    if (auto *page = qobject_cast<DesktopCostEntryTypePage *>(widget); page && feature) {
-        page->setAccess(feature->typePageInputs().access);
-    }
-}
-
-} // namespace
-
 DesktopCostEntriesShellFeature::DesktopCostEntriesShellFeature(DesktopShellState &state)
     : DesktopListFormFeature(state, costEntryCode)
     , m_avDialog(std::make_shared<DesktopFormDialogFlag>())
@@ -92,10 +68,8 @@ void DesktopCostEntriesShellFeature::registerModule()
     registerDesktopFormPage<Feature, DesktopProjectCostEntryPage, &Feature::formPageOptions>(
         DesktopDestination::projectCostEntry);
     // The rights shown are those of the latest update; the actions check again when they run.
-    DesktopDestinationPageFactory types;
-    types.create = &createTypesPage;
-    types.refresh = &refreshTypesPage;
-    DesktopDestinationPages::registerPage(DesktopDestination::costEntryType, std::move(types));
+    registerDesktopBaseDataPage<Feature, DesktopCostEntryTypePage, &Feature::typePageInputs>(
+        DesktopDestination::costEntryType, true);
 }
 
 DesktopCostEntryTypePageInputs DesktopCostEntriesShellFeature::typePageInputs() const
