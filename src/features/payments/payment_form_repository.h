@@ -3,6 +3,7 @@
 #include "core/files/oss_resource_api.h"
 #include "core/files/oss_upload_api.h"
 #include "core/net/api_client.h"
+#include "features/payments/dict_option_vo.h"
 
 #include <utility>
 
