@@ -126,12 +126,7 @@ public:
     std::optional<QString> optionsError() const;
     // The fee types.
     QList<DesktopGeneralPaymentOption> costTypes() const;
-    QList<DesktopGeneralPaymentOption> paymentMethods() const;
-    QList<DesktopGeneralPaymentOption> invoiceTypes() const;
-    QList<DesktopGeneralPaymentOption> taxRates() const;
-    QList<DesktopGeneralPaymentSupplier> suppliers() const;
 
-    bool isSubmitting() const;
     // False without an attachment setting; else true unless the setting answers true.
     bool requiresAttachments() const;
 
