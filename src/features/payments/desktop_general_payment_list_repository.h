@@ -14,4 +14,9 @@ public:
 
     // The "erp_admin_fee_type" dictionary, read on the form's client.
     virtual QCoro::Task<DesktopGeneralPaymentFeeTypeLabels> loadFeeTypeLabels() const;
+
+private:
+    // A gone client fails the read, not the call.
+    static QCoro::Task<DesktopGeneralPaymentFeeTypeLabels> feeTypeLabelsOf(QPointer<ApiClient> client,
+                                                                           bool given);
 };
