@@ -26,6 +26,16 @@
 
 namespace {
 
+// What a save was refused for: each line's material and quantity, in order.
+QStringList warehouseLinesOf(const QList<DesktopWarehouseFormRow> &rows)
+{
+    QStringList lines;
+    for (const DesktopWarehouseFormRow &row : rows) {
+        lines.append(row.materialId + QLatin1Char('|') + row.quantity.trimmed());
+    }
+    return lines;
+}
+
 QString warehouseTextOrEmpty(const std::optional<QString> &value)
 {
     return value.value_or(QString());
@@ -325,6 +335,7 @@ void DesktopWarehouseFormPage::refresh()
         return;
     }
     m_refreshing = true;
+    m_frame->reviewErrorNotice();
     const bool busy = isBusy();
     const bool loading = isLoadingView();
     m_frame->showState(loading, failureView(), [this] { requestReload(); });
@@ -483,7 +494,8 @@ void DesktopWarehouseFormPage::fill(const MaterialIssueBo &stored)
     for (const MaterialIssueItemBo &item : stored.items) {
         DesktopWarehouseFormRow row = lineOf(item);
         row.key = ++m_nextRowKey;
-        row.quantity = defaultNumberText(item.quantity);
+        // The stored quantity as a user would type it again: 2, not "2.0".
+        row.quantity = item.quantity.stripTrailingZeros().toString();
         row.remark = warehouseTextOrEmpty(item.remark);
         rows.append(row);
     }
@@ -661,7 +673,10 @@ QCoro::Task<void> DesktopWarehouseFormPage::submit(QPointer<DesktopWarehouseForm
         focused->clearFocus();
     }
     if (const std::optional<QString> failed = self->checks().firstMessage()) {
-        self->setErrorNotice(*failed);
+        // The refusal goes as soon as the form no longer breaks that rule.
+        self->m_frame->setErrorNoticeWhile(
+            *failed, [self, failed = *failed] { return self && self->checks().firstMessage() == failed; });
+        self->refresh();
         co_return;
     }
     const DesktopWarehouseDraft draft = self->draft();
@@ -704,8 +719,14 @@ QCoro::Task<void> DesktopWarehouseFormPage::submit(QPointer<DesktopWarehouseForm
         if ((!message || message->isEmpty()) && resubmit) {
             message = resubmit->failureMessage();
         }
-        self->m_frame->setNotices(message && !message->isEmpty() ? *message : QStringLiteral("重新提交失败"),
-                                  std::nullopt);
+        self->m_frame->setNotices(std::nullopt, std::nullopt);
+        // A refused save (a line short of stock, say) speaks of the lines as they were: it goes once
+        // they change.
+        self->m_frame->setErrorNoticeWhile(message && !message->isEmpty() ? *message
+                                                                          : QStringLiteral("重新提交失败"),
+                                           [self, lines = warehouseLinesOf(self->m_rows)] {
+                                               return self && warehouseLinesOf(self->m_rows) == lines;
+                                           });
     }
     self->refresh();
     if (success) {
