@@ -330,12 +330,25 @@ std::optional<QString> DesktopLaborAccountingPage::failureView() const
     return std::nullopt;
 }
 
+std::optional<QString> DesktopLaborAccountingPage::firstRefusal() const
+{
+    if (!m_controller) {
+        return std::nullopt;
+    }
+    QList<DesktopLaborLine> lines;
+    for (const Row &row : m_rows) {
+        lines.append(row.values.line());
+    }
+    return m_controller->validate(m_project, m_workDate, m_scene, lines).firstMessage();
+}
+
 void DesktopLaborAccountingPage::refresh()
 {
     if (!m_frame || !m_controller || m_refreshing) {
         return;
     }
     m_refreshing = true;
+    m_frame->reviewErrorNotice();
     const DesktopLaborAccountingController &controller = *m_controller;
     const bool busy = isBusy();
     const bool loading = isLoadingView();
@@ -690,15 +703,16 @@ QCoro::Task<void> DesktopLaborAccountingPage::submit(QPointer<DesktopLaborAccoun
         focused->clearFocus();
     }
     QPointer<DesktopLaborAccountingController> controller = self->m_controller;
+    const std::optional<QString> message = self->firstRefusal();
+    if (message) {
+        // The refusal goes as soon as the form no longer breaks that rule.
+        self->m_frame->setErrorNoticeWhile(
+            *message, [self, message] { return self && self->firstRefusal() == message; });
+        co_return;
+    }
     QList<DesktopLaborLine> lines;
     for (const Row &row : std::as_const(self->m_rows)) {
         lines.append(row.values.line());
-    }
-    const DesktopLaborAccountingValidation checks =
-        controller->validate(self->m_project, self->m_workDate, self->m_scene, lines);
-    if (const std::optional<QString> message = checks.firstMessage()) {
-        self->m_frame->setErrorNotice(*message);
-        co_return;
     }
     DesktopLaborAccountingDraft draft = controller->buildDraft(
         *self->m_workDate, lines, self->m_stored, *self->m_project, self->m_remark, *self->m_scene);

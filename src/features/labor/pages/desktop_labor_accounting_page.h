@@ -125,6 +125,8 @@ private:
     bool isLoadingView() const;
     std::optional<QString> failureView() const;
     void refresh();
+    // The first rule the form's values break, none when they pass.
+    std::optional<QString> firstRefusal() const;
     void refreshRows(bool busy);
     void editRow(int row, const std::function<void(DesktopLaborFormRow &)> &edit);
 
