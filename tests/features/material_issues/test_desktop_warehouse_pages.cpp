@@ -39,6 +39,27 @@ void pickOutbound(MaterialIssuePageWorld &world, DesktopWarehouseOutPage *page,
         [&] { return !world.find<DesktopPickerDialog>(QStringLiteral("outbound-material-picker")); }));
 }
 
+// The inbound or outbound dialog over the application editId (none: a new one), once its form
+// has loaded; null when it did not.
+DesktopWarehouseFormPage *openWarehouseDialog(MaterialIssuePageWorld &world, bool inbound,
+                                              const std::optional<QString> &editId,
+                                              const std::shared_ptr<Outcome<bool>> &outcome)
+{
+    world.dialogs.push_back(recordOutcome(
+        inbound ? showDesktopWarehouseInDialog({}, world.window.get(),
+                                               world.controller<DesktopWarehouseInController>(), editId)
+                : showDesktopWarehouseOutDialog({}, world.window.get(),
+                                                world.controller<DesktopWarehouseOutController>(), editId),
+        outcome));
+    DesktopWarehouseFormPage *page = nullptr;
+    const bool loaded = waitUntil([&] {
+        page = world.find<DesktopWarehouseFormPage>(inbound ? QStringLiteral("warehouse-in-page")
+                                                            : QStringLiteral("warehouse-out-page"));
+        return page && page->isShowingForm() && page->isLoaded();
+    });
+    return loaded ? page : nullptr;
+}
+
 } // namespace
 
 // The outbound and inbound form pages over the local service, as a user meets them on a tab and in
@@ -406,18 +427,8 @@ void TestDesktopWarehousePages::dialogAsksBeforeDiscarding()
     const std::optional<QString> editId =
         edit ? std::optional<QString>(inbound ? QStringLiteral("6") : QStringLiteral("5")) : std::nullopt;
     auto outcome = std::make_shared<Outcome<bool>>();
-    world.dialogs.push_back(recordOutcome(
-        inbound ? showDesktopWarehouseInDialog({}, world.window.get(),
-                                               world.controller<DesktopWarehouseInController>(), editId)
-                : showDesktopWarehouseOutDialog({}, world.window.get(),
-                                                world.controller<DesktopWarehouseOutController>(), editId),
-        outcome));
-    DesktopWarehouseFormPage *page = nullptr;
-    QVERIFY(waitUntil([&] {
-        page = world.find<DesktopWarehouseFormPage>(inbound ? QStringLiteral("warehouse-in-page")
-                                                            : QStringLiteral("warehouse-out-page"));
-        return page && page->isShowingForm() && page->isLoaded();
-    }));
+    DesktopWarehouseFormPage *page = openWarehouseDialog(world, inbound, editId, outcome);
+    QVERIFY(page);
     DesktopModalDialog *dialog = page->dialogFrame();
     QVERIFY(dialog);
     QCOMPARE(dialog->title(), title);
@@ -486,18 +497,8 @@ void TestDesktopWarehousePages::dialogSaveShowsAToast()
     MaterialIssuePageWorld world;
     auto outcome = std::make_shared<Outcome<bool>>();
     const QString editId = inbound ? QStringLiteral("6") : QStringLiteral("5");
-    world.dialogs.push_back(recordOutcome(
-        inbound ? showDesktopWarehouseInDialog({}, world.window.get(),
-                                               world.controller<DesktopWarehouseInController>(), editId)
-                : showDesktopWarehouseOutDialog({}, world.window.get(),
-                                                world.controller<DesktopWarehouseOutController>(), editId),
-        outcome));
-    DesktopWarehouseFormPage *page = nullptr;
-    QVERIFY(waitUntil([&] {
-        page = world.find<DesktopWarehouseFormPage>(inbound ? QStringLiteral("warehouse-in-page")
-                                                            : QStringLiteral("warehouse-out-page"));
-        return page && page->isShowingForm() && page->isLoaded();
-    }));
+    DesktopWarehouseFormPage *page = openWarehouseDialog(world, inbound, editId, outcome);
+    QVERIFY(page);
     QVERIFY(!toastHolding(world.window.get(), toast));
     page->requestSubmit();
     QVERIFY(waitUntil([&] { return outcome->done; }));

@@ -35,6 +35,16 @@ QList<DesktopTableRowData> makeRows(int count)
     return rows;
 }
 
+// Sixty rows under 名称, 备注 and a pinned 操作 column 120 wide.
+void fillWithPinnedActions(DesktopDataTable *table)
+{
+    table->setFixedTrailingColumn(true);
+    table->setColumns({DesktopTableColumn{.key = "name", .title = "名称"},
+                       DesktopTableColumn{.title = "备注"},
+                       DesktopTableColumn{.key = "actions", .title = "操作", .width = 120}});
+    table->setRows(makeRows(60));
+}
+
 QMenu *openMenu(DesktopDataTable *table)
 {
     return table->findChild<QMenu *>(QStringLiteral("desktop-table-cell-menu"));
@@ -237,11 +247,7 @@ void TestDesktopTableResizing::gripClickNeverSorts()
 void TestDesktopTableResizing::pinnedColumnScrollsInStep()
 {
     DesktopDataTable *table = makeTable(900, 400);
-    table->setFixedTrailingColumn(true);
-    table->setColumns({DesktopTableColumn{.key = "name", .title = "名称"},
-                       DesktopTableColumn{.title = "备注"},
-                       DesktopTableColumn{.key = "actions", .title = "操作", .width = 120}});
-    table->setRows(makeRows(60));
+    fillWithPinnedActions(table);
     QTableView *body = table->bodyView();
     QTableView *pinned = table->pinnedView();
     QVERIFY(pinned);
@@ -279,14 +285,10 @@ void TestDesktopTableResizing::pinnedRowsStayLevelToTheEnd()
     QFETCH(bool, wide);
     QFETCH(QString, row);
     DesktopDataTable *table = makeTable(900, 400);
-    table->setFixedTrailingColumn(true);
     if (wide) {
         table->setMinimumTableWidth(1600);
     }
-    table->setColumns({DesktopTableColumn{.key = "name", .title = "名称"},
-                       DesktopTableColumn{.title = "备注"},
-                       DesktopTableColumn{.key = "actions", .title = "操作", .width = 120}});
-    table->setRows(makeRows(60));
+    fillWithPinnedActions(table);
     QTableView *body = table->bodyView();
     QTableView *pinned = table->pinnedView();
     QTRY_VERIFY(body->verticalScrollBar()->maximum() > 0);
