@@ -703,11 +703,10 @@ QCoro::Task<void> DesktopLaborAccountingPage::submit(QPointer<DesktopLaborAccoun
         focused->clearFocus();
     }
     QPointer<DesktopLaborAccountingController> controller = self->m_controller;
-    const std::optional<QString> message = self->firstRefusal();
-    if (message) {
+    if (const std::optional<QString> refusal = self->firstRefusal()) {
         // The refusal goes as soon as the form no longer breaks that rule.
         self->m_frame->setErrorNoticeWhile(
-            *message, [self, message] { return self && self->firstRefusal() == message; });
+            *refusal, [self, refusal] { return self && self->firstRefusal() == refusal; });
         co_return;
     }
     QList<DesktopLaborLine> lines;
