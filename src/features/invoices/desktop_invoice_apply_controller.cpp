@@ -342,7 +342,8 @@ DesktopInvoiceApplyController::validation(const DesktopInvoiceApplyFormState &st
     }
     if (const NumberRule::Reading reading = NumberRule::read(amount, invoiceAmountRule(false));
         !reading.ok()) {
-        return failed(Field::amount, reading.message);
+        // A lone point is no amount at all, which the form tells as it tells zero.
+        return failed(Field::amount, amount == QLatin1String(".") ? amountMessage : reading.message);
     }
     if (!state.stage) {
         return failed(Field::stage, stageMessage);

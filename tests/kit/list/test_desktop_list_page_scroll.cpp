@@ -54,6 +54,8 @@ struct ScrolledPage
         for (int i = 0; i < times; ++i) {
             QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
                               Qt::NoModifier, Qt::NoScrollPhase, false);
+            // As from the window system: only such a turn goes on to the parents a list leaves it to.
+            QSpontaneKeyEvent::setSpontaneous(&wheel);
             QApplication::sendEvent(viewport, &wheel);
         }
     }
