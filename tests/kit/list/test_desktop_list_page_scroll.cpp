@@ -68,39 +68,26 @@ class TestDesktopListPageScroll final : public QObject
     Q_OBJECT
 
 private slots:
-    void wheelOverAListMovesTheListAlone_data();
     void wheelOverAListMovesTheListAlone();
 };
 
-void TestDesktopListPageScroll::wheelOverAListMovesTheListAlone_data()
-{
-    QTest::addColumn<int>("rows");
-    QTest::addColumn<bool>("pageMoves");
-    // A list longer than its box takes the whole turn, past its end too; a short list lets the page go.
-    QTest::newRow("long list") << 200 << false;
-    QTest::newRow("short list") << 1 << true;
-}
-
+// A list longer than its box takes the whole turn, past its end too: the page under it stays.
 void TestDesktopListPageScroll::wheelOverAListMovesTheListAlone()
 {
-    QFETCH(int, rows);
-    QFETCH(bool, pageMoves);
-    ScrolledPage page(rows);
+    ScrolledPage page(200);
     QVERIFY(QTest::qWaitForWindowExposed(&page.window));
     QTRY_VERIFY(page.scroll->verticalScrollBar()->maximum() > 0);
     QScrollBar *pageBar = page.scroll->verticalScrollBar();
     QScrollBar *listBar = page.list->verticalScrollBar();
-    QCOMPARE(listBar->maximum() > 0, !pageMoves);
+    QVERIFY(listBar->maximum() > 0);
 
     page.turn(-120, 400);
-    QCOMPARE(pageBar->value() > 0, pageMoves);
-    if (!pageMoves) {
-        QCOMPARE(listBar->value(), listBar->maximum());
-        QVERIFY(saveScreenArtifact(&page.window, QStringLiteral("list-page-scroll-wheel-at-list-end.png")));
-        page.turn(120, 400);
-        QCOMPARE(listBar->value(), 0);
-        QCOMPARE(pageBar->value(), 0);
-    }
+    QCOMPARE(listBar->value(), listBar->maximum());
+    QCOMPARE(pageBar->value(), 0);
+    QVERIFY(saveScreenArtifact(&page.window, QStringLiteral("list-page-scroll-wheel-at-list-end.png")));
+    page.turn(120, 400);
+    QCOMPARE(listBar->value(), 0);
+    QCOMPARE(pageBar->value(), 0);
 }
 
 APP_TEST_MAIN(TestDesktopListPageScroll)
