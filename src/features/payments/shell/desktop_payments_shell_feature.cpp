@@ -35,18 +35,14 @@
 #include "features/payments/project_payment_repository.h"
 #include "features/project_management/av_project_form_transport.h"
 #include "features/projects/shell/desktop_av_project_form_transport.h"
-#include "shell/forms/desktop_create_dialog_run.h"
-#include "shell/forms/desktop_form_feature_access.h"
 #include "shell/forms/desktop_form_resubmission.h"
-#include "shell/forms/desktop_form_submission_completion.h"
-#include "shell/forms/desktop_form_tab_rights.h"
-#include "shell/main/desktop_destination_pages.h"
 #include "shell/main/desktop_shell_access_callbacks.h"
 #include "shell/main/desktop_shell_state.h"
-#include "shell/navigation/desktop_navigation_catalog.h"
 #include "shell/navigation/desktop_shell_access_gates.h"
 
 namespace {
+
+using Feature = DesktopPaymentsShellFeature;
 
 // What tells the two payment kinds apart in the shell; the rest is one flow.
 struct ProjectKind
@@ -61,37 +57,19 @@ struct ProjectKind
     using AvApi = AvProjectPaymentApi;
     using AvListRepository = AvProjectPaymentListRepository;
 
-    static const QString &code() { return DesktopPaymentsShellFeature::projectPaymentCode; }
-    static DesktopDestination listDestination() { return DesktopDestination::projectPaymentList; }
-    static DesktopDestination formDestination() { return DesktopDestination::projectPayment; }
-    static DesktopProjectPaymentListController *list(const DesktopPaymentsShellFeature &f)
-    {
-        return f.projectPaymentList();
-    }
-    static DesktopWorkspaceContextController *context(const DesktopPaymentsShellFeature &f)
-    {
-        return f.projectPaymentListContext();
-    }
-    static FormController *shared(const DesktopPaymentsShellFeature &f) { return f.projectPayment(); }
-    static void openForm(DesktopPaymentsShellFeature &f, QWidget *context)
-    {
-        f.openProjectPaymentForm(context);
-    }
-    static void openEdit(DesktopPaymentsShellFeature &f, const QString &id) { f.openProjectPaymentEdit(id); }
-    static void complete(DesktopPaymentsShellFeature &f, const QString &tabId)
-    {
-        f.completeProjectPaymentSubmission(tabId);
-    }
-    static FormController *createAv(const DesktopPaymentsShellFeature &f, std::function<bool()> check,
-                                    bool editing)
-    {
-        return f.createAvProjectPaymentController(std::move(check), editing);
-    }
-    static QCoro::Task<bool> show(std::function<bool()> canSubmit, QWidget *context,
-                                  FormController *controller)
-    {
-        return showDesktopProjectPaymentDialog(std::move(canSubmit), context, controller);
-    }
+    static inline const QString &code = Feature::projectPaymentCode;
+    static constexpr DesktopDestination listDestination = DesktopDestination::projectPaymentList;
+    static constexpr DesktopDestination formDestination = DesktopDestination::projectPayment;
+    static constexpr auto list = &Feature::projectPaymentList;
+    static constexpr auto context = &Feature::projectPaymentListContext;
+    static constexpr auto shared = &Feature::projectPayment;
+    static constexpr auto listInputs = &Feature::projectPaymentListInputs;
+    static constexpr auto pageOptions = &Feature::projectPaymentPageOptions;
+    static constexpr auto openForm = &Feature::openProjectPaymentForm;
+    static constexpr auto openEdit = &Feature::openProjectPaymentEdit;
+    static constexpr auto complete = &Feature::completeProjectPaymentSubmission;
+    static constexpr auto createAv = &Feature::createAvProjectPaymentController;
+    static constexpr auto show = &showDesktopProjectPaymentDialog;
 };
 
 struct GeneralKind
@@ -106,106 +84,28 @@ struct GeneralKind
     using AvApi = AvAdminPaymentApi;
     using AvListRepository = AvAdminPaymentRepository;
 
-    static const QString &code() { return DesktopPaymentsShellFeature::generalPaymentCode; }
-    static DesktopDestination listDestination() { return DesktopDestination::generalPaymentList; }
-    static DesktopDestination formDestination() { return DesktopDestination::generalPayment; }
-    static DesktopGeneralPaymentListController *list(const DesktopPaymentsShellFeature &f)
-    {
-        return f.generalPaymentList();
-    }
-    static DesktopWorkspaceContextController *context(const DesktopPaymentsShellFeature &f)
-    {
-        return f.generalPaymentListContext();
-    }
-    static FormController *shared(const DesktopPaymentsShellFeature &f) { return f.generalPayment(); }
-    static void openForm(DesktopPaymentsShellFeature &f, QWidget *context)
-    {
-        f.openGeneralPaymentForm(context);
-    }
-    static void openEdit(DesktopPaymentsShellFeature &f, const QString &id) { f.openGeneralPaymentEdit(id); }
-    static void complete(DesktopPaymentsShellFeature &f, const QString &tabId)
-    {
-        f.completeGeneralPaymentSubmission(tabId);
-    }
-    static FormController *createAv(const DesktopPaymentsShellFeature &f, std::function<bool()> check,
-                                    bool editing)
-    {
-        return f.createAvGeneralPaymentController(std::move(check), editing);
-    }
-    static QCoro::Task<bool> show(std::function<bool()> canSubmit, QWidget *context,
-                                  FormController *controller)
-    {
-        return showDesktopGeneralPaymentDialog(std::move(canSubmit), context, controller);
-    }
+    static inline const QString &code = Feature::generalPaymentCode;
+    static constexpr DesktopDestination listDestination = DesktopDestination::generalPaymentList;
+    static constexpr DesktopDestination formDestination = DesktopDestination::generalPayment;
+    static constexpr auto list = &Feature::generalPaymentList;
+    static constexpr auto context = &Feature::generalPaymentListContext;
+    static constexpr auto shared = &Feature::generalPayment;
+    static constexpr auto listInputs = &Feature::generalPaymentListInputs;
+    static constexpr auto pageOptions = &Feature::generalPaymentPageOptions;
+    static constexpr auto openForm = &Feature::openGeneralPaymentForm;
+    static constexpr auto openEdit = &Feature::openGeneralPaymentEdit;
+    static constexpr auto complete = &Feature::completeGeneralPaymentSubmission;
+    static constexpr auto createAv = &Feature::createAvGeneralPaymentController;
+    static constexpr auto show = &showDesktopGeneralPaymentDialog;
 };
-
-DesktopPaymentsShellFeature *featureOf(const DesktopDestinationPageRequest &request)
-{
-    return request.state ? request.state->feature<DesktopPaymentsShellFeature>() : nullptr;
-}
-
-template <typename Kind>
-typename Kind::ListInputs listInputsOf(DesktopPaymentsShellFeature &feature, QWidget *anchor)
-{
-    if constexpr (std::is_same_v<Kind, ProjectKind>) {
-        return feature.projectPaymentListInputs(anchor);
-    } else {
-        return feature.generalPaymentListInputs(anchor);
-    }
-}
-
-template <typename Kind>
-QWidget *createListPage(const DesktopDestinationPageRequest &request)
-{
-    DesktopPaymentsShellFeature *feature = featureOf(request);
-    if (!feature) {
-        return nullptr;
-    }
-    // The page is the widget its dialogs open over, so its openers are bound once it exists.
-    auto *page = new typename Kind::ListPage(listInputsOf<Kind>(*feature, nullptr));
-    page->setInputs(listInputsOf<Kind>(*feature, page));
-    return page;
-}
-
-template <typename Kind>
-void refreshListPage(QWidget *widget, const DesktopDestinationPageRequest &request)
-{
-    DesktopPaymentsShellFeature *feature = featureOf(request);
-    if (auto *page = qobject_cast<typename Kind::ListPage *>(widget); page && feature) {
-        page->setInputs(listInputsOf<Kind>(*feature, page));
-    }
-}
-
-template <typename Kind>
-QWidget *createFormPage(const DesktopDestinationPageRequest &request)
-{
-    DesktopPaymentsShellFeature *feature = featureOf(request);
-    if (!feature) {
-        return nullptr;
-    }
-    if constexpr (std::is_same_v<Kind, ProjectKind>) {
-        return new DesktopProjectPaymentPage(feature->projectPaymentPageOptions(request));
-    } else {
-        return new DesktopGeneralPaymentPage(feature->generalPaymentPageOptions(request));
-    }
-}
 
 template <typename Kind>
 void registerPages(const QString &avCounterpart)
 {
-    DesktopDestinationPageFactory list;
-    list.create = &createListPage<Kind>;
-    list.refresh = &refreshListPage<Kind>;
-    list.padded = false;
-    list.avCounterparts = {avCounterpart};
-    DesktopDestinationPages::registerPage(Kind::listDestination(), std::move(list));
-
-    DesktopDestinationPageFactory form;
-    form.create = &createFormPage<Kind>;
+    registerDesktopListPage<Feature, typename Kind::ListPage, Kind::listInputs>(Kind::listDestination,
+                                                                                {avCounterpart});
     // Each tab (an edit of one payment, a resubmission) is a page of its own.
-    form.identity = &desktopFormTabId;
-    form.padded = false;
-    DesktopDestinationPages::registerPage(Kind::formDestination(), std::move(form));
+    registerDesktopFormPage<Feature, typename Kind::Page, Kind::pageOptions>(Kind::formDestination);
 }
 
 // The av form's applicant: the form's right first, then the shell's own profile (no department id,
@@ -231,7 +131,7 @@ QCoro::Task<ProfileVo> avPaymentProfile(std::shared_ptr<AvProjectFormTransport> 
 } // namespace
 
 DesktopPaymentsShellFeature::DesktopPaymentsShellFeature(DesktopShellState &state)
-    : m_state(&state)
+    : DesktopListFormFeature(state, projectPaymentCode)
     , m_projectPaymentDialog(std::make_shared<DesktopFormDialogFlag>())
     , m_generalPaymentDialog(std::make_shared<DesktopFormDialogFlag>())
 {
@@ -258,22 +158,18 @@ DesktopPaymentsShellFeature::DesktopPaymentsShellFeature(DesktopShellState &stat
             std::make_shared<DesktopGeneralPaymentListRepository>(DesktopGeneralPaymentListApi(operations));
         // A plain new-payment tab of the factory domain shares one controller per kind; edits and
         // resubmissions own theirs, and the av forms are built per dialog or tab.
-        m_generalPayment = new DesktopGeneralPaymentController(
+        m_generalPayment = watched(new DesktopGeneralPaymentController(
             new GeneralPaymentController(std::make_shared<GeneralPaymentRepository>(state.client())), {},
-            this);
-        connect(m_generalPayment, &ChangeNotifier::changed, &state, &DesktopShellState::featureChanged);
-        m_projectPayment = new DesktopProjectPaymentController(
+            this));
+        m_projectPayment = watched(new DesktopProjectPaymentController(
             new ProjectPaymentController(std::make_shared<ProjectPaymentRepository>(state.client())), {},
-            this);
-        connect(m_projectPayment, &ChangeNotifier::changed, &state, &DesktopShellState::featureChanged);
+            this));
     }
-    m_projectPaymentList =
-        new DesktopProjectPaymentListController(projectRepository, &QDateTime::currentDateTime, this);
-    connect(m_projectPaymentList, &ChangeNotifier::changed, &state, &DesktopShellState::featureChanged);
+    m_projectPaymentList = watched(
+        new DesktopProjectPaymentListController(projectRepository, &QDateTime::currentDateTime, this));
     m_projectPaymentListContext = new DesktopWorkspaceContextController(this);
-    m_generalPaymentList =
-        new DesktopGeneralPaymentListController(generalRepository, &QDateTime::currentDateTime, this);
-    connect(m_generalPaymentList, &ChangeNotifier::changed, &state, &DesktopShellState::featureChanged);
+    m_generalPaymentList = watched(
+        new DesktopGeneralPaymentListController(generalRepository, &QDateTime::currentDateTime, this));
     m_generalPaymentListContext = new DesktopWorkspaceContextController(this);
 }
 
@@ -293,15 +189,8 @@ void DesktopPaymentsShellFeature::registerModule()
 
 void DesktopPaymentsShellFeature::dispose()
 {
-    if (m_disposed) {
+    if (!release()) {
         return;
-    }
-    m_disposed = true;
-    for (ChangeNotifier *form :
-         {static_cast<ChangeNotifier *>(m_generalPayment), static_cast<ChangeNotifier *>(m_projectPayment)}) {
-        if (form) {
-            disconnect(form, nullptr, m_state, nullptr);
-        }
     }
     if (m_generalPayment) {
         m_generalPayment->dispose();
@@ -309,10 +198,8 @@ void DesktopPaymentsShellFeature::dispose()
     if (m_projectPayment) {
         m_projectPayment->dispose();
     }
-    disconnect(m_projectPaymentList, nullptr, m_state, nullptr);
     m_projectPaymentList->dispose();
     m_projectPaymentListContext->dispose();
-    disconnect(m_generalPaymentList, nullptr, m_state, nullptr);
     m_generalPaymentList->dispose();
     m_generalPaymentListContext->dispose();
 }
@@ -327,35 +214,9 @@ bool DesktopPaymentsShellFeature::isGeneralPaymentDialogOpen() const
     return m_generalPaymentDialog->isOpen();
 }
 
-DesktopFormFeatureAccess DesktopPaymentsShellFeature::access(const QString &code) const
-{
-    QPointer<const DesktopPaymentsShellFeature> self(this);
-    return DesktopFormFeatureAccess(m_state, code, [self] { return !self || self->m_disposed; });
-}
-
-QString DesktopPaymentsShellFeature::domainCode(const QString &code) const
-{
-    return access(code).feature();
-}
-
-bool DesktopPaymentsShellFeature::currentAndAllowedOn(const QString &code, int action) const
-{
-    return access(code).allowsOn(code, DesktopFeatureAction(action));
-}
-
-bool DesktopPaymentsShellFeature::canEnter(const QString &code) const
-{
-    return access(code).enters(code);
-}
-
-bool DesktopPaymentsShellFeature::tasksEnterable() const
-{
-    return canEnter(QStringLiteral("todo_wait")) || canEnter(QStringLiteral("todo_apply"));
-}
-
 bool DesktopPaymentsShellFeature::avCapability(const QString &name) const
 {
-    return m_state && m_state->gates().avCapabilitySet().has(name);
+    return shell() && shell()->gates().avCapabilitySet().has(name);
 }
 
 std::function<bool()> DesktopPaymentsShellFeature::avCapabilityCheck(const QString &name) const
@@ -368,46 +229,30 @@ template <typename Kind>
 typename Kind::ListInputs DesktopPaymentsShellFeature::listInputs(QWidget *anchor) const
 {
     typename Kind::ListInputs inputs;
-    inputs.controller = Kind::list(*this);
-    inputs.context = Kind::context(*this);
-    if (!m_state || m_disposed) {
+    if (!fillListInputs<Feature>(
+            inputs, (this->*Kind::list)(), (this->*Kind::context)(), anchor,
+            [](Feature &self, QWidget *over) { (self.*Kind::openForm)(over); },
+            [](Feature &self, const typename Kind::ListRow &row, QWidget *) {
+                (self.*Kind::openEdit)(row.paymentId);
+            },
+            Kind::code)) {
         return inputs;
     }
-    if (auto *approvals = m_state->feature<DesktopApprovalsShellFeature>()) {
-        inputs.approvalDetail = approvals->approvalDetail();
-    }
-    const QString code = domainCode(Kind::code());
-    inputs.mayDelete = currentAndAllowedOn(code, int(DesktopFeatureAction::delete_));
-    inputs.mayExport = currentAndAllowedOn(code, int(DesktopFeatureAction::export_));
-    QPointer<const DesktopPaymentsShellFeature> self(this);
-    if (m_state->isAv()) {
-        inputs.policy = DesktopPaymentListPolicy::avReadOnly(tasksEnterable());
+    DesktopShellState &state = *shell();
+    DesktopApprovalsShellFeature::fillListInputs(inputs, state);
+    if (state.isAv()) {
+        inputs.policy =
+            DesktopPaymentListPolicy::avReadOnly(DesktopApprovalsShellFeature::tasksEnterable(state));
         if (inputs.mayExport) {
             // The export reads under the export right, with no delete right at all.
-            typename Kind::AvApi::Check canExport = [self, code] {
-                return self && self->canEnter(code) &&
-                       self->currentAndAllowedOn(code, int(DesktopFeatureAction::export_));
+            const DesktopFormFeatureAccess rights = access(Kind::code);
+            typename Kind::AvApi::Check canExport = [rights] {
+                return rights.enters(rights.feature()) && rights.allows(DesktopFeatureAction::export_);
             };
             inputs.exporter = typename Kind::Export(std::make_shared<typename Kind::AvListRepository>(
-                typename Kind::AvApi(std::move(canExport), m_state->scope(),
-                                     SessionRegistryHolder::instance(), {}, &m_state->client())));
+                typename Kind::AvApi(std::move(canExport), state.scope(), SessionRegistryHolder::instance(),
+                                     {}, &state.client())));
         }
-    }
-    QPointer<DesktopPaymentsShellFeature> writable(const_cast<DesktopPaymentsShellFeature *>(this));
-    QPointer<QWidget> over(anchor);
-    if (currentAndAllowedOn(code, int(DesktopFeatureAction::create))) {
-        inputs.create = [writable, over] {
-            if (writable) {
-                Kind::openForm(*writable, over);
-            }
-        };
-    }
-    if (currentAndAllowedOn(code, int(DesktopFeatureAction::edit))) {
-        inputs.edit = [writable](const typename Kind::ListRow &row) {
-            if (writable) {
-                Kind::openEdit(*writable, row.paymentId);
-            }
-        };
     }
     return inputs;
 }
@@ -424,33 +269,25 @@ DesktopPaymentsShellFeature::generalPaymentListInputs(QWidget *anchor) const
     return listInputs<GeneralKind>(anchor);
 }
 
-DesktopFormTabRights DesktopPaymentsShellFeature::formTabRights(const QString &code) const
-{
-    return access(code).formTabRights();
-}
-
 template <typename Kind>
 typename Kind::PageOptions
 DesktopPaymentsShellFeature::pageOptions(const DesktopDestinationPageRequest &request) const
 {
     typename Kind::PageOptions options;
-    QPointer<DesktopPaymentsShellFeature> self(const_cast<DesktopPaymentsShellFeature *>(this));
-    const auto complete = [self](const QString &tabId) {
-        if (self) {
-            Kind::complete(*self, tabId);
-        }
-    };
-    if (!bindDesktopFormTab(options, request, formTabRights(Kind::code()), complete)) {
+    if (!bindFormTab<Feature>(
+            options, request, [](Feature &self, const QString &tabId) { (self.*Kind::complete)(tabId); },
+            Kind::code)) {
         return options;
     }
     const bool editing = options.resubmit || options.editBusinessId;
-    if (m_state->isAv()) {
+    if (shell()->isAv()) {
+        QPointer<const Feature> self(this);
         std::function<bool()> canSubmit = options.canSubmit;
         options.createController = [self, canSubmit, editing]() -> typename Kind::FormController * {
-            return self ? Kind::createAv(*self, canSubmit, editing) : nullptr;
+            return self ? ((*self).*Kind::createAv)(canSubmit, editing) : nullptr;
         };
     } else if (!editing) {
-        options.controller = Kind::shared(*this);
+        options.controller = (this->*Kind::shared)();
     }
     return options;
 }
@@ -469,86 +306,50 @@ DesktopPaymentsShellFeature::generalPaymentPageOptions(const DesktopDestinationP
 
 void DesktopPaymentsShellFeature::openProjectPaymentForm(QWidget *context)
 {
-    if (m_state && !m_disposed && m_state->isCurrent()) {
+    if (isLive()) {
         ignoringFailure(runProjectPaymentDialog(context));
     }
 }
 
 void DesktopPaymentsShellFeature::openGeneralPaymentForm(QWidget *context)
 {
-    if (m_state && !m_disposed && m_state->isCurrent()) {
+    if (isLive()) {
         ignoringFailure(runGeneralPaymentDialog(context));
     }
 }
 
-void DesktopPaymentsShellFeature::openEditTab(const QString &code, const QString &title, int destination,
-                                              const QString &recordId)
-{
-    if (!m_state || m_disposed || !m_state->isCurrent() ||
-        !currentAndAllowedOn(domainCode(code), int(DesktopFeatureAction::edit))) {
-        return;
-    }
-    const QString tabId = domainCode(code) + QStringLiteral("_edit:") + recordId;
-    m_state->openEditTab(DesktopNavigationEntry(tabId, title, DesktopDestination(destination)), recordId);
-}
-
 void DesktopPaymentsShellFeature::openProjectPaymentEdit(const QString &paymentId)
 {
-    openEditTab(projectPaymentCode, QStringLiteral("编辑项目付款"), int(DesktopDestination::projectPayment),
-                paymentId);
+    openEditTab(domainCode(projectPaymentCode) + QStringLiteral("_edit:") + paymentId,
+                QStringLiteral("编辑项目付款"), DesktopDestination::projectPayment, paymentId,
+                projectPaymentCode);
 }
 
 void DesktopPaymentsShellFeature::openGeneralPaymentEdit(const QString &paymentId)
 {
-    openEditTab(generalPaymentCode, QStringLiteral("编辑综合付款"), int(DesktopDestination::generalPayment),
-                paymentId);
-}
-
-void DesktopPaymentsShellFeature::completeSubmission(const QString &code, const QString &formTabId,
-                                                     std::function<void()> reload)
-{
-    if (!m_state || m_disposed) {
-        return;
-    }
-    QPointer<DesktopPaymentsShellFeature> self(this);
-    const QString listCode = domainCode(code);
-    DesktopFormCompletionRow row{listCode, [self, listCode, reload] {
-                                     if (self && self->canEnter(listCode)) {
-                                         reload();
-                                     }
-                                 }};
-    row.reloadsForResubmission = true;
-    completeDesktopFormSubmission(m_state->formCompletion(), formTabId, row);
+    openEditTab(domainCode(generalPaymentCode) + QStringLiteral("_edit:") + paymentId,
+                QStringLiteral("编辑综合付款"), DesktopDestination::generalPayment, paymentId,
+                generalPaymentCode);
 }
 
 void DesktopPaymentsShellFeature::completeProjectPaymentSubmission(const QString &formTabId)
 {
-    QPointer<DesktopProjectPaymentListController> list(m_projectPaymentList);
-    completeSubmission(projectPaymentCode, formTabId, [list] {
-        if (list) {
-            ignoringFailure(list->load());
-        }
-    });
+    completeFormTab(formTabId, m_projectPaymentList, true, projectPaymentCode);
 }
 
 void DesktopPaymentsShellFeature::completeGeneralPaymentSubmission(const QString &formTabId)
 {
-    QPointer<DesktopGeneralPaymentListController> list(m_generalPaymentList);
-    completeSubmission(generalPaymentCode, formTabId, [list] {
-        if (list) {
-            ignoringFailure(list->load());
-        }
-    });
+    completeFormTab(formTabId, m_generalPaymentList, true, generalPaymentCode);
 }
 
 DesktopProjectPaymentController *
 DesktopPaymentsShellFeature::createAvProjectPaymentController(std::function<bool()> check, bool editing) const
 {
-    if (!m_state || m_disposed || !m_state->isAv()) {
+    if (!shell() || isDisposed() || !shell()->isAv()) {
         return nullptr;
     }
     std::shared_ptr<AvProjectFormTransport> transport =
-        desktopAvProjectFormTransport(*m_state, std::move(check), editing);
+        desktopAvProjectFormTransport(*shell(), std::move(check), editing);
     auto repository = std::make_shared<AvProjectPaymentFormRepository>(
         transport, avCapabilityCheck(QStringLiteral("attachment_optional")),
         avCapabilityCheck(QStringLiteral("remark_optional")));
@@ -556,8 +357,8 @@ DesktopPaymentsShellFeature::createAvProjectPaymentController(std::function<bool
     options.attachmentOptional = avCapabilityCheck(QStringLiteral("attachment_optional"));
     options.remarkOptional = avCapabilityCheck(QStringLiteral("remark_optional"));
     options.methodPolicyByValue = true;
-    QPointer<DesktopShellState> shell(m_state.data());
-    options.loadProfile = [transport, shell] { return avPaymentProfile(transport, shell); };
+    QPointer<DesktopShellState> state(shell());
+    options.loadProfile = [transport, state] { return avPaymentProfile(transport, state); };
     options.attachmentUploader = [transport](UploadResult entry) -> QCoro::Task<OssUploadResult> {
         return transport->upload(entry.localPath, entry.name);
     };
@@ -567,11 +368,11 @@ DesktopPaymentsShellFeature::createAvProjectPaymentController(std::function<bool
 DesktopGeneralPaymentController *
 DesktopPaymentsShellFeature::createAvGeneralPaymentController(std::function<bool()> check, bool editing) const
 {
-    if (!m_state || m_disposed || !m_state->isAv()) {
+    if (!shell() || isDisposed() || !shell()->isAv()) {
         return nullptr;
     }
     std::shared_ptr<AvProjectFormTransport> transport =
-        desktopAvProjectFormTransport(*m_state, std::move(check), editing);
+        desktopAvProjectFormTransport(*shell(), std::move(check), editing);
     auto repository = std::make_shared<AvGeneralPaymentFormRepository>(
         transport, avCapabilityCheck(QStringLiteral("attachment_optional")));
     DesktopGeneralPaymentControllerOptions options;
@@ -589,28 +390,20 @@ template <typename Kind>
 QCoro::Task<bool> DesktopPaymentsShellFeature::runDialog(QWidget *context,
                                                          std::shared_ptr<DesktopFormDialogFlag> flag)
 {
-    QPointer<DesktopPaymentsShellFeature> self(this);
-    const QString code = domainCode(Kind::code());
-    std::function<bool()> live = [self, code] {
-        return self && self->currentAndAllowedOn(code, int(DesktopFeatureAction::create));
-    };
+    QPointer<const Feature> self(this);
+    const DesktopFormFeatureAccess rights = access(Kind::code);
+    std::function<bool()> live = [rights] { return rights.allows(DesktopFeatureAction::create); };
     DesktopCreateDialogRun<typename Kind::FormController> run;
-    run.isCurrent = [self] { return self && self->m_state && self->m_state->isCurrent(); };
     run.canCreate = live;
     // A factory dialog makes its own controller.
-    if (m_state->isAv()) {
-        run.createController = [self, live]() ->
-            typename Kind::FormController * { return self ? Kind::createAv(*self, live, false) : nullptr; };
+    if (shell()->isAv()) {
+        run.createController = [self, live]() -> typename Kind::FormController * {
+            return self ? ((*self).*Kind::createAv)(live, false) : nullptr;
+        };
     }
-    run.show = &Kind::show;
+    run.show = Kind::show;
     run.context = context;
-    QPointer list(Kind::list(*this));
-    run.onSaved = [list] {
-        if (list) {
-            ignoringFailure(list->load());
-        }
-    };
-    return runDesktopCreateDialog(std::move(flag), std::move(run));
+    return runCreateDialog(std::move(flag), std::move(run), reloadOf((this->*Kind::list)()));
 }
 
 QCoro::Task<bool> DesktopPaymentsShellFeature::runProjectPaymentDialog(QWidget *context)

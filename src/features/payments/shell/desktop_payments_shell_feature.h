@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/main/desktop_shell_feature.h"
+#include "shell/forms/desktop_list_form_feature.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QString>
@@ -11,7 +11,6 @@
 #include <memory>
 #include <optional>
 
-class DesktopFormFeatureAccess;
 class AvProjectFormTransport;
 class DesktopFormDialogFlag;
 class DesktopGeneralPaymentController;
@@ -19,7 +18,6 @@ class DesktopGeneralPaymentListController;
 class DesktopProjectPaymentController;
 class DesktopProjectPaymentListController;
 struct DesktopDestinationPageRequest;
-struct DesktopFormTabRights;
 struct DesktopGeneralPaymentListPageInputs;
 struct DesktopGeneralPaymentPageOptions;
 struct DesktopProjectPaymentListPageInputs;
@@ -31,7 +29,7 @@ class QWidget;
 // The payment applications' objects in one shell: the project and the general payment lists with
 // their page contexts, the forms that apply for a payment (a dialog for a new one, a tab for an edit
 // or a resubmission) and their completion, in both domains.
-class DesktopPaymentsShellFeature final : public DesktopShellFeature
+class DesktopPaymentsShellFeature final : public DesktopListFormFeature
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DesktopPaymentsShellFeature)
@@ -101,23 +99,11 @@ private:
     template <typename Kind>
     QCoro::Task<bool> runDialog(QWidget *context, std::shared_ptr<DesktopFormDialogFlag> flag);
 
-    QString domainCode(const QString &code) const;
-    bool currentAndAllowedOn(const QString &code, int action) const;
-    bool canEnter(const QString &code) const;
-    bool tasksEnterable() const;
-    // What a form tab of the kind `code` checks: this shell while the feature serves it, and the
-    // kind's rights in the shell's domain.
-    DesktopFormTabRights formTabRights(const QString &code) const;
-    // The rights on the shell of the factory code, none once the feature is disposed.
-    DesktopFormFeatureAccess access(const QString &code) const;
     // Whether the av tenant holds the capability; throws while the capabilities of this shell's
     // scope are not loaded.
     bool avCapability(const QString &name) const;
     std::function<bool()> avCapabilityCheck(const QString &name) const;
-    void openEditTab(const QString &code, const QString &title, int destination, const QString &recordId);
-    void completeSubmission(const QString &code, const QString &formTabId, std::function<void()> reload);
 
-    QPointer<DesktopShellState> m_state;
     DesktopProjectPaymentController *m_projectPayment = nullptr;
     DesktopGeneralPaymentController *m_generalPayment = nullptr;
     DesktopProjectPaymentListController *m_projectPaymentList = nullptr;
@@ -126,5 +112,4 @@ private:
     DesktopWorkspaceContextController *m_generalPaymentListContext = nullptr;
     std::shared_ptr<DesktopFormDialogFlag> m_projectPaymentDialog;
     std::shared_ptr<DesktopFormDialogFlag> m_generalPaymentDialog;
-    bool m_disposed = false;
 };
