@@ -26,6 +26,8 @@ AvWorkerRosterController::AvWorkerRosterController(ActionCheck canAct, ReadCheck
     , m_canAct(std::move(canAct))
     , m_canRead(std::move(canReadRoster))
     , m_repository(std::move(repository))
+    , m_listLoad(&AvWorkerRosterController::message)
+    , m_detailLoad(&AvWorkerRosterController::message)
 {}
 
 AvWorkerRosterController::~AvWorkerRosterController() = default;
@@ -63,7 +65,7 @@ bool AvWorkerRosterController::eligible(const AvWorkerRoster &roster, DesktopFea
 
 bool AvWorkerRosterController::current(const AvWorkerRoster &roster) const
 {
-    if (m_loading || m_listError) {
+    if (m_listLoad.isLoading() || m_listLoad.error()) {
         return false;
     }
     return std::any_of(m_page.rows.cbegin(), m_page.rows.cend(), [&roster](const AvWorkerRoster &row) {
@@ -101,37 +103,21 @@ QCoro::Task<void> AvWorkerRosterController::loadAt(AvWorkerRosterQuery query, bo
     if (!canRead()) {
         co_return;
     }
-    QPointer<AvWorkerRosterController> self(this);
-    const int stamp = ++m_listRequest;
+    const quint64 stamp = m_listLoad.start();
     m_query = query;
-    m_loading = true;
-    m_listError.reset();
     m_page = {};
     notify();
     const std::shared_ptr<const AvWorkerRosterRepository> repository = m_repository;
-    std::optional<WorkerManagementPage<AvWorkerRoster>> page;
-    std::exception_ptr failure;
-    try {
-        page = co_await repository->api().list(query);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || isDisposed()) {
+    QCoro::Task<bool> read =
+        m_listLoad.await(this, stamp, [repository, query] { return repository->api().list(query); });
+    if (!co_await std::move(read)) {
         co_return;
     }
-    if (stamp != m_listRequest) {
-        co_return;
-    }
-    if (!failure && !canRead()) {
-        m_loading = false;
-        notify();
-        co_return;
-    }
-    if (failure) {
-        if (canRead()) {
-            m_listError = message(failure);
-        }
-    } else {
+    std::optional<WorkerManagementPage<AvWorkerRoster>> page = m_listLoad.take();
+    if (!canRead()) {
+        // The read right went meanwhile: neither the rows nor a failure show.
+        m_listLoad.clear();
+    } else if (page) {
         const std::optional<int> last =
             movesToLastPage ? DesktopListPaging::lastPageBeyond(query.pageNum, query.pageSize, page->total)
                             : std::nullopt;
@@ -141,7 +127,6 @@ QCoro::Task<void> AvWorkerRosterController::loadAt(AvWorkerRosterQuery query, bo
         }
         m_page = {std::move(page->rows), page->total};
     }
-    m_loading = false;
     notify();
 }
 
@@ -195,39 +180,20 @@ QCoro::Task<std::optional<AvWorkerRoster>> AvWorkerRosterController::loadDetail(
     if (!canRead()) {
         co_return std::nullopt;
     }
-    QPointer<AvWorkerRosterController> self(this);
-    const int stamp = ++m_detailRequest;
-    m_detail.reset();
-    m_detailError.reset();
+    const quint64 stamp = m_detailLoad.start();
     notify();
     const std::shared_ptr<const AvWorkerRosterRepository> repository = m_repository;
-    std::optional<AvWorkerRoster> detail;
-    std::exception_ptr failure;
-    try {
-        detail = co_await repository->api().detail(memberId);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || isDisposed()) {
-        co_return std::nullopt;
-    }
-    if (stamp != m_detailRequest) {
-        co_return std::nullopt;
-    }
-    if (failure) {
-        if (canRead()) {
-            m_detailError = message(failure);
-        }
-        notify();
+    QCoro::Task<bool> read = m_detailLoad.await(
+        this, stamp, [repository, memberId] { return repository->api().detail(memberId); });
+    if (!co_await std::move(read)) {
         co_return std::nullopt;
     }
     if (!canRead()) {
-        notify();
-        co_return std::nullopt;
+        // The read right went meanwhile: neither the detail nor a failure show.
+        m_detailLoad.clear();
     }
-    m_detail = detail;
     notify();
-    co_return detail;
+    co_return m_detailLoad.value();
 }
 
 QCoro::Task<QList<WorkerManagementProjectOption>> AvWorkerRosterController::projects(int pageNum,
@@ -258,8 +224,9 @@ QCoro::Task<bool> AvWorkerRosterController::save(AvWorkerRosterCommand command)
     }
     bool isEligible = true;
     if (command.roster) {
-        isEligible = m_detail && m_detail->memberId() == command.roster->memberId() &&
-                     eligible(*m_detail, DesktopFeatureAction::edit) && current(*command.roster);
+        const std::optional<AvWorkerRoster> &shown = m_detailLoad.value();
+        isEligible = shown && shown->memberId() == command.roster->memberId() &&
+                     eligible(*shown, DesktopFeatureAction::edit) && current(*command.roster);
     }
     const std::shared_ptr<const AvWorkerRosterRepository> repository = m_repository;
     // Named, not a temporary: GCC 12 destroys a temporary that lives across a co_await twice.
@@ -365,16 +332,12 @@ void AvWorkerRosterController::refreshAccess()
 {
     ++m_accessGeneration;
     if (!canRead()) {
-        ++m_listRequest;
-        ++m_detailRequest;
+        m_listLoad.clear();
+        m_detailLoad.clear();
         m_page = {};
-        m_detail.reset();
         m_workTypes.clear();
         m_employmentTypes.clear();
         m_skillLevels.clear();
-        m_loading = false;
-        m_listError.reset();
-        m_detailError.reset();
         m_actionError.reset();
     }
     notify();
@@ -382,9 +345,7 @@ void AvWorkerRosterController::refreshAccess()
 
 void AvWorkerRosterController::clearDetail()
 {
-    ++m_detailRequest;
-    m_detail.reset();
-    m_detailError.reset();
+    m_detailLoad.clear();
 }
 
 void AvWorkerRosterController::dispose()
@@ -392,7 +353,6 @@ void AvWorkerRosterController::dispose()
     if (isDisposed()) {
         return;
     }
-    ++m_listRequest;
-    ++m_detailRequest;
+    // Neither load counts a reply once the controller is disposed.
     ChangeNotifier::dispose();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/desktop_latest_load.h"
 #include "core/change_notifier.h"
 #include "core/list/desktop_list_paging.h"
 #include "features/workers/av_worker_roster_repository.h"
@@ -42,14 +43,14 @@ public:
     const DesktopListPaging::Page<AvWorkerRoster> &page() const { return m_page; }
     const QList<AvWorkerRoster> &rows() const { return m_page.rows; }
     qint64 total() const { return m_page.total; }
-    const std::optional<AvWorkerRoster> &detail() const { return m_detail; }
+    const std::optional<AvWorkerRoster> &detail() const { return m_detailLoad.value(); }
     const QList<WorkerManagementDictOption> &workTypes() const { return m_workTypes; }
     const QList<WorkerManagementDictOption> &employmentTypes() const { return m_employmentTypes; }
     const QList<WorkerManagementDictOption> &skillLevels() const { return m_skillLevels; }
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const { return m_listLoad.isLoading(); }
     bool isBusy() const { return m_busy; }
-    const std::optional<QString> &listError() const { return m_listError; }
-    const std::optional<QString> &detailError() const { return m_detailError; }
+    const std::optional<QString> &listError() const { return m_listLoad.error(); }
+    const std::optional<QString> &detailError() const { return m_detailLoad.error(); }
     const std::optional<QString> &actionError() const { return m_actionError; }
     const std::optional<QString> &optionsError() const { return m_optionsError; }
     int accessGeneration() const { return m_accessGeneration; }
@@ -93,18 +94,15 @@ private:
     ReadCheck m_canRead;
     std::shared_ptr<const AvWorkerRosterRepository> m_repository;
 
-    int m_listRequest = 0;
-    int m_detailRequest = 0;
+    // The list and detail reads: only the one started last counts, and none once disposed.
+    DesktopLatestLoad<WorkerManagementPage<AvWorkerRoster>> m_listLoad;
+    DesktopLatestLoad<AvWorkerRoster> m_detailLoad;
     int m_accessGeneration = 0;
-    bool m_loading = false;
     bool m_busy = false;
-    std::optional<QString> m_listError;
-    std::optional<QString> m_detailError;
     std::optional<QString> m_actionError;
     std::optional<QString> m_optionsError;
     AvWorkerRosterQuery m_query;
     DesktopListPaging::Page<AvWorkerRoster> m_page;
-    std::optional<AvWorkerRoster> m_detail;
     QList<WorkerManagementDictOption> m_workTypes;
     QList<WorkerManagementDictOption> m_employmentTypes;
     QList<WorkerManagementDictOption> m_skillLevels;

@@ -6,6 +6,7 @@
 #include "core/tenant/management_permission_context.h"
 #include "core/workspace/desktop_workspace_context_controller.h"
 #include "features/workers/desktop_worker_attendance_controller.h"
+#include "features/workers/pages/desktop_worker_list_parts.h"
 #include "features/workers/pages/desktop_worker_report_preview_page.h"
 #include "features/workers/pages/desktop_worker_status_labels.h"
 #include "kit/detail/desktop_detail_dialog.h"
@@ -19,7 +20,8 @@
 #include "kit/forms/desktop_number_stepper.h"
 #include "kit/forms/desktop_text_counter.h"
 #include "kit/forms/desktop_text_input.h"
-#include "kit/list_page/desktop_list_page.h"
+#include "kit/list/desktop_list_column_table.h"
+#include "kit/list_page/desktop_query_list_page_of.h"
 #include "kit/select/desktop_segment_select.h"
 #include "kit/style/desktop_palette.h"
 #include "kit/table/desktop_table_column.h"
@@ -107,15 +109,80 @@ QString attendanceLabel(const QString &code)
     return labelIn(attendanceStatuses(), code).value_or(display(code));
 }
 
-// The list page has no public constructor: each list is a definition over it.
-class AttendanceListPage final : public DesktopListPage
+// The workspace's list page over the controller's typed rows; the workspace holds what it needs.
+using AttendanceListPage = DesktopQueryListPageOf<DesktopListNoState, DesktopWorkerAttendance>;
+using AttendanceColumn = DesktopListColumnOf<DesktopWorkerAttendance>;
+
+// The status cells carry "<code>\n<label>" ("\n<reason>" after the report label): the code picks the
+// tone, the reason (else the label) is the tool tip.
+DesktopTableColumn::CellBuilder
+attendanceStatusCell(std::function<DesktopTagTone(const QString &code)> toneOf)
 {
-public:
-    AttendanceListPage(DesktopListPageDefinition definition, DesktopListControllerBase *controller,
-                       DesktopWorkspaceContextController *context)
-        : DesktopListPage(std::move(definition), controller, context, {}, nullptr)
-    {}
-};
+    return [toneOf](const DesktopTableRowData &row, int cellIndex) -> std::optional<DesktopTableCell> {
+        const QStringList parts = row.cells.value(cellIndex).split(QLatin1Char('\n'));
+        const QString code = parts.value(0);
+        const QString label = parts.value(1);
+        DesktopTableCell cell = DesktopTableCell::tagList({DesktopTableCellTag::tone(label, toneOf(code))});
+        const QString reason = parts.value(2);
+        cell.toolTip = reason.trimmed().isEmpty() ? label : reason;
+        return cell;
+    };
+}
+
+DesktopListColumnTable<DesktopWorkerAttendance> attendanceColumns()
+{
+    using Row = DesktopWorkerAttendance;
+    const Qt::Alignment start = Qt::AlignLeft | Qt::AlignVCenter;
+    const Qt::Alignment end = Qt::AlignRight | Qt::AlignVCenter;
+    const auto column = [](const char *key, const char *title, qreal width, AttendanceColumn::Cell cell,
+                           Qt::Alignment align = Qt::AlignCenter) {
+        return workerListColumn<Row>(QString::fromLatin1(key), QString::fromUtf8(title), width,
+                                     std::move(cell), align);
+    };
+    const auto text = [](std::optional<QString> Row::*field) {
+        return [field](const Row &row) { return (row.*field).value_or(QString()); };
+    };
+    const auto status = [](AttendanceColumn column,
+                           std::function<DesktopTagTone(const QString &code)> toneOf) {
+        column.spec.cellBuilder = attendanceStatusCell(std::move(toneOf));
+        return column;
+    };
+    return DesktopListColumnTable<Row>({
+        column("workerName", "工人姓名", 120, &Row::workerName, start),
+        column("phone", "手机号", 130, &Row::phone),
+        column("projectName", "项目名称", 180, &Row::projectName, start),
+        column("workDate", "用工日期", 120, &Row::workDate),
+        column("clockInTime", "上班时间", 170, text(&Row::clockInTime)),
+        column("clockOutTime", "下班时间", 170, text(&Row::clockOutTime)),
+        column("clockInAddress", "上班位置", 180, text(&Row::clockInAddress), start),
+        column("clockOutAddress", "下班位置", 180, text(&Row::clockOutAddress), start),
+        column("totalWorkHours", "总工时", 90, text(&Row::totalWorkHours), end),
+        column("normalWorkHours", "正常工时", 100, text(&Row::normalWorkHours), end),
+        column("overtimeWorkHours", "加班工时", 100, text(&Row::overtimeWorkHours), end),
+        status(column("attendanceStatus", "打卡状态", 110,
+                      [](const Row &row) {
+                          return row.attendanceStatus + QLatin1Char('\n') +
+                                 attendanceLabel(row.attendanceStatus);
+                      }),
+               attendanceTone),
+        status(column("auditStatus", "审核状态", 110,
+                      [](const Row &row) {
+                          return row.auditStatus + QLatin1Char('\n') + auditStatusLabel(row.auditStatus);
+                      }),
+               [](const QString &code) { return auditStatusTone(code); }),
+        status(column("reportStatus", "核算状态", 150,
+                      [](const Row &row) {
+                          return row.reportStatus + QLatin1Char('\n') +
+                                 DesktopWorkerManagementAttendance::reportStatusLabel(row) +
+                                 QLatin1Char('\n') + row.disabledReason.value_or(QString());
+                      }),
+               [](const QString &code) {
+                   return DesktopTagTone(DesktopWorkerManagementAttendance::reportStatusTone(code));
+               }),
+        column("abnormalReason", "异常原因", 140, text(&Row::abnormalReason), start),
+        column("distance", "距离(上/下)", 120, [](const Row &) { return QStringLiteral("- / -"); }),
+    });
+}
 
 // The range ends as the list page keeps them, from the filter's days.
 std::optional<QString> rangeWire(const QString &day, const char *time)
@@ -200,15 +267,6 @@ DesktopWorkerManagementAttendance::DesktopWorkerManagementAttendance(
     DesktopQueryList::Source source;
     source.controller = controller;
     source.refusal = QStringLiteral("打卡记录不能在此删除");
-    source.rowIds = [held] {
-        QStringList ids;
-        if (held) {
-            for (const DesktopWorkerAttendance &row : held->attendances()) {
-                ids.append(row.attendanceId);
-            }
-        }
-        return ids;
-    };
     source.pageNum = [held] { return held ? held->page() : 1; };
     source.pageSize = [held] { return held ? held->pageSize() : 10; };
     source.state = [held] {
@@ -216,7 +274,6 @@ DesktopWorkerManagementAttendance::DesktopWorkerManagementAttendance(
         if (!held) {
             return state;
         }
-        state.total = held->total();
         state.loading = held->isLoading();
         if (held->hasError()) {
             state.error = blankOr(held->errorMessage(), QStringLiteral("打卡记录加载失败"));
@@ -338,7 +395,12 @@ DesktopWorkerManagementAttendance::DesktopWorkerManagementAttendance(
             }
         }
     };
-    m_list = new DesktopQueryList(std::move(source), this);
+    const AttendanceListPage::List::Rows rows{
+        [held] {
+            using Page = AttendanceListPage::List::Page;
+            return held ? Page{held->attendances(), held->total()} : Page();
+        },
+        [](const DesktopWorkerAttendance &row) { return row.attendanceId; }};
 
     DesktopListPageDefinition definition;
     definition.name = QStringLiteral("desktop-worker-attendance");
@@ -422,91 +484,12 @@ DesktopWorkerManagementAttendance::DesktopWorkerManagementAttendance(
     filters.dateRange = range;
     filters.order = {workerKey, phoneKey, projectKey, attendanceStatusKey, auditStatusKey, reportStatusKey};
 
-    definition.columns = [] {
-        const auto column = [](const QString &key, const QString &title, qreal width, Qt::Alignment align) {
-            DesktopListColumnSpec spec;
-            spec.key = key;
-            spec.title = title;
-            spec.width = width;
-            spec.sortable = false;
-            spec.textAlign = align;
-            return spec;
-        };
-        const Qt::Alignment start = Qt::AlignLeft | Qt::AlignVCenter;
-        const Qt::Alignment end = Qt::AlignRight | Qt::AlignVCenter;
-        QList<DesktopListColumnSpec> columns = {
-            column(QStringLiteral("workerName"), QStringLiteral("工人姓名"), 120, start),
-            column(QStringLiteral("phone"), QStringLiteral("手机号"), 130, Qt::AlignCenter),
-            column(QStringLiteral("projectName"), QStringLiteral("项目名称"), 180, start),
-            column(QStringLiteral("workDate"), QStringLiteral("用工日期"), 120, Qt::AlignCenter),
-            column(QStringLiteral("clockInTime"), QStringLiteral("上班时间"), 170, Qt::AlignCenter),
-            column(QStringLiteral("clockOutTime"), QStringLiteral("下班时间"), 170, Qt::AlignCenter),
-            column(QStringLiteral("clockInAddress"), QStringLiteral("上班位置"), 180, start),
-            column(QStringLiteral("clockOutAddress"), QStringLiteral("下班位置"), 180, start),
-            column(QStringLiteral("totalWorkHours"), QStringLiteral("总工时"), 90, end),
-            column(QStringLiteral("normalWorkHours"), QStringLiteral("正常工时"), 100, end),
-            column(QStringLiteral("overtimeWorkHours"), QStringLiteral("加班工时"), 100, end),
-            column(QStringLiteral("attendanceStatus"), QStringLiteral("打卡状态"), 110, Qt::AlignCenter),
-            column(QStringLiteral("auditStatus"), QStringLiteral("审核状态"), 110, Qt::AlignCenter),
-            column(QStringLiteral("reportStatus"), QStringLiteral("核算状态"), 150, Qt::AlignCenter),
-            column(QStringLiteral("abnormalReason"), QStringLiteral("异常原因"), 140, start),
-            column(QStringLiteral("distance"), QStringLiteral("距离(上/下)"), 120, Qt::AlignCenter),
-        };
-        // The status cells carry "<code>\n<label>" ("\n<reason>" after the report label): the code
-        // picks the tone.
-        const auto tagged = [](std::function<DesktopTagTone(const QString &)> toneOf) {
-            return
-                [toneOf](const DesktopTableRowData &row, int cellIndex) -> std::optional<DesktopTableCell> {
-                    const QStringList parts = row.cells.value(cellIndex).split(QLatin1Char('\n'));
-                    const QString code = parts.value(0);
-                    const QString label = parts.value(1);
-                    DesktopTableCell cell =
-                        DesktopTableCell::tagList({DesktopTableCellTag::tone(label, toneOf(code))});
-                    const QString reason = parts.value(2);
-                    cell.toolTip = reason.trimmed().isEmpty() ? label : reason;
-                    return cell;
-                };
-        };
-        columns[11].cellBuilder = tagged(attendanceTone);
-        columns[12].cellBuilder = tagged([](const QString &code) { return auditStatusTone(code); });
-        columns[13].cellBuilder = tagged([](const QString &code) {
-            return DesktopTagTone(DesktopWorkerManagementAttendance::reportStatusTone(code));
+    attendanceColumns().define(
+        definition, [held] { return held ? held->attendances() : QList<DesktopWorkerAttendance>(); },
+        &DesktopWorkerAttendance::attendanceId,
+        [](const DesktopWorkerAttendance &row) {
+            return row.workerName + QStringLiteral("，") + row.projectName;
         });
-        return columns;
-    };
-    definition.rows = [held] {
-        QList<DesktopTableRowData> rows;
-        if (!held) {
-            return rows;
-        }
-        for (const DesktopWorkerAttendance &row : held->attendances()) {
-            const auto text = [](const std::optional<QString> &value) { return value.value_or(QString()); };
-            DesktopTableRowData data;
-            data.id = row.attendanceId;
-            data.semanticLabel = row.workerName + QStringLiteral("，") + row.projectName;
-            data.cells = {row.workerName,
-                          row.phone,
-                          row.projectName,
-                          row.workDate,
-                          text(row.clockInTime),
-                          text(row.clockOutTime),
-                          text(row.clockInAddress),
-                          text(row.clockOutAddress),
-                          text(row.totalWorkHours),
-                          text(row.normalWorkHours),
-                          text(row.overtimeWorkHours),
-                          row.attendanceStatus + QLatin1Char('\n') + attendanceLabel(row.attendanceStatus),
-                          row.auditStatus + QLatin1Char('\n') + auditStatusLabel(row.auditStatus),
-                          row.reportStatus + QLatin1Char('\n') +
-                              DesktopWorkerManagementAttendance::reportStatusLabel(row) + QLatin1Char('\n') +
-                              text(row.disabledReason),
-                          text(row.abnormalReason),
-                          QStringLiteral("- / -"),
-                          QString()};
-            rows.append(data);
-        }
-        return rows;
-    };
     definition.actionsTitle = QStringLiteral("操作");
     definition.actionsWidth = 110;
     definition.actionsTextFor = [self](const QString &id) {
@@ -540,7 +523,15 @@ DesktopWorkerManagementAttendance::DesktopWorkerManagementAttendance(
         return label;
     };
 
-    m_page = new AttendanceListPage(std::move(definition), m_list, m_context);
+    AttendanceListPage::Unit unit;
+    unit.list = [source, rows](const AttendanceListPage::Bound &) {
+        return new AttendanceListPage::List(source, rows);
+    };
+    unit.context = [context = m_context](const AttendanceListPage::Bound &) { return context; };
+    unit.define = [definition](const AttendanceListPage::Bound &) { return definition; };
+    auto *page = new AttendanceListPage(unit, {});
+    m_page = page;
+    m_list = page->list();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_page);
