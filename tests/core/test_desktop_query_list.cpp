@@ -1,6 +1,7 @@
 #include "core/change_notifier.h"
 #include "core/errors.h"
 #include "core/list/desktop_query_list.h"
+#include "core/list/desktop_query_list_of.h"
 
 #include "support/test_main.h"
 #include "support/test_support.h"
@@ -67,6 +68,7 @@ private slots:
     void queryChanges_data();
     void queryChanges();
     void followsTheController();
+    void typedRowsComeFromThePage();
 };
 
 void TestDesktopQueryList::queryChanges_data()
@@ -160,6 +162,49 @@ void TestDesktopQueryList::followsTheController()
     world.list->dispose();
     QVERIFY(awaitOutcome(world.list->changePage(2, 10)).done);
     QVERIFY(world.queries.isEmpty());
+}
+
+// A controller that keeps its typed rows as a shared page: the list's ids and total are that page's,
+// and its rows are found by id, ticked or shown; once the controller is gone it holds none.
+void TestDesktopQueryList::typedRowsComeFromThePage()
+{
+    struct Row
+    {
+        QString id;
+        QString name;
+    };
+    using Page = DesktopListPaging::Page<Row>;
+    auto notifier = std::make_unique<OwnedNotifier>();
+    Page page{{{QStringLiteral("7"), QStringLiteral("甲")}, {QStringLiteral("9"), QStringLiteral("乙")}}, 42};
+    std::optional<QString> shown;
+    DesktopQueryList::Source source;
+    source.controller = notifier.get();
+    source.filterKeys = {QStringLiteral("name")};
+    // The state's own total gives way to the page's.
+    source.state = [] { return DesktopQueryList::State{5, false, std::nullopt, false}; };
+    source.detailId = [&shown] { return shown; };
+    DesktopQueryListOf<Row> list(std::move(source),
+                                 {[&page] { return page; }, [](const Row &row) { return row.id; }});
+    QCOMPARE(list.rowIds(), (QStringList{QStringLiteral("7"), QStringLiteral("9")}));
+    QCOMPARE(list.total(), qint64(42));
+    QCOMPARE(list.rowWithId(QStringLiteral("9")).value().name, QStringLiteral("乙"));
+    QVERIFY(!list.rowWithId(QStringLiteral("8")));
+    list.setSelectedIds({QStringLiteral("9"), QStringLiteral("7")});
+    const QList<Row> ticked = list.selectedRows();
+    QCOMPARE(ticked.size(), 2);
+    // In page order, whatever the order ticked.
+    QCOMPARE(ticked.first().id, QStringLiteral("7"));
+    QVERIFY(!list.shownRow());
+    shown = QStringLiteral("9");
+    QCOMPARE(list.shownRow().value().name, QStringLiteral("乙"));
+    page = {{{QStringLiteral("9"), QStringLiteral("乙")}}, 1};
+    notifier->notify();
+    QCOMPARE(list.rowIds(), QStringList{QStringLiteral("9")});
+    QCOMPARE(list.total(), qint64(1));
+    QCOMPARE(list.selectedIds(), QSet<QString>{QStringLiteral("9")});
+    notifier.reset();
+    QVERIFY(list.rows().isEmpty());
+    QVERIFY(!list.rowWithId(QStringLiteral("9")));
 }
 
 APP_TEST_GUILESS_MAIN(TestDesktopQueryList)

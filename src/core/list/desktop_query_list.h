@@ -113,6 +113,10 @@ public:
 
     void dispose() override;
 
+protected:
+    // Whether the controller the list follows still lives.
+    bool isFollowing() const { return !m_controller.isNull(); }
+
 private:
     void follow();
     QCoro::Task<void> startQuery(StoredFilters filters, int page, int pageSize);

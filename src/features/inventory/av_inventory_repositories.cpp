@@ -45,7 +45,7 @@ bool fitsInventoryAvDouble(const Decimal &value)
 
 } // namespace
 
-struct AvInventoryRepositories::Shared
+struct AvInventoryRepositories::Session
 {
     Check canAdjust;
     Check canClear;
@@ -58,10 +58,10 @@ struct AvInventoryRepositories::Shared
 
 namespace {
 
-using AvInventoryShared = AvInventoryRepositories::Shared;
+using AvInventorySession = AvInventoryRepositories::Session;
 
 // A read through the scoped guard: the view right (and `also`) around it, then the envelope's code.
-QCoro::Task<Json> readInventoryAvChecked(std::shared_ptr<const AvInventoryShared> shared, QString path,
+QCoro::Task<Json> readInventoryAvChecked(std::shared_ptr<const AvInventorySession> shared, QString path,
                                          QueryParameters query, AvScopedReader::Check also)
 {
     Json body = co_await AvScopedReader::get(shared->reader, std::move(path), std::move(query), also);
@@ -71,7 +71,7 @@ QCoro::Task<Json> readInventoryAvChecked(std::shared_ptr<const AvInventoryShared
 
 // The page reads of the lists and the export, through the area's route map; the export's pages need
 // the export right besides the view right.
-QCoro::Task<Json> readInventoryAvPage(std::shared_ptr<const AvInventoryShared> shared, bool forExport,
+QCoro::Task<Json> readInventoryAvPage(std::shared_ptr<const AvInventorySession> shared, bool forExport,
                                       QString path, QueryParameters query)
 {
     if (!AvRouteRegistry::readPath(registeredInventoryAvArea(), path)) {
@@ -105,7 +105,7 @@ QCoro::Task<Json> readInventoryAvPage(std::shared_ptr<const AvInventoryShared> s
     co_return checked;
 }
 
-QCoro::Task<InventoryLedgerVo> readInventoryAvDetail(std::shared_ptr<const AvInventoryShared> shared,
+QCoro::Task<InventoryLedgerVo> readInventoryAvDetail(std::shared_ptr<const AvInventorySession> shared,
                                                      QString ledgerId)
 {
     const QString id = AvInventoryChecks::id(ledgerId);
@@ -119,7 +119,7 @@ QCoro::Task<InventoryLedgerVo> readInventoryAvDetail(std::shared_ptr<const AvInv
 
 // Every enabled material, page by page until a page holds fewer than a full page.
 QCoro::Task<QList<InventoryMaterialOptionVo>>
-readInventoryAvOptions(std::shared_ptr<const AvInventoryShared> shared)
+readInventoryAvOptions(std::shared_ptr<const AvInventorySession> shared)
 {
     const QString malformed = QStringLiteral("物料选项响应格式异常");
     QList<InventoryMaterialOptionVo> options;
@@ -159,7 +159,7 @@ readInventoryAvOptions(std::shared_ptr<const AvInventoryShared> shared)
     co_return options;
 }
 
-QCoro::Task<void> sendInventoryAvSubmit(std::shared_ptr<const AvInventoryShared> shared,
+QCoro::Task<void> sendInventoryAvSubmit(std::shared_ptr<const AvInventorySession> shared,
                                         InventoryConsumeSubmitBo bo)
 {
     shared->reader->guardWrite(shared->canCreate);
@@ -174,7 +174,7 @@ QCoro::Task<void> sendInventoryAvSubmit(std::shared_ptr<const AvInventoryShared>
 
 // An adjustment or a clearing: the right, then the body's own checks, then the write, its right asked
 // again when the reply is in.
-QCoro::Task<void> runInventoryAvStockAction(std::shared_ptr<const AvInventoryShared> shared, QString path,
+QCoro::Task<void> runInventoryAvStockAction(std::shared_ptr<const AvInventorySession> shared, QString path,
                                             AvScopedReader::Check check, Json body,
                                             std::function<void()> validate)
 {
@@ -184,7 +184,7 @@ QCoro::Task<void> runInventoryAvStockAction(std::shared_ptr<const AvInventorySha
     AvInventoryChecks::success(reply);
 }
 
-QCoro::Task<void> adjustInventoryAvStock(std::shared_ptr<const AvInventoryShared> shared, QString materialId,
+QCoro::Task<void> adjustInventoryAvStock(std::shared_ptr<const AvInventorySession> shared, QString materialId,
                                          QString materialName, QString unitName, Decimal targetStock)
 {
     const QString id = AvInventoryChecks::id(materialId);
@@ -203,7 +203,7 @@ QCoro::Task<void> adjustInventoryAvStock(std::shared_ptr<const AvInventoryShared
                                        std::move(validate));
 }
 
-QCoro::Task<void> clearInventoryAvStock(std::shared_ptr<const AvInventoryShared> shared, QString materialId,
+QCoro::Task<void> clearInventoryAvStock(std::shared_ptr<const AvInventorySession> shared, QString materialId,
                                         QString materialName, QString unitName)
 {
     const QString id = AvInventoryChecks::id(materialId);
@@ -229,7 +229,7 @@ QCoro::Task<Result> refusedInventoryAvOperation(QString path)
 
 // The operations of the adapter's API: only the page reads; every other call goes through the
 // repository's own operations.
-ApiOperations inventoryAvOperations(std::shared_ptr<const AvInventoryShared> shared, bool forExport)
+ApiOperations inventoryAvOperations(std::shared_ptr<const AvInventorySession> shared, bool forExport)
 {
     ApiOperations operations;
     operations.rawGet = [shared, forExport](QString path, QueryParameters query) {
@@ -258,26 +258,26 @@ ApiOperations inventoryAvOperations(std::shared_ptr<const AvInventoryShared> sha
 class AvInventoryRepository final : public InventoryRepository
 {
 public:
-    AvInventoryRepository(std::shared_ptr<const AvInventoryShared> shared, bool forExport)
+    AvInventoryRepository(std::shared_ptr<const AvInventorySession> shared, bool forExport)
         : InventoryRepository(std::make_shared<const InventoryApi>(inventoryAvOperations(shared, forExport)))
-        , m_shared(std::move(shared))
+        , m_session(std::move(shared))
     {}
 
     QCoro::Task<InventoryLedgerVo> loadLedgerDetail(QString ledgerId) const override
     {
-        return readInventoryAvDetail(m_shared, std::move(ledgerId));
+        return readInventoryAvDetail(m_session, std::move(ledgerId));
     }
     QCoro::Task<QList<InventoryMaterialOptionVo>> loadMaterialOptions() const override
     {
-        return readInventoryAvOptions(m_shared);
+        return readInventoryAvOptions(m_session);
     }
     QCoro::Task<void> submit(InventoryConsumeSubmitBo bo) const override
     {
-        return sendInventoryAvSubmit(m_shared, std::move(bo));
+        return sendInventoryAvSubmit(m_session, std::move(bo));
     }
 
 private:
-    std::shared_ptr<const AvInventoryShared> m_shared;
+    std::shared_ptr<const AvInventorySession> m_session;
 };
 
 } // namespace
@@ -289,7 +289,7 @@ AvInventoryRepositories::AvInventoryRepositories(Check canAdjust, Check canClear
     AvAdapterTexts texts = AvAdapterTexts::of(QStringLiteral("库存管理"));
     texts.sessionRequired = avSessionRequired;
     texts.unmapped = avUnmappedRead + QStringLiteral("：");
-    auto shared = std::make_shared<Shared>();
+    auto shared = std::make_shared<Session>();
     shared->pages = std::make_unique<AvRouteAdapter>(registeredInventoryAvArea(), std::move(texts),
                                                      AvRouteAdapter::Rights(), scope, registry, client);
     AvScopedReadTexts readTexts;
@@ -304,7 +304,7 @@ AvInventoryRepositories::AvInventoryRepositories(Check canAdjust, Check canClear
     shared->canExport = std::move(canExport);
     shared->canView = std::move(canView);
     shared->canCreate = std::move(canCreate);
-    m_shared = std::move(shared);
+    m_session = std::move(shared);
 }
 
 AvInventoryRepositories::~AvInventoryRepositories() = default;
@@ -312,7 +312,7 @@ AvInventoryRepositories::~AvInventoryRepositories() = default;
 const std::shared_ptr<InventoryRepository> &AvInventoryRepositories::inventory()
 {
     if (!m_inventory) {
-        m_inventory = std::make_shared<AvInventoryRepository>(m_shared, false);
+        m_inventory = std::make_shared<AvInventoryRepository>(m_session, false);
     }
     return m_inventory;
 }
@@ -320,8 +320,8 @@ const std::shared_ptr<InventoryRepository> &AvInventoryRepositories::inventory()
 const std::shared_ptr<DesktopInventoryExport> &AvInventoryRepositories::exporter()
 {
     if (!m_exporter) {
-        m_exporter =
-            std::make_shared<DesktopInventoryExport>(std::make_shared<AvInventoryRepository>(m_shared, true));
+        m_exporter = std::make_shared<DesktopInventoryExport>(
+            std::make_shared<AvInventoryRepository>(m_session, true));
     }
     return m_exporter;
 }
@@ -329,14 +329,14 @@ const std::shared_ptr<DesktopInventoryExport> &AvInventoryRepositories::exporter
 QCoro::Task<void> AvInventoryRepositories::adjustStock(QString materialId, QString materialName,
                                                        QString unitName, Decimal targetStock) const
 {
-    return adjustInventoryAvStock(m_shared, std::move(materialId), std::move(materialName),
+    return adjustInventoryAvStock(m_session, std::move(materialId), std::move(materialName),
                                   std::move(unitName), std::move(targetStock));
 }
 
 QCoro::Task<void> AvInventoryRepositories::clearStock(QString materialId, QString materialName,
                                                       QString unitName) const
 {
-    return clearInventoryAvStock(m_shared, std::move(materialId), std::move(materialName),
+    return clearInventoryAvStock(m_session, std::move(materialId), std::move(materialName),
                                  std::move(unitName));
 }
 

@@ -51,10 +51,11 @@ public:
     // POST "/av/purchase/inventory/stock-clear"; a blank name fails with ArgumentError "物料名称无效".
     QCoro::Task<void> clearStock(QString materialId, QString materialName, QString unitName) const;
 
-    struct Shared;
+    // The checks and readers of the bound session, which the repositories made of it share.
+    struct Session;
 
 private:
-    std::shared_ptr<const Shared> m_shared;
+    std::shared_ptr<const Session> m_session;
     std::shared_ptr<InventoryRepository> m_inventory;
     std::shared_ptr<DesktopInventoryExport> m_exporter;
 };

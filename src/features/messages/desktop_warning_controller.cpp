@@ -90,7 +90,7 @@ bool DesktopWarningController::isActive(quint64 epoch)
 
 bool DesktopWarningController::isListed(const WorkNoticeItem &item) const
 {
-    return std::any_of(m_items.cbegin(), m_items.cend(), [&item](const WorkNoticeItem &row) {
+    return std::any_of(m_shown.rows.cbegin(), m_shown.rows.cend(), [&item](const WorkNoticeItem &row) {
         return row.noticeId == item.noticeId && row.sourceType == item.sourceType;
     });
 }
@@ -156,9 +156,9 @@ bool DesktopWarningController::refreshAccess()
     m_readable = readable;
     ++m_accessEpoch;
     ++m_request;
-    m_items.clear();
+    m_shown.rows.clear();
     m_selected.reset();
-    m_total = 0;
+    m_shown.total = 0;
     m_busy = false;
     m_loading = false;
     m_error = readable ? std::nullopt : std::optional<QString>(accessLostText);
@@ -173,7 +173,7 @@ QCoro::Task<void> DesktopWarningController::load(bool more, std::optional<int> p
     if (!alive() || !refreshAccess()) {
         co_return;
     }
-    if (more && (m_loading || m_items.size() >= m_total)) {
+    if (more && (m_loading || m_shown.rows.size() >= m_shown.total)) {
         co_return;
     }
     const quint64 epoch = m_accessEpoch;
@@ -207,8 +207,8 @@ QCoro::Task<void> DesktopWarningController::load(bool more, std::optional<int> p
     if (failed) {
         m_error = loadFailedText;
     } else {
-        m_items = more ? merged(m_items, result->items) : result->items;
-        m_total = result->total;
+        m_shown.rows = more ? merged(m_shown.rows, result->items) : result->items;
+        m_shown.total = result->total;
         m_page = page;
         m_pageSize = size;
     }
@@ -227,8 +227,8 @@ QCoro::Task<void> DesktopWarningController::applySearch(std::optional<DesktopDat
     setSourceType(sourceType);
     m_filter = filter;
     m_dateRange = dateRange;
-    m_items.clear();
-    m_total = 0;
+    m_shown.rows.clear();
+    m_shown.total = 0;
     m_page = 1;
     co_await load();
 }
@@ -252,10 +252,11 @@ void DesktopWarningController::select(const WorkNoticeItem &item)
     if (!alive() || !refreshAccess()) {
         return;
     }
-    const auto found = std::find_if(m_items.cbegin(), m_items.cend(), [&item](const WorkNoticeItem &row) {
-        return row.noticeId == item.noticeId && row.sourceType == item.sourceType;
-    });
-    if (found == m_items.cend()) {
+    const auto found =
+        std::find_if(m_shown.rows.cbegin(), m_shown.rows.cend(), [&item](const WorkNoticeItem &row) {
+            return row.noticeId == item.noticeId && row.sourceType == item.sourceType;
+        });
+    if (found == m_shown.rows.cend()) {
         return;
     }
     m_selected = *found;
@@ -330,9 +331,9 @@ QCoro::Task<void> DesktopWarningController::refreshReadRow(QString noticeId, qui
     if (failed) {
         // The mark itself succeeded: show the row read without the service's copy.
         const auto found =
-            std::find_if(m_items.cbegin(), m_items.cend(),
+            std::find_if(m_shown.rows.cbegin(), m_shown.rows.cend(),
                          [&noticeId](const WorkNoticeItem &row) { return row.noticeId == noticeId; });
-        if (found != m_items.cend()) {
+        if (found != m_shown.rows.cend()) {
             replaceRow(noticeId, found->asRead());
             notifyListeners();
         }
@@ -349,7 +350,7 @@ QCoro::Task<void> DesktopWarningController::refreshReadRow(QString noticeId, qui
 
 void DesktopWarningController::replaceRow(const QString &noticeId, const WorkNoticeItem &row)
 {
-    for (WorkNoticeItem &item : m_items) {
+    for (WorkNoticeItem &item : m_shown.rows) {
         if (item.noticeId == noticeId) {
             item = row;
         }
@@ -436,13 +437,13 @@ QCoro::Task<bool> DesktopWarningController::deleteItem(WorkNoticeItem item)
         notifyListeners();
         co_return false;
     }
-    m_items.removeIf([&noticeId](const WorkNoticeItem &row) { return row.noticeId == noticeId; });
-    m_total = std::max<qint64>(0, m_total - 1);
+    m_shown.rows.removeIf([&noticeId](const WorkNoticeItem &row) { return row.noticeId == noticeId; });
+    m_shown.total = std::max<qint64>(0, m_shown.total - 1);
     m_selected.reset();
     ++m_readVersion;
     notifyListeners();
     // The last row of a later page gone: show the page before.
-    const int page = m_page > 1 && m_items.isEmpty() ? m_page - 1 : m_page;
+    const int page = m_page > 1 && m_shown.rows.isEmpty() ? m_page - 1 : m_page;
     co_await load(false, page);
     if (!self || !isActive(epoch)) {
         co_return false;
@@ -463,7 +464,7 @@ void DesktopWarningController::dispose()
 
 std::optional<WorkNoticeItem> DesktopWarningController::itemWithId(const QString &noticeId) const
 {
-    for (const WorkNoticeItem &item : m_items) {
+    for (const WorkNoticeItem &item : m_shown.rows) {
         if (item.noticeId == noticeId) {
             return item;
         }

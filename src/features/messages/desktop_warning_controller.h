@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/change_notifier.h"
+#include "core/list/desktop_list_paging.h"
 #include "core/time/desktop_date_range.h"
 #include "features/messages/work_notice_filter.h"
 #include "features/messages/work_notice_item.h"
@@ -65,7 +66,9 @@ public:
     static Options avOptions(std::shared_ptr<AvWarningNoticeRepository> repository, Check canRead,
                              Check canDelete);
 
-    const QList<WorkNoticeItem> &items() const { return m_items; }
+    // The page of notices and their total as the last load that counted left them.
+    const DesktopListPaging::Page<WorkNoticeItem> &shown() const { return m_shown; }
+    const QList<WorkNoticeItem> &items() const { return m_shown.rows; }
     // The item of the current page with the id; none when the page has no such item.
     std::optional<WorkNoticeItem> itemWithId(const QString &noticeId) const;
     const std::optional<WorkNoticeItem> &selected() const { return m_selected; }
@@ -78,7 +81,7 @@ public:
     void setSourceType(const QString &sourceType);
     const std::optional<QString> &fixedSourceType() const { return m_fixedSourceType; }
     const std::optional<DesktopDateRange> &dateRange() const { return m_dateRange; }
-    qint64 total() const { return m_total; }
+    qint64 total() const { return m_shown.total; }
     int page() const { return m_page; }
     int pageSize() const { return m_pageSize; }
     bool isLoading() const { return m_loading; }
@@ -128,13 +131,12 @@ private:
     Check m_canDelete;
     Deleter m_deleteWarning;
 
-    QList<WorkNoticeItem> m_items;
+    DesktopListPaging::Page<WorkNoticeItem> m_shown;
     std::optional<WorkNoticeItem> m_selected;
     WorkNoticeFilter m_filter = WorkNoticeFilter::all;
     QString m_title;
     QString m_sourceType = defaultSourceType;
     std::optional<DesktopDateRange> m_dateRange;
-    qint64 m_total = 0;
     int m_page = 1;
     int m_pageSize = 10;
     int m_lastPage = 1;

@@ -36,13 +36,6 @@ DesktopQueryList::Source warningSource(DesktopWarningController *warnings)
     source.controller = warnings;
     source.filterKeys = {DesktopWarningList::titleKey, DesktopWarningList::sourceTypeKey,
                          DesktopWarningList::readStateKey};
-    source.rowIds = [controller] {
-        QStringList ids;
-        for (const WorkNoticeItem &item : controller->items()) {
-            ids.append(item.noticeId);
-        }
-        return ids;
-    };
     source.filterValue = [controller](const QString &key) {
         if (key == DesktopWarningList::titleKey) {
             return controller->title();
@@ -55,8 +48,7 @@ DesktopQueryList::Source warningSource(DesktopWarningController *warnings)
     source.pageNum = [controller] { return controller->page(); };
     source.pageSize = [controller] { return controller->pageSize(); };
     source.state = [controller] {
-        return DesktopQueryList::State{controller->total(), controller->isLoading(), controller->error(),
-                                       controller->isBusy()};
+        return DesktopQueryList::State{0, controller->isLoading(), controller->error(), controller->isBusy()};
     };
     // The list's retry: the last requested load again.
     source.load = [controller] { return controller->retry(); };
@@ -101,16 +93,15 @@ DesktopQueryList::Source warningSource(DesktopWarningController *warnings)
 } // namespace
 
 DesktopWarningList::DesktopWarningList(DesktopWarningController *warnings, QObject *parent)
-    : DesktopQueryList(warningSource(warnings), parent)
+    : DesktopQueryListOf(
+          warningSource(warnings),
+          {[held = QPointer<DesktopWarningController>(warnings)] { return held ? held->shown() : Page(); },
+           [](const WorkNoticeItem &item) { return item.noticeId; }},
+          parent)
     , m_warnings(warnings)
 {}
 
 DesktopWarningList::~DesktopWarningList() = default;
-
-std::optional<WorkNoticeItem> DesktopWarningList::rowWithId(const QString &id) const
-{
-    return m_warnings ? m_warnings->itemWithId(id) : std::nullopt;
-}
 
 void DesktopWarningList::choose(const QString &key, const QString &value)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/list/desktop_query_list.h"
+#include "core/list/desktop_query_list_of.h"
 #include "features/messages/desktop_warning_controller.h"
 
 #include <QtCore/QPointer>
@@ -13,7 +13,7 @@
 // reset goes back to the controller's default source type. A mark read, mark all read or delete in
 // flight is the list's change in progress. A row's detail is the controller's chosen row, marked read
 // as it opens.
-class DesktopWarningList final : public DesktopQueryList
+class DesktopWarningList final : public DesktopQueryListOf<WorkNoticeItem>
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DesktopWarningList)
@@ -30,8 +30,6 @@ public:
     ~DesktopWarningList() override;
 
     DesktopWarningController *warnings() const { return m_warnings; }
-    // The row of the current page with the id.
-    std::optional<WorkNoticeItem> rowWithId(const QString &id) const;
     // A select's choice, for the controller's next load.
     void choose(const QString &key, const QString &value);
 

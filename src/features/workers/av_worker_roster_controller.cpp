@@ -66,7 +66,7 @@ bool AvWorkerRosterController::current(const AvWorkerRoster &roster) const
     if (m_loading || m_listError) {
         return false;
     }
-    return std::any_of(m_rows.cbegin(), m_rows.cend(), [&roster](const AvWorkerRoster &row) {
+    return std::any_of(m_page.rows.cbegin(), m_page.rows.cend(), [&roster](const AvWorkerRoster &row) {
         return row.memberId() == roster.memberId() && row.status() == roster.status();
     });
 }
@@ -106,8 +106,7 @@ QCoro::Task<void> AvWorkerRosterController::loadAt(AvWorkerRosterQuery query, bo
     m_query = query;
     m_loading = true;
     m_listError.reset();
-    m_rows.clear();
-    m_total = 0;
+    m_page = {};
     notify();
     const std::shared_ptr<const AvWorkerRosterRepository> repository = m_repository;
     std::optional<WorkerManagementPage<AvWorkerRoster>> page;
@@ -140,8 +139,7 @@ QCoro::Task<void> AvWorkerRosterController::loadAt(AvWorkerRosterQuery query, bo
             co_await loadAt(query.atPage(*last), false);
             co_return;
         }
-        m_rows = std::move(page->rows);
-        m_total = page->total;
+        m_page = {std::move(page->rows), page->total};
     }
     m_loading = false;
     notify();
@@ -369,12 +367,11 @@ void AvWorkerRosterController::refreshAccess()
     if (!canRead()) {
         ++m_listRequest;
         ++m_detailRequest;
-        m_rows.clear();
+        m_page = {};
         m_detail.reset();
         m_workTypes.clear();
         m_employmentTypes.clear();
         m_skillLevels.clear();
-        m_total = 0;
         m_loading = false;
         m_listError.reset();
         m_detailError.reset();

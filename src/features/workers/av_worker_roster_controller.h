@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/change_notifier.h"
+#include "core/list/desktop_list_paging.h"
 #include "features/workers/av_worker_roster_repository.h"
 
 #include <QCoro/QCoroTask>
@@ -37,8 +38,10 @@ public:
     bool eligible(const AvWorkerRoster &roster, DesktopFeatureAction action) const;
 
     const AvWorkerRosterQuery &query() const { return m_query; }
-    const QList<AvWorkerRoster> &rows() const { return m_rows; }
-    qint64 total() const { return m_total; }
+    // The page of registrations and their total as the last list load that counted left them.
+    const DesktopListPaging::Page<AvWorkerRoster> &page() const { return m_page; }
+    const QList<AvWorkerRoster> &rows() const { return m_page.rows; }
+    qint64 total() const { return m_page.total; }
     const std::optional<AvWorkerRoster> &detail() const { return m_detail; }
     const QList<WorkerManagementDictOption> &workTypes() const { return m_workTypes; }
     const QList<WorkerManagementDictOption> &employmentTypes() const { return m_employmentTypes; }
@@ -100,8 +103,7 @@ private:
     std::optional<QString> m_actionError;
     std::optional<QString> m_optionsError;
     AvWorkerRosterQuery m_query;
-    QList<AvWorkerRoster> m_rows;
-    qint64 m_total = 0;
+    DesktopListPaging::Page<AvWorkerRoster> m_page;
     std::optional<AvWorkerRoster> m_detail;
     QList<WorkerManagementDictOption> m_workTypes;
     QList<WorkerManagementDictOption> m_employmentTypes;

@@ -33,19 +33,11 @@ DesktopQueryList::Source rosterSource(AvWorkerRosterController *controller)
     source.controller = controller;
     source.filterKeys = {AvWorkerRosterList::nameKey, AvWorkerRosterList::phoneKey,
                          AvWorkerRosterList::statusKey};
-    source.rowIds = [roster] {
-        QStringList ids;
-        for (const AvWorkerRoster &row : roster->rows()) {
-            ids.append(row.memberId());
-        }
-        return ids;
-    };
     source.filterValue = [roster](const QString &key) { return filterOf(roster->query(), key); };
     source.pageNum = [roster] { return roster->query().pageNum; };
     source.pageSize = [roster] { return roster->query().pageSize; };
     source.state = [roster] {
-        return DesktopQueryList::State{roster->total(), roster->isLoading(), roster->listError(),
-                                       roster->isBusy()};
+        return DesktopQueryList::State{0, roster->isLoading(), roster->listError(), roster->isBusy()};
     };
     source.load = [roster] { return loadRoster(roster, std::nullopt); };
     source.loadQuery = [roster](DesktopListControllerBase::StoredFilters filters, int page, int pageSize) {
@@ -68,33 +60,12 @@ DesktopQueryList::Source rosterSource(AvWorkerRosterController *controller)
 } // namespace
 
 AvWorkerRosterList::AvWorkerRosterList(AvWorkerRosterController *roster, QObject *parent)
-    : DesktopQueryList(rosterSource(roster), parent)
+    : DesktopQueryListOf(
+          rosterSource(roster),
+          {[held = QPointer<AvWorkerRosterController>(roster)] { return held ? held->page() : Page(); },
+           [](const AvWorkerRoster &row) { return row.memberId(); }},
+          parent)
     , m_roster(roster)
 {}
 
 AvWorkerRosterList::~AvWorkerRosterList() = default;
-
-std::optional<AvWorkerRoster> AvWorkerRosterList::rowWithId(const QString &id) const
-{
-    if (m_roster) {
-        for (const AvWorkerRoster &row : m_roster->rows()) {
-            if (row.memberId() == id) {
-                return row;
-            }
-        }
-    }
-    return std::nullopt;
-}
-
-QList<AvWorkerRoster> AvWorkerRosterList::selectedRows() const
-{
-    QList<AvWorkerRoster> rows;
-    if (m_roster) {
-        for (const AvWorkerRoster &row : m_roster->rows()) {
-            if (m_selectedIds.contains(row.memberId())) {
-                rows.append(row);
-            }
-        }
-    }
-    return rows;
-}

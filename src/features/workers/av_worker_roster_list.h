@@ -1,11 +1,9 @@
 #pragma once
 
-#include "core/list/desktop_query_list.h"
+#include "core/list/desktop_query_list_of.h"
 #include "features/workers/av_worker_roster.h"
 
 #include <QtCore/QPointer>
-
-#include <optional>
 
 class AvWorkerRosterController;
 
@@ -13,7 +11,7 @@ class AvWorkerRosterController;
 // controller, whose busy write counts as the list's change in progress, with the applied query under
 // the names the page context keeps. The roster opens and removes its records in its own form and
 // actions, so the list's detail and delete are not used.
-class AvWorkerRosterList final : public DesktopQueryList
+class AvWorkerRosterList final : public DesktopQueryListOf<AvWorkerRoster>
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AvWorkerRosterList)
@@ -28,10 +26,6 @@ public:
     ~AvWorkerRosterList() override;
 
     AvWorkerRosterController *roster() const { return m_roster; }
-    // The row of the current page with the id.
-    std::optional<AvWorkerRoster> rowWithId(const QString &id) const;
-    // The ticked rows in page order.
-    QList<AvWorkerRoster> selectedRows() const;
 
 private:
     QPointer<AvWorkerRosterController> m_roster;

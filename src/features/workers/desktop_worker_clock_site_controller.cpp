@@ -185,7 +185,7 @@ QCoro::Task<void> DesktopWorkerClockSiteController::loadListAt(DesktopWorkerCloc
     QPointer<DesktopWorkerClockSiteController> self(this);
     const quint64 stamp = m_listLoad.start();
     m_query = query;
-    m_sites.clear();
+    m_page.rows.clear();
     notify();
     const std::shared_ptr<const DesktopWorkerClockSiteRepository> repository = m_repository;
     QCoro::Task<bool> read =
@@ -205,8 +205,7 @@ QCoro::Task<void> DesktopWorkerClockSiteController::loadListAt(DesktopWorkerCloc
                 co_return;
             }
         } else {
-            m_sites = std::move(result->rows);
-            m_total = result->total;
+            m_page = {std::move(result->rows), result->total};
         }
     }
     notify();
@@ -219,7 +218,7 @@ QCoro::Task<bool> DesktopWorkerClockSiteController::saveSite(DesktopWorkerClockS
     }
     const bool isNew = site.siteId.isEmpty();
     const auto listed = [this, &site] {
-        return std::any_of(m_sites.cbegin(), m_sites.cend(),
+        return std::any_of(m_page.rows.cbegin(), m_page.rows.cend(),
                            [&site](const DesktopWorkerClockSite &row) { return row.siteId == site.siteId; });
     };
     std::optional<QString> refusal;
@@ -278,8 +277,7 @@ void DesktopWorkerClockSiteController::refreshAccess()
         m_configLoad.drop();
         m_listLoad.drop();
         m_config.reset();
-        m_sites.clear();
-        m_total = 0;
+        m_page = {};
         m_projectNames.clear();
     }
     notify();

@@ -2,6 +2,7 @@
 
 #include "core/async/desktop_latest_load.h"
 #include "core/change_notifier.h"
+#include "core/list/desktop_list_paging.h"
 #include "features/workers/desktop_worker_clock_site_repository.h"
 #include "features/workers/worker_management_member_options.h"
 
@@ -48,9 +49,11 @@ public:
     bool isConfigLoading() const { return m_configLoad.isLoading(); }
     const std::optional<QString> &configError() const { return m_configLoad.error(); }
 
-    const QList<DesktopWorkerClockSite> &sites() const { return m_sites; }
+    // The page of sites and their total as the last list load that counted left them.
+    const DesktopListPaging::Page<DesktopWorkerClockSite> &page() const { return m_page; }
+    const QList<DesktopWorkerClockSite> &sites() const { return m_page.rows; }
     const DesktopWorkerClockSiteQuery &query() const { return m_query; }
-    qint64 total() const { return m_total; }
+    qint64 total() const { return m_page.total; }
     bool isListLoading() const { return m_listLoad.isLoading(); }
     const std::optional<QString> &listError() const { return m_listLoad.error(); }
 
@@ -105,9 +108,8 @@ private:
     DesktopLatestLoad<DesktopWorkerClockSiteResult> m_listLoad;
     std::optional<DesktopWorkerFactoryConfig> m_config;
     int m_configRevision = 0;
-    QList<DesktopWorkerClockSite> m_sites;
+    DesktopListPaging::Page<DesktopWorkerClockSite> m_page;
     DesktopWorkerClockSiteQuery m_query;
-    qint64 m_total = 0;
     QHash<QString, QString> m_projectNames;
     bool m_savingConfig = false;
     bool m_savingSite = false;

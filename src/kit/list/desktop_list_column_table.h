@@ -96,6 +96,12 @@ struct DesktopListColumnOf
         spec.emphasized = true;
         return std::move(*this);
     }
+    // The cell's text placed so (centred, or right for amounts) instead of the table's default.
+    DesktopListColumnOf aligned(Qt::Alignment align) &&
+    {
+        spec.textAlign = align;
+        return std::move(*this);
+    }
     // A share of the spare width.
     DesktopListColumnOf flexed(int share) &&
     {

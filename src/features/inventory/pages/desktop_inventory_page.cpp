@@ -11,6 +11,7 @@
 #include "features/inventory/pages/desktop_inventory_ledger_detail.h"
 #include "features/inventory/pages/desktop_inventory_stock_dialogs.h"
 #include "kit/feedback/desktop_toast.h"
+#include "kit/list/desktop_list_column_table.h"
 #include "kit/style/desktop_palette.h"
 
 #include <utility>
@@ -29,30 +30,6 @@ QString orDash(const QString &text)
 QString materialNameOf(const QString &name)
 {
     return name.isEmpty() ? unnamedMaterial : name;
-}
-
-DesktopListColumnSpec inventoryColumn(const char *key, const char *title, qreal width, bool sortable)
-{
-    DesktopListColumnSpec column;
-    column.key = QString::fromUtf8(key);
-    column.title = QString::fromUtf8(title);
-    column.width = width;
-    column.sortable = sortable;
-    return column;
-}
-
-// A tag of the cell's own text in the tone its label asks for; nothing for an empty cell.
-DesktopTableColumn::CellBuilder inventoryTagCell(DesktopTagTone (*toneOf)(const QString &label))
-{
-    return [toneOf](const DesktopTableRowData &row, int cellIndex) -> std::optional<DesktopTableCell> {
-        const QString label = row.cells.value(cellIndex);
-        if (label.isEmpty()) {
-            return std::nullopt;
-        }
-        DesktopTableCell cell = DesktopTableCell::tagList({DesktopTableCellTag::tone(label, toneOf(label))});
-        cell.toolTip = label;
-        return cell;
-    };
 }
 
 DesktopTagTone stockStatusTone(const QString &label)
@@ -91,11 +68,6 @@ DesktopInventoryFilter filterOfQuery(const InventoryLedgerQuery &query)
     return filter;
 }
 
-QCoro::Task<DesktopListExportOutcome> stoppedInventoryExport()
-{
-    co_return DesktopListExportOutcome::stopped;
-}
-
 // The ledger under the filter and sort, through the given exporter or one over the list's repository.
 QCoro::Task<DesktopListExportOutcome>
 runInventoryLedgerExport(std::shared_ptr<DesktopInventoryExport> exporter, DesktopInventoryFilter filter,
@@ -117,25 +89,36 @@ struct InventoryExportRequest
     QString sortDirection;
 };
 
-// The export of both pages: through the given exporter (the av adapter's) or one over the list's
-// repository; nothing once the list is gone.
-std::function<QCoro::Task<DesktopListExportOutcome>(QPointer<DesktopListExportRun>, std::function<bool()>,
-                                                    DesktopSaveLocationChooser)>
-inventoryExportRun(std::shared_ptr<DesktopInventoryExport> given,
-                   std::function<std::optional<InventoryExportRequest>()> request)
+// The export of both pages over a list's controller: through the given exporter (the av adapter's) or
+// one over the list's repository; stopped once the list is gone.
+template <typename Controller>
+DesktopListPageDefinition::ExportRunner
+inventoryExportRun(QPointer<Controller> controller, std::shared_ptr<DesktopInventoryExport> given,
+                   std::function<InventoryExportRequest(const Controller &list)> request)
 {
-    return [given, request](QPointer<DesktopListExportRun> run, std::function<bool()> mayExport,
-                            DesktopSaveLocationChooser chooser) {
-        std::optional<InventoryExportRequest> asked = request();
-        if (!asked) {
-            return stoppedInventoryExport();
+    return DesktopListPageDefinition::exportWith(
+        controller, [given, request](Controller &list, QPointer<DesktopListExportRun> run,
+                                     std::function<bool()> mayExport, DesktopSaveLocationChooser chooser) {
+            InventoryExportRequest asked = request(list);
+            std::shared_ptr<DesktopInventoryExport> exporter =
+                given ? given : std::make_shared<DesktopInventoryExport>(asked.repository);
+            return runInventoryLedgerExport(std::move(exporter), std::move(asked.filter), asked.sortColumn,
+                                            asked.sortDirection, std::move(run), std::move(mayExport),
+                                            std::move(chooser));
+        });
+}
+
+// The rows of a list's page as the page shows them; none once the list is gone.
+template <typename Controller, typename Shown, typename Root>
+QList<Shown> inventoryRowsOf(const QPointer<Controller> &controller, Shown (*fromRoot)(const Root &root))
+{
+    QList<Shown> rows;
+    if (controller) {
+        for (const Root &root : controller->rows()) {
+            rows.append(fromRoot(root));
         }
-        std::shared_ptr<DesktopInventoryExport> exporter =
-            given ? given : std::make_shared<DesktopInventoryExport>(asked->repository);
-        return runInventoryLedgerExport(std::move(exporter), std::move(asked->filter), asked->sortColumn,
-                                        asked->sortDirection, std::move(run), std::move(mayExport),
-                                        std::move(chooser));
-    };
+    }
+    return rows;
 }
 
 // What both pages share: the names and texts of a list of their own, no actions column, the page
@@ -190,61 +173,60 @@ QString DesktopInventoryPageColumns::stockStatusLabel(const QString &code)
     return code == QStringLiteral("normal") ? QStringLiteral("正常") : code;
 }
 
-QList<DesktopListColumnSpec> DesktopInventoryPageColumns::stockColumns()
+DesktopListColumnTable<DesktopInventorySummary> DesktopInventoryPageColumns::stock()
 {
-    QList<DesktopListColumnSpec> columns{
-        inventoryColumn("materialName", "物料名称", 410, false),
-        inventoryColumn("unitName", "单位", 120, false),
-        inventoryColumn("currentStock", "现有库存", 140, false),
-        inventoryColumn("unitPrice", "库存单价", 140, false),
-        inventoryColumn("stockAmount", "库存金额", 160, false),
-        inventoryColumn("stockStatus", "库存状态", 140, false),
+    using Column = DesktopListColumnOf<DesktopInventorySummary>;
+    const auto column = [](const char *key, const char *title, qreal width, Column::Cell cell) {
+        return Column::text(QString::fromUtf8(key), QString::fromUtf8(title), width, std::move(cell))
+            .unsorted();
     };
-    columns.last().cellBuilder = inventoryTagCell(&stockStatusTone);
-    return columns;
+    return DesktopListColumnTable<DesktopInventorySummary>({
+        column("materialName", "物料名称", 410,
+               [](const DesktopInventorySummary &row) { return materialNameOf(row.materialName); }),
+        column("unitName", "单位", 120, &DesktopInventorySummary::unitName),
+        column("currentStock", "现有库存", 140,
+               [](const DesktopInventorySummary &row) { return row.currentStock.toFixed2(); }),
+        column("unitPrice", "库存单价", 140,
+               [](const DesktopInventorySummary &row) { return row.unitPrice.toFixed2(); }),
+        column("stockAmount", "库存金额", 160,
+               [](const DesktopInventorySummary &row) { return row.stockAmount.toFixed(4); }),
+        column("stockStatus", "库存状态", 140,
+               [](const DesktopInventorySummary &row) { return stockStatusLabel(row.stockStatus); })
+            .tagged(&stockStatusTone),
+    });
 }
 
-QStringList DesktopInventoryPageColumns::stockCells(const DesktopInventorySummary &row)
+DesktopListColumnTable<DesktopInventoryLedger> DesktopInventoryPageColumns::ledger()
 {
-    return {materialNameOf(row.materialName), row.unitName,
-            row.currentStock.toFixed2(),      row.unitPrice.toFixed2(),
-            row.stockAmount.toFixed(4),       stockStatusLabel(row.stockStatus)};
-}
-
-QList<DesktopListColumnSpec> DesktopInventoryPageColumns::ledgerColumns()
-{
-    QList<DesktopListColumnSpec> columns{
-        inventoryColumn("materialName", "物料名称", 190, true),
-        inventoryColumn("unitName", "单位", 120, true),
-        inventoryColumn("projectNameSnapshot", "项目名称", 120, true),
-        inventoryColumn("clientNameSnapshot", "客户名称", 120, true),
-        inventoryColumn("projectManagerNameSnapshot", "项目负责人", 120, true),
-        inventoryColumn("operationType", "操作类型", 120, true),
-        inventoryColumn("createByName", "申领人", 120, false),
-        inventoryColumn("quantity", "变动数量", 120, true),
-        inventoryColumn("currentStock", "当前库存", 120, true),
-        inventoryColumn("unitPrice", "单价", 120, true),
-        inventoryColumn("totalAmount", "总金额", 120, true),
-        inventoryColumn("createTime", "创建时间", 180, true),
-        inventoryColumn("approveStatus", "审批状态", 120, true),
+    using Column = DesktopListColumnOf<DesktopInventoryLedger>;
+    using Row = DesktopInventoryLedger;
+    const auto column = [](const char *key, const char *title, qreal width, Column::Cell cell) {
+        return Column::text(QString::fromUtf8(key), QString::fromUtf8(title), width, std::move(cell));
     };
-    columns[0].detailLink = true;
-    columns[5].cellBuilder = inventoryTagCell(&operationTone);
-    columns[12].cellBuilder = inventoryTagCell(&approvalTone);
-    return columns;
-}
-
-QStringList DesktopInventoryPageColumns::ledgerCells(const InventoryLedgerVo &root)
-{
-    // The export's texts in the export's order, which puts the approval before the time; the table
-    // names a material without a name and marks missing snapshots.
-    QStringList cells = DesktopInventoryExport::cellsOf(DesktopInventoryLedger::fromRoot(root));
-    cells[0] = materialNameOf(cells[0]);
-    for (const int snapshot : {2, 3, 4}) {
-        cells[snapshot] = orDash(cells[snapshot]);
-    }
-    cells.swapItemsAt(11, 12);
-    return cells;
+    // The export's texts; the table names a material without a name and marks missing snapshots.
+    const auto snapshot = [](QString Row::*field) {
+        return [field](const Row &row) { return orDash(row.*field); };
+    };
+    const auto amount = [](Decimal Row::*field) {
+        return [field](const Row &row) { return (row.*field).toFixed2(); };
+    };
+    return DesktopListColumnTable<Row>({
+        column("materialName", "物料名称", 190,
+               [](const Row &row) { return materialNameOf(row.materialName); })
+            .link(),
+        column("unitName", "单位", 120, &Row::unitName),
+        column("projectNameSnapshot", "项目名称", 120, snapshot(&Row::projectName)),
+        column("clientNameSnapshot", "客户名称", 120, snapshot(&Row::clientName)),
+        column("projectManagerNameSnapshot", "项目负责人", 120, snapshot(&Row::projectManagerName)),
+        column("operationType", "操作类型", 120, &Row::operationLabel).tagged(&operationTone),
+        column("createByName", "申领人", 120, &Row::createByName).unsorted(),
+        column("quantity", "变动数量", 120, amount(&Row::quantity)),
+        column("currentStock", "当前库存", 120, amount(&Row::currentStock)),
+        column("unitPrice", "单价", 120, amount(&Row::unitPrice)),
+        column("totalAmount", "总金额", 120, amount(&Row::totalAmount)),
+        column("createTime", "创建时间", 180, &Row::createTime),
+        column("approveStatus", "审批状态", 120, &Row::approvalLabel).tagged(&approvalTone),
+    });
 }
 
 // ---- the stock page ----
@@ -265,19 +247,10 @@ DesktopListPageDefinition DesktopInventoryStockPage::definitionOf(const Bound &b
     definition.columnSettings = false;
     definition.columnWidthPrefix = QStringLiteral("stockWidth.");
     definition.rowTap = DesktopListPageDefinition::RowTap::toggleHighlight;
-    definition.columns = &DesktopInventoryPageColumns::stockColumns;
-    definition.rows = [controller] {
-        QList<DesktopTableRowData> rows;
-        if (!controller) {
-            return rows;
-        }
-        for (const InventorySummaryVo &root : controller->rows()) {
-            const DesktopInventorySummary row = DesktopInventorySummary::fromRoot(root);
-            const QStringList cells = DesktopInventoryPageColumns::stockCells(row);
-            rows.append({row.materialId, cells, cells.first()});
-        }
-        return rows;
-    };
+    DesktopInventoryPageColumns::stock().define(
+        definition, [controller] { return inventoryRowsOf(controller, &DesktopInventorySummary::fromRoot); },
+        &DesktopInventorySummary::materialId,
+        [](const DesktopInventorySummary &row) { return materialNameOf(row.materialName); });
 
     // The summary is loaded and not failed.
     const auto loaded = [controller] {
@@ -317,12 +290,9 @@ DesktopListPageDefinition DesktopInventoryStockPage::definitionOf(const Bound &b
 
     QPointer<DesktopInventoryController> inventory = inputs.inventory;
     // The stock page exports the whole ledger, narrowed by no filter, in the ledger's sort.
-    definition.runExport = inventoryExportRun(
-        inputs.exporter, [controller, inventory]() -> std::optional<InventoryExportRequest> {
-            if (!controller) {
-                return std::nullopt;
-            }
-            return InventoryExportRequest{controller->repository(), DesktopInventoryFilter{},
+    definition.runExport = inventoryExportRun<DesktopInventorySummaryListController>(
+        controller, inputs.exporter, [inventory](const DesktopInventorySummaryListController &list) {
+            return InventoryExportRequest{list.repository(), DesktopInventoryFilter{},
                                           inventory ? inventory->sortColumn() : QString(),
                                           inventory ? inventory->sortDirection() : QString()};
         });
@@ -417,9 +387,9 @@ QCoro::Task<void> DesktopInventoryStockPage::runClear(QPointer<DesktopInventoryS
 
 // ---- the ledger page ----
 
-DesktopListPageDefinition
-DesktopInventoryLedgerPage::definitionOf(const DesktopInventoryLedgerPageInputs &inputs)
+DesktopListPageDefinition DesktopInventoryLedgerPage::definitionOf(const Bound &binding)
 {
+    const DesktopInventoryLedgerPageInputs &inputs = binding->inputs;
     QPointer<DesktopInventoryLedgerListController> controller = inputs.controller;
     DesktopListPageDefinition definition = inventoryListDefinition(
         "inventory-ledger", "刷新库存流水", "当前筛选条件下暂无库存流水", "加载库存流水");
@@ -471,31 +441,21 @@ DesktopInventoryLedgerPage::definitionOf(const DesktopInventoryLedgerPageInputs 
                                           QStringLiteral("inventory-ledger-approval-filter"), statuses),
     };
 
-    definition.columns = &DesktopInventoryPageColumns::ledgerColumns;
-    definition.rows = [controller] {
-        QList<DesktopTableRowData> rows;
-        if (!controller) {
-            return rows;
-        }
-        for (const InventoryLedgerVo &row : controller->rows()) {
-            const QStringList cells = DesktopInventoryPageColumns::ledgerCells(row);
-            rows.append({row.ledgerId, cells,
-                         cells.first() + QStringLiteral("，") + cells.value(5) + QStringLiteral("，") +
-                             cells.value(11)});
-        }
-        return rows;
-    };
+    DesktopInventoryPageColumns::ledger().define(
+        definition, [controller] { return inventoryRowsOf(controller, &DesktopInventoryLedger::fromRoot); },
+        &DesktopInventoryLedger::id,
+        [](const DesktopInventoryLedger &row) {
+            return materialNameOf(row.materialName) + QStringLiteral("，") + row.operationLabel +
+                   QStringLiteral("，") + row.createTime;
+        });
     definition.detail =
         desktopInventoryLedgerDetailDefinition(controller, inputs.approvalDetail, inputs.allowsComments);
 
     // The ledger as applied: its filter and its sort.
-    definition.runExport =
-        inventoryExportRun(inputs.exporter, [controller]() -> std::optional<InventoryExportRequest> {
-            if (!controller) {
-                return std::nullopt;
-            }
-            const InventoryLedgerQuery &query = controller->query();
-            return InventoryExportRequest{controller->repository(), filterOfQuery(query), query.orderByColumn,
+    definition.runExport = inventoryExportRun<DesktopInventoryLedgerListController>(
+        controller, inputs.exporter, [](const DesktopInventoryLedgerListController &list) {
+            const InventoryLedgerQuery &query = list.query();
+            return InventoryExportRequest{list.repository(), filterOfQuery(query), query.orderByColumn,
                                           query.isAsc};
         });
     return definition;
@@ -503,15 +463,21 @@ DesktopInventoryLedgerPage::definitionOf(const DesktopInventoryLedgerPageInputs 
 
 DesktopInventoryLedgerPage::DesktopInventoryLedgerPage(DesktopInventoryLedgerPageInputs inputs,
                                                        QWidget *parent)
-    : DesktopListPageOf(definitionOf(inputs), std::move(inputs), parent)
-{
-    watch(m_inputs.approvalDetail);
-    // A ledger never read before reads the newest movements first; the first load starts after the
-    // frame.
-    if (m_controller && m_controller->query() == InventoryLedgerQuery{}) {
-        m_controller->applyQueryWithoutReload(
-            m_controller->query().withOrderBy(QStringLiteral("createTime"), QStringLiteral("descending")));
-    }
-}
+    : DesktopListPageOf(Unit{.define = &definitionOf,
+                             .built =
+                                 [](DesktopListPageOf &page) {
+                                     page.watch(page.inputs().approvalDetail);
+                                     // A ledger never read before reads the newest movements first; the
+                                     // first load starts after the frame.
+                                     DesktopInventoryLedgerListController *ledger = page.inputs().controller;
+                                     if (ledger && ledger->query() == InventoryLedgerQuery{}) {
+                                         ledger->applyQueryWithoutReload(ledger->query().withOrderBy(
+                                             QStringLiteral("createTime"), QStringLiteral("descending")));
+                                     }
+                                 },
+                             // A new set of inputs changes only the actions, which the page shows itself.
+                             .adopt = [](DesktopListPageOf &, const DesktopInventoryLedgerPageInputs &) {}},
+                        std::move(inputs), parent)
+{}
 
 DesktopInventoryLedgerPage::~DesktopInventoryLedgerPage() = default;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/decimal.h"
+#include "features/inventory/desktop_inventory_ledger.h"
 #include "features/inventory/desktop_inventory_summary.h"
 #include "features/inventory/inventory_ledger_vo.h"
 #include "features/inventory/inventory_summary_vo.h"
+#include "kit/list/desktop_list_column_table.h"
 #include "kit/list_page/desktop_list_page_of.h"
 
 #include <QCoro/QCoroTask>
@@ -98,16 +100,14 @@ public:
     ~DesktopInventoryLedgerPage() override;
 
 private:
-    static DesktopListPageDefinition definitionOf(const DesktopInventoryLedgerPageInputs &inputs);
+    static DesktopListPageDefinition definitionOf(const Bound &binding);
 };
 
 // The columns and cells of both pages, apart from any widget.
 namespace DesktopInventoryPageColumns {
 
-QList<DesktopListColumnSpec> stockColumns();
-QStringList stockCells(const DesktopInventorySummary &row);
-QList<DesktopListColumnSpec> ledgerColumns();
-QStringList ledgerCells(const InventoryLedgerVo &row);
+DesktopListColumnTable<DesktopInventorySummary> stock();
+DesktopListColumnTable<DesktopInventoryLedger> ledger();
 // "库存预警" for "shortage", "正常" for "normal", any other code itself.
 QString stockStatusLabel(const QString &code);
 

@@ -43,45 +43,87 @@ QCoro::Task<void> markAllRead(QPointer<QWidget> page, QPointer<DesktopWarningCon
                             message.isEmpty() ? DesktopWarningController::markAllReadFailedText : message);
 }
 
-} // namespace
+using WarningPage = DesktopWarningPage;
 
-struct DesktopWarningPage::Parts
+// A row leading to a feature: an unread one is marked read first, and a failed mark goes nowhere.
+QCoro::Task<void> runWarningGoTo(WarningPage::Bound bound, QString id, QString feature)
 {
-    DesktopWarningController *warnings = nullptr;
-    bool owns = false;
-    DesktopWarningList *list = nullptr;
-    DesktopWorkspaceContextController *context = nullptr;
-    std::shared_ptr<QPointer<DesktopWarningPage>> holder;
-    DesktopWarningPageInputs inputs;
-};
-
-DesktopWarningPage::Parts DesktopWarningPage::partsOf(DesktopWarningPageInputs inputs)
-{
-    Parts parts;
-    parts.warnings = inputs.warningController;
-    if (!parts.warnings) {
-        DesktopWarningController::Options options;
-        options.repository = inputs.repository;
-        parts.warnings = new DesktopWarningController(std::move(options));
-        parts.owns = true;
+    QPointer<DesktopWarningController> controller = bound->state.warnings;
+    const std::optional<WorkNoticeItem> item = controller ? controller->itemWithId(id) : std::nullopt;
+    if (!bound->page || !item || feature.isEmpty() || !bound->inputs.onOpenFeature) {
+        co_return;
     }
-    parts.list = new DesktopWarningList(parts.warnings);
-    parts.context = new DesktopWorkspaceContextController;
-    parts.holder = std::make_shared<QPointer<DesktopWarningPage>>();
-    parts.inputs = std::move(inputs);
-    return parts;
+    if (item->isUnread()) {
+        const bool read = co_await controller->markRead(*item);
+        if (!read || !bound->page) {
+            co_return;
+        }
+    }
+    // The callback may rebuild the shell; it runs on its own copy.
+    const auto openFeature = bound->inputs.onOpenFeature;
+    openFeature(feature);
 }
 
-DesktopListPageDefinition DesktopWarningPage::definitionOf(const Parts &parts)
+QCoro::Task<void> runWarningDelete(WarningPage::Bound bound, QString id)
 {
-    QPointer<DesktopWarningList> list = parts.list;
-    QPointer<DesktopWarningController> warnings = parts.warnings;
-    const std::shared_ptr<QPointer<DesktopWarningPage>> holder = parts.holder;
-    const auto open = parts.inputs.onOpenFeature;
-    const auto enterable = parts.inputs.canEnterFeature;
+    QPointer<DesktopListPage> page = bound->page;
+    const std::optional<WorkNoticeItem> item =
+        page && bound->state.warnings ? bound->state.warnings->itemWithId(id) : std::nullopt;
+    if (!item || bound->state.deleteRoute) {
+        co_return;
+    }
+    // Named before the co_await: GCC 12 destroys a capturing lambda written inside the expression twice.
+    const auto build = [bound](DesktopModalRoute *route) -> QWidget * {
+        DesktopModalDialog *dialog = DesktopListQuestion::dialog(
+            QStringLiteral("删除预警通知"), DesktopModalPresentation::Confirmation,
+            QStringLiteral("desktop-warning-delete-dialog"), route);
+        dialog->setMessage(QStringLiteral("确定删除这条预警通知？"));
+        dialog->answerRouteWithBool(route);
+        bound->state.deleteRoute = route;
+        return dialog;
+    };
+    auto shown = showDesktopModalDialog<bool>(page, build);
+    const std::optional<bool> answer = co_await shown;
+    if (!page) {
+        co_return;
+    }
+    bound->state.deleteRoute = nullptr;
+    QPointer<DesktopWarningController> controller = bound->state.warnings;
+    if (!answer.value_or(false) || !controller) {
+        co_return;
+    }
+    const bool deleted = co_await controller->deleteItem(*item);
+    if (deleted || !page) {
+        co_return;
+    }
+    const QString message = controller ? controller->actionError().value_or(QString()) : QString();
+    DesktopToast::showError(page, message.isEmpty() ? QStringLiteral("无法删除此预警通知") : message);
+}
+
+// Warnings were read or deleted: the shell hears of it.
+void followWarningReads(const WarningPage::Bound &bound)
+{
+    const int version =
+        bound->state.warnings ? bound->state.warnings->readVersion() : bound->state.readVersion;
+    if (version != bound->state.readVersion) {
+        bound->state.readVersion = version;
+        if (bound->inputs.onWarningsRead) {
+            // The callback may rebuild the shell; it runs on its own copy.
+            const auto onRead = bound->inputs.onWarningsRead;
+            onRead();
+        }
+    }
+}
+
+DesktopListPageDefinition warningDefinition(const WarningPage::Bound &bound)
+{
+    QPointer<DesktopWarningList> list = static_cast<DesktopWarningList *>(bound->list.data());
+    QPointer<DesktopWarningController> warnings = bound->state.warnings;
+    const auto open = bound->inputs.onOpenFeature;
+    const auto enterable = bound->inputs.canEnterFeature;
     // The feature a row leads to, when the shell opens features and the user may enter it.
-    const auto featureOf = [list, open, enterable](const QString &id) -> std::optional<QString> {
-        const std::optional<WorkNoticeItem> item = list ? list->rowWithId(id) : std::nullopt;
+    const auto featureOf = [bound, open, enterable](const QString &id) -> std::optional<QString> {
+        const std::optional<WorkNoticeItem> item = bound->rowWithId(id);
         const std::optional<QString> feature =
             item && open && enterable ? Columns::featureFor(*item) : std::nullopt;
         return feature && enterable(*feature) ? feature : std::nullopt;
@@ -116,7 +158,7 @@ DesktopListPageDefinition DesktopWarningPage::definitionOf(const Parts &parts)
         };
         return select;
     };
-    if (!parts.warnings->fixedSourceType()) {
+    if (!warnings->fixedSourceType()) {
         filters.selects.append(choice(DesktopWarningList::sourceTypeKey, "消息类型",
                                       "desktop-warning-source-type", "请选择消息类型",
                                       {{QStringLiteral("notice"), QStringLiteral("公告")},
@@ -146,13 +188,13 @@ DesktopListPageDefinition DesktopWarningPage::definitionOf(const Parts &parts)
     markAll.icon = QStringLiteral("check_circle_outline");
     markAll.filled = true;
     markAll.tone = DesktopPalette::success;
-    markAll.run = [holder, warnings] { return markAllRead(holder->data(), warnings); };
+    markAll.run = [bound, warnings] { return markAllRead(bound->page.data(), warnings); };
     definition.toolbarActions = {markAll};
 
     const DesktopListColumnTable<WorkNoticeItem> columns =
-        Columns::table([list](const QString &id) { return list ? list->rowWithId(id) : std::nullopt; });
+        Columns::table([bound](const QString &id) { return bound->rowWithId(id); });
     definition.columns = [columns] { return columns.specs(); };
-    definition.rows = [columns, warnings, holder] {
+    definition.rows = [columns, warnings, bound] {
         QList<DesktopTableRowData> rows;
         if (warnings) {
             rows = columns.rowsOf(
@@ -162,7 +204,7 @@ DesktopListPageDefinition DesktopWarningPage::definitionOf(const Parts &parts)
         // Keeps a row repainted when what its links offer changes.
         for (DesktopTableRowData &row : rows) {
             row.cells.last() =
-                *holder ? DesktopListRowLinks::signature((*holder)->rowLinks(row.id)) : QString();
+                bound->page ? DesktopListRowLinks::signature(bound->page->rowLinks(row.id)) : QString();
         }
         return rows;
     };
@@ -170,18 +212,18 @@ DesktopListPageDefinition DesktopWarningPage::definitionOf(const Parts &parts)
     definition.actionsText = QStringLiteral("详情");
 
     DesktopListPageDefinition::RowAction remove;
-    remove.key = deleteAction;
+    remove.key = WarningPage::deleteAction;
     remove.label = QStringLiteral("删除");
     remove.color = DesktopPalette::error;
     remove.shownFor = [warnings](const QString &) { return warnings && warnings->deletionAvailable(); };
-    remove.run = [holder](const QString &id) { return runDelete(holder->data(), id); };
+    remove.run = [bound](const QString &id) { return runWarningDelete(bound, id); };
     DesktopListPageDefinition::RowAction goTo;
-    goTo.key = gotoAction;
+    goTo.key = WarningPage::gotoAction;
     goTo.label = QStringLiteral("前往");
     goTo.color = DesktopPalette::warning;
     goTo.shownFor = [featureOf](const QString &id) { return featureOf(id).has_value(); };
-    goTo.run = [holder, featureOf](const QString &id) {
-        return runGoTo(holder->data(), id, featureOf(id).value_or(QString()));
+    goTo.run = [bound, featureOf](const QString &id) {
+        return runWarningGoTo(bound, id, featureOf(id).value_or(QString()));
     };
     definition.rowActions = {remove, goTo};
 
@@ -215,108 +257,51 @@ DesktopListPageDefinition DesktopWarningPage::definitionOf(const Parts &parts)
     return definition;
 }
 
-DesktopWarningPage::DesktopWarningPage(DesktopWarningPageInputs inputs, QWidget *parent)
-    : DesktopWarningPage(partsOf(std::move(inputs)), parent)
-{}
+} // namespace
 
-DesktopWarningPage::DesktopWarningPage(const Parts &parts, QWidget *parent)
-    : DesktopListPage(definitionOf(parts), parts.list, parts.context, {}, parent)
-    , m_controller(parts.warnings)
-    , m_ownsController(parts.owns)
-    , m_onOpenFeature(parts.inputs.onOpenFeature)
-    , m_onWarningsRead(parts.inputs.onWarningsRead)
-    , m_readVersion(parts.warnings->readVersion())
-    , m_holder(parts.holder)
+DesktopWarningPage::Unit DesktopWarningPage::unit()
 {
-    parts.list->setParent(this);
-    parts.context->setParent(this);
-    if (m_ownsController) {
-        m_controller->setParent(this);
-    }
-    *m_holder = this;
-    connect(m_controller, &ChangeNotifier::changed, this, &DesktopWarningPage::followReads);
-    rebuild();
+    Unit unit;
+    unit.list = [](const Bound &bound) {
+        bound->state.warnings = bound->inputs.warningController;
+        if (!bound->state.warnings) {
+            DesktopWarningController::Options options;
+            options.repository = bound->inputs.repository;
+            bound->state.warnings = new DesktopWarningController(std::move(options));
+            bound->state.ownsController = true;
+        }
+        bound->state.readVersion = bound->state.warnings->readVersion();
+        return new DesktopWarningList(bound->state.warnings);
+    };
+    unit.define = &warningDefinition;
+    unit.built = [](DesktopQueryListPageOf &page) {
+        const Bound bound = page.binding();
+        if (bound->state.ownsController) {
+            bound->state.warnings->setParent(&page);
+        }
+        connect(bound->state.warnings, &ChangeNotifier::changed, &page,
+                [bound] { followWarningReads(bound); });
+        page.rebuild();
+    };
+    return unit;
 }
+
+DesktopWarningPage::DesktopWarningPage(DesktopWarningPageInputs inputs, QWidget *parent)
+    : DesktopQueryListPageOf(unit(), std::move(inputs), parent)
+{}
 
 DesktopWarningPage::~DesktopWarningPage()
 {
-    *m_holder = nullptr;
-    if (m_controller) {
-        disconnect(m_controller, nullptr, this, nullptr);
-        if (m_ownsController) {
-            m_controller->dispose();
+    // The links a row offers are asked of the page only while it stands.
+    binding()->page = nullptr;
+    if (DesktopWarningController *warnings = controller()) {
+        disconnect(warnings, nullptr, this, nullptr);
+        if (state().ownsController) {
+            warnings->dispose();
         }
     }
     // The dialog lives in the window's overlay, not in the page.
-    if (m_deleteRoute) {
-        m_deleteRoute->close();
+    if (state().deleteRoute) {
+        state().deleteRoute->close();
     }
-}
-
-void DesktopWarningPage::followReads()
-{
-    const int version = m_controller ? m_controller->readVersion() : m_readVersion;
-    if (version != m_readVersion) {
-        m_readVersion = version;
-        if (m_onWarningsRead) {
-            // The callback may rebuild the shell; it runs on its own copy.
-            const auto onRead = m_onWarningsRead;
-            onRead();
-        }
-    }
-}
-
-// A row leading to a feature: an unread one is marked read first, and a failed mark goes nowhere.
-QCoro::Task<void> DesktopWarningPage::runGoTo(QPointer<DesktopWarningPage> self, QString id, QString feature)
-{
-    QPointer<DesktopWarningController> controller = self ? self->m_controller : nullptr;
-    const std::optional<WorkNoticeItem> item = controller ? controller->itemWithId(id) : std::nullopt;
-    if (!item || feature.isEmpty() || !self->m_onOpenFeature) {
-        co_return;
-    }
-    if (item->isUnread()) {
-        const bool read = co_await controller->markRead(*item);
-        if (!read || !self) {
-            co_return;
-        }
-    }
-    // The callback may rebuild the shell; it runs on its own copy.
-    const auto openFeature = self->m_onOpenFeature;
-    openFeature(feature);
-}
-
-QCoro::Task<void> DesktopWarningPage::runDelete(QPointer<DesktopWarningPage> self, QString id)
-{
-    const std::optional<WorkNoticeItem> item =
-        self && self->m_controller ? self->m_controller->itemWithId(id) : std::nullopt;
-    if (!item || self->m_deleteRoute) {
-        co_return;
-    }
-    DesktopWarningPage *page = self.data();
-    // Named before the co_await: GCC 12 destroys a capturing lambda written inside the expression twice.
-    const auto build = [page](DesktopModalRoute *route) -> QWidget * {
-        DesktopModalDialog *dialog = DesktopListQuestion::dialog(
-            QStringLiteral("删除预警通知"), DesktopModalPresentation::Confirmation,
-            QStringLiteral("desktop-warning-delete-dialog"), route);
-        dialog->setMessage(QStringLiteral("确定删除这条预警通知？"));
-        dialog->answerRouteWithBool(route);
-        page->m_deleteRoute = route;
-        return dialog;
-    };
-    auto shown = showDesktopModalDialog<bool>(page, build);
-    const std::optional<bool> answer = co_await shown;
-    if (!self) {
-        co_return;
-    }
-    self->m_deleteRoute = nullptr;
-    QPointer<DesktopWarningController> controller = self->m_controller;
-    if (!answer.value_or(false) || !controller) {
-        co_return;
-    }
-    const bool deleted = co_await controller->deleteItem(*item);
-    if (deleted || !self) {
-        co_return;
-    }
-    const QString message = controller ? controller->actionError().value_or(QString()) : QString();
-    DesktopToast::showError(self, message.isEmpty() ? QStringLiteral("无法删除此预警通知") : message);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/messages/desktop_warning_controller.h"
-#include "kit/list_page/desktop_list_page.h"
+#include "kit/list_page/desktop_query_list_page_of.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QPointer>
@@ -25,11 +25,22 @@ struct DesktopWarningPageInputs
     std::shared_ptr<const WorkNoticeRepository> repository = {};
 };
 
+// The page's own controller when the shell lent none, the read count it last told and the delete
+// question it has open.
+struct DesktopWarningPageState
+{
+    QPointer<DesktopWarningController> warnings;
+    bool ownsController = false;
+    int readVersion = 0;
+    QPointer<DesktopModalRoute> deleteRoute;
+};
+
 // The warning notices on the shared list page: the title, source type, read state and sent-time
 // filters with "全部已读" beside search and reset, the notices' columns, a detail dialog that marks the
 // notice read, deleting (av, with the right) and, in the factory domain, a way to the business list a
 // warning concerns. Its page context is its own: nothing of it outlives the page.
-class DesktopWarningPage final : public DesktopListPage
+class DesktopWarningPage final
+    : public DesktopQueryListPageOf<DesktopWarningPageInputs, WorkNoticeItem, DesktopWarningPageState>
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DesktopWarningPage)
@@ -43,25 +54,7 @@ public:
     explicit DesktopWarningPage(DesktopWarningPageInputs inputs, QWidget *parent = nullptr);
     ~DesktopWarningPage() override;
 
-    DesktopWarningController *controller() const { return m_controller; }
+    DesktopWarningController *controller() const { return state().warnings; }
 
-private:
-    struct Parts;
-
-    DesktopWarningPage(const Parts &parts, QWidget *parent);
-    static Parts partsOf(DesktopWarningPageInputs inputs);
-    static DesktopListPageDefinition definitionOf(const Parts &parts);
-    void followReads();
-
-    static QCoro::Task<void> runGoTo(QPointer<DesktopWarningPage> self, QString id, QString feature);
-    static QCoro::Task<void> runDelete(QPointer<DesktopWarningPage> self, QString id);
-
-    QPointer<DesktopWarningController> m_controller;
-    bool m_ownsController = false;
-    std::function<void(const QString &)> m_onOpenFeature;
-    std::function<void()> m_onWarningsRead;
-    int m_readVersion = 0;
-    // The page as the definition's callbacks reach it; empty while it is built and once it goes.
-    std::shared_ptr<QPointer<DesktopWarningPage>> m_holder;
-    QPointer<DesktopModalRoute> m_deleteRoute;
+    static Unit unit();
 };

@@ -1,5 +1,6 @@
 #include "features/workers/pages/desktop_av_worker_roster_page.h"
 
+#include "core/async/completed_task.h"
 #include "core/async/ignoring_failure.h"
 #include "features/workers/av_worker_roster_controller.h"
 #include "features/workers/av_worker_roster_list.h"
@@ -8,23 +9,20 @@
 #include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/dialogs/desktop_modal_stack.h"
 #include "kit/feedback/desktop_toast.h"
+#include "kit/list/desktop_list_column_table.h"
 #include "kit/style/desktop_palette.h"
 #include "kit/table/desktop_table_text_actions.h"
 #include "kit/workspace/desktop_workspace_edit_scope.h"
 
 #include <QtCore/QHash>
-#include <QtCore/QTimer>
+
+#include <algorithm>
 
 namespace {
 
 using A = DesktopFeatureAction;
 
 const QString emptyCell = QStringLiteral("—");
-
-QCoro::Task<void> rosterStarted()
-{
-    co_return;
-}
 
 // The label of a dictionary value: the last option holding it wins; an unknown value shows as it is.
 QString rosterCellLabel(const QList<WorkerManagementDictOption> &options, const std::optional<QString> &value)
@@ -58,17 +56,165 @@ QString orDash(const std::optional<QString> &text)
     return text && !text->isEmpty() ? *text : emptyCell;
 }
 
-DesktopListColumnSpec rosterColumn(const QString &key, const QString &title, qreal width, int flex = 0,
-                                   Qt::Alignment align = Qt::AlignCenter)
+using RosterPage = DesktopAvWorkerRosterPage;
+using RosterColumn = DesktopListColumnOf<AvWorkerRoster>;
+
+void trackRosterDialog(const RosterPage::Bound &bound, DesktopModalRoute *route)
 {
-    DesktopListColumnSpec column;
-    column.key = key;
-    column.title = title;
-    column.width = width;
-    column.flex = flex;
-    column.sortable = false;
-    column.textAlign = align;
-    return column;
+    bound->state.dialogs.removeIf(
+        [](const QPointer<DesktopModalRoute> &known) { return !known || !known->isOpen(); });
+    bound->state.dialogs.append(route);
+}
+
+QCoro::Task<void> runRosterForm(RosterPage::Bound bound, std::optional<AvWorkerRoster> roster, bool readOnly)
+{
+    QPointer<DesktopListPage> self = bound->page;
+    QPointer<AvWorkerRosterController> controller = bound->inputs.roster;
+    const std::optional<QString> memberId =
+        roster ? std::optional<QString>(roster->memberId()) : std::nullopt;
+    // Named before the co_await: GCC 12 destroys a capturing lambda written inside the expression twice.
+    const DesktopModalStack::Builder builder = [bound, self, controller, memberId,
+                                                readOnly](DesktopModalRoute *route) -> QWidget * {
+        trackRosterDialog(bound, route);
+        return new DesktopAvWorkerRosterForm(
+            controller, memberId, readOnly,
+            [self] {
+                if (self) {
+                    DesktopWorkspaceEditScope::markChanged(self);
+                }
+            },
+            route);
+    };
+    QCoro::Task<std::optional<bool>> shown = showDesktopModalDialog<bool>(self, builder);
+    const std::optional<bool> saved = co_await shown;
+    if (!self) {
+        co_return;
+    }
+    if (saved.value_or(false) && controller && !controller->isDisposed() && controller->canRead()) {
+        DesktopToast::showSuccess(self, QStringLiteral("保存成功"));
+    }
+    DesktopWorkspaceEditScope::markSaved(self);
+}
+
+void openRosterForm(const RosterPage::Bound &bound, std::optional<AvWorkerRoster> roster, bool readOnly)
+{
+    AvWorkerRosterController *controller = bound->inputs.roster;
+    if (!bound->page || !controller || controller->isBusy() || controller->isDisposed() ||
+        !controller->canRead()) {
+        return;
+    }
+    controller->clearActionError();
+    runRosterForm(bound, std::move(roster), readOnly);
+}
+
+QCoro::Task<void> runRosterAct(RosterPage::Bound bound, DesktopFeatureAction action,
+                               QList<AvWorkerRoster> rosters, QString verb, bool restricted)
+{
+    QPointer<DesktopListPage> self = bound->page;
+    QPointer<AvWorkerRosterController> controller = bound->inputs.roster;
+    // Named before the co_await: GCC 12 destroys a capturing lambda written inside the expression twice.
+    const DesktopModalStack::Builder builder = [bound, controller, action, rosters, verb,
+                                                restricted](DesktopModalRoute *route) -> QWidget * {
+        trackRosterDialog(bound, route);
+        return new DesktopAvWorkerRosterActionDialog(controller, action, rosters, verb, restricted, route);
+    };
+    QCoro::Task<std::optional<bool>> shown = showDesktopModalDialog<bool>(self, builder);
+    const std::optional<bool> done = co_await shown;
+    if (self && done.value_or(false) && controller && !controller->isDisposed() && controller->canRead()) {
+        DesktopToast::showSuccess(self, verb + QStringLiteral("成功"));
+    }
+}
+
+void actOnRoster(const RosterPage::Bound &bound, DesktopFeatureAction action, QList<AvWorkerRoster> rosters)
+{
+    AvWorkerRosterController *controller = bound->inputs.roster;
+    if (!bound->page || !controller || controller->isBusy() || rosters.isEmpty()) {
+        return;
+    }
+    const bool restricted = rosters.first().status() != QLatin1String("blacklisted");
+    QString verb;
+    switch (action) {
+    case A::enter:
+        verb = QStringLiteral("进场");
+        break;
+    case A::leave:
+        verb = QStringLiteral("离场");
+        break;
+    case A::restrict:
+        verb = restricted ? QStringLiteral("限制") : QStringLiteral("解除限制");
+        break;
+    default:
+        verb = QStringLiteral("删除");
+        break;
+    }
+    controller->clearActionError();
+    runRosterAct(bound, action, std::move(rosters), verb, restricted);
+}
+
+// A running save or action marks the tab busy.
+void followRosterBusy(const RosterPage::Bound &bound)
+{
+    const bool busy = bound->inputs.roster && bound->inputs.roster->isBusy();
+    if (bound->page && busy != bound->state.markedBusy) {
+        bound->state.markedBusy = busy;
+        DesktopWorkspaceEditScope::markBusy(bound->page, busy);
+    }
+}
+
+DesktopListColumnTable<AvWorkerRoster> rosterColumns(const RosterPage::Bound &bound)
+{
+    QPointer<AvWorkerRosterController> roster = bound->inputs.roster;
+    const auto column = [](const char *key, const char *title, qreal width, RosterColumn::Cell cell) {
+        return RosterColumn::text(QString::fromLatin1(key), QString::fromUtf8(title), width, std::move(cell))
+            .unsorted();
+    };
+    const auto member = [](QString WorkerManagementMember::*field) {
+        return [field](const AvWorkerRoster &row) { return row.member.*field; };
+    };
+    const auto dictionary =
+        [roster](const QList<WorkerManagementDictOption> &(AvWorkerRosterController::*options)() const,
+                 std::optional<QString> WorkerManagementMember::*field) {
+            return [roster, options, field](const AvWorkerRoster &row) {
+                return rosterCellLabel(roster ? ((*roster).*options)() : QList<WorkerManagementDictOption>(),
+                                       row.member.*field);
+            };
+        };
+    // The name is a link that opens the registration read-only, while no write runs.
+    RosterColumn name =
+        column("name", "姓名", 110, member(&WorkerManagementMember::workerNameSnapshot)).flexed(1);
+    name.spec.cellBuilder = [bound](const DesktopTableRowData &row,
+                                    int cellIndex) -> std::optional<DesktopTableCell> {
+        const QString id = row.id;
+        std::function<void()> open = [bound, id] { openRosterForm(bound, bound->rowWithId(id), true); };
+        const bool busy = !bound->inputs.roster || bound->inputs.roster->isBusy();
+        return desktopTableTextActionCell(
+            {{row.cells.value(cellIndex), DesktopPalette::accent, busy ? std::function<void()>() : open}});
+    };
+    return DesktopListColumnTable<AvWorkerRoster>({
+        name,
+        column("phone", "手机号", 125, member(&WorkerManagementMember::phoneSnapshot)),
+        column("idcard", "身份证号", 190,
+               [](const AvWorkerRoster &row) { return row.idCardNo.isEmpty() ? emptyCell : row.idCardNo; }),
+        column("status", "进场状态", 110,
+               [](const AvWorkerRoster &row) { return RosterPage::statusLabel(row.member.auditStatus); }),
+        column("account", "账号状态", 90,
+               [](const AvWorkerRoster &row) { return RosterPage::accountLabel(row.accountStatus); }),
+        column("work", "默认工种", 110,
+               dictionary(&AvWorkerRosterController::workTypes, &WorkerManagementMember::workType))
+            .flexed(1),
+        column(
+            "employment", "用工类型", 100,
+            dictionary(&AvWorkerRosterController::employmentTypes, &WorkerManagementMember::employmentType)),
+        column("skill", "技能等级", 100,
+               dictionary(&AvWorkerRosterController::skillLevels, &WorkerManagementMember::skillLevel)),
+        column("price", "默认班单价", 115,
+               [](const AvWorkerRoster &row) { return orDash(row.member.normalUnitPrice); })
+            .aligned(Qt::AlignRight | Qt::AlignVCenter),
+        column("scope", "项目范围", 110,
+               [](const AvWorkerRoster &row) { return rosterScopeCell(row.member); }),
+        column("created", "预录时间", 170,
+               [](const AvWorkerRoster &row) { return orDash(row.member.createTime); }),
+    });
 }
 
 } // namespace
@@ -94,16 +240,15 @@ QString DesktopAvWorkerRosterPage::accountLabel(const QString &status)
     return status.isEmpty() ? emptyCell : status;
 }
 
-DesktopListPageDefinition DesktopAvWorkerRosterPage::definitionOf(QPointer<AvWorkerRosterController> roster,
-                                                                  QPointer<AvWorkerRosterList> list,
-                                                                  Holder holder)
+namespace {
+
+DesktopListPageDefinition rosterDefinition(const RosterPage::Bound &bound)
 {
-    const auto rosterWithId = [list](const QString &id) { return list ? list->rowWithId(id) : std::nullopt; };
-    const auto eligible = [roster, rosterWithId](const QString &id, A action) {
-        const std::optional<AvWorkerRoster> row = rosterWithId(id);
+    QPointer<AvWorkerRosterController> roster = bound->inputs.roster;
+    const auto eligible = [roster, bound](const QString &id, A action) {
+        const std::optional<AvWorkerRoster> row = bound->rowWithId(id);
         return roster && row && roster->eligible(*row, action);
     };
-    const auto busy = [roster] { return !roster || roster->isBusy(); };
 
     DesktopListPageDefinition definition;
     definition.name = QStringLiteral("desktop-av-worker-roster");
@@ -121,94 +266,44 @@ DesktopListPageDefinition DesktopAvWorkerRosterPage::definitionOf(QPointer<AvWor
     for (const QString &code :
          {QStringLiteral("pending"), QStringLiteral("approved"), QStringLiteral("rejected"),
           QStringLiteral("left"), QStringLiteral("blacklisted")}) {
-        states.append({code, statusLabel(code)});
+        states.append({code, RosterPage::statusLabel(code)});
     }
     filters.selects = {
         DesktopListFilterSpec::Select::of(AvWorkerRosterList::statusKey, QStringLiteral("进场状态"),
                                           QStringLiteral("desktop-av-worker-roster-status"), states)};
 
-    definition.columns = [holder, busy] {
-        DesktopListColumnSpec name = rosterColumn(QStringLiteral("name"), QStringLiteral("姓名"), 110, 1);
-        name.cellBuilder = [holder, busy](const DesktopTableRowData &row,
-                                          int cellIndex) -> std::optional<DesktopTableCell> {
-            const QString id = row.id;
-            std::function<void()> open = [holder, id] {
-                DesktopAvWorkerRosterPage *page = holder->data();
-                if (page && page->m_list) {
-                    page->openForm(page->m_list->rowWithId(id), true);
-                }
-            };
-            return desktopTableTextActionCell({{row.cells.value(cellIndex), DesktopPalette::accent,
-                                                busy() ? std::function<void()>() : open}});
-        };
-        return QList<DesktopListColumnSpec>{
-            name,
-            rosterColumn(QStringLiteral("phone"), QStringLiteral("手机号"), 125),
-            rosterColumn(QStringLiteral("idcard"), QStringLiteral("身份证号"), 190),
-            rosterColumn(QStringLiteral("status"), QStringLiteral("进场状态"), 110),
-            rosterColumn(QStringLiteral("account"), QStringLiteral("账号状态"), 90),
-            rosterColumn(QStringLiteral("work"), QStringLiteral("默认工种"), 110, 1),
-            rosterColumn(QStringLiteral("employment"), QStringLiteral("用工类型"), 100),
-            rosterColumn(QStringLiteral("skill"), QStringLiteral("技能等级"), 100),
-            rosterColumn(QStringLiteral("price"), QStringLiteral("默认班单价"), 115, 0,
-                         Qt::AlignRight | Qt::AlignVCenter),
-            rosterColumn(QStringLiteral("scope"), QStringLiteral("项目范围"), 110),
-            rosterColumn(QStringLiteral("created"), QStringLiteral("预录时间"), 170),
-        };
-    };
-    definition.rows = [roster] {
-        QList<DesktopTableRowData> rows;
-        if (!roster) {
-            return rows;
-        }
-        for (const AvWorkerRoster &row : roster->rows()) {
-            const WorkerManagementMember &member = row.member;
-            rows.append(
-                {row.memberId(),
-                 {member.workerNameSnapshot, member.phoneSnapshot,
-                  row.idCardNo.isEmpty() ? emptyCell : row.idCardNo, statusLabel(member.auditStatus),
-                  accountLabel(row.accountStatus), rosterCellLabel(roster->workTypes(), member.workType),
-                  rosterCellLabel(roster->employmentTypes(), member.employmentType),
-                  rosterCellLabel(roster->skillLevels(), member.skillLevel), orDash(member.normalUnitPrice),
-                  rosterScopeCell(member), orDash(member.createTime), QString()},
-                 member.workerNameSnapshot});
-        }
-        return rows;
-    };
+    rosterColumns(bound).define(
+        definition, [bound] { return bound->rows(); }, &AvWorkerRoster::memberId,
+        [](const AvWorkerRoster &row) { return row.member.workerNameSnapshot; });
     definition.actionsWidth = 330;
     definition.actionsText = QStringLiteral("详情");
     definition.actionsTooltip = QStringLiteral("详情");
     definition.ticksRows = [] { return true; };
-    definition.detail.open = [holder](const QString &id) {
-        DesktopAvWorkerRosterPage *page = holder->data();
-        if (page && page->m_list) {
-            if (const std::optional<AvWorkerRoster> row = page->m_list->rowWithId(id)) {
-                page->openForm(row, true);
-            }
+    definition.detail.open = [bound](const QString &id) {
+        if (const std::optional<AvWorkerRoster> row = bound->rowWithId(id)) {
+            openRosterForm(bound, row, true);
         }
     };
 
-    const auto rowAction = [holder, rosterWithId, eligible](A action, const QString &label) {
+    const auto rowAction = [bound, eligible](A action, const QString &label) {
         DesktopListPageDefinition::RowAction made;
         made.label = label;
         made.shownFor = [eligible, action](const QString &id) { return eligible(id, action); };
-        made.run = [holder, rosterWithId, action](const QString &id) {
-            DesktopAvWorkerRosterPage *page = holder->data();
-            const std::optional<AvWorkerRoster> row = rosterWithId(id);
-            if (page && row) {
+        made.run = [bound, action](const QString &id) {
+            if (const std::optional<AvWorkerRoster> row = bound->rowWithId(id)) {
                 if (action == A::edit) {
-                    page->openForm(row, false);
+                    openRosterForm(bound, row, false);
                 } else {
-                    page->act(action, {*row});
+                    actOnRoster(bound, action, {*row});
                 }
             }
-            return rosterStarted();
+            return completedTask();
         };
         return made;
     };
     DesktopListPageDefinition::RowAction restriction = rowAction(A::restrict, QStringLiteral("限制"));
-    restriction.labelFor = [rosterWithId](const QString &id) {
-        const std::optional<AvWorkerRoster> row = rosterWithId(id);
+    restriction.labelFor = [bound](const QString &id) {
+        const std::optional<AvWorkerRoster> row = bound->rowWithId(id);
         return row && row->status() == QLatin1String("blacklisted") ? QStringLiteral("解限")
                                                                     : QStringLiteral("限制");
     };
@@ -218,17 +313,16 @@ DesktopListPageDefinition DesktopAvWorkerRosterPage::definitionOf(QPointer<AvWor
                              rowAction(A::enter, QStringLiteral("进场")),
                              rowAction(A::leave, QStringLiteral("离场")), restriction, remove};
 
+    const auto ticked = [bound] { return bound->list ? bound->list->selectedIds() : QSet<QString>(); };
     DesktopListPageDefinition::ToolbarAction create;
     create.label = QStringLiteral("新增工人");
     create.objectName = QStringLiteral("desktop-av-worker-roster-new-worker");
     create.icon = QStringLiteral("add");
     create.filled = true;
     create.allowed = [roster] { return roster && roster->can(A::create); };
-    create.run = [holder] {
-        if (DesktopAvWorkerRosterPage *page = holder->data()) {
-            page->openForm(std::nullopt, false);
-        }
-        return rosterStarted();
+    create.run = [bound] {
+        openRosterForm(bound, std::nullopt, false);
+        return completedTask();
     };
     DesktopListPageDefinition::ToolbarAction edit;
     edit.label = QStringLiteral("修改");
@@ -237,82 +331,72 @@ DesktopListPageDefinition DesktopAvWorkerRosterPage::definitionOf(QPointer<AvWor
     edit.filled = true;
     edit.tone = DesktopPalette::success;
     edit.allowed = [roster] { return roster && roster->can(A::edit); };
-    edit.enabled = [list, eligible] {
-        return list && list->selectedIds().size() == 1 && eligible(*list->selectedIds().cbegin(), A::edit);
+    edit.enabled = [ticked, eligible] {
+        const QSet<QString> ids = ticked();
+        return ids.size() == 1 && eligible(*ids.cbegin(), A::edit);
     };
-    edit.run = [holder] {
-        DesktopAvWorkerRosterPage *page = holder->data();
-        if (page && page->m_list) {
-            const QList<AvWorkerRoster> ticked = page->m_list->selectedRows();
-            if (ticked.size() == 1) {
-                page->openForm(ticked.first(), false);
-            }
+    edit.run = [bound] {
+        const QList<AvWorkerRoster> rows = bound->selectedRows();
+        if (rows.size() == 1) {
+            openRosterForm(bound, rows.first(), false);
         }
-        return rosterStarted();
+        return completedTask();
     };
     DesktopListPageDefinition::ToolbarAction batch;
     batch.label = QStringLiteral("删除");
     batch.objectName = QStringLiteral("desktop-av-worker-roster-delete-workers");
     batch.icon = QStringLiteral("delete_outline");
     batch.allowed = [roster] { return roster && roster->can(A::delete_); };
-    batch.enabled = [list, eligible] {
-        if (!list || list->selectedIds().isEmpty()) {
-            return false;
-        }
-        for (const QString &id : list->selectedIds()) {
-            if (!eligible(id, A::delete_)) {
-                return false;
-            }
-        }
-        return true;
+    batch.enabled = [ticked, eligible] {
+        const QSet<QString> ids = ticked();
+        return !ids.isEmpty() && std::all_of(ids.cbegin(), ids.cend(), [&eligible](const QString &id) {
+            return eligible(id, A::delete_);
+        });
     };
-    batch.run = [holder] {
-        DesktopAvWorkerRosterPage *page = holder->data();
-        if (page && page->m_list) {
-            page->act(A::delete_, page->m_list->selectedRows());
-        }
-        return rosterStarted();
+    batch.run = [bound] {
+        actOnRoster(bound, A::delete_, bound->selectedRows());
+        return completedTask();
     };
     definition.toolbarActions = {create, edit, batch};
     return definition;
 }
 
-DesktopAvWorkerRosterPage::DesktopAvWorkerRosterPage(AvWorkerRosterController *roster,
-                                                     DesktopWorkspaceContextController *context,
-                                                     QWidget *parent)
-    : DesktopAvWorkerRosterPage(roster, new AvWorkerRosterList(roster),
-                                std::make_shared<QPointer<DesktopAvWorkerRosterPage>>(), context, parent)
-{}
+} // namespace
+
+DesktopAvWorkerRosterPage::Unit DesktopAvWorkerRosterPage::unit()
+{
+    Unit unit;
+    unit.list = [](const Bound &bound) { return new AvWorkerRosterList(bound->inputs.roster); };
+    unit.context = [](const Bound &bound) { return bound->inputs.context; };
+    unit.define = &rosterDefinition;
+    unit.built = [](DesktopQueryListPageOf &page) {
+        page.setObjectName(QStringLiteral("desktop-av-worker-roster-page"));
+        const Bound bound = page.binding();
+        if (bound->inputs.roster) {
+            connect(bound->inputs.roster, &ChangeNotifier::changed, &page,
+                    [bound] { followRosterBusy(bound); });
+        }
+    };
+    // The list itself loads with the page; the dictionaries of its columns and of the form beside it.
+    unit.loadsBeside = [](Bound bound) {
+        return bound->inputs.roster ? bound->inputs.roster->loadOptions() : completedTask();
+    };
+    return unit;
+}
 
 DesktopAvWorkerRosterPage::DesktopAvWorkerRosterPage(AvWorkerRosterController *roster,
-                                                     AvWorkerRosterList *list, Holder holder,
                                                      DesktopWorkspaceContextController *context,
                                                      QWidget *parent)
-    : DesktopListPage(definitionOf(roster, list, holder), list, context, {}, parent)
-    , m_roster(roster)
-    , m_list(list)
-{
-    setObjectName(QStringLiteral("desktop-av-worker-roster-page"));
-    m_list->setParent(this);
-    *holder = this;
-    connect(m_roster, &ChangeNotifier::changed, this, &DesktopAvWorkerRosterPage::changed);
-    QPointer<AvWorkerRosterController> controller = m_roster;
-    QPointer<DesktopAvWorkerRosterPage> self(this);
-    // The list itself loads with the page; the dictionaries of its columns and of the form beside it.
-    QTimer::singleShot(0, this, [self, controller] {
-        if (self && controller) {
-            ignoringFailure(controller->loadOptions());
-        }
-    });
-}
+    : DesktopQueryListPageOf(unit(), {roster, context}, parent)
+{}
 
 DesktopAvWorkerRosterPage::~DesktopAvWorkerRosterPage()
 {
-    if (m_roster) {
-        disconnect(m_roster, nullptr, this, nullptr);
+    if (roster()) {
+        disconnect(roster(), nullptr, this, nullptr);
     }
     // No roster dialog outlives the page: they stand in the window's overlay, not in the page.
-    for (const QPointer<DesktopModalRoute> &route : std::as_const(m_dialogs)) {
+    for (const QPointer<DesktopModalRoute> &route : std::as_const(state().dialogs)) {
         if (route && route->isOpen()) {
             route->close();
         }
@@ -323,7 +407,7 @@ DesktopAvWorkerRosterPage::~DesktopAvWorkerRosterPage()
 QList<DesktopModalRoute *> DesktopAvWorkerRosterPage::openDialogs() const
 {
     QList<DesktopModalRoute *> open;
-    for (const QPointer<DesktopModalRoute> &route : m_dialogs) {
+    for (const QPointer<DesktopModalRoute> &route : state().dialogs) {
         if (route && route->isOpen()) {
             open.append(route);
         }
@@ -331,102 +415,12 @@ QList<DesktopModalRoute *> DesktopAvWorkerRosterPage::openDialogs() const
     return open;
 }
 
-void DesktopAvWorkerRosterPage::changed()
-{
-    const bool busy = m_roster && m_roster->isBusy();
-    if (busy != m_markedBusy) {
-        m_markedBusy = busy;
-        DesktopWorkspaceEditScope::markBusy(this, busy);
-    }
-}
-
-void DesktopAvWorkerRosterPage::track(DesktopModalRoute *route)
-{
-    m_dialogs.removeIf([](const QPointer<DesktopModalRoute> &known) { return !known || !known->isOpen(); });
-    m_dialogs.append(route);
-}
-
 void DesktopAvWorkerRosterPage::openForm(std::optional<AvWorkerRoster> roster, bool readOnly)
 {
-    if (!m_roster || m_roster->isBusy() || m_roster->isDisposed() || !m_roster->canRead()) {
-        return;
-    }
-    m_roster->clearActionError();
-    runForm(this, std::move(roster), readOnly);
-}
-
-QCoro::Task<void> DesktopAvWorkerRosterPage::runForm(QPointer<DesktopAvWorkerRosterPage> self,
-                                                     std::optional<AvWorkerRoster> roster, bool readOnly)
-{
-    DesktopAvWorkerRosterPage *page = self.data();
-    QPointer<AvWorkerRosterController> controller = page->m_roster;
-    const std::optional<QString> memberId =
-        roster ? std::optional<QString>(roster->memberId()) : std::nullopt;
-    // Named before the co_await: GCC 12 destroys a capturing lambda written inside the expression twice.
-    const DesktopModalStack::Builder builder = [page, self, controller, memberId,
-                                                readOnly](DesktopModalRoute *route) -> QWidget * {
-        page->track(route);
-        return new DesktopAvWorkerRosterForm(
-            controller, memberId, readOnly,
-            [self] {
-                if (self) {
-                    DesktopWorkspaceEditScope::markChanged(self);
-                }
-            },
-            route);
-    };
-    QCoro::Task<std::optional<bool>> shown = showDesktopModalDialog<bool>(page, builder);
-    const std::optional<bool> saved = co_await shown;
-    if (!self) {
-        co_return;
-    }
-    if (saved.value_or(false) && controller && !controller->isDisposed() && controller->canRead()) {
-        DesktopToast::showSuccess(self, QStringLiteral("保存成功"));
-    }
-    DesktopWorkspaceEditScope::markSaved(self);
+    openRosterForm(binding(), std::move(roster), readOnly);
 }
 
 void DesktopAvWorkerRosterPage::act(DesktopFeatureAction action, QList<AvWorkerRoster> rosters)
 {
-    if (!m_roster || m_roster->isBusy() || rosters.isEmpty()) {
-        return;
-    }
-    const bool restricted = rosters.first().status() != QLatin1String("blacklisted");
-    QString verb;
-    switch (action) {
-    case A::enter:
-        verb = QStringLiteral("进场");
-        break;
-    case A::leave:
-        verb = QStringLiteral("离场");
-        break;
-    case A::restrict:
-        verb = restricted ? QStringLiteral("限制") : QStringLiteral("解除限制");
-        break;
-    default:
-        verb = QStringLiteral("删除");
-        break;
-    }
-    m_roster->clearActionError();
-    runAct(this, action, std::move(rosters), verb, restricted);
-}
-
-QCoro::Task<void> DesktopAvWorkerRosterPage::runAct(QPointer<DesktopAvWorkerRosterPage> self,
-                                                    DesktopFeatureAction action,
-                                                    QList<AvWorkerRoster> rosters, QString verb,
-                                                    bool restricted)
-{
-    DesktopAvWorkerRosterPage *page = self.data();
-    QPointer<AvWorkerRosterController> controller = page->m_roster;
-    // Named before the co_await: GCC 12 destroys a capturing lambda written inside the expression twice.
-    const DesktopModalStack::Builder builder = [page, controller, action, rosters, verb,
-                                                restricted](DesktopModalRoute *route) -> QWidget * {
-        page->track(route);
-        return new DesktopAvWorkerRosterActionDialog(controller, action, rosters, verb, restricted, route);
-    };
-    QCoro::Task<std::optional<bool>> shown = showDesktopModalDialog<bool>(page, builder);
-    const std::optional<bool> done = co_await shown;
-    if (self && done.value_or(false) && controller && !controller->isDisposed() && controller->canRead()) {
-        DesktopToast::showSuccess(self, verb + QStringLiteral("成功"));
-    }
+    actOnRoster(binding(), action, std::move(rosters));
 }

@@ -1,25 +1,39 @@
 #pragma once
 
 #include "features/workers/av_worker_roster.h"
-#include "kit/list_page/desktop_list_page.h"
+#include "kit/list_page/desktop_query_list_page_of.h"
 #include "shell/navigation/desktop_feature_action.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QPointer>
 
-#include <memory>
 #include <optional>
 
 class AvWorkerRosterController;
-class AvWorkerRosterList;
 class DesktopModalRoute;
 class DesktopWorkspaceContextController;
+
+struct DesktopAvWorkerRosterPageInputs
+{
+    // The shell's; outlive the page.
+    QPointer<AvWorkerRosterController> roster;
+    DesktopWorkspaceContextController *context = nullptr;
+};
+
+// The page's roster dialogs, which close with it, and whether it marked its tab busy.
+struct DesktopAvWorkerRosterPageState
+{
+    QList<QPointer<DesktopModalRoute>> dialogs;
+    bool markedBusy = false;
+};
 
 // The av worker roster on the shared list page: the name, phone and entry-state filters, the tool-bar
 // actions "新增工人", "修改" and "删除" by right and by what the ticked rows allow, the twelve columns
 // with the row actions each registration's state allows, and the roster's form and action dialogs,
 // which close with the page. A running save or action marks the tab busy.
-class DesktopAvWorkerRosterPage final : public DesktopListPage
+class DesktopAvWorkerRosterPage final
+    : public DesktopQueryListPageOf<DesktopAvWorkerRosterPageInputs, AvWorkerRoster,
+                                    DesktopAvWorkerRosterPageState>
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DesktopAvWorkerRosterPage)
@@ -30,8 +44,7 @@ public:
                               QWidget *parent = nullptr);
     ~DesktopAvWorkerRosterPage() override;
 
-    AvWorkerRosterController *roster() const { return m_roster; }
-    AvWorkerRosterList *list() const { return m_list; }
+    AvWorkerRosterController *roster() const { return inputs().roster; }
     // The roster dialogs the page has open.
     QList<DesktopModalRoute *> openDialogs() const;
 
@@ -44,23 +57,5 @@ public:
     static QString statusLabel(const QString &status);
     static QString accountLabel(const QString &status);
 
-private:
-    using Holder = std::shared_ptr<QPointer<DesktopAvWorkerRosterPage>>;
-
-    DesktopAvWorkerRosterPage(AvWorkerRosterController *roster, AvWorkerRosterList *list, Holder holder,
-                              DesktopWorkspaceContextController *context, QWidget *parent);
-    static DesktopListPageDefinition definitionOf(QPointer<AvWorkerRosterController> roster,
-                                                  QPointer<AvWorkerRosterList> list, Holder holder);
-    void changed();
-    void track(DesktopModalRoute *route);
-
-    static QCoro::Task<void> runForm(QPointer<DesktopAvWorkerRosterPage> self,
-                                     std::optional<AvWorkerRoster> roster, bool readOnly);
-    static QCoro::Task<void> runAct(QPointer<DesktopAvWorkerRosterPage> self, DesktopFeatureAction action,
-                                    QList<AvWorkerRoster> rosters, QString verb, bool restricted);
-
-    QPointer<AvWorkerRosterController> m_roster;
-    AvWorkerRosterList *m_list = nullptr;
-    QList<QPointer<DesktopModalRoute>> m_dialogs;
-    bool m_markedBusy = false;
+    static Unit unit();
 };

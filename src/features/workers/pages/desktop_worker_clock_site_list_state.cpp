@@ -52,18 +52,11 @@ DesktopQueryList::Source sitesSource(DesktopWorkerClockSiteController *controlle
     source.filterKeys = {DesktopWorkerClockSiteListState::projectKey,
                          DesktopWorkerClockSiteListState::nameKey,
                          DesktopWorkerClockSiteListState::statusKey};
-    source.rowIds = [sites] {
-        QStringList ids;
-        for (const DesktopWorkerClockSite &site : sites->sites()) {
-            ids.append(site.siteId);
-        }
-        return ids;
-    };
     source.filterValue = [sites](const QString &key) { return filterOf(sites->query(), key); };
     source.pageNum = [sites] { return sites->query().pageNum; };
     source.pageSize = [sites] { return sites->query().pageSize; };
     source.state = [sites] {
-        return DesktopQueryList::State{sites->total(), sites->isListLoading(), sites->listError(), false};
+        return DesktopQueryList::State{0, sites->isListLoading(), sites->listError(), false};
     };
     source.load = [sites] { return loadSites(sites, std::nullopt); };
     source.loadQuery = [sites](DesktopListControllerBase::StoredFilters filters, int page, int pageSize) {
@@ -77,20 +70,11 @@ DesktopQueryList::Source sitesSource(DesktopWorkerClockSiteController *controlle
 
 DesktopWorkerClockSiteListState::DesktopWorkerClockSiteListState(DesktopWorkerClockSiteController *sites,
                                                                  QObject *parent)
-    : DesktopQueryList(sitesSource(sites), parent)
+    : DesktopQueryListOf(sitesSource(sites),
+                         {[held = Sites(sites)] { return held ? held->page() : Page(); },
+                          [](const DesktopWorkerClockSite &site) { return site.siteId; }},
+                         parent)
     , m_sites(sites)
 {}
 
 DesktopWorkerClockSiteListState::~DesktopWorkerClockSiteListState() = default;
-
-std::optional<DesktopWorkerClockSite> DesktopWorkerClockSiteListState::rowWithId(const QString &id) const
-{
-    if (m_sites) {
-        for (const DesktopWorkerClockSite &site : m_sites->sites()) {
-            if (site.siteId == id) {
-                return site;
-            }
-        }
-    }
-    return std::nullopt;
-}

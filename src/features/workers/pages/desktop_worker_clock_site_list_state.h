@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/list/desktop_query_list.h"
+#include "core/list/desktop_query_list_of.h"
 #include "features/workers/desktop_worker_clock_site.h"
 
 #include <QtCore/QPointer>
@@ -11,7 +11,7 @@ class DesktopWorkerClockSiteController;
 // page's query, rows, loading and failure are the controller's, and every search, reset and page
 // change is one of its list loads (which moves to the last page of a smaller total). Nothing is
 // sorted, opened in a detail or deleted here, and nothing is searched while a save runs.
-class DesktopWorkerClockSiteListState final : public DesktopQueryList
+class DesktopWorkerClockSiteListState final : public DesktopQueryListOf<DesktopWorkerClockSite>
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DesktopWorkerClockSiteListState)
@@ -26,8 +26,6 @@ public:
     ~DesktopWorkerClockSiteListState() override;
 
     DesktopWorkerClockSiteController *sites() const { return m_sites; }
-    // The site of the current page with the id, none when the page has no such site.
-    std::optional<DesktopWorkerClockSite> rowWithId(const QString &id) const;
 
 private:
     QPointer<DesktopWorkerClockSiteController> m_sites;

@@ -1,5 +1,6 @@
 #include "features/workers/pages/desktop_worker_clock_site_page.h"
 
+#include "core/async/completed_task.h"
 #include "core/async/ignoring_failure.h"
 #include "features/workers/desktop_worker_clock_site_controller.h"
 #include "features/workers/pages/desktop_worker_clock_site_dialog.h"
@@ -10,7 +11,6 @@
 #include "kit/style/desktop_palette.h"
 #include "kit/workspace/desktop_workspace_edit_scope.h"
 
-#include <QtCore/QTimer>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
@@ -86,12 +86,58 @@ clockSiteColumns(QPointer<DesktopWorkerClockSiteController> controller)
     });
 }
 
-} // namespace
+using ClockSitePage = DesktopWorkerClockSitePage;
 
-DesktopListPageDefinition
-DesktopWorkerClockSitePage::definitionOf(QPointer<DesktopWorkerClockSiteController> controller,
-                                         std::shared_ptr<Shared> shared)
+QCoro::Task<void> runClockSiteOpen(ClockSitePage::Bound bound, std::optional<DesktopWorkerClockSite> site)
 {
+    QPointer<DesktopListPage> page = bound->page;
+    bound->state.dialogOpen = true;
+    DesktopWorkerClockSiteDialog::Busy busy;
+    if (DesktopWorkspaceEditScope *scope = DesktopWorkspaceEditScope::maybeOf(page)) {
+        busy = scope->onBusy();
+    }
+    QCoro::Task<bool> dialog =
+        showDesktopWorkerClockSiteDialog(page, bound->inputs.sites, std::move(site), std::move(busy));
+    co_await dialog;
+    bound->state.dialogOpen = false;
+}
+
+void openClockSite(const ClockSitePage::Bound &bound, std::optional<DesktopWorkerClockSite> site)
+{
+    DesktopWorkerClockSiteController *sites = bound->inputs.sites;
+    if (!bound->page || !sites || bound->state.dialogOpen || sites->isSaving() || sites->isDisposed() ||
+        !sites->attendanceEnabled()) {
+        return;
+    }
+    if (site ? !sites->canEdit() : !sites->canAdd()) {
+        return;
+    }
+    if (bound->state.settings) {
+        bound->state.settings->clearSaveAttempt();
+    }
+    sites->clearActionError();
+    ignoringFailure(runClockSiteOpen(bound, std::move(site)));
+}
+
+// "新增打卡点" is offered while the right to add holds.
+void followClockSiteAccess(const ClockSitePage::Bound &bound)
+{
+    const bool mayAdd = bound->inputs.sites && bound->inputs.sites->canAdd();
+    auto *page = ClockSitePage::pageOf(bound);
+    if (!page || bound->state.mayAdd == mayAdd) {
+        return;
+    }
+    bound->state.mayAdd = mayAdd;
+    DesktopListPageActions actions;
+    if (mayAdd) {
+        actions.create = [bound] { openClockSite(bound, std::nullopt); };
+    }
+    page->setActions(std::move(actions));
+}
+
+DesktopListPageDefinition clockSiteDefinition(const ClockSitePage::Bound &bound)
+{
+    QPointer<DesktopWorkerClockSiteController> controller = bound->inputs.sites;
     const DesktopListColumnTable<DesktopWorkerClockSite> columns = clockSiteColumns(controller);
     DesktopListPageDefinition definition;
     definition.name = QStringLiteral("clock-site-list");
@@ -105,7 +151,7 @@ DesktopWorkerClockSitePage::definitionOf(QPointer<DesktopWorkerClockSiteControll
     definition.exportProgress = false;
     definition.opensDetail = false;
     definition.actionsWidth = 80;
-    definition.overview = [controller, shared](DesktopListPage &) -> QWidget * {
+    definition.overview = [controller, bound](DesktopListPage &) -> QWidget * {
         auto *box = new QWidget;
         box->setObjectName(QStringLiteral("clock-site-overview"));
         auto *layout = new QVBoxLayout(box);
@@ -120,7 +166,7 @@ DesktopWorkerClockSitePage::definitionOf(QPointer<DesktopWorkerClockSiteControll
         title->setFont(font);
         layout->addWidget(title);
         auto *settings = new DesktopWorkerClockSiteSettingsSection(controller);
-        shared->settings = settings;
+        bound->state.settings = settings;
         layout->addWidget(settings);
         return box;
     };
@@ -166,109 +212,53 @@ DesktopWorkerClockSitePage::definitionOf(QPointer<DesktopWorkerClockSiteControll
         return controller && !controller->isSaving() && !controller->isListLoading() &&
                !controller->listError() && !controller->isDisposed() && controller->attendanceEnabled();
     };
-    edit.run = [shared](QString id) { return openRow(shared, std::move(id)); };
+    edit.run = [bound](const QString &id) {
+        if (const std::optional<DesktopWorkerClockSite> site = bound->rowWithId(id)) {
+            openClockSite(bound, *site);
+        }
+        return completedTask();
+    };
     definition.rowActions.append(edit);
     return definition;
+}
+
+} // namespace
+
+DesktopWorkerClockSitePage::Unit DesktopWorkerClockSitePage::unit()
+{
+    Unit unit;
+    unit.list = [](const Bound &bound) { return new DesktopWorkerClockSiteListState(bound->inputs.sites); };
+    unit.context = [](const Bound &bound) { return bound->inputs.context; };
+    unit.define = &clockSiteDefinition;
+    unit.built = [](DesktopQueryListPageOf &page) {
+        const Bound bound = page.binding();
+        if (bound->inputs.sites) {
+            connect(bound->inputs.sites, &ChangeNotifier::changed, &page,
+                    [bound] { followClockSiteAccess(bound); });
+        }
+        followClockSiteAccess(bound);
+    };
+    // The settings load after the first frame, beside the list the shared page loads.
+    unit.loadsBeside = [](Bound bound) -> QCoro::Task<void> {
+        return bound->inputs.sites ? bound->inputs.sites->loadConfig() : completedTask();
+    };
+    return unit;
 }
 
 DesktopWorkerClockSitePage::DesktopWorkerClockSitePage(DesktopWorkerClockSiteController *controller,
                                                        DesktopWorkspaceContextController *context,
                                                        QWidget *parent)
-    : DesktopWorkerClockSitePage(controller, context, std::make_shared<Shared>(), parent)
+    : DesktopQueryListPageOf(unit(), {controller, context}, parent)
 {}
-
-DesktopWorkerClockSitePage::DesktopWorkerClockSitePage(DesktopWorkerClockSiteController *controller,
-                                                       DesktopWorkspaceContextController *context,
-                                                       std::shared_ptr<Shared> shared, QWidget *parent)
-    : DesktopListPage(definitionOf(controller, shared), listOf(controller, shared), context, {}, parent)
-    , m_sites(controller)
-{
-    shared->page = this;
-    m_settings = shared->settings;
-    // The list state the shared page drives lives with the page.
-    m_list = shared->list;
-    m_list->setParent(this);
-    if (controller) {
-        connect(controller, &ChangeNotifier::changed, this, &DesktopWorkerClockSitePage::followAccess);
-    }
-    followAccess();
-    // The settings load after the first frame, beside the list the shared page loads.
-    QPointer<DesktopWorkerClockSiteController> held = controller;
-    QTimer::singleShot(0, this, [held] {
-        if (held) {
-            ignoringFailure(held->loadConfig());
-        }
-    });
-}
 
 DesktopWorkerClockSitePage::~DesktopWorkerClockSitePage() = default;
 
-DesktopWorkerClockSiteListState *
-DesktopWorkerClockSitePage::listOf(DesktopWorkerClockSiteController *controller,
-                                   const std::shared_ptr<Shared> &shared)
+DesktopWorkerClockSiteSettingsSection *DesktopWorkerClockSitePage::settings() const
 {
-    shared->list = new DesktopWorkerClockSiteListState(controller);
-    return shared->list;
-}
-
-void DesktopWorkerClockSitePage::followAccess()
-{
-    const bool mayAdd = m_sites && m_sites->canAdd();
-    if (m_mayAdd == mayAdd) {
-        return;
-    }
-    m_mayAdd = mayAdd;
-    DesktopListPageActions actions;
-    if (mayAdd) {
-        QPointer<DesktopWorkerClockSitePage> self(this);
-        actions.create = [self] {
-            if (self) {
-                self->openSite(std::nullopt);
-            }
-        };
-    }
-    setActions(std::move(actions));
-}
-
-QCoro::Task<void> DesktopWorkerClockSitePage::openRow(std::shared_ptr<Shared> shared, QString id)
-{
-    QPointer<DesktopWorkerClockSitePage> page = shared->page;
-    if (page && page->m_list) {
-        if (const std::optional<DesktopWorkerClockSite> site = page->m_list->rowWithId(id)) {
-            page->openSite(*site);
-        }
-    }
-    co_return;
+    return state().settings;
 }
 
 void DesktopWorkerClockSitePage::openSite(std::optional<DesktopWorkerClockSite> site)
 {
-    if (!m_sites || m_dialogOpen || m_sites->isSaving() || m_sites->isDisposed() ||
-        !m_sites->attendanceEnabled()) {
-        return;
-    }
-    if (site ? !m_sites->canEdit() : !m_sites->canAdd()) {
-        return;
-    }
-    if (m_settings) {
-        m_settings->clearSaveAttempt();
-    }
-    m_sites->clearActionError();
-    ignoringFailure(runOpen(QPointer<DesktopWorkerClockSitePage>(this), std::move(site)));
-}
-
-QCoro::Task<void> DesktopWorkerClockSitePage::runOpen(QPointer<DesktopWorkerClockSitePage> self,
-                                                      std::optional<DesktopWorkerClockSite> site)
-{
-    self->m_dialogOpen = true;
-    DesktopWorkerClockSiteDialog::Busy busy;
-    if (DesktopWorkspaceEditScope *scope = DesktopWorkspaceEditScope::maybeOf(self)) {
-        busy = scope->onBusy();
-    }
-    QCoro::Task<bool> dialog =
-        showDesktopWorkerClockSiteDialog(self, self->m_sites, std::move(site), std::move(busy));
-    co_await dialog;
-    if (self) {
-        self->m_dialogOpen = false;
-    }
+    openClockSite(binding(), std::move(site));
 }

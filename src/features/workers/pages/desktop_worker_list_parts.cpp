@@ -6,18 +6,6 @@
 #include "kit/dialogs/desktop_modal_stack.h"
 #include "kit/table/desktop_tag_cell.h"
 
-DesktopListColumnSpec workerListColumn(const QString &key, const QString &title, qreal width,
-                                       Qt::Alignment align)
-{
-    DesktopListColumnSpec column;
-    column.key = key;
-    column.title = title;
-    column.width = width;
-    column.sortable = false;
-    column.textAlign = align;
-    return column;
-}
-
 DesktopListFilterSpec::Text workerTextFilter(const QString &key, const QString &label,
                                              const QString &objectName)
 {
@@ -29,16 +17,14 @@ DesktopListFilterSpec::Text workerTextFilter(const QString &key, const QString &
     return text;
 }
 
-DesktopListColumnSpec workerStatusColumn(const QString &key, const QString &title,
-                                         std::function<std::optional<QString>(const QString &rowId)> codeOf)
+DesktopTableColumn::CellBuilder
+workerStatusCell(std::function<std::optional<QString>(const QString &rowId)> codeOf)
 {
-    DesktopListColumnSpec column = workerListColumn(key, title, 110);
-    column.cellBuilder = [codeOf = std::move(codeOf)](const DesktopTableRowData &row,
-                                                      int cellIndex) -> std::optional<DesktopTableCell> {
+    return [codeOf = std::move(codeOf)](const DesktopTableRowData &row,
+                                        int cellIndex) -> std::optional<DesktopTableCell> {
         const DesktopTagTone tone = auditStatusTone(codeOf ? codeOf(row.id) : std::nullopt);
         return desktopTagCell([tone](const QString &) { return tone; })(row, cellIndex);
     };
-    return column;
 }
 
 void followWorkerChanges(QObject *receiver, std::initializer_list<ChangeNotifier *> sources,

@@ -15,24 +15,32 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
-DesktopQueryList *DesktopWorkerAuditWorkspace::listOf(DesktopWorkerAuditController *audits)
+namespace {
+
+using AuditWorkspace = DesktopWorkerAuditWorkspace;
+using AuditColumn = DesktopListColumnOf<DesktopWorkerAuditMember>;
+const QString &auditByNameKey = AuditWorkspace::nameKey;
+const QString &auditByPhoneKey = AuditWorkspace::phoneKey;
+const QString &auditByStatusKey = AuditWorkspace::statusKey;
+
+AuditWorkspace::List *auditList(DesktopWorkerAuditController *audits)
 {
     QPointer<DesktopWorkerAuditController> controller(audits);
     DesktopQueryList::Source source = workerListSource(
-        audits, [controller] { return controller ? workerMemberIds(controller->members()) : QStringList(); },
-        [controller] { return controller && controller->isAuditing(); }, QStringLiteral("进厂申请加载失败"));
-    source.filterKeys = {nameKey, phoneKey, statusKey};
+        audits, [controller] { return controller && controller->isAuditing(); },
+        QStringLiteral("进厂申请加载失败"));
+    source.filterKeys = {auditByNameKey, auditByPhoneKey, auditByStatusKey};
     source.filterValue = [controller](const QString &key) {
         if (!controller) {
             return QString();
         }
-        if (key == nameKey) {
+        if (key == auditByNameKey) {
             return controller->workerName();
         }
-        if (key == phoneKey) {
+        if (key == auditByPhoneKey) {
             return controller->phone();
         }
-        return key == statusKey ? controller->auditStatus() : QString();
+        return key == auditByStatusKey ? controller->auditStatus() : QString();
     };
     source.loadQuery = [controller](DesktopListControllerBase::StoredFilters filters, int page,
                                     int pageSize) -> QCoro::Task<void> {
@@ -42,17 +50,74 @@ DesktopQueryList *DesktopWorkerAuditWorkspace::listOf(DesktopWorkerAuditControll
         if (filters.isEmpty()) {
             return controller->setPage(page, pageSize);
         }
-        return controller->search(filters.value(statusKey, controller->auditStatus()),
-                                  filters.value(phoneKey, controller->phone()),
-                                  filters.value(nameKey, controller->workerName()));
+        return controller->search(filters.value(auditByStatusKey, controller->auditStatus()),
+                                  filters.value(auditByPhoneKey, controller->phone()),
+                                  filters.value(auditByNameKey, controller->workerName()));
     };
     source.refusal = QStringLiteral("进厂申请不可删除");
-    return new DesktopQueryList(std::move(source));
+    return new AuditWorkspace::List(
+        std::move(source),
+        workerListRows<DesktopWorkerAuditMember>(
+            audits, [](const DesktopWorkerAuditController &audits) { return audits.members(); }));
 }
 
-DesktopListPageDefinition DesktopWorkerAuditWorkspace::definitionOf(const Inputs &inputs, Holder holder)
+DesktopListColumnTable<DesktopWorkerAuditMember> auditColumns(const AuditWorkspace::Bound &bound)
 {
-    QPointer<DesktopWorkerAuditController> audits(inputs.audits);
+    QPointer<DesktopWorkerAuditController> audits = bound->inputs.audits;
+    const auto optionText = [audits](const QString &kind, const std::optional<QString> &code) {
+        const std::optional<DesktopWorkerAuditOptions> options = audits ? audits->options() : std::nullopt;
+        if (!options) {
+            return auditOptionLabel({}, code);
+        }
+        return auditOptionLabel(kind == QLatin1String("work")         ? options->workTypes
+                                : kind == QLatin1String("employment") ? options->employmentTypes
+                                                                      : options->skillLevels,
+                                code);
+    };
+    const auto option = [optionText](const char *kind, std::optional<QString> DesktopWorkerProfile::*code) {
+        return [optionText, kind, code](const DesktopWorkerAuditMember &member) {
+            return optionText(QLatin1String(kind), member.*code);
+        };
+    };
+    const auto time = [](std::optional<QString> DesktopWorkerAuditMember::*field) {
+        return [field](const DesktopWorkerAuditMember &member) { return auditTime(member.*field); };
+    };
+    const auto column = [](const char *key, const char *title, qreal width, AuditColumn::Cell cell,
+                           Qt::Alignment align = Qt::AlignCenter) {
+        return workerListColumn<DesktopWorkerAuditMember>(QString::fromLatin1(key), QString::fromUtf8(title),
+                                                          width, std::move(cell), align);
+    };
+    return DesktopListColumnTable<DesktopWorkerAuditMember>({
+        column("workerName", "工人姓名", 120, &DesktopWorkerAuditMember::workerName,
+               Qt::AlignLeft | Qt::AlignVCenter),
+        column("phone", "手机号", 130, &DesktopWorkerAuditMember::phone),
+        workerStatusColumn<DesktopWorkerAuditMember>(
+            QStringLiteral("auditStatus"), QStringLiteral("进厂状态"),
+            [](const DesktopWorkerAuditMember &member) { return auditStatusLabel(member.auditStatus); },
+            [bound](const QString &id) { return bound->rowWithId(id); }),
+        column("workType", "默认工种", 120, option("work", &DesktopWorkerProfile::workType)),
+        column("employmentType", "用工类型", 120,
+               option("employment", &DesktopWorkerProfile::employmentType)),
+        column("skillLevel", "技能等级", 120, option("skill", &DesktopWorkerProfile::skillLevel)),
+        column(
+            "normalUnitPrice", "班单价", 110,
+            [](const DesktopWorkerAuditMember &member) { return member.normalUnitPrice.value_or(QString()); },
+            Qt::AlignRight | Qt::AlignVCenter),
+        column("projectScope", "项目范围", 110,
+               [](const DesktopWorkerAuditMember &member) {
+                   return member.projectScopeType == QStringLiteral("assigned") ? QStringLiteral("指定项目")
+                                                                                : QStringLiteral("全部项目");
+               }),
+        column("createTime", "申请时间", 170, time(&DesktopWorkerAuditMember::createTime)),
+        column("auditTime", "审核时间", 170, time(&DesktopWorkerAuditMember::auditTime)),
+        column("leaveTime", "离场时间", 170, time(&DesktopWorkerAuditMember::leaveTime)),
+    });
+}
+
+DesktopListPageDefinition auditDefinition(const AuditWorkspace::Bound &bound)
+{
+    const AuditWorkspace::Inputs &inputs = bound->inputs;
+    QPointer<DesktopWorkerAuditController> audits = inputs.audits;
     const bool targeted = audits && audits->isTargetedMemberRead();
     const std::function<bool()> canAudit = inputs.canAudit;
 
@@ -72,17 +137,18 @@ DesktopListPageDefinition DesktopWorkerAuditWorkspace::definitionOf(const Inputs
     DesktopListFilterSpec &filters = definition.filters;
     filters.title = QStringLiteral("工人进厂审核");
     if (!targeted) {
-        filters.texts = {workerTextFilter(nameKey, QStringLiteral("工人姓名"),
+        filters.texts = {workerTextFilter(auditByNameKey, QStringLiteral("工人姓名"),
                                           QStringLiteral("desktop-worker-audit-name-filter")),
-                         workerTextFilter(phoneKey, QStringLiteral("手机号"),
+                         workerTextFilter(auditByPhoneKey, QStringLiteral("手机号"),
                                           QStringLiteral("desktop-worker-audit-phone-filter"))};
-        DesktopListFilterSpec::Select status = DesktopListFilterSpec::Select::of(
-            statusKey, QStringLiteral("进厂状态"), QStringLiteral("desktop-worker-audit-status-filter"),
-            {{QStringLiteral("pending"), QStringLiteral("待审核")},
-             {QStringLiteral("approved"), QStringLiteral("已通过")},
-             {QStringLiteral("rejected"), QStringLiteral("已驳回")},
-             {QStringLiteral("left"), QStringLiteral("已离场")},
-             {QStringLiteral("blacklisted"), QStringLiteral("已拉黑")}});
+        DesktopListFilterSpec::Select status =
+            DesktopListFilterSpec::Select::of(auditByStatusKey, QStringLiteral("进厂状态"),
+                                              QStringLiteral("desktop-worker-audit-status-filter"),
+                                              {{QStringLiteral("pending"), QStringLiteral("待审核")},
+                                               {QStringLiteral("approved"), QStringLiteral("已通过")},
+                                               {QStringLiteral("rejected"), QStringLiteral("已驳回")},
+                                               {QStringLiteral("left"), QStringLiteral("已离场")},
+                                               {QStringLiteral("blacklisted"), QStringLiteral("已拉黑")}});
         status.placeholder = QStringLiteral("请选择状态");
         filters.selects = {status};
     }
@@ -120,109 +186,52 @@ DesktopListPageDefinition DesktopWorkerAuditWorkspace::definitionOf(const Inputs
         return box;
     };
 
-    const auto optionText = [audits](const QString &kind, const std::optional<QString> &code) {
-        const std::optional<DesktopWorkerAuditOptions> options = audits ? audits->options() : std::nullopt;
-        if (!options) {
-            return auditOptionLabel({}, code);
-        }
-        return auditOptionLabel(kind == QLatin1String("work")         ? options->workTypes
-                                : kind == QLatin1String("employment") ? options->employmentTypes
-                                                                      : options->skillLevels,
-                                code);
-    };
-    definition.columns = [audits] {
-        DesktopListColumnSpec status = workerStatusColumn(
-            QStringLiteral("auditStatus"), QStringLiteral("进厂状态"), [audits](const QString &id) {
-                return audits ? workerMemberStatus(audits->members(), id) : std::nullopt;
-            });
-        return QList<DesktopListColumnSpec>{
-            workerListColumn(QStringLiteral("workerName"), QStringLiteral("工人姓名"), 120,
-                             Qt::AlignLeft | Qt::AlignVCenter),
-            workerListColumn(QStringLiteral("phone"), QStringLiteral("手机号"), 130),
-            status,
-            workerListColumn(QStringLiteral("workType"), QStringLiteral("默认工种"), 120),
-            workerListColumn(QStringLiteral("employmentType"), QStringLiteral("用工类型"), 120),
-            workerListColumn(QStringLiteral("skillLevel"), QStringLiteral("技能等级"), 120),
-            workerListColumn(QStringLiteral("normalUnitPrice"), QStringLiteral("班单价"), 110,
-                             Qt::AlignRight | Qt::AlignVCenter),
-            workerListColumn(QStringLiteral("projectScope"), QStringLiteral("项目范围"), 110),
-            workerListColumn(QStringLiteral("createTime"), QStringLiteral("申请时间"), 170),
-            workerListColumn(QStringLiteral("auditTime"), QStringLiteral("审核时间"), 170),
-            workerListColumn(QStringLiteral("leaveTime"), QStringLiteral("离场时间"), 170),
-        };
-    };
-    definition.rows = [audits, optionText] {
-        QList<DesktopTableRowData> rows;
-        if (!audits) {
-            return rows;
-        }
-        for (const DesktopWorkerAuditMember &member : audits->members()) {
-            rows.append({member.memberId,
-                         {member.workerName, member.phone, auditStatusLabel(member.auditStatus),
-                          optionText(QStringLiteral("work"), member.workType),
-                          optionText(QStringLiteral("employment"), member.employmentType),
-                          optionText(QStringLiteral("skill"), member.skillLevel),
-                          member.normalUnitPrice.value_or(QString()),
-                          member.projectScopeType == QStringLiteral("assigned") ? QStringLiteral("指定项目")
-                                                                                : QStringLiteral("全部项目"),
-                          auditTime(member.createTime), auditTime(member.auditTime),
-                          auditTime(member.leaveTime), QString()},
-                         member.workerName + QStringLiteral("，") + member.phone});
-        }
-        return rows;
-    };
+    auditColumns(bound).define(
+        definition, [bound] { return bound->rows(); }, &DesktopWorkerAuditMember::memberId,
+        [](const DesktopWorkerAuditMember &member) {
+            return member.workerName + QStringLiteral("，") + member.phone;
+        });
     definition.actionsWidth = 100;
     definition.actionsText = QStringLiteral("查看");
     definition.actionsTooltip = QStringLiteral("查看");
-    definition.actionsTextFor = [audits, canAudit](const QString &id) {
-        if (audits && canAudit && canAudit()) {
-            for (const DesktopWorkerAuditMember &member : audits->members()) {
-                if (member.memberId == id && member.auditStatus == QLatin1String("pending")) {
-                    return QStringLiteral("审核");
-                }
+    definition.actionsTextFor = [bound, canAudit](const QString &id) {
+        if (canAudit && canAudit()) {
+            const std::optional<DesktopWorkerAuditMember> member = bound->rowWithId(id);
+            if (member && member->auditStatus == QLatin1String("pending")) {
+                return QStringLiteral("审核");
             }
         }
         return QStringLiteral("查看");
     };
-    definition.detail.open = [holder](const QString &id) {
-        if (DesktopWorkerAuditWorkspace *page = holder->data()) {
+    definition.detail.open = [bound](const QString &id) {
+        if (auto *page = qobject_cast<AuditWorkspace *>(bound->page.data())) {
             page->openMember(id);
         }
     };
     return definition;
 }
 
+} // namespace
+
+DesktopWorkerAuditWorkspace::Unit DesktopWorkerAuditWorkspace::unit()
+{
+    Unit unit;
+    unit.list = [](const Bound &bound) { return auditList(bound->inputs.audits); };
+    unit.define = &auditDefinition;
+    unit.built = [](DesktopQueryListPageOf &page) {
+        page.setObjectName(QStringLiteral("desktop-worker-audit-workspace"));
+        if (page.inputs().permissions) {
+            page.watch(page.inputs().permissions);
+        }
+    };
+    return unit;
+}
+
 DesktopWorkerAuditWorkspace::DesktopWorkerAuditWorkspace(Inputs inputs, QWidget *parent)
-    : DesktopWorkerAuditWorkspace(inputs, listOf(inputs.audits), new DesktopWorkspaceContextController,
-                                  std::make_shared<QPointer<DesktopWorkerAuditWorkspace>>(), parent)
+    : DesktopQueryListPageOf(unit(), std::move(inputs), parent)
 {}
 
-DesktopWorkerAuditWorkspace::DesktopWorkerAuditWorkspace(Inputs inputs, DesktopQueryList *list,
-                                                         DesktopWorkspaceContextController *context,
-                                                         Holder holder, QWidget *parent)
-    : DesktopListPage(definitionOf(inputs, holder), list, context, {}, parent)
-    , m_inputs(std::move(inputs))
-    , m_audits(m_inputs.audits)
-    , m_permissions(m_inputs.permissions)
-    , m_list(list)
-{
-    setObjectName(QStringLiteral("desktop-worker-audit-workspace"));
-    // The filters, page and selection live in the controller; the page's own state stays here.
-    context->setParent(this);
-    m_list->setParent(this);
-    *holder = this;
-    if (m_permissions) {
-        watch(m_permissions);
-    }
-}
-
 DesktopWorkerAuditWorkspace::~DesktopWorkerAuditWorkspace() = default;
-
-std::optional<DesktopWorkerAuditMember>
-DesktopWorkerAuditWorkspace::memberOnPage(const QString &memberId) const
-{
-    return m_audits ? workerMemberOn(m_audits->members(), memberId) : std::nullopt;
-}
 
 QList<DesktopModalRoute *> DesktopWorkerAuditWorkspace::openDialogs() const
 {
@@ -231,14 +240,14 @@ QList<DesktopModalRoute *> DesktopWorkerAuditWorkspace::openDialogs() const
 
 void DesktopWorkerAuditWorkspace::openMember(const QString &memberId)
 {
-    const std::optional<DesktopWorkerAuditMember> member = memberOnPage(memberId);
-    if (!member || !m_audits) {
+    const std::optional<DesktopWorkerAuditMember> member = binding()->rowWithId(memberId);
+    QPointer<DesktopWorkerAuditController> audits = inputs().audits;
+    if (!member || !audits) {
         return;
     }
-    m_audits->resetActionState();
-    QPointer<DesktopWorkerAuditController> audits = m_audits;
-    QPointer<ManagementPermissionContext> permissions = m_permissions;
-    const std::function<bool()> canAudit = m_inputs.canAudit;
+    audits->resetActionState();
+    QPointer<ManagementPermissionContext> permissions = inputs().permissions;
+    const std::function<bool()> canAudit = inputs().canAudit;
     m_dialogs.show(this,
                    [audits, permissions, canAudit, row = *member](DesktopModalRoute *route) -> QWidget * {
                        return new DesktopWorkerAuditDialog(audits, row, canAudit, permissions, route);

@@ -21,37 +21,31 @@
 
 namespace {
 
-// A dictionary label as a tag in the primary tone; an empty one shows nothing.
-DesktopListColumnSpec profileTagColumn(const QString &key, const QString &title)
+using ProfileWorkspace = DesktopWorkerProfileWorkspace;
+using ProfileColumn = DesktopListColumnOf<DesktopWorkerProfile>;
+const QString &profileNameKey = ProfileWorkspace::nameKey;
+const QString &profilePhoneKey = ProfileWorkspace::phoneKey;
+
+ProfileWorkspace *profileWorkspaceOf(const ProfileWorkspace::Bound &bound)
 {
-    DesktopListColumnSpec column = workerListColumn(key, title, 120);
-    column.cellBuilder = desktopTagCell([](const QString &) { return DesktopTagTone::Primary; });
-    return column;
+    return qobject_cast<ProfileWorkspace *>(bound->page.data());
 }
 
-QString profileTimeCell(const std::optional<QString> &time)
-{
-    return auditTime(time);
-}
-
-} // namespace
-
-DesktopQueryList *DesktopWorkerProfileWorkspace::listOf(DesktopWorkerProfileController *profiles)
+ProfileWorkspace::List *profileList(DesktopWorkerProfileController *profiles)
 {
     QPointer<DesktopWorkerProfileController> controller(profiles);
     DesktopQueryList::Source source = workerListSource(
-        profiles,
-        [controller] { return controller ? workerMemberIds(controller->profiles()) : QStringList(); },
-        [controller] { return controller && controller->isSaving(); }, QStringLiteral("工人档案加载失败"));
-    source.filterKeys = {nameKey, phoneKey};
+        profiles, [controller] { return controller && controller->isSaving(); },
+        QStringLiteral("工人档案加载失败"));
+    source.filterKeys = {profileNameKey, profilePhoneKey};
     source.filterValue = [controller](const QString &key) {
         if (!controller) {
             return QString();
         }
-        if (key == nameKey) {
+        if (key == profileNameKey) {
             return controller->filter().workerName;
         }
-        return key == phoneKey ? controller->filter().phone : QString();
+        return key == profilePhoneKey ? controller->filter().phone : QString();
     };
     source.loadQuery = [controller](DesktopListControllerBase::StoredFilters filters, int page,
                                     int pageSize) -> QCoro::Task<void> {
@@ -61,23 +55,79 @@ DesktopQueryList *DesktopWorkerProfileWorkspace::listOf(DesktopWorkerProfileCont
         if (filters.isEmpty()) {
             return controller->setPage(page, pageSize);
         }
-        const bool cleared = filters.value(nameKey).isEmpty() && filters.value(phoneKey).isEmpty() &&
-                             filters.contains(nameKey) && filters.contains(phoneKey);
+        const bool cleared = filters.value(profileNameKey).isEmpty() &&
+                             filters.value(profilePhoneKey).isEmpty() && filters.contains(profileNameKey) &&
+                             filters.contains(profilePhoneKey);
         if (cleared) {
             return controller->resetFilter();
         }
         DesktopWorkerProfileFilter filter;
-        filter.workerName = filters.value(nameKey, controller->filter().workerName);
-        filter.phone = filters.value(phoneKey, controller->filter().phone);
+        filter.workerName = filters.value(profileNameKey, controller->filter().workerName);
+        filter.phone = filters.value(profilePhoneKey, controller->filter().phone);
         return controller->applyFilter(std::move(filter));
     };
     source.refusal = QStringLiteral("工人档案不可删除");
-    return new DesktopQueryList(std::move(source));
+    return new ProfileWorkspace::List(
+        std::move(source),
+        workerListRows<DesktopWorkerProfile>(
+            profiles, [](const DesktopWorkerProfileController &profiles) { return profiles.profiles(); }));
 }
 
-DesktopListPageDefinition DesktopWorkerProfileWorkspace::definitionOf(const Inputs &inputs, Holder holder)
+DesktopListColumnTable<DesktopWorkerProfile> profileColumns(const ProfileWorkspace::Bound &bound)
 {
-    QPointer<DesktopWorkerProfileController> profiles(inputs.profiles);
+    QPointer<DesktopWorkerProfileController> profiles = bound->inputs.profiles;
+    const auto column = [](const char *key, const char *title, qreal width, ProfileColumn::Cell cell,
+                           Qt::Alignment align = Qt::AlignCenter) {
+        return workerListColumn<DesktopWorkerProfile>(QString::fromLatin1(key), QString::fromUtf8(title),
+                                                      width, std::move(cell), align);
+    };
+    // A dictionary label as a tag in the primary tone; a blank code shows no tag.
+    const auto tag =
+        [profiles](const char *key, const char *title,
+                   QString (DesktopWorkerProfileController::*labelOf)(const std::optional<QString> &) const,
+                   std::optional<QString> DesktopWorkerProfile::*code) {
+            ProfileColumn made = workerListColumn<DesktopWorkerProfile>(
+                QString::fromLatin1(key), QString::fromUtf8(title), 120,
+                [profiles, labelOf, code](const DesktopWorkerProfile &profile) {
+                    const std::optional<QString> &value = profile.*code;
+                    return profiles && value && !value->trimmed().isEmpty() ? ((*profiles).*labelOf)(value)
+                                                                            : QString();
+                });
+            made.spec.cellBuilder = desktopTagCell([](const QString &) { return DesktopTagTone::Primary; });
+            return made;
+        };
+    const auto time = [](std::optional<QString> DesktopWorkerProfile::*field) {
+        return [field](const DesktopWorkerProfile &profile) { return auditTime(profile.*field); };
+    };
+    return DesktopListColumnTable<DesktopWorkerProfile>({
+        column("workerName", "工人姓名", 120, &DesktopWorkerProfile::workerName,
+               Qt::AlignLeft | Qt::AlignVCenter),
+        column("phone", "手机号", 130, &DesktopWorkerProfile::phone),
+        workerStatusColumn<DesktopWorkerProfile>(
+            QStringLiteral("auditStatus"), QStringLiteral("进场状态"),
+            [](const DesktopWorkerProfile &profile) { return auditStatusLabel(profile.auditStatus); },
+            [bound](const QString &id) { return bound->rowWithId(id); }),
+        tag("workType", "默认工种", &DesktopWorkerProfileController::workTypeLabel,
+            &DesktopWorkerProfile::workType),
+        tag("employmentType", "用工类型", &DesktopWorkerProfileController::employmentTypeLabel,
+            &DesktopWorkerProfile::employmentType),
+        tag("skillLevel", "技能等级", &DesktopWorkerProfileController::skillLevelLabel,
+            &DesktopWorkerProfile::skillLevel),
+        column(
+            "normalUnitPrice", "班单价", 110,
+            [](const DesktopWorkerProfile &profile) { return profile.normalUnitPrice.value_or(QString()); },
+            Qt::AlignRight | Qt::AlignVCenter),
+        column("projectScope", "项目范围", 110,
+               [](const DesktopWorkerProfile &profile) { return projectScope(profile.projectScopeType); }),
+        column("createTime", "申请时间", 170, time(&DesktopWorkerProfile::createTime)),
+        column("auditTime", "审核时间", 170, time(&DesktopWorkerProfile::auditTime)),
+    });
+}
+
+DesktopListPageDefinition profileDefinition(const ProfileWorkspace::Bound &bound)
+{
+    const ProfileWorkspace::Inputs &inputs = bound->inputs;
+    QPointer<DesktopWorkerProfileController> profiles = inputs.profiles;
 
     DesktopListPageDefinition definition;
     definition.name = QStringLiteral("desktop-worker-profile");
@@ -89,65 +139,29 @@ DesktopListPageDefinition DesktopWorkerProfileWorkspace::definitionOf(const Inpu
     definition.filterToggle = false;
     definition.columnSettings = false;
     definition.exportProgress = false;
-    definition.findTextKey = nameKey;
+    definition.findTextKey = profileNameKey;
     definition.rowTap = DesktopListPageDefinition::RowTap::highlight;
-    definition.kept = DesktopListPageDefinition::ContextKept::only({nameKey, phoneKey});
+    definition.kept = DesktopListPageDefinition::ContextKept::only({profileNameKey, profilePhoneKey});
     definition.openingLoad = inputs.openingLoad;
     definition.paginated = [profiles] { return profiles && profiles->total() > 0; };
 
     DesktopListFilterSpec &filters = definition.filters;
     filters.title = QStringLiteral("工人档案");
-    filters.texts = {
-        workerTextFilter(nameKey, QStringLiteral("工人姓名"), QStringLiteral("desktop-worker-profile-name")),
-        workerTextFilter(phoneKey, QStringLiteral("手机号"), QStringLiteral("desktop-worker-profile-phone"))};
+    filters.texts = {workerTextFilter(profileNameKey, QStringLiteral("工人姓名"),
+                                      QStringLiteral("desktop-worker-profile-name")),
+                     workerTextFilter(profilePhoneKey, QStringLiteral("手机号"),
+                                      QStringLiteral("desktop-worker-profile-phone"))};
 
-    definition.columns = [profiles] {
-        DesktopListColumnSpec status = workerStatusColumn(
-            QStringLiteral("auditStatus"), QStringLiteral("进场状态"), [profiles](const QString &id) {
-                return profiles ? workerMemberStatus(profiles->profiles(), id) : std::nullopt;
-            });
-        return QList<DesktopListColumnSpec>{
-            workerListColumn(QStringLiteral("workerName"), QStringLiteral("工人姓名"), 120,
-                             Qt::AlignLeft | Qt::AlignVCenter),
-            workerListColumn(QStringLiteral("phone"), QStringLiteral("手机号"), 130),
-            status,
-            profileTagColumn(QStringLiteral("workType"), QStringLiteral("默认工种")),
-            profileTagColumn(QStringLiteral("employmentType"), QStringLiteral("用工类型")),
-            profileTagColumn(QStringLiteral("skillLevel"), QStringLiteral("技能等级")),
-            workerListColumn(QStringLiteral("normalUnitPrice"), QStringLiteral("班单价"), 110,
-                             Qt::AlignRight | Qt::AlignVCenter),
-            workerListColumn(QStringLiteral("projectScope"), QStringLiteral("项目范围"), 110),
-            workerListColumn(QStringLiteral("createTime"), QStringLiteral("申请时间"), 170),
-            workerListColumn(QStringLiteral("auditTime"), QStringLiteral("审核时间"), 170),
-        };
-    };
-    definition.rows = [profiles] {
-        QList<DesktopTableRowData> rows;
-        if (!profiles) {
-            return rows;
-        }
-        for (const DesktopWorkerProfile &profile : profiles->profiles()) {
-            const auto label = [](const QString &text, const std::optional<QString> &code) {
-                // A blank code shows no tag.
-                return code && !code->trimmed().isEmpty() ? text : QString();
-            };
-            rows.append(
-                {profile.memberId,
-                 {profile.workerName, profile.phone, auditStatusLabel(profile.auditStatus),
-                  label(profiles->workTypeLabel(profile.workType), profile.workType),
-                  label(profiles->employmentTypeLabel(profile.employmentType), profile.employmentType),
-                  label(profiles->skillLevelLabel(profile.skillLevel), profile.skillLevel),
-                  profile.normalUnitPrice.value_or(QString()), projectScope(profile.projectScopeType),
-                  profileTimeCell(profile.createTime), profileTimeCell(profile.auditTime), QString()},
-                 profile.workerName + QStringLiteral("，") + profile.phone});
-        }
-        return rows;
-    };
+    profileColumns(bound).define(
+        definition, [bound] { return bound->rows(); }, &DesktopWorkerProfile::memberId,
+        [](const DesktopWorkerProfile &profile) {
+            return profile.workerName + QStringLiteral("，") + profile.phone;
+        });
     definition.actionsWidth = 170;
     definition.actionsText = QStringLiteral("查看");
     definition.actionsTooltip = QStringLiteral("查看");
-    definition.detail.open = [holder](const QString &id) {
-        if (DesktopWorkerProfileWorkspace *page = holder->data()) {
+    definition.detail.open = [bound](const QString &id) {
+        if (ProfileWorkspace *page = profileWorkspaceOf(bound)) {
             page->openProfileDetail(id);
         }
     };
@@ -160,8 +174,8 @@ DesktopListPageDefinition DesktopWorkerProfileWorkspace::definitionOf(const Inpu
     edit.label = QStringLiteral("维护");
     edit.shownFor = [canEdit = inputs.canEdit](const QString &) { return canEdit && canEdit(); };
     edit.enabledFor = actionable;
-    edit.run = [holder](const QString &id) {
-        if (DesktopWorkerProfileWorkspace *page = holder->data()) {
+    edit.run = [bound](const QString &id) {
+        if (ProfileWorkspace *page = profileWorkspaceOf(bound)) {
             page->selectProfile(id);
             page->openProfileEditDialog();
         }
@@ -173,8 +187,8 @@ DesktopListPageDefinition DesktopWorkerProfileWorkspace::definitionOf(const Inpu
     leave.color = DesktopPalette::error;
     leave.shownFor = [canLeave = inputs.canLeave](const QString &) { return canLeave && canLeave(); };
     leave.enabledFor = actionable;
-    leave.run = [holder](const QString &id) {
-        if (DesktopWorkerProfileWorkspace *page = holder->data()) {
+    leave.run = [bound](const QString &id) {
+        if (ProfileWorkspace *page = profileWorkspaceOf(bound)) {
             page->selectProfile(id);
             page->openLeaveDialog();
         }
@@ -184,37 +198,37 @@ DesktopListPageDefinition DesktopWorkerProfileWorkspace::definitionOf(const Inpu
     return definition;
 }
 
-DesktopWorkerProfileWorkspace::DesktopWorkerProfileWorkspace(Inputs inputs, QWidget *parent)
-    : DesktopWorkerProfileWorkspace(inputs, listOf(inputs.profiles),
-                                    std::make_shared<QPointer<DesktopWorkerProfileWorkspace>>(), parent)
-{}
+} // namespace
 
-DesktopWorkerProfileWorkspace::DesktopWorkerProfileWorkspace(Inputs inputs, DesktopQueryList *list,
-                                                             Holder holder, QWidget *parent)
-    : DesktopListPage(definitionOf(inputs, holder), list, inputs.context, {}, parent)
-    , m_inputs(std::move(inputs))
-    , m_profiles(m_inputs.profiles)
-    , m_permissions(m_inputs.permissions)
-    , m_list(list)
+DesktopWorkerProfileWorkspace::Unit DesktopWorkerProfileWorkspace::unit()
 {
-    setObjectName(QStringLiteral("desktop-worker-profile-workspace"));
-    m_list->setParent(this);
-    *holder = this;
-    if (m_permissions) {
-        watch(m_permissions);
-    }
+    Unit unit;
+    unit.list = [](const Bound &bound) { return profileList(bound->inputs.profiles); };
+    unit.context = [](const Bound &bound) { return bound->inputs.context; };
+    unit.define = &profileDefinition;
+    unit.built = [](DesktopQueryListPageOf &page) {
+        page.setObjectName(QStringLiteral("desktop-worker-profile-workspace"));
+        if (page.inputs().permissions) {
+            page.watch(page.inputs().permissions);
+        }
+    };
+    return unit;
 }
+
+DesktopWorkerProfileWorkspace::DesktopWorkerProfileWorkspace(Inputs inputs, QWidget *parent)
+    : DesktopQueryListPageOf(unit(), std::move(inputs), parent)
+{}
 
 DesktopWorkerProfileWorkspace::~DesktopWorkerProfileWorkspace() = default;
 
 QString DesktopWorkerProfileWorkspace::workerNameText() const
 {
-    return draftFilters().value(nameKey);
+    return draftFilters().value(profileNameKey);
 }
 
 QString DesktopWorkerProfileWorkspace::phoneText() const
 {
-    return draftFilters().value(phoneKey);
+    return draftFilters().value(profilePhoneKey);
 }
 
 void DesktopWorkerProfileWorkspace::focusWorkerName()
@@ -234,12 +248,6 @@ void DesktopWorkerProfileWorkspace::clearCurrentProfile()
     clearCurrentRow();
 }
 
-std::optional<DesktopWorkerProfile>
-DesktopWorkerProfileWorkspace::profileOnPage(const QString &memberId) const
-{
-    return m_profiles ? workerMemberOn(m_profiles->profiles(), memberId) : std::nullopt;
-}
-
 QList<DesktopModalRoute *> DesktopWorkerProfileWorkspace::openDialogs() const
 {
     return m_dialogs.open();
@@ -248,7 +256,7 @@ QList<DesktopModalRoute *> DesktopWorkerProfileWorkspace::openDialogs() const
 QString DesktopWorkerProfileWorkspace::projectNames(const DesktopWorkerProfile &profile) const
 {
     const std::optional<DesktopWorkerAuditOptions> options =
-        m_profiles ? m_profiles->options() : std::nullopt;
+        inputs().profiles ? inputs().profiles->options() : std::nullopt;
     QStringList names;
     for (const QString &id : profile.projectIds) {
         QString name;
@@ -267,13 +275,13 @@ QString DesktopWorkerProfileWorkspace::projectNames(const DesktopWorkerProfile &
 
 void DesktopWorkerProfileWorkspace::openProfileDetail(const QString &memberId)
 {
-    const std::optional<DesktopWorkerProfile> found = profileOnPage(memberId);
-    if (!found || !m_profiles) {
+    const std::optional<DesktopWorkerProfile> found = binding()->rowWithId(memberId);
+    if (!found || !inputs().profiles) {
         return;
     }
     selectProfile(memberId);
     const DesktopWorkerProfile profile = *found;
-    QPointer<DesktopWorkerProfileController> profiles = m_profiles;
+    QPointer<DesktopWorkerProfileController> profiles = inputs().profiles;
     QList<QPair<QString, QString>> pairs{
         {QStringLiteral("工人姓名"), profile.workerName},
         {QStringLiteral("手机号"), profile.phone},
@@ -315,18 +323,18 @@ void DesktopWorkerProfileWorkspace::openProfileDetail(const QString &memberId)
 void DesktopWorkerProfileWorkspace::openLeaveDialog()
 {
     const std::optional<QString> selected = currentProfileId();
-    if (!m_inputs.canLeave || !m_inputs.canLeave() || !m_profiles || m_profiles->isSaving() || !selected ||
-        !m_profiles->canEditProfile(*selected)) {
+    if (!inputs().canLeave || !inputs().canLeave() || !inputs().profiles || inputs().profiles->isSaving() ||
+        !selected || !inputs().profiles->canEditProfile(*selected)) {
         return;
     }
-    const std::optional<DesktopWorkerProfile> profile = profileOnPage(*selected);
+    const std::optional<DesktopWorkerProfile> profile = binding()->rowWithId(*selected);
     if (!profile) {
         return;
     }
-    m_profiles->resetActionState();
-    QPointer<DesktopWorkerProfileController> profiles = m_profiles;
-    QPointer<ManagementPermissionContext> permissions = m_permissions;
-    const std::function<bool()> canLeave = m_inputs.canLeave;
+    inputs().profiles->resetActionState();
+    QPointer<DesktopWorkerProfileController> profiles = inputs().profiles;
+    QPointer<ManagementPermissionContext> permissions = inputs().permissions;
+    const std::function<bool()> canLeave = inputs().canLeave;
     m_dialogs.show(this,
                    [profiles, permissions, canLeave, row = *profile](DesktopModalRoute *route) -> QWidget * {
                        return new DesktopWorkerLeaveDialog(profiles, row, canLeave, permissions, route);
@@ -336,17 +344,17 @@ void DesktopWorkerProfileWorkspace::openLeaveDialog()
 void DesktopWorkerProfileWorkspace::openProfileEditDialog()
 {
     const std::optional<QString> selected = currentProfileId();
-    if (!m_inputs.canEdit || !m_inputs.canEdit() || !selected || !m_profiles ||
-        !m_profiles->canEditProfile(*selected) || m_profiles->isSaving()) {
+    if (!inputs().canEdit || !inputs().canEdit() || !selected || !inputs().profiles ||
+        !inputs().profiles->canEditProfile(*selected) || inputs().profiles->isSaving()) {
         return;
     }
-    const std::optional<DesktopWorkerProfile> profile = profileOnPage(*selected);
+    const std::optional<DesktopWorkerProfile> profile = binding()->rowWithId(*selected);
     if (!profile) {
         return;
     }
-    m_profiles->resetActionState();
-    QPointer<DesktopWorkerProfileController> profiles = m_profiles;
-    QPointer<ManagementPermissionContext> permissions = m_permissions;
+    inputs().profiles->resetActionState();
+    QPointer<DesktopWorkerProfileController> profiles = inputs().profiles;
+    QPointer<ManagementPermissionContext> permissions = inputs().permissions;
     ignoringFailure(
-        DesktopWorkerProfileEditDialog::openFor(this, profiles, *profile, permissions, m_inputs.canEdit));
+        DesktopWorkerProfileEditDialog::openFor(this, profiles, *profile, permissions, inputs().canEdit));
 }

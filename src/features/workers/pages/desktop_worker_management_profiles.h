@@ -3,25 +3,36 @@
 #include "core/tenant/management_permission_context.h"
 #include "features/workers/desktop_worker_rows.h"
 #include "features/workers/pages/desktop_worker_list_parts.h"
-#include "kit/list_page/desktop_list_page.h"
+#include "kit/list_page/desktop_query_list_page_of.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QPointer>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 class DesktopModalRoute;
-class DesktopQueryList;
 class DesktopWorkerProfileController;
 class DesktopWorkspaceContextController;
+
+struct DesktopWorkerProfileWorkspaceInputs
+{
+    QPointer<DesktopWorkerProfileController> profiles;
+    DesktopWorkspaceContextController *context = nullptr;
+    QPointer<ManagementPermissionContext> permissions;
+    // False once the console is gone.
+    std::function<bool()> canEdit;
+    std::function<bool()> canLeave;
+    // The console's load the new workspace waits for before its scroll and row come back.
+    std::function<QCoro::Task<void>()> openingLoad;
+};
 
 // The profile workspace of the worker console: the admitted workers with their name and phone
 // filters, eleven columns, the detail "工人档案详情" and, by right, "维护" (the profile edit dialog)
 // and "离场" (the leave dialog). A list-page definition over the shell's profile controller; the page
 // context keeps only the two filters as typed, the table's scroll and the selected row.
-class DesktopWorkerProfileWorkspace final : public DesktopListPage
+class DesktopWorkerProfileWorkspace final
+    : public DesktopQueryListPageOf<DesktopWorkerProfileWorkspaceInputs, DesktopWorkerProfile>
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DesktopWorkerProfileWorkspace)
@@ -30,17 +41,7 @@ public:
     static inline const QString nameKey = QStringLiteral("workerName");
     static inline const QString phoneKey = QStringLiteral("phone");
 
-    struct Inputs
-    {
-        DesktopWorkerProfileController *profiles = nullptr;
-        DesktopWorkspaceContextController *context = nullptr;
-        ManagementPermissionContext *permissions = nullptr;
-        // False once the console is gone.
-        std::function<bool()> canEdit;
-        std::function<bool()> canLeave;
-        // The console's load the new workspace waits for before its scroll and row come back.
-        std::function<QCoro::Task<void>()> openingLoad;
-    };
+    using Inputs = DesktopWorkerProfileWorkspaceInputs;
 
     explicit DesktopWorkerProfileWorkspace(Inputs inputs, QWidget *parent = nullptr);
     ~DesktopWorkerProfileWorkspace() override;
@@ -60,18 +61,10 @@ public:
     void openProfileEditDialog();
     QList<DesktopModalRoute *> openDialogs() const;
 
-private:
-    using Holder = std::shared_ptr<QPointer<DesktopWorkerProfileWorkspace>>;
+    static Unit unit();
 
-    DesktopWorkerProfileWorkspace(Inputs inputs, DesktopQueryList *list, Holder holder, QWidget *parent);
-    static DesktopListPageDefinition definitionOf(const Inputs &inputs, Holder holder);
-    static DesktopQueryList *listOf(DesktopWorkerProfileController *profiles);
-    std::optional<DesktopWorkerProfile> profileOnPage(const QString &memberId) const;
+private:
     QString projectNames(const DesktopWorkerProfile &profile) const;
 
-    Inputs m_inputs;
-    QPointer<DesktopWorkerProfileController> m_profiles;
-    QPointer<ManagementPermissionContext> m_permissions;
-    DesktopQueryList *m_list = nullptr;
     DesktopWorkerOpenDialogs m_dialogs;
 };
