@@ -59,7 +59,6 @@ struct DesktopPaymentSubmitResult
 namespace DesktopPaymentFormTexts {
 inline const QString editLoadRequired = QStringLiteral("请先完整加载原付款单");
 inline const QString amountNotPositive = QStringLiteral("付款金额必须大于 0");
-inline const QString resubmitFailed = QStringLiteral("重新提交失败");
 inline const QString createRefused = QStringLiteral("当前无新增权限");
 inline const QString editRefused = QStringLiteral("当前无修改权限");
 inline const QString invoiceNotRequired = QStringLiteral("not_required");

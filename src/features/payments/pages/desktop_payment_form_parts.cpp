@@ -12,6 +12,7 @@
 #include "kit/forms/desktop_select_menu.h"
 #include "kit/forms/desktop_text_input.h"
 #include "kit/workspace/desktop_workspace_edit_scope.h"
+#include "shell/forms/desktop_form_page_base.h"
 
 #include <QtWidgets/QVBoxLayout>
 
@@ -218,9 +219,5 @@ DesktopFormFrame *makeDesktopPaymentFrame(QWidget *page, bool asDialog, DesktopF
             cancel();
         }
     };
-    auto *made = new DesktopFormFrame(std::move(frame), page);
-    auto *outer = new QVBoxLayout(page);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(made);
-    return made;
+    return makeDesktopFormPageFrame(page, std::move(frame));
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/async/desktop_latest_load.h"
 #include "core/async/ignoring_failure.h"
+#include "core/errors.h"
 #include "features/payments/desktop_project_payment_controller.h"
 #include "features/payments/pages/desktop_payment_form_parts.h"
 #include "kit/forms/desktop_form_frame.h"
@@ -95,8 +97,6 @@ public:
 private:
     // The shared load and save work on the page's values, notices and state.
     template <typename EditData, typename Page>
-    friend QCoro::Task<std::optional<EditData>> loadDesktopPaymentEditData(QPointer<Page> self, QString id);
-    template <typename EditData, typename Page>
     friend QCoro::Task<void> openDesktopPaymentEditData(QPointer<Page> self, QString id);
     template <typename Page>
     friend QCoro::Task<void> submitDesktopPaymentPage(QPointer<Page> self, QString subject);
@@ -140,6 +140,8 @@ private:
     DesktopProjectPaymentFormValues m_values;
     AttachmentListModel *m_attachments = nullptr;
     DesktopFilePicker m_picker;
+    // The stored payment an edit or a resubmission reads.
+    DesktopLatestLoad<DesktopProjectPaymentEditData> m_record{&AppError::messageOf};
 
     DesktopFormLayout m_layout;
     DesktopFormFrame *m_frame = nullptr;

@@ -1,0 +1,96 @@
+#include "shell/forms/desktop_form_page_base.h"
+
+#include "kit/forms/desktop_form_frame.h"
+#include "kit/workspace/desktop_workspace_edit_scope.h"
+
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QVBoxLayout>
+#include <QtWidgets/QWidget>
+
+QString desktopFormSaveFailedText()
+{
+    return QStringLiteral("重新提交失败");
+}
+
+DesktopFormSaveOutcome desktopFormSaveOutcome(bool success, QString message)
+{
+    if (success) {
+        return {true, QString()};
+    }
+    if (message.trimmed().isEmpty()) {
+        message = desktopFormSaveFailedText();
+    }
+    return {false, std::move(message)};
+}
+
+DesktopFormFrame *makeDesktopFormPageFrame(QWidget *page, DesktopFormFrameSpec spec)
+{
+    auto *frame = new DesktopFormFrame(std::move(spec), page);
+    auto *outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(frame);
+    return frame;
+}
+
+QCoro::Task<DesktopFormSaveOutcome>
+desktop_form_page_detail::resubmit(std::shared_ptr<DesktopFormResubmission> resubmission,
+                                   DesktopFormResubmission::Snapshot snapshot,
+                                   std::function<bool()> canSubmit, DesktopFormResubmission::SaveStep save)
+{
+    try {
+        QCoro::Task<bool> running =
+            resubmission->submit(std::move(snapshot), std::move(canSubmit), std::move(save));
+        const bool success = co_await std::move(running);
+        co_return desktopFormSaveOutcome(
+            success, success ? QString() : resubmission->failureMessage().value_or(QString()));
+    } catch (...) {
+        co_return desktopFormSaveOutcome(false, AppError::messageOf(std::current_exception()));
+    }
+}
+
+QCoro::Task<void> submitDesktopFormPage(QPointer<QWidget> page, DesktopFormSubmit submit)
+{
+    if (!page || (submit.ready && !submit.ready())) {
+        co_return;
+    }
+    // An editor being typed in gives up its text before the checks read the form.
+    if (QWidget *focused = QApplication::focusWidget(); focused && page->isAncestorOf(focused)) {
+        focused->clearFocus();
+    }
+    if (const std::optional<QString> refusal = submit.refusal ? submit.refusal() : std::nullopt) {
+        submit.frame->setErrorNotice(*refusal);
+        if (submit.refresh) {
+            submit.refresh();
+        }
+        co_return;
+    }
+    if (submit.saving) {
+        submit.saving(true);
+    }
+    if (submit.refresh) {
+        submit.refresh();
+    }
+    QCoro::Task<DesktopFormSaveOutcome> saving = submit.save();
+    const DesktopFormSaveOutcome outcome = co_await std::move(saving);
+    if (!page) {
+        co_return;
+    }
+    if (submit.saving) {
+        submit.saving(false);
+    }
+    if (outcome.success) {
+        submit.frame->setNotices(std::nullopt, desktopFormModeTexts(submit.mode, submit.subject).success);
+    } else {
+        submit.frame->setNotices(outcome.message, std::nullopt);
+    }
+    if (submit.refresh) {
+        submit.refresh();
+    }
+    if (outcome.success) {
+        DesktopWorkspaceEditScope::markSaved(page);
+        if (submit.onSubmitted) {
+            const std::function<void()> submitted = submit.onSubmitted;
+            submitted();
+        }
+    }
+}

@@ -1,0 +1,138 @@
+#pragma once
+
+#include "core/async/desktop_latest_load.h"
+#include "core/errors.h"
+#include "shell/forms/desktop_form_page_options.h"
+#include "shell/forms/desktop_form_resubmission.h"
+
+#include <QCoro/QCoroTask>
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+
+#include <exception>
+#include <functional>
+#include <optional>
+#include <utility>
+
+class DesktopFormFrame;
+struct DesktopFormFrameSpec;
+class QWidget;
+
+// What every business form page shares: the frame it stands in, the stamped load of the record it
+// edits, the save of its draft in the page's mode and what follows a save. A page supplies its
+// fields, its draft, its checks and its controller's calls.
+
+// What a finished save tells its page: success, else the text to show.
+struct DesktopFormSaveOutcome
+{
+    bool success = false;
+    // The refusal or failure to show; empty on success.
+    QString message;
+};
+
+// The text of a failed save that names no reason of its own, in every mode.
+QString desktopFormSaveFailedText();
+
+// The outcome of a save whose failure may have left no text: such a failure reads as
+// `desktopFormSaveFailedText`.
+DesktopFormSaveOutcome desktopFormSaveOutcome(bool success, QString message);
+
+// The frame of a form page, filling the page.
+DesktopFormFrame *makeDesktopFormPageFrame(QWidget *page, DesktopFormFrameSpec spec);
+
+namespace desktop_form_page_detail {
+
+// A new record's or a stored record's save through the controller (`submit` or `update` with the
+// draft and the further arguments), as an outcome; a throwing save fails with its message.
+template <typename Controller, typename Draft, typename... Extra>
+QCoro::Task<DesktopFormSaveOutcome> write(DesktopFormMode mode, QPointer<Controller> controller, Draft draft,
+                                          Extra... extra)
+{
+    if (!controller) {
+        co_return desktopFormSaveOutcome(false, QStringLiteral("页面已关闭"));
+    }
+    try {
+        if (mode == DesktopFormMode::create) {
+            const auto result = co_await controller->submit(std::move(draft), std::move(extra)...);
+            co_return desktopFormSaveOutcome(result.success, result.message);
+        }
+        const auto result = co_await controller->update(std::move(draft), std::move(extra)...);
+        co_return desktopFormSaveOutcome(result.success, result.message);
+    } catch (...) {
+        co_return desktopFormSaveOutcome(false, AppError::messageOf(std::current_exception()));
+    }
+}
+
+QCoro::Task<DesktopFormSaveOutcome> resubmit(std::shared_ptr<DesktopFormResubmission> resubmission,
+                                             DesktopFormResubmission::Snapshot snapshot,
+                                             std::function<bool()> canSubmit,
+                                             DesktopFormResubmission::SaveStep save);
+
+} // namespace desktop_form_page_detail
+
+// Saves the draft in the page's mode: a new record is submitted, a stored one updated, and a returned
+// one saved for resubmission (`updateForResubmit` with the draft and the further arguments) inside the
+// resubmission, which records `snapshot` as what was sent and completes the workflow task.
+template <typename Controller, typename Draft, typename... Extra>
+QCoro::Task<DesktopFormSaveOutcome>
+runDesktopFormSave(DesktopFormMode mode, QPointer<Controller> controller,
+                   std::shared_ptr<DesktopFormResubmission> resubmission, std::function<bool()> canSubmit,
+                   DesktopFormResubmission::Snapshot snapshot, Draft draft, Extra... extra)
+{
+    if (mode != DesktopFormMode::resubmit || !resubmission) {
+        return desktop_form_page_detail::write(mode, controller, std::move(draft), std::move(extra)...);
+    }
+    DesktopFormResubmission::SaveStep save = [controller, draft = std::move(draft),
+                                              ... extra = std::move(extra)] {
+        return saveDesktopFormResubmission<Controller>(controller, draft, extra...);
+    };
+    return desktop_form_page_detail::resubmit(std::move(resubmission), std::move(snapshot),
+                                              std::move(canSubmit), std::move(save));
+}
+
+// One press of a form page's primary button, told by the page's own parts of it.
+struct DesktopFormSubmit
+{
+    DesktopFormMode mode = DesktopFormMode::create;
+    // The form's subject ("项目付款"), for the mode's success text.
+    QString subject;
+    DesktopFormFrame *frame = nullptr;
+    // Whether the press counts: not while a save runs or while the record to save is not there (the
+    // press is then passed over without a word).
+    std::function<bool()> ready;
+    // Why the save may not start (the right, then the form's first failing check), shown as the error
+    // notice; none when it may. Asked after the focus left the form, so an edit in progress counts.
+    std::function<std::optional<QString>()> refusal;
+    // Enters (true) or leaves (false) the page's saving state.
+    std::function<void(bool saving)> saving;
+    // Builds the draft of the form's values and starts its save (`runDesktopFormSave`), once the page
+    // shows its saving state.
+    std::function<QCoro::Task<DesktopFormSaveOutcome>()> save;
+    // Shows the page's state again.
+    std::function<void()> refresh;
+    // What the caller is told once saved.
+    std::function<void()> onSubmitted;
+};
+
+// The save the primary button asks for: passed over unless ready, refused with its text, else saved
+// while the page shows its saving state; the outcome shows in the frame's notices (the mode's success
+// text, or the failure), and a success marks the page saved and tells the caller.
+QCoro::Task<void> submitDesktopFormPage(QPointer<QWidget> page, DesktopFormSubmit submit);
+
+// Loads the stored record a page edits or resubmits (`loadForEdit`) into `record`, a member of
+// `page`: only the load started last counts, and its failure stays as the record's error. True when
+// this load's answer was kept.
+template <typename Record, typename Controller>
+QCoro::Task<bool> loadDesktopFormRecord(QPointer<QObject> page, DesktopLatestLoad<Record> &record,
+                                        QPointer<Controller> controller, QString id)
+{
+    const quint64 stamp = record.start();
+    std::function<QCoro::Task<Record>()> fetch = [controller, id]() -> QCoro::Task<Record> {
+        if (!controller) {
+            throw StateError(QStringLiteral("页面已关闭"));
+        }
+        return controller->loadForEdit(id);
+    };
+    co_return co_await record.await(std::move(page), stamp, std::move(fetch));
+}
