@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -252,6 +255,85 @@ std::optional<nlohmann::ordered_json> InventoryRouteState::stockOf(const std::st
         if (hasTrimmedId(row, "materialId", materialId)) {
             return row;
         }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> InventoryRouteState::bookIssue(const OrderedJson &issue)
+{
+    std::lock_guard lock(m_mutex);
+    const bool inbound = fieldText(issue, "operationType") != "outbound";
+    const OrderedJson lines = issue.value("items", OrderedJson::array());
+    // The summary row of each line and the stock it ends with, checked before anything moves.
+    std::vector<std::pair<const OrderedJson *, OrderedJson *>> moves;
+    std::map<OrderedJson *, long long> after;
+    for (const OrderedJson &line : lines) {
+        if (!line.is_object()) {
+            continue;
+        }
+        const std::string materialId = fieldText(line, "materialId");
+        const std::string name = fieldText(line, "materialName");
+        const auto summary =
+            std::find_if(m_seed.summaries.begin(), m_seed.summaries.end(), [&](const OrderedJson &row) {
+                return materialId.empty() ? fieldText(row, "materialName") == name
+                                          : hasTrimmedId(row, "materialId", materialId);
+            });
+        if (summary == m_seed.summaries.end()) {
+            if (!inbound) {
+                return "库存不足";
+            }
+            continue;
+        }
+        OrderedJson *row = &*summary;
+        const long long stock = after.count(row) ? after[row] : centsOf(fieldText(*row, "currentStock"));
+        const long long quantity = centsOf(ledgerAmountText(line.value("quantity", OrderedJson())));
+        after[row] = inbound ? stock + quantity : stock - quantity;
+        if (after[row] < 0) {
+            return "库存不足";
+        }
+        moves.emplace_back(&line, row);
+    }
+    const auto optionalOf = [&issue](const char *key) {
+        const std::string text = fieldText(issue, key);
+        return text.empty() ? OrderedJson() : OrderedJson(text);
+    };
+    std::map<OrderedJson *, long long> running;
+    for (const auto &[line, summary] : moves) {
+        const long long stock =
+            running.count(summary) ? running[summary] : centsOf(fieldText(*summary, "currentStock"));
+        const long long quantity = centsOf(ledgerAmountText(line->value("quantity", OrderedJson())));
+        running[summary] = inbound ? stock + quantity : stock - quantity;
+        OrderedJson row = {{"ledgerId", std::to_string(m_seed.nextLedgerId++)},
+                           {"materialId", fieldText(*summary, "materialId")},
+                           {"materialName", fieldText(*summary, "materialName")},
+                           {"unitName", fieldText(*summary, "unitName")},
+                           {"projectId", optionalOf("projectId")},
+                           {"projectNo", optionalOf("projectNo")},
+                           {"projectNameSnapshot", optionalOf("projectNameSnapshot")},
+                           {"clientNameSnapshot", optionalOf("clientNameSnapshot")},
+                           {"clientPrincipalSnapshot", optionalOf("clientPrincipalSnapshot")},
+                           {"projectManagerId", optionalOf("projectManagerId")},
+                           {"projectManagerNameSnapshot", optionalOf("projectManagerNameSnapshot")},
+                           {"operationType", inbound ? "inbound" : "outbound"},
+                           {"refBillNo", fieldText(issue, "billNo")},
+                           {"quantity", centsText(quantity)},
+                           {"currentStock", centsText(running[summary])},
+                           {"unitPrice", ledgerAmountText(line->value("unitPrice", OrderedJson()))},
+                           {"totalAmount", ledgerAmountText(line->value("totalAmount", OrderedJson()))},
+                           {"status", "completed"},
+                           {"approveStatus", "approved"},
+                           {"flowInstanceId", nullptr},
+                           {"createBy", m_seed.userId},
+                           {"createByName", m_seed.userName},
+                           {"createTime", m_seed.now.empty() ? stampNow() : m_seed.now}};
+        m_seed.ledgers.insert(m_seed.ledgers.begin(), std::move(row));
+    }
+    for (const auto &[summary, stock] : after) {
+        const std::string price = fieldText(*summary, "unitPrice");
+        (*summary)["currentStock"] = centsText(stock);
+        (*summary)["stockAmount"] = centsText((stock * centsOf(price) + 50) / 100);
+        const std::string safe = fieldText(*summary, "safeStock");
+        (*summary)["stockStatus"] = !safe.empty() && stock < centsOf(safe) ? "shortage" : "normal";
     }
     return std::nullopt;
 }

@@ -97,6 +97,13 @@ public:
     ServiceReply submit(const ServiceRequest &request);
     // The material's stock row ("currentStock", "safeStock", ...) as the summary holds it now.
     std::optional<OrderedJson> stockOf(const std::string &materialId) const;
+    // Books an approved material issue: each line's material (found by "materialId", else by
+    // "materialName") moves by the line's quantity, out for an "outbound" issue and in for another,
+    // recorded first in the ledger as an approved movement of the issue's project and bill. All or
+    // nothing: when an outbound line's material is held in no stock or in less than the issue takes,
+    // nothing moves and the answer is "库存不足". An inbound line of a material without stock moves
+    // nothing.
+    std::optional<std::string> bookIssue(const OrderedJson &issue);
     // The material's stock set to "targetStock" (clearing: to 0): the difference recorded first in the
     // ledger as an approved entry or consumption at the stock's unit price, the summary's stock,
     // amount and status changed. Code 500 "物料不存在" for a material without stock, "库存未变化" when

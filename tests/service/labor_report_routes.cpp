@@ -129,7 +129,7 @@ ServiceReply LaborReportRouteState::create(const ServiceRequest &request)
     const ServiceReply reply =
         PaymentRouteStore::create(reports, m_created, request, m_seed.nextId, stamps, reportIdKey);
     if (reports.size() > stored) {
-        reports.front() = laborReportWithFigures(reports.front());
+        reports.front() = storedForm(reports.front());
     }
     return reply;
 }
@@ -143,10 +143,37 @@ ServiceReply LaborReportRouteState::update(const ServiceRequest &request)
     const std::string id = fieldText(request.json(), reportIdKey);
     for (OrderedJson &stored : m_seed.reports) {
         if (hasTrimmedId(stored, reportIdKey, id)) {
-            stored = laborReportWithFigures(stored);
+            stored = storedForm(stored);
         }
     }
     return reply;
+}
+
+OrderedJson LaborReportRouteState::store(bool av, OrderedJson report)
+{
+    std::lock_guard lock(m_mutex);
+    const std::string id = std::to_string(m_seed.nextId++);
+    report[reportIdKey] = id;
+    report["billNo"] = (av ? "AVBG" : "BG") + id;
+    report["createByName"] = m_seed.userName;
+    report["createTime"] = m_seed.createTime;
+    report["status"] = "submitted";
+    report["approveStatus"] = av ? "pending" : "approving";
+    std::vector<OrderedJson> &reports = m_seed.domain(av);
+    reports.insert(reports.begin(), storedForm(std::move(report)));
+    return reports.front();
+}
+
+OrderedJson LaborReportRouteState::storedForm(OrderedJson report)
+{
+    if (report.contains("items") && report["items"].is_array()) {
+        for (OrderedJson &item : report["items"]) {
+            if (item.is_object() && fieldText(item, "itemId").empty()) {
+                item["itemId"] = std::to_string(m_seed.nextItemId++);
+            }
+        }
+    }
+    return laborReportWithFigures(std::move(report));
 }
 
 ServiceReply LaborReportRouteState::detail(bool av, const std::string &reportId,
@@ -192,7 +219,7 @@ ServiceReply LaborReportRouteState::avSave(const ServiceRequest &request)
         const ServiceReply reply =
             PaymentRouteStore::create(reports, m_avSaves, request, m_seed.nextId, stamps, reportIdKey);
         if (reports.size() > stored) {
-            reports.front() = laborReportWithFigures(reports.front());
+            reports.front() = storedForm(reports.front());
         }
         return reply;
     }
@@ -202,7 +229,7 @@ ServiceReply LaborReportRouteState::avSave(const ServiceRequest &request)
     const std::string id = fieldText(request.json(), reportIdKey);
     for (OrderedJson &stored : reports) {
         if (hasTrimmedId(stored, reportIdKey, id)) {
-            stored = laborReportWithFigures(stored);
+            stored = storedForm(stored);
         }
     }
     return reply;

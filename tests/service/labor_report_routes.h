@@ -39,6 +39,8 @@ struct LaborReportRoutesSeed
     std::string userName = "管理员";
     std::string createTime = "2026-03-09 10:00:00";
     long long nextId = 880001;
+    // The service's ids of the lines it stores without one ("itemId"), counted up from here.
+    long long nextItemId = 660001;
     // Whether a change or delete of a report in approval or approved is refused, as the service does.
     bool refusesHeldRecords = false;
 
@@ -98,11 +100,14 @@ public:
     std::vector<OrderedJson> avSaves() const;
 
     // Stores the body first with a new "reportId", a "billNo", the applicant and the time, status
-    // "submitted", approval status "approving" and the service's figures.
+    // "submitted", approval status "approving", the service's figures and an "itemId" on every line.
     ServiceReply create(const ServiceRequest &request);
-    // Refuses an unknown "reportId"; the body's keys replace the stored ones and the figures are
-    // worked out again.
+    // Refuses an unknown "reportId"; the body's keys replace the stored ones, the figures are worked
+    // out again and a line without "itemId" gets one.
     ServiceReply update(const ServiceRequest &request);
+    // Stores a report made elsewhere (from attendance) in the domain's list as `create` stores a new
+    // one, and gives it as stored.
+    OrderedJson store(bool av, OrderedJson report);
     ServiceReply detail(bool av, const std::string &reportId, const ServiceRequest &request);
     // The reports whose "projectId", "sceneType" and "approveStatus" equal the given ones and whose
     // "reportDate" lies within "params[beginTime]" and "params[endTime]", sorted by "orderByColumn"
@@ -123,6 +128,8 @@ public:
 
 private:
     void recordRead(const ServiceRequest &request);
+    // The report with its figures and an id on each line that had none; lock held.
+    OrderedJson storedForm(OrderedJson report);
 
     mutable std::mutex m_mutex;
     LaborReportRoutesSeed m_seed;

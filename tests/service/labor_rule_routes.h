@@ -27,6 +27,9 @@ struct LaborRuleRoutesSeed
                            {"normalShiftMinutes", 480},
                            {"overtimeShiftMinutes", 360},
                            {"periods", OrderedJson::array()}};
+    // The id of the current version, which the reports worked out with it name; each publish makes
+    // the next.
+    long long ruleId = 1;
     // Whole bodies answered instead, by "METHOD /path" as the request names it (query left out).
     std::map<std::string, OrderedJson> replies;
 };
@@ -50,8 +53,13 @@ public:
     std::vector<OrderedJson> published() const;
 
     ServiceReply current() const;
+    // The current version as the labour reports reckon with it: {"ruleId","ruleVersion",
+    // "normalShiftMinutes","overtimeShiftMinutes"}.
+    OrderedJson reportRule() const;
     // A body with two minute values and periods becomes the next version, configured and out of the
-    // compatibility mode, with the service's status message; anything else is refused.
+    // compatibility mode, with the service's status message; anything else is refused, and periods
+    // that share a minute of the day (one ending before it starts runs past midnight) with
+    // "时段之间不能重叠".
     ServiceReply publish(const ServiceRequest &request);
     std::optional<OrderedJson> replyFor(const ServiceRequest &request, const std::string &prefix) const;
 

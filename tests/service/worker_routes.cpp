@@ -369,10 +369,15 @@ OrderedJson WorkerRoutesState::preview(const OrderedJson &body) const
         }
         records.push_back(record);
     }
-    const OrderedJson &rule = m_seed.rule;
+    OrderedJson rule = m_seed.rule;
+    if (m_seed.currentRule) {
+        const OrderedJson current = m_seed.currentRule();
+        for (const auto &[key, value] : current.items()) {
+            rule[key] = value;
+        }
+    }
     const long long normalMinutes = rule.value("normalShiftMinutes", 480);
     const long long overtimeMinutes = rule.value("overtimeShiftMinutes", 60);
-    const long long overtimePrice = hundredthsOf(rule.value("overtimeUnitPrice", OrderedJson("0")));
     const OrderedJson &first = *records.front();
     const OrderedJson *project = findBy(m_seed.projects, "projectId", fieldText(first, "projectId"));
     OrderedJson items = OrderedJson::array();
@@ -385,7 +390,8 @@ OrderedJson WorkerRoutesState::preview(const OrderedJson &body) const
         const long long normalCount = scaled(normalHours, 60, normalMinutes);
         const long long overtimeCount = scaled(overtimeHours, 60, overtimeMinutes);
         const long long price = hundredthsOf(valueOf(member, "normalUnitPrice"));
-        const long long salary = scaled(normalCount, price, 100) + scaled(overtimeHours, overtimePrice, 100);
+        // An overtime shift is paid at the line's one unit price, as a normal one is.
+        const long long salary = scaled(normalCount + overtimeCount, price, 100);
         totalHours += normalHours + overtimeHours;
         totalSalary += salary;
         items.push_back(
@@ -399,7 +405,7 @@ OrderedJson WorkerRoutesState::preview(const OrderedJson &body) const
              {"normalUnitPrice", RouteFields::centsText(price)},
              {"overtimeShiftCount", RouteFields::centsText(overtimeCount)},
              {"overtimeHours", RouteFields::centsText(overtimeHours)},
-             {"overtimeUnitPrice", RouteFields::centsText(overtimePrice)},
+             {"overtimeUnitPrice", RouteFields::centsText(price)},
              {"salaryAmount", RouteFields::centsText(salary)},
              {"remark", ""},
              {"clockSummary",
@@ -458,10 +464,15 @@ OrderedJson WorkerRoutesState::submit(const OrderedJson &body)
         return refusal("用工核算明细不能为空");
     }
     const std::size_t sequence = m_seed.reports.size() + 1;
-    const std::string reportId = std::to_string(7000 + sequence);
+    std::string reportId = std::to_string(7000 + sequence);
     std::string day = fieldText(report, "reportDate");
     day.erase(std::remove(day.begin(), day.end(), '-'), day.end());
-    const std::string billNo = "YGHS" + day + std::to_string(100 + sequence);
+    std::string billNo = "YGHS" + day + std::to_string(100 + sequence);
+    if (m_seed.storeReport) {
+        const OrderedJson stored = m_seed.storeReport(report);
+        reportId = fieldText(stored, "reportId");
+        billNo = fieldText(stored, "billNo");
+    }
     OrderedJson linked = OrderedJson::array();
     for (OrderedJson *record : records) {
         (*record)["reportId"] = reportId;

@@ -29,13 +29,22 @@ struct WorkerRoutesSeed
     // id and the three statuses (equal), the project name (a part) and "params[beginTime]" /
     // "params[endTime]" (the work date within the range's days). A record's "memberId" names its member.
     std::vector<nlohmann::ordered_json> attendance;
-    // The labour report a preview proposes: the rule's identity and shift lengths, the scene, and the
-    // overtime price per hour. A preview also carries "previewToken", a key the client does not know.
-    nlohmann::ordered_json rule = {{"calculationRuleId", "9001"}, {"calculationRuleVersion", 3},
-                                   {"normalShiftMinutes", 480},   {"overtimeShiftMinutes", 60},
-                                   {"sceneType", "daily_work"},   {"overtimeUnitPrice", "45.00"}};
+    // The labour report a preview proposes: the rule's identity and shift lengths and the scene. Each
+    // line is priced as a labour report prices it: normal and overtime shifts alike at the worker's
+    // unit price. A preview also carries "previewToken", a key the client does not know.
+    nlohmann::ordered_json rule = {{"calculationRuleId", "9001"},
+                                   {"calculationRuleVersion", 3},
+                                   {"normalShiftMinutes", 480},
+                                   {"overtimeShiftMinutes", 60},
+                                   {"sceneType", "daily_work"}};
+    // When set, the tenant's current rule, read at each preview over `rule`'s keys of the same names
+    // ("calculationRuleId", "calculationRuleVersion", "normalShiftMinutes", "overtimeShiftMinutes").
+    std::function<nlohmann::ordered_json()> currentRule;
     // The reports the submit made, oldest first: {"reportId","reportBillNo","attendanceIds","report"}.
     std::vector<nlohmann::ordered_json> reports;
+    // When set, where a submitted report is stored: the labour reports' own list, which answers the
+    // report as stored; its "reportId" and "billNo" are the ones the attendance records are linked to.
+    std::function<nlohmann::ordered_json(const nlohmann::ordered_json &report)> storeReport;
     // Whole bodies sent instead of a route's own answer, by method and path after the prefix, e.g.
     // "POST /erp/worker/attendance/report-submit".
     std::map<std::string, nlohmann::ordered_json> replies;

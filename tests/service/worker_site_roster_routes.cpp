@@ -253,8 +253,12 @@ OrderedJson WorkerRoutesState::restrictRoster(const OrderedJson &body)
         (*member)["accountStatus"] = "0";
         member->erase("restrictedFrom");
     }
+    // The reason is the restriction's own record, kept beside the worker's remark ("auditRemark"),
+    // which only the form changes; an empty reason leaves the last one.
     const std::string reason = RouteFields::trimmed(fieldText(body, "reason"));
-    (*member)["auditRemark"] = reason.empty() ? OrderedJson(nullptr) : OrderedJson(reason);
+    if (!reason.empty()) {
+        (*member)["restrictionReason"] = reason;
+    }
     return ServiceBody::ok(nullptr);
 }
 

@@ -181,6 +181,14 @@ bool hasWaitingNode(const OrderedJson *nodes)
            });
 }
 
+// Whether a node besides `own` still waits.
+bool hasOtherWaitingNode(const OrderedJson *nodes, const OrderedJson *own)
+{
+    return nodes != nullptr && std::any_of(nodes->begin(), nodes->end(), [own](const OrderedJson &node) {
+               return &node != own && fieldText(node, "flowStatus") == "waiting";
+           });
+}
+
 void closeNode(OrderedJson &node, const std::string &status, const std::string &approver,
                const OrderedJson &message, const std::string &now)
 {
@@ -429,6 +437,11 @@ private:
         const OrderedJson message =
             body.is_object() && body.contains("message") ? body["message"] : OrderedJson();
         OrderedJson *nodes = historyNodes(m_seed.histories, businessId);
+        if (m_seed.settle && !hasOtherWaitingNode(nodes, nodeOf(nodes, taskId))) {
+            if (const std::optional<std::string> refusal = m_seed.settle(*row, "approved")) {
+                return failure(*refusal);
+            }
+        }
         if (OrderedJson *node = nodeOf(nodes, taskId)) {
             closeNode(*node, "pass", m_seed.userName, message, m_seed.now);
         }
@@ -536,6 +549,11 @@ private:
         if (row == m_seed.wait.end()) {
             return failure("任务不存在或已处理");
         }
+        if (m_seed.settle) {
+            if (const std::optional<std::string> refusal = m_seed.settle(*row, "returned")) {
+                return failure(*refusal);
+            }
+        }
         const std::string businessId = fieldText(*row, "businessId");
         const std::string instanceId = fieldText(*row, "instanceId");
         const std::string applicant = fieldText(*row, "createByName");
@@ -635,6 +653,11 @@ private:
         }
         if (fieldText(*own, "flowStatus") != "waiting") {
             return failure("当前流程状态不允许撤销");
+        }
+        if (m_seed.settle) {
+            if (const std::optional<std::string> refusal = m_seed.settle(*own, "cancelled")) {
+                return failure(*refusal);
+            }
         }
         setStatus(*own, "cancel");
         (*own)["updateTime"] = m_seed.now;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/ignoring_failure.h"
 #include "core/async/shared_result.h"
 #include "core/errors.h"
 #include "core/session/management_domain_scope.h"
@@ -99,14 +100,13 @@ protected:
     {}
 
     void forgetInFlight() override { m_inFlight.reset(); }
-    void loadSilently() override { swallow(ensureLoaded()); }
+    void loadSilently() override { ignoringFailure(ensureLoaded()); }
 
 private:
     SharedResult<Value> pendingResult(bool force);
     SharedResult<Value> startLoad(const ManagementDomainScope &scope);
 
     static QCoro::Task<Value> awaitResult(SharedResult<Value> result) { co_return co_await result; }
-    static QCoro::Task<void> swallow(QCoro::Task<Value> task);
     static QCoro::Task<void> load(QPointer<ScopeBoundLoader> self, qint64 requestNumber,
                                   ManagementDomainScope scope, Fetch fetch, SharedResult<Value> result);
 
@@ -151,15 +151,6 @@ ScopeBoundLoader<Policy>::startLoad(const ManagementDomainScope &scope)
         m_inFlight = result;
     }
     return result;
-}
-
-template <typename Policy>
-QCoro::Task<void> ScopeBoundLoader<Policy>::swallow(QCoro::Task<Value> task)
-{
-    try {
-        co_await std::move(task);
-    } catch (...) {
-    }
 }
 
 template <typename Policy>

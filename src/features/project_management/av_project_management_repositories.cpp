@@ -76,6 +76,12 @@ QCoro::Task<ApiResponse> putSaveWith(std::shared_ptr<const State> state, QString
 
 } // namespace
 
+AvProjectManagementRights AvProjectManagementRights::readOnly()
+{
+    const auto never = [] { return false; };
+    return {never, never, never, never, never};
+}
+
 AvProjectManagementRepositories::AvProjectManagementRepositories(AvProjectManagementRights rights,
                                                                  ManagementDomainScope scope,
                                                                  SessionRegistry &registry, ApiClient *client)

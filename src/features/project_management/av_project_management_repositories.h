@@ -15,6 +15,9 @@ struct AvProjectManagementRights
     std::function<bool()> canDeleteInvoices;
     std::function<bool()> canDeleteReimbursements;
     std::function<bool()> canDeleteCostEntries;
+
+    // Rights that allow no delete of the area: for an adapter that only reads.
+    static AvProjectManagementRights readOnly();
 };
 
 // The av adapter of the project-management area: its lists' paths and delete rights as the area

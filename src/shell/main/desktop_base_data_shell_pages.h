@@ -17,11 +17,11 @@
 DesktopBaseDataAccess desktopBaseDataAccess(QPointer<DesktopShellState> state, const QString &code,
                                             bool exports, std::function<bool()> alive);
 
-// Registers the base-data page of a destination, filling its tab edge to edge: built from the
-// feature's inputs (`inputsOf`, a member function of the shell feature) and given the rights of the
-// latest update when the shell rebuilds its tabs, so a lost right closes the page's open dialog.
+// Registers the base-data page of a destination, filling its tab edge to edge unless `padded`: built
+// from the feature's inputs (`inputsOf`, a member function of the shell feature) and given the rights
+// of the latest update when the shell rebuilds its tabs, so a lost right closes the page's open dialog.
 template <typename Feature, typename Page, auto inputsOf>
-void registerDesktopBaseDataPage(DesktopDestination destination)
+void registerDesktopBaseDataPage(DesktopDestination destination, bool padded = false)
 {
     DesktopDestinationPageFactory factory;
     factory.create = [](const DesktopDestinationPageRequest &request) -> QWidget * {
@@ -34,6 +34,6 @@ void registerDesktopBaseDataPage(DesktopDestination destination)
             page->setAccess((feature->*inputsOf)().access);
         }
     };
-    factory.padded = false;
+    factory.padded = padded;
     DesktopDestinationPages::registerPage(destination, std::move(factory));
 }

@@ -306,7 +306,8 @@ void TestDemoLabor::eachTenantHasItsRule_data()
 {
     QTest::addColumn<bool>("av");
     QTest::newRow("factory: published") << false;
-    QTest::newRow("av: the old fixed basis") << true;
+    // The one the av reports are worked out with.
+    QTest::newRow("av: published") << true;
 }
 
 void TestDemoLabor::eachTenantHasItsRule()
@@ -319,13 +320,11 @@ void TestDemoLabor::eachTenantHasItsRule()
         DesktopLaborRuleApi::scoped(yes, yes, *world.fixture.scope(), world.fixture.client.get()));
     const auto rule = awaitOutcome(repository.current());
     QVERIFY2(rule.value, qPrintable(failureOf(rule.error)));
-    QCOMPARE(rule.value->configured, !av);
-    QCOMPARE(rule.value->compatibilityMode, av);
-    QCOMPARE(rule.value->ruleVersion, qint64(av ? 0 : 3));
-    QCOMPARE(rule.value->draft.periods.size(), av ? 0 : 3);
-    if (!av) {
-        QVERIFY(!rule.value->draft.validate());
-    }
+    QCOMPARE(rule.value->configured, true);
+    QCOMPARE(rule.value->compatibilityMode, false);
+    QCOMPARE(rule.value->ruleVersion, qint64(av ? 2 : 3));
+    QCOMPARE(rule.value->draft.periods.size(), av ? 2 : 3);
+    QVERIFY(!rule.value->draft.validate());
 }
 
 // The av form reads the tenant's current rule, which the stored reports were worked out with, so an

@@ -1,3 +1,4 @@
+#include "features/material_issues/pages/desktop_warehouse_dialogs.h"
 #include "features/material_issues/shell/desktop_material_issues_shell_feature.h"
 #include "kit/detail/desktop_detail_dialog.h"
 #include "kit/forms/desktop_form_field.h"
@@ -149,11 +150,10 @@ void TestMaterialIssueScreensScreenshot::safetyStockQuestion()
     rod.materialName = QStringLiteral("焊条");
     rod.afterStock = Decimal::fromText(QStringLiteral("0.5"));
     rod.safeStock = Decimal::fromText(QStringLiteral("1"));
-    QCOMPARE(DesktopMaterialIssuesShellFeature::safetyStockText({pipe, rod}),
+    QCOMPARE(desktopSafetyStockText({pipe, rod}),
              QStringLiteral("钢管：出库后库存 1.0，安全库存 2.0\n焊条：出库后库存 0.5，安全库存 1.0"));
     auto outcome = std::make_shared<Outcome<bool>>();
-    QCoro::Task<void> asking =
-        recordOutcome(DesktopMaterialIssuesShellFeature::askSafetyStock(&window, {pipe, rod}), outcome);
+    QCoro::Task<void> asking = recordOutcome(askDesktopSafetyStock(&window, {pipe, rod}), outcome);
     DesktopModalDialog *dialog = nullptr;
     QVERIFY(waitUntil([&] {
         return (dialog = window.findChild<DesktopModalDialog *>(

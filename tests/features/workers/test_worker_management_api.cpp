@@ -176,7 +176,7 @@ void TestWorkerManagementApi::routesAndRequests_data()
     QTest::newRow("preview")
         << "preview"
         << R"(POST /erp/worker/attendance/report-preview {"attendanceIds":["501","502"]})"
-        << "2026-05-06 2 760.00";
+        << "2026-05-06 2 1370.00";
     QTest::newRow("submit")
         << "submit"
         << R"(POST /erp/worker/attendance/report-submit {"attendanceIds":["501"],"report":{"projectId":"11","reportDate":"2026-05-06","sceneType":"daily_work","remark":"","items":[{"attendanceId":"501","userId":"","userName":"","workType":"","employmentType":"","skillLevel":"","remark":""}]}})"
@@ -432,8 +432,10 @@ void TestWorkerManagementApi::submitLinksTheAttendanceRecords()
     const auto preview = awaitOutcome(api.previewLaborReport(
         WorkerManagementLaborReportPreviewRequest({QStringLiteral("501"), QStringLiteral("502")})));
     QVERIFY(preview.value);
-    // 8 hours of 480 minutes at 350.00, 2 overtime hours at 45.00; 8 hours at 320.
-    QCOMPARE(preview.value->items.at(0).salaryAmount, std::optional<QString>(QStringLiteral("440.00")));
+    // 8 hours of 480 minutes and 2 overtime hours of 60-minute shifts, all three shifts at 350.00;
+    // 8 hours at 320.
+    QCOMPARE(preview.value->items.at(0).salaryAmount, std::optional<QString>(QStringLiteral("1050.00")));
+    QCOMPARE(preview.value->items.at(0).overtimeUnitPrice, std::optional<QString>(QStringLiteral("350.00")));
     QCOMPARE(preview.value->items.at(1).salaryAmount, std::optional<QString>(QStringLiteral("320.00")));
     QCOMPARE(preview.value->extraFields.value("previewToken", std::string()), std::string("PV-501-502"));
 

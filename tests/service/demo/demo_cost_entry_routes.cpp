@@ -3,8 +3,12 @@
 
 #include "service/cost_entry_routes.h"
 #include "service/cost_entry_type_routes.h"
+#include "service/route_fields.h"
+#include "service/workflow_routes.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -91,6 +95,25 @@ OrderedJson avEntryUnderApproval()
             {"createTime", "2026-12-09 17:10:00"}};
 }
 
+// The approval a new entry goes into, waiting at finance.
+WorkflowFlow costEntryFlow(bool av, const OrderedJson &entry)
+{
+    WorkflowFlow flow;
+    flow.businessId = RouteFields::fieldText(entry, "costEntryId");
+    flow.flowCode = av ? "av_cost_entry" : "erp_project_cost_entry_add";
+    flow.flowName = "成本录入审批";
+    flow.businessKey = "project_cost_entry";
+    flow.type = av ? "project_cost_entry" : "";
+    flow.nodeName = "财务审批";
+    flow.approverName = av ? "黄涛" : "李娜";
+    const std::string project = RouteFields::fieldText(entry, "projectNameSnapshot");
+    flow.card = workflowCard("成本录入-" + project, "", "", "成本录入", flow.flowCode,
+                             {{"项目名称", project},
+                              {"成本类型", entry.value("costTypeName", OrderedJson())},
+                              {"成本金额", entry.value("costAmount", OrderedJson())}});
+    return flow;
+}
+
 // One tenant's type routes answer the request of whoever signed in.
 void installTypeRoutes(DemoContext &context, std::shared_ptr<DemoTokenAccounts> tokens,
                        std::shared_ptr<CostEntryTypeRoutesState> factory,
@@ -174,7 +197,31 @@ const DemoRouteRegistration costEntryRoutesRegistration("cost_entries", [](DemoC
     };
     // The peer companies are the project forms' (their module answers for both forms).
     options.installPeerOptions = false;
-    installCostEntryRoutes(context.service, std::move(factory), std::move(av), options);
+    const std::shared_ptr<CostEntryRoutesState> entries =
+        installCostEntryRoutes(context.service, std::move(factory), std::move(av), options);
+    // A new entry goes into approval at once: the user meets it among the own applications.
+    for (const bool isAv : {false, true}) {
+        installDemoCreateTelling(
+            context.service, "POST",
+            context.prefix + (isAv ? "/av/project/cost-entry/save" : "/erp/project/cost-entry"),
+            [entries, isAv](const ServiceRequest &request) { return entries->create(isAv, request); },
+            [entries, isAv]() -> std::optional<OrderedJson> {
+                const std::vector<OrderedJson> stored = entries->seed(isAv).entries;
+                return stored.empty() ? std::nullopt : std::optional(stored.front());
+            },
+            "costEntryId",
+            [shared = context.shared, isAv](const OrderedJson &entry) {
+                shared->startFlow(isAv, costEntryFlow(isAv, entry));
+            });
+    }
+    const std::weak_ptr<CostEntryRoutesState> kept = entries;
+    context.shared->recordSettlers["project_cost_entry"] = demoListSettler(
+        [kept](bool isAv, std::function<void(std::vector<OrderedJson> &)> edit) {
+            if (const auto store = kept.lock()) {
+                store->change(isAv, [&](CostEntryRoutesSeed &stored) { edit(stored.entries); });
+            }
+        },
+        "costEntryId", false);
     // The approvals of cost entries read the records this module keeps.
     context.shared->recordKindsServedElsewhere.push_back("project/cost-entry/");
 });

@@ -178,6 +178,56 @@ ServiceReply withProjectCounts(ServiceReply reply, const ProjectRoutesState &pro
     return ServiceReply(body, reply.status);
 }
 
+// The av tenant's customer ranking over its projects as the project list holds them: one row per
+// client (a peer company's projects under the peer's name) with the sums of the project amounts and
+// profits, invoiced and received by the projects' invoice and receipt states, dated by the client's
+// latest establishment.
+std::vector<OrderedJson> customersOfProjects(const std::vector<OrderedJson> &projects)
+{
+    struct Sums
+    {
+        long long project = 0;
+        long long issued = 0;
+        long long received = 0;
+        long long profit = 0;
+        std::string latest;
+    };
+    std::vector<std::string> order;
+    std::map<std::string, Sums> byClient;
+    for (const OrderedJson &project : projects) {
+        std::string client = RouteFields::fieldText(project, "peerName");
+        if (client.empty()) {
+            client = RouteFields::fieldText(project, "clientName");
+        }
+        if (client.empty()) {
+            continue;
+        }
+        if (!byClient.count(client)) {
+            order.push_back(client);
+        }
+        Sums &sums = byClient[client];
+        const long long amount =
+            RouteFields::centsOf(RouteFields::fieldText(project, "initialProjectAmount"));
+        const std::string invoice = RouteFields::fieldText(project, "invoiceStatus");
+        sums.project += amount;
+        sums.issued += invoice == "issued" || invoice == "all_issued" ? amount : 0;
+        sums.received += RouteFields::fieldText(project, "receiptStatus") == "all_received" ? amount : 0;
+        sums.profit += RouteFields::centsOf(RouteFields::fieldText(project, "profitAmount"));
+        sums.latest = std::max(sums.latest, RouteFields::fieldText(project, "establishDate").substr(0, 10));
+    }
+    std::vector<OrderedJson> rows;
+    for (const std::string &client : order) {
+        const Sums &sums = byClient[client];
+        rows.push_back(customerRankRow(
+            client,
+            {RouteFields::centsText(sums.project), RouteFields::centsText(sums.issued),
+             RouteFields::centsText(sums.project - sums.issued), RouteFields::centsText(sums.received),
+             RouteFields::centsText(sums.project - sums.received), RouteFields::centsText(sums.profit)},
+            true, sums.latest));
+    }
+    return rows;
+}
+
 // The business dashboard and the customer ranking of both demo tenants, under one "智慧中台" menu
 // section (the av tenant's menu names the av pages); the fee labels are the tenant dictionary's.
 const DemoRouteRegistration dashboardRoutesRegistration("dashboards", [](DemoContext &context) {
@@ -201,6 +251,17 @@ const DemoRouteRegistration dashboardRoutesRegistration("dashboards", [](DemoCon
                                                        : reply;
                            });
     }
+    // The av ranking names the av tenant's clients as its projects stand.
+    const std::string ranking = "/av/dashboard/customer-rank/list";
+    context.service.on(
+        "GET", context.prefix + ranking, [state, shared, ranking](const ServiceRequest &request) {
+            if (shared->projects) {
+                std::vector<OrderedJson> customers = customersOfProjects(shared->projects->projects(true));
+                state->change(
+                    [&customers](DashboardSeed &seed) { seed.av.customers = std::move(customers); });
+            }
+            return state->answer(request, ranking);
+        });
 });
 
 } // namespace

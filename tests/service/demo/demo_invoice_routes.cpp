@@ -8,6 +8,8 @@
 #include "service/workflow_routes.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -538,6 +540,25 @@ void offerBaseData(DemoContext &context, std::shared_ptr<InvoiceApplyRouteState>
     }
 }
 
+// The approval a new application goes into, waiting at finance.
+WorkflowFlow invoiceApplyFlow(bool av, const OrderedJson &application)
+{
+    WorkflowFlow flow;
+    flow.businessId = RouteFields::fieldText(application, "invoiceApplyId");
+    flow.flowCode = av ? "av_invoice_apply" : "erp_invoice_apply_add";
+    flow.flowName = "发票申请审批";
+    flow.businessKey = "invoice_apply";
+    flow.type = av ? "invoice_apply" : "";
+    flow.formPath = av ? "" : "/invoice-apply/form";
+    flow.nodeName = "财务审批";
+    flow.approverName = av ? "黄涛" : "王芳";
+    const std::string title = RouteFields::fieldText(application, "invoiceTitle");
+    flow.card =
+        workflowCard("发票申请-" + title, "", "", "发票申请", flow.flowCode,
+                     {{"开票抬头", title}, {"开票金额", application.value("invoiceAmount", OrderedJson())}});
+    return flow;
+}
+
 // The av draft the av approvals name (8801), as its approval card shows it.
 DemoApplication avDraftUnderApproval()
 {
@@ -594,6 +615,36 @@ const DemoRouteRegistration invoiceRoutesRegistration(
         InvoiceApplyListRoutesOptions listOptions;
         listOptions.prefix = context.prefix;
         installInvoiceApplyListRoutes(context.service, state, listOptions);
+        // A new application is stamped with the moment and goes into approval at once; its approval
+        // settles it.
+        for (const bool isAv : {false, true}) {
+            installDemoCreateTelling(
+                context.service, "POST",
+                context.prefix + (isAv ? "/av/finance/invoice/save" : "/erp/finance/invoice"),
+                [state, isAv](const ServiceRequest &request) {
+                    state->change([](InvoiceApplyRoutesSeed &stored) { stored.createTime = demoNow(); });
+                    return state->create(isAv, request);
+                },
+                [state, isAv]() -> std::optional<OrderedJson> {
+                    return state->read([isAv](const InvoiceApplyRoutesSeed &stored) {
+                        const std::vector<OrderedJson> &applications = stored.domain(isAv).applications;
+                        return applications.empty() ? std::nullopt : std::optional(applications.front());
+                    });
+                },
+                "invoiceApplyId",
+                [shared = context.shared, isAv](const OrderedJson &application) {
+                    shared->startFlow(isAv, invoiceApplyFlow(isAv, application));
+                });
+        }
+        const std::weak_ptr<InvoiceApplyRouteState> kept = state;
+        context.shared->recordSettlers["invoice_apply"] = demoListSettler(
+            [kept](bool isAv, std::function<void(std::vector<OrderedJson> &)> edit) {
+                if (const auto store = kept.lock()) {
+                    store->change(
+                        [&](InvoiceApplyRoutesSeed &stored) { edit(stored.domain(isAv).applications); });
+                }
+            },
+            "invoiceApplyId", false);
 
         // The approvals of invoice applications read the records this module keeps.
         context.shared->recordKindsServedElsewhere.push_back("finance/invoice/");

@@ -8,6 +8,7 @@
 #include "service/workflow_routes.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -298,6 +299,7 @@ std::vector<OrderedJson> avLaborReports()
 LaborRuleRoutesSeed factoryLaborRule()
 {
     LaborRuleRoutesSeed seed;
+    seed.ruleId = 5;
     seed.current = {
         {"ruleVersion", 3},
         {"configured", true},
@@ -312,13 +314,33 @@ LaborRuleRoutesSeed factoryLaborRule()
     return seed;
 }
 
-// The rule routes answered per tenant: the factory tenant's published rule, the av tenant still on the
-// old fixed basis.
+// The av tenant's published rule, version 2 (the one its stored reports were worked out with): a day
+// period and an evening overtime one.
+LaborRuleRoutesSeed avLaborRule()
+{
+    LaborRuleRoutesSeed seed;
+    seed.ruleId = 3;
+    seed.current = {
+        {"ruleVersion", 2},
+        {"configured", true},
+        {"compatibilityMode", false},
+        {"statusMessage", ""},
+        {"normalShiftMinutes", 480},
+        {"overtimeShiftMinutes", 360},
+        {"periods",
+         OrderedJson::array({{{"periodType", "normal"}, {"startTime", "09:00"}, {"endTime", "18:00"}},
+                             {{"periodType", "overtime"}, {"startTime", "19:00"}, {"endTime", "23:30"}}})}};
+    return seed;
+}
+
+// The rule routes answered per tenant, each tenant's one rule: the one the av report form reads too.
 void installDemoLaborRules(DemoContext &context)
 {
     auto tokens = std::make_shared<DemoTokenAccounts>(context.auth);
     auto factory = std::make_shared<LaborRuleRouteState>(factoryLaborRule());
-    auto av = std::make_shared<LaborRuleRouteState>(LaborRuleRoutesSeed());
+    auto av = std::make_shared<LaborRuleRouteState>(avLaborRule());
+    context.shared->factoryLaborRule = factory;
+    context.shared->avLaborRule = av;
     const auto pick = [tokens, factory, av](const ServiceRequest &request) {
         return tokens->isAv(request) ? av : factory;
     };
@@ -326,6 +348,64 @@ void installDemoLaborRules(DemoContext &context)
                        [pick](const ServiceRequest &request) { return pick(request)->current(); });
     context.service.on("PUT", context.prefix + "/erp/labor-calculation-rule",
                        [pick](const ServiceRequest &request) { return pick(request)->publish(request); });
+    // The av report form takes the rule the rule page publishes.
+    context.service.on(
+        "GET", context.prefix + "/av/production/report/calculation-rule",
+        [av](const ServiceRequest &) { return ServiceReply(ServiceBody::ok(av->reportRule())); });
+}
+
+// A new report goes into approval at once: the user meets it among the own applications.
+void startLaborReportFlow(const DemoShared &shared, bool av, const OrderedJson &report)
+{
+    WorkflowFlow flow;
+    flow.businessId = RouteFields::fieldText(report, "reportId");
+    flow.flowCode = av ? "av_production_report" : "erp_production_report_add";
+    flow.flowName = "用工核算审批";
+    flow.businessKey = "production_report";
+    flow.type = av ? "production_report" : "";
+    flow.nodeName = "财务审批";
+    flow.approverName = av ? "黄涛" : "李娜";
+    const std::string project = RouteFields::fieldText(report, "projectNameSnapshot");
+    flow.card = workflowCard(
+        "用工核算-" + project, "", "", "用工核算", flow.flowCode,
+        {{"项目名称", project}, {"合计金额", report.value("totalSalaryAmount", OrderedJson("0.00"))}});
+    shared.startFlow(av, flow);
+}
+
+// A report proposed from attendance as the labour list keeps a report: the day at midnight, the
+// lines with the keys of a report's lines (the overtime shifts and price as numbers), the rule's
+// snapshot kept.
+OrderedJson laborReportOfPreview(const OrderedJson &preview)
+{
+    OrderedJson report = OrderedJson::object();
+    for (const char *key :
+         {"calculationRuleId", "calculationRuleVersion", "normalShiftMinutes", "overtimeShiftMinutes",
+          "projectId", "projectNo", "projectNameSnapshot", "clientNameSnapshot", "clientPrincipalSnapshot",
+          "projectManagerId", "projectManagerNameSnapshot", "sceneType", "remark"}) {
+        report[key] = preview.value(key, OrderedJson());
+    }
+    const std::string day = fieldText(preview, "reportDate");
+    report["reportDate"] = day.size() == 10 ? day + " 00:00:00" : day;
+    OrderedJson items = OrderedJson::array();
+    for (const OrderedJson &line : preview.value("items", OrderedJson::array())) {
+        if (!line.is_object()) {
+            continue;
+        }
+        items.push_back(
+            {{"userId", fieldText(line, "userId")},
+             {"userName", fieldText(line, "userName")},
+             {"workType", fieldText(line, "workType")},
+             {"employmentType", fieldText(line, "employmentType")},
+             {"skillLevel", fieldText(line, "skillLevel")},
+             {"normalShiftCount", fieldText(line, "normalShiftCount")},
+             {"normalUnitPrice", fieldText(line, "normalUnitPrice")},
+             {"overtimeHours", fieldText(line, "overtimeHours")},
+             {"overtimeShiftCount", numberOfText(centsText(centsOf(fieldText(line, "overtimeShiftCount"))))},
+             {"overtimeUnitPrice", numberOfText(centsText(centsOf(fieldText(line, "normalUnitPrice"))))},
+             {"remark", line.value("remark", OrderedJson())}});
+    }
+    report["items"] = std::move(items);
+    return report;
 }
 
 // The labour reports of both demo tenants with the form's choices. The project picker is the invoice
@@ -362,26 +442,32 @@ const DemoRouteRegistration laborRoutesRegistration("labor", [](DemoContext &con
     LaborReportRoutesOptions options;
     options.prefix = context.prefix;
     options.clock = demoNow;
-    // A new report goes into approval at once: the user meets it among the own applications.
     options.created = [shared = context.shared](bool av, const OrderedJson &report) {
-        WorkflowFlow flow;
-        flow.businessId = RouteFields::fieldText(report, "reportId");
-        flow.flowCode = av ? "av_production_report" : "erp_production_report_add";
-        flow.flowName = "用工核算审批";
-        flow.businessKey = "production_report";
-        flow.type = av ? "production_report" : "";
-        flow.nodeName = "财务审批";
-        flow.approverName = av ? "黄涛" : "李娜";
-        const std::string project = RouteFields::fieldText(report, "projectNameSnapshot");
-        flow.card = workflowCard(
-            "用工核算-" + project, "", "", "用工核算", flow.flowCode,
-            {{"项目名称", project}, {"合计金额", report.value("totalSalaryAmount", OrderedJson("0.00"))}});
-        shared->startFlow(av, flow);
+        startLaborReportFlow(*shared, av, report);
     };
     options.installDictionaries = false;
     options.installProjectOptions = false;
-    installLaborReportRoutes(context.service, std::move(seed), options);
+    const std::shared_ptr<LaborReportRouteState> reports =
+        installLaborReportRoutes(context.service, std::move(seed), options);
     installDemoLaborRules(context);
+    // A report made from attendance is one of the list's, stamped with the moment and in approval.
+    const std::weak_ptr<const DemoShared> shared = context.shared;
+    context.shared->storeLaborReport = [reports, shared](bool av, const OrderedJson &preview) {
+        reports->change([](LaborReportRoutesSeed &stored) { stored.createTime = demoNow(); });
+        const OrderedJson stored = reports->store(av, laborReportOfPreview(preview));
+        if (const auto world = shared.lock()) {
+            startLaborReportFlow(*world, av, stored);
+        }
+        return stored;
+    };
+    const std::weak_ptr<LaborReportRouteState> kept = reports;
+    context.shared->recordSettlers["production_report"] = demoListSettler(
+        [kept](bool av, std::function<void(std::vector<OrderedJson> &)> edit) {
+            if (const auto store = kept.lock()) {
+                store->change([&](LaborReportRoutesSeed &stored) { edit(stored.domain(av)); });
+            }
+        },
+        "reportId", true);
     context.shared->recordKindsServedElsewhere.push_back("production/report/");
 });
 

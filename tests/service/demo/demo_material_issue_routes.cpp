@@ -2,10 +2,13 @@
 
 #include "service/inventory_routes.h"
 #include "service/material_issue_routes.h"
+#include "service/route_fields.h"
 #include "service/workflow_routes.h"
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -214,6 +217,60 @@ std::vector<OrderedJson> avIssues()
     };
 }
 
+// The approval a new application goes into, waiting at the warehouse keeper.
+WorkflowFlow materialIssueFlow(bool av, const OrderedJson &issue)
+{
+    const bool outbound = RouteFields::fieldText(issue, "operationType") == "outbound";
+    WorkflowFlow flow;
+    flow.businessId = RouteFields::fieldText(issue, "issueId");
+    flow.flowCode = av ? (outbound ? "av_material_outbound" : "av_material_inbound")
+                       : (outbound ? "erp_other_outbound" : "erp_other_inbound");
+    flow.flowName = outbound ? "出库申请" : "入库申请";
+    flow.businessKey = "material_issue";
+    flow.type = av ? "material_issue" : "";
+    flow.formPath = outbound ? "/warehouse-out/form" : "/warehouse-in/form";
+    flow.nodeName = "仓库管理员审批";
+    flow.approverName = av ? "黄涛" : "陈杰";
+    const std::string project = RouteFields::fieldText(issue, "projectNameSnapshot");
+    flow.card = workflowCard(flow.flowName + "-" + project, "", "", "出入库申请", flow.flowCode,
+                             {{"项目名称", project}, {"总金额", issue.value("totalAmount", OrderedJson())}});
+    return flow;
+}
+
+// The end of an application's approval: approved, its lines move the tenant's stock (an outbound one
+// beyond the stock is refused as the service refuses it, "库存不足"); returned, it is a returned draft;
+// withdrawn, a draft never submitted. Both of these the form edits again.
+std::optional<std::string> settleMaterialIssue(MaterialIssueRouteState &issues,
+                                               const std::shared_ptr<const DemoShared> &world, bool av,
+                                               const std::string &issueId, const std::string &approveStatus)
+{
+    const std::optional<OrderedJson> issue = issues.application(av, issueId);
+    if (!issue) {
+        return std::nullopt;
+    }
+    const bool approved = approveStatus == "approved";
+    if (approved && world) {
+        const std::shared_ptr<InventoryRouteState> inventory =
+            av ? world->avInventory : world->factoryInventory;
+        if (inventory) {
+            if (std::optional<std::string> refusal = inventory->bookIssue(*issue)) {
+                return refusal;
+            }
+        }
+    }
+    issues.change([&](MaterialIssueRoutesSeed &seed) {
+        for (OrderedJson &stored : seed.domain(av).applications) {
+            if (RouteFields::hasTrimmedId(stored, "issueId", issueId)) {
+                stored["status"] = approved ? "completed" : "draft";
+                stored["approveStatus"] = approved                       ? "approved"
+                                          : approveStatus == "cancelled" ? "not_submitted"
+                                                                         : "rejected";
+            }
+        }
+    });
+    return std::nullopt;
+}
+
 // Both tenants' warehouse-out and warehouse-in applications under 生产管理, with the returnable
 // materials of the projects they were issued to; the stock pre-check reads the inventory's stock of
 // the tenant. The approvals read the records these routes keep; the selectors and the applicant's
@@ -255,7 +312,34 @@ const DemoRouteRegistration materialIssueRoutesRegistration("material_issues", [
     options.prefix = context.prefix;
     options.profile = std::nullopt;
     options.installOptions = false;
-    installMaterialIssueRoutes(context.service, std::move(seed), options);
+    const std::shared_ptr<MaterialIssueRouteState> issues =
+        installMaterialIssueRoutes(context.service, std::move(seed), options);
+    // A new application is stamped with the moment and goes into approval at once.
+    for (const bool av : {false, true}) {
+        const std::string path =
+            context.prefix + (av ? "/av/production/material-issue/save" : "/erp/production/material-issue");
+        installDemoCreateTelling(
+            context.service, "POST", path,
+            [issues, av](const ServiceRequest &request) {
+                issues->change([](MaterialIssueRoutesSeed &stored) { stored.createTime = demoNow(); });
+                return issues->create(av, request);
+            },
+            [issues, av]() -> std::optional<OrderedJson> {
+                const MaterialIssueRoutesSeed stored = issues->seed();
+                const std::vector<OrderedJson> &applications = stored.domain(av).applications;
+                return applications.empty() ? std::nullopt : std::optional(applications.front());
+            },
+            "issueId",
+            [shared, av](const OrderedJson &issue) { shared->startFlow(av, materialIssueFlow(av, issue)); });
+    }
+    // An approved application moves the stock the pre-check reads; one returned is a draft again.
+    const std::weak_ptr<const DemoShared> world = shared;
+    const std::weak_ptr<MaterialIssueRouteState> kept = issues;
+    shared->recordSettlers["material_issue"] = [kept, world](bool av, const std::string &issueId,
+                                                             const std::string &approveStatus) {
+        const std::shared_ptr<MaterialIssueRouteState> store = kept.lock();
+        return store ? settleMaterialIssue(*store, world.lock(), av, issueId, approveStatus) : std::nullopt;
+    };
     context.shared->recordKindsServedElsewhere.push_back("production/material-issue/");
 });
 

@@ -3,6 +3,7 @@
 #include "demo_people.h"
 
 #include "service/encrypted_request_decoder.h"
+#include "service/route_fields.h"
 #include "service/workflow_routes.h"
 
 #include <QtCore/QDateTime>
@@ -79,6 +80,57 @@ void DemoShared::startFlow(bool av, WorkflowFlow flow) const
             std::rotate(seed.mine.begin(), seed.mine.end() - 1, seed.mine.end());
         }
     });
+}
+
+void installDemoCreateTelling(LocalService &service, const std::string &method, const std::string &path,
+                              std::function<ServiceReply(const ServiceRequest &request)> create,
+                              std::function<std::optional<nlohmann::ordered_json>()> newest,
+                              std::string idKey,
+                              std::function<void(const nlohmann::ordered_json &record)> created)
+{
+    service.on(method, path, [create, newest, idKey, created](const ServiceRequest &request) {
+        const auto idOf = [&idKey](const std::optional<nlohmann::ordered_json> &record) {
+            return record ? RouteFields::fieldText(*record, idKey.c_str()) : std::string();
+        };
+        const std::string before = idOf(newest());
+        const ServiceReply reply = create(request);
+        const std::optional<nlohmann::ordered_json> after = newest();
+        if (after && !idOf(after).empty() && idOf(after) != before) {
+            created(*after);
+        }
+        return reply;
+    });
+}
+
+std::pair<std::string, std::string> demoSettledStatus(const std::string &ending)
+{
+    if (ending == "approved") {
+        return {"completed", "approved"};
+    }
+    if (ending == "cancelled") {
+        return {"draft", "not_submitted"};
+    }
+    return {"submitted", "rejected"};
+}
+
+DemoShared::RecordSettler demoListSettler(
+    std::function<void(bool av, std::function<void(std::vector<nlohmann::ordered_json> &)>)> change,
+    std::string idKey, bool billStatus)
+{
+    return [change, idKey, billStatus](bool av, const std::string &id, const std::string &ending) {
+        const auto [status, approveStatus] = demoSettledStatus(ending);
+        change(av, [&](std::vector<nlohmann::ordered_json> &records) {
+            for (nlohmann::ordered_json &record : records) {
+                if (RouteFields::hasTrimmedId(record, idKey.c_str(), id)) {
+                    if (billStatus || ending == "cancelled") {
+                        record["status"] = status;
+                    }
+                    record["approveStatus"] = approveStatus;
+                }
+            }
+        });
+        return std::optional<std::string>();
+    };
 }
 
 const std::vector<DemoAccount> &demoAccounts()

@@ -9,7 +9,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // One account of the demo service.
@@ -64,6 +66,7 @@ std::string demoNow();
 class WorkflowRoutesState;
 class InventoryRouteState;
 class ProjectRoutesState;
+class LaborRuleRouteState;
 struct WorkflowFlow;
 
 // What one module lends the others, filled as the modules run; read it when a request comes, not
@@ -91,7 +94,43 @@ struct DemoShared
     // Each tenant's stock, which the material issues' stock pre-check reads.
     std::shared_ptr<InventoryRouteState> factoryInventory;
     std::shared_ptr<InventoryRouteState> avInventory;
+    // Each tenant's one labour calculation rule: the rule page edits it, the attendance previews and
+    // the av report form reckon with it.
+    std::shared_ptr<LaborRuleRouteState> factoryLaborRule;
+    std::shared_ptr<LaborRuleRouteState> avLaborRule;
+    // Stores a report made from attendance in the tenant's labour report list and starts its
+    // approval; gives the report as stored.
+    std::function<nlohmann::ordered_json(bool av, const nlohmann::ordered_json &report)> storeLaborReport;
+    // Tells the module that keeps a business record that its approval ended: the flow's
+    // "businessKey" ("material_issue"), the record's id and its new approval status ("approved",
+    // "rejected"). A module may refuse the ending with the service's text (an issue beyond the stock),
+    // and then nothing changes.
+    using RecordSettler = std::function<std::optional<std::string>(bool av, const std::string &businessId,
+                                                                   const std::string &approveStatus)>;
+    std::map<std::string, RecordSettler> recordSettlers;
 };
+
+// Installs `create` again on the method and path (a route installed again replaces the earlier one)
+// and tells `created` of the record it stored: the domain's newest record (`newest`, told apart by
+// `idKey`) before and after the request shows whether it stored one. `created` runs after the
+// request, outside the store's lock.
+void installDemoCreateTelling(LocalService &service, const std::string &method, const std::string &path,
+                              std::function<ServiceReply(const ServiceRequest &request)> create,
+                              std::function<std::optional<nlohmann::ordered_json>()> newest,
+                              std::string idKey,
+                              std::function<void(const nlohmann::ordered_json &record)> created);
+
+// What a record's "status" and "approveStatus" become as its approval ends the way the workflow tells
+// ("approved", "returned", "cancelled"): approved and completed; returned to the applicant, rejected
+// and still submitted; withdrawn, a draft never submitted.
+std::pair<std::string, std::string> demoSettledStatus(const std::string &ending);
+// A settler of records kept as a list of JSON records under `idKey`: the record of the id, if any,
+// takes the settled approval status (demoSettledStatus), and its bill status too when `billStatus`
+// (records whose "status" stays "submitted" once approved have none). `change(av, records)` runs the
+// edit under the store's lock.
+DemoShared::RecordSettler demoListSettler(
+    std::function<void(bool av, std::function<void(std::vector<nlohmann::ordered_json> &)>)> change,
+    std::string idKey, bool billStatus);
 
 class EncryptedRequestDecoder;
 

@@ -1,6 +1,7 @@
 #include "demo_people.h"
 #include "demo_routes.h"
 
+#include "service/labor_rule_routes.h"
 #include "service/project_routes.h"
 #include "service/route_fields.h"
 #include "service/worker_routes.h"
@@ -249,6 +250,25 @@ const DemoRouteRegistration workerRoutesRegistration("workers", [](DemoContext &
     // Each tenant its own workers; the payments and invoices modules serve the project options.
     WorkerRoutesSeed factorySeed = demoWorkerSeed(QDate::currentDate());
     addDemoClockSites(factorySeed, demoPeople(false).company, 30.572815, 104.066801);
+    // A preview reckons with the rule the rule page publishes, and the report it makes is one of the
+    // labour list's.
+    const std::weak_ptr<const DemoShared> shared = context.shared;
+    factorySeed.currentRule = [shared]() -> OrderedJson {
+        const auto world = shared.lock();
+        if (!world || !world->factoryLaborRule) {
+            return OrderedJson::object();
+        }
+        const OrderedJson rule = world->factoryLaborRule->reportRule();
+        return {{"calculationRuleId", rule["ruleId"]},
+                {"calculationRuleVersion", rule["ruleVersion"]},
+                {"normalShiftMinutes", rule["normalShiftMinutes"]},
+                {"overtimeShiftMinutes", rule["overtimeShiftMinutes"]}};
+    };
+    factorySeed.storeReport = [shared](const OrderedJson &report) {
+        const auto world = shared.lock();
+        return world && world->storeLaborReport ? world->storeLaborReport(false, report)
+                                                : OrderedJson::object();
+    };
     auto factory = std::make_shared<WorkerRoutesState>(std::move(factorySeed));
     auto av = std::make_shared<WorkerRoutesState>(demoAvWorkerSeed(QDate::currentDate()));
     auto tokens = std::make_shared<DemoTokenAccounts>(context.auth);

@@ -496,6 +496,30 @@ const DemoRouteRegistration workflowRoutesRegistration(
         });
         context.shared->factoryWorkflow = std::make_shared<WorkflowRoutesState>(demoFactoryWorkflowSeed());
         context.shared->avWorkflow = std::make_shared<WorkflowRoutesState>(demoAvWorkflowSeedWithFiles());
+        // The module that keeps a record settles it when its approval ends.
+        const std::weak_ptr<const DemoShared> world = context.shared;
+        for (const bool av : {false, true}) {
+            (av ? context.shared->avWorkflow : context.shared->factoryWorkflow)
+                ->change([world, av](WorkflowSeed &seed) {
+                    seed.settle = [world,
+                                   av](const OrderedJson &row,
+                                       const std::string &approveStatus) -> std::optional<std::string> {
+                        const std::shared_ptr<const DemoShared> shared = world.lock();
+                        if (!shared) {
+                            return std::nullopt;
+                        }
+                        std::string key = RouteFields::fieldText(row, "businessKey");
+                        if (key.empty()) {
+                            key = RouteFields::fieldText(row, "type");
+                        }
+                        const auto settler = shared->recordSettlers.find(key);
+                        return settler == shared->recordSettlers.end()
+                                   ? std::nullopt
+                                   : settler->second(av, RouteFields::fieldText(row, "businessId"),
+                                                     approveStatus);
+                    };
+                });
+        }
         auto accounts = std::make_shared<DemoWorkflowAccounts>(context.auth, context.shared->factoryWorkflow,
                                                                context.shared->avWorkflow);
         installWorkflowRoutesPerRequest(

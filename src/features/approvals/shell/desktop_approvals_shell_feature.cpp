@@ -12,12 +12,17 @@
 #include "features/approvals/todo/todo_controller.h"
 #include "features/desktop_feature_ranks.h"
 #include "kit/feedback/desktop_toast.h"
+#include "shell/forms/desktop_form_tab_rights.h"
 #include "shell/main/desktop_destination_pages.h"
 #include "shell/main/desktop_shell_access_callbacks.h"
 #include "shell/main/desktop_shell_state.h"
 #include "shell/navigation/desktop_navigation_catalog.h"
 
 namespace {
+
+// The task lists that tell whether the user can reach approval tasks at all.
+const QString waitingTasksCode = QStringLiteral("todo_wait");
+const QString initiatedTasksCode = QStringLiteral("todo_apply");
 
 QCoro::Task<void> nothingToDo()
 {
@@ -33,15 +38,7 @@ DesktopApprovalsShellFeature::DesktopApprovalsShellFeature(DesktopShellState &st
     // sign-in is refused.
     const ManagementDomainScope scope = state.scope();
     const TodoApi api(ApiOperations::management(scope), scope.businessDomain());
-    QPointer<DesktopShellState> shell(&state);
-    DesktopCurrentUserId currentUserId = [shell]() -> QString {
-        if (!shell || !shell->userProfile()) {
-            return QString();
-        }
-        const std::optional<DesktopUserProfile> profile = shell->userProfile()->profile();
-        return profile ? profile->userId : QString();
-    };
-    m_approvalDetail = DesktopApprovalDetailController::build(api, std::move(currentUserId), true, this);
+    m_approvalDetail = DesktopApprovalDetailController::build(api, currentUserIdOf(&state), true, this);
     auto repository = std::make_shared<const TodoRepository>(api);
     m_inbox = new DesktopApprovalInboxController(new TodoController(repository), this);
     connect(m_approvalDetail, &ChangeNotifier::changed, &state, &DesktopShellState::featureChanged);
@@ -342,18 +339,33 @@ DesktopApprovalDetailController *DesktopApprovalsShellFeature::buildApprovalDeta
 {
     const ManagementDomainScope scope = m_state->scope();
     const TodoApi api(ApiOperations::of(m_state->client(), scope), scope.businessDomain());
-    QPointer<DesktopShellState> shell = m_state;
-    DesktopCurrentUserId currentUserId = [shell]() -> QString {
-        if (!shell || !shell->userProfile()) {
-            return QString();
-        }
-        const std::optional<DesktopUserProfile> profile = shell->userProfile()->profile();
-        return profile ? profile->userId : QString();
-    };
     DictCache *dictionaries = &m_state->dictionaries();
     BusinessDetailDictionaryReader readDictionary = [dictionaries](QString type) {
         return dictionaries->get(std::move(type));
     };
-    return DesktopApprovalDetailController::build(api, std::move(currentUserId), true, parent,
+    return DesktopApprovalDetailController::build(api, currentUserIdOf(m_state), true, parent,
                                                   std::move(readDictionary));
+}
+
+bool DesktopApprovalsShellFeature::tasksVisible(const DesktopShellState &state)
+{
+    const DesktopNavigationCatalog *navigation = state.navigation();
+    return navigation->hasVisibleFeature(waitingTasksCode) ||
+           navigation->hasVisibleFeature(initiatedTasksCode);
+}
+
+bool DesktopApprovalsShellFeature::tasksEnterable(const DesktopShellState &state)
+{
+    return desktopShellEnters(&state, waitingTasksCode) || desktopShellEnters(&state, initiatedTasksCode);
+}
+
+std::function<QString()> DesktopApprovalsShellFeature::currentUserIdOf(QPointer<DesktopShellState> state)
+{
+    return [state]() -> QString {
+        if (!state || !state->userProfile()) {
+            return QString();
+        }
+        const std::optional<DesktopUserProfile> profile = state->userProfile()->profile();
+        return profile ? profile->userId : QString();
+    };
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/main/desktop_shell_feature.h"
+#include "shell/main/desktop_shell_state.h"
 
 #include <QCoro/QCoroTask>
 
@@ -70,6 +71,35 @@ public:
     // approval lists' detail is left as it is; it reads its dictionaries through the shell's cache.
     DesktopApprovalDetailController *buildApprovalDetail(QObject *parent) const;
     DesktopApprovalInboxController *inbox() const { return m_inbox; }
+
+    // Whether the user can reach the approval tasks: the waiting or the initiated task list stands in
+    // the menu (visible), or may be entered (enterable). Each list page is told one of the two.
+    static bool tasksVisible(const DesktopShellState &state);
+    static bool tasksEnterable(const DesktopShellState &state);
+    // The signed-in user's id from the shell's profile; empty while it is not loaded.
+    static std::function<QString()> currentUserIdOf(QPointer<DesktopShellState> state);
+    // What a list page of approval-bearing records is given of the approvals: the shell's one
+    // approval detail, the current user id where the page asks for it and, for a page that builds
+    // details of its own, their builder over `anchor`.
+    template <typename Inputs>
+    static void fillListInputs(Inputs &inputs, DesktopShellState &state, QWidget *anchor = nullptr)
+    {
+        if constexpr (requires { inputs.currentUserId; }) {
+            inputs.currentUserId = currentUserIdOf(&state);
+        }
+        DesktopApprovalsShellFeature *approvals = state.feature<DesktopApprovalsShellFeature>();
+        if (!approvals) {
+            return;
+        }
+        inputs.approvalDetail = approvals->approvalDetail();
+        if constexpr (requires { inputs.buildApprovalDetail; }) {
+            QPointer<const DesktopApprovalsShellFeature> builder(approvals);
+            QPointer<QWidget> owner(anchor);
+            inputs.buildApprovalDetail = [builder, owner]() -> DesktopApprovalDetailController * {
+                return builder ? builder->buildApprovalDetail(owner) : nullptr;
+            };
+        }
+    }
 
     // The approval list an entry of the task section shows.
     static QString approvalKeyOf(const QString &entryId);

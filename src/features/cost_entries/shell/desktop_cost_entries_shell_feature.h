@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/main/desktop_shell_feature.h"
+#include "shell/forms/desktop_list_form_feature.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QString>
@@ -10,7 +10,6 @@
 #include <functional>
 #include <memory>
 
-class DesktopFormFeatureAccess;
 class DesktopCostEntryTypeController;
 class DesktopFormDialogFlag;
 class DesktopProjectCostEntryController;
@@ -20,7 +19,6 @@ struct DesktopProjectCostEntryListRow;
 struct DesktopProjectCostEntryPageOptions;
 struct DesktopCostEntryTypePageInputs;
 struct DesktopDestinationPageRequest;
-struct DesktopFormTabRights;
 class DesktopShellState;
 class DesktopWorkspaceContextController;
 class QWidget;
@@ -28,7 +26,7 @@ class QWidget;
 // The cost entry area's objects in one shell: the cost entry list with its page context, the cost
 // entry types with theirs, the openers of the cost entry form (a tab in the factory domain, one
 // dialog at a time for a new av entry) and its completion.
-class DesktopCostEntriesShellFeature final : public DesktopShellFeature
+class DesktopCostEntriesShellFeature final : public DesktopListFormFeature
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DesktopCostEntriesShellFeature)
@@ -77,23 +75,12 @@ public:
     DesktopCostEntryTypePageInputs typePageInputs() const;
 
 private:
-    static void registerTypesPage();
-    QString costEntryFeature() const;
-    bool currentAndAllowed(int action) const;
-    bool currentAndAllowedOn(const QString &code, int action) const;
-    bool canEnter(const QString &code) const;
-    // What the form tabs check: this shell while the feature serves it, and the cost entry rights.
-    DesktopFormTabRights formTabRights() const;
-    // The feature's rights on the shell, none once it is disposed.
-    DesktopFormFeatureAccess access() const;
     DesktopProjectCostEntryController *createAvController(std::function<bool()> canCreate,
                                                           std::function<bool()> canEdit) const;
 
-    QPointer<DesktopShellState> m_state;
     DesktopProjectCostEntryListController *m_costEntryList = nullptr;
     DesktopWorkspaceContextController *m_costEntryListContext = nullptr;
     DesktopCostEntryTypeController *m_costEntryTypes = nullptr;
     DesktopWorkspaceContextController *m_costEntryTypeContext = nullptr;
     std::shared_ptr<DesktopFormDialogFlag> m_avDialog;
-    bool m_disposed = false;
 };

@@ -16,7 +16,6 @@
 #include "features/inventory/pages/desktop_inventory_page.h"
 #include "features/inventory/pages/desktop_project_inventory_dashboard_page.h"
 #include "features/project_management/av_project_management_repositories.h"
-#include "shell/main/desktop_destination_pages.h"
 #include "shell/main/desktop_shell_access_callbacks.h"
 #include "shell/main/desktop_shell_state.h"
 
@@ -29,40 +28,6 @@ using D = DesktopDestination;
 DesktopInventoryShellFeature *inventoryFeatureOf(const DesktopDestinationPageRequest &request)
 {
     return request.state ? request.state->feature<DesktopInventoryShellFeature>() : nullptr;
-}
-
-QWidget *createStockPage(const DesktopDestinationPageRequest &request)
-{
-    DesktopInventoryShellFeature *feature = inventoryFeatureOf(request);
-    if (!feature) {
-        return nullptr;
-    }
-    // The page is the widget its dialogs open over, so its openers are bound once it exists.
-    auto *page = new DesktopInventoryStockPage(feature->stockPageInputs(nullptr));
-    page->setInputs(feature->stockPageInputs(page));
-    return page;
-}
-
-void refreshStockPage(QWidget *widget, const DesktopDestinationPageRequest &request)
-{
-    DesktopInventoryShellFeature *feature = inventoryFeatureOf(request);
-    if (auto *page = qobject_cast<DesktopInventoryStockPage *>(widget); page && feature) {
-        page->setInputs(feature->stockPageInputs(page));
-    }
-}
-
-QWidget *createLedgerPage(const DesktopDestinationPageRequest &request)
-{
-    DesktopInventoryShellFeature *feature = inventoryFeatureOf(request);
-    return feature ? new DesktopInventoryLedgerPage(feature->ledgerPageInputs()) : nullptr;
-}
-
-void refreshLedgerPage(QWidget *widget, const DesktopDestinationPageRequest &request)
-{
-    DesktopInventoryShellFeature *feature = inventoryFeatureOf(request);
-    if (auto *page = qobject_cast<DesktopInventoryLedgerPage *>(widget); page && feature) {
-        page->setInputs(feature->ledgerPageInputs());
-    }
 }
 
 QWidget *createOperationTab(const DesktopDestinationPageRequest &request, DesktopInventoryOperationKind kind)
@@ -94,20 +59,10 @@ QWidget *createDashboardPage(const DesktopDestinationPageRequest &request)
                                                     feature->dashboardContext());
 }
 
-QWidget *createEntryTab(const DesktopDestinationPageRequest &request)
-{
-    return createOperationTab(request, DesktopInventoryOperationKind::entry);
-}
-
-QWidget *createConsumeTab(const DesktopDestinationPageRequest &request)
-{
-    return createOperationTab(request, DesktopInventoryOperationKind::consume);
-}
-
 } // namespace
 
 DesktopInventoryShellFeature::DesktopInventoryShellFeature(DesktopShellState &state)
-    : m_state(&state)
+    : DesktopListFormFeature(state, inventoryCode)
 {
     std::shared_ptr<InventoryRepository> repository;
     if (state.isAv()) {
@@ -122,18 +77,10 @@ DesktopInventoryShellFeature::DesktopInventoryShellFeature(DesktopShellState &st
         repository = m_avInventory->inventory();
         // The dashboard reads through the project-management area's adapter, which admits its paths.
         // It only reads: no delete of the area is allowed through it.
-        const auto never = [] { return false; };
-        AvProjectManagementRights readOnly;
-        readOnly.canDeleteProjects = never;
-        readOnly.canDeleteSettlements = never;
-        readOnly.canDeleteCostEntries = never;
-        readOnly.canDeleteInvoices = never;
-        readOnly.canDeleteReimbursements = never;
-        auto projects = std::make_shared<AvProjectManagementRepositories>(std::move(readOnly), state.scope(),
-                                                                          SessionRegistryHolder::instance());
-        m_dashboard = new DesktopProjectInventoryDashboardController(
-            std::make_shared<const DesktopProjectInventoryDashboardRepository>(std::move(projects)), this);
-        connect(m_dashboard, &ChangeNotifier::changed, &state, &DesktopShellState::featureChanged);
+        auto projects = std::make_shared<AvProjectManagementRepositories>(
+            AvProjectManagementRights::readOnly(), state.scope(), SessionRegistryHolder::instance());
+        m_dashboard = watched(new DesktopProjectInventoryDashboardController(
+            std::make_shared<const DesktopProjectInventoryDashboardRepository>(std::move(projects)), this));
         m_dashboardContext = new DesktopWorkspaceContextController(this);
     } else {
         // The factory reads go through the shell's client, bound to its scope: a reply for an earlier
@@ -141,14 +88,11 @@ DesktopInventoryShellFeature::DesktopInventoryShellFeature(DesktopShellState &st
         repository = std::make_shared<InventoryRepository>(
             std::make_shared<InventoryApi>(ApiOperations::of(state.client(), state.scope())));
     }
-    m_stock = new DesktopInventoryController(repository, this);
-    connect(m_stock, &ChangeNotifier::changed, &state, &DesktopShellState::featureChanged);
+    m_stock = watched(new DesktopInventoryController(repository, this));
     m_stockContext = new DesktopWorkspaceContextController(this);
-    m_ledger = new DesktopInventoryController(repository, this);
-    connect(m_ledger, &ChangeNotifier::changed, &state, &DesktopShellState::featureChanged);
+    m_ledger = watched(new DesktopInventoryController(repository, this));
     m_ledgerContext = new DesktopWorkspaceContextController(this);
-    m_entry = new DesktopInventoryOperationController(repository, this);
-    connect(m_entry, &ChangeNotifier::changed, &state, &DesktopShellState::featureChanged);
+    m_entry = watched(new DesktopInventoryOperationController(repository, this));
 }
 
 DesktopInventoryShellFeature::~DesktopInventoryShellFeature()
@@ -162,20 +106,11 @@ void DesktopInventoryShellFeature::registerModule()
         QStringLiteral("inventory"), DesktopFeatureRanks::inventory.creation,
         DesktopFeatureRanks::inventory.release);
 
-    const QStringList counterparts{avInventoryCode};
-    DesktopDestinationPageFactory stock;
-    stock.create = &createStockPage;
-    stock.refresh = &refreshStockPage;
-    stock.padded = false;
-    stock.avCounterparts = counterparts;
-    DesktopDestinationPages::registerPage(D::inventory, std::move(stock));
-
-    DesktopDestinationPageFactory ledger;
-    ledger.create = &createLedgerPage;
-    ledger.refresh = &refreshLedgerPage;
-    ledger.padded = false;
-    ledger.avCounterparts = counterparts;
-    DesktopDestinationPages::registerPage(D::inventoryLedger, std::move(ledger));
+    using Feature = DesktopInventoryShellFeature;
+    registerDesktopListPage<Feature, DesktopInventoryStockPage, &Feature::stockPageInputs>(D::inventory,
+                                                                                           {avInventoryCode});
+    registerDesktopListPage<Feature, DesktopInventoryLedgerPage, &Feature::ledgerPageInputs>(
+        D::inventoryLedger, {avInventoryCode});
 
     DesktopDestinationPageFactory dashboard;
     dashboard.create = &createDashboardPage;
@@ -183,72 +118,53 @@ void DesktopInventoryShellFeature::registerModule()
     dashboard.avOnly = true;
     DesktopDestinationPages::registerPage(D::projectInventoryDashboard, std::move(dashboard));
 
-    DesktopDestinationPageFactory entry;
-    entry.create = &createEntryTab;
-    entry.padded = false;
-    DesktopDestinationPages::registerPage(D::inventoryEntry, std::move(entry));
-
-    DesktopDestinationPageFactory consume;
-    consume.create = &createConsumeTab;
-    consume.padded = false;
-    DesktopDestinationPages::registerPage(D::inventoryConsume, std::move(consume));
+    // The entry and the consumption tabs share the long-lived entry controller.
+    for (const auto &tab : {std::pair{D::inventoryEntry, DesktopInventoryOperationKind::entry},
+                            std::pair{D::inventoryConsume, DesktopInventoryOperationKind::consume}}) {
+        DesktopDestinationPageFactory factory;
+        factory.create = [kind = tab.second](const DesktopDestinationPageRequest &request) {
+            return createOperationTab(request, kind);
+        };
+        factory.padded = false;
+        DesktopDestinationPages::registerPage(tab.first, std::move(factory));
+    }
 }
 
 void DesktopInventoryShellFeature::dispose()
 {
-    if (m_disposed) {
+    if (!release()) {
         return;
     }
-    m_disposed = true;
     for (auto [controller, context] :
          {std::pair<ChangeNotifier *, DesktopWorkspaceContextController *>{m_stock, m_stockContext},
           {m_ledger, m_ledgerContext}}) {
-        disconnect(controller, nullptr, m_state, nullptr);
         controller->dispose();
         context->dispose();
     }
-    disconnect(m_entry, nullptr, m_state, nullptr);
     m_entry->dispose();
     if (m_dashboard) {
-        disconnect(m_dashboard, nullptr, m_state, nullptr);
         m_dashboard->dispose();
         m_dashboardContext->dispose();
     }
 }
 
-bool DesktopInventoryShellFeature::live() const
-{
-    return m_state && !m_disposed && m_state->isCurrent();
-}
-
-bool DesktopInventoryShellFeature::currentAndAllowed(const QString &code, int action) const
-{
-    if (!live()) {
-        return false;
-    }
-    const QString feature = m_state->callbacks().domainFeature(code);
-    return m_state->callbacks().actionCheck(feature, DesktopFeatureAction(action))();
-}
-
 bool DesktopInventoryShellFeature::canWriteInventory() const
 {
-    if (!m_state || m_disposed) {
+    if (!shell() || isDisposed()) {
         return false;
     }
-    if (!m_state->isAv()) {
-        return true;
-    }
-    return m_state->callbacks().actionCheck(avInventoryCode, DesktopFeatureAction::create)();
+    return !shell()->isAv() ||
+           shell()->callbacks().actionCheck(avInventoryCode, DesktopFeatureAction::create)();
 }
 
 void DesktopInventoryShellFeature::accessChanged()
 {
-    if (!live() || m_suspending) {
+    if (!isLive() || m_suspending) {
         return;
     }
     // Suspending notifies, and the shell asks again on every change: only a list that holds something.
     const QScopedValueRollback<bool> suspending(m_suspending, true);
-    const DesktopShellAccessCallbacks &callbacks = m_state->callbacks();
+    const DesktopShellAccessCallbacks &callbacks = shell()->callbacks();
     for (const auto &[code, lists] :
          {std::pair<QString, DesktopInventoryController *>{inventoryCode, m_stock}, {ledgerCode, m_ledger}}) {
         if (!callbacks.readCheck(callbacks.domainFeature(code))() && lists->holdsState()) {
@@ -260,11 +176,11 @@ void DesktopInventoryShellFeature::accessChanged()
 bool DesktopInventoryShellFeature::handleEscape(DesktopDestination destination)
 {
     // The entry and consumption tabs close on Escape unless a movement is being sent.
-    if (!live() || (destination != D::inventoryEntry && destination != D::inventoryConsume)) {
+    if (!isLive() || (destination != D::inventoryEntry && destination != D::inventoryConsume)) {
         return false;
     }
     if (!m_entry->isSubmitting()) {
-        m_state->closeActiveWorkspace();
+        shell()->closeActiveWorkspace();
     }
     return true;
 }
@@ -275,10 +191,10 @@ DesktopInventoryStockPageInputs DesktopInventoryShellFeature::stockPageInputs(QW
     inputs.controller = m_stock->summaryList();
     inputs.context = m_stockContext;
     inputs.inventory = m_stock;
-    if (!m_state || m_disposed) {
+    if (!shell() || isDisposed()) {
         return inputs;
     }
-    inputs.mayExport = currentAndAllowed(inventoryCode, int(DesktopFeatureAction::export_));
+    inputs.mayExport = allows(DesktopFeatureAction::export_);
     if (m_avInventory) {
         inputs.exporter = m_avInventory->exporter();
     }
@@ -299,7 +215,7 @@ DesktopInventoryStockPageInputs DesktopInventoryShellFeature::stockPageInputs(QW
     if (m_avInventory) {
         // The adapter checks the scope and the right again around each request.
         std::shared_ptr<AvInventoryRepositories> av = m_avInventory;
-        const DesktopShellAccessCallbacks &callbacks = m_state->callbacks();
+        const DesktopShellAccessCallbacks &callbacks = shell()->callbacks();
         if (callbacks.actionCheck(avInventoryCode, DesktopFeatureAction::edit)()) {
             inputs.onAdjustStock = [av](DesktopInventorySummary row, Decimal target) {
                 return av->adjustStock(row.materialId, row.materialName, row.unitName, target);
@@ -320,18 +236,16 @@ DesktopInventoryLedgerPageInputs DesktopInventoryShellFeature::ledgerPageInputs(
     inputs.controller = m_ledger->ledgerList();
     inputs.context = m_ledgerContext;
     inputs.inventory = m_ledger;
-    if (!m_state || m_disposed) {
+    if (!shell() || isDisposed()) {
         return inputs;
     }
-    inputs.mayExport = currentAndAllowed(ledgerCode, int(DesktopFeatureAction::export_));
+    inputs.mayExport = access(ledgerCode).allows(DesktopFeatureAction::export_);
     if (m_avInventory) {
         inputs.exporter = m_avInventory->exporter();
     }
-    if (auto *approvals = m_state->feature<DesktopApprovalsShellFeature>()) {
-        inputs.approvalDetail = approvals->approvalDetail();
-    }
+    DesktopApprovalsShellFeature::fillListInputs(inputs, *shell());
     // The av service keeps the approval comments of a movement; the factory one shows the history.
-    inputs.allowsComments = m_state->isAv();
+    inputs.allowsComments = shell()->isAv();
     return inputs;
 }
 
@@ -346,7 +260,7 @@ QCoro::Task<bool>
 DesktopInventoryShellFeature::runInventoryOperation(QWidget *context,
                                                     std::optional<DesktopInventorySummary> row, bool isEntry)
 {
-    if (!live() || !canWriteInventory() || m_operationDialogOpen) {
+    if (!isLive() || !canWriteInventory() || m_operationDialogOpen) {
         co_return false;
     }
     QPointer<DesktopInventoryShellFeature> self(this);
@@ -376,7 +290,7 @@ DesktopInventoryShellFeature::runInventoryOperation(QWidget *context,
     if (failure) {
         std::rethrow_exception(failure);
     }
-    if (submitted && live()) {
+    if (submitted && isLive()) {
         refreshInventoryWorkspaces();
     }
     co_return submitted;
@@ -384,7 +298,7 @@ DesktopInventoryShellFeature::runInventoryOperation(QWidget *context,
 
 void DesktopInventoryShellFeature::refreshInventoryWorkspaces()
 {
-    if (!live()) {
+    if (!isLive()) {
         return;
     }
     ignoringFailure(m_stock->refreshSummary());

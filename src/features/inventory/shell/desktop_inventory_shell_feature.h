@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/inventory/desktop_inventory_summary.h"
-#include "shell/main/desktop_shell_feature.h"
+#include "shell/forms/desktop_list_form_feature.h"
 
 #include <QCoro/QCoroTask>
 
@@ -25,7 +25,7 @@ struct DesktopInventoryStockPageInputs;
 // context, the long-lived stock entry controller of the entry and consumption tabs, the av adapter
 // (av shell only), one entry or consumption dialog at a time, and the refresh of both destinations
 // after a movement was recorded (which the material issues ask for too).
-class DesktopInventoryShellFeature final : public DesktopShellFeature
+class DesktopInventoryShellFeature final : public DesktopListFormFeature
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DesktopInventoryShellFeature)
@@ -75,10 +75,6 @@ public:
     void refreshInventoryWorkspaces();
 
 private:
-    bool currentAndAllowed(const QString &code, int action) const;
-    bool live() const;
-
-    QPointer<DesktopShellState> m_state;
     std::shared_ptr<AvInventoryRepositories> m_avInventory;
     DesktopInventoryController *m_stock = nullptr;
     DesktopWorkspaceContextController *m_stockContext = nullptr;
@@ -90,5 +86,4 @@ private:
     bool m_operationDialogOpen = false;
     // accessChanged() runs again from the notifications of its own suspending.
     bool m_suspending = false;
-    bool m_disposed = false;
 };

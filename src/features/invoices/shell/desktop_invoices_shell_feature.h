@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/main/desktop_shell_feature.h"
+#include "shell/forms/desktop_list_form_feature.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QString>
@@ -10,14 +10,12 @@
 #include <functional>
 #include <memory>
 
-class DesktopFormFeatureAccess;
 class DesktopFormDialogFlag;
 class DesktopInvoiceApplyController;
 class DesktopInvoiceApplyListController;
 struct DesktopInvoiceApplyListPageInputs;
 struct DesktopInvoiceApplyPageOptions;
 struct DesktopDestinationPageRequest;
-struct DesktopFormTabRights;
 class DesktopShellState;
 class DesktopWorkspaceContextController;
 class QWidget;
@@ -25,7 +23,7 @@ class QWidget;
 // The invoice application area's objects in one shell: the list with its page context, the form's
 // openers (a tab in the factory domain, one dialog at a time for a new av application, edit tabs),
 // the controller a new factory application's tab shares, and the form's completion.
-class DesktopInvoicesShellFeature final : public DesktopShellFeature
+class DesktopInvoicesShellFeature final : public DesktopListFormFeature
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DesktopInvoicesShellFeature)
@@ -70,20 +68,10 @@ public:
     DesktopInvoiceApplyController *createAvInvoiceEditController(std::function<bool()> canEdit) const;
 
 private:
-    QString invoiceApplyFeature() const;
-    bool currentAndAllowed(int action) const;
-    bool currentAndAllowedOn(const QString &code, int action) const;
-    bool canEnter(const QString &code) const;
-    // What the form tabs check: this shell while the feature serves it, and the application rights.
-    DesktopFormTabRights formTabRights() const;
-    // The feature's rights on the shell, none once it is disposed.
-    DesktopFormFeatureAccess access() const;
     DesktopInvoiceApplyController *createAvController(std::function<bool()> check, bool editing) const;
 
-    QPointer<DesktopShellState> m_state;
     DesktopInvoiceApplyController *m_invoiceApply = nullptr;
     DesktopInvoiceApplyListController *m_invoiceApplyList = nullptr;
     DesktopWorkspaceContextController *m_invoiceApplyListContext = nullptr;
     std::shared_ptr<DesktopFormDialogFlag> m_avDialog;
-    bool m_disposed = false;
 };

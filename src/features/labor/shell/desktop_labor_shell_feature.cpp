@@ -21,50 +21,10 @@
 #include "features/labor/pages/desktop_labor_accounting_list_page.h"
 #include "features/labor/pages/desktop_labor_accounting_page.h"
 #include "features/labor/pages/desktop_labor_rule_page.h"
-#include "shell/forms/desktop_create_dialog_run.h"
-#include "shell/forms/desktop_form_feature_access.h"
-#include "shell/forms/desktop_form_submission_completion.h"
-#include "shell/forms/desktop_form_tab_rights.h"
-#include "shell/main/desktop_destination_pages.h"
 #include "shell/main/desktop_shell_access_callbacks.h"
-#include "shell/main/desktop_shell_state.h"
 #include "shell/navigation/desktop_navigation_entry.h"
 
 namespace {
-
-DesktopLaborShellFeature *laborOf(const DesktopDestinationPageRequest &request)
-{
-    return request.state ? request.state->feature<DesktopLaborShellFeature>() : nullptr;
-}
-
-QWidget *createLaborAccountingPage(const DesktopDestinationPageRequest &request)
-{
-    DesktopLaborShellFeature *feature = laborOf(request);
-    if (!feature || !request.state) {
-        return nullptr;
-    }
-    return new DesktopLaborAccountingPage(feature->formPageOptions(request));
-}
-
-QWidget *createLaborAccountingListPage(const DesktopDestinationPageRequest &request)
-{
-    DesktopLaborShellFeature *feature = laborOf(request);
-    if (!feature) {
-        return nullptr;
-    }
-    // The page is the widget its dialogs open over, so its openers are bound once it exists.
-    auto *page = new DesktopLaborAccountingListPage(feature->listPageInputs(nullptr));
-    page->setInputs(feature->listPageInputs(page));
-    return page;
-}
-
-void refreshLaborAccountingListPage(QWidget *widget, const DesktopDestinationPageRequest &request)
-{
-    DesktopLaborShellFeature *feature = laborOf(request);
-    if (auto *page = qobject_cast<DesktopLaborAccountingListPage *>(widget); page && feature) {
-        page->setInputs(feature->listPageInputs(page));
-    }
-}
 
 // The rule editor asks, at every use, whether the shell is still current and the user may enter the
 // rule (and edit it to publish); each build reads through a repository of its own.
@@ -101,7 +61,7 @@ DesktopLaborAccountingController *newFactoryLaborController(DesktopShellState &s
 } // namespace
 
 DesktopLaborShellFeature::DesktopLaborShellFeature(DesktopShellState &state)
-    : m_state(&state)
+    : DesktopListFormFeature(state, laborAccountingCode)
     , m_dialog(std::make_shared<DesktopFormDialogFlag>())
 {
     std::shared_ptr<DesktopLaborAccountingListRepository> reports;
@@ -122,11 +82,11 @@ DesktopLaborShellFeature::DesktopLaborShellFeature(DesktopShellState &state)
             DesktopLaborAccountingListApi(ApiOperations::of(state.client(), state.scope())));
         m_laborAccounting = newFactoryLaborController(state);
     }
-    m_list = new DesktopLaborAccountingListController(std::move(reports), &QDateTime::currentDateTime, this);
-    connect(m_list, &ChangeNotifier::changed, &state, &DesktopShellState::featureChanged);
+    m_list = watched(
+        new DesktopLaborAccountingListController(std::move(reports), &QDateTime::currentDateTime, this));
     m_listContext = new DesktopWorkspaceContextController(this);
     m_laborAccounting->setParent(this);
-    connect(m_laborAccounting, &ChangeNotifier::changed, &state, &DesktopShellState::featureChanged);
+    watched(m_laborAccounting);
 }
 
 DesktopLaborShellFeature::~DesktopLaborShellFeature()
@@ -139,19 +99,11 @@ void DesktopLaborShellFeature::registerModule()
     DesktopShellFeatureModules::registerFeature<DesktopLaborShellFeature>(
         QStringLiteral("labor"), DesktopFeatureRanks::labor.creation, DesktopFeatureRanks::labor.release);
 
-    DesktopDestinationPageFactory form;
-    form.create = &createLaborAccountingPage;
-    // Each tab (new, edit of one report, resubmission) is a page of its own.
-    form.identity = &desktopFormTabId;
-    form.padded = false;
-    DesktopDestinationPages::registerPage(DesktopDestination::laborAccounting, std::move(form));
-
-    DesktopDestinationPageFactory list;
-    list.create = &createLaborAccountingListPage;
-    list.refresh = &refreshLaborAccountingListPage;
-    list.padded = false;
-    list.avCounterparts = {avLaborAccountingCode};
-    DesktopDestinationPages::registerPage(DesktopDestination::laborAccountingList, std::move(list));
+    using Feature = DesktopLaborShellFeature;
+    registerDesktopFormPage<Feature, DesktopLaborAccountingPage, &Feature::formPageOptions>(
+        DesktopDestination::laborAccounting);
+    registerDesktopListPage<Feature, DesktopLaborAccountingListPage, &Feature::listPageInputs>(
+        DesktopDestination::laborAccountingList, {avLaborAccountingCode});
 
     DesktopDestinationPageFactory rule;
     rule.create = &createLaborRulePage;
@@ -162,32 +114,29 @@ void DesktopLaborShellFeature::registerModule()
 
 void DesktopLaborShellFeature::dispose()
 {
-    if (m_disposed) {
+    if (!release()) {
         return;
     }
-    m_disposed = true;
-    disconnect(m_list, nullptr, m_state, nullptr);
     m_list->dispose();
     m_listContext->dispose();
-    disconnect(m_laborAccounting, nullptr, m_state, nullptr);
     m_laborAccounting->dispose();
 }
 
 DesktopLaborAccountingListPageInputs DesktopLaborShellFeature::listPageInputs(QWidget *anchor) const
 {
+    using Self = DesktopLaborShellFeature;
     DesktopLaborAccountingListPageInputs inputs;
-    inputs.controller = m_list;
-    inputs.context = m_listContext;
     inputs.laborForm = m_laborAccounting;
-    if (!m_state || m_disposed) {
+    if (!fillListInputs<Self>(
+            inputs, m_list, m_listContext, anchor,
+            [](Self &self, QWidget *over) { ignoringFailure(self.openLaborAccountingForm(over)); },
+            [](Self &self, const DesktopLaborAccountingListRow &row, QWidget *) {
+                self.openLaborAccountingEdit(row.reportId);
+            })) {
         return inputs;
     }
-    if (auto *approvals = m_state->feature<DesktopApprovalsShellFeature>()) {
-        inputs.approvalDetail = approvals->approvalDetail();
-    }
-    inputs.inApprovalCode = m_state->isAv() ? QStringLiteral("pending") : QStringLiteral("approving");
-    inputs.mayDelete = allows(int(DesktopFeatureAction::delete_));
-    inputs.mayExport = allows(int(DesktopFeatureAction::export_));
+    DesktopApprovalsShellFeature::fillListInputs(inputs, *shell());
+    inputs.inApprovalCode = shell()->isAv() ? QStringLiteral("pending") : QStringLiteral("approving");
     if (m_avLabor) {
         AvLaborAccountingRepositories *avLabor = m_avLabor.get();
         QPointer<const DesktopLaborShellFeature> self(this);
@@ -196,31 +145,15 @@ DesktopLaborAccountingListPageInputs DesktopLaborShellFeature::listPageInputs(QW
                         : DesktopLaborAccountingListExport(std::move(labels));
         };
     }
-    QPointer<DesktopLaborShellFeature> self(const_cast<DesktopLaborShellFeature *>(this));
-    QPointer<QWidget> over(anchor);
-    if (allows(int(DesktopFeatureAction::create))) {
-        inputs.create = [self, over] {
-            if (self) {
-                ignoringFailure(self->openLaborAccountingForm(over));
-            }
-        };
-    }
-    if (allows(int(DesktopFeatureAction::edit))) {
-        inputs.edit = [self](const DesktopLaborAccountingListRow &row) {
-            if (self) {
-                self->openLaborAccountingEdit(row.reportId);
-            }
-        };
-    }
     return inputs;
 }
 
 DesktopLaborAccountingController *DesktopLaborShellFeature::newAvLaborFormController() const
 {
-    if (!m_avLabor || !m_state || m_disposed) {
+    if (!m_avLabor || !shell() || isDisposed()) {
         return nullptr;
     }
-    const DesktopShellAccessCallbacks &callbacks = m_state->callbacks();
+    const DesktopShellAccessCallbacks &callbacks = shell()->callbacks();
     std::shared_ptr<AvLaborAccountingFormRepository> form =
         m_avLabor->form(callbacks.actionCheck(avLaborAccountingCode, DesktopFeatureAction::create),
                         callbacks.actionCheck(avLaborAccountingCode, DesktopFeatureAction::edit));
@@ -234,103 +167,56 @@ bool DesktopLaborShellFeature::isDialogOpen() const
     return m_dialog->isOpen();
 }
 
-DesktopFormFeatureAccess DesktopLaborShellFeature::access() const
+DesktopLaborAccountingController *DesktopLaborShellFeature::newFormController() const
 {
-    QPointer<const DesktopLaborShellFeature> self(this);
-    return DesktopFormFeatureAccess(m_state, laborAccountingCode,
-                                    [self] { return !self || self->m_disposed; });
-}
-
-bool DesktopLaborShellFeature::allows(int action) const
-{
-    return access().allows(DesktopFeatureAction(action));
-}
-
-DesktopFormTabRights DesktopLaborShellFeature::formTabRights() const
-{
-    return access().formTabRights();
+    if (!shell()) {
+        return nullptr;
+    }
+    return shell()->isAv() ? newAvLaborFormController() : newFactoryLaborController(*shell());
 }
 
 DesktopLaborAccountingPageOptions
 DesktopLaborShellFeature::formPageOptions(const DesktopDestinationPageRequest &request) const
 {
     DesktopLaborAccountingPageOptions options;
-    QPointer<DesktopLaborShellFeature> self(const_cast<DesktopLaborShellFeature *>(this));
-    const auto complete = [self](const QString &tabId) {
-        if (self) {
-            self->completeLaborAccountingSubmission(tabId);
-        }
-    };
-    if (!bindDesktopFormTab(options, request, formTabRights(), complete)) {
+    if (!bindFormTab<DesktopLaborShellFeature>(options, request, [](auto &self, const QString &tabId) {
+            self.completeLaborAccountingSubmission(tabId);
+        })) {
         return options;
     }
     // Every tab, new, edited or resubmitted, works through a controller of its own, which the page
     // disposes; the shell's controller serves the list only.
-    QPointer<DesktopShellState> state = m_state;
-    options.createController = [state, self]() -> DesktopLaborAccountingController * {
-        if (!state || !self) {
-            return nullptr;
-        }
-        return state->isAv() ? self->newAvLaborFormController() : newFactoryLaborController(*state);
+    QPointer<const DesktopLaborShellFeature> self(this);
+    options.createController = [self]() -> DesktopLaborAccountingController * {
+        return self ? self->newFormController() : nullptr;
     };
     return options;
 }
 
 QCoro::Task<bool> DesktopLaborShellFeature::openLaborAccountingForm(QWidget *context)
 {
-    if (!m_state || m_disposed || !m_state->isCurrent()) {
+    if (!isLive()) {
         co_return false;
     }
-    QPointer<DesktopLaborShellFeature> self(this);
-    QPointer<DesktopShellState> state = m_state;
+    QPointer<const DesktopLaborShellFeature> self(this);
+    const DesktopFormFeatureAccess rights = access();
     DesktopCreateDialogRun<DesktopLaborAccountingController> run;
-    run.isCurrent = [self] { return self && self->m_state && self->m_state->isCurrent(); };
-    run.canCreate = [self] { return self && self->allows(int(DesktopFeatureAction::create)); };
-    run.createController = [state, self]() -> DesktopLaborAccountingController * {
-        if (!state || !self) {
-            return nullptr;
-        }
-        return state->isAv() ? self->newAvLaborFormController() : newFactoryLaborController(*state);
+    run.canCreate = [rights] { return rights.allows(DesktopFeatureAction::create); };
+    run.createController = [self]() -> DesktopLaborAccountingController * {
+        return self ? self->newFormController() : nullptr;
     };
     run.show = &showDesktopLaborAccountingDialog;
     run.context = context;
-    run.onSaved = [self] {
-        if (self) {
-            self->reloadReports();
-        }
-    };
-    co_return co_await runDesktopCreateDialog(m_dialog, std::move(run));
+    co_return co_await runCreateDialog(m_dialog, std::move(run), reloadWhileEntered(m_list));
 }
 
 void DesktopLaborShellFeature::openLaborAccountingEdit(const QString &reportId)
 {
-    if (!m_state || m_disposed || !m_state->isCurrent() || !allows(int(DesktopFeatureAction::edit))) {
-        return;
-    }
-    const QString tabId = m_state->callbacks().domainFeature(QStringLiteral("labor_accounting_edit")) +
-                          QLatin1Char(':') + reportId;
-    m_state->openEditTab(DesktopNavigationEntry(tabId, editTabTitle, DesktopDestination::laborAccounting),
-                         reportId);
+    openEditTab(domainCode(QStringLiteral("labor_accounting_edit")) + QLatin1Char(':') + reportId,
+                editTabTitle, DesktopDestination::laborAccounting, reportId, laborAccountingCode);
 }
 
 void DesktopLaborShellFeature::completeLaborAccountingSubmission(const QString &formTabId)
 {
-    if (!m_state || m_disposed) {
-        return;
-    }
-    QPointer<DesktopLaborShellFeature> self(this);
-    DesktopFormCompletionRow row{access().feature(), [self] {
-                                     if (self) {
-                                         self->reloadReports();
-                                     }
-                                 }};
-    row.reloadsForResubmission = true;
-    completeDesktopFormSubmission(m_state->formCompletion(), formTabId, row);
-}
-
-void DesktopLaborShellFeature::reloadReports()
-{
-    if (!m_disposed && access().enters(access().feature())) {
-        ignoringFailure(m_list->load());
-    }
+    completeFormTab(formTabId, m_list, true);
 }

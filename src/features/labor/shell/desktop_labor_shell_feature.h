@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/main/desktop_shell_feature.h"
+#include "shell/forms/desktop_list_form_feature.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QPointer>
@@ -10,14 +10,12 @@
 
 class AvLaborAccountingRepositories;
 class DesktopFormDialogFlag;
-class DesktopFormFeatureAccess;
 class DesktopLaborAccountingController;
 class DesktopLaborAccountingListController;
 class DesktopWorkspaceContextController;
 class DesktopShellState;
 class QWidget;
 struct DesktopDestinationPageRequest;
-struct DesktopFormTabRights;
 struct DesktopLaborAccountingListPageInputs;
 struct DesktopLaborAccountingPageOptions;
 
@@ -26,7 +24,7 @@ struct DesktopLaborAccountingPageOptions;
 // av options in an av shell), the openers of the labour report form (the create dialog, one at a time; the
 // edit tab of a stored report) and the completion of its tabs, new, edited or resubmitted. Each form tab and
 // the dialog make a controller of their own.
-class DesktopLaborShellFeature final : public DesktopShellFeature
+class DesktopLaborShellFeature final : public DesktopListFormFeature
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DesktopLaborShellFeature)
@@ -76,17 +74,12 @@ public:
     void completeLaborAccountingSubmission(const QString &formTabId);
 
 private:
-    DesktopFormFeatureAccess access() const;
-    bool allows(int action) const;
-    DesktopFormTabRights formTabRights() const;
-    // After a save: what shows the stored reports loads them again.
-    void reloadReports();
+    // A form controller of its own for a tab or the dialog, in the shell's domain.
+    DesktopLaborAccountingController *newFormController() const;
 
-    QPointer<DesktopShellState> m_state;
     std::unique_ptr<AvLaborAccountingRepositories> m_avLabor;
     DesktopLaborAccountingListController *m_list = nullptr;
     DesktopWorkspaceContextController *m_listContext = nullptr;
     DesktopLaborAccountingController *m_laborAccounting = nullptr;
     std::shared_ptr<DesktopFormDialogFlag> m_dialog;
-    bool m_disposed = false;
 };

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "features/material_issues/material_stock_preview_item_vo.h"
+
 #include <QCoro/QCoroTask>
+#include <QtCore/QList>
 #include <QtCore/QString>
 
 #include <functional>
@@ -19,3 +22,9 @@ QCoro::Task<bool> showDesktopWarehouseOutDialog(std::function<bool()> canSubmit,
 QCoro::Task<bool> showDesktopWarehouseInDialog(std::function<bool()> canSubmit, QWidget *context,
                                                DesktopWarehouseInController *controller,
                                                std::optional<QString> editIssueId);
+
+// The question of an av outbound save whose rows fall below their safety stock, over the context
+// ("低于安全库存，继续出库？"): true when "确认出库" answered it.
+QCoro::Task<bool> askDesktopSafetyStock(QWidget *context, QList<MaterialStockPreviewItemVo> rows);
+// The question's text: one line per row.
+QString desktopSafetyStockText(const QList<MaterialStockPreviewItemVo> &rows);

@@ -2,7 +2,7 @@
 
 #include "features/material_issues/desktop_material_issue_list_record.h"
 #include "features/material_issues/material_stock_preview_item_vo.h"
-#include "shell/main/desktop_shell_feature.h"
+#include "shell/forms/desktop_list_form_feature.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QList>
@@ -13,9 +13,9 @@
 #include <memory>
 #include <optional>
 
+class AvMaterialIssueForm;
 class AvMaterialIssueRepositories;
 class DesktopFormDialogFlag;
-class DesktopFormFeatureAccess;
 class DesktopMaterialIssueListController;
 class DesktopShellState;
 class DesktopWarehouseInController;
@@ -23,7 +23,6 @@ class DesktopWarehouseOutController;
 class DesktopWorkspaceContextController;
 class QWidget;
 struct DesktopDestinationPageRequest;
-struct DesktopFormTabRights;
 struct DesktopMaterialIssueListPageInputs;
 struct DesktopWarehouseInPageOptions;
 struct DesktopWarehouseOutPageOptions;
@@ -32,7 +31,7 @@ struct DesktopWarehouseOutPageOptions;
 // the av adapter in an av shell), the two long-lived form controllers the plain form tabs share, the
 // create and edit dialogs (one at a time), the edit tabs of the factory domain, the form tabs'
 // completion and the safety-stock question of the av outbound save.
-class DesktopMaterialIssuesShellFeature final : public DesktopShellFeature
+class DesktopMaterialIssuesShellFeature final : public DesktopListFormFeature
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DesktopMaterialIssuesShellFeature)
@@ -80,24 +79,19 @@ public:
     // asking when the right is gone; true when confirmed and the right still holds.
     QCoro::Task<bool> confirmSafetyStock(QWidget *context, QList<MaterialStockPreviewItemVo> rows,
                                          bool editing);
-    // The question itself over the context: true when "确认出库" answered it.
-    static QCoro::Task<bool> askSafetyStock(QWidget *context, QList<MaterialStockPreviewItemVo> rows);
-    // The question's text: one line per row.
-    static QString safetyStockText(const QList<MaterialStockPreviewItemVo> &rows);
 
 private:
-    DesktopFormFeatureAccess access() const;
-    bool allows(int action) const;
-    DesktopFormTabRights formTabRights() const;
     template <typename Options>
     Options formOptions(const DesktopDestinationPageRequest &request) const;
+    // An av form under the right (create, or edit of `editId`), asking its safety-stock question over
+    // `over` (the active window when none).
+    std::shared_ptr<AvMaterialIssueForm> createAvForm(std::function<bool()> right, bool editing,
+                                                      std::optional<QString> editId, QPointer<QWidget> over);
 
-    QPointer<DesktopShellState> m_state;
     std::unique_ptr<AvMaterialIssueRepositories> m_avRepositories;
     DesktopMaterialIssueListController *m_list = nullptr;
     DesktopWorkspaceContextController *m_listContext = nullptr;
     DesktopWarehouseInController *m_inbound = nullptr;
     DesktopWarehouseOutController *m_outbound = nullptr;
     std::shared_ptr<DesktopFormDialogFlag> m_dialog;
-    bool m_disposed = false;
 };

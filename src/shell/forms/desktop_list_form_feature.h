@@ -1,0 +1,239 @@
+#pragma once
+
+#include "core/async/ignoring_failure.h"
+#include "core/change_notifier.h"
+#include "shell/forms/desktop_create_dialog_run.h"
+#include "shell/forms/desktop_form_feature_access.h"
+#include "shell/forms/desktop_form_tab_rights.h"
+#include "shell/main/desktop_destination_pages.h"
+#include "shell/main/desktop_shell_feature.h"
+#include "shell/main/desktop_shell_state.h"
+#include "shell/navigation/desktop_feature_action.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+class DesktopWorkspaceContextController;
+class QWidget;
+
+// What every feature with a record list and its form shares in one shell: its rights on the shell
+// under its factory code, the controllers whose changes the shell hears (taken off the shell when it
+// is disposed), the common parts of its list pages' inputs, its create dialogs, its edit tabs and
+// the completion of its form tabs. A feature keeps only what is its own.
+class DesktopListFormFeature : public DesktopShellFeature
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DesktopListFormFeature)
+
+public:
+    ~DesktopListFormFeature() override;
+
+protected:
+    // `code` is the factory feature code the rights are asked of ("invoice_apply").
+    DesktopListFormFeature(DesktopShellState &state, QString code);
+
+    DesktopShellState *shell() const { return m_state.data(); }
+    bool isDisposed() const { return m_disposed; }
+    // The feature still serves a shell that is the current one.
+    bool isLive() const;
+    // Whether the shell still serves its scope: the create dialogs' check.
+    std::function<bool()> currentCheck() const;
+
+    // The rights on the shell of the feature's code, or of another factory code; every answer is no
+    // once the feature is disposed.
+    DesktopFormFeatureAccess access() const;
+    DesktopFormFeatureAccess access(const QString &code) const;
+    bool allows(DesktopFeatureAction action) const { return access().allows(action); }
+    // The code in the shell's domain ("av_" ahead in an av shell).
+    QString domainCode(const QString &code) const;
+
+    // The shell hears the notifier's changes until the feature is disposed.
+    template <typename Notifier>
+    Notifier *watched(Notifier *notifier)
+    {
+        connect(notifier, &ChangeNotifier::changed, m_state.data(), &DesktopShellState::featureChanged);
+        m_watched.emplace_back(notifier);
+        return notifier;
+    }
+    // Marks the feature disposed and takes the watched notifiers off the shell; false when it was
+    // disposed already. A feature's dispose() then disposes what it holds.
+    bool release();
+
+    // The parts every list page of the feature is given: its controller and page context, the
+    // delete and export flags of `code` (the feature's own when empty) and, while those rights hold,
+    // the create opener (`create(feature, anchor)`) and the edit opener (`edit(feature, row, anchor)`),
+    // each reaching the feature only while it lives. False once the feature let go of the shell: the
+    // page then gets no more than its controller and context.
+    template <typename Self, typename Inputs, typename List, typename Create, typename Edit>
+    bool fillListInputs(Inputs &inputs, List *list, DesktopWorkspaceContextController *context,
+                        QWidget *anchor, Create create, Edit edit, const QString &code = {}) const
+    {
+        inputs.controller = list;
+        inputs.context = context;
+        if (!m_state || m_disposed) {
+            return false;
+        }
+        const DesktopFormFeatureAccess rights = code.isEmpty() ? access() : access(code);
+        inputs.mayDelete = rights.allows(DesktopFeatureAction::delete_);
+        inputs.mayExport = rights.allows(DesktopFeatureAction::export_);
+        QPointer<Self> self(static_cast<Self *>(const_cast<DesktopListFormFeature *>(this)));
+        QPointer<QWidget> over(anchor);
+        if (rights.allows(DesktopFeatureAction::create)) {
+            inputs.create = [self, over, create] {
+                if (self) {
+                    create(*self, over.data());
+                }
+            };
+        }
+        if (rights.allows(DesktopFeatureAction::edit)) {
+            inputs.edit = [self, over, edit](const auto &row) {
+                if (self) {
+                    edit(*self, row, over.data());
+                }
+            };
+        }
+        return true;
+    }
+
+    // What every form tab's options get (see bindDesktopFormTab), its completion running
+    // `complete(feature, tabId)` while the feature lives, its rights those of `code` (the feature's own
+    // when empty).
+    template <typename Self, typename Options, typename Complete>
+    bool bindFormTab(Options &options, const DesktopDestinationPageRequest &request, Complete complete,
+                     const QString &code = {}) const
+    {
+        QPointer<Self> self(static_cast<Self *>(const_cast<DesktopListFormFeature *>(this)));
+        const DesktopFormFeatureAccess rights = code.isEmpty() ? access() : access(code);
+        return bindDesktopFormTab(options, request, rights.formTabRights(),
+                                  [self, complete](const QString &tabId) {
+                                      if (self) {
+                                          complete(*self, tabId);
+                                      }
+                                  });
+    }
+
+    // Runs a create dialog under its kind's flag while the shell is current; `onSaved` runs after a
+    // saved dialog.
+    template <typename Controller>
+    QCoro::Task<bool> runCreateDialog(std::shared_ptr<DesktopFormDialogFlag> flag,
+                                      DesktopCreateDialogRun<Controller> run,
+                                      std::function<void()> onSaved) const
+    {
+        run.isCurrent = currentCheck();
+        run.onSaved = std::move(onSaved);
+        return runDesktopCreateDialog(std::move(flag), std::move(run));
+    }
+
+    // Opens the edit tab of a record while the shell is current and, unless `rightCode` is empty,
+    // the user may edit on the domain code of `rightCode`; opened without the catalog check.
+    void openEditTab(const QString &tabId, const QString &title, DesktopDestination destination,
+                     const QString &recordId, const QString &rightCode);
+
+    // Completes the form of the given tab (see completeDesktopFormSubmission): its list tab is the
+    // domain code of `code` (the feature's own when empty), which reloads `list` while the user may
+    // enter it.
+    template <typename List>
+    void completeFormTab(const QString &formTabId, List *list, bool reloadsForResubmission,
+                         const QString &code = {})
+    {
+        if (!m_state || m_disposed) {
+            return;
+        }
+        const QString listCode = domainCode(code.isEmpty() ? m_code : code);
+        DesktopFormCompletionRow row{listCode, reloadWhileEntered(list, code)};
+        row.reloadsForResubmission = reloadsForResubmission;
+        completeForm(formTabId, row);
+    }
+
+    // Loads the list again while it lives.
+    template <typename List>
+    static std::function<void()> reloadOf(List *list)
+    {
+        QPointer<List> guarded(list);
+        return [guarded] {
+            if (guarded) {
+                ignoringFailure(guarded->load());
+            }
+        };
+    }
+    // The same, only while the user may enter the domain code of `code` (the feature's own when empty)
+    // at that moment.
+    template <typename List>
+    std::function<void()> reloadWhileEntered(List *list, const QString &code = {}) const
+    {
+        const DesktopFormFeatureAccess rights = code.isEmpty() ? access() : access(code);
+        std::function<void()> reload = reloadOf(list);
+        return [rights, reload] {
+            if (rights.enters(rights.feature())) {
+                reload();
+            }
+        };
+    }
+
+private:
+    void completeForm(const QString &formTabId, const DesktopFormCompletionRow &row);
+
+    QPointer<DesktopShellState> m_state;
+    QString m_code;
+    std::vector<QPointer<QObject>> m_watched;
+    bool m_disposed = false;
+};
+
+// Registers the list page of a destination, filling its tab edge to edge: built from the feature's
+// inputs (`inputsOf`, a member function of the shell feature, given the page as the widget its
+// dialogs open over when it takes one) and given them again when the shell rebuilds its tabs.
+template <typename Feature, typename Page, auto inputsOf>
+void registerDesktopListPage(DesktopDestination destination, QStringList avCounterparts = {})
+{
+    static constexpr bool anchored = std::is_invocable_v<decltype(inputsOf), const Feature &, QWidget *>;
+    DesktopDestinationPageFactory factory;
+    factory.create = [](const DesktopDestinationPageRequest &request) -> QWidget * {
+        Feature *feature = request.state ? request.state->template feature<Feature>() : nullptr;
+        if (!feature) {
+            return nullptr;
+        }
+        if constexpr (anchored) {
+            // The page is the widget its dialogs open over, so its openers are bound once it exists.
+            auto *page = new Page((feature->*inputsOf)(nullptr));
+            page->setInputs((feature->*inputsOf)(page));
+            return page;
+        } else {
+            return new Page((feature->*inputsOf)());
+        }
+    };
+    factory.refresh = [](QWidget *widget, const DesktopDestinationPageRequest &request) {
+        Feature *feature = request.state ? request.state->template feature<Feature>() : nullptr;
+        if (auto *page = qobject_cast<Page *>(widget); page && feature) {
+            if constexpr (anchored) {
+                page->setInputs((feature->*inputsOf)(page));
+            } else {
+                page->setInputs((feature->*inputsOf)());
+            }
+        }
+    };
+    factory.padded = false;
+    factory.avCounterparts = std::move(avCounterparts);
+    DesktopDestinationPages::registerPage(destination, std::move(factory));
+}
+
+// Registers the form page of a destination: each tab (new, edit of one record, resubmission) is a
+// page of its own, built from the feature's options for the request (`optionsOf`).
+template <typename Feature, typename Page, auto optionsOf>
+void registerDesktopFormPage(DesktopDestination destination)
+{
+    DesktopDestinationPageFactory factory;
+    factory.create = [](const DesktopDestinationPageRequest &request) -> QWidget * {
+        Feature *feature = request.state ? request.state->template feature<Feature>() : nullptr;
+        return feature ? new Page((feature->*optionsOf)(request)) : nullptr;
+    };
+    factory.identity = &desktopFormTabId;
+    factory.padded = false;
+    DesktopDestinationPages::registerPage(destination, std::move(factory));
+}

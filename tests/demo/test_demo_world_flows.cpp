@@ -1,0 +1,721 @@
+#include "core/net/api_operations.h"
+#include "features/approvals/todo/apis/todo_api.h"
+#include "features/cost_entries/av_cost_entry_list_repository.h"
+#include "features/cost_entries/desktop_project_cost_entry_list_api.h"
+#include "features/cost_entries/desktop_project_cost_entry_list_repository.h"
+#include "features/cost_entries/project_cost_entry_repository.h"
+#include "features/dashboards/av_customer_ranking_repository.h"
+#include "features/expenses/expense_apply_api.h"
+#include "features/inventory/inventory_api.h"
+#include "features/inventory/inventory_consume_submit_bo.h"
+#include "features/inventory/inventory_repository.h"
+#include "features/labor/av_labor_accounting_form_repository.h"
+#include "features/labor/av_labor_accounting_repositories.h"
+#include "features/labor/desktop_labor_accounting_list_api.h"
+#include "features/labor/desktop_labor_accounting_list_repository.h"
+#include "features/labor/desktop_labor_rule_api.h"
+#include "features/labor/labor_repository.h"
+#include "features/material_issues/desktop_material_issue_list_api.h"
+#include "features/material_issues/desktop_warehouse_out_controller.h"
+#include "features/material_issues/material_issue_repository.h"
+#include "features/material_issues/warehouse_in_controller.h"
+#include "features/material_issues/warehouse_profile_loader.h"
+#include "features/project_management/av_project_management_repositories.h"
+#include "features/projects/av_project_list_repository.h"
+#include "features/projects/desktop_project_list_repository.h"
+#include "features/workers/av_worker_roster_api.h"
+#include "features/workers/worker_management_api.h"
+
+#include "support/demo_tenant_world.h"
+#include "support/failure_text.h"
+#include "support/test_main.h"
+#include "support/test_support.h"
+
+#include <QtCore/QRegularExpression>
+#include <QtTest/QtTest>
+
+namespace {
+
+// A demo tenant with the readers and forms of the shell's own building, each of its domain.
+struct DemoFlowWorld : DemoTenantWorld
+{
+    using DemoTenantWorld::DemoTenantWorld;
+
+    TodoApi todo() const { return TodoApi::of(*fixture.client, fixture.scope()); }
+
+    AvProjectManagementRepositories &avProjects()
+    {
+        if (!projectAdapter) {
+            const auto yes = [] { return true; };
+            projectAdapter = std::make_unique<AvProjectManagementRepositories>(
+                AvProjectManagementRights{yes, yes, yes, yes, yes}, *fixture.scope(), *fixture.registry,
+                fixture.client.get());
+        }
+        return *projectAdapter;
+    }
+
+    AvLaborAccountingRepositories &avLabor()
+    {
+        if (!laborAdapter) {
+            const auto yes = [] { return true; };
+            laborAdapter = std::make_unique<AvLaborAccountingRepositories>(
+                yes, yes, yes, *fixture.scope(), *fixture.registry, fixture.client.get());
+        }
+        return *laborAdapter;
+    }
+
+    std::shared_ptr<DesktopLaborAccountingListRepository> laborReports()
+    {
+        if (av) {
+            return avLabor().reports();
+        }
+        return std::make_shared<DesktopLaborAccountingListRepository>(
+            DesktopLaborAccountingListApi(operations()));
+    }
+
+    std::shared_ptr<DesktopProjectCostEntryListRepository> costEntries()
+    {
+        if (av) {
+            return avCostEntryListRepository(avProjects());
+        }
+        return std::make_shared<DesktopProjectCostEntryListRepository>(
+            DesktopProjectCostEntryListApi(operations()));
+    }
+
+    // The labour form's gateway of the domain.
+    std::shared_ptr<LaborGateway> laborForm()
+    {
+        const auto yes = [] { return true; };
+        if (av) {
+            return avLabor().form(yes, yes);
+        }
+        return std::make_shared<LaborRepository>(*fixture.client);
+    }
+
+    std::shared_ptr<InventoryRepository> factoryInventory() const
+    {
+        return std::make_shared<InventoryRepository>(std::make_shared<const InventoryApi>(operations()));
+    }
+
+    std::optional<InventorySummaryVo> stockOf(const QString &materialId) const
+    {
+        InventorySummaryQuery query;
+        query.pageSize = 100;
+        const auto page = awaitOutcome(factoryInventory()->loadSummaryPage(query));
+        for (const InventorySummaryVo &row : page.value ? page.value->items : QList<InventorySummaryVo>()) {
+            if (row.materialId == materialId) {
+                return row;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // The approval status the record's own list shows for it; the failure's text when the list
+    // does not load, empty when the list lacks the record.
+    QString listedApproveStatus(const QString &kind, const QString &id)
+    {
+        const auto find = [&id](const auto &page, auto rowId) -> QString {
+            if (!page.value) {
+                return QStringLiteral("failed: ") + failureOf(page.error);
+            }
+            for (const auto &row : page.value->rows) {
+                if (row.*rowId == id) {
+                    return row.approveStatus;
+                }
+            }
+            return QString();
+        };
+        if (kind == QLatin1String("labor")) {
+            DesktopLaborAccountingListQuery query;
+            query.pageSize = 100;
+            return find(awaitOutcome(laborReports()->loadPage(query)),
+                        &DesktopLaborAccountingListRow::reportId);
+        }
+        if (kind == QLatin1String("cost")) {
+            DesktopProjectCostEntryListQuery query;
+            query.pageSize = 100;
+            return find(awaitOutcome(costEntries()->loadPage(query)),
+                        &DesktopProjectCostEntryListRow::costEntryId);
+        }
+        DesktopMaterialIssueListQuery query;
+        query.pageSize = 100;
+        return find(awaitOutcome(DesktopMaterialIssueListApi(operations()).list(query)),
+                    &DesktopMaterialIssueListRow::issueId);
+    }
+
+    std::unique_ptr<AvProjectManagementRepositories> projectAdapter;
+    std::unique_ptr<AvLaborAccountingRepositories> laborAdapter;
+};
+
+// The ids of the labour list's reports.
+QStringList laborReportIds(DemoFlowWorld &world)
+{
+    DesktopLaborAccountingListQuery query;
+    query.pageSize = 100;
+    const auto page = awaitOutcome(world.laborReports()->loadPage(query));
+    QStringList ids;
+    for (const DesktopLaborAccountingListRow &row :
+         page.value ? page.value->rows : QList<DesktopLaborAccountingListRow>()) {
+        ids.append(row.reportId);
+    }
+    return ids;
+}
+
+// A new report of one line on the form's first project, worked out under the rule the av form read.
+// What the form page reads before the user picks anything: the four dictionaries it checks the
+// choices against.
+bool dictionariesLoaded(LaborGateway &form)
+{
+    for (const QString &type :
+         {QStringLiteral("erp_report_scene_type"), QStringLiteral("erp_price_work_type"),
+          QStringLiteral("erp_employment_type"), QStringLiteral("erp_skill_level")}) {
+        if (!awaitOutcome(form.loadDict(type)).value) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<LaborReportSubmitBo> newLaborReport(LaborGateway &form)
+{
+    LaborReportSubmitBo report;
+    if (auto *avForm = dynamic_cast<AvLaborAccountingFormRepository *>(&form)) {
+        const auto rule = awaitOutcome(avForm->loadCurrentRule());
+        if (!rule.value) {
+            return std::nullopt;
+        }
+        report.calculationRule = rule.value;
+    }
+    if (!dictionariesLoaded(form)) {
+        return std::nullopt;
+    }
+    const auto options = awaitOutcome(form.loadProjectOptions());
+    if (!options.value || options.value->isEmpty()) {
+        return std::nullopt;
+    }
+    const LaborProjectOptionVo &project = options.value->front();
+    report.projectId = project.projectId;
+    report.projectNameSnapshot = project.projectName;
+    report.reportDate = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
+    report.sceneType = QStringLiteral("site_install");
+    LaborReportItemBo item;
+    item.userName = QStringLiteral("王磊");
+    item.workType = QStringLiteral("welder");
+    item.employmentType = QStringLiteral("daily");
+    item.skillLevel = QStringLiteral("middle");
+    item.normalShiftCount = QStringLiteral("1.00");
+    item.overtimeHours = QStringLiteral("2.00");
+    item.normalUnitPrice = QStringLiteral("350.00");
+    item.overtimeShiftCount = Json(0.33);
+    item.overtimeUnitPrice = Json(350.0);
+    report.items = {item};
+    return report;
+}
+
+// A cost entry of the form's first project and type, paid in cash; its id once the list shows it.
+QString enterCost(DemoFlowWorld &world)
+{
+    ProjectCostEntryRepository form(*world.fixture.client);
+    const auto types = awaitOutcome(form.loadCostTypes(CostEntryType::projectPayment));
+    const auto projects = awaitOutcome(form.loadProjects());
+    if (!types.value || types.value->isEmpty() || !projects.value || projects.value->isEmpty()) {
+        return QString();
+    }
+    const CostEntryProjectOption &project = projects.value->front();
+    ProjectCostEntrySubmitBo entry;
+    entry.costType = types.value->front().id;
+    entry.costAmount = QStringLiteral("1280.50");
+    entry.costDate = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
+    entry.paymentMethod = CostPaymentMethod::cash;
+    entry.payeeName = QStringLiteral("王磊");
+    entry.projectId = project.id;
+    entry.projectNo = project.projectNo;
+    entry.projectNameSnapshot = project.projectName;
+    entry.clientNameSnapshot = project.clientName;
+    entry.clientPrincipalSnapshot = project.clientPrincipal;
+    entry.projectManagerNameSnapshot = project.projectManagerName;
+    if (awaitOutcome(form.create(entry)).error) {
+        return QString();
+    }
+    DesktopProjectCostEntryListQuery query;
+    query.pageSize = 1;
+    const auto page = awaitOutcome(world.costEntries()->loadPage(query));
+    return page.value && !page.value->rows.isEmpty() ? page.value->rows.front().costEntryId : QString();
+}
+
+// A warehouse-out of 2 t of rebar to the form's first project through the form's own pre-check; its
+// id once the list shows it.
+QString issueRebar(DemoFlowWorld &world)
+{
+    const ApiOperations operations = world.operations();
+    WarehouseInController controller(std::make_shared<MaterialIssueRepository>(MaterialIssueApi(operations)),
+                                     std::make_shared<ExpenseApplyApi>(operations));
+    UserWarehouseProfileLoader user(nullptr, world.fixture.client.get());
+    DesktopWarehouseOutController outbound(&controller, &user);
+    QString id;
+    if (awaitOutcome(outbound.initialize()).done && !outbound.projects().isEmpty()) {
+        for (const DesktopOutboundMaterial &material : outbound.materials()) {
+            if (material.materialId == QLatin1String("15002")) {
+                const DesktopWarehouseDraft draft =
+                    outbound.buildDraft({{material, Decimal::fromText(u"2"), std::nullopt}}, std::nullopt,
+                                        outbound.projects().first(), QString());
+                const auto saved = awaitOutcome(outbound.submit(draft));
+                if (saved.value && saved.value->success) {
+                    DesktopMaterialIssueListQuery query;
+                    query.pageSize = 1;
+                    const auto page = awaitOutcome(DesktopMaterialIssueListApi(operations).list(query));
+                    id = page.value && !page.value->rows.isEmpty() ? page.value->rows.front().issueId
+                                                                   : QString();
+                }
+            }
+        }
+    }
+    outbound.dispose();
+    return id;
+}
+
+} // namespace
+
+// The demo as one world per tenant, checked as a user works through it: an approval settles the
+// record its module keeps (and an approved warehouse-out draws the stock down), a saved labour report
+// opens again, a report made from attendance is one of the labour list's, each tenant has one labour
+// rule, and a roster restriction keeps the worker's remark.
+class TestDemoWorldFlows final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void aNewRecordIsAmongMyApplications_data();
+    void aNewRecordIsAmongMyApplications();
+    void anApprovalSettlesTheRecordItsModuleKeeps_data();
+    void anApprovalSettlesTheRecordItsModuleKeeps();
+    void anApprovedWarehouseOutDrawsTheStockDown_data();
+    void anApprovedWarehouseOutDrawsTheStockDown();
+    void aSavedLaborReportOpensAgain_data();
+    void aSavedLaborReportOpensAgain();
+    void aReportFromAttendanceIsOneOfTheLaborList();
+    void eachTenantHasOneLaborRule_data();
+    void eachTenantHasOneLaborRule();
+    void overlappingRulePeriodsAreRefused_data();
+    void overlappingRulePeriodsAreRefused();
+    void aRestrictionKeepsTheWorkersRemark_data();
+    void aRestrictionKeepsTheWorkersRemark();
+    void theAvRankingNamesTheListedClients();
+};
+
+void TestDemoWorldFlows::aNewRecordIsAmongMyApplications_data()
+{
+    // "cost" or "material".
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("factory cost entry") << "cost"
+                                        << "成本录入-";
+    QTest::newRow("factory warehouse-out") << "material"
+                                           << "出库申请-";
+}
+
+// A new record is listed in approval and is the user's newest application (我发起的), made now;
+// withdrawn there, its list shows it not submitted and it can be deleted.
+void TestDemoWorldFlows::aNewRecordIsAmongMyApplications()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, title);
+    DemoFlowWorld world(false);
+    QVERIFY(world.signedIn);
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-2);
+    const QString id = kind == QLatin1String("cost") ? enterCost(world) : issueRebar(world);
+    QVERIFY(!id.isEmpty());
+    const QString listed = world.listedApproveStatus(kind, id);
+    QVERIFY2(listed == QLatin1String("approving") || listed == QLatin1String("pending"), qPrintable(listed));
+
+    const auto mine = awaitOutcome(world.todo().pageByCurrent({}, 1, 10));
+    QVERIFY2(mine.value && !mine.value->items.isEmpty(), qPrintable(failureOf(mine.error)));
+    const ApprovalTask &newest = mine.value->items.front();
+    QCOMPARE(newest.businessId, std::optional<QString>(id));
+    QVERIFY2(newest.cardTitle && newest.cardTitle->startsWith(title),
+             qPrintable(newest.cardTitle.value_or(QString())));
+    QCOMPARE(newest.flowStatus, std::optional<QString>(QStringLiteral("waiting")));
+    const QDateTime started =
+        QDateTime::fromString(newest.startTime.value_or(QString()), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QVERIFY2(started.isValid() && started >= before, qPrintable(newest.startTime.value_or(QString())));
+
+    QVERIFY(!awaitOutcome(world.todo().cancelProcessApply(id)).error);
+    QCOMPARE(world.listedApproveStatus(kind, id), QStringLiteral("not_submitted"));
+    const auto removed = kind == QLatin1String("cost")
+                             ? awaitOutcome(world.costEntries()->remove(id))
+                             : awaitOutcome(DesktopMaterialIssueListApi(world.operations()).remove(id));
+    QVERIFY2(!removed.error, qPrintable(failureOf(removed.error)));
+    QCOMPARE(world.listedApproveStatus(kind, id), QString());
+}
+
+void TestDemoWorldFlows::anApprovalSettlesTheRecordItsModuleKeeps_data()
+{
+    QTest::addColumn<bool>("av");
+    // "material", "labor" or "cost".
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("taskId");
+    QTest::newRow("factory warehouse-out") << false << "material"
+                                           << "6201"
+                                           << "1861100000000006201";
+    QTest::newRow("factory labour report") << false << "labor"
+                                           << "6803"
+                                           << "1861100000000006803";
+    QTest::newRow("av labour report") << true << "labor"
+                                      << "8702"
+                                      << "286110000008702";
+    QTest::newRow("av cost entry") << true << "cost"
+                                   << "8201"
+                                   << "286110000008201";
+}
+
+// Approving a task in 我的待办: the record's own list shows it approved afterwards, and the task is
+// done.
+void TestDemoWorldFlows::anApprovalSettlesTheRecordItsModuleKeeps()
+{
+    QFETCH(bool, av);
+    QFETCH(QString, kind);
+    QFETCH(QString, id);
+    QFETCH(QString, taskId);
+    DemoFlowWorld world(av);
+    QVERIFY(world.signedIn);
+    const QString before = world.listedApproveStatus(kind, id);
+    QVERIFY2(before == QLatin1String("approving") || before == QLatin1String("pending"), qPrintable(before));
+    const auto approved = awaitOutcome(world.todo().completeApprovalTask(taskId, {}));
+    QVERIFY2(approved.done && !approved.error, qPrintable(failureOf(approved.error)));
+    QCOMPARE(world.listedApproveStatus(kind, id), QStringLiteral("approved"));
+    const auto again = awaitOutcome(world.todo().completeApprovalTask(taskId, {}));
+    QVERIFY(again.error);
+}
+
+void TestDemoWorldFlows::anApprovedWarehouseOutDrawsTheStockDown_data()
+{
+    QTest::addColumn<QString>("consumedFirst");
+    QTest::addColumn<bool>("approves");
+    // 6201 issues 120 m of angle steel (360 held) and 300 anchor bolts (1500 held).
+    QTest::newRow("within the stock") << "0" << true;
+    QTest::newRow("beyond the stock") << "300" << false;
+}
+
+// The factory's warehouse-out waiting for the user: approved, it draws its lines from the stock the
+// pre-check and 库存管理 read, and the ledger records the issue; beyond the stock it is refused as the
+// service refuses it and nothing moves.
+void TestDemoWorldFlows::anApprovedWarehouseOutDrawsTheStockDown()
+{
+    QFETCH(QString, consumedFirst);
+    QFETCH(bool, approves);
+    DemoFlowWorld world(false);
+    QVERIFY(world.signedIn);
+    std::optional<InventorySummaryVo> steel = world.stockOf(QStringLiteral("15010"));
+    const std::optional<InventorySummaryVo> bolts = world.stockOf(QStringLiteral("15011"));
+    QVERIFY(steel && bolts);
+    QCOMPARE(steel->currentStock.toFixed(2), QStringLiteral("360.00"));
+    if (consumedFirst != QLatin1String("0")) {
+        InventoryConsumeSubmitBo bo;
+        bo.materialId = steel->materialId;
+        bo.materialName = steel->materialName;
+        bo.unitName = steel->unitName;
+        bo.operationType = QStringLiteral("outbound");
+        bo.quantity = Decimal::fromText(consumedFirst);
+        bo.unitPrice = steel->unitPrice;
+        bo.totalAmount = bo.quantity * bo.unitPrice;
+        QVERIFY(!awaitOutcome(world.factoryInventory()->submit(bo)).error);
+        steel = world.stockOf(QStringLiteral("15010"));
+    }
+    const auto approved =
+        awaitOutcome(world.todo().completeApprovalTask(QStringLiteral("1861100000000006201"), {}));
+    if (!approves) {
+        QVERIFY(approved.error);
+        QVERIFY2(failureOf(approved.error).contains(QStringLiteral("库存不足")),
+                 qPrintable(failureOf(approved.error)));
+        QCOMPARE(world.stockOf(QStringLiteral("15010"))->currentStock, steel->currentStock);
+        QCOMPARE(world.stockOf(QStringLiteral("15011"))->currentStock, bolts->currentStock);
+        QCOMPARE(world.listedApproveStatus(QStringLiteral("material"), QStringLiteral("6201")),
+                 QStringLiteral("pending"));
+        return;
+    }
+    QVERIFY2(!approved.error, qPrintable(failureOf(approved.error)));
+    QCOMPARE(world.stockOf(QStringLiteral("15010"))->currentStock.toFixed(2), QStringLiteral("240.00"));
+    QCOMPARE(world.stockOf(QStringLiteral("15011"))->currentStock.toFixed(2), QStringLiteral("1200.00"));
+    InventoryLedgerQuery query;
+    query.pageSize = 20;
+    const auto ledger = awaitOutcome(world.factoryInventory()->loadLedgerPage(query));
+    QVERIFY2(ledger.value && ledger.value->items.size() >= 2, qPrintable(failureOf(ledger.error)));
+    QStringList issued;
+    for (const InventoryLedgerVo &row : ledger.value->items.mid(0, 2)) {
+        QCOMPARE(row.operationType, QStringLiteral("outbound"));
+        QCOMPARE(row.approveStatus, QStringLiteral("approved"));
+        QCOMPARE(row.refBillNo, std::optional<QString>(QStringLiteral("CK202612-0015")));
+        issued.append(row.materialId);
+    }
+    issued.sort();
+    QCOMPARE(issued, (QStringList{QStringLiteral("15010"), QStringLiteral("15011")}));
+}
+
+void TestDemoWorldFlows::aSavedLaborReportOpensAgain_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::newRow("factory") << false;
+    QTest::newRow("av") << true;
+}
+
+// A report saved, withdrawn from its approval in 我发起的, opens for edit with the service's line ids,
+// saves again keeping them, and is deleted.
+void TestDemoWorldFlows::aSavedLaborReportOpensAgain()
+{
+    QFETCH(bool, av);
+    DemoFlowWorld world(av);
+    QVERIFY(world.signedIn);
+    const std::shared_ptr<LaborGateway> form = world.laborForm();
+    const QStringList before = laborReportIds(world);
+    const std::optional<LaborReportSubmitBo> report = newLaborReport(*form);
+    QVERIFY(report);
+    const auto saved = awaitOutcome(form->submit(*report));
+    QVERIFY2(saved.done && !saved.error, qPrintable(failureOf(saved.error)));
+    QStringList added = laborReportIds(world);
+    for (const QString &id : before) {
+        added.removeAll(id);
+    }
+    QCOMPARE(added.size(), 1);
+    const QString id = added.front();
+
+    // In approval the service keeps it as it is; withdrawn, it is the user's to change.
+    const auto held = awaitOutcome(world.laborForm()->loadForEdit(id));
+    if (!held.error) {
+        LaborReportSubmitBo changed = *held.value;
+        QVERIFY(awaitOutcome(world.laborForm()->update(changed)).error);
+    }
+    QVERIFY(!awaitOutcome(world.todo().cancelProcessApply(id)).error);
+
+    const std::shared_ptr<LaborGateway> editor = world.laborForm();
+    QVERIFY(dictionariesLoaded(*editor));
+    QVERIFY(awaitOutcome(editor->loadProjectOptions()).value);
+    const auto opened = awaitOutcome(editor->loadForEdit(id));
+    QVERIFY2(opened.value, qPrintable(failureOf(opened.error)));
+    QCOMPARE(opened.value->items.size(), 1);
+    const QString itemId = opened.value->items.front().itemId.value_or(QString());
+    QVERIFY2(QRegularExpression(QStringLiteral("^[1-9]\\d*$")).match(itemId).hasMatch(), qPrintable(itemId));
+    LaborReportSubmitBo changed = *opened.value;
+    changed.items.front().remark = QStringLiteral("改为夜班");
+    const auto updated = awaitOutcome(editor->update(changed));
+    QVERIFY2(updated.done && !updated.error, qPrintable(failureOf(updated.error)));
+
+    const auto reopened = awaitOutcome(world.laborForm()->loadForEdit(id));
+    QVERIFY2(reopened.value, qPrintable(failureOf(reopened.error)));
+    QCOMPARE(reopened.value->items.front().itemId, std::optional<QString>(itemId));
+    QCOMPARE(reopened.value->items.front().remark, QStringLiteral("改为夜班"));
+    QVERIFY(!awaitOutcome(world.laborReports()->remove(id)).error);
+    QVERIFY(!laborReportIds(world).contains(id));
+}
+
+// The report the attendance page proposes prices overtime as a labour report does (its shifts at the
+// worker's one unit price, under the published rule), and once submitted it is one of 用工核算's
+// reports and the user's newest application.
+void TestDemoWorldFlows::aReportFromAttendanceIsOneOfTheLaborList()
+{
+    DemoFlowWorld world(false);
+    QVERIFY(world.signedIn);
+    const WorkerManagementApi api(world.operations());
+    WorkerManagementAttendanceQuery query;
+    query.pageSize = 50;
+    query.reportStatus = QStringLiteral("ready");
+    const auto page = awaitOutcome(api.getAttendancePage(query));
+    QVERIFY2(page.value && !page.value->rows.isEmpty(), qPrintable(failureOf(page.error)));
+    QStringList ids;
+    for (const WorkerManagementAttendance &record : page.value->rows) {
+        ids.append(record.attendanceId);
+    }
+    const auto preview = awaitOutcome(api.previewLaborReport(WorkerManagementLaborReportPreviewRequest(ids)));
+    QVERIFY2(preview.value, qPrintable(failureOf(preview.error)));
+    QCOMPARE(preview.value->normalShiftMinutes, std::optional<qint64>(480));
+    QCOMPARE(preview.value->overtimeShiftMinutes, std::optional<qint64>(360));
+    QCOMPARE(preview.value->calculationRuleVersion, std::optional<qint64>(3));
+    bool overtime = false;
+    for (const WorkerManagementLaborReportItem &item : preview.value->items) {
+        const Decimal price = Decimal::fromText(item.normalUnitPrice.value_or(QString()));
+        QCOMPARE(Decimal::fromText(item.overtimeUnitPrice.value_or(QString())), price);
+        const Decimal shifts = Decimal::fromText(item.normalShiftCount.value_or(QString())) +
+                               Decimal::fromText(item.overtimeShiftCount.value_or(QString()));
+        QCOMPARE(Decimal::fromText(item.salaryAmount.value_or(QString())).toFixed(2),
+                 (shifts * price).round(2).toFixed(2));
+        overtime =
+            overtime || Decimal::fromText(item.overtimeHours.value_or(QStringLiteral("0"))) > Decimal();
+    }
+    QVERIFY(overtime);
+
+    const QStringList before = laborReportIds(world);
+    const auto submitted =
+        awaitOutcome(api.submitLaborReport(WorkerManagementLaborReportSubmitRequest(ids, *preview.value)));
+    QVERIFY2(submitted.done && !submitted.error, qPrintable(failureOf(submitted.error)));
+    QStringList added = laborReportIds(world);
+    for (const QString &id : before) {
+        added.removeAll(id);
+    }
+    QCOMPARE(added.size(), 1);
+    QCOMPARE(world.listedApproveStatus(QStringLiteral("labor"), added.front()), QStringLiteral("approving"));
+    const auto detail = awaitOutcome(world.laborReports()->loadDetail(added.front()));
+    QVERIFY2(detail.value, qPrintable(failureOf(detail.error)));
+    QCOMPARE(detail.value->totalSalaryAmount, preview.value->totalSalaryAmount);
+    // The attendance records name the report the list shows.
+    const auto linked = awaitOutcome(api.getAttendancePage(query));
+    QVERIFY(linked.value);
+    QVERIFY(linked.value->rows.isEmpty());
+    const auto mine = awaitOutcome(world.todo().pageByCurrent({}, 1, 10));
+    QVERIFY2(mine.value && !mine.value->items.isEmpty(), qPrintable(failureOf(mine.error)));
+    QCOMPARE(mine.value->items.front().businessId, std::optional<QString>(added.front()));
+}
+
+void TestDemoWorldFlows::eachTenantHasOneLaborRule_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::newRow("factory") << false;
+    QTest::newRow("av") << true;
+}
+
+// What 用工核算规则 publishes is the rule new reports are worked out with: the av report form's and
+// the factory attendance preview's.
+void TestDemoWorldFlows::eachTenantHasOneLaborRule()
+{
+    QFETCH(bool, av);
+    DemoFlowWorld world(av);
+    QVERIFY(world.signedIn);
+    const auto yes = [] { return true; };
+    const DesktopLaborRuleApi rules =
+        DesktopLaborRuleApi::scoped(yes, yes, *world.fixture.scope(), world.fixture.client.get());
+    const auto current = awaitOutcome(rules.current());
+    QVERIFY2(current.value, qPrintable(failureOf(current.error)));
+    QVERIFY(current.value->configured);
+    DesktopLaborRuleDraft draft = current.value->draft;
+    draft.normalShiftMinutes = 420;
+    draft.overtimeShiftMinutes = 300;
+    const auto published = awaitOutcome(rules.publish(draft));
+    QVERIFY2(!published.error, qPrintable(failureOf(published.error)));
+    const auto next = awaitOutcome(rules.current());
+    QVERIFY(next.value);
+    QCOMPARE(next.value->ruleVersion, current.value->ruleVersion + 1);
+    if (av) {
+        const auto rule = awaitOutcome(world.avLabor().form(yes, yes)->loadCurrentRule());
+        QVERIFY2(rule.value, qPrintable(failureOf(rule.error)));
+        QCOMPARE(rule.value->calculationRuleVersion, next.value->ruleVersion);
+        QCOMPARE(rule.value->normalShiftMinutes, 420);
+        QCOMPARE(rule.value->overtimeShiftMinutes, 300);
+        return;
+    }
+    const WorkerManagementApi api(world.operations());
+    WorkerManagementAttendanceQuery query;
+    query.pageSize = 50;
+    query.reportStatus = QStringLiteral("ready");
+    const auto page = awaitOutcome(api.getAttendancePage(query));
+    QVERIFY(page.value && !page.value->rows.isEmpty());
+    const auto preview = awaitOutcome(api.previewLaborReport(
+        WorkerManagementLaborReportPreviewRequest({page.value->rows.front().attendanceId})));
+    QVERIFY2(preview.value, qPrintable(failureOf(preview.error)));
+    QCOMPARE(preview.value->calculationRuleVersion, std::optional<qint64>(next.value->ruleVersion));
+    QCOMPARE(preview.value->normalShiftMinutes, std::optional<qint64>(420));
+    QCOMPARE(preview.value->overtimeShiftMinutes, std::optional<qint64>(300));
+}
+
+void TestDemoWorldFlows::overlappingRulePeriodsAreRefused_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::addColumn<QStringList>("periods");
+    QTest::addColumn<QString>("refusal");
+    const QString overlap = QStringLiteral("时段之间不能重叠");
+    QTest::newRow("factory overlap") << false << QStringList{"normal|08:00|12:00", "overtime|11:30|14:00"}
+                                     << overlap;
+    QTest::newRow("av overlap past midnight")
+        << true << QStringList{"normal|09:00|18:00", "overtime|22:00|02:00", "overtime|01:00|03:00"}
+        << overlap;
+    QTest::newRow("av touching periods")
+        << true << QStringList{"normal|08:00|12:00", "overtime|12:00|14:00"} << QString();
+}
+
+// The editor's note says periods must not overlap; the service refuses such a rule with that text.
+void TestDemoWorldFlows::overlappingRulePeriodsAreRefused()
+{
+    QFETCH(bool, av);
+    QFETCH(QStringList, periods);
+    QFETCH(QString, refusal);
+    DemoFlowWorld world(av);
+    QVERIFY(world.signedIn);
+    const auto yes = [] { return true; };
+    const DesktopLaborRuleApi rules =
+        DesktopLaborRuleApi::scoped(yes, yes, *world.fixture.scope(), world.fixture.client.get());
+    const auto current = awaitOutcome(rules.current());
+    QVERIFY(current.value);
+    DesktopLaborRuleDraft draft = current.value->draft;
+    QList<DesktopLaborRulePeriod> list;
+    for (const QString &period : periods) {
+        const QStringList parts = period.split(QLatin1Char('|'));
+        list.append(DesktopLaborRulePeriod{parts.at(0), parts.at(1), parts.at(2)});
+    }
+    draft.periods = list;
+    const auto published = awaitOutcome(rules.publish(draft));
+    const auto after = awaitOutcome(rules.current());
+    QVERIFY(after.value);
+    if (refusal.isEmpty()) {
+        QVERIFY2(!published.error, qPrintable(failureOf(published.error)));
+        QCOMPARE(after.value->ruleVersion, current.value->ruleVersion + 1);
+        return;
+    }
+    QVERIFY(published.error);
+    QVERIFY2(failureOf(published.error).contains(refusal), qPrintable(failureOf(published.error)));
+    QCOMPARE(after.value->ruleVersion, current.value->ruleVersion);
+}
+
+void TestDemoWorldFlows::aRestrictionKeepsTheWorkersRemark_data()
+{
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("with a reason") << "多次迟到";
+    QTest::newRow("without a reason") << "";
+}
+
+// 工人预录: restricting and lifting a worker leaves the remark the form keeps.
+void TestDemoWorldFlows::aRestrictionKeepsTheWorkersRemark()
+{
+    QFETCH(QString, reason);
+    DemoFlowWorld world(true);
+    QVERIFY(world.signedIn);
+    const AvWorkerRosterApi roster(world.operations());
+    const auto before = awaitOutcome(roster.detail(QStringLiteral("6015")));
+    QVERIFY2(before.value, qPrintable(failureOf(before.error)));
+    const std::optional<QString> remark = before.value->member.auditRemark;
+    QVERIFY(remark && !remark->isEmpty());
+    QCOMPARE(before.value->member.auditStatus, QStringLiteral("blacklisted"));
+    QVERIFY(!awaitOutcome(roster.restriction(QStringLiteral("6015"), false, reason)).error);
+    const auto lifted = awaitOutcome(roster.detail(QStringLiteral("6015")));
+    QVERIFY(lifted.value);
+    QCOMPARE(lifted.value->member.auditStatus, QStringLiteral("approved"));
+    QCOMPARE(lifted.value->member.auditRemark, remark);
+    QVERIFY(!awaitOutcome(roster.restriction(QStringLiteral("6015"), true, reason)).error);
+    const auto restricted = awaitOutcome(roster.detail(QStringLiteral("6015")));
+    QVERIFY(restricted.value);
+    QCOMPARE(restricted.value->member.auditStatus, QStringLiteral("blacklisted"));
+    QCOMPARE(restricted.value->member.auditRemark, remark);
+}
+
+// 客户排名 of the av tenant ranks the clients its project list holds, by the amounts of those projects.
+void TestDemoWorldFlows::theAvRankingNamesTheListedClients()
+{
+    DemoFlowWorld world(true);
+    QVERIFY(world.signedIn);
+    const auto ranking = AvCustomerRankingRepository::scoped(
+        [] { return true; }, *world.fixture.scope(), *world.fixture.registry, world.fixture.client.get());
+    const auto rows =
+        awaitOutcome(ranking->list(DesktopCustomerRankingQuery::current(QDateTime::currentDateTime())));
+    QVERIFY2(rows.value && !rows.value->isEmpty(), qPrintable(failureOf(rows.error)));
+    QSet<QString> clients;
+    DesktopProjectListQuery query;
+    query.pageSize = 100;
+    const auto projects = awaitOutcome(avProjectListRepository(world.avProjects())->loadPage(query));
+    QVERIFY2(projects.value, qPrintable(failureOf(projects.error)));
+    for (const DesktopProjectListRow &project : projects.value->rows) {
+        clients.insert(project.peerName.isEmpty() ? project.clientName : project.peerName);
+    }
+    for (const DesktopCustomerRankingRow &row : *rows.value) {
+        QVERIFY2(clients.contains(row.clientName()), qPrintable(row.clientName()));
+    }
+}
+
+APP_TEST_MAIN(TestDemoWorldFlows)
+#include "test_demo_world_flows.moc"
