@@ -446,6 +446,7 @@ void TestDemoWorldFlows::anApprovedWarehouseOutDrawsTheStockDown()
         QCOMPARE(row.operationType, QStringLiteral("outbound"));
         QCOMPARE(row.approveStatus, QStringLiteral("approved"));
         QCOMPARE(row.refBillNo, std::optional<QString>(QStringLiteral("CK202612-0015")));
+        QCOMPARE(row.createByName, QStringLiteral("陈杰"));
         issued.append(row.materialId);
     }
     issued.sort();

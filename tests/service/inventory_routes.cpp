@@ -323,8 +323,9 @@ std::optional<std::string> InventoryRouteState::bookIssue(const OrderedJson &iss
                            {"status", "completed"},
                            {"approveStatus", "approved"},
                            {"flowInstanceId", nullptr},
-                           {"createBy", m_seed.userId},
-                           {"createByName", m_seed.userName},
+                           // The issue's applicant draws the material, not the approver.
+                           {"createBy", fieldText(issue, "createBy")},
+                           {"createByName", fieldText(issue, "createByName")},
                            {"createTime", m_seed.now.empty() ? stampNow() : m_seed.now}};
         m_seed.ledgers.insert(m_seed.ledgers.begin(), std::move(row));
     }

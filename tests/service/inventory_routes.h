@@ -99,7 +99,7 @@ public:
     std::optional<OrderedJson> stockOf(const std::string &materialId) const;
     // Books an approved material issue: each line's material (found by "materialId", else by
     // "materialName") moves by the line's quantity, out for an "outbound" issue and in for another,
-    // recorded first in the ledger as an approved movement of the issue's project and bill. All or
+    // recorded first in the ledger as an approved movement of the issue's project, bill and applicant. All or
     // nothing: when an outbound line's material is held in no stock or in less than the issue takes,
     // nothing moves and the answer is "库存不足". An inbound line of a material without stock moves
     // nothing.

@@ -12,15 +12,15 @@ QString desktopFormSaveFailedText()
     return QStringLiteral("重新提交失败");
 }
 
-DesktopFormSaveOutcome desktopFormSaveOutcome(bool success, QString message)
+QString desktopFormFailureText(const QString &message, const std::optional<QString> &kept)
 {
-    if (success) {
-        return {true, QString()};
+    if (!message.trimmed().isEmpty()) {
+        return message;
     }
-    if (message.trimmed().isEmpty()) {
-        message = desktopFormSaveFailedText();
+    if (kept && !kept->trimmed().isEmpty()) {
+        return *kept;
     }
-    return {false, std::move(message)};
+    return desktopFormSaveFailedText();
 }
 
 DesktopFormFrame *makeDesktopFormPageFrame(QWidget *page, DesktopFormFrameSpec spec)
@@ -41,10 +41,10 @@ desktop_form_page_detail::resubmit(std::shared_ptr<DesktopFormResubmission> resu
         QCoro::Task<bool> running =
             resubmission->submit(std::move(snapshot), std::move(canSubmit), std::move(save));
         const bool success = co_await std::move(running);
-        co_return desktopFormSaveOutcome(
-            success, success ? QString() : resubmission->failureMessage().value_or(QString()));
+        co_return DesktopFormSaveOutcome{
+            success, success ? QString() : resubmission->failureMessage().value_or(QString())};
     } catch (...) {
-        co_return desktopFormSaveOutcome(false, AppError::messageOf(std::current_exception()));
+        co_return DesktopFormSaveOutcome{false, AppError::messageOf(std::current_exception())};
     }
 }
 
@@ -81,7 +81,8 @@ QCoro::Task<void> submitDesktopFormPage(QPointer<QWidget> page, DesktopFormSubmi
     if (outcome.success) {
         submit.frame->setNotices(std::nullopt, desktopFormModeTexts(submit.mode, submit.subject).success);
     } else {
-        submit.frame->setNotices(outcome.message, std::nullopt);
+        const std::optional<QString> kept = submit.keptFailure ? submit.keptFailure() : std::nullopt;
+        submit.frame->setNotices(desktopFormFailureText(outcome.message, kept), std::nullopt);
     }
     if (submit.refresh) {
         submit.refresh();

@@ -13,6 +13,7 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 class DesktopFormFrame;
@@ -34,9 +35,23 @@ struct DesktopFormSaveOutcome
 // The text of a failed save that names no reason of its own, in every mode.
 QString desktopFormSaveFailedText();
 
-// The outcome of a save whose failure may have left no text: such a failure reads as
+// What a failed save shows: its own text, else the failure its controller kept, else
 // `desktopFormSaveFailedText`.
-DesktopFormSaveOutcome desktopFormSaveOutcome(bool success, QString message);
+QString desktopFormFailureText(const QString &message, const std::optional<QString> &kept);
+
+// A controller's answer to a save as an outcome: a plain yes or no, or a result with its success
+// (`success` or `ok`) and its text.
+template <typename Result>
+DesktopFormSaveOutcome desktopFormSaveOutcomeOf(const Result &result)
+{
+    if constexpr (std::is_same_v<Result, bool>) {
+        return {result, QString()};
+    } else if constexpr (requires { result.ok; }) {
+        return {result.ok, result.ok ? QString() : result.message};
+    } else {
+        return {result.success, result.success ? QString() : result.message};
+    }
+}
 
 // The frame of a form page, filling the page.
 DesktopFormFrame *makeDesktopFormPageFrame(QWidget *page, DesktopFormFrameSpec spec);
@@ -44,23 +59,23 @@ DesktopFormFrame *makeDesktopFormPageFrame(QWidget *page, DesktopFormFrameSpec s
 namespace desktop_form_page_detail {
 
 // A new record's or a stored record's save through the controller (`submit` or `update` with the
-// draft and the further arguments), as an outcome; a throwing save fails with its message.
-template <typename Controller, typename Draft, typename... Extra>
-QCoro::Task<DesktopFormSaveOutcome> write(DesktopFormMode mode, QPointer<Controller> controller, Draft draft,
-                                          Extra... extra)
+// arguments, the draft first), as an outcome; a throwing save fails with its message.
+template <typename Controller, typename... Arguments>
+QCoro::Task<DesktopFormSaveOutcome> write(DesktopFormMode mode, QPointer<Controller> controller,
+                                          Arguments... arguments)
 {
     if (!controller) {
-        co_return desktopFormSaveOutcome(false, QStringLiteral("页面已关闭"));
+        co_return DesktopFormSaveOutcome{false, QStringLiteral("页面已关闭")};
     }
     try {
         if (mode == DesktopFormMode::create) {
-            const auto result = co_await controller->submit(std::move(draft), std::move(extra)...);
-            co_return desktopFormSaveOutcome(result.success, result.message);
+            const auto result = co_await controller->submit(std::move(arguments)...);
+            co_return desktopFormSaveOutcomeOf(result);
         }
-        const auto result = co_await controller->update(std::move(draft), std::move(extra)...);
-        co_return desktopFormSaveOutcome(result.success, result.message);
+        const auto result = co_await controller->update(std::move(arguments)...);
+        co_return desktopFormSaveOutcomeOf(result);
     } catch (...) {
-        co_return desktopFormSaveOutcome(false, AppError::messageOf(std::current_exception()));
+        co_return DesktopFormSaveOutcome{false, AppError::messageOf(std::current_exception())};
     }
 }
 
@@ -71,21 +86,21 @@ QCoro::Task<DesktopFormSaveOutcome> resubmit(std::shared_ptr<DesktopFormResubmis
 
 } // namespace desktop_form_page_detail
 
-// Saves the draft in the page's mode: a new record is submitted, a stored one updated, and a returned
-// one saved for resubmission (`updateForResubmit` with the draft and the further arguments) inside the
-// resubmission, which records `snapshot` as what was sent and completes the workflow task.
-template <typename Controller, typename Draft, typename... Extra>
+// Saves in the page's mode: a new record is submitted, a stored one updated, and a returned one saved
+// for resubmission (`updateForResubmit`) inside the resubmission, which records `snapshot` as what was
+// sent and completes the workflow task; each call with the arguments (the draft, its files). The
+// outcome's text is the save's own, empty when it gave none.
+template <typename Controller, typename... Arguments>
 QCoro::Task<DesktopFormSaveOutcome>
 runDesktopFormSave(DesktopFormMode mode, QPointer<Controller> controller,
                    std::shared_ptr<DesktopFormResubmission> resubmission, std::function<bool()> canSubmit,
-                   DesktopFormResubmission::Snapshot snapshot, Draft draft, Extra... extra)
+                   DesktopFormResubmission::Snapshot snapshot, Arguments... arguments)
 {
     if (mode != DesktopFormMode::resubmit || !resubmission) {
-        return desktop_form_page_detail::write(mode, controller, std::move(draft), std::move(extra)...);
+        return desktop_form_page_detail::write(mode, controller, std::move(arguments)...);
     }
-    DesktopFormResubmission::SaveStep save = [controller, draft = std::move(draft),
-                                              ... extra = std::move(extra)] {
-        return saveDesktopFormResubmission<Controller>(controller, draft, extra...);
+    DesktopFormResubmission::SaveStep save = [controller, ... arguments = std::move(arguments)] {
+        return saveDesktopFormResubmission<Controller>(controller, arguments...);
     };
     return desktop_form_page_detail::resubmit(std::move(resubmission), std::move(snapshot),
                                               std::move(canSubmit), std::move(save));
@@ -109,6 +124,8 @@ struct DesktopFormSubmit
     // Builds the draft of the form's values and starts its save (`runDesktopFormSave`), once the page
     // shows its saving state.
     std::function<QCoro::Task<DesktopFormSaveOutcome>()> save;
+    // A failure the controller kept (its form error), shown when the save named none.
+    std::function<std::optional<QString>()> keptFailure;
     // Shows the page's state again.
     std::function<void()> refresh;
     // What the caller is told once saved.
@@ -117,7 +134,7 @@ struct DesktopFormSubmit
 
 // The save the primary button asks for: passed over unless ready, refused with its text, else saved
 // while the page shows its saving state; the outcome shows in the frame's notices (the mode's success
-// text, or the failure), and a success marks the page saved and tells the caller.
+// text, or `desktopFormFailureText`), and a success marks the page saved and tells the caller.
 QCoro::Task<void> submitDesktopFormPage(QPointer<QWidget> page, DesktopFormSubmit submit);
 
 // Loads the stored record a page edits or resubmits (`loadForEdit`) into `record`, a member of

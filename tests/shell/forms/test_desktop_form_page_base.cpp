@@ -98,7 +98,7 @@ class TestDesktopFormPageBase final : public QObject
     Q_OBJECT
 
 private slots:
-    void saveRunsTheModesCallWithOneFallback_data()
+    void saveRunsTheModesCall_data()
     {
         QTest::addColumn<int>("modeValue");
         QTest::addColumn<bool>("answer");
@@ -119,16 +119,16 @@ private slots:
         QTest::newRow("refused with its text")
             << create << false << "项目已关闭" << false << "submit draft" << false << "项目已关闭";
         QTest::newRow("create without a text")
-            << create << false << QString() << false << "submit draft" << false << "重新提交失败";
+            << create << false << QString() << false << "submit draft" << false << QString();
         QTest::newRow("edit with a blank text")
-            << edit << false << "  " << false << "update draft" << false << "重新提交失败";
-        QTest::newRow("resubmission without a text") << resubmit << false << QString() << false
-                                                     << "updateForResubmit draft" << false << "重新提交失败";
+            << edit << false << "  " << false << "update draft" << false << "  ";
+        QTest::newRow("resubmission without a text")
+            << resubmit << false << QString() << false << "updateForResubmit draft" << false << QString();
         QTest::newRow("resubmission's own text") << resubmit << false << "流程重提失败" << false
                                                  << "updateForResubmit draft" << false << "流程重提失败";
         QTest::newRow("thrown") << edit << true << QString() << true << "update draft" << false << QString();
     }
-    void saveRunsTheModesCallWithOneFallback()
+    void saveRunsTheModesCall()
     {
         QFETCH(int, modeValue);
         const auto mode = DesktopFormMode(modeValue);
@@ -158,6 +158,25 @@ private slots:
         if (mode == DesktopFormMode::resubmit) {
             QCOMPARE(resubmission->snapshot, (Json{{"body", "draft"}}));
         }
+    }
+
+    void failureTextFallsBackOnce_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<std::optional<QString>>("kept");
+        QTest::addColumn<QString>("shown");
+
+        QTest::newRow("own text") << "项目已关闭" << std::optional<QString>("表单错误") << "项目已关闭";
+        QTest::newRow("kept failure") << QString() << std::optional<QString>("表单错误") << "表单错误";
+        QTest::newRow("blank, nothing kept") << "  " << std::optional<QString>() << "重新提交失败";
+        QTest::newRow("blank kept") << QString() << std::optional<QString>(" ") << "重新提交失败";
+    }
+    void failureTextFallsBackOnce()
+    {
+        QFETCH(QString, message);
+        QFETCH(std::optional<QString>, kept);
+        QFETCH(QString, shown);
+        QCOMPARE(desktopFormFailureText(message, kept), shown);
     }
 
     void pressRunsTheRoadInOrder_data()
@@ -246,7 +265,7 @@ private slots:
 private:
     static QCoro::Task<DesktopFormSaveOutcome> runDesktopFormSaveAnswer(bool success)
     {
-        co_return desktopFormSaveOutcome(success, QString());
+        co_return DesktopFormSaveOutcome{success, QString()};
     }
 };
 

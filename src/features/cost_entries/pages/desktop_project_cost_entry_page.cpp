@@ -18,6 +18,7 @@
 #include "kit/layout/desktop_section_header.h"
 #include "kit/time/desktop_date_input.h"
 #include "kit/workspace/desktop_workspace_edit_scope.h"
+#include "shell/forms/desktop_form_page_base.h"
 #include "shell/forms/desktop_form_resubmission.h"
 
 #include <QtWidgets/QApplication>
@@ -404,10 +405,7 @@ void DesktopProjectCostEntryPage::build()
         spec.columnSpacing = 0;
         spec.form = buildTabForm(&spec.aside);
     }
-    m_frame = new DesktopFormFrame(std::move(spec), this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_frame);
+    m_frame = makeDesktopFormPageFrame(this, std::move(spec));
 }
 
 void DesktopProjectCostEntryPage::refresh()
@@ -681,79 +679,41 @@ void DesktopProjectCostEntryPage::removeAttachment(const QString &id)
 
 void DesktopProjectCostEntryPage::requestSubmit()
 {
-    ignoringFailure(runSubmit());
-}
-
-QCoro::Task<void> DesktopProjectCostEntryPage::runSubmit()
-{
-    QPointer<DesktopProjectCostEntryPage> self(this);
-    QPointer<DesktopProjectCostEntryController> controller = m_controller;
-    const std::shared_ptr<DesktopFormResubmission> resubmit = m_options.resubmit;
-    if (!controller || isUploading() || controller->isLoading() || controller->errorMessage() ||
-        controller->isSubmitting() || (resubmit && resubmit->isBusy())) {
-        co_return;
-    }
-    if (!permitted()) {
-        m_frame->setErrorNotice(noWriteRightText);
-        co_return;
-    }
-    if (QWidget *focused = QApplication::focusWidget(); focused && isAncestorOf(focused)) {
-        focused->clearFocus();
-    }
-    m_frame->setNotices(std::nullopt, std::nullopt);
-    DesktopWorkspaceEditScope::markBusy(this, true);
-    refresh();
-
     const Mode current = mode();
-    bool success = false;
-    std::optional<QString> message;
-    try {
-        if (current == Mode::create) {
-            const cost_entry_form::DesktopCostEntrySubmitResult result = co_await controller->submit();
-            success = result.success;
-            if (!result.message.isEmpty()) {
-                message = result.message;
+    DesktopFormSubmit submit;
+    submit.mode = current;
+    submit.subject = QStringLiteral("成本录入");
+    submit.frame = m_frame;
+    submit.ready = [this] {
+        DesktopProjectCostEntryController *controller = m_controller;
+        return controller && !isUploading() && !controller->isLoading() && !controller->errorMessage() &&
+               !controller->isSubmitting() && !(m_options.resubmit && m_options.resubmit->isBusy());
+    };
+    // The controller checks the entry as it saves and keeps the failing rule as its form error.
+    submit.refusal = [this]() -> std::optional<QString> {
+        return permitted() ? std::nullopt : std::optional(noWriteRightText);
+    };
+    submit.saving = [this](bool saving) {
+        if (saving) {
+            m_frame->setNotices(std::nullopt, std::nullopt);
+        }
+        DesktopWorkspaceEditScope::markBusy(this, saving);
+    };
+    submit.save = [this, current] {
+        QPointer<DesktopProjectCostEntryController> controller = m_controller;
+        DesktopFormResubmission::Snapshot snapshot = [controller]() -> Json {
+            if (!controller) {
+                throw StateError(QStringLiteral("页面已关闭"));
             }
-        } else if (current == Mode::edit) {
-            success = co_await controller->update();
-        } else {
-            DesktopFormResubmission::Snapshot snapshot = [controller]() -> Json {
-                if (!controller) {
-                    throw StateError(QStringLiteral("页面已关闭"));
-                }
-                return controller->resubmitSnapshot();
-            };
-            DesktopFormResubmission::SaveStep save = [controller] {
-                return saveDesktopFormResubmission<DesktopProjectCostEntryController>(controller);
-            };
-            success = co_await resubmit->submit(std::move(snapshot), m_options.canSubmit, std::move(save));
-            if (!success) {
-                message = resubmit->failureMessage();
-            }
-        }
-    } catch (...) {
-        message = AppError::messageOf(std::current_exception());
-    }
-    if (!self) {
-        co_return;
-    }
-    if (success) {
-        m_frame->setNotices(std::nullopt, desktopFormModeTexts(current, QStringLiteral("成本录入")).success);
-    } else {
-        if (!message || message->isEmpty()) {
-            message = controller ? controller->formErrorMessage() : std::nullopt;
-        }
-        m_frame->setNotices(message && !message->isEmpty() ? *message : QStringLiteral("保存失败"),
-                            std::nullopt);
-    }
-    DesktopWorkspaceEditScope::markBusy(this, false);
-    refresh();
-    if (success) {
-        DesktopWorkspaceEditScope::markSaved(this);
-        if (m_options.onSubmitted) {
-            m_options.onSubmitted();
-        }
-    }
+            return controller->resubmitSnapshot();
+        };
+        return runDesktopFormSave(current, controller, m_options.resubmit, m_options.canSubmit,
+                                  std::move(snapshot));
+    };
+    submit.keptFailure = [this] { return m_controller ? m_controller->formErrorMessage() : std::nullopt; };
+    submit.refresh = [this] { refresh(); };
+    submit.onSubmitted = m_options.onSubmitted;
+    ignoringFailure(submitDesktopFormPage(this, std::move(submit)));
 }
 
 void DesktopProjectCostEntryPage::requestReload()

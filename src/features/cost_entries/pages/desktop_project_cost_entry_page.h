@@ -106,7 +106,6 @@ private:
     // Opens the select's menu once the list it offers has been read.
     QCoro::Task<void> openAfter(QCoro::Task<void> load, DesktopOptionSelectView *select);
     QCoro::Task<void> runBrowse();
-    QCoro::Task<void> runSubmit();
 
     DesktopProjectCostEntryPageOptions m_options;
     QPointer<DesktopProjectCostEntryController> m_controller;

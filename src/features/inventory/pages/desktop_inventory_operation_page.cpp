@@ -12,6 +12,7 @@
 #include "kit/forms/desktop_text_input.h"
 #include "kit/workspace/desktop_workspace_edit_scope.h"
 #include "shell/forms/desktop_business_form_dialog.h"
+#include "shell/forms/desktop_form_page_base.h"
 
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
@@ -176,10 +177,7 @@ void DesktopInventoryOperationPage::build()
         spec.submitLabel = QStringLiteral("提交") + DesktopInventoryOperationKinds::actionLabel(kind);
         spec.maxEditorWidth = 960;
     }
-    m_frame = new DesktopFormFrame(std::move(spec), this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_frame);
+    m_frame = makeDesktopFormPageFrame(this, std::move(spec));
 }
 
 void DesktopInventoryOperationPage::refresh()

@@ -14,6 +14,7 @@
 #include "kit/style/desktop_theme_fonts.h"
 #include "kit/table/desktop_editable_table.h"
 #include "kit/workspace/desktop_workspace_edit_scope.h"
+#include "shell/forms/desktop_form_page_base.h"
 #include "shell/forms/desktop_form_resubmission.h"
 
 #include <QtWidgets/QLabel>
@@ -325,10 +326,7 @@ void DesktopInvoiceApplyPage::build()
         m_closeButton->setOnPressed(spec.onCancel);
         spec.headerActions = {m_closeButton};
     }
-    m_frame = new DesktopFormFrame(std::move(spec), this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_frame);
+    m_frame = makeDesktopFormPageFrame(this, std::move(spec));
 }
 
 void DesktopInvoiceApplyPage::refresh()
@@ -692,80 +690,40 @@ void DesktopInvoiceApplyPage::applyEditData(const DesktopInvoiceApplyEditData &d
 
 void DesktopInvoiceApplyPage::requestSubmit()
 {
-    ignoringFailure(submit());
-}
-
-QCoro::Task<void> DesktopInvoiceApplyPage::submit()
-{
-    QPointer<DesktopInvoiceApplyPage> self(this);
-    QPointer<DesktopInvoiceApplyController> controller = m_controller;
-    const std::shared_ptr<DesktopFormResubmission> resubmit = m_options.resubmit;
     const Mode current = mode();
-    if (!controller || isWriting() || m_editLoading || m_editFailure ||
-        (current != Mode::create && !m_loadedDraft)) {
-        co_return;
-    }
-    if (!permitted()) {
-        m_frame->setErrorNotice(noRightText);
-        co_return;
-    }
-    m_refusal = controller->validation(m_state);
-    if (const std::optional<QString> failure = m_refusal.firstMessage()) {
-        m_frame->setErrorNotice(*failure);
-        co_return;
-    }
-    const DesktopInvoiceApplyFormValues values = DesktopInvoiceApplyController::formValues(
-        m_state, current == Mode::create ? std::nullopt : m_loadedDraft);
-    DesktopInvoiceDraft draft;
-    try {
-        draft = controller->buildDraft(values);
-    } catch (...) {
-        m_frame->setErrorNotice(failureFormMessage(std::current_exception()));
-        co_return;
-    }
-
-    bool success = false;
-    std::optional<QString> message;
-    if (current == Mode::resubmit) {
-        const Json body = draft.request.toJson();
-        DesktopFormResubmission::Snapshot snapshot = [body] { return body; };
-        DesktopFormResubmission::SaveStep save = [controller, draft] {
-            return saveDesktopFormResubmission<DesktopInvoiceApplyController>(controller, draft);
-        };
+    // The draft the checks passed, built before the save starts: a refused build is a refusal.
+    auto drafted = std::make_shared<DesktopInvoiceDraft>();
+    DesktopFormSubmit submit;
+    submit.mode = current;
+    submit.subject = QStringLiteral("发票申请");
+    submit.frame = m_frame;
+    submit.ready = [this, current] {
+        return m_controller && !isWriting() && !m_editLoading && !m_editFailure &&
+               (current == Mode::create || m_loadedDraft);
+    };
+    submit.refusal = [this, current, drafted]() -> std::optional<QString> {
+        if (!permitted()) {
+            return noRightText;
+        }
+        m_refusal = m_controller->validation(m_state);
+        if (const std::optional<QString> failure = m_refusal.firstMessage()) {
+            return failure;
+        }
         try {
-            success = co_await resubmit->submit(std::move(snapshot), m_options.canSubmit, std::move(save));
-            if (!success) {
-                message = resubmit->failureMessage();
-            }
+            *drafted = m_controller->buildDraft(DesktopInvoiceApplyController::formValues(
+                m_state, current == Mode::create ? std::nullopt : m_loadedDraft));
         } catch (...) {
-            message = AppError::messageOf(std::current_exception());
+            return failureFormMessage(std::current_exception());
         }
-        if (!success && (!message || message->trimmed().isEmpty())) {
-            message = QStringLiteral("重新提交失败");
-        }
-    } else {
-        DesktopInvoiceSubmitResult result;
-        if (current == Mode::create) {
-            result = co_await controller->submit(draft);
-        } else {
-            result = co_await controller->update(draft);
-        }
-        success = result.ok;
-        message = result.message;
-    }
-    if (!self) {
-        co_return;
-    }
-    if (success) {
-        m_frame->setNotices(std::nullopt, desktopFormModeTexts(current, QStringLiteral("发票申请")).success);
-    } else {
-        m_frame->setNotices(message.value_or(QString()), std::nullopt);
-    }
-    refresh();
-    if (success) {
-        DesktopWorkspaceEditScope::markSaved(this);
-        if (m_options.onSubmitted) {
-            m_options.onSubmitted();
-        }
-    }
+        return std::nullopt;
+    };
+    submit.save = [this, current, drafted] {
+        const Json body = drafted->request.toJson();
+        return runDesktopFormSave(
+            current, m_controller, m_options.resubmit, m_options.canSubmit, [body] { return body; },
+            *drafted);
+    };
+    submit.refresh = [this] { refresh(); };
+    submit.onSubmitted = m_options.onSubmitted;
+    ignoringFailure(submitDesktopFormPage(this, std::move(submit)));
 }

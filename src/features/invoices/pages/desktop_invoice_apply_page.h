@@ -147,7 +147,6 @@ private:
 
     QCoro::Task<void> load();
     QCoro::Task<void> loadEditData(QString id);
-    QCoro::Task<void> submit();
 
     DesktopInvoiceApplyPageOptions m_options;
     QPointer<DesktopInvoiceApplyController> m_controller;

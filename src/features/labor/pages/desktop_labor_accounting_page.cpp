@@ -12,6 +12,7 @@
 #include "kit/style/desktop_theme_fonts.h"
 #include "kit/time/desktop_date_input.h"
 #include "kit/workspace/desktop_workspace_edit_scope.h"
+#include "shell/forms/desktop_form_page_base.h"
 #include "shell/forms/desktop_form_resubmission.h"
 
 #include <QtWidgets/QApplication>
@@ -66,12 +67,35 @@ QList<DesktopLaborOption> offeredWith(QList<DesktopLaborOption> options,
     return options;
 }
 
+// A load that no longer counts, given up between its steps.
+struct LoadDropped
+{
+};
+
+// The options' failure, shown as the controller words it.
+struct OptionsFailure
+{
+    QString text;
+};
+
+QString loadFailureText(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const OptionsFailure &options) {
+        return options.text;
+    } catch (...) {
+        return failureListText(std::current_exception());
+    }
+}
+
 } // namespace
 
 DesktopLaborAccountingPage::DesktopLaborAccountingPage(DesktopLaborAccountingPageOptions options,
                                                        QWidget *parent)
     : QWidget(parent)
     , m_options(std::move(options))
+    , m_load(&loadFailureText)
     , m_layout(m_options.asDialog)
 {
     setObjectName(stemmed(QStringLiteral("page")));
@@ -83,15 +107,12 @@ DesktopLaborAccountingPage::DesktopLaborAccountingPage(DesktopLaborAccountingPag
         connect(m_options.resubmit.get(), &ChangeNotifier::changed, this,
                 &DesktopLaborAccountingPage::refresh);
     }
-    refresh();
+    // The load shows the loading view first.
     ignoringFailure(load(this, false));
 }
 
 DesktopLaborAccountingPage::~DesktopLaborAccountingPage()
 {
-    // A load or search still running is dropped.
-    ++m_loadCounter;
-    ++m_searchCounter;
     releaseDesktopFormPage(this, m_controller, m_ownsController, m_options.resubmit);
 }
 
@@ -122,11 +143,7 @@ const QList<DesktopLaborFormRow> &DesktopLaborAccountingPage::rows() const
 
 QString DesktopLaborAccountingPage::totalText() const
 {
-    QList<DesktopLaborLine> lines;
-    for (const Row &row : m_rows) {
-        lines.append(row.values.line());
-    }
-    const QString amount = m_controller ? m_controller->totals(lines).amountText : QStringLiteral("0.00");
+    const QString amount = m_controller ? m_controller->totals(lines()).amountText : QStringLiteral("0.00");
     return QStringLiteral("合计：") + amount;
 }
 
@@ -179,10 +196,7 @@ void DesktopLaborAccountingPage::build()
             stem, QStringLiteral("关闭用工核算"), [this] { requestReload(); }, spec.onCancel);
         spec.headerActions = {m_headerButtons.refresh, m_headerButtons.close};
     }
-    m_frame = new DesktopFormFrame(std::move(spec), this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_frame);
+    m_frame = makeDesktopFormPageFrame(this, std::move(spec));
 }
 
 QWidget *DesktopLaborAccountingPage::buildForm()
@@ -313,7 +327,7 @@ QList<QWidget *> DesktopLaborAccountingPage::cellsOf(const RowCells &cells) cons
 
 bool DesktopLaborAccountingPage::isLoadingView() const
 {
-    if (m_loading || !m_controller) {
+    if (m_load.isLoading() || !m_controller) {
         return true;
     }
     return m_controller->isLoading() && m_controller->projects().isEmpty();
@@ -321,8 +335,8 @@ bool DesktopLaborAccountingPage::isLoadingView() const
 
 std::optional<QString> DesktopLaborAccountingPage::failureView() const
 {
-    if (m_loadError) {
-        return m_loadError;
+    if (m_load.error()) {
+        return m_load.error();
     }
     if (m_controller && m_controller->optionsError() && m_controller->projects().isEmpty()) {
         return m_controller->optionsError();
@@ -343,9 +357,9 @@ void DesktopLaborAccountingPage::refresh()
     m_headerButtons.setActive(!busy);
 
     m_projectSelect->setValue(m_project);
-    m_projectSelect->setResults(m_searchResults);
-    m_projectSelect->setLoading(m_searching);
-    m_projectSelect->setFailed(m_searchFailed);
+    m_projectSelect->setResults(projectResults());
+    m_projectSelect->setLoading(isSearchingProjects());
+    m_projectSelect->setFailed(projectSearchFailed());
     m_projectSelect->setSelectEnabled(!busy);
     m_clientName->setValue(m_project ? dashWhenEmpty(m_project->clientName) : QStringLiteral("-"));
     m_clientPrincipal->setValue(m_project ? dashWhenEmpty(m_project->clientPrincipal) : QStringLiteral("-"));
@@ -543,46 +557,41 @@ QCoro::Task<void> DesktopLaborAccountingPage::load(QPointer<DesktopLaborAccounti
     if (!self || !self->m_controller) {
         co_return;
     }
-    const int stamp = ++self->m_loadCounter;
-    const QString businessId = desktopFormBusinessId(self->m_options);
-    QPointer<DesktopLaborAccountingController> controller = self->m_controller;
-    self->m_loading = true;
-    self->m_loadError.reset();
+    const quint64 stamp = self->m_load.start();
     self->refresh();
-    const auto current = [&self, stamp] { return self && self->m_loadCounter == stamp; };
+    std::function<bool()> current = [self, stamp] { return self && self->m_load.isCurrent(stamp); };
+    std::function<QCoro::Task<std::optional<LaborReportSubmitBo>>()> fetching =
+        [controller = self->m_controller, businessId = desktopFormBusinessId(self->m_options), force,
+         current] { return fetch(controller, businessId, force, current); };
+    if (!co_await self->m_load.await(QPointer<QObject>(self.data()), stamp, std::move(fetching))) {
+        co_return;
+    }
+    if (const std::optional<std::optional<LaborReportSubmitBo>> &stored = self->m_load.value();
+        stored && *stored) {
+        self->fill(**stored);
+    }
+    self->refresh();
+}
+
+QCoro::Task<std::optional<LaborReportSubmitBo>>
+DesktopLaborAccountingPage::fetch(QPointer<DesktopLaborAccountingController> controller, QString businessId,
+                                  bool force, std::function<bool()> current)
+{
     try {
         co_await controller->loadOptions(!businessId.isEmpty(), force);
     } catch (...) {
         // The controller keeps the options' failure as its options error.
     }
     if (!current() || !controller) {
-        co_return;
+        throw LoadDropped();
     }
     if (const std::optional<QString> failed = controller->optionsError()) {
-        self->m_loading = false;
-        self->m_loadError = failed;
-        self->refresh();
-        co_return;
+        throw OptionsFailure{*failed};
     }
-    if (!businessId.isEmpty()) {
-        std::optional<LaborReportSubmitBo> stored;
-        std::optional<QString> failure;
-        try {
-            stored = co_await controller->loadForEdit(businessId);
-        } catch (...) {
-            failure = failureListText(std::current_exception());
-        }
-        if (!current() || !controller) {
-            co_return;
-        }
-        if (stored) {
-            self->fill(*stored);
-        } else {
-            self->m_loadError = failure;
-        }
+    if (businessId.isEmpty()) {
+        co_return std::nullopt;
     }
-    self->m_loading = false;
-    self->refresh();
+    co_return co_await controller->loadForEdit(businessId);
 }
 
 void DesktopLaborAccountingPage::requestReload()
@@ -604,28 +613,25 @@ QCoro::Task<void> DesktopLaborAccountingPage::search(QPointer<DesktopLaborAccoun
     if (!self || !self->m_controller) {
         co_return;
     }
-    const int stamp = ++self->m_searchCounter;
-    self->m_searchResults.clear();
-    self->m_searching = true;
-    self->m_searchFailed = false;
+    const quint64 stamp = self->m_search.start();
     self->refresh();
-    QPointer<DesktopLaborAccountingController> controller = self->m_controller;
-    std::optional<QList<DesktopLaborProject>> found;
-    try {
-        found = co_await controller->loadProjectPage(keyword, 50);
-    } catch (...) {
-    }
+    std::function<QCoro::Task<QList<DesktopLaborProject>>()> fetching = [controller = self->m_controller,
+                                                                         keyword] {
+        if (!controller) {
+            throw LoadDropped();
+        }
+        return controller->loadProjectPage(keyword, 50);
+    };
     // A newer search, or a page gone, drops the reply.
-    if (!self || self->m_searchCounter != stamp) {
-        co_return;
+    if (co_await self->m_search.await(QPointer<QObject>(self.data()), stamp, std::move(fetching))) {
+        self->refresh();
     }
-    self->m_searching = false;
-    if (found) {
-        self->m_searchResults = *found;
-    } else {
-        self->m_searchFailed = true;
-    }
-    self->refresh();
+}
+
+const QList<DesktopLaborProject> &DesktopLaborAccountingPage::projectResults() const
+{
+    static const QList<DesktopLaborProject> none;
+    return m_search.value() ? *m_search.value() : none;
 }
 
 DesktopDatePickerOptions DesktopLaborAccountingPage::datePickerOptions() const
@@ -668,93 +674,45 @@ QCoro::Task<void> DesktopLaborAccountingPage::pickDate(QPointer<DesktopLaborAcco
 
 void DesktopLaborAccountingPage::requestSubmit()
 {
-    ignoringFailure(submit(this));
+    const Mode current = mode();
+    DesktopFormSubmit submit;
+    submit.mode = current;
+    submit.subject = subject;
+    submit.frame = m_frame;
+    submit.ready = [this, current] {
+        return m_controller && !isBusy() && !isLoadingView() && !failureView() &&
+               (current == Mode::create || m_stored);
+    };
+    submit.refusal = [this, current]() -> std::optional<QString> {
+        if (!permitted()) {
+            return current == Mode::create ? QStringLiteral("当前无新增用工核算权限")
+                                           : QStringLiteral("当前无修改用工核算权限");
+        }
+        return m_controller->validate(m_project, m_workDate, m_scene, lines()).firstMessage();
+    };
+    submit.saving = [this](bool saving) {
+        if (saving) {
+            m_frame->setNotices(std::nullopt, std::nullopt);
+        }
+        DesktopWorkspaceEditScope::markBusy(this, saving);
+    };
+    submit.save = [this, current] {
+        const DesktopLaborAccountingDraft draft =
+            m_controller->buildDraft(*m_workDate, lines(), m_stored, *m_project, m_remark, *m_scene);
+        const Json sent = draft.report.toJson();
+        return runDesktopFormSave(
+            current, m_controller, m_options.resubmit, m_options.canSubmit, [sent] { return sent; }, draft);
+    };
+    submit.refresh = [this] { refresh(); };
+    submit.onSubmitted = m_options.onSubmitted;
+    ignoringFailure(submitDesktopFormPage(this, std::move(submit)));
 }
 
-QCoro::Task<void> DesktopLaborAccountingPage::submit(QPointer<DesktopLaborAccountingPage> self)
+QList<DesktopLaborLine> DesktopLaborAccountingPage::lines() const
 {
-    if (!self || !self->m_controller) {
-        co_return;
-    }
-    const Mode current = self->mode();
-    if (self->isBusy() || self->isLoadingView() || self->failureView() ||
-        (current != Mode::create && !self->m_stored)) {
-        co_return;
-    }
-    if (!self->permitted()) {
-        self->m_frame->setErrorNotice(current == Mode::create ? QStringLiteral("当前无新增用工核算权限")
-                                                              : QStringLiteral("当前无修改用工核算权限"));
-        co_return;
-    }
-    if (QWidget *focused = QApplication::focusWidget(); focused && self->isAncestorOf(focused)) {
-        focused->clearFocus();
-    }
-    QPointer<DesktopLaborAccountingController> controller = self->m_controller;
     QList<DesktopLaborLine> lines;
-    for (const Row &row : std::as_const(self->m_rows)) {
+    for (const Row &row : m_rows) {
         lines.append(row.values.line());
     }
-    const DesktopLaborAccountingValidation checks =
-        controller->validate(self->m_project, self->m_workDate, self->m_scene, lines);
-    if (const std::optional<QString> message = checks.firstMessage()) {
-        self->m_frame->setErrorNotice(*message);
-        co_return;
-    }
-    DesktopLaborAccountingDraft draft = controller->buildDraft(
-        *self->m_workDate, lines, self->m_stored, *self->m_project, self->m_remark, *self->m_scene);
-    self->m_frame->setNotices(std::nullopt, std::nullopt);
-    DesktopWorkspaceEditScope::markBusy(self, true);
-    self->refresh();
-
-    bool success = false;
-    std::optional<QString> message;
-    try {
-        if (current == Mode::create) {
-            const DesktopLaborSubmitResult result = co_await controller->submit(std::move(draft));
-            success = result.success;
-            message = result.message;
-        } else if (current == Mode::edit) {
-            const DesktopLaborSubmitResult result = co_await controller->update(std::move(draft));
-            success = result.success;
-            message = result.message;
-        } else {
-            const std::shared_ptr<DesktopFormResubmission> resubmit = self->m_options.resubmit;
-            const Json sent = draft.report.toJson();
-            // Named before the co_await: GCC 12 destroys a capturing lambda written inside the
-            // expression twice.
-            DesktopFormResubmission::Snapshot snapshot = [sent] { return sent; };
-            DesktopFormResubmission::SaveStep save = [controller, draft] {
-                return saveDesktopFormResubmission<DesktopLaborAccountingController>(controller, draft);
-            };
-            QCoro::Task<bool> running =
-                resubmit->submit(std::move(snapshot), self->m_options.canSubmit, std::move(save));
-            success = co_await std::move(running);
-            if (!success) {
-                message = resubmit->failureMessage().value_or(QStringLiteral("重新提交失败"));
-            }
-        }
-    } catch (...) {
-        message = AppError::messageOf(std::current_exception());
-    }
-    if (!self) {
-        co_return;
-    }
-    DesktopWorkspaceEditScope::markBusy(self, false);
-    if (success) {
-        const QString done = current == Mode::create ? QStringLiteral("用工核算已提交")
-                             : current == Mode::edit ? QStringLiteral("用工核算已更新")
-                                                     : QStringLiteral("用工核算已重新提交");
-        self->m_frame->setNotices(std::nullopt, done);
-    } else {
-        self->m_frame->setNotices(message && !message->isEmpty() ? *message : QStringLiteral("重新提交失败"),
-                                  std::nullopt);
-    }
-    self->refresh();
-    if (success) {
-        DesktopWorkspaceEditScope::markSaved(self);
-        if (self->m_options.onSubmitted) {
-            const auto saved = self->m_options.onSubmitted;
-            saved();
-        }
-    }
+    return lines;
 }

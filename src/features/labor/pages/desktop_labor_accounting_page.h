@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/desktop_latest_load.h"
 #include "features/labor/desktop_labor_accounting_controller.h"
 #include "features/labor/desktop_labor_accounting_records.h"
 #include "kit/forms/desktop_form_frame.h"
@@ -56,8 +57,8 @@ public:
     const std::optional<QString> &successNotice() const { return m_frame->successNotice(); }
     // A save or a resubmission runs.
     bool isBusy() const;
-    bool isLoading() const { return m_loading; }
-    const std::optional<QString> &loadError() const { return m_loadError; }
+    bool isLoading() const { return m_load.isLoading(); }
+    const std::optional<QString> &loadError() const { return m_load.error(); }
     const std::optional<LaborReportSubmitBo> &storedReport() const { return m_stored; }
     const std::optional<DesktopLaborProject> &project() const { return m_project; }
     const std::optional<DesktopLaborOption> &scene() const { return m_scene; }
@@ -65,9 +66,9 @@ public:
     QString remark() const { return m_remark; }
     const QList<DesktopLaborFormRow> &rows() const;
     // The projects the latest search found, and its state.
-    const QList<DesktopLaborProject> &projectResults() const { return m_searchResults; }
-    bool isSearchingProjects() const { return m_searching; }
-    bool projectSearchFailed() const { return m_searchFailed; }
+    const QList<DesktopLaborProject> &projectResults() const;
+    bool isSearchingProjects() const { return m_search.isLoading(); }
+    bool projectSearchFailed() const { return m_search.error().has_value(); }
     // What the footer shows ("合计：713.00").
     QString totalText() const;
 
@@ -127,11 +128,15 @@ private:
     void refresh();
     void refreshRows(bool busy);
     void editRow(int row, const std::function<void(DesktopLaborFormRow &)> &edit);
+    QList<DesktopLaborLine> lines() const;
 
     static QCoro::Task<void> load(QPointer<DesktopLaborAccountingPage> self, bool force);
     static QCoro::Task<void> search(QPointer<DesktopLaborAccountingPage> self, QString keyword);
     static QCoro::Task<void> pickDate(QPointer<DesktopLaborAccountingPage> self);
-    static QCoro::Task<void> submit(QPointer<DesktopLaborAccountingPage> self);
+    // The options, then the stored report (none for a new one); dropped once `current` no longer holds.
+    static QCoro::Task<std::optional<LaborReportSubmitBo>>
+    fetch(QPointer<DesktopLaborAccountingController> controller, QString businessId, bool force,
+          std::function<bool()> current);
 
     DesktopLaborAccountingPageOptions m_options;
     QPointer<DesktopLaborAccountingController> m_controller;
@@ -146,13 +151,10 @@ private:
     std::optional<DesktopLaborOption> m_scene;
     std::optional<QDate> m_workDate;
     std::optional<LaborReportSubmitBo> m_stored;
-    QList<DesktopLaborProject> m_searchResults;
-    bool m_searching = false;
-    bool m_searchFailed = false;
-    int m_searchCounter = 0;
-    bool m_loading = true;
-    std::optional<QString> m_loadError;
-    int m_loadCounter = 0;
+    // The projects the latest search found.
+    DesktopLatestLoad<QList<DesktopLaborProject>> m_search;
+    // What the form opens with: the options and, for an edit or a resubmission, the stored report.
+    DesktopLatestLoad<std::optional<LaborReportSubmitBo>> m_load;
     bool m_datePickerOpen = false;
 
     DesktopFormLayout m_layout;

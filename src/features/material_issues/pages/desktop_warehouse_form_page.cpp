@@ -17,6 +17,7 @@
 #include "kit/forms/desktop_text_input.h"
 #include "kit/style/desktop_palette.h"
 #include "kit/workspace/desktop_workspace_edit_scope.h"
+#include "shell/forms/desktop_form_page_base.h"
 #include "shell/forms/desktop_form_resubmission.h"
 
 #include <QtCore/QHash>
@@ -71,8 +72,6 @@ DesktopWarehouseFormPage::DesktopWarehouseFormPage(DesktopWarehouseFormSpec spec
 
 DesktopWarehouseFormPage::~DesktopWarehouseFormPage()
 {
-    // A load still running is dropped.
-    ++m_loadCounter;
     if (m_common.resubmit) {
         disconnect(m_common.resubmit.get(), nullptr, this, nullptr);
     }
@@ -144,10 +143,7 @@ void DesktopWarehouseFormPage::build()
             m_spec.stem, m_spec.closeTooltip, [this] { requestReload(); }, spec.onCancel);
         spec.headerActions = {m_headerButtons.refresh, m_headerButtons.close};
     }
-    m_frame = new DesktopFormFrame(std::move(spec), this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_frame);
+    m_frame = makeDesktopFormPageFrame(this, std::move(spec));
 }
 
 QWidget *DesktopWarehouseFormPage::buildForm()
@@ -300,7 +296,7 @@ int DesktopWarehouseFormPage::indexOfKey(int key) const
 
 bool DesktopWarehouseFormPage::isLoadingView() const
 {
-    if (m_editLoading || !m_controller) {
+    if (isEditLoading() || !m_controller) {
         return true;
     }
     return !m_spec.loadsFromStart && m_controller->delegate().isLoadingProjects() &&
@@ -314,9 +310,9 @@ std::optional<QString> DesktopWarehouseFormPage::failureView() const
         projectFailure = m_controller->projectError();
     }
     if (m_spec.loadsFromStart) {
-        return m_loadError ? m_loadError : projectFailure;
+        return loadError() ? loadError() : projectFailure;
     }
-    return projectFailure ? projectFailure : m_loadError;
+    return projectFailure ? projectFailure : loadError();
 }
 
 void DesktopWarehouseFormPage::refresh()
@@ -370,7 +366,7 @@ void DesktopWarehouseFormPage::refresh()
     setDesktopCellText(m_remarkInput, m_remark);
 
     const bool projectFailed = m_controller && m_controller->projectError().has_value();
-    bool confirmEnabled = !loading && !busy && !m_loadError && !projectFailed;
+    bool confirmEnabled = !loading && !busy && !loadError() && !projectFailed;
     if (m_common.asDialog || m_spec.primaryAsksSubmitCheck) {
         confirmEnabled = confirmEnabled && permitted();
     }
@@ -398,17 +394,13 @@ QCoro::Task<void> DesktopWarehouseFormPage::load(QPointer<DesktopWarehouseFormPa
     if (!self || !self->m_controller) {
         co_return;
     }
-    const int ticket = ++self->m_loadCounter;
-    self->m_loaded = false;
-    const QString recordId = desktopFormBusinessId(self->m_common.resubmit, self->m_common.editBusinessId);
-    const bool hasRecord = !recordId.isEmpty();
-    if (hasRecord || self->m_spec.loadsFromStart) {
-        self->m_editLoading = true;
-        self->m_loadError.reset();
+    const quint64 stamp = self->m_load.start();
+    if (self->opensWithLoad()) {
         self->m_stored.reset();
         self->refresh();
     }
-    const auto stale = [&self, ticket] { return !self || ticket != self->m_loadCounter; };
+    const QString recordId = desktopFormBusinessId(self->m_common.resubmit, self->m_common.editBusinessId);
+    const auto stale = [&self, stamp] { return !self || !self->m_load.isCurrent(stamp); };
     try {
         QCoro::Task<void> initializing = self->initializeController();
         co_await std::move(initializing);
@@ -419,8 +411,9 @@ QCoro::Task<void> DesktopWarehouseFormPage::load(QPointer<DesktopWarehouseFormPa
         co_return;
     }
     QPointer<DesktopWarehouseFormController> controller = self->m_controller;
-    if (hasRecord && controller && !controller->projectError()) {
-        std::optional<MaterialIssueBo> stored;
+    std::optional<QString> failed;
+    std::optional<MaterialIssueBo> stored;
+    if (!recordId.isEmpty() && controller && !controller->projectError()) {
         std::exception_ptr failure;
         try {
             stored = co_await controller->loadForEdit(recordId);
@@ -430,31 +423,35 @@ QCoro::Task<void> DesktopWarehouseFormPage::load(QPointer<DesktopWarehouseFormPa
         if (stale()) {
             co_return;
         }
-        if (failure) {
-            self->m_loadError = self->loadFailureText(failure);
-        } else {
-            std::optional<QString> prepared;
+        if (!failure) {
             try {
                 QCoro::Task<std::optional<QString>> preparing = self->beforeFill(*stored);
-                prepared = co_await std::move(preparing);
+                failed = co_await std::move(preparing);
             } catch (...) {
                 failure = std::current_exception();
             }
             if (stale()) {
                 co_return;
             }
-            if (failure) {
-                self->m_loadError = self->loadFailureText(failure);
-            } else if (prepared) {
-                self->m_loadError = prepared;
-            } else {
-                self->fill(*stored);
-            }
+        }
+        if (failure) {
+            failed = self->loadFailureText(failure);
+        } else if (!failed) {
+            self->fill(*stored);
         }
     }
-    self->m_editLoading = false;
-    self->m_loaded = true;
+    if (failed) {
+        self->m_load.fail(*failed);
+    } else {
+        self->m_load.set(stored);
+    }
     self->refresh();
+}
+
+bool DesktopWarehouseFormPage::opensWithLoad() const
+{
+    return m_spec.loadsFromStart ||
+           !desktopFormBusinessId(m_common.resubmit, m_common.editBusinessId).isEmpty();
 }
 
 DesktopWarehouseProject DesktopWarehouseFormPage::projectOf(const MaterialIssueBo &stored) const
@@ -635,84 +632,34 @@ void DesktopWarehouseFormPage::removeRow(int row)
 
 void DesktopWarehouseFormPage::requestSubmit()
 {
-    ignoringFailure(submit(this));
-}
-
-QCoro::Task<void> DesktopWarehouseFormPage::submit(QPointer<DesktopWarehouseFormPage> self)
-{
-    QPointer<DesktopWarehouseFormController> controller = self->m_controller;
-    if (!controller || self->isBusy()) {
-        co_return;
-    }
-    const DesktopFormMode current = self->mode();
-    if (self->m_spec.loadsFromStart) {
-        if (self->m_editLoading || self->m_loadError || controller->projectError()) {
-            co_return;
+    const DesktopFormMode current = mode();
+    DesktopFormSubmit submit;
+    submit.mode = current;
+    submit.subject = m_spec.subject;
+    submit.frame = m_frame;
+    submit.ready = [this, current] {
+        if (!m_controller || isBusy()) {
+            return false;
         }
-    } else if (current != DesktopFormMode::create && (self->m_editLoading || !self->m_stored)) {
-        co_return;
-    }
-    if (!self->permitted()) {
-        self->setErrorNotice(current == DesktopFormMode::create ? QStringLiteral("当前无新增权限")
-                                                                : self->m_spec.noEditRight);
-        co_return;
-    }
-    if (QWidget *focused = QApplication::focusWidget(); focused && self->isAncestorOf(focused)) {
-        focused->clearFocus();
-    }
-    if (const std::optional<QString> failed = self->checks().firstMessage()) {
-        self->setErrorNotice(*failed);
-        co_return;
-    }
-    const DesktopWarehouseDraft draft = self->draft();
-    const std::shared_ptr<DesktopFormResubmission> resubmit = self->m_common.resubmit;
-    DesktopWorkspaceEditScope::markBusy(self, true);
-    self->refresh();
-
-    bool success = false;
-    std::optional<QString> message;
-    try {
-        if (current == DesktopFormMode::resubmit) {
-            DesktopFormResubmission::Snapshot snapshot = [draft]() -> Json { return draft.body.toJson(); };
-            DesktopFormResubmission::SaveStep save = [controller, draft] {
-                return saveDesktopFormResubmission<DesktopWarehouseFormController>(controller, draft);
-            };
-            success =
-                co_await resubmit->submit(std::move(snapshot), self->m_common.canSubmit, std::move(save));
-        } else {
-            DesktopWarehouseSubmitResult result;
-            if (current == DesktopFormMode::create) {
-                result = co_await controller->submit(draft);
-            } else {
-                result = co_await controller->update(draft);
-            }
-            success = result.success;
-            if (!result.message.isEmpty()) {
-                message = result.message;
-            }
+        if (m_spec.loadsFromStart) {
+            return !isEditLoading() && !loadError() && !m_controller->projectError();
         }
-    } catch (...) {
-        message = AppError::messageOf(std::current_exception());
-    }
-    if (!self) {
-        co_return;
-    }
-    DesktopWorkspaceEditScope::markBusy(self, false);
-    if (success) {
-        self->m_frame->setNotices(std::nullopt, desktopFormModeTexts(current, self->m_spec.subject).success);
-    } else {
-        if ((!message || message->isEmpty()) && resubmit) {
-            message = resubmit->failureMessage();
+        return current == DesktopFormMode::create || (!isEditLoading() && m_stored);
+    };
+    submit.refusal = [this, current]() -> std::optional<QString> {
+        if (!permitted()) {
+            return current == DesktopFormMode::create ? QStringLiteral("当前无新增权限") : m_spec.noEditRight;
         }
-        self->m_frame->setNotices(message && !message->isEmpty() ? *message : QStringLiteral("重新提交失败"),
-                                  std::nullopt);
-    }
-    self->refresh();
-    if (success) {
-        DesktopWorkspaceEditScope::markSaved(self);
-        if (self->m_common.onSubmitted) {
-            const auto submitted = self->m_common.onSubmitted;
-            submitted();
-        }
-    }
+        return checks().firstMessage();
+    };
+    submit.saving = [this](bool saving) { DesktopWorkspaceEditScope::markBusy(this, saving); };
+    submit.save = [this, current] {
+        const DesktopWarehouseDraft made = draft();
+        const Json sent = made.body.toJson();
+        return runDesktopFormSave(
+            current, m_controller, m_common.resubmit, m_common.canSubmit, [sent] { return sent; }, made);
+    };
+    submit.refresh = [this] { refresh(); };
+    submit.onSubmitted = m_common.onSubmitted;
+    ignoringFailure(submitDesktopFormPage(this, std::move(submit)));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/desktop_latest_load.h"
 #include "features/material_issues/desktop_warehouse_form_rows.h"
 #include "features/material_issues/desktop_warehouse_records.h"
 #include "features/material_issues/warehouse_profile_loader.h"
@@ -107,10 +108,10 @@ public:
     DesktopFormFrame *frame() const { return m_frame; }
     const std::optional<QString> &errorNotice() const { return m_frame->errorNotice(); }
     const std::optional<QString> &successNotice() const { return m_frame->successNotice(); }
-    bool isEditLoading() const { return m_editLoading; }
+    bool isEditLoading() const { return m_load.isLoading() && opensWithLoad(); }
     // The load started last has ended (options, profile and any stored application read or failed).
-    bool isLoaded() const { return m_loaded; }
-    const std::optional<QString> &loadError() const { return m_loadError; }
+    bool isLoaded() const { return m_load.latest() > 0 && !m_load.isLoading(); }
+    const std::optional<QString> &loadError() const { return m_load.error(); }
     const std::optional<MaterialIssueBo> &storedRecord() const { return m_stored; }
     const std::optional<DesktopWarehouseProject> &project() const { return m_project; }
     const QList<DesktopWarehouseFormRow> &rows() const { return m_rows; }
@@ -187,9 +188,10 @@ private:
     bool permitted() const;
     void fill(const MaterialIssueBo &stored);
     DesktopWarehouseProject projectOf(const MaterialIssueBo &stored) const;
+    // The page opens on the loading view: it reads a stored application, or its options first.
+    bool opensWithLoad() const;
 
     static QCoro::Task<void> load(QPointer<DesktopWarehouseFormPage> self);
-    static QCoro::Task<void> submit(QPointer<DesktopWarehouseFormPage> self);
     static QCoro::Task<void> pickProject(QPointer<DesktopWarehouseFormPage> self);
     static QCoro::Task<void> runMaterialPicker(QPointer<DesktopWarehouseFormPage> self,
                                                QCoro::Task<void> picking);
@@ -207,10 +209,8 @@ private:
     int m_nextRowKey = 0;
     QString m_remark;
     std::optional<MaterialIssueBo> m_stored;
-    bool m_editLoading = false;
-    std::optional<QString> m_loadError;
-    int m_loadCounter = 0;
-    bool m_loaded = false;
+    // The options and any stored application, read as the page opens and on a reload.
+    DesktopLatestLoad<std::optional<MaterialIssueBo>> m_load;
     bool m_pickerOpen = false;
 
     DesktopFormLayout m_layout;

@@ -14,6 +14,7 @@
 #include "kit/time/desktop_date_input.h"
 #include "kit/workspace/desktop_workspace_edit_scope.h"
 #include "shell/forms/desktop_business_form_dialog.h"
+#include "shell/forms/desktop_form_page_base.h"
 #include "shell/forms/desktop_form_resubmission.h"
 
 #include <QtWidgets/QApplication>
@@ -296,10 +297,7 @@ void DesktopProjectEstablishPage::build()
         spec.submitLabel = desktopFormModeTexts(mode(), QStringLiteral("项目立项")).submitLabel;
         spec.tabPanelPadding = QMargins(16, 16, 16, 16);
     }
-    m_frame = new DesktopFormFrame(std::move(spec), this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_frame);
+    m_frame = makeDesktopFormPageFrame(this, std::move(spec));
 }
 
 DesktopModalDialog *DesktopProjectEstablishPage::dialogFrame() const

@@ -7,6 +7,7 @@
 #include "kit/forms/desktop_form_frame.h"
 #include "kit/forms/desktop_form_layout.h"
 #include "kit/forms/desktop_text_input.h"
+#include "shell/forms/desktop_form_page_base.h"
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QLabel>
@@ -69,13 +70,10 @@ DesktopAvWorkerRosterActionDialog::DesktopAvWorkerRosterActionDialog(
             m_route->close();
         }
     };
-    m_frame = new DesktopFormFrame(std::move(spec), this);
+    m_frame = makeDesktopFormPageFrame(this, std::move(spec));
     if (action == DesktopFeatureAction::delete_ || action == DesktopFeatureAction::leave) {
         m_frame->dialog()->setTone(DesktopModalActionTone::Danger);
     }
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_frame);
     connect(m_controller, &ChangeNotifier::changed, this,
             &DesktopAvWorkerRosterActionDialog::controllerChanged);
     refresh();

@@ -13,6 +13,7 @@
 #include "kit/forms/desktop_text_input.h"
 #include "kit/select/desktop_multi_option_select.h"
 #include "kit/style/desktop_palette.h"
+#include "shell/forms/desktop_form_page_base.h"
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QLabel>
@@ -269,10 +270,7 @@ void DesktopAvWorkerRosterForm::build()
         }
     };
     spec.onCancel = [this] { cancel(); };
-    m_frame = new DesktopFormFrame(std::move(spec), this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_frame);
+    m_frame = makeDesktopFormPageFrame(this, std::move(spec));
 }
 
 QList<QString> DesktopAvWorkerRosterForm::dictionaryChoices(const QList<WorkerManagementDictOption> &options,

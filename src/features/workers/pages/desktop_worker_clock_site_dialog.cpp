@@ -14,6 +14,7 @@
 #include "kit/select/desktop_segment_select.h"
 #include "kit/style/desktop_palette.h"
 #include "shell/forms/desktop_business_form_dialog.h"
+#include "shell/forms/desktop_form_page_base.h"
 
 #include <QtCore/QLocale>
 #include <QtCore/QMap>
@@ -154,10 +155,7 @@ DesktopWorkerClockSiteDialog::DesktopWorkerClockSiteDialog(DesktopWorkerClockSit
         }
     };
     spec.onCancel = std::move(onCancel);
-    m_frame = new DesktopFormFrame(std::move(spec));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_frame);
+    m_frame = makeDesktopFormPageFrame(this, std::move(spec));
 
     for (const auto &entry : std::as_const(m_inputs)) {
         connect(entry.second, &DesktopTextInput::textEdited, this, [this] {

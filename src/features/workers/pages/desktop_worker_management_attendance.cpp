@@ -24,6 +24,7 @@
 #include "kit/style/desktop_palette.h"
 #include "kit/table/desktop_table_column.h"
 #include "shell/forms/desktop_business_form_dialog.h"
+#include "shell/forms/desktop_form_page_base.h"
 
 #include <QtCore/QHash>
 #include <QtWidgets/QApplication>
@@ -795,10 +796,7 @@ DesktopWorkerAttendanceDialog::DesktopWorkerAttendanceDialog(DesktopWorkerAttend
         }
     };
     spec.onCancel = std::move(onCancel);
-    m_frame = new DesktopFormFrame(std::move(spec));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_frame);
+    m_frame = makeDesktopFormPageFrame(this, std::move(spec));
     if (controller) {
         connect(controller, &ChangeNotifier::changed, this, &DesktopWorkerAttendanceDialog::refresh);
     }

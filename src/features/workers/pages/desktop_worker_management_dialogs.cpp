@@ -24,6 +24,7 @@
 #include "kit/select/desktop_option_select.h"
 #include "kit/select/desktop_segment_select.h"
 #include "kit/style/desktop_palette.h"
+#include "shell/forms/desktop_form_page_base.h"
 
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -623,11 +624,8 @@ DesktopWorkerLeaveDialog::DesktopWorkerLeaveDialog(DesktopWorkerProfileControlle
     DesktopFormFrameSpec spec =
         workerDialogSpec(QStringLiteral("desktop-worker-leave"), QStringLiteral("办理工人离场"), 560,
                          QStringLiteral("确认离场"), form, self);
-    m_frame = new DesktopFormFrame(std::move(spec), this);
+    m_frame = makeDesktopFormPageFrame(this, std::move(spec));
     m_frame->dialog()->setTone(DesktopModalActionTone::Danger);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_frame);
     followWorkerChanges(this, {m_controller.data(), m_permissions.data()}, [this] { refresh(); });
     refresh();
 }

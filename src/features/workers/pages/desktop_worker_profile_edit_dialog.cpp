@@ -17,6 +17,7 @@
 #include "kit/select/desktop_segment_select.h"
 #include "kit/style/desktop_palette.h"
 #include "shell/forms/desktop_business_form_dialog.h"
+#include "shell/forms/desktop_form_page_base.h"
 
 #include <QtCore/QSet>
 #include <QtWidgets/QLabel>
@@ -120,10 +121,7 @@ DesktopWorkerProfileEditDialog::DesktopWorkerProfileEditDialog(DesktopWorkerProf
         }
     };
     spec.onCancel = std::move(onCancel);
-    m_frame = new DesktopFormFrame(std::move(spec), this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_frame);
+    m_frame = makeDesktopFormPageFrame(this, std::move(spec));
     followWorkerChanges(this, {m_controller.data(), m_permissions.data()}, [this] { rebuild(); });
     rebuild();
 }

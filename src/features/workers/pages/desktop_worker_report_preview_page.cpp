@@ -15,6 +15,7 @@
 #include "kit/select/desktop_option_select.h"
 #include "kit/style/desktop_palette.h"
 #include "shell/forms/desktop_business_form_dialog.h"
+#include "shell/forms/desktop_form_page_base.h"
 
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -125,10 +126,7 @@ DesktopWorkerReportPreviewPage::DesktopWorkerReportPreviewPage(QList<WorkerManag
             self->m_close(false);
         }
     };
-    m_frame = new DesktopFormFrame(std::move(spec));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_frame);
+    m_frame = makeDesktopFormPageFrame(this, std::move(spec));
 
     connect(m_controller, &ChangeNotifier::changed, this, &DesktopWorkerReportPreviewPage::changed);
     changed();
