@@ -289,6 +289,8 @@ private slots:
     void aNewRecordIsAmongMyApplications();
     void anApprovalSettlesTheRecordItsModuleKeeps_data();
     void anApprovalSettlesTheRecordItsModuleKeeps();
+    void aResubmittedRecordIsInApprovalAgain_data();
+    void aResubmittedRecordIsInApprovalAgain();
     void anApprovedWarehouseOutDrawsTheStockDown_data();
     void anApprovedWarehouseOutDrawsTheStockDown();
     void aSavedLaborReportOpensAgain_data();
@@ -386,6 +388,37 @@ void TestDemoWorldFlows::anApprovalSettlesTheRecordItsModuleKeeps()
     QCOMPARE(world.listedApproveStatus(kind, id), QStringLiteral("approved"));
     const auto again = awaitOutcome(world.todo().completeApprovalTask(taskId, {}));
     QVERIFY(again.error);
+}
+
+void TestDemoWorldFlows::aResubmittedRecordIsInApprovalAgain_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("taskId");
+    QTest::addColumn<QString>("inApproval");
+    QTest::newRow("factory labour report") << "labor"
+                                           << "6802"
+                                           << "1861100000000006802"
+                                           << "approving";
+    QTest::newRow("factory warehouse-in") << "material"
+                                          << "6203"
+                                          << "1861100000000006203"
+                                          << "pending";
+}
+
+// A returned application sent again from 我发起的 is in approval again in its own list.
+void TestDemoWorldFlows::aResubmittedRecordIsInApprovalAgain()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, id);
+    QFETCH(QString, taskId);
+    QFETCH(QString, inApproval);
+    DemoFlowWorld world(false);
+    QVERIFY(world.signedIn);
+    QCOMPARE(world.listedApproveStatus(kind, id), QStringLiteral("rejected"));
+    const auto resubmitted = awaitOutcome(world.todo().resubmitTask(taskId));
+    QVERIFY2(resubmitted.done && !resubmitted.error, qPrintable(failureOf(resubmitted.error)));
+    QCOMPARE(world.listedApproveStatus(kind, id), inApproval);
 }
 
 void TestDemoWorldFlows::anApprovedWarehouseOutDrawsTheStockDown_data()

@@ -482,6 +482,11 @@ private:
         if (node == nullptr || fieldText(*node, "flowStatus") != "waiting") {
             return failure("任务不存在或已处理");
         }
+        if (m_seed.settle) {
+            if (const std::optional<std::string> refusal = m_seed.settle(detail, "resubmitted")) {
+                return failure(*refusal);
+            }
+        }
         const std::string message =
             body.contains("message") ? fieldText(body, "message") : std::string(resubmitMessage);
         const std::string instanceId = fieldText(*node, "instanceId");

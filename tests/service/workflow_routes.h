@@ -66,10 +66,12 @@ struct WorkflowSeed
     std::string now = "2026-12-10 10:00:00";
     // Ids of new tasks, history nodes and comments count up from here.
     long long nextId = 1900000000000000001;
-    // When set, told before a flow ends as the user acts on it, with the task row ("wait") or the own
-    // application ("mine"): "approved" when the last waiting node passes, "returned" when the task is
-    // sent back, "cancelled" when the applicant withdraws it, so that whoever keeps the business record
-    // settles it. A text it gives refuses the action with that text, changing nothing.
+    // When set, told before a flow ends or starts again as the user acts on it, with the task row
+    // ("wait"), the own application ("mine") or the resubmit task's detail: "approved" when the last
+    // waiting node passes, "returned" when the task is sent back, "cancelled" when the applicant
+    // withdraws it, "resubmitted" when the applicant sends a returned one again, so that whoever keeps
+    // the business record settles it. A text it gives refuses the action with that text, changing
+    // nothing.
     std::function<std::optional<std::string>(const nlohmann::ordered_json &row,
                                              const std::string &approveStatus)>
         settle;

@@ -239,7 +239,7 @@ WorkflowFlow materialIssueFlow(bool av, const OrderedJson &issue)
 
 // The end of an application's approval: approved, its lines move the tenant's stock (an outbound one
 // beyond the stock is refused as the service refuses it, "库存不足"); returned, it is a returned draft;
-// withdrawn, a draft never submitted. Both of these the form edits again.
+// withdrawn, a draft never submitted (both of these the form edits again); sent again, in approval.
 std::optional<std::string> settleMaterialIssue(MaterialIssueRouteState &issues,
                                                const std::shared_ptr<const DemoShared> &world, bool av,
                                                const std::string &issueId, const std::string &approveStatus)
@@ -261,8 +261,10 @@ std::optional<std::string> settleMaterialIssue(MaterialIssueRouteState &issues,
     issues.change([&](MaterialIssueRoutesSeed &seed) {
         for (OrderedJson &stored : seed.domain(av).applications) {
             if (RouteFields::hasTrimmedId(stored, "issueId", issueId)) {
-                stored["status"] = approved ? "completed" : "draft";
+                const bool resubmitted = approveStatus == "resubmitted";
+                stored["status"] = approved ? "completed" : resubmitted ? "submitted" : "draft";
                 stored["approveStatus"] = approved                       ? "approved"
+                                          : resubmitted                  ? "pending"
                                           : approveStatus == "cancelled" ? "not_submitted"
                                                                          : "rejected";
             }

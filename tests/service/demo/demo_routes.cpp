@@ -102,13 +102,16 @@ void installDemoCreateTelling(LocalService &service, const std::string &method, 
     });
 }
 
-std::pair<std::string, std::string> demoSettledStatus(const std::string &ending)
+std::pair<std::string, std::string> demoSettledStatus(const std::string &ending, bool av)
 {
     if (ending == "approved") {
         return {"completed", "approved"};
     }
     if (ending == "cancelled") {
         return {"draft", "not_submitted"};
+    }
+    if (ending == "resubmitted") {
+        return {"submitted", av ? "pending" : "approving"};
     }
     return {"submitted", "rejected"};
 }
@@ -118,11 +121,11 @@ DemoShared::RecordSettler demoListSettler(
     std::string idKey, bool billStatus)
 {
     return [change, idKey, billStatus](bool av, const std::string &id, const std::string &ending) {
-        const auto [status, approveStatus] = demoSettledStatus(ending);
+        const auto [status, approveStatus] = demoSettledStatus(ending, av);
         change(av, [&](std::vector<nlohmann::ordered_json> &records) {
             for (nlohmann::ordered_json &record : records) {
                 if (RouteFields::hasTrimmedId(record, idKey.c_str(), id)) {
-                    if (billStatus || ending == "cancelled") {
+                    if (billStatus || ending == "cancelled" || ending == "resubmitted") {
                         record["status"] = status;
                     }
                     record["approveStatus"] = approveStatus;

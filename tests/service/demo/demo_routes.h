@@ -121,9 +121,10 @@ void installDemoCreateTelling(LocalService &service, const std::string &method, 
                               std::function<void(const nlohmann::ordered_json &record)> created);
 
 // What a record's "status" and "approveStatus" become as its approval ends the way the workflow tells
-// ("approved", "returned", "cancelled"): approved and completed; returned to the applicant, rejected
-// and still submitted; withdrawn, a draft never submitted.
-std::pair<std::string, std::string> demoSettledStatus(const std::string &ending);
+// ("approved", "returned", "cancelled", "resubmitted"): approved and completed; returned to the
+// applicant, rejected and still submitted; withdrawn, a draft never submitted; sent again, submitted
+// and in approval (the domain's word for it).
+std::pair<std::string, std::string> demoSettledStatus(const std::string &ending, bool av);
 // A settler of records kept as a list of JSON records under `idKey`: the record of the id, if any,
 // takes the settled approval status (demoSettledStatus), and its bill status too when `billStatus`
 // (records whose "status" stays "submitted" once approved have none). `change(av, records)` runs the

@@ -148,7 +148,7 @@ AvDesktopProjectEstablishController::loadForEdit(QString projectId)
     }
     QPointer<AvDesktopProjectEstablishController> self(this);
     m_record.reset();
-    m_editData.reset();
+    const quint64 stamp = m_editData.start();
     m_companyOptions.clear();
     const std::shared_ptr<AvProjectFormTransport> transport = m_transport;
     AvProjectRecord record = co_await readAvProjectForEdit(transport, projectId);
@@ -201,9 +201,9 @@ AvDesktopProjectEstablishController::loadForEdit(QString projectId)
     editData.project = ErpProjectBo::fromJson(identity);
     editData.draft = draft;
     editData.attachments = attachmentRowsOf(attachments);
-    editData.loadStamp = ++m_loadCounter;
+    editData.loadStamp = stamp;
     m_record = record;
-    m_editData = editData;
+    m_editData.set(editData);
     co_return editData;
 }
 
@@ -283,8 +283,8 @@ AvDesktopProjectEstablishController::validate(const DesktopProjectEstablishDraft
         result = result.put(DesktopProjectEstablishField::client,
                             QStringLiteral("请先成功加载当前客户或同行选项"));
     }
-    if (m_record && !m_record->contractFinalPaymentTime.value_or(QString()).isEmpty() && m_editData &&
-        m_editData->draft && !m_editData->draft->contractFinalPaymentTime &&
+    if (m_record && !m_record->contractFinalPaymentTime.value_or(QString()).isEmpty() && m_editData.value() &&
+        m_editData.value()->draft && !m_editData.value()->draft->contractFinalPaymentTime &&
         !draft.contractFinalPaymentTime) {
         result = result.put(DesktopProjectEstablishField::exitDate,
                             QStringLiteral("原合同尾款时间无效，请重新选择"));
@@ -497,7 +497,7 @@ AvDesktopProjectEstablishController::update(DesktopProjectEstablishDraft draft,
     if (m_lockMessage) {
         co_return DesktopProjectEstablishSubmitResult::failed(*m_lockMessage);
     }
-    if (!m_record || !m_editData || m_editData->loadStamp != editData.loadStamp) {
+    if (!m_record || !m_editData.value() || m_editData.value()->loadStamp != editData.loadStamp) {
         co_return DesktopProjectEstablishSubmitResult::failed(QStringLiteral("原项目身份不一致，请重新进入"));
     }
     if (const auto refused = refuseBeforeSave(draft, attachments)) {

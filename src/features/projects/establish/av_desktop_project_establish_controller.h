@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/desktop_latest_load.h"
 #include "core/state/form_submit_state.h"
 #include "features/projects/establish/av_project_draft.h"
 #include "features/projects/establish/desktop_project_establish_controller.h"
@@ -84,7 +85,8 @@ private:
     std::optional<QString> m_clientOptionsError;
     std::optional<QString> m_lockMessage;
     std::optional<AvProjectRecord> m_record;
-    std::optional<DesktopProjectEstablishEditData> m_editData;
+    // The stored project an edit shows, stamped with the read it came from, so a save names the read
+    // it edits.
+    DesktopLatestLoad<DesktopProjectEstablishEditData> m_editData;
     QList<AvProjectCompanyOption> m_companyOptions;
-    quint64 m_loadCounter = 0;
 };
