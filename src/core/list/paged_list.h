@@ -18,10 +18,12 @@ struct DesktopListSortRule;
 //   static PagedListRouteTexts routeTexts()       its route prefix, id key and failure texts;
 //   static constexpr QString Row::*rowId           the row's identity;
 //   static QString detailIdOf(const Detail &)      the detail's;
-//   static DesktopListSortRule sortRule()          the columns it sorts by and its default.
-// Row and Detail are read with `fromJson`; the query sends itself (`toQueryParameters`). The API,
-// repository, controller and export of the list are templates over it; a list's named types are thin
-// final subclasses of them, instantiated once in the list's own source (paged_list_bodies.h).
+//   static DesktopListSortRule sortRule()          the columns it sorts by and its default;
+//   static QString summaryTextOf(const Decimal &)  where the list has an amount total, its text.
+// Row and Detail are read with `fromJson` (a Detail that is `Json` is the service's map as sent); the query
+// sends itself (`toQueryParameters`). The API, repository, controller and export of the list are templates
+// over it; a list's named types are thin final subclasses of them, instantiated once in the list's own source
+// (paged_list_bodies.h).
 template <typename Traits>
 concept PagedListTraits = requires(const typename Traits::Row &row, const typename Traits::Detail &detail,
                                    const typename Traits::Query &query)
@@ -38,6 +40,16 @@ concept PagedListTraits = requires(const typename Traits::Row &row, const typena
     {
         query.toQueryParameters()
         } -> std::same_as<QueryParameters>;
+};
+
+// A list whose traits word an amount total (`static QString summaryTextOf(const Decimal &)`: the
+// total's text as the list shows it) reads that total beside its pages.
+template <typename Traits>
+concept PagedListSummary = requires(const Decimal &total)
+{
+    {
+        Traits::summaryTextOf(total)
+        } -> std::convertible_to<QString>;
 };
 
 // The list's reads and deletes over its factory routes (`PagedListRoutes`): the page of a query, the
@@ -58,6 +70,11 @@ public:
     explicit PagedListApi(ApiOperations operations = ApiOperations::management());
 
     QCoro::Task<Page> list(Query query) const;
+    // The amount total of the query's filters (no paging or sort is sent).
+    QCoro::Task<Decimal> summary(Query query) const requires PagedListSummary<ListTraits>
+    {
+        return m_routes.summary(query.toQueryParameters());
+    }
     // The id travels as one path segment. ArgumentError named by the id key on a blank id before
     // anything is sent; the mismatch text for another record's detail.
     QCoro::Task<Detail> detail(QString id) const;

@@ -8,6 +8,7 @@
 #include "core/list/paged_list.h"
 #include "core/list/paged_list_export.h"
 
+#include <type_traits>
 #include <utility>
 
 template <typename ListTraits>
@@ -26,8 +27,12 @@ const
 template <typename Detail>
 QCoro::Task<Detail> pagedListDetail(PagedListRoutes routes, QString id)
 {
-    const Json data = co_await routes.detail(std::move(id));
-    co_return Detail::fromJson(data);
+    Json data = co_await routes.detail(std::move(id));
+    if constexpr (std::is_same_v<Detail, Json>) {
+        co_return data;
+    } else {
+        co_return Detail::fromJson(data);
+    }
 }
 
 template <typename ListTraits>

@@ -4,11 +4,7 @@
 
 namespace {
 
-const QString notRequired = QStringLiteral("not_required");
-const QString normalInvoice = QStringLiteral("normal");
-const QString noTaxRate = QStringLiteral("none");
-
-QCoro::Task<OssUploadResult> uploadWithRepository(UploadResult entry)
+QCoro::Task<OssUploadResult> uploadWithGeneralRepository(UploadResult entry)
 {
     GeneralPaymentRepository repository;
     co_return co_await repository.uploadAttachment(entry.localPath.trimmed(), entry.name);
@@ -44,27 +40,10 @@ DesktopGeneralPaymentMethodPolicy::fromRoot(const PaymentMethodFormPolicy &polic
 
 DesktopGeneralPaymentController::DesktopGeneralPaymentController(
     GeneralPaymentController *delegate, DesktopGeneralPaymentControllerOptions options, QObject *parent)
-    : ChangeNotifier(parent)
-    , m_delegate(delegate ? delegate : new GeneralPaymentController())
-    , m_options(std::move(options))
-{
-    m_delegate->setParent(this);
-    if (!m_options.attachmentUploader) {
-        m_options.attachmentUploader = &uploadWithRepository;
-    }
-    connect(m_delegate, &ChangeNotifier::changed, this, &DesktopGeneralPaymentController::notifyListeners);
-}
+    : DesktopPaymentFormControllerOf(delegate, std::move(options), &uploadWithGeneralRepository, parent)
+{}
 
 DesktopGeneralPaymentController::~DesktopGeneralPaymentController() = default;
-
-void DesktopGeneralPaymentController::dispose()
-{
-    if (isDisposed()) {
-        return;
-    }
-    DesktopPaymentForm::releaseDelegate(this, m_delegate);
-    ChangeNotifier::dispose();
-}
 
 QCoro::Task<void> DesktopGeneralPaymentController::loadOptions(bool force)
 {
@@ -84,31 +63,6 @@ std::optional<QString> DesktopGeneralPaymentController::optionsError() const
 QList<DesktopGeneralPaymentOption> DesktopGeneralPaymentController::costTypes() const
 {
     return DesktopPaymentForm::optionsOf(m_delegate->feeTypeOptions());
-}
-
-QList<DesktopGeneralPaymentOption> DesktopGeneralPaymentController::paymentMethods() const
-{
-    return DesktopPaymentForm::optionsOf(m_delegate->paymentMethodOptions());
-}
-
-QList<DesktopGeneralPaymentOption> DesktopGeneralPaymentController::invoiceTypes() const
-{
-    return DesktopPaymentForm::optionsOf(m_delegate->invoiceTypeOptions());
-}
-
-QList<DesktopGeneralPaymentOption> DesktopGeneralPaymentController::taxRates() const
-{
-    return DesktopPaymentForm::optionsOf(m_delegate->taxRateOptions());
-}
-
-QList<DesktopGeneralPaymentSupplier> DesktopGeneralPaymentController::suppliers() const
-{
-    return DesktopPaymentForm::suppliersOf(m_delegate->supplierOptions());
-}
-
-bool DesktopGeneralPaymentController::isSubmitting() const
-{
-    return m_delegate->isFormSubmitting();
 }
 
 bool DesktopGeneralPaymentController::requiresAttachments() const
@@ -150,9 +104,9 @@ DesktopGeneralPaymentController::buildDraft(const DesktopGeneralPaymentFormValue
         body.bankName = values.bankName.trimmed();
         body.bankAccount = values.bankAccount.trimmed();
     }
-    if (body.invoiceStatus == notRequired) {
-        body.invoiceType = notRequired;
-        body.taxRate = noTaxRate;
+    if (body.invoiceStatus == DesktopPaymentFormTexts::invoiceNotRequired) {
+        body.invoiceType = DesktopPaymentFormTexts::invoiceNotRequired;
+        body.taxRate = DesktopPaymentFormTexts::noTaxRate;
     } else {
         body.invoiceType = values.invoiceType ? values.invoiceType->value : QString();
         body.taxRate = values.taxRate ? values.taxRate->value : QString();
@@ -172,7 +126,8 @@ DesktopGeneralPaymentController::validation(const DesktopGeneralPaymentFormValue
     const auto failed = [](Field field, const QString &message) {
         return FieldErrors<Field>().put(field, message);
     };
-    const bool invoiceOptional = values.invoiceStatus && values.invoiceStatus->value == notRequired;
+    const bool invoiceOptional =
+        values.invoiceStatus && values.invoiceStatus->value == DesktopPaymentFormTexts::invoiceNotRequired;
     if (!values.feeType) {
         return failed(Field::feeType, QStringLiteral("请选择费用类型"));
     }
@@ -197,7 +152,8 @@ DesktopGeneralPaymentController::validation(const DesktopGeneralPaymentFormValue
     if (!invoiceOptional && !values.taxRate) {
         return failed(Field::taxRate, QStringLiteral("请选择税点"));
     }
-    if (const std::optional<QString> refusal = refusalOf(attachments)) {
+    if (const std::optional<QString> refusal =
+            DesktopPaymentForm::attachmentRefusal(requiresAttachments(), attachments)) {
         return failed(Field::attachments, *refusal);
     }
     return {};
@@ -210,8 +166,8 @@ DesktopGeneralPaymentFormValues DesktopGeneralPaymentController::presetValues() 
     values.amount = QStringLiteral("0");
     values.paymentMethod = desktopPaymentOptionOf(paymentMethods(), QStringLiteral("bank_transfer"));
     values.invoiceStatus = desktopPaymentInvoiceStatuses().front();
-    values.invoiceType = desktopPaymentOptionOf(invoiceTypes(), normalInvoice);
-    values.taxRate = desktopPaymentOptionOf(taxRates(), noTaxRate);
+    values.invoiceType = desktopPaymentOptionOf(invoiceTypes(), DesktopPaymentFormTexts::normalInvoice);
+    values.taxRate = desktopPaymentOptionOf(taxRates(), DesktopPaymentFormTexts::noTaxRate);
     return values;
 }
 
@@ -238,27 +194,20 @@ void DesktopGeneralPaymentController::takeInvoiceStatus(DesktopGeneralPaymentFor
                                                         const DesktopGeneralPaymentOption &status) const
 {
     values.invoiceStatus = status;
-    if (status.value == notRequired) {
-        values.invoiceType = DesktopGeneralPaymentOption{notRequired, QStringLiteral("无需"), std::nullopt};
-        values.taxRate =
-            desktopPaymentOptionOf(taxRates(), noTaxRate)
-                .value_or(DesktopGeneralPaymentOption{noTaxRate, QStringLiteral("无"), std::nullopt});
+    if (status.value == DesktopPaymentFormTexts::invoiceNotRequired) {
+        values.invoiceType = DesktopGeneralPaymentOption{DesktopPaymentFormTexts::invoiceNotRequired,
+                                                         QStringLiteral("无需"), std::nullopt};
+        values.taxRate = desktopPaymentOptionOf(taxRates(), DesktopPaymentFormTexts::noTaxRate)
+                             .value_or(DesktopGeneralPaymentOption{DesktopPaymentFormTexts::noTaxRate,
+                                                                   QStringLiteral("无"), std::nullopt});
         return;
     }
-    if (!values.invoiceType || values.invoiceType->value == notRequired) {
-        values.invoiceType = desktopPaymentOptionOf(invoiceTypes(), normalInvoice);
+    if (!values.invoiceType || values.invoiceType->value == DesktopPaymentFormTexts::invoiceNotRequired) {
+        values.invoiceType = desktopPaymentOptionOf(invoiceTypes(), DesktopPaymentFormTexts::normalInvoice);
     }
     if (!values.taxRate) {
-        values.taxRate = desktopPaymentOptionOf(taxRates(), noTaxRate);
+        values.taxRate = desktopPaymentOptionOf(taxRates(), DesktopPaymentFormTexts::noTaxRate);
     }
-}
-
-QCoro::Task<QList<DesktopGeneralPaymentAttachment>>
-DesktopGeneralPaymentController::prepareAttachments(QList<DesktopGeneralPaymentAttachment> attachments,
-                                                    DesktopGeneralPaymentAttachmentsChanged onChanged)
-{
-    return DesktopPaymentForm::prepareAttachments(std::move(attachments), m_options.attachmentUploader,
-                                                  std::move(onChanged));
 }
 
 QCoro::Task<DesktopGeneralPaymentEditData> DesktopGeneralPaymentController::loadForEdit(QString paymentId)
@@ -283,34 +232,8 @@ QCoro::Task<DesktopGeneralPaymentEditData> DesktopGeneralPaymentController::load
 }
 
 std::optional<QString>
-DesktopGeneralPaymentController::refusalOf(const QList<DesktopGeneralPaymentAttachment> &attachments) const
+DesktopGeneralPaymentController::refusalOf(const DesktopGeneralPaymentDraft &,
+                                           const QList<DesktopGeneralPaymentAttachment> &attachments) const
 {
     return DesktopPaymentForm::attachmentRefusal(requiresAttachments(), attachments);
-}
-
-QCoro::Task<DesktopGeneralPaymentSubmitResult>
-DesktopGeneralPaymentController::submit(DesktopGeneralPaymentDraft draft,
-                                        QList<DesktopGeneralPaymentAttachment> attachments)
-{
-    const std::optional<QString> refusal = refusalOf(attachments);
-    return DesktopPaymentForm::submitUnlessRefused(m_delegate, std::move(draft.body), std::move(attachments),
-                                                   refusal, submitFailedMessage);
-}
-
-QCoro::Task<void>
-DesktopGeneralPaymentController::updateForResubmit(DesktopGeneralPaymentDraft draft,
-                                                   QList<DesktopGeneralPaymentAttachment> attachments)
-{
-    const std::optional<QString> refusal = refusalOf(attachments);
-    return DesktopPaymentForm::resubmitUnlessRefused(m_delegate, std::move(draft.body),
-                                                     std::move(attachments), refusal);
-}
-
-QCoro::Task<DesktopGeneralPaymentSubmitResult>
-DesktopGeneralPaymentController::update(DesktopGeneralPaymentDraft draft,
-                                        QList<DesktopGeneralPaymentAttachment> attachments)
-{
-    const std::optional<QString> refusal = refusalOf(attachments);
-    return DesktopPaymentForm::updateUnlessRefused(m_delegate, std::move(draft.body), std::move(attachments),
-                                                   refusal);
 }

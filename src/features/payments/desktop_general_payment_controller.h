@@ -103,7 +103,9 @@ struct DesktopGeneralPaymentControllerOptions
 
 // The general payment form page's controller: desktop values over the shared controller, the
 // domain's attachment setting, the draft rules and the submit outcomes as texts.
-class DesktopGeneralPaymentController final : public ChangeNotifier
+class DesktopGeneralPaymentController final
+    : public DesktopPaymentFormControllerOf<GeneralPaymentController, DesktopGeneralPaymentDraft,
+                                            DesktopGeneralPaymentControllerOptions>
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DesktopGeneralPaymentController)
@@ -119,19 +121,12 @@ public:
                                              QObject *parent = nullptr);
     ~DesktopGeneralPaymentController() override;
 
-    GeneralPaymentController &delegate() const { return *m_delegate; }
-
     QCoro::Task<void> loadOptions(bool force = false);
     bool isLoadingOptions() const;
     std::optional<QString> optionsError() const;
     // The fee types.
     QList<DesktopGeneralPaymentOption> costTypes() const;
-    QList<DesktopGeneralPaymentOption> paymentMethods() const;
-    QList<DesktopGeneralPaymentOption> invoiceTypes() const;
-    QList<DesktopGeneralPaymentOption> taxRates() const;
-    QList<DesktopGeneralPaymentSupplier> suppliers() const;
 
-    bool isSubmitting() const;
     // False without an attachment setting; else true unless the setting answers true.
     bool requiresAttachments() const;
 
@@ -153,27 +148,12 @@ public:
     // invoice is needed, else a normal invoice and no tax rate where none was chosen.
     void takeInvoiceStatus(DesktopGeneralPaymentFormValues &values,
                            const DesktopGeneralPaymentOption &status) const;
-    // What the form's attachment list uploads each file with.
-    const AttachmentUploader &attachmentUploader() const { return m_options.attachmentUploader; }
-    // The entries after uploading the pending ones; an upload failure is passed on.
-    QCoro::Task<QList<DesktopGeneralPaymentAttachment>>
-    prepareAttachments(QList<DesktopGeneralPaymentAttachment> attachments,
-                       DesktopGeneralPaymentAttachmentsChanged onChanged);
     QCoro::Task<DesktopGeneralPaymentEditData> loadForEdit(QString paymentId);
 
-    QCoro::Task<DesktopGeneralPaymentSubmitResult> submit(DesktopGeneralPaymentDraft draft,
-                                                          QList<DesktopGeneralPaymentAttachment> attachments);
-    QCoro::Task<DesktopGeneralPaymentSubmitResult> update(DesktopGeneralPaymentDraft draft,
-                                                          QList<DesktopGeneralPaymentAttachment> attachments);
-    // Every refusal (a state error with the check's text) and failure is thrown.
-    QCoro::Task<void> updateForResubmit(DesktopGeneralPaymentDraft draft,
-                                        QList<DesktopGeneralPaymentAttachment> attachments);
-
-    void dispose() override;
-
-private:
-    std::optional<QString> refusalOf(const QList<DesktopGeneralPaymentAttachment> &attachments) const;
-
-    QPointer<GeneralPaymentController> m_delegate;
-    DesktopGeneralPaymentControllerOptions m_options;
+protected:
+    // The attachments.
+    std::optional<QString>
+    refusalOf(const DesktopGeneralPaymentDraft &draft,
+              const QList<DesktopGeneralPaymentAttachment> &attachments) const override;
+    QString submitFailedText() const override { return submitFailedMessage; }
 };

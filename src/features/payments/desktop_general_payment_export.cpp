@@ -1,14 +1,10 @@
 #include "features/payments/desktop_general_payment_export.h"
 
 #include "core/errors.h"
+#include "core/list/paged_list_bodies.h"
 #include "features/payments/desktop_general_payment_list_controller.h"
-#include "features/payments/payment_list_export_pages.h"
 
-DesktopGeneralPaymentExport::DesktopGeneralPaymentExport(
-    std::shared_ptr<DesktopGeneralPaymentListRepository> repository)
-    : m_repository(repository ? std::move(repository)
-                              : std::make_shared<DesktopGeneralPaymentListRepository>())
-{}
+template class PagedListExport<DesktopGeneralPaymentExport, DesktopGeneralPaymentListRepository>;
 
 QString DesktopGeneralPaymentExport::listName()
 {
@@ -33,23 +29,19 @@ QStringList DesktopGeneralPaymentExport::cellsOf(const DesktopGeneralPaymentList
 
 DesktopListExportDefinition
 DesktopGeneralPaymentExport::definition(DesktopGeneralPaymentListQuery query,
-                                        DesktopGeneralPaymentFeeTypeLabels feeTypeLabels) const
+                                        const DesktopGeneralPaymentFeeTypeLabels &feeTypeLabels) const
 {
-    std::function<QStringList(const DesktopGeneralPaymentListRow &)> cells =
-        [labels = feeTypeLabels.labelMap()](const DesktopGeneralPaymentListRow &row) {
-            return cellsOf(row, labels);
-        };
-    return paymentListExportDefinition<DesktopGeneralPaymentListRepository, DesktopGeneralPaymentListQuery,
-                                       DesktopGeneralPaymentListRow>(listName(), headers(), m_repository,
-                                                                     std::move(query), std::move(cells));
+    DesktopGeneralPaymentExport labelled = *this;
+    labelled.m_feeTypeLabels = feeTypeLabels.labelMap();
+    return labelled.PagedListExport::definition(std::move(query));
 }
 
 QCoro::Task<std::optional<QByteArray>> DesktopGeneralPaymentExport::build(
-    DesktopGeneralPaymentListQuery query, DesktopGeneralPaymentFeeTypeLabels feeTypeLabels,
+    DesktopGeneralPaymentListQuery query, const DesktopGeneralPaymentFeeTypeLabels &feeTypeLabels,
     DesktopListExport::CancelQuery isCancelled, DesktopListExport::Progress onProgress) const
 {
-    return DesktopListExport::build(definition(std::move(query), std::move(feeTypeLabels)),
-                                    std::move(isCancelled), std::move(onProgress));
+    return DesktopListExport::build(definition(std::move(query), feeTypeLabels), std::move(isCancelled),
+                                    std::move(onProgress));
 }
 
 namespace {

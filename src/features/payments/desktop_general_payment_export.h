@@ -1,46 +1,43 @@
 #pragma once
 
-#include "core/export/desktop_list_export.h"
-#include "core/export/desktop_list_export_runner.h"
-#include "core/files/desktop_file_savers.h"
+#include "core/list/paged_list_export.h"
 #include "features/payments/desktop_general_payment_list_repository.h"
 
-#include <QtCore/QPointer>
-
-#include <memory>
-
 class DesktopGeneralPaymentListController;
-class DesktopListExportRun;
 
 // The general payment list's workbook: every page of the filtered list read through the repository
 // it was given (so an av workspace reads the av routes, under its export right), one page after the
 // other with the query's own page size. The fee types are written with the labels given.
 class DesktopGeneralPaymentExport final
+    : public PagedListExport<DesktopGeneralPaymentExport, DesktopGeneralPaymentListRepository>
 {
 public:
-    // Without a repository, the factory routes on the management client.
-    explicit DesktopGeneralPaymentExport(
-        std::shared_ptr<DesktopGeneralPaymentListRepository> repository = nullptr);
+    using PagedListExport::PagedListExport;
 
     // The worksheet's and the save dialog's name.
     static QString listName();
     static QStringList headers();
     // The approval status is written also where the list hides it.
     static QStringList cellsOf(const DesktopGeneralPaymentListRow &row, const DesktopLabelMap &feeTypeLabels);
-
-    const std::shared_ptr<DesktopGeneralPaymentListRepository> &repository() const { return m_repository; }
+    // With the labels the export was given.
+    QStringList cellsOf(const DesktopGeneralPaymentListRow &row) const
+    {
+        return cellsOf(row, m_feeTypeLabels);
+    }
 
     // Every page of the query from page 1 (its page number is not used).
     DesktopListExportDefinition definition(DesktopGeneralPaymentListQuery query,
-                                           DesktopGeneralPaymentFeeTypeLabels feeTypeLabels) const;
+                                           const DesktopGeneralPaymentFeeTypeLabels &feeTypeLabels) const;
     QCoro::Task<std::optional<QByteArray>> build(DesktopGeneralPaymentListQuery query,
-                                                 DesktopGeneralPaymentFeeTypeLabels feeTypeLabels,
+                                                 const DesktopGeneralPaymentFeeTypeLabels &feeTypeLabels,
                                                  DesktopListExport::CancelQuery isCancelled,
                                                  DesktopListExport::Progress onProgress) const;
 
 private:
-    std::shared_ptr<DesktopGeneralPaymentListRepository> m_repository;
+    DesktopLabelMap m_feeTypeLabels;
 };
+
+extern template class PagedListExport<DesktopGeneralPaymentExport, DesktopGeneralPaymentListRepository>;
 
 // The page's export: the controller's fee type labels first (a running load joined, labels that never
 // loaded loaded now; without them "费用类型加载失败，请重试后导出" before any page is read), then the

@@ -1,56 +1,67 @@
 #include "features/payments/desktop_general_payment_list_api.h"
 
+#include "core/list/desktop_list_controller.h"
+#include "core/list/paged_list_bodies.h"
+#include "features/payments/payment_json.h"
+
+template class PagedListApi<DesktopGeneralPaymentListTraits>;
+
 namespace {
 
-PagedListRouteTexts generalPaymentTexts()
-{
-    return {
-        .prefix = QStringLiteral("/erp/admin/payment/"),
-        .idKey = QStringLiteral("paymentId"),
-        .listFailed = QStringLiteral("获取综合付款列表失败"),
-        .listMalformed = QStringLiteral("综合付款列表响应格式异常"),
-        .rowMalformed = QStringLiteral("综合付款列表行格式异常"),
-        .summaryFailed = QStringLiteral("获取综合付款合计失败"),
-        .summaryMalformed = QStringLiteral("综合付款合计响应格式异常"),
-        .detailFailed = QStringLiteral("获取综合付款详情失败"),
-        .detailBlankId = QStringLiteral("综合付款身份不能为空"),
-        .detailMalformed = QStringLiteral("综合付款详情响应格式异常"),
-        .detailMismatch = QStringLiteral("综合付款详情与当前记录不一致"),
-        .idsInvalid = QStringLiteral("综合付款身份无效"),
-        .removeFailed = QStringLiteral("删除综合付款失败"),
-        .removeManyFailed = QStringLiteral("批量删除综合付款失败"),
-    };
-}
+const QString latestColumn = QStringLiteral("createTime");
 
 } // namespace
 
-DesktopGeneralPaymentListApi::DesktopGeneralPaymentListApi(ApiOperations operations)
-    : m_routes(std::move(operations), generalPaymentTexts())
-{}
-
-QCoro::Task<DesktopGeneralPaymentListResult>
-DesktopGeneralPaymentListApi::list(DesktopGeneralPaymentListQuery query) const
+PagedListRouteTexts DesktopGeneralPaymentListTraits::routeTexts()
 {
-    return pagedListPage<DesktopGeneralPaymentListResult, DesktopGeneralPaymentListRow>(
-        m_routes, query.toQueryParameters());
+    PagedListRouteTexts texts = PagedListRouteTexts::of(
+        QStringLiteral("/erp/admin/payment/"), QStringLiteral("paymentId"), QStringLiteral("综合付款"));
+    texts.removeManyFailed = QStringLiteral("批量删除综合付款失败");
+    return texts;
 }
 
-QCoro::Task<Decimal> DesktopGeneralPaymentListApi::summary(DesktopGeneralPaymentListQuery query) const
+QString DesktopGeneralPaymentListTraits::detailIdOf(const Detail &detail)
 {
-    return m_routes.summary(query.toQueryParameters());
+    return desktopPaymentDetailIdOf(detail);
 }
 
-QCoro::Task<Json> DesktopGeneralPaymentListApi::detail(QString paymentId) const
+DesktopListSortRule DesktopGeneralPaymentListTraits::sortRule()
 {
-    return m_routes.detail(std::move(paymentId));
+    return {.columns = {QStringLiteral("feeType"), QStringLiteral("paymentAmount"),
+                        QStringLiteral("paymentMethod"), QStringLiteral("payeeName"),
+                        QStringLiteral("invoiceStatus"), latestColumn, QStringLiteral("approveStatus")},
+            .defaultColumn = latestColumn,
+            .unknownColumnText = QStringLiteral("不支持的综合付款排序字段"),
+            .cyclesThroughUnsorted = true,
+            .clearsDetail = true};
 }
 
-QCoro::Task<void> DesktopGeneralPaymentListApi::remove(QString paymentId) const
+QString DesktopGeneralPaymentListTraits::summaryTextOf(const Decimal &total)
 {
-    return m_routes.remove(std::move(paymentId));
+    const Decimal shortest = total.stripTrailingZeros();
+    return shortest.scale() == 0 ? shortest.toString() + QStringLiteral(".0") : shortest.toString();
 }
 
-QCoro::Task<void> DesktopGeneralPaymentListApi::removeMany(QStringList paymentIds) const
+DesktopGeneralPaymentListQuery DesktopGeneralPaymentListQuery::currentYear(const QDateTime &now)
 {
-    return m_routes.removeMany(std::move(paymentIds));
+    DesktopGeneralPaymentListQuery query = ofYear(now);
+    query.orderByColumn = latestColumn;
+    query.isAsc = QStringLiteral("descending");
+    return query;
+}
+
+const DesktopListFilterFields<DesktopGeneralPaymentListQuery> &DesktopGeneralPaymentListQuery::filterFields()
+{
+    using Query = DesktopGeneralPaymentListQuery;
+    static const DesktopListFilterFields<Query> fields{
+        {
+            {QStringLiteral("feeType"), &Query::feeType},
+            {QStringLiteral("paymentMethod"), &Query::paymentMethod},
+            {QStringLiteral("supplierName"), &Query::supplierName},
+            {QStringLiteral("payeeName"), &Query::payeeName},
+            {QStringLiteral("invoiceStatus"), &Query::invoiceStatus},
+            {QStringLiteral("approveStatus"), &Query::approveStatus},
+        },
+        latestColumn};
+    return fields;
 }

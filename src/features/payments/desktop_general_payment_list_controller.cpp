@@ -1,45 +1,6 @@
 #include "features/payments/desktop_general_payment_list_controller.h"
 
 #include "core/async/ignoring_failure.h"
-#include "core/errors.h"
-
-namespace {
-
-const QString unknownColumnText = QStringLiteral("不支持的综合付款排序字段");
-
-DesktopListSortRule generalPaymentSortRule()
-{
-    DesktopListSortRule rule;
-    rule.columns = DesktopGeneralPaymentListController::sortableColumns();
-    rule.defaultColumn = QStringLiteral("createTime");
-    rule.defaultDirection = QStringLiteral("descending");
-    rule.unknownColumnText = unknownColumnText;
-    rule.cyclesThroughUnsorted = true;
-    rule.clearsDetail = true;
-    return rule;
-}
-
-} // namespace
-
-DesktopGeneralPaymentListController::DesktopGeneralPaymentListController(
-    std::shared_ptr<DesktopGeneralPaymentListRepository> repository, Clock now, QObject *parent)
-    : DesktopGeneralPaymentListControllerBase(std::move(repository),
-                                              DesktopGeneralPaymentListQuery::currentYear(now()),
-                                              generalPaymentSortRule(), parent)
-    , m_now(std::move(now))
-{}
-
-DesktopGeneralPaymentListController::~DesktopGeneralPaymentListController() = default;
-
-const QStringList &DesktopGeneralPaymentListController::sortableColumns()
-{
-    static const QStringList columns{
-        QStringLiteral("feeType"),       QStringLiteral("paymentAmount"), QStringLiteral("paymentMethod"),
-        QStringLiteral("payeeName"),     QStringLiteral("invoiceStatus"), QStringLiteral("createTime"),
-        QStringLiteral("approveStatus"),
-    };
-    return columns;
-}
 
 QCoro::Task<void> DesktopGeneralPaymentListController::loadFeeTypeLabels(bool force)
 {
@@ -93,17 +54,7 @@ void DesktopGeneralPaymentListController::dispose()
         return;
     }
     m_labelStamp.invalidate();
-    DesktopGeneralPaymentListControllerBase::dispose();
-}
-
-QString DesktopGeneralPaymentListController::idOf(const DesktopGeneralPaymentListRow &row) const
-{
-    return row.paymentId;
-}
-
-DesktopGeneralPaymentListQuery DesktopGeneralPaymentListController::initialQuery() const
-{
-    return DesktopGeneralPaymentListQuery::currentYear(m_now());
+    DesktopPaymentListController::dispose();
 }
 
 QCoro::Task<void> DesktopGeneralPaymentListController::loadBesidePage()

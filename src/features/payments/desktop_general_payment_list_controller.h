@@ -16,31 +16,18 @@
 
 using DesktopGeneralPaymentListPolicy = DesktopPaymentListPolicy;
 
-using DesktopGeneralPaymentListControllerBase =
-    DesktopPaymentListController<DesktopGeneralPaymentListRepository, DesktopGeneralPaymentListRow,
-                                 DesktopGeneralPaymentListQuery, DesktopGeneralPaymentAttachment>;
-
 // The state behind the general payment list page for the life of the signed-in workspace: the shared
 // payment list state over the general payment reads of the domain (the factory repository unless the
 // av one is given), newest first by "createTime", each column sorting ascending, descending, then not
 // at all; and the fee type labels, loaded once for every caller until they loaded.
-class DesktopGeneralPaymentListController final : public DesktopGeneralPaymentListControllerBase
+class DesktopGeneralPaymentListController final
+    : public DesktopPaymentListController<DesktopGeneralPaymentListRepository>
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DesktopGeneralPaymentListController)
 
 public:
-    using Clock = std::function<QDateTime()>;
-
-    // The first query is the current year of `now` at construction; nothing loads until asked.
-    explicit DesktopGeneralPaymentListController(
-        std::shared_ptr<DesktopGeneralPaymentListRepository> repository = nullptr,
-        Clock now = &QDateTime::currentDateTime, QObject *parent = nullptr);
-    ~DesktopGeneralPaymentListController() override;
-
-    // "feeType", "paymentAmount", "paymentMethod", "payeeName", "invoiceStatus", "createTime",
-    // "approveStatus".
-    static const QStringList &sortableColumns();
+    using DesktopPaymentListController::DesktopPaymentListController;
 
     // Empty until loaded; the old labels stay after a failed reload.
     const DesktopGeneralPaymentFeeTypeLabels &feeTypeLabels() const { return m_feeTypeLabels; }
@@ -54,8 +41,6 @@ public:
     void dispose() override;
 
 protected:
-    QString idOf(const DesktopGeneralPaymentListRow &row) const override;
-    DesktopGeneralPaymentListQuery initialQuery() const override;
     // The labels until they loaded once.
     QCoro::Task<void> loadBesidePage() override;
 
@@ -65,7 +50,6 @@ private:
                         std::shared_ptr<DesktopGeneralPaymentListRepository> repository, quint64 ticket,
                         SharedResult<void> done);
 
-    Clock m_now;
     DesktopGeneralPaymentFeeTypeLabels m_feeTypeLabels;
     bool m_feeTypeLabelsLoaded = false;
     std::optional<QString> m_feeTypeLabelsError;

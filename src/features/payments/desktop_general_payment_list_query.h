@@ -1,19 +1,14 @@
 #pragma once
 
-#include "core/net/http_types.h"
-#include "features/payments/payment_list_query.h"
+#include "core/list/desktop_list_query_edits.h"
+#include "core/list/desktop_list_query_fields.h"
 
 #include <QtCore/QDateTime>
-#include <QtCore/QString>
-#include <QtCore/QStringList>
 
-#include <optional>
-
-// The general payment list's paging, filters and sort, as the list and its export send them.
-struct DesktopGeneralPaymentListQuery : PaymentListQueryEdits<DesktopGeneralPaymentListQuery>
+// The general payment list's paging, filters, submit-time range ("YYYY-MM-DD 00:00:00" to
+// "YYYY-MM-DD 23:59:59") and sort, as the list and its export send them.
+struct DesktopGeneralPaymentListQuery : DesktopRangedListQuery<DesktopGeneralPaymentListQuery>
 {
-    int pageNum = 1;
-    int pageSize = 10;
     // Codes; empty for all.
     QString feeType;
     QString paymentMethod;
@@ -23,26 +18,15 @@ struct DesktopGeneralPaymentListQuery : PaymentListQueryEdits<DesktopGeneralPaym
     // Codes; empty for all.
     QString invoiceStatus;
     QString approveStatus;
-    // Submit-time range, "YYYY-MM-DD 00:00:00" and "YYYY-MM-DD 23:59:59"; absent leaves that side open.
-    std::optional<QString> beginTime;
-    std::optional<QString> endTime;
-    // Empty for no sort, which the factory service reads as its default.
-    QString orderByColumn;
-    // "ascending", "descending" or empty.
-    QString isAsc;
 
     // Page 1 of 10 rows of the local year of `now`, newest first by "createTime".
     static DesktopGeneralPaymentListQuery currentYear(const QDateTime &now = QDateTime::currentDateTime());
 
     // The six filters by the names the page context stores them under ("feeType", "paymentMethod",
-    // "supplierName", "payeeName", "invoiceStatus", "approveStatus").
-    static QStringList filterKeys();
-    QString filterValue(const QString &key) const;
-    void setFilterValue(const QString &key, const QString &value);
-
-    // "pageNum", "pageSize", the trimmed non-blank filters and range ends, then always a sort:
-    // "createTime" "descending" when none is chosen.
-    QueryParameters toQueryParameters() const;
+    // "supplierName", "payeeName", "invoiceStatus", "approveStatus"): "pageNum", "pageSize", the
+    // trimmed non-blank filters and range ends, then always a sort, "createTime" "descending" when
+    // none is chosen (the service's newest-first order).
+    static const DesktopListFilterFields<DesktopGeneralPaymentListQuery> &filterFields();
 
     friend bool operator==(const DesktopGeneralPaymentListQuery &,
                            const DesktopGeneralPaymentListQuery &) = default;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "core/decimal.h"
 #include "core/dict/desktop_dictionary_labels.h"
 #include "core/json.h"
+#include "core/list/desktop_list_paging.h"
+#include "core/list/paged_list_routes.h"
 #include "features/payments/dict_option_vo.h"
 
 #include <QtCore/QList>
@@ -33,13 +36,32 @@ struct DesktopGeneralPaymentListRow
                            const DesktopGeneralPaymentListRow &) = default;
 };
 
-// One page of the general payment list.
-struct DesktopGeneralPaymentListResult
+// One page of the general payment list: the rows in the service's order and the matching payments
+// over all pages.
+using DesktopGeneralPaymentListResult = DesktopListPaging::Page<DesktopGeneralPaymentListRow>;
+
+struct DesktopListSortRule;
+struct DesktopGeneralPaymentListQuery;
+
+// The general payment list as one paged list: the payments of "/erp/admin/payment/" by "paymentId",
+// the detail as the service's map, sorted by seven columns, newest first by "createTime", with its
+// amount total.
+struct DesktopGeneralPaymentListTraits
 {
-    // In the service's order.
-    QList<DesktopGeneralPaymentListRow> rows;
-    // Matching payments over all pages, never negative.
-    qint64 total = 0;
+    using Row = DesktopGeneralPaymentListRow;
+    using Query = DesktopGeneralPaymentListQuery;
+    using Detail = Json;
+    using Page = DesktopGeneralPaymentListResult;
+
+    static constexpr QString Row::*rowId = &Row::paymentId;
+    static PagedListRouteTexts routeTexts();
+    static QString detailIdOf(const Detail &detail);
+    // "不支持的综合付款排序字段" for any other column; a sort cycled off drops the loaded detail.
+    static DesktopListSortRule sortRule();
+    // The shortest text of the number, a whole one with one decimal place (1200 as "1200.0").
+    static QString summaryTextOf(const Decimal &total);
+    // Why the fee types or the attachments cannot be read: the client they are read on went.
+    static inline const QString clientGone = QStringLiteral("综合付款读取客户端已释放");
 };
 
 // The fee type labels of the service's dictionary: code to label in the dictionary's order.

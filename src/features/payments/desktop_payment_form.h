@@ -62,6 +62,8 @@ inline const QString amountNotPositive = QStringLiteral("付款金额必须大�
 inline const QString createRefused = QStringLiteral("当前无新增权限");
 inline const QString editRefused = QStringLiteral("当前无修改权限");
 inline const QString invoiceNotRequired = QStringLiteral("not_required");
+inline const QString normalInvoice = QStringLiteral("normal");
+inline const QString noTaxRate = QStringLiteral("none");
 } // namespace DesktopPaymentFormTexts
 
 // "未开", "已开", "无需" in this order.
@@ -185,3 +187,98 @@ std::optional<DesktopPaymentSupplier> DesktopPaymentForm::storedSupplierOf(const
     return DesktopPaymentSupplier{supplierId, payment.supplierName.value_or(QString()), payment.bankName,
                                   payment.bankAccount};
 }
+
+// The desktop controller of a payment form, whichever kind: it owns the kind's form controller (the
+// delegate, a new factory one when none is given) and disposes it with itself, mirrors its submit
+// state and the option lists both kinds offer, uploads attachments with the given uploader (the
+// kind's factory repository's upload when none is given), and saves a draft unless the kind's
+// `refusalOf` check refuses it: a submit falls back to the kind's failure text, a resubmission's
+// update throws the refusal. `Options` has `attachmentUploader`.
+template <typename Delegate, typename Draft, typename Options>
+class DesktopPaymentFormControllerOf : public ChangeNotifier
+{
+public:
+    Delegate &delegate() const { return *m_delegate; }
+    bool isSubmitting() const { return m_delegate->isFormSubmitting(); }
+
+    QList<DesktopPaymentOption> paymentMethods() const
+    {
+        return DesktopPaymentForm::optionsOf(m_delegate->paymentMethodOptions());
+    }
+    QList<DesktopPaymentOption> invoiceTypes() const
+    {
+        return DesktopPaymentForm::optionsOf(m_delegate->invoiceTypeOptions());
+    }
+    QList<DesktopPaymentOption> taxRates() const
+    {
+        return DesktopPaymentForm::optionsOf(m_delegate->taxRateOptions());
+    }
+    QList<DesktopPaymentSupplier> suppliers() const
+    {
+        return DesktopPaymentForm::suppliersOf(m_delegate->supplierOptions());
+    }
+
+    // What the form's attachment list uploads each file with.
+    const AttachmentUploader &attachmentUploader() const { return m_options.attachmentUploader; }
+    // The entries after uploading the pending ones; an upload failure is passed on.
+    QCoro::Task<QList<DesktopPaymentAttachment>>
+    prepareAttachments(QList<DesktopPaymentAttachment> attachments,
+                       DesktopPaymentAttachmentsChanged onChanged)
+    {
+        return DesktopPaymentForm::prepareAttachments(std::move(attachments), m_options.attachmentUploader,
+                                                      std::move(onChanged));
+    }
+
+    QCoro::Task<DesktopPaymentSubmitResult> submit(Draft draft, QList<DesktopPaymentAttachment> attachments)
+    {
+        const std::optional<QString> refusal = refusalOf(draft, attachments);
+        return DesktopPaymentForm::submitUnlessRefused(m_delegate, std::move(draft.body),
+                                                       std::move(attachments), refusal, submitFailedText());
+    }
+    QCoro::Task<DesktopPaymentSubmitResult> update(Draft draft, QList<DesktopPaymentAttachment> attachments)
+    {
+        const std::optional<QString> refusal = refusalOf(draft, attachments);
+        return DesktopPaymentForm::updateUnlessRefused(m_delegate, std::move(draft.body),
+                                                       std::move(attachments), refusal);
+    }
+    // Every refusal (a state error with the check's text) and failure is thrown.
+    QCoro::Task<void> updateForResubmit(Draft draft, QList<DesktopPaymentAttachment> attachments)
+    {
+        const std::optional<QString> refusal = refusalOf(draft, attachments);
+        return DesktopPaymentForm::resubmitUnlessRefused(m_delegate, std::move(draft.body),
+                                                         std::move(attachments), refusal);
+    }
+
+    void dispose() override
+    {
+        if (isDisposed()) {
+            return;
+        }
+        DesktopPaymentForm::releaseDelegate(this, m_delegate);
+        ChangeNotifier::dispose();
+    }
+
+protected:
+    DesktopPaymentFormControllerOf(Delegate *delegate, Options options, AttachmentUploader factoryUploader,
+                                   QObject *parent)
+        : ChangeNotifier(parent)
+        , m_delegate(delegate ? delegate : new Delegate())
+        , m_options(std::move(options))
+    {
+        m_delegate->setParent(this);
+        if (!m_options.attachmentUploader) {
+            m_options.attachmentUploader = std::move(factoryUploader);
+        }
+        QObject::connect(m_delegate, &ChangeNotifier::changed, this,
+                         &DesktopPaymentFormControllerOf::notifyListeners);
+    }
+
+    // The text of the first check before a save that fails; none when the draft may be saved.
+    virtual std::optional<QString> refusalOf(const Draft &draft,
+                                             const QList<DesktopPaymentAttachment> &attachments) const = 0;
+    // What a failed submit shows when the delegate gives no message.
+    virtual QString submitFailedText() const = 0;
+
+    QPointer<Delegate> m_delegate;
+    Options m_options;
+};

@@ -3,16 +3,19 @@
 #include "core/async/desktop_latest_load.h"
 #include "core/async/ignoring_failure.h"
 #include "core/decimal.h"
+#include "core/forms/attachment_row.h"
 #include "core/json.h"
 #include "core/list/desktop_repository_list_controller.h"
 #include "core/preview/desktop_attachment_preview_gateway.h"
 
 #include <QCoro/QCoroTask>
 
+#include <QtCore/QDateTime>
 #include <QtCore/QList>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -57,34 +60,41 @@ DesktopApprovalCommentAttachment desktopPaymentAttachmentPreview(const Attachmen
                                             attachment.url.value_or(QString()), true};
 }
 
-// What a payment list repository answers beside the shared list reads: the total's text of a query and
-// the stored files of comma-separated ids.
-template <typename Repository, typename Query, typename Attachment>
-concept DesktopPaymentListRepository = DesktopListRepository<Repository, Query, Json> &&
-    requires(const Repository &repository, Query query, QString ids)
+// The list controller both payment lists are: the shared list state over one repository of the domain
+// (the factory one of the kind unless another is given), with the detail as the service's map
+// ("paymentId", "attachmentUrl", ...), the amount total reloaded with every page (its own stamp: only
+// the latest total counts), the detail's attachments read after it (counting only while both their
+// own and the detail's stamp are current), and a delete whose request may have been sent (a state
+// error after it) reloading the page before its failure is passed on. Rows, sort and first query (the
+// current year of the clock, read at construction and at every reset) are the kind's traits'; a
+// kind adds whatever else loads beside the page.
+template <typename Repository>
+class DesktopPaymentListController
+    : public DesktopRepositoryListController<Repository, typename Repository::Traits::Row,
+                                             typename Repository::Traits::Query, Json>,
+      public DesktopPaymentListState
 {
-    {
-        repository.loadSummaryText(query)
-        } -> std::same_as<QCoro::Task<QString>>;
-    {
-        repository.loadAttachments(ids)
-        } -> std::same_as<QCoro::Task<QList<Attachment>>>;
-};
+public:
+    using Traits = typename Repository::Traits;
+    using Row = typename Traits::Row;
+    using Query = typename Traits::Query;
+    using Attachment = AttachmentRow;
+    using Clock = std::function<QDateTime()>;
 
-// The list controller both payment lists are: the shared list state over one repository of the domain,
-// with the detail as the service's map ("paymentId", "attachmentUrl", ...), the amount total reloaded
-// with every page (its own stamp: only the latest total counts), the detail's attachments read after
-// it (counting only while both their own and the detail's stamp are current), and a delete whose
-// request may have been sent (a state error after it) reloading the page before its failure is passed
-// on. A kind supplies its sort rule, first query and whatever else loads beside the page.
-template <typename Repository, typename Row, typename Query, typename Attachment>
-requires DesktopPaymentListRepository<Repository, Query, Attachment>
-class DesktopPaymentListController : public DesktopRepositoryListController<Repository, Row, Query, Json>,
-                                     public DesktopPaymentListState
-{
+private:
     using Base = DesktopRepositoryListController<Repository, Row, Query, Json>;
 
 public:
+    // The first query is the current year of `now` at construction; nothing loads until asked.
+    explicit DesktopPaymentListController(std::shared_ptr<Repository> repository = nullptr,
+                                          Clock now = &QDateTime::currentDateTime, QObject *parent = nullptr)
+        : Base(std::move(repository), Query::currentYear(now()), Traits::sortRule(), parent)
+        , m_now(std::move(now))
+    {}
+
+    // The columns the list may be sorted by.
+    static QStringList sortableColumns() { return Traits::sortRule().columns; }
+
     QList<Attachment> attachments() const { return m_attachments.value().value_or(QList<Attachment>()); }
     bool isAttachmentsLoading() const override { return m_attachments.isLoading(); }
     const std::optional<QString> &attachmentsError() const override { return m_attachments.error(); }
@@ -181,10 +191,8 @@ public:
     }
 
 protected:
-    DesktopPaymentListController(std::shared_ptr<Repository> repository, Query initial,
-                                 DesktopListSortRule sort, QObject *parent = nullptr)
-        : Base(std::move(repository), std::move(initial), std::move(sort), parent)
-    {}
+    Query initialQuery() const override { return Query::currentYear(m_now()); }
+    QString idOf(const Row &row) const override { return row.*Traits::rowId; }
 
     // What else loads beside a page load, but not beside the reload after a delete (labels of a
     // filter, for example).
@@ -192,14 +200,9 @@ protected:
 
     QString detailIdOf(const Json &detail) const override
     {
-        if (detail.is_object() && detail.contains("paymentId") && !detail["paymentId"].is_null()) {
-            const QString id = JsonText::textOf(detail["paymentId"]).trimmed();
-            if (!id.isEmpty()) {
-                return id;
-            }
-        }
+        const QString id = Traits::detailIdOf(detail);
         // A detail map without its id is the payment that was asked for.
-        return m_requestedDetailId;
+        return id.isEmpty() ? m_requestedDetailId : id;
     }
 
     // The page's row, else the one the detail describes.
@@ -246,6 +249,7 @@ private:
 
     void forgetAttachments() { m_attachments.clear(); }
 
+    Clock m_now;
     DesktopLatestLoad<QList<Attachment>> m_attachments;
     QString m_requestedDetailId;
 };

@@ -16,7 +16,7 @@ QCoro::Task<ProfileVo> loadProfileFromService()
     co_return co_await users.getUserProfile();
 }
 
-QCoro::Task<OssUploadResult> uploadWithRepository(UploadResult entry)
+QCoro::Task<OssUploadResult> uploadWithProjectRepository(UploadResult entry)
 {
     ProjectPaymentRepository repository;
     co_return co_await repository.uploadAttachment(entry.localPath.trimmed(), entry.name);
@@ -31,10 +31,7 @@ QCoro::Task<void> ignoringListFailure(QCoro::Task<void> load)
     }
 }
 
-const QString notRequired = QStringLiteral("not_required");
 const QString advanceStage = QStringLiteral("advance");
-const QString normalInvoice = QStringLiteral("normal");
-const QString noTaxRate = QStringLiteral("none");
 
 } // namespace
 
@@ -51,35 +48,14 @@ QList<DesktopProjectPaymentAttachment> desktopProjectPaymentAttachmentsOf(const 
 
 DesktopProjectPaymentController::DesktopProjectPaymentController(
     ProjectPaymentController *delegate, DesktopProjectPaymentControllerOptions options, QObject *parent)
-    : ChangeNotifier(parent)
-    , m_delegate(delegate ? delegate : new ProjectPaymentController())
-    , m_options(std::move(options))
+    : DesktopPaymentFormControllerOf(delegate, std::move(options), &uploadWithProjectRepository, parent)
 {
-    m_delegate->setParent(this);
     if (!m_options.loadProfile) {
         m_options.loadProfile = &loadProfileFromService;
     }
-    if (!m_options.attachmentUploader) {
-        m_options.attachmentUploader = &uploadWithRepository;
-    }
-    connect(m_delegate, &ChangeNotifier::changed, this, &DesktopProjectPaymentController::notifyListeners);
 }
 
 DesktopProjectPaymentController::~DesktopProjectPaymentController() = default;
-
-void DesktopProjectPaymentController::dispose()
-{
-    if (isDisposed()) {
-        return;
-    }
-    DesktopPaymentForm::releaseDelegate(this, m_delegate);
-    ChangeNotifier::dispose();
-}
-
-bool DesktopProjectPaymentController::isSubmitting() const
-{
-    return m_delegate->isFormSubmitting();
-}
 
 bool DesktopProjectPaymentController::requiresAttachments() const
 {
@@ -91,34 +67,14 @@ bool DesktopProjectPaymentController::requiresRemark() const
     return !DesktopPaymentForm::holds(m_options.remarkOptional);
 }
 
-QList<DesktopProjectPaymentOption> DesktopProjectPaymentController::paymentMethods() const
-{
-    return DesktopPaymentForm::optionsOf(m_delegate->paymentMethodOptions());
-}
-
 QList<DesktopProjectPaymentOption> DesktopProjectPaymentController::paymentTypes() const
 {
     return DesktopPaymentForm::optionsOf(m_delegate->paymentTypeOptions());
 }
 
-QList<DesktopProjectPaymentOption> DesktopProjectPaymentController::invoiceTypes() const
-{
-    return DesktopPaymentForm::optionsOf(m_delegate->invoiceTypeOptions());
-}
-
-QList<DesktopProjectPaymentOption> DesktopProjectPaymentController::taxRates() const
-{
-    return DesktopPaymentForm::optionsOf(m_delegate->taxRateOptions());
-}
-
 QList<DesktopProjectPaymentOption> DesktopProjectPaymentController::departments() const
 {
     return DesktopPaymentForm::optionsOf(m_delegate->deptOptions());
-}
-
-QList<DesktopProjectPaymentSupplier> DesktopProjectPaymentController::suppliers() const
-{
-    return DesktopPaymentForm::suppliersOf(m_delegate->supplierOptions());
 }
 
 QCoro::Task<void> DesktopProjectPaymentController::loadFormOptions()
@@ -312,8 +268,8 @@ DesktopProjectPaymentController::buildDraft(const DesktopProjectPaymentFormValue
     if (values.invoiceStatus) {
         body.invoiceStatus = values.invoiceStatus->value;
     }
-    if (values.invoiceStatus && values.invoiceStatus->value == QStringLiteral("not_required")) {
-        body.invoiceType = QStringLiteral("not_required");
+    if (values.invoiceStatus && values.invoiceStatus->value == DesktopPaymentFormTexts::invoiceNotRequired) {
+        body.invoiceType = DesktopPaymentFormTexts::invoiceNotRequired;
         body.taxRate = QStringLiteral("none");
     } else {
         if (values.invoiceType) {
@@ -335,7 +291,8 @@ DesktopProjectPaymentController::validation(const DesktopProjectPaymentFormValue
         return FieldErrors<Field>().put(field, message);
     };
     const DesktopProjectPaymentMethodPolicy policy = paymentMethodPolicy(values.paymentMethod);
-    const bool invoiceOptional = values.invoiceStatus && values.invoiceStatus->value == notRequired;
+    const bool invoiceOptional =
+        values.invoiceStatus && values.invoiceStatus->value == DesktopPaymentFormTexts::invoiceNotRequired;
     if (!values.project) {
         return failed(Field::project, QStringLiteral("请选择项目"));
     }
@@ -383,10 +340,12 @@ void DesktopProjectPaymentController::presetValues(DesktopProjectPaymentFormValu
     }
     if (!values.invoiceType) {
         values.invoiceType = desktopPaymentOptionOf(
-            invoiceTypes(), values.invoiceStatus->value == notRequired ? notRequired : normalInvoice);
+            invoiceTypes(), values.invoiceStatus->value == DesktopPaymentFormTexts::invoiceNotRequired
+                                ? DesktopPaymentFormTexts::invoiceNotRequired
+                                : DesktopPaymentFormTexts::normalInvoice);
     }
     if (!values.taxRate) {
-        values.taxRate = desktopPaymentOptionOf(taxRates(), noTaxRate);
+        values.taxRate = desktopPaymentOptionOf(taxRates(), DesktopPaymentFormTexts::noTaxRate);
     }
 }
 
@@ -448,25 +407,18 @@ void DesktopProjectPaymentController::takeInvoiceStatus(DesktopProjectPaymentFor
                                                         const DesktopProjectPaymentOption &status) const
 {
     values.invoiceStatus = status;
-    if (status.value == notRequired) {
-        values.invoiceType = desktopPaymentOptionOf(invoiceTypes(), notRequired);
-        values.taxRate = desktopPaymentOptionOf(taxRates(), noTaxRate);
+    if (status.value == DesktopPaymentFormTexts::invoiceNotRequired) {
+        values.invoiceType =
+            desktopPaymentOptionOf(invoiceTypes(), DesktopPaymentFormTexts::invoiceNotRequired);
+        values.taxRate = desktopPaymentOptionOf(taxRates(), DesktopPaymentFormTexts::noTaxRate);
         return;
     }
-    if (!values.invoiceType || values.invoiceType->value == notRequired) {
-        values.invoiceType = desktopPaymentOptionOf(invoiceTypes(), normalInvoice);
+    if (!values.invoiceType || values.invoiceType->value == DesktopPaymentFormTexts::invoiceNotRequired) {
+        values.invoiceType = desktopPaymentOptionOf(invoiceTypes(), DesktopPaymentFormTexts::normalInvoice);
     }
     if (!values.taxRate) {
-        values.taxRate = desktopPaymentOptionOf(taxRates(), noTaxRate);
+        values.taxRate = desktopPaymentOptionOf(taxRates(), DesktopPaymentFormTexts::noTaxRate);
     }
-}
-
-QCoro::Task<QList<DesktopProjectPaymentAttachment>>
-DesktopProjectPaymentController::prepareAttachments(QList<DesktopProjectPaymentAttachment> attachments,
-                                                    DesktopProjectPaymentAttachmentsChanged onChanged)
-{
-    return DesktopPaymentForm::prepareAttachments(std::move(attachments), m_options.attachmentUploader,
-                                                  std::move(onChanged));
 }
 
 std::optional<QString>
@@ -477,31 +429,4 @@ DesktopProjectPaymentController::refusalOf(const DesktopProjectPaymentDraft &dra
         return submitDateRequiredMessage;
     }
     return DesktopPaymentForm::attachmentRefusal(requiresAttachments(), attachments);
-}
-
-QCoro::Task<DesktopProjectPaymentSubmitResult>
-DesktopProjectPaymentController::submit(DesktopProjectPaymentDraft draft,
-                                        QList<DesktopProjectPaymentAttachment> attachments)
-{
-    const std::optional<QString> refusal = refusalOf(draft, attachments);
-    return DesktopPaymentForm::submitUnlessRefused(m_delegate, std::move(draft.body), std::move(attachments),
-                                                   refusal, submitFailedMessage);
-}
-
-QCoro::Task<void>
-DesktopProjectPaymentController::updateForResubmit(DesktopProjectPaymentDraft draft,
-                                                   QList<DesktopProjectPaymentAttachment> attachments)
-{
-    const std::optional<QString> refusal = refusalOf(draft, attachments);
-    return DesktopPaymentForm::resubmitUnlessRefused(m_delegate, std::move(draft.body),
-                                                     std::move(attachments), refusal);
-}
-
-QCoro::Task<DesktopProjectPaymentSubmitResult>
-DesktopProjectPaymentController::update(DesktopProjectPaymentDraft draft,
-                                        QList<DesktopProjectPaymentAttachment> attachments)
-{
-    const std::optional<QString> refusal = refusalOf(draft, attachments);
-    return DesktopPaymentForm::updateUnlessRefused(m_delegate, std::move(draft.body), std::move(attachments),
-                                                   refusal);
 }

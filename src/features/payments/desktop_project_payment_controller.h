@@ -137,7 +137,9 @@ struct DesktopProjectPaymentControllerOptions
 
 // The project payment form page's controller: desktop values over the shared controller, the
 // domain's attachment and remark settings, the draft rules and the submit outcomes as texts.
-class DesktopProjectPaymentController final : public ChangeNotifier
+class DesktopProjectPaymentController final
+    : public DesktopPaymentFormControllerOf<ProjectPaymentController, DesktopProjectPaymentDraft,
+                                            DesktopProjectPaymentControllerOptions>
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DesktopProjectPaymentController)
@@ -154,18 +156,11 @@ public:
                                              QObject *parent = nullptr);
     ~DesktopProjectPaymentController() override;
 
-    ProjectPaymentController &delegate() const { return *m_delegate; }
-
-    bool isSubmitting() const;
     bool requiresAttachments() const;
     bool requiresRemark() const;
 
-    QList<DesktopProjectPaymentOption> paymentMethods() const;
     QList<DesktopProjectPaymentOption> paymentTypes() const;
-    QList<DesktopProjectPaymentOption> invoiceTypes() const;
-    QList<DesktopProjectPaymentOption> taxRates() const;
     QList<DesktopProjectPaymentOption> departments() const;
-    QList<DesktopProjectPaymentSupplier> suppliers() const;
 
     QCoro::Task<void> loadPaymentMethods();
     QCoro::Task<void> loadPaymentTypes();
@@ -206,28 +201,11 @@ public:
     // invoice is needed, else a normal invoice and no tax rate where none was chosen.
     void takeInvoiceStatus(DesktopProjectPaymentFormValues &values,
                            const DesktopProjectPaymentOption &status) const;
-    // What the form's attachment list uploads each file with.
-    const AttachmentUploader &attachmentUploader() const { return m_options.attachmentUploader; }
-    // The entries after uploading the pending ones; an upload failure is passed on.
-    QCoro::Task<QList<DesktopProjectPaymentAttachment>>
-    prepareAttachments(QList<DesktopProjectPaymentAttachment> attachments,
-                       DesktopProjectPaymentAttachmentsChanged onChanged);
 
-    QCoro::Task<DesktopProjectPaymentSubmitResult> submit(DesktopProjectPaymentDraft draft,
-                                                          QList<DesktopProjectPaymentAttachment> attachments);
-    QCoro::Task<DesktopProjectPaymentSubmitResult> update(DesktopProjectPaymentDraft draft,
-                                                          QList<DesktopProjectPaymentAttachment> attachments);
-    // Every refusal (a state error with the check's text) and failure is thrown.
-    QCoro::Task<void> updateForResubmit(DesktopProjectPaymentDraft draft,
-                                        QList<DesktopProjectPaymentAttachment> attachments);
-
-    void dispose() override;
-
-private:
-    // The text of the first check before a save that fails: the date, then the attachments.
-    std::optional<QString> refusalOf(const DesktopProjectPaymentDraft &draft,
-                                     const QList<DesktopProjectPaymentAttachment> &attachments) const;
-
-    QPointer<ProjectPaymentController> m_delegate;
-    DesktopProjectPaymentControllerOptions m_options;
+protected:
+    // The date, then the attachments.
+    std::optional<QString>
+    refusalOf(const DesktopProjectPaymentDraft &draft,
+              const QList<DesktopProjectPaymentAttachment> &attachments) const override;
+    QString submitFailedText() const override { return submitFailedMessage; }
 };

@@ -1,13 +1,9 @@
 #include "features/payments/desktop_project_payment_export.h"
 
 #include "core/dict/desktop_dictionary_labels.h"
-#include "features/payments/payment_list_export_pages.h"
+#include "core/list/paged_list_bodies.h"
 
-DesktopProjectPaymentExport::DesktopProjectPaymentExport(
-    std::shared_ptr<DesktopProjectPaymentListRepository> repository)
-    : m_repository(repository ? std::move(repository)
-                              : std::make_shared<DesktopProjectPaymentListRepository>())
-{}
+template class PagedListExport<DesktopProjectPaymentExport, DesktopProjectPaymentListRepository>;
 
 QString DesktopProjectPaymentExport::listName()
 {
@@ -34,23 +30,6 @@ QStringList DesktopProjectPaymentExport::cellsOf(const DesktopProjectPaymentList
             desktopInvoiceStatusLabel(row.invoiceStatus),
             desktopApproveStatusLabel(row.approveStatus),
             row.createByName};
-}
-
-DesktopListExportDefinition
-DesktopProjectPaymentExport::definition(DesktopProjectPaymentListQuery query) const
-{
-    return paymentListExportDefinition<DesktopProjectPaymentListRepository, DesktopProjectPaymentListQuery,
-                                       DesktopProjectPaymentListRow>(listName(), headers(), m_repository,
-                                                                     std::move(query), &cellsOf);
-}
-
-QCoro::Task<std::optional<QByteArray>>
-DesktopProjectPaymentExport::build(DesktopProjectPaymentListQuery query,
-                                   DesktopListExport::CancelQuery shouldCancel,
-                                   DesktopListExport::Progress onProgress) const
-{
-    return DesktopListExport::build(definition(std::move(query)), std::move(shouldCancel),
-                                    std::move(onProgress));
 }
 
 QCoro::Task<DesktopListExportOutcome> runDesktopProjectPaymentExport(DesktopProjectPaymentExport exporter,

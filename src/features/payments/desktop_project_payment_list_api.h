@@ -1,34 +1,16 @@
 #pragma once
 
-#include "core/decimal.h"
-#include "core/json.h"
-#include "core/list/paged_list_routes.h"
-#include "core/net/api_operations.h"
+#include "core/list/paged_list.h"
 #include "features/payments/desktop_project_payment_list_query.h"
 #include "features/payments/desktop_project_payment_list_record.h"
 
-#include <QCoro/QCoroTask>
-
-#include <QtCore/QStringList>
-
-// The project payment list's reads and deletes over "/erp/project/payment". Every failure is thrown.
-class DesktopProjectPaymentListApi final
+// The project payment list's reads and deletes over "/erp/project/payment", with its amount total (no paging
+// or sort is sent). ArgumentError "paymentId" on a blank detail id, "项目付款详情与当前记录不一致" for
+// another payment's detail, "项目付款身份无效" for ids a delete refuses. Every failure is thrown.
+class DesktopProjectPaymentListApi final : public PagedListApi<DesktopProjectPaymentListTraits>
 {
 public:
-    // Uses the raw get and the delete; by default the management realm's client, read at each call.
-    explicit DesktopProjectPaymentListApi(ApiOperations operations = ApiOperations::management());
-
-    QCoro::Task<DesktopProjectPaymentListResult> list(DesktopProjectPaymentListQuery query) const;
-    // The amount total of the query's filters (no paging or sort is sent).
-    QCoro::Task<Decimal> summary(DesktopProjectPaymentListQuery query) const;
-    // The "data" object; ArgumentError on a blank id before anything is sent.
-    QCoro::Task<Json> detail(QString paymentId) const;
-    // ArgumentError on a blank id or one holding ",", and nothing is sent.
-    QCoro::Task<void> remove(QString paymentId) const;
-    // One request for the distinct trimmed ids; ArgumentError when there is none, or one is blank or
-    // holds ",", and nothing is sent.
-    QCoro::Task<void> removeMany(QStringList paymentIds) const;
-
-private:
-    PagedListRoutes m_routes;
+    using PagedListApi::PagedListApi;
 };
+
+extern template class PagedListApi<DesktopProjectPaymentListTraits>;

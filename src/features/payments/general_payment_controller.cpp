@@ -10,8 +10,8 @@
 
 GeneralPaymentController::GeneralPaymentController(std::shared_ptr<GeneralPaymentGateway> gateway,
                                                    bool filterReserveByLabel, QObject *parent)
-    : PaymentFormController(parent)
-    , m_gateway(gateway ? std::move(gateway) : std::make_shared<GeneralPaymentRepository>())
+    : PaymentFormControllerOf(gateway ? std::move(gateway) : std::make_shared<GeneralPaymentRepository>(),
+                              parent)
     , m_filterReserveByLabel(filterReserveByLabel)
 {}
 
@@ -63,39 +63,4 @@ QCoro::Task<void> GeneralPaymentController::loadOptions(bool force)
     }
     m_loadingOptions = false;
     notifyListeners();
-}
-
-QCoro::Task<GeneralPaymentEditData> GeneralPaymentController::loadForEdit(QString paymentId)
-{
-    return loadRecordForEdit<GeneralPaymentEditData>(m_gateway, std::move(paymentId));
-}
-
-AttachmentUploader GeneralPaymentController::gatewayUploader() const
-{
-    const std::shared_ptr<GeneralPaymentGateway> gateway = m_gateway;
-    return [gateway](UploadResult entry) {
-        return gateway->uploadAttachment(entry.localPath.trimmed(), entry.name);
-    };
-}
-
-QCoro::Task<bool> GeneralPaymentController::submit(ErpGeneralPaymentBo payment,
-                                                   QList<UploadResult> attachments,
-                                                   AttachmentsChanged onAttachmentsChanged)
-{
-    const std::shared_ptr<GeneralPaymentGateway> gateway = m_gateway;
-    const RecordSend send = [gateway, payment](std::optional<QString> ids) {
-        return gateway->submit(payment.withAttachmentUrl(std::move(ids)));
-    };
-    return submitRecord(std::move(attachments), gatewayUploader(), std::move(onAttachmentsChanged), send);
-}
-
-QCoro::Task<void> GeneralPaymentController::update(ErpGeneralPaymentBo payment,
-                                                   QList<UploadResult> attachments,
-                                                   AttachmentsChanged onAttachmentsChanged)
-{
-    const std::shared_ptr<GeneralPaymentGateway> gateway = m_gateway;
-    const RecordSend send = [gateway, payment](std::optional<QString> ids) {
-        return gateway->update(payment.withAttachmentUrl(std::move(ids)));
-    };
-    return updateRecord(std::move(attachments), gatewayUploader(), std::move(onAttachmentsChanged), send);
 }

@@ -18,7 +18,8 @@
 // The option lists, the submit state and the saves of the general payment form in either domain. The
 // five option lists load together and are replaced together; they load again only when forced or
 // while the fee types are empty.
-class GeneralPaymentController final : public PaymentFormController
+class GeneralPaymentController final
+    : public PaymentFormControllerOf<GeneralPaymentGateway, ErpGeneralPaymentBo, GeneralPaymentEditData>
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(GeneralPaymentController)
@@ -32,7 +33,6 @@ public:
                                       bool filterReserveByLabel = true, QObject *parent = nullptr);
     ~GeneralPaymentController() override;
 
-    const std::shared_ptr<GeneralPaymentGateway> &gateway() const { return m_gateway; }
     bool filterReserveByLabel() const { return m_filterReserveByLabel; }
 
     const QList<DictOptionVo> &feeTypeOptions() const { return m_feeTypeOptions; }
@@ -47,24 +47,11 @@ public:
     // Does nothing once disposed or while a load runs, nor, unless forced, when fee types are loaded.
     // The five reads run at once; when one fails the lists stay as they were and its message is kept.
     QCoro::Task<void> loadOptions(bool force = false);
-    // The stored record and its attachments; a failure is passed on.
-    QCoro::Task<GeneralPaymentEditData> loadForEdit(QString paymentId);
-    // True when created; false when refused (disposed, a save running) or failed (the submit state
-    // keeps the failure).
-    QCoro::Task<bool> submit(ErpGeneralPaymentBo payment, QList<UploadResult> attachments,
-                             AttachmentsChanged onAttachmentsChanged);
-    // Every refusal and failure is thrown: "表单已关闭", "正在保存", or the save's failure.
-    QCoro::Task<void> update(ErpGeneralPaymentBo payment, QList<UploadResult> attachments,
-                             AttachmentsChanged onAttachmentsChanged);
 
     // The options in their order less those whose trimmed label contains "备用金".
     static QList<DictOptionVo> withoutReserveFund(const QList<DictOptionVo> &options);
 
 private:
-    // Uploads through the gateway with the entry's trimmed local path and its name.
-    AttachmentUploader gatewayUploader() const;
-
-    std::shared_ptr<GeneralPaymentGateway> m_gateway;
     bool m_filterReserveByLabel = true;
     QList<DictOptionVo> m_feeTypeOptions;
     QList<DictOptionVo> m_paymentMethodOptions;

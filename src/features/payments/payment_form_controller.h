@@ -76,3 +76,57 @@ private:
                                            QList<UploadResult> attachments, AttachmentUploader uploader,
                                            AttachmentsChanged onAttachmentsChanged, RecordSend send);
 };
+
+// The form controller of one payment kind over its gateway (`Gateway`, for records of type `Payment`
+// opened as `EditData`): the edit load and the saves through the gateway, attachments uploaded
+// through it with the entry's trimmed local path and its name. The kind adds its option lists.
+template <typename Gateway, typename Payment, typename EditData>
+class PaymentFormControllerOf : public PaymentFormController
+{
+public:
+    const std::shared_ptr<Gateway> &gateway() const { return m_gateway; }
+
+    // The stored record and its attachments; a failure is passed on.
+    QCoro::Task<EditData> loadForEdit(QString paymentId)
+    {
+        return loadRecordForEdit<EditData>(m_gateway, std::move(paymentId));
+    }
+    // True when created; false when refused (disposed, a save running) or failed (the submit state
+    // keeps the failure).
+    QCoro::Task<bool> submit(Payment payment, QList<UploadResult> attachments,
+                             AttachmentsChanged onAttachmentsChanged)
+    {
+        const std::shared_ptr<Gateway> gateway = m_gateway;
+        const RecordSend send = [gateway, payment](std::optional<QString> ids) {
+            return gateway->submit(payment.withAttachmentUrl(std::move(ids)));
+        };
+        return submitRecord(std::move(attachments), gatewayUploader(), std::move(onAttachmentsChanged), send);
+    }
+    // Every refusal and failure is thrown: "表单已关闭", "正在保存", or the save's failure.
+    QCoro::Task<void> update(Payment payment, QList<UploadResult> attachments,
+                             AttachmentsChanged onAttachmentsChanged)
+    {
+        const std::shared_ptr<Gateway> gateway = m_gateway;
+        const RecordSend send = [gateway, payment](std::optional<QString> ids) {
+            return gateway->update(payment.withAttachmentUrl(std::move(ids)));
+        };
+        return updateRecord(std::move(attachments), gatewayUploader(), std::move(onAttachmentsChanged), send);
+    }
+
+protected:
+    PaymentFormControllerOf(std::shared_ptr<Gateway> gateway, QObject *parent)
+        : PaymentFormController(parent)
+        , m_gateway(std::move(gateway))
+    {}
+
+    std::shared_ptr<Gateway> m_gateway;
+
+private:
+    AttachmentUploader gatewayUploader() const
+    {
+        const std::shared_ptr<Gateway> gateway = m_gateway;
+        return [gateway](UploadResult entry) {
+            return gateway->uploadAttachment(entry.localPath.trimmed(), entry.name);
+        };
+    }
+};

@@ -6,8 +6,8 @@
 
 ProjectPaymentController::ProjectPaymentController(std::shared_ptr<ProjectPaymentGateway> gateway,
                                                    QObject *parent)
-    : PaymentFormController(parent)
-    , m_gateway(gateway ? std::move(gateway) : std::make_shared<ProjectPaymentRepository>())
+    : PaymentFormControllerOf(gateway ? std::move(gateway) : std::make_shared<ProjectPaymentRepository>(),
+                              parent)
 {}
 
 ProjectPaymentController::~ProjectPaymentController() = default;
@@ -94,39 +94,4 @@ QCoro::Task<void> ProjectPaymentController::loadTaxRateOptions()
 QCoro::Task<QList<ProjectVo>> ProjectPaymentController::loadProjectPage(QString keyword)
 {
     return m_gateway->loadProjects(std::move(keyword), 1, 50);
-}
-
-QCoro::Task<ProjectPaymentEditData> ProjectPaymentController::loadForEdit(QString paymentId)
-{
-    return loadRecordForEdit<ProjectPaymentEditData>(m_gateway, std::move(paymentId));
-}
-
-AttachmentUploader ProjectPaymentController::gatewayUploader() const
-{
-    const std::shared_ptr<ProjectPaymentGateway> gateway = m_gateway;
-    return [gateway](UploadResult entry) {
-        return gateway->uploadAttachment(entry.localPath.trimmed(), entry.name);
-    };
-}
-
-QCoro::Task<bool> ProjectPaymentController::submit(ErpProjectPaymentBo payment,
-                                                   QList<UploadResult> attachments,
-                                                   AttachmentsChanged onAttachmentsChanged)
-{
-    const std::shared_ptr<ProjectPaymentGateway> gateway = m_gateway;
-    const RecordSend send = [gateway, payment](std::optional<QString> ids) {
-        return gateway->submit(payment.withAttachmentUrl(std::move(ids)));
-    };
-    return submitRecord(std::move(attachments), gatewayUploader(), std::move(onAttachmentsChanged), send);
-}
-
-QCoro::Task<void> ProjectPaymentController::update(ErpProjectPaymentBo payment,
-                                                   QList<UploadResult> attachments,
-                                                   AttachmentsChanged onAttachmentsChanged)
-{
-    const std::shared_ptr<ProjectPaymentGateway> gateway = m_gateway;
-    const RecordSend send = [gateway, payment](std::optional<QString> ids) {
-        return gateway->update(payment.withAttachmentUrl(std::move(ids)));
-    };
-    return updateRecord(std::move(attachments), gatewayUploader(), std::move(onAttachmentsChanged), send);
 }

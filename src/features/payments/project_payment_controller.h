@@ -26,7 +26,8 @@ struct ProjectPaymentEditData
 
 // The option lists, the submit state and the saves of the project payment form in either domain. Each
 // option list is fetched once and fetched again only while it is empty.
-class ProjectPaymentController final : public PaymentFormController
+class ProjectPaymentController final
+    : public PaymentFormControllerOf<ProjectPaymentGateway, ErpProjectPaymentBo, ProjectPaymentEditData>
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ProjectPaymentController)
@@ -36,8 +37,6 @@ public:
     explicit ProjectPaymentController(std::shared_ptr<ProjectPaymentGateway> gateway = {},
                                       QObject *parent = nullptr);
     ~ProjectPaymentController() override;
-
-    const std::shared_ptr<ProjectPaymentGateway> &gateway() const { return m_gateway; }
 
     const QList<SupplierVo> &supplierOptions() const { return m_supplierOptions; }
     const QList<DictOptionVo> &deptOptions() const { return m_deptOptions; }
@@ -61,15 +60,6 @@ public:
     QCoro::Task<void> loadInvoiceTypeOptions();
     QCoro::Task<void> loadTaxRateOptions();
     QCoro::Task<QList<ProjectVo>> loadProjectPage(QString keyword);
-    // The stored record and its attachments; a failure is passed on.
-    QCoro::Task<ProjectPaymentEditData> loadForEdit(QString paymentId);
-    // True when created; false when refused (disposed, a save running) or failed (the submit state
-    // keeps the failure).
-    QCoro::Task<bool> submit(ErpProjectPaymentBo payment, QList<UploadResult> attachments,
-                             AttachmentsChanged onAttachmentsChanged);
-    // Every refusal and failure is thrown: "表单已关闭", "正在保存", or the save's failure.
-    QCoro::Task<void> update(ErpProjectPaymentBo payment, QList<UploadResult> attachments,
-                             AttachmentsChanged onAttachmentsChanged);
 
 private:
     template <typename Option>
@@ -79,10 +69,7 @@ private:
                                   QList<Option> ProjectPaymentController::*options);
     QCoro::Task<void> loadDictOptions(QString dictType, bool ProjectPaymentController::*loading,
                                       QList<DictOptionVo> ProjectPaymentController::*options);
-    // Uploads through the gateway with the entry's trimmed local path and its name.
-    AttachmentUploader gatewayUploader() const;
 
-    std::shared_ptr<ProjectPaymentGateway> m_gateway;
     QList<SupplierVo> m_supplierOptions;
     QList<DictOptionVo> m_deptOptions;
     QList<DictOptionVo> m_paymentMethodOptions;

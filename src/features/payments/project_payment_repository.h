@@ -1,34 +1,22 @@
 #pragma once
 
-#include "core/files/oss_resource_api.h"
-#include "core/files/oss_upload_api.h"
+#include "features/payments/payment_form_repository.h"
 #include "features/payments/project_payment_api.h"
 #include "features/payments/project_payment_gateway.h"
-
-class ApiClient;
 
 // The factory-domain gateway of the project payment form: the form routes and the object storage,
 // all on one client. The selectors always read their first page of 50; the supplier keyword is not
 // sent.
-class ProjectPaymentRepository final : public ProjectPaymentGateway
+class ProjectPaymentRepository final
+    : public PaymentFormRepositoryOf<ProjectPaymentGateway, ProjectPaymentApi>
 {
 public:
-    // On the management realm's client.
-    ProjectPaymentRepository();
-    explicit ProjectPaymentRepository(ApiClient &client);
+    using PaymentFormRepositoryOf::PaymentFormRepositoryOf;
 
-    QCoro::Task<QList<ProjectVo>> loadProjects(QString keyword, int pageNum, int pageSize) override;
-    QCoro::Task<QList<SupplierVo>> loadSuppliers(QString keyword, int pageNum, int pageSize) override;
-    QCoro::Task<QList<DictOptionVo>> loadDict(QString dictType) override;
-    QCoro::Task<QList<DictOptionVo>> loadDepartments() override;
-    QCoro::Task<void> submit(ErpProjectPaymentBo payment) override;
-    QCoro::Task<void> update(ErpProjectPaymentBo payment) override;
-    QCoro::Task<ErpProjectPaymentBo> loadForEdit(QString paymentId) override;
-    QCoro::Task<QList<UploadResult>> loadAttachments(QString ids) override;
-    QCoro::Task<OssUploadResult> uploadAttachment(QString localPath, QString fileName) override;
-
-private:
-    ProjectPaymentApi m_api;
-    OssUploadApi m_upload;
-    OssResourceApi m_resources;
+    QCoro::Task<QList<ProjectVo>> loadProjects(QString keyword, int, int) override
+    {
+        return m_api.listProjects(std::move(keyword));
+    }
+    QCoro::Task<QList<SupplierVo>> loadSuppliers(QString, int, int) override { return m_api.listSuppliers(); }
+    QCoro::Task<QList<DictOptionVo>> loadDepartments() override { return m_api.listDepartments(); }
 };

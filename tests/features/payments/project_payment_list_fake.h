@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/payments/desktop_project_payment_controller.h"
 #include "features/payments/desktop_project_payment_list_repository.h"
 
 #include "support/held_replies.h"

@@ -88,7 +88,7 @@ struct GeneralApiWorld
 QCoro::Task<void> run(GeneralPaymentApi api, QString operation)
 {
     if (operation == QLatin1String("suppliers")) {
-        co_await api.listSupplierOptions();
+        co_await api.listSuppliers();
     } else if (operation == QLatin1String("dict")) {
         co_await api.listDict(QStringLiteral("erp_admin_fee_type"));
     } else if (operation == QLatin1String("submit")) {
@@ -206,7 +206,7 @@ void TestGeneralPaymentApi::readsOptions()
     GeneralApiWorld world;
     GeneralPaymentApi api = world.api();
 
-    const auto suppliers = awaitOutcome(api.listSupplierOptions());
+    const auto suppliers = awaitOutcome(api.listSuppliers());
     QVERIFY2(suppliers.value, qPrintable(failureOf(suppliers.error)));
     QCOMPARE(suppliers.value->size(), 1);
     QCOMPARE(suppliers.value->at(0).supplierId, QStringLiteral("301"));

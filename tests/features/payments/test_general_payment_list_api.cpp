@@ -185,8 +185,8 @@ void TestGeneralPaymentListApi::queryKeys_data()
         << base << "pageNum=1&pageSize=10&" + defaultRange + "&orderByColumn=createTime&isAsc=descending"
         << "pageNum=1&pageSize=10&" + defaultRange + "&orderByColumn=createTime&isAsc=descending";
     // Without a sort the factory service still gets its newest-first order; av gets none.
-    DesktopGeneralPaymentListQuery filtered =
-        base.copyWith(2, QStringLiteral("approved"), std::nullopt, std::nullopt, QString(), QString());
+    DesktopGeneralPaymentListQuery filtered = base.copyWith(2, QString(), QString());
+    filtered.approveStatus = QStringLiteral("approved");
     filtered.feeType = QStringLiteral(" office ");
     filtered.supplierName = QStringLiteral("  ");
     filtered.payeeName = QStringLiteral(" 张 ");
@@ -195,10 +195,12 @@ void TestGeneralPaymentListApi::queryKeys_data()
         << "pageNum=2&pageSize=10&feeType=office&payeeName=张&approveStatus=approved&" + defaultRange +
                "&orderByColumn=createTime&isAsc=descending"
         << "pageNum=2&pageSize=10&feeType=office&payeeName=张&approveStatus=approved&" + defaultRange;
+    DesktopGeneralPaymentListQuery open =
+        base.copyWith(base.pageNum, QStringLiteral("paymentAmount"), QStringLiteral("ascending"));
+    open.beginTime.reset();
+    open.endTime.reset();
     QTest::newRow("open range, ascending amount")
-        << base.copyWith(std::nullopt, std::nullopt, std::optional<QString>(), std::optional<QString>(),
-                         QStringLiteral("paymentAmount"), QStringLiteral("ascending"))
-        << QStringLiteral("pageNum=1&pageSize=10&orderByColumn=paymentAmount&isAsc=ascending")
+        << open << QStringLiteral("pageNum=1&pageSize=10&orderByColumn=paymentAmount&isAsc=ascending")
         << QStringLiteral("pageNum=1&pageSize=10&orderByColumn=paymentAmount&isAsc=ascending");
 }
 

@@ -159,9 +159,11 @@ void TestProjectPaymentListApi::queryKeys_data()
     filtered.paymentMethod = QStringLiteral("cash");
     filtered.paymentStage = QStringLiteral("final");
     filtered.invoiceStatus = QStringLiteral("invoiced");
+    DesktopProjectPaymentListQuery edited = filtered.copyWith(3, QStringLiteral(""), QStringLiteral(""));
+    edited.approveStatus = QStringLiteral("approved");
+    edited.beginTime.reset();
     QTest::newRow("blank payee left out, project trimmed")
-        << filtered.copyWith(3, QStringLiteral("approved"), std::optional<QString>(), std::nullopt,
-                             QStringLiteral(""), QStringLiteral(""))
+        << edited
         << QStringLiteral("pageNum=3&pageSize=10&projectNameSnapshot=滨江&paymentMethod=cash&"
                           "paymentStage=final&invoiceStatus=invoiced&approveStatus=approved&"
                           "params[endTime]=2026-12-31 23:59:59");

@@ -179,10 +179,10 @@ const QStringList &DesktopGeneralPaymentListPage::columnKeys()
     return keys;
 }
 
-DesktopListPageDefinition
-DesktopGeneralPaymentListPage::definitionOf(const DesktopGeneralPaymentListPageInputs &inputs,
-                                            const std::shared_ptr<DesktopPaymentListPolicy> &policy)
+DesktopListPageDefinition DesktopGeneralPaymentListPage::definitionOf(const Bound &binding)
 {
+    const DesktopGeneralPaymentListPageInputs &inputs = binding->inputs;
+    const std::shared_ptr<DesktopPaymentListPolicy> policy = binding->state.policy;
     QPointer<DesktopGeneralPaymentListController> controller = inputs.controller;
     QPointer<DesktopApprovalDetailController> approval = inputs.approvalDetail;
     // The table's columns stay those of the policy the page was built with: every row holds one cell
@@ -237,13 +237,7 @@ DesktopGeneralPaymentListPage::definitionOf(const DesktopGeneralPaymentListPageI
 
 DesktopGeneralPaymentListPage::DesktopGeneralPaymentListPage(DesktopGeneralPaymentListPageInputs inputs,
                                                              QWidget *parent)
-    : DesktopGeneralPaymentListPage(inputs, std::make_shared<DesktopPaymentListPolicy>(inputs.policy), parent)
-{}
-
-DesktopGeneralPaymentListPage::DesktopGeneralPaymentListPage(DesktopGeneralPaymentListPageInputs inputs,
-                                                             std::shared_ptr<DesktopPaymentListPolicy> policy,
-                                                             QWidget *parent)
-    : DesktopGeneralPaymentListPageBase(definitionOf(inputs, policy), inputs, policy, parent)
+    : DesktopGeneralPaymentListPageBase(&definitionOf, std::move(inputs), parent)
 {}
 
 DesktopGeneralPaymentListPage::~DesktopGeneralPaymentListPage() = default;

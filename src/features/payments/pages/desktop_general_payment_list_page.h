@@ -45,11 +45,7 @@ public:
     static const QStringList &columnKeys();
 
 private:
-    DesktopGeneralPaymentListPage(DesktopGeneralPaymentListPageInputs inputs,
-                                  std::shared_ptr<DesktopPaymentListPolicy> policy, QWidget *parent);
-
-    static DesktopListPageDefinition definitionOf(const DesktopGeneralPaymentListPageInputs &inputs,
-                                                  const std::shared_ptr<DesktopPaymentListPolicy> &policy);
+    static DesktopListPageDefinition definitionOf(const Bound &binding);
 };
 
 // The fee type filter's choices: the built-in labels, the loaded ones over them (new codes after),

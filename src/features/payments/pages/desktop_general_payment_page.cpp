@@ -17,57 +17,15 @@
 
 DesktopGeneralPaymentPage::DesktopGeneralPaymentPage(DesktopGeneralPaymentPageOptions options,
                                                      QWidget *parent)
-    : QWidget(parent)
-    , m_options(std::move(options))
-    , m_layout(m_options.asDialog)
+    : DesktopGeneralPaymentPageBase(std::move(options),
+                                    {QStringLiteral("desktop-general-payment"),
+                                     QStringLiteral("新增综合付款"), 760, QStringLiteral("综合付款")},
+                                    attachmentLimit, parent)
 {
-    setObjectName(QStringLiteral("desktop-general-payment-page"));
-    m_controller = desktopFormPageController(m_options, m_ownsController);
-    m_picker = DesktopFilePicker(m_options.fileChooser ? *m_options.fileChooser : systemFileChooser());
-    m_attachments = makeDesktopPaymentAttachments(this, m_controller->attachmentUploader(), attachmentLimit,
-                                                  [this] { return !canChoose(); });
-    connect(m_attachments, &AttachmentListModel::runStarted, this,
-            [this](const std::optional<QString> &limitNotice) {
-                m_frame->setNotices(limitNotice, std::nullopt);
-            });
-    connect(m_attachments, &AttachmentListModel::failed, this,
-            [this](const QString &text) { showError(text); });
-    build();
-    connect(m_attachments, &ChangeNotifier::changed, this, &DesktopGeneralPaymentPage::refresh);
-    connect(m_controller, &ChangeNotifier::changed, this, &DesktopGeneralPaymentPage::refresh);
-    if (m_options.resubmit) {
-        connect(m_options.resubmit.get(), &ChangeNotifier::changed, this,
-                &DesktopGeneralPaymentPage::refresh);
-    }
-    refresh();
-    ignoringFailure(open());
+    start();
 }
 
-DesktopGeneralPaymentPage::~DesktopGeneralPaymentPage()
-{
-    releaseDesktopFormPage(this, m_controller, m_ownsController, m_options.resubmit);
-}
-
-bool DesktopGeneralPaymentPage::isBusy() const
-{
-    return m_attachments->isRunning() || m_submitting || (m_controller && m_controller->isSubmitting()) ||
-           (m_options.resubmit && m_options.resubmit->isBusy());
-}
-
-bool DesktopGeneralPaymentPage::canChoose() const
-{
-    return m_controller && !m_controller->isSubmitting() && !m_submitting;
-}
-
-bool DesktopGeneralPaymentPage::permitted() const
-{
-    return !m_options.canSubmit || m_options.canSubmit();
-}
-
-bool DesktopGeneralPaymentPage::requiresSupplier() const
-{
-    return m_controller && m_controller->paymentMethodPolicy(m_values.paymentMethod).requiresSupplier;
-}
+DesktopGeneralPaymentPage::~DesktopGeneralPaymentPage() = default;
 
 QWidget *DesktopGeneralPaymentPage::buildForm()
 {
@@ -122,24 +80,6 @@ QWidget *DesktopGeneralPaymentPage::buildForm()
          m_layout.section(QStringLiteral("备注信息"), {m_remark.field})});
 }
 
-void DesktopGeneralPaymentPage::build()
-{
-    DesktopPaymentFrameSpec spec;
-    spec.stem = QStringLiteral("desktop-general-payment");
-    spec.dialogTitle = QStringLiteral("新增综合付款");
-    spec.dialogWidth = 760;
-    spec.subject = QStringLiteral("综合付款");
-    spec.form = buildForm();
-    spec.onSubmit = [this] { requestSubmit(); };
-    spec.onCancel = [this] {
-        if (m_options.onCancel) {
-            m_options.onCancel();
-        }
-    };
-    spec.busy = [this] { return isBusy(); };
-    m_frame = makeDesktopPaymentFrame(this, m_options.asDialog, mode(), std::move(spec));
-}
-
 void DesktopGeneralPaymentPage::refresh()
 {
     if (!m_controller || m_refreshing) {
@@ -154,13 +94,7 @@ void DesktopGeneralPaymentPage::refresh()
 
     m_feeType.control->show(controller.costTypes(), m_values.feeType, submitting);
     m_method.control->show(controller.paymentMethods(), m_values.paymentMethod, submitting);
-    const bool supplierRequired = requiresSupplier();
-    m_supplier.field->setRequired(supplierRequired);
-    m_supplier.control->setValue(m_values.supplier ? m_values.supplier->supplierName : QString());
-    m_supplier.control->setChoiceEnabled(supplierRequired);
-    for (DesktopTextInput *input : {m_payee.control, m_bankName.control, m_bankAccount.control}) {
-        input->setEnabled(!supplierRequired);
-    }
+    showSupplier();
 
     m_invoice.show(m_values.invoiceStatus, controller.invoiceTypes(), m_values.invoiceType,
                    controller.taxRates(), m_values.taxRate, submitting);
@@ -177,19 +111,13 @@ void DesktopGeneralPaymentPage::refresh()
     m_refreshing = false;
 }
 
-void DesktopGeneralPaymentPage::showError(const QString &text)
-{
-    m_frame->setErrorNotice(text);
-    refresh();
-}
-
 void DesktopGeneralPaymentPage::preset()
 {
     m_values = m_controller->presetValues();
     m_amount.control->setText(m_values.amount);
 }
 
-QCoro::Task<void> DesktopGeneralPaymentPage::open(bool retry)
+QCoro::Task<void> DesktopGeneralPaymentPage::openWith(bool retry)
 {
     QPointer<DesktopGeneralPaymentPage> self(this);
     QPointer<DesktopGeneralPaymentController> controller = m_controller;
@@ -220,7 +148,7 @@ QCoro::Task<void> DesktopGeneralPaymentPage::open(bool retry)
 void DesktopGeneralPaymentPage::retryOptions()
 {
     if (m_controller) {
-        ignoringFailure(open(true));
+        ignoringFailure(openWith(true));
     }
 }
 
@@ -241,17 +169,6 @@ void DesktopGeneralPaymentPage::choose(
     refresh();
 }
 
-void DesktopGeneralPaymentPage::chooseSupplier(const DesktopGeneralPaymentSupplier &supplier)
-{
-    if (!canChoose()) {
-        return;
-    }
-    DesktopWorkspaceEditScope::markChanged(this);
-    takeDesktopPaymentSupplier(m_values, supplier, m_payee.control, m_bankName.control,
-                               m_bankAccount.control);
-    refresh();
-}
-
 QCoro::Task<void> DesktopGeneralPaymentPage::runSuppliers()
 {
     QPointer<DesktopGeneralPaymentPage> self(this);
@@ -264,10 +181,4 @@ QCoro::Task<void> DesktopGeneralPaymentPage::runSuppliers()
     if (self && chosen) {
         chooseSupplier(*chosen);
     }
-}
-
-void DesktopGeneralPaymentPage::requestSubmit()
-{
-    ignoringFailure(
-        submitDesktopPaymentPage(QPointer<DesktopGeneralPaymentPage>(this), QStringLiteral("综合付款")));
 }

@@ -6,6 +6,7 @@
 #include "core/files/upload_status_text.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/forms/desktop_attachment_queue.h"
+#include "kit/forms/desktop_button.h"
 #include "kit/forms/desktop_form_field.h"
 #include "kit/forms/desktop_form_frame.h"
 #include "kit/forms/desktop_readonly_input.h"

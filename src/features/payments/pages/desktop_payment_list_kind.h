@@ -100,39 +100,29 @@ struct DesktopPaymentListPageInputs : DesktopListPageInputs<Controller, Row>
     std::optional<Export> exporter;
 };
 
-// A payment list page of either kind: a policy that stops showing the approval status drops its
-// draft and, after the frame, applies the query without it. Rows carry their `paymentId`.
-template <typename Inputs, typename Controller>
-class DesktopPaymentListPageOf : public DesktopListPageOf<Inputs, Controller>
+// What a payment list page keeps beside its inputs: the policy its filters and detail follow.
+struct DesktopPaymentListPageState
 {
-protected:
-    // The policy is shared with the definition's filters and detail, which follow it.
-    DesktopPaymentListPageOf(DesktopListPageDefinition definition, Inputs inputs,
-                             std::shared_ptr<DesktopPaymentListPolicy> policy, QWidget *parent)
-        : DesktopListPageOf<Inputs, Controller>(std::move(definition), std::move(inputs), parent)
-        , m_policy(std::move(policy))
-    {
-        this->watch(this->m_inputs.approvalDetail);
-    }
+    std::shared_ptr<DesktopPaymentListPolicy> policy = std::make_shared<DesktopPaymentListPolicy>();
+};
 
-    void adoptInputs(const Inputs &) override
-    {
-        const bool hidesNow = m_policy->showsApprovalStatus && !this->m_inputs.policy.showsApprovalStatus;
-        *m_policy = this->m_inputs.policy;
-        if (!hidesNow) {
-            return;
-        }
-        this->setSelectDraft(QStringLiteral("approveStatus"), QString());
-        QPointer<DesktopPaymentListPageOf> self(this);
-        QTimer::singleShot(0, this, [self] {
-            if (!self || !self->m_controller) {
-                return;
-            }
-            ignoringFailure(
-                self->m_controller->applyQuery(self->m_policy->normalize(self->m_controller->query())));
-            self->savePageState();
-        });
-    }
+// A payment list page of either kind, made from the kind's definition over the page's binding: a
+// policy that stops showing the approval status drops its draft and, after the frame, applies the
+// query without it. Rows carry their `paymentId`.
+template <typename Inputs, typename Controller>
+class DesktopPaymentListPageOf : public DesktopListPageOf<Inputs, Controller, DesktopPaymentListPageState>
+{
+    using Base = DesktopListPageOf<Inputs, Controller, DesktopPaymentListPageState>;
+
+public:
+    using Bound = typename Base::Bound;
+    // The kind's definition; the binding's policy is that of the inputs the page is built with.
+    using Define = DesktopListPageDefinition (*)(const Bound &binding);
+
+protected:
+    DesktopPaymentListPageOf(Define define, Inputs inputs, QWidget *parent)
+        : Base(unitOf(define), std::move(inputs), parent)
+    {}
 
     // The detail dialog of the shown row: the sections `sectionsOf(detail, row)` builds under
     // `objectName` with the attachments and the approval under `businessKey`, and `nameOf(row)` as its
@@ -158,6 +148,33 @@ protected:
         };
     }
 
-    // The current policy, which the filters and the detail follow.
-    std::shared_ptr<DesktopPaymentListPolicy> m_policy;
+private:
+    static typename Base::Unit unitOf(Define define)
+    {
+        typename Base::Unit unit;
+        unit.define = [define](const Bound &binding) {
+            *binding->state.policy = binding->inputs.policy;
+            return define(binding);
+        };
+        unit.built = [](Base &page) { page.watch(page.inputs().approvalDetail); };
+        unit.adopt = [](Base &page, const Inputs &) {
+            DesktopPaymentListPolicy &policy = *page.state().policy;
+            const bool hidesNow = policy.showsApprovalStatus && !page.inputs().policy.showsApprovalStatus;
+            policy = page.inputs().policy;
+            if (!hidesNow) {
+                return;
+            }
+            page.setSelectDraft(QStringLiteral("approveStatus"), QString());
+            QPointer<Base> self(&page);
+            QTimer::singleShot(0, &page, [self] {
+                if (!self || !self->binding()->controller) {
+                    return;
+                }
+                const QPointer<Controller> controller = self->binding()->controller;
+                ignoringFailure(controller->applyQuery(self->state().policy->normalize(controller->query())));
+                self->savePageState();
+            });
+        };
+        return unit;
+    }
 };

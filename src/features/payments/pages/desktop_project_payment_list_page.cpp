@@ -152,10 +152,10 @@ const QStringList &DesktopProjectPaymentListPage::columnKeys()
     return keys;
 }
 
-DesktopListPageDefinition
-DesktopProjectPaymentListPage::definitionOf(const DesktopProjectPaymentListPageInputs &inputs,
-                                            const std::shared_ptr<DesktopPaymentListPolicy> &policy)
+DesktopListPageDefinition DesktopProjectPaymentListPage::definitionOf(const Bound &binding)
 {
+    const DesktopProjectPaymentListPageInputs &inputs = binding->inputs;
+    const std::shared_ptr<DesktopPaymentListPolicy> policy = binding->state.policy;
     QPointer<DesktopProjectPaymentListController> controller = inputs.controller;
     QPointer<DesktopApprovalDetailController> approval = inputs.approvalDetail;
     // The table's columns stay those of the policy the page was built with: every row holds one cell
@@ -209,13 +209,7 @@ DesktopProjectPaymentListPage::definitionOf(const DesktopProjectPaymentListPageI
 
 DesktopProjectPaymentListPage::DesktopProjectPaymentListPage(DesktopProjectPaymentListPageInputs inputs,
                                                              QWidget *parent)
-    : DesktopProjectPaymentListPage(inputs, std::make_shared<DesktopPaymentListPolicy>(inputs.policy), parent)
-{}
-
-DesktopProjectPaymentListPage::DesktopProjectPaymentListPage(DesktopProjectPaymentListPageInputs inputs,
-                                                             std::shared_ptr<DesktopPaymentListPolicy> policy,
-                                                             QWidget *parent)
-    : DesktopProjectPaymentListPageBase(definitionOf(inputs, policy), inputs, policy, parent)
+    : DesktopProjectPaymentListPageBase(&definitionOf, std::move(inputs), parent)
 {}
 
 DesktopProjectPaymentListPage::~DesktopProjectPaymentListPage() = default;

@@ -46,11 +46,7 @@ public:
     static const QStringList &columnKeys();
 
 private:
-    DesktopProjectPaymentListPage(DesktopProjectPaymentListPageInputs inputs,
-                                  std::shared_ptr<DesktopPaymentListPolicy> policy, QWidget *parent);
-
-    static DesktopListPageDefinition definitionOf(const DesktopProjectPaymentListPageInputs &inputs,
-                                                  const std::shared_ptr<DesktopPaymentListPolicy> &policy);
+    static DesktopListPageDefinition definitionOf(const Bound &binding);
 };
 
 // The detail dialog's sections of a loaded detail, the row standing in where the detail has no value.

@@ -19,52 +19,16 @@
 
 DesktopProjectPaymentPage::DesktopProjectPaymentPage(DesktopProjectPaymentPageOptions options,
                                                      QWidget *parent)
-    : QWidget(parent)
-    , m_options(std::move(options))
-    , m_layout(m_options.asDialog)
+    : DesktopProjectPaymentPageBase(std::move(options),
+                                    {QStringLiteral("desktop-project-payment"),
+                                     QStringLiteral("新增项目付款申请"), 920, QStringLiteral("项目付款")},
+                                    std::nullopt, parent)
 {
-    setObjectName(QStringLiteral("desktop-project-payment-page"));
-    m_controller = desktopFormPageController(m_options, m_ownsController);
     m_values.submitDate = AppClock::now();
-    m_picker = DesktopFilePicker(m_options.fileChooser ? *m_options.fileChooser : systemFileChooser());
-    // The project payment form takes any number of files.
-    m_attachments = makeDesktopPaymentAttachments(this, m_controller->attachmentUploader(), std::nullopt,
-                                                  [this] { return !canChoose(); });
-    connect(m_attachments, &AttachmentListModel::runStarted, this,
-            [this] { m_frame->setNotices(std::nullopt, std::nullopt); });
-    connect(m_attachments, &AttachmentListModel::failed, this,
-            [this](const QString &text) { showError(text); });
-    build();
-    connect(m_attachments, &ChangeNotifier::changed, this, &DesktopProjectPaymentPage::refresh);
-    connect(m_controller, &ChangeNotifier::changed, this, &DesktopProjectPaymentPage::refresh);
-    if (m_options.resubmit) {
-        connect(m_options.resubmit.get(), &ChangeNotifier::changed, this,
-                &DesktopProjectPaymentPage::refresh);
-    }
-    refresh();
-    ignoringFailure(open());
+    start();
 }
 
-DesktopProjectPaymentPage::~DesktopProjectPaymentPage()
-{
-    releaseDesktopFormPage(this, m_controller, m_ownsController, m_options.resubmit);
-}
-
-bool DesktopProjectPaymentPage::isBusy() const
-{
-    return m_attachments->isRunning() || m_submitting || (m_controller && m_controller->isSubmitting()) ||
-           (m_options.resubmit && m_options.resubmit->isBusy());
-}
-
-bool DesktopProjectPaymentPage::canChoose() const
-{
-    return m_controller && !m_controller->isSubmitting() && !m_submitting;
-}
-
-bool DesktopProjectPaymentPage::permitted() const
-{
-    return !m_options.canSubmit || m_options.canSubmit();
-}
+DesktopProjectPaymentPage::~DesktopProjectPaymentPage() = default;
 
 QWidget *DesktopProjectPaymentPage::buildForm()
 {
@@ -142,24 +106,6 @@ QWidget *DesktopProjectPaymentPage::buildForm()
          m_layout.section(QStringLiteral("备注信息"), {m_remark.field})});
 }
 
-void DesktopProjectPaymentPage::build()
-{
-    DesktopPaymentFrameSpec spec;
-    spec.stem = QStringLiteral("desktop-project-payment");
-    spec.dialogTitle = QStringLiteral("新增项目付款申请");
-    spec.dialogWidth = 920;
-    spec.subject = QStringLiteral("项目付款");
-    spec.form = buildForm();
-    spec.onSubmit = [this] { requestSubmit(); };
-    spec.onCancel = [this] {
-        if (m_options.onCancel) {
-            m_options.onCancel();
-        }
-    };
-    spec.busy = [this] { return isBusy(); };
-    m_frame = makeDesktopPaymentFrame(this, m_options.asDialog, mode(), std::move(spec));
-}
-
 void DesktopProjectPaymentPage::refresh()
 {
     if (!m_controller || m_refreshing) {
@@ -183,15 +129,9 @@ void DesktopProjectPaymentPage::refresh()
     m_derivedStage.field->setVisible(derived);
     m_stage.control->show(controller.paymentTypes(), m_values.paymentStage, submitting);
 
-    const bool supplierRequired = requiresSupplier();
-    m_supplier.field->setRequired(supplierRequired);
-    m_supplier.control->setPlaceholder(supplierRequired ? QStringLiteral("请选择供应商")
-                                                        : QStringLiteral("付款方式为供应商挂账时可选"));
-    m_supplier.control->setValue(m_values.supplier ? m_values.supplier->supplierName : QString());
-    m_supplier.control->setChoiceEnabled(supplierRequired);
-    for (DesktopTextInput *input : {m_payee.control, m_bankName.control, m_bankAccount.control}) {
-        input->setEnabled(!supplierRequired);
-    }
+    m_supplier.control->setPlaceholder(requiresSupplier() ? QStringLiteral("请选择供应商")
+                                                          : QStringLiteral("付款方式为供应商挂账时可选"));
+    showSupplier();
     m_date.control->setValue(m_values.submitDate ? m_values.submitDate->date().toString(Qt::ISODate)
                                                  : QString());
 
@@ -204,12 +144,6 @@ void DesktopProjectPaymentPage::refresh()
 
     m_frame->setBusy(busy, !m_options.asDialog || permitted(), m_options.asDialog && busy);
     m_refreshing = false;
-}
-
-void DesktopProjectPaymentPage::showError(const QString &text)
-{
-    m_frame->setErrorNotice(text);
-    refresh();
 }
 
 QCoro::Task<void> DesktopProjectPaymentPage::open()
@@ -268,17 +202,6 @@ void DesktopProjectPaymentPage::choose(std::optional<DesktopProjectPaymentOption
     refresh();
 }
 
-void DesktopProjectPaymentPage::chooseSupplier(const DesktopProjectPaymentSupplier &supplier)
-{
-    if (!canChoose()) {
-        return;
-    }
-    DesktopWorkspaceEditScope::markChanged(this);
-    takeDesktopPaymentSupplier(m_values, supplier, m_payee.control, m_bankName.control,
-                               m_bankAccount.control);
-    refresh();
-}
-
 void DesktopProjectPaymentPage::chooseDate(const QDate &date)
 {
     if (!canChoose()) {
@@ -326,10 +249,4 @@ QCoro::Task<void> DesktopProjectPaymentPage::runSuppliers()
     if (self && chosen) {
         chooseSupplier(*chosen);
     }
-}
-
-void DesktopProjectPaymentPage::requestSubmit()
-{
-    ignoringFailure(
-        submitDesktopPaymentPage(QPointer<DesktopProjectPaymentPage>(this), QStringLiteral("项目付款")));
 }
