@@ -4,8 +4,11 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QIdentityProxyModel>
+#include <QtCore/QLocale>
 #include <QtCore/QPointer>
 #include <QtCore/QStandardPaths>
+#include <QtGui/QFileSystemModel>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
 
@@ -33,10 +36,42 @@ QCoro::Task<int> runDialog(QFileDialog *dialog)
     co_return co_await result;
 }
 
+// The file list's sizes and dates in the interface's language. Qt's own file model writes them in the
+// system's locale ("17 Dec 2026"), which on an English or C system is not the application's.
+class DesktopFileListLocale final : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (role != Qt::DisplayRole || !files || !index.isValid()) {
+            return QIdentityProxyModel::data(index, role);
+        }
+        const QModelIndex source = mapToSource(index);
+        if (index.column() == sizeColumn && !files->isDir(source)) {
+            return QLocale().formattedDataSize(files->size(source));
+        }
+        if (index.column() == dateColumn) {
+            return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+
+    // QFileSystemModel's columns: name, size, type, date modified.
+    static constexpr int sizeColumn = 1;
+    static constexpr int dateColumn = 3;
+};
+
 QFileDialog *newDialog()
 {
     auto *dialog = new QFileDialog(QApplication::activeWindow());
     dialog->setObjectName(QStringLiteral("desktop-file-dialog"));
+    // Only Qt's own dialog uses it; a platform dialog speaks the system's language anyway.
+    auto *locale = new DesktopFileListLocale(dialog);
+    locale->setObjectName(QStringLiteral("desktop-file-dialog-locale"));
+    dialog->setProxyModel(locale);
     return dialog;
 }
 

@@ -7,6 +7,7 @@
 #include "features/labor/av_labor_accounting_repositories.h"
 #include "features/labor/desktop_labor_accounting_list_api.h"
 #include "features/labor/desktop_labor_accounting_list_repository.h"
+#include "features/payments/desktop_project_payment_list_api.h"
 #include "features/payments/project_payment_repository.h"
 #include "features/project_management/av_project_management_repositories.h"
 #include "features/projects/av_project_list_repository.h"
@@ -327,6 +328,12 @@ void TestDemoRecords::aCreatedRecordIsAmongMyApplications()
         const auto saved = awaitOutcome(form.submit(payment));
         QVERIFY2(saved.done && !saved.error, qPrintable(failureMessage(saved.error)));
         expectedTitle = QStringLiteral("项目付款-") + project.projectName;
+        // The date goes out in ISO form and comes back as the service writes date-times.
+        const auto listed = awaitOutcome(DesktopProjectPaymentListApi(world.operations())
+                                             .list(DesktopProjectPaymentListQuery::currentYear()));
+        QVERIFY2(listed.value && !listed.value->rows.isEmpty(), qPrintable(failureMessage(listed.error)));
+        const QString submitted = listed.value->rows.front().submitDate;
+        QCOMPARE(submitted, payment.submitDate.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     } else if (kind == QLatin1String("labor")) {
         const auto yes = [] { return true; };
         const auto form = world.avLabor().form(yes, yes);

@@ -115,6 +115,8 @@ private slots:
     void closeSitsInTheCorner();
     void contentThatGrowsGrowsTheDialog_data();
     void contentThatGrowsGrowsTheDialog();
+    void aNoticeComingAndGoingKeepsTheDialogStill_data();
+    void aNoticeComingAndGoingKeepsTheDialogStill();
     void buttonOrder_data();
     void buttonOrder();
     void actionsKeepTheirPadding_data();
@@ -357,6 +359,47 @@ void TestDesktopModalDialog::contentThatGrowsGrowsTheDialog()
     QCOMPARE(probe->dialog->body()->verticalScrollBar()->maximum(), 0);
     form->setMinimumHeight(2000);
     QVERIFY(waitUntil([&] { return probe->dialog->height() == 900 - 48; }));
+    probe->route->close();
+    QVERIFY(waitUntil([&] { return outcome->done; }));
+}
+
+void TestDesktopModalDialog::aNoticeComingAndGoingKeepsTheDialogStill_data()
+{
+    QTest::addColumn<int>("growth");
+    QTest::addColumn<bool>("keepsTop");
+    // A notice line stays below the dialog's top; a form that fills in after a load is centred anew.
+    QTest::newRow("a notice") << 48 << true;
+    QTest::newRow("two notices") << 120 << true;
+    QTest::newRow("the form after its load") << 400 << false;
+}
+
+void TestDesktopModalDialog::aNoticeComingAndGoingKeepsTheDialogStill()
+{
+    QFETCH(int, growth);
+    QFETCH(bool, keepsTop);
+    m_window->resize(1280, 900);
+    auto probe = std::make_shared<DialogProbe>();
+    auto *form = new QWidget;
+    form->setMinimumHeight(200);
+    QCoro::Task<void> task;
+    const auto outcome = openFormDialog(m_window.get(), false, 720, form, probe, task);
+    QVERIFY(waitUntil([&] { return probe->dialog && probe->dialog->isVisible(); }));
+    QApplication::processEvents();
+    const QRect before = probe->dialog->geometry();
+
+    form->setMinimumHeight(200 + growth);
+    QVERIFY(waitUntil([&] { return probe->dialog->height() >= before.height() + growth; }));
+    const QRect grown = probe->dialog->geometry();
+    if (keepsTop) {
+        QCOMPARE(grown.top(), before.top());
+    } else {
+        QVERIFY(qAbs(grown.center().y() - 450) <= 1);
+    }
+    QCOMPARE(grown.center().x(), before.center().x());
+    form->setMinimumHeight(200);
+    QVERIFY(waitUntil([&] { return probe->dialog->height() == before.height(); }));
+    // Back to its first height, the dialog stands where it first stood.
+    QCOMPARE(probe->dialog->geometry(), before);
     probe->route->close();
     QVERIFY(waitUntil([&] { return outcome->done; }));
 }

@@ -1,10 +1,12 @@
 #include "platform/file_dialogs.h"
 
 #include "open_file_dialog.h"
+#include "support/screen_artifact.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
 
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QFileSystemModel>
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
@@ -31,6 +33,7 @@ private slots:
     void cancelledOpenDialogGivesNothing();
     void saveDialogProposesTheName();
     void dialogClosedWithItsWindowCountsAsCancelled();
+    void fileListSpeaksTheInterfaceLanguage();
 };
 
 void TestFilePickerDialogs::openDialogGivesPathsNamesAndSizes()
@@ -107,6 +110,43 @@ void TestFilePickerDialogs::dialogClosedWithItsWindowCountsAsCancelled()
     QVERIFY(waitUntil([&] { return outcome->done; }));
     QVERIFY(outcome->value);
     QVERIFY(!*outcome->value);
+}
+
+// The system's locale may be English or C: the list still shows Chinese dates.
+void TestFilePickerDialogs::fileListSpeaksTheInterfaceLanguage()
+{
+    const QLocale chinese(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China);
+    const QLocale before;
+    QLocale::setDefault(chinese);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("报价.xlsx"));
+    writeFile(path, QByteArray(2048, 'x'));
+    const QDateTime modified(QDate(2026, 12, 17), QTime(14, 30));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    }
+    auto outcome = std::make_shared<Outcome<std::optional<QList<DesktopSystemFile>>>>();
+    recordOutcome(systemFileChooser()(DesktopFileChooserRequest{}), outcome);
+    QFileDialog *dialog = openFileDialog();
+    QVERIFY(dialog);
+    dialog->setDirectory(dir.path());
+    QAbstractProxyModel *proxy = dialog->proxyModel();
+    QVERIFY(proxy);
+    auto *files = qobject_cast<QFileSystemModel *>(proxy->sourceModel());
+    QVERIFY(files);
+    QTRY_VERIFY(files->index(path).isValid() && files->lastModified(files->index(path)) == modified);
+    const QModelIndex name = proxy->mapFromSource(files->index(path));
+    const QString date = name.siblingAtColumn(3).data().toString();
+    QCOMPARE(date, chinese.toString(modified, QLocale::ShortFormat));
+    QVERIFY2(!date.contains(QStringLiteral("Dec")), qPrintable(date));
+    QCOMPARE(name.siblingAtColumn(1).data().toString(), chinese.formattedDataSize(2048));
+    QTest::qWait(100);
+    QVERIFY(saveScreenArtifact(dialog, QStringLiteral("file-dialog-chinese-dates.png")));
+    dialog->reject();
+    QVERIFY(waitUntil([&] { return outcome->done; }));
+    QLocale::setDefault(before);
 }
 
 APP_TEST_MAIN(TestFilePickerDialogs)

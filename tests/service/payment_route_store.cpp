@@ -40,6 +40,27 @@ std::optional<OrderedJson> find(const Records &records, const std::string &payme
     return std::nullopt;
 }
 
+void keepServiceDates(OrderedJson &record)
+{
+    if (!record.is_object()) {
+        return;
+    }
+    const auto isoDateTime = [](const std::string &text) {
+        const auto digitsAt = [&text](std::initializer_list<std::size_t> places) {
+            return std::all_of(places.begin(), places.end(),
+                               [&text](std::size_t at) { return text[at] >= '0' && text[at] <= '9'; });
+        };
+        return text.size() >= 19 && text[4] == '-' && text[7] == '-' && text[10] == 'T' && text[13] == ':' &&
+               text[16] == ':' && digitsAt({0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18});
+    };
+    for (auto &[key, value] : record.items()) {
+        if (value.is_string() && isoDateTime(value.get<std::string>())) {
+            const std::string text = value.get<std::string>();
+            value = text.substr(0, 10) + " " + text.substr(11, 8);
+        }
+    }
+}
+
 ServiceReply create(Records &records, Records &received, const ServiceRequest &request, long long &nextId,
                     const OrderedJson &stamps, const char *idKey)
 {
@@ -49,6 +70,7 @@ ServiceReply create(Records &records, Records &received, const ServiceRequest &r
     }
     received.push_back(body);
     OrderedJson stored = body;
+    keepServiceDates(stored);
     stored[idKey] = std::to_string(nextId++);
     for (auto stamp = stamps.begin(); stamp != stamps.end(); ++stamp) {
         stored[stamp.key()] = stamp.value();
@@ -78,6 +100,7 @@ ServiceReply update(Records &records, Records &received, const ServiceRequest &r
     for (auto field = body.begin(); field != body.end(); ++field) {
         (*it)[field.key()] = field.value();
     }
+    keepServiceDates(*it);
     return ServiceBody::ok(nullptr);
 }
 

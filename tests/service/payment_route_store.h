@@ -46,6 +46,10 @@ std::optional<OrderedJson> find(const Records &records, const std::string &payme
 // Keeps the body in `received` and stores it first with the next id and the stamps' keys.
 ServiceReply create(Records &records, Records &received, const ServiceRequest &request, long long &nextId,
                     const OrderedJson &stamps, const char *idKey = "paymentId");
+// The service keeps a date-time it is sent as a date-time and writes it back in its own form: each
+// text of the record in ISO form ("2026-12-18T00:06:06.053") becomes "2026-12-18 00:06:06". `create`
+// and `update` store records so; what they received stays as it came.
+void keepServiceDates(OrderedJson &record);
 // Keeps the body in `received`; the body's keys replace the stored record's. With `HeldRecords::refused`,
 // a record in approval or approved is refused as the service refuses it.
 ServiceReply update(Records &records, Records &received, const ServiceRequest &request, const char *missing,

@@ -3,8 +3,7 @@
 #include "core/decimal.h"
 #include "core/errors.h"
 #include "core/money_amount.h"
-
-#include <QtCore/QRegularExpression>
+#include "core/number_rule.h"
 
 #include <algorithm>
 #include <exception>
@@ -37,11 +36,20 @@ namespace {
 const QString projectType = QStringLiteral("project");
 const QString specialInvoice = QStringLiteral("special");
 
-// A whole amount of at most two decimals.
-const QRegularExpression &amountPattern()
+// The amount's rule with the form's own texts: an amount of the wrong form is "请填写开票金额" on the
+// form and, where a draft is built, every refusal is "开票金额必须大于 0"; zero is that everywhere.
+// Only an amount of more digits than the service keeps exactly is told so apart.
+NumberRule::Rule invoiceAmountRule(bool draft)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[0-9]*\\.?[0-9]{0,2}$"));
-    return pattern;
+    using NumberRule::Fault;
+    NumberRule::Rule rule = NumberRule::money(QStringLiteral("开票金额"));
+    for (const Fault fault :
+         {Fault::Empty, Fault::FullWidth, Fault::Format, Fault::Negative, Fault::Exponent, Fault::Scale}) {
+        rule.texts[fault] =
+            draft ? DesktopInvoiceApplyController::amountMessage : QStringLiteral("请填写开票金额");
+    }
+    rule.texts[Fault::Zero] = DesktopInvoiceApplyController::amountMessage;
+    return rule;
 }
 
 QString textOf(const std::optional<QString> &value)
@@ -248,8 +256,9 @@ DesktopInvoiceDraft
 DesktopInvoiceApplyController::buildDraft(const DesktopInvoiceApplyFormValues &values) const
 {
     const QString amount = MoneyAmount::plainText(values.amount);
-    if (!MoneyAmount::parsePositive(amount)) {
-        throw ArgumentError(QStringLiteral("amount"), amountMessage, values.amount);
+    if (const NumberRule::Reading reading = NumberRule::read(amount, invoiceAmountRule(true));
+        !reading.ok()) {
+        throw ArgumentError(QStringLiteral("amount"), reading.message, values.amount);
     }
     const QString stage = values.stageCode.trimmed();
     if (stage.isEmpty()) {
@@ -331,11 +340,10 @@ DesktopInvoiceApplyController::validation(const DesktopInvoiceApplyFormState &st
     if (!state.item || state.item->id.isEmpty()) {
         return failed(Field::invoiceItem, QStringLiteral("请选择开票项目"));
     }
-    if (amount.isEmpty() || !amountPattern().match(amount).hasMatch()) {
-        return failed(Field::amount, QStringLiteral("请填写开票金额"));
-    }
-    if (const std::optional<Decimal> value = Decimal::parse(amount); !value || value->signum() <= 0) {
-        return failed(Field::amount, amountMessage);
+    if (const NumberRule::Reading reading = NumberRule::read(amount, invoiceAmountRule(false));
+        !reading.ok()) {
+        // A lone point is no amount at all, which the form tells as it tells zero.
+        return failed(Field::amount, amount == QLatin1String(".") ? amountMessage : reading.message);
     }
     if (!state.stage) {
         return failed(Field::stage, stageMessage);

@@ -10,10 +10,14 @@
 #include <QtWidgets/QApplication>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
 constexpr int windowInset = 24;
+// A dialog that grows or shrinks by no more than this (a notice coming or going, a line of error
+// text) keeps its top edge instead of moving to the centre again; a bigger change centres it anew.
+constexpr int keptTopReach = 160;
 
 // One dialog's barrier and the dialog centred on it, clamped into the window less 48 each way.
 class ModalLayer final : public QWidget
@@ -46,8 +50,19 @@ public:
         const int wanted =
             m_content->hasHeightForWidth() ? m_content->heightForWidth(contentWidth) : hint.height();
         const int contentHeight = qMin(qMax(wanted, 0), maxHeight);
-        m_content->setGeometry((width() - contentWidth) / 2, (height() - contentHeight) / 2, contentWidth,
-                               contentHeight);
+        int top = (height() - contentHeight) / 2;
+        // Under the user's eyes the dialog stays where it stood: its top edge is kept while the window
+        // keeps its size and the dialog's height changed only a little, moved up only as far as the
+        // window's bottom needs.
+        if (m_centred && size() == m_centredIn && std::abs(contentHeight - m_centredHeight) <= keptTopReach) {
+            top = qMax(windowInset, qMin(m_centredTop, height() - windowInset - contentHeight));
+        } else {
+            m_centred = true;
+            m_centredIn = size();
+            m_centredTop = top;
+            m_centredHeight = contentHeight;
+        }
+        m_content->setGeometry((width() - contentWidth) / 2, top, contentWidth, contentHeight);
     }
 
 protected:
@@ -111,6 +126,11 @@ protected:
 
 private:
     QPointer<QWidget> m_content;
+    // Where the dialog was last centred: in a window of this size, at this top, this high.
+    bool m_centred = false;
+    QSize m_centredIn;
+    int m_centredTop = 0;
+    int m_centredHeight = 0;
 };
 
 } // namespace

@@ -152,8 +152,22 @@ void DesktopFormFrame::setErrorNotice(const std::optional<QString> &error)
     setNotices(error, m_success);
 }
 
+void DesktopFormFrame::setErrorNoticeWhile(const QString &error, std::function<bool()> stands)
+{
+    setErrorNotice(error);
+    m_errorStands = std::move(stands);
+}
+
+void DesktopFormFrame::reviewErrorNotice()
+{
+    if (m_error && m_errorStands && !m_errorStands()) {
+        setErrorNotice(std::nullopt);
+    }
+}
+
 void DesktopFormFrame::setNotices(const std::optional<QString> &error, const std::optional<QString> &success)
 {
+    m_errorStands = nullptr;
     m_error = error;
     m_success = success;
     const std::optional<QString> shownSuccess =

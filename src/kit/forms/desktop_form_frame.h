@@ -114,6 +114,11 @@ public:
     void setNotices(const std::optional<QString> &error, const std::optional<QString> &success);
     // Changes the error notice only.
     void setErrorNotice(const std::optional<QString> &error);
+    // An error notice that stands only while its fault does: `stands` is asked again at each
+    // `reviewErrorNotice` (a form calls it after every change of its values), and the notice goes once
+    // it answers false. Any other setting of the notices ends the condition.
+    void setErrorNoticeWhile(const QString &error, std::function<bool()> stands);
+    void reviewErrorNotice();
     // The notices as last set (the success one also where the dialog does not show it).
     const std::optional<QString> &errorNotice() const { return m_error; }
     const std::optional<QString> &successNotice() const { return m_success; }
@@ -157,6 +162,7 @@ private:
     DesktopFormPageHeader *m_header = nullptr;
     DesktopFormActionBar *m_actionBar = nullptr;
     std::optional<QString> m_error;
+    std::function<bool()> m_errorStands;
     std::optional<QString> m_success;
     std::optional<QString> m_shownError;
     std::optional<QString> m_shownSuccess;

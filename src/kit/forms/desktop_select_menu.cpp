@@ -237,7 +237,14 @@ private:
         if (focusable.isEmpty()) {
             return;
         }
-        qsizetype index = focusable.indexOf(QApplication::focusWidget());
+        // The focus may sit inside an entry (a filter box's editor): that entry is the current one.
+        QWidget *focused = QApplication::focusWidget();
+        qsizetype index = -1;
+        for (qsizetype at = 0; at < focusable.size() && index < 0; ++at) {
+            if (focusable.at(at) == focused || focusable.at(at)->isAncestorOf(focused)) {
+                index = at;
+            }
+        }
         index = index < 0 ? (next ? 0 : focusable.size() - 1)
                           : (index + (next ? 1 : -1) + focusable.size()) % focusable.size();
         focusable.at(index)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
@@ -252,7 +259,7 @@ private:
 
 DesktopSelectMenu::DesktopSelectMenu(QWidget *parent)
     : QWidget(parent)
-    , m_panel(new Panel(this))
+    , m_panel(makePanel())
 {
     setObjectName(QStringLiteral("desktop-select-menu"));
     auto *layout = new QVBoxLayout(this);
@@ -264,6 +271,23 @@ DesktopSelectMenu::~DesktopSelectMenu()
 {
     delete m_panel;
     delete m_overlay;
+}
+
+DesktopSelectMenu::Panel *DesktopSelectMenu::makePanel()
+{
+    auto *panel = new Panel(this);
+    // An entry that grows or shrinks while the menu is open (options that arrive after it opened,
+    // a search's results) sizes the open menu again.
+    panel->column()->installEventFilter(this);
+    return panel;
+}
+
+bool DesktopSelectMenu::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::LayoutRequest && m_open && m_panel && watched == m_panel->column()) {
+        place();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void DesktopSelectMenu::setTrigger(QWidget *trigger)
@@ -278,7 +302,7 @@ void DesktopSelectMenu::setTrigger(QWidget *trigger)
 void DesktopSelectMenu::setItems(const QList<QWidget *> &items)
 {
     if (!m_panel) {
-        m_panel = new Panel(this);
+        m_panel = makePanel();
     }
     QVBoxLayout *column = m_panel->columnLayout();
     // An entry may be replaced from inside its own action, so old entries go after the turn.

@@ -69,9 +69,13 @@ public:
     // The painted panel of the open menu (nullptr before the first opening).
     QWidget *panel() const;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     class Overlay;
     class Panel;
+    Panel *makePanel();
     void place();
     void refreshItems();
 

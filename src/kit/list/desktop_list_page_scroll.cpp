@@ -3,6 +3,8 @@
 #include "kit/layout/desktop_scroll_content.h"
 
 #include <QtCore/QEvent>
+#include <QtGui/QWheelEvent>
+#include <QtWidgets/QScrollBar>
 
 #include <algorithm>
 
@@ -19,6 +21,11 @@ DesktopListPageScroll::DesktopListPageScroll(QWidget *workspace, QWidget *body, 
 
 bool DesktopListPageScroll::viewportEvent(QEvent *event)
 {
+    if (event->type() == QEvent::Wheel &&
+        innerListScrolls(static_cast<QWheelEvent *>(event)->position().toPoint())) {
+        event->accept();
+        return true;
+    }
     // Also when the scroll bar comes or goes and takes its share of the width.
     if (event->type() == QEvent::Resize) {
         fit();
@@ -33,6 +40,19 @@ bool DesktopListPageScroll::eventFilter(QObject *watched, QEvent *event)
             this, [this] { fit(); }, Qt::QueuedConnection);
     }
     return QScrollArea::eventFilter(watched, event);
+}
+
+bool DesktopListPageScroll::innerListScrolls(const QPoint &at) const
+{
+    for (QWidget *under = viewport()->childAt(at); under && under != viewport();
+         under = under->parentWidget()) {
+        const auto *area = qobject_cast<QAbstractScrollArea *>(under);
+        if (area && area != this) {
+            const QScrollBar *bar = area->verticalScrollBar();
+            return bar && bar->maximum() > bar->minimum();
+        }
+    }
+    return false;
 }
 
 int DesktopListPageScroll::leastHeight(int width) const

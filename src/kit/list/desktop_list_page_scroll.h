@@ -5,7 +5,9 @@
 // The page of a list whose table panel keeps a least height: the workspace fills the view while that
 // leaves the panel its least height, and grows past the view (which then scrolls) when it would not.
 // A resizable scroll area would size the workspace to its preferred height instead, which counts
-// the table's every row.
+// the table's every row. A wheel turn over a list that scrolls moves that list alone: when the list
+// reaches its end the rest of the turn does not move the page on (a list that cannot scroll at all
+// lets the page scroll).
 class DesktopListPageScroll final : public QScrollArea
 {
 public:
@@ -18,6 +20,8 @@ protected:
 private:
     // The workspace's height at this width with the table panel at its least height.
     int leastHeight(int width) const;
+    // Whether a wheel turn at this point of the viewport belongs to a list inside the page that scrolls.
+    bool innerListScrolls(const QPoint &at) const;
     void fit();
 
     QWidget *m_body;

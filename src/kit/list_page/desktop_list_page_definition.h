@@ -589,6 +589,8 @@ struct DesktopListPageDefinition
             ticked,
         };
         Order order = Order::sorted;
+        // The success toast after a removal went through; none while empty.
+        QString removedToast;
     };
     Delete remove;
 

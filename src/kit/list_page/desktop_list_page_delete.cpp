@@ -2,6 +2,7 @@
 
 #include "core/list/desktop_list_controller_base.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
+#include "kit/feedback/desktop_toast.h"
 #include "kit/list/desktop_list_core.h"
 #include "kit/list/desktop_list_question.h"
 
@@ -58,14 +59,18 @@ QCoro::Task<std::optional<QString>> DesktopListPageDelete::remove(QPointer<QWidg
 {
     QPointer<DesktopListControllerBase> controller = m_controller;
     const std::function<void()> removed = m_calls.removed;
+    const QString toast = m_spec.removedToast;
     return DesktopListCore::runRemoval(
         m_route,
         [controller, ids, single] {
             return single ? controller->remove(ids.front()) : controller->removeMany(ids);
         },
-        [page, removed] {
+        [page, removed, toast] {
             if (page) {
                 removed();
+                if (!toast.isEmpty()) {
+                    DesktopToast::showSuccess(page, toast);
+                }
             }
         },
         false);

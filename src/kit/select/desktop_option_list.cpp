@@ -91,17 +91,28 @@ void DesktopOptionDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
             color);
         left = option.rect.left() + 40;
     }
-    QFont font = DesktopThemeFonts::font(14, selected ? QFont::Bold : QFont::Normal);
-    painter->setFont(font);
+    const QFont font = DesktopThemeFonts::font(14, selected ? QFont::Bold : QFont::Normal);
     QColor color = selected ? DesktopPalette::accent : DesktopPalette::regularText;
     if (!enabled) {
         color = DesktopPalette::disabledText;
     }
-    painter->setPen(color);
-    const QRect text(left, option.rect.top(), qMax(0, option.rect.right() - 12 - left), option.rect.height());
-    painter->drawText(
-        text, Qt::AlignLeft | Qt::AlignVCenter,
-        QFontMetrics(font).elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, text.width()));
+    const QStringList lines = index.data(Qt::DisplayRole).toString().split(QLatin1Char('\n'));
+    const int width = qMax(0, option.rect.right() - 12 - left);
+    // The first line takes a row of its own height, each further line its own strip below it; the
+    // block stands centred in the row.
+    const int block = DesktopOptionListView::rowHeightOf(lines.join(QLatin1Char('\n'))) -
+                      DesktopOptionListView::rowHeight + 20;
+    int top = option.rect.top() + (option.rect.height() - block) / 2;
+    for (qsizetype at = 0; at < lines.size(); ++at) {
+        const bool first = at == 0;
+        const QFont lineFont = first ? font : DesktopThemeFonts::font(12);
+        const int height = first ? 20 : DesktopOptionListView::extraLineHeight;
+        painter->setFont(lineFont);
+        painter->setPen(first || !enabled ? color : DesktopPalette::secondaryText);
+        painter->drawText(QRect(left, top, width, height), Qt::AlignLeft | Qt::AlignVCenter,
+                          QFontMetrics(lineFont).elidedText(lines.at(at), Qt::ElideRight, width));
+        top += height;
+    }
     painter->restore();
 }
 
@@ -109,8 +120,17 @@ QSize DesktopOptionDelegate::sizeHint(const QStyleOptionViewItem &option, const 
 {
     const QFont font = DesktopThemeFonts::font(14);
     const int check = index.data(DesktopOptionListModel::HasCheckRole).toBool() ? 20 : 0;
-    return QSize(QFontMetrics(font).horizontalAdvance(index.data().toString()) + 32 + check,
-                 DesktopOptionListView::rowHeight);
+    const QString label = index.data().toString();
+    int width = 0;
+    for (const QString &line : label.split(QLatin1Char('\n'))) {
+        width = qMax(width, QFontMetrics(font).horizontalAdvance(line));
+    }
+    return QSize(width + 32 + check, DesktopOptionListView::rowHeightOf(label));
+}
+
+int DesktopOptionListView::rowHeightOf(const QString &label)
+{
+    return rowHeight + int(label.count(QLatin1Char('\n'))) * extraLineHeight;
 }
 
 DesktopOptionListView::DesktopOptionListView(QWidget *parent)
@@ -137,6 +157,12 @@ DesktopOptionListView::DesktopOptionListView(QWidget *parent)
 void DesktopOptionListView::setRows(QList<DesktopOptionRow> rows)
 {
     const int current = currentIndex().isValid() ? currentIndex().row() : -1;
+    // Rows of one height are laid out without asking each; a taller row makes the view ask every row.
+    bool uniform = true;
+    for (const DesktopOptionRow &row : rows) {
+        uniform = uniform && !row.label.contains(QLatin1Char('\n'));
+    }
+    setUniformItemSizes(uniform);
     m_model->setRows(std::move(rows));
     if (current >= 0 && current < m_model->rowCount()) {
         setCurrentIndex(m_model->index(current));
@@ -177,11 +203,25 @@ QSize DesktopOptionListView::sizeHint() const
     if (width <= 0) {
         const QFontMetrics metrics(DesktopThemeFonts::font(14));
         for (const DesktopOptionRow &row : m_model->rows()) {
-            width = qMax(width, metrics.horizontalAdvance(row.label) + 52 + (row.checked ? 20 : 0));
+            for (const QString &line : row.label.split(QLatin1Char('\n'))) {
+                width = qMax(width, metrics.horizontalAdvance(line) + 52 + (row.checked ? 20 : 0));
+            }
         }
         width = qMax(qMin(width, 480), m_leastWidth);
     }
-    return QSize(width, qMin(m_maxHeight, int(m_model->rowCount()) * rowHeight));
+    return QSize(width, qMin(m_maxHeight, rowsHeight()));
+}
+
+int DesktopOptionListView::rowsHeight() const
+{
+    int height = 0;
+    for (const DesktopOptionRow &row : m_model->rows()) {
+        height += rowHeightOf(row.label);
+        if (height >= m_maxHeight) {
+            break;
+        }
+    }
+    return height;
 }
 
 QSize DesktopOptionListView::minimumSizeHint() const

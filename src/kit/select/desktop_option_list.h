@@ -44,7 +44,9 @@ private:
     QList<DesktopOptionRow> m_rows;
 };
 
-// Paints a row 34 high: an optional check box, then the label on one line cut with an ellipsis.
+// Paints a row 34 high: an optional check box, then the label on one line cut with an ellipsis. A label
+// of several lines (a name and its short name) is a taller row: its first line as above, each further
+// line below it in small grey text, each cut on its own.
 class DesktopOptionDelegate final : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -67,6 +69,10 @@ class DesktopOptionListView final : public QListView
 
 public:
     static constexpr int rowHeight = 34;
+    // What each line of a label after its first adds to its row.
+    static constexpr int extraLineHeight = 18;
+    // The height of the row of a label: rowHeight, and extraLineHeight per line after the first.
+    static int rowHeightOf(const QString &label);
 
     explicit DesktopOptionListView(QWidget *parent = nullptr);
 
@@ -90,6 +96,8 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
 
 private:
+    int rowsHeight() const;
+
     DesktopOptionListModel *m_model;
     int m_maxHeight = 272;
     int m_preferredWidth = 0;

@@ -5,6 +5,9 @@
 #include "kit/forms/desktop_text_input.h"
 #include "kit/select/desktop_option_list.h"
 
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QLineEdit>
+
 DesktopOptionSelectView::DesktopOptionSelectView(QWidget *parent)
     : DesktopOptionMenuView(QStringLiteral("desktop-option-select"), parent)
 {
@@ -167,10 +170,25 @@ void DesktopOptionSelectView::rebuildMenu()
         m_filter->setFixedWidth(240);
         m_filter->setContentsMargins(8, 4, 8, 4);
         followFilter(m_filter);
+        m_filter->lineEdit()->installEventFilter(this);
         items.append(m_filter);
     }
     items.append(createList());
     listView()->setLeastWidth(m_entryMinimumWidth);
     menu()->setItems(items);
     refreshRows();
+}
+
+bool DesktopOptionSelectView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_filter && watched == m_filter->lineEdit() && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down) {
+        DesktopOptionListView *list = listView();
+        if (list && list->focusPolicy() != Qt::NoFocus && list->model()->rowCount() > 0) {
+            list->setFocus(Qt::TabFocusReason);
+            list->setCurrentIndex(list->model()->index(0, 0));
+        }
+        return true;
+    }
+    return DesktopOptionMenuView::eventFilter(watched, event);
 }

@@ -64,6 +64,8 @@ protected:
     DesktopTextInput *filterInput() const override { return m_filter; }
     // Enables the select by its state and shows the placeholder, the loading or the empty text.
     void showUsable(bool submitting, bool loading);
+    // Down in the filter box goes to the first shown option.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void rebuildMenu();

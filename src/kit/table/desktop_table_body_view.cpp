@@ -63,7 +63,21 @@ QRect DesktopTableBodyView::rowRect(int row) const
 
 void DesktopTableBodyView::setBottomMargin(int margin)
 {
-    setViewportMargins(0, 0, 0, margin);
+    m_bottomMargin = margin;
+    const QMargins margins = viewportMargins();
+    setViewportMargins(margins.left(), margins.top(), margins.right(), margin);
+}
+
+void DesktopTableBodyView::updateGeometries()
+{
+    QTableView::updateGeometries();
+    // The table view sets its margins anew on every layout, the bottom one to 0: without ours back,
+    // the pinned column's rows would be the height of the body's horizontal bar out of line with the
+    // body's at the end of the list.
+    const QMargins margins = viewportMargins();
+    if (margins.bottom() != m_bottomMargin) {
+        setViewportMargins(margins.left(), margins.top(), margins.right(), m_bottomMargin);
+    }
 }
 
 void DesktopTableBodyView::setTrailingShadow(int width)

@@ -48,6 +48,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
 private:
@@ -60,6 +61,7 @@ private:
     QPoint m_hoverPoint{-1, -1};
     int m_lastVisibleColumn = -1;
     int m_shadow = 0;
+    int m_bottomMargin = 0;
     bool m_focusVisible = false;
     QPersistentModelIndex m_pressed;
 };

@@ -2,6 +2,7 @@
 
 #include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/dialogs/desktop_modal_stack.h"
+#include "kit/feedback/desktop_toast.h"
 #include "kit/style/desktop_palette.h"
 #include "kit/workspace/desktop_workspace_edit_scope.h"
 
@@ -113,6 +114,13 @@ QCoro::Task<bool> showDesktopBusinessFormDialog(QWidget *context, DesktopBusines
         return buildFormDialogHost(state, route);
     };
     QCoro::Task<std::optional<bool>> dialog = showDesktopModalDialog<bool>(context, builder);
+    QPointer<QWidget> over(context);
     const std::optional<bool> saved = co_await dialog;
+    if (saved.value_or(false) && over && state->spec.savedToast) {
+        const QString toast = state->spec.savedToast();
+        if (!toast.isEmpty()) {
+            DesktopToast::showSuccess(over, toast);
+        }
+    }
     co_return saved.value_or(false);
 }

@@ -21,6 +21,9 @@ struct DesktopBusinessFormDialogSpec
     // onSubmitted once it has saved. The host carries the dialog's own edit scope.
     std::function<QWidget *(QWidget *host, std::function<void()> onCancel, std::function<void()> onSubmitted)>
         buildPage;
+    // The success toast once the form saved and the dialog closed, asked then (the form's own success
+    // text, which the closing dialog no longer shows); none when absent or empty.
+    std::function<QString()> savedToast = {};
 };
 
 // Shows a form in a modal dialog with an edit scope of its own and completes with true when the form

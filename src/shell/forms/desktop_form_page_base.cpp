@@ -58,7 +58,8 @@ QCoro::Task<void> submitDesktopFormPage(QPointer<QWidget> page, DesktopFormSubmi
         focused->clearFocus();
     }
     if (const std::optional<QString> refusal = submit.refusal ? submit.refusal() : std::nullopt) {
-        submit.frame->setErrorNotice(*refusal);
+        submit.frame->setErrorNoticeWhile(
+            *refusal, [check = submit.refusal, text = *refusal] { return check() == text; });
         if (submit.refresh) {
             submit.refresh();
         }
@@ -82,7 +83,13 @@ QCoro::Task<void> submitDesktopFormPage(QPointer<QWidget> page, DesktopFormSubmi
         submit.frame->setNotices(std::nullopt, desktopFormModeTexts(submit.mode, submit.subject).success);
     } else {
         const std::optional<QString> kept = submit.keptFailure ? submit.keptFailure() : std::nullopt;
-        submit.frame->setNotices(desktopFormFailureText(outcome.message, kept), std::nullopt);
+        const QString failure = desktopFormFailureText(outcome.message, kept);
+        if (submit.failureStands) {
+            submit.frame->setNotices(std::nullopt, std::nullopt);
+            submit.frame->setErrorNoticeWhile(failure, submit.failureStands);
+        } else {
+            submit.frame->setNotices(failure, std::nullopt);
+        }
     }
     if (submit.refresh) {
         submit.refresh();

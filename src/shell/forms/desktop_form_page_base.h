@@ -117,7 +117,8 @@ struct DesktopFormSubmit
     // press is then passed over without a word).
     std::function<bool()> ready;
     // Why the save may not start (the right, then the form's first failing check), shown as the error
-    // notice; none when it may. Asked after the focus left the form, so an edit in progress counts.
+    // notice; none when it may. Asked after the focus left the form, so an edit in progress counts, and
+    // again after each change of the values: the notice goes once the answer is another.
     std::function<std::optional<QString>()> refusal;
     // Enters (true) or leaves (false) the page's saving state.
     std::function<void(bool saving)> saving;
@@ -126,6 +127,9 @@ struct DesktopFormSubmit
     std::function<QCoro::Task<DesktopFormSaveOutcome>()> save;
     // A failure the controller kept (its form error), shown when the save named none.
     std::function<std::optional<QString>()> keptFailure;
+    // Whether a failed save's notice still speaks of the form as it is (asked after each change of the
+    // values); none: the notice stays until the next press.
+    std::function<bool()> failureStands;
     // Shows the page's state again.
     std::function<void()> refresh;
     // What the caller is told once saved.

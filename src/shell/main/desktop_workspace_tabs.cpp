@@ -267,6 +267,10 @@ DesktopWorkspaceTabItem *DesktopWorkspaceTabs::itemFor(const QString &id) const
 
 void DesktopWorkspaceTabs::rebuild()
 {
+    // The strip stays where the user left it: the new tabs take the old ones' room before the row is
+    // measured, so it never shrinks to nothing meanwhile and the scroll never falls back to the start.
+    QScrollBar *bar = m_scroll->horizontalScrollBar();
+    const int kept = bar->value();
     while (QLayoutItem *old = m_rowLayout->takeAt(0)) {
         if (QWidget *widget = old->widget()) {
             widget->hide();
@@ -291,9 +295,11 @@ void DesktopWorkspaceTabs::rebuild()
             },
             [this, id](const QPoint &position) { openMenu(id, position); });
         m_rowLayout->addWidget(item);
+        item->show();
         m_items.insert(id, item);
     }
     m_row->adjustSize();
+    bar->setValue(qMin(kept, bar->maximum()));
     refreshArrows();
 }
 

@@ -11,6 +11,7 @@
 #include "kit/table/desktop_data_table.h"
 #include "kit/tree/desktop_tree.h"
 
+#include "support/screen_artifact.h"
 #include "support/shown_texts.h"
 #include "support/test_main.h"
 #include "system_access_page_world.h"
@@ -358,6 +359,8 @@ void TestDesktopSystemAccessPage::ownAccountAndPostReload()
     QVERIFY(hint && hint->isVisible());
     QCOMPARE(hint->text(), QStringLiteral("编辑本人时，部门、岗位和角色保持原值。"));
     QVERIFY(!w.find<DesktopFormField>(QStringLiteral("system-user-roles"))->control()->isEnabled());
+    // One's own roles stay as they are: nothing to require.
+    QVERIFY(!w.find<DesktopFormField>(QStringLiteral("system-user-roles"))->options().required);
     w.find<DesktopModalDialog>(QStringLiteral("system-user-dialog"))->cancelButton()->click();
     QVERIFY(w.dialogGone(QStringLiteral("system-user-dialog")));
 
@@ -370,6 +373,11 @@ void TestDesktopSystemAccessPage::ownAccountAndPostReload()
     QCOMPARE(w.find<DesktopTextInput>(QStringLiteral("system-user-password"))->text(),
              systemDefaultInitialPassword());
     auto *fields = w.find<DesktopSystemUserFields>(QStringLiteral("system-user-fields"));
+    // Another user's roles may not stay empty ("用户角色不能为空"): the field is marked required.
+    auto *roles = dialog->findChild<DesktopFormField *>(QStringLiteral("system-user-roles"));
+    QVERIFY(roles);
+    QVERIFY(roles->options().required);
+    QVERIFY(saveScreenArtifact(dialog->window(), QStringLiteral("system-user-dialog-required-roles.png")));
     w.f.service.fault("GET", "/system/post/optionselect", Fault::delay(300));
     fields->changeDepartment(QStringLiteral("101"));
     QVERIFY(fields->arePostsLoading());

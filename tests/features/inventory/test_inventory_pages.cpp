@@ -27,6 +27,7 @@
 #include "support/list_page_world.h"
 #include "support/query_values.h"
 #include "support/screen_artifact.h"
+#include "support/shown_texts.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
 
@@ -70,9 +71,10 @@ QCoro::Task<void> pagesDone()
 }
 
 QCoro::Task<void> runPagesDialog(QWidget *host, DesktopInventoryOperationController *controller,
-                                 DesktopInventoryMaterial material, bool *result, bool *done)
+                                 DesktopInventoryMaterial material, bool *result, bool *done,
+                                 bool entry = false)
 {
-    *result = co_await showDesktopInventoryOperationDialog(host, controller, false, std::move(material));
+    *result = co_await showDesktopInventoryOperationDialog(host, controller, entry, std::move(material));
     *done = true;
 }
 
@@ -345,8 +347,12 @@ private slots:
     void formChecksInOrder_data();
     void formChecksInOrder();
     void formSubmitsTheFixedMaterialOnce();
+    void aRefusalGoesOnceItsFaultIsMended_data();
+    void aRefusalGoesOnceItsFaultIsMended();
     void formPickerListsAndChooses();
     void dialogFormShowsItsTitle();
+    void dialogSaveShowsAToast_data();
+    void dialogSaveShowsAToast();
     void dashboardListsProjectsAndTheirLedger();
     void dashboardLedgerDropsTheReplyOfAnOlderSearch();
     void dashboardReopensAtItsLastSearch();
@@ -696,6 +702,38 @@ void TestInventoryPages::formChecksInOrder()
     }
 }
 
+void TestInventoryPages::aRefusalGoesOnceItsFaultIsMended_data()
+{
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("notice");
+    QTest::addColumn<bool>("goes");
+    // A valid quantity mends "请输入有效数量"; the price's fault is not the quantity's.
+    QTest::newRow("quantity mended") << "2.5"
+                                     << "请输入有效数量" << true;
+    QTest::newRow("another fault stands") << "-1"
+                                          << "物料单价异常，请重新选择物料" << false;
+}
+
+void TestInventoryPages::aRefusalGoesOnceItsFaultIsMended()
+{
+    QFETCH(QString, price);
+    QFETCH(QString, notice);
+    QFETCH(bool, goes);
+    FormWorld world;
+    world.open(DesktopInventoryOperationKind::entry, fixedMaterial(price.toLatin1().constData()));
+    world.type(QStringLiteral("0"));
+    world.page->submit();
+    if (price.startsWith(QLatin1Char('-'))) {
+        // The price is checked after the quantity: a valid quantity first, then the price speaks.
+        world.type(QStringLiteral("3"));
+        world.page->submit();
+    }
+    QCOMPARE(world.page->frame()->errorNotice(), std::optional(notice));
+    world.type(QStringLiteral("4"));
+    QCOMPARE(world.page->frame()->errorNotice(), goes ? std::nullopt : std::optional(notice));
+    QVERIFY(world.routes->submitted().empty());
+}
+
 void TestInventoryPages::formSubmitsTheFixedMaterialOnce()
 {
     FormWorld world;
@@ -758,6 +796,43 @@ void TestInventoryPages::dialogFormShowsItsTitle()
     dialog->cancelButton()->click();
     QVERIFY(waitUntil([&done] { return done; }));
     QVERIFY(!result);
+    delete host;
+}
+
+void TestInventoryPages::dialogSaveShowsAToast_data()
+{
+    QTest::addColumn<bool>("entry");
+    QTest::addColumn<QString>("toast");
+    QTest::newRow("entry") << true << "库存录入已提交";
+    QTest::newRow("consumption") << false << "库存消耗已提交";
+}
+
+// The dialog closes as soon as the movement is in, so its success text comes as a toast.
+void TestInventoryPages::dialogSaveShowsAToast()
+{
+    QFETCH(bool, entry);
+    QFETCH(QString, toast);
+    FormWorld world;
+    auto *host = new QWidget;
+    host->resize(1400, 900);
+    host->show();
+    bool done = false;
+    bool result = false;
+    QCoro::Task<void> task =
+        runPagesDialog(host, world.controller.get(), fixedMaterial("2.5"), &result, &done, entry);
+    DesktopModalDialog *dialog = nullptr;
+    QVERIFY(waitUntil([&] { return (dialog = shownModal(host, "inventory-operation-dialog")); }));
+    auto *input = host->findChild<DesktopTextInput *>(QStringLiteral("inventory-operation-quantity-input"));
+    QVERIFY(input);
+    input->lineEdit()->selectAll();
+    QTest::keyClicks(input->lineEdit(), QStringLiteral("1"));
+    QVERIFY(!toastHolding(host, toast));
+    dialog->confirmButton()->click();
+    QVERIFY(waitUntil([&done] { return done; }));
+    QVERIFY(result);
+    QVERIFY(toastHolding(host, toast));
+    QVERIFY(settledInventoryShot(host, entry ? QStringLiteral("inventory-entry-saved-toast.png")
+                                             : QStringLiteral("inventory-consume-saved-toast.png")));
     delete host;
 }
 

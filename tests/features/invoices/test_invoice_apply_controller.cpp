@@ -1,4 +1,5 @@
 #include "core/errors.h"
+#include "core/number_rule.h"
 #include "features/invoices/desktop_invoice_apply_controller.h"
 #include "features/invoices/invoice_apply_controller.h"
 #include "features/invoices/invoice_apply_repository.h"
@@ -356,8 +357,11 @@ void TestInvoiceApplyController::buildDraftRefusals_data()
                                   << "advance" << amount;
     QTest::newRow("sub-cent") << "1.005"
                               << "advance" << amount;
-    QTest::newRow("more digits than the service keeps") << "123456789012345678901234567890"
-                                                        << "advance" << amount;
+    // A positive amount is never told it must be above zero: the rule it breaks is named.
+    QTest::newRow("more digits than the service keeps")
+        << "123456789012345678901234567890"
+        << "advance"
+        << NumberRule::message(NumberRule::Fault::Digits, NumberRule::money(QStringLiteral("开票金额")));
     QTest::newRow("grouping in fours") << "1,2000"
                                        << "advance" << amount;
     QTest::newRow("zero with two decimals") << "0.00"
@@ -400,6 +404,14 @@ void TestInvoiceApplyController::validationNamesTheFirstFailingField_data()
     QTest::newRow("blank issuer id") << "issuer" << int(InvoiceApplyField::issuer) << "请选择开票主体";
     QTest::newRow("three decimals") << "amount 1.005" << int(InvoiceApplyField::amount) << "请填写开票金额";
     QTest::newRow("zero") << "amount 0.00" << int(InvoiceApplyField::amount) << "开票金额必须大于 0";
+    QTest::newRow("thirty digits") << "amount 123456789012345678901234567890"
+                                   << int(InvoiceApplyField::amount)
+                                   << NumberRule::message(NumberRule::Fault::Digits,
+                                                          NumberRule::money(QStringLiteral("开票金额")));
+    QTest::newRow("sixteen digits with decimals")
+        << "amount 12345678901234.56" << int(InvoiceApplyField::amount)
+        << NumberRule::message(NumberRule::Fault::Digits, NumberRule::money(QStringLiteral("开票金额")));
+    QTest::newRow("full-width digits") << "amount １２" << int(InvoiceApplyField::amount) << "请填写开票金额";
     QTest::newRow("row without category")
         << "category" << int(InvoiceApplyField::projectCategory) << "请选择关联项目的发票类别";
     QTest::newRow("other type needs no row") << "category other" << -1 << "";

@@ -482,6 +482,11 @@ void TestLaborAccountingPage::storedReportWithoutLinesOrDay()
     QVERIFY(!page->workDate());
     page->requestSubmit();
     QCOMPARE(page->errorNotice(), std::optional<QString>(QStringLiteral("请选择用工日期")));
+    // A change elsewhere leaves the refusal; the day chosen takes it away.
+    page->setRemark(QStringLiteral("补填"));
+    QCOMPARE(page->errorNotice(), std::optional<QString>(QStringLiteral("请选择用工日期")));
+    page->chooseWorkDate(QDate(2026, 12, 1));
+    QCOMPARE(page->errorNotice(), std::nullopt);
 }
 
 void TestLaborAccountingPage::failedStoredLoadShowsItsTextAndRetries()

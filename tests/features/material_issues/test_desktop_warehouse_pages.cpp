@@ -5,6 +5,7 @@
 #include "kit/forms/desktop_text_input.h"
 #include "material_issue_page_world.h"
 #include "support/fake_form_resubmission.h"
+#include "support/screen_artifact.h"
 #include "support/shown_texts.h"
 #include "support/test_main.h"
 
@@ -38,6 +39,27 @@ void pickOutbound(MaterialIssuePageWorld &world, DesktopWarehouseOutPage *page,
         [&] { return !world.find<DesktopPickerDialog>(QStringLiteral("outbound-material-picker")); }));
 }
 
+// The inbound or outbound dialog over the application editId (none: a new one), once its form
+// has loaded; null when it did not.
+DesktopWarehouseFormPage *openWarehouseDialog(MaterialIssuePageWorld &world, bool inbound,
+                                              const std::optional<QString> &editId,
+                                              const std::shared_ptr<Outcome<bool>> &outcome)
+{
+    world.dialogs.push_back(recordOutcome(
+        inbound ? showDesktopWarehouseInDialog({}, world.window.get(),
+                                               world.controller<DesktopWarehouseInController>(), editId)
+                : showDesktopWarehouseOutDialog({}, world.window.get(),
+                                                world.controller<DesktopWarehouseOutController>(), editId),
+        outcome));
+    DesktopWarehouseFormPage *page = nullptr;
+    const bool loaded = waitUntil([&] {
+        page = world.find<DesktopWarehouseFormPage>(inbound ? QStringLiteral("warehouse-in-page")
+                                                            : QStringLiteral("warehouse-out-page"));
+        return page && page->isShowingForm() && page->isLoaded();
+    });
+    return loaded ? page : nullptr;
+}
+
 } // namespace
 
 // The outbound and inbound form pages over the local service, as a user meets them on a tab and in
@@ -52,6 +74,12 @@ private slots:
     void outboundPicksSavesAndClosesOnce();
     void outboundPickerRefusesAMissingQuantity();
     void outboundEditShowsStoredRowsAndRefreshRestoresThem();
+    void outboundEditKeepsStoredPricesAndQuantities_data();
+    void outboundEditKeepsStoredPricesAndQuantities();
+    void dialogSaveShowsAToast_data();
+    void aNoticeGoesOnceItsFaultIsMended_data();
+    void aNoticeGoesOnceItsFaultIsMended();
+    void dialogSaveShowsAToast();
     void outboundLoadOfAnInboundApplicationFails();
     void outboundProjectChoiceEmptiesRows();
     void submitCheckRefuses_data();
@@ -180,7 +208,7 @@ void TestDesktopWarehousePages::outboundEditShowsStoredRowsAndRefreshRestoresThe
     QVERIFY(page->storedRecord());
     QCOMPARE(page->project()->projectId, QStringLiteral("12"));
     QCOMPARE(page->rows().size(), 1);
-    QCOMPARE(page->rows().at(0).quantity, QStringLiteral("2.0"));
+    QCOMPARE(page->rows().at(0).quantity, QStringLiteral("2"));
     QCOMPARE(page->remark(), QStringLiteral("首批"));
     page->setRowQuantity(0, QStringLiteral("9"));
     page->setRemark(QStringLiteral("改过"));
@@ -188,8 +216,53 @@ void TestDesktopWarehousePages::outboundEditShowsStoredRowsAndRefreshRestoresThe
     QVERIFY(page->rows().isEmpty());
     page->requestReload();
     QVERIFY(waitUntil([&] { return page->rows().size() == 1 && page->isLoaded(); }));
-    QCOMPARE(page->rows().at(0).quantity, QStringLiteral("2.0"));
+    QCOMPARE(page->rows().at(0).quantity, QStringLiteral("2"));
     QCOMPARE(page->remark(), QStringLiteral("首批"));
+}
+
+void TestDesktopWarehousePages::outboundEditKeepsStoredPricesAndQuantities_data()
+{
+    QTest::addColumn<QString>("storedQuantity");
+    QTest::addColumn<QString>("storedPrice");
+    QTest::addColumn<QString>("shownQuantity");
+    QTest::addColumn<QString>("sentTotal");
+    // Today's standard price of material 7 is 2.5; the application was made at other prices.
+    QTest::newRow("whole quantity, dearer then") << "2.0"
+                                                 << "4850.00"
+                                                 << "2"
+                                                 << "9700";
+    QTest::newRow("fraction, cheaper then") << "1.50"
+                                            << "2.10"
+                                            << "1.5"
+                                            << "3.15";
+    QTest::newRow("today's price") << "3"
+                                   << "2.5"
+                                   << "3"
+                                   << "7.5";
+}
+
+void TestDesktopWarehousePages::outboundEditKeepsStoredPricesAndQuantities()
+{
+    QFETCH(QString, storedQuantity);
+    QFETCH(QString, storedPrice);
+    QFETCH(QString, shownQuantity);
+    QFETCH(QString, sentTotal);
+    MaterialIssueRoutesSeed seed = materialIssueSeed();
+    Json &item = seed.factory.applications.at(0)["items"][0];
+    item["quantity"] = Json::parse(storedQuantity.toStdString());
+    item["unitPrice"] = Json::parse(storedPrice.toStdString());
+    MaterialIssuePageWorld world(std::move(seed));
+    DesktopWarehouseOutPage *page = world.openOutbound(QStringLiteral("5"));
+    QCOMPARE(page->rows().size(), 1);
+    QCOMPARE(page->rows().at(0).quantity, shownQuantity);
+    QCOMPARE(page->rows().at(0).unitPrice, Decimal::fromText(storedPrice));
+
+    page->requestSubmit();
+    QVERIFY(waitUntil([&] { return !world.routes->updated(false).empty(); }));
+    const Json sent = world.routes->updated(false).back().at("items").at(0);
+    QCOMPARE(Decimal::fromJson(sent.at("unitPrice")).value_or(Decimal()), Decimal::fromText(storedPrice));
+    QCOMPARE(Decimal::fromJson(sent.at("quantity")).value_or(Decimal()), Decimal::fromText(shownQuantity));
+    QCOMPARE(Decimal::fromJson(sent.at("totalAmount")).value_or(Decimal()), Decimal::fromText(sentTotal));
 }
 
 void TestDesktopWarehousePages::outboundLoadOfAnInboundApplicationFails()
@@ -324,7 +397,7 @@ void TestDesktopWarehousePages::inboundEditOfAnOutboundApplication()
     // The stored inbound application loads with its returnable rows.
     DesktopWarehouseInPage *stored = world.openInbound(QStringLiteral("6"));
     QCOMPARE(stored->rows().size(), 1);
-    QCOMPARE(stored->rows().at(0).quantity, QStringLiteral("1.0"));
+    QCOMPARE(stored->rows().at(0).quantity, QStringLiteral("1"));
     QVERIFY(shownTexts(stored).contains(QStringLiteral("修改入库申请")));
 }
 
@@ -354,18 +427,8 @@ void TestDesktopWarehousePages::dialogAsksBeforeDiscarding()
     const std::optional<QString> editId =
         edit ? std::optional<QString>(inbound ? QStringLiteral("6") : QStringLiteral("5")) : std::nullopt;
     auto outcome = std::make_shared<Outcome<bool>>();
-    world.dialogs.push_back(recordOutcome(
-        inbound ? showDesktopWarehouseInDialog({}, world.window.get(),
-                                               world.controller<DesktopWarehouseInController>(), editId)
-                : showDesktopWarehouseOutDialog({}, world.window.get(),
-                                                world.controller<DesktopWarehouseOutController>(), editId),
-        outcome));
-    DesktopWarehouseFormPage *page = nullptr;
-    QVERIFY(waitUntil([&] {
-        page = world.find<DesktopWarehouseFormPage>(inbound ? QStringLiteral("warehouse-in-page")
-                                                            : QStringLiteral("warehouse-out-page"));
-        return page && page->isShowingForm() && page->isLoaded();
-    }));
+    DesktopWarehouseFormPage *page = openWarehouseDialog(world, inbound, editId, outcome);
+    QVERIFY(page);
     DesktopModalDialog *dialog = page->dialogFrame();
     QVERIFY(dialog);
     QCOMPARE(dialog->title(), title);
@@ -374,6 +437,76 @@ void TestDesktopWarehousePages::dialogAsksBeforeDiscarding()
                QStringLiteral("备注"));
     dialog->cancelButton()->click();
     checkDiscardAskedBeforeClosing(world, dialog, *outcome, question);
+}
+
+void TestDesktopWarehousePages::aNoticeGoesOnceItsFaultIsMended_data()
+{
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<QString>("notice");
+    QTest::addColumn<QString>("mend");
+    // Material 7 has 10 in stock; "remove" takes the row away, any other mend is the row's new quantity.
+    QTest::newRow("a quantity the rule refuses") << "0"
+                                                 << ""
+                                                 << "3";
+    QTest::newRow("short of stock, the row removed") << "11"
+                                                     << "钢管"
+                                                     << "remove";
+    QTest::newRow("short of stock, the quantity lowered") << "11"
+                                                          << "钢管"
+                                                          << "4";
+}
+
+// A refusal stands while its fault does: another change leaves it, mending the fault takes it away.
+void TestDesktopWarehousePages::aNoticeGoesOnceItsFaultIsMended()
+{
+    QFETCH(QString, quantity);
+    QFETCH(QString, notice);
+    QFETCH(QString, mend);
+    MaterialIssuePageWorld world;
+    DesktopWarehouseOutPage *page = world.openOutbound(QStringLiteral("5"));
+    QCOMPARE(page->rows().size(), 1);
+    page->setRowQuantity(0, quantity);
+    page->requestSubmit();
+    QVERIFY(waitUntil([&] { return page->errorNotice().has_value() && !page->isBusy(); }));
+    QVERIFY2(page->errorNotice()->contains(notice), qPrintable(*page->errorNotice()));
+    const std::optional<QString> shown = page->errorNotice();
+    page->setRemark(QStringLiteral("另一处修改"));
+    QCOMPARE(page->errorNotice(), shown);
+    if (mend == QLatin1String("remove")) {
+        page->removeRow(0);
+    } else {
+        page->setRowQuantity(0, mend);
+    }
+    QCOMPARE(page->errorNotice(), std::nullopt);
+    QVERIFY(!shownTexts(page).contains(*shown));
+}
+
+void TestDesktopWarehousePages::dialogSaveShowsAToast_data()
+{
+    QTest::addColumn<bool>("inbound");
+    QTest::addColumn<QString>("toast");
+    QTest::newRow("inbound edit") << true << "入库申请已更新";
+    QTest::newRow("outbound edit") << false << "出库申请已更新";
+}
+
+// The dialog closes as soon as the form saved, so the form's own success text comes as a toast.
+void TestDesktopWarehousePages::dialogSaveShowsAToast()
+{
+    QFETCH(bool, inbound);
+    QFETCH(QString, toast);
+    MaterialIssuePageWorld world;
+    auto outcome = std::make_shared<Outcome<bool>>();
+    const QString editId = inbound ? QStringLiteral("6") : QStringLiteral("5");
+    DesktopWarehouseFormPage *page = openWarehouseDialog(world, inbound, editId, outcome);
+    QVERIFY(page);
+    QVERIFY(!toastHolding(world.window.get(), toast));
+    page->requestSubmit();
+    QVERIFY(waitUntil([&] { return outcome->done; }));
+    QVERIFY(outcome->value && *outcome->value);
+    QVERIFY(toastHolding(world.window.get(), toast));
+    QVERIFY(saveScreenArtifact(world.window.get(), inbound
+                                                       ? QStringLiteral("warehouse-in-saved-toast.png")
+                                                       : QStringLiteral("warehouse-out-saved-toast.png")));
 }
 
 APP_TEST_MAIN(TestDesktopWarehousePages)

@@ -16,12 +16,15 @@
 #include "kit/detail/desktop_detail_dialog.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/feedback/desktop_state_view.h"
+#include "kit/filters/desktop_select_filter.h"
 #include "kit/filters/desktop_text_filter.h"
 #include "kit/forms/desktop_button.h"
 #include "kit/forms/desktop_form_frame.h"
+#include "kit/forms/desktop_select_menu.h"
 #include "kit/forms/desktop_text_counter.h"
 #include "kit/forms/desktop_text_input.h"
 #include "kit/list/desktop_workspace_header.h"
+#include "kit/select/desktop_option_list.h"
 #include "kit/select/desktop_option_select.h"
 #include "kit/table/desktop_data_table.h"
 #include "kit/table/desktop_table_pagination.h"
@@ -214,6 +217,8 @@ private slots:
     void profileEditDialog();
     void auditWorkspaceAndDialog();
     void auditTargetedMember();
+    void auditSelectsTakeAPick_data();
+    void auditSelectsTakeAPick();
 };
 
 void TestWorkerManagementPage::statusLabels_data()
@@ -648,6 +653,69 @@ void TestWorkerManagementPage::auditTargetedMember()
     delete world.page;
     world.page = nullptr;
     notice.dispose();
+}
+
+void TestWorkerManagementPage::auditSelectsTakeAPick_data()
+{
+    QTest::addColumn<bool>("keyboard");
+    QTest::newRow("mouse") << false;
+    QTest::newRow("keyboard") << true;
+}
+
+// An application without the applicant's own choices: each of the three selects takes its value from
+// a pick, shows it, and the approval sends it.
+void TestWorkerManagementPage::auditSelectsTakeAPick()
+{
+    QFETCH(bool, keyboard);
+    ConsoleWorld world;
+    world.open(Kind::memberAudit);
+    QVERIFY(world.settled());
+    QVERIFY(waitUntil(
+        [&] { return world.page->auditWorkspace() && world.page->auditWorkspace()->isRestored(); }));
+    world.page->auditWorkspace()->openMember(QStringLiteral("3003"));
+    QVERIFY(waitUntil([&] { return world.shown<DesktopWorkerAuditDialog>() != nullptr; }));
+    DesktopWorkerAuditDialog *dialog = world.shown<DesktopWorkerAuditDialog>();
+    QVERIFY(dialog->showsForm());
+    const QList<std::pair<QString, QString>> picks{
+        {QStringLiteral("desktop-worker-audit-work-type"), QStringLiteral("木工")},
+        {QStringLiteral("desktop-worker-audit-employment-type"), QStringLiteral("包工")},
+        {QStringLiteral("desktop-worker-audit-skill-level"), QStringLiteral("高级")}};
+    for (const auto &[name, label] : picks) {
+        auto *select = dialog->findChild<DesktopOptionSelectView *>(name);
+        QVERIFY2(select, qPrintable(name));
+        QTest::mouseClick(select->input(), Qt::LeftButton);
+        QVERIFY(select->menu()->isOpen());
+        DesktopOptionListView *list = select->listView();
+        QTRY_VERIFY(list->isVisible());
+        // The second option of each list.
+        if (keyboard) {
+            QTRY_VERIFY(select->filterBox()->lineEdit()->hasFocus() || list->hasFocus());
+            if (!list->hasFocus()) {
+                QTest::keyClick(select->filterBox()->lineEdit(), Qt::Key_Down);
+            }
+            QTRY_VERIFY(list->hasFocus());
+            QTest::keyClick(list, Qt::Key_Down);
+            QTest::keyClick(list, Qt::Key_Return);
+        } else {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualRect(list->model()->index(1, 0)).center());
+        }
+        QTRY_VERIFY(!select->menu()->isOpen());
+        select = dialog->findChild<DesktopOptionSelectView *>(name);
+        QVERIFY(select);
+        QTRY_COMPARE(select->input()->displayText(), label);
+    }
+    QVERIFY(saveScreenArtifact(world.host.window(), keyboard
+                                                        ? QStringLiteral("worker-audit-picked-by-keys.png")
+                                                        : QStringLiteral("worker-audit-picked.png")));
+    dialog->setPrice(QStringLiteral("300"));
+    dialog->submit();
+    QVERIFY2(waitUntil([&] { return world.shown<DesktopWorkerAuditDialog>() == nullptr; }),
+             qPrintable(world.audits->actionErrorMessage().value_or(QStringLiteral("no error"))));
+    const nlohmann::ordered_json approved = world.member("3003");
+    QCOMPARE(approved.value("workType", std::string()), std::string("carpenter"));
+    QCOMPARE(approved.value("employmentType", std::string()), std::string("contract"));
+    QCOMPARE(approved.value("skillLevel", std::string()), std::string("senior"));
 }
 
 APP_TEST_MAIN(TestWorkerManagementPage)

@@ -14,6 +14,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
 
+#include "support/screen_artifact.h"
 #include "support/shown_texts.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
@@ -79,6 +80,10 @@ private slots:
     void searchSelectIgnoresKeysWhileLoading();
     void searchSelectRetryKeepsTheMenuOpen();
     void searchSelectTabMovesOn();
+    void openMenuGrowsWithRowsThatArriveLater_data();
+    void openMenuGrowsWithRowsThatArriveLater();
+    void twoLineRowsPickTheRowUnderTheClick();
+    void downLeavesTheFilterForTheRows();
     void multiSelectShowsTagsWithACount();
     void lockedValuesStay();
     void remoteSearchRunsOnlyOnRequest();
@@ -252,6 +257,86 @@ void TestDesktopOptionSelects::searchSelectRetryKeepsTheMenuOpen()
     select->listView()->pick(0);
     QCOMPARE(searches, QStringList({"", "x", "x"}));
     QVERIFY(select->menu()->isOpen());
+}
+
+void TestDesktopOptionSelects::openMenuGrowsWithRowsThatArriveLater_data()
+{
+    QTest::addColumn<int>("results");
+    QTest::addColumn<int>("growth");
+    // One row stands while the search runs.
+    QTest::newRow("one") << 1 << 0;
+    QTest::newRow("five") << 5 << 4 * DesktopOptionListView::rowHeight;
+    QTest::newRow("six") << 6 << 5 * DesktopOptionListView::rowHeight;
+}
+
+void TestDesktopOptionSelects::openMenuGrowsWithRowsThatArriveLater()
+{
+    QFETCH(int, results);
+    QFETCH(int, growth);
+    Host host;
+    auto *select = new DesktopSearchSelect<QString>(itself);
+    host.layout->addWidget(select);
+    host.show();
+    QTest::mouseClick(select->input(), Qt::LeftButton);
+    QVERIFY(select->menu()->isOpen());
+    QApplication::processEvents();
+    QWidget *panel = select->menu()->panel();
+    const int searching = panel->height();
+    QStringList found;
+    for (int i = 0; i < results; ++i) {
+        found.append(QStringLiteral("项目 %1").arg(i + 1));
+    }
+    select->setResults(found);
+    QTRY_COMPARE(panel->height() - searching, growth);
+    QCOMPARE(select->listView()->height(), qMin(272, results * DesktopOptionListView::rowHeight));
+    QVERIFY(select->listView()->visibleRegion().boundingRect().height() >= select->listView()->height());
+    if (results == 5) {
+        QVERIFY(saveScreenArtifact(&host.window, QStringLiteral("search-select-results.png")));
+    }
+}
+
+void TestDesktopOptionSelects::twoLineRowsPickTheRowUnderTheClick()
+{
+    Host host;
+    auto *select = new DesktopOptionSelect<QString>(itself);
+    select->setOptions({QStringLiteral("华东建设集团有限公司\n华东建设"), QStringLiteral("北方重工\n北重"),
+                        QStringLiteral("南方物流")});
+    QStringList picked;
+    select->setOnChanged([&](const QString &value) { picked.append(value); });
+    host.layout->addWidget(select);
+    host.show();
+    QTest::mouseClick(select->input(), Qt::LeftButton);
+    QApplication::processEvents();
+    DesktopOptionListView *list = select->listView();
+    const int twoLines = DesktopOptionListView::rowHeight + DesktopOptionListView::extraLineHeight;
+    QCOMPARE(list->visualRect(list->model()->index(0, 0)).height(), twoLines);
+    QCOMPARE(list->visualRect(list->model()->index(1, 0)).top(), twoLines);
+    QCOMPARE(list->visualRect(list->model()->index(2, 0)).height(), DesktopOptionListView::rowHeight);
+    QCOMPARE(list->height(), 2 * twoLines + DesktopOptionListView::rowHeight);
+    QVERIFY(saveScreenArtifact(&host.window, QStringLiteral("option-select-two-line-rows.png")));
+    // The short name of the first row lies below one plain row's height: it still picks the first.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(40, DesktopOptionListView::rowHeight + 4));
+    QCOMPARE(picked, QStringList({QStringLiteral("华东建设集团有限公司\n华东建设")}));
+}
+
+// A searchable select opens with its filter focused; Down goes to the rows, Enter picks one.
+void TestDesktopOptionSelects::downLeavesTheFilterForTheRows()
+{
+    Host host;
+    auto *select = new DesktopOptionSelect<QString>(itself);
+    select->setSearchable(true);
+    select->setOptions({QStringLiteral("钢筋工"), QStringLiteral("木工")});
+    QStringList picked;
+    select->setOnChanged([&](const QString &value) { picked.append(value); });
+    host.layout->addWidget(select);
+    host.show();
+    QTest::mouseClick(select->input(), Qt::LeftButton);
+    QTRY_VERIFY(select->filterBox()->lineEdit()->hasFocus());
+    QTest::keyClick(select->filterBox()->lineEdit(), Qt::Key_Down);
+    QTRY_VERIFY(select->listView()->hasFocus());
+    QTest::keyClick(select->listView(), Qt::Key_Down);
+    QTest::keyClick(select->listView(), Qt::Key_Return);
+    QCOMPARE(picked, QStringList({QStringLiteral("木工")}));
 }
 
 void TestDesktopOptionSelects::searchSelectTabMovesOn()

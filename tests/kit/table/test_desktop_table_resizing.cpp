@@ -18,6 +18,7 @@
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QVBoxLayout>
 
+#include "support/screen_artifact.h"
 #include "support/test_main.h"
 #include "support/test_support.h"
 
@@ -32,6 +33,16 @@ QList<DesktopTableRowData> makeRows(int count)
             DesktopTableRowData{id, {QStringLiteral("项目 ") + id, QString(), QStringLiteral("操作")}, {}});
     }
     return rows;
+}
+
+// Sixty rows under 名称, 备注 and a pinned 操作 column 120 wide.
+void fillWithPinnedActions(DesktopDataTable *table)
+{
+    table->setFixedTrailingColumn(true);
+    table->setColumns({DesktopTableColumn{.key = "name", .title = "名称"},
+                       DesktopTableColumn{.title = "备注"},
+                       DesktopTableColumn{.key = "actions", .title = "操作", .width = 120}});
+    table->setRows(makeRows(60));
 }
 
 QMenu *openMenu(DesktopDataTable *table)
@@ -77,6 +88,8 @@ private slots:
     void accessibilityActionsStepByEight();
     void gripClickNeverSorts();
     void pinnedColumnScrollsInStep();
+    void pinnedRowsStayLevelToTheEnd_data();
+    void pinnedRowsStayLevelToTheEnd();
     void pinnedClickReportsTheRow();
     void emptyCellHasNoMenu();
     void copyPutsExactlyTheCellText();
@@ -234,11 +247,7 @@ void TestDesktopTableResizing::gripClickNeverSorts()
 void TestDesktopTableResizing::pinnedColumnScrollsInStep()
 {
     DesktopDataTable *table = makeTable(900, 400);
-    table->setFixedTrailingColumn(true);
-    table->setColumns({DesktopTableColumn{.key = "name", .title = "名称"},
-                       DesktopTableColumn{.title = "备注"},
-                       DesktopTableColumn{.key = "actions", .title = "操作", .width = 120}});
-    table->setRows(makeRows(60));
+    fillWithPinnedActions(table);
     QTableView *body = table->bodyView();
     QTableView *pinned = table->pinnedView();
     QVERIFY(pinned);
@@ -259,6 +268,44 @@ void TestDesktopTableResizing::pinnedColumnScrollsInStep()
     QCOMPARE(pinned->verticalScrollBar()->value(), body->verticalScrollBar()->value());
     QVERIFY(table->pinnedRowRect(QStringLiteral("r12")).left() >
             table->rowRect(QStringLiteral("r12")).right());
+}
+
+void TestDesktopTableResizing::pinnedRowsStayLevelToTheEnd_data()
+{
+    QTest::addColumn<bool>("wide");
+    QTest::addColumn<QString>("row");
+    // A table wider than its box has a horizontal bar below the body; the pinned column has none.
+    QTest::newRow("own width, last row") << false << "r59";
+    QTest::newRow("wide, last row") << true << "r59";
+    QTest::newRow("wide, a middle row") << true << "r30";
+}
+
+void TestDesktopTableResizing::pinnedRowsStayLevelToTheEnd()
+{
+    QFETCH(bool, wide);
+    QFETCH(QString, row);
+    DesktopDataTable *table = makeTable(900, 400);
+    if (wide) {
+        table->setMinimumTableWidth(1600);
+    }
+    fillWithPinnedActions(table);
+    QTableView *body = table->bodyView();
+    QTableView *pinned = table->pinnedView();
+    QTRY_VERIFY(body->verticalScrollBar()->maximum() > 0);
+    if (wide) {
+        QVERIFY(body->horizontalScrollBar()->maximum() > 0);
+    }
+    QCOMPARE(pinned->viewport()->height(), body->viewport()->height());
+    QCOMPARE(pinned->verticalScrollBar()->maximum(), body->verticalScrollBar()->maximum());
+    body->verticalScrollBar()->setValue(row == QLatin1String("r59") ? body->verticalScrollBar()->maximum()
+                                                                    : 30 * table->rowHeight() - 100);
+    QApplication::processEvents();
+    QCOMPARE(pinned->verticalScrollBar()->value(), body->verticalScrollBar()->value());
+    QCOMPARE(table->pinnedRowRect(row).top(), table->rowRect(row).top());
+    QCOMPARE(table->pinnedRowRect(row).bottom(), table->rowRect(row).bottom());
+    if (wide && row == QLatin1String("r59")) {
+        QVERIFY(saveScreenArtifact(m_window.get(), QStringLiteral("table-pinned-column-at-the-end.png")));
+    }
 }
 
 void TestDesktopTableResizing::pinnedClickReportsTheRow()

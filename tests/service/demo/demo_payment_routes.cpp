@@ -3,6 +3,7 @@
 
 #include "service/cost_entry_routes.h"
 #include "service/general_payment_routes.h"
+#include "service/payment_route_store.h"
 #include "service/project_payment_routes.h"
 #include "service/project_routes.h"
 #include "service/route_fields.h"
@@ -361,13 +362,15 @@ void installAvSave(LocalService &service, const std::string &path, std::shared_p
                 for (const auto &[key, value] : body.items()) {
                     (*stored)[key] = value;
                 }
+                PaymentRouteStore::keepServiceDates(*stored);
                 return;
             }
             OrderedJson created = body;
+            PaymentRouteStore::keepServiceDates(created);
             created["paymentId"] = std::to_string(seed.nextId++);
             created["createByName"] = createdBy;
             created["createTime"] =
-                fieldText(body, "submitDate").empty() ? demoNow() : fieldText(body, "submitDate");
+                fieldText(created, "submitDate").empty() ? demoNow() : fieldText(created, "submitDate");
             created["status"] = "submitted";
             created["approveStatus"] = "pending";
             created["paymentStatus"] = "unpaid";

@@ -111,6 +111,8 @@ private slots:
     void closeMenuEnablement();
     void tabStripMarksAndCallbacks();
     void tabStripScrollsWhenTabsOverflow();
+    void tabStripKeepsItsPlaceWhenTabsChange_data();
+    void tabStripKeepsItsPlaceWhenTabsChange();
 };
 
 void TestDesktopShellChrome::badgeTexts_data()
@@ -590,6 +592,52 @@ void TestDesktopShellChrome::tabStripScrollsWhenTabsOverflow()
     QVERIFY(!strip.scrollForwardButton()->isEnabled());
     turn(120, 200);
     QCOMPARE(bar->value(), 0);
+}
+
+void TestDesktopShellChrome::tabStripKeepsItsPlaceWhenTabsChange_data()
+{
+    QTest::addColumn<QString>("change");
+    // What a search, a save, a refused submit or a filter change does to the tabs: the same tabs
+    // drawn again, with a new title or dirty mark.
+    QTest::newRow("same tabs again") << "none";
+    QTest::newRow("title") << "title";
+    QTest::newRow("dirty mark") << "dirty";
+}
+
+void TestDesktopShellChrome::tabStripKeepsItsPlaceWhenTabsChange()
+{
+    QFETCH(QString, change);
+    QList<DesktopWorkspaceTab> tabs{
+        {QStringLiteral("__desktop_workbench__"), QStringLiteral("首页"), false, false, false}};
+    for (int i = 0; i < 24; ++i) {
+        tabs.append(
+            {QStringLiteral("tab%1").arg(i), QStringLiteral("项目付款申请%1").arg(i), i == 20, true, false});
+    }
+    DesktopWorkspaceTabs strip({});
+    strip.resize(1180, DesktopWorkspaceTabs::barHeight);
+    strip.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&strip));
+    strip.setTabs(tabs);
+    QScrollBar *bar = strip.scrollArea()->horizontalScrollBar();
+    // The active tab far to the right is brought into sight.
+    QTRY_VERIFY(bar->value() > 0);
+    QTest::qWait(300);
+    const int shown = bar->value();
+    const QRect active = strip.itemFor(QStringLiteral("tab20"))->geometry();
+    QVERIFY(active.right() <= shown + strip.scrollArea()->viewport()->width());
+
+    if (change == QLatin1String("title")) {
+        tabs[21].title = QStringLiteral("修改项目付款");
+    } else if (change == QLatin1String("dirty")) {
+        tabs[21].dirty = true;
+    }
+    strip.setTabs(tabs);
+    QCOMPARE(bar->value(), shown);
+    QApplication::processEvents();
+    QTest::qWait(50);
+    QCOMPARE(bar->value(), shown);
+    QVERIFY(
+        saveScreenArtifact(&strip, QStringLiteral("workspace-tabs-kept-") + change + QStringLiteral(".png")));
 }
 
 APP_TEST_MAIN(TestDesktopShellChrome)

@@ -277,6 +277,8 @@ DesktopSystemUserFields::DesktopSystemUserFields(std::shared_ptr<SystemUserEdito
                                                m_changed();
                                            });
     m_rolesField->setObjectName(QStringLiteral("system-user-roles"));
+    // A user needs a role; one's own account keeps its roles as they are.
+    m_rolesField->setRequired(!m_own);
     m_rolesField->control()->setEnabled(!m_own);
     layout->addWidget(m_rolesField);
     if (m_own) {

@@ -182,6 +182,7 @@ void DesktopInventoryOperationPage::build()
 
 void DesktopInventoryOperationPage::refresh()
 {
+    m_frame->reviewErrorNotice();
     const bool submitting = isSubmitting();
     const std::optional<DesktopInventoryMaterial> &material = m_draft.material();
     if (m_materialPicker) {
@@ -234,7 +235,10 @@ void DesktopInventoryOperationPage::submit()
     }
     const DesktopInventoryOperationChecks checks = m_draft.check();
     if (const std::optional<QString> message = checks.firstMessage()) {
-        m_frame->setNotices(*message, std::nullopt);
+        // The refusal goes as soon as the form no longer breaks that rule.
+        m_frame->setNotices(std::nullopt, std::nullopt);
+        m_frame->setErrorNoticeWhile(*message,
+                                     [this, message] { return m_draft.check().firstMessage() == message; });
         return;
     }
     runSubmit(this, *m_draft.material(), *m_draft.quantity());
@@ -280,6 +284,7 @@ QCoro::Task<bool> showDesktopInventoryOperationDialog(QWidget *context,
     DesktopBusinessFormDialogSpec spec;
     spec.discardTitle = DesktopInventoryOperationKinds::discardTitle(kind);
     spec.isSubmitting = [used] { return used && used->isSubmitting(); };
+    spec.savedToast = [kind] { return DesktopInventoryOperationKinds::submittedText(kind); };
     spec.buildPage = [used, kind, material](QWidget *, std::function<void()> onCancel,
                                             std::function<void()> onSubmitted) -> QWidget * {
         DesktopInventoryOperationPageOptions options;

@@ -350,6 +350,7 @@ void DesktopLaborAccountingPage::refresh()
         return;
     }
     m_refreshing = true;
+    m_frame->reviewErrorNotice();
     const DesktopLaborAccountingController &controller = *m_controller;
     const bool busy = isBusy();
     const bool loading = isLoadingView();

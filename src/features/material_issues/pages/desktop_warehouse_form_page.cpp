@@ -27,6 +27,16 @@
 
 namespace {
 
+// What a save was refused for: each line's material and quantity, in order.
+QStringList warehouseLinesOf(const QList<DesktopWarehouseFormRow> &rows)
+{
+    QStringList lines;
+    for (const DesktopWarehouseFormRow &row : rows) {
+        lines.append(row.materialId + QLatin1Char('|') + row.quantity.trimmed());
+    }
+    return lines;
+}
+
 QString warehouseTextOrEmpty(const std::optional<QString> &value)
 {
     return value.value_or(QString());
@@ -321,6 +331,7 @@ void DesktopWarehouseFormPage::refresh()
         return;
     }
     m_refreshing = true;
+    m_frame->reviewErrorNotice();
     const bool busy = isBusy();
     const bool loading = isLoadingView();
     m_frame->showState(loading, failureView(), [this] { requestReload(); });
@@ -480,7 +491,8 @@ void DesktopWarehouseFormPage::fill(const MaterialIssueBo &stored)
     for (const MaterialIssueItemBo &item : stored.items) {
         DesktopWarehouseFormRow row = lineOf(item);
         row.key = ++m_nextRowKey;
-        row.quantity = defaultNumberText(item.quantity);
+        // The stored quantity as a user would type it again: 2, not "2.0".
+        row.quantity = item.quantity.stripTrailingZeros().toString();
         row.remark = warehouseTextOrEmpty(item.remark);
         rows.append(row);
     }
@@ -660,6 +672,11 @@ void DesktopWarehouseFormPage::requestSubmit()
             current, m_controller, m_common.resubmit, m_common.canSubmit, [sent] { return sent; }, made);
     };
     submit.refresh = [this] { refresh(); };
+    // A refused save (a line short of stock, say) speaks of the lines as they were: it goes once
+    // they change.
+    submit.failureStands = [this, lines = warehouseLinesOf(m_rows)] {
+        return warehouseLinesOf(m_rows) == lines;
+    };
     submit.onSubmitted = m_common.onSubmitted;
     ignoringFailure(submitDesktopFormPage(this, std::move(submit)));
 }

@@ -65,10 +65,14 @@ QString DesktopWarehouseOutPage::loadFailureText(std::exception_ptr) const
 
 DesktopWarehouseFormRow DesktopWarehouseOutPage::lineOf(const MaterialIssueItemBo &item) const
 {
+    // A stored line keeps the price it was applied with: today's standard price would change the
+    // application's amount behind the user's back.
     if (m_direction) {
         for (const DesktopOutboundMaterial &material : m_direction->materials()) {
             if (material.materialId == item.materialId) {
-                return warehouseOutboundRowOf(material);
+                DesktopWarehouseFormRow row = warehouseOutboundRowOf(material);
+                row.unitPrice = item.unitPrice;
+                return row;
             }
         }
     }
@@ -88,7 +92,9 @@ DesktopOutboundMaterial DesktopWarehouseOutPage::materialOf(const DesktopWarehou
     if (m_direction) {
         for (const DesktopOutboundMaterial &material : m_direction->materials()) {
             if (material.materialId == row.materialId) {
-                return material;
+                DesktopOutboundMaterial priced = material;
+                priced.standardPrice = row.unitPrice;
+                return priced;
             }
         }
     }

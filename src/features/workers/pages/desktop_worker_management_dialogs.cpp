@@ -123,8 +123,21 @@ DesktopOptionSelect<QString> *workerCodeSelect(const QString &name, const QStrin
     }
     select->setOptions(values);
     select->setValue(values.contains(code) ? std::optional<QString>(code) : std::nullopt);
-    select->setOnChanged(chosen);
-    select->setOnClear([chosen] { chosen(QString()); });
+    // The select holds no value of its own: it shows each pick and clearing at once, whether or not
+    // the owner builds its form again afterwards.
+    QPointer<DesktopOptionSelect<QString>> shown(select);
+    select->setOnChanged([shown, chosen](const QString &value) {
+        if (shown) {
+            shown->setValue(value);
+        }
+        chosen(value);
+    });
+    select->setOnClear([shown, chosen] {
+        if (shown) {
+            shown->setValue(std::nullopt);
+        }
+        chosen(QString());
+    });
     return select;
 }
 
