@@ -90,19 +90,6 @@ public:
         co_await loadPage();
     }
 
-    QCoro::Task<void> toggleSort(QString column) override
-    {
-        if (!m_texts.sortColumns.contains(column)) {
-            throw ArgumentError(QStringLiteral("column"), m_texts.unknownSortColumn, column);
-        }
-        const DesktopListPaging::Sort sort =
-            DesktopListPaging::sortAfterClick(m_query.orderByColumn, m_query.isAsc, column, true);
-        Query query = m_rules.sortRestartsAtFirstPage ? m_query.withPage(1) : m_query;
-        query.orderByColumn = sort.column;
-        query.isAsc = sort.direction;
-        co_await apply(std::move(query));
-    }
-
     QCoro::Task<void> changePage(int page, int pageSize) override
     {
         return apply(DesktopListPaging::atPage(m_query, page, pageSize));
@@ -207,6 +194,18 @@ protected:
     // Throws the first rule the form breaks, before anything is sent; by default its request body
     // checks it.
     virtual void checkForm(const Form &form) const { form.toJson(); }
+
+    // Ascending, descending, then no sort on the same column; ascending on another; the page stays
+    // unless the rules restart a sort from page 1.
+    QCoro::Task<void> sortAfterClick(QString column) override
+    {
+        const DesktopListPaging::Sort sort = DesktopListPaging::sortAfterClick(
+            m_query.orderByColumn, m_query.isAsc, column, headerSortRule().cyclesThroughUnsorted);
+        Query query = m_rules.sortRestartsAtFirstPage ? m_query.withPage(1) : m_query;
+        query.orderByColumn = sort.column;
+        query.isAsc = sort.direction;
+        co_await apply(std::move(query));
+    }
 
     void clearRows() override { m_rows.clear(); }
     void clearFormValue() override { m_form.reset(); }

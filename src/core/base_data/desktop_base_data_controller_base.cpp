@@ -19,7 +19,11 @@ DesktopBaseDataControllerBase::DesktopBaseDataControllerBase(DesktopBaseDataText
     : ChangeNotifier(parent)
     , m_texts(std::move(texts))
     , m_rules(rules)
-{}
+{
+    m_sortRule.columns = m_texts.sortColumns;
+    m_sortRule.unknownColumnText = m_texts.unknownSortColumn;
+    m_sortRule.cyclesThroughUnsorted = true;
+}
 
 DesktopBaseDataControllerBase::~DesktopBaseDataControllerBase() = default;
 

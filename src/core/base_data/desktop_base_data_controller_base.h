@@ -2,6 +2,7 @@
 
 #include "core/change_notifier.h"
 #include "core/list/desktop_list_controller_base.h"
+#include "core/list/desktop_list_sort_clicks.h"
 
 #include <QCoro/QCoroTask>
 
@@ -64,7 +65,7 @@ struct DesktopBaseDataRules
 // may run. Three stamps settle overlap: a list reply counts only while no newer load, mutation,
 // suspend or dispose came; a form reply only until the form is closed or prepared again; a save or
 // delete reloads only while no suspend or dispose came.
-class DesktopBaseDataControllerBase : public ChangeNotifier
+class DesktopBaseDataControllerBase : public ChangeNotifier, public DesktopListSortClicks
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DesktopBaseDataControllerBase)
@@ -111,10 +112,6 @@ public:
     // Reloads the applied query; nothing while a save or delete runs, unless the rows are kept until
     // reloaded.
     virtual QCoro::Task<void> load() = 0;
-    // Ascending, descending, then no sort on the same column; ascending on another; the page stays
-    // unless the rules restart a sort from page 1. A column outside the sortable ones is an argument
-    // error naming "column".
-    virtual QCoro::Task<void> toggleSort(QString column) = 0;
     virtual QCoro::Task<void> changePage(int page, int pageSize) = 0;
     // Page 1 with these filter values by query name; the other filters keep theirs.
     virtual QCoro::Task<void> search(StoredFilters values) = 0;
@@ -140,11 +137,15 @@ public:
     void dispose() override;
 
 protected:
+    const DesktopListSortRule &headerSortRule() const override { return m_sortRule; }
+
     virtual void clearRows() = 0;
     virtual void clearFormValue() = 0;
 
     DesktopBaseDataTexts m_texts;
     DesktopBaseDataRules m_rules;
+    // The texts' sortable columns and refusal; a click on a sorted column cycles through unsorted.
+    DesktopListSortRule m_sortRule;
     qint64 m_total = 0;
     bool m_isLoading = false;
     bool m_isFormLoading = false;

@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/list/desktop_list_controller_base.h"
 #include "core/list/desktop_list_paging.h"
+#include "core/list/desktop_list_sort_clicks.h"
 
 #include <QtCore/QPointer>
 
@@ -57,28 +58,14 @@ concept DesktopDateRangedQuery = requires(Query query)
         } -> std::same_as<Query>;
 };
 
-// How a list may be sorted: the whitelist of columns, what an empty column falls back to, and the
-// refusal of any other column.
-struct DesktopListSortRule
-{
-    QStringList columns;
-    QString defaultColumn;
-    QString defaultDirection = QStringLiteral("descending");
-    QString unknownColumnText;
-    // A click on the column sorted descending drops the sort (column and direction empty) instead
-    // of going back to ascending.
-    bool cyclesThroughUnsorted = false;
-    // A sort change forgets the loaded detail.
-    bool clearsDetail = false;
-};
-
 // The state behind one list page for the life of its workspace: the applied query, the rows and total
 // of the current page, the detail of the detail dialog, the delete in progress and the selection.
 // Every load is stamped; a reply that is no longer the latest, or arrives after dispose, is dropped.
-// A feature derives from it and supplies the requests.
+// A feature derives from it and supplies the requests. A click on a column's header (`toggleSort`)
+// sorts as `setOrderBy` does, under the list's rule.
 template <typename Row, typename Query, typename Detail>
 requires DesktopListQueryValue<Query>
-class DesktopListController : public DesktopListControllerBase
+class DesktopListController : public DesktopListControllerBase, public DesktopListSortClicks
 {
 public:
     using Result = DesktopListPaging::Page<Row>;
@@ -165,21 +152,6 @@ public:
             clearDetail();
         }
         co_await load();
-    }
-
-    // A click on a column's header: the sort of setOrderBy, but an empty column is no column of the
-    // list either (setOrderBy would take the default). ArgumentError "column" with the rule's text
-    // for a column outside the rule.
-    QCoro::Task<void> toggleSort(QString column)
-    {
-        if (isDisposed() || m_isDeleting) {
-            co_return;
-        }
-        if (!m_sort.columns.contains(column.trimmed())) {
-            throw ArgumentError(QStringLiteral("column"), m_sort.unknownColumnText, column);
-        }
-        QCoro::Task<void> sorted = setOrderBy(std::move(column));
-        co_await std::move(sorted);
     }
 
     QCoro::Task<void> applyQuery(Query query)
@@ -358,6 +330,11 @@ public:
     }
 
 protected:
+    const DesktopListSortRule &headerSortRule() const override { return m_sort; }
+    // Neither after dispose nor while a delete runs.
+    bool takesSortClicks() const override { return !isDisposed() && !m_isDeleting; }
+    QCoro::Task<void> sortAfterClick(QString column) override { return setOrderBy(std::move(column)); }
+
     DesktopListController(Query initial, DesktopListSortRule sort, QObject *parent = nullptr)
         : DesktopListControllerBase(parent)
         , m_query(std::move(initial))

@@ -1,70 +1,45 @@
 #include "features/cost_entries/desktop_project_cost_entry_list_columns.h"
 
 #include "core/dict/desktop_dictionary_labels.h"
+#include "kit/table/desktop_table_width_resolver.h"
 
 namespace DesktopProjectCostEntryListColumns {
 
-namespace {
-
-constexpr int totalShares = 22;
-
-Column column(const char *key, const char *title, int share,
-              std::function<QString(const DesktopProjectCostEntryListRow &)> cell = {}, bool sortable = true)
-{
-    Column result;
-    result.key = QLatin1String(key);
-    result.title = QString::fromUtf8(title);
-    result.share = share;
-    result.width = minimumTableWidth * share / totalShares;
-    result.sortable = sortable;
-    result.cell = std::move(cell);
-    return result;
-}
-
-} // namespace
-
-QList<Column> dataColumns(bool avLayout)
+DesktopListColumnTable<DesktopProjectCostEntryListRow>
+columnTable(bool avLayout,
+            std::function<std::optional<DesktopProjectCostEntryListRow>(const QString &id)> rowWithId)
 {
     using Row = DesktopProjectCostEntryListRow;
+    using Column = DesktopListColumnOf<Row>;
+    constexpr int dataShares = 21;
+    const qreal unit =
+        (scrollingWidth - DesktopTableWidthResolver::checkboxWidth - rowNumberWidth) / dataShares;
+    const auto column = [unit](const char *key, const char *title, int share, Column::Cell cell) {
+        return Column::text(QLatin1String(key), QString::fromUtf8(title), unit * share, std::move(cell))
+            .flexed(share);
+    };
     Column project = column("projectNameSnapshot", "关联项目", 4, &projectLabel);
-    const Column entryType = column("entryType", "录入类型", 2,
-                                    [](const Row &row) { return desktopEntryTypeLabel(row.entryType); });
+    Column entryType = column("entryType", "录入类型", 2,
+                              [](const Row &row) { return desktopEntryTypeLabel(row.entryType); });
     Column status = column("approveStatus", "审批状态", 2,
                            [](const Row &row) { return desktopApproveStatusLabel(row.approveStatus); });
     QList<Column> columns;
     if (avLayout) {
-        project.emphasized = true;
-        status.tag = true;
-        columns << entryType << project;
+        status = std::move(status).taggedByRow(
+            std::move(rowWithId), [](const Row &row) { return approveStatusTone(row.approveStatus); });
+        columns << std::move(entryType) << std::move(project).emphasized();
     } else {
-        columns << project << entryType;
+        columns << std::move(project) << std::move(entryType);
     }
     columns << column("costType", "成本类型", 2, &costTypeLabel)
             << column("costDate", "发生日期", 2, [](const Row &row) { return dateText(row.costDate); })
             << column("costAmount", "成本金额", 2, [](const Row &row) { return row.costAmount; })
             << column("paymentMethod", "付款方式", 2,
                       [](const Row &row) { return paymentMethodLabel(row.paymentMethod); })
-            << column("payeeName", "收款/报销对象", 3, &payeeLabel, false)
-            << column(
-                   "createByName", "申请人", 2, [](const Row &row) { return row.createByName; }, false)
-            << status;
-    return columns;
-}
-
-QStringList dataKeys(bool avLayout)
-{
-    QStringList keys;
-    for (const Column &entry : dataColumns(avLayout)) {
-        keys.append(entry.key);
-    }
-    return keys;
-}
-
-Column actionsColumn()
-{
-    Column actions = column("actions", "操作", 1, {}, false);
-    actions.key = actionsKey;
-    return actions;
+            << column("payeeName", "收款/报销对象", 3, &payeeLabel).unsorted()
+            << column("createByName", "申请人", 2, [](const Row &row) { return row.createByName; }).unsorted()
+            << std::move(status);
+    return DesktopListColumnTable<Row>(std::move(columns));
 }
 
 QString projectLabel(const DesktopProjectCostEntryListRow &row)
@@ -110,15 +85,6 @@ DesktopTagTone approveStatusTone(const QString &code)
         return DesktopTagTone::Warning;
     }
     return DesktopTagTone::Info;
-}
-
-QStringList cells(const DesktopProjectCostEntryListRow &row, bool avLayout)
-{
-    QStringList texts;
-    for (const Column &entry : dataColumns(avLayout)) {
-        texts << entry.cell(row);
-    }
-    return texts;
 }
 
 QList<CostEntryTypeOption> availableCostTypes(const QList<CostEntryTypeOption> &options,

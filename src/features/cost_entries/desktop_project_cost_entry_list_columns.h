@@ -2,12 +2,14 @@
 
 #include "features/cost_entries/cost_entry_type_option.h"
 #include "features/cost_entries/desktop_project_cost_entry_list_record.h"
+#include "kit/list/desktop_list_column_table.h"
 #include "kit/style/desktop_palette.h"
 
 #include <QtCore/QList>
 #include <QtCore/QStringList>
 
 #include <functional>
+#include <optional>
 
 // What the cost entry list and its detail dialog show of an entry, apart from any widget. The av
 // layout puts the entry type first and the project in the accent colour, and shows the approval
@@ -15,29 +17,22 @@
 namespace DesktopProjectCostEntryListColumns {
 
 inline const QString actionsKey = QStringLiteral("actions");
-// The table never gets narrower; the column widths share it.
+inline const QString actionsTitle = QStringLiteral("操作");
+// The table never gets narrower; the columns share it.
 inline constexpr qreal minimumTableWidth = 1450;
+// The actions column takes one share of the least width, the data columns the other 21 of 22.
+inline constexpr qreal actionsWidth = minimumTableWidth / 22;
+inline constexpr int rowNumberWidth = 70;
+// The least width of the table's scrolling part: the whole table, pinned actions aside.
+inline constexpr qreal scrollingWidth = minimumTableWidth - actionsWidth;
 
-struct Column
-{
-    // The wire name a sortable column sorts by.
-    QString key;
-    QString title;
-    // The column's share of the table, and its width from the shares of the minimum table width.
-    int share = 2;
-    qreal width = 0;
-    bool sortable = true;
-    // Cell text in the accent colour.
-    bool emphasized = false;
-    bool tag = false;
-    // The cell text of the column for a row.
-    std::function<QString(const DesktopProjectCostEntryListRow &row)> cell = {};
-};
-
-// The data columns in table order; "actions" is not one of them.
-QList<Column> dataColumns(bool avLayout);
-QStringList dataKeys(bool avLayout);
-Column actionsColumn();
+// The data columns in table order, each with its cell; "actions" is not one of them. They share by
+// their shares what the ticks and the row numbers leave of the scrolling part's least width, and any
+// width beyond it in the same proportions. The av status tag takes its tone from the status code of
+// the row `rowWithId` finds.
+DesktopListColumnTable<DesktopProjectCostEntryListRow>
+columnTable(bool avLayout,
+            std::function<std::optional<DesktopProjectCostEntryListRow>(const QString &id)> rowWithId = {});
 
 // The project name, else "综合付款成本" for a cost of the company, else "未关联项目".
 QString projectLabel(const DesktopProjectCostEntryListRow &row);
@@ -51,9 +46,6 @@ QString payeeLabel(const DesktopProjectCostEntryListRow &row);
 QString dateText(const QString &text);
 // The av layout's tag tone of an approval status code.
 DesktopTagTone approveStatusTone(const QString &code);
-
-// The cell text of each data column for a row, in the order of dataColumns.
-QStringList cells(const DesktopProjectCostEntryListRow &row, bool avLayout);
 
 // The cost types a filter offers under an entry type: all of them for no entry type, else those of
 // that entry type and every reserve-fund loan.

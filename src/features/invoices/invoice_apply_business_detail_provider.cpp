@@ -1,5 +1,6 @@
 #include "features/invoices/invoice_apply_business_detail_provider.h"
 
+#include "features/approvals/business/business_detail_table_columns.h"
 #include "features/approvals/todo/business_details/todo_business_detail_directory.h"
 
 namespace Rules = BusinessDetailRules;
@@ -25,34 +26,34 @@ QString invoiceStageName(const QString &code)
 
 BusinessDetailTablePresentation relationTable(const QList<InvoiceProjectRelationVo> &relations)
 {
-    BusinessDetailTablePresentation table;
-    table.title = QStringLiteral("项目明细");
-    table.columns = {{QStringLiteral("项目名称"), 120},
-                     {QStringLiteral("客户名称"), 110},
-                     {QStringLiteral("客户负责人"), 95},
-                     {QStringLiteral("项目负责人"), 95}};
-    for (const InvoiceProjectRelationVo &relation : relations) {
-        table.rows.append({Rules::orDash(relation.projectNameSnapshot),
-                           Rules::orDash(relation.clientNameSnapshot),
-                           Rules::orDash(relation.clientPrincipalSnapshot),
-                           Rules::orDash(relation.projectManagerNameSnapshot)});
-    }
-    return table;
+    using Relation = InvoiceProjectRelationVo;
+    const auto dashed = [](QString Relation::*member) {
+        return [member](const Relation &relation) { return Rules::orDash(relation.*member); };
+    };
+    return businessDetailTable<Relation>(
+        QStringLiteral("项目明细"),
+        {{QStringLiteral("项目名称"), 120, dashed(&Relation::projectNameSnapshot)},
+         {QStringLiteral("客户名称"), 110, dashed(&Relation::clientNameSnapshot)},
+         {QStringLiteral("客户负责人"), 95, dashed(&Relation::clientPrincipalSnapshot)},
+         {QStringLiteral("项目负责人"), 95, dashed(&Relation::projectManagerNameSnapshot)}},
+        relations);
 }
 
 BusinessDetailTablePresentation lineTable(const QList<InvoiceItem> &lines)
 {
-    BusinessDetailTablePresentation table;
-    table.title = QStringLiteral("开票明细");
-    table.columns = {{QStringLiteral("开票项目"), 120}, {QStringLiteral("金额"), 80},
-                     {QStringLiteral("开票类别"), 75},  {QStringLiteral("开票类型"), 75},
-                     {QStringLiteral("税点"), 60},      {QStringLiteral("备注"), 95}};
-    for (const InvoiceItem &line : lines) {
-        table.rows.append({line.invoiceItem, line.invoiceAmount, Rules::invoiceTypeName(line.invoiceType),
-                           invoiceStageName(line.invoiceStage), Rules::taxRateLabel(line.taxRate),
-                           line.remark.value_or(QStringLiteral("-"))});
-    }
-    return table;
+    return businessDetailTable<InvoiceItem>(
+        QStringLiteral("开票明细"),
+        {{QStringLiteral("开票项目"), 120, [](const InvoiceItem &line) { return line.invoiceItem; }},
+         {QStringLiteral("金额"), 80, [](const InvoiceItem &line) { return line.invoiceAmount; }},
+         {QStringLiteral("开票类别"), 75,
+          [](const InvoiceItem &line) { return Rules::invoiceTypeName(line.invoiceType); }},
+         {QStringLiteral("开票类型"), 75,
+          [](const InvoiceItem &line) { return invoiceStageName(line.invoiceStage); }},
+         {QStringLiteral("税点"), 60,
+          [](const InvoiceItem &line) { return Rules::taxRateLabel(line.taxRate); }},
+         {QStringLiteral("备注"), 95,
+          [](const InvoiceItem &line) { return line.remark.value_or(QStringLiteral("-")); }}},
+        lines);
 }
 
 } // namespace

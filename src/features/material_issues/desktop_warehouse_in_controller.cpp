@@ -68,10 +68,7 @@ DesktopWarehouseDraft DesktopWarehouseInController::buildDraft(const QList<Deskt
                                                                const DesktopWarehouseProject &project,
                                                                const QString &remark) const
 {
-    QList<WarehouseInboundBuildLine> rows;
-    for (const DesktopInboundLine &line : lines) {
-        rows.append({line.material.toRoot(), line.quantity, line.remark});
-    }
+    const QList<WarehouseInboundBuildLine> rows = WarehouseInboundBuildLine::linesOf(lines);
     return draftOf(delegate().buildInboundSubmitBo(project, applicant(), rows, remark), original);
 }
 

@@ -60,10 +60,7 @@ DesktopWarehouseOutController::buildDraft(const QList<DesktopOutboundLine> &line
                                           const std::optional<MaterialIssueBo> &original,
                                           const DesktopWarehouseProject &project, const QString &remark) const
 {
-    QList<WarehouseOutboundBuildLine> rows;
-    for (const DesktopOutboundLine &line : lines) {
-        rows.append({line.material.toRoot(), line.quantity, line.remark});
-    }
+    const QList<WarehouseOutboundBuildLine> rows = WarehouseOutboundBuildLine::linesOf(lines);
     return draftOf(delegate().buildOutboundSubmitBo(project, applicant(), rows, remark), original);
 }
 

@@ -28,6 +28,19 @@ struct WarehouseBuildLine
     Material material;
     Decimal quantity;
     std::optional<QString> remark;
+
+    // The build lines of a form's rows: each row's material as the record it was chosen from, its
+    // quantity and its remark.
+    template <typename FormLine>
+    static QList<WarehouseBuildLine> linesOf(const QList<FormLine> &rows)
+    {
+        QList<WarehouseBuildLine> lines;
+        lines.reserve(rows.size());
+        for (const FormLine &row : rows) {
+            lines.append(WarehouseBuildLine{row.material.toRoot(), row.quantity, row.remark});
+        }
+        return lines;
+    }
 };
 
 using WarehouseInboundBuildLine = WarehouseBuildLine<MaterialReturnableItemVo>;

@@ -1,6 +1,7 @@
 #include "features/payables_receivables/batch_payment_business_detail_provider.h"
 
 #include "core/time/app_time_formatter.h"
+#include "features/approvals/business/business_detail_table_columns.h"
 #include "features/approvals/todo/business_details/todo_business_detail_directory.h"
 #include "features/payables_receivables/payables_business_detail_rules.h"
 
@@ -90,63 +91,54 @@ QString payableTypeText(const BatchPaymentDetailItemVo &line)
     return orDash(line.payableType);
 }
 
-QList<BusinessDetailTableColumnPresentation>
-columnsOf(std::initializer_list<std::pair<const char *, double>> columns)
+using Column = BusinessDetailTableColumn<BatchPaymentDetailItemVo>;
+using Line = BatchPaymentDetailItemVo;
+
+// A column of a line's optional text, "-" when it has none.
+Column dashed(const char *label, double width, std::optional<QString> Line::*member)
 {
-    QList<BusinessDetailTableColumnPresentation> result;
-    for (const auto &[label, width] : columns) {
-        result.append({QString::fromUtf8(label), width});
-    }
-    return result;
+    return {QString::fromUtf8(label), width, [member](const Line &line) { return orDash(line.*member); }};
 }
 
-// The people's lines of performance pay and reimbursements read alike.
-QStringList personRow(const BatchPaymentDetailItemVo &line)
+Column computed(const char *label, double width, QString (*cell)(const Line &line))
 {
-    return {orDash(line.userName), orDash(line.projectNameSnapshot), orDash(line.amount),
-            businessDateText(line), orDash(line.remark)};
+    return {QString::fromUtf8(label), width, cell};
 }
 
 BusinessDetailTablePresentation tableFor(const QString &kind, const QList<BatchPaymentDetailItemVo> &lines)
 {
-    BusinessDetailTablePresentation table;
     if (kind == QLatin1String("wage")) {
-        table.title = QStringLiteral("工资明细");
-        table.columns = columnsOf(
-            {{"姓名", 64}, {"项目", 100}, {"班数", 95}, {"工资金额", 82}, {"报工日期", 90}, {"备注", 100}});
-        for (const BatchPaymentDetailItemVo &line : lines) {
-            table.rows.append({orDash(line.userName), orDash(line.projectNameSnapshot), shiftText(line),
-                               orDash(line.amount), businessDateText(line), orDash(line.remark)});
-        }
-    } else if (kind == QLatin1String("performance") || kind == QLatin1String("reimbursement")) {
-        const bool performance = kind == QLatin1String("performance");
-        table.title = performance ? QStringLiteral("绩效明细") : QStringLiteral("报销明细");
-        table.columns =
-            performance
-                ? columnsOf({{"姓名", 64}, {"项目", 110}, {"绩效金额", 84}, {"结算日期", 90}, {"备注", 110}})
-                : columnsOf({{"姓名", 64}, {"项目", 110}, {"报销金额", 84}, {"报销日期", 90}, {"备注", 110}});
-        for (const BatchPaymentDetailItemVo &line : lines) {
-            table.rows.append(personRow(line));
-        }
-    } else {
-        table.title = QStringLiteral("挂账付款明细");
-        table.columns = columnsOf({{"收款人", 78},
-                                   {"挂账类型", 84},
-                                   {"供应商", 100},
-                                   {"银行账号", 110},
-                                   {"开户行", 100},
-                                   {"项目", 105},
-                                   {"付款金额", 84},
-                                   {"备注", 100}});
-        for (const BatchPaymentDetailItemVo &line : lines) {
-            table.rows.append({orDash(line.payeeName ? line.payeeName : line.userName), payableTypeText(line),
-                               orDash(line.supplierName), orDash(line.bankAccount), orDash(line.bankName),
-                               orDash(line.projectNameSnapshot),
-                               orDash(line.paymentAmount ? line.paymentAmount : line.amount),
-                               orDash(line.remark)});
-        }
+        return businessDetailTable<Line>(
+            QStringLiteral("工资明细"),
+            {dashed("姓名", 64, &Line::userName), dashed("项目", 100, &Line::projectNameSnapshot),
+             computed("班数", 95, &shiftText), dashed("工资金额", 82, &Line::amount),
+             computed("报工日期", 90, &businessDateText), dashed("备注", 100, &Line::remark)},
+            lines);
     }
-    return table;
+    // The people's lines of performance pay and reimbursements read alike.
+    if (kind == QLatin1String("performance") || kind == QLatin1String("reimbursement")) {
+        const bool performance = kind == QLatin1String("performance");
+        return businessDetailTable<Line>(
+            performance ? QStringLiteral("绩效明细") : QStringLiteral("报销明细"),
+            {dashed("姓名", 64, &Line::userName), dashed("项目", 110, &Line::projectNameSnapshot),
+             dashed(performance ? "绩效金额" : "报销金额", 84, &Line::amount),
+             computed(performance ? "结算日期" : "报销日期", 90, &businessDateText),
+             dashed("备注", 110, &Line::remark)},
+            lines);
+    }
+    return businessDetailTable<Line>(
+        QStringLiteral("挂账付款明细"),
+        {{QStringLiteral("收款人"), 78,
+          [](const Line &line) { return orDash(line.payeeName ? line.payeeName : line.userName); }},
+         computed("挂账类型", 84, &payableTypeText),
+         dashed("供应商", 100, &Line::supplierName),
+         dashed("银行账号", 110, &Line::bankAccount),
+         dashed("开户行", 100, &Line::bankName),
+         dashed("项目", 105, &Line::projectNameSnapshot),
+         {QStringLiteral("付款金额"), 84,
+          [](const Line &line) { return orDash(line.paymentAmount ? line.paymentAmount : line.amount); }},
+         dashed("备注", 100, &Line::remark)},
+        lines);
 }
 
 } // namespace

@@ -9,44 +9,49 @@ QString orDash(const QString &text)
     return text.isEmpty() ? QStringLiteral("-") : text;
 }
 
-QList<Column> dataColumns(bool partyKinds)
+DesktopListColumnTable<DesktopProjectListRow> columnTable(bool partyKinds,
+                                                          const DesktopLabelMap &invoiceStatusLabels)
 {
-    QList<Column> columns{
-        {QStringLiteral("projectName"), QStringLiteral("项目名称"), 180, 2},
-        {partyTypeKey, QStringLiteral("类型"), 80, 1, false},
-        {QStringLiteral("clientName"), QStringLiteral("客户名称"), 80, 1},
-        {QStringLiteral("clientPrincipal"), QStringLiteral("客户负责人"), 80, 2},
-        {QStringLiteral("establishDate"), QStringLiteral("立项时间"), 120, 1},
-        {QStringLiteral("initialProjectAmount"), QStringLiteral("初始立项金额"), 140, 1},
-        {QStringLiteral("projectManagerName"), QStringLiteral("项目负责人"), 80, 2},
-        {QStringLiteral("entryDate"), QStringLiteral("进场时间"), 170, 2},
-        {QStringLiteral("contractFinalPaymentTime"), QStringLiteral("合同尾款时间"), 170, 2},
-        {QStringLiteral("projectStatus"), QStringLiteral("项目状态"), 110, 1, true, true},
-        {QStringLiteral("invoiceStatus"), QStringLiteral("发票状态"), 110, 1, true, true},
-        {QStringLiteral("receiptStatus"), QStringLiteral("回款状态"), 110, 1, true, true},
-        {QStringLiteral("finalReceivableAmount"), QStringLiteral("应收金额"), 80, 1},
-        {QStringLiteral("totalCostAmount"), QStringLiteral("项目成本"), 80, 1},
-        {QStringLiteral("profitAmount"), QStringLiteral("项目利润"), 80, 1},
-        {QStringLiteral("approveStatus"), QStringLiteral("审批状态"), 110, 1, true, true},
+    using Row = DesktopProjectListRow;
+    using Column = DesktopListColumnOf<Row>;
+    const auto column = [](const char *key, const char *title, qreal width, auto cell) {
+        return Column::text(QLatin1String(key), QString::fromUtf8(title), width, cell);
     };
-    if (!partyKinds) {
-        columns.removeAt(1);
+    const auto status = [](const char *key, const char *title, auto label) {
+        return Column::text(QLatin1String(key), QString::fromUtf8(title), 110, label)
+            .tagged(&statusTone, QStringLiteral("-"));
+    };
+    QList<Column> columns{
+        column("projectName", "项目名称", 180, &Row::projectName).lines(2).emphasized(),
+    };
+    if (partyKinds) {
+        columns.append(Column::text(partyTypeKey, QStringLiteral("类型"), 80, &partyType).unsorted());
     }
-    return columns;
-}
-
-QStringList dataKeys(bool partyKinds)
-{
-    QStringList keys;
-    for (const Column &column : dataColumns(partyKinds)) {
-        keys.append(column.key);
-    }
-    return keys;
-}
-
-Column actionsColumn()
-{
-    return {actionsKey, QStringLiteral("操作"), 160, 1, false};
+    columns << column("clientName", "客户名称", 80,
+                      [partyKinds](const Row &row) { return partyName(row, partyKinds); })
+            << column("clientPrincipal", "客户负责人", 80, &Row::clientPrincipal).lines(2)
+            << column("establishDate", "立项时间", 120,
+                      [](const Row &row) { return dateText(row.establishDate); })
+            << column("initialProjectAmount", "初始立项金额", 140, &Row::initialProjectAmount)
+            << column("projectManagerName", "项目负责人", 80, &Row::projectManagerName).lines(2)
+            << column("entryDate", "进场时间", 170, &Row::entryDate).lines(2)
+            << column("contractFinalPaymentTime", "合同尾款时间", 170,
+                      [](const Row &row) { return orDash(row.contractFinalPaymentTime.value_or(QString())); })
+                   .lines(2)
+            << status("projectStatus", "项目状态",
+                      [](const Row &row) { return desktopProjectStatusLabel(row.projectStatus); })
+            << status("invoiceStatus", "发票状态",
+                      [invoiceStatusLabels](const Row &row) {
+                          return desktopProjectInvoiceStatusLabel(row.invoiceStatus, invoiceStatusLabels);
+                      })
+            << status("receiptStatus", "回款状态",
+                      [](const Row &row) { return desktopReceiptStatusLabel(row.receiptStatus); })
+            << column("finalReceivableAmount", "应收金额", 80, &Row::finalReceivableAmount)
+            << column("totalCostAmount", "项目成本", 80, &Row::totalCostAmount)
+            << column("profitAmount", "项目利润", 80, &Row::profitAmount)
+            << status("approveStatus", "审批状态",
+                      [](const Row &row) { return desktopApproveStatusLabel(row.approveStatus); });
+    return DesktopListColumnTable<Row>(std::move(columns));
 }
 
 QString partyType(const DesktopProjectListRow &row)
@@ -99,23 +104,6 @@ DesktopTagTone statusTone(const QString &label)
         return DesktopTagTone::Danger;
     }
     return DesktopTagTone::Info;
-}
-
-QStringList cells(const DesktopProjectListRow &row, bool partyKinds,
-                  const DesktopLabelMap &invoiceStatusLabels)
-{
-    QStringList texts{row.projectName};
-    if (partyKinds) {
-        texts.append(partyType(row));
-    }
-    texts << partyName(row, partyKinds) << row.clientPrincipal << dateText(row.establishDate)
-          << row.initialProjectAmount << row.projectManagerName << row.entryDate
-          << orDash(row.contractFinalPaymentTime.value_or(QString()))
-          << desktopProjectStatusLabel(row.projectStatus)
-          << desktopProjectInvoiceStatusLabel(row.invoiceStatus, invoiceStatusLabels)
-          << desktopReceiptStatusLabel(row.receiptStatus) << row.finalReceivableAmount << row.totalCostAmount
-          << row.profitAmount << desktopApproveStatusLabel(row.approveStatus);
-    return texts;
 }
 
 } // namespace DesktopProjectListColumns

@@ -2,34 +2,24 @@
 
 #include "core/dict/desktop_dictionary_labels.h"
 #include "features/projects/desktop_project_record.h"
+#include "kit/list/desktop_list_column_table.h"
 #include "kit/style/desktop_palette.h"
 
-#include <QtCore/QList>
-#include <QtCore/QPair>
-#include <QtCore/QStringList>
-
-#include <optional>
+#include <QtCore/QString>
 
 // What the project list and its detail dialog show of a project, apart from any widget.
 namespace DesktopProjectListColumns {
 
 inline const QString actionsKey = QStringLiteral("actions");
+inline const QString actionsTitle = QStringLiteral("操作");
+inline constexpr qreal actionsWidth = 160;
 inline const QString partyTypeKey = QStringLiteral("partyType");
 
-struct Column
-{
-    QString key;
-    QString title;
-    qreal width = 80;
-    int maxLines = 1;
-    bool sortable = true;
-    bool tag = false;
-};
-
-// The data columns in table order ("partyType" only with party kinds); "actions" is not one of them.
-QList<Column> dataColumns(bool partyKinds);
-QStringList dataKeys(bool partyKinds);
-Column actionsColumn();
+// The data columns in table order ("partyType" only with party kinds), each with its cell; "actions"
+// is not one of them. The four statuses show as tags by their labels, the invoice status by the
+// dictionary's labels over the built-in ones.
+DesktopListColumnTable<DesktopProjectListRow> columnTable(bool partyKinds,
+                                                          const DesktopLabelMap &invoiceStatusLabels = {});
 
 // "同行" for a peer company's project, "客户" for a customer's, else "-".
 QString partyType(const DesktopProjectListRow &row);
@@ -42,9 +32,5 @@ QString dateText(const QString &text);
 QString orDash(const QString &text);
 // The tone of a status tag, by its label.
 DesktopTagTone statusTone(const QString &label);
-
-// The cell text of each data column for a row, in the order of dataColumns.
-QStringList cells(const DesktopProjectListRow &row, bool partyKinds,
-                  const DesktopLabelMap &invoiceStatusLabels);
 
 } // namespace DesktopProjectListColumns

@@ -13,6 +13,9 @@
 
 namespace {
 
+namespace Columns = DesktopProjectListColumns;
+using Bound = DesktopProjectListPageBase::Bound;
+
 const QString projectBusinessKey = QStringLiteral("project");
 
 bool partyKindsOf(const DesktopProjectListPageInputs &inputs)
@@ -87,83 +90,42 @@ DesktopListFilterSpec filtersOf(const DesktopProjectListPageInputs &inputs)
     return filters;
 }
 
-QList<DesktopListColumnSpec> columnsOf(bool partyKinds)
+DesktopListPageDefinition projectListDefinition(const Bound &binding)
 {
-    QList<DesktopListColumnSpec> columns;
-    for (const DesktopProjectListColumns::Column &spec : DesktopProjectListColumns::dataColumns(partyKinds)) {
-        DesktopListColumnSpec column;
-        column.key = spec.key;
-        column.title = spec.title;
-        column.width = spec.width;
-        column.maxLines = spec.maxLines;
-        column.sortable = spec.sortable;
-        column.emphasized = spec.key == QLatin1String("projectName");
-        if (spec.tag) {
-            column.cellBuilder = [](const DesktopTableRowData &row,
-                                    int cellIndex) -> std::optional<DesktopTableCell> {
-                const QString label = row.cells.value(cellIndex);
-                if (label == QLatin1String("-")) {
-                    return std::nullopt;
-                }
-                DesktopTableCell cell = DesktopTableCell::tagList(
-                    {DesktopTableCellTag::tone(label, DesktopProjectListColumns::statusTone(label))});
-                cell.toolTip = label;
-                return cell;
-            };
-        }
-        columns.append(column);
-    }
-    return columns;
-}
-
-} // namespace
-
-DesktopListPageDefinition DesktopProjectListPage::definitionOf(const DesktopProjectListPageInputs &inputs)
-{
-    QPointer<DesktopProjectListController> controller = inputs.controller;
-    QPointer<DesktopApprovalDetailController> approval = inputs.approvalDetail;
     // The shell hands one policy per domain and one domain per page: the first one's columns stay.
-    const bool partyKinds = partyKindsOf(inputs);
+    const bool partyKinds = partyKindsOf(binding->inputs);
+    const DesktopListApproval approval{binding->inputs.approvalDetail, projectBusinessKey};
+    const auto invoiceLabels = [binding] {
+        return binding->controller ? desktopLabelMapOf(binding->controller->invoiceStatusLabels())
+                                   : DesktopLabelMap();
+    };
 
     DesktopListPageDefinition definition;
     definition.name = QStringLiteral("desktop-project-list");
     definition.listTitle = QStringLiteral("项目列表");
     definition.refreshLabel = QStringLiteral("刷新项目列表");
-    definition.filters = filtersOf(inputs);
-    definition.columns = [partyKinds] { return columnsOf(partyKinds); };
-    definition.rows = [controller, partyKinds] {
-        QList<DesktopTableRowData> rows;
-        if (!controller) {
-            return rows;
-        }
-        const DesktopLabelMap invoiceLabels = desktopLabelMapOf(controller->invoiceStatusLabels());
-        for (const DesktopProjectListRow &row : controller->rows()) {
-            QStringList cells = DesktopProjectListColumns::cells(row, partyKinds, invoiceLabels);
-            cells.append(QString());
-            rows.append({row.projectId, cells, row.projectName});
-        }
-        return rows;
+    definition.filters = filtersOf(binding->inputs);
+    definition.columns = [partyKinds] { return Columns::columnTable(partyKinds).specs(); };
+    definition.rows = [binding, partyKinds, invoiceLabels] {
+        return Columns::columnTable(partyKinds, invoiceLabels())
+            .rowsOf(binding->rows(), &DesktopProjectListRow::projectId, &DesktopProjectListRow::projectName);
     };
-    const DesktopProjectListColumns::Column actions = DesktopProjectListColumns::actionsColumn();
-    definition.actionsKey = actions.key;
-    definition.actionsTitle = actions.title;
-    definition.actionsWidth = actions.width;
+    definition.actionsKey = Columns::actionsKey;
+    definition.actionsTitle = Columns::actionsTitle;
+    definition.actionsWidth = Columns::actionsWidth;
 
     DesktopListPageDefinition::Detail &detail = definition.detail;
     detail.title = QStringLiteral("项目详情");
     detail.objectName = QStringLiteral("desktop-project-detail-dialog");
-    detail.content = [controller, approval, partyKinds](DesktopListPage &page) -> QWidget * {
-        DesktopApprovalSection *section = buildDesktopListApprovalSection(page, approval, projectBusinessKey);
-        return buildDesktopProjectDetailContent(controller->detail()->row, partyKinds,
-                                                desktopLabelMapOf(controller->invoiceStatusLabels()),
-                                                section);
+    detail.content = [binding, approval, partyKinds, invoiceLabels](DesktopListPage &page) -> QWidget * {
+        return buildDesktopProjectDetailContent(binding->controller->detail()->row, partyKinds,
+                                                invoiceLabels(), approval.section(page));
     };
-    detail.shownName = [controller] {
+    detail.shownName = [binding] {
+        const DesktopProjectListController *controller = binding->controller;
         return controller && controller->detail() ? controller->detail()->row.projectName : QString();
     };
-    detail.loaded = [approval](const QString &id) {
-        loadDesktopListRowApproval(approval, projectBusinessKey, id);
-    };
+    approval.attach(detail);
     detail.editLabel = QStringLiteral("编辑项目");
     detail.editName = QStringLiteral("desktop-project-detail-edit");
     detail.deleteLabel = QStringLiteral("删除项目");
@@ -173,33 +135,39 @@ DesktopListPageDefinition DesktopProjectListPage::definitionOf(const DesktopProj
         QStringLiteral("desktop-project-delete-dialog"), QStringLiteral("项目"), QStringLiteral("个"),
         DesktopListPageDefinition::Delete::Name::afterNoun);
 
-    definition.runExport = [controller](QPointer<DesktopListExportRun> run, std::function<bool()> mayExport,
-                                        DesktopSaveLocationChooser chooser) {
-        return runDesktopProjectListExport(controller, std::move(run), std::move(mayExport),
+    definition.runExport = [binding](QPointer<DesktopListExportRun> run, std::function<bool()> mayExport,
+                                     DesktopSaveLocationChooser chooser) {
+        return runDesktopProjectListExport(binding->controller, std::move(run), std::move(mayExport),
                                            std::move(chooser));
     };
     definition.exportName = DesktopProjectListExport::listName();
     return definition;
 }
 
-DesktopProjectListPage::DesktopProjectListPage(DesktopProjectListPageInputs inputs, QWidget *parent)
-    : DesktopListPageOf(definitionOf(inputs), inputs, parent)
+const DesktopProjectListPageBase::Unit &projectListUnit()
 {
-    watch(m_inputs.approvalDetail);
+    static const DesktopProjectListPageBase::Unit unit{
+        .define = &projectListDefinition,
+        .built = [](DesktopProjectListPageBase &page) { page.watch(page.inputs().approvalDetail); },
+        // The shell hands one policy per domain and one domain per page: the first one's stays, and
+        // the page shows again only when the actions change.
+        .adopt =
+            [](DesktopProjectListPageBase &page, const DesktopProjectListPageInputs &before) {
+                const bool partyKindsBefore = partyKindsOf(before);
+                if (partyKindsBefore != partyKindsOf(page.inputs())) {
+                    page.binding()->inputs.readPolicy = partyKindsBefore
+                                                            ? &DesktopProjectManagementReadPolicy::av()
+                                                            : &DesktopProjectManagementReadPolicy::factory();
+                }
+            },
+    };
+    return unit;
 }
+
+} // namespace
+
+DesktopProjectListPage::DesktopProjectListPage(DesktopProjectListPageInputs inputs, QWidget *parent)
+    : DesktopProjectListPageBase(projectListUnit(), std::move(inputs), parent)
+{}
 
 DesktopProjectListPage::~DesktopProjectListPage() = default;
-
-void DesktopProjectListPage::adoptInputs(const DesktopProjectListPageInputs &before)
-{
-    const bool partyKindsBefore = partyKindsOf(before);
-    if (partyKindsBefore != partyKinds()) {
-        m_inputs.readPolicy = partyKindsBefore ? &DesktopProjectManagementReadPolicy::av()
-                                               : &DesktopProjectManagementReadPolicy::factory();
-    }
-}
-
-bool DesktopProjectListPage::partyKinds() const
-{
-    return partyKindsOf(m_inputs);
-}

@@ -3,10 +3,6 @@
 #include "features/projects/desktop_project_record.h"
 #include "kit/list_page/desktop_list_page_of.h"
 
-#include <QtCore/QPointer>
-
-#include <functional>
-
 class DesktopApprovalDetailController;
 class DesktopProjectListController;
 class DesktopWorkspaceContextController;
@@ -22,11 +18,13 @@ struct DesktopProjectListPageInputs
     const DesktopProjectManagementReadPolicy *readPolicy = nullptr;
 };
 
+using DesktopProjectListPageBase =
+    DesktopListPageOf<DesktopProjectListPageInputs, DesktopProjectListController>;
+
 // The established projects of the workspace's domain on the shared list page: the establish-date
 // range, name, client and three status filters, the project columns with status tags, the detail
 // dialog "项目详情" with its approval section, and the export "项目立项".
-class DesktopProjectListPage final
-    : public DesktopListPageOf<DesktopProjectListPageInputs, DesktopProjectListController>
+class DesktopProjectListPage final : public DesktopProjectListPageBase
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DesktopProjectListPage)
@@ -39,10 +37,4 @@ public:
 
     explicit DesktopProjectListPage(DesktopProjectListPageInputs inputs, QWidget *parent = nullptr);
     ~DesktopProjectListPage() override;
-
-private:
-    static DesktopListPageDefinition definitionOf(const DesktopProjectListPageInputs &inputs);
-    // The shell hands one policy per domain and one domain per page: the first one's columns stay.
-    void adoptInputs(const DesktopProjectListPageInputs &before) override;
-    bool partyKinds() const;
 };

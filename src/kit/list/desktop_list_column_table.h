@@ -1,12 +1,14 @@
 #pragma once
 
 #include "kit/list_page/desktop_list_page_definition.h"
+#include "kit/table/desktop_table_columns_of.h"
 #include "kit/table/desktop_tag_cell.h"
 
 #include <QtCore/QList>
 #include <QtCore/QStringList>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 // One data column of a list with the text of its cell in a row, so that a list writes each column
@@ -47,10 +49,39 @@ struct DesktopListColumnOf
         spec.sortable = false;
         return std::move(*this);
     }
-    // The cell's text as one tag of its tone (an approval status by `desktopApproveStatusLabelTone`).
-    DesktopListColumnOf tagged(std::function<DesktopTagTone(const QString &label)> tone) &&
+    // The cell's text as one tag of its tone (an approval status by `desktopApproveStatusLabelTone`);
+    // a cell of the `plain` text (a dash for no value, say) stays plain.
+    DesktopListColumnOf tagged(std::function<DesktopTagTone(const QString &label)> tone,
+                               QString plain = {}) &&
     {
-        spec.cellBuilder = desktopTagCell(std::move(tone));
+        spec.cellBuilder = desktopTagCell(std::move(tone), std::move(plain));
+        return std::move(*this);
+    }
+    // The cell's text as one tag whose tone the record gives, found by the table row's id (a status
+    // toned by its code rather than its label); a blank cell, or a row no longer found, stays plain.
+    DesktopListColumnOf taggedByRow(std::function<std::optional<Row>(const QString &id)> rowWithId,
+                                    std::function<DesktopTagTone(const Row &row)> tone) &&
+    {
+        spec.cellBuilder = [rowWithId = std::move(rowWithId),
+                            tone = std::move(tone)](const DesktopTableRowData &row,
+                                                    int cellIndex) -> std::optional<DesktopTableCell> {
+            const QString label = row.cells.value(cellIndex);
+            const std::optional<Row> record =
+                label.isEmpty() || !rowWithId ? std::nullopt : rowWithId(row.id);
+            if (!record) {
+                return std::nullopt;
+            }
+            DesktopTableCell cell =
+                DesktopTableCell::tagList({DesktopTableCellTag::tone(label, tone(*record))});
+            cell.toolTip = label;
+            return cell;
+        };
+        return std::move(*this);
+    }
+    // At most this many lines of text in a cell.
+    DesktopListColumnOf lines(int maxLines) &&
+    {
+        spec.maxLines = maxLines;
         return std::move(*this);
     }
     // The cell is the link that opens the row's detail.
@@ -145,18 +176,12 @@ public:
     template <typename IdOf, typename NameOf>
     QList<DesktopTableRowData> rowsOf(const QList<Row> &rows, IdOf idOf, NameOf nameOf) const
     {
-        QList<DesktopTableRowData> result;
-        result.reserve(rows.size());
-        for (const Row &row : rows) {
-            QStringList cells;
-            cells.reserve(m_columns.size() + 1);
-            for (const DesktopListColumnOf<Row> &column : m_columns) {
-                cells.append(column.cell(row));
-            }
-            cells.append(QString());
-            result.append({std::invoke(idOf, row), cells, std::invoke(nameOf, row)});
-        }
-        return result;
+        const auto cells = [this](const Row &row) {
+            QStringList texts = cellsOf(row);
+            texts.append(QString());
+            return texts;
+        };
+        return desktopTableRowsOf(rows, idOf, cells, nameOf);
     }
 
     // The definition's columns and rows from this table, the rows read from `rows` when shown.

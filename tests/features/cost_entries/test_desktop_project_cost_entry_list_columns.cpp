@@ -1,4 +1,5 @@
 #include "features/cost_entries/desktop_project_cost_entry_list_columns.h"
+#include "kit/table/desktop_table_width_resolver.h"
 #include "support/test_main.h"
 
 #include <QtTest/QtTest>
@@ -31,14 +32,15 @@ private slots:
 void TestDesktopProjectCostEntryListColumns::columnOrderByLayout()
 {
     using namespace DesktopProjectCostEntryListColumns;
-    QCOMPARE(dataKeys(false).mid(0, 2), (QStringList{"projectNameSnapshot", "entryType"}));
-    QCOMPARE(dataKeys(true).mid(0, 2), (QStringList{"entryType", "projectNameSnapshot"}));
-    QVERIFY(dataColumns(true)[1].emphasized);
-    QVERIFY(dataColumns(true).last().tag);
-    QVERIFY(!dataColumns(false).last().tag);
+    QCOMPARE(columnTable(false).keys().mid(0, 2), (QStringList{"projectNameSnapshot", "entryType"}));
+    QCOMPARE(columnTable(true).keys().mid(0, 2), (QStringList{"entryType", "projectNameSnapshot"}));
+    QVERIFY(columnTable(true).specs()[1].emphasized);
+    QVERIFY(columnTable(true).specs().last().cellBuilder);
+    QVERIFY(!columnTable(false).specs().last().cellBuilder);
     QStringList sortable;
-    qreal width = actionsColumn().width;
-    for (const Column &column : dataColumns(false)) {
+    // The data columns fill what the actions, the ticks and the row numbers leave of the least width.
+    qreal width = actionsWidth + DesktopTableWidthResolver::checkboxWidth + rowNumberWidth;
+    for (const DesktopListColumnSpec &column : columnTable(false).specs()) {
         if (column.sortable) {
             sortable.append(column.key);
         }
@@ -67,7 +69,9 @@ void TestDesktopProjectCostEntryListColumns::cells_data()
 void TestDesktopProjectCostEntryListColumns::cells()
 {
     QFETCH(QString, row);
-    QTEST(DesktopProjectCostEntryListColumns::cells(rowOf(JsonText::parse(row.toUtf8())), false), "cells");
+    QTEST(
+        DesktopProjectCostEntryListColumns::columnTable(false).cellsOf(rowOf(JsonText::parse(row.toUtf8()))),
+        "cells");
 }
 
 void TestDesktopProjectCostEntryListColumns::costTypesFitTheEntryType()

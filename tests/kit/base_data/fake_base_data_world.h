@@ -105,7 +105,7 @@ public:
         notifyListeners();
     }
 
-    QCoro::Task<void> toggleSort(QString column) override
+    QCoro::Task<void> sortAfterClick(QString column) override
     {
         if (m_sortColumn != column) {
             m_sortColumn = column;

@@ -10,6 +10,7 @@
 #include "kit/style/desktop_plain_tool_tip.h"
 #include "kit/table/desktop_data_table.h"
 #include "kit/table/desktop_table_column.h"
+#include "kit/table/desktop_table_columns_of.h"
 #include "kit/table/desktop_table_pagination.h"
 #include "kit/table/desktop_table_selection.h"
 
@@ -31,6 +32,34 @@ QString statusText(const QString &status)
         return QStringLiteral("停用");
     }
     return status;
+}
+
+// The users' table: names and department share the spare width, the rest keep theirs.
+const DesktopTableColumnsOf<SelectableUser> &userColumns()
+{
+    using User = SelectableUser;
+    const auto column = [](const char *key, const char *title, std::optional<qreal> width, qreal minWidth,
+                           std::function<QString(const User &user)> cell) {
+        DesktopTableColumn c;
+        c.key = QLatin1String(key);
+        c.title = QString::fromUtf8(title);
+        c.width = width;
+        c.minWidth = minWidth;
+        c.textAlign = Qt::AlignHCenter;
+        return DesktopTableColumnOf<User>{c, std::move(cell)};
+    };
+    const auto text = [](QString User::*member) {
+        return [member](const User &user) { return user.*member; };
+    };
+    static const DesktopTableColumnsOf<User> columns({
+        column("userName", "用户名称", std::nullopt, 130, text(&User::userName)),
+        column("nickName", "用户昵称", std::nullopt, 130, text(&User::nickName)),
+        column("deptName", "部门", std::nullopt, 130, text(&User::deptName)),
+        column("phonenumber", "手机号码", 140, 0, text(&User::phonenumber)),
+        column("status", "状态", 100, 0, [](const User &user) { return statusText(user.status); }),
+        column("createTime", "创建时间", 160, 0, text(&User::createTime)),
+    });
+    return columns;
 }
 
 bool departmentShown(const UserSelectionDepartment &department, const QString &search)
@@ -169,23 +198,7 @@ DesktopUserSelectionDialog::DesktopUserSelectionDialog(bool multiple,
 
     m_table = new DesktopDataTable;
     m_table->setObjectName(QStringLiteral("desktop-user-selection-table"));
-    QList<DesktopTableColumn> columns;
-    auto column = [](const QString &key, const QString &title, std::optional<qreal> width, qreal minWidth) {
-        DesktopTableColumn c;
-        c.key = key;
-        c.title = title;
-        c.width = width;
-        c.minWidth = minWidth;
-        c.textAlign = Qt::AlignHCenter;
-        return c;
-    };
-    columns.append(column(QStringLiteral("userName"), QStringLiteral("用户名称"), std::nullopt, 130));
-    columns.append(column(QStringLiteral("nickName"), QStringLiteral("用户昵称"), std::nullopt, 130));
-    columns.append(column(QStringLiteral("deptName"), QStringLiteral("部门"), std::nullopt, 130));
-    columns.append(column(QStringLiteral("phonenumber"), QStringLiteral("手机号码"), 140, 0));
-    columns.append(column(QStringLiteral("status"), QStringLiteral("状态"), 100, 0));
-    columns.append(column(QStringLiteral("createTime"), QStringLiteral("创建时间"), 160, 0));
-    m_table->setColumns(columns);
+    m_table->setColumns(userColumns().columns());
     m_table->setOnSelect([this](const DesktopTableRowData &rowData) { toggleUser(rowData.id); });
     m_mask = new DesktopLoadingMask(m_table, QStringLiteral("加载中"));
     rightLayout->addWidget(m_mask, 1);
@@ -257,14 +270,9 @@ void DesktopUserSelectionDialog::refresh()
     }
     const DesktopUserSelectionController &controller = *m_controller;
     const bool failed = controller.usersError().has_value();
-    QList<DesktopTableRowData> rows;
+    const QList<DesktopTableRowData> rows =
+        userColumns().rowsOf(controller.users(), &SelectableUser::userId, &SelectableUser::displayName);
     QSet<QString> selected;
-    for (const SelectableUser &user : controller.users()) {
-        rows.append({user.userId,
-                     {user.userName, user.nickName, user.deptName, user.phonenumber, statusText(user.status),
-                      user.createTime},
-                     user.displayName()});
-    }
     if (m_multiple) {
         for (const auto &entry : m_chosen) {
             selected.insert(entry.first);

@@ -1,6 +1,5 @@
 #include "features/cost_entries/pages/desktop_project_cost_entry_list_page.h"
 
-#include "core/async/ignoring_failure.h"
 #include "features/approvals/desktop/desktop_approval_detail_controller.h"
 #include "features/approvals/pages/desktop_approval_section.h"
 #include "features/approvals/pages/desktop_list_approval_section.h"
@@ -10,13 +9,10 @@
 #include "features/cost_entries/pages/desktop_project_cost_entry_detail_content.h"
 #include "features/cost_entries/pages/desktop_project_cost_entry_list_summary.h"
 #include "features/project_management/desktop_project_management_read_policy.h"
-#include "kit/list/desktop_list_column_table.h"
-#include "kit/table/desktop_table_width_resolver.h"
-
-#include <QtCore/QTimer>
 
 namespace {
 
+namespace Columns = DesktopProjectCostEntryListColumns;
 using Controller = DesktopProjectCostEntryListController;
 using Row = DesktopProjectCostEntryListRow;
 using Option = DesktopListFilterSpec::Option;
@@ -96,7 +92,7 @@ DesktopListFilterSpec filtersOf(const DesktopProjectCostEntryListPageInputs &inp
             return;
         }
         for (const CostEntryTypeOption &option :
-             DesktopProjectCostEntryListColumns::availableCostTypes(controller->costTypeOptions(), value)) {
+             Columns::availableCostTypes(controller->costTypeOptions(), value)) {
             if (option.id == chosen) {
                 return;
             }
@@ -114,8 +110,8 @@ DesktopListFilterSpec filtersOf(const DesktopProjectCostEntryListPageInputs &inp
         if (!controller) {
             return options;
         }
-        for (const CostEntryTypeOption &option : DesktopProjectCostEntryListColumns::availableCostTypes(
-                 controller->costTypeOptions(), page.selectDraft(entryTypeKey))) {
+        for (const CostEntryTypeOption &option :
+             Columns::availableCostTypes(controller->costTypeOptions(), page.selectDraft(entryTypeKey))) {
             options.append({option.id, option.typeName});
         }
         return options;
@@ -149,63 +145,30 @@ DesktopListFilterSpec filtersOf(const DesktopProjectCostEntryListPageInputs &inp
     return filters;
 }
 
-constexpr int rowNumberWidth = 70;
+using Page = DesktopProjectCostEntryListPageBase;
+using Bound = Page::Bound;
 
-// The least width of the table's scrolling part: the whole table, pinned actions aside.
-qreal scrollingWidth()
+// What the page takes of the shell's inputs in its layout.
+DesktopProjectCostEntryListPageInputs admitted(DesktopProjectCostEntryListPageInputs inputs, bool avLayout)
 {
-    return DesktopProjectCostEntryListColumns::minimumTableWidth -
-           DesktopProjectCostEntryListColumns::actionsColumn().width;
+    // The av layout offers no export, whatever the shell hands over.
+    inputs.mayExport = inputs.mayExport && !avLayout;
+    // A supplier-credit entry already in the payment chain is never edited.
+    if (inputs.edit) {
+        inputs.edit = [edit = inputs.edit](const DesktopProjectCostEntryListRow &row) {
+            if (!row.isLockedCreditEntry()) {
+                edit(row);
+            }
+        };
+    }
+    return inputs;
 }
 
-DesktopListColumnTable<Row> columnTableOf(QPointer<Controller> controller, bool avLayout)
+DesktopListPageDefinition costEntryListDefinition(const Bound &binding)
 {
-    const QList<DesktopProjectCostEntryListColumns::Column> specs =
-        DesktopProjectCostEntryListColumns::dataColumns(avLayout);
-    int shares = 0;
-    for (const DesktopProjectCostEntryListColumns::Column &spec : specs) {
-        shares += spec.share;
-    }
-    // The data columns share what the checks and the numbers leave of the least width, and any
-    // width beyond it in the same proportions.
-    const qreal unit =
-        (scrollingWidth() - DesktopTableWidthResolver::checkboxWidth - rowNumberWidth) / std::max(1, shares);
-    QList<DesktopListColumnOf<Row>> columns;
-    for (const DesktopProjectCostEntryListColumns::Column &spec : specs) {
-        DesktopListColumnOf<Row> column;
-        column.spec.key = spec.key;
-        column.spec.title = spec.title;
-        column.spec.width = unit * spec.share;
-        column.spec.flex = spec.share;
-        column.spec.sortable = spec.sortable;
-        column.spec.emphasized = spec.emphasized;
-        column.cell = spec.cell;
-        if (spec.tag) {
-            column.spec.cellBuilder = [controller](const DesktopTableRowData &row,
-                                                   int cellIndex) -> std::optional<DesktopTableCell> {
-                const std::optional<Row> entry = controller ? controller->rowWithId(row.id) : std::nullopt;
-                const QString label = row.cells.value(cellIndex);
-                if (!entry || label.isEmpty()) {
-                    return std::nullopt;
-                }
-                DesktopTableCell cell = DesktopTableCell::tagList({DesktopTableCellTag::tone(
-                    label, DesktopProjectCostEntryListColumns::approveStatusTone(entry->approveStatus))});
-                cell.toolTip = label;
-                return cell;
-            };
-        }
-        columns.append(column);
-    }
-    return DesktopListColumnTable<Row>(std::move(columns));
-}
-
-} // namespace
-
-DesktopListPageDefinition
-DesktopProjectCostEntryListPage::definitionOf(const DesktopProjectCostEntryListPageInputs &inputs)
-{
+    const DesktopProjectCostEntryListPageInputs &inputs = binding->inputs;
     QPointer<Controller> controller = inputs.controller;
-    QPointer<DesktopApprovalDetailController> approval = inputs.approvalDetail;
+    const DesktopListApproval approval{inputs.approvalDetail, businessKey, QStringLiteral("审批流程")};
     const bool avLayout = avLayoutOf(inputs);
 
     DesktopListPageDefinition definition;
@@ -213,8 +176,8 @@ DesktopProjectCostEntryListPage::definitionOf(const DesktopProjectCostEntryListP
     definition.listTitle = QStringLiteral("成本录入列表");
     definition.refreshLabel = QStringLiteral("刷新成本录入列表");
     definition.rowHeight = avLayout ? 41 : 65;
-    definition.rowNumberWidth = rowNumberWidth;
-    definition.minimumTableWidth = scrollingWidth();
+    definition.rowNumberWidth = Columns::rowNumberWidth;
+    definition.minimumTableWidth = Columns::scrollingWidth;
     definition.emptyLabel = QStringLiteral("暂无成本录入");
     definition.refreshFailedPrefix = QStringLiteral("列表刷新失败：");
     if (avLayout) {
@@ -232,21 +195,12 @@ DesktopProjectCostEntryListPage::definitionOf(const DesktopProjectCostEntryListP
     };
     definition.filters = filtersOf(inputs, avLayout);
 
-    const DesktopListColumnTable<Row> columns = columnTableOf(controller, avLayout);
-    definition.columns = [columns] { return columns.specs(); };
-    definition.rows = [controller, columns] {
-        if (!controller) {
-            return QList<DesktopTableRowData>();
-        }
-        return columns.rowsOf(
-            controller->rows(), [](const Row &row) { return row.costEntryId; },
-            [](const Row &row) { return row.projectNameSnapshot; });
-    };
-    const DesktopProjectCostEntryListColumns::Column actions =
-        DesktopProjectCostEntryListColumns::actionsColumn();
-    definition.actionsKey = actions.key;
-    definition.actionsTitle = actions.title;
-    definition.actionsWidth = actions.width;
+    Columns::columnTable(avLayout, [binding](const QString &id) { return binding->rowWithId(id); })
+        .define(
+            definition, [binding] { return binding->rows(); }, &Row::costEntryId, &Row::projectNameSnapshot);
+    definition.actionsKey = Columns::actionsKey;
+    definition.actionsTitle = Columns::actionsTitle;
+    definition.actionsWidth = Columns::actionsWidth;
     if (avLayout) {
         definition.actionsTooltip = QStringLiteral("查看成本录入");
     } else {
@@ -265,17 +219,15 @@ DesktopProjectCostEntryListPage::definitionOf(const DesktopProjectCostEntryListP
     detail.width = 1000;
     detail.height = 720;
     detail.content = [controller, approval](DesktopListPage &page) -> QWidget * {
-        DesktopApprovalSection *section =
-            buildDesktopListApprovalSection(page, approval, businessKey, QStringLiteral("审批流程"));
         return buildDesktopProjectCostEntryDetailContent(*controller->shownRow(), *controller->detail(),
-                                                         section);
+                                                         approval.section(page));
     };
     detail.shownName = [controller] {
         const std::optional<DesktopProjectCostEntryListRow> row =
             controller ? controller->shownRow() : std::nullopt;
         return row ? row->projectNameSnapshot : QString();
     };
-    detail.loaded = [approval](const QString &id) { loadDesktopListRowApproval(approval, businessKey, id); };
+    approval.attach(detail);
     detail.changeable = [controller](const QString &) {
         const std::optional<DesktopProjectCostEntryListRow> row =
             controller ? controller->shownRow() : std::nullopt;
@@ -320,42 +272,43 @@ DesktopProjectCostEntryListPage::definitionOf(const DesktopProjectCostEntryListP
     return definition;
 }
 
+// The cost types load beside the first load, which the shared page starts after the frame.
+QCoro::Task<void> loadCostTypes(Bound binding)
+{
+    if (binding->controller) {
+        co_await binding->controller->loadCostTypeOptions();
+    }
+}
+
+const Page::Unit &costEntryListUnit()
+{
+    static const Page::Unit unit{
+        .define = &costEntryListDefinition,
+        .built = [](Page &page) { page.watch(page.inputs().approvalDetail); },
+        .loadsBeside = &loadCostTypes,
+        // One domain per page: the layout stays the one it was built with, and the page shows again
+        // only when the actions change.
+        .adopt =
+            [](Page &page, const DesktopProjectCostEntryListPageInputs &before) {
+                const bool avLayout = avLayoutOf(before);
+                DesktopProjectCostEntryListPageInputs &inputs = page.binding()->inputs;
+                inputs = admitted(std::move(inputs), avLayout);
+                inputs.readPolicy = &policyOf(avLayout);
+            },
+    };
+    return unit;
+}
+
+} // namespace
+
 DesktopProjectCostEntryListPage::DesktopProjectCostEntryListPage(DesktopProjectCostEntryListPageInputs inputs,
                                                                  QWidget *parent)
-    : DesktopListPageOf(definitionOf(inputs), admitted(inputs, avLayoutOf(inputs)), parent)
-    , m_avLayout(avLayoutOf(m_inputs))
-{
-    watch(m_inputs.approvalDetail);
-    // The cost types load beside the first load, which the shared page starts after the frame.
-    QPointer<Controller> controller = m_controller;
-    QTimer::singleShot(0, this, [controller] {
-        if (controller) {
-            ignoringFailure(controller->loadCostTypeOptions());
-        }
-    });
-}
+    : DesktopProjectCostEntryListPageBase(costEntryListUnit(), admitted(inputs, avLayoutOf(inputs)), parent)
+{}
 
 DesktopProjectCostEntryListPage::~DesktopProjectCostEntryListPage() = default;
 
-void DesktopProjectCostEntryListPage::adoptInputs(const DesktopProjectCostEntryListPageInputs &)
+bool DesktopProjectCostEntryListPage::isAvLayout() const
 {
-    m_inputs = admitted(std::move(m_inputs), m_avLayout);
-    // One domain per page: the layout stays the one it was built with.
-    m_inputs.readPolicy = &policyOf(m_avLayout);
-}
-
-DesktopProjectCostEntryListPageInputs
-DesktopProjectCostEntryListPage::admitted(DesktopProjectCostEntryListPageInputs inputs, bool avLayout)
-{
-    // The av layout offers no export, whatever the shell hands over.
-    inputs.mayExport = inputs.mayExport && !avLayout;
-    // A supplier-credit entry already in the payment chain is never edited.
-    if (inputs.edit) {
-        inputs.edit = [edit = inputs.edit](const DesktopProjectCostEntryListRow &row) {
-            if (!row.isLockedCreditEntry()) {
-                edit(row);
-            }
-        };
-    }
-    return inputs;
+    return avLayoutOf(inputs());
 }

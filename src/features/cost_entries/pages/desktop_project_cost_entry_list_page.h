@@ -30,13 +30,15 @@ struct DesktopProjectCostEntryListPageInputs
     std::optional<DesktopProjectCostEntryListExport> exporter;
 };
 
+using DesktopProjectCostEntryListPageBase =
+    DesktopListPageOf<DesktopProjectCostEntryListPageInputs, DesktopProjectCostEntryListController>;
+
 // The cost entries of the workspace's domain on the shared list page. The factory layout has a page
 // header holding the actions, the titled filter bar with a cost-date range box and a summary bar
 // under it; the av layout has the summary card on top, the filters with a time scope and the tool bar
 // above the table. Both have the detail dialog "成本录入详情" with the entry's approval, single and
 // batch deletes, and no check, edit or delete of a supplier-credit entry already in the payment chain.
-class DesktopProjectCostEntryListPage final
-    : public DesktopListPageOf<DesktopProjectCostEntryListPageInputs, DesktopProjectCostEntryListController>
+class DesktopProjectCostEntryListPage final : public DesktopProjectCostEntryListPageBase
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DesktopProjectCostEntryListPage)
@@ -51,14 +53,5 @@ public:
                                              QWidget *parent = nullptr);
     ~DesktopProjectCostEntryListPage() override;
 
-    bool isAvLayout() const { return m_avLayout; }
-
-private:
-    static DesktopListPageDefinition definitionOf(const DesktopProjectCostEntryListPageInputs &inputs);
-    void adoptInputs(const DesktopProjectCostEntryListPageInputs &before) override;
-    // What the page takes of the shell's inputs in its layout.
-    static DesktopProjectCostEntryListPageInputs admitted(DesktopProjectCostEntryListPageInputs inputs,
-                                                          bool avLayout);
-
-    bool m_avLayout;
+    bool isAvLayout() const;
 };

@@ -180,18 +180,14 @@ DesktopWorkbenchDayDetails::DesktopWorkbenchDayDetails(const QList<DesktopSchedu
         if (!DesktopWorkbenchKind::passes(kind.index, filter)) {
             continue;
         }
-        const QList<QStringList> rows = rowsOf(kind.index, events);
+        const QList<Line> lines = linesOf(kind.index, events);
         QWidget *body = nullptr;
-        if (rows.isEmpty()) {
+        if (lines.isEmpty()) {
             body =
                 plainLabel(QStringLiteral("暂无") + kind.title,
                            QStringLiteral("workbench-day-none-") + kind.key, DesktopPalette::secondaryText);
         } else {
-            DesktopDetailItemsTable::Options options;
-            options.columnWidths = QList<qreal>{60, 240, 240, 120};
-            options.alignments =
-                QList<Qt::Alignment>{Qt::AlignHCenter, Qt::AlignLeft, Qt::AlignLeft, Qt::AlignHCenter};
-            body = new DesktopDetailItemsTable(headersOf(kind.index), rows, options);
+            body = columnsOf(kind.index).table(lines);
             body->setObjectName(QStringLiteral("workbench-day-table-") + kind.key);
         }
         auto *section = new DesktopDetailSection(kind.title, body);
@@ -201,32 +197,43 @@ DesktopWorkbenchDayDetails::DesktopWorkbenchDayDetails(const QList<DesktopSchedu
     layout->addStretch();
 }
 
-QStringList DesktopWorkbenchDayDetails::headersOf(int kind)
+DesktopDetailItemsColumns<DesktopWorkbenchDayDetails::Line> DesktopWorkbenchDayDetails::columnsOf(int kind)
 {
+    const auto position = [](const Line &line) { return QString::number(line.position); };
+    const auto title = [](const Line &line) { return line.event.title; };
     if (kind == 2) {
-        return {QStringLiteral("序号"), QStringLiteral("待办标题"), QStringLiteral("待办内容"),
-                QStringLiteral("状态")};
+        return DesktopDetailItemsColumns<Line>({
+            {QStringLiteral("序号"), 60, position},
+            {QStringLiteral("待办标题"), 240, title, Qt::AlignLeft},
+            {QStringLiteral("待办内容"), 240, [](const Line &line) { return orDash(line.event.content); },
+             Qt::AlignLeft},
+            {QStringLiteral("状态"), 120,
+             [](const Line &line) {
+                 return line.event.isDone ? QStringLiteral("已完成") : QStringLiteral("未完成");
+             }},
+        });
     }
-    return {QStringLiteral("序号"), QStringLiteral("项目名称"), QStringLiteral("客户名称"),
-            QStringLiteral("项目状态")};
+    return DesktopDetailItemsColumns<Line>({
+        {QStringLiteral("序号"), 60, position},
+        {QStringLiteral("项目名称"), 240, title, Qt::AlignLeft},
+        {QStringLiteral("客户名称"), 240, [](const Line &line) { return orDash(line.event.clientName); },
+         Qt::AlignLeft},
+        {QStringLiteral("项目状态"), 120,
+         [](const Line &line) {
+             return line.event.projectStatus ? desktopProjectStatusLabel(*line.event.projectStatus) : dash;
+         }},
+    });
 }
 
-QList<QStringList> DesktopWorkbenchDayDetails::rowsOf(int kind, const QList<DesktopScheduleEvent> &events)
+QList<DesktopWorkbenchDayDetails::Line>
+DesktopWorkbenchDayDetails::linesOf(int kind, const QList<DesktopScheduleEvent> &events)
 {
-    QList<QStringList> rows;
+    QList<Line> lines;
     const QString &key = DesktopWorkbenchKind::at(kind).key;
     for (const DesktopScheduleEvent &event : events) {
-        if (scheduleEventTypeKey(event.type) != key) {
-            continue;
-        }
-        const QString position = QString::number(rows.size() + 1);
-        if (kind == 2) {
-            rows.append({position, event.title, orDash(event.content),
-                         event.isDone ? QStringLiteral("已完成") : QStringLiteral("未完成")});
-        } else {
-            rows.append({position, event.title, orDash(event.clientName),
-                         event.projectStatus ? desktopProjectStatusLabel(*event.projectStatus) : dash});
+        if (scheduleEventTypeKey(event.type) == key) {
+            lines.append(Line{int(lines.size()) + 1, event});
         }
     }
-    return rows;
+    return lines;
 }

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "features/dashboards/desktop_schedule_event.h"
 #include "features/dashboards/pages/desktop_workbench_kind.h"
+#include "kit/detail/desktop_detail_items_columns.h"
 
 #include <QtCore/QList>
 #include <QtCore/QStringList>
 #include <QtWidgets/QLayout>
 #include <QtWidgets/QWidget>
-
-struct DesktopScheduleEvent;
 
 // Cards side by side: three in a row from 760 pixels of width, two from 500, else one, 20 apart.
 class DesktopWorkbenchCardRowLayout final : public QLayout
@@ -51,9 +51,15 @@ public:
 
     DesktopWorkbenchCardRowLayout *cardLayout() const { return m_cards; }
 
-    // The column titles and the rows of a kind's table.
-    static QStringList headersOf(int kind);
-    static QList<QStringList> rowsOf(int kind, const QList<DesktopScheduleEvent> &events);
+    // One line of a kind's table: the event and its place among the kind's events, from 1.
+    struct Line
+    {
+        int position = 0;
+        DesktopScheduleEvent event;
+    };
+    // The columns of a kind's table and its lines.
+    static DesktopDetailItemsColumns<Line> columnsOf(int kind);
+    static QList<Line> linesOf(int kind, const QList<DesktopScheduleEvent> &events);
 
 private:
     DesktopWorkbenchCardRowLayout *m_cards;

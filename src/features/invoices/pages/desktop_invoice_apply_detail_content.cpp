@@ -218,9 +218,9 @@ desktopInvoiceApplyDetailDefinition(QPointer<DesktopInvoiceApplyListController> 
     detail.objectName = QStringLiteral("invoice-apply-detail-dialog");
     detail.width = 1240;
     detail.height = 720;
-    detail.content = [controller, approval](DesktopListPage &page) -> QWidget * {
-        DesktopApprovalSection *section =
-            buildDesktopListApprovalSection(page, approval, businessKey, QStringLiteral("审批流程"));
+    const DesktopListApproval listApproval{approval, businessKey, QStringLiteral("审批流程")};
+    detail.content = [controller, listApproval](DesktopListPage &page) -> QWidget * {
+        DesktopApprovalSection *section = listApproval.section(page);
         if (!controller || !controller->detail()) {
             return buildDesktopInvoiceApplyDetailContent({}, section);
         }
@@ -230,7 +230,7 @@ desktopInvoiceApplyDetailDefinition(QPointer<DesktopInvoiceApplyListController> 
             section);
     };
     detail.shownName = [controller] { return shownRow(controller).invoiceTitle; };
-    detail.loaded = [approval](const QString &id) { loadDesktopListRowApproval(approval, businessKey, id); };
+    listApproval.attach(detail);
     detail.editLabel = QStringLiteral("编辑申请");
     detail.editName = QStringLiteral("invoice-apply-detail-edit");
     detail.deleteLabel = QStringLiteral("删除申请");

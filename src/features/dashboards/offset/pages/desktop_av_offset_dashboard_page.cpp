@@ -21,6 +21,7 @@
 #include "kit/select/desktop_segment_select.h"
 #include "kit/style/desktop_theme_fonts.h"
 #include "kit/table/desktop_data_table.h"
+#include "kit/table/desktop_table_columns_of.h"
 #include "kit/table/desktop_table_pagination.h"
 #include "kit/time/desktop_date_range_filter.h"
 #include "kit/time/desktop_date_range_picker.h"
@@ -538,21 +539,21 @@ QWidget *DesktopAvOffsetDashboardPage::sourceTable(const QString &title, const Q
     layout->addWidget(heading(title));
     QList<DesktopTableRowData> rows;
     QSet<QString> selectable;
+    const auto add = [&rows, &selectable](const auto &sources, auto idOf, auto cellsOf, auto nameOf) {
+        rows.append(desktopTableRowsOf(sources, idOf, cellsOf, nameOf));
+        for (const auto &source : sources) {
+            if (AvOffsetView::canSelect(source)) {
+                selectable.insert(std::invoke(idOf, source));
+            }
+        }
+    };
     for (const AvOffsetView::Group &group : groups) {
         if (projects) {
-            for (const AvOffsetProject &project : group.projects) {
-                rows.append({project.projectId, AvOffsetView::projectCells(project), project.projectName});
-                if (AvOffsetView::canSelect(project)) {
-                    selectable.insert(project.projectId);
-                }
-            }
+            add(group.projects, &AvOffsetProject::projectId, &AvOffsetView::projectCells,
+                &AvOffsetProject::projectName);
         } else {
-            for (const AvOffsetPayable &payable : group.payables) {
-                rows.append({payable.recordKey, AvOffsetView::payableCells(payable), payable.projectName});
-                if (AvOffsetView::canSelect(payable)) {
-                    selectable.insert(payable.recordKey);
-                }
-            }
+            add(group.payables, &AvOffsetPayable::recordKey, &AvOffsetView::payableCells,
+                &AvOffsetPayable::projectName);
         }
     }
     DesktopDataTable *table = createAvOffsetTable(
@@ -580,11 +581,12 @@ QWidget *DesktopAvOffsetDashboardPage::comparisonTable(const QString &key,
                                                        const QList<AvOffsetView::Group> &groups)
 {
     const QList<AvOffsetView::ComparisonRow> comparison = AvOffsetView::comparisonRows(groups);
-    QList<DesktopTableRowData> rows;
+    const QList<DesktopTableRowData> rows =
+        desktopTableRowsOf(comparison, &AvOffsetView::ComparisonRow::id, &AvOffsetView::comparisonCells,
+                           &AvOffsetView::ComparisonRow::id);
     QSet<QString> selectable;
     QSet<QString> checked;
     for (const AvOffsetView::ComparisonRow &row : comparison) {
-        rows.append({row.id, AvOffsetView::comparisonCells(row), row.id});
         if (AvOffsetView::comparisonSelectable(row)) {
             selectable.insert(row.id);
         }

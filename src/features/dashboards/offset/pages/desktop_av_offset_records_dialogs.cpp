@@ -14,6 +14,7 @@
 #include "kit/forms/desktop_button.h"
 #include "kit/forms/desktop_readonly_input.h"
 #include "kit/table/desktop_data_table.h"
+#include "kit/table/desktop_table_columns_of.h"
 #include "kit/table/desktop_table_pagination.h"
 
 #include <QtWidgets/QGridLayout>
@@ -42,16 +43,15 @@ QWidget *recordsContent(QPointer<AvOffsetDashboardController> controller,
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-    QList<DesktopTableRowData> rows;
-    for (const AvOffsetRecord &record : controller->records()) {
-        rows.append(
-            {record.offsetId,
-             {AvOffsetView::orDash(record.peerName), AvOffsetView::money(record.projectTotalAmount),
-              AvOffsetView::money(record.payableTotalAmount), AvOffsetView::money(record.offsetAmount),
-              AvOffsetView::money(record.diffAmount), desktopApproveStatusLabel(record.approveStatus),
-              AvOffsetView::orDash(record.offsetDate)},
-             record.peerName});
-    }
+    const auto cells = [](const AvOffsetRecord &record) {
+        return QStringList{
+            AvOffsetView::orDash(record.peerName),          AvOffsetView::money(record.projectTotalAmount),
+            AvOffsetView::money(record.payableTotalAmount), AvOffsetView::money(record.offsetAmount),
+            AvOffsetView::money(record.diffAmount),         desktopApproveStatusLabel(record.approveStatus),
+            AvOffsetView::orDash(record.offsetDate)};
+    };
+    const QList<DesktopTableRowData> rows = desktopTableRowsOf(
+        controller->records(), &AvOffsetRecord::offsetId, cells, &AvOffsetRecord::peerName);
     layout->addWidget(
         createAvOffsetTable(QStringLiteral("av-offset-records-table"),
                             {QStringLiteral("客户名称"), QStringLiteral("立项总金额"),
@@ -101,16 +101,11 @@ QWidget *detailContent(const AvOffsetRecord &record, QPointer<DesktopApprovalDet
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
     layout->addWidget(fields);
-    QList<DesktopTableRowData> rows;
-    const QList<QStringList> paired = AvOffsetView::detailRows(record);
-    for (qsizetype i = 0; i < paired.size(); ++i) {
-        rows.append({QStringLiteral("detail-") + QString::number(i), paired[i], QString()});
-    }
-    layout->addWidget(createAvOffsetTable(QStringLiteral("av-offset-detail-table"),
-                                          {QStringLiteral("立项项目"), QStringLiteral("客户名称"),
-                                           QStringLiteral("立项金额"), QStringLiteral("挂账项目"),
-                                           QStringLiteral("客户名称"), QStringLiteral("挂账金额")},
-                                          rows, {}));
+    layout->addWidget(createAvOffsetTable(
+        QStringLiteral("av-offset-detail-table"),
+        {QStringLiteral("立项项目"), QStringLiteral("客户名称"), QStringLiteral("立项金额"),
+         QStringLiteral("挂账项目"), QStringLiteral("客户名称"), QStringLiteral("挂账金额")},
+        desktopTableRowsAt(QStringLiteral("detail-"), AvOffsetView::detailRows(record)), {}));
     if (approval && approval->detail()) {
         layout->addWidget(new DesktopApprovalSection(
             approval,
