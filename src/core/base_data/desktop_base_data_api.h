@@ -40,6 +40,12 @@ struct DesktopBaseDataApiTexts
     // When set, an update of a record without id fails with this ArgumentError ("id") before
     // anything is sent.
     QString updateWithoutId = QString();
+    // When set, a page is also refused with this ApiException when it holds more rows than the page
+    // size asked for, more rows than its total, or two rows of the same id.
+    QString pageRecordsMalformed = QString();
+    // Whether a delete of an id given twice (after trimming) is refused like a blank one instead of
+    // sending the id once.
+    bool repeatedIdsRefused = false;
 };
 
 // Where one base-data subject's calls go.
@@ -59,9 +65,9 @@ struct DesktopBaseDataRoutes
 // URI-component segment each.
 namespace DesktopBaseDataApi {
 
-// The body's "code" read from its text (missing or unreadable: -1); 0 and 200 pass and are given
-// back. Otherwise ApiException with the body's "msg", the fallback when that is missing or blank, and
-// the code.
+// The body's "code" read from its text; 0 and 200 pass and are given back. Otherwise ApiException
+// with the body's "msg" (never "message"), the fallback when that is missing or blank, and the code,
+// absent when there was no readable code.
 int ensureSuccess(const Json &body, const QString &fallback);
 
 // Returns on a successful response; otherwise ApiException with its message, the fallback when that
@@ -72,10 +78,10 @@ void ensureWritten(const ApiResponse &response, const QString &fallback);
 QString idSegment(const QString &id, const QString &blankText = DesktopBaseDataApiTexts().blankId);
 
 // The ids of one delete: each trimmed and encoded as one URI-component segment, repeats dropped
-// (the first kept, in order), joined by ","; ArgumentError "ids" for no id, a blank one or one
-// holding ",".
-QString batchIdPath(const QStringList &ids,
-                    const QString &invalidText = DesktopBaseDataApiTexts().invalidIds);
+// (the first kept, in order) or, with `refuseRepeats`, refused, joined by ","; ArgumentError "ids"
+// for no id, a blank one or one holding ",".
+QString batchIdPath(const QStringList &ids, const QString &invalidText = DesktopBaseDataApiTexts().invalidIds,
+                    bool refuseRepeats = false);
 
 // The wire forms that base-data records and queries share.
 
@@ -145,14 +151,41 @@ Record readDetail(const Json &body, const QString &id, QString Record::*idField,
     return record;
 }
 
-// GET `path` with the parameters: one checked page.
+// Where the texts ask for it (`pageRecordsMalformed`), ApiException with that text for a page of
+// more rows than `pageSize` or than its total, or with two rows of one id.
+template <typename Record>
+void checkPageRecords(const DesktopListPaging::Page<Record> &page, int pageSize, QString Record::*idField,
+                      const DesktopBaseDataApiTexts &texts)
+{
+    if (texts.pageRecordsMalformed.isEmpty()) {
+        return;
+    }
+    const qsizetype count = page.rows.size();
+    bool repeated = false;
+    QStringList ids;
+    for (const Record &record : page.rows) {
+        repeated = repeated || ids.contains(record.*idField);
+        ids.append(record.*idField);
+    }
+    if (count > pageSize || page.total < count || repeated) {
+        throw ApiException(texts.pageRecordsMalformed);
+    }
+}
+
+// GET `path` with the parameters: one checked page (its records checked against the page size and
+// by id where the texts ask for it).
 template <typename Record>
 QCoro::Task<DesktopListPaging::Page<Record>> list(ApiOperations::RawGet get, QString path,
-                                                  QueryParameters parameters, DesktopBaseDataApiTexts texts)
+                                                  QueryParameters parameters, DesktopBaseDataApiTexts texts,
+                                                  int pageSize = 0, QString Record::*idField = nullptr)
 {
     const Json body = co_await get(std::move(path), std::move(parameters));
     ensureSuccess(body, texts.listFailed);
-    co_return readPage<Record>(body, texts);
+    DesktopListPaging::Page<Record> page = readPage<Record>(body, texts);
+    if (idField) {
+        checkPageRecords(page, pageSize, idField, texts);
+    }
+    co_return page;
 }
 
 // GET `prefix` followed by the id segment: the checked record of that id. A blank id is refused
@@ -194,7 +227,8 @@ public:
     QCoro::Task<Page> list(Query query) const
     {
         return DesktopBaseDataApi::list<Record>(m_operations.rawGet, m_routes.listPath,
-                                                query.toQueryParameters(), m_texts);
+                                                query.toQueryParameters(), m_texts, query.pageSize,
+                                                m_idField);
     }
     QCoro::Task<Record> detail(QString id) const
     {
@@ -225,6 +259,10 @@ public:
     }
 
 protected:
+    const ApiOperations &operations() const { return m_operations; }
+    const DesktopBaseDataRoutes &routes() const { return m_routes; }
+    const DesktopBaseDataApiTexts &texts() const { return m_texts; }
+
     DesktopBaseDataRecordApi(ApiOperations operations, DesktopBaseDataRoutes routes,
                              DesktopBaseDataApiTexts texts, QString Record::*idField)
         : m_operations(std::move(operations))
