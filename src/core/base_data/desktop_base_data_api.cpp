@@ -7,14 +7,16 @@
 
 namespace DesktopBaseDataApi {
 
-int ensureSuccess(const Json &body, const QString &fallback)
+int ensureSuccess(const Json &body, const QString &fallback, bool unreadCodeAbsent)
 {
     try {
         Envelope::ensureSuccess(body, fallback);
     } catch (const ApiException &error) {
-        // The envelope reads no readable code as -1; a base-data failure then carries no code at all.
-        const std::optional<int> code = error.bodyCode() == -1 ? std::nullopt : error.bodyCode();
-        throw ApiException(error.message(), std::nullopt, code);
+        // The envelope reads no readable code as -1.
+        if (!unreadCodeAbsent || error.bodyCode() != -1) {
+            throw;
+        }
+        throw ApiException(error.message());
     }
     // Passed, so the code's text read as 0 or 200.
     return Envelope::code(Envelope::member(body, "code"));

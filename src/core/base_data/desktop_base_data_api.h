@@ -46,6 +46,8 @@ struct DesktopBaseDataApiTexts
     // Whether a delete of an id given twice (after trimming) is refused like a blank one instead of
     // sending the id once.
     bool repeatedIdsRefused = false;
+    // Whether a failed body without a readable "code" fails with no code instead of -1.
+    bool unreadCodeAbsent = false;
 };
 
 // Where one base-data subject's calls go.
@@ -66,9 +68,9 @@ struct DesktopBaseDataRoutes
 namespace DesktopBaseDataApi {
 
 // The body's "code" read from its text; 0 and 200 pass and are given back. Otherwise ApiException
-// with the body's "msg" (never "message"), the fallback when that is missing or blank, and the code,
-// absent when there was no readable code.
-int ensureSuccess(const Json &body, const QString &fallback);
+// with the body's "msg" (never "message"), the fallback when that is missing or blank, and the code:
+// -1 when there was no readable code or, with `unreadCodeAbsent`, none.
+int ensureSuccess(const Json &body, const QString &fallback, bool unreadCodeAbsent = false);
 
 // Returns on a successful response; otherwise ApiException with its message, the fallback when that
 // is blank, and its code (no status, no cause).
@@ -180,7 +182,7 @@ QCoro::Task<DesktopListPaging::Page<Record>> list(ApiOperations::RawGet get, QSt
                                                   int pageSize = 0, QString Record::*idField = nullptr)
 {
     const Json body = co_await get(std::move(path), std::move(parameters));
-    ensureSuccess(body, texts.listFailed);
+    ensureSuccess(body, texts.listFailed, texts.unreadCodeAbsent);
     DesktopListPaging::Page<Record> page = readPage<Record>(body, texts);
     if (idField) {
         checkPageRecords(page, pageSize, idField, texts);
@@ -196,7 +198,7 @@ QCoro::Task<Record> detail(ApiOperations::RawGet get, QString prefix, QString id
 {
     const QString segment = idSegment(id, texts.blankId);
     const Json body = co_await get(prefix + segment, {});
-    ensureSuccess(body, texts.detailFailed);
+    ensureSuccess(body, texts.detailFailed, texts.unreadCodeAbsent);
     co_return readDetail<Record>(body, id, idField, texts);
 }
 

@@ -39,6 +39,7 @@ DesktopSystemConfigApi::DesktopSystemConfigApi(ApiOperations operations)
                                    .invalidIds = QStringLiteral("删除记录身份无效"),
                                    .pageRecordsMalformed = QStringLiteral("参数设置分页记录异常"),
                                    .repeatedIdsRefused = true,
+                                   .unreadCodeAbsent = true,
                                },
                                &DesktopSystemConfig::configId)
 {}
