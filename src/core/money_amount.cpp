@@ -22,6 +22,17 @@ QString plainText(QStringView text)
     return amount ? amount->toString() : text.trimmed().toString();
 }
 
+QString displayText(QStringView text)
+{
+    const QStringView trimmed = text.trimmed();
+    const QStringView digits = trimmed.startsWith(QLatin1Char('-')) ? trimmed.mid(1) : trimmed;
+    const std::optional<Decimal> amount = Decimal::parsePlain(digits);
+    if (!amount) {
+        return trimmed.toString();
+    }
+    return (trimmed.size() == digits.size() ? *amount : -*amount).toFixed2();
+}
+
 bool fits(const Decimal &amount)
 {
     return NumberRule::fits(amount, maxFractionDigits);

@@ -179,6 +179,18 @@ QString message(Fault fault, const Rule &rule)
     return {};
 }
 
+QString displayQuantity(QStringView text)
+{
+    const QStringView trimmed = text.trimmed();
+    const QStringView digits = trimmed.startsWith(QLatin1Char('-')) ? trimmed.mid(1) : trimmed;
+    const std::optional<Decimal> quantity = Decimal::parsePlain(digits);
+    if (!quantity) {
+        return trimmed.toString();
+    }
+    const Decimal shown = quantity->stripTrailingZeros();
+    return (trimmed.size() == digits.size() ? shown : -shown).toString();
+}
+
 bool fits(const Decimal &value, int scale)
 {
     const Decimal stripped = value.stripTrailingZeros();

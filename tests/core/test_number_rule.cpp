@@ -14,6 +14,8 @@ private slots:
     void formsOwnTextReplacesOnlyItsFault();
     void wholeNumbersAndBounds_data();
     void wholeNumbersAndBounds();
+    void displayQuantity_data();
+    void displayQuantity();
 };
 
 void TestNumberRule::read_data()
@@ -117,6 +119,33 @@ void TestNumberRule::wholeNumbersAndBounds()
     NumberRule::Rule rule = NumberRule::quantity(QStringLiteral("班数"), 0, NumberRule::Sign::NonNegative);
     rule.max = Decimal(24);
     QCOMPARE(NumberRule::read(text, rule).message, message);
+}
+
+void TestNumberRule::displayQuantity_data()
+{
+    QTest::addColumn<QString>("sent");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("float form") << "120.0"
+                                << "120";
+    QTest::newRow("trailing zero") << "2.50"
+                                   << "2.5";
+    QTest::newRow("kept") << "0.42"
+                          << "0.42";
+    QTest::newRow("negative") << "-3.0"
+                              << "-3";
+    QTest::newRow("blanks around") << " 8 "
+                                   << "8";
+    QTest::newRow("dash stays") << "-"
+                                << "-";
+    QTest::newRow("exponent stays") << "1e3"
+                                    << "1e3";
+}
+
+void TestNumberRule::displayQuantity()
+{
+    QFETCH(QString, sent);
+    QFETCH(QString, shown);
+    QCOMPARE(NumberRule::displayQuantity(sent), shown);
 }
 
 APP_TEST_GUILESS_MAIN(TestNumberRule)
