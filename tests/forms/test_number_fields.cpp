@@ -6,6 +6,7 @@
 #include "features/inventory/desktop_inventory_operation_draft.h"
 #include "features/labor/desktop_labor_accounting_validator.h"
 #include "features/material_issues/desktop_warehouse_form_rows.h"
+#include "features/materials/desktop_material_standard_controller.h"
 #include "features/payments/desktop_payment_form.h"
 #include "features/projects/establish/project_establish_draft_validator.h"
 #include "features/workers/av_worker_roster.h"
@@ -96,6 +97,23 @@ QString warehouseQuantity(const QString &text, bool inbound)
     return checks.firstMessage().value_or(QString());
 }
 
+QString materialFigure(const QString &price, const QString &stock)
+{
+    DesktopMaterialStandard material;
+    material.materialName = QStringLiteral("钢丝绳");
+    material.unitName = QStringLiteral("米");
+    material.materialType = QStringLiteral("consumable");
+    material.status = QStringLiteral("enabled");
+    material.standardPrice = price;
+    material.safeStock = stock;
+    try {
+        DesktopMaterialStandardController::checkMaterial(material);
+    } catch (const CoreError &error) {
+        return error.message();
+    }
+    return {};
+}
+
 // The message of each hard text, in the order "1.005", "-1", thirty digits, "1e3", full-width digits
 // and " 12 " (accepted: no message).
 struct Field
@@ -134,6 +152,10 @@ QList<Field> fields()
          {cost, cost, QStringLiteral("成本金额最多 15 位有效数字"), cost, cost, QString()}},
         {"stock quantity", &inventoryQuantity,
          shared(QStringLiteral("数量"), QStringLiteral("请输入有效数量"))},
+        {"material price", [](const QString &text) { return materialFigure(text, QStringLiteral("0")); },
+         shared(QStringLiteral("标准单价"), QStringLiteral("标准单价必须大于0"))},
+        {"material safe stock", [](const QString &text) { return materialFigure(QStringLiteral("1"), text); },
+         shared(QStringLiteral("安全库存"), QStringLiteral("安全库存不能小于0"))},
         {"worker price", &profilePrice, shared(QStringLiteral("班单价"), QStringLiteral("班单价必须大于0"))},
         {"attendance hours", &attendanceHours,
          shared(QStringLiteral("正常工时"), QStringLiteral("正常工时不能小于0"))},

@@ -24,13 +24,16 @@ public:
 
     // "materialName", "unitName", "materialType", "standardPrice", "safeStock", "status".
     static QStringList sortColumns();
+    // The form's check (checkForm): throws ArgumentError or FormatError with the message the form shows.
+    static void checkMaterial(const DesktopMaterialStandard &material);
 
 protected:
     QString idOf(const DesktopMaterialStandard &material) const override;
     // Type "consumable", price and safe stock "0", status "enabled".
     DesktopMaterialStandard blankForm() const override;
-    // In order: "物料名称、单位、物料类型和状态不能为空" for a blank name, unit, type or status; the amount
-    // rule's "请输入有效数值" for the price, then the safe stock; "标准单价必须大于0" and "安全库存不能小于0"
-    // on the rounded values.
+    // In order: "物料名称、单位、物料类型和状态不能为空" for a blank name, unit, type or status; the number
+    // rule's message for a price, then a safe stock, of the wrong form or size (full-width digits, an
+    // exponent, more than two decimals or 15 digits); the amount rule's "请输入有效数值" for the price,
+    // then the safe stock; "标准单价必须大于0" and "安全库存不能小于0".
     void checkForm(const DesktopMaterialStandard &material) const override;
 };
