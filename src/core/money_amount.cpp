@@ -24,13 +24,7 @@ QString plainText(QStringView text)
 
 QString displayText(QStringView text)
 {
-    const QStringView trimmed = text.trimmed();
-    const QStringView digits = trimmed.startsWith(QLatin1Char('-')) ? trimmed.mid(1) : trimmed;
-    const std::optional<Decimal> amount = Decimal::parsePlain(digits);
-    if (!amount) {
-        return trimmed.toString();
-    }
-    return (trimmed.size() == digits.size() ? *amount : -*amount).toFixed2();
+    return NumberRule::displayFixed(text, maxFractionDigits);
 }
 
 bool fits(const Decimal &amount)

@@ -16,6 +16,8 @@ private slots:
     void wholeNumbersAndBounds();
     void displayQuantity_data();
     void displayQuantity();
+    void displayFixed_data();
+    void displayFixed();
 };
 
 void TestNumberRule::read_data()
@@ -146,6 +148,33 @@ void TestNumberRule::displayQuantity()
     QFETCH(QString, sent);
     QFETCH(QString, shown);
     QCOMPARE(NumberRule::displayQuantity(sent), shown);
+}
+
+void TestNumberRule::displayFixed_data()
+{
+    QTest::addColumn<QString>("sent");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("float zero") << "0.0"
+                                << "0.00";
+    QTest::newRow("whole") << "2"
+                           << "2.00";
+    QTest::newRow("one place") << "1.5"
+                               << "1.50";
+    QTest::newRow("half away from zero") << "0.425"
+                                         << "0.43";
+    QTest::newRow("negative") << "-0.5"
+                              << "-0.50";
+    QTest::newRow("empty stays") << ""
+                                 << "";
+    QTest::newRow("exponent stays") << "1e3"
+                                    << "1e3";
+}
+
+void TestNumberRule::displayFixed()
+{
+    QFETCH(QString, sent);
+    QFETCH(QString, shown);
+    QCOMPARE(NumberRule::displayFixed(sent, 2), shown);
 }
 
 APP_TEST_GUILESS_MAIN(TestNumberRule)
