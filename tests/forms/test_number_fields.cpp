@@ -138,6 +138,7 @@ QList<Field> fields()
     const QString roster = QStringLiteral("班单价须大于0，最多两位小数");
     const QString laborInvalid = QStringLiteral("请填写有效的非负班数、工时及单价");
     const QString row = QStringLiteral("第 1 条明细：");
+    const QString materialUnread = QStringLiteral("请输入有效数值");
     return {
         {"payment amount", &desktopPaymentAmountRefusal,
          shared(QStringLiteral("付款金额"), QStringLiteral("付款金额必须大于 0"))},
@@ -152,10 +153,16 @@ QList<Field> fields()
          {cost, cost, QStringLiteral("成本金额最多 15 位有效数字"), cost, cost, QString()}},
         {"stock quantity", &inventoryQuantity,
          shared(QStringLiteral("数量"), QStringLiteral("请输入有效数量"))},
-        {"material price", [](const QString &text) { return materialFigure(text, QStringLiteral("0")); },
-         shared(QStringLiteral("标准单价"), QStringLiteral("标准单价必须大于0"))},
-        {"material safe stock", [](const QString &text) { return materialFigure(QStringLiteral("1"), text); },
-         shared(QStringLiteral("安全库存"), QStringLiteral("安全库存不能小于0"))},
+        // A material's figures are rounded to cents and read as any decimal, as the material form has
+        // it; only their sign and their 15 digits are refused.
+        {"material price",
+         [](const QString &text) { return materialFigure(text, QStringLiteral("0")); },
+         {QString(), QStringLiteral("标准单价必须大于0"), QStringLiteral("标准单价最多 15 位有效数字"),
+          QString(), materialUnread, QString()}},
+        {"material safe stock",
+         [](const QString &text) { return materialFigure(QStringLiteral("1"), text); },
+         {QString(), QStringLiteral("安全库存不能小于0"), QStringLiteral("安全库存最多 15 位有效数字"),
+          QString(), materialUnread, QString()}},
         {"worker price", &profilePrice, shared(QStringLiteral("班单价"), QStringLiteral("班单价必须大于0"))},
         {"attendance hours", &attendanceHours,
          shared(QStringLiteral("正常工时"), QStringLiteral("正常工时不能小于0"))},

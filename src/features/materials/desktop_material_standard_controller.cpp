@@ -3,10 +3,6 @@
 #include "core/errors.h"
 #include "core/number_rule.h"
 
-#include <QtCore/QList>
-
-#include <tuple>
-
 DesktopMaterialStandardController::DesktopMaterialStandardController(
     DesktopMaterialStandardRepository repository, QObject *parent)
     : DesktopMaterialStandardControllerBase(
@@ -52,19 +48,7 @@ void DesktopMaterialStandardController::checkMaterial(const DesktopMaterialStand
         throw ArgumentError(QStringLiteral("material"),
                             QStringLiteral("物料名称、单位、物料类型和状态不能为空"));
     }
-    // A figure of the wrong form or size is told what it breaks by the number rule, before it is
-    // read: "1.005" is three decimals, not a price to round.
-    using NumberRule::Sign;
-    const QList<std::tuple<QString, QString, NumberRule::Rule>> figures{
-        {QStringLiteral("standardPrice"), material.standardPrice,
-         NumberRule::money(QStringLiteral("标准单价"))},
-        {QStringLiteral("safeStock"), material.safeStock,
-         NumberRule::quantity(QStringLiteral("安全库存"), 2, Sign::NonNegative)}};
-    for (const auto &[field, text, rule] : figures) {
-        if (const QString fault = NumberRule::formFault(text, rule); !fault.isEmpty()) {
-            throw ArgumentError(field, fault);
-        }
-    }
+    // The checks compare the rounded values: 0.004 is no price, 0.005 is sent as 0.01.
     const Decimal price = Decimal::fromText(normalizeMaterialAmount(material.standardPrice));
     const Decimal stock = Decimal::fromText(normalizeMaterialAmount(material.safeStock));
     if (price.signum() <= 0) {

@@ -31,9 +31,8 @@ protected:
     QString idOf(const DesktopMaterialStandard &material) const override;
     // Type "consumable", price and safe stock "0", status "enabled".
     DesktopMaterialStandard blankForm() const override;
-    // In order: "物料名称、单位、物料类型和状态不能为空" for a blank name, unit, type or status; the number
-    // rule's message for a price, then a safe stock, of the wrong form or size (full-width digits, an
-    // exponent, more than two decimals or 15 digits); the amount rule's "请输入有效数值" for the price,
-    // then the safe stock; "标准单价必须大于0" and "安全库存不能小于0".
+    // In order: "物料名称、单位、物料类型和状态不能为空" for a blank name, unit, type or status; the amount
+    // rule's "请输入有效数值" for the price, then the safe stock; "标准单价必须大于0" and "安全库存不能小于0"
+    // on the rounded values.
     void checkForm(const DesktopMaterialStandard &material) const override;
 };
