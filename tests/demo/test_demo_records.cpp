@@ -453,7 +453,8 @@ void TestDemoRecords::theDashboardCountsTheListedProjects()
 }
 
 // The year's money figures and the customer ranking reckon with the projects as 项目立项 lists them:
-// a project established now adds its amount, and every ranked client is a listed one.
+// the projects' cost is not negative, a project established now adds its amount, and every ranked
+// client is a listed one.
 void TestDemoRecords::theDashboardMoneyAndRankingFollowTheProjects()
 {
     DemoWorld world(false);
@@ -469,6 +470,12 @@ void TestDemoRecords::theDashboardMoneyAndRankingFollowTheProjects()
     };
     const Decimal before = receivable();
     QVERIFY(before > Decimal());
+    // What the projects cost is what they receive less their profit, never below zero.
+    const auto summary = awaitOutcome(dashboard.getSummary(*year.beginTime, *year.endTime));
+    QVERIFY2(summary.value, qPrintable(failureMessage(summary.error)));
+    const QString cost = DesktopBusinessDashboardSummary::fromRoot(*summary.value)
+                             .amountText(DashboardAmount::totalCostAmount);
+    QVERIFY2(Decimal::fromText(cost) >= Decimal(), qPrintable(cost));
     const ProjectEstablishRepository repository(*world.fixture.client);
     QVERIFY(!awaitOutcome(
                  repository.submit(projectOfToday(QStringLiteral("看板新项目"), QStringLiteral("8000.00"))))

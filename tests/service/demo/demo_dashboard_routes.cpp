@@ -88,7 +88,7 @@ ServiceReply withProjectCounts(ServiceReply reply, const ProjectRoutesState &pro
 }
 
 // A tenant's customer ranking over its projects as the project list holds them: one row per
-// client (a peer company's projects under the peer's name) with the sums of the project amounts and
+// client (a peer company's projects under the peer's name) with the sums of the projects' amounts and
 // profits, invoiced and received by the projects' invoice and receipt states, dated by the client's
 // latest establishment.
 std::vector<OrderedJson> customersOfProjects(const std::vector<OrderedJson> &projects)
@@ -115,13 +115,20 @@ std::vector<OrderedJson> customersOfProjects(const std::vector<OrderedJson> &pro
             order.push_back(client);
         }
         Sums &sums = byClient[client];
-        const long long amount =
-            RouteFields::centsOf(RouteFields::fieldText(project, "initialProjectAmount"));
+        // What the project is to receive once settled where it is known, else what it was established
+        // at; its profit as stored, else that amount less its recorded cost. So a project's cost
+        // (amount less profit) is never below zero.
+        const std::string receivable = RouteFields::fieldText(project, "finalReceivableAmount");
+        const long long amount = RouteFields::centsOf(
+            receivable.empty() ? RouteFields::fieldText(project, "initialProjectAmount") : receivable);
+        const std::string profit = RouteFields::fieldText(project, "profitAmount");
         const std::string invoice = RouteFields::fieldText(project, "invoiceStatus");
         sums.project += amount;
         sums.issued += invoice == "issued" || invoice == "all_issued" ? amount : 0;
         sums.received += RouteFields::fieldText(project, "receiptStatus") == "all_received" ? amount : 0;
-        sums.profit += RouteFields::centsOf(RouteFields::fieldText(project, "profitAmount"));
+        sums.profit += profit.empty()
+                           ? amount - RouteFields::centsOf(RouteFields::fieldText(project, "totalCostAmount"))
+                           : RouteFields::centsOf(profit);
         sums.latest = std::max(sums.latest, RouteFields::fieldText(project, "establishDate").substr(0, 10));
     }
     std::vector<OrderedJson> rows;
