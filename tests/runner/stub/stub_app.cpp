@@ -21,6 +21,18 @@ void writeLog(const QString &line)
     }
 }
 
+// Reports at exit whether the library was unloaded while the application still existed.
+struct UnloadProbe
+{
+    ~UnloadProbe()
+    {
+        writeLog(QStringLiteral("destructor application=%1").arg(QCoreApplication::instance() != nullptr));
+    }
+} unloadProbe;
+
+QPointer<QWidget> hostWindow;
+
+#ifndef STUB_WITHOUT_START
 QString geometryText(const QWidget *window)
 {
     const QRect r = window->geometry();
@@ -28,8 +40,6 @@ QString geometryText(const QWidget *window)
 }
 
 bool loopTurned = false;
-QPointer<QWidget> hostWindow;
-
 // Records the first show of the host window and then closes it.
 class ShowWatcher final : public QObject
 {
@@ -52,15 +62,7 @@ protected:
 private:
     bool m_seen = false;
 };
-
-// Reports at exit whether the library was unloaded while the application still existed.
-struct UnloadProbe
-{
-    ~UnloadProbe()
-    {
-        writeLog(QStringLiteral("destructor application=%1").arg(QCoreApplication::instance() != nullptr));
-    }
-} unloadProbe;
+#endif
 } // namespace
 
 extern "C" {
