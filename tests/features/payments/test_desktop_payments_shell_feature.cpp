@@ -1,3 +1,4 @@
+#include "core/workspace/desktop_workspace_context_controller.h"
 #include "features/desktop_features.h"
 #include "features/payments/desktop_general_payment_controller.h"
 #include "features/payments/desktop_general_payment_list_controller.h"
@@ -7,8 +8,9 @@
 #include "features/payments/pages/desktop_general_payment_page.h"
 #include "features/payments/pages/desktop_project_payment_list_page.h"
 #include "features/payments/pages/desktop_project_payment_page.h"
-#include "features/payments/shell/desktop_payments_shell_feature.h"
+#include "features/payments/shell/desktop_payment_shell_kinds.h"
 #include "shell/main/desktop_destination_pages.h"
+#include "shell/main/desktop_shell_state.h"
 #include "shell/main/desktop_workspace_host.h"
 
 #include "shell/main/feature_shell.h"
@@ -101,32 +103,34 @@ struct PaymentShell : FeatureShell
         return kind == Kind::project ? static_cast<QWidget *>(pageAt<DesktopProjectPaymentPage>(tabId))
                                      : static_cast<QWidget *>(pageAt<DesktopGeneralPaymentPage>(tabId));
     }
+    using ProjectKind = DesktopPaymentsShellFeature::ProjectKind;
+    using GeneralKind = DesktopPaymentsShellFeature::GeneralKind;
     void openForm(Kind kind) const
     {
-        kind == Kind::project ? feature()->openProjectPaymentForm(page)
-                              : feature()->openGeneralPaymentForm(page);
+        kind == Kind::project ? feature()->openForm<ProjectKind>(page)
+                              : feature()->openForm<GeneralKind>(page);
     }
     void openEdit(Kind kind, const QString &id) const
     {
-        kind == Kind::project ? feature()->openProjectPaymentEdit(id) : feature()->openGeneralPaymentEdit(id);
+        kind == Kind::project ? feature()->openEdit<ProjectKind>(id) : feature()->openEdit<GeneralKind>(id);
     }
     void complete(Kind kind, const QString &tabId) const
     {
-        kind == Kind::project ? feature()->completeProjectPaymentSubmission(tabId)
-                              : feature()->completeGeneralPaymentSubmission(tabId);
+        kind == Kind::project ? feature()->complete<ProjectKind>(tabId)
+                              : feature()->complete<GeneralKind>(tabId);
     }
     bool dialogOpen(Kind kind) const
     {
-        return kind == Kind::project ? feature()->isProjectPaymentDialogOpen()
-                                     : feature()->isGeneralPaymentDialogOpen();
+        return kind == Kind::project ? feature()->isDialogOpenOf<ProjectKind>()
+                                     : feature()->isDialogOpenOf<GeneralKind>();
     }
     // What the destination hands the form page of the tab now.
     FormOptions formOptions(Kind kind, const QString &tabId) const
     {
         const DesktopDestinationPageRequest request = pageRequest(formDestinationOf(kind), tabId);
         return kind == Kind::project
-                   ? convert(feature()->projectPaymentPageOptions(request), feature()->projectPayment())
-                   : convert(feature()->generalPaymentPageOptions(request), feature()->generalPayment());
+                   ? convert(feature()->pageOptions<ProjectKind>(request), feature()->projectPayment())
+                   : convert(feature()->pageOptions<GeneralKind>(request), feature()->generalPayment());
     }
     template <typename Options, typename Controller>
     static FormOptions convert(const Options &options, Controller *shared)
@@ -201,6 +205,8 @@ private slots:
     void completionClosesTheFormTabAndReturnsToTheList();
     void completionOfAResubmissionReloadsTheList_data();
     void completionOfAResubmissionReloadsTheList();
+    void disposeEndsWhatTheFeatureHolds_data();
+    void disposeEndsWhatTheFeatureHolds();
 };
 
 void TestDesktopPaymentsShellFeature::initTestCase()
@@ -550,6 +556,42 @@ void TestDesktopPaymentsShellFeature::completionOfAResubmissionReloadsTheList()
     ShellPageWorld::settle();
     QVERIFY(!s.w.tabIds().contains(resubmitId));
     QVERIFY(!s.w.state()->resubmission(resubmitId));
+}
+
+void TestDesktopPaymentsShellFeature::disposeEndsWhatTheFeatureHolds_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::newRow("factory") << false;
+    QTest::newRow("av") << true;
+}
+
+// Disposing the feature disposes its lists, their page contexts and the shared form controllers, and
+// the shell hears none of them any more; a second dispose changes nothing.
+void TestDesktopPaymentsShellFeature::disposeEndsWhatTheFeatureHolds()
+{
+    QFETCH(bool, av);
+    PaymentShell s(av);
+    DesktopPaymentsShellFeature *feature = s.feature();
+    QVERIFY(feature);
+    QList<ChangeNotifier *> held{feature->projectPaymentList(), feature->generalPaymentList()};
+    if (!av) {
+        held.append({feature->projectPayment(), feature->generalPayment()});
+    }
+    const QList<DesktopWorkspaceContextController *> contexts{feature->projectPaymentListContext(),
+                                                              feature->generalPaymentListContext()};
+    for (ChangeNotifier *notifier : held) {
+        QVERIFY(!notifier->isDisposed());
+    }
+    feature->dispose();
+    feature->dispose();
+    for (ChangeNotifier *notifier : held) {
+        QVERIFY(notifier->isDisposed());
+        QVERIFY(!QObject::disconnect(notifier, &ChangeNotifier::changed, s.w.state(),
+                                     &DesktopShellState::featureChanged));
+    }
+    for (DesktopWorkspaceContextController *context : contexts) {
+        QVERIFY(context->isDisposed());
+    }
 }
 
 APP_TEST_MAIN(TestDesktopPaymentsShellFeature)
