@@ -1,5 +1,6 @@
 #include "settlement_routes.h"
 
+#include "project_routes.h"
 #include "route_fields.h"
 #include "service_reply.h"
 
@@ -358,4 +359,92 @@ OrderedJson settlementUserRecord(long long id, const std::string &userName, cons
     }
     user["status"] = "0";
     return user;
+}
+
+namespace {
+
+// A demo project as the settlement form offers it, its figures made to vary, and the lines behind
+// each figure.
+void addDemoSettlementProject(SettlementRoutesSeed &seed, const OrderedJson &project, std::size_t index)
+{
+    OrderedJson option = OrderedJson::object();
+    for (const char *key : {"projectId", "projectNo", "projectName", "clientName", "clientPrincipal",
+                            "projectManagerId", "projectManagerName"}) {
+        option[key] = project.contains(key) ? project[key] : OrderedJson();
+    }
+    const std::string labor = std::to_string(3200 + index * 150) + ".00";
+    const std::string material = std::to_string(1800 + index * 75) + ".50";
+    const std::string payment = std::to_string(900 + index * 40) + ".00";
+    const std::string reimbursement = index % 2 == 0 ? "260.00" : "0.00";
+    const std::string costEntry = std::to_string(120 + index * 5) + ".25";
+    option["laborCost"] = labor;
+    option["materialCost"] = material;
+    option["paymentAmount"] = payment;
+    option["reimbursementAmount"] = reimbursement;
+    option["costEntryAmount"] = costEntry;
+    const std::string id = fieldText(project, "projectId");
+    const long long base = 40000 + static_cast<long long>(index) * 10;
+    auto &lines = seed.costDetails[id];
+    lines["labor"] = {settlementCostLine("labor", base + 1, "施工班组用工", labor, "周敏")};
+    lines["material"] = {settlementCostLine("material", base + 2, "主材领用", material, "陈杰")};
+    lines["payment"] = {settlementCostLine("payment", base + 3, "分包进度款", payment, "演示管理员")};
+    if (reimbursement != "0.00") {
+        lines["reimbursement"] = {
+            settlementCostLine("reimbursement", base + 4, "现场差旅报销", reimbursement, "吴静")};
+    }
+    lines["cost_entry"] = {settlementCostLine("cost_entry", base + 5, "零星成本", costEntry, "演示管理员")};
+    seed.projects.push_back(std::move(option));
+}
+
+// A stored settlement returned to its applicant, with its evidence files, on the project's figures.
+OrderedJson demoStoredSettlement(const OrderedJson &project, const std::string &id)
+{
+    return {{"settlementId", id},
+            {"projectId", project["projectId"]},
+            {"projectNo", project["projectNo"]},
+            {"projectNameSnapshot", project["projectName"]},
+            {"clientNameSnapshot", project["clientName"]},
+            {"clientPrincipalSnapshot", project["clientPrincipal"]},
+            {"projectManagerId", project["projectManagerId"]},
+            {"projectManagerNameSnapshot", project["projectManagerName"]},
+            {"settlementDate", "2026-12-05 00:00:00"},
+            {"finalReceivableAmount", "16800.00"},
+            {"laborCost", project["laborCost"]},
+            {"materialCost", project["materialCost"]},
+            {"otherCost", "120.00"},
+            {"laborAttachmentUrl", "301"},
+            {"materialAttachmentUrl", "302,303"},
+            {"otherAttachmentUrl", "304"},
+            {"bonusRate", "0.05"},
+            {"bonusItems", OrderedJson::array()},
+            {"allocatedCost", "504.00"},
+            {"status", "submitted"},
+            {"approveStatus", "rejected"},
+            {"remark", "按签认单结算"},
+            {"createTime", "2026-12-05 16:20:00"}};
+}
+
+SettlementRoutesSeed demoSettlementsOver(const ProjectRoutesSeed &projects, const std::string &storedId,
+                                         bool av)
+{
+    SettlementRoutesSeed seed;
+    for (std::size_t i = 0; i < projects.projects.size() && i < 8; ++i) {
+        addDemoSettlementProject(seed, projects.projects[i], i);
+    }
+    // The last project offered carries a settlement already, so it is left out of the new form.
+    seed.settlements = {demoStoredSettlement(seed.projects.back(), storedId)};
+    seed.nextId = av ? 8651 : 7351;
+    return seed;
+}
+
+} // namespace
+
+SettlementRoutesSeed demoFactorySettlements()
+{
+    return demoSettlementsOver(demoFactoryProjects(), "7301", false);
+}
+
+SettlementRoutesSeed demoAvSettlements()
+{
+    return demoSettlementsOver(demoAvProjects(), "8611", true);
 }

@@ -141,6 +141,6 @@ nlohmann::ordered_json settlementUserRecord(long long id, const std::string &use
                                             const std::string &deptName = {});
 
 // The demo tenants: projects with figures and cost lines, users and stored settlements with their
-// evidence files (ids 1790000000000071001 onwards, which the demo's file routes keep).
+// evidence files (the demo approvals' files 301 to 304).
 SettlementRoutesSeed demoFactorySettlements();
 SettlementRoutesSeed demoAvSettlements();

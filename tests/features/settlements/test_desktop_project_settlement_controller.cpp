@@ -1,6 +1,6 @@
 #include "core/errors.h"
 #include "features/settlements/desktop_project_settlement_controller.h"
-#include "tests/features/settlements/settlement_world.h"
+#include "settlement_world.h"
 
 #include "support/failure_text.h"
 #include "support/test_main.h"
@@ -227,11 +227,17 @@ void TestDesktopProjectSettlementController::failedSaveLosesNothing()
     // The same draft and files go again, whole.
     const auto again = awaitOutcome(world.controller->submit(draft, labor, {}, {}));
     QCOMPARE(again.value->success, true);
-    const std::vector<Json> bodies = world.service.routes->created(false);
+    std::vector<Json> bodies;
+    for (const ServiceRequest &request : world.service.fixture.service.requests()) {
+        if (request.method == "POST" && request.path == "/erp/project/settlement") {
+            bodies.push_back(request.json());
+        }
+    }
     QCOMPARE(bodies.size(), std::size_t(2));
     QCOMPARE(QString::fromStdString(bodies.back().dump()), QString::fromStdString(bodies.front().dump()));
     QCOMPARE(QString::fromStdString(bodies.back()["laborAttachmentUrl"].get<std::string>()),
              QStringLiteral("901,902"));
+    QCOMPARE(world.service.routes->created(false).size(), std::size_t(1));
 }
 
 void TestDesktopProjectSettlementController::prepareAttachmentsUploadsAtOnce()

@@ -1,6 +1,6 @@
 #include "core/errors.h"
 #include "features/settlements/project_settlement_controller.h"
-#include "tests/features/settlements/settlement_world.h"
+#include "settlement_world.h"
 
 #include "support/failure_text.h"
 #include "support/test_main.h"
@@ -19,6 +19,10 @@ const QStringList manualTenant{QStringLiteral("manual_settlement"), QStringLiter
 // A capability loader whose answers the test sets: the codes, or a failure, after a short wait.
 struct ScriptedCapabilities
 {
+    explicit ScriptedCapabilities(QStringList initial)
+        : codes(std::move(initial))
+    {}
+
     QStringList codes;
     bool fails = false;
     int calls = 0;
@@ -403,7 +407,8 @@ void TestProjectSettlementController::buildSubmitBoRules()
         twoLines(), money("0.05"), QStringLiteral("1001"), std::nullopt, QDate(2025, 6, 30), money("26.67"),
         Decimal::fromText(bonusTotal), money("888.88"), money("352.4"), money("200.5"), money("10"));
     QStringList keys;
-    for (const auto &[key, value] : bo.toJson().items()) {
+    const Json json = bo.toJson();
+    for (const auto &[key, value] : json.items()) {
         const QString name = QString::fromStdString(key);
         if (name == QLatin1String("projectId") || name == QLatin1String("settlementDate") ||
             name == QLatin1String("finalReceivableAmount")) {

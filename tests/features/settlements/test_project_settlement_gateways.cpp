@@ -1,7 +1,7 @@
 #include "core/errors.h"
 #include "features/settlements/av_project_settlement_repository.h"
 #include "features/settlements/project_settlement_repository.h"
-#include "tests/features/settlements/settlement_world.h"
+#include "settlement_world.h"
 
 #include "support/failure_text.h"
 #include "support/test_main.h"
