@@ -266,7 +266,7 @@ ExportRun exportFromService(ApiClient *client, ServiceProcess &service, ExportSh
     timer.start();
     const double cpuBefore = threadCpuSeconds();
     const double processCpuBefore = processCpuSeconds();
-    DesktopListExportDefinition definition = exporter.definition(query, {});
+    DesktopListExportDefinition definition = exporter.definition(query);
     definition.pagesInFlight = shape.pagesInFlight;
     const auto outcome = awaitOutcome(
         DesktopListExport::build(std::move(definition), {},

@@ -19,7 +19,9 @@ struct DesktopListSortRule;
 //   static constexpr QString Row::*rowId           the row's identity;
 //   static QString detailIdOf(const Detail &)      the detail's;
 //   static DesktopListSortRule sortRule()          the columns it sorts by and its default;
-//   static QString summaryTextOf(const Decimal &)  where the list has an amount total, its text.
+//   static QString summaryTextOf(const Decimal &)  where the list has an amount total, its text;
+//   static constexpr qsizetype readRowsOnPoolFrom  where long pages are read on the thread pool, the
+//                                                  row count from which they are.
 // Row and Detail are read with `fromJson` (a Detail that is `Json` is the service's map as sent); the query
 // sends itself (`toQueryParameters`). The API, repository, controller and export of the list are templates
 // over it; a list's named types are thin final subclasses of them, instantiated once in the list's own source
@@ -108,6 +110,11 @@ public:
     const Api &api() const { return m_api; }
 
     QCoro::Task<Page> loadPage(Query query) const;
+    // The amount total of the query, where the list has one.
+    QCoro::Task<Decimal> loadSummary(Query query) const requires PagedListSummary<Traits>
+    {
+        return m_api.summary(std::move(query));
+    }
     QCoro::Task<Detail> loadDetail(QString id) const;
     QCoro::Task<void> remove(QString id) const;
     QCoro::Task<void> removeMany(QStringList ids) const;

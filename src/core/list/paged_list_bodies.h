@@ -4,6 +4,7 @@
 // its API, repository and export once (`template class PagedListApi<…Traits>;`); every other file
 // sees the declarations and the list header's `extern template`.
 
+#include "core/async/on_thread_pool.h"
 #include "core/export/desktop_list_export_run.h"
 #include "core/list/paged_list.h"
 #include "core/list/paged_list_export.h"
@@ -16,12 +17,33 @@ requires PagedListTraits<ListTraits> PagedListApi<ListTraits>::PagedListApi(ApiO
     : m_routes(std::move(operations), Traits::routeTexts())
 {}
 
+// A page whose rows are read on the thread pool once there are `onPoolFrom` of them: the rows, and
+// the release of the JSON tree the pool decoded, stay off the GUI thread.
+template <typename Result, typename Row>
+QCoro::Task<Result> pagedListPageReadOnPool(PagedListRoutes routes, QueryParameters parameters,
+                                            qsizetype onPoolFrom)
+{
+    QCoro::Task<PagedListAnswer> load = routes.listAnswer(std::move(parameters));
+    PagedListAnswer answer = co_await std::move(load);
+    if (qsizetype(answer.rows().size()) < onPoolFrom) {
+        co_return pagedListPageOf<Result, Row>(answer);
+    }
+    QCoro::Task<Result> read =
+        onThreadPool([answer = std::move(answer)] { return pagedListPageOf<Result, Row>(answer); });
+    co_return co_await std::move(read);
+}
+
 template <typename ListTraits>
 requires PagedListTraits<ListTraits> QCoro::Task<typename PagedListApi<ListTraits>::Page>
 PagedListApi<ListTraits>::list(Query query)
 const
 {
-    return pagedListPage<Page, Row>(m_routes, query.toQueryParameters());
+    if constexpr (requires { Traits::readRowsOnPoolFrom; }) {
+        return pagedListPageReadOnPool<Page, Row>(m_routes, query.toQueryParameters(),
+                                                  Traits::readRowsOnPoolFrom);
+    } else {
+        return pagedListPage<Page, Row>(m_routes, query.toQueryParameters());
+    }
 }
 
 template <typename Detail>
@@ -121,10 +143,43 @@ DesktopListExportDefinition PagedListExport<Export, Repository>::definition(Quer
     definition.loadPage = [exporter, query = std::move(query)](int pageNum) {
         return pagedListExportPage<Export, Repository>(exporter, query, pageNum);
     };
-    // One page after the other, each asked for only once the previous one passed the checks, so a
-    // right withdrawn between two pages stops the export before the next request.
-    definition.pagesInFlight = 1;
+    // One page after the other by default, each asked for only once the previous one passed the
+    // checks, so a right withdrawn between two pages stops the export before the next request.
+    if constexpr (requires { Export::readsOnePageAtATime; }) {
+        if (Export::readsOnePageAtATime) {
+            definition.pagesInFlight = 1;
+        }
+    } else {
+        definition.pagesInFlight = 1;
+    }
     return definition;
+}
+
+// Whether a cancel only stops the export, with no cancelling text shown.
+template <typename Export>
+constexpr bool pagedListExportKeepsTextOnCancel()
+{
+    if constexpr (requires { Export::keepsTextOnCancel; }) {
+        return Export::keepsTextOnCancel;
+    } else {
+        return true;
+    }
+}
+
+template <typename Export, typename Repository>
+QCoro::Task<std::optional<DesktopListExportDefinition>>
+pagedListPreparedDefinition(typename PagedListExport<Export, Repository>::Preparation prepare,
+                            typename PagedListExport<Export, Repository>::Query query,
+                            DesktopListExport::CancelQuery stopped)
+{
+    QCoro::Task<std::optional<Export>> made = prepare(std::move(stopped));
+    const std::optional<Export> exporter = co_await std::move(made);
+    if (!exporter) {
+        co_return std::nullopt;
+    }
+    // The shared definition, also where an export declares a `definition` of its own.
+    const PagedListExport<Export, Repository> &shared = *exporter;
+    co_return shared.definition(std::move(query));
 }
 
 template <typename Export, typename Repository>
@@ -142,10 +197,24 @@ PagedListExport<Export, Repository>::run(Query query, QPointer<DesktopListExport
                                          std::function<bool()> mayExport,
                                          DesktopSaveLocationChooser chooser) const
 {
-    // A cancel only stops the export; no cancelling text is shown.
-    if (run) {
+    if (run && pagedListExportKeepsTextOnCancel<Export>()) {
         run->setKeepsTextOnCancel(true);
     }
     return runDesktopListExport(std::move(run), std::move(mayExport), definition(std::move(query)),
                                 std::move(chooser));
+}
+
+template <typename Export, typename Repository>
+QCoro::Task<DesktopListExportOutcome> PagedListExport<Export, Repository>::runPrepared(
+    Query query, Preparation prepare, QPointer<DesktopListExportRun> run, std::function<bool()> mayExport,
+    DesktopSaveLocationChooser chooser)
+{
+    if (run && pagedListExportKeepsTextOnCancel<Export>()) {
+        run->setKeepsTextOnCancel(true);
+    }
+    DesktopListExportPreparation ready = [prepare = std::move(prepare),
+                                          query = std::move(query)](DesktopListExport::CancelQuery stopped) {
+        return pagedListPreparedDefinition<Export, Repository>(prepare, query, std::move(stopped));
+    };
+    return runDesktopListExport(std::move(run), std::move(mayExport), std::move(ready), std::move(chooser));
 }

@@ -20,7 +20,10 @@ class DesktopListExportRun;
 // the next is asked for. `Export` derives from it and gives only what is its own: the sheet's
 // `listName()`, its `headers()` and the `cellsOf(row)` (both may read the export's own state, which is
 // copied to the pool with it), and, where it reads a query of its own, `exportedQuery(query)`.
-// Paging, progress, cancel and the checks are the shared export's.
+// Where it differs, it says so: `static constexpr bool readsOnePageAtATime` (true unless given: each
+// page is asked for once the one before passed the checks; false reads as many at once as the shared
+// export does) and `static constexpr bool keepsTextOnCancel` (true unless given). Paging, progress, cancel
+// and the checks are the shared export's.
 template <typename Export, typename Repository>
 class PagedListExport
 {
@@ -43,6 +46,15 @@ public:
     QCoro::Task<DesktopListExportOutcome>
     run(Query query, QPointer<DesktopListExportRun> run, std::function<bool()> mayExport,
         DesktopSaveLocationChooser chooser = systemSaveLocationChooser()) const;
+
+    // Makes the export once what its cells show has loaded, or none when stopped meanwhile.
+    using Preparation =
+        std::function<QCoro::Task<std::optional<Export>>(DesktopListExport::CancelQuery stopped)>;
+    // The same for an export that `prepare` makes when the user asks for it.
+    static QCoro::Task<DesktopListExportOutcome>
+    runPrepared(Query query, Preparation prepare, QPointer<DesktopListExportRun> run,
+                std::function<bool()> mayExport,
+                DesktopSaveLocationChooser chooser = systemSaveLocationChooser());
 
 private:
     std::shared_ptr<Repository> m_repository;

@@ -21,46 +21,46 @@ int checkedCode(const Json &body, const QString &fallback)
     return code;
 }
 
-QCoro::Task<qint64> listWith(ApiOperations::RawGet get, Texts texts, QueryParameters parameters,
-                             PagedListRoutes::RowReader readRow)
+QCoro::Task<PagedListAnswer> listWith(ApiOperations::RawGet get, Texts texts, QueryParameters parameters)
 {
-    const Json body = co_await get(texts.prefix + QStringLiteral("list"), std::move(parameters));
-    const int code = checkedCode(body, texts.listFailed);
-    const Json &rows = JsonFields::member(body, "rows");
-    const std::optional<qint64> total = Envelope::total(JsonFields::member(body, "total"));
-    if (!rows.is_array() || !total) {
-        throw ApiException(texts.listMalformed, std::nullopt, code);
+    PagedListAnswer answer;
+    answer.body = co_await get(texts.prefix + QStringLiteral("list"), std::move(parameters));
+    answer.code = checkedCode(answer.body, texts.listFailed);
+    const std::optional<qint64> total = Envelope::total(JsonFields::member(answer.body, "total"));
+    if (!answer.rows().is_array() || !total) {
+        throw ApiException(texts.listMalformed, std::nullopt, answer.code);
     }
-    try {
-        for (const Json &row : rows) {
-            if (!row.is_object()) {
-                throw FormatError(texts.rowMalformed);
-            }
-            readRow(row);
-        }
-    } catch (const FormatError &error) {
-        throw ApiException(error.message(), std::nullopt, code, std::current_exception());
-    }
-    co_return *total;
+    answer.total = *total;
+    answer.rowMalformed = texts.rowMalformed;
+    co_return answer;
+}
+
+QCoro::Task<qint64> readListWith(ApiOperations::RawGet get, Texts texts, QueryParameters parameters,
+                                 PagedListRoutes::RowReader readRow)
+{
+    QCoro::Task<PagedListAnswer> load = listWith(std::move(get), std::move(texts), std::move(parameters));
+    const PagedListAnswer answer = co_await std::move(load);
+    answer.readRows(readRow);
+    co_return answer.total;
 }
 
 QCoro::Task<Decimal> summaryWith(ApiOperations::RawGet get, Texts texts, QueryParameters parameters)
 {
-    // The total covers every page in the list's order, so neither is sent.
+    // The total covers every page in the list's order, so neither is sent unless the route asks.
     static const QStringList skipped{QStringLiteral("pageNum"), QStringLiteral("pageSize"),
                                      QStringLiteral("orderByColumn"), QStringLiteral("isAsc")};
     QueryParameters sent;
     for (auto &parameter : parameters) {
-        if (!skipped.contains(parameter.first)) {
+        if (texts.summarySendsPaging || !skipped.contains(parameter.first)) {
             sent.append(std::move(parameter));
         }
     }
-    const Json body = co_await get(texts.prefix + QStringLiteral("amount-summary"), std::move(sent));
-    checkedCode(body, texts.summaryFailed);
+    const Json body = co_await get(texts.prefix + texts.summaryRoute, std::move(sent));
+    const int code = checkedCode(body, texts.summaryFailed);
     // A number is read from its shortest text, so 0.1 stays 0.1.
     const std::optional<Decimal> total = Decimal::fromJson(JsonFields::member(body, "data"));
     if (!total) {
-        throw ApiException(texts.summaryMalformed);
+        throw ApiException(texts.summaryMalformed, std::nullopt, code);
     }
     co_return *total;
 }
@@ -72,13 +72,14 @@ QCoro::Task<Json> detailWith(ApiOperations::RawGet get, Texts texts, QString rec
         throw ArgumentError(texts.idKey, texts.detailBlankId);
     }
     const Json body = co_await get(texts.prefix + encodePathSegment(id), {});
-    checkedCode(body, texts.detailFailed);
+    const int code = checkedCode(body, texts.detailFailed);
+    const std::optional<int> failureCode = texts.detailFailuresCarryCode ? std::optional(code) : std::nullopt;
     const Json &data = JsonFields::member(body, "data");
     if (!data.is_object()) {
-        throw ApiException(texts.detailMalformed);
+        throw ApiException(texts.detailMalformed, std::nullopt, failureCode);
     }
     if (JsonFields(data).text(texts.idKey.toUtf8().constData()).trimmed() != id) {
-        throw ApiException(texts.detailMismatch);
+        throw ApiException(texts.detailMismatch, std::nullopt, failureCode);
     }
     co_return data;
 }
@@ -86,9 +87,12 @@ QCoro::Task<Json> detailWith(ApiOperations::RawGet get, Texts texts, QString rec
 QCoro::Task<void> removeWith(ApiOperations::Delete remove, Texts texts, QStringList recordIds,
                              QString argument, QString fallback)
 {
+    // A dot segment would address another route once the path is read, so it is no id either.
     const bool invalid =
         recordIds.isEmpty() || std::any_of(recordIds.cbegin(), recordIds.cend(), [](const QString &id) {
-            return id.trimmed().isEmpty() || id.contains(QLatin1Char(','));
+            const QString trimmed = id.trimmed();
+            return trimmed.isEmpty() || trimmed.contains(QLatin1Char(',')) || trimmed == QLatin1String(".") ||
+                   trimmed == QLatin1String("..");
         });
     if (invalid) {
         throw ArgumentError(argument, texts.idsInvalid);
@@ -102,12 +106,31 @@ QCoro::Task<void> removeWith(ApiOperations::Delete remove, Texts texts, QStringL
     }
     const ApiResponse response = co_await remove(texts.prefix + ids.join(QLatin1Char(',')));
     if (!response.success) {
-        throw ApiException(response.message.isEmpty() ? fallback : response.message, std::nullopt,
-                           response.code);
+        // A blank text falls back too, so a failure never shows an empty message.
+        Envelope::fail(response, fallback);
     }
 }
 
 } // namespace
+
+const Json &PagedListAnswer::rows() const
+{
+    return JsonFields::member(body, "rows");
+}
+
+void PagedListAnswer::readRows(const PagedListRowReader &readRow) const
+{
+    try {
+        for (const Json &row : rows()) {
+            if (!row.is_object()) {
+                throw FormatError(rowMalformed);
+            }
+            readRow(row);
+        }
+    } catch (const FormatError &error) {
+        throw ApiException(error.message(), std::nullopt, code, std::current_exception());
+    }
+}
 
 PagedListRouteTexts PagedListRouteTexts::of(QString prefix, QString idKey, const QString &noun)
 {
@@ -134,9 +157,14 @@ PagedListRoutes::PagedListRoutes(ApiOperations operations, PagedListRouteTexts t
     , m_texts(std::move(texts))
 {}
 
+QCoro::Task<PagedListAnswer> PagedListRoutes::listAnswer(QueryParameters parameters) const
+{
+    return listWith(m_operations.rawGet, m_texts, std::move(parameters));
+}
+
 QCoro::Task<qint64> PagedListRoutes::list(QueryParameters parameters, RowReader readRow) const
 {
-    return listWith(m_operations.rawGet, m_texts, std::move(parameters), std::move(readRow));
+    return readListWith(m_operations.rawGet, m_texts, std::move(parameters), std::move(readRow));
 }
 
 QCoro::Task<Decimal> PagedListRoutes::summary(QueryParameters parameters) const
@@ -151,12 +179,12 @@ QCoro::Task<Json> PagedListRoutes::detail(QString recordId) const
 
 QCoro::Task<void> PagedListRoutes::remove(QString recordId) const
 {
-    return removeWith(m_operations.del, m_texts, QStringList{std::move(recordId)}, QStringLiteral("id"),
+    return removeWith(m_operations.del, m_texts, QStringList{std::move(recordId)}, m_texts.removeArgument,
                       m_texts.removeFailed);
 }
 
 QCoro::Task<void> PagedListRoutes::removeMany(QStringList recordIds) const
 {
-    return removeWith(m_operations.del, m_texts, std::move(recordIds), QStringLiteral("ids"),
+    return removeWith(m_operations.del, m_texts, std::move(recordIds), m_texts.removeManyArgument,
                       m_texts.removeManyFailed);
 }

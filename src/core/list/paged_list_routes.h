@@ -32,6 +32,15 @@ struct PagedListRouteTexts
     QString idsInvalid;
     QString removeFailed;
     QString removeManyFailed;
+    // The arguments a refused delete of one id and of several is reported under.
+    QString removeArgument = QStringLiteral("id");
+    QString removeManyArgument = QStringLiteral("ids");
+    // The amount total's route after the prefix, and whether the page and sort go with its filters.
+    QString summaryRoute = QStringLiteral("amount-summary");
+    bool summarySendsPaging = false;
+    // Whether a detail that is malformed or another record's fails with the body's code, as list
+    // failures do.
+    bool detailFailuresCarryCode = false;
 
     // The texts of a list of records named `noun`: "获取<noun>列表失败", "<noun>列表响应格式异常",
     // "<noun>列表行格式异常", "获取<noun>合计失败", "<noun>合计响应格式异常", "获取<noun>详情失败",
@@ -40,28 +49,48 @@ struct PagedListRouteTexts
     static PagedListRouteTexts of(QString prefix, QString idKey, const QString &noun);
 };
 
-// The factory routes of a paged business list over "<prefix>list", "<prefix>amount-summary" and
+// Reads one row of a list body into the caller's page; a FormatError fails the page.
+using PagedListRowReader = std::function<void(const Json &row)>;
+
+// A list answer whose envelope and shape passed the checks: its rows are read where the caller
+// chooses (a long page on the thread pool).
+struct PagedListAnswer
+{
+    Json body;
+    qint64 total = 0;
+    int code = 0;
+    QString rowMalformed;
+
+    const Json &rows() const;
+    // Each row handed to the reader in the order received; a row that is no object, or one the reader
+    // refuses with a FormatError, fails the page with the body's code.
+    void readRows(const PagedListRowReader &readRow) const;
+};
+
+// The factory routes of a paged business list over "<prefix>list", "<prefix><summary route>" and
 // "<prefix><id>": envelope checks, strict list bodies, the detail's identity and the delete id rules.
 // Every failure is thrown with the list's own texts.
 class PagedListRoutes final
 {
 public:
-    // Reads one row of a list body into the caller's page; a FormatError fails the page.
-    using RowReader = std::function<void(const Json &row)>;
+    using RowReader = PagedListRowReader;
 
     PagedListRoutes(ApiOperations operations, PagedListRouteTexts texts);
 
+    // The answer of one page, its rows not read yet.
+    QCoro::Task<PagedListAnswer> listAnswer(QueryParameters parameters) const;
     // The rows, each handed to the reader in the order received, and the total.
     QCoro::Task<qint64> list(QueryParameters parameters, RowReader readRow) const;
-    // The total of the filters: paging and sort are left out.
+    // The total of the filters: paging and sort are left out unless the texts send them.
     QCoro::Task<Decimal> summary(QueryParameters parameters) const;
     // The "data" object, whose trimmed id must be the trimmed id; ArgumentError named by the id key
     // on a blank id before anything is sent.
     QCoro::Task<Json> detail(QString recordId) const;
-    // ArgumentError "id" on a blank id or one holding ",", and nothing is sent.
+    // ArgumentError (the remove argument) on a blank id, a dot segment or one holding ",", and nothing
+    // is sent.
     QCoro::Task<void> remove(QString recordId) const;
-    // One request for the distinct trimmed ids; ArgumentError "ids" when there is none, or one is
-    // blank or holds ",", and nothing is sent.
+    // One request for the distinct trimmed ids; ArgumentError (the remove-many argument) when there is
+    // none, or one is blank, a dot segment or holds ",", and nothing is sent.
     QCoro::Task<void> removeMany(QStringList recordIds) const;
 
 private:
@@ -69,14 +98,22 @@ private:
     PagedListRouteTexts m_texts;
 };
 
+// The page of an answer: its rows read by Row::fromJson, and the total.
+template <typename Result, typename Row>
+Result pagedListPageOf(const PagedListAnswer &answer)
+{
+    Result result;
+    result.total = answer.total;
+    result.rows.reserve(qsizetype(answer.rows().size()));
+    answer.readRows([&result](const Json &row) { result.rows.append(Row::fromJson(row)); });
+    return result;
+}
+
 // A page of a business list: its rows read by Row::fromJson, and the total.
 template <typename Result, typename Row>
 QCoro::Task<Result> pagedListPage(PagedListRoutes routes, QueryParameters parameters)
 {
-    Result result;
-    const PagedListRoutes::RowReader readRow = [&result](const Json &row) {
-        result.rows.append(Row::fromJson(row));
-    };
-    result.total = co_await routes.list(std::move(parameters), readRow);
-    co_return result;
+    QCoro::Task<PagedListAnswer> load = routes.listAnswer(std::move(parameters));
+    const PagedListAnswer answer = co_await std::move(load);
+    co_return pagedListPageOf<Result, Row>(answer);
 }

@@ -4,47 +4,18 @@
 
 #include <QtCore/QPointer>
 
-namespace {
-
-DesktopListSortRule costEntrySortRule()
-{
-    DesktopListSortRule rule;
-    rule.columns = DesktopProjectCostEntryListController::sortableColumns();
-    // Without a column the service's own order applies.
-    rule.defaultColumn = QString();
-    rule.defaultDirection = QString();
-    rule.unknownColumnText = QStringLiteral("不支持的成本录入排序字段");
-    rule.cyclesThroughUnsorted = true;
-    rule.clearsDetail = true;
-    return rule;
-}
-
-} // namespace
-
 DesktopProjectCostEntryListController::DesktopProjectCostEntryListController(
     std::shared_ptr<DesktopProjectCostEntryListRepository> repository, Clock now, QObject *parent)
-    : DesktopProjectCostEntryListControllerBase(std::move(repository),
-                                                DesktopProjectCostEntryListQuery::currentYear(now()),
-                                                costEntrySortRule(), parent)
-    , m_now(std::move(now))
+    : DesktopProjectCostEntryListControllerBase(
+          std::move(repository),
+          [now = std::move(now)] { return DesktopProjectCostEntryListQuery::currentYear(now()); }, parent)
 {}
 
 DesktopProjectCostEntryListController::~DesktopProjectCostEntryListController() = default;
 
-const QStringList &DesktopProjectCostEntryListController::sortableColumns()
-{
-    static const QStringList columns{
-        QStringLiteral("entryType"),     QStringLiteral("projectNameSnapshot"),
-        QStringLiteral("costType"),      QStringLiteral("costDate"),
-        QStringLiteral("costAmount"),    QStringLiteral("paymentMethod"),
-        QStringLiteral("approveStatus"),
-    };
-    return columns;
-}
-
 QString DesktopProjectCostEntryListController::summaryText() const
 {
-    return summary().toFixed2();
+    return Traits::summaryTextOf(summary());
 }
 
 QCoro::Task<void> DesktopProjectCostEntryListController::loadCostTypeOptions()
@@ -67,22 +38,6 @@ QCoro::Task<void> DesktopProjectCostEntryListController::loadCostTypeOptions()
     }
     m_costTypeOptions = std::move(options);
     notifyListeners();
-}
-
-QString DesktopProjectCostEntryListController::idOf(const DesktopProjectCostEntryListRow &row) const
-{
-    return row.costEntryId;
-}
-
-QString
-DesktopProjectCostEntryListController::detailIdOf(const ProjectCostEntryBusinessDetailVo &detail) const
-{
-    return detail.costEntryId.value_or(QString()).trimmed();
-}
-
-DesktopProjectCostEntryListQuery DesktopProjectCostEntryListController::initialQuery() const
-{
-    return DesktopProjectCostEntryListQuery::currentYear(m_now());
 }
 
 std::optional<DesktopProjectCostEntryListRow>
@@ -124,7 +79,7 @@ QCoro::Task<void> DesktopProjectCostEntryListController::loadAlongside()
     const std::shared_ptr<DesktopProjectCostEntryListRepository> repository = this->repository();
     const DesktopProjectCostEntryListQuery applied = query();
     QCoro::Task<bool> read = m_summary.await(
-        this, stamp, [repository, applied] { return repository->loadPersonalSummary(applied); },
+        this, stamp, [repository, applied] { return repository->loadSummary(applied); },
         [this, page] { return listStamp().isCurrent(page); });
     if (co_await std::move(read)) {
         notifyListeners();

@@ -2,7 +2,7 @@
 
 #include "core/async/desktop_latest_load.h"
 #include "core/decimal.h"
-#include "core/list/desktop_repository_list_controller.h"
+#include "core/list/paged_list_controller.h"
 #include "features/cost_entries/desktop_project_cost_entry_list_repository.h"
 
 #include <QCoro/QCoroTask>
@@ -14,9 +14,7 @@
 #include <memory>
 #include <optional>
 
-using DesktopProjectCostEntryListControllerBase =
-    DesktopRepositoryListController<DesktopProjectCostEntryListRepository, DesktopProjectCostEntryListRow,
-                                    DesktopProjectCostEntryListQuery, ProjectCostEntryBusinessDetailVo>;
+using DesktopProjectCostEntryListControllerBase = PagedListController<DesktopProjectCostEntryListRepository>;
 
 // The state behind the cost entry list page for the life of the signed-in workspace: the shared list
 // state over the cost entry routes of the domain, the amount summary of the applied query (loaded
@@ -37,9 +35,6 @@ public:
         Clock now = &QDateTime::currentDateTime, QObject *parent = nullptr);
     ~DesktopProjectCostEntryListController() override;
 
-    // The wire names the list may be sorted by.
-    static const QStringList &sortableColumns();
-
     // The total of the last summary that answered; 0 before any.
     Decimal summary() const { return m_summary.value().value_or(Decimal()); }
     // The summary with exactly two decimals ("1234.50").
@@ -54,18 +49,14 @@ public:
     QCoro::Task<void> loadCostTypeOptions();
 
 protected:
-    QString idOf(const DesktopProjectCostEntryListRow &row) const override;
-    QString detailIdOf(const ProjectCostEntryBusinessDetailVo &detail) const override;
     // The page's row, else the row the detail itself describes.
     std::optional<DesktopProjectCostEntryListRow>
     rowOfShownDetail(const ProjectCostEntryBusinessDetailVo &detail) const override;
-    DesktopProjectCostEntryListQuery initialQuery() const override;
     QCoro::Task<void> loadAlongside() override;
     bool isRemovable(const DesktopProjectCostEntryListRow &row) const override;
     bool reloadsAlongsideAfterRemoval() const override { return true; }
 
 private:
-    Clock m_now;
     DesktopLatestLoad<Decimal> m_summary;
     QList<CostEntryTypeOption> m_costTypeOptions;
 };

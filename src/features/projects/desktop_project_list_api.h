@@ -1,30 +1,35 @@
 #pragma once
 
-#include "core/api_response.h"
-#include "core/net/api_operations.h"
+#include "core/list/paged_list.h"
 #include "features/projects/desktop_project_list_query.h"
 #include "features/projects/desktop_project_record.h"
 
-#include <QCoro/QCoroTask>
+struct DesktopListSortRule;
 
-#include <QtCore/QStringList>
+// What makes the project list its own over "/erp/project": long pages read on the thread pool, both
+// deletes refused under "projectIds", and a detail of another project, or a malformed one, failing
+// "项目详情与当前项目不一致" or "项目详情响应格式异常" with the body's code.
+struct DesktopProjectListTraits
+{
+    using Row = DesktopProjectListRow;
+    using Query = DesktopProjectListQuery;
+    using Detail = DesktopProjectDetail;
+    using Page = DesktopProjectListResult;
+    static constexpr QString Row::*rowId = &Row::projectId;
+    // An export reads a hundred rows a page: pages this long are read where their JSON was decoded.
+    static constexpr qsizetype readRowsOnPoolFrom = 64;
+    static PagedListRouteTexts routeTexts();
+    static QString detailIdOf(const Detail &detail) { return detail.row.projectId; }
+    // Newest establishment first; "尚未确认该项目排序字段" for any other column.
+    static DesktopListSortRule sortRule();
+};
 
-// One page of projects, one project's detail and the deletion of projects, over "/erp/project".
-// Both domains use the factory paths; the av adapter's operations map them to its routes.
-class DesktopProjectListApi final
+// One page of projects, one project's detail and the deletion of projects. Both domains use the
+// factory paths; the av adapter's operations map them to its routes.
+class DesktopProjectListApi final : public PagedListApi<DesktopProjectListTraits>
 {
 public:
-    // Uses the raw get and the delete; by default the management realm's client, without a scope.
-    explicit DesktopProjectListApi(ApiOperations operations = ApiOperations::management());
-
-    QCoro::Task<DesktopProjectListResult> list(DesktopProjectListQuery query) const;
-    // Throws ArgumentError on a blank id before anything is sent.
-    QCoro::Task<DesktopProjectDetail> detail(QString projectId) const;
-    QCoro::Task<void> remove(QString projectId) const;
-    // Sends one request for the distinct trimmed ids; "项目身份无效" when there is none, or one is
-    // blank or holds ",".
-    QCoro::Task<void> removeMany(QStringList projectIds) const;
-
-private:
-    ApiOperations m_operations;
+    using PagedListApi::PagedListApi;
 };
+
+extern template class PagedListApi<DesktopProjectListTraits>;

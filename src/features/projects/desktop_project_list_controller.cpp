@@ -4,66 +4,14 @@
 
 #include <QtCore/QPointer>
 
-namespace {
-
-DesktopListSortRule projectSortRule()
-{
-    DesktopListSortRule rule;
-    rule.columns = DesktopProjectListController::sortableColumns();
-    rule.defaultColumn = QStringLiteral("establishDate");
-    rule.defaultDirection = QStringLiteral("descending");
-    rule.unknownColumnText = QStringLiteral("尚未确认该项目排序字段");
-    return rule;
-}
-
-} // namespace
-
 DesktopProjectListController::DesktopProjectListController(
     std::shared_ptr<DesktopProjectListRepository> repository, Clock now, QObject *parent)
-    : DesktopProjectListControllerBase(std::move(repository), DesktopProjectListQuery::currentYear(now()),
-                                       projectSortRule(), parent)
-    , m_now(std::move(now))
+    : DesktopProjectListControllerBase(
+          std::move(repository),
+          [now = std::move(now)] { return DesktopProjectListQuery::currentYear(now()); }, parent)
 {}
 
 DesktopProjectListController::~DesktopProjectListController() = default;
-
-const QStringList &DesktopProjectListController::sortableColumns()
-{
-    static const QStringList columns{
-        QStringLiteral("projectNo"),
-        QStringLiteral("projectName"),
-        QStringLiteral("clientName"),
-        QStringLiteral("clientPrincipal"),
-        QStringLiteral("establishDate"),
-        QStringLiteral("initialProjectAmount"),
-        QStringLiteral("projectManagerName"),
-        QStringLiteral("entryDate"),
-        QStringLiteral("contractFinalPaymentTime"),
-        QStringLiteral("projectStatus"),
-        QStringLiteral("invoiceStatus"),
-        QStringLiteral("receiptStatus"),
-        QStringLiteral("finalReceivableAmount"),
-        QStringLiteral("totalCostAmount"),
-        QStringLiteral("profitAmount"),
-        QStringLiteral("approveStatus"),
-    };
-    return columns;
-}
-
-QString DesktopProjectListController::idOf(const DesktopProjectListRow &row) const
-{
-    return row.projectId;
-}
-
-QString DesktopProjectListController::detailIdOf(const DesktopProjectDetail &detail) const
-{
-    return detail.row.projectId;
-}
-
-DesktopProjectListQuery DesktopProjectListController::initialQuery() const
-{
-    return DesktopProjectListQuery::currentYear(m_now());
-}
 
 QCoro::Task<void> DesktopProjectListController::loadAlongside()
 {

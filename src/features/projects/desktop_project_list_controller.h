@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/async/shared_result.h"
-#include "core/list/desktop_repository_list_controller.h"
+#include "core/list/paged_list_controller.h"
 #include "features/projects/desktop_project_list_repository.h"
 
 #include <QCoro/QCoroTask>
@@ -13,9 +13,7 @@
 #include <memory>
 #include <optional>
 
-using DesktopProjectListControllerBase =
-    DesktopRepositoryListController<DesktopProjectListRepository, DesktopProjectListRow,
-                                    DesktopProjectListQuery, DesktopProjectDetail>;
+using DesktopProjectListControllerBase = PagedListController<DesktopProjectListRepository>;
 
 // The state behind the project list page for the life of the signed-in workspace: the shared list
 // state over the project routes of the domain, and the labels of the two status dictionaries, which
@@ -33,9 +31,6 @@ public:
                                           Clock now = &QDateTime::currentDateTime, QObject *parent = nullptr);
     ~DesktopProjectListController() override;
 
-    // The columns the list may be sorted by.
-    static const QStringList &sortableColumns();
-
     const DesktopStatusLabels &invoiceStatusLabels() const { return m_invoice.labels; }
     const DesktopStatusLabels &receiptStatusLabels() const { return m_receipt.labels; }
     bool isInvoiceStatusLoaded() const { return m_invoice.loaded; }
@@ -50,14 +45,11 @@ public:
     QCoro::Task<void> loadReceiptStatusLabels(bool force = false);
 
 protected:
-    QString idOf(const DesktopProjectListRow &row) const override;
-    QString detailIdOf(const DesktopProjectDetail &detail) const override;
     // The detail's own row: an edit from the detail dialog edits what the dialog shows.
     std::optional<DesktopProjectListRow> rowOfShownDetail(const DesktopProjectDetail &detail) const override
     {
         return detail.row;
     }
-    DesktopProjectListQuery initialQuery() const override;
     QCoro::Task<void> loadAlongside() override;
 
 private:
@@ -79,7 +71,6 @@ private:
     QCoro::Task<void> loadLabels(Dictionary dictionary, bool force);
     QCoro::Task<void> runDictionaryLoad(Dictionary dictionary, SharedResult<void> result);
 
-    Clock m_now;
     DictionaryState m_invoice;
     DictionaryState m_receipt;
 };

@@ -1,29 +1,15 @@
 #include "features/projects/desktop_project_list_export.h"
 
 #include "core/errors.h"
-#include "core/export/desktop_list_export_run.h"
+#include "core/list/paged_list_bodies.h"
 #include "features/projects/desktop_project_list_controller.h"
 
-namespace {
+template class PagedListExport<DesktopProjectListExport, DesktopProjectListRepository>;
 
-QCoro::Task<DesktopListExportPage> loadExportPage(std::shared_ptr<DesktopProjectListRepository> repository,
-                                                  DesktopProjectListQuery query,
-                                                  DesktopLabelMap invoiceStatusLabels, int pageNum)
-{
-    QCoro::Task<DesktopProjectListResult> load = repository->loadPage(query.withPage(pageNum));
-    DesktopProjectListResult result = co_await load;
-    QCoro::Task<DesktopListExportPage> page =
-        desktopListExportPage(std::move(result), &DesktopProjectListRow::projectId,
-                              [labels = std::move(invoiceStatusLabels)](const DesktopProjectListRow &row) {
-                                  return DesktopProjectListExport::cellsOf(row, labels);
-                              });
-    co_return co_await std::move(page);
-}
-
-} // namespace
-
-DesktopProjectListExport::DesktopProjectListExport(std::shared_ptr<DesktopProjectListRepository> repository)
-    : m_repository(std::move(repository))
+DesktopProjectListExport::DesktopProjectListExport(std::shared_ptr<DesktopProjectListRepository> repository,
+                                                   DesktopStatusLabels invoiceStatusLabels)
+    : PagedListExport(std::move(repository))
+    , m_invoiceStatusLabels(desktopLabelMapOf(invoiceStatusLabels))
 {}
 
 QString DesktopProjectListExport::listName()
@@ -60,34 +46,16 @@ QStringList DesktopProjectListExport::cellsOf(const DesktopProjectListRow &row,
             row.profitAmount};
 }
 
-DesktopListExportDefinition
-DesktopProjectListExport::definition(DesktopProjectListQuery query,
-                                     DesktopStatusLabels invoiceStatusLabels) const
+QStringList DesktopProjectListExport::cellsOf(const DesktopProjectListRow &row) const
 {
-    DesktopListExportDefinition definition;
-    definition.listName = listName();
-    definition.headers = headers();
-    definition.loadPage = [repository = m_repository, query = std::move(query),
-                           labels = desktopLabelMapOf(invoiceStatusLabels)](int pageNum) {
-        return loadExportPage(repository, query, labels, pageNum);
-    };
-    return definition;
-}
-
-QCoro::Task<std::optional<QByteArray>>
-DesktopProjectListExport::build(DesktopProjectListQuery query, DesktopStatusLabels invoiceStatusLabels,
-                                DesktopListExport::CancelQuery isCancelled,
-                                DesktopListExport::Progress onProgress) const
-{
-    return DesktopListExport::build(definition(std::move(query), std::move(invoiceStatusLabels)),
-                                    std::move(isCancelled), std::move(onProgress));
+    return cellsOf(row, m_invoiceStatusLabels);
 }
 
 namespace {
 
 // The invoice status labels come first: the export shows them, and refuses to run without them.
-QCoro::Task<std::optional<DesktopListExportDefinition>>
-prepareProjectExport(QPointer<DesktopProjectListController> controller, DesktopProjectListQuery query,
+QCoro::Task<std::optional<DesktopProjectListExport>>
+prepareProjectExport(QPointer<DesktopProjectListController> controller,
                      DesktopListExport::CancelQuery stopped)
 {
     QCoro::Task<void> labels = controller->loadInvoiceStatusLabels();
@@ -98,8 +66,7 @@ prepareProjectExport(QPointer<DesktopProjectListController> controller, DesktopP
     if (controller->invoiceStatusError()) {
         throw StateError(QStringLiteral("发票状态加载失败，请重试后导出"));
     }
-    co_return DesktopProjectListExport(controller->repository())
-        .definition(std::move(query), controller->invoiceStatusLabels());
+    co_return DesktopProjectListExport(controller->repository(), controller->invoiceStatusLabels());
 }
 
 } // namespace
@@ -114,9 +81,9 @@ runDesktopProjectListExport(QPointer<DesktopProjectListController> controller,
             co_return DesktopProjectListExportOutcome::stopped;
         }();
     }
-    const DesktopProjectListQuery query = controller->query();
-    DesktopListExportPreparation prepare = [controller, query](DesktopListExport::CancelQuery stopped) {
-        return prepareProjectExport(controller, query, std::move(stopped));
+    DesktopProjectListExport::Preparation prepare = [controller](DesktopListExport::CancelQuery stopped) {
+        return prepareProjectExport(controller, std::move(stopped));
     };
-    return runDesktopListExport(std::move(run), std::move(mayExport), std::move(prepare), std::move(chooser));
+    return DesktopProjectListExport::runPrepared(controller->query(), std::move(prepare), std::move(run),
+                                                 std::move(mayExport), std::move(chooser));
 }

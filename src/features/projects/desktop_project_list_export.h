@@ -1,8 +1,6 @@
 #pragma once
 
-#include "core/export/desktop_list_export.h"
-#include "core/export/desktop_list_export_runner.h"
-#include "core/files/desktop_file_savers.h"
+#include "core/list/paged_list_export.h"
 #include "features/projects/desktop_project_list_repository.h"
 
 #include <QtCore/QPointer>
@@ -12,32 +10,33 @@
 class DesktopListExportRun;
 class DesktopProjectListController;
 
-// The project list's column definition for the list export, read through the list's repository
-// (so an av workspace reads the av routes).
+// The project list's workbook "项目立项", read through the list's repository (so an av workspace reads
+// the av routes) with many pages in flight; the four status codes as labels, the invoice status by the
+// labels the export was given.
 class DesktopProjectListExport final
+    : public PagedListExport<DesktopProjectListExport, DesktopProjectListRepository>
 {
 public:
-    explicit DesktopProjectListExport(std::shared_ptr<DesktopProjectListRepository> repository);
+    // Pages are read as many at once as the shared export reads: the project list is the long one.
+    static constexpr bool readsOnePageAtATime = false;
+    // A cancel shows its cancelling text.
+    static constexpr bool keepsTextOnCancel = false;
+
+    explicit DesktopProjectListExport(std::shared_ptr<DesktopProjectListRepository> repository,
+                                      DesktopStatusLabels invoiceStatusLabels = {});
 
     // The worksheet's and the save dialog's name.
     static QString listName();
     static QStringList headers();
     // Amounts and dates as the service sent them; the four status codes as labels.
     static QStringList cellsOf(const DesktopProjectListRow &row, const DesktopLabelMap &invoiceStatusLabels);
-
-    // The export definition of the query: every page of it (its page number is not used) with its page
-    // size.
-    DesktopListExportDefinition definition(DesktopProjectListQuery query,
-                                           DesktopStatusLabels invoiceStatusLabels) const;
-    // Reads every page of the query (its page number is not used) with its page size.
-    QCoro::Task<std::optional<QByteArray>> build(DesktopProjectListQuery query,
-                                                 DesktopStatusLabels invoiceStatusLabels,
-                                                 DesktopListExport::CancelQuery isCancelled,
-                                                 DesktopListExport::Progress onProgress) const;
+    QStringList cellsOf(const DesktopProjectListRow &row) const;
 
 private:
-    std::shared_ptr<DesktopProjectListRepository> m_repository;
+    DesktopLabelMap m_invoiceStatusLabels;
 };
+
+extern template class PagedListExport<DesktopProjectListExport, DesktopProjectListRepository>;
 
 using DesktopProjectListExportOutcome = DesktopListExportOutcome;
 

@@ -35,32 +35,11 @@ QCoro::Task<DesktopStatusLabels> readDictionary(ApiGetOperation get, QString dic
 
 DesktopProjectListRepository::DesktopProjectListRepository(std::optional<DesktopProjectListApi> api,
                                                            ApiGetOperation dictionaryGet)
-    : m_api(api ? std::move(*api) : DesktopProjectListApi())
+    : PagedListRepository(std::move(api))
     , m_dictionaryGet(std::move(dictionaryGet))
 {}
 
 DesktopProjectListRepository::~DesktopProjectListRepository() = default;
-
-QCoro::Task<DesktopProjectListResult>
-DesktopProjectListRepository::loadPage(DesktopProjectListQuery query) const
-{
-    return m_api.list(std::move(query));
-}
-
-QCoro::Task<DesktopProjectDetail> DesktopProjectListRepository::loadDetail(QString projectId) const
-{
-    return m_api.detail(std::move(projectId));
-}
-
-QCoro::Task<void> DesktopProjectListRepository::remove(QString projectId) const
-{
-    return m_api.remove(std::move(projectId));
-}
-
-QCoro::Task<void> DesktopProjectListRepository::removeMany(QStringList projectIds) const
-{
-    return m_api.removeMany(std::move(projectIds));
-}
 
 QCoro::Task<DesktopStatusLabels> DesktopProjectListRepository::loadInvoiceStatusLabels() const
 {

@@ -8,23 +8,14 @@
 
 // The project list's operations over the API of the active domain, and the two status dictionaries
 // the list shows as labels.
-class DesktopProjectListRepository
+class DesktopProjectListRepository : public PagedListRepository<DesktopProjectListApi>
 {
 public:
     // Without an API, the factory routes on the management client; the dictionaries are read
     // through the given GET.
     explicit DesktopProjectListRepository(std::optional<DesktopProjectListApi> api = std::nullopt,
                                           ApiGetOperation dictionaryGet = managementApiGet());
-    virtual ~DesktopProjectListRepository();
-    DesktopProjectListRepository(const DesktopProjectListRepository &) = delete;
-    DesktopProjectListRepository &operator=(const DesktopProjectListRepository &) = delete;
-
-    const DesktopProjectListApi &api() const { return m_api; }
-
-    QCoro::Task<DesktopProjectListResult> loadPage(DesktopProjectListQuery query) const;
-    QCoro::Task<DesktopProjectDetail> loadDetail(QString projectId) const;
-    QCoro::Task<void> remove(QString projectId) const;
-    QCoro::Task<void> removeMany(QStringList projectIds) const;
+    ~DesktopProjectListRepository() override;
 
     // "erp_invoice_status" and "erp_receipt_status".
     QCoro::Task<DesktopStatusLabels> loadInvoiceStatusLabels() const;
@@ -35,6 +26,7 @@ protected:
     virtual QCoro::Task<DesktopStatusLabels> loadStatusLabels(QString dictType) const;
 
 private:
-    DesktopProjectListApi m_api;
     ApiGetOperation m_dictionaryGet;
 };
+
+extern template class PagedListRepository<DesktopProjectListApi>;

@@ -16,13 +16,14 @@
 // What the definition of a page over a query list reads while the page runs: the inputs the page was
 // made with, the page's own state (a dialog it holds open, say), the list over the feature's
 // controller and the page once built. The page owns it; a callback that outlives a call keeps it by
-// its shared pointer.
-template <typename Inputs, typename Row, typename State>
+// its shared pointer. `QueryList` is the list type, a `DesktopQueryListOf<Row>` unless a feature's
+// list keeps its rows in its own way (the row helpers below are then not for it).
+template <typename Inputs, typename Row, typename State, typename QueryList = DesktopQueryListOf<Row>>
 struct DesktopQueryListBinding
 {
     Inputs inputs;
     State state = {};
-    QPointer<DesktopQueryListOf<Row>> list;
+    QPointer<QueryList> list;
     // The page once it is built (the definition's callbacks run only after); null before and once gone.
     QPointer<DesktopListPage> page;
 
@@ -40,12 +41,13 @@ struct DesktopQueryListBinding
 // A feature's list page over a controller that keeps its own query and rows (`DesktopQueryListOf`):
 // the page makes the list from its unit, owns it, and hands its definition the binding, so a feature
 // writes no channel of its own and no page class beyond a thin named one that passes its unit.
-template <typename Inputs, typename Row, typename State = DesktopListNoState>
+template <typename Inputs, typename Row, typename State = DesktopListNoState,
+          typename QueryList = DesktopQueryListOf<Row>>
 class DesktopQueryListPageOf : public DesktopListPage
 {
 public:
-    using List = DesktopQueryListOf<Row>;
-    using Binding = DesktopQueryListBinding<Inputs, Row, State>;
+    using List = QueryList;
+    using Binding = DesktopQueryListBinding<Inputs, Row, State, QueryList>;
     using Bound = std::shared_ptr<Binding>;
 
     struct Unit

@@ -29,6 +29,8 @@ struct DesktopCreateDialogRun
     QWidget *context = nullptr;
     // After a saved dialog while the shell is still current: the list reloads.
     std::function<void()> onSaved;
+    // Ends the built controller as the dialog closes; none: it is disposed, then deleted later.
+    std::function<void(Controller *)> release;
 };
 
 // Opens the dialog under its kind's flag (see openDesktopFormDialog); completes with whether the
@@ -42,12 +44,16 @@ QCoro::Task<bool> runDesktopCreateDialog(std::shared_ptr<DesktopFormDialogFlag> 
     request.isCurrent = std::move(run.isCurrent);
     request.isAllowed = run.canCreate;
     if (run.createController) {
-        request.prepare = [create = std::move(run.createController), built]() -> std::function<void()> {
+        request.prepare = [create = std::move(run.createController), release = std::move(run.release),
+                           built]() -> std::function<void()> {
             Controller *controller = create();
             if (!controller) {
                 return {};
             }
             *built = controller;
+            if (release) {
+                return [release, controller] { release(controller); };
+            }
             return [controller] {
                 controller->dispose();
                 controller->deleteLater();

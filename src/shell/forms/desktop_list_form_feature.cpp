@@ -1,5 +1,7 @@
 #include "shell/forms/desktop_list_form_feature.h"
 
+#include "core/workspace/desktop_workspace_context_controller.h"
+
 #include "shell/forms/desktop_form_submission_completion.h"
 #include "shell/main/desktop_shell_access_callbacks.h"
 #include "shell/navigation/desktop_navigation_entry.h"
@@ -7,9 +9,40 @@
 DesktopListFormFeature::DesktopListFormFeature(DesktopShellState &state, QString code)
     : m_state(&state)
     , m_code(std::move(code))
+    , m_dialog(std::make_shared<DesktopFormDialogFlag>())
 {}
 
-DesktopListFormFeature::~DesktopListFormFeature() = default;
+DesktopListFormFeature::~DesktopListFormFeature()
+{
+    DesktopListFormFeature::dispose();
+}
+
+void DesktopListFormFeature::dispose()
+{
+    if (!release()) {
+        return;
+    }
+    for (const QPointer<ChangeNotifier> &notifier : m_held) {
+        if (notifier) {
+            notifier->dispose();
+        }
+    }
+    for (const QPointer<DesktopWorkspaceContextController> &context : m_heldContexts) {
+        if (context) {
+            context->dispose();
+        }
+    }
+}
+
+bool DesktopListFormFeature::isDialogOpen() const
+{
+    return m_dialog->isOpen();
+}
+
+DesktopWorkspaceContextController *DesktopListFormFeature::heldContext()
+{
+    return m_heldContexts.emplace_back(new DesktopWorkspaceContextController(this)).data();
+}
 
 bool DesktopListFormFeature::isLive() const
 {

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -33,7 +34,15 @@ class DesktopListFormFeature : public DesktopShellFeature
     Q_DISABLE_COPY_MOVE(DesktopListFormFeature)
 
 public:
+    // Disposes what the feature holds unless it was disposed already.
     ~DesktopListFormFeature() override;
+
+    // Takes the watched notifiers off the shell and disposes the held objects; a feature that holds
+    // more extends it.
+    void dispose() override;
+
+    // Whether the feature's dialog (see dialogFlag()) is open.
+    bool isDialogOpen() const;
 
 protected:
     // `code` is the factory feature code the rights are asked of ("invoice_apply").
@@ -62,36 +71,66 @@ protected:
         m_watched.emplace_back(notifier);
         return notifier;
     }
+    // The same, and disposed with the feature.
+    template <typename Notifier>
+    Notifier *held(Notifier *notifier)
+    {
+        m_held.emplace_back(watched(notifier));
+        return notifier;
+    }
+    // A page context of the feature's, disposed with it.
+    DesktopWorkspaceContextController *heldContext();
     // Marks the feature disposed and takes the watched notifiers off the shell; false when it was
     // disposed already. A feature's dispose() then disposes what it holds.
     bool release();
 
-    // The parts every list page of the feature is given: its controller and page context, the
-    // delete and export flags of `code` (the feature's own when empty) and, while those rights hold,
-    // the create opener (`create(feature, anchor)`) and the edit opener (`edit(feature, row, anchor)`),
-    // each reaching the feature only while it lives. False once the feature let go of the shell: the
-    // page then gets no more than its controller and context.
-    template <typename Self, typename Inputs, typename List, typename Create, typename Edit>
-    bool fillListInputs(Inputs &inputs, List *list, DesktopWorkspaceContextController *context,
-                        QWidget *anchor, Create create, Edit edit, const QString &code = {}) const
+    // A page's action that runs `open(feature, anchor)` while the feature lives (the anchor null once
+    // it is gone).
+    template <typename Self, typename Open>
+    std::function<void()> opener(QWidget *anchor, Open open) const
+    {
+        QPointer<Self> self(static_cast<Self *>(const_cast<DesktopListFormFeature *>(this)));
+        QPointer<QWidget> over(anchor);
+        return [self, over, open] {
+            if (self) {
+                open(*self, over.data());
+            }
+        };
+    }
+
+    // The parts of a list page's inputs the shell always gives: its controller and page context and
+    // the export flag of `code` (the feature's own when empty). False once the feature let go of the
+    // shell: the page then gets no more than its controller and context.
+    template <typename Inputs, typename List>
+    bool fillListBasics(Inputs &inputs, List *list, DesktopWorkspaceContextController *context,
+                        const QString &code = {}) const
     {
         inputs.controller = list;
         inputs.context = context;
         if (!m_state || m_disposed) {
             return false;
         }
+        inputs.mayExport = (code.isEmpty() ? access() : access(code)).allows(DesktopFeatureAction::export_);
+        return true;
+    }
+
+    // The parts every list page of the feature is given: the basics above, the delete flag of `code`
+    // and, while those rights hold, the create opener (`create(feature, anchor)`) and the edit opener
+    // (`edit(feature, row, anchor)`), each reaching the feature only while it lives.
+    template <typename Self, typename Inputs, typename List, typename Create, typename Edit>
+    bool fillListInputs(Inputs &inputs, List *list, DesktopWorkspaceContextController *context,
+                        QWidget *anchor, Create create, Edit edit, const QString &code = {}) const
+    {
+        if (!fillListBasics(inputs, list, context, code)) {
+            return false;
+        }
         const DesktopFormFeatureAccess rights = code.isEmpty() ? access() : access(code);
         inputs.mayDelete = rights.allows(DesktopFeatureAction::delete_);
-        inputs.mayExport = rights.allows(DesktopFeatureAction::export_);
+        if (rights.allows(DesktopFeatureAction::create)) {
+            inputs.create = opener<Self>(anchor, std::move(create));
+        }
         QPointer<Self> self(static_cast<Self *>(const_cast<DesktopListFormFeature *>(this)));
         QPointer<QWidget> over(anchor);
-        if (rights.allows(DesktopFeatureAction::create)) {
-            inputs.create = [self, over, create] {
-                if (self) {
-                    create(*self, over.data());
-                }
-            };
-        }
         if (rights.allows(DesktopFeatureAction::edit)) {
             inputs.edit = [self, over, edit](const auto &row) {
                 if (self) {
@@ -118,6 +157,32 @@ protected:
                                       }
                                   });
     }
+
+    // Gives a form tab its controller once bindFormTab() set its rights: a factory tab of a new record
+    // shares `shared` (an edit or a resubmission makes its own), an av tab makes one when the page
+    // asks, by `makeAv(feature, canSubmit, recordId)` while the feature lives; `recordId` names the
+    // record edited or resubmitted, none for a new one.
+    template <typename Self, typename Options, typename Controller, typename MakeAv>
+    void bindFormController(Options &options, Controller *shared, MakeAv makeAv) const
+    {
+        const std::optional<QString> recordId = options.resubmit
+                                                    ? std::optional<QString>(options.resubmit->businessId())
+                                                    : options.editBusinessId;
+        if (!m_state->isAv()) {
+            if (!recordId) {
+                options.controller = shared;
+            }
+            return;
+        }
+        QPointer<Self> self(static_cast<Self *>(const_cast<DesktopListFormFeature *>(this)));
+        options.createController = [self, makeAv, canSubmit = options.canSubmit, recordId]() -> Controller * {
+            return self ? makeAv(*self, canSubmit, recordId) : nullptr;
+        };
+    }
+
+    // The flag of the feature's one create or edit dialog at a time; a feature with dialogs of
+    // several kinds holds a flag per kind beside it.
+    const std::shared_ptr<DesktopFormDialogFlag> &dialogFlag() const { return m_dialog; }
 
     // Runs a create dialog under its kind's flag while the shell is current; `onSaved` runs after a
     // saved dialog.
@@ -183,8 +248,19 @@ private:
     QPointer<DesktopShellState> m_state;
     QString m_code;
     std::vector<QPointer<QObject>> m_watched;
+    std::shared_ptr<DesktopFormDialogFlag> m_dialog;
+    std::vector<QPointer<ChangeNotifier>> m_held;
+    std::vector<QPointer<DesktopWorkspaceContextController>> m_heldContexts;
     bool m_disposed = false;
 };
+
+// Registers the module of a feature made from the shell state alone, at its creation and release
+// ranks.
+template <typename Feature, typename Rank>
+void registerDesktopFeatureModule(const QString &name, Rank rank)
+{
+    DesktopShellFeatureModules::registerFeature<Feature>(name, rank.creation, rank.release);
+}
 
 // Registers the list page of a destination, filling its tab edge to edge: built from the feature's
 // inputs (`inputsOf`, a member function of the shell feature, given the page as the widget its
@@ -220,6 +296,22 @@ void registerDesktopListPage(DesktopDestination destination, QStringList avCount
     };
     factory.padded = false;
     factory.avCounterparts = std::move(avCounterparts);
+    DesktopDestinationPages::registerPage(destination, std::move(factory));
+}
+
+// Registers a page of a destination that `build(feature, request)` makes from the shell's feature
+// (none while the shell holds no such feature), filling its tab edge to edge; `avOnly` for a page
+// whose objects exist only in an av shell.
+template <typename Feature, typename Build>
+void registerDesktopFeaturePage(DesktopDestination destination, Build build, bool avOnly = false)
+{
+    DesktopDestinationPageFactory factory;
+    factory.create = [build](const DesktopDestinationPageRequest &request) -> QWidget * {
+        Feature *feature = request.state ? request.state->template feature<Feature>() : nullptr;
+        return feature ? build(*feature, request) : nullptr;
+    };
+    factory.padded = false;
+    factory.avOnly = avOnly;
     DesktopDestinationPages::registerPage(destination, std::move(factory));
 }
 

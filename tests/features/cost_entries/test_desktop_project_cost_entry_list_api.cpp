@@ -296,7 +296,7 @@ void TestDesktopProjectCostEntryListApi::summary()
     DesktopProjectCostEntryListQuery query;
     query.pageNum = 2;
     query.payeeName = QStringLiteral("王五");
-    const auto outcome = awaitOutcome(fakeApi(fake).personalSummary(query));
+    const auto outcome = awaitOutcome(fakeApi(fake).summary(query));
     QVERIFY(outcome.done);
     if (total.isEmpty()) {
         QCOMPARE(failureMessage(outcome.error), QStringLiteral("个人成本录入汇总响应格式异常"));
@@ -452,7 +452,7 @@ void TestDesktopProjectCostEntryListApi::factoryOverTheLocalService()
     QCOMPARE(sent.queryValue("isAsc"), std::optional<std::string>("ascending"));
 
     // Only the user's own entries, read from the number's shortest digits.
-    const auto summary = awaitOutcome(api.personalSummary(query));
+    const auto summary = awaitOutcome(api.summary(query));
     QVERIFY2(summary.value, qPrintable(failureMessage(summary.error)));
     QCOMPARE(summary.value->toFixed2(), QStringLiteral("100.30"));
 
@@ -478,7 +478,7 @@ void TestDesktopProjectCostEntryListApi::summaryAddsUpExactly()
     installCostEntryRoutes(fixture.service, std::move(factory));
     QVERIFY(fixture.signIn());
     const DesktopProjectCostEntryListApi api(ApiOperations::of(*fixture.client));
-    const auto summary = awaitOutcome(api.personalSummary(DesktopProjectCostEntryListQuery()));
+    const auto summary = awaitOutcome(api.summary(DesktopProjectCostEntryListQuery()));
     QVERIFY2(summary.value, qPrintable(failureMessage(summary.error)));
     QCOMPARE(summary.value->toFixed2(), QStringLiteral("123456789012345678901234567889.80"));
 }

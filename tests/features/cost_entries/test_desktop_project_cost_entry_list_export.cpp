@@ -186,9 +186,10 @@ void TestDesktopProjectCostEntryListExport::savesUnderTheListName()
         dialogs.append(request);
         return chosenPath(path);
     };
-    const auto outcome = awaitOutcome(runDesktopProjectCostEntryListExport(
-        DesktopProjectCostEntryListExport(costEntryFakeRepository(fake)), DesktopProjectCostEntryListQuery{},
-        &run, [] { return true; }, chooser));
+    const auto outcome =
+        awaitOutcome(DesktopProjectCostEntryListExport(costEntryFakeRepository(fake))
+                         .run(
+                             DesktopProjectCostEntryListQuery{}, &run, [] { return true; }, chooser));
     QVERIFY2(outcome.value, qPrintable(failureMessage(outcome.error)));
     QCOMPARE(*outcome.value, DesktopListExportOutcome::saved);
     QCOMPARE(dialogs.size(), 1);
@@ -201,9 +202,10 @@ void TestDesktopProjectCostEntryListExport::savesUnderTheListName()
 
     // Without the export right nothing is read.
     fake->gets.clear();
-    const auto refused = awaitOutcome(runDesktopProjectCostEntryListExport(
-        DesktopProjectCostEntryListExport(costEntryFakeRepository(fake)), DesktopProjectCostEntryListQuery{},
-        &run, [] { return false; }, chooser));
+    const auto refused =
+        awaitOutcome(DesktopProjectCostEntryListExport(costEntryFakeRepository(fake))
+                         .run(
+                             DesktopProjectCostEntryListQuery{}, &run, [] { return false; }, chooser));
     QCOMPARE(refused.value, std::optional(DesktopListExportOutcome::stopped));
     QVERIFY(fake->gets.isEmpty());
 }

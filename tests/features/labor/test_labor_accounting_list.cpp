@@ -89,6 +89,7 @@ private slots:
     void detailIsTheRequestedReport_data();
     void detailIsTheRequestedReport();
     void removeManySendsDistinctEncodedIds();
+    void blankDeleteTextFallsBack();
     void removeRefusesBadIds_data();
     void removeRefusesBadIds();
     void sortCyclesThroughUnsorted_data();
@@ -256,12 +257,25 @@ void TestLaborAccountingList::removeManySendsDistinctEncodedIds()
     QCOMPARE(bodyCodeOf(refused.error), std::optional<int>(500));
 }
 
+void TestLaborAccountingList::blankDeleteTextFallsBack()
+{
+    auto fake = FakeListRequests::create();
+    fake->queuedDeletes = {Json{{"code", 500}, {"msg", "  "}}};
+    const DesktopLaborAccountingListApi api(fakeListOperations(fake));
+    const auto refused = awaitOutcome(api.remove(QStringLiteral("9")));
+    QCOMPARE(failureOf(refused.error), QStringLiteral("api: 删除用工核算失败"));
+    QCOMPARE(bodyCodeOf(refused.error), std::optional<int>(500));
+}
+
 void TestLaborAccountingList::removeRefusesBadIds_data()
 {
     QTest::addColumn<QStringList>("ids");
     QTest::newRow("none") << QStringList{};
     QTest::newRow("blank") << QStringList{"1", " "};
     QTest::newRow("comma") << QStringList{"1,2"};
+    // "." and ".." would address another route once the path is read.
+    QTest::newRow("dot segment") << QStringList{"1", " .. "};
+    QTest::newRow("dot") << QStringList{"."};
 }
 
 void TestLaborAccountingList::removeRefusesBadIds()

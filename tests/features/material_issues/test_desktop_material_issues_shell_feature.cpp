@@ -55,11 +55,13 @@ struct MaterialIssueShell : FeatureShell
     }
     DesktopWarehouseOutPageOptions outboundOptions(const QString &tabId) const
     {
-        return feature()->outboundPageOptions(pageRequest(DesktopDestination::warehouseOutbound, tabId));
+        return feature()->pageOptions<DesktopWarehouseOutPageOptions>(
+            pageRequest(DesktopDestination::warehouseOutbound, tabId));
     }
     DesktopWarehouseInPageOptions inboundOptions(const QString &tabId) const
     {
-        return feature()->inboundPageOptions(pageRequest(DesktopDestination::warehouseInbound, tabId));
+        return feature()->pageOptions<DesktopWarehouseInPageOptions>(
+            pageRequest(DesktopDestination::warehouseInbound, tabId));
     }
     // Lets the list's own loads end, runs the step and tells whether it started a reload.
     bool reloadsList(const std::function<void()> &step) { return listReloads(feature()->list(), step); }

@@ -7,7 +7,7 @@
 #include "features/payments/pages/desktop_general_payment_page.h"
 #include "features/payments/pages/desktop_project_payment_list_page.h"
 #include "features/payments/pages/desktop_project_payment_page.h"
-#include "features/payments/shell/desktop_payments_shell_feature.h"
+#include "features/payments/shell/desktop_payment_shell_kinds.h"
 #include "shell/main/desktop_destination_pages.h"
 #include "shell/main/desktop_workspace_host.h"
 
@@ -101,32 +101,34 @@ struct PaymentShell : FeatureShell
         return kind == Kind::project ? static_cast<QWidget *>(pageAt<DesktopProjectPaymentPage>(tabId))
                                      : static_cast<QWidget *>(pageAt<DesktopGeneralPaymentPage>(tabId));
     }
+    using ProjectKind = DesktopPaymentsShellFeature::ProjectKind;
+    using GeneralKind = DesktopPaymentsShellFeature::GeneralKind;
     void openForm(Kind kind) const
     {
-        kind == Kind::project ? feature()->openProjectPaymentForm(page)
-                              : feature()->openGeneralPaymentForm(page);
+        kind == Kind::project ? feature()->openForm<ProjectKind>(page)
+                              : feature()->openForm<GeneralKind>(page);
     }
     void openEdit(Kind kind, const QString &id) const
     {
-        kind == Kind::project ? feature()->openProjectPaymentEdit(id) : feature()->openGeneralPaymentEdit(id);
+        kind == Kind::project ? feature()->openEdit<ProjectKind>(id) : feature()->openEdit<GeneralKind>(id);
     }
     void complete(Kind kind, const QString &tabId) const
     {
-        kind == Kind::project ? feature()->completeProjectPaymentSubmission(tabId)
-                              : feature()->completeGeneralPaymentSubmission(tabId);
+        kind == Kind::project ? feature()->complete<ProjectKind>(tabId)
+                              : feature()->complete<GeneralKind>(tabId);
     }
     bool dialogOpen(Kind kind) const
     {
-        return kind == Kind::project ? feature()->isProjectPaymentDialogOpen()
-                                     : feature()->isGeneralPaymentDialogOpen();
+        return kind == Kind::project ? feature()->isDialogOpenOf<ProjectKind>()
+                                     : feature()->isDialogOpenOf<GeneralKind>();
     }
     // What the destination hands the form page of the tab now.
     FormOptions formOptions(Kind kind, const QString &tabId) const
     {
         const DesktopDestinationPageRequest request = pageRequest(formDestinationOf(kind), tabId);
         return kind == Kind::project
-                   ? convert(feature()->projectPaymentPageOptions(request), feature()->projectPayment())
-                   : convert(feature()->generalPaymentPageOptions(request), feature()->generalPayment());
+                   ? convert(feature()->pageOptions<ProjectKind>(request), feature()->projectPayment())
+                   : convert(feature()->pageOptions<GeneralKind>(request), feature()->generalPayment());
     }
     template <typename Options, typename Controller>
     static FormOptions convert(const Options &options, Controller *shared)

@@ -225,7 +225,7 @@ void TestAvProjectManagementRepositories::exportReadsTheAvList()
     QList<qint64> progress;
     const DesktopProjectListExport exporter(avProjectListRepository(*world.adapter));
     const auto outcome =
-        awaitOutcome(exporter.build(query, {}, {}, [&](qint64 read, qint64) { progress.append(read); }));
+        awaitOutcome(exporter.build(query, {}, [&](qint64 read, qint64) { progress.append(read); }));
     QVERIFY2(outcome.value && *outcome.value, qPrintable(failureMessage(outcome.error)));
     QCOMPARE(progress, (QList<qint64>{10, 20, 23}));
     QCOMPARE(world.fixture.service.requestCount("GET", "/av/project/list"), std::size_t(3));

@@ -17,6 +17,17 @@ QCoro::Task<ApiResponse> dictionaryReply(Json body)
     co_return ApiResponse::fromJson(body);
 }
 
+QString argumentOf(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const ArgumentError &exception) {
+        return exception.name();
+    } catch (...) {
+        return QStringLiteral("not an argument error");
+    }
+}
+
 } // namespace
 
 class TestDesktopProjectListApi final : public QObject
@@ -104,8 +115,10 @@ void TestDesktopProjectListApi::detailChecksTheProject()
     const auto other = awaitOutcome(api.detail(QStringLiteral(" 42 ")));
     QCOMPARE(fake->gets[0].path, QStringLiteral("/erp/project/42"));
     QCOMPARE(failureMessage(other.error), QStringLiteral("项目详情与当前项目不一致"));
-    QCOMPARE(failureMessage(awaitOutcome(api.detail(QStringLiteral("42"))).error),
-             QStringLiteral("项目详情响应格式异常"));
+    QCOMPARE(bodyCodeOf(other.error), std::optional<int>(200));
+    const auto notAMap = awaitOutcome(api.detail(QStringLiteral("42")));
+    QCOMPARE(failureMessage(notAMap.error), QStringLiteral("项目详情响应格式异常"));
+    QCOMPARE(bodyCodeOf(notAMap.error), std::optional<int>(200));
     // An id stays one path segment, whatever it holds.
     const auto slashed = awaitOutcome(api.detail(QStringLiteral("a/b")));
     QVERIFY(slashed.value);
@@ -145,14 +158,22 @@ void TestDesktopProjectListApi::removeRefusesBadIds_data()
     QTest::newRow("none") << QStringList{};
     QTest::newRow("comma") << QStringList{QStringLiteral("1,2")};
     QTest::newRow("blank") << QStringList{QStringLiteral("4"), QStringLiteral(" ")};
+    QTest::newRow("dot segment") << QStringList{QStringLiteral("..")};
 }
 
 void TestDesktopProjectListApi::removeRefusesBadIds()
 {
     QFETCH(QStringList, ids);
     auto fake = ProjectListFake::create();
-    const auto outcome = awaitOutcome(fakeProjectListApi(fake).removeMany(ids));
+    const auto api = fakeProjectListApi(fake);
+    const auto outcome = awaitOutcome(api.removeMany(ids));
     QCOMPARE(failureMessage(outcome.error), QStringLiteral("项目身份无效"));
+    QCOMPARE(argumentOf(outcome.error), QStringLiteral("projectIds"));
+    if (ids.size() == 1) {
+        const auto one = awaitOutcome(api.remove(ids.front()));
+        QCOMPARE(failureMessage(one.error), QStringLiteral("项目身份无效"));
+        QCOMPARE(argumentOf(one.error), QStringLiteral("projectIds"));
+    }
     QVERIFY(fake->deletes.isEmpty());
 }
 

@@ -1,9 +1,11 @@
+#include "core/change_notifier.h"
 #include "features/desktop_features.h"
 #include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/dialogs/desktop_modal_stack.h"
 #include "kit/forms/desktop_button.h"
 #include "kit/workspace/desktop_workspace_edit_scope.h"
 #include "shell/forms/desktop_business_form_dialog.h"
+#include "shell/forms/desktop_create_dialog_run.h"
 #include "shell/forms/desktop_form_dialog_opener.h"
 #include "shell/forms/desktop_form_submission_completion.h"
 #include "shell/main/desktop_destination_pages.h"
@@ -82,6 +84,8 @@ private slots:
     void completion();
     void openerOpensOneDialog();
     void openerCleansUpAfterFailure();
+    void createRunEndsItsController_data();
+    void createRunEndsItsController();
     void dialogEndsAsItsPageAnswers_data();
     void dialogEndsAsItsPageAnswers();
     void dialogAsksBeforeDiscarding();
@@ -198,6 +202,61 @@ void TestDesktopFormMachinery::openerCleansUpAfterFailure()
     QCOMPARE(failureMessage(outcome.error), QStringLiteral("dialog failed"));
     QCOMPARE(disposed, 1);
     QVERIFY(!flag->isOpen());
+}
+
+void TestDesktopFormMachinery::createRunEndsItsController_data()
+{
+    QTest::addColumn<bool>("withRelease");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("disposed, saved") << false << true;
+    QTest::newRow("disposed, cancelled") << false << false;
+    QTest::newRow("released, saved") << true << true;
+    QTest::newRow("released, cancelled") << true << false;
+}
+
+// The controller built for a dialog is shown to it and ended as it closes: disposed and deleted later,
+// or handed to the run's release instead; the list reloads only after a save.
+void TestDesktopFormMachinery::createRunEndsItsController()
+{
+    QFETCH(bool, withRelease);
+    QFETCH(bool, saved);
+    auto flag = std::make_shared<DesktopFormDialogFlag>();
+    QPointer<ChangeNotifier> built;
+    ChangeNotifier *shown = nullptr;
+    QStringList log;
+    DesktopCreateDialogRun<ChangeNotifier> run;
+    run.isCurrent = [] { return true; };
+    run.canCreate = [] { return true; };
+    run.createController = [&built] { return (built = new ChangeNotifier).data(); };
+    run.show = [&shown, saved](std::function<bool()> canSubmit, QWidget *, ChangeNotifier *controller) {
+        shown = canSubmit() ? controller : nullptr;
+        return answer(saved);
+    };
+    run.onSaved = [&log] { log.append(QStringLiteral("saved")); };
+    if (withRelease) {
+        run.release = [&log](ChangeNotifier *controller) {
+            log.append(QStringLiteral("released"));
+            delete controller;
+        };
+    }
+    const auto outcome = awaitOutcome(runDesktopCreateDialog(flag, std::move(run)));
+    QVERIFY(!outcome.error);
+    QCOMPARE(outcome.value.value_or(!saved), saved);
+    QVERIFY(shown != nullptr);
+    QVERIFY(!flag->isOpen());
+    QStringList expected;
+    if (saved) {
+        expected.append(QStringLiteral("saved"));
+    }
+    if (withRelease) {
+        expected.append(QStringLiteral("released"));
+        QVERIFY(!built);
+    } else {
+        QVERIFY(built && built->isDisposed());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!built);
+    }
+    QCOMPARE(log, expected);
 }
 
 namespace {

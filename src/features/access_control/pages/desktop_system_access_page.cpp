@@ -9,26 +9,42 @@
 namespace {
 
 using Page = DesktopSystemAccessPage;
+using Bound = Page::Bound;
 using A = SystemAccessAction;
 using Dialogs = DesktopSystemAccessDialogs;
 
-} // namespace
-
-// What the definition's callbacks reach, made before the page is: they answer nothing until it is.
-struct DesktopSystemAccessPage::Parts
+// The definition's callbacks answer nothing before the page is built and once it closes.
+Page *accessPageOf(const Bound &bound)
 {
-    QPointer<Page> page;
-    DesktopSystemAccessList *list = nullptr;
+    return static_cast<Page *>(Page::pageOf(bound));
+}
 
-    bool may(A action) const { return page && page->can(action); }
-    bool ready() const { return page && page->isReady(); }
-    void open(const std::function<void(Dialogs &dialogs)> &run) const
-    {
-        if (page) {
-            run(*page->m_dialogs);
-        }
+bool mayDo(const Bound &bound, A action)
+{
+    const Page *page = accessPageOf(bound);
+    return page && page->can(action);
+}
+
+bool readyIn(const Bound &bound)
+{
+    const Page *page = accessPageOf(bound);
+    return page && page->isReady();
+}
+
+bool exportingIn(const Bound &bound)
+{
+    const Page *page = accessPageOf(bound);
+    return page && page->dialogs() && page->dialogs()->isExporting();
+}
+
+void openDialog(const Bound &bound, const std::function<void(Dialogs &dialogs)> &run)
+{
+    if (const Page *page = accessPageOf(bound); page && page->dialogs()) {
+        run(*page->dialogs());
     }
-};
+}
+
+} // namespace
 
 QString desktopSystemAccessSignature(const std::function<bool(SystemAccessAction)> &allowed)
 {
@@ -39,9 +55,10 @@ QString desktopSystemAccessSignature(const std::function<bool(SystemAccessAction
     return answers.join(QLatin1Char(','));
 }
 
-DesktopListPageDefinition DesktopSystemAccessPage::definitionOf(std::shared_ptr<Parts> parts)
+DesktopListPageDefinition DesktopSystemAccessPage::definitionOf(const Bound &parts)
 {
-    const SystemAccessKind kind = parts->list->kind();
+    DesktopSystemAccessList *const list = parts->list;
+    const SystemAccessKind kind = list->kind();
     const bool users = kind == SystemAccessKind::users;
     const QString name = users ? QStringLiteral("system-user-page") : QStringLiteral("system-role-page");
     DesktopListPageDefinition d;
@@ -55,10 +72,10 @@ DesktopListPageDefinition DesktopSystemAccessPage::definitionOf(std::shared_ptr<
     d.filterToggle = d.columnSettings = d.exportProgress = d.opensDetail = d.pageCheckbox = false;
     d.kept.filters = DesktopListPageDefinition::ContextKept::Filters::applied;
     d.pageToggleLabel = QStringLiteral("选择／取消本页");
-    d.locked = [parts] { return parts->page && parts->page->m_dialogs->isExporting(); };
+    d.locked = [parts] { return exportingIn(parts); };
     d.noAccess = DesktopListPageDefinition::NoAccess{name + QStringLiteral("-no-access"), noAccess,
-                                                     [parts] { return !parts->may(A::read); }};
-    d.ticksRows = [parts] { return parts->may(A::edit) || parts->may(A::delete_); };
+                                                     [parts] { return !mayDo(parts, A::read); }};
+    d.ticksRows = [parts] { return mayDo(parts, A::edit) || mayDo(parts, A::delete_); };
     d.selectable = [parts](const QString &id) {
         const SystemAccessRecordPtr record = parts->list->recordOf(id);
         return record && !record->isProtected();
@@ -66,17 +83,19 @@ DesktopListPageDefinition DesktopSystemAccessPage::definitionOf(std::shared_ptr<
 
     d.filters = DesktopSystemAccessTable::filters(kind, name);
     if (users) {
-        d.sidePanel = DesktopSystemAccessTable::departments(
-            parts->list, [parts] { return parts->page && !parts->page->isBusy(); });
+        d.sidePanel = DesktopSystemAccessTable::departments(list, [parts] {
+            const Page *page = accessPageOf(parts);
+            return page && !page->isBusy();
+        });
     }
 
     DesktopSystemAccessTable::show(
-        d, parts->list,
+        d, list,
         [parts](const SystemAccessRecord &record) {
-            return parts->ready() && parts->may(A::edit) && !record.isProtected();
+            return readyIn(parts) && mayDo(parts, A::edit) && !record.isProtected();
         },
         [parts](SystemAccessRecordPtr record) {
-            parts->open([record](Dialogs &ui) { ui.openStatusChange(record); });
+            openDialog(parts, [record](Dialogs &ui) { ui.openStatusChange(record); });
         });
     d.actionsWidth = 200;
 
@@ -87,12 +106,12 @@ DesktopListPageDefinition DesktopSystemAccessPage::definitionOf(std::shared_ptr<
         action.label = row.label;
         action.shownFor = [parts, right = row.right](const QString &id) {
             const SystemAccessRecordPtr record = parts->list->recordOf(id);
-            return record && !record->isProtected() && parts->may(right);
+            return record && !record->isProtected() && mayDo(parts, right);
         };
-        action.enabledFor = [parts](const QString &) { return parts->ready(); };
+        action.enabledFor = [parts](const QString &) { return readyIn(parts); };
         action.run = [parts, run = row.run](const QString &id) {
             if (const SystemAccessRecordPtr record = parts->list->recordOf(id)) {
-                parts->open([&run, &record](Dialogs &ui) { run(ui, record); });
+                openDialog(parts, [&run, &record](Dialogs &ui) { run(ui, record); });
             }
             return completedTask();
         };
@@ -108,7 +127,7 @@ DesktopListPageDefinition DesktopSystemAccessPage::definitionOf(std::shared_ptr<
         action.allowed = std::move(allowed);
         action.enabled = std::move(enabled);
         action.run = [parts, run] {
-            parts->open(run);
+            openDialog(parts, run);
             return completedTask();
         };
         return action;
@@ -116,12 +135,12 @@ DesktopListPageDefinition DesktopSystemAccessPage::definitionOf(std::shared_ptr<
     const auto ticked = [parts](bool one) {
         return [parts, one] {
             const qsizetype count = parts->list->selectedRecords().size();
-            return parts->ready() && (one ? count == 1 : count > 0);
+            return readyIn(parts) && (one ? count == 1 : count > 0);
         };
     };
     using T = DesktopPlainButtonTone;
     const auto right = [parts](A action) -> std::function<bool()> {
-        return [parts, action] { return parts->may(action); };
+        return [parts, action] { return mayDo(parts, action); };
     };
     d.toolbarActions = {
         tool(QStringLiteral("新增"), QStringLiteral("create"), T::Primary, right(A::create), {},
@@ -133,59 +152,56 @@ DesktopListPageDefinition DesktopSystemAccessPage::definitionOf(std::shared_ptr<
     if (users) {
         d.toolbarActions << tool(
             QStringLiteral("导入"), QStringLiteral("import"), T::Primary, right(A::importUsers),
-            [parts] { return parts->ready(); }, &Dialogs::openImport);
+            [parts] { return readyIn(parts); }, &Dialogs::openImport);
     }
     d.toolbarActions << tool(QStringLiteral("导出"), QStringLiteral("export"), T::Warning, right(A::export_),
                              {}, &Dialogs::exportList);
     d.toolbarActions.last().labelNow = [parts] {
-        return parts->page && parts->page->m_dialogs->isExporting() ? QStringLiteral("正在导出")
-                                                                    : QStringLiteral("导出");
+        return exportingIn(parts) ? QStringLiteral("正在导出") : QStringLiteral("导出");
     };
     if (!users) {
-        const auto scope = [parts] { return parts->page ? parts->page->m_departmentScope : nullptr; };
+        const auto scope = [parts]() -> DesktopDepartmentScopeController * {
+            const Page *page = accessPageOf(parts);
+            return page ? page->departmentScope() : nullptr;
+        };
         d.toolbarActions << tool(
             QStringLiteral("部门业务隔离"), QStringLiteral("department-scope"), T::Primary,
-            [parts, scope] { return scope() && scope()->eligible() && parts->may(A::edit); },
+            [parts, scope] { return scope() && scope()->eligible() && mayDo(parts, A::edit); },
             [scope] { return scope() && !scope()->submitting(); },
             [scope](Dialogs &dialogs) { dialogs.openDepartmentScope(scope()); });
     }
     return d;
 }
 
-std::shared_ptr<DesktopSystemAccessPage::Parts>
-DesktopSystemAccessPage::partsOf(const DesktopSystemAccessPageInputs &inputs)
+const DesktopSystemAccessPage::Unit &DesktopSystemAccessPage::unit()
 {
-    auto parts = std::make_shared<Parts>();
-    const auto probe = [parts] {
-        if (parts->page) {
-            parts->page->probeDepartmentScope();
-        }
+    static const Unit unit{
+        .list =
+            [](const Bound &bound) {
+                const auto probe = [bound] {
+                    if (Page *page = accessPageOf(bound)) {
+                        page->probeDepartmentScope();
+                    }
+                };
+                return new DesktopSystemAccessList(
+                    bound->inputs.controller, [bound] { return mayDo(bound, A::read); }, probe);
+            },
+        .define = &DesktopSystemAccessPage::definitionOf,
+        .context = [](const Bound &bound) { return bound->inputs.context.data(); },
     };
-    parts->list = new DesktopSystemAccessList(
-        inputs.controller, [parts] { return parts->may(A::read); }, probe);
-    return parts;
+    return unit;
 }
 
 DesktopSystemAccessPage::DesktopSystemAccessPage(DesktopSystemAccessPageInputs inputs, QWidget *parent)
-    : DesktopSystemAccessPage(inputs, partsOf(inputs), parent)
-{}
-
-DesktopSystemAccessPage::DesktopSystemAccessPage(DesktopSystemAccessPageInputs inputs,
-                                                 std::shared_ptr<Parts> parts, QWidget *parent)
-    : DesktopListPage(definitionOf(parts), parts->list, inputs.context, {}, parent)
-    , m_inputs(std::move(inputs))
-    , m_parts(std::move(parts))
-    , m_list(m_parts->list)
+    : DesktopQueryListPageOf(unit(), std::move(inputs), parent)
 {
-    m_parts->page = this;
-    m_list->setParent(this);
     setObjectName(isUsers() ? QStringLiteral("system-user-page") : QStringLiteral("system-role-page"));
     QPointer<Page> self(this);
-    m_dialogs = new DesktopSystemAccessDialogs(
-        this, {m_inputs.controller, [self](A action) { return self && self->can(action); },
-               [self] { return self ? self->m_inputs.pickImportFiles : nullptr; },
+    state().dialogs = new DesktopSystemAccessDialogs(
+        this, {this->inputs().controller, [self](A action) { return self && self->can(action); },
+               [self] { return self ? self->inputs().pickImportFiles : nullptr; },
                [self] {
-                   return self && self->m_inputs.saveLocation ? self->m_inputs.saveLocation
+                   return self && self->inputs().saveLocation ? self->inputs().saveLocation
                                                               : systemSaveLocationChooser();
                },
                [self] {
@@ -193,17 +209,18 @@ DesktopSystemAccessPage::DesktopSystemAccessPage(DesktopSystemAccessPageInputs i
                        self->changed();
                    }
                }});
-    if (!isUsers() && m_inputs.departmentScopeRepository) {
-        m_departmentScope = new DesktopDepartmentScopeController(m_inputs.departmentScopeRepository, this);
-        connect(m_departmentScope, &ChangeNotifier::changed, this, &Page::changed);
+    if (!isUsers() && this->inputs().departmentScopeRepository) {
+        state().departmentScope =
+            new DesktopDepartmentScopeController(this->inputs().departmentScopeRepository, this);
+        connect(departmentScope(), &ChangeNotifier::changed, this, &Page::changed);
     }
-    connect(m_list, &ChangeNotifier::changed, this, &Page::reportBusy);
+    connect(list(), &ChangeNotifier::changed, this, &Page::reportBusy);
     changed();
     QTimer::singleShot(0, this, [self] {
         if (self) {
             self->probeDepartmentScope();
             if (self->isUsers()) {
-                self->m_list->loadDepartments();
+                self->list()->loadDepartments();
             }
         }
     });
@@ -211,51 +228,55 @@ DesktopSystemAccessPage::DesktopSystemAccessPage(DesktopSystemAccessPageInputs i
 
 DesktopSystemAccessPage::~DesktopSystemAccessPage()
 {
-    m_closing = true;
+    DesktopSystemAccessPageState &own = state();
+    own.closing = true;
     // What the list page reads while it closes answers nothing.
-    m_parts->page = nullptr;
-    m_dialogs->dismiss();
-    disconnect(m_list, nullptr, this, nullptr);
-    if (m_inputs.controller) {
-        m_inputs.controller->closeForm();
+    binding()->page = nullptr;
+    own.dialogs->dismiss();
+    disconnect(list(), nullptr, this, nullptr);
+    if (inputs().controller) {
+        inputs().controller->closeForm();
     }
-    if (m_departmentScope) {
-        disconnect(m_departmentScope, nullptr, this, nullptr);
-        m_departmentScope->dispose();
+    if (own.departmentScope) {
+        disconnect(own.departmentScope, nullptr, this, nullptr);
+        own.departmentScope->dispose();
     }
-    if (m_reportedBusy && m_inputs.onBusyChanged) {
-        m_inputs.onBusyChanged(false);
+    if (own.reportedBusy && inputs().onBusyChanged) {
+        inputs().onBusyChanged(false);
     }
 }
 
 bool DesktopSystemAccessPage::isUsers() const
 {
-    return m_list->kind() == SystemAccessKind::users;
+    return list()->kind() == SystemAccessKind::users;
 }
 
 bool DesktopSystemAccessPage::can(SystemAccessAction action) const
 {
-    return !m_closing && m_inputs.allowed && m_inputs.allowed(A::read) && m_inputs.allowed(action);
+    const DesktopSystemAccessPageInputs &given = inputs();
+    return !state().closing && given.allowed && given.allowed(A::read) && given.allowed(action);
 }
 
 bool DesktopSystemAccessPage::isReady() const
 {
-    const DesktopSystemAccessController *c = m_inputs.controller;
+    const DesktopSystemAccessController *c = inputs().controller;
     return c && !c->isLoading() && !isBusy() && !c->error();
 }
 
 bool DesktopSystemAccessPage::isBusy() const
 {
-    return (m_inputs.controller && m_inputs.controller->isBusy()) || (m_dialogs && m_dialogs->isExporting());
+    const DesktopSystemAccessController *c = inputs().controller;
+    return (c && c->isBusy()) || (dialogs() && dialogs()->isExporting());
 }
 
 void DesktopSystemAccessPage::setInputs(DesktopSystemAccessPageInputs inputs)
 {
-    const bool rightsMoved = inputs.signature != m_inputs.signature;
-    inputs.controller = m_inputs.controller;
+    DesktopSystemAccessPageInputs &kept = binding()->inputs;
+    const bool rightsMoved = inputs.signature != kept.signature;
+    inputs.controller = kept.controller;
     // The page's department scope controller stays over the repository it was made with.
-    inputs.departmentScopeRepository = m_inputs.departmentScopeRepository;
-    m_inputs = std::move(inputs);
+    inputs.departmentScopeRepository = kept.departmentScopeRepository;
+    kept = std::move(inputs);
     if (rightsMoved) {
         QPointer<Page> self(this);
         QTimer::singleShot(0, this, [self] {
@@ -268,39 +289,41 @@ void DesktopSystemAccessPage::setInputs(DesktopSystemAccessPageInputs inputs)
 
 void DesktopSystemAccessPage::rightsChanged()
 {
-    if (!can(A::read) && m_inputs.controller) {
-        m_inputs.controller->suspend();
-        m_list->forgetDepartments();
-        m_list->clearSelection();
+    if (!can(A::read) && inputs().controller) {
+        inputs().controller->suspend();
+        list()->forgetDepartments();
+        list()->clearSelection();
     }
-    m_dialogs->dismissUnlessAllowed();
+    dialogs()->dismissUnlessAllowed();
     probeDepartmentScope();
     changed();
 }
 
 void DesktopSystemAccessPage::probeDepartmentScope()
 {
-    if (m_departmentScope && can(A::edit)) {
-        ignoringFailure(m_departmentScope->probe());
-    } else if (m_departmentScope) {
-        m_departmentScope->suspend();
+    DesktopDepartmentScopeController *scope = departmentScope();
+    if (scope && can(A::edit)) {
+        ignoringFailure(scope->probe());
+    } else if (scope) {
+        scope->suspend();
     }
 }
 
 void DesktopSystemAccessPage::reportBusy()
 {
-    const bool busy = isBusy() || (m_departmentScope && m_departmentScope->submitting());
-    if (busy != m_reportedBusy && !m_closing) {
-        m_reportedBusy = busy;
-        if (m_inputs.onBusyChanged) {
-            m_inputs.onBusyChanged(busy);
+    DesktopSystemAccessPageState &own = state();
+    const bool busy = isBusy() || (own.departmentScope && own.departmentScope->submitting());
+    if (busy != own.reportedBusy && !own.closing) {
+        own.reportedBusy = busy;
+        if (inputs().onBusyChanged) {
+            inputs().onBusyChanged(busy);
         }
     }
 }
 
 void DesktopSystemAccessPage::changed()
 {
-    if (!m_closing) {
+    if (!state().closing) {
         reportBusy();
         rebuild();
     }
@@ -308,5 +331,5 @@ void DesktopSystemAccessPage::changed()
 
 void DesktopSystemAccessPage::refresh()
 {
-    ignoringFailure(m_list->refresh());
+    ignoringFailure(list()->refresh());
 }

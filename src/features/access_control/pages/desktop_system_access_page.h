@@ -3,7 +3,7 @@
 #include "features/access_control/department_scope/desktop_department_scope_controller.h"
 #include "features/access_control/desktop_system_access_list.h"
 #include "features/access_control/pages/desktop_system_access_dialogs.h"
-#include "kit/list_page/desktop_list_page.h"
+#include "kit/list_page/desktop_query_list_page_of.h"
 
 #include <functional>
 #include <memory>
@@ -30,11 +30,23 @@ struct DesktopSystemAccessPageInputs
 // The seven answers in action order, "true" or "false", joined by ",".
 QString desktopSystemAccessSignature(const std::function<bool(SystemAccessAction)> &allowed);
 
+// What the page holds of its own: its dialogs, the roles page's department business isolation, what
+// it last told the shell of being busy, and whether it is closing (it then answers nothing).
+struct DesktopSystemAccessPageState
+{
+    QPointer<DesktopSystemAccessDialogs> dialogs;
+    QPointer<DesktopDepartmentScopeController> departmentScope;
+    bool reportedBusy = false;
+    bool closing = false;
+};
+
 // The administration page of users or of roles, after the kind of its controller: a list-page
 // definition over the controller's query list (filters, tool-bar and row actions per right, the status
 // switch, the page toggle and, for users, the department tree beside the table) whose actions open
 // the page's dialogs. Without the read right the page is "当前没有访问权限".
-class DesktopSystemAccessPage final : public DesktopListPage
+class DesktopSystemAccessPage final
+    : public DesktopQueryListPageOf<DesktopSystemAccessPageInputs, SystemAccessRecordPtr,
+                                    DesktopSystemAccessPageState, DesktopSystemAccessList>
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DesktopSystemAccessPage)
@@ -53,21 +65,16 @@ public:
     // wait for.
     bool isReady() const;
     bool isUsers() const;
-    DesktopSystemAccessList *list() const { return m_list; }
-    DesktopSystemAccessDialogs *dialogs() const { return m_dialogs; }
+    DesktopSystemAccessDialogs *dialogs() const { return state().dialogs; }
     // The roles page's own, kept between openings; none on the users page or without a repository.
-    DesktopDepartmentScopeController *departmentScope() const { return m_departmentScope; }
+    DesktopDepartmentScopeController *departmentScope() const { return state().departmentScope; }
     // What the refresh button does: the list again, and the scope entry asked again.
     void refresh();
 
-private:
-    struct Parts;
+    static const Unit &unit();
 
-    DesktopSystemAccessPage(DesktopSystemAccessPageInputs inputs, std::shared_ptr<Parts> parts,
-                            QWidget *parent);
-    // The list is made first, over the inputs' controller; the definition reads it.
-    static std::shared_ptr<Parts> partsOf(const DesktopSystemAccessPageInputs &inputs);
-    static DesktopListPageDefinition definitionOf(std::shared_ptr<Parts> parts);
+private:
+    static DesktopListPageDefinition definitionOf(const Bound &bound);
     bool isBusy() const;
     // Tells the shell when the page turns busy or idle.
     void reportBusy();
@@ -75,12 +82,4 @@ private:
     void changed();
     void rightsChanged();
     void probeDepartmentScope();
-
-    DesktopSystemAccessPageInputs m_inputs;
-    std::shared_ptr<Parts> m_parts;
-    DesktopSystemAccessList *m_list;
-    DesktopSystemAccessDialogs *m_dialogs = nullptr;
-    DesktopDepartmentScopeController *m_departmentScope = nullptr;
-    bool m_reportedBusy = false;
-    bool m_closing = false;
 };

@@ -261,11 +261,10 @@ DesktopListPageDefinition costEntryListDefinition(const Bound &binding)
                 };
                 query.beginTime = bound("beginTime");
                 query.endTime = bound("endTime");
-                DesktopProjectCostEntryListExport exporter =
+                const DesktopProjectCostEntryListExport exporter =
                     given ? *given : DesktopProjectCostEntryListExport(list.repository());
-                return runDesktopProjectCostEntryListExport(std::move(exporter), std::move(query),
-                                                            std::move(run), std::move(mayExport),
-                                                            std::move(chooser));
+                return exporter.run(std::move(query), std::move(run), std::move(mayExport),
+                                    std::move(chooser));
             });
         definition.exportName = DesktopProjectCostEntryListExport::listName();
     }

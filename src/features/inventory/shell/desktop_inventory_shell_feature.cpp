@@ -24,23 +24,16 @@
 namespace {
 
 using D = DesktopDestination;
+using Feature = DesktopInventoryShellFeature;
 
-DesktopInventoryShellFeature *inventoryFeatureOf(const DesktopDestinationPageRequest &request)
+QWidget *createOperationTab(Feature &feature, const DesktopDestinationPageRequest &request,
+                            DesktopInventoryOperationKind kind)
 {
-    return request.state ? request.state->feature<DesktopInventoryShellFeature>() : nullptr;
-}
-
-QWidget *createOperationTab(const DesktopDestinationPageRequest &request, DesktopInventoryOperationKind kind)
-{
-    DesktopInventoryShellFeature *feature = inventoryFeatureOf(request);
-    if (!feature) {
-        return nullptr;
-    }
     DesktopInventoryOperationPageOptions options;
-    options.controller = feature->entryController();
+    options.controller = feature.entryController();
     options.kind = kind;
     options.onClose = request.closeActiveWorkspace;
-    QPointer<DesktopInventoryShellFeature> guarded(feature);
+    QPointer<Feature> guarded(&feature);
     options.onSubmitted = [guarded] {
         if (guarded) {
             guarded->refreshInventoryWorkspaces();
@@ -49,14 +42,13 @@ QWidget *createOperationTab(const DesktopDestinationPageRequest &request, Deskto
     return new DesktopInventoryOperationPage(std::move(options));
 }
 
-QWidget *createDashboardPage(const DesktopDestinationPageRequest &request)
+QWidget *createDashboardPage(Feature &feature, const DesktopDestinationPageRequest &request)
 {
-    DesktopInventoryShellFeature *feature = inventoryFeatureOf(request);
-    if (!feature || !feature->dashboard()) {
+    if (!feature.dashboard()) {
         return nullptr;
     }
-    return new DesktopProjectInventoryDashboardPage(feature->dashboard(), request.closeActiveWorkspace,
-                                                    feature->dashboardContext());
+    return new DesktopProjectInventoryDashboardPage(feature.dashboard(), request.closeActiveWorkspace,
+                                                    feature.dashboardContext());
 }
 
 } // namespace
@@ -79,25 +71,20 @@ DesktopInventoryShellFeature::DesktopInventoryShellFeature(DesktopShellState &st
         // It only reads: no delete of the area is allowed through it.
         auto projects = std::make_shared<AvProjectManagementRepositories>(
             AvProjectManagementRights::readOnly(), state.scope(), SessionRegistryHolder::instance());
-        m_dashboard = watched(new DesktopProjectInventoryDashboardController(
+        m_dashboard = held(new DesktopProjectInventoryDashboardController(
             std::make_shared<const DesktopProjectInventoryDashboardRepository>(std::move(projects)), this));
-        m_dashboardContext = new DesktopWorkspaceContextController(this);
+        m_dashboardContext = heldContext();
     } else {
         // The factory reads go through the shell's client, bound to its scope: a reply for an earlier
         // sign-in is refused.
         repository = std::make_shared<InventoryRepository>(
             std::make_shared<InventoryApi>(ApiOperations::of(state.client(), state.scope())));
     }
-    m_stock = watched(new DesktopInventoryController(repository, this));
-    m_stockContext = new DesktopWorkspaceContextController(this);
-    m_ledger = watched(new DesktopInventoryController(repository, this));
-    m_ledgerContext = new DesktopWorkspaceContextController(this);
-    m_entry = watched(new DesktopInventoryOperationController(repository, this));
-}
-
-DesktopInventoryShellFeature::~DesktopInventoryShellFeature()
-{
-    dispose();
+    m_stock = held(new DesktopInventoryController(repository, this));
+    m_stockContext = heldContext();
+    m_ledger = held(new DesktopInventoryController(repository, this));
+    m_ledgerContext = heldContext();
+    m_entry = held(new DesktopInventoryOperationController(repository, this));
 }
 
 void DesktopInventoryShellFeature::registerModule()
@@ -106,45 +93,19 @@ void DesktopInventoryShellFeature::registerModule()
         QStringLiteral("inventory"), DesktopFeatureRanks::inventory.creation,
         DesktopFeatureRanks::inventory.release);
 
-    using Feature = DesktopInventoryShellFeature;
     registerDesktopListPage<Feature, DesktopInventoryStockPage, &Feature::stockPageInputs>(D::inventory,
                                                                                            {avInventoryCode});
     registerDesktopListPage<Feature, DesktopInventoryLedgerPage, &Feature::ledgerPageInputs>(
         D::inventoryLedger, {avInventoryCode});
-
-    DesktopDestinationPageFactory dashboard;
-    dashboard.create = &createDashboardPage;
-    dashboard.padded = false;
-    dashboard.avOnly = true;
-    DesktopDestinationPages::registerPage(D::projectInventoryDashboard, std::move(dashboard));
-
+    registerDesktopFeaturePage<Feature>(D::projectInventoryDashboard, &createDashboardPage, true);
     // The entry and the consumption tabs share the long-lived entry controller.
-    for (const auto &tab : {std::pair{D::inventoryEntry, DesktopInventoryOperationKind::entry},
-                            std::pair{D::inventoryConsume, DesktopInventoryOperationKind::consume}}) {
-        DesktopDestinationPageFactory factory;
-        factory.create = [kind = tab.second](const DesktopDestinationPageRequest &request) {
-            return createOperationTab(request, kind);
-        };
-        factory.padded = false;
-        DesktopDestinationPages::registerPage(tab.first, std::move(factory));
-    }
-}
-
-void DesktopInventoryShellFeature::dispose()
-{
-    if (!release()) {
-        return;
-    }
-    for (auto [controller, context] :
-         {std::pair<ChangeNotifier *, DesktopWorkspaceContextController *>{m_stock, m_stockContext},
-          {m_ledger, m_ledgerContext}}) {
-        controller->dispose();
-        context->dispose();
-    }
-    m_entry->dispose();
-    if (m_dashboard) {
-        m_dashboard->dispose();
-        m_dashboardContext->dispose();
+    for (const auto &[destination, kind] :
+         {std::pair{D::inventoryEntry, DesktopInventoryOperationKind::entry},
+          std::pair{D::inventoryConsume, DesktopInventoryOperationKind::consume}}) {
+        registerDesktopFeaturePage<Feature>(
+            destination, [kind](Feature &feature, const DesktopDestinationPageRequest &request) {
+                return createOperationTab(feature, request, kind);
+            });
     }
 }
 
@@ -188,33 +149,25 @@ bool DesktopInventoryShellFeature::handleEscape(DesktopDestination destination)
 DesktopInventoryStockPageInputs DesktopInventoryShellFeature::stockPageInputs(QWidget *anchor) const
 {
     DesktopInventoryStockPageInputs inputs;
-    inputs.controller = m_stock->summaryList();
-    inputs.context = m_stockContext;
     inputs.inventory = m_stock;
-    if (!shell() || isDisposed()) {
+    if (!fillListBasics(inputs, m_stock->summaryList(), m_stockContext)) {
         return inputs;
-    }
-    inputs.mayExport = allows(DesktopFeatureAction::export_);
-    if (m_avInventory) {
-        inputs.exporter = m_avInventory->exporter();
     }
     QPointer<DesktopInventoryShellFeature> self(const_cast<DesktopInventoryShellFeature *>(this));
     QPointer<QWidget> over(anchor);
     if (canWriteInventory()) {
-        inputs.onEntry = [self, over](std::optional<DesktopInventorySummary> row) {
-            if (self) {
-                self->openInventoryOperation(over, std::move(row), true);
-            }
-        };
-        inputs.onConsume = [self, over](std::optional<DesktopInventorySummary> row) {
-            if (self) {
-                self->openInventoryOperation(over, std::move(row), false);
-            }
-        };
+        for (const bool isEntry : {true, false}) {
+            auto open = [self, over, isEntry](std::optional<DesktopInventorySummary> row) {
+                if (self) {
+                    self->openInventoryOperation(over, std::move(row), isEntry);
+                }
+            };
+            (isEntry ? inputs.onEntry : inputs.onConsume) = std::move(open);
+        }
     }
-    if (m_avInventory) {
+    if (std::shared_ptr<AvInventoryRepositories> av = m_avInventory) {
+        inputs.exporter = av->exporter();
         // The adapter checks the scope and the right again around each request.
-        std::shared_ptr<AvInventoryRepositories> av = m_avInventory;
         const DesktopShellAccessCallbacks &callbacks = shell()->callbacks();
         if (callbacks.actionCheck(avInventoryCode, DesktopFeatureAction::edit)()) {
             inputs.onAdjustStock = [av](DesktopInventorySummary row, Decimal target) {
@@ -233,13 +186,10 @@ DesktopInventoryStockPageInputs DesktopInventoryShellFeature::stockPageInputs(QW
 DesktopInventoryLedgerPageInputs DesktopInventoryShellFeature::ledgerPageInputs() const
 {
     DesktopInventoryLedgerPageInputs inputs;
-    inputs.controller = m_ledger->ledgerList();
-    inputs.context = m_ledgerContext;
     inputs.inventory = m_ledger;
-    if (!shell() || isDisposed()) {
+    if (!fillListBasics(inputs, m_ledger->ledgerList(), m_ledgerContext, ledgerCode)) {
         return inputs;
     }
-    inputs.mayExport = access(ledgerCode).allows(DesktopFeatureAction::export_);
     if (m_avInventory) {
         inputs.exporter = m_avInventory->exporter();
     }
@@ -260,40 +210,27 @@ QCoro::Task<bool>
 DesktopInventoryShellFeature::runInventoryOperation(QWidget *context,
                                                     std::optional<DesktopInventorySummary> row, bool isEntry)
 {
-    if (!isLive() || !canWriteInventory() || m_operationDialogOpen) {
-        co_return false;
-    }
     QPointer<DesktopInventoryShellFeature> self(this);
-    m_operationDialogOpen = true;
-    // The av dialog sends through the adapter; the factory dialog makes its own controller.
-    DesktopInventoryOperationController *controller =
-        m_avInventory ? new DesktopInventoryOperationController(m_avInventory->inventory()) : nullptr;
     std::optional<DesktopInventoryMaterial> material;
     if (row) {
         material = DesktopInventoryMaterial::fromDesktopSummary(*row);
     }
-    bool submitted = false;
-    std::exception_ptr failure;
-    try {
-        submitted = co_await showDesktopInventoryOperationDialog(context, controller, isEntry, material);
-    } catch (...) {
-        failure = std::current_exception();
+    DesktopCreateDialogRun<DesktopInventoryOperationController> run;
+    run.canCreate = [self] { return self && self->isLive() && self->canWriteInventory(); };
+    // The av dialog sends through the adapter; the factory dialog makes its own controller.
+    if (std::shared_ptr<AvInventoryRepositories> av = m_avInventory) {
+        run.createController = [av] { return new DesktopInventoryOperationController(av->inventory()); };
     }
-    if (controller) {
-        controller->dispose();
-        controller->deleteLater();
-    }
-    if (!self) {
-        co_return false;
-    }
-    m_operationDialogOpen = false;
-    if (failure) {
-        std::rethrow_exception(failure);
-    }
-    if (submitted && isLive()) {
-        refreshInventoryWorkspaces();
-    }
-    co_return submitted;
+    run.show = [isEntry, material](const std::function<bool()> &, QWidget *over,
+                                   DesktopInventoryOperationController *controller) {
+        return showDesktopInventoryOperationDialog(over, controller, isEntry, material);
+    };
+    run.context = context;
+    return runCreateDialog(dialogFlag(), std::move(run), [self] {
+        if (self) {
+            self->refreshInventoryWorkspaces();
+        }
+    });
 }
 
 void DesktopInventoryShellFeature::refreshInventoryWorkspaces()

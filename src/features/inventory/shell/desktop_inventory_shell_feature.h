@@ -36,12 +36,10 @@ public:
     static inline const QString avInventoryCode = QStringLiteral("av_inventory");
 
     explicit DesktopInventoryShellFeature(DesktopShellState &state);
-    ~DesktopInventoryShellFeature() override;
 
     // Registers the module and the pages of the five destinations.
     static void registerModule();
 
-    void dispose() override;
     bool handleEscape(DesktopDestination destination) override;
     // A destination the user may no longer enter lets go of what it loaded.
     void accessChanged() override;
@@ -53,7 +51,6 @@ public:
     DesktopInventoryOperationController *entryController() const { return m_entry; }
     // None in a factory shell.
     AvInventoryRepositories *avInventory() const { return m_avInventory.get(); }
-    bool isOperationDialogOpen() const { return m_operationDialogOpen; }
     // The in/out dashboard; none in a factory shell.
     DesktopProjectInventoryDashboardController *dashboard() const { return m_dashboard; }
     // The dashboard's page state; none in a factory shell.
@@ -83,7 +80,6 @@ private:
     DesktopInventoryOperationController *m_entry = nullptr;
     DesktopProjectInventoryDashboardController *m_dashboard = nullptr;
     DesktopWorkspaceContextController *m_dashboardContext = nullptr;
-    bool m_operationDialogOpen = false;
     // accessChanged() runs again from the notifications of its own suspending.
     bool m_suspending = false;
 };

@@ -1,5 +1,7 @@
 #include "features/material_issues/shell/av_warehouse_form_parts.h"
 
+#include "core/session/session_registry.h"
+#include "features/av/av_form_transport.h"
 #include "features/material_issues/av_material_issue_form.h"
 #include "features/material_issues/av_material_issue_sources.h"
 #include "features/material_issues/desktop_warehouse_in_controller.h"
@@ -10,8 +12,8 @@
 
 namespace {
 
-// Keeps an av form alive as long as the controller a form tab owns: the page deletes the controller,
-// which takes the form with it.
+// Keeps an av form alive as long as the controller a form tab or dialog owns: the page deletes the
+// controller, which takes the form with it.
 class AvWarehouseFormKeeper final : public QObject
 {
 public:
@@ -22,53 +24,53 @@ public:
     ~AvWarehouseFormKeeper() override { m_form->dispose(); }
     Q_DISABLE_COPY_MOVE(AvWarehouseFormKeeper)
 
+    void disposeForm() { m_form->dispose(); }
+
 private:
     std::shared_ptr<AvMaterialIssueForm> m_form;
 };
 
+} // namespace
+
 template <typename Controller>
-Controller *keptOver(std::shared_ptr<AvMaterialIssueForm> form)
+Controller *avWarehouseController(std::shared_ptr<AvMaterialIssueForm> form)
 {
     auto *controller = new Controller(&form->controller(), &form->user(), true);
     new AvWarehouseFormKeeper(std::move(form), controller);
     return controller;
 }
 
-} // namespace
-
-void AvWarehouseDialogForm::wrap(std::shared_ptr<AvMaterialIssueForm> built, bool isInbound)
+template <typename Controller>
+Controller *avWarehouseController(ApiClient &client, const ManagementDomainScope &scope,
+                                  std::function<bool()> right, std::optional<QString> editId,
+                                  AvSafetyStockConfirmation confirm)
 {
-    form = std::move(built);
-    if (isInbound) {
-        inbound = new DesktopWarehouseInController(&form->controller(), &form->user(), true);
-    } else {
-        outbound = new DesktopWarehouseOutController(&form->controller(), &form->user(), true);
-    }
+    const std::function<bool()> none = [] { return false; };
+    const bool editing = editId.has_value();
+    return avWarehouseController<Controller>(AvMaterialIssueForm::create(
+        editing ? none : right, editing ? right : none, std::make_shared<ApiClientAvFormRequester>(client),
+        std::move(confirm), std::move(editId), scope, SessionRegistryHolder::instance()));
 }
 
-void AvWarehouseDialogForm::release()
+template DesktopWarehouseInController *avWarehouseController(std::shared_ptr<AvMaterialIssueForm>);
+template DesktopWarehouseOutController *avWarehouseController(std::shared_ptr<AvMaterialIssueForm>);
+template DesktopWarehouseInController *avWarehouseController(ApiClient &, const ManagementDomainScope &,
+                                                             std::function<bool()>, std::optional<QString>,
+                                                             AvSafetyStockConfirmation);
+template DesktopWarehouseOutController *avWarehouseController(ApiClient &, const ManagementDomainScope &,
+                                                              std::function<bool()>, std::optional<QString>,
+                                                              AvSafetyStockConfirmation);
+
+void releaseAvWarehouseController(DesktopWarehouseFormController *controller)
 {
-    // The controller disposes the form's own; the form goes after it.
-    for (DesktopWarehouseFormController *wrapper :
-         {static_cast<DesktopWarehouseFormController *>(inbound.data()),
-          static_cast<DesktopWarehouseFormController *>(outbound.data())}) {
-        if (wrapper) {
-            wrapper->dispose();
-            wrapper->deleteLater();
+    if (!controller) {
+        return;
+    }
+    controller->dispose();
+    controller->deleteLater();
+    for (QObject *child : controller->children()) {
+        if (auto *keeper = dynamic_cast<AvWarehouseFormKeeper *>(child)) {
+            keeper->disposeForm();
         }
     }
-    if (form) {
-        form->dispose();
-    }
-    form.reset();
-}
-
-DesktopWarehouseInController *avWarehouseInTabController(std::shared_ptr<AvMaterialIssueForm> form)
-{
-    return keptOver<DesktopWarehouseInController>(std::move(form));
-}
-
-DesktopWarehouseOutController *avWarehouseOutTabController(std::shared_ptr<AvMaterialIssueForm> form)
-{
-    return keptOver<DesktopWarehouseOutController>(std::move(form));
 }

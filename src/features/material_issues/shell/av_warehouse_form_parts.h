@@ -1,28 +1,29 @@
 #pragma once
 
-#include <QtCore/QPointer>
+#include "features/material_issues/av_material_issue_form.h"
 
+#include <QtCore/QString>
+
+#include <functional>
 #include <memory>
+#include <optional>
 
-class AvMaterialIssueForm;
+class ApiClient;
 class DesktopWarehouseFormController;
-class DesktopWarehouseInController;
-class DesktopWarehouseOutController;
+struct ManagementDomainScope;
 
-// What one av form dialog built: the form and the warehouse controller of the dialog's direction over
-// it. release() ends both when the dialog closes, the controller first.
-struct AvWarehouseDialogForm
-{
-    std::shared_ptr<AvMaterialIssueForm> form;
-    QPointer<DesktopWarehouseInController> inbound;
-    QPointer<DesktopWarehouseOutController> outbound;
+// The controller of a form tab or dialog (a DesktopWarehouseInController or
+// DesktopWarehouseOutController) over an av form of its own: the form lives as long as the
+// controller, which the page deletes.
+template <typename Controller>
+Controller *avWarehouseController(std::shared_ptr<AvMaterialIssueForm> form);
+// The same over a new av form under `right`: the create right of a new application, or the edit
+// right of the application `editId` names; `confirm` asks the safety-stock question of its save.
+template <typename Controller>
+Controller *avWarehouseController(ApiClient &client, const ManagementDomainScope &scope,
+                                  std::function<bool()> right, std::optional<QString> editId,
+                                  AvSafetyStockConfirmation confirm);
 
-    // Builds the controller of the direction over the form.
-    void wrap(std::shared_ptr<AvMaterialIssueForm> built, bool isInbound);
-    void release();
-};
-
-// The controller of a form tab over an av form of its own: the form lives as long as the controller,
-// which the page deletes.
-DesktopWarehouseInController *avWarehouseInTabController(std::shared_ptr<AvMaterialIssueForm> form);
-DesktopWarehouseOutController *avWarehouseOutTabController(std::shared_ptr<AvMaterialIssueForm> form);
+// Ends a dialog's controller as its dialog closes and its form right after it: the controller disposes
+// the form's own, the form goes after it.
+void releaseAvWarehouseController(DesktopWarehouseFormController *controller);

@@ -3,7 +3,6 @@
 #include "core/async/ignoring_failure.h"
 #include "core/net/api_operations.h"
 #include "core/session/session_registry.h"
-#include "core/workspace/desktop_workspace_context_controller.h"
 #include "features/approvals/shell/desktop_approvals_shell_feature.h"
 #include "features/desktop_feature_ranks.h"
 #include "features/inventory/shell/desktop_inventory_shell_feature.h"
@@ -19,31 +18,46 @@
 #include "features/material_issues/pages/desktop_warehouse_dialogs.h"
 #include "features/material_issues/pages/desktop_warehouse_pages.h"
 #include "features/material_issues/shell/av_warehouse_form_parts.h"
-#include "shell/forms/desktop_form_dialog_opener.h"
 #include "shell/main/desktop_shell_access_callbacks.h"
 #include "shell/main/desktop_shell_state.h"
-#include "shell/navigation/desktop_navigation_entry.h"
 
 #include <QtWidgets/QApplication>
 
+#include <tuple>
 #include <type_traits>
 
 namespace {
+
+using Feature = DesktopMaterialIssuesShellFeature;
 
 const QString materialIssueAvCode = QStringLiteral("av_material_issue");
 const QString materialIssueInboundCode = QStringLiteral("inbound");
 const QString materialIssueOutboundCode = QStringLiteral("outbound");
 
-QCoro::Task<bool> refusedSafetyStock()
+QCoro::Task<bool> refused()
 {
     co_return false;
 }
 
 } // namespace
 
+template <typename Controller>
+Controller *Feature::avController(std::function<bool()> right, std::optional<QString> editId,
+                                  QPointer<QWidget> over)
+{
+    if (!shell()) {
+        return nullptr;
+    }
+    QPointer<Feature> self(this);
+    AvSafetyStockConfirmation confirm = [self, over, editing = editId.has_value()](auto rows) {
+        return self ? self->confirmSafetyStock(over, std::move(rows), editing) : refused();
+    };
+    return avWarehouseController<Controller>(shell()->client(), shell()->scope(), std::move(right),
+                                             std::move(editId), std::move(confirm));
+}
+
 DesktopMaterialIssuesShellFeature::DesktopMaterialIssuesShellFeature(DesktopShellState &state)
     : DesktopListFormFeature(state, materialIssueCode)
-    , m_dialog(std::make_shared<DesktopFormDialogFlag>())
 {
     std::shared_ptr<DesktopMaterialIssueListRepository> repository;
     if (state.isAv()) {
@@ -60,60 +74,37 @@ DesktopMaterialIssuesShellFeature::DesktopMaterialIssuesShellFeature(DesktopShel
         repository = std::make_shared<DesktopMaterialIssueListRepository>(
             DesktopMaterialIssueListApi(ApiOperations::of(state.client(), state.scope())));
         // The plain form tabs of a new application share these; edits and resubmissions get their own.
-        m_inbound = watched(new DesktopWarehouseInController(nullptr, nullptr, false, this));
-        m_outbound = watched(new DesktopWarehouseOutController(nullptr, nullptr, false, this));
+        m_inbound = held(new DesktopWarehouseInController(nullptr, nullptr, false, this));
+        m_outbound = held(new DesktopWarehouseOutController(nullptr, nullptr, false, this));
     }
-    m_list = watched(new DesktopMaterialIssueListController(repository, &QDateTime::currentDateTime, this));
-    m_listContext = new DesktopWorkspaceContextController(this);
+    m_list = held(new DesktopMaterialIssueListController(repository, &QDateTime::currentDateTime, this));
+    m_listContext = heldContext();
 }
 
-DesktopMaterialIssuesShellFeature::~DesktopMaterialIssuesShellFeature()
-{
-    dispose();
-}
+DesktopMaterialIssuesShellFeature::~DesktopMaterialIssuesShellFeature() = default;
 
 void DesktopMaterialIssuesShellFeature::registerModule()
 {
-    DesktopShellFeatureModules::registerFeature<DesktopMaterialIssuesShellFeature>(
-        QStringLiteral("material_issues"), DesktopFeatureRanks::materialIssues.creation,
-        DesktopFeatureRanks::materialIssues.release);
+    registerDesktopFeatureModule<Feature>(QStringLiteral("material_issues"),
+                                          DesktopFeatureRanks::materialIssues);
 
-    using Feature = DesktopMaterialIssuesShellFeature;
     registerDesktopListPage<Feature, DesktopMaterialIssueListPage, &Feature::listPageInputs>(
         DesktopDestination::materialIssueList, {materialIssueAvCode});
-    registerDesktopFormPage<Feature, DesktopWarehouseOutPage, &Feature::outboundPageOptions>(
+    registerDesktopFormPage<Feature, DesktopWarehouseOutPage,
+                            &Feature::pageOptions<DesktopWarehouseOutPageOptions>>(
         DesktopDestination::warehouseOutbound);
-    registerDesktopFormPage<Feature, DesktopWarehouseInPage, &Feature::inboundPageOptions>(
+    registerDesktopFormPage<Feature, DesktopWarehouseInPage,
+                            &Feature::pageOptions<DesktopWarehouseInPageOptions>>(
         DesktopDestination::warehouseInbound);
-}
-
-void DesktopMaterialIssuesShellFeature::dispose()
-{
-    if (!release()) {
-        return;
-    }
-    // Only a factory shell shares form controllers.
-    if (m_inbound) {
-        m_inbound->dispose();
-        m_outbound->dispose();
-    }
-    m_list->dispose();
-    m_listContext->dispose();
-}
-
-bool DesktopMaterialIssuesShellFeature::isDialogOpen() const
-{
-    return m_dialog->isOpen();
 }
 
 DesktopMaterialIssueListPageInputs DesktopMaterialIssuesShellFeature::listPageInputs(QWidget *anchor) const
 {
-    using Self = DesktopMaterialIssuesShellFeature;
     DesktopMaterialIssueListPageInputs inputs;
-    if (!fillListInputs<Self>(
+    if (!fillListInputs<Feature>(
             inputs, m_list, m_listContext, anchor,
-            [](Self &self, QWidget *over) { ignoringFailure(self.openCreate(false, over)); },
-            [](Self &self, const DesktopMaterialIssueListRow &row, QWidget *over) {
+            [](Feature &self, QWidget *over) { ignoringFailure(self.openCreate(false, over)); },
+            [](Feature &self, const DesktopMaterialIssueListRow &row, QWidget *over) {
                 self.openEdit(row, over);
             })) {
         return inputs;
@@ -126,90 +117,40 @@ DesktopMaterialIssueListPageInputs DesktopMaterialIssuesShellFeature::listPageIn
         inputs.exporter = m_avRepositories->exporter();
     }
     if (inputs.create) {
-        QPointer<Self> self(const_cast<Self *>(this));
-        QPointer<QWidget> over(anchor);
-        inputs.createInbound = [self, over] {
-            if (self) {
-                ignoringFailure(self->openCreate(true, over));
-            }
-        };
+        inputs.createInbound = opener<Feature>(
+            anchor, [](Feature &self, QWidget *over) { ignoringFailure(self.openCreate(true, over)); });
     }
     return inputs;
 }
 
 template <typename Options>
-Options DesktopMaterialIssuesShellFeature::formOptions(const DesktopDestinationPageRequest &request) const
+Options DesktopMaterialIssuesShellFeature::pageOptions(const DesktopDestinationPageRequest &request) const
 {
+    using Controller = std::remove_pointer_t<decltype(Options::controller)>;
     Options options;
-    if (!bindFormTab<DesktopMaterialIssuesShellFeature>(
-            options, request, [](auto &self, const QString &tabId) { self.completeSubmission(tabId); })) {
-        return options;
-    }
-    QPointer<DesktopMaterialIssuesShellFeature> self(const_cast<DesktopMaterialIssuesShellFeature *>(this));
-    if (!shell()->isAv()) {
-        if (!options.resubmit && !options.editBusinessId) {
-            if constexpr (std::is_same_v<Options, DesktopWarehouseInPageOptions>) {
-                options.controller = m_inbound;
-            } else {
-                options.controller = m_outbound;
-            }
-        }
+    if (!bindFormTab<Feature>(options, request,
+                              [](Feature &self, const QString &tabId) { self.completeSubmission(tabId); })) {
         return options;
     }
     // An av tab (a resubmission) works through a form of its own, which the page's controller keeps.
-    using Controller = std::remove_pointer_t<decltype(options.controller)>;
-    const bool editing = options.resubmit || options.editBusinessId;
-    const std::optional<QString> editId =
-        options.resubmit ? std::optional<QString>(options.resubmit->businessId()) : options.editBusinessId;
-    std::function<bool()> check = options.canSubmit ? options.canSubmit : [] { return false; };
-    options.createController = [self, check, editing, editId]() -> Controller * {
-        if (!self || !self->shell()) {
-            return nullptr;
-        }
-        std::shared_ptr<AvMaterialIssueForm> form = self->createAvForm(check, editing, editId, nullptr);
-        if constexpr (std::is_same_v<Controller, DesktopWarehouseInController>) {
-            return avWarehouseInTabController(std::move(form));
-        } else {
-            return avWarehouseOutTabController(std::move(form));
-        }
-    };
+    Controller *shared = std::get<Controller *>(std::tuple(m_inbound, m_outbound));
+    bindFormController<Feature>(options, shared, [](Feature &self, std::function<bool()> check, auto editId) {
+        const std::function<bool()> right = check ? check : [] { return false; };
+        return self.template avController<Controller>(right, editId, nullptr);
+    });
     return options;
 }
 
-std::shared_ptr<AvMaterialIssueForm>
-DesktopMaterialIssuesShellFeature::createAvForm(std::function<bool()> right, bool editing,
-                                                std::optional<QString> editId, QPointer<QWidget> over)
-{
-    QPointer<DesktopMaterialIssuesShellFeature> self(this);
-    AvSafetyStockConfirmation confirm = [self, over, editing](QList<MaterialStockPreviewItemVo> rows) {
-        return self ? self->confirmSafetyStock(over, std::move(rows), editing) : refusedSafetyStock();
-    };
-    const std::function<bool()> none = [] { return false; };
-    return AvMaterialIssueForm::create(editing ? none : right, editing ? right : none,
-                                       std::make_shared<ApiClientAvFormRequester>(shell()->client()),
-                                       std::move(confirm), editing ? editId : std::nullopt, shell()->scope(),
-                                       SessionRegistryHolder::instance());
-}
-
-DesktopWarehouseOutPageOptions
-DesktopMaterialIssuesShellFeature::outboundPageOptions(const DesktopDestinationPageRequest &request) const
-{
-    return formOptions<DesktopWarehouseOutPageOptions>(request);
-}
-
-DesktopWarehouseInPageOptions
-DesktopMaterialIssuesShellFeature::inboundPageOptions(const DesktopDestinationPageRequest &request) const
-{
-    return formOptions<DesktopWarehouseInPageOptions>(request);
-}
+template DesktopWarehouseOutPageOptions
+DesktopMaterialIssuesShellFeature::pageOptions(const DesktopDestinationPageRequest &) const;
+template DesktopWarehouseInPageOptions
+DesktopMaterialIssuesShellFeature::pageOptions(const DesktopDestinationPageRequest &) const;
 
 void DesktopMaterialIssuesShellFeature::openEdit(const DesktopMaterialIssueListRow &row, QWidget *context)
 {
-    if (!isLive()) {
-        return;
-    }
+    // Neither opens once the feature is no longer live.
     const bool inbound = row.operationType == materialIssueInboundCode;
-    if (shell()->isAv()) {
+    if (shell() && shell()->isAv()) {
         ignoringFailure(openCreate(inbound, context, row));
         return;
     }
@@ -219,15 +160,20 @@ void DesktopMaterialIssuesShellFeature::openEdit(const DesktopMaterialIssueListR
                 row.issueId, materialIssueCode);
 }
 
-QCoro::Task<bool>
-DesktopMaterialIssuesShellFeature::openCreate(bool inbound, QWidget *context,
-                                              std::optional<DesktopMaterialIssueListRow> editRow)
+QCoro::Task<bool> Feature::openCreate(bool inbound, QWidget *context,
+                                      std::optional<DesktopMaterialIssueListRow> editRow)
+{
+    return inbound ? runDialog<DesktopWarehouseInController>(context, std::move(editRow))
+                   : runDialog<DesktopWarehouseOutController>(context, std::move(editRow));
+}
+
+template <typename Controller>
+QCoro::Task<bool> Feature::runDialog(QWidget *context, std::optional<DesktopMaterialIssueListRow> editRow)
 {
     if (!isLive()) {
-        co_return false;
+        return refused();
     }
-    QPointer<DesktopMaterialIssuesShellFeature> self(this);
-    const std::optional<QString> editId = editRow ? std::optional<QString>(editRow->issueId) : std::nullopt;
+    QPointer<Feature> self(this);
     const bool editing = editRow.has_value();
     const bool editable = !editRow || ((editRow->operationType == materialIssueInboundCode ||
                                         editRow->operationType == materialIssueOutboundCode) &&
@@ -236,76 +182,60 @@ DesktopMaterialIssuesShellFeature::openCreate(bool inbound, QWidget *context,
         return self && editable &&
                self->allows(editing ? DesktopFeatureAction::edit : DesktopFeatureAction::create);
     };
-    QPointer<QWidget> over(context);
-    auto parts = std::make_shared<AvWarehouseDialogForm>();
-    DesktopFormDialogRequest request;
-    request.isCurrent = currentCheck();
-    request.isAllowed = right;
+    const std::optional<QString> editId = editRow ? std::optional<QString>(editRow->issueId) : std::nullopt;
+    DesktopCreateDialogRun<Controller> run;
+    run.canCreate = right;
     if (shell()->isAv()) {
-        request.prepare = [self, parts, inbound, editing, editId, right, over]() -> std::function<void()> {
-            if (!self || !self->shell()) {
-                return {};
-            }
-            parts->wrap(self->createAvForm(right, editing, editId, over), inbound);
-            return [parts] { parts->release(); };
+        QPointer<QWidget> over(context);
+        run.createController = [self, right, editId, over]() -> Controller * {
+            return self ? self->avController<Controller>(right, editId, over) : nullptr;
         };
+        run.release = &releaseAvWarehouseController;
     }
-    request.show = [parts, inbound, over, right, editId]() -> QCoro::Task<bool> {
-        if (inbound) {
-            return showDesktopWarehouseInDialog(right, over, parts->inbound, editId);
+    run.show = [editId](std::function<bool()> canSubmit, QWidget *over, Controller *controller) {
+        if constexpr (std::is_same_v<Controller, DesktopWarehouseInController>) {
+            return showDesktopWarehouseInDialog(std::move(canSubmit), over, controller, editId);
+        } else {
+            return showDesktopWarehouseOutDialog(std::move(canSubmit), over, controller, editId);
         }
-        return showDesktopWarehouseOutDialog(right, over, parts->outbound, editId);
     };
-    request.onSaved = [self] {
+    run.context = context;
+    return runCreateDialog(dialogFlag(), std::move(run), [self] {
         if (self) {
-            self->refreshAuthorizedWorkspaces();
+            self->refreshAfterSave(true);
         }
-    };
-    co_return co_await openDesktopFormDialog(m_dialog, std::move(request));
+    });
 }
 
-void DesktopMaterialIssuesShellFeature::refreshPages()
+void DesktopMaterialIssuesShellFeature::refreshAfterSave(bool reloadList)
 {
     const QString code = domainCode(materialIssueCode);
-    if (isLive() && shell()->formCompletion().isTabOpen(code) && access().enters(code)) {
+    if (reloadList && isLive() && shell()->formCompletion().isTabOpen(code) && access().enters(code)) {
         ignoringFailure(m_list->load());
     }
-}
-
-void DesktopMaterialIssuesShellFeature::refreshInventory()
-{
     // A saved application moves stock: the stock and ledger pages read again, where the user sees them.
-    if (!isLive() || !access().enters(domainCode(DesktopInventoryShellFeature::inventoryCode))) {
-        return;
-    }
-    if (auto *inventory = shell()->feature<DesktopInventoryShellFeature>()) {
+    auto *inventory = isLive() ? shell()->feature<DesktopInventoryShellFeature>() : nullptr;
+    if (inventory && access().enters(domainCode(DesktopInventoryShellFeature::inventoryCode))) {
         inventory->refreshInventoryWorkspaces();
     }
-}
-
-void DesktopMaterialIssuesShellFeature::refreshAuthorizedWorkspaces()
-{
-    refreshPages();
-    refreshInventory();
 }
 
 void DesktopMaterialIssuesShellFeature::completeSubmission(const QString &formTabId)
 {
     // Whether the completion acts at all: only then has stock moved.
     const bool completes = isLive() && shell()->formCompletion().isTabOpen(formTabId);
-    QPointer<DesktopMaterialIssuesShellFeature> self(this);
+    QPointer<Feature> self(this);
     // A resubmitted application changes its status in the list too.
     completeFormTab(formTabId, m_list, true);
     if (self && completes) {
-        refreshInventory();
+        refreshAfterSave(false);
     }
 }
 
-QCoro::Task<bool>
-DesktopMaterialIssuesShellFeature::confirmSafetyStock(QWidget *context,
-                                                      QList<MaterialStockPreviewItemVo> rows, bool editing)
+QCoro::Task<bool> Feature::confirmSafetyStock(QWidget *context, QList<MaterialStockPreviewItemVo> rows,
+                                              bool editing)
 {
-    QPointer<DesktopMaterialIssuesShellFeature> self(this);
+    QPointer<Feature> self(this);
     const auto holds = [self, editing] {
         return self && self->allows(editing ? DesktopFeatureAction::edit : DesktopFeatureAction::create);
     };

@@ -15,7 +15,6 @@
 
 class AvMaterialIssueForm;
 class AvMaterialIssueRepositories;
-class DesktopFormDialogFlag;
 class DesktopMaterialIssueListController;
 class DesktopShellState;
 class DesktopWarehouseInController;
@@ -48,19 +47,17 @@ public:
     // Registers the module and the pages of the list and of both forms.
     static void registerModule();
 
-    void dispose() override;
-
     DesktopMaterialIssueListController *list() const { return m_list; }
     DesktopWorkspaceContextController *listContext() const { return m_listContext; }
     DesktopWarehouseInController *inbound() const { return m_inbound; }
     DesktopWarehouseOutController *outbound() const { return m_outbound; }
     AvMaterialIssueRepositories *avRepositories() const { return m_avRepositories.get(); }
-    bool isDialogOpen() const;
 
     // What the list page is given now; `anchor` is the widget the dialogs open over.
     DesktopMaterialIssueListPageInputs listPageInputs(QWidget *anchor) const;
-    DesktopWarehouseOutPageOptions outboundPageOptions(const DesktopDestinationPageRequest &request) const;
-    DesktopWarehouseInPageOptions inboundPageOptions(const DesktopDestinationPageRequest &request) const;
+    // What a form tab is given: DesktopWarehouseOutPageOptions or DesktopWarehouseInPageOptions.
+    template <typename Options>
+    Options pageOptions(const DesktopDestinationPageRequest &request) const;
 
     // A new application in a dialog (both domains), or the edit of a row: a tab in the factory
     // domain, a dialog in the av domain.
@@ -69,29 +66,27 @@ public:
     void openEdit(const DesktopMaterialIssueListRow &row, QWidget *context);
     // Completes the form of the given tab (the tab the form was opened in).
     void completeSubmission(const QString &formTabId);
-    // Reloads the list when its tab is open and may be entered.
-    void refreshPages();
-    // The stock and the ledger read again when the user may enter the inventory.
-    void refreshInventory();
-    // After a save: the list as refreshPages() does, then the inventory.
-    void refreshAuthorizedWorkspaces();
     // The question of an av outbound save whose rows fall below their safety stock: false without
     // asking when the right is gone; true when confirmed and the right still holds.
     QCoro::Task<bool> confirmSafetyStock(QWidget *context, QList<MaterialStockPreviewItemVo> rows,
                                          bool editing);
 
 private:
-    template <typename Options>
-    Options formOptions(const DesktopDestinationPageRequest &request) const;
-    // An av form under the right (create, or edit of `editId`), asking its safety-stock question over
-    // `over` (the active window when none).
-    std::shared_ptr<AvMaterialIssueForm> createAvForm(std::function<bool()> right, bool editing,
-                                                      std::optional<QString> editId, QPointer<QWidget> over);
+    // After a save: the list (with `reloadList`) when its tab is open and may be entered, then the
+    // stock and the ledger when the user may enter the inventory.
+    void refreshAfterSave(bool reloadList);
+    template <typename Controller>
+    QCoro::Task<bool> runDialog(QWidget *context, std::optional<DesktopMaterialIssueListRow> editRow);
+    // A warehouse controller of the direction over an av form of its own under the right (create, or
+    // edit of `editId`), asking its safety-stock question over `over` (the active window when none);
+    // none once the shell is gone.
+    template <typename Controller>
+    Controller *avController(std::function<bool()> right, std::optional<QString> editId,
+                             QPointer<QWidget> over);
 
     std::unique_ptr<AvMaterialIssueRepositories> m_avRepositories;
     DesktopMaterialIssueListController *m_list = nullptr;
     DesktopWorkspaceContextController *m_listContext = nullptr;
     DesktopWarehouseInController *m_inbound = nullptr;
     DesktopWarehouseOutController *m_outbound = nullptr;
-    std::shared_ptr<DesktopFormDialogFlag> m_dialog;
 };

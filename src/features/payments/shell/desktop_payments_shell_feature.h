@@ -2,26 +2,18 @@
 
 #include "shell/forms/desktop_list_form_feature.h"
 
-#include <QtCore/QPointer>
 #include <QtCore/QString>
 
 #include <QCoro/QCoroTask>
 
-#include <functional>
 #include <memory>
-#include <optional>
 
-class AvProjectFormTransport;
 class DesktopFormDialogFlag;
 class DesktopGeneralPaymentController;
 class DesktopGeneralPaymentListController;
 class DesktopProjectPaymentController;
 class DesktopProjectPaymentListController;
 struct DesktopDestinationPageRequest;
-struct DesktopGeneralPaymentListPageInputs;
-struct DesktopGeneralPaymentPageOptions;
-struct DesktopProjectPaymentListPageInputs;
-struct DesktopProjectPaymentPageOptions;
 class DesktopShellState;
 class DesktopWorkspaceContextController;
 class QWidget;
@@ -39,12 +31,9 @@ public:
     static inline const QString generalPaymentCode = QStringLiteral("payment_general");
 
     explicit DesktopPaymentsShellFeature(DesktopShellState &state);
-    ~DesktopPaymentsShellFeature() override;
 
     // Registers the module and the pages of both lists and both forms.
     static void registerModule();
-
-    void dispose() override;
 
     // The shared controllers of a plain new-payment tab; a factory shell's only.
     DesktopProjectPaymentController *projectPayment() const { return m_projectPayment; }
@@ -59,50 +48,37 @@ public:
     {
         return m_generalPaymentListContext;
     }
-    bool isProjectPaymentDialogOpen() const;
-    bool isGeneralPaymentDialogOpen() const;
+    // The two payment kinds (desktop_payment_shell_kinds.h).
+    struct ProjectKind;
+    struct GeneralKind;
 
-    // What a list page is given now: the rights are read at each call; `anchor` is the widget the
-    // dialogs open over.
-    DesktopProjectPaymentListPageInputs projectPaymentListInputs(QWidget *anchor) const;
-    DesktopGeneralPaymentListPageInputs generalPaymentListInputs(QWidget *anchor) const;
     // What the form page of the request's tab is given.
-    DesktopProjectPaymentPageOptions
-    projectPaymentPageOptions(const DesktopDestinationPageRequest &request) const;
-    DesktopGeneralPaymentPageOptions
-    generalPaymentPageOptions(const DesktopDestinationPageRequest &request) const;
+    template <typename Kind>
+    typename Kind::PageOptions pageOptions(const DesktopDestinationPageRequest &request) const;
 
-    // The lists' create actions: the dialog, with an av controller in the av domain.
-    void openProjectPaymentForm(QWidget *context);
-    void openGeneralPaymentForm(QWidget *context);
-    // The lists' edit actions: the payment's edit tab ("av_" ahead in the av domain).
-    void openProjectPaymentEdit(const QString &paymentId);
-    void openGeneralPaymentEdit(const QString &paymentId);
-    // Completes the form of the given tab (the tab the form was opened in).
-    void completeProjectPaymentSubmission(const QString &formTabId);
-    void completeGeneralPaymentSubmission(const QString &formTabId);
-    QCoro::Task<bool> runProjectPaymentDialog(QWidget *context);
-    QCoro::Task<bool> runGeneralPaymentDialog(QWidget *context);
-
-    // An av form controller over a transport of its own: a new payment under `check` as its create
-    // right, or (editing) an edit under `check` as its edit right.
-    DesktopProjectPaymentController *createAvProjectPaymentController(std::function<bool()> check,
-                                                                      bool editing = false) const;
-    DesktopGeneralPaymentController *createAvGeneralPaymentController(std::function<bool()> check,
-                                                                      bool editing = false) const;
+    // Of either kind: whether its create dialog is open; the list's create action (the dialog, with
+    // an av controller in the av domain); its edit action (the payment's edit tab, "av_" ahead in the
+    // av domain); the completion of the form of the given tab (the tab the form was opened in).
+    template <typename Kind>
+    bool isDialogOpenOf() const;
+    template <typename Kind>
+    void openForm(QWidget *context);
+    template <typename Kind>
+    void openEdit(const QString &paymentId);
+    template <typename Kind>
+    void complete(const QString &formTabId);
 
 private:
     template <typename Kind>
+    static void registerPages();
+    // What a list page is given now: the rights are read at each call; `anchor` is the widget the
+    // dialogs open over.
+    template <typename Kind>
     typename Kind::ListInputs listInputs(QWidget *anchor) const;
+    // An av form controller over a transport of its own: a new payment under `check` as its create
+    // right, or (editing) an edit under `check` as its edit right; none outside a live av shell.
     template <typename Kind>
-    typename Kind::PageOptions pageOptions(const DesktopDestinationPageRequest &request) const;
-    template <typename Kind>
-    QCoro::Task<bool> runDialog(QWidget *context, std::shared_ptr<DesktopFormDialogFlag> flag);
-
-    // Whether the av tenant holds the capability; throws while the capabilities of this shell's
-    // scope are not loaded.
-    bool avCapability(const QString &name) const;
-    std::function<bool()> avCapabilityCheck(const QString &name) const;
+    typename Kind::FormController *createAvController(std::function<bool()> check, bool editing) const;
 
     DesktopProjectPaymentController *m_projectPayment = nullptr;
     DesktopGeneralPaymentController *m_generalPayment = nullptr;

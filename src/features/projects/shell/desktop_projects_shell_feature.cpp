@@ -2,7 +2,6 @@
 
 #include "core/async/ignoring_failure.h"
 #include "core/session/session_registry.h"
-#include "core/workspace/desktop_workspace_context_controller.h"
 #include "features/approvals/shell/desktop_approvals_shell_feature.h"
 #include "features/desktop_av_counterparts.h"
 #include "features/desktop_feature_ranks.h"
@@ -14,11 +13,8 @@
 #include "features/projects/desktop_project_list_page.h"
 #include "features/projects/establish/av_desktop_project_establish_controller.h"
 #include "features/projects/establish/desktop_project_establish_page.h"
-#include "shell/forms/desktop_form_dialog_opener.h"
-#include "shell/forms/desktop_form_feature_access.h"
 #include "shell/forms/desktop_form_resubmission.h"
 #include "shell/forms/desktop_form_submission_completion.h"
-#include "shell/main/desktop_destination_pages.h"
 #include "shell/main/desktop_shell_access_callbacks.h"
 #include "shell/main/desktop_shell_state.h"
 #include "shell/navigation/desktop_navigation_catalog.h"
@@ -26,13 +22,10 @@
 
 namespace {
 
+using Feature = DesktopProjectsShellFeature;
+
 const QString establishCode = QStringLiteral("project_establish");
 const QString avEstablishCode = QStringLiteral("av_project_establish");
-
-DesktopProjectsShellFeature *featureOf(const DesktopDestinationPageRequest &request)
-{
-    return request.state ? request.state->feature<DesktopProjectsShellFeature>() : nullptr;
-}
 
 QString tabIdOf(const DesktopDestinationPageRequest &request)
 {
@@ -41,7 +34,7 @@ QString tabIdOf(const DesktopDestinationPageRequest &request)
 
 QWidget *createEstablishPage(const DesktopDestinationPageRequest &request)
 {
-    QPointer<DesktopProjectsShellFeature> feature = featureOf(request);
+    QPointer<Feature> feature = request.state ? request.state->feature<Feature>() : nullptr;
     if (!feature) {
         return nullptr;
     }
@@ -60,31 +53,10 @@ QWidget *createEstablishPage(const DesktopDestinationPageRequest &request)
     return new DesktopProjectEstablishPage(std::move(options));
 }
 
-QWidget *createListPage(const DesktopDestinationPageRequest &request)
-{
-    DesktopProjectsShellFeature *feature = featureOf(request);
-    if (!feature) {
-        return nullptr;
-    }
-    // The page is the widget its own dialogs open over, so its openers are bound once it exists.
-    auto *page = new DesktopProjectListPage(feature->listPageInputs(nullptr));
-    page->setInputs(feature->listPageInputs(page));
-    return page;
-}
-
-void refreshListPage(QWidget *widget, const DesktopDestinationPageRequest &request)
-{
-    DesktopProjectsShellFeature *feature = featureOf(request);
-    if (auto *page = qobject_cast<DesktopProjectListPage *>(widget); page && feature) {
-        page->setInputs(feature->listPageInputs(page));
-    }
-}
-
 } // namespace
 
 DesktopProjectsShellFeature::DesktopProjectsShellFeature(DesktopShellState &state)
-    : m_state(&state)
-    , m_establishDialog(std::make_shared<DesktopFormDialogFlag>())
+    : DesktopListFormFeature(state, establishCode)
 {
     std::shared_ptr<DesktopProjectListRepository> repository;
     if (state.isAv()) {
@@ -103,21 +75,13 @@ DesktopProjectsShellFeature::DesktopProjectsShellFeature(DesktopShellState &stat
                                                                          SessionRegistryHolder::instance());
         repository = avProjectListRepository(*m_avProjects);
     }
-    m_projectList = new DesktopProjectListController(repository, &QDateTime::currentDateTime, this);
-    connect(m_projectList, &ChangeNotifier::changed, &state, &DesktopShellState::featureChanged);
-    m_projectListContext = new DesktopWorkspaceContextController(this);
-}
-
-DesktopProjectsShellFeature::~DesktopProjectsShellFeature()
-{
-    dispose();
+    m_projectList = held(new DesktopProjectListController(repository, &QDateTime::currentDateTime, this));
+    m_projectListContext = heldContext();
 }
 
 void DesktopProjectsShellFeature::registerModule()
 {
-    DesktopShellFeatureModules::registerFeature<DesktopProjectsShellFeature>(
-        QStringLiteral("projects"), DesktopFeatureRanks::projects.creation,
-        DesktopFeatureRanks::projects.release);
+    registerDesktopFeatureModule<Feature>(QStringLiteral("projects"), DesktopFeatureRanks::projects);
 
     DesktopDestinationPageFactory establish;
     establish.create = &createEstablishPage;
@@ -126,29 +90,13 @@ void DesktopProjectsShellFeature::registerModule()
     establish.editTabPrefix = QStringLiteral("project_establish_edit:");
     establish.editTabTitle = QStringLiteral("编辑项目");
     DesktopDestinationPages::registerPage(DesktopDestination::projectEstablish, std::move(establish));
-
-    DesktopDestinationPageFactory list;
-    list.create = &createListPage;
-    list.refresh = &refreshListPage;
-    list.padded = false;
-    list.avCounterparts = DesktopAvCounterparts::projectManagement();
-    DesktopDestinationPages::registerPage(DesktopDestination::projectEstablishList, std::move(list));
-}
-
-void DesktopProjectsShellFeature::dispose()
-{
-    if (m_disposed) {
-        return;
-    }
-    m_disposed = true;
-    disconnect(m_projectList, nullptr, m_state, nullptr);
-    m_projectList->dispose();
-    m_projectListContext->dispose();
+    registerDesktopListPage<Feature, DesktopProjectListPage, &Feature::listPageInputs>(
+        DesktopDestination::projectEstablishList, DesktopAvCounterparts::projectManagement());
 }
 
 bool DesktopProjectsShellFeature::isEstablishDialogOpen() const
 {
-    return m_establishDialog->isOpen();
+    return isDialogOpen();
 }
 
 const DesktopProjectManagementReadPolicy &DesktopProjectsShellFeature::readPolicy() const
@@ -160,50 +108,16 @@ const DesktopProjectManagementReadPolicy &DesktopProjectsShellFeature::readPolic
 DesktopProjectListPageInputs DesktopProjectsShellFeature::listPageInputs(QWidget *anchor) const
 {
     DesktopProjectListPageInputs inputs;
-    inputs.controller = m_projectList;
-    inputs.context = m_projectListContext;
     inputs.readPolicy = &readPolicy();
-    if (!m_state || m_disposed) {
-        return inputs;
-    }
-    if (auto *approvals = m_state->feature<DesktopApprovalsShellFeature>()) {
-        inputs.approvalDetail = approvals->approvalDetail();
-    }
-    inputs.mayDelete = currentAndAllowed(int(DesktopFeatureAction::delete_));
-    inputs.mayExport = currentAndAllowed(int(DesktopFeatureAction::export_));
-    QPointer<DesktopProjectsShellFeature> self(const_cast<DesktopProjectsShellFeature *>(this));
-    QPointer<QWidget> over(anchor);
-    if (currentAndAllowed(int(DesktopFeatureAction::create))) {
-        inputs.create = [self, over] {
-            if (self) {
-                self->openProjectEstablishForm(over);
-            }
-        };
-    }
-    if (currentAndAllowed(int(DesktopFeatureAction::edit))) {
-        inputs.edit = [self, over](const DesktopProjectListRow &row) {
-            if (self) {
-                self->openProjectEstablishEdit(over, row.projectId);
-            }
-        };
+    if (fillListInputs<Feature>(
+            inputs, m_projectList, m_projectListContext, anchor,
+            [](Feature &self, QWidget *over) { self.openProjectEstablishForm(over); },
+            [](Feature &self, const DesktopProjectListRow &row, QWidget *over) {
+                self.openProjectEstablishEdit(over, row.projectId);
+            })) {
+        DesktopApprovalsShellFeature::fillListInputs(inputs, *shell());
     }
     return inputs;
-}
-
-DesktopFormFeatureAccess DesktopProjectsShellFeature::access() const
-{
-    QPointer<const DesktopProjectsShellFeature> self(this);
-    return DesktopFormFeatureAccess(m_state, establishCode, [self] { return !self || self->m_disposed; });
-}
-
-QString DesktopProjectsShellFeature::projectFeature() const
-{
-    return access().feature();
-}
-
-bool DesktopProjectsShellFeature::currentAndAllowed(int action) const
-{
-    return access().allows(DesktopFeatureAction(action));
 }
 
 bool DesktopProjectsShellFeature::attachmentOptional() const
@@ -211,7 +125,7 @@ bool DesktopProjectsShellFeature::attachmentOptional() const
     if (m_avProjects) {
         m_avProjects->ensureCurrent();
     }
-    return m_state && m_state->gates().avCapabilitySet().has(QStringLiteral("attachment_optional"));
+    return shell() && shell()->gates().avCapabilitySet().has(QStringLiteral("attachment_optional"));
 }
 
 void DesktopProjectsShellFeature::openProjectEstablishForm(QWidget *context)
@@ -221,44 +135,38 @@ void DesktopProjectsShellFeature::openProjectEstablishForm(QWidget *context)
 
 void DesktopProjectsShellFeature::openProjectEstablishEdit(QWidget *context, const QString &projectId)
 {
-    if (!m_state || !m_state->isCurrent()) {
+    if (!shell() || !shell()->isCurrent()) {
         return;
     }
-    if (m_state->isAv()) {
+    if (shell()->isAv()) {
         ignoringFailure(runEstablishDialog(context, projectId));
         return;
     }
-    m_state->openEditTab(DesktopDestination::projectEstablish, projectId);
+    shell()->openEditTab(DesktopDestination::projectEstablish, projectId);
 }
 
 void DesktopProjectsShellFeature::completeProjectEstablishSubmission(const QString &formTabId)
 {
-    if (!m_state || m_disposed) {
-        return;
+    if (shell() && !isDisposed()) {
+        completeDesktopFormSubmission(shell()->formCompletion(), formTabId,
+                                      DesktopFormCompletionRow{establishCode, reloadOf(m_projectList)});
     }
-    QPointer<DesktopProjectListController> list(m_projectList);
-    DesktopFormCompletionRow row{establishCode, [list] {
-                                     if (list) {
-                                         ignoringFailure(list->load());
-                                     }
-                                 }};
-    completeDesktopFormSubmission(m_state->formCompletion(), formTabId, row);
 }
 
 QCoro::Task<bool> DesktopProjectsShellFeature::runEstablishDialog(QWidget *context,
                                                                   std::optional<QString> projectId)
 {
-    QPointer<DesktopProjectsShellFeature> self(this);
+    QPointer<Feature> self(this);
     // An av edit is checked against the av code itself; a create against the domain's code.
-    const int action = int(projectId ? DesktopFeatureAction::edit : DesktopFeatureAction::create);
-    std::function<bool()> live = [self, action] { return self && self->currentAndAllowed(action); };
-    auto built = std::make_shared<QPointer<DesktopProjectEstablishController>>();
-
-    DesktopFormDialogRequest request;
-    request.isCurrent = [self] { return self && self->m_state && self->m_state->isCurrent(); };
-    request.isAllowed = live;
+    const DesktopFeatureAction action = projectId ? DesktopFeatureAction::edit : DesktopFeatureAction::create;
+    std::function<bool()> live = [self, action] { return self && self->allows(action); };
+    DesktopCreateDialogRun<DesktopProjectEstablishController> run;
+    run.canCreate = live;
     if (m_avProjects) {
-        request.prepare = [self, built, live, projectId]() -> std::function<void()> {
+        run.createController = [self, live, projectId]() -> DesktopProjectEstablishController * {
+            if (!self) {
+                return nullptr;
+            }
             AvProjectManagementRepositories *repos = self->m_avProjects.get();
             auto requester = std::make_shared<ApiClientAvFormRequester>(repos->client());
             AvFormTransportSession session =
@@ -268,24 +176,14 @@ QCoro::Task<bool> DesktopProjectsShellFeature::runEstablishDialog(QWidget *conte
                     ? std::make_shared<AvProjectFormTransport>(
                           std::move(session), [] { return false; }, AvProjectFormTransport::RightCheck(live))
                     : std::make_shared<AvProjectFormTransport>(std::move(session), live);
-            auto *controller = new AvDesktopProjectEstablishController(
+            return new AvDesktopProjectEstablishController(
                 std::move(transport), [self] { return self && self->attachmentOptional(); });
-            *built = controller;
-            return [controller] {
-                controller->dispose();
-                controller->deleteLater();
-            };
         };
     }
-    request.show = [context, built, live, projectId]() {
-        return showDesktopProjectEstablishDialog(context, live, built->data(), projectId);
+    run.show = [projectId](std::function<bool()> canSubmit, QWidget *over,
+                           DesktopProjectEstablishController *controller) {
+        return showDesktopProjectEstablishDialog(over, std::move(canSubmit), controller, projectId);
     };
-    request.onSaved = [self] {
-        if (self) {
-            ignoringFailure(self->m_projectList->load());
-        }
-    };
-    auto opened = openDesktopFormDialog(m_establishDialog, std::move(request));
-    const bool saved = co_await opened;
-    co_return saved;
+    run.context = context;
+    return runCreateDialog(dialogFlag(), std::move(run), reloadOf(m_projectList));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/main/desktop_shell_feature.h"
+#include "shell/forms/desktop_list_form_feature.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QString>
@@ -10,9 +10,7 @@
 #include <memory>
 #include <optional>
 
-class DesktopFormFeatureAccess;
 class AvProjectManagementRepositories;
-class DesktopFormDialogFlag;
 class DesktopProjectListController;
 struct DesktopProjectListPageInputs;
 struct DesktopProjectManagementReadPolicy;
@@ -22,19 +20,16 @@ class QWidget;
 
 // The project area's objects in one shell: the av adapter of the project-management lists, the
 // project list with its page context, and the openers and completion of the establishment form.
-class DesktopProjectsShellFeature final : public DesktopShellFeature
+class DesktopProjectsShellFeature final : public DesktopListFormFeature
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DesktopProjectsShellFeature)
 
 public:
     explicit DesktopProjectsShellFeature(DesktopShellState &state);
-    ~DesktopProjectsShellFeature() override;
 
     // Registers the module and the pages of the project list and the establishment form.
     static void registerModule();
-
-    void dispose() override;
 
     // Null in a factory shell.
     AvProjectManagementRepositories *avProjects() const { return m_avProjects.get(); }
@@ -59,16 +54,9 @@ public:
     QCoro::Task<bool> runEstablishDialog(QWidget *context, std::optional<QString> projectId);
 
 private:
-    QString projectFeature() const;
-    // The feature's rights on the shell, none once it is disposed.
-    DesktopFormFeatureAccess access() const;
-    bool currentAndAllowed(int action) const;
     bool attachmentOptional() const;
 
-    QPointer<DesktopShellState> m_state;
     std::shared_ptr<AvProjectManagementRepositories> m_avProjects;
     DesktopProjectListController *m_projectList = nullptr;
     DesktopWorkspaceContextController *m_projectListContext = nullptr;
-    std::shared_ptr<DesktopFormDialogFlag> m_establishDialog;
-    bool m_disposed = false;
 };
