@@ -128,7 +128,8 @@ ServiceReply SettlementRoutesState::projectOptions(bool av, const ServiceRequest
             rows.push_back(project);
         }
     }
-    return listReply(av, std::move(rows));
+    // The list itself in both domains, as the other forms' fakes of this selector answer it.
+    return ServiceBody::ok(std::move(rows));
 }
 
 ServiceReply SettlementRoutesState::project(bool av, const std::string &projectId)
