@@ -22,7 +22,7 @@ inline constexpr DesktopFeatureRank costEntries{170, 150};
 // The invoice applications read through the projects' av adapter: made after it, released before it.
 inline constexpr DesktopFeatureRank invoices{175, 145};
 // The project settlements read through the projects' av adapter: made after it, released before it.
-inline constexpr DesktopFeatureRank settlements{172, 142};
+inline constexpr DesktopFeatureRank settlements{172, 151};
 // The invoice base data: nothing of theirs is read by another feature.
 inline constexpr DesktopFeatureRank invoiceBase{177, 146};
 // The material standards and suppliers: nothing of theirs is read by another feature.
@@ -39,6 +39,8 @@ inline constexpr DesktopFeatureRank materialIssues{183, 148};
 inline constexpr DesktopFeatureRank labor{184, 141};
 // The users and roles administration: nothing of theirs is read by another feature.
 inline constexpr DesktopFeatureRank accessControl{181, 147};
+// The warning rules: nothing of theirs is read by another feature.
+inline constexpr DesktopFeatureRank warningRules{185, 142};
 // The project calendar of the home page, released after the other features but before the messages.
 inline constexpr DesktopFeatureRank dashboards{180, 800};
 // The message poll and counter, made after the calendar and released last, after every feature.

@@ -16,6 +16,7 @@
 #include "features/payments/shell/desktop_payments_shell_feature.h"
 #include "features/projects/shell/desktop_projects_shell_feature.h"
 #include "features/settlements/shell/desktop_settlements_shell_feature.h"
+#include "features/warning_rules/shell/desktop_warning_rules_shell_feature.h"
 #include "features/workers/shell/desktop_workers_shell_feature.h"
 #include "shell/main/desktop_destination_pages.h"
 
@@ -40,7 +41,6 @@ void registerPlannedDestinations()
         // Messages and warnings.
         {D::messages, false, {}},
         {D::warningNotifications, true, {QStringLiteral("av_warning_notifications")}},
-        {D::warningConfiguration, false, {QStringLiteral("av_warning_configuration")}},
         // Project management beyond establishment.
         {D::projectSettlementList, false, projectManagement},
         {D::projectSettlement, false, {}},
@@ -85,4 +85,5 @@ void registerDesktopFeatures()
     DesktopAvOffsetShellFeature::registerModule();
     DesktopMessagesShellFeature::registerModule();
     DesktopWorkersShellFeature::registerModule();
+    DesktopWarningRulesShellFeature::registerModule();
 }
