@@ -15,6 +15,7 @@
 #include "features/messages/shell/desktop_messages_shell_feature.h"
 #include "features/payments/shell/desktop_payments_shell_feature.h"
 #include "features/projects/shell/desktop_projects_shell_feature.h"
+#include "features/warning_rules/shell/desktop_warning_rules_shell_feature.h"
 #include "features/workers/shell/desktop_workers_shell_feature.h"
 #include "shell/main/desktop_destination_pages.h"
 
@@ -39,7 +40,6 @@ void registerPlannedDestinations()
         // Messages and warnings.
         {D::messages, false, {}},
         {D::warningNotifications, true, {QStringLiteral("av_warning_notifications")}},
-        {D::warningConfiguration, false, {QStringLiteral("av_warning_configuration")}},
         // Project management beyond establishment.
         {D::projectSettlementList, false, projectManagement},
         {D::projectSettlement, false, {}},
@@ -83,4 +83,5 @@ void registerDesktopFeatures()
     DesktopAvOffsetShellFeature::registerModule();
     DesktopMessagesShellFeature::registerModule();
     DesktopWorkersShellFeature::registerModule();
+    DesktopWarningRulesShellFeature::registerModule();
 }

@@ -74,10 +74,11 @@ void AvScopedReader::guardWrite(const Check &writeCheck) const
 
 template <typename Result>
 QCoro::Task<Result> AvScopedReader::sendChecked(
-    std::shared_ptr<const AvScopedReader> reader, std::function<void()> check,
-    std::function<QCoro::Task<Result>(ApiClient &client, const ManagementDomainScope &scope)> send)
+    std::shared_ptr<const AvScopedReader> reader, std::function<void()> before,
+    std::function<QCoro::Task<Result>(ApiClient &client, const ManagementDomainScope &scope)> send,
+    std::function<void()> after)
 {
-    check();
+    before();
     QPointer<ApiClient> client = reader->m_state->client;
     if (!client) {
         throw StateError(reader->m_state->texts.changed);
@@ -90,7 +91,11 @@ QCoro::Task<Result> AvScopedReader::sendChecked(
         failure = std::current_exception();
     }
     // A reply (or a refusal of the client) after the session or a right changed counts as that change.
-    check();
+    if (after) {
+        after();
+    } else {
+        before();
+    }
     if (failure) {
         std::rethrow_exception(failure);
     }
@@ -162,6 +167,18 @@ QCoro::Task<ApiResponse> AvScopedReader::deleteEnvelope(std::shared_ptr<const Av
             return client.del(path, nullptr, scope);
         };
     return sendChecked<ApiResponse>(std::move(reader), std::move(check), std::move(send));
+}
+
+QCoro::Task<ApiResponse> AvScopedReader::putEnvelopeWriteFirst(std::shared_ptr<const AvScopedReader> reader,
+                                                               QString path, Json body, Check writeCheck)
+{
+    std::function<void()> before = [reader, writeCheck] { reader->guardWrite(writeCheck); };
+    std::function<void()> after = [reader] { reader->guard(); };
+    std::function<QCoro::Task<ApiResponse>(ApiClient &, const ManagementDomainScope &)> send =
+        [path, body](ApiClient &client, const ManagementDomainScope &scope) {
+            return client.put(path, body, scope);
+        };
+    return sendChecked<ApiResponse>(std::move(reader), std::move(before), std::move(send), std::move(after));
 }
 
 const AvScopedReadTexts &AvScopedReader::texts() const

@@ -75,6 +75,11 @@ public:
                                                 Json body, Check writeCheck = {});
     static QCoro::Task<ApiResponse> deleteEnvelope(std::shared_ptr<const AvScopedReader> reader, QString path,
                                                    Check writeCheck = {});
+    // A PUT read as an envelope whose write right is asked before it is sent only: after the reply the
+    // session and the read right alone are checked, so a save the service took is not told as refused
+    // because the write right went while it ran.
+    static QCoro::Task<ApiResponse> putEnvelopeWriteFirst(std::shared_ptr<const AvScopedReader> reader,
+                                                          QString path, Json body, Check writeCheck = {});
     // Throws the read StateError unless readable, else the write one unless the write check (or the
     // given one in its place) holds.
     void guardWrite(const Check &writeCheck = {}) const;
@@ -83,11 +88,13 @@ public:
 
 private:
     explicit AvScopedReader(std::unique_ptr<State> state);
-    // The client's request under the bound scope, `check` asked before and after it.
+    // The client's request under the bound scope, `before` asked before it and `after` after it (the
+    // same check unless given).
     template <typename Result>
     static QCoro::Task<Result> sendChecked(
-        std::shared_ptr<const AvScopedReader> reader, std::function<void()> check,
-        std::function<QCoro::Task<Result>(ApiClient &client, const ManagementDomainScope &scope)> send);
+        std::shared_ptr<const AvScopedReader> reader, std::function<void()> before,
+        std::function<QCoro::Task<Result>(ApiClient &client, const ManagementDomainScope &scope)> send,
+        std::function<void()> after = {});
 
     std::unique_ptr<State> m_state;
 };

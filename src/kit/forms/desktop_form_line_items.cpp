@@ -128,6 +128,13 @@ DesktopFormLineItemsCore::DesktopFormLineItemsCore(DesktopFormLineItemsOptions o
     m_widget->setProperty("desktopFormFullWidth", true);
 }
 
+void DesktopFormLineItemsCore::setEmptyText(const QString &text)
+{
+    if (auto *empty = qobject_cast<QLabel *>(m_empty)) {
+        empty->setText(text);
+    }
+}
+
 DesktopFormLineItemsCore::~DesktopFormLineItemsCore()
 {
     // A totals line the page never placed is still the section's.

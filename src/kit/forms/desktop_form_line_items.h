@@ -97,6 +97,9 @@ public:
     DesktopEditableTable *table() const { return m_table; }
     // The add button may be refused while its source loads, whatever the rows' state.
     void setAddEnabled(bool enabled);
+    // What shows while no row does (a table whose rows are loading says so); only for a section made
+    // with an empty text.
+    void setEmptyText(const QString &text);
     // The totals line of the `total` option; the page places it when it is not in the add button's bar.
     QLabel *totalLine() const { return m_total.data(); }
     void setTotal(const QString &text);

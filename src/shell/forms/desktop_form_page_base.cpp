@@ -1,5 +1,6 @@
 #include "shell/forms/desktop_form_page_base.h"
 
+#include "kit/forms/desktop_form_binding.h"
 #include "kit/forms/desktop_form_frame.h"
 #include "kit/workspace/desktop_workspace_edit_scope.h"
 
@@ -58,8 +59,12 @@ QCoro::Task<void> submitDesktopFormPage(QPointer<QWidget> page, DesktopFormSubmi
         focused->clearFocus();
     }
     if (const std::optional<QString> refusal = submit.refusal ? submit.refusal() : std::nullopt) {
-        submit.frame->setErrorNoticeWhile(
-            *refusal, [check = submit.refusal, text = *refusal] { return check() == text; });
+        if (submit.notices) {
+            submit.notices(refusal, std::nullopt);
+        } else {
+            submit.frame->setErrorNoticeWhile(
+                *refusal, [check = submit.refusal, text = *refusal] { return check() == text; });
+        }
         if (submit.refresh) {
             submit.refresh();
         }
@@ -79,8 +84,15 @@ QCoro::Task<void> submitDesktopFormPage(QPointer<QWidget> page, DesktopFormSubmi
     if (submit.saving) {
         submit.saving(false);
     }
-    if (outcome.success) {
-        submit.frame->setNotices(std::nullopt, desktopFormModeTexts(submit.mode, submit.subject).success);
+    if (outcome.success || outcome.fieldsRefused) {
+        const std::optional<QString> success =
+            outcome.success ? std::optional(desktopFormModeTexts(submit.mode, submit.subject).success)
+                            : std::nullopt;
+        submit.notices ? submit.notices(std::nullopt, success)
+                       : submit.frame->setNotices(std::nullopt, success);
+    } else if (submit.notices) {
+        const std::optional<QString> kept = submit.keptFailure ? submit.keptFailure() : std::nullopt;
+        submit.notices(desktopFormFailureText(outcome.message, kept), std::nullopt);
     } else {
         const std::optional<QString> kept = submit.keptFailure ? submit.keptFailure() : std::nullopt;
         const QString failure = desktopFormFailureText(outcome.message, kept);
@@ -94,6 +106,9 @@ QCoro::Task<void> submitDesktopFormPage(QPointer<QWidget> page, DesktopFormSubmi
     if (submit.refresh) {
         submit.refresh();
     }
+    if (outcome.fieldsRefused && submit.fieldsRefused) {
+        submit.fieldsRefused();
+    }
     if (outcome.success) {
         DesktopWorkspaceEditScope::markSaved(page);
         if (submit.onSubmitted) {
@@ -101,4 +116,25 @@ QCoro::Task<void> submitDesktopFormPage(QPointer<QWidget> page, DesktopFormSubmi
             submitted();
         }
     }
+}
+
+std::function<void(bool saving)> desktopFormSavingMark(QWidget *page, DesktopFormFrame *frame)
+{
+    return [page, frame](bool saving) {
+        if (saving) {
+            frame->setNotices(std::nullopt, std::nullopt);
+        }
+        DesktopWorkspaceEditScope::markBusy(page, saving);
+    };
+}
+
+void bindDesktopFormFrame(DesktopFormBinding &binding, DesktopFormFrame *frame,
+                          std::function<DesktopFormFrameState()> state, std::function<void()> retry)
+{
+    binding.beforeEachUpdate([frame] { frame->reviewErrorNotice(); });
+    binding.show([state] { return state(); },
+                 [frame, retry = std::move(retry)](const DesktopFormFrameState &shown) {
+                     frame->showState(shown.loading, shown.failure, retry);
+                     frame->setBusy(shown.busy, shown.confirmEnabled, shown.busy);
+                 });
 }

@@ -2,6 +2,7 @@
 
 #include "core/async/desktop_latest_load.h"
 #include "core/errors.h"
+#include "kit/forms/desktop_form_binding.h"
 #include "shell/forms/desktop_form_page_options.h"
 #include "shell/forms/desktop_form_resubmission.h"
 
@@ -30,6 +31,9 @@ struct DesktopFormSaveOutcome
     bool success = false;
     // The refusal or failure to show; empty on success.
     QString message;
+    // The form's own checks refused the draft: its fields show why (the page keeps their errors), and
+    // no notice does.
+    bool fieldsRefused = false;
 };
 
 // The text of a failed save that names no reason of its own, in every mode.
@@ -55,6 +59,27 @@ DesktopFormSaveOutcome desktopFormSaveOutcomeOf(const Result &result)
 
 // The frame of a form page, filling the page.
 DesktopFormFrame *makeDesktopFormPageFrame(QWidget *page, DesktopFormFrameSpec spec);
+
+// The saving state of a page whose notices clear as its save starts, shown as the workspace's busy mark.
+std::function<void(bool saving)> desktopFormSavingMark(QWidget *page, DesktopFormFrame *frame);
+
+// What a form page's frame shows of the page's state.
+struct DesktopFormFrameState
+{
+    // The loading view, else the failure with its retry, stands in the form's place.
+    bool loading = false;
+    std::optional<QString> failure;
+    // A save runs: the form holds still and the primary button waits.
+    bool busy = false;
+    bool confirmEnabled = false;
+
+    friend bool operator==(const DesktopFormFrameState &, const DesktopFormFrameState &) = default;
+};
+
+// Binds the frame to the page's state: at each update the frame reviews its error notice against the
+// values as they are, and shows what `state` reads (a failure with `retry`).
+void bindDesktopFormFrame(DesktopFormBinding &binding, DesktopFormFrame *frame,
+                          std::function<DesktopFormFrameState()> state, std::function<void()> retry);
 
 namespace desktop_form_page_detail {
 
@@ -86,9 +111,24 @@ QCoro::Task<DesktopFormSaveOutcome> resubmit(std::shared_ptr<DesktopFormResubmis
 
 } // namespace desktop_form_page_detail
 
+// Saves a returned record for resubmission (`updateForResubmit` with the arguments) inside the
+// resubmission, which records `snapshot` as what was sent and completes the workflow task; the outcome's
+// text is the resubmission's failure, empty when it gave none.
+template <typename Controller, typename... Arguments>
+QCoro::Task<DesktopFormSaveOutcome>
+resubmitDesktopForm(QPointer<Controller> controller, std::shared_ptr<DesktopFormResubmission> resubmission,
+                    std::function<bool()> canSubmit, DesktopFormResubmission::Snapshot snapshot,
+                    Arguments... arguments)
+{
+    DesktopFormResubmission::SaveStep save = [controller, ... arguments = std::move(arguments)] {
+        return saveDesktopFormResubmission<Controller>(controller, arguments...);
+    };
+    return desktop_form_page_detail::resubmit(std::move(resubmission), std::move(snapshot),
+                                              std::move(canSubmit), std::move(save));
+}
+
 // Saves in the page's mode: a new record is submitted, a stored one updated, and a returned one saved
-// for resubmission (`updateForResubmit`) inside the resubmission, which records `snapshot` as what was
-// sent and completes the workflow task; each call with the arguments (the draft, its files). The
+// for resubmission (`resubmitDesktopForm`); each call with the arguments (the draft, its files). The
 // outcome's text is the save's own, empty when it gave none.
 template <typename Controller, typename... Arguments>
 QCoro::Task<DesktopFormSaveOutcome>
@@ -99,11 +139,8 @@ runDesktopFormSave(DesktopFormMode mode, QPointer<Controller> controller,
     if (mode != DesktopFormMode::resubmit || !resubmission) {
         return desktop_form_page_detail::write(mode, controller, std::move(arguments)...);
     }
-    DesktopFormResubmission::SaveStep save = [controller, ... arguments = std::move(arguments)] {
-        return saveDesktopFormResubmission<Controller>(controller, arguments...);
-    };
-    return desktop_form_page_detail::resubmit(std::move(resubmission), std::move(snapshot),
-                                              std::move(canSubmit), std::move(save));
+    return resubmitDesktopForm(controller, std::move(resubmission), std::move(canSubmit), std::move(snapshot),
+                               std::move(arguments)...);
 }
 
 // One press of a form page's primary button, told by the page's own parts of it.
@@ -132,6 +169,12 @@ struct DesktopFormSubmit
     std::function<bool()> failureStands;
     // Shows the page's state again.
     std::function<void()> refresh;
+    // Where the notices go when the page keeps them as its own state (shown by its `refresh`); the
+    // frame's notices when none, a refusal's standing while the refusal stays the same.
+    std::function<void(const std::optional<QString> &error, const std::optional<QString> &success)> notices;
+    // What a refusal by the fields' checks shows once the page shows its state again (the focus on the
+    // first invalid field).
+    std::function<void()> fieldsRefused;
     // What the caller is told once saved.
     std::function<void()> onSubmitted;
 };
@@ -156,4 +199,20 @@ QCoro::Task<bool> loadDesktopFormRecord(QPointer<QObject> page, DesktopLatestLoa
         return controller->loadForEdit(id);
     };
     co_return co_await record.await(std::move(page), stamp, std::move(fetch));
+}
+
+// Loads a value the form shows (a search's answer, its options) into `load`, a member of `page`,
+// showing it through the page's binding as the load starts and once its answer is kept: only the load
+// started last counts. True when this load's answer was kept.
+template <typename Value>
+QCoro::Task<bool> loadDesktopFormValue(QPointer<QObject> page, DesktopLatestLoad<Value> &load,
+                                       DesktopFormBinding &binding, std::function<QCoro::Task<Value>()> fetch)
+{
+    const quint64 stamp = load.start();
+    binding.update();
+    const bool kept = co_await load.await(page, stamp, std::move(fetch));
+    if (kept && page) {
+        binding.update();
+    }
+    co_return kept;
 }

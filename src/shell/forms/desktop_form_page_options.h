@@ -51,6 +51,44 @@ Controller *desktopFormPageController(const DesktopFormPageOptions<Controller> &
     return made ? made : new Controller();
 }
 
+// Runs `update` (the page's binding) on each change of the controller and of the resubmission, for as
+// long as `page` lives.
+template <typename Controller>
+void watchDesktopFormPage(QObject *page, const DesktopFormPageOptions<Controller> &options,
+                          Controller *controller, std::function<void()> update)
+{
+    QObject::connect(controller, &ChangeNotifier::changed, page, update);
+    if (options.resubmit) {
+        QObject::connect(options.resubmit.get(), &ChangeNotifier::changed, page, update);
+    }
+}
+
+// Whether the page's rights allow its save; with no check given they do.
+template <typename Controller>
+bool desktopFormPermitted(const DesktopFormPageOptions<Controller> &options)
+{
+    return !options.canSubmit || options.canSubmit();
+}
+
+// A save of the page runs: its controller's, or the resubmission's around it.
+template <typename Controller>
+bool desktopFormSaving(const DesktopFormPageOptions<Controller> &options,
+                       const QPointer<Controller> &controller)
+{
+    return (controller && controller->isSubmitting()) || (options.resubmit && options.resubmit->isBusy());
+}
+
+// The page's cancel: the caller's, called from a copy, since it may close the page and its options.
+template <typename Controller>
+std::function<void()> desktopFormCancel(const DesktopFormPageOptions<Controller> &options)
+{
+    return [&options] {
+        if (const std::function<void()> cancel = options.onCancel) {
+            cancel();
+        }
+    };
+}
+
 // Ends the page's listening to the resubmission and the controller, and disposes a controller the
 // page made.
 template <typename Controller>

@@ -1,7 +1,6 @@
 #include "shell/forms/desktop_list_form_feature.h"
 
 #include "core/workspace/desktop_workspace_context_controller.h"
-
 #include "shell/forms/desktop_form_submission_completion.h"
 #include "shell/main/desktop_shell_access_callbacks.h"
 #include "shell/navigation/desktop_navigation_entry.h"

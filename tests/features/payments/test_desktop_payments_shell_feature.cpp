@@ -1,3 +1,4 @@
+#include "core/workspace/desktop_workspace_context_controller.h"
 #include "features/desktop_features.h"
 #include "features/payments/desktop_general_payment_controller.h"
 #include "features/payments/desktop_general_payment_list_controller.h"
@@ -9,6 +10,7 @@
 #include "features/payments/pages/desktop_project_payment_page.h"
 #include "features/payments/shell/desktop_payment_shell_kinds.h"
 #include "shell/main/desktop_destination_pages.h"
+#include "shell/main/desktop_shell_state.h"
 #include "shell/main/desktop_workspace_host.h"
 
 #include "shell/main/feature_shell.h"
@@ -203,6 +205,8 @@ private slots:
     void completionClosesTheFormTabAndReturnsToTheList();
     void completionOfAResubmissionReloadsTheList_data();
     void completionOfAResubmissionReloadsTheList();
+    void disposeEndsWhatTheFeatureHolds_data();
+    void disposeEndsWhatTheFeatureHolds();
 };
 
 void TestDesktopPaymentsShellFeature::initTestCase()
@@ -552,6 +556,42 @@ void TestDesktopPaymentsShellFeature::completionOfAResubmissionReloadsTheList()
     ShellPageWorld::settle();
     QVERIFY(!s.w.tabIds().contains(resubmitId));
     QVERIFY(!s.w.state()->resubmission(resubmitId));
+}
+
+void TestDesktopPaymentsShellFeature::disposeEndsWhatTheFeatureHolds_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::newRow("factory") << false;
+    QTest::newRow("av") << true;
+}
+
+// Disposing the feature disposes its lists, their page contexts and the shared form controllers, and
+// the shell hears none of them any more; a second dispose changes nothing.
+void TestDesktopPaymentsShellFeature::disposeEndsWhatTheFeatureHolds()
+{
+    QFETCH(bool, av);
+    PaymentShell s(av);
+    DesktopPaymentsShellFeature *feature = s.feature();
+    QVERIFY(feature);
+    QList<ChangeNotifier *> held{feature->projectPaymentList(), feature->generalPaymentList()};
+    if (!av) {
+        held.append({feature->projectPayment(), feature->generalPayment()});
+    }
+    const QList<DesktopWorkspaceContextController *> contexts{feature->projectPaymentListContext(),
+                                                              feature->generalPaymentListContext()};
+    for (ChangeNotifier *notifier : held) {
+        QVERIFY(!notifier->isDisposed());
+    }
+    feature->dispose();
+    feature->dispose();
+    for (ChangeNotifier *notifier : held) {
+        QVERIFY(notifier->isDisposed());
+        QVERIFY(!QObject::disconnect(notifier, &ChangeNotifier::changed, s.w.state(),
+                                     &DesktopShellState::featureChanged));
+    }
+    for (DesktopWorkspaceContextController *context : contexts) {
+        QVERIFY(context->isDisposed());
+    }
 }
 
 APP_TEST_MAIN(TestDesktopPaymentsShellFeature)

@@ -693,12 +693,7 @@ void DesktopProjectCostEntryPage::requestSubmit()
     submit.refusal = [this]() -> std::optional<QString> {
         return permitted() ? std::nullopt : std::optional(noWriteRightText);
     };
-    submit.saving = [this](bool saving) {
-        if (saving) {
-            m_frame->setNotices(std::nullopt, std::nullopt);
-        }
-        DesktopWorkspaceEditScope::markBusy(this, saving);
-    };
+    submit.saving = desktopFormSavingMark(this, m_frame);
     submit.save = [this, current] {
         QPointer<DesktopProjectCostEntryController> controller = m_controller;
         DesktopFormResubmission::Snapshot snapshot = [controller]() -> Json {

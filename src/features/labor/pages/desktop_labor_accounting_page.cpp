@@ -2,22 +2,15 @@
 
 #include "core/async/ignoring_failure.h"
 #include "core/errors.h"
-#include "kit/dialogs/desktop_modal_dialog.h"
 #include "kit/forms/desktop_button.h"
 #include "kit/forms/desktop_form_field.h"
-#include "kit/forms/desktop_form_header_buttons.h"
-#include "kit/forms/desktop_form_section.h"
 #include "kit/forms/desktop_readonly_input.h"
 #include "kit/forms/desktop_text_input.h"
-#include "kit/style/desktop_theme_fonts.h"
 #include "kit/time/desktop_date_input.h"
 #include "kit/workspace/desktop_workspace_edit_scope.h"
 #include "shell/forms/desktop_form_page_base.h"
-#include "shell/forms/desktop_form_resubmission.h"
 
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QVBoxLayout>
 
 namespace {
 
@@ -31,11 +24,6 @@ QString stemmed(const QString &part)
 QString dashWhenEmpty(const QString &text)
 {
     return text.trimmed().isEmpty() ? QStringLiteral("-") : text;
-}
-
-QString dashWhenEmpty(const std::optional<QString> &text)
-{
-    return dashWhenEmpty(text.value_or(QString()));
 }
 
 // "2026-03-01 08:00:00" is shown as its day.
@@ -67,6 +55,27 @@ QList<DesktopLaborOption> offeredWith(QList<DesktopLaborOption> options,
     return options;
 }
 
+struct ProjectSnapshot
+{
+    QString name;
+    QString label;
+    QString (*of)(const DesktopLaborProject &);
+};
+
+const QList<ProjectSnapshot> projectSnapshots = {
+    {QStringLiteral("client"), QStringLiteral("客户名称"),
+     [](const DesktopLaborProject &p) { return p.clientName; }},
+    {QStringLiteral("client-principal"), QStringLiteral("客户负责人"),
+     [](const DesktopLaborProject &p) { return p.clientPrincipal; }},
+    {QStringLiteral("manager"), QStringLiteral("项目经理"),
+     [](const DesktopLaborProject &p) { return p.projectManagerName; }},
+    {QStringLiteral("establish-date"), QStringLiteral("立项时间"),
+     [](const DesktopLaborProject &p) { return upToFirstBlank(p.establishDate); }},
+    {QStringLiteral("entry-date"), QStringLiteral("进场时间"),
+     [](const DesktopLaborProject &p) { return p.entryDate.value_or(QString()); }},
+    {QStringLiteral("exit-date"), QStringLiteral("撤场时间"),
+     [](const DesktopLaborProject &p) { return p.exitDate.value_or(QString()); }}};
+
 // A load that no longer counts, given up between its steps.
 struct LoadDropped
 {
@@ -95,18 +104,22 @@ DesktopLaborAccountingPage::DesktopLaborAccountingPage(DesktopLaborAccountingPag
                                                        QWidget *parent)
     : QWidget(parent)
     , m_options(std::move(options))
+    , m_binding(this, [this] { return m_frame && m_controller; })
+    , m_remark(m_binding)
+    , m_rows(m_binding)
+    , m_project(m_binding,
+                [](const std::optional<DesktopLaborProject> &project) {
+                    return project ? project->projectId : QString();
+                })
+    , m_scene(m_binding, &optionValue)
+    , m_workDate(m_binding)
     , m_load(&loadFailureText)
     , m_layout(m_options.asDialog)
 {
     setObjectName(stemmed(QStringLiteral("page")));
     m_controller = desktopFormPageController(m_options, m_ownsController);
-    m_rows.append(newRow());
     build();
-    connect(m_controller, &ChangeNotifier::changed, this, &DesktopLaborAccountingPage::refresh);
-    if (m_options.resubmit) {
-        connect(m_options.resubmit.get(), &ChangeNotifier::changed, this,
-                &DesktopLaborAccountingPage::refresh);
-    }
+    watchDesktopFormPage(this, m_options, m_controller.data(), [this] { m_binding.update(); });
     // The load shows the loading view first.
     ignoringFailure(load(this, false));
 }
@@ -116,50 +129,10 @@ DesktopLaborAccountingPage::~DesktopLaborAccountingPage()
     releaseDesktopFormPage(this, m_controller, m_ownsController, m_options.resubmit);
 }
 
-DesktopLaborAccountingPage::Mode DesktopLaborAccountingPage::mode() const
-{
-    return desktopFormMode(m_options);
-}
-
-bool DesktopLaborAccountingPage::isBusy() const
-{
-    return (m_controller && m_controller->isSubmitting()) ||
-           (m_options.resubmit && m_options.resubmit->isBusy());
-}
-
-bool DesktopLaborAccountingPage::permitted() const
-{
-    return !m_options.canSubmit || m_options.canSubmit();
-}
-
-const QList<DesktopLaborFormRow> &DesktopLaborAccountingPage::rows() const
-{
-    m_rowValues.clear();
-    for (const Row &row : m_rows) {
-        m_rowValues.append(row.values);
-    }
-    return m_rowValues;
-}
-
 QString DesktopLaborAccountingPage::totalText() const
 {
-    const QString amount = m_controller ? m_controller->totals(lines()).amountText : QStringLiteral("0.00");
-    return QStringLiteral("合计：") + amount;
-}
-
-DesktopLaborAccountingPage::Row DesktopLaborAccountingPage::newRow()
-{
-    return {m_nextRowKey++, DesktopLaborFormRow()};
-}
-
-int DesktopLaborAccountingPage::indexOfKey(int key) const
-{
-    for (int index = 0; index < m_rows.size(); ++index) {
-        if (m_rows.at(index).key == key) {
-            return index;
-        }
-    }
-    return -1;
+    return QStringLiteral("合计：") +
+           (m_controller ? m_controller->totals(lines()).amountText : QStringLiteral("0.00"));
 }
 
 void DesktopLaborAccountingPage::build()
@@ -169,12 +142,7 @@ void DesktopLaborAccountingPage::build()
     spec.asDialog = m_options.asDialog;
     spec.names = DesktopFormFrameNames::of(stem);
     spec.onSubmit = [this] { requestSubmit(); };
-    spec.onCancel = [this] {
-        if (m_options.onCancel) {
-            const auto cancel = m_options.onCancel;
-            cancel();
-        }
-    };
+    spec.onCancel = desktopFormCancel(m_options);
     spec.loadingText = QStringLiteral("加载用工核算选项");
     spec.dialogStateHeight = 320;
     spec.tabStateHeight = 320;
@@ -197,51 +165,72 @@ void DesktopLaborAccountingPage::build()
         spec.headerActions = {m_headerButtons.refresh, m_headerButtons.close};
     }
     m_frame = makeDesktopFormPageFrame(this, std::move(spec));
+    bindFrame();
+}
+
+void DesktopLaborAccountingPage::bindFrame()
+{
+    m_binding.show([this] { return isBusy(); }, [this](bool busy) { m_headerButtons.setActive(!busy); });
+    m_binding.show([this] { return totalText(); }, [this](const QString &text) { m_items->setTotal(text); });
+    bindDesktopFormFrame(
+        m_binding, m_frame,
+        [this] {
+            const bool busy = isBusy();
+            const bool usable = m_options.asDialog ? !m_controller->isLoading() &&
+                                                         !m_controller->optionsError() && permitted()
+                                                   : !isLoadingView() && !failureView();
+            return DesktopFormFrameState{isLoadingView(), failureView(), busy, usable && !busy};
+        },
+        [this] { requestReload(); });
 }
 
 QWidget *DesktopLaborAccountingPage::buildForm()
 {
     const DesktopFormLayout &form = m_layout;
-    m_projectSelect = new DesktopSearchSelect<DesktopLaborProject>(
+    auto *projectSelect = new DesktopSearchSelect<DesktopLaborProject>(
         [](const DesktopLaborProject &project) { return project.projectName; });
-    m_projectSelect->setObjectName(stemmed(QStringLiteral("project")));
-    m_projectSelect->setHint(QStringLiteral("请选择项目名称"));
-    m_projectSelect->setOnSearch([this](const QString &keyword) { searchProjects(keyword); });
-    m_projectSelect->setOnSelected([this](const DesktopLaborProject &project) { chooseProject(project); });
-    auto *projectField = form.field(QStringLiteral("项目名称"), m_projectSelect, true);
+    projectSelect->setObjectName(stemmed(QStringLiteral("project")));
+    projectSelect->setHint(QStringLiteral("请选择项目名称"));
+    projectSelect->setOnSearch([this](const QString &keyword) { searchProjects(keyword); });
+    projectSelect->setOnSelected([this](const DesktopLaborProject &project) { chooseProject(project); });
+    m_binding.value(projectSelect, [this] { return std::pair(projectResults(), *m_project); });
+    m_binding.show([this] { return std::tuple(isSearchingProjects(), projectSearchFailed(), !isBusy()); },
+                   [projectSelect](const std::tuple<bool, bool, bool> &state) {
+                       projectSelect->setLoading(std::get<0>(state));
+                       projectSelect->setFailed(std::get<1>(state));
+                       projectSelect->setSelectEnabled(std::get<2>(state));
+                   });
+    auto *projectField = form.field(QStringLiteral("项目名称"), projectSelect, true);
     projectField->setObjectName(stemmed(QStringLiteral("project-field")));
 
-    const auto readonly = [&form](const QString &name, const QString &label) {
-        return form.readonly(stemmed(name), label, false, QStringLiteral("-"));
-    };
-    const auto client = readonly(QStringLiteral("client"), QStringLiteral("客户名称"));
-    const auto principal = readonly(QStringLiteral("client-principal"), QStringLiteral("客户负责人"));
-    const auto manager = readonly(QStringLiteral("manager"), QStringLiteral("项目经理"));
-    const auto established = readonly(QStringLiteral("establish-date"), QStringLiteral("立项时间"));
-    const auto entered = readonly(QStringLiteral("entry-date"), QStringLiteral("进场时间"));
-    const auto exited = readonly(QStringLiteral("exit-date"), QStringLiteral("撤场时间"));
-    m_clientName = client.control;
-    m_clientPrincipal = principal.control;
-    m_projectManager = manager.control;
-    m_establishDate = established.control;
-    m_entryDate = entered.control;
-    m_exitDate = exited.control;
-
-    const auto date = form.date(stemmed(QStringLiteral("work-date")), QStringLiteral("用工日期"), true,
-                                [this] { openDatePicker(); });
+    // The chosen project's snapshots, a dash for what it has not.
+    QList<QWidget *> basicFields{projectField};
+    for (const auto &[name, label, snapshot] : projectSnapshots) {
+        const auto made = form.readonly(stemmed(name), label, false, QStringLiteral("-"));
+        m_binding.value(made.control, [this, snapshot] {
+            return *m_project ? dashWhenEmpty(snapshot(**m_project)) : QStringLiteral("-");
+        });
+        basicFields.append(made.field);
+    }
+    const auto date = form.datePicker(
+        stemmed(QStringLiteral("work-date")), QStringLiteral("用工日期"), true,
+        [this] { return isBusy() ? std::nullopt : std::optional(datePickerOptions()); },
+        [this](const QDate &day) { chooseWorkDate(day); });
     m_dateInput = date.control;
+    m_binding.value(date.control, [this] {
+        return *m_workDate ? m_workDate->value().toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    });
     const auto scene = form.optionSelect<DesktopLaborOption>(
         stemmed(QStringLiteral("scene")), QStringLiteral("用工场景"), true, &laborOptionLabel,
         QStringLiteral("请选择"), [this](const DesktopLaborOption &option) { chooseScene(option); });
-    m_sceneSelect = scene.control;
+    m_binding.value(scene.control,
+                    [this] { return std::pair(offeredWith(m_controller->scenes(), *m_scene), *m_scene); });
     const auto remark = form.text(
         stemmed(QStringLiteral("remark")), QStringLiteral("备注"), QStringLiteral("请输入备注"), false,
-        [this](const QString &text) { m_remark = text; }, 2);
-    m_remarkInput = remark.control;
-    auto *basics =
-        form.section(QStringLiteral("项目基础信息"),
-                     {projectField, client.field, principal.field, manager.field, established.field,
-                      entered.field, exited.field, date.field, scene.field, remark.field});
+        [this](const QString &text) { m_remark.type(text); }, 2);
+    m_binding.value(remark.control, [this] { return *m_remark; });
+    basicFields.append({date.field, scene.field, remark.field});
+    auto *basics = form.section(QStringLiteral("项目基础信息"), basicFields);
     basics->setObjectName(stemmed(QStringLiteral("section-basics")));
 
     DesktopFormLineItemsOptions options;
@@ -261,295 +250,117 @@ QWidget *DesktopLaborAccountingPage::buildForm()
         {QStringLiteral("技能等级"), 115}, {QStringLiteral("班数"), 105}, {QStringLiteral("加班时长"), 105},
         {QStringLiteral("加班班数"), 105}, {QStringLiteral("单价"), 110}, {QStringLiteral("小计"), 120},
         {QStringLiteral("备注"), 130},     {QStringLiteral("操作"), 90}};
-    m_items = std::make_unique<DesktopFormLineItems<RowCells>>(
+    m_items = std::make_unique<DesktopFormLineItems<QList<QWidget *>>>(
         std::move(options), [this](int key) { return makeCells(key); },
-        [this](const RowCells &cells) { return cellsOf(cells); }, [this] { addRow(); },
+        [](const QList<QWidget *> &cells) { return cells; }, [this] { addRow(); },
         [this](int key) {
-            if (const int index = indexOfKey(key); index >= 0) {
+            if (const int index = m_rows.indexOf(key); index >= 0) {
                 removeRow(index);
             }
         });
+    // The rows by key; each row's cells bind themselves as they are made.
+    m_binding.show([this] { return std::pair(m_rows.keys(), !isBusy()); },
+                   [this](const std::pair<QList<int>, bool> &shown) {
+                       m_items->show(shown.first, shown.second, {}, [](int, QList<QWidget *> &) {});
+                   });
     auto *items = form.section(QStringLiteral("用工明细"), {m_items->widget()});
     items->setObjectName(stemmed(QStringLiteral("section-items")));
     return DesktopFormLayout::column(stemmed(QStringLiteral("fields")), {basics, items}, 20);
 }
 
-DesktopLaborAccountingPage::RowCells DesktopLaborAccountingPage::makeCells(int key)
+QList<QWidget *> DesktopLaborAccountingPage::makeCells(int key)
 {
     const QString suffix = QString::number(key);
     const auto name = [&suffix](const QString &part) {
         return stemmed(QStringLiteral("row-")) + part + QLatin1Char('-') + suffix;
     };
-    // Each cell edits the row of its key, wherever that row stands now.
-    const auto indexNow = [this, key] { return indexOfKey(key); };
-    RowCells cells;
-    cells.name =
-        desktopFormTextInput(name(QStringLiteral("name")), QStringLiteral("人员名称"),
-                             [this, indexNow](const QString &text) { setRowName(indexNow(), text); });
-    const auto select = [&name](const QString &part, std::function<void(const DesktopLaborOption &)> chosen) {
-        return desktopOptionSelect<DesktopLaborOption>(name(part), &laborOptionLabel,
-                                                       QStringLiteral("请选择"), std::move(chosen));
+    // Each cell edits and shows the row of its key, wherever that row stands now.
+    const auto row = [this, key] { return m_rows.valuesOf(key); };
+    const auto shows = [this, &row](auto *cell, auto read) {
+        m_binding.value(cell, [row, read] { return read(row()); });
+        return cell;
     };
-    cells.workType = select(QStringLiteral("work-type"), [this, indexNow](const DesktopLaborOption &option) {
-        chooseRowWorkType(indexNow(), option);
-    });
-    cells.employmentType =
-        select(QStringLiteral("employment-type"), [this, indexNow](const DesktopLaborOption &option) {
-            chooseRowEmploymentType(indexNow(), option);
+    // A typed cell, a number cell when it has no hint.
+    const auto typed = [this, key, &name, &shows](const QString &part, QString DesktopLaborFormRow::*member,
+                                                  const QString &hint = QString()) {
+        const auto edited = [this, key, member, number = hint.isEmpty()](const QString &entry) {
+            number ? typeNumber(m_rows.indexOf(key), member, entry)
+                   : m_rows.edit(m_rows.indexOf(key), member, entry, true);
+        };
+        return shows(hint.isEmpty()
+                         ? desktopLineItemNumberCell(name(part), &desktopLaborEntryAccepted, edited)
+                         : desktopFormTextInput(name(part), hint, edited),
+                     [member](const DesktopLaborFormRow &values) { return values.*member; });
+    };
+    using Offered = const QList<DesktopLaborOption> &(DesktopLaborAccountingController::*)() const;
+    const auto select = [this, key, &name,
+                         &row](const QString &part, Offered offered,
+                               std::optional<DesktopLaborOption> DesktopLaborFormRow::*member) {
+        auto *cell = desktopOptionSelect<DesktopLaborOption>(
+            name(part), &laborOptionLabel, QStringLiteral("请选择"),
+            [this, key, member](const DesktopLaborOption &option) {
+                m_rows.edit(m_rows.indexOf(key), member, option, false);
+            });
+        m_binding.value(cell, [this, row, offered, member] {
+            const DesktopLaborFormRow values = row();
+            return std::pair(offeredWith(((*m_controller).*offered)(), values.*member), values.*member);
         });
-    cells.skillLevel =
-        select(QStringLiteral("skill-level"), [this, indexNow](const DesktopLaborOption &option) {
-            chooseRowSkillLevel(indexNow(), option);
-        });
-    cells.normalShifts = desktopLineItemNumberCell(
-        name(QStringLiteral("normal-shifts")), &desktopLaborEntryAccepted,
-        [this, indexNow](const QString &text) { setRowNormalShifts(indexNow(), text); });
-    cells.overtimeHours = desktopLineItemNumberCell(
-        name(QStringLiteral("overtime-hours")), &desktopLaborEntryAccepted,
-        [this, indexNow](const QString &text) { setRowOvertimeHours(indexNow(), text); });
-    cells.overtimeShifts = desktopLineItemTextCell(name(QStringLiteral("overtime-shifts")));
-    cells.unitPrice = desktopLineItemNumberCell(
-        name(QStringLiteral("unit-price")), &desktopLaborEntryAccepted,
-        [this, indexNow](const QString &text) { setRowUnitPrice(indexNow(), text); });
-    cells.amount = desktopLineItemTextCell(name(QStringLiteral("amount")));
-    cells.remark =
-        desktopFormTextInput(name(QStringLiteral("remark")), QStringLiteral("请输入备注"),
-                             [this, indexNow](const QString &text) { setRowRemark(indexNow(), text); });
-    return cells;
-}
-
-QList<QWidget *> DesktopLaborAccountingPage::cellsOf(const RowCells &cells) const
-{
-    return {cells.name,         cells.workType,      cells.employmentType, cells.skillLevel,
-            cells.normalShifts, cells.overtimeHours, cells.overtimeShifts, cells.unitPrice,
-            cells.amount,       cells.remark};
+        return cell;
+    };
+    const auto calculated = [this](const DesktopLaborFormRow &values) {
+        return m_controller->calculate(values.normalShiftCount, values.overtimeHours, values.unitPrice);
+    };
+    return {typed(QStringLiteral("name"), &DesktopLaborFormRow::userName, QStringLiteral("人员名称")),
+            select(QStringLiteral("work-type"), &DesktopLaborAccountingController::workTypes,
+                   &DesktopLaborFormRow::workType),
+            select(QStringLiteral("employment-type"), &DesktopLaborAccountingController::employmentTypes,
+                   &DesktopLaborFormRow::employmentType),
+            select(QStringLiteral("skill-level"), &DesktopLaborAccountingController::skillLevels,
+                   &DesktopLaborFormRow::skillLevel),
+            typed(QStringLiteral("normal-shifts"), &DesktopLaborFormRow::normalShiftCount),
+            typed(QStringLiteral("overtime-hours"), &DesktopLaborFormRow::overtimeHours),
+            shows(desktopLineItemTextCell(name(QStringLiteral("overtime-shifts"))),
+                  [calculated](const DesktopLaborFormRow &values) {
+                      return calculated(values).overtimeShiftCountText;
+                  }),
+            typed(QStringLiteral("unit-price"), &DesktopLaborFormRow::unitPrice),
+            shows(desktopLineItemTextCell(name(QStringLiteral("amount"))),
+                  [calculated](const DesktopLaborFormRow &values) { return calculated(values).amountText; }),
+            typed(QStringLiteral("remark"), &DesktopLaborFormRow::remark, QStringLiteral("请输入备注"))};
 }
 
 bool DesktopLaborAccountingPage::isLoadingView() const
 {
-    if (m_load.isLoading() || !m_controller) {
-        return true;
-    }
-    return m_controller->isLoading() && m_controller->projects().isEmpty();
+    return m_load.isLoading() || !m_controller ||
+           (m_controller->isLoading() && m_controller->projects().isEmpty());
 }
 
 std::optional<QString> DesktopLaborAccountingPage::failureView() const
 {
-    if (m_load.error()) {
-        return m_load.error();
-    }
-    if (m_controller && m_controller->optionsError() && m_controller->projects().isEmpty()) {
-        return m_controller->optionsError();
-    }
-    return std::nullopt;
-}
-
-void DesktopLaborAccountingPage::refresh()
-{
-    if (!m_frame || !m_controller || m_refreshing) {
-        return;
-    }
-    m_refreshing = true;
-    m_frame->reviewErrorNotice();
-    const DesktopLaborAccountingController &controller = *m_controller;
-    const bool busy = isBusy();
-    const bool loading = isLoadingView();
-    m_frame->showState(loading, failureView(), [this] { requestReload(); });
-    m_headerButtons.setActive(!busy);
-
-    m_projectSelect->setValue(m_project);
-    m_projectSelect->setResults(projectResults());
-    m_projectSelect->setLoading(isSearchingProjects());
-    m_projectSelect->setFailed(projectSearchFailed());
-    m_projectSelect->setSelectEnabled(!busy);
-    m_clientName->setValue(m_project ? dashWhenEmpty(m_project->clientName) : QStringLiteral("-"));
-    m_clientPrincipal->setValue(m_project ? dashWhenEmpty(m_project->clientPrincipal) : QStringLiteral("-"));
-    m_projectManager->setValue(m_project ? dashWhenEmpty(m_project->projectManagerName)
-                                         : QStringLiteral("-"));
-    m_establishDate->setValue(m_project ? dashWhenEmpty(upToFirstBlank(m_project->establishDate))
-                                        : QStringLiteral("-"));
-    m_entryDate->setValue(m_project ? dashWhenEmpty(m_project->entryDate) : QStringLiteral("-"));
-    m_exitDate->setValue(m_project ? dashWhenEmpty(m_project->exitDate) : QStringLiteral("-"));
-    m_dateInput->setValue(m_workDate ? m_workDate->toString(QStringLiteral("yyyy-MM-dd")) : QString());
-    m_sceneSelect->setOptions(offeredWith(controller.scenes(), m_scene));
-    m_sceneSelect->setValue(m_scene);
-    setDesktopCellText(m_remarkInput, m_remark);
-    refreshRows(busy);
-    m_items->setTotal(totalText());
-
-    bool confirmEnabled = !loading && !busy && !failureView();
-    if (m_options.asDialog) {
-        confirmEnabled = !controller.isLoading() && !controller.optionsError() && !busy && permitted();
-    }
-    m_frame->setBusy(busy, confirmEnabled, busy);
-    m_refreshing = false;
-}
-
-void DesktopLaborAccountingPage::refreshRows(bool busy)
-{
-    const DesktopLaborAccountingController &controller = *m_controller;
-    QList<int> keys;
-    for (const Row &row : std::as_const(m_rows)) {
-        keys.append(row.key);
-    }
-    m_items->show(keys, !busy, {}, [this, &controller](int key, RowCells &cells) {
-        const int index = indexOfKey(key);
-        if (index < 0) {
-            return;
-        }
-        const DesktopLaborFormRow &row = m_rows.at(index).values;
-        setDesktopCellText(cells.name, row.userName);
-        cells.workType->setOptions(offeredWith(controller.workTypes(), row.workType));
-        cells.workType->setValue(row.workType);
-        cells.employmentType->setOptions(offeredWith(controller.employmentTypes(), row.employmentType));
-        cells.employmentType->setValue(row.employmentType);
-        cells.skillLevel->setOptions(offeredWith(controller.skillLevels(), row.skillLevel));
-        cells.skillLevel->setValue(row.skillLevel);
-        setDesktopCellText(cells.normalShifts, row.normalShiftCount);
-        setDesktopCellText(cells.overtimeHours, row.overtimeHours);
-        setDesktopCellText(cells.unitPrice, row.unitPrice);
-        setDesktopCellText(cells.remark, row.remark);
-        const DesktopLaborCalculation calculation =
-            controller.calculate(row.normalShiftCount, row.overtimeHours, row.unitPrice);
-        setDesktopCellText(cells.overtimeShifts, calculation.overtimeShiftCountText);
-        setDesktopCellText(cells.amount, calculation.amountText);
-    });
-}
-
-void DesktopLaborAccountingPage::chooseProject(const DesktopLaborProject &project)
-{
-    DesktopWorkspaceEditScope::markValueChanged(this, m_project ? m_project->projectId : QString(),
-                                                project.projectId);
-    m_project = project;
-    refresh();
-}
-
-void DesktopLaborAccountingPage::chooseScene(const DesktopLaborOption &scene)
-{
-    DesktopWorkspaceEditScope::markValueChanged(this, optionValue(m_scene), scene.value);
-    m_scene = scene;
-    refresh();
-}
-
-void DesktopLaborAccountingPage::chooseWorkDate(const QDate &date)
-{
-    if (m_workDate != date) {
-        DesktopWorkspaceEditScope::markChanged(this);
-    }
-    m_workDate = date;
-    refresh();
-}
-
-void DesktopLaborAccountingPage::setRemark(const QString &text)
-{
-    if (m_remark != text) {
-        DesktopWorkspaceEditScope::markChanged(this);
-    }
-    m_remark = text;
-    refresh();
+    const bool optionsFailed =
+        m_controller && m_controller->optionsError() && m_controller->projects().isEmpty();
+    return m_load.error() ? m_load.error() : optionsFailed ? m_controller->optionsError() : std::nullopt;
 }
 
 void DesktopLaborAccountingPage::addRow()
 {
-    if (isBusy()) {
-        return;
+    if (!isBusy()) {
+        m_rows.add();
     }
-    DesktopWorkspaceEditScope::markChanged(this);
-    m_rows.append(newRow());
-    refresh();
 }
 
 void DesktopLaborAccountingPage::removeRow(int row)
 {
-    if (isBusy() || m_rows.size() <= 1 || row < 0 || row >= m_rows.size()) {
-        return;
-    }
-    DesktopWorkspaceEditScope::markChanged(this);
-    m_rows.removeAt(row);
-    refresh();
-}
-
-void DesktopLaborAccountingPage::editRow(int row, const std::function<void(DesktopLaborFormRow &)> &edit)
-{
-    if (row < 0 || row >= m_rows.size()) {
-        return;
-    }
-    edit(m_rows[row].values);
-    refresh();
-}
-
-void DesktopLaborAccountingPage::setRowName(int row, const QString &text)
-{
-    editRow(row, [&text](DesktopLaborFormRow &values) { values.userName = text; });
-}
-
-void DesktopLaborAccountingPage::chooseRowWorkType(int row, const DesktopLaborOption &option)
-{
-    editRow(row, [this, &option](DesktopLaborFormRow &values) {
-        DesktopWorkspaceEditScope::markValueChanged(this, optionValue(values.workType), option.value);
-        values.workType = option;
-    });
-}
-
-void DesktopLaborAccountingPage::chooseRowEmploymentType(int row, const DesktopLaborOption &option)
-{
-    editRow(row, [this, &option](DesktopLaborFormRow &values) {
-        DesktopWorkspaceEditScope::markValueChanged(this, optionValue(values.employmentType), option.value);
-        values.employmentType = option;
-    });
-}
-
-void DesktopLaborAccountingPage::chooseRowSkillLevel(int row, const DesktopLaborOption &option)
-{
-    editRow(row, [this, &option](DesktopLaborFormRow &values) {
-        DesktopWorkspaceEditScope::markValueChanged(this, optionValue(values.skillLevel), option.value);
-        values.skillLevel = option;
-    });
-}
-
-void DesktopLaborAccountingPage::setRowNormalShifts(int row, const QString &text)
-{
-    // What the number cells refuse never reaches the row, from the keyboard or from a caller.
-    if (desktopLaborEntryAccepted(text)) {
-        editRow(row, [&text](DesktopLaborFormRow &values) { values.normalShiftCount = text; });
+    if (!isBusy() && m_rows.size() > 1) {
+        m_rows.remove(row);
     }
 }
 
-void DesktopLaborAccountingPage::setRowOvertimeHours(int row, const QString &text)
+void DesktopLaborAccountingPage::typeNumber(int row, QString DesktopLaborFormRow::*member,
+                                            const QString &text)
 {
     if (desktopLaborEntryAccepted(text)) {
-        editRow(row, [&text](DesktopLaborFormRow &values) { values.overtimeHours = text; });
-    }
-}
-
-void DesktopLaborAccountingPage::setRowUnitPrice(int row, const QString &text)
-{
-    if (desktopLaborEntryAccepted(text)) {
-        editRow(row, [&text](DesktopLaborFormRow &values) { values.unitPrice = text; });
-    }
-}
-
-void DesktopLaborAccountingPage::setRowRemark(int row, const QString &text)
-{
-    editRow(row, [&text](DesktopLaborFormRow &values) { values.remark = text; });
-}
-
-void DesktopLaborAccountingPage::fill(const LaborReportSubmitBo &stored)
-{
-    const DesktopLaborStoredForm form = m_controller->storedForm(stored);
-    m_stored = stored;
-    m_project = form.project;
-    m_scene = form.scene;
-    m_remark = form.remark;
-    m_workDate = form.workDate;
-    m_rows.clear();
-    for (const DesktopLaborFormRow &values : form.rows) {
-        Row row = newRow();
-        row.values = values;
-        m_rows.append(row);
-    }
-    if (m_rows.isEmpty()) {
-        m_rows.append(newRow());
+        m_rows.edit(row, member, text, true);
     }
 }
 
@@ -559,7 +370,7 @@ QCoro::Task<void> DesktopLaborAccountingPage::load(QPointer<DesktopLaborAccounti
         co_return;
     }
     const quint64 stamp = self->m_load.start();
-    self->refresh();
+    self->m_binding.update();
     std::function<bool()> current = [self, stamp] { return self && self->m_load.isCurrent(stamp); };
     std::function<QCoro::Task<std::optional<LaborReportSubmitBo>>()> fetching =
         [controller = self->m_controller, businessId = desktopFormBusinessId(self->m_options), force,
@@ -569,9 +380,15 @@ QCoro::Task<void> DesktopLaborAccountingPage::load(QPointer<DesktopLaborAccounti
     }
     if (const std::optional<std::optional<LaborReportSubmitBo>> &stored = self->m_load.value();
         stored && *stored) {
-        self->fill(**stored);
+        const DesktopLaborStoredForm form = self->m_controller->storedForm(**stored);
+        self->m_stored = **stored;
+        self->m_project.load(form.project);
+        self->m_scene.load(form.scene);
+        self->m_remark.load(form.remark);
+        self->m_workDate.load(form.workDate);
+        self->m_rows.load(form.rows);
     }
-    self->refresh();
+    self->m_binding.update();
 }
 
 QCoro::Task<std::optional<LaborReportSubmitBo>>
@@ -597,10 +414,9 @@ DesktopLaborAccountingPage::fetch(QPointer<DesktopLaborAccountingController> con
 
 void DesktopLaborAccountingPage::requestReload()
 {
-    if (isBusy()) {
-        return;
+    if (!isBusy()) {
+        ignoringFailure(load(this, true));
     }
-    ignoringFailure(load(this, true));
 }
 
 void DesktopLaborAccountingPage::searchProjects(const QString &keyword)
@@ -614,8 +430,6 @@ QCoro::Task<void> DesktopLaborAccountingPage::search(QPointer<DesktopLaborAccoun
     if (!self || !self->m_controller) {
         co_return;
     }
-    const quint64 stamp = self->m_search.start();
-    self->refresh();
     std::function<QCoro::Task<QList<DesktopLaborProject>>()> fetching = [controller = self->m_controller,
                                                                          keyword] {
         if (!controller) {
@@ -624,15 +438,8 @@ QCoro::Task<void> DesktopLaborAccountingPage::search(QPointer<DesktopLaborAccoun
         return controller->loadProjectPage(keyword, 50);
     };
     // A newer search, or a page gone, drops the reply.
-    if (co_await self->m_search.await(QPointer<QObject>(self.data()), stamp, std::move(fetching))) {
-        self->refresh();
-    }
-}
-
-const QList<DesktopLaborProject> &DesktopLaborAccountingPage::projectResults() const
-{
-    static const QList<DesktopLaborProject> none;
-    return m_search.value() ? *m_search.value() : none;
+    co_await loadDesktopFormValue(QPointer<QObject>(self.data()), self->m_search, self->m_binding,
+                                  std::move(fetching));
 }
 
 DesktopDatePickerOptions DesktopLaborAccountingPage::datePickerOptions() const
@@ -641,36 +448,10 @@ DesktopDatePickerOptions DesktopLaborAccountingPage::datePickerOptions() const
     DesktopDatePickerOptions options;
     options.firstDate = QDate(2000, 1, 1);
     options.lastDate = today;
-    options.initialDate = m_workDate.value_or(today);
+    options.initialDate = m_workDate->value_or(today);
     options.anchor = m_dateInput;
     options.helpText = QStringLiteral("选择用工日期");
     return options;
-}
-
-void DesktopLaborAccountingPage::openDatePicker()
-{
-    if (m_datePickerOpen || isBusy()) {
-        return;
-    }
-    ignoringFailure(pickDate(this));
-}
-
-QCoro::Task<void> DesktopLaborAccountingPage::pickDate(QPointer<DesktopLaborAccountingPage> self)
-{
-    self->m_datePickerOpen = true;
-    const DesktopDatePickerOptions options = self->datePickerOptions();
-    std::optional<QDate> picked;
-    try {
-        picked = co_await showDesktopDatePicker(self, options);
-    } catch (...) {
-    }
-    if (!self) {
-        co_return;
-    }
-    self->m_datePickerOpen = false;
-    if (picked) {
-        self->chooseWorkDate(*picked);
-    }
 }
 
 void DesktopLaborAccountingPage::requestSubmit()
@@ -689,22 +470,17 @@ void DesktopLaborAccountingPage::requestSubmit()
             return current == Mode::create ? QStringLiteral("当前无新增用工核算权限")
                                            : QStringLiteral("当前无修改用工核算权限");
         }
-        return m_controller->validate(m_project, m_workDate, m_scene, lines()).firstMessage();
+        return m_controller->validate(*m_project, *m_workDate, *m_scene, lines()).firstMessage();
     };
-    submit.saving = [this](bool saving) {
-        if (saving) {
-            m_frame->setNotices(std::nullopt, std::nullopt);
-        }
-        DesktopWorkspaceEditScope::markBusy(this, saving);
-    };
+    submit.saving = desktopFormSavingMark(this, m_frame);
     submit.save = [this, current] {
         const DesktopLaborAccountingDraft draft =
-            m_controller->buildDraft(*m_workDate, lines(), m_stored, *m_project, m_remark, *m_scene);
+            m_controller->buildDraft(**m_workDate, lines(), m_stored, **m_project, *m_remark, **m_scene);
         const Json sent = draft.report.toJson();
         return runDesktopFormSave(
             current, m_controller, m_options.resubmit, m_options.canSubmit, [sent] { return sent; }, draft);
     };
-    submit.refresh = [this] { refresh(); };
+    submit.refresh = [this] { m_binding.update(); };
     submit.onSubmitted = m_options.onSubmitted;
     ignoringFailure(submitDesktopFormPage(this, std::move(submit)));
 }
@@ -712,8 +488,8 @@ void DesktopLaborAccountingPage::requestSubmit()
 QList<DesktopLaborLine> DesktopLaborAccountingPage::lines() const
 {
     QList<DesktopLaborLine> lines;
-    for (const Row &row : m_rows) {
-        lines.append(row.values.line());
+    for (const DesktopLaborFormRow &row : m_rows.values()) {
+        lines.append(row.line());
     }
     return lines;
 }

@@ -1,5 +1,6 @@
 #include "features/projects/establish/desktop_project_establish_page.h"
 
+#include "core/async/ignoring_failure.h"
 #include "core/errors.h"
 #include "core/forms/attachment_list_model.h"
 #include "features/access_control/user_picker/desktop_user_selection_controller.h"
@@ -620,105 +621,91 @@ DesktopProjectEstablishDraft DesktopProjectEstablishPage::draft() const
 
 void DesktopProjectEstablishPage::requestSubmit()
 {
-    QCoro::Task<void> submit = submitForm();
-    Q_UNUSED(submit);
+    const DesktopFormMode current = mode();
+    DesktopFormSubmit submit;
+    submit.mode = current;
+    submit.subject = QStringLiteral("项目立项");
+    submit.frame = m_frame;
+    submit.ready = [this] { return m_controller != nullptr; };
+    submit.refusal = [this]() -> std::optional<QString> {
+        if (!allowed()) {
+            return isCreateMode() ? QStringLiteral("当前无新增项目权限")
+                                  : QStringLiteral("当前无修改项目权限");
+        }
+        if (!isCreateMode() && m_isLoadingEditData) {
+            return QStringLiteral("正在加载原项目数据，请稍候");
+        }
+        if (!isCreateMode() && !m_editData) {
+            return QStringLiteral("原项目数据加载失败，请刷新后重试");
+        }
+        return std::nullopt;
+    };
+    submit.save = [this, current] { return save(this, current, draft(), m_attachments->rows(), m_editData); };
+    submit.refresh = [this] { refresh(); };
+    // The notices are the page's own: its refresh shows them.
+    submit.notices = [this](const std::optional<QString> &error, const std::optional<QString> &success) {
+        m_formError = error;
+        m_formSuccess = success;
+    };
+    submit.fieldsRefused = [this] { m_errorFields.focusFirst(m_fieldErrors); };
+    submit.onSubmitted = m_options.onSubmitted;
+    ignoringFailure(submitDesktopFormPage(this, std::move(submit)));
 }
 
-QCoro::Task<void> DesktopProjectEstablishPage::submitForm()
+QCoro::Task<DesktopFormSaveOutcome>
+DesktopProjectEstablishPage::save(QPointer<DesktopProjectEstablishPage> self, DesktopFormMode mode,
+                                  DesktopProjectEstablishDraft values, QList<DesktopProjectAttachment> rows,
+                                  std::optional<DesktopProjectEstablishEditData> editData)
 {
-    if (!m_controller) {
-        co_return;
-    }
-    if (!allowed()) {
-        m_formError =
-            isCreateMode() ? QStringLiteral("当前无新增项目权限") : QStringLiteral("当前无修改项目权限");
-        refresh();
-        co_return;
-    }
-    if (QWidget *focused = QApplication::focusWidget(); focused && isAncestorOf(focused)) {
-        focused->clearFocus();
-    }
-    if (!isCreateMode()) {
-        if (m_isLoadingEditData) {
-            m_formError = QStringLiteral("正在加载原项目数据，请稍候");
-            refresh();
-            co_return;
-        }
-        if (!m_editData) {
-            m_formError = QStringLiteral("原项目数据加载失败，请刷新后重试");
-            refresh();
-            co_return;
-        }
-    }
-    QPointer<DesktopProjectEstablishPage> self(this);
-    QPointer<DesktopProjectEstablishController> controller = m_controller;
-    const DesktopProjectEstablishDraft values = draft();
-    const QList<DesktopProjectAttachment> rows = m_attachments->rows();
-    QPointer<AttachmentListModel> attachments = m_attachments;
+    QPointer<DesktopProjectEstablishController> controller = self->m_controller;
+    QPointer<AttachmentListModel> attachments = self->m_attachments;
     auto prepared = [self, attachments](const QList<DesktopProjectAttachment> &reported) {
         if (self && attachments) {
             attachments->setRows(reported);
             self->refresh();
         }
     };
-    const DesktopFormMode current = mode();
+    if (mode == DesktopFormMode::resubmit) {
+        // Refused by the form's own checks: the fields say why and the task is left as it is.
+        if (const DesktopProjectEstablishValidation checked = controller->validate(values, rows, true);
+            !checked.isValid()) {
+            self->m_fieldErrors = checked;
+            co_return DesktopFormSaveOutcome{false, QString(), true};
+        }
+        DesktopFormResubmission::Snapshot snapshot = [values, rows] {
+            Json snapshotJson = Json::object();
+            snapshotJson["body"] = values.resubmitSnapshot();
+            Json ids = Json::array();
+            for (const DesktopProjectAttachment &row : rows) {
+                ids.push_back(row.ossId ? Json(JsonText::toStd(*row.ossId)) : Json());
+            }
+            snapshotJson["attachments"] = ids;
+            return snapshotJson;
+        };
+        const DesktopFormSaveOutcome outcome = co_await resubmitDesktopForm(
+            controller, self->m_options.resubmit, self->m_options.canSubmit, std::move(snapshot), values,
+            rows, DesktopProjectEstablishController::AttachmentRowsChanged(prepared), *editData);
+        if (self) {
+            self->m_fieldErrors = DesktopProjectEstablishValidation();
+        }
+        co_return outcome;
+    }
     DesktopProjectEstablishSubmitResult result;
-    bool resubmitted = false;
     try {
-        if (current == DesktopFormMode::create) {
+        // Apart: a co_await in each arm of a conditional crashed here under gcc 12.
+        if (mode == DesktopFormMode::create) {
             result = co_await controller->submit(values, rows, prepared);
-        } else if (current == DesktopFormMode::edit) {
-            result = co_await controller->update(values, rows, prepared, *m_editData);
-        } else if (const DesktopProjectEstablishValidation checked = controller->validate(values, rows, true);
-                   !checked.isValid()) {
-            // Refused by the form's own checks: the fields say why and the task is left as it is.
-            result = DesktopProjectEstablishSubmitResult::invalid(checked);
         } else {
-            const std::shared_ptr<DesktopFormResubmission> resubmit = m_options.resubmit;
-            const DesktopProjectEstablishEditData editData = *m_editData;
-            auto snapshot = [values, rows] {
-                Json snapshotJson = Json::object();
-                snapshotJson["body"] = values.resubmitSnapshot();
-                Json ids = Json::array();
-                for (const DesktopProjectAttachment &row : rows) {
-                    ids.push_back(row.ossId ? Json(JsonText::toStd(*row.ossId)) : Json());
-                }
-                snapshotJson["attachments"] = ids;
-                return snapshotJson;
-            };
-            DesktopFormResubmission::SaveStep save = [controller, values, rows, prepared, editData] {
-                return saveDesktopFormResubmission<DesktopProjectEstablishController>(
-                    controller, values, rows,
-                    DesktopProjectEstablishController::AttachmentRowsChanged(prepared), editData);
-            };
-            resubmitted = co_await resubmit->submit(snapshot, m_options.canSubmit, std::move(save));
+            result = co_await controller->update(values, rows, prepared, *editData);
         }
     } catch (...) {
         result = DesktopProjectEstablishSubmitResult::failed(failureListText(std::current_exception()));
     }
-    if (!self) {
-        co_return;
+    if (self) {
+        self->m_fieldErrors = result.validation.value_or(DesktopProjectEstablishValidation());
     }
-    const QString success = desktopFormModeTexts(current, QStringLiteral("项目立项")).success;
-    if (isResubmitMode() && !result.validation) {
-        m_fieldErrors = DesktopProjectEstablishValidation();
-        m_formError = resubmitted ? std::nullopt : m_options.resubmit->failureMessage();
-        m_formSuccess = resubmitted ? std::optional<QString>(success) : std::nullopt;
-    } else {
-        m_fieldErrors = result.validation.value_or(DesktopProjectEstablishValidation());
-        m_formError = result.message;
-        m_formSuccess = result.success ? std::optional<QString>(success) : std::nullopt;
-    }
-    refresh();
-    if (!m_fieldErrors.isValid()) {
-        m_errorFields.focusFirst(m_fieldErrors);
-    }
-    if (result.success || resubmitted) {
-        DesktopWorkspaceEditScope::markSaved(this);
-        if (m_options.onSubmitted) {
-            m_options.onSubmitted();
-        }
-    }
+    const bool fieldsRefused = !result.success && result.validation && !result.validation->isValid();
+    co_return DesktopFormSaveOutcome{result.success, result.message.value_or(QString()), fieldsRefused};
 }
 
 QCoro::Task<bool> showDesktopProjectEstablishDialog(QWidget *context, std::function<bool()> canSubmit,

@@ -5,6 +5,7 @@
 #include "kit/forms/desktop_form_header_buttons.h"
 #include "kit/forms/desktop_form_layout.h"
 #include "kit/select/desktop_option_select.h"
+#include "shell/forms/desktop_form_page_base.h"
 #include "shell/forms/desktop_form_page_options.h"
 
 #include <QCoro/QCoroTask>
@@ -112,7 +113,11 @@ private:
     QCoro::Task<void> refreshBaseData();
     QCoro::Task<void> pickProjectManager();
     QCoro::Task<void> browseAttachments();
-    QCoro::Task<void> submitForm();
+    // Saves the draft in the page's mode; the fields' errors the save answers stay on the page.
+    static QCoro::Task<DesktopFormSaveOutcome> save(QPointer<DesktopProjectEstablishPage> self,
+                                                    DesktopFormMode mode, DesktopProjectEstablishDraft values,
+                                                    QList<DesktopProjectAttachment> rows,
+                                                    std::optional<DesktopProjectEstablishEditData> editData);
 
     DesktopProjectEstablishPageOptions m_options;
     QPointer<DesktopProjectEstablishController> m_controller;
