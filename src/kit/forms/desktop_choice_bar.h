@@ -23,6 +23,7 @@ public:
     {
         QString key;
         QString label;
+        friend bool operator==(const Choice &, const Choice &) = default;
     };
 
     explicit DesktopChoiceBar(const QString &name, std::function<void(const QString &)> onChosen,

@@ -28,6 +28,13 @@ void desktopFormShowValue(DesktopChoiceInput *input, const QString &text)
     input->setValue(text);
 }
 
+void desktopFormShowValue(
+    DesktopChoiceBar *bar,
+    const std::tuple<QList<DesktopChoiceBar::Choice>, std::optional<QString>, bool> &shown)
+{
+    bar->setChoices(std::get<0>(shown), std::get<1>(shown), std::get<2>(shown));
+}
+
 struct DesktopFormBinding::Entry
 {
     QPointer<QObject> guard;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/forms/desktop_choice_bar.h"
+
 #include <QtCore/QList>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
@@ -7,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -24,7 +27,9 @@ template <typename T>
 class DesktopSearchSelect;
 
 // How a bound control shows its value: a text (set only when it differs, so the caret stays), a
-// readonly value, a date box's text, a select's options or a search select's results, each with its choice.
+// readonly value, a date box's text, a select's options or a search select's results, each with its
+// choice, a select's choices with its choice refused while a save runs or its list loads, a chip bar's
+// chips with the current one and whether they are usable.
 void desktopFormShowValue(DesktopTextInput *input, const QString &text);
 void desktopFormShowValue(QLabel *label, const QString &text);
 void desktopFormShowValue(DesktopReadonlyInput *input, const QString &text);
@@ -35,6 +40,15 @@ void desktopFormShowValue(DesktopOptionSelect<T> *select, const std::pair<QList<
     select->setOptions(shown.first);
     select->setValue(shown.second);
 }
+template <typename T>
+void desktopFormShowValue(DesktopOptionSelect<T> *select,
+                          const std::tuple<QList<T>, std::optional<T>, bool, bool> &shown)
+{
+    select->show(std::get<0>(shown), std::get<1>(shown), std::get<2>(shown), std::get<3>(shown));
+}
+void desktopFormShowValue(
+    DesktopChoiceBar *bar,
+    const std::tuple<QList<DesktopChoiceBar::Choice>, std::optional<QString>, bool> &shown);
 template <typename T>
 void desktopFormShowValue(DesktopSearchSelect<T> *select, const std::pair<QList<T>, std::optional<T>> &shown)
 {

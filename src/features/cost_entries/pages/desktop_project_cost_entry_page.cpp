@@ -82,6 +82,7 @@ DesktopProjectCostEntryPage::DesktopProjectCostEntryPage(DesktopProjectCostEntry
     : QWidget(parent)
     , m_options(std::move(options))
     , m_filePicker(m_options.fileChooser ? *m_options.fileChooser : systemFileChooser())
+    , m_binding(this, [this] { return m_controller != nullptr; })
     , m_layout(m_options.asDialog)
 {
     setObjectName(QStringLiteral("desktop-project-cost-entry-page"));
@@ -99,13 +100,10 @@ DesktopProjectCostEntryPage::DesktopProjectCostEntryPage(DesktopProjectCostEntry
     connect(m_attachments, &AttachmentListModel::busyChanged, this,
             [this](bool busy) { DesktopWorkspaceEditScope::markBusy(this, busy); });
     build();
-    connect(m_attachments, &ChangeNotifier::changed, this, &DesktopProjectCostEntryPage::refresh);
-    connect(m_controller, &ChangeNotifier::changed, this, &DesktopProjectCostEntryPage::refresh);
-    if (m_options.resubmit) {
-        connect(m_options.resubmit.get(), &ChangeNotifier::changed, this,
-                &DesktopProjectCostEntryPage::refresh);
-    }
-    refresh();
+    bind();
+    connect(m_attachments, &ChangeNotifier::changed, this, [this] { m_binding.update(); });
+    watchDesktopFormPage(this, m_options, m_controller.data(), [this] { m_binding.update(); });
+    m_binding.update();
     ignoringFailure(m_controller->initialize(desktopFormBusinessId(m_options)));
 }
 
@@ -408,98 +406,130 @@ void DesktopProjectCostEntryPage::build()
     m_frame = makeDesktopFormPageFrame(this, std::move(spec));
 }
 
-void DesktopProjectCostEntryPage::refresh()
+void DesktopProjectCostEntryPage::bind()
 {
-    if (!m_controller || m_refreshing) {
-        return;
-    }
-    m_refreshing = true;
-    const DesktopProjectCostEntryController &controller = *m_controller;
-    const bool submitting = controller.isSubmitting();
-    const bool coordinating = m_options.resubmit && m_options.resubmit->isBusy();
-    const bool uploading = isUploading();
-    const bool saving = submitting || coordinating;
-
-    m_frame->showState(controller.isLoading(), controller.errorMessage(), [this] { requestReload(); });
-
-    m_projectSection->setVisible(controller.entryType() == EntryType::projectPayment);
-    m_costType.control->show(controller.costTypes(), controller.selectedCostType(), submitting,
-                             controller.isLoadingCostTypes());
-    const std::optional<QDateTime> date = controller.costDate();
-    m_date.control->setValue(date ? date->date().toString(QStringLiteral("yyyy-MM-dd")) : QString());
-
-    const std::optional<DesktopCostEntryProjectOption> chosen = controller.selectedProject();
-    m_project.control->show(controller.projects(), chosen, submitting, controller.isLoadingProject());
-    m_clientName.control->setValue(chosen ? chosen->clientName : QString());
-    m_clientPrincipal.control->setValue(chosen ? chosen->clientPrincipal : QString());
-    m_projectManager.control->setValue(chosen ? chosen->projectManagerName : QString());
+    DesktopFormBinding &binding = m_binding;
+    const auto controller = [this]() -> const DesktopProjectCostEntryController & { return *m_controller; };
+    const auto submitting = [this] { return m_controller->isSubmitting(); };
+    const auto visible = [&binding](QWidget *field, std::function<bool()> shown) {
+        if (field) {
+            binding.show(field, std::move(shown), [field](bool on) { field->setVisible(on); });
+        }
+    };
+    visible(m_projectSection, [controller] { return controller().entryType() == EntryType::projectPayment; });
+    binding.value(m_costType.control, [controller, submitting] {
+        return std::tuple(controller().costTypes(), controller().selectedCostType(), submitting(),
+                          controller().isLoadingCostTypes());
+    });
+    binding.value(m_date.control, [controller] {
+        const std::optional<QDateTime> date = controller().costDate();
+        return date ? date->date().toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    });
+    binding.value(m_project.control, [controller, submitting] {
+        return std::tuple(controller().projects(), controller().selectedProject(), submitting(),
+                          controller().isLoadingProject());
+    });
+    const auto chosen = [controller] { return controller().selectedProject(); };
+    binding.value(m_clientName.control, [chosen] { return chosen() ? chosen()->clientName : QString(); });
+    binding.value(m_clientPrincipal.control,
+                  [chosen] { return chosen() ? chosen()->clientPrincipal : QString(); });
+    binding.value(m_projectManager.control,
+                  [chosen] { return chosen() ? chosen()->projectManagerName : QString(); });
     // The tab shows the snapshot once a project is chosen; the dialog always.
-    const bool snapshotShown = m_options.asDialog || chosen.has_value();
-    m_clientName.field->setVisible(snapshotShown);
-    m_projectManager.field->setVisible(snapshotShown);
-    m_clientPrincipal.field->setVisible(m_options.asDialog);
+    const bool dialog = m_options.asDialog;
+    visible(m_clientName.field, [dialog, chosen] { return dialog || chosen().has_value(); });
+    visible(m_projectManager.field, [dialog, chosen] { return dialog || chosen().has_value(); });
+    visible(m_clientPrincipal.field, [dialog] { return dialog; });
 
-    const cost_entry_form::DesktopCostEntryFormPolicy policy = controller.formPolicy();
-    const std::optional<DesktopCostPaymentMethod> method = controller.paymentMethod();
-    m_methodField->setVisible(!policy.isReserveLoan);
-    m_cashOnly.field->setVisible(policy.isReserveLoan);
-    refreshChoices(submitting);
+    const auto policy = [controller] { return controller().formPolicy(); };
+    const auto method = [controller] { return controller().paymentMethod(); };
+    visible(m_methodField, [policy] { return !policy().isReserveLoan; });
+    visible(m_cashOnly.field, [policy] { return policy().isReserveLoan; });
+    bindChoices();
+    visible(m_peer.field, [method] { return method() == DesktopCostPaymentMethod::peerCompany; });
+    binding.value(m_peer.control, [controller, submitting] {
+        return std::tuple(controller().peers(), controller().selectedPeer(), submitting(),
+                          controller().isLoadingPeers());
+    });
+    visible(m_supplierDisabled.field, [method] {
+        return method() != DesktopCostPaymentMethod::credit &&
+               method() != DesktopCostPaymentMethod::peerCompany;
+    });
+    visible(m_supplier.field, [method] { return method() == DesktopCostPaymentMethod::credit; });
+    binding.value(m_supplier.control, [controller, submitting] {
+        return std::tuple(controller().suppliers(), controller().selectedSupplier(), submitting(),
+                          controller().isLoadingSuppliers());
+    });
 
-    const bool peerMethod = method == DesktopCostPaymentMethod::peerCompany;
-    const bool credit = method == DesktopCostPaymentMethod::credit;
-    m_peer.field->setVisible(peerMethod);
-    m_peer.control->show(controller.peers(), controller.selectedPeer(), submitting,
-                         controller.isLoadingPeers());
-    if (m_supplierDisabled.field) {
-        m_supplierDisabled.field->setVisible(!credit && !peerMethod);
+    binding.show(policy, [this](const cost_entry_form::DesktopCostEntryFormPolicy &shown) {
+        m_payee.field->setLabel(shown.payeeLabel);
+        m_payee.control->setHint(shown.payeeHint);
+        m_payee.control->setReadOnly(!shown.payeeEditable);
+        m_bankName.field->setVisible(shown.bankFieldsVisible);
+        m_bankAccount.field->setVisible(shown.bankFieldsVisible);
+        m_bankName.control->setReadOnly(!shown.bankFieldsEditable);
+        m_bankAccount.control->setReadOnly(!shown.bankFieldsEditable);
+    });
+    binding.show([this, submitting] { return !submitting() && !isUploading(); },
+                 [this](bool enabled) { m_queue.control->setQueueEnabled(enabled); });
+    if (!dialog) {
+        binding.show(submitting, [this](bool busy) {
+            m_refreshButton->setActive(!busy);
+            m_closeButton->setActive(!busy);
+        });
     }
-    m_supplier.field->setVisible(credit);
-    m_supplier.control->show(controller.suppliers(), controller.selectedSupplier(), submitting,
-                             controller.isLoadingSuppliers());
-
-    m_payee.field->setLabel(policy.payeeLabel);
-    m_payee.control->setHint(policy.payeeHint);
-    m_payee.control->setReadOnly(!policy.payeeEditable);
-    m_bankName.field->setVisible(policy.bankFieldsVisible);
-    m_bankAccount.field->setVisible(policy.bankFieldsVisible);
-    m_bankName.control->setReadOnly(!policy.bankFieldsEditable);
-    m_bankAccount.control->setReadOnly(!policy.bankFieldsEditable);
-
-    m_queue.control->setQueueEnabled(!submitting && !uploading);
-
     // The dialog holds still while files upload too; on the tab the aside's queue waits for them.
-    if (m_options.asDialog) {
-        const bool busy = uploading || saving;
-        m_frame->setBusy(busy, controller.canSubmit() && !controller.isLoading() && permitted(), busy);
-    } else {
-        m_frame->setBusy(saving, controller.canSubmit() && !coordinating && permitted(), saving);
-        m_refreshButton->setActive(!submitting);
-        m_closeButton->setActive(!submitting);
-    }
-    m_refreshing = false;
+    bindDesktopFormFrame(
+        binding, m_frame,
+        [this, controller, dialog] {
+            const bool coordinating = m_options.resubmit && m_options.resubmit->isBusy();
+            const bool saving = controller().isSubmitting() || coordinating;
+            const bool busy = dialog ? isUploading() || saving : saving;
+            const bool usable = controller().canSubmit() && permitted() &&
+                                (dialog ? !controller().isLoading() : !coordinating);
+            return DesktopFormFrameState{controller().isLoading(), controller().errorMessage(), busy, usable};
+        },
+        [this] { requestReload(); });
 }
 
-void DesktopProjectCostEntryPage::refreshChoices(bool submitting)
+void DesktopProjectCostEntryPage::bindChoices()
 {
-    const DesktopProjectCostEntryController &controller = *m_controller;
-    const bool typesLoading = controller.isLoadingCostTypes();
+    const auto controller = [this]() -> const DesktopProjectCostEntryController & { return *m_controller; };
+    const auto entryType = [controller] {
+        return Choice{QString::number(int(controller().entryType())),
+                      entryTypeLabel(controller().entryType())};
+    };
+    const auto method = [controller]() -> std::optional<Choice> {
+        const std::optional<DesktopCostPaymentMethod> chosen = controller().paymentMethod();
+        return chosen ? std::optional(Choice{QString::number(int(*chosen)), paymentMethodLabel(*chosen)})
+                      : std::nullopt;
+    };
     const QList<Choice> entryTypes =
         choicesOf<EntryType>({EntryType::projectPayment, EntryType::adminPayment}, &entryTypeLabel);
-    const QList<Choice> methods = choicesOf(controller.paymentMethods(), &paymentMethodLabel);
-    const std::optional<DesktopCostPaymentMethod> chosen = controller.paymentMethod();
-    const std::optional<Choice> method =
-        chosen ? std::optional<Choice>(Choice{QString::number(int(*chosen)), paymentMethodLabel(*chosen)})
-               : std::nullopt;
-    const Choice entryType{QString::number(int(controller.entryType())),
-                           entryTypeLabel(controller.entryType())};
+    const auto methods = [controller] {
+        return choicesOf(controller().paymentMethods(), &paymentMethodLabel);
+    };
+    const auto usable = [controller] {
+        return !controller().isSubmitting() && !controller().isLoadingCostTypes();
+    };
     if (m_entryTypeBar.control) {
-        m_entryTypeBar.control->setChoices(entryTypes, entryType.key, !submitting && !typesLoading);
-        m_methodBar.control->setChoices(methods, method ? std::optional<QString>(method->key) : std::nullopt,
-                                        !submitting);
-    } else {
-        m_entryType.control->show(entryTypes, entryType, submitting, typesLoading);
-        m_method.control->show(methods, method, submitting);
+        m_binding.value(m_entryTypeBar.control, [entryType, entryTypes, usable] {
+            return std::tuple(entryTypes, std::optional(entryType().key), usable());
+        });
+        m_binding.value(m_methodBar.control, [controller, method, methods] {
+            const std::optional<Choice> chosen = method();
+            return std::tuple(methods(), chosen ? std::optional(chosen->key) : std::nullopt,
+                              !controller().isSubmitting());
+        });
+        return;
     }
+    m_binding.value(m_entryType.control, [controller, entryType, entryTypes] {
+        return std::tuple(entryTypes, std::optional(entryType()), controller().isSubmitting(),
+                          controller().isLoadingCostTypes());
+    });
+    m_binding.value(m_method.control, [controller, method, methods] {
+        return std::tuple(methods(), method(), controller().isSubmitting(), false);
+    });
 }
 
 void DesktopProjectCostEntryPage::showLatestFormError(const QString &fallback)
@@ -583,7 +613,7 @@ QCoro::Task<void> DesktopProjectCostEntryPage::openAfter(QCoro::Task<void> load,
     QPointer<DesktopProjectCostEntryPage> self(this);
     co_await std::move(load);
     if (self && m_controller) {
-        refresh();
+        m_binding.update();
         select->openMenu();
     }
 }
@@ -706,7 +736,7 @@ void DesktopProjectCostEntryPage::requestSubmit()
                                   std::move(snapshot));
     };
     submit.keptFailure = [this] { return m_controller ? m_controller->formErrorMessage() : std::nullopt; };
-    submit.refresh = [this] { refresh(); };
+    submit.refresh = [this] { m_binding.update(); };
     submit.onSubmitted = m_options.onSubmitted;
     ignoringFailure(submitDesktopFormPage(this, std::move(submit)));
 }
@@ -717,6 +747,6 @@ void DesktopProjectCostEntryPage::requestReload()
         return;
     }
     m_frame->setNotices(std::nullopt, std::nullopt);
-    refresh();
+    m_binding.update();
     ignoringFailure(m_controller->initialize(desktopFormBusinessId(m_options)));
 }

@@ -2,6 +2,7 @@
 
 #include "features/cost_entries/desktop_project_cost_entry_controller.h"
 #include "kit/forms/desktop_choice_bar.h"
+#include "kit/forms/desktop_form_binding.h"
 #include "kit/forms/desktop_form_frame.h"
 #include "kit/forms/desktop_form_layout.h"
 #include "kit/select/desktop_option_select.h"
@@ -93,8 +94,9 @@ private:
     QWidget *buildDialogForm();
     void buildControls();
 
-    void refresh();
-    void refreshChoices(bool submitting);
+    // The fields, the frame and the buttons bound to the controller's state.
+    void bind();
+    void bindChoices();
     // A tap on an empty select shows the latest form error, else `fallback`.
     void showLatestFormError(const QString &fallback);
     // A choice is taken only while the form is bound and no save runs.
@@ -112,7 +114,7 @@ private:
     bool m_ownsController = false;
     DesktopFilePicker m_filePicker;
     AttachmentListModel *m_attachments = nullptr;
-    bool m_refreshing = false;
+    DesktopFormBinding m_binding;
 
     DesktopFormLayout m_layout;
     DesktopFormFrame *m_frame = nullptr;
