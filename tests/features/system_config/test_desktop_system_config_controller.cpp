@@ -75,6 +75,8 @@ private slots:
     void refreshCacheReloads();
     void saveAfterSuspendDoesNotReload();
     void exportPages();
+    void cancelledExportGivesNothing();
+    void newFormWithoutRequest();
 };
 
 void TestDesktopSystemConfigController::refusals_data()
@@ -212,6 +214,28 @@ void TestDesktopSystemConfigController::exportPages()
     QCOMPARE(lines.value(3), QStringLiteral("参数2|key.2|=SUM(A1)2|未知状态||2026-01-01 00:00:00"));
     QCOMPARE(lines.value(4), QStringLiteral("参数3|key.3|=SUM(A1)3|否||2026-01-01 00:00:00"));
     QCOMPARE(lines.size(), 27);
+}
+
+void TestDesktopSystemConfigController::cancelledExportGivesNothing()
+{
+    ControllerWorld w(seedOf(25));
+    int asked = 0;
+    // Cancelled once the first page was read.
+    const auto outcome = awaitOutcome(w.controller->exporter().build(
+        DesktopSystemConfigQuery(), [&asked] { return ++asked > 2; }, [](qint64, qint64) {}));
+    QVERIFY(outcome.done && !outcome.error);
+    QVERIFY(outcome.value && !*outcome.value);
+    QCOMPARE(w.sent("GET", "/system/config/list"), std::size_t(1));
+}
+
+void TestDesktopSystemConfigController::newFormWithoutRequest()
+{
+    ControllerWorld w;
+    awaitOutcome(w.controller->prepareForm(QString()));
+    QVERIFY(w.controller->form());
+    QCOMPARE(w.controller->form()->configType, QStringLiteral("Y"));
+    QVERIFY(w.controller->form()->configId.isEmpty() && w.controller->form()->configName.isEmpty());
+    QCOMPARE(w.f.service.requestCount(), std::size_t(0));
 }
 
 APP_TEST_MAIN(TestDesktopSystemConfigController)
