@@ -11,6 +11,7 @@ packages=(
     libxlsxwriter-dev libzip-dev libssl-dev libgmp-dev nlohmann-json3-dev libcpp-httplib-dev
     gnome-keyring dbus dbus-x11 openssl python3-openpyxl
     fonts-noto-cjk fonts-material-design-icons-iconfont xvfb xauth qt6-translations-l10n
+    g++-mingw-w64-x86-64-posix
 )
 
 install_packages() {

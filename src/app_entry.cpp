@@ -1,6 +1,7 @@
 #include "app_entry.h"
 
 #include "core/holders.h"
+#include "core/launch/launch_arguments.h"
 #include "core/net/environment_certificate_authorities.h"
 #include "features/desktop_features.h"
 #include "kit/style/desktop_app_theme.h"
@@ -10,23 +11,47 @@
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QVBoxLayout>
+#include <QtWidgets/QWidget>
 
-#include <memory>
+#include <cstdio>
+#include <exception>
 
-QWidget *corvane_app_create_root()
+int corvane_app_start(const CorvaneAppContext *context)
 {
-    if (auto *application = qobject_cast<QApplication *>(QCoreApplication::instance())) {
-        applyDesktopAppTheme(*application);
-        DesktopQtTranslations::install(*application);
+    if (!context || context->version != corvaneAppContextVersion || !context->hostWindow ||
+        context->argumentCount < 0 || (context->argumentCount > 0 && !context->arguments)) {
+        std::fprintf(stderr, "The application was started without a valid context.\n");
+        return 0;
     }
-    trustEnvironmentCertificateAuthorities();
-    registerDesktopFeatures();
-    // The start-up screen is the main window, and the bootstrap configures it.
-    auto window = std::make_shared<QPointer<QWidget>>();
-    auto *startup = new DesktopStartupApp(
-        [window] { return DesktopBootstrap::run(DesktopBootstrapDependencies::forWindow(window->data())); });
-    *window = startup;
-    return startup;
+    QStringList arguments;
+    arguments.reserve(context->argumentCount);
+    for (int i = 0; i < context->argumentCount; ++i) {
+        arguments.append(QString::fromUtf8(context->arguments[i] ? context->arguments[i] : ""));
+    }
+    LaunchArguments::set(arguments);
+    try {
+        auto *window = static_cast<QWidget *>(context->hostWindow);
+        if (auto *application = qobject_cast<QApplication *>(QCoreApplication::instance())) {
+            applyDesktopAppTheme(*application);
+            DesktopQtTranslations::install(*application);
+        }
+        trustEnvironmentCertificateAuthorities();
+        registerDesktopFeatures();
+        // The start-up screen fills the runner's window, and the bootstrap configures that window.
+        QPointer<QWidget> guarded(window);
+        auto *startup = new DesktopStartupApp([guarded] {
+            return DesktopBootstrap::run(DesktopBootstrapDependencies::forWindow(guarded.data()));
+        });
+        auto *layout = new QVBoxLayout(window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        layout->addWidget(startup);
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "The application failed to start: %s\n", error.what());
+        return 0;
+    }
+    return 1;
 }
 
 void corvane_app_shutdown()

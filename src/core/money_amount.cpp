@@ -22,6 +22,11 @@ QString plainText(QStringView text)
     return amount ? amount->toString() : text.trimmed().toString();
 }
 
+QString displayText(QStringView text)
+{
+    return NumberRule::displayFixed(text, maxFractionDigits);
+}
+
 bool fits(const Decimal &amount)
 {
     return NumberRule::fits(amount, maxFractionDigits);

@@ -26,6 +26,10 @@ std::optional<Decimal> parsePositive(QStringView text);
 // The text a save sends for what the user typed: the amount's plain digits ("1,280.50" goes as
 // "1280.50"), or the trimmed text when it is no amount (the form refuses it before any save).
 QString plainText(QStringView text);
+// How every money cell and text shows an amount the service sent: a plain decimal, negative ones too,
+// with exactly two decimals, halves away from zero ("28600.0" and "10002" show "28600.00" and
+// "10002.00"); any other text stays as sent, trimmed (a dash, a label, an exponent form).
+QString displayText(QStringView text);
 // A held decimal within the rule's bounds (two fraction digits, 15 digits): a stored amount that
 // can be sent back unchanged.
 bool fits(const Decimal &amount);

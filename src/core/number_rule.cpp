@@ -179,6 +179,35 @@ QString message(Fault fault, const Rule &rule)
     return {};
 }
 
+namespace {
+
+// A plain decimal with an optional minus sign, as the service writes its figures.
+std::optional<Decimal> sentFigure(QStringView trimmed)
+{
+    const bool negative = trimmed.startsWith(QLatin1Char('-'));
+    const std::optional<Decimal> value = Decimal::parsePlain(negative ? trimmed.mid(1) : trimmed);
+    if (!value) {
+        return std::nullopt;
+    }
+    return negative ? -*value : *value;
+}
+
+} // namespace
+
+QString displayFixed(QStringView text, int places)
+{
+    const QStringView trimmed = text.trimmed();
+    const std::optional<Decimal> value = sentFigure(trimmed);
+    return value ? value->toFixed(places) : trimmed.toString();
+}
+
+QString displayQuantity(QStringView text)
+{
+    const QStringView trimmed = text.trimmed();
+    const std::optional<Decimal> value = sentFigure(trimmed);
+    return value ? value->stripTrailingZeros().toString() : trimmed.toString();
+}
+
 bool fits(const Decimal &value, int scale)
 {
     const Decimal stripped = value.stripTrailingZeros();

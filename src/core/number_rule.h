@@ -78,6 +78,13 @@ Reading read(QStringView text, const Rule &rule);
 QString formFault(QStringView text, const Rule &rule);
 // The shared message for a fault of the rule, ignoring the rule's own texts; empty for None.
 QString message(Fault fault, const Rule &rule);
+// A figure the service sent as a form shows it: a plain decimal, negative ones too, with exactly
+// `places` decimals, halves away from zero ("0.0" shows "0.00" at two); any other text stays as
+// sent, trimmed.
+QString displayFixed(QStringView text, int places);
+// How a quantity the service sent shows: a plain decimal without trailing zeros ("120.0" shows
+// "120", "2.50" shows "2.5"); any other text stays as sent, trimmed.
+QString displayQuantity(QStringView text);
 // A held decimal within the rule's scale and digits (sign and bounds aside): a stored figure that
 // can be sent back unchanged.
 bool fits(const Decimal &value, int scale);

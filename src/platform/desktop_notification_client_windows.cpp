@@ -2,6 +2,8 @@
 // Built only on Windows.
 #include "platform/desktop_notification_service.h"
 
+#include "core/launch/launch_arguments.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QHash>
 #include <QtCore/QMetaObject>
@@ -65,7 +67,8 @@ public:
 
     std::optional<QString> launchPayload() override
     {
-        const QStringList arguments = QCoreApplication::arguments();
+        // The runner hands the user's arguments to the application, not to the Qt application.
+        const QStringList arguments = LaunchArguments::list();
         const qsizetype flag = arguments.indexOf(QString::fromLatin1(launchFlag));
         if (flag < 0 || flag + 1 >= arguments.size()) {
             return std::nullopt;

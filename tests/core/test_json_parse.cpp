@@ -33,6 +33,39 @@ QString parseFailure(const std::string &text)
     return {};
 }
 
+// An object of `count` members "k0" … whose values are their numbers, with `repeated` given again
+// at the end with the value "again".
+std::string wideObject(int count, int repeated = -1)
+{
+    std::string text = "{";
+    for (int i = 0; i < count; ++i) {
+        text += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i);
+    }
+    if (repeated >= 0) {
+        text += ",\"k" + std::to_string(repeated) + "\":\"again\"";
+    }
+    return text + "}";
+}
+
+// A list page as the service sends it: rows of thirty members of every kind of value.
+std::string listPage(int rows)
+{
+    std::string text = R"({"code":200,"msg":"查询成功","total":100000,"rows":[)";
+    for (int i = 0; i < rows; ++i) {
+        const std::string n = std::to_string(i);
+        text += (i ? "," : "") + std::string(R"({"projectId":)") + n + R"(,"projectNo":"XM)" + n +
+                R"(","projectName":"项目 )" + n + R"(","clientProfileId":null,"laborCost":1200.5,)" +
+                R"("paymentAmount":0,"big":18446744073709551615,"negative":-7,"done":true,"open":false,)" +
+                R"("tags":["a",{"x":[]},[1.0e2,null]],"nested":{"a":{"b":{}}},"empty":"",)" +
+                R"("contractFinalPaymentTime":"2026-01-01 00:00:00","remark":"备注\n\"引号\"\u0041")";
+        for (int member = 0; member < 16; ++member) {
+            text += ",\"extraMember" + std::to_string(member) + "\":\"" + n + "\"";
+        }
+        text += "}";
+    }
+    return text + "]}";
+}
+
 } // namespace
 
 class TestJsonParse final : public QObject
@@ -42,6 +75,9 @@ class TestJsonParse final : public QObject
 private slots:
     void boundedParse_data();
     void boundedParse();
+    void treeAsTheLibraryBuildsIt_data();
+    void treeAsTheLibraryBuildsIt();
+    void repeatedKeyKeepsItsFirstPlace();
     void tryParseGivesNone();
     void canonicalTextSortsMembers();
     void everyParseGoesThroughTheBound();
@@ -87,6 +123,43 @@ void TestJsonParse::boundedParse()
         QCOMPARE(JsonText::parse(utf8).dump(), utf8);
         QCOMPARE(JsonText::parse(QByteArray::fromStdString(utf8)).dump(), utf8);
     }
+}
+
+void TestJsonParse::treeAsTheLibraryBuildsIt_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("scalar") << "12.50";
+    QTest::newRow("text") << R"("二")";
+    QTest::newRow("empty containers") << R"({"a":{},"b":[],"c":[{}],"d":[[]]})";
+    QTest::newRow("one member") << R"({"a":null})";
+    QTest::newRow("repeated key") << R"({"a":1,"b":2,"a":3})";
+    QTest::newRow("repeated key, containers") << R"({"a":[1],"b":{"c":1,"c":2},"a":{"d":[3]}})";
+    QTest::newRow("repeated key in an array's object") << R"([{"x":1,"y":2,"x":{"z":0}},{"x":4}])";
+    QTest::newRow("forty members") << QString::fromStdString(wideObject(40));
+    QTest::newRow("forty members, the first again") << QString::fromStdString(wideObject(40, 0));
+    QTest::newRow("forty members, the last again") << QString::fromStdString(wideObject(40, 39));
+    QTest::newRow("a thousand members, one again") << QString::fromStdString(wideObject(1000, 517));
+    QTest::newRow("list page") << QString::fromStdString(listPage(100));
+    QTest::newRow("objects nested deep")
+        << QStringLiteral(R"({"a":{"b":{"c":{"d":1,"e":2},"f":3},"g":4},"h":5})");
+}
+
+void TestJsonParse::treeAsTheLibraryBuildsIt()
+{
+    QFETCH(QString, text);
+    const std::string utf8 = text.toStdString();
+    const Json expected = Json::parse(utf8);
+    const Json parsed = JsonText::parse(utf8);
+    QCOMPARE(parsed, expected);
+    // Equal trees may still differ in member order; the text keeps it.
+    QCOMPARE(parsed.dump(), expected.dump());
+}
+
+void TestJsonParse::repeatedKeyKeepsItsFirstPlace()
+{
+    const Json parsed = JsonText::parse(R"({"a":1,"b":2,"a":{"c":3}})");
+    QCOMPARE(parsed.size(), std::size_t(2));
+    QCOMPARE(parsed.dump(), std::string(R"({"a":{"c":3},"b":2})"));
 }
 
 void TestJsonParse::tryParseGivesNone()

@@ -13,6 +13,8 @@ private slots:
     void parse();
     void positive_data();
     void positive();
+    void displayText_data();
+    void displayText();
 };
 
 void TestMoneyAmount::parse_data()
@@ -115,6 +117,45 @@ void TestMoneyAmount::positive()
     QFETCH(bool, accepted);
 
     QCOMPARE(MoneyAmount::parsePositive(text).has_value(), accepted);
+}
+
+void TestMoneyAmount::displayText_data()
+{
+    QTest::addColumn<QString>("sent");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("float form") << "28600.0"
+                                << "28600.00";
+    QTest::newRow("whole") << "10002"
+                           << "10002.00";
+    QTest::newRow("two decimals kept") << "10002.00"
+                                       << "10002.00";
+    QTest::newRow("one decimal") << "0.5"
+                                 << "0.50";
+    QTest::newRow("half away from zero") << "1.005"
+                                         << "1.01";
+    QTest::newRow("negative") << "-12.5"
+                              << "-12.50";
+    QTest::newRow("negative half") << "-0.125"
+                                   << "-0.13";
+    QTest::newRow("blanks around") << " 12 "
+                                   << "12.00";
+    QTest::newRow("dash stays") << "-"
+                                << "-";
+    QTest::newRow("empty stays") << ""
+                                 << "";
+    QTest::newRow("exponent stays") << "1e3"
+                                    << "1e3";
+    QTest::newRow("label stays") << "待分摊"
+                                 << "待分摊";
+    QTest::newRow("thirty digits exact") << "123456789012345678901234567890"
+                                         << "123456789012345678901234567890.00";
+}
+
+void TestMoneyAmount::displayText()
+{
+    QFETCH(QString, sent);
+    QFETCH(QString, shown);
+    QCOMPARE(MoneyAmount::displayText(sent), shown);
 }
 
 APP_TEST_GUILESS_MAIN(TestMoneyAmount)

@@ -14,6 +14,10 @@ private slots:
     void formsOwnTextReplacesOnlyItsFault();
     void wholeNumbersAndBounds_data();
     void wholeNumbersAndBounds();
+    void displayQuantity_data();
+    void displayQuantity();
+    void displayFixed_data();
+    void displayFixed();
 };
 
 void TestNumberRule::read_data()
@@ -117,6 +121,60 @@ void TestNumberRule::wholeNumbersAndBounds()
     NumberRule::Rule rule = NumberRule::quantity(QStringLiteral("班数"), 0, NumberRule::Sign::NonNegative);
     rule.max = Decimal(24);
     QCOMPARE(NumberRule::read(text, rule).message, message);
+}
+
+void TestNumberRule::displayQuantity_data()
+{
+    QTest::addColumn<QString>("sent");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("float form") << "120.0"
+                                << "120";
+    QTest::newRow("trailing zero") << "2.50"
+                                   << "2.5";
+    QTest::newRow("kept") << "0.42"
+                          << "0.42";
+    QTest::newRow("negative") << "-3.0"
+                              << "-3";
+    QTest::newRow("blanks around") << " 8 "
+                                   << "8";
+    QTest::newRow("dash stays") << "-"
+                                << "-";
+    QTest::newRow("exponent stays") << "1e3"
+                                    << "1e3";
+}
+
+void TestNumberRule::displayQuantity()
+{
+    QFETCH(QString, sent);
+    QFETCH(QString, shown);
+    QCOMPARE(NumberRule::displayQuantity(sent), shown);
+}
+
+void TestNumberRule::displayFixed_data()
+{
+    QTest::addColumn<QString>("sent");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("float zero") << "0.0"
+                                << "0.00";
+    QTest::newRow("whole") << "2"
+                           << "2.00";
+    QTest::newRow("one place") << "1.5"
+                               << "1.50";
+    QTest::newRow("half away from zero") << "0.425"
+                                         << "0.43";
+    QTest::newRow("negative") << "-0.5"
+                              << "-0.50";
+    QTest::newRow("empty stays") << ""
+                                 << "";
+    QTest::newRow("exponent stays") << "1e3"
+                                    << "1e3";
+}
+
+void TestNumberRule::displayFixed()
+{
+    QFETCH(QString, sent);
+    QFETCH(QString, shown);
+    QCOMPARE(NumberRule::displayFixed(sent, 2), shown);
 }
 
 APP_TEST_GUILESS_MAIN(TestNumberRule)

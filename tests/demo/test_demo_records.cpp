@@ -3,6 +3,10 @@
 #include "features/access_control/desktop_system_access_api.h"
 #include "features/approvals/todo/apis/todo_api.h"
 #include "features/dashboards/business_dashboard_api.h"
+#include "features/dashboards/calendar_api.h"
+#include "features/dashboards/desktop_business_dashboard_summary.h"
+#include "features/dashboards/desktop_customer_ranking_repository.h"
+#include "features/dashboards/workbench_api.h"
 #include "features/labor/av_labor_accounting_form_repository.h"
 #include "features/labor/av_labor_accounting_repositories.h"
 #include "features/labor/desktop_labor_accounting_list_api.h"
@@ -42,6 +46,8 @@ private slots:
     void aCreatedRecordIsAmongMyApplications_data();
     void aCreatedRecordIsAmongMyApplications();
     void theDashboardCountsTheListedProjects();
+    void theDashboardMoneyAndRankingFollowTheProjects();
+    void theCalendarShowsTheListedProjects();
     void aProjectCreatedAfterADeleteTakesAFreshId();
     void aNewCommentCarriesTheMoment();
 };
@@ -126,6 +132,39 @@ QList<SystemUserVo> usersNamed(const TodoApi &api, const QString &name)
 QString text(const std::string &value)
 {
     return QString::fromStdString(value);
+}
+
+// A factory project the user establishes today, entering its site today, for the seeded client and
+// manager of that number.
+ErpProjectBo projectOfToday(const QString &name, const QString &amount, int client = 2)
+{
+    const QString number = QString::number(client);
+    ErpProjectBo project;
+    project.projectName = name;
+    project.clientName = QStringLiteral("客户公司 ") + number;
+    project.clientProfileId = QString::number(5000 + client);
+    project.clientPrincipal = QStringLiteral("负责人 ") + number;
+    project.projectManagerId = QString::number(101 + client);
+    project.projectManagerName = QStringLiteral("经理 ") + number;
+    project.establishDate = ErpDateTime::localMidnight(QDate::currentDate());
+    project.entryDate = project.establishDate;
+    project.initialProjectAmount = amount;
+    return project;
+}
+
+// The id of the listed project of that name; empty when none is listed.
+QString listedProjectId(const DesktopProjectListApi &list, const QString &name)
+{
+    DesktopProjectListQuery all;
+    all.pageSize = 100;
+    const auto listed = awaitOutcome(list.list(all));
+    for (const DesktopProjectListRow &row :
+         listed.value ? listed.value->rows : QList<DesktopProjectListRow>()) {
+        if (row.projectName == name) {
+            return row.projectId;
+        }
+    }
+    return QString();
 }
 
 } // namespace
@@ -366,16 +405,8 @@ void TestDemoRecords::aCreatedRecordIsAmongMyApplications()
         expectedTitle = QStringLiteral("用工核算-");
     } else {
         const ProjectEstablishRepository repository(*world.fixture.client);
-        ErpProjectBo project;
-        project.projectName = QStringLiteral("新建演示项目");
-        project.clientName = QStringLiteral("客户公司 1");
-        project.clientProfileId = QStringLiteral("5001");
-        project.clientPrincipal = QStringLiteral("负责人 1");
-        project.projectManagerId = QStringLiteral("102");
-        project.projectManagerName = QStringLiteral("经理 1");
-        project.establishDate = ErpDateTime::localMidnight(QDate::currentDate());
-        project.entryDate = ErpDateTime::localMidnight(QDate::currentDate());
-        project.initialProjectAmount = QStringLiteral("12000.00");
+        const ErpProjectBo project =
+            projectOfToday(QStringLiteral("新建演示项目"), QStringLiteral("12000.00"), 1);
         const auto saved = awaitOutcome(repository.submit(project));
         QVERIFY2(saved.done && !saved.error, qPrintable(failureMessage(saved.error)));
         expectedTitle = QStringLiteral("项目立项-新建演示项目");
@@ -413,20 +444,104 @@ void TestDemoRecords::theDashboardCountsTheListedProjects()
     QCOMPARE(countedBefore, listedBefore);
 
     const ProjectEstablishRepository repository(*world.fixture.client);
-    ErpProjectBo project;
-    project.projectName = QStringLiteral("年内新项目");
-    project.clientName = QStringLiteral("客户公司 2");
-    project.clientProfileId = QStringLiteral("5002");
-    project.clientPrincipal = QStringLiteral("负责人 2");
-    project.projectManagerId = QStringLiteral("103");
-    project.projectManagerName = QStringLiteral("经理 2");
-    project.establishDate = ErpDateTime::localMidnight(now.date());
-    project.entryDate = ErpDateTime::localMidnight(now.date());
-    project.initialProjectAmount = QStringLiteral("8000.00");
-    QVERIFY(!awaitOutcome(repository.submit(project)).error);
+    QVERIFY(!awaitOutcome(
+                 repository.submit(projectOfToday(QStringLiteral("年内新项目"), QStringLiteral("8000.00"))))
+                 .error);
     const auto [listedAfter, countedAfter] = counted();
     QCOMPARE(listedAfter, listedBefore + 1);
     QCOMPARE(countedAfter, listedAfter);
+}
+
+// The year's money figures and the customer ranking reckon with the projects as 项目立项 lists them:
+// the projects' cost is not negative, a project established now adds its amount, and every ranked
+// client is a listed one.
+void TestDemoRecords::theDashboardMoneyAndRankingFollowTheProjects()
+{
+    DemoWorld world(false);
+    QVERIFY(world.signedIn);
+    const DesktopProjectListApi list(world.operations());
+    const BusinessDashboardApi dashboard(world.operations());
+    const DesktopProjectListQuery year = DesktopProjectListQuery::currentYear(QDateTime::currentDateTime());
+    const auto receivable = [&] {
+        const auto summary = awaitOutcome(dashboard.getSummary(*year.beginTime, *year.endTime));
+        return summary.value ? Decimal::fromText(DesktopBusinessDashboardSummary::fromRoot(*summary.value)
+                                                     .amountText(DashboardAmount::totalReceivableAmount))
+                             : Decimal::fromText(QStringLiteral("-1"));
+    };
+    const Decimal before = receivable();
+    QVERIFY(before > Decimal());
+    // What the projects cost is what they receive less their profit, never below zero.
+    const auto summary = awaitOutcome(dashboard.getSummary(*year.beginTime, *year.endTime));
+    QVERIFY2(summary.value, qPrintable(failureMessage(summary.error)));
+    const QString cost = DesktopBusinessDashboardSummary::fromRoot(*summary.value)
+                             .amountText(DashboardAmount::totalCostAmount);
+    QVERIFY2(Decimal::fromText(cost) >= Decimal(), qPrintable(cost));
+    const ProjectEstablishRepository repository(*world.fixture.client);
+    QVERIFY(!awaitOutcome(
+                 repository.submit(projectOfToday(QStringLiteral("看板新项目"), QStringLiteral("8000.00"))))
+                 .error);
+    QCOMPARE(receivable(), before + Decimal::fromText(QStringLiteral("8000.00")));
+
+    QSet<QString> clients;
+    DesktopProjectListQuery all;
+    all.pageSize = 100;
+    const auto listed = awaitOutcome(list.list(all));
+    QVERIFY2(listed.value, qPrintable(failureMessage(listed.error)));
+    for (const DesktopProjectListRow &row : listed.value->rows) {
+        clients.insert(row.clientName);
+    }
+    const DesktopCustomerRankingRepository ranking{DesktopCustomerRankingApi(world.operations())};
+    const auto rows =
+        awaitOutcome(ranking.list(DesktopCustomerRankingQuery::current(QDateTime::currentDateTime())
+                                      .withMode(CustomerRankTimeMode::all)));
+    QVERIFY2(rows.value && !rows.value->isEmpty(), qPrintable(failureMessage(rows.error)));
+    for (const DesktopCustomerRankingRow &row : *rows.value) {
+        QVERIFY2(clients.contains(row.clientName()), qPrintable(row.clientName()));
+    }
+}
+
+// The calendar shows a project the user establishes on the day it enters its site and no project
+// once it is deleted, and the workbench counts the tasks 我的待办 lists.
+void TestDemoRecords::theCalendarShowsTheListedProjects()
+{
+    DemoWorld world(false);
+    QVERIFY(world.signedIn);
+    const CalendarApi calendar(world.operations());
+    const QDate first(QDate::currentDate().year(), QDate::currentDate().month(), 1);
+    // The days of this month and the next on which the calendar shows the project entering.
+    const auto entryDays = [&](const QString &name) {
+        QStringList days;
+        for (QDate day = first; day < first.addMonths(2); day = day.addDays(1)) {
+            const QString date = day.toString(QStringLiteral("yyyy-MM-dd"));
+            const auto detail = awaitOutcome(calendar.getDayDetail(date));
+            for (const EntryProjectVo &project :
+                 detail.value ? detail.value->entryProjects : QList<EntryProjectVo>()) {
+                if (project.projectName == name) {
+                    days.append(date);
+                }
+            }
+        }
+        return days;
+    };
+    const QString name = QStringLiteral("今日进场项目");
+    QVERIFY(entryDays(name).isEmpty());
+    const ProjectEstablishRepository repository(*world.fixture.client);
+    QVERIFY(!awaitOutcome(repository.submit(projectOfToday(name, QStringLiteral("5000.00")))).error);
+    QCOMPARE(entryDays(name), QStringList{QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))});
+
+    // A seeded project never submitted may be deleted, and leaves the calendar with the list.
+    const DesktopProjectListApi list(world.operations());
+    const QString seeded = QStringLiteral("项目 1002");
+    QCOMPARE(entryDays(seeded).size(), 1);
+    const auto removed = awaitOutcome(list.remove(listedProjectId(list, seeded)));
+    QVERIFY2(!removed.error, qPrintable(failureMessage(removed.error)));
+    QVERIFY(entryDays(seeded).isEmpty());
+
+    const auto waiting = awaitOutcome(world.todo().pageByTaskWait(TodoFilter(), 1, 50));
+    QVERIFY2(waiting.value, qPrintable(failureMessage(waiting.error)));
+    const auto summary = awaitOutcome(WorkbenchApi(world.operations()).getWorkbenchSummary());
+    QVERIFY2(summary.value, qPrintable(failureMessage(summary.error)));
+    QCOMPARE(summary.value->todoCount, waiting.value->total);
 }
 
 // A delete frees no id for the next project: every listed project keeps its own.
@@ -437,17 +552,9 @@ void TestDemoRecords::aProjectCreatedAfterADeleteTakesAFreshId()
     const DesktopProjectListApi list(world.operations());
     QVERIFY(!awaitOutcome(list.remove(QStringLiteral("1004"))).error);
     const ProjectEstablishRepository repository(*world.fixture.client);
-    ErpProjectBo project;
-    project.projectName = QStringLiteral("删除后新项目");
-    project.clientName = QStringLiteral("客户公司 3");
-    project.clientProfileId = QStringLiteral("5003");
-    project.clientPrincipal = QStringLiteral("负责人 3");
-    project.projectManagerId = QStringLiteral("104");
-    project.projectManagerName = QStringLiteral("经理 3");
-    project.establishDate = ErpDateTime::localMidnight(QDate::currentDate());
-    project.entryDate = project.establishDate;
-    project.initialProjectAmount = QStringLiteral("6000.00");
-    QVERIFY(!awaitOutcome(repository.submit(project)).error);
+    QVERIFY(!awaitOutcome(repository.submit(
+                              projectOfToday(QStringLiteral("删除后新项目"), QStringLiteral("6000.00"), 3)))
+                 .error);
     DesktopProjectListQuery all;
     all.pageSize = 100;
     const auto listed = awaitOutcome(list.list(all));

@@ -9,6 +9,10 @@
 #include "features/inventory/inventory_api.h"
 #include "features/inventory/inventory_consume_submit_bo.h"
 #include "features/inventory/inventory_repository.h"
+#include "features/invoices/desktop_invoice_apply_controller.h"
+#include "features/invoices/desktop_invoice_apply_list_api.h"
+#include "features/invoices/invoice_apply_controller.h"
+#include "features/invoices/invoice_apply_repository.h"
 #include "features/labor/av_labor_accounting_form_repository.h"
 #include "features/labor/av_labor_accounting_repositories.h"
 #include "features/labor/desktop_labor_accounting_list_api.h"
@@ -274,6 +278,29 @@ QString issueRebar(DemoFlowWorld &world)
     return id;
 }
 
+DesktopInvoiceApplyListApi invoiceList(const DemoFlowWorld &world)
+{
+    const ApiOperations operations = world.operations();
+    return DesktopInvoiceApplyListApi(operations.rawGet, operations.del);
+}
+
+// The status the invoice list shows for the application, empty when the list lacks it.
+QString listedInvoiceStatus(DemoFlowWorld &world, const QString &id)
+{
+    DesktopInvoiceApplyListQuery query;
+    query.pageSize = 100;
+    const auto page = awaitOutcome(invoiceList(world).list(query));
+    if (!page.value) {
+        return QStringLiteral("failed: ") + failureOf(page.error);
+    }
+    for (const DesktopInvoiceApplyListRow &row : page.value->rows) {
+        if (row.invoiceApplyId == id) {
+            return row.approveStatus;
+        }
+    }
+    return QString();
+}
+
 } // namespace
 
 // The demo as one world per tenant, checked as a user works through it: an approval settles the
@@ -303,6 +330,7 @@ private slots:
     void aRestrictionKeepsTheWorkersRemark_data();
     void aRestrictionKeepsTheWorkersRemark();
     void theAvRankingNamesTheListedClients();
+    void anInvoiceApplicationRunsItsWholeFlow();
 };
 
 void TestDemoWorldFlows::aNewRecordIsAmongMyApplications_data()
@@ -749,6 +777,79 @@ void TestDemoWorldFlows::theAvRankingNamesTheListedClients()
     for (const DesktopCustomerRankingRow &row : *rows.value) {
         QVERIFY2(clients.contains(row.clientName()), qPrintable(row.clientName()));
     }
+}
+
+// 发票申请 as the form screen runs it: the form's options load, an application of the form's first
+// profile, issuer, item and project goes into approval, is listed and is the user's newest
+// application; withdrawn, it opens for edit with what was stored, saves its new amount and is
+// deleted.
+void TestDemoWorldFlows::anInvoiceApplicationRunsItsWholeFlow()
+{
+    using namespace invoiceform;
+    DemoFlowWorld world(false);
+    QVERIFY(world.signedIn);
+    DesktopInvoiceApplyController form(
+        new InvoiceApplyController(std::make_shared<InvoiceApplyRepository>(*world.fixture.client)));
+    awaitOutcome(form.loadOptions());
+    QVERIFY2(!form.optionsError(), qPrintable(form.optionsError().value_or(QString())));
+    QVERIFY(!form.profiles().isEmpty() && !form.invoiceItems().isEmpty() && !form.invoiceStages().isEmpty());
+    DesktopInvoiceApplyFormState state;
+    form.applyDefaults(state);
+    state.profile = form.profiles().front();
+    if (!state.issuer && !form.issuers().isEmpty()) {
+        state.issuer = form.issuers().front();
+    }
+    state.item = form.invoiceItems().front();
+    state.stage = form.invoiceStages().front();
+    state.amount = QStringLiteral("3210.50");
+    const auto projects = awaitOutcome(form.searchProjects(state.profile->profileId, QString()));
+    QVERIFY2(projects.value && !projects.value->isEmpty(), qPrintable(failureOf(projects.error)));
+    DesktopInvoiceRelationRow row;
+    row.key = 1;
+    row.project = projects.value->front();
+    row.invoiceCategory = form.projectStages(row.project).value(0, *state.stage);
+    state.rows = {row};
+    const auto refused = form.validation(state);
+    QVERIFY2(refused.isEmpty(), qPrintable(refused.firstMessage().value_or(QString())));
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-2);
+    const auto submitted = awaitOutcome(
+        form.submit(form.buildDraft(DesktopInvoiceApplyController::formValues(state, std::nullopt))));
+    QVERIFY2(submitted.value && submitted.value->ok,
+             qPrintable(submitted.value ? submitted.value->message : failureOf(submitted.error)));
+
+    const auto mine = awaitOutcome(world.todo().pageByCurrent({}, 1, 10));
+    QVERIFY2(mine.value && !mine.value->items.isEmpty(), qPrintable(failureOf(mine.error)));
+    const ApprovalTask &newest = mine.value->items.front();
+    QVERIFY2(newest.cardTitle && newest.cardTitle->startsWith(QStringLiteral("发票申请")),
+             qPrintable(newest.cardTitle.value_or(QString())));
+    const QDateTime started =
+        QDateTime::fromString(newest.startTime.value_or(QString()), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QVERIFY2(started.isValid() && started >= before, qPrintable(newest.startTime.value_or(QString())));
+    const QString id = newest.businessId.value_or(QString());
+    QVERIFY(!id.isEmpty());
+    const QString listed = listedInvoiceStatus(world, id);
+    QVERIFY2(listed == QLatin1String("approving") || listed == QLatin1String("pending"), qPrintable(listed));
+
+    QVERIFY(!awaitOutcome(world.todo().cancelProcessApply(id)).error);
+    QCOMPARE(listedInvoiceStatus(world, id), QStringLiteral("not_submitted"));
+    const auto stored = awaitOutcome(form.loadForEdit(id));
+    QVERIFY2(stored.value, qPrintable(failureOf(stored.error)));
+    QCOMPARE(Decimal::fromText(stored.value->draft.request.invoiceAmount), Decimal::fromText(u"3210.50"));
+    int lastKey = 0;
+    DesktopInvoiceApplyFormState editing = form.editState(*stored.value, lastKey);
+    editing.amount = QStringLiteral("3300.00");
+    const auto updated = awaitOutcome(form.update(
+        form.buildDraft(DesktopInvoiceApplyController::formValues(editing, stored.value->draft))));
+    QVERIFY2(updated.value && updated.value->ok,
+             qPrintable(updated.value ? updated.value->message : failureOf(updated.error)));
+    const auto again = awaitOutcome(form.loadForEdit(id));
+    QVERIFY2(again.value, qPrintable(failureOf(again.error)));
+    QCOMPARE(Decimal::fromText(again.value->draft.request.invoiceAmount), Decimal::fromText(u"3300.00"));
+
+    const auto removed = awaitOutcome(invoiceList(world).remove(id));
+    QVERIFY2(!removed.error, qPrintable(failureOf(removed.error)));
+    QCOMPARE(listedInvoiceStatus(world, id), QString());
+    form.dispose();
 }
 
 APP_TEST_MAIN(TestDemoWorldFlows)

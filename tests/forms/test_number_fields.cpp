@@ -6,6 +6,7 @@
 #include "features/inventory/desktop_inventory_operation_draft.h"
 #include "features/labor/desktop_labor_accounting_validator.h"
 #include "features/material_issues/desktop_warehouse_form_rows.h"
+#include "features/materials/desktop_material_standard_controller.h"
 #include "features/payments/desktop_payment_form.h"
 #include "features/projects/establish/project_establish_draft_validator.h"
 #include "features/workers/av_worker_roster.h"
@@ -96,6 +97,23 @@ QString warehouseQuantity(const QString &text, bool inbound)
     return checks.firstMessage().value_or(QString());
 }
 
+QString materialFigure(const QString &price, const QString &stock)
+{
+    DesktopMaterialStandard material;
+    material.materialName = QStringLiteral("钢丝绳");
+    material.unitName = QStringLiteral("米");
+    material.materialType = QStringLiteral("consumable");
+    material.status = QStringLiteral("enabled");
+    material.standardPrice = price;
+    material.safeStock = stock;
+    try {
+        DesktopMaterialStandardController::checkMaterial(material);
+    } catch (const CoreError &error) {
+        return error.message();
+    }
+    return {};
+}
+
 // The message of each hard text, in the order "1.005", "-1", thirty digits, "1e3", full-width digits
 // and " 12 " (accepted: no message).
 struct Field
@@ -120,6 +138,7 @@ QList<Field> fields()
     const QString roster = QStringLiteral("班单价须大于0，最多两位小数");
     const QString laborInvalid = QStringLiteral("请填写有效的非负班数、工时及单价");
     const QString row = QStringLiteral("第 1 条明细：");
+    const QString materialUnread = QStringLiteral("请输入有效数值");
     return {
         {"payment amount", &desktopPaymentAmountRefusal,
          shared(QStringLiteral("付款金额"), QStringLiteral("付款金额必须大于 0"))},
@@ -134,6 +153,16 @@ QList<Field> fields()
          {cost, cost, QStringLiteral("成本金额最多 15 位有效数字"), cost, cost, QString()}},
         {"stock quantity", &inventoryQuantity,
          shared(QStringLiteral("数量"), QStringLiteral("请输入有效数量"))},
+        // A material's figures are rounded to cents and read as any decimal, as the material form has
+        // it; only their sign and their 15 digits are refused.
+        {"material price",
+         [](const QString &text) { return materialFigure(text, QStringLiteral("0")); },
+         {QString(), QStringLiteral("标准单价必须大于0"), QStringLiteral("标准单价最多 15 位有效数字"),
+          QString(), materialUnread, QString()}},
+        {"material safe stock",
+         [](const QString &text) { return materialFigure(QStringLiteral("1"), text); },
+         {QString(), QStringLiteral("安全库存不能小于0"), QStringLiteral("安全库存最多 15 位有效数字"),
+          QString(), materialUnread, QString()}},
         {"worker price", &profilePrice, shared(QStringLiteral("班单价"), QStringLiteral("班单价必须大于0"))},
         {"attendance hours", &attendanceHours,
          shared(QStringLiteral("正常工时"), QStringLiteral("正常工时不能小于0"))},

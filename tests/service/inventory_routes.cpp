@@ -672,7 +672,7 @@ InventorySeed sampleInventorySeed(int count)
         seed.materials.push_back({{"materialId", material.id},
                                   {"materialName", material.name},
                                   {"unitName", material.unit},
-                                  {"materialType", "main"},
+                                  {"materialType", "consumable"},
                                   {"standardPrice", material.price},
                                   {"safeStock", 50},
                                   {"status", "enabled"}});
@@ -683,14 +683,14 @@ InventorySeed sampleInventorySeed(int count)
     seed.materials.push_back({{"materialId", "58"},
                               {"materialName", "镀锌钢管"},
                               {"unitName", "米"},
-                              {"materialType", "auxiliary"},
+                              {"materialType", "reusable"},
                               {"standardPrice", 26.5},
                               {"safeStock", 0},
                               {"status", "enabled"}});
     seed.materials.push_back({{"materialId", "59"},
                               {"materialName", "停用石材"},
                               {"unitName", "块"},
-                              {"materialType", "main"},
+                              {"materialType", "consumable"},
                               {"standardPrice", "80.00"},
                               {"safeStock", 0},
                               {"status", "disabled"}});

@@ -537,6 +537,11 @@ std::vector<ServiceRequest> LocalService::requests(const std::string &method, co
     return matching;
 }
 
+bool LocalService::routes(const std::string &method, const std::string &path) const
+{
+    return bool(m_state->handlerFor(method, path));
+}
+
 std::size_t LocalService::requestCount() const
 {
     std::lock_guard lock(m_state->mutex);

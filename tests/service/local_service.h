@@ -80,6 +80,8 @@ public:
     // added, each until it is used up, so one left persistent hides those queued after it.
     void fault(const std::string &method, const std::string &path, Fault fault);
     void clearFaults();
+    // Whether a route answers this method and path (same matching as requests).
+    bool routes(const std::string &method, const std::string &path) const;
 
     // Every request received, faulted and unrouted ones included, oldest first.
     std::vector<ServiceRequest> requests() const;

@@ -1489,7 +1489,7 @@ WorkflowSeed sampleWorkflowSeed()
     const auto issueItems = [](const char *material, double quantity, const char *unit, const char *price,
                                const char *amount) {
         return OrderedJson{{"materialName", material},
-                           {"materialType", "main"},
+                           {"materialType", "consumable"},
                            {"unitName", unit},
                            {"quantity", quantity},
                            {"availableReturnQuantity", quantity},
@@ -1688,7 +1688,7 @@ WorkflowSeed sampleWorkflowSeed()
                                                {"billNo", "KC202611-0088"},
                                                {"operationType", "inbound"},
                                                {"materialName", "C30 商品混凝土"},
-                                               {"materialType", "main"},
+                                               {"materialType", "consumable"},
                                                {"unitName", "立方米"},
                                                {"quantity", 18},
                                                {"currentStock", 42},

@@ -172,6 +172,8 @@ QCoro::Task<std::optional<QByteArray>> build(DesktopListExportDefinition definit
     if (cancelled()) {
         co_return std::nullopt;
     }
+    // Every row passed the checks: the ids go while the workbook closes rather than after it.
+    seenIds = QSet<QString>();
     QCoro::Task<QByteArray> finished = pipe->finish();
     QByteArray bytes = co_await std::move(finished);
     if (cancelled()) {

@@ -19,6 +19,8 @@ struct ProcessClients
 {
     std::unique_ptr<ApiClient> management;
     std::unique_ptr<ApiClient> worker;
+    // A test's own client standing in for the process's management client.
+    ApiClient *managementStandIn = nullptr;
 };
 
 ProcessClients &processClients()
@@ -68,7 +70,15 @@ ApiClient::~ApiClient() = default;
 ApiClient &ApiClient::forRealm(SessionRealm realm)
 {
     ProcessClients &clients = processClients();
+    if (realm == SessionRealm::management && clients.managementStandIn) {
+        return *clients.managementStandIn;
+    }
     return realm == SessionRealm::management ? *clients.management : *clients.worker;
+}
+
+void ApiClient::setManagementClientForTesting(ApiClient *client)
+{
+    processClients().managementStandIn = client;
 }
 
 const QString &ApiClient::baseUrl() const

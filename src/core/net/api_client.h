@@ -31,6 +31,9 @@ public:
 
     // The process's client of the realm (management by default); both are created on first use.
     static ApiClient &forRealm(SessionRealm realm = SessionRealm::management);
+    // Makes a test's own client the process's management client until it is given null again, so
+    // that screens reading through the process's client reach the local service.
+    static void setManagementClientForTesting(ApiClient *client);
 
     SessionRealm realm() const { return m_realm; }
     const QString &baseUrl() const;

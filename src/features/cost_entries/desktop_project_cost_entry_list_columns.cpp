@@ -1,6 +1,7 @@
 #include "features/cost_entries/desktop_project_cost_entry_list_columns.h"
 
 #include "core/dict/desktop_dictionary_labels.h"
+#include "core/money_amount.h"
 #include "kit/table/desktop_table_width_resolver.h"
 
 namespace DesktopProjectCostEntryListColumns {
@@ -33,7 +34,8 @@ columnTable(bool avLayout,
     }
     columns << column("costType", "成本类型", 2, &costTypeLabel)
             << column("costDate", "发生日期", 2, [](const Row &row) { return dateText(row.costDate); })
-            << column("costAmount", "成本金额", 2, [](const Row &row) { return row.costAmount; })
+            << column("costAmount", "成本金额", 2,
+                      [](const Row &row) { return MoneyAmount::displayText(row.costAmount); })
             << column("paymentMethod", "付款方式", 2,
                       [](const Row &row) { return paymentMethodLabel(row.paymentMethod); })
             << column("payeeName", "收款/报销对象", 3, &payeeLabel).unsorted()

@@ -1,6 +1,7 @@
 #include "features/labor/desktop_labor_accounting_list_columns.h"
 
 #include "core/dict/desktop_dictionary_labels.h"
+#include "core/number_rule.h"
 #include "features/approvals/pages/desktop_approve_status_tone.h"
 #include "features/approvals/shared/approval_status_vocabulary.h"
 
@@ -59,16 +60,20 @@ detailItemColumns(const QList<DesktopLaborOption> &workTypes,
         return [options, field](const Item &item) { return optionLabel(options, item.*field); };
     };
     const auto as = [](QString Item::*field) { return [field](const Item &item) { return item.*field; }; };
+    // Figures with the two places the form shows them in, whatever form the service sent.
+    const auto figure = [](QString Item::*field) {
+        return [field](const Item &item) { return NumberRule::displayFixed(item.*field, 2); };
+    };
     return DesktopDetailItemsColumns<Item>({
         {QStringLiteral("人员名称"), 180, as(&Item::userName)},
         {QStringLiteral("工种"), 120, labelled(workTypes, &Item::workType)},
         {QStringLiteral("用工类型"), 120, labelled(employmentTypes, &Item::employmentType)},
         {QStringLiteral("技能等级"), 120, labelled(skillLevels, &Item::skillLevel)},
-        {QStringLiteral("班数"), 120, as(&Item::normalShiftCount)},
-        {QStringLiteral("加班时长"), 120, as(&Item::overtimeHours)},
-        {QStringLiteral("加班班数"), 120, as(&Item::overtimeShiftCount)},
-        {QStringLiteral("单价"), 120, as(&Item::normalUnitPrice)},
-        {QStringLiteral("小计"), 140, as(&Item::salaryAmount)},
+        {QStringLiteral("班数"), 120, figure(&Item::normalShiftCount)},
+        {QStringLiteral("加班时长"), 120, figure(&Item::overtimeHours)},
+        {QStringLiteral("加班班数"), 120, figure(&Item::overtimeShiftCount)},
+        {QStringLiteral("单价"), 120, figure(&Item::normalUnitPrice)},
+        {QStringLiteral("小计"), 140, figure(&Item::salaryAmount)},
         {QStringLiteral("备注"), 160, as(&Item::remark)},
     });
 }

@@ -1,6 +1,7 @@
 #include "features/labor/production_report_business_detail_provider.h"
 
 #include "core/json_fields.h"
+#include "core/number_rule.h"
 #include "core/time/app_time_formatter.h"
 #include "features/approvals/shared/approval_status_vocabulary.h"
 #include "features/approvals/todo/business_details/todo_business_detail_directory.h"
@@ -115,6 +116,16 @@ ProductionReportBusinessDetailPresenter::shared()
     return presenter;
 }
 
+namespace {
+
+// A line's figures with the two places the labour form shows them in.
+QString figure(const QString &text)
+{
+    return Rules::orDash(NumberRule::displayFixed(text, 2));
+}
+
+} // namespace
+
 BusinessDetailPresentation
 ProductionReportBusinessDetailPresenter::present(const ProductionReportBusinessDetailData &data) const
 {
@@ -157,15 +168,14 @@ ProductionReportBusinessDetailPresenter::present(const ProductionReportBusinessD
     if (!report.items.isEmpty()) {
         BusinessDetailTablePresentation table{QStringLiteral("明细列表"), itemColumns(), {}};
         for (const ProductionReportItem &item : report.items) {
-            table.rows.append(
-                QStringList{Rules::orDash(item.userName), reportDate,
-                            Rules::orDash(Rules::label(data.workTypeItems, item.workType)),
-                            Rules::orDash(Rules::label(data.employmentTypeItems, item.employmentType)),
-                            Rules::orDash(Rules::label(data.skillLevelItems, item.skillLevel)),
-                            Rules::orDash(item.normalShiftCount), Rules::orDash(item.normalUnitPrice),
-                            Rules::orDash(item.overtimeShiftCount), Rules::orDash(item.overtimeHours),
-                            Rules::orDash(item.overtimeUnitPrice), Rules::orDash(item.workHours),
-                            Rules::orDash(item.salaryAmount), Rules::orDash(item.remark)});
+            table.rows.append(QStringList{
+                Rules::orDash(item.userName), reportDate,
+                Rules::orDash(Rules::label(data.workTypeItems, item.workType)),
+                Rules::orDash(Rules::label(data.employmentTypeItems, item.employmentType)),
+                Rules::orDash(Rules::label(data.skillLevelItems, item.skillLevel)),
+                figure(item.normalShiftCount), figure(item.normalUnitPrice), figure(item.overtimeShiftCount),
+                figure(item.overtimeHours), figure(item.overtimeUnitPrice), figure(item.workHours),
+                figure(item.salaryAmount), Rules::orDash(item.remark)});
         }
         presentation.tables.append(table);
     }

@@ -1,5 +1,7 @@
 #include "features/material_issues/material_issue_business_detail_provider.h"
 
+#include "core/money_amount.h"
+#include "core/number_rule.h"
 #include "features/approvals/todo/business_details/todo_business_detail_directory.h"
 
 namespace Rules = BusinessDetailRules;
@@ -22,11 +24,14 @@ BusinessDetailTablePresentation lineTable(const QList<MaterialIssueItem> &lines,
         {{QStringLiteral("单价"), 70}, {QStringLiteral("金额"), 70}, {QStringLiteral("备注"), 100}});
     for (const MaterialIssueItem &line : lines) {
         QStringList row = {line.materialName, Rules::orDash(line.materialTypeLabel()),
-                           line.unitName.value_or(QStringLiteral("-")), line.quantity};
+                           line.unitName.value_or(QStringLiteral("-")),
+                           NumberRule::displayQuantity(line.quantity)};
         if (inbound) {
-            row.append(Rules::orDash(line.availableReturnQuantity.value_or(QString())));
+            row.append(
+                Rules::orDash(NumberRule::displayQuantity(line.availableReturnQuantity.value_or(QString()))));
         }
-        row.append({line.unitPrice, line.totalAmount, Rules::orDash(line.remark.value_or(QString()))});
+        row.append({MoneyAmount::displayText(line.unitPrice), MoneyAmount::displayText(line.totalAmount),
+                    Rules::orDash(line.remark.value_or(QString()))});
         table.rows.append(row);
     }
     return table;

@@ -37,6 +37,11 @@ DesktopMaterialStandard DesktopMaterialStandardController::blankForm() const
 
 void DesktopMaterialStandardController::checkForm(const DesktopMaterialStandard &material) const
 {
+    checkMaterial(material);
+}
+
+void DesktopMaterialStandardController::checkMaterial(const DesktopMaterialStandard &material)
+{
     const auto blank = [](const QString &text) { return text.trimmed().isEmpty(); };
     if (blank(material.materialName) || blank(material.unitName) || blank(material.materialType) ||
         blank(material.status)) {

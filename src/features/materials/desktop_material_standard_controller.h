@@ -24,6 +24,8 @@ public:
 
     // "materialName", "unitName", "materialType", "standardPrice", "safeStock", "status".
     static QStringList sortColumns();
+    // The form's check (checkForm): throws ArgumentError or FormatError with the message the form shows.
+    static void checkMaterial(const DesktopMaterialStandard &material);
 
 protected:
     QString idOf(const DesktopMaterialStandard &material) const override;

@@ -4,6 +4,7 @@
 
 #include <QtCore/QEvent>
 #include <QtGui/QWheelEvent>
+#include <QtWidgets/QLayout>
 #include <QtWidgets/QScrollBar>
 
 #include <algorithm>
@@ -55,7 +56,7 @@ bool DesktopListPageScroll::innerListScrolls(const QPoint &at) const
     return false;
 }
 
-int DesktopListPageScroll::leastHeight(int width) const
+int DesktopListPageScroll::leastHeight(int width, int bodyHeight) const
 {
     QWidget *workspace = widget();
     const int preferred = workspace->heightForWidth(width);
@@ -65,7 +66,7 @@ int DesktopListPageScroll::leastHeight(int width) const
     const int body = m_body->isHidden()            ? 0
                      : m_body->hasHeightForWidth() ? m_body->heightForWidth(m_body->width())
                                                    : m_body->sizeHint().height();
-    return preferred - body + (m_body->isHidden() ? 0 : m_leastBodyHeight);
+    return preferred - body + (m_body->isHidden() ? 0 : bodyHeight);
 }
 
 void DesktopListPageScroll::fit()
@@ -75,7 +76,15 @@ void DesktopListPageScroll::fit()
         return;
     }
     const QSize view = viewport()->size();
-    const QSize wanted(view.width(), std::max(view.height(), leastHeight(view.width())));
+    int height = leastHeight(view.width(), m_leastBodyHeight);
+    if (height > view.height()) {
+        // Once the page scrolls, the table panel is as high as the view within the page's margins, so
+        // that scrolled down to it the list fills the window instead of its least few rows.
+        const QMargins margins = workspace->layout() ? workspace->layout()->contentsMargins() : QMargins();
+        const int filling = view.height() - margins.top() - margins.bottom();
+        height = leastHeight(view.width(), std::max(m_leastBodyHeight, filling));
+    }
+    const QSize wanted(view.width(), std::max(view.height(), height));
     if (workspace->size() != wanted) {
         workspace->resize(wanted);
     }

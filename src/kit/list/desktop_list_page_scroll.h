@@ -3,7 +3,8 @@
 #include <QtWidgets/QScrollArea>
 
 // The page of a list whose table panel keeps a least height: the workspace fills the view while that
-// leaves the panel its least height, and grows past the view (which then scrolls) when it would not.
+// leaves the panel its least height, and grows past the view (which then scrolls) when it would not,
+// the panel then as high as the view.
 // A resizable scroll area would size the workspace to its preferred height instead, which counts
 // the table's every row. A wheel turn over a list that scrolls moves that list alone: when the list
 // reaches its end the rest of the turn does not move the page on (a list that cannot scroll at all
@@ -18,8 +19,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // The workspace's height at this width with the table panel at its least height.
-    int leastHeight(int width) const;
+    // The workspace's height at this width with the table panel at the given height.
+    int leastHeight(int width, int bodyHeight) const;
     // Whether a wheel turn at this point of the viewport belongs to a list inside the page that scrolls.
     bool innerListScrolls(const QPoint &at) const;
     void fit();

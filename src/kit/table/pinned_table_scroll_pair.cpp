@@ -1,5 +1,6 @@
 #include "kit/table/pinned_table_scroll_pair.h"
 
+#include <QtCore/QEvent>
 #include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QScrollBar>
 
@@ -11,6 +12,21 @@ PinnedTableScrollPair::PinnedTableScrollPair(QAbstractScrollArea *main, QAbstrac
 {
     connect(main->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { sync(m_main, m_tail); });
     connect(tail->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { sync(m_tail, m_main); });
+    // A move while one list was hidden, or a range that clamped the pinned list during a layout, would
+    // leave the pinned cells off their rows: the body's offset is taken again once both can hold it.
+    for (QScrollBar *bar : {main->verticalScrollBar(), tail->verticalScrollBar()}) {
+        connect(bar, &QScrollBar::rangeChanged, this, [this] { sync(m_main, m_tail); });
+    }
+    main->installEventFilter(this);
+    tail->installEventFilter(this);
+}
+
+bool PinnedTableScrollPair::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show && (watched == m_main || watched == m_tail)) {
+        sync(m_main, m_tail);
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void PinnedTableScrollPair::sync(QAbstractScrollArea *from, QAbstractScrollArea *to)

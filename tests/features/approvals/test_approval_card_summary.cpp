@@ -98,14 +98,14 @@ void TestApprovalCardSummary::fixedFieldSummaries_data()
     QTest::newRow("project, payee and amount in that order")
         << AppBusinessType::projectPayment << QString()
         << QStringList{"付款金额=1200", "收款人=李四", "项目名称=一号楼"} << QString()
-        << QStringList{"项目=一号楼", "收款人=李四", "付款金额=1200"};
+        << QStringList{"项目=一号楼", "收款人=李四", "付款金额=1200.00"};
     QTest::newRow("project payment without payee moves the amount up")
         << AppBusinessType::projectPayment << QString() << QStringList{"项目名称=一号楼", "付款金额=1200"}
-        << QString() << QStringList{"项目=一号楼", "付款金额=1200"};
+        << QString() << QStringList{"项目=一号楼", "付款金额=1200.00"};
     QTest::newRow("general payment from variables")
         << AppBusinessType::generalPayment << QString() << QStringList{}
         << R"({"feeType":"办公费","payeeName":"张三","amount":88.5})"
-        << QStringList{"费用类型=办公费", "收款人=张三", "付款金额=88.5"};
+        << QStringList{"费用类型=办公费", "收款人=张三", "付款金额=88.50"};
     QTest::newRow("reimbursement by actual expense")
         << AppBusinessType::reimbursement << QString() << QStringList{}
         << R"({"reimbursementUserName":"张三","actualExpense":"320.00","projectName":"一号楼"})"
@@ -113,15 +113,18 @@ void TestApprovalCardSummary::fixedFieldSummaries_data()
     QTest::newRow("invoice")
         << AppBusinessType::invoiceApply << QString() << QStringList{}
         << R"({"invoiceTitle":"某建设公司","invoiceAmount":10000,"invoiceItemSummary":"工程款"})"
-        << QStringList{"开票抬头=某建设公司", "开票金额=10000", "开票项目=工程款"};
+        << QStringList{"开票抬头=某建设公司", "开票金额=10000.00", "开票项目=工程款"};
     QTest::newRow("project initiation")
         << AppBusinessType::project << QString() << QStringList{}
         << R"({"projectName":"一号楼","clientName":"甲方","initialProjectAmount":2000000.0})"
-        << QStringList{"项目=一号楼", "客户=甲方", "立项金额=2000000"};
+        << QStringList{"项目=一号楼", "客户=甲方", "立项金额=2000000.00"};
+    QTest::newRow("a float amount reads as the card's own text")
+        << AppBusinessType::project << QString() << QStringList{"项目名称=项目 1003"}
+        << R"({"initialProjectAmount":10002.0})" << QStringList{"项目=项目 1003", "立项金额=10002.00"};
     QTest::newRow("settlement by snapshots")
         << AppBusinessType::projectSettlement << QString() << QStringList{}
         << R"({"projectNameSnapshot":"一号楼","clientNameSnapshot":"甲方","finalReceivableAmount":"1500"})"
-        << QStringList{"项目=一号楼", "客户=甲方", "结算金额=1500"};
+        << QStringList{"项目=一号楼", "客户=甲方", "结算金额=1500.00"};
     QTest::newRow("cost entry by labour cost")
         << AppBusinessType::projectCostEntry << QString() << QStringList{}
         << R"({"projectName":"一号楼","laborCost":300,"materialCost":600,"totalCostAmount":900})"
@@ -134,14 +137,14 @@ void TestApprovalCardSummary::fixedFieldSummaries_data()
     QTest::newRow("wage batch payment")
         << AppBusinessType::wagePayment << QString() << QStringList{}
         << R"({"payeeNames":"张三、李四","projectNames":"一号楼","totalAmount":5000})"
-        << QStringList{"人员摘要=张三、李四", "项目=一号楼", "合计金额=5000"};
+        << QStringList{"人员摘要=张三、李四", "项目=一号楼", "合计金额=5000.00"};
     QTest::newRow("supplier batch payment by payee")
         << AppBusinessType::supplierPayablePayment << QString() << QStringList{"收款人=乙方", "付款金额=70"}
-        << QString() << QStringList{"人员摘要=乙方", "合计金额=70"};
+        << QString() << QStringList{"人员摘要=乙方", "合计金额=70.00"};
     QTest::newRow("receipt mark") << AppBusinessType::receivableReceiptMark << QString() << QStringList{}
                                   << R"({"invoiceAmount":1000,"receivedAmount":400,"unreceivedAmount":600})"
-                                  << QStringList{"开票金额=1000", "当前累计已回款金额=400",
-                                                 "当前未回款金额=600"};
+                                  << QStringList{"开票金额=1000.00", "当前累计已回款金额=400.00",
+                                                 "当前未回款金额=600.00"};
     QTest::newRow("no field at all") << AppBusinessType::projectPayment << QString() << QStringList{}
                                      << QString() << QStringList{};
 }
@@ -156,22 +159,22 @@ void TestApprovalCardSummary::labelMatching_data()
     addSummaryColumns();
     QTest::newRow("exact amount wins over an earlier plain amount")
         << AppBusinessType::projectPayment << QString() << QStringList{"金额=5", "付款金额=1200"} << QString()
-        << QStringList{"付款金额=1200"};
+        << QStringList{"付款金额=1200.00"};
     QTest::newRow("exact amount wins over a later plain amount")
         << AppBusinessType::projectPayment << QString() << QStringList{"付款金额=1200", "金额=5"} << QString()
-        << QStringList{"付款金额=1200"};
+        << QStringList{"付款金额=1200.00"};
     QTest::newRow("exact amount wins over an earlier containing label")
         << AppBusinessType::projectPayment << QString() << QStringList{"本次付款金额=7", "付款金额=1200"}
-        << QString() << QStringList{"付款金额=1200"};
+        << QString() << QStringList{"付款金额=1200.00"};
     QTest::newRow("containing label serves")
         << AppBusinessType::projectPayment << QString() << QStringList{"本次付款金额=7"} << QString()
-        << QStringList{"付款金额=7"};
+        << QStringList{"付款金额=7.00"};
     QTest::newRow("blank value goes on to the next matching field")
         << AppBusinessType::projectPayment << QString() << QStringList{"付款金额=  ", "本次付款金额=800"}
-        << QString() << QStringList{"付款金额=800"};
+        << QString() << QStringList{"付款金额=800.00"};
     QTest::newRow("blank value goes on to the next candidate")
         << AppBusinessType::projectPayment << QString() << QStringList{"金额=300"}
-        << R"({"paymentAmount":"   "})" << QStringList{"付款金额=300"};
+        << R"({"paymentAmount":"   "})" << QStringList{"付款金额=300.00"};
     QTest::newRow("project lead never serves the project")
         << AppBusinessType::projectPayment << QString() << QStringList{"项目负责人=王五", "收款人=李四"}
         << QString() << QStringList{"收款人=李四"};
@@ -181,7 +184,7 @@ void TestApprovalCardSummary::labelMatching_data()
         << QStringList{"收款人=李四"};
     QTest::newRow("client principal never serves the client")
         << AppBusinessType::project << QString() << QStringList{"客户负责人=赵六", "立项金额=10"} << QString()
-        << QStringList{"立项金额=10"};
+        << QStringList{"立项金额=10.00"};
     QTest::newRow("loan amount never serves the amount")
         << AppBusinessType::projectPayment << QString() << QStringList{"项目=一号楼", "借款金额=500"}
         << QString() << QStringList{"项目=一号楼"};
@@ -208,10 +211,13 @@ void TestApprovalCardSummary::inventorySummaries_data()
         << QString() << QStringList{"数量=3", "项目=一号楼"};
     QTest::newRow("unit alone shows no quantity")
         << AppBusinessType::inventoryLedger << QString() << QStringList{"单位=吨", "项目=一号楼", "金额=90"}
-        << QString() << QStringList{"项目=一号楼", "总金额=90"};
+        << QString() << QStringList{"项目=一号楼", "总金额=90.00"};
+    QTest::newRow("operation code from variables")
+        << AppBusinessType::inventoryLedger << QString() << QStringList{}
+        << R"({"operationType":"outbound","totalAmount":90})" << QStringList{"类型=出库", "总金额=90.00"};
     QTest::newRow("operation type and amount")
         << AppBusinessType::inventoryLedger << QString() << QStringList{"金额=90", "操作类型=入库"}
-        << QString() << QStringList{"类型=入库", "总金额=90"};
+        << QString() << QStringList{"类型=入库", "总金额=90.00"};
 }
 
 void TestApprovalCardSummary::inventorySummaries()
@@ -229,10 +235,10 @@ void TestApprovalCardSummary::materialIssueSummaries_data()
         << QStringList{"项目=一号楼", "物料=钢筋等 2 项", "数量=5.5 吨"};
     QTest::newRow("item count stands in for the quantity")
         << AppBusinessType::materialIssue << QString() << QStringList{"金额=20", "明细数量=4", "项目=一号楼"}
-        << QString() << QStringList{"项目=一号楼", "数量=4", "总金额=20"};
+        << QString() << QStringList{"项目=一号楼", "数量=4", "总金额=20.00"};
     QTest::newRow("missing facts move the amount up")
         << AppBusinessType::materialIssue << QString() << QStringList{"物料=钢筋", "总金额=20"} << QString()
-        << QStringList{"物料=钢筋", "总金额=20"};
+        << QStringList{"物料=钢筋", "总金额=20.00"};
 }
 
 void TestApprovalCardSummary::materialIssueSummaries()
@@ -249,10 +255,10 @@ void TestApprovalCardSummary::keywordAndFallbackSummaries_data()
         << QStringList{"合同编号=HT-01", "客户=甲方"};
     QTest::newRow("keyword pick first, then other fields")
         << AppBusinessType::unknown << " erp_contract " << QStringList{"其他=X", "金额=100"} << QString()
-        << QStringList{"金额=100", "其他=X"};
+        << QStringList{"金额=100.00", "其他=X"};
     QTest::newRow("one field answering two keywords is shown once")
         << AppBusinessType::unknown << "erp_purchase" << QStringList{"其他=X", "物料金额=50", "供应商=乙方"}
-        << QString() << QStringList{"物料金额=50", "其他=X"};
+        << QString() << QStringList{"物料金额=50.00", "其他=X"};
     QTest::newRow("fallback shows the first two fields")
         << AppBusinessType::unknown << "erp_unheard_of" << QStringList{"甲=1", "乙=2", "丙=3"} << QString()
         << QStringList{"甲=1", "乙=2"};
@@ -262,7 +268,7 @@ void TestApprovalCardSummary::keywordAndFallbackSummaries_data()
     QTest::newRow("flow code of a registered type")
         << AppBusinessType::unknown << "ERP_PROJECT_PAYMENT_ADD"
         << QStringList{"付款金额=1200", "收款人=李四", "项目名称=一号楼"} << QString()
-        << QStringList{"项目=一号楼", "收款人=李四", "付款金额=1200"};
+        << QStringList{"项目=一号楼", "收款人=李四", "付款金额=1200.00"};
     QTest::newRow("the type wins over the flow code")
         << AppBusinessType::generalPayment << "erp_contract" << QStringList{"合同编号=HT-01", "收款人=李四"}
         << QString() << QStringList{"收款人=李四"};
@@ -381,7 +387,11 @@ void TestApprovalCardSummary::listFields_data()
     QTest::newRow("two material rows")
         << R"({"materialItems":[{"materialName":"钢筋","quantity":2,"unitName":"吨"},)"
            R"({"materialName":"水泥","quantity":"3.5","unitName":"袋"}]})"
-        << QStringList{"明细数量=2", "物料=钢筋等 2 项", "数量=5.5 吨", "物料明细=2 项"};
+        << QStringList{"明细数量=2", "物料=钢筋等 2 项", "数量=2 吨、3.5 袋", "物料明细=2 项"};
+    QTest::newRow("quantities of one unit add up, of two units stay apart")
+        << R"({"items":[{"quantity":120.0,"unitName":"米"},{"quantity":300.0,"unitName":"套"},)"
+           R"({"quantity":"20","unitName":"米"}]})"
+        << QStringList{"明细数量=3", "数量=140 米、300 套", "明细=3 项"};
     QTest::newRow("single row has no suffix")
         << R"({"items":[{"projectName":"一号楼","materialName":"钢筋","quantity":"1.25"}]})"
         << QStringList{"明细数量=1", "项目=一号楼", "物料=钢筋", "数量=1.25", "明细=1 项"};

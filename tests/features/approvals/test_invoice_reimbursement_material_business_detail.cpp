@@ -448,8 +448,8 @@ void TestInvoiceReimbursementMaterialBusinessDetail::invoicePresentsEveryField()
            field("税号", "91310000MA1K100003"), field("开户行", "交通银行上海分行"),
            field("银行账户", "310066771018000123456"), field("联系电话", "021-62345678")}},
          {QStringLiteral("汇总信息"),
-          {amountField("开票金额", "18800.0"), statusField("审批状态", "审批中", BusinessDetailTone::primary),
-           field("备注", " 分两次开 ")}}});
+          {amountField("开票金额", "18800.00"),
+           statusField("审批状态", "审批中", BusinessDetailTone::primary), field("备注", " 分两次开 ")}}});
     QCOMPARE(tableTitles(presentation),
              QStringList({QStringLiteral("项目明细"), QStringLiteral("开票明细")}));
 
@@ -575,7 +575,7 @@ void TestInvoiceReimbursementMaterialBusinessDetail::reimbursementPresentsEveryF
            field("项目负责人", "经理 5")}},
          {QStringLiteral("报销信息"),
           {field("报销人", "张伟"), field("报销日期", "2026-12-06"), amountField("借款金额", "0.00"),
-           amountField("实际支出", "860.5"), amountField("报销金额", "860.50"), field("发票情况", "已开"),
+           amountField("实际支出", "860.50"), amountField("报销金额", "860.50"), field("发票情况", "已开"),
            field("发票类型", "普票"), field("税点", "6%"), field("备注", "现场材料运输费")}},
          {QStringLiteral("状态信息"),
           {statusField("单据状态", "已提交", BusinessDetailTone::primary),
@@ -792,7 +792,19 @@ void TestInvoiceReimbursementMaterialBusinessDetail::materialLineCells_data()
                                  << "0";
     QTest::newRow("no amount") << R"({"totalAmount": null})"
                                << "金额"
-                               << "0";
+                               << "0.00";
+    QTest::newRow("quantity sent as a float") << R"({"quantity": 120.0})"
+                                              << "数量"
+                                              << "120";
+    QTest::newRow("return quantity sent as a float") << R"({"availableReturnQuantity": 8.0})"
+                                                     << "可回库数量"
+                                                     << "8";
+    QTest::newRow("price sent as a float") << R"({"unitPrice": 28.0})"
+                                           << "单价"
+                                           << "28.00";
+    QTest::newRow("amount sent whole") << R"({"totalAmount": "3360"})"
+                                       << "金额"
+                                       << "3360.00";
     QTest::newRow("remark trimmed") << R"({"remark": " 轻放 "})"
                                     << "备注"
                                     << "轻放";

@@ -295,8 +295,9 @@ void TestReportLedgerBusinessDetail::presentsWholeReport()
         table.columns.append({QString::fromUtf8(label), width});
     }
     table.rows = {
-        {"刘强", "2026-12-02", "焊工", "日结", "高级", "1", "480.00", "0", "2", "60.00", "10", "600.00", "-"},
-        {"-", "2026-12-02", "painter", "-", "-", "2.0", "-", "-", "-", "-", "-", "960.00", "含夜班"}};
+        {"刘强", "2026-12-02", "焊工", "日结", "高级", "1.00", "480.00", "0.00", "2.00", "60.00", "10.00",
+         "600.00", "-"},
+        {"-", "2026-12-02", "painter", "-", "-", "2.00", "-", "-", "-", "-", "-", "960.00", "含夜班"}};
     expected.tables = {table};
     QCOMPARE(presentationText(presentReport(jsonOf(QString::fromUtf8(laborReport)))),
              presentationText(expected));

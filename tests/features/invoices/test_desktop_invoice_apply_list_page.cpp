@@ -781,6 +781,15 @@ void TestDesktopInvoiceApplyListPage::shortWindowScrollsThePage()
              qPrintable(QString::number(body->viewport()->height())));
     QTest::qWait(100);
     QVERIFY(saveScreenArtifact(world.page.get(), QStringLiteral("invoice_apply_list_1600x900.png")));
+    // Scrolled down to it, the table panel fills the view: a window's worth of rows, not the least six.
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    QVERIFY(waitUntil([&] {
+        const QRect panel(table->mapTo(scroll->viewport(), QPoint()), table->size());
+        return panel.top() >= 0 && panel.bottom() < scroll->viewport()->height() &&
+               body->viewport()->height() >= 10 * world.page->table()->rowHeight();
+    }));
+    QTest::qWait(100);
+    QVERIFY(saveScreenArtifact(world.page.get(), QStringLiteral("invoice_apply_list_1600x900_scrolled.png")));
     // On a short window the table keeps its room and the page scrolls to it.
     world.page->resize(1440, 640);
     QVERIFY(waitUntil([&] { return scroll->verticalScrollBar()->maximum() > 0; }));

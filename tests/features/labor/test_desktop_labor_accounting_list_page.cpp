@@ -270,6 +270,9 @@ void TestDesktopLaborAccountingListPage::detailShowsTheReportAndItsApproval()
     QVERIFY(texts.contains(QStringLiteral("用工明细")));
     QVERIFY(texts.contains(QStringLiteral("审批流程")));
     QVERIFY(texts.contains(QStringLiteral("合计：500.00")));
+    // The line's figures read as the form shows them: the stored overtime shifts 0.5 as "0.50".
+    QVERIFY2(texts.contains(QStringLiteral("0.50")), qPrintable(texts.join(QLatin1Char('|'))));
+    QVERIFY(!texts.contains(QStringLiteral("0.5")));
     const QStringList fields = detailFieldTexts(dialog);
     QVERIFY2(fields.contains(QStringLiteral("立项时间=2026-01-05")),
              qPrintable(fields.join(QLatin1Char('|'))));

@@ -279,7 +279,7 @@ void TestPaymentBusinessDetail::projectPaymentPresentsEveryField()
           field("项目经理", "李工"), field("申请人", "张伟"), field("申请时间", "2026-12-09"),
           field("部门名称", "工程部 / 项目一部")}},
         {QStringLiteral("付款与收款信息"),
-         {amountField("付款金额", "28600.0"), field("付款方式", "银行转账"), field("付款类型", "进度款"),
+         {amountField("付款金额", "28600.00"), field("付款方式", "银行转账"), field("付款类型", "进度款"),
           field("供应商", "上海恒信建材有限公司"), field("收款人", " 上海恒信建材有限公司"),
           field("开户行", "招商银行上海分行"), field("银行账号", "6214830212345678")}},
         {QStringLiteral("票据信息"),

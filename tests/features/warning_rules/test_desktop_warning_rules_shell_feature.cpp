@@ -101,7 +101,13 @@ void TestDesktopWarningRulesShellFeature::pageOnItsTab()
     // retry, and the controller outlives the page.
     QVERIFY(waitUntil([&] { return bool(s.feature()->controller()->tenantState().error); }));
     QPointer<DesktopWarningRuleController> controller = s.feature()->controller();
-    s.feature()->beforeTabsClose({warningTab});
+    int notified = 0;
+    QObject::connect(controller, &ChangeNotifier::changed, [&notified] { ++notified; });
+    // Other tabs closing leave the rules alone; the warning tab's closing discards its edits.
+    s.feature()->beforeTabsClose({QStringLiteral("base_ratio")});
+    QCOMPARE(notified, 0);
+    s.feature()->beforeTabsClose({QStringLiteral("base_ratio"), warningTab});
+    QCOMPARE(notified, 1);
     QVERIFY(controller);
 }
 

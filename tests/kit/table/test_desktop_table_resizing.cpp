@@ -90,6 +90,7 @@ private slots:
     void pinnedColumnScrollsInStep();
     void pinnedRowsStayLevelToTheEnd_data();
     void pinnedRowsStayLevelToTheEnd();
+    void pinnedRowsLevelWhenShownAgain();
     void pinnedClickReportsTheRow();
     void emptyCellHasNoMenu();
     void copyPutsExactlyTheCellText();
@@ -306,6 +307,24 @@ void TestDesktopTableResizing::pinnedRowsStayLevelToTheEnd()
     if (wide && row == QLatin1String("r59")) {
         QVERIFY(saveScreenArtifact(m_window.get(), QStringLiteral("table-pinned-column-at-the-end.png")));
     }
+}
+
+void TestDesktopTableResizing::pinnedRowsLevelWhenShownAgain()
+{
+    DesktopDataTable *table = makeTable(900, 400);
+    fillWithPinnedActions(table);
+    QTableView *body = table->bodyView();
+    QTableView *pinned = table->pinnedView();
+    QTRY_VERIFY(body->verticalScrollBar()->maximum() > 0);
+    body->verticalScrollBar()->setValue(table->rowHeight() / 2);
+    QApplication::processEvents();
+    QCOMPARE(pinned->verticalScrollBar()->value(), body->verticalScrollBar()->value());
+    // The list's tab left: the body moves while nothing is shown, and the pinned cells follow it back.
+    m_window->hide();
+    body->verticalScrollBar()->setValue(5 * table->rowHeight() + 9);
+    m_window->show();
+    QTRY_COMPARE(pinned->verticalScrollBar()->value(), body->verticalScrollBar()->value());
+    QCOMPARE(table->pinnedRowRect(QStringLiteral("r8")).top(), table->rowRect(QStringLiteral("r8")).top());
 }
 
 void TestDesktopTableResizing::pinnedClickReportsTheRow()

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,19 +57,35 @@ CalendarDomainSeed demoCalendar(const std::vector<OrderedJson> &projects, const 
         return found->second;
     };
 
+    const QDate end = first.addMonths(2);
+    const auto dayIn = [&first, &end](const OrderedJson &moment) -> std::optional<QDate> {
+        const QDate date = QDate::fromString(QString::fromStdString(textOf(moment).substr(0, 10)),
+                                             QStringLiteral("yyyy-MM-dd"));
+        if (date.isValid() && date >= first && date < end) {
+            return date;
+        }
+        return std::nullopt;
+    };
     for (std::size_t index = 0; index < projects.size(); ++index) {
         const OrderedJson &record = projects[index];
-        const QDate entry =
-            first.addDays(static_cast<qint64>((index * 7 + 2) % static_cast<std::size_t>(span)));
-        const QDate exit = entry.addDays(12 + static_cast<qint64>(index % 5));
-        const bool leaves = index % 3 == 0 && exit < first.addMonths(2);
+        // A project entering within the two months is shown on its own days; the others are spread
+        // over them, so that every project of the list has its days.
+        const std::optional<QDate> ownEntry = dayIn(record.value("entryDate", OrderedJson()));
+        const QDate entry = ownEntry.value_or(
+            first.addDays(static_cast<qint64>((index * 7 + 2) % static_cast<std::size_t>(span))));
+        std::optional<QDate> exit;
+        if (ownEntry) {
+            exit = dayIn(record.value("exitDate", OrderedJson()));
+        } else if (index % 3 == 0) {
+            exit = dayIn(OrderedJson(dateText(entry.addDays(12 + static_cast<qint64>(index % 5)))));
+        }
         const OrderedJson project = calendarProject(
             record["projectId"], textOf(record["projectNo"]), textOf(record["projectName"]),
             textOf(record["clientName"]), textOf(record["projectStatus"]), dateText(entry) + " 08:00:00",
-            leaves ? dateText(exit) + " 18:00:00" : std::string());
+            exit ? dateText(*exit) + " 18:00:00" : std::string());
         dayOf(entry)["entryProjects"].push_back(project);
-        if (leaves) {
-            dayOf(exit)["exitProjects"].push_back(project);
+        if (exit) {
+            dayOf(*exit)["exitProjects"].push_back(project);
         }
     }
 
@@ -120,62 +137,80 @@ const std::vector<DemoTodo> &avTodos()
     return todos;
 }
 
-// Both calendars in every account's state: the paths tell the domains apart, only the workbench
-// counts are the account's own.
+// Both calendars over the projects as the project list holds them (the seeded ones before the
+// project module has run); the paths tell the domains apart.
+void showProjects(CalendarSeed &seed, const std::vector<OrderedJson> &factory,
+                  const std::vector<OrderedJson> &av, const QDate &today)
+{
+    seed.factory = demoCalendar(factory, factoryTodos(), "9100", today);
+    seed.av = demoCalendar(av, avTodos(), "9200", today);
+}
+
 CalendarSeed calendarsOf(const QDate &today)
 {
     CalendarSeed seed;
-    seed.factory = demoCalendar(demoFactoryProjects().projects, factoryTodos(), "9100", today);
-    seed.av = demoCalendar(demoAvProjects().projects, avTodos(), "9200", today);
-    return seed;
-}
-
-CalendarSeed factorySeed(const QDate &today)
-{
-    CalendarSeed seed = calendarsOf(today);
-    const WorkflowSeed approvals = sampleWorkflowSeed();
-    seed.workbench = {{"todoCount", approvals.wait.size()},
-                      {"finishCount", approvals.done.size()},
-                      {"copyCount", approvals.copy.size()}};
-    return seed;
-}
-
-CalendarSeed avSeed(const QDate &today)
-{
-    CalendarSeed seed = calendarsOf(today);
-    seed.workbench = {{"todoCount", 3}, {"finishCount", 2}, {"copyCount", 2}};
+    showProjects(seed, demoFactoryProjects().projects, demoAvProjects().projects, today);
     return seed;
 }
 
 // "/mobile/workbench" is shared by both domains, so the answer depends on who signed in: a token
-// belongs to the account that was signed in when it was first seen.
+// belongs to the account that was signed in when it was first seen. Each answer reckons with the
+// world as it stands: the calendar shows the listed projects, the workbench counts the approvals'
+// own lists.
 class DemoCalendarAccounts final
 {
 public:
-    DemoCalendarAccounts(std::shared_ptr<AuthRoutesState> auth, std::shared_ptr<CalendarRoutesState> factory,
-                         std::shared_ptr<CalendarRoutesState> av)
+    DemoCalendarAccounts(std::shared_ptr<AuthRoutesState> auth, std::shared_ptr<const DemoShared> shared,
+                         QDate today)
         : m_accounts(std::move(auth))
-        , m_factory(std::move(factory))
-        , m_av(std::move(av))
+        , m_shared(std::move(shared))
+        , m_today(today)
+        , m_factory(std::make_shared<CalendarRoutesState>(calendarsOf(today)))
+        , m_av(std::make_shared<CalendarRoutesState>(calendarsOf(today)))
     {}
 
     std::shared_ptr<CalendarRoutesState> stateFor(const ServiceRequest &request)
     {
-        return m_accounts.isAv(request) ? m_av : m_factory;
+        const bool av = m_accounts.isAv(request);
+        std::shared_ptr<CalendarRoutesState> state = av ? m_av : m_factory;
+        std::optional<CalendarSeed> shown;
+        if (m_shared->projects) {
+            shown.emplace();
+            showProjects(*shown, m_shared->projects->projects(false), m_shared->projects->projects(true),
+                         m_today);
+        }
+        const std::shared_ptr<WorkflowRoutesState> workflow =
+            av ? m_shared->avWorkflow : m_shared->factoryWorkflow;
+        std::optional<OrderedJson> counts;
+        if (workflow) {
+            counts = OrderedJson{{"todoCount", workflow->rows("wait").size()},
+                                 {"finishCount", workflow->rows("done").size()},
+                                 {"copyCount", workflow->rows("copy").size()}};
+        }
+        state->change([&shown, &counts](CalendarSeed &seed) {
+            if (shown) {
+                seed.factory = std::move(shown->factory);
+                seed.av = std::move(shown->av);
+            }
+            if (counts) {
+                seed.workbench = std::move(*counts);
+            }
+        });
+        return state;
     }
 
 private:
     DemoTokenAccounts m_accounts;
+    std::shared_ptr<const DemoShared> m_shared;
+    QDate m_today;
     std::shared_ptr<CalendarRoutesState> m_factory;
     std::shared_ptr<CalendarRoutesState> m_av;
 };
 
 // The project calendar of each demo account around the day the demo starts, and its workbench counts.
 const DemoRouteRegistration calendarRoutesRegistration("calendar", [](DemoContext &context) {
-    const QDate today = QDate::currentDate();
-    auto accounts = std::make_shared<DemoCalendarAccounts>(
-        context.auth, std::make_shared<CalendarRoutesState>(factorySeed(today)),
-        std::make_shared<CalendarRoutesState>(avSeed(today)));
+    auto accounts =
+        std::make_shared<DemoCalendarAccounts>(context.auth, context.shared, QDate::currentDate());
     installCalendarRoutesPerRequest(
         context.service, [accounts](const ServiceRequest &request) { return accounts->stateFor(request); },
         context.prefix);

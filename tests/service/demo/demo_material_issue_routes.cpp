@@ -116,7 +116,7 @@ OrderedJson avApprovedWarehouseOut()
             {"approveStatus", "approved"},
             {"remark", nullptr},
             {"items", OrderedJson::array({{{"materialName", "线阵音箱 LA-12"},
-                                           {"materialType", "main"},
+                                           {"materialType", "reusable"},
                                            {"unitName", "只"},
                                            {"quantity", 8},
                                            {"unitPrice", "3000.00"},
@@ -195,7 +195,7 @@ std::vector<OrderedJson> avIssues()
                                                     "60.00", "1440.00")})),
         demoIssue({"8512", "AVRK202612-0003", 2002, "周敏", "inbound", "2026-12-11 18:30:00", "draft",
                    "rejected", "请补充回库照片"},
-                  OrderedJson::array({demoIssueLine("85121", "16006", "线阵音箱 LA-12", "main", "只", 8,
+                  OrderedJson::array({demoIssueLine("85121", "16006", "线阵音箱 LA-12", "reusable", "只", 8,
                                                     "3000.00", "24000.00")})),
         demoIssue({"8513", "AVCK202612-0005", 2001, "周敏", "outbound", "2026-12-09 09:15:00", "submitted",
                    "pending", ""},
@@ -296,7 +296,7 @@ const DemoRouteRegistration materialIssueRoutesRegistration("material_issues", [
     seed.av.returnable["2002"] = {{{"materialId", "16006"},
                                    {"materialName", "线阵音箱 LA-12"},
                                    {"unitName", "只"},
-                                   {"materialType", "main"},
+                                   {"materialType", "reusable"},
                                    {"availableReturnQuantity", 8},
                                    {"unitPrice", "3000.00"}}};
     // The stock pre-check reckons with the stock the tenant's inventory holds as the request comes.

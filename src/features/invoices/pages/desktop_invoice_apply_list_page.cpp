@@ -2,6 +2,7 @@
 
 #include "core/async/ignoring_failure.h"
 #include "core/dict/desktop_dictionary_labels.h"
+#include "core/money_amount.h"
 #include "features/approvals/desktop/desktop_approval_detail_controller.h"
 #include "features/approvals/pages/desktop_approve_status_tone.h"
 #include "features/approvals/pages/desktop_list_approval_visibility.h"
@@ -94,8 +95,9 @@ const DesktopListColumnTable<InvoiceApplyRow> &invoiceColumns()
                           [](const InvoiceApplyRow &row) { return row.taxNo; }),
             summary,
             projects,
-            invoiceColumn("amount", "开票金额", 120, "invoiceAmount", 1,
-                          [](const InvoiceApplyRow &row) { return row.invoiceAmount; }),
+            invoiceColumn(
+                "amount", "开票金额", 120, "invoiceAmount", 1,
+                [](const InvoiceApplyRow &row) { return MoneyAmount::displayText(row.invoiceAmount); }),
             approval,
         });
     }();

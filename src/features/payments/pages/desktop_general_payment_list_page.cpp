@@ -1,6 +1,7 @@
 #include "features/payments/pages/desktop_general_payment_list_page.h"
 
 #include "core/dict/desktop_dictionary_labels.h"
+#include "core/money_amount.h"
 #include "features/approvals/pages/desktop_approval_section.h"
 #include "features/approvals/pages/desktop_approve_status_tone.h"
 #include "features/approvals/pages/desktop_list_approval_section.h"
@@ -30,8 +31,9 @@ DesktopListColumnTable<GeneralPaymentRow> generalColumns(const DesktopLabelMap &
         Kind::column<GeneralPaymentRow>(
             "feeType", "费用类型", 120, true, &feeTypeTone,
             [labels](const GeneralPaymentRow &row) { return desktopAdminFeeTypeLabel(row.feeType, labels); }),
-        Kind::column<GeneralPaymentRow>("paymentAmount", "付款金额", 120, true, nullptr,
-                                        [](const GeneralPaymentRow &row) { return row.paymentAmount; }),
+        Kind::column<GeneralPaymentRow>(
+            "paymentAmount", "付款金额", 120, true, nullptr,
+            [](const GeneralPaymentRow &row) { return MoneyAmount::displayText(row.paymentAmount); }),
         Kind::column<GeneralPaymentRow>(
             "paymentMethod", "付款方式", 120, true, &Kind::methodTone,
             [](const GeneralPaymentRow &row) { return desktopPaymentMethodLabel(row.paymentMethod); }),

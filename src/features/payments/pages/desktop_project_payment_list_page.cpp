@@ -1,6 +1,7 @@
 #include "features/payments/pages/desktop_project_payment_list_page.h"
 
 #include "core/dict/desktop_dictionary_labels.h"
+#include "core/money_amount.h"
 #include "features/approvals/desktop/desktop_approval_detail_controller.h"
 #include "features/approvals/pages/desktop_approval_section.h"
 #include "features/approvals/pages/desktop_approve_status_tone.h"
@@ -30,8 +31,9 @@ const DesktopListColumnTable<ProjectPaymentRow> &projectColumns()
                                         [](const ProjectPaymentRow &row) { return row.payeeName; }),
         Kind::column<ProjectPaymentRow>("submitDate", "付款提交日期", 140, true, nullptr,
                                         [](const ProjectPaymentRow &row) { return row.submitDate; }),
-        Kind::column<ProjectPaymentRow>("paymentAmount", "付款金额", 120, true, nullptr,
-                                        [](const ProjectPaymentRow &row) { return row.paymentAmount; }),
+        Kind::column<ProjectPaymentRow>(
+            "paymentAmount", "付款金额", 120, true, nullptr,
+            [](const ProjectPaymentRow &row) { return MoneyAmount::displayText(row.paymentAmount); }),
         Kind::column<ProjectPaymentRow>(
             "paymentMethod", "付款方式", 120, false, &Kind::methodTone,
             [](const ProjectPaymentRow &row) { return desktopPaymentMethodLabel(row.paymentMethod); }),

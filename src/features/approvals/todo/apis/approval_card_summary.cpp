@@ -3,6 +3,7 @@
 #include "core/decimal.h"
 #include "core/errors.h"
 #include "core/json.h"
+#include "core/money_amount.h"
 #include "features/approvals/business/app_business_directory.h"
 
 #include <QtCore/QDebug>
@@ -322,6 +323,34 @@ std::optional<Decimal> sumRowNumbers(const JsonRows &rows, const QStringList &ke
     return sum;
 }
 
+// Quantities add up per unit only: 120 米 and 300 套 read "120 米、300 套", never "420 米". A row
+// without a unit counts with the first unit shown; units keep the order they first appear in.
+QString sumQuantities(const JsonRows &rows)
+{
+    const QStringList quantityKeys{QStringLiteral("quantity"), QStringLiteral("数量")};
+    const QStringList unitKeys{QStringLiteral("unitName"), QStringLiteral("单位")};
+    const QString firstUnit = firstRowValue(rows, unitKeys);
+    QStringList units;
+    QHash<QString, JsonRows> rowsOfUnit;
+    for (const Json *row : rows) {
+        QString unit = firstRowValue({row}, unitKeys);
+        if (unit.isEmpty()) {
+            unit = firstUnit;
+        }
+        if (!rowsOfUnit.contains(unit)) {
+            units.append(unit);
+        }
+        rowsOfUnit[unit].append(row);
+    }
+    QStringList parts;
+    for (const QString &unit : units) {
+        if (const auto sum = sumRowNumbers(rowsOfUnit.value(unit), quantityKeys)) {
+            parts.append(joinQuantity(formatNumber(*sum), unit));
+        }
+    }
+    return parts.join(QStringLiteral("、"));
+}
+
 QList<ApprovalCardField> adaptListField(const Json &list, const QString &key)
 {
     JsonRows rows;
@@ -363,9 +392,9 @@ QList<ApprovalCardField> adaptListField(const Json &list, const QString &key)
     addFirstValue({QStringLiteral("teamName"), QStringLiteral("userName"), QStringLiteral("workerName"),
                    QStringLiteral("班组"), QStringLiteral("人员")},
                   QStringLiteral("人员"), QStringLiteral(" 人"));
-    if (const auto quantity = sumRowNumbers(rows, {QStringLiteral("quantity"), QStringLiteral("数量")})) {
-        const QString unit = firstRowValue(rows, {QStringLiteral("unitName"), QStringLiteral("单位")});
-        fields.append({QStringLiteral("数量"), joinQuantity(formatNumber(*quantity), unit)});
+    const QString quantity = sumQuantities(rows);
+    if (!quantity.isEmpty()) {
+        fields.append({QStringLiteral("数量"), quantity});
     }
     addSum({QStringLiteral("workDays"), QStringLiteral("normalShiftCount"), QStringLiteral("工日")},
            QStringLiteral("工日"));
@@ -996,6 +1025,22 @@ bool isSafeFallbackTypeName(const QString &name)
     return !isNoise(name);
 }
 
+// A card shows money as every money cell does (two decimals) and an operation by its name, never
+// its code.
+QString shownValue(const ApprovalCardField &field)
+{
+    if (field.label.contains(QStringLiteral("金额"))) {
+        return MoneyAmount::displayText(field.value);
+    }
+    if (field.label == QStringLiteral("类型")) {
+        const std::optional<QString> operation = normalizeOperationType(field.value);
+        if (operation) {
+            return *operation == QLatin1String("inbound") ? QStringLiteral("入库") : QStringLiteral("出库");
+        }
+    }
+    return field.value;
+}
+
 } // namespace
 
 namespace ApprovalCardSummary {
@@ -1008,6 +1053,9 @@ QList<ApprovalCardField> buildSummaryFields(AppBusinessType type, const QList<Ap
     QList<ApprovalCardField> result;
     if (!adapted.isEmpty()) {
         result = resolveStrategy(type, flowCode)->buildListSummary(ApprovalSummaryContext(adapted));
+    }
+    for (ApprovalCardField &field : result) {
+        field.value = shownValue(field);
     }
     qCDebug(cardSummaryLog).noquote()
         << "card summary type:" << appBusinessTypeName(type) << "flowCode:" << flowCode.value_or(QString())

@@ -1,6 +1,7 @@
 #include "features/approvals/todo/business_details/business_detail_rules.h"
 
 #include "core/dict/dict_cache.h"
+#include "core/money_amount.h"
 #include "core/time/app_time_formatter.h"
 #include "features/approvals/shared/approval_status_vocabulary.h"
 
@@ -50,8 +51,8 @@ BusinessDetailFieldPresentation plain(QString label, QString value, bool fullWid
 
 BusinessDetailFieldPresentation amount(QString label, QString value)
 {
-    return {std::move(label), std::move(value), BusinessDetailValueKind::amount, BusinessDetailTone::normal,
-            false};
+    return {std::move(label), MoneyAmount::displayText(value), BusinessDetailValueKind::amount,
+            BusinessDetailTone::normal, false};
 }
 
 BusinessDetailFieldPresentation status(QString label, QString value)

@@ -1,0 +1,93 @@
+#include "windows/windows_rules.h"
+
+#include <string_view>
+
+namespace runner_windows {
+
+namespace {
+bool isHighSurrogate(char16_t unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool isLowSurrogate(char16_t unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+void appendUtf8(std::string &out, char32_t code)
+{
+    if (code < 0x80) {
+        out.push_back(static_cast<char>(code));
+    } else if (code < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else if (code < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (code >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    }
+}
+} // namespace
+
+std::string utf8FromUtf16(const char16_t *text)
+{
+    if (!text) {
+        return {};
+    }
+    std::size_t length = 0;
+    while (length < maximumConvertedLength && text[length] != 0) {
+        ++length;
+    }
+    std::string out;
+    out.reserve(length * 3);
+    for (std::size_t i = 0; i < length; ++i) {
+        const char16_t unit = text[i];
+        if (isHighSurrogate(unit)) {
+            if (i + 1 >= length || !isLowSurrogate(text[i + 1])) {
+                return {};
+            }
+            const char32_t code = 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) +
+                                  (static_cast<char32_t>(text[i + 1]) - 0xDC00);
+            appendUtf8(out, code);
+            ++i;
+        } else if (isLowSurrogate(unit)) {
+            return {};
+        } else {
+            appendUtf8(out, unit);
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> argumentsFromSplit(const char16_t *const *split, int count)
+{
+    std::vector<std::string> arguments;
+    for (int i = 1; split && i < count; ++i) {
+        arguments.push_back(utf8FromUtf16(split[i]));
+    }
+    return arguments;
+}
+
+std::optional<bool> darkTitleBarFor(std::optional<std::uint32_t> appsUseLightTheme)
+{
+    if (!appsUseLightTheme) {
+        return std::nullopt;
+    }
+    return *appsUseLightTheme == 0;
+}
+
+bool mayChangeAppTheme(std::uint32_t message, const char16_t *setting)
+{
+    if (message == colorizationColorChangedMessage) {
+        return true;
+    }
+    return message == settingChangeMessage && setting && std::u16string_view(setting) == u"ImmersiveColorSet";
+}
+
+} // namespace runner_windows

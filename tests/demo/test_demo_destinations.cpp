@@ -1,0 +1,231 @@
+#include "core/net/api_client.h"
+#include "core/session/portal_controller.h"
+#include "core/storage/preference_store.h"
+#include "core/tenant/desktop_menu_coordinator.h"
+#include "core/tenant/management_capability_coordinator.h"
+#include "core/tenant/management_permission_coordinator.h"
+#include "features/desktop_features.h"
+#include "shell/main/desktop_shell_page.h"
+#include "shell/main/desktop_shell_state.h"
+#include "shell/navigation/desktop_feature_catalog.h"
+#include "shell/navigation/desktop_navigation_catalog.h"
+#include "shell/navigation/desktop_router.h"
+
+#include "shell/navigation/access_world.h"
+#include "support/demo_tenant_world.h"
+#include "support/failure_text.h"
+#include "support/shown_texts.h"
+#include "support/test_main.h"
+#include "support/test_support.h"
+
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+
+namespace {
+
+QCoro::Task<void> destinationSignOut()
+{
+    co_return;
+}
+
+// The texts a failed read or parse leaves on a page: the list and form failure forms and the
+// reader's own parse notice.
+const QStringList &destinationFailureMarks()
+{
+    static const QStringList marks{QStringLiteral("ApiException"),     QStringLiteral("Bad state"),
+                                   QStringLiteral("Invalid argument"), QStringLiteral("FormatException"),
+                                   QStringLiteral("数据解析失败"),     QStringLiteral("加载失败"),
+                                   QStringLiteral("not found"),        QStringLiteral("请求失败")};
+    return marks;
+}
+
+// A demo tenant signed in with the access its own service grants (menu, permissions and
+// capabilities loaded by the client's coordinators), and the real main screen over it.
+struct DemoShellWorld : DemoTenantWorld
+{
+    explicit DemoShellWorld(bool av)
+        : DemoTenantWorld(av)
+        , access(fixture.registry)
+        , preferences(folder.filePath(QStringLiteral("preferences.ini")))
+        , portal(PortalStorage(&preferences), QList<AppPortal>{AppPortal::management})
+    {
+        ApiClient *client = fixture.client.get();
+        // Screens that read through the process's client reach the demo as well, as in the demo build.
+        ApiClient::setManagementClientForTesting(client);
+        const ApiGetOperation get = [client](QString path) { return client->get(std::move(path)); };
+        awaitOutcome(portal.restore());
+        auto *menu = new DesktopMenuCoordinator(access.menu, &portal, fixture.registry, get);
+        auto *capabilities =
+            new ManagementCapabilityCoordinator(access.capabilities, &portal, fixture.registry, get);
+        auto *permissions =
+            new ManagementPermissionCoordinator(access.permissions, &portal, fixture.registry, get);
+        DesktopMenuCoordinatorHolder::registerInstance(menu);
+        ManagementCapabilityCoordinatorHolder::registerInstance(capabilities);
+        ManagementPermissionCoordinatorHolder::registerInstance(permissions);
+        menu->start();
+        capabilities->start();
+        permissions->start();
+        accessRead = waitUntil([this] {
+            return access.menu->status() == ScopeLoadStatus::ready &&
+                   access.capabilities->status() == ScopeLoadStatus::ready &&
+                   access.permissions->status() == ScopeLoadStatus::ready;
+        });
+        if (!accessRead) {
+            return;
+        }
+        DesktopShellServices services;
+        services.client = client;
+        services.companyGet = get;
+        services.startLoads = false;
+        page = std::make_unique<DesktopShellPage>(
+            DesktopMainScreenArguments{&router, &destinationSignOut, nullptr, *fixture.scope()}, services);
+        page->resize(1600, 1000);
+        page->show();
+        page->state()->startFirstLoads();
+    }
+
+    ~DemoShellWorld()
+    {
+        page.reset();
+        ManagementPermissionCoordinatorHolder::release();
+        ManagementCapabilityCoordinatorHolder::release();
+        DesktopMenuCoordinatorHolder::release();
+        ApiClient::setManagementClientForTesting(nullptr);
+    }
+
+    std::optional<DesktopNavigationEntry> entry(const QString &code) const
+    {
+        for (const DesktopNavigationSection &section : page->state()->navigation()->sections()) {
+            for (const DesktopNavigationEntry &candidate : section.entries) {
+                if (candidate.id() == code) {
+                    return candidate;
+                }
+            }
+        }
+        return std::nullopt;
+    }
+
+    // Waits until the page has sent nothing for a while: its reads answered and shown.
+    void settle()
+    {
+        std::size_t sent = fixture.service.requestCount();
+        for (int round = 0; round < 40; ++round) {
+            QTest::qWait(250);
+            const std::size_t now = fixture.service.requestCount();
+            if (now == sent) {
+                return;
+            }
+            sent = now;
+        }
+    }
+
+    // The requests since the mark that no demo route answers.
+    QStringList unrouted(std::size_t from) const
+    {
+        QStringList paths;
+        const std::vector<ServiceRequest> requests = fixture.service.requests();
+        for (std::size_t i = from; i < requests.size(); ++i) {
+            if (!fixture.service.routes(requests[i].method, requests[i].path)) {
+                paths.append(QString::fromStdString(requests[i].method + " " + requests[i].path));
+            }
+        }
+        return paths;
+    }
+
+    // The failure texts the screen shows, in labels or toasts.
+    QStringList shownFailures() const
+    {
+        QStringList texts = shownTexts(page.get());
+        for (const QWidget *toast :
+             page->findChildren<QWidget *>(QStringLiteral("desktop-toast-semantics"))) {
+            if (toast->isVisibleTo(page.get())) {
+                texts.append(toast->accessibleName());
+            }
+        }
+        QStringList failures;
+        for (const QString &text : texts) {
+            for (const QString &mark : destinationFailureMarks()) {
+                if (text.contains(mark)) {
+                    failures.append(text);
+                    break;
+                }
+            }
+        }
+        return failures;
+    }
+
+    AccessWorld access;
+    QTemporaryDir folder;
+    PreferenceStore preferences;
+    PortalController portal;
+    DesktopRouter router;
+    std::unique_ptr<DesktopShellPage> page;
+    bool accessRead = false;
+};
+
+bool destinationServesDomain(const DesktopFeatureSpec &spec, bool av)
+{
+    switch (spec.domainPolicy) {
+    case DesktopFeatureDomainPolicy::shared:
+        return true;
+    case DesktopFeatureDomainPolicy::factoryOnly:
+        return !av;
+    case DesktopFeatureDomainPolicy::avOnly:
+        return av;
+    }
+    return false;
+}
+
+} // namespace
+
+// Every destination the shell's catalog lists, opened in the real main screen of each demo tenant:
+// the demo's own access grants it, each request it sends has a demo route, and what it reads parses
+// through the client's readers without a failure on screen.
+class TestDemoDestinations final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { registerDesktopFeatures(); }
+    void everyDestinationOpensWithoutAFailure_data();
+    void everyDestinationOpensWithoutAFailure();
+};
+
+void TestDemoDestinations::everyDestinationOpensWithoutAFailure_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::addColumn<QString>("code");
+    for (const bool av : {false, true}) {
+        for (const DesktopFeatureSpec &spec : DesktopFeatureCatalog::all()) {
+            if (!spec.navigable || !spec.implemented || !destinationServesDomain(spec, av)) {
+                continue;
+            }
+            const QString row = (av ? QStringLiteral("av/") : QStringLiteral("factory/")) + spec.code;
+            QTest::newRow(qPrintable(row)) << av << spec.code;
+        }
+    }
+}
+
+void TestDemoDestinations::everyDestinationOpensWithoutAFailure()
+{
+    QFETCH(bool, av);
+    QFETCH(QString, code);
+    DemoShellWorld world(av);
+    QVERIFY(world.signedIn);
+    QVERIFY(world.accessRead);
+    world.settle();
+    const std::optional<DesktopNavigationEntry> entry = world.entry(code);
+    if (!entry) {
+        QSKIP("the demo account's menu does not list this destination");
+    }
+    const std::size_t mark = world.fixture.service.requestCount();
+    world.page->state()->openNavigationEntry(*entry);
+    world.settle();
+    const QStringList unrouted = world.unrouted(mark);
+    QVERIFY2(unrouted.isEmpty(), qPrintable(unrouted.join(QStringLiteral(", "))));
+    const QStringList failures = world.shownFailures();
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral(" | "))));
+}
+
+APP_TEST_MAIN(TestDemoDestinations)
+#include "test_demo_destinations.moc"
