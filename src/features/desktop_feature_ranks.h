@@ -21,6 +21,8 @@ inline constexpr DesktopFeatureRank payments{165, 140};
 inline constexpr DesktopFeatureRank costEntries{170, 150};
 // The invoice applications read through the projects' av adapter: made after it, released before it.
 inline constexpr DesktopFeatureRank invoices{175, 145};
+// The project settlements read through the projects' av adapter: made after it, released before it.
+inline constexpr DesktopFeatureRank settlements{172, 151};
 // The invoice base data: nothing of theirs is read by another feature.
 inline constexpr DesktopFeatureRank invoiceBase{177, 146};
 // The material standards and suppliers: nothing of theirs is read by another feature.

@@ -15,6 +15,7 @@
 #include "features/messages/shell/desktop_messages_shell_feature.h"
 #include "features/payments/shell/desktop_payments_shell_feature.h"
 #include "features/projects/shell/desktop_projects_shell_feature.h"
+#include "features/settlements/shell/desktop_settlements_shell_feature.h"
 #include "features/warning_rules/shell/desktop_warning_rules_shell_feature.h"
 #include "features/workers/shell/desktop_workers_shell_feature.h"
 #include "shell/main/desktop_destination_pages.h"
@@ -72,6 +73,7 @@ void registerDesktopFeatures()
     DesktopProjectsShellFeature::registerModule();
     DesktopCostEntriesShellFeature::registerModule();
     DesktopPaymentsShellFeature::registerModule();
+    DesktopSettlementsShellFeature::registerModule();
     DesktopInvoicesShellFeature::registerModule();
     DesktopInvoiceBaseShellFeature::registerModule();
     DesktopMaterialsShellFeature::registerModule();

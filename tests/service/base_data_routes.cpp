@@ -30,6 +30,8 @@ struct FamilyRules
     std::vector<Filter> filters;
     const char *missing;
     const char *nameTaken;
+    // Two records may not share a name.
+    bool uniqueNames = true;
 };
 
 const FamilyRules &rulesOf(Family family)
@@ -75,7 +77,17 @@ const FamilyRules &rulesOf(Family family)
                                        {{"partnerName", true}, {"principalName", true}, {"status", false}},
                                        "供应商不存在",
                                        "供应商名称已存在"};
+    // Several bonus ratios share their name and several allocated-expense rates their code.
+    static const FamilyRules ratios{"ratioId",
+                                    "ratioName",
+                                    {"ratioId", "ratioCode", "ratioName", "ratioValue", "status", "remark"},
+                                    {{"ratioCode", true}, {"ratioName", true}, {"status", false}},
+                                    "比例参数不存在",
+                                    "",
+                                    false};
     switch (family) {
+    case Family::ratios:
+        return ratios;
     case Family::issuers:
         return issuers;
     case Family::items:
@@ -151,6 +163,9 @@ bool matches(const OrderedJson &record, const FamilyRules &rules, const ServiceR
 bool nameTaken(const std::vector<OrderedJson> &records, const FamilyRules &rules, const OrderedJson &body,
                const std::string &exceptId)
 {
+    if (!rules.uniqueNames) {
+        return false;
+    }
     const std::string name = trimmed(fieldText(body, rules.nameKey));
     return std::any_of(records.begin(), records.end(), [&](const OrderedJson &record) {
         return fieldText(record, rules.idKey) != exceptId &&
@@ -196,6 +211,13 @@ OrderedJson materialStandardRecord(long long id, const std::string &name,
             {"remark", values.remark}};
 }
 
+OrderedJson ratioRecord(long long id, const std::string &code, const std::string &name, OrderedJson value,
+                        const std::string &status, const std::string &remark)
+{
+    return {{"ratioId", id},    {"ratioCode", code}, {"ratioName", name}, {"ratioValue", std::move(value)},
+            {"status", status}, {"remark", remark}};
+}
+
 OrderedJson supplierRecord(long long id, const std::string &name, const SupplierTexts &texts)
 {
     return {{"partnerId", id},
@@ -231,6 +253,8 @@ BaseDataRouteState::BaseDataRouteState(BaseDataRoutesSeed seed)
 std::vector<OrderedJson> &BaseDataRouteState::recordsOf(Family family)
 {
     switch (family) {
+    case Family::ratios:
+        return m_seed.ratios;
     case Family::issuers:
         return m_seed.issuers;
     case Family::items:
@@ -346,6 +370,23 @@ OrderedJson BaseDataRouteState::remove(Family family, const std::string &ids)
     return ServiceBody::envelope(200, "操作成功");
 }
 
+std::vector<OrderedJson> BaseDataRouteState::ratioOptions(const ServiceRequest &request) const
+{
+    std::vector<OrderedJson> options;
+    std::lock_guard lock(m_mutex);
+    for (const OrderedJson &ratio : m_seed.ratios) {
+        bool matching = true;
+        for (const char *key : {"ratioName", "ratioCode", "status"}) {
+            const std::string wanted = queryText(request, key);
+            matching = matching && (wanted.empty() || fieldText(ratio, key) == wanted);
+        }
+        if (matching) {
+            options.push_back(ratio);
+        }
+    }
+    return options;
+}
+
 std::optional<OrderedJson> BaseDataRouteState::replyFor(const ServiceRequest &request,
                                                         const std::string &prefix) const
 {
@@ -378,6 +419,7 @@ void installBaseDataRoutes(LocalService &service, BaseDataStatePicker pick, cons
          "/erp/base/invoice-profile"},
         {Family::materials, "/erp/base/material", "/erp/base/material", "/erp/base/material"},
         {Family::suppliers, "/erp/base/supplier", "/erp/base/supplier", "/erp/base/supplier"},
+        {Family::ratios, "/erp/base/ratio", "/erp/base/ratio", "/erp/base/ratio"},
     };
     using Answer = std::function<OrderedJson(BaseDataRouteState & state, const ServiceRequest &request)>;
     // The picked state's seeded reply for the request, else its answer.

@@ -31,6 +31,10 @@ struct BaseDataRoutesSeed
     // {"partnerId","partnerName","principalName","contactPhone","bankName","bankAccount","taxNo",
     // "status","remark"}.
     std::vector<OrderedJson> suppliers;
+    // {"ratioId","ratioCode","ratioName","ratioValue","status","remark"}: the settlement's bonus ratios
+    // ("ratioName" "项目奖金比例") and allocated-expense rates ("ratioCode" "ALLOCATED_EXPENSE_RATE")
+    // among them; names and codes may repeat.
+    std::vector<OrderedJson> ratios;
     // Whole bodies answered instead, by "METHOD /path" as the request names it (prefix and query left
     // out, the path decoded).
     std::map<std::string, OrderedJson> replies;
@@ -78,6 +82,11 @@ struct MaterialStandardValues
 nlohmann::ordered_json materialStandardRecord(long long id, const std::string &name,
                                               const MaterialStandardValues &values = {});
 
+// A ratio parameter as the service returns it; the value as the service sends it (a number).
+nlohmann::ordered_json ratioRecord(long long id, const std::string &code, const std::string &name,
+                                   nlohmann::ordered_json value, const std::string &status = "enabled",
+                                   const std::string &remark = {});
+
 // The texts of a supplier besides its id and name.
 struct SupplierTexts
 {
@@ -94,8 +103,8 @@ nlohmann::ordered_json supplierRecord(long long id, const std::string &name, con
 
 // The route families of the base data: "/erp/invoiceIssuer/list|add|edit|<id>" and
 // "/erp/base/invoice-item", "/erp/base/invoice-profile", "/erp/base/material" and
-// "/erp/base/supplier", each "[/list|/<ids>]". Lists filter (names, titles, short names, units,
-// contacts, tax numbers and phones contain the filter; types and statuses equal it), sort by
+// "/erp/base/supplier" and "/erp/base/ratio", each "[/list|/<ids>]". Lists filter (names, titles, short
+// names, units, contacts, tax numbers and phones contain the filter; types and statuses equal it), sort by
 // "orderByColumn" with the "isAsc" words "ascending"/"descending" or "asc"/"desc" (numbers as
 // numbers; issuers by "orderNum" and id without a sort, the others in stored order) and page. A detail and an
 // update take one record (a missing one answers code 500), a create gives the next id and refuses a name
@@ -111,7 +120,8 @@ public:
         items,
         profiles,
         materials,
-        suppliers
+        suppliers,
+        ratios
     };
 
     explicit BaseDataRouteState(BaseDataRoutesSeed seed);
@@ -131,6 +141,9 @@ public:
     OrderedJson create(Family family, const OrderedJson &body);
     OrderedJson update(Family family, const OrderedJson &body);
     OrderedJson remove(Family family, const std::string &ids);
+    // The ratios the selectors offer: those whose "ratioName", "ratioCode" and "status" equal the
+    // request's (each when given), in stored order.
+    std::vector<OrderedJson> ratioOptions(const ServiceRequest &request) const;
     std::optional<OrderedJson> replyFor(const ServiceRequest &request, const std::string &prefix) const;
 
 private:

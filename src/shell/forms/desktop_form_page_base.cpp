@@ -1,5 +1,7 @@
 #include "shell/forms/desktop_form_page_base.h"
 
+#include "kit/feedback/desktop_state_stack.h"
+#include "kit/feedback/desktop_state_view.h"
 #include "kit/forms/desktop_form_binding.h"
 #include "kit/forms/desktop_form_frame.h"
 #include "kit/workspace/desktop_workspace_edit_scope.h"
@@ -31,6 +33,18 @@ DesktopFormFrame *makeDesktopFormPageFrame(QWidget *page, DesktopFormFrameSpec s
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(frame);
     return frame;
+}
+
+DesktopGuardedFormPageFrame makeDesktopGuardedFormPageFrame(QWidget *page, DesktopFormFrameSpec spec,
+                                                            const QString &noAccessName)
+{
+    auto *frame = new DesktopFormFrame(std::move(spec));
+    auto *access = new DesktopStateStack(frame);
+    access->stateView()->setObjectName(noAccessName);
+    auto *outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(access);
+    return {frame, access};
 }
 
 QCoro::Task<DesktopFormSaveOutcome>

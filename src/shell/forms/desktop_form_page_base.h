@@ -19,6 +19,7 @@
 
 class DesktopFormFrame;
 struct DesktopFormFrameSpec;
+class DesktopStateStack;
 class QWidget;
 
 // What every business form page shares: the frame it stands in, the stamped load of the record it
@@ -59,6 +60,16 @@ DesktopFormSaveOutcome desktopFormSaveOutcomeOf(const Result &result)
 
 // The frame of a form page, filling the page.
 DesktopFormFrame *makeDesktopFormPageFrame(QWidget *page, DesktopFormFrameSpec spec);
+
+// The frame of a page that a missing read right replaces with a message: the frame stands in a state
+// stack filling the page, whose message view is named `noAccessName` for tests and styling.
+struct DesktopGuardedFormPageFrame
+{
+    DesktopFormFrame *frame = nullptr;
+    DesktopStateStack *access = nullptr;
+};
+DesktopGuardedFormPageFrame makeDesktopGuardedFormPageFrame(QWidget *page, DesktopFormFrameSpec spec,
+                                                            const QString &noAccessName);
 
 // The saving state of a page whose notices clear as its save starts, shown as the workspace's busy mark.
 std::function<void(bool saving)> desktopFormSavingMark(QWidget *page, DesktopFormFrame *frame);

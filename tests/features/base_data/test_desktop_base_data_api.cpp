@@ -375,6 +375,8 @@ std::vector<OrderedJson> &storeOf(BaseDataRoutesSeed &seed, const Subject &subje
         return seed.profiles;
     case BaseDataRouteState::Family::materials:
         return seed.materials;
+    case BaseDataRouteState::Family::ratios:
+        return seed.ratios;
     case BaseDataRouteState::Family::suppliers:
         break;
     }

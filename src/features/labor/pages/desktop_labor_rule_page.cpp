@@ -16,6 +16,7 @@
 #include "kit/select/desktop_option_select.h"
 #include "kit/style/desktop_palette.h"
 #include "kit/workspace/desktop_workspace_edit_scope.h"
+#include "shell/forms/desktop_form_page_base.h"
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QLabel>
@@ -95,12 +96,10 @@ DesktopLaborRulePage::DesktopLaborRulePage(std::shared_ptr<DesktopLaborRuleRepos
     spec.form = buildForm();
     spec.onSubmit = [this] { requestPublish(); };
     spec.onCancel = [this] { requestRestore(); };
-    m_frame = new DesktopFormFrame(std::move(spec));
-    m_states = new DesktopStateStack(m_frame);
-    m_states->stateView()->setObjectName(QStringLiteral("labor-rule-no-access"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_states);
+    const DesktopGuardedFormPageFrame guarded =
+        makeDesktopGuardedFormPageFrame(this, std::move(spec), QStringLiteral("labor-rule-no-access"));
+    m_frame = guarded.frame;
+    m_states = guarded.access;
 
     connect(m_controller, &ChangeNotifier::changed, this, &DesktopLaborRulePage::onControllerChanged);
     QPointer<DesktopLaborRulePage> self(this);

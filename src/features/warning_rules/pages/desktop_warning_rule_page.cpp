@@ -18,6 +18,7 @@
 #include "kit/layout/desktop_tag.h"
 #include "kit/select/desktop_option_select.h"
 #include "kit/workspace/desktop_workspace_edit_scope.h"
+#include "shell/forms/desktop_form_page_base.h"
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QHBoxLayout>
@@ -108,14 +109,12 @@ DesktopWarningRulePage::DesktopWarningRulePage(DesktopWarningRuleController *con
     spec.form = buildForm();
     spec.onSubmit = [this] { requestSave(); };
     spec.onCancel = [this] { requestRefresh(); };
-    m_frame = new DesktopFormFrame(std::move(spec));
+    const DesktopGuardedFormPageFrame guarded =
+        makeDesktopGuardedFormPageFrame(this, std::move(spec), QStringLiteral("warning-rule-no-access"));
+    m_frame = guarded.frame;
+    m_access = guarded.access;
     m_frame->actionBar()->cancelButton()->setIconName(QStringLiteral("refresh"));
     m_frame->actionBar()->submitButton()->setIconName(QStringLiteral("check"));
-    m_access = new DesktopStateStack(m_frame);
-    m_access->stateView()->setObjectName(QStringLiteral("warning-rule-no-access"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_access);
 
     if (m_controller) {
         connect(m_controller, &ChangeNotifier::changed, this, &DesktopWarningRulePage::refresh);

@@ -1,0 +1,240 @@
+#include "features/settlements/settlement_submit_bo.h"
+
+#include "core/api_response.h"
+
+#include <QtCore/QDateTime>
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+// The text form of a present value; none when absent or null.
+std::optional<QString> textFormOf(const Json &map, const char *key)
+{
+    const Json &value = Envelope::member(map, key);
+    if (value.is_null()) {
+        return std::nullopt;
+    }
+    return JsonText::textOf(value);
+}
+
+// An amount as a number or a text; none when absent or unreadable.
+std::optional<Decimal> optionalAmountOf(const Json &map, const char *key)
+{
+    const Json &value = Envelope::member(map, key);
+    if (value.is_null()) {
+        return std::nullopt;
+    }
+    if (value.is_string()) {
+        return Decimal::parse(JsonText::toQString(value.get_ref<const std::string &>()));
+    }
+    return Decimal::fromJson(value);
+}
+
+Decimal amountOf(const Json &map, const char *key)
+{
+    return optionalAmountOf(map, key).value_or(Decimal());
+}
+
+void putNonBlank(Json &map, const char *key, const std::optional<QString> &text)
+{
+    if (!text) {
+        return;
+    }
+    const QString trimmed = text->trimmed();
+    if (!trimmed.isEmpty()) {
+        map[key] = JsonText::toStd(trimmed);
+    }
+}
+
+void putAmount(Json &map, const char *key, const std::optional<Decimal> &amount)
+{
+    if (amount) {
+        map[key] = JsonText::toStd(settlementMoneyText(*amount));
+    }
+}
+
+} // namespace
+
+QString settlementMoneyText(const Decimal &amount)
+{
+    return amount.toFixed2();
+}
+
+QString settlementRatioText(const Decimal &ratio)
+{
+    const double value = ratio.toDouble();
+    if (value == 0.0 || !std::isfinite(value)) {
+        return QStringLiteral("0.0");
+    }
+    // The shortest digits and exponent of the double, then written as its ordinary text form would.
+    char buffer[64];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    const QString scientific = QString::fromLatin1(buffer, int(written.ptr - buffer));
+    const qsizetype e = scientific.indexOf(QLatin1Char('e'));
+    QString mantissa = scientific.left(e);
+    const int exponent = scientific.mid(e + 1).toInt();
+    const bool negative = mantissa.startsWith(QLatin1Char('-'));
+    if (negative) {
+        mantissa.remove(0, 1);
+    }
+    const QString sign = negative ? QStringLiteral("-") : QString();
+    if (exponent < -6 || exponent >= 21) {
+        return sign + mantissa + QLatin1Char('e') + (exponent > 0 ? QStringLiteral("+") : QString()) +
+               QString::number(exponent);
+    }
+    QString digits = mantissa;
+    digits.remove(QLatin1Char('.'));
+    // The point goes after exponent + 1 digits.
+    const int point = exponent + 1;
+    QString text;
+    if (point <= 0) {
+        text = QStringLiteral("0.") + QString(-point, QLatin1Char('0')) + digits;
+    } else if (point >= digits.size()) {
+        text = digits + QString(point - digits.size(), QLatin1Char('0')) + QStringLiteral(".0");
+    } else {
+        text = digits.left(point) + QLatin1Char('.') + digits.mid(point);
+    }
+    return sign + text;
+}
+
+QString settlementDateText(const QDate &date)
+{
+    return QStringLiteral("%1-%2-%3 00:00:00")
+        .arg(date.year())
+        .arg(date.month(), 2, 10, QLatin1Char('0'))
+        .arg(date.day(), 2, 10, QLatin1Char('0'));
+}
+
+std::optional<QDate> readSettlementDate(const QString &text)
+{
+    QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) {
+        return std::nullopt;
+    }
+    const qsizetype space = trimmed.indexOf(QLatin1Char(' '));
+    if (space >= 0) {
+        trimmed[space] = QLatin1Char('T');
+    }
+    const QDateTime dateTime = QDateTime::fromString(trimmed, Qt::ISODateWithMs);
+    if (dateTime.isValid()) {
+        return dateTime.date();
+    }
+    const QDate date = QDate::fromString(trimmed, Qt::ISODate);
+    if (date.isValid()) {
+        return date;
+    }
+    return std::nullopt;
+}
+
+Json SettlementBonusItemBo::toJson() const
+{
+    Json map = Json::object();
+    if (bonusItemId) {
+        map["bonusItemId"] = JsonText::toStd(*bonusItemId);
+    }
+    if (deptId) {
+        map["deptId"] = JsonText::toStd(*deptId);
+    }
+    map["deptName"] = JsonText::toStd(deptName);
+    map["userId"] = JsonText::toStd(userId);
+    map["userName"] = JsonText::toStd(userName);
+    map["bonusAmount"] = JsonText::toStd(settlementMoneyText(bonusAmount));
+    return map;
+}
+
+SettlementBonusItemBo SettlementBonusItemBo::fromJson(const Json &map)
+{
+    SettlementBonusItemBo item;
+    item.bonusItemId = textFormOf(map, "bonusItemId");
+    item.deptId = textFormOf(map, "deptId");
+    item.deptName = textFormOf(map, "deptName").value_or(QString());
+    item.userId = textFormOf(map, "userId").value_or(QString());
+    item.userName = textFormOf(map, "userName").value_or(QString());
+    item.bonusAmount = amountOf(map, "bonusAmount");
+    return item;
+}
+
+Json SettlementSubmitBo::toJson() const
+{
+    Json map = Json::object();
+    putNonBlank(map, "settlementId", settlementId);
+    map["projectId"] = JsonText::toStd(projectId);
+    map["settlementDate"] = settlementDate ? JsonText::toStd(settlementDateText(*settlementDate)) : "";
+    putAmount(map, "finalReceivableAmount", finalReceivableAmount);
+    putAmount(map, "laborCost", laborCost);
+    putAmount(map, "materialCost", materialCost);
+    putAmount(map, "otherCost", otherCost);
+    putNonBlank(map, "laborAttachmentUrl", laborAttachmentUrl);
+    putNonBlank(map, "materialAttachmentUrl", materialAttachmentUrl);
+    putNonBlank(map, "otherAttachmentUrl", otherAttachmentUrl);
+    if (bonusRate) {
+        map["bonusRate"] = JsonText::toStd(settlementRatioText(*bonusRate));
+    }
+    Json items = Json::array();
+    for (const SettlementBonusItemBo &item : bonusItems) {
+        items.push_back(item.toJson());
+    }
+    map["bonusItems"] = std::move(items);
+    putNonBlank(map, "remark", remark);
+    putAmount(map, "allocatedCost", allocatedCost);
+    putNonBlank(map, "projectNo", projectNo);
+    putNonBlank(map, "projectNameSnapshot", projectNameSnapshot);
+    putNonBlank(map, "clientNameSnapshot", clientNameSnapshot);
+    putNonBlank(map, "clientPrincipalSnapshot", clientPrincipalSnapshot);
+    putNonBlank(map, "projectManagerId", projectManagerId);
+    putNonBlank(map, "projectManagerNameSnapshot", projectManagerNameSnapshot);
+    putNonBlank(map, "status", status);
+    putNonBlank(map, "approveStatus", approveStatus);
+    return map;
+}
+
+SettlementSubmitBo SettlementSubmitBo::copyWith(std::optional<QString> laborAttachments,
+                                                std::optional<QString> materialAttachments,
+                                                std::optional<QString> otherAttachments) const
+{
+    SettlementSubmitBo copy = *this;
+    copy.laborAttachmentUrl = std::move(laborAttachments);
+    copy.materialAttachmentUrl = std::move(materialAttachments);
+    copy.otherAttachmentUrl = std::move(otherAttachments);
+    return copy;
+}
+
+SettlementSubmitBo SettlementSubmitBo::fromJson(const Json &map)
+{
+    SettlementSubmitBo bo;
+    bo.settlementId = textFormOf(map, "settlementId");
+    bo.projectId = textFormOf(map, "projectId").value_or(QString());
+    bo.finalReceivableAmount = amountOf(map, "finalReceivableAmount");
+    if (const std::optional<QString> date = textFormOf(map, "settlementDate")) {
+        bo.settlementDate = readSettlementDate(*date);
+    }
+    bo.laborCost = optionalAmountOf(map, "laborCost");
+    bo.materialCost = optionalAmountOf(map, "materialCost");
+    bo.otherCost = optionalAmountOf(map, "otherCost");
+    bo.laborAttachmentUrl = textFormOf(map, "laborAttachmentUrl");
+    bo.materialAttachmentUrl = textFormOf(map, "materialAttachmentUrl");
+    bo.otherAttachmentUrl = textFormOf(map, "otherAttachmentUrl");
+    bo.bonusRate = optionalAmountOf(map, "bonusRate");
+    const Json &items = Envelope::member(map, "bonusItems");
+    if (items.is_array()) {
+        for (const Json &item : items) {
+            if (item.is_object()) {
+                bo.bonusItems.append(SettlementBonusItemBo::fromJson(item));
+            }
+        }
+    }
+    bo.remark = textFormOf(map, "remark");
+    bo.allocatedCost = optionalAmountOf(map, "allocatedCost");
+    bo.projectNo = textFormOf(map, "projectNo");
+    bo.projectNameSnapshot = textFormOf(map, "projectNameSnapshot");
+    bo.clientNameSnapshot = textFormOf(map, "clientNameSnapshot");
+    bo.clientPrincipalSnapshot = textFormOf(map, "clientPrincipalSnapshot");
+    bo.projectManagerId = textFormOf(map, "projectManagerId");
+    bo.projectManagerNameSnapshot = textFormOf(map, "projectManagerNameSnapshot");
+    bo.status = textFormOf(map, "status");
+    bo.approveStatus = textFormOf(map, "approveStatus");
+    return bo;
+}

@@ -1,0 +1,74 @@
+#include "demo_routes.h"
+
+#include "service/base_data_routes.h"
+#include "service/settlement_routes.h"
+#include "service/workflow_routes.h"
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using OrderedJson = nlohmann::ordered_json;
+
+// The ratio page's records the settlement form offers: bonus ratios by their name, allocated-expense
+// rates by their code, a disabled one of each that the form leaves out.
+std::vector<OrderedJson> demoSettlementRatios(bool av)
+{
+    const long long base = av ? 9600 : 9500;
+    return {ratioRecord(base + 1, "PROJECT_BONUS_STANDARD", "项目奖金比例", 0.05, "enabled", "常规项目"),
+            ratioRecord(base + 2, "PROJECT_BONUS_KEY", "项目奖金比例", 0.08, "enabled", "重点项目"),
+            ratioRecord(base + 3, "PROJECT_BONUS_OLD", "项目奖金比例", 0.1, "disabled", "已停用"),
+            ratioRecord(base + 4, "ALLOCATED_EXPENSE_RATE", "待摊费用比例", 0.03, "enabled", "管理费用分摊"),
+            ratioRecord(base + 5, "ALLOCATED_EXPENSE_RATE", "待摊费用比例（高）", 0.05, "enabled", {}),
+            ratioRecord(base + 6, "ALLOCATED_EXPENSE_RATE", "待摊费用比例（旧）", 0.04, "disabled", {})};
+}
+
+// Both tenants' settlement form: projects with their figures and cost lines, the ratios of the ratio
+// page and a returned settlement with its evidence files. The settlements the approvals show stay
+// the approvals' records, read there unchanged; the users are the system routes'.
+const DemoRouteRegistration settlementRoutesRegistration("settlements", [](DemoContext &context) {
+    context.shared->factoryBaseData->change([](BaseDataRoutesSeed &seed) {
+        for (OrderedJson &ratio : demoSettlementRatios(false)) {
+            seed.ratios.push_back(std::move(ratio));
+        }
+    });
+    context.shared->avBaseData->change([](BaseDataRoutesSeed &seed) {
+        for (OrderedJson &ratio : demoSettlementRatios(true)) {
+            seed.ratios.push_back(std::move(ratio));
+        }
+    });
+    const std::shared_ptr<const DemoShared> shared = context.shared;
+    SettlementRoutesOptions options;
+    options.prefix = context.prefix;
+    options.installUsers = false;
+    options.installReads = false;
+    options.ratioSource = [shared](bool av, const ServiceRequest &request) {
+        return (av ? shared->avBaseData : shared->factoryBaseData)->ratioOptions(request);
+    };
+    const std::shared_ptr<SettlementRoutesState> settlements =
+        installSettlementRoutes(context.service, demoFactorySettlements(), demoAvSettlements(), options);
+    // A settlement this module keeps is read here; any other (those of the approvals) from the
+    // tenant's approvals as they hold it.
+    for (const bool av : {false, true}) {
+        const std::string base =
+            context.prefix + (av ? "/av/project/settlement/" : "/erp/project/settlement/");
+        const std::string prefix = context.prefix;
+        context.service.on("GET", base + "*",
+                           [settlements, shared, av, base, prefix](const ServiceRequest &request) {
+                               const std::string id = request.path.substr(base.size());
+                               if (settlements->settlement(av, id)) {
+                                   return settlements->read(av, id);
+                               }
+                               const std::shared_ptr<WorkflowRoutesState> &workflow =
+                                   av ? shared->avWorkflow : shared->factoryWorkflow;
+                               if (!workflow) {
+                                   return ServiceReply(ServiceBody::envelope(500, "项目结算不存在"));
+                               }
+                               return workflow->answer(request, request.path.substr(prefix.size()));
+                           });
+    }
+    context.shared->recordKindsServedElsewhere.push_back("project/settlement/");
+});
+
+} // namespace

@@ -1,0 +1,451 @@
+#include "settlement_routes.h"
+
+#include "project_routes.h"
+#include "route_fields.h"
+#include "service_reply.h"
+
+#include <algorithm>
+
+namespace {
+
+using OrderedJson = nlohmann::ordered_json;
+using RouteFields::fieldText;
+using RouteFields::queryText;
+using RouteFields::trimmed;
+
+const OrderedJson *findSettlement(const std::vector<OrderedJson> &settlements, const std::string &id)
+{
+    for (const OrderedJson &settlement : settlements) {
+        if (fieldText(settlement, "settlementId") == id) {
+            return &settlement;
+        }
+    }
+    return nullptr;
+}
+
+// A stored settlement of the body: the id given, the project's names taken over when the body has
+// none, waiting for approval.
+OrderedJson storedSettlement(const OrderedJson &body, const std::string &id, const SettlementRoutesSeed &seed)
+{
+    OrderedJson stored = OrderedJson::object();
+    stored["settlementId"] = id;
+    for (const auto &[key, value] : body.items()) {
+        if (key != "settlementId") {
+            stored[key] = value;
+        }
+    }
+    const std::string projectId = fieldText(body, "projectId");
+    for (const OrderedJson &project : seed.projects) {
+        if (fieldText(project, "projectId") != projectId) {
+            continue;
+        }
+        for (const auto &[key, source] : std::vector<std::pair<const char *, const char *>>{
+                 {"projectNo", "projectNo"},
+                 {"projectNameSnapshot", "projectName"},
+                 {"clientNameSnapshot", "clientName"},
+                 {"clientPrincipalSnapshot", "clientPrincipal"},
+                 {"projectManagerId", "projectManagerId"},
+                 {"projectManagerNameSnapshot", "projectManagerName"}}) {
+            if (!stored.contains(key)) {
+                stored[key] = project[source];
+            }
+        }
+    }
+    stored["status"] = "submitted";
+    stored["approveStatus"] = "pending";
+    return stored;
+}
+
+} // namespace
+
+SettlementRoutesState::SettlementRoutesState(
+    SettlementRoutesSeed factory, SettlementRoutesSeed av,
+    std::function<std::vector<OrderedJson>(bool av, const ServiceRequest &request)> ratioSource)
+    : m_ratioSource(std::move(ratioSource))
+{
+    m_factory.seed = std::move(factory);
+    m_av.seed = std::move(av);
+}
+
+SettlementRoutesSeed SettlementRoutesState::seed(bool av) const
+{
+    std::lock_guard lock(m_mutex);
+    return domain(av).seed;
+}
+
+std::optional<OrderedJson> SettlementRoutesState::settlement(bool av, const std::string &settlementId) const
+{
+    std::lock_guard lock(m_mutex);
+    const OrderedJson *found = findSettlement(domain(av).seed.settlements, settlementId);
+    return found ? std::optional<OrderedJson>(*found) : std::nullopt;
+}
+
+std::vector<OrderedJson> SettlementRoutesState::created(bool av) const
+{
+    std::lock_guard lock(m_mutex);
+    return domain(av).created;
+}
+
+std::vector<OrderedJson> SettlementRoutesState::updated(bool av) const
+{
+    std::lock_guard lock(m_mutex);
+    return domain(av).updated;
+}
+
+std::vector<std::string> SettlementRoutesState::requests() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_requests;
+}
+
+void SettlementRoutesState::record(const ServiceRequest &request)
+{
+    m_requests.push_back(request.method + " " + request.path);
+}
+
+ServiceReply SettlementRoutesState::listReply(bool av, OrderedJson rows)
+{
+    if (av) {
+        const auto total = static_cast<long long>(rows.size());
+        return ServiceBody::page(std::move(rows), total);
+    }
+    return ServiceBody::ok(std::move(rows));
+}
+
+ServiceReply SettlementRoutesState::projectOptions(bool av, const ServiceRequest &request)
+{
+    std::lock_guard lock(m_mutex);
+    record(request);
+    const SettlementRoutesSeed &seed = domain(av).seed;
+    const bool exclude = queryText(request, "excludeSubmittedSettlement") == "true";
+    OrderedJson rows = OrderedJson::array();
+    for (const OrderedJson &project : seed.projects) {
+        const std::string id = fieldText(project, "projectId");
+        const bool settled =
+            std::any_of(seed.settlements.begin(), seed.settlements.end(),
+                        [&](const OrderedJson &s) { return fieldText(s, "projectId") == id; });
+        if (!exclude || !settled) {
+            rows.push_back(project);
+        }
+    }
+    // The list itself in both domains, as the other forms' fakes of this selector answer it.
+    return ServiceBody::ok(std::move(rows));
+}
+
+ServiceReply SettlementRoutesState::project(bool av, const std::string &projectId)
+{
+    std::lock_guard lock(m_mutex);
+    m_requests.push_back("GET project " + projectId);
+    for (const OrderedJson &project : domain(av).seed.projects) {
+        if (fieldText(project, "projectId") == projectId) {
+            return ServiceBody::ok(project);
+        }
+    }
+    return ServiceBody::envelope(500, "项目不存在");
+}
+
+ServiceReply SettlementRoutesState::costDetail(bool av, const ServiceRequest &request,
+                                               const std::string &rest)
+{
+    std::lock_guard lock(m_mutex);
+    record(request);
+    const std::string suffix = "/cost-detail";
+    if (rest.size() <= suffix.size() ||
+        rest.compare(rest.size() - suffix.size(), suffix.size(), suffix) != 0) {
+        return ServiceBody::envelope(404, "接口不存在");
+    }
+    const std::string projectId = rest.substr(0, rest.size() - suffix.size());
+    const SettlementRoutesSeed &seed = domain(av).seed;
+    OrderedJson rows = OrderedJson::array();
+    const auto project = seed.costDetails.find(projectId);
+    if (project != seed.costDetails.end()) {
+        const auto lines = project->second.find(queryText(request, "costType"));
+        if (lines != project->second.end()) {
+            for (const OrderedJson &line : lines->second) {
+                rows.push_back(line);
+            }
+        }
+    }
+    return listReply(av, std::move(rows));
+}
+
+ServiceReply SettlementRoutesState::ratioOptions(bool av, const ServiceRequest &request)
+{
+    std::vector<OrderedJson> ratios;
+    {
+        std::lock_guard lock(m_mutex);
+        record(request);
+        if (!m_ratioSource) {
+            for (const OrderedJson &ratio : domain(av).seed.ratios) {
+                bool matching = true;
+                for (const char *key : {"ratioName", "ratioCode", "status"}) {
+                    const std::string wanted = queryText(request, key);
+                    matching = matching && (wanted.empty() || fieldText(ratio, key) == wanted);
+                }
+                if (matching) {
+                    ratios.push_back(ratio);
+                }
+            }
+        }
+    }
+    if (m_ratioSource) {
+        ratios = m_ratioSource(av, request);
+    }
+    OrderedJson rows = OrderedJson::array();
+    for (OrderedJson &ratio : ratios) {
+        rows.push_back(std::move(ratio));
+    }
+    return listReply(av, std::move(rows));
+}
+
+ServiceReply SettlementRoutesState::users(bool av, const ServiceRequest &request)
+{
+    std::lock_guard lock(m_mutex);
+    record(request);
+    const std::string status = queryText(request, "status");
+    OrderedJson rows = OrderedJson::array();
+    for (const OrderedJson &user : domain(av).seed.users) {
+        if (status.empty() || fieldText(user, "status") == status || !user.contains("status")) {
+            rows.push_back(user);
+        }
+    }
+    const auto total = static_cast<long long>(rows.size());
+    return ServiceBody::page(std::move(rows), total);
+}
+
+ServiceReply SettlementRoutesState::read(bool av, const std::string &settlementId)
+{
+    std::lock_guard lock(m_mutex);
+    m_requests.push_back("GET settlement " + settlementId);
+    const OrderedJson *found = findSettlement(domain(av).seed.settlements, settlementId);
+    if (!found) {
+        return ServiceBody::envelope(500, "项目结算不存在");
+    }
+    return ServiceBody::ok(*found);
+}
+
+ServiceReply SettlementRoutesState::create(bool av, const ServiceRequest &request)
+{
+    const OrderedJson body = request.json();
+    std::lock_guard lock(m_mutex);
+    record(request);
+    Domain &target = domain(av);
+    target.created.push_back(body);
+    if (trimmed(fieldText(body, "projectId")).empty()) {
+        return ServiceBody::envelope(500, "项目不能为空");
+    }
+    const std::string id = std::to_string(target.seed.nextId++);
+    target.seed.settlements.insert(target.seed.settlements.begin(), storedSettlement(body, id, target.seed));
+    return ServiceBody::envelope(200, "操作成功");
+}
+
+ServiceReply SettlementRoutesState::update(bool av, const ServiceRequest &request)
+{
+    const OrderedJson body = request.json();
+    std::lock_guard lock(m_mutex);
+    record(request);
+    Domain &target = domain(av);
+    target.updated.push_back(body);
+    const std::string id = trimmed(fieldText(body, "settlementId"));
+    for (OrderedJson &stored : target.seed.settlements) {
+        if (fieldText(stored, "settlementId") == id) {
+            stored = storedSettlement(body, id, target.seed);
+            return ServiceBody::envelope(200, "操作成功");
+        }
+    }
+    return ServiceBody::envelope(500, "项目结算不存在");
+}
+
+std::shared_ptr<SettlementRoutesState> installSettlementRoutes(LocalService &service,
+                                                               SettlementRoutesSeed factory,
+                                                               SettlementRoutesSeed av,
+                                                               SettlementRoutesOptions options)
+{
+    auto state = std::make_shared<SettlementRoutesState>(std::move(factory), std::move(av),
+                                                         std::move(options.ratioSource));
+    const std::string &prefix = options.prefix;
+    for (const bool isAv : {false, true}) {
+        const std::string domain = prefix + (isAv ? "/av" : "/erp");
+        const std::string selector = domain + "/selector";
+        service.on(
+            "GET", selector + "/project/data-scope/options",
+            [state, isAv](const ServiceRequest &request) { return state->projectOptions(isAv, request); });
+        const std::string projectBase = selector + "/project/data-scope/";
+        service.on("GET", projectBase + "*", [state, isAv, projectBase](const ServiceRequest &request) {
+            return state->project(isAv, request.path.substr(projectBase.size()));
+        });
+        service.on("GET", selector + "/ratio/options", [state, isAv](const ServiceRequest &request) {
+            return state->ratioOptions(isAv, request);
+        });
+        const std::string costBase = domain + "/project/settlement/project/";
+        service.on("GET", costBase + "*", [state, isAv, costBase](const ServiceRequest &request) {
+            return state->costDetail(isAv, request, request.path.substr(costBase.size()));
+        });
+        if (options.installReads) {
+            const std::string readBase = domain + "/project/settlement/";
+            service.on("GET", readBase + "*", [state, isAv, readBase](const ServiceRequest &request) {
+                return state->read(isAv, request.path.substr(readBase.size()));
+            });
+        }
+        const std::string savePath = domain + "/project/settlement" + (isAv ? "/save" : "");
+        service.on("POST", savePath,
+                   [state, isAv](const ServiceRequest &request) { return state->create(isAv, request); });
+        service.on("PUT", savePath,
+                   [state, isAv](const ServiceRequest &request) { return state->update(isAv, request); });
+    }
+    if (options.installUsers) {
+        service.on("GET", prefix + "/system/user/list",
+                   [state, isAvRequest = std::move(options.isAvRequest)](const ServiceRequest &request) {
+                       return state->users(isAvRequest && isAvRequest(request), request);
+                   });
+    }
+    return state;
+}
+
+OrderedJson settlementProjectRecord(long long id, const std::string &name, const std::string &client,
+                                    const std::string &manager, OrderedJson labor, OrderedJson material,
+                                    OrderedJson payment, OrderedJson reimbursement, OrderedJson costEntry)
+{
+    return {{"projectId", id},
+            {"projectNo", "XM" + std::to_string(id)},
+            {"projectName", name},
+            {"clientName", client},
+            {"clientPrincipal", "负责人 " + client},
+            {"projectManagerId", std::to_string(id % 97 + 2)},
+            {"projectManagerName", manager},
+            {"laborCost", std::move(labor)},
+            {"materialCost", std::move(material)},
+            {"paymentAmount", std::move(payment)},
+            {"reimbursementAmount", std::move(reimbursement)},
+            {"costEntryAmount", std::move(costEntry)}};
+}
+
+OrderedJson settlementCostLine(const std::string &costType, long long sourceId, const std::string &title,
+                               const std::string &amount, const std::string &creator,
+                               const std::string &approveStatus)
+{
+    static const std::map<std::string, std::pair<std::string, std::string>> names{
+        {"labor", {"人工成本", "用工核算"}},      {"material", {"材料成本", "领料出库"}},
+        {"payment", {"付款金额", "项目付款"}},    {"reimbursement", {"报销金额", "报销单"}},
+        {"cost_entry", {"成本录入", "成本录入"}},
+    };
+    const auto found = names.find(costType);
+    const std::pair<std::string, std::string> texts =
+        found == names.end() ? std::pair<std::string, std::string>{costType, costType} : found->second;
+    return {{"costType", costType},
+            {"costTypeName", texts.first},
+            {"sourceId", sourceId},
+            {"sourceBillNo", "DJ" + std::to_string(sourceId)},
+            {"sourceTypeName", texts.second},
+            {"sourceTitle", title},
+            {"createBy", "1"},
+            {"createByName", creator},
+            {"sourceDate", "2026-12-01 10:00:00"},
+            {"amount", amount},
+            {"status", "completed"},
+            {"approveStatus", approveStatus},
+            {"remark", nullptr}};
+}
+
+OrderedJson settlementUserRecord(long long id, const std::string &userName, const std::string &nickName,
+                                 const std::string &deptId, const std::string &deptName)
+{
+    OrderedJson user{{"userId", id}, {"userName", userName}, {"nickName", nickName}};
+    if (!deptId.empty()) {
+        user["deptId"] = deptId;
+        user["deptName"] = deptName;
+    } else {
+        user["deptId"] = nullptr;
+        user["deptName"] = nullptr;
+    }
+    user["status"] = "0";
+    return user;
+}
+
+namespace {
+
+// A demo project as the settlement form offers it, its figures made to vary, and the lines behind
+// each figure.
+void addDemoSettlementProject(SettlementRoutesSeed &seed, const OrderedJson &project, std::size_t index)
+{
+    OrderedJson option = OrderedJson::object();
+    for (const char *key : {"projectId", "projectNo", "projectName", "clientName", "clientPrincipal",
+                            "projectManagerId", "projectManagerName"}) {
+        option[key] = project.contains(key) ? project[key] : OrderedJson();
+    }
+    const std::string labor = std::to_string(3200 + index * 150) + ".00";
+    const std::string material = std::to_string(1800 + index * 75) + ".50";
+    const std::string payment = std::to_string(900 + index * 40) + ".00";
+    const std::string reimbursement = index % 2 == 0 ? "260.00" : "0.00";
+    const std::string costEntry = std::to_string(120 + index * 5) + ".25";
+    option["laborCost"] = labor;
+    option["materialCost"] = material;
+    option["paymentAmount"] = payment;
+    option["reimbursementAmount"] = reimbursement;
+    option["costEntryAmount"] = costEntry;
+    const std::string id = fieldText(project, "projectId");
+    const long long base = 40000 + static_cast<long long>(index) * 10;
+    auto &lines = seed.costDetails[id];
+    lines["labor"] = {settlementCostLine("labor", base + 1, "施工班组用工", labor, "周敏")};
+    lines["material"] = {settlementCostLine("material", base + 2, "主材领用", material, "陈杰")};
+    lines["payment"] = {settlementCostLine("payment", base + 3, "分包进度款", payment, "演示管理员")};
+    if (reimbursement != "0.00") {
+        lines["reimbursement"] = {
+            settlementCostLine("reimbursement", base + 4, "现场差旅报销", reimbursement, "吴静")};
+    }
+    lines["cost_entry"] = {settlementCostLine("cost_entry", base + 5, "零星成本", costEntry, "演示管理员")};
+    seed.projects.push_back(std::move(option));
+}
+
+// A stored settlement returned to its applicant, with its evidence files, on the project's figures.
+OrderedJson demoStoredSettlement(const OrderedJson &project, const std::string &id)
+{
+    return {{"settlementId", id},
+            {"projectId", project["projectId"]},
+            {"projectNo", project["projectNo"]},
+            {"projectNameSnapshot", project["projectName"]},
+            {"clientNameSnapshot", project["clientName"]},
+            {"clientPrincipalSnapshot", project["clientPrincipal"]},
+            {"projectManagerId", project["projectManagerId"]},
+            {"projectManagerNameSnapshot", project["projectManagerName"]},
+            {"settlementDate", "2026-12-05 00:00:00"},
+            {"finalReceivableAmount", "16800.00"},
+            {"laborCost", project["laborCost"]},
+            {"materialCost", project["materialCost"]},
+            {"otherCost", "120.00"},
+            {"laborAttachmentUrl", "301"},
+            {"materialAttachmentUrl", "302,303"},
+            {"otherAttachmentUrl", "304"},
+            {"bonusRate", "0.05"},
+            {"bonusItems", OrderedJson::array()},
+            {"allocatedCost", "504.00"},
+            {"status", "submitted"},
+            {"approveStatus", "rejected"},
+            {"remark", "按签认单结算"},
+            {"createTime", "2026-12-05 16:20:00"}};
+}
+
+SettlementRoutesSeed demoSettlementsOver(const ProjectRoutesSeed &projects, const std::string &storedId,
+                                         bool av)
+{
+    SettlementRoutesSeed seed;
+    for (std::size_t i = 0; i < projects.projects.size() && i < 8; ++i) {
+        addDemoSettlementProject(seed, projects.projects[i], i);
+    }
+    // The last project offered carries a settlement already, so it is left out of the new form.
+    seed.settlements = {demoStoredSettlement(seed.projects.back(), storedId)};
+    seed.nextId = av ? 8651 : 7351;
+    return seed;
+}
+
+} // namespace
+
+SettlementRoutesSeed demoFactorySettlements()
+{
+    return demoSettlementsOver(demoFactoryProjects(), "7301", false);
+}
+
+SettlementRoutesSeed demoAvSettlements()
+{
+    return demoSettlementsOver(demoAvProjects(), "8611", true);
+}
