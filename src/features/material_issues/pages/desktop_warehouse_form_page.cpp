@@ -75,6 +75,7 @@ DesktopWarehouseFormPage::DesktopWarehouseFormPage(DesktopWarehouseFormSpec spec
     , m_common(std::move(common))
     , m_controller(made.controller)
     , m_ownsController(made.owned)
+    , m_binding(this, [this] { return m_frame != nullptr; })
     , m_layout(m_common.asDialog)
 {
     setObjectName(m_spec.stem + QStringLiteral("-page"));
@@ -113,13 +114,14 @@ bool DesktopWarehouseFormPage::permitted() const
 void DesktopWarehouseFormPage::start()
 {
     build();
+    bind();
     if (m_controller) {
-        connect(m_controller, &ChangeNotifier::changed, this, &DesktopWarehouseFormPage::refresh);
+        connect(m_controller, &ChangeNotifier::changed, this, [this] { m_binding.update(); });
     }
     if (m_common.resubmit) {
-        connect(m_common.resubmit.get(), &ChangeNotifier::changed, this, &DesktopWarehouseFormPage::refresh);
+        connect(m_common.resubmit.get(), &ChangeNotifier::changed, this, [this] { m_binding.update(); });
     }
-    refresh();
+    m_binding.update();
     ignoringFailure(load(this));
 }
 
@@ -268,7 +270,7 @@ DesktopWarehouseFormPage::RowCells DesktopWarehouseFormPage::makeCells(int key)
                                           [this, key](const QString &text) {
                                               if (const int index = indexOfKey(key); index >= 0) {
                                                   m_rows[index].quantity = text;
-                                                  refresh();
+                                                  m_binding.update();
                                               }
                                           });
     cells.quantity->setInputFilter(&DesktopWarehouseFormRules::acceptsQuantityText);
@@ -281,6 +283,35 @@ DesktopWarehouseFormPage::RowCells DesktopWarehouseFormPage::makeCells(int key)
                                                 m_rows[index].remark = text;
                                             }
                                         });
+    // Each cell shows the row of its key, wherever that row stands now, for as long as the row is there.
+    const auto shows = [this, key](auto *cell, auto read) {
+        if (!cell) {
+            return;
+        }
+        m_binding.show(
+            cell,
+            [this, key, read]() -> std::optional<QString> {
+                const int index = indexOfKey(key);
+                return index < 0 ? std::nullopt : std::optional(read(m_rows.at(index)));
+            },
+            [cell](const std::optional<QString> &text) {
+                if (text) {
+                    setDesktopCellText(cell, *text);
+                }
+            });
+    };
+    using Row = DesktopWarehouseFormRow;
+    namespace Rules = DesktopWarehouseFormRules;
+    shows(cells.name, [](const Row &row) { return row.materialName; });
+    shows(cells.type, [](const Row &row) { return row.materialTypeLabel; });
+    shows(cells.unit, [](const Row &row) { return row.unitName; });
+    shows(cells.available, [](const Row &row) {
+        return row.availableReturnQuantity ? Rules::moneyText(*row.availableReturnQuantity) : QString();
+    });
+    shows(cells.quantity, [](const Row &row) { return row.quantity; });
+    shows(cells.price, [](const Row &row) { return Rules::moneyText(row.unitPrice); });
+    shows(cells.subtotal, [](const Row &row) { return Rules::moneyText(Rules::subtotalOf(row)); });
+    shows(cells.remark, [](const Row &row) { return row.remark; });
     return cells;
 }
 
@@ -325,64 +356,56 @@ std::optional<QString> DesktopWarehouseFormPage::failureView() const
     return projectFailure ? projectFailure : loadError();
 }
 
-void DesktopWarehouseFormPage::refresh()
+void DesktopWarehouseFormPage::bind()
 {
-    if (!m_frame || m_refreshing) {
-        return;
-    }
-    m_refreshing = true;
-    m_frame->reviewErrorNotice();
-    const bool busy = isBusy();
-    const bool loading = isLoadingView();
-    m_frame->showState(loading, failureView(), [this] { requestReload(); });
-    m_headerButtons.setActive(!busy);
-    m_projectInput->setValue(m_project ? m_project->projectName : QString());
-    m_clientName->setValue(m_project ? warehouseTextOrEmpty(m_project->clientName) : QString());
-    m_clientPrincipal->setValue(m_project ? warehouseTextOrEmpty(m_project->clientPrincipal) : QString());
-    m_projectManager->setValue(m_project ? warehouseTextOrEmpty(m_project->projectManagerName) : QString());
-    m_applicant->setValue(m_controller ? m_controller->applicantName() : QString());
-
-    const std::optional<QString> linesFailure = linesError();
-    m_linesError->setVisible(linesFailure.has_value());
-    if (linesFailure && m_linesError->message() != *linesFailure) {
-        m_linesError->setMessage(*linesFailure);
-    }
-    QList<int> keys;
-    for (const DesktopWarehouseFormRow &row : std::as_const(m_rows)) {
-        keys.append(row.key);
-    }
-    m_items->show(keys, !busy, {}, [this](int key, RowCells &cells) {
-        const int index = indexOfKey(key);
-        if (index < 0) {
-            return;
-        }
-        const DesktopWarehouseFormRow &row = m_rows.at(index);
-        setDesktopCellText(cells.name, row.materialName);
-        setDesktopCellText(cells.type, row.materialTypeLabel);
-        setDesktopCellText(cells.unit, row.unitName);
-        if (cells.available) {
-            setDesktopCellText(cells.available,
-                               row.availableReturnQuantity
-                                   ? DesktopWarehouseFormRules::moneyText(*row.availableReturnQuantity)
-                                   : QString());
-        }
-        setDesktopCellText(cells.quantity, row.quantity);
-        setDesktopCellText(cells.price, DesktopWarehouseFormRules::moneyText(row.unitPrice));
-        setDesktopCellText(cells.subtotal,
-                           DesktopWarehouseFormRules::moneyText(DesktopWarehouseFormRules::subtotalOf(row)));
-        setDesktopCellText(cells.remark, row.remark);
-    });
-    m_items->setAddEnabled(!isLoadingLines());
-    m_items->setTotal(DesktopWarehouseFormRules::totalLine(m_rows));
-    setDesktopCellText(m_remarkInput, m_remark);
-
-    const bool projectFailed = m_controller && m_controller->projectError().has_value();
-    bool confirmEnabled = !loading && !busy && !loadError() && !projectFailed;
-    if (m_common.asDialog || m_spec.primaryAsksSubmitCheck) {
-        confirmEnabled = confirmEnabled && permitted();
-    }
-    m_frame->setBusy(busy, confirmEnabled, busy);
-    m_refreshing = false;
+    DesktopFormBinding &binding = m_binding;
+    bindDesktopFormFrame(
+        binding, m_frame,
+        [this] {
+            const bool busy = isBusy();
+            const bool loading = isLoadingView();
+            const bool projectFailed = m_controller && m_controller->projectError().has_value();
+            bool confirmEnabled = !loading && !busy && !loadError() && !projectFailed;
+            if (m_common.asDialog || m_spec.primaryAsksSubmitCheck) {
+                confirmEnabled = confirmEnabled && permitted();
+            }
+            return DesktopFormFrameState{loading, failureView(), busy, confirmEnabled};
+        },
+        [this] { requestReload(); });
+    binding.show([this] { return !isBusy(); }, [this](bool usable) { m_headerButtons.setActive(usable); });
+    const auto project = [this](std::optional<QString> DesktopWarehouseProject::*member) {
+        return [this, member] { return m_project ? warehouseTextOrEmpty((*m_project).*member) : QString(); };
+    };
+    binding.show([this] { return m_project ? m_project->projectName : QString(); },
+                 [this](const QString &name) { m_projectInput->setValue(name); });
+    binding.value(m_clientName, project(&DesktopWarehouseProject::clientName));
+    binding.value(m_clientPrincipal, project(&DesktopWarehouseProject::clientPrincipal));
+    binding.value(m_projectManager, project(&DesktopWarehouseProject::projectManagerName));
+    binding.value(m_applicant, [this] { return m_controller ? m_controller->applicantName() : QString(); });
+    binding.show([this] { return linesError(); },
+                 [this](const std::optional<QString> &failure) {
+                     m_linesError->setVisible(failure.has_value());
+                     if (failure && m_linesError->message() != *failure) {
+                         m_linesError->setMessage(*failure);
+                     }
+                 });
+    // The rows by key; each row's cells bind themselves as they are made.
+    binding.show(
+        [this] {
+            QList<int> keys;
+            for (const DesktopWarehouseFormRow &row : std::as_const(m_rows)) {
+                keys.append(row.key);
+            }
+            return std::pair(keys, !isBusy());
+        },
+        [this](const std::pair<QList<int>, bool> &shown) {
+            m_items->show(shown.first, shown.second, {}, [](int, RowCells &) {});
+        });
+    binding.show([this] { return !isLoadingLines(); },
+                 [this](bool enabled) { m_items->setAddEnabled(enabled); });
+    binding.show([this] { return DesktopWarehouseFormRules::totalLine(m_rows); },
+                 [this](const QString &total) { m_items->setTotal(total); });
+    binding.value(m_remarkInput, [this] { return m_remark; });
 }
 
 void DesktopWarehouseFormPage::setErrorNotice(const std::optional<QString> &message)
@@ -408,7 +431,7 @@ QCoro::Task<void> DesktopWarehouseFormPage::load(QPointer<DesktopWarehouseFormPa
     const quint64 stamp = self->m_load.start();
     if (self->opensWithLoad()) {
         self->m_stored.reset();
-        self->refresh();
+        self->m_binding.update();
     }
     const QString recordId = desktopFormBusinessId(self->m_common.resubmit, self->m_common.editBusinessId);
     const auto stale = [&self, stamp] { return !self || !self->m_load.isCurrent(stamp); };
@@ -456,7 +479,7 @@ QCoro::Task<void> DesktopWarehouseFormPage::load(QPointer<DesktopWarehouseFormPa
     } else {
         self->m_load.set(stored);
     }
-    self->refresh();
+    self->m_binding.update();
 }
 
 bool DesktopWarehouseFormPage::opensWithLoad() const
@@ -500,7 +523,7 @@ void DesktopWarehouseFormPage::fill(const MaterialIssueBo &stored)
     m_project = projectOf(stored);
     m_remark = warehouseTextOrEmpty(stored.remark);
     m_rows = rows;
-    refresh();
+    m_binding.update();
 }
 
 void DesktopWarehouseFormPage::requestReload()
@@ -569,7 +592,7 @@ QCoro::Task<void> DesktopWarehouseFormPage::runProjectChoice(QPointer<DesktopWar
     self->m_project = project;
     self->m_rows.clear();
     self->setErrorNotice(std::nullopt);
-    self->refresh();
+    self->m_binding.update();
     QCoro::Task<void> chosen = self->projectChosen(project);
     co_await std::move(chosen);
 }
@@ -604,7 +627,7 @@ void DesktopWarehouseFormPage::applyPicks(const QList<DesktopWarehouseFormPick> 
 {
     DesktopWorkspaceEditScope::markChanged(this);
     m_rows = DesktopWarehouseFormRules::replaceRows(m_rows, picks, m_nextRowKey);
-    refresh();
+    m_binding.update();
 }
 
 void DesktopWarehouseFormPage::setRowQuantity(int row, const QString &text)
@@ -612,7 +635,7 @@ void DesktopWarehouseFormPage::setRowQuantity(int row, const QString &text)
     if (row >= 0 && row < m_rows.size()) {
         DesktopWorkspaceEditScope::markChanged(this);
         m_rows[row].quantity = text;
-        refresh();
+        m_binding.update();
     }
 }
 
@@ -621,7 +644,7 @@ void DesktopWarehouseFormPage::setRowRemark(int row, const QString &text)
     if (row >= 0 && row < m_rows.size()) {
         DesktopWorkspaceEditScope::markChanged(this);
         m_rows[row].remark = text;
-        refresh();
+        m_binding.update();
     }
 }
 
@@ -629,7 +652,7 @@ void DesktopWarehouseFormPage::setRemark(const QString &text)
 {
     DesktopWorkspaceEditScope::markChanged(this);
     m_remark = text;
-    refresh();
+    m_binding.update();
 }
 
 void DesktopWarehouseFormPage::removeRow(int row)
@@ -639,7 +662,7 @@ void DesktopWarehouseFormPage::removeRow(int row)
     }
     DesktopWorkspaceEditScope::markChanged(this);
     m_rows.removeAt(row);
-    refresh();
+    m_binding.update();
 }
 
 void DesktopWarehouseFormPage::requestSubmit()
@@ -671,7 +694,7 @@ void DesktopWarehouseFormPage::requestSubmit()
         return runDesktopFormSave(
             current, m_controller, m_common.resubmit, m_common.canSubmit, [sent] { return sent; }, made);
     };
-    submit.refresh = [this] { refresh(); };
+    submit.refresh = [this] { m_binding.update(); };
     // A refused save (a line short of stock, say) speaks of the lines as they were: it goes once
     // they change.
     submit.failureStands = [this, lines = warehouseLinesOf(m_rows)] {

@@ -4,6 +4,7 @@
 #include "features/material_issues/desktop_warehouse_form_rows.h"
 #include "features/material_issues/desktop_warehouse_records.h"
 #include "features/material_issues/warehouse_profile_loader.h"
+#include "kit/forms/desktop_form_binding.h"
 #include "kit/forms/desktop_form_frame.h"
 #include "kit/forms/desktop_form_header_buttons.h"
 #include "kit/forms/desktop_form_layout.h"
@@ -144,7 +145,6 @@ protected:
     void setErrorNotice(const std::optional<QString> &message);
     // The picked materials become the rows (see DesktopWarehouseFormRules::replaceRows).
     void applyPicks(const QList<DesktopWarehouseFormPick> &picks);
-    void refresh();
 
     // The controller's option loads.
     virtual QCoro::Task<void> initializeController() = 0;
@@ -180,6 +180,8 @@ private:
 
     void build();
     QWidget *buildForm();
+    // Binds the frame and the controls to the page's state, once the frame is there.
+    void bind();
     RowCells makeCells(int key);
     QList<QWidget *> cellsOf(const RowCells &cells) const;
     int indexOfKey(int key) const;
@@ -202,7 +204,7 @@ private:
     Common m_common;
     QPointer<DesktopWarehouseFormController> m_controller;
     bool m_ownsController = false;
-    bool m_refreshing = false;
+    DesktopFormBinding m_binding;
 
     std::optional<DesktopWarehouseProject> m_project;
     QList<DesktopWarehouseFormRow> m_rows;
