@@ -16,6 +16,8 @@ struct DesktopAttachmentItem
     QVariant id;
     QString name;
     QString statusText;
+
+    friend bool operator==(const DesktopAttachmentItem &, const DesktopAttachmentItem &) = default;
 };
 
 // The attachment field of forms and dialogs: a pick control and the rows of the chosen files, each

@@ -80,35 +80,46 @@ QWidget *DesktopGeneralPaymentPage::buildForm()
          m_layout.section(QStringLiteral("备注信息"), {m_remark.field})});
 }
 
-void DesktopGeneralPaymentPage::refresh()
+void DesktopGeneralPaymentPage::bind()
 {
-    if (!m_controller || m_refreshing) {
-        return;
-    }
-    m_refreshing = true;
-    const DesktopGeneralPaymentController &controller = *m_controller;
-    const bool submitting = controller.isSubmitting();
-    const bool busy = isBusy();
-    const std::optional<QString> optionsError = controller.optionsError();
-    m_frame->showState(controller.isLoadingOptions(), optionsError, [this] { retryOptions(); });
-
-    m_feeType.control->show(controller.costTypes(), m_values.feeType, submitting);
-    m_method.control->show(controller.paymentMethods(), m_values.paymentMethod, submitting);
-    showSupplier();
-
-    m_invoice.show(m_values.invoiceStatus, controller.invoiceTypes(), m_values.invoiceType,
-                   controller.taxRates(), m_values.taxRate, submitting);
-
-    const bool attachmentsRequired = controller.requiresAttachments();
-    m_queue.field->setRequired(attachmentsRequired);
-    m_queue.field->setTip((attachmentsRequired ? QStringLiteral("必填") : QStringLiteral("可选")) +
-                          QStringLiteral("；选择后自动上传，最多 ") + QString::number(attachmentLimit) +
-                          QStringLiteral(" 个，单个文件不超过 20MB"));
-    m_queue.control->setItems(desktopPaymentAttachmentItems(m_attachments->rows()));
-
-    const bool optionsReady = !controller.isLoadingOptions() && !optionsError;
-    m_frame->setBusy(busy, optionsReady && (!m_options.asDialog || permitted()), busy);
-    m_refreshing = false;
+    DesktopFormBinding &binding = m_binding;
+    const auto controller = [this]() -> const DesktopGeneralPaymentController & { return *m_controller; };
+    binding.show(
+        [controller] { return std::pair(controller().isLoadingOptions(), controller().optionsError()); },
+        [this](const std::pair<bool, std::optional<QString>> &shown) {
+            m_frame->showState(shown.first, shown.second, [this] { retryOptions(); });
+        });
+    binding.show(
+        [this, controller] {
+            return std::tuple(controller().costTypes(), m_values.feeType, controller().isSubmitting());
+        },
+        [this](const auto &shown) {
+            m_feeType.control->show(std::get<0>(shown), std::get<1>(shown), std::get<2>(shown));
+        });
+    binding.show(
+        [this, controller] {
+            return std::tuple(controller().paymentMethods(), m_values.paymentMethod,
+                              controller().isSubmitting());
+        },
+        [this](const auto &shown) {
+            m_method.control->show(std::get<0>(shown), std::get<1>(shown), std::get<2>(shown));
+        });
+    binding.show([controller] { return controller().requiresAttachments(); },
+                 [this](bool attachmentsRequired) {
+                     m_queue.field->setRequired(attachmentsRequired);
+                     m_queue.field->setTip(
+                         (attachmentsRequired ? QStringLiteral("必填") : QStringLiteral("可选")) +
+                         QStringLiteral("；选择后自动上传，最多 ") + QString::number(attachmentLimit) +
+                         QStringLiteral(" 个，单个文件不超过 20MB"));
+                 });
+    binding.show(
+        [this, controller] {
+            const bool optionsReady = !controller().isLoadingOptions() && !controller().optionsError();
+            return std::pair(isBusy(), optionsReady && (!m_options.asDialog || permitted()));
+        },
+        [this](const std::pair<bool, bool> &shown) {
+            m_frame->setBusy(shown.first, shown.second, shown.first);
+        });
 }
 
 void DesktopGeneralPaymentPage::preset()
@@ -142,7 +153,7 @@ QCoro::Task<void> DesktopGeneralPaymentPage::openWith(bool retry)
         }
     }
     m_opened = m_opened || !retry;
-    refresh();
+    m_binding.update();
 }
 
 void DesktopGeneralPaymentPage::retryOptions()
@@ -166,7 +177,7 @@ void DesktopGeneralPaymentPage::choose(
     } else if (slot == &DesktopGeneralPaymentFormValues::invoiceStatus) {
         m_controller->takeInvoiceStatus(m_values, option);
     }
-    refresh();
+    m_binding.update();
 }
 
 QCoro::Task<void> DesktopGeneralPaymentPage::runSuppliers()

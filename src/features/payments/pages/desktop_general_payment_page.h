@@ -33,7 +33,7 @@ public:
 
 private:
     QWidget *buildForm() override;
-    void refresh() override;
+    void bind() override;
     QCoro::Task<void> open() override { return openWith(false); }
     // Reads the option lists (again on a retry) and, the first time, the stored payment.
     QCoro::Task<void> openWith(bool retry);

@@ -71,7 +71,7 @@ QCoro::Task<void> submitDesktopPaymentPage(QPointer<Page> self, QString subject)
                                   page->m_options.canSubmit, std::move(snapshot), draft,
                                   page->m_attachments->rows());
     };
-    submit.refresh = [page] { page->refresh(); };
+    submit.refresh = [page] { page->m_binding.update(); };
     submit.onSubmitted = page->m_options.onSubmitted;
     co_await submitDesktopFormPage(self.data(), std::move(submit));
 }

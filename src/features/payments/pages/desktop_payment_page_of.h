@@ -7,6 +7,7 @@
 #include "features/payments/pages/desktop_payment_form_save.h"
 #include "kit/filters/desktop_select_filter.h"
 #include "kit/forms/desktop_attachment_queue.h"
+#include "kit/forms/desktop_form_binding.h"
 #include "kit/forms/desktop_form_frame.h"
 #include "kit/forms/desktop_form_layout.h"
 #include "kit/forms/desktop_text_input.h"
@@ -18,6 +19,7 @@
 #include <QtWidgets/QWidget>
 
 #include <optional>
+#include <tuple>
 #include <utility>
 
 class DesktopModalDialog;
@@ -87,7 +89,7 @@ public:
         DesktopWorkspaceEditScope::markChanged(this);
         takeDesktopPaymentSupplier(m_values, supplier, m_payee.control, m_bankName.control,
                                    m_bankAccount.control);
-        refresh();
+        m_binding.update();
     }
     void openSuppliers() { ignoringFailure(runSuppliers()); }
     void browseAttachments() { ignoringFailure(m_attachments->pick(m_picker)); }
@@ -109,6 +111,7 @@ protected:
         : QWidget(parent)
         , m_options(std::move(options))
         , m_kind(std::move(kind))
+        , m_binding(this, [this] { return m_controller != nullptr; })
         , m_layout(m_options.asDialog)
     {
         setObjectName(m_kind.stem + QStringLiteral("-page"));
@@ -131,8 +134,8 @@ protected:
         releaseDesktopFormPage(this, m_controller, m_ownsController, m_options.resubmit);
     }
 
-    // The frame around the kind's form, then every change of the attachments, the controller and the
-    // resubmission shown, and the form opened.
+    // The frame around the kind's form, its controls bound to what they show, then every change of the
+    // attachments, the controller and the resubmission shown, and the form opened.
     void start()
     {
         DesktopPaymentFrameSpec spec;
@@ -149,19 +152,21 @@ protected:
         };
         spec.busy = [this] { return isBusy(); };
         m_frame = makeDesktopPaymentFrame(this, m_options.asDialog, mode(), std::move(spec));
-        const auto shown = [this] { refresh(); };
+        bindShared();
+        bind();
+        const auto shown = [this] { m_binding.update(); };
         QObject::connect(m_attachments, &ChangeNotifier::changed, this, shown);
         QObject::connect(m_controller, &ChangeNotifier::changed, this, shown);
         if (m_options.resubmit) {
             QObject::connect(m_options.resubmit.get(), &ChangeNotifier::changed, this, shown);
         }
-        refresh();
+        m_binding.update();
         ignoringFailure(open());
     }
 
     virtual QWidget *buildForm() = 0;
-    // Shows the controller's state and the values in the fields.
-    virtual void refresh() = 0;
+    // Binds the kind's own controls and the frame to the controller's state and the values, once.
+    virtual void bind() = 0;
     // Reads what the form needs and, when editing, the stored payment.
     virtual QCoro::Task<void> open() = 0;
     // The option taken into its value, with what follows from it; refused while a save runs.
@@ -169,22 +174,38 @@ protected:
                         const DesktopPaymentOption &option) = 0;
     virtual QCoro::Task<void> runSuppliers() = 0;
 
-    // Shows the supplier fields: the choice offered and required only for supplier credit, the payee
-    // and bank texts then the supplier's.
-    void showSupplier()
+    // Binds what both kinds show alike: the supplier fields (the choice offered and required only for
+    // supplier credit, the payee and bank texts then the supplier's), the invoice fields and the queue.
+    void bindShared()
     {
-        const bool supplierRequired = requiresSupplier();
-        m_supplier.field->setRequired(supplierRequired);
-        m_supplier.control->setValue(m_values.supplier ? m_values.supplier->supplierName : QString());
-        m_supplier.control->setChoiceEnabled(supplierRequired);
-        for (DesktopTextInput *input : {m_payee.control, m_bankName.control, m_bankAccount.control}) {
-            input->setEnabled(!supplierRequired);
-        }
+        DesktopFormBinding &binding = m_binding;
+        binding.show(
+            [this] { return requiresSupplier(); },
+            [this](bool supplierRequired) {
+                m_supplier.field->setRequired(supplierRequired);
+                m_supplier.control->setChoiceEnabled(supplierRequired);
+                for (DesktopTextInput *input : {m_payee.control, m_bankName.control, m_bankAccount.control}) {
+                    input->setEnabled(!supplierRequired);
+                }
+            });
+        binding.show([this] { return m_values.supplier ? m_values.supplier->supplierName : QString(); },
+                     [this](const QString &name) { m_supplier.control->setValue(name); });
+        binding.show(
+            [this] {
+                const Controller &controller = *m_controller;
+                return std::tuple(m_values.invoiceStatus, controller.invoiceTypes(), m_values.invoiceType,
+                                  controller.taxRates(), m_values.taxRate, controller.isSubmitting());
+            },
+            [this](const auto &shown) {
+                std::apply([this](const auto &...parts) { m_invoice.show(parts...); }, shown);
+            });
+        binding.show([this] { return desktopPaymentAttachmentItems(m_attachments->rows()); },
+                     [this](const QList<DesktopAttachmentItem> &items) { m_queue.control->setItems(items); });
     }
     void showError(const QString &text)
     {
         m_frame->setErrorNotice(text);
-        refresh();
+        m_binding.update();
     }
     // A choice is taken unless a save runs.
     bool canChoose() const { return m_controller && !m_controller->isSubmitting() && !m_submitting; }
@@ -207,7 +228,7 @@ protected:
     bool m_ownsController = false;
     bool m_opened = false;
     bool m_submitting = false;
-    bool m_refreshing = false;
+    DesktopFormBinding m_binding;
     Values m_values;
     AttachmentListModel *m_attachments = nullptr;
     DesktopFilePicker m_picker;

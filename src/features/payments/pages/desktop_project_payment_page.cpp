@@ -106,44 +106,63 @@ QWidget *DesktopProjectPaymentPage::buildForm()
          m_layout.section(QStringLiteral("备注信息"), {m_remark.field})});
 }
 
-void DesktopProjectPaymentPage::refresh()
+void DesktopProjectPaymentPage::bind()
 {
-    if (!m_controller || m_refreshing) {
-        return;
-    }
-    m_refreshing = true;
-    const DesktopProjectPaymentController &controller = *m_controller;
-    const bool submitting = controller.isSubmitting();
-    const bool busy = isBusy();
+    DesktopFormBinding &binding = m_binding;
+    const auto controller = [this]() -> const DesktopProjectPaymentController & { return *m_controller; };
+    const auto project = [this]() -> const std::optional<DesktopProjectPaymentProject> & {
+        return m_values.project;
+    };
+    binding.show([project] { return project() ? project()->projectName : QString(); },
+                 [this](const QString &name) { m_project.control->setValue(name); });
+    binding.value(m_clientName.control, [project] { return project() ? project()->clientName : QString(); });
+    binding.value(m_clientPrincipal.control,
+                  [project] { return project() ? project()->clientPrincipal : QString(); });
+    binding.value(m_projectManager.control,
+                  [project] { return project() ? project()->projectManagerName : QString(); });
 
-    const std::optional<DesktopProjectPaymentProject> &project = m_values.project;
-    m_project.control->setValue(project ? project->projectName : QString());
-    m_clientName.control->setValue(project ? project->clientName : QString());
-    m_clientPrincipal.control->setValue(project ? project->clientPrincipal : QString());
-    m_projectManager.control->setValue(project ? project->projectManagerName : QString());
+    // A select's choices with its choice, refused while a save runs.
+    const auto select = [&binding, controller](OptionSelect &field, auto choices, auto chosen) {
+        auto *control = field.control;
+        binding.show([controller, choices,
+                      chosen] { return std::tuple(choices(), chosen(), controller().isSubmitting()); },
+                     [control](const auto &shown) {
+                         control->show(std::get<0>(shown), std::get<1>(shown), std::get<2>(shown));
+                     });
+    };
+    select(
+        m_department, [controller] { return controller().departments(); },
+        [this] { return m_values.department; });
+    select(
+        m_method, [controller] { return controller().paymentMethods(); },
+        [this] { return m_values.paymentMethod; });
+    binding.show([this] { return showsDerivedPayment(); },
+                 [this](bool derived) {
+                     m_stage.field->setVisible(!derived);
+                     m_derivedStage.field->setVisible(derived);
+                 });
+    select(
+        m_stage, [controller] { return controller().paymentTypes(); },
+        [this] { return m_values.paymentStage; });
 
-    m_department.control->show(controller.departments(), m_values.department, submitting);
-    m_method.control->show(controller.paymentMethods(), m_values.paymentMethod, submitting);
-    const bool derived = showsDerivedPayment();
-    m_stage.field->setVisible(!derived);
-    m_derivedStage.field->setVisible(derived);
-    m_stage.control->show(controller.paymentTypes(), m_values.paymentStage, submitting);
+    binding.show([this] { return requiresSupplier(); },
+                 [this](bool required) {
+                     m_supplier.control->setPlaceholder(required
+                                                            ? QStringLiteral("请选择供应商")
+                                                            : QStringLiteral("付款方式为供应商挂账时可选"));
+                 });
+    binding.value(m_date.control, [this] {
+        return m_values.submitDate ? m_values.submitDate->date().toString(Qt::ISODate) : QString();
+    });
 
-    m_supplier.control->setPlaceholder(requiresSupplier() ? QStringLiteral("请选择供应商")
-                                                          : QStringLiteral("付款方式为供应商挂账时可选"));
-    showSupplier();
-    m_date.control->setValue(m_values.submitDate ? m_values.submitDate->date().toString(Qt::ISODate)
-                                                 : QString());
-
-    m_invoice.show(m_values.invoiceStatus, controller.invoiceTypes(), m_values.invoiceType,
-                   controller.taxRates(), m_values.taxRate, submitting);
-
-    m_queue.field->setRequired(controller.requiresAttachments());
-    m_queue.control->setItems(desktopPaymentAttachmentItems(m_attachments->rows()));
-    m_remark.field->setRequired(controller.requiresRemark());
-
-    m_frame->setBusy(busy, !m_options.asDialog || permitted(), m_options.asDialog && busy);
-    m_refreshing = false;
+    binding.show([controller] { return controller().requiresAttachments(); },
+                 [this](bool required) { m_queue.field->setRequired(required); });
+    binding.show([controller] { return controller().requiresRemark(); },
+                 [this](bool required) { m_remark.field->setRequired(required); });
+    binding.show([this] { return std::pair(isBusy(), !m_options.asDialog || permitted()); },
+                 [this](const std::pair<bool, bool> &shown) {
+                     m_frame->setBusy(shown.first, shown.second, m_options.asDialog && shown.first);
+                 });
 }
 
 QCoro::Task<void> DesktopProjectPaymentPage::open()
@@ -156,7 +175,7 @@ QCoro::Task<void> DesktopProjectPaymentPage::open()
     }
     if (mode() == Mode::create) {
         controller->presetValues(m_values);
-        refresh();
+        m_binding.update();
         const std::optional<DesktopProjectPaymentOption> department =
             co_await controller->loadDefaultDepartment();
         if (!self || !controller) {
@@ -173,7 +192,7 @@ QCoro::Task<void> DesktopProjectPaymentPage::open()
         }
     }
     m_opened = true;
-    refresh();
+    m_binding.update();
 }
 
 void DesktopProjectPaymentPage::chooseProject(const DesktopProjectPaymentProject &project)
@@ -184,7 +203,7 @@ void DesktopProjectPaymentPage::chooseProject(const DesktopProjectPaymentProject
     DesktopWorkspaceEditScope::markValueChanged(
         this, m_values.project ? m_values.project->projectId : QString(), project.projectId);
     m_values.project = project;
-    refresh();
+    m_binding.update();
 }
 
 void DesktopProjectPaymentPage::choose(std::optional<DesktopProjectPaymentOption> Values::*slot,
@@ -199,7 +218,7 @@ void DesktopProjectPaymentPage::choose(std::optional<DesktopProjectPaymentOption
     } else if (slot == &Values::invoiceStatus) {
         m_controller->takeInvoiceStatus(m_values, option);
     }
-    refresh();
+    m_binding.update();
 }
 
 void DesktopProjectPaymentPage::chooseDate(const QDate &date)
@@ -212,7 +231,7 @@ void DesktopProjectPaymentPage::chooseDate(const QDate &date)
         this, current ? std::optional<QDate>(current->date()) : std::nullopt, std::optional<QDate>(date));
     // The time of day stays; a date chosen afresh takes the present one.
     m_values.submitDate = QDateTime(date, current ? current->time() : AppClock::now().time());
-    refresh();
+    m_binding.update();
 }
 
 QCoro::Task<void> DesktopProjectPaymentPage::runProjects()

@@ -44,7 +44,7 @@ public:
 
 private:
     QWidget *buildForm() override;
-    void refresh() override;
+    void bind() override;
     QCoro::Task<void> open() override;
     void choose(std::optional<DesktopProjectPaymentOption> Values::*slot,
                 const DesktopProjectPaymentOption &option) override;

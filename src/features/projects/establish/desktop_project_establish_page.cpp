@@ -64,6 +64,7 @@ DesktopProjectEstablishPage::DesktopProjectEstablishPage(DesktopProjectEstablish
     : QWidget(parent)
     , m_options(std::move(options))
     , m_filePicker(m_options.fileChooser ? *m_options.fileChooser : systemFileChooser())
+    , m_binding(this, [this] { return m_controller != nullptr; })
     , m_layout(m_options.asDialog, projectFormLook())
 {
     setObjectName(QStringLiteral("desktop-project-establish-page"));
@@ -73,13 +74,13 @@ DesktopProjectEstablishPage::DesktopProjectEstablishPage(DesktopProjectEstablish
         m_ownsController = true;
     }
     if (m_options.resubmit) {
-        connect(m_options.resubmit.get(), &ChangeNotifier::changed, this,
-                &DesktopProjectEstablishPage::refresh);
+        connect(m_options.resubmit.get(), &ChangeNotifier::changed, this, [this] { m_binding.update(); });
     }
     m_attachments =
         new AttachmentListModel(m_controller->attachmentUploader(), AttachmentListModel::defaultLimit, this);
     m_establishDate = ErpDateTime::localMidnight(QDate::currentDate());
     build();
+    bind();
     connect(m_controller, &ChangeNotifier::changed, this, &DesktopProjectEstablishPage::onControllerChanged);
     QCoro::Task<void> options_ = m_controller->loadClientOptions();
     Q_UNUSED(options_);
@@ -308,13 +309,7 @@ DesktopModalDialog *DesktopProjectEstablishPage::dialogFrame() const
 
 void DesktopProjectEstablishPage::onControllerChanged()
 {
-    if (m_controller && isCreateMode()) {
-        const QString name = m_controller->projectManagerName();
-        if (m_projectManager.control->text() != name) {
-            m_projectManager.control->setText(name);
-        }
-    }
-    refresh();
+    m_binding.update();
 }
 
 void DesktopProjectEstablishPage::showFieldErrors()
@@ -342,47 +337,72 @@ void DesktopProjectEstablishPage::clearFieldError(DesktopProjectEstablishField k
     }
 }
 
-void DesktopProjectEstablishPage::refresh()
+void DesktopProjectEstablishPage::bind()
 {
-    if (!m_controller || m_refreshing) {
-        return;
-    }
-    m_refreshing = true;
-    const DesktopProjectEstablishController &controller = *m_controller;
-    const bool submitting = controller.isSubmitting();
-    const bool busy = submitting || (m_options.resubmit && m_options.resubmit->isBusy());
+    DesktopFormBinding &binding = m_binding;
+    const auto controller = [this]() -> const DesktopProjectEstablishController & { return *m_controller; };
+    const auto submitting = [controller] { return controller().isSubmitting(); };
 
-    // The frame keeps the notices it shows already: a refresh rebuilds none of them.
-    m_frame->setNotices(m_formError, m_formSuccess);
-    showFieldErrors();
+    // The notices are the page's own and are told again at every update: a notice the frame showed
+    // meanwhile of its own (no clients to offer) gives way to them. The frame keeps a notice it shows
+    // already.
+    binding.beforeEachUpdate([this] { m_frame->setNotices(m_formError, m_formSuccess); });
+    binding.show(
+        [this, controller] {
+            return std::tuple(m_fieldErrors, controller().clientOptionsError(),
+                              controller().currentUserError());
+        },
+        [this](const auto &) { showFieldErrors(); });
 
-    const bool peer = controller.isPeerCompany();
+    const auto peer = [controller] { return controller().isPeerCompany(); };
     if (m_companyKind.control) {
-        m_companyKind.control->setValue(peer ? peerKind : customerKind);
-        m_companyKind.control->setEnabled(!submitting);
+        DesktopOptionRadios *kinds = m_companyKind.control;
+        binding.show(peer, [kinds](bool shown) { kinds->setValue(shown ? peerKind : customerKind); });
+        binding.show(submitting, [kinds](bool busy) { kinds->setEnabled(!busy); });
     }
-    m_clientSelect.field->setLabel(peer ? QStringLiteral("同行名称") : QStringLiteral("客户名称"));
-    m_clientSelect.control->show(controller.clientOptions(), m_client, submitting,
-                                 controller.isLoadingClientOptions());
+    binding.show(peer, [this](bool shown) {
+        m_clientSelect.field->setLabel(shown ? QStringLiteral("同行名称") : QStringLiteral("客户名称"));
+    });
+    binding.value(m_clientSelect.control, [this, controller, submitting] {
+        return std::tuple(controller().clientOptions(), m_client, submitting(),
+                          controller().isLoadingClientOptions());
+    });
+    // A new project's manager is the controller's; a stored one keeps its own.
+    binding.value(m_projectManager.control, [this, controller] {
+        if (isCreateMode()) {
+            return controller().projectManagerName();
+        }
+        return m_editData ? m_editData->project.projectManagerName : QString();
+    });
 
-    for (DesktopTextInput *input :
-         {m_projectName.control, m_clientPrincipal.control, m_amount.control, m_remark.control}) {
-        input->setEnabled(!submitting);
-    }
+    binding.show(submitting, [this](bool busy) {
+        for (DesktopTextInput *input :
+             {m_projectName.control, m_clientPrincipal.control, m_amount.control, m_remark.control}) {
+            input->setEnabled(!busy);
+        }
+        for (const Field<DesktopDateInput> &date : m_dates) {
+            date.control->setChoiceEnabled(!busy);
+        }
+        m_queue.control->setQueueEnabled(!busy);
+        if (m_headerButtons.refresh) {
+            m_headerButtons.setActive(!busy);
+        }
+    });
     if (m_pickManager) {
-        m_pickManager->setActive(!submitting && allowed());
+        binding.show([this, submitting] { return !submitting() && allowed(); },
+                     [this](bool active) { m_pickManager->setActive(active); });
     }
     for (int i = 0; i < 4; ++i) {
-        m_dates[i].control->setValue(dateText(dateOf(DateField(i))));
-        m_dates[i].control->setChoiceEnabled(!submitting);
+        binding.value(m_dates[i].control, [this, i] { return dateText(dateOf(DateField(i))); });
     }
-    m_queue.control->setQueueEnabled(!submitting);
 
-    m_frame->setBusy(m_options.asDialog ? submitting : busy, true, false);
-    if (m_headerButtons.refresh) {
-        m_headerButtons.setActive(!submitting);
-    }
-    m_refreshing = false;
+    binding.show(
+        [this, controller] {
+            const bool saving = controller().isSubmitting();
+            return m_options.asDialog ? saving
+                                      : saving || (m_options.resubmit && m_options.resubmit->isBusy());
+        },
+        [this](bool busy) { m_frame->setBusy(busy, true, false); });
 }
 
 void DesktopProjectEstablishPage::answerEmptyClients()
@@ -401,13 +421,13 @@ void DesktopProjectEstablishPage::answerEmptyClients()
 void DesktopProjectEstablishPage::chooseCompanyKind(bool peer)
 {
     if (!m_controller || m_controller->isSubmitting() || m_controller->isPeerCompany() == peer) {
-        refresh();
+        m_binding.update();
         return;
     }
     m_client.reset();
     DesktopWorkspaceEditScope::markChanged(this);
     m_controller->changeCompanyKind(peer);
-    refresh();
+    m_binding.update();
 }
 
 void DesktopProjectEstablishPage::chooseClient(const DesktopProjectClientOption &option)
@@ -419,7 +439,7 @@ void DesktopProjectEstablishPage::chooseClient(const DesktopProjectClientOption 
                                                 option.clientProfileId);
     m_client = option;
     m_fieldErrors = m_fieldErrors.without(DesktopProjectEstablishField::client);
-    refresh();
+    m_binding.update();
 }
 
 void DesktopProjectEstablishPage::setDate(DateField which, QDate day)
@@ -439,13 +459,13 @@ void DesktopProjectEstablishPage::setDate(DateField which, QDate day)
     if (which != DateField::contractFinalPayment) {
         m_fieldErrors = m_fieldErrors.without(errors[int(which)]);
     }
-    refresh();
+    m_binding.update();
 }
 
 void DesktopProjectEstablishPage::clearContractFinalPaymentDate()
 {
     m_contractFinalPaymentDate.reset();
-    refresh();
+    m_binding.update();
 }
 
 DesktopDatePickerOptions DesktopProjectEstablishPage::datePickerOptions(DateField which) const
@@ -504,7 +524,7 @@ QCoro::Task<void> DesktopProjectEstablishPage::pickProjectManager()
                                                     chosen->userId);
         controller->selectProjectManager(*chosen);
         clearFieldError(DesktopProjectEstablishField::projectManager);
-        refresh();
+        m_binding.update();
     } catch (...) {
     }
 }
@@ -529,7 +549,7 @@ QCoro::Task<void> DesktopProjectEstablishPage::loadEditData()
     QPointer<DesktopProjectEstablishPage> self(this);
     QPointer<DesktopProjectEstablishController> controller = m_controller;
     m_isLoadingEditData = true;
-    refresh();
+    m_binding.update();
     const QString id = desktopFormBusinessId(m_options.resubmit, m_options.projectId);
     try {
         DesktopProjectEstablishEditData data = co_await controller->loadForEdit(id);
@@ -547,18 +567,17 @@ QCoro::Task<void> DesktopProjectEstablishPage::loadEditData()
         m_entryDate = stored.entryDate;
         m_exitDate = stored.exitDate;
         m_contractFinalPaymentDate = stored.contractFinalPaymentTime;
-        m_projectManager.control->setText(data.project.projectManagerName);
         m_attachments->setRows(data.attachments);
         m_editData = std::move(data);
         m_isLoadingEditData = false;
-        refresh();
+        m_binding.update();
     } catch (...) {
         if (!self) {
             co_return;
         }
         m_isLoadingEditData = false;
         m_formError = failureListText(std::current_exception());
-        refresh();
+        m_binding.update();
     }
 }
 
@@ -571,14 +590,14 @@ void DesktopProjectEstablishPage::addPickedFiles(const QList<DesktopPickedLocalF
     m_formError = m_attachments->add(files);
     m_formSuccess.reset();
     m_fieldErrors = m_fieldErrors.without(DesktopProjectEstablishField::attachment);
-    refresh();
+    m_binding.update();
 }
 
 QCoro::Task<void> DesktopProjectEstablishPage::browseAttachments()
 {
     if (m_attachments->isFull()) {
         m_formError = m_attachments->fullMessage();
-        refresh();
+        m_binding.update();
         co_return;
     }
     QPointer<DesktopProjectEstablishPage> self(this);
@@ -588,7 +607,7 @@ QCoro::Task<void> DesktopProjectEstablishPage::browseAttachments()
     }
     if (picked.failure) {
         m_formError = picked.failure;
-        refresh();
+        m_binding.update();
         co_return;
     }
     addPickedFiles(picked.files);
@@ -641,7 +660,7 @@ void DesktopProjectEstablishPage::requestSubmit()
         return std::nullopt;
     };
     submit.save = [this, current] { return save(this, current, draft(), m_attachments->rows(), m_editData); };
-    submit.refresh = [this] { refresh(); };
+    submit.refresh = [this] { m_binding.update(); };
     // The notices are the page's own: its refresh shows them.
     submit.notices = [this](const std::optional<QString> &error, const std::optional<QString> &success) {
         m_formError = error;
@@ -662,7 +681,7 @@ DesktopProjectEstablishPage::save(QPointer<DesktopProjectEstablishPage> self, De
     auto prepared = [self, attachments](const QList<DesktopProjectAttachment> &reported) {
         if (self && attachments) {
             attachments->setRows(reported);
-            self->refresh();
+            self->m_binding.update();
         }
     };
     if (mode == DesktopFormMode::resubmit) {

@@ -2,6 +2,7 @@
 
 #include "core/files/desktop_file_choosers.h"
 #include "features/projects/establish/desktop_project_establish_controller.h"
+#include "kit/forms/desktop_form_binding.h"
 #include "kit/forms/desktop_form_header_buttons.h"
 #include "kit/forms/desktop_form_layout.h"
 #include "kit/select/desktop_option_select.h"
@@ -94,7 +95,8 @@ private:
 
     void build();
     QWidget *buildForm();
-    void refresh();
+    // Binds the controls to the controller's and the page's state, once.
+    void bind();
     void onControllerChanged();
     DesktopProjectEstablishDraft draft() const;
     bool allowed() const;
@@ -135,7 +137,7 @@ private:
     std::optional<QString> m_formSuccess;
     std::optional<DesktopProjectEstablishEditData> m_editData;
     bool m_isLoadingEditData = false;
-    bool m_refreshing = false;
+    DesktopFormBinding m_binding;
 
     DesktopFormLayout m_layout;
     DesktopFormFrame *m_frame = nullptr;
