@@ -5,6 +5,7 @@
 #include "service_reply.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -60,8 +61,10 @@ OrderedJson storedSettlement(const OrderedJson &body, const std::string &id, con
 
 SettlementRoutesState::SettlementRoutesState(
     SettlementRoutesSeed factory, SettlementRoutesSeed av,
-    std::function<std::vector<OrderedJson>(bool av, const ServiceRequest &request)> ratioSource)
+    std::function<std::vector<OrderedJson>(bool av, const ServiceRequest &request)> ratioSource,
+    std::function<void(bool av, SettlementRoutesSeed &seed)> projectSource)
     : m_ratioSource(std::move(ratioSource))
+    , m_projectSource(std::move(projectSource))
 {
     m_factory.seed = std::move(factory);
     m_av.seed = std::move(av);
@@ -103,6 +106,15 @@ void SettlementRoutesState::record(const ServiceRequest &request)
     m_requests.push_back(request.method + " " + request.path);
 }
 
+SettlementRoutesSeed &SettlementRoutesState::currentSeed(bool av)
+{
+    SettlementRoutesSeed &seed = domain(av).seed;
+    if (m_projectSource) {
+        m_projectSource(av, seed);
+    }
+    return seed;
+}
+
 ServiceReply SettlementRoutesState::listReply(bool av, OrderedJson rows)
 {
     if (av) {
@@ -116,15 +128,18 @@ ServiceReply SettlementRoutesState::projectOptions(bool av, const ServiceRequest
 {
     std::lock_guard lock(m_mutex);
     record(request);
-    const SettlementRoutesSeed &seed = domain(av).seed;
+    const SettlementRoutesSeed &seed = currentSeed(av);
     const bool exclude = queryText(request, "excludeSubmittedSettlement") == "true";
+    // The cost entry form searches the same selector by name.
+    const std::string name = queryText(request, "projectName");
     OrderedJson rows = OrderedJson::array();
     for (const OrderedJson &project : seed.projects) {
         const std::string id = fieldText(project, "projectId");
         const bool settled =
             std::any_of(seed.settlements.begin(), seed.settlements.end(),
                         [&](const OrderedJson &s) { return fieldText(s, "projectId") == id; });
-        if (!exclude || !settled) {
+        const bool named = name.empty() || fieldText(project, "projectName").find(name) != std::string::npos;
+        if ((!exclude || !settled) && named) {
             rows.push_back(project);
         }
     }
@@ -136,7 +151,7 @@ ServiceReply SettlementRoutesState::project(bool av, const std::string &projectI
 {
     std::lock_guard lock(m_mutex);
     m_requests.push_back("GET project " + projectId);
-    for (const OrderedJson &project : domain(av).seed.projects) {
+    for (const OrderedJson &project : currentSeed(av).projects) {
         if (fieldText(project, "projectId") == projectId) {
             return ServiceBody::ok(project);
         }
@@ -155,7 +170,7 @@ ServiceReply SettlementRoutesState::costDetail(bool av, const ServiceRequest &re
         return ServiceBody::envelope(404, "接口不存在");
     }
     const std::string projectId = rest.substr(0, rest.size() - suffix.size());
-    const SettlementRoutesSeed &seed = domain(av).seed;
+    const SettlementRoutesSeed &seed = currentSeed(av);
     OrderedJson rows = OrderedJson::array();
     const auto project = seed.costDetails.find(projectId);
     if (project != seed.costDetails.end()) {
@@ -230,6 +245,7 @@ ServiceReply SettlementRoutesState::create(bool av, const ServiceRequest &reques
     std::lock_guard lock(m_mutex);
     record(request);
     Domain &target = domain(av);
+    currentSeed(av);
     target.created.push_back(body);
     if (trimmed(fieldText(body, "projectId")).empty()) {
         return ServiceBody::envelope(500, "项目不能为空");
@@ -245,6 +261,7 @@ ServiceReply SettlementRoutesState::update(bool av, const ServiceRequest &reques
     std::lock_guard lock(m_mutex);
     record(request);
     Domain &target = domain(av);
+    currentSeed(av);
     target.updated.push_back(body);
     const std::string id = trimmed(fieldText(body, "settlementId"));
     for (OrderedJson &stored : target.seed.settlements) {
@@ -261,8 +278,8 @@ std::shared_ptr<SettlementRoutesState> installSettlementRoutes(LocalService &ser
                                                                SettlementRoutesSeed av,
                                                                SettlementRoutesOptions options)
 {
-    auto state = std::make_shared<SettlementRoutesState>(std::move(factory), std::move(av),
-                                                         std::move(options.ratioSource));
+    auto state = std::make_shared<SettlementRoutesState>(
+        std::move(factory), std::move(av), std::move(options.ratioSource), std::move(options.projectSource));
     const std::string &prefix = options.prefix;
     for (const bool isAv : {false, true}) {
         const std::string domain = prefix + (isAv ? "/av" : "/erp");
@@ -364,10 +381,12 @@ OrderedJson settlementUserRecord(long long id, const std::string &userName, cons
 
 namespace {
 
-// A demo project as the settlement form offers it, its figures made to vary, and the lines behind
-// each figure.
-void addDemoSettlementProject(SettlementRoutesSeed &seed, const OrderedJson &project, std::size_t index)
+// A demo project as the settlement form offers it, its figures made to vary by its id (the tenant's
+// first project, 1001 or 2001, has the smallest), and the lines behind each figure.
+void addDemoSettlementProject(SettlementRoutesSeed &seed, const OrderedJson &project)
 {
+    const std::string id = fieldText(project, "projectId");
+    const std::size_t index = static_cast<std::size_t>(std::max(0LL, std::atoll(id.c_str()) % 1000 - 1));
     OrderedJson option = OrderedJson::object();
     for (const char *key : {"projectId", "projectNo", "projectName", "clientName", "clientPrincipal",
                             "projectManagerId", "projectManagerName"}) {
@@ -383,7 +402,6 @@ void addDemoSettlementProject(SettlementRoutesSeed &seed, const OrderedJson &pro
     option["paymentAmount"] = payment;
     option["reimbursementAmount"] = reimbursement;
     option["costEntryAmount"] = costEntry;
-    const std::string id = fieldText(project, "projectId");
     const long long base = 40000 + static_cast<long long>(index) * 10;
     auto &lines = seed.costDetails[id];
     lines["labor"] = {settlementCostLine("labor", base + 1, "施工班组用工", labor, "周敏")};
@@ -429,16 +447,24 @@ SettlementRoutesSeed demoSettlementsOver(const ProjectRoutesSeed &projects, cons
                                          bool av)
 {
     SettlementRoutesSeed seed;
-    for (std::size_t i = 0; i < projects.projects.size() && i < 8; ++i) {
-        addDemoSettlementProject(seed, projects.projects[i], i);
-    }
-    // The last project offered carries a settlement already, so it is left out of the new form.
-    seed.settlements = {demoStoredSettlement(seed.projects.back(), storedId)};
+    demoSettlementProjectsOver(projects.projects, seed);
+    // The eighth project carries a settlement already, so it is left out of the new form.
+    seed.settlements = {
+        demoStoredSettlement(seed.projects.at(std::min<std::size_t>(7, seed.projects.size() - 1)), storedId)};
     seed.nextId = av ? 8651 : 7351;
     return seed;
 }
 
 } // namespace
+
+void demoSettlementProjectsOver(const std::vector<OrderedJson> &projects, SettlementRoutesSeed &seed)
+{
+    seed.projects.clear();
+    seed.costDetails.clear();
+    for (const OrderedJson &project : projects) {
+        addDemoSettlementProject(seed, project);
+    }
+}
 
 SettlementRoutesSeed demoFactorySettlements()
 {

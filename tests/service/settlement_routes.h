@@ -55,6 +55,10 @@ struct SettlementRoutesOptions
     // Whether the GET "/<domain>/project/settlement/{id}" reads are installed (the demo's approvals
     // serve them otherwise).
     bool installReads = true;
+    // When given, it fills the domain's projects and their cost lines afresh before each request
+    // that reads them, so the form offers the projects another store keeps (the demo tenant's
+    // project list) instead of the seeds' own.
+    std::function<void(bool av, SettlementRoutesSeed &seed)> projectSource;
 };
 
 // Both domains' settlement form routes over their own stores; changeable while the service runs.
@@ -68,7 +72,8 @@ public:
 
     SettlementRoutesState(
         SettlementRoutesSeed factory, SettlementRoutesSeed av,
-        std::function<std::vector<OrderedJson>(bool av, const ServiceRequest &request)> ratioSource = {});
+        std::function<std::vector<OrderedJson>(bool av, const ServiceRequest &request)> ratioSource = {},
+        std::function<void(bool av, SettlementRoutesSeed &seed)> projectSource = {});
 
     template <typename Change>
     void change(bool av, Change change)
@@ -104,6 +109,8 @@ private:
     Domain &domain(bool av) { return av ? m_av : m_factory; }
     const Domain &domain(bool av) const { return av ? m_av : m_factory; }
     void record(const ServiceRequest &request);
+    // The domain's seed with its projects as the project source has them now; under the lock.
+    SettlementRoutesSeed &currentSeed(bool av);
     // The av domain answers lists under "rows", the factory under "data".
     static ServiceReply listReply(bool av, OrderedJson rows);
 
@@ -112,6 +119,7 @@ private:
     Domain m_av;
     std::vector<std::string> m_requests;
     std::function<std::vector<OrderedJson>(bool av, const ServiceRequest &request)> m_ratioSource;
+    std::function<void(bool av, SettlementRoutesSeed &seed)> m_projectSource;
 };
 
 // Factory: "/erp/selector/project/data-scope/options", "/erp/selector/project/data-scope/{id}",
@@ -144,3 +152,8 @@ nlohmann::ordered_json settlementUserRecord(long long id, const std::string &use
 // evidence files (the demo approvals' files 301 to 304).
 SettlementRoutesSeed demoFactorySettlements();
 SettlementRoutesSeed demoAvSettlements();
+// Replaces the seed's projects and cost lines with the given project records (as the project routes
+// keep them) offered for settlement, each with the demo figures and lines its id gives, so a
+// project's figures stay the same however the list around it changes.
+void demoSettlementProjectsOver(const std::vector<nlohmann::ordered_json> &projects,
+                                SettlementRoutesSeed &seed);

@@ -1,5 +1,9 @@
 #include "core/errors.h"
+#include "features/cost_entries/av_project_cost_entry_repository.h"
+#include "features/cost_entries/project_cost_entry_api.h"
+#include "features/cost_entries/project_cost_entry_repository.h"
 #include "features/project_management/av_project_form_transport.h"
+#include "features/project_management/av_project_management_repositories.h"
 #include "features/settlements/av_project_settlement_repository.h"
 #include "features/settlements/project_settlement_repository.h"
 
@@ -22,6 +26,10 @@ private slots:
     void theApprovalsSettlementsAreReadUnchanged_data();
     void theApprovalsSettlementsAreReadUnchanged();
     void aNewRatioReachesTheForm();
+    void bothFormsOfferTheProjectList_data();
+    void bothFormsOfferTheProjectList();
+    void theCostEntrySearchNarrowsTheProjectList_data();
+    void theCostEntrySearchNarrowsTheProjectList();
 };
 
 namespace {
@@ -49,7 +57,50 @@ struct DemoWorld : DemoTenantWorld
         }
         return std::make_shared<ProjectSettlementRepository>(*fixture.client);
     }
+
+    std::shared_ptr<ProjectCostEntryGateway> costEntryForm() const
+    {
+        if (av) {
+            AvProjectManagementRights rights;
+            auto adapter = std::make_shared<AvProjectManagementRepositories>(
+                std::move(rights), *fixture.scope(), *fixture.registry, fixture.client.get());
+            return std::make_shared<AvProjectCostEntryRepository>(
+                adapter, [] { return true; }, [] { return true; });
+        }
+        return std::make_shared<ProjectCostEntryRepository>(*fixture.client);
+    }
+
+    // The names the tenant's project list shows (those containing the name when one is given), sorted.
+    QStringList projectListNames(const QString &name = {}) const
+    {
+        QueryParameters query{{QStringLiteral("pageNum"), QStringLiteral("1")},
+                              {QStringLiteral("pageSize"), QStringLiteral("1000")}};
+        if (!name.isEmpty()) {
+            query.append({QStringLiteral("projectName"), name});
+        }
+        const auto page = awaitOutcome(operations().rawGet(
+            av ? QStringLiteral("/av/project/list") : QStringLiteral("/erp/project/list"), query));
+        QStringList names;
+        if (page.value) {
+            for (const Json &row : page.value->at("rows")) {
+                names.append(QString::fromStdString(row.at("projectName").get<std::string>()));
+            }
+        }
+        names.sort();
+        return names;
+    }
 };
+
+template <typename Option>
+QStringList sortedProjectNames(const QList<Option> &options)
+{
+    QStringList names;
+    for (const Option &option : options) {
+        names.append(option.projectName);
+    }
+    names.sort();
+    return names;
+}
 
 } // namespace
 
@@ -71,8 +122,8 @@ void TestDemoSettlements::eachTenantHasItsForm()
     auto form = world.form();
     const auto projects = awaitOutcome(form->getProjectOptions());
     QVERIFY2(!projects.error, qPrintable(failureMessage(projects.error)));
-    // The project with a settlement already is not offered again.
-    QCOMPARE(projects.value->size(), 7);
+    // The tenant's projects, but the one with a settlement already, which is not offered again.
+    QCOMPARE(projects.value->size(), world.projectListNames().size() - 1);
     const SettlementProjectVo project = projects.value->front();
     const auto detail = awaitOutcome(form->getProjectDetail(project.projectId));
     QVERIFY2(!detail.error, qPrintable(failureMessage(detail.error)));
@@ -110,7 +161,7 @@ void TestDemoSettlements::eachTenantHasItsForm()
     const auto saved = awaitOutcome(form->submitSettlement(bo));
     QVERIFY2(!saved.error, qPrintable(failureMessage(saved.error)));
     const auto after = awaitOutcome(form->getProjectOptions());
-    QCOMPARE(after.value->size(), 6);
+    QCOMPARE(after.value->size(), projects.value->size() - 1);
 }
 
 void TestDemoSettlements::theApprovalsSettlementsAreReadUnchanged_data()
@@ -154,6 +205,97 @@ void TestDemoSettlements::aNewRatioReachesTheForm()
     DemoWorld other(true);
     const auto avBonus = awaitOutcome(other.form()->getBonusRateOptions());
     QCOMPARE(avBonus.value->size(), 2);
+}
+
+void TestDemoSettlements::bothFormsOfferTheProjectList_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::addColumn<QString>("established");
+    QTest::newRow("factory") << false << QString();
+    QTest::newRow("av") << true << QString();
+    QTest::newRow("factory, a project established just now") << false << QStringLiteral("江北仓库改造");
+    QTest::newRow("av, a project established just now") << true << QStringLiteral("年会舞台搭建");
+}
+
+void TestDemoSettlements::bothFormsOfferTheProjectList()
+{
+    QFETCH(bool, av);
+    QFETCH(QString, established);
+
+    DemoWorld world(av);
+    QVERIFY(world.signedIn);
+    if (!established.isEmpty()) {
+        const Json body{{"projectName", established.toStdString()},
+                        {"clientName", "客户公司 0"},
+                        {"initialProjectAmount", "8800.00"}};
+        const auto saved = awaitOutcome(world.operations().rawPost(
+            av ? QStringLiteral("/av/project/save") : QStringLiteral("/erp/project"), body));
+        QVERIFY2(saved.value, qPrintable(failureMessage(saved.error)));
+        QCOMPARE(saved.value->at("code").get<int>(), 200);
+    }
+    const QStringList listed = world.projectListNames();
+    QVERIFY(listed.size() > 8);
+    QCOMPARE(listed.contains(established), !established.isEmpty());
+
+    const auto costEntryProjects = awaitOutcome(world.costEntryForm()->loadProjects());
+    QVERIFY2(!costEntryProjects.error, qPrintable(failureMessage(costEntryProjects.error)));
+    QCOMPARE(sortedProjectNames(*costEntryProjects.value), listed);
+
+    // The settlement form leaves out the one project settled already.
+    auto form = world.form();
+    const auto settlementProjects = awaitOutcome(form->getProjectOptions());
+    QVERIFY2(!settlementProjects.error, qPrintable(failureMessage(settlementProjects.error)));
+    const QStringList offered = sortedProjectNames(*settlementProjects.value);
+    QCOMPARE(offered.size(), listed.size() - 1);
+    for (const QString &name : offered) {
+        QVERIFY2(listed.contains(name), qPrintable(name));
+    }
+    if (established.isEmpty()) {
+        return;
+    }
+    // The new project has its figures and can be settled.
+    const auto chosen =
+        std::find_if(settlementProjects.value->begin(), settlementProjects.value->end(),
+                     [&](const SettlementProjectVo &p) { return p.projectName == established; });
+    QVERIFY(chosen != settlementProjects.value->end());
+    const auto detail = awaitOutcome(form->getProjectDetail(chosen->projectId));
+    QVERIFY2(!detail.error, qPrintable(failureMessage(detail.error)));
+    QVERIFY(detail.value->laborCost > Decimal());
+    const auto lines = awaitOutcome(form->getCostDetail(chosen->projectId, QStringLiteral("labor")));
+    QCOMPARE(lines.value->size(), 1);
+    SettlementSubmitBo bo;
+    bo.projectId = chosen->projectId;
+    bo.finalReceivableAmount = Decimal::fromText(QStringLiteral("9000"));
+    bo.settlementDate = QDate(2026, 12, 18);
+    bo.otherCost = Decimal(0);
+    bo.allocatedCost = Decimal(270);
+    const auto saved = awaitOutcome(form->submitSettlement(bo));
+    QVERIFY2(!saved.error, qPrintable(failureMessage(saved.error)));
+    const auto after = awaitOutcome(form->getProjectOptions());
+    QCOMPARE(after.value->size(), offered.size() - 1);
+}
+
+void TestDemoSettlements::theCostEntrySearchNarrowsTheProjectList_data()
+{
+    QTest::addColumn<QString>("keyword");
+    QTest::addColumn<int>("count");
+    QTest::newRow("several") << QStringLiteral("项目 101") << 10;
+    QTest::newRow("one") << QStringLiteral("项目 1023") << 1;
+    QTest::newRow("none") << QStringLiteral("没有这个项目") << 0;
+}
+
+void TestDemoSettlements::theCostEntrySearchNarrowsTheProjectList()
+{
+    QFETCH(QString, keyword);
+    QFETCH(int, count);
+
+    DemoWorld world(false);
+    QVERIFY(world.signedIn);
+    const auto found = awaitOutcome(ProjectCostEntryApi(world.operations()).listProjects(keyword));
+    QVERIFY2(!found.error, qPrintable(failureMessage(found.error)));
+    const QStringList listed = world.projectListNames(keyword);
+    QCOMPARE(listed.size(), count);
+    QCOMPARE(sortedProjectNames(*found.value), listed);
 }
 
 APP_TEST_MAIN(TestDemoSettlements)

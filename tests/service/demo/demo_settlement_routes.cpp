@@ -1,6 +1,7 @@
 #include "demo_routes.h"
 
 #include "service/base_data_routes.h"
+#include "service/project_routes.h"
 #include "service/settlement_routes.h"
 #include "service/workflow_routes.h"
 
@@ -24,8 +25,10 @@ std::vector<OrderedJson> demoSettlementRatios(bool av)
             ratioRecord(base + 6, "ALLOCATED_EXPENSE_RATE", "待摊费用比例（旧）", 0.04, "disabled", {})};
 }
 
-// Both tenants' settlement form: projects with their figures and cost lines, the ratios of the ratio
-// page and a returned settlement with its evidence files. The settlements the approvals show stay
+// Both tenants' settlement form: the tenant's projects as its project list keeps them (new ones
+// included), with their figures and cost lines, the ratios of the ratio page and a returned
+// settlement with its evidence files. The project selector is one for the cost entry form too, so
+// both forms offer the projects the project list shows. The settlements the approvals show stay
 // the approvals' records, read there unchanged; the users are the system routes'.
 const DemoRouteRegistration settlementRoutesRegistration("settlements", [](DemoContext &context) {
     context.shared->factoryBaseData->change([](BaseDataRoutesSeed &seed) {
@@ -45,6 +48,11 @@ const DemoRouteRegistration settlementRoutesRegistration("settlements", [](DemoC
     options.installReads = false;
     options.ratioSource = [shared](bool av, const ServiceRequest &request) {
         return (av ? shared->avBaseData : shared->factoryBaseData)->ratioOptions(request);
+    };
+    options.projectSource = [shared](bool av, SettlementRoutesSeed &seed) {
+        if (shared->projects) {
+            demoSettlementProjectsOver(shared->projects->projects(av), seed);
+        }
     };
     const std::shared_ptr<SettlementRoutesState> settlements =
         installSettlementRoutes(context.service, demoFactorySettlements(), demoAvSettlements(), options);
