@@ -7,9 +7,17 @@
 
 namespace DesktopBaseDataApi {
 
-int ensureSuccess(const Json &body, const QString &fallback)
+int ensureSuccess(const Json &body, const QString &fallback, bool unreadCodeAbsent)
 {
-    Envelope::ensureSuccess(body, fallback);
+    try {
+        Envelope::ensureSuccess(body, fallback);
+    } catch (const ApiException &error) {
+        // The envelope reads no readable code as -1.
+        if (!unreadCodeAbsent || error.bodyCode() != -1) {
+            throw;
+        }
+        throw ApiException(error.message());
+    }
     // Passed, so the code's text read as 0 or 200.
     return Envelope::code(Envelope::member(body, "code"));
 }
@@ -28,7 +36,7 @@ QString idSegment(const QString &id, const QString &blankText)
     return encodePathSegment(trimmed, PathSegmentEncoding::uriComponent);
 }
 
-QString batchIdPath(const QStringList &ids, const QString &invalidText)
+QString batchIdPath(const QStringList &ids, const QString &invalidText, bool refuseRepeats)
 {
     const bool invalid = ids.isEmpty() || std::any_of(ids.cbegin(), ids.cend(), [](const QString &id) {
                              return id.trimmed().isEmpty() || id.contains(QLatin1Char(','));
@@ -41,6 +49,8 @@ QString batchIdPath(const QStringList &ids, const QString &invalidText)
         const QString segment = encodePathSegment(id.trimmed(), PathSegmentEncoding::uriComponent);
         if (!segments.contains(segment)) {
             segments.append(segment);
+        } else if (refuseRepeats) {
+            throw ArgumentError(QStringLiteral("ids"), invalidText);
         }
     }
     return segments.join(QLatin1Char(','));
@@ -106,7 +116,7 @@ QCoro::Task<void> remove(ApiOperations::Delete del, QString prefix, QString id, 
 QCoro::Task<void> removeMany(ApiOperations::Delete del, QString prefix, QStringList ids,
                              DesktopBaseDataApiTexts texts)
 {
-    const QString path = batchIdPath(ids, texts.invalidIds);
+    const QString path = batchIdPath(ids, texts.invalidIds, texts.repeatedIdsRefused);
     const ApiResponse response = co_await del(prefix + path);
     ensureWritten(response, texts.removeManyFailed);
 }

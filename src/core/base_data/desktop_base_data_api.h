@@ -40,6 +40,14 @@ struct DesktopBaseDataApiTexts
     // When set, an update of a record without id fails with this ArgumentError ("id") before
     // anything is sent.
     QString updateWithoutId = QString();
+    // When set, a page is also refused with this ApiException when it holds more rows than the page
+    // size asked for, more rows than its total, or two rows of the same id.
+    QString pageRecordsMalformed = QString();
+    // Whether a delete of an id given twice (after trimming) is refused like a blank one instead of
+    // sending the id once.
+    bool repeatedIdsRefused = false;
+    // Whether a failed body without a readable "code" fails with no code instead of -1.
+    bool unreadCodeAbsent = false;
 };
 
 // Where one base-data subject's calls go.
@@ -59,10 +67,10 @@ struct DesktopBaseDataRoutes
 // URI-component segment each.
 namespace DesktopBaseDataApi {
 
-// The body's "code" read from its text (missing or unreadable: -1); 0 and 200 pass and are given
-// back. Otherwise ApiException with the body's "msg", the fallback when that is missing or blank, and
-// the code.
-int ensureSuccess(const Json &body, const QString &fallback);
+// The body's "code" read from its text; 0 and 200 pass and are given back. Otherwise ApiException
+// with the body's "msg" (never "message"), the fallback when that is missing or blank, and the code:
+// -1 when there was no readable code or, with `unreadCodeAbsent`, none.
+int ensureSuccess(const Json &body, const QString &fallback, bool unreadCodeAbsent = false);
 
 // Returns on a successful response; otherwise ApiException with its message, the fallback when that
 // is blank, and its code (no status, no cause).
@@ -72,10 +80,10 @@ void ensureWritten(const ApiResponse &response, const QString &fallback);
 QString idSegment(const QString &id, const QString &blankText = DesktopBaseDataApiTexts().blankId);
 
 // The ids of one delete: each trimmed and encoded as one URI-component segment, repeats dropped
-// (the first kept, in order), joined by ","; ArgumentError "ids" for no id, a blank one or one
-// holding ",".
-QString batchIdPath(const QStringList &ids,
-                    const QString &invalidText = DesktopBaseDataApiTexts().invalidIds);
+// (the first kept, in order) or, with `refuseRepeats`, refused, joined by ","; ArgumentError "ids"
+// for no id, a blank one or one holding ",".
+QString batchIdPath(const QStringList &ids, const QString &invalidText = DesktopBaseDataApiTexts().invalidIds,
+                    bool refuseRepeats = false);
 
 // The wire forms that base-data records and queries share.
 
@@ -145,14 +153,41 @@ Record readDetail(const Json &body, const QString &id, QString Record::*idField,
     return record;
 }
 
-// GET `path` with the parameters: one checked page.
+// Where the texts ask for it (`pageRecordsMalformed`), ApiException with that text for a page of
+// more rows than `pageSize` or than its total, or with two rows of one id.
+template <typename Record>
+void checkPageRecords(const DesktopListPaging::Page<Record> &page, int pageSize, QString Record::*idField,
+                      const DesktopBaseDataApiTexts &texts)
+{
+    if (texts.pageRecordsMalformed.isEmpty()) {
+        return;
+    }
+    const qsizetype count = page.rows.size();
+    bool repeated = false;
+    QStringList ids;
+    for (const Record &record : page.rows) {
+        repeated = repeated || ids.contains(record.*idField);
+        ids.append(record.*idField);
+    }
+    if (count > pageSize || page.total < count || repeated) {
+        throw ApiException(texts.pageRecordsMalformed);
+    }
+}
+
+// GET `path` with the parameters: one checked page (its records checked against the page size and
+// by id where the texts ask for it).
 template <typename Record>
 QCoro::Task<DesktopListPaging::Page<Record>> list(ApiOperations::RawGet get, QString path,
-                                                  QueryParameters parameters, DesktopBaseDataApiTexts texts)
+                                                  QueryParameters parameters, DesktopBaseDataApiTexts texts,
+                                                  int pageSize = 0, QString Record::*idField = nullptr)
 {
     const Json body = co_await get(std::move(path), std::move(parameters));
-    ensureSuccess(body, texts.listFailed);
-    co_return readPage<Record>(body, texts);
+    ensureSuccess(body, texts.listFailed, texts.unreadCodeAbsent);
+    DesktopListPaging::Page<Record> page = readPage<Record>(body, texts);
+    if (idField) {
+        checkPageRecords(page, pageSize, idField, texts);
+    }
+    co_return page;
 }
 
 // GET `prefix` followed by the id segment: the checked record of that id. A blank id is refused
@@ -163,7 +198,7 @@ QCoro::Task<Record> detail(ApiOperations::RawGet get, QString prefix, QString id
 {
     const QString segment = idSegment(id, texts.blankId);
     const Json body = co_await get(prefix + segment, {});
-    ensureSuccess(body, texts.detailFailed);
+    ensureSuccess(body, texts.detailFailed, texts.unreadCodeAbsent);
     co_return readDetail<Record>(body, id, idField, texts);
 }
 
@@ -194,7 +229,8 @@ public:
     QCoro::Task<Page> list(Query query) const
     {
         return DesktopBaseDataApi::list<Record>(m_operations.rawGet, m_routes.listPath,
-                                                query.toQueryParameters(), m_texts);
+                                                query.toQueryParameters(), m_texts, query.pageSize,
+                                                m_idField);
     }
     QCoro::Task<Record> detail(QString id) const
     {
@@ -225,6 +261,10 @@ public:
     }
 
 protected:
+    const ApiOperations &operations() const { return m_operations; }
+    const DesktopBaseDataRoutes &routes() const { return m_routes; }
+    const DesktopBaseDataApiTexts &texts() const { return m_texts; }
+
     DesktopBaseDataRecordApi(ApiOperations operations, DesktopBaseDataRoutes routes,
                              DesktopBaseDataApiTexts texts, QString Record::*idField)
         : m_operations(std::move(operations))

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <concepts>
 #include <exception>
+#include <functional>
 #include <utility>
 
 // A base-data query: a list query whose request parameters check it (throwing on a broken rule).
@@ -167,6 +168,19 @@ public:
     }
 
 protected:
+    using Write = std::function<QCoro::Task<void>()>;
+
+    // A write of the subject's own besides save and delete (a cache refresh, say) through the same
+    // one-write path: StateError `refusedText` while disposed, writing or loading, before anything is
+    // sent; once it succeeded the form closes and the page reloads, unless a suspend came meanwhile.
+    QCoro::Task<void> runWrite(Write write, QString refusedText)
+    {
+        if (isDisposed() || m_isMutating || m_isLoading) {
+            throw StateError(refusedText);
+        }
+        co_await mutate(std::nullopt, {}, false, std::move(write));
+    }
+
     DesktopBaseDataController(Query initial, DesktopBaseDataTexts texts, QObject *parent = nullptr)
         : DesktopBaseDataController(std::move(initial), std::move(texts), DesktopBaseDataRules(), parent)
     {}
@@ -314,8 +328,9 @@ private:
         notifyListeners();
     }
 
-    // A save (with its form) or a delete (of these ids; of the one id with its own request when single).
-    QCoro::Task<void> mutate(std::optional<Form> saved, QStringList deleted, bool single)
+    // A save (with its form), a write of the subject's own or a delete (of these ids; of the one id with
+    // its own request when single).
+    QCoro::Task<void> mutate(std::optional<Form> saved, QStringList deleted, bool single, Write other = {})
     {
         const quint64 stamp = m_mutationStamp.next();
         m_isMutating = true;
@@ -328,6 +343,9 @@ private:
             if (saved) {
                 QCoro::Task<void> write =
                     formIdOf(*saved).isEmpty() ? fetchCreate(*saved) : fetchUpdate(*saved);
+                co_await std::move(write);
+            } else if (other) {
+                QCoro::Task<void> write = other();
                 co_await std::move(write);
             } else {
                 QCoro::Task<void> removal = single ? fetchRemovalOf(deleted.front()) : fetchRemoval(deleted);
