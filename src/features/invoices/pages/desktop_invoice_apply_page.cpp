@@ -70,23 +70,25 @@ QWidget *fullWidth(QWidget *widget)
 DesktopInvoiceApplyPage::DesktopInvoiceApplyPage(DesktopInvoiceApplyPageOptions options, QWidget *parent)
     : QWidget(parent)
     , m_options(std::move(options))
+    , m_binding(this, [this] { return m_controller != nullptr; })
     , m_layout(m_options.asDialog)
 {
     setObjectName(QStringLiteral("desktop-invoice-apply-page"));
     m_controller = desktopFormPageController(m_options, m_ownsController);
     m_state.rows = {emptyRow()};
     build();
+    bind();
     connect(m_controller, &ChangeNotifier::changed, this, [this] {
         if (m_defaultsPending && m_controller && !m_controller->isLoading()) {
             m_defaultsPending = false;
             applyDefaults();
         }
-        refresh();
+        m_binding.update();
     });
     if (m_options.resubmit) {
-        connect(m_options.resubmit.get(), &ChangeNotifier::changed, this, &DesktopInvoiceApplyPage::refresh);
+        connect(m_options.resubmit.get(), &ChangeNotifier::changed, this, [this] { m_binding.update(); });
     }
-    refresh();
+    m_binding.update();
     ignoringFailure(load());
 }
 
@@ -329,72 +331,97 @@ void DesktopInvoiceApplyPage::build()
     m_frame = makeDesktopFormPageFrame(this, std::move(spec));
 }
 
-void DesktopInvoiceApplyPage::refresh()
+void DesktopInvoiceApplyPage::bind()
 {
-    if (!m_controller || m_refreshing) {
-        return;
-    }
-    m_refreshing = true;
-    const DesktopInvoiceApplyController &controller = *m_controller;
-    const bool writing = isWriting();
-    const bool loading = controller.isLoading() || m_editLoading;
-    const std::optional<QString> optionsError = controller.optionsError();
-
-    m_frame->showState(loading, optionsError, [this] { retryOptions(); });
-    m_frame->setLoadFailure(m_editFailure, [this] {
-        QMetaObject::invokeMethod(this, &DesktopInvoiceApplyPage::retryEditLoad, Qt::QueuedConnection);
+    DesktopFormBinding &binding = m_binding;
+    const auto controller = [this]() -> const DesktopInvoiceApplyController & { return *m_controller; };
+    binding.show(
+        [this, controller] {
+            return std::tuple(controller().isLoading() || m_editLoading, controller().optionsError(),
+                              m_editFailure);
+        },
+        [this](const auto &shown) {
+            m_frame->showState(std::get<0>(shown), std::get<1>(shown), [this] { retryOptions(); });
+            m_frame->setLoadFailure(std::get<2>(shown), [this] {
+                QMetaObject::invokeMethod(this, &DesktopInvoiceApplyPage::retryEditLoad,
+                                          Qt::QueuedConnection);
+            });
+        });
+    binding.value(m_typeSelect,
+                  [this, controller] { return std::pair(controller().applyTypes(), m_state.applyType); });
+    binding.value(m_profileSelect,
+                  [this, controller] { return std::pair(controller().profiles(), m_state.profile); });
+    binding.value(m_issuerSelect,
+                  [this, controller] { return std::pair(controller().issuers(), m_state.issuer); });
+    binding.value(m_itemSelect,
+                  [this, controller] { return std::pair(controller().invoiceItems(), m_state.item); });
+    binding.value(m_categorySelect,
+                  [this, controller] { return std::pair(controller().invoiceTypes(), m_state.invoiceType); });
+    binding.value(m_stageSelect,
+                  [this, controller] { return std::pair(controller().invoiceStages(), m_state.stage); });
+    binding.value(m_taxRateSelect,
+                  [this, controller] { return std::pair(controller().taxRates(), m_state.taxRate); });
+    const auto writing = [this] { return isWriting(); };
+    binding.show(writing, [this](bool busy) {
+        for (DesktopOptionSelectView *select : std::initializer_list<DesktopOptionSelectView *>{
+                 m_typeSelect, m_profileSelect, m_issuerSelect, m_itemSelect, m_categorySelect, m_stageSelect,
+                 m_taxRateSelect}) {
+            select->setSelectEnabled(!busy);
+        }
     });
-    refreshSelects(writing);
 
     const auto profileText = [this](std::optional<QString> Profile::*field) {
-        return m_state.profile ? ((*m_state.profile).*field).value_or(QString()).trimmed() : QString();
+        return [this, field] {
+            return m_state.profile ? ((*m_state.profile).*field).value_or(QString()).trimmed() : QString();
+        };
     };
-    m_taxNo->setValue(profileText(&Profile::taxNo));
-    m_bankName->setValue(profileText(&Profile::bankName));
-    m_bankAccount->setValue(profileText(&Profile::bankAccount));
-    m_amountSummary->setValue(DesktopInvoiceApplyController::amountSummary(m_state.amount));
-    const bool projects = isProjectType();
-    m_projectSection->setVisible(projects);
-    m_receivableField->setVisible(projects);
-    m_receivableSummary->setValue(DesktopInvoiceApplyController::receivableSummary(m_state.rows));
-    refreshRows(writing);
+    binding.value(m_taxNo, profileText(&Profile::taxNo));
+    binding.value(m_bankName, profileText(&Profile::bankName));
+    binding.value(m_bankAccount, profileText(&Profile::bankAccount));
+    binding.value(m_amountSummary,
+                  [this] { return DesktopInvoiceApplyController::amountSummary(m_state.amount); });
+    binding.show([this] { return isProjectType(); },
+                 [this](bool projects) {
+                     m_projectSection->setVisible(projects);
+                     m_receivableField->setVisible(projects);
+                 });
+    binding.value(m_receivableSummary,
+                  [this] { return DesktopInvoiceApplyController::receivableSummary(m_state.rows); });
+    // The rows by key; each row's cells bind themselves as they are made. A new profile gets new
+    // pickers: results never outlive the profile they were searched for.
+    binding.show(
+        [this, writing] {
+            QList<int> keys;
+            for (const RelationRow &row : std::as_const(m_state.rows)) {
+                keys.append(row.key);
+            }
+            return std::tuple(keys, !writing(), m_profileGeneration);
+        },
+        [this](const auto &shown) {
+            const auto stale = [this](const RowCells &cells) {
+                return cells.profileGeneration != m_profileGeneration;
+            };
+            m_projectItems->show(std::get<0>(shown), std::get<1>(shown), stale, [](int, RowCells &) {});
+        });
 
-    const bool optionsReady = !controller.isLoading() && !optionsError;
-    m_frame->setBusy(writing, optionsReady && (m_options.asDialog || canSave()), writing);
+    binding.show(
+        [this, controller, writing] {
+            const bool optionsReady = !controller().isLoading() && !controller().optionsError();
+            return std::pair(writing(), optionsReady && (m_options.asDialog || canSave()));
+        },
+        [this](const std::pair<bool, bool> &shown) {
+            m_frame->setBusy(shown.first, shown.second, shown.first);
+        });
     if (m_closeButton) {
-        m_closeButton->setActive(!(m_options.resubmit && m_options.resubmit->isBusy()));
+        binding.show([this] { return !(m_options.resubmit && m_options.resubmit->isBusy()); },
+                     [this](bool active) { m_closeButton->setActive(active); });
     }
-    m_refreshing = false;
 }
 
 bool DesktopInvoiceApplyPage::canSave() const
 {
     return m_controller && !isWriting() && !m_controller->isLoading() && !m_editLoading && !m_editFailure &&
            (mode() == Mode::create || m_loadedDraft.has_value());
-}
-
-void DesktopInvoiceApplyPage::refreshSelects(bool writing)
-{
-    const DesktopInvoiceApplyController &controller = *m_controller;
-    m_typeSelect->setOptions(controller.applyTypes());
-    m_typeSelect->setValue(m_state.applyType);
-    m_profileSelect->setOptions(controller.profiles());
-    m_profileSelect->setValue(m_state.profile);
-    m_issuerSelect->setOptions(controller.issuers());
-    m_issuerSelect->setValue(m_state.issuer);
-    m_itemSelect->setOptions(controller.invoiceItems());
-    m_itemSelect->setValue(m_state.item);
-    m_categorySelect->setOptions(controller.invoiceTypes());
-    m_categorySelect->setValue(m_state.invoiceType);
-    m_stageSelect->setOptions(controller.invoiceStages());
-    m_stageSelect->setValue(m_state.stage);
-    m_taxRateSelect->setOptions(controller.taxRates());
-    m_taxRateSelect->setValue(m_state.taxRate);
-    for (DesktopOptionSelectView *select : std::initializer_list<DesktopOptionSelectView *>{
-             m_typeSelect, m_profileSelect, m_issuerSelect, m_itemSelect, m_categorySelect, m_stageSelect,
-             m_taxRateSelect}) {
-        select->setSelectEnabled(!writing);
-    }
 }
 
 DesktopInvoiceApplyPage::RowCells DesktopInvoiceApplyPage::makeRowCells(int key)
@@ -428,31 +455,53 @@ DesktopInvoiceApplyPage::RowCells DesktopInvoiceApplyPage::makeRowCells(int key)
             chooseRowCategory(index, option);
         }
     });
-    return cells;
-}
-
-void DesktopInvoiceApplyPage::refreshRows(bool writing)
-{
-    QList<int> keys;
-    for (const RelationRow &row : std::as_const(m_state.rows)) {
-        keys.append(row.key);
-    }
-    // A new profile gets new pickers: results never outlive the profile they were searched for.
-    const auto stale = [this](const RowCells &cells) {
-        return cells.profileGeneration != m_profileGeneration;
+    // The cells show the row of their key, wherever it stands now, for as long as the row's cells are there.
+    const auto row = [this, key]() -> std::optional<RelationRow> {
+        const int index = rowIndexOfKey(key);
+        return index < 0 ? std::nullopt : std::optional(m_state.rows.at(index));
     };
-    m_projectItems->show(keys, !writing, stale, [this, writing](int key, RowCells &cells) {
-        const RelationRow &row = m_state.rows.at(rowIndexOfKey(key));
-        cells.picker->setValue(row.project);
-        cells.picker->setPickEnabled(!writing);
-        cells.clientName->setText(cellText(row.project, &Project::clientName));
-        cells.clientPrincipal->setText(cellText(row.project, &Project::clientPrincipal));
-        cells.projectManager->setText(cellText(row.project, &Project::projectManagerName));
-        cells.receivable->setText(cellText(row.project, &Project::finalReceivableAmount));
-        cells.category->setOptions(m_controller->projectStages(row.project));
-        cells.category->setValue(row.invoiceCategory);
-        cells.category->setSelectEnabled(!writing);
-    });
+    const auto shows = [this, &row](QObject *guard, auto read, auto write) {
+        m_binding.show(
+            guard,
+            [row, read] {
+                const std::optional<RelationRow> shown = row();
+                return shown ? std::optional(read(*shown)) : std::nullopt;
+            },
+            [write](const auto &shown) {
+                if (shown) {
+                    write(*shown);
+                }
+            });
+    };
+    InvoiceProjectSelect *picker = cells.picker;
+    shows(
+        picker, [this](const RelationRow &shown) { return std::pair(shown.project, !isWriting()); },
+        [picker](const std::pair<std::optional<Project>, bool> &shown) {
+            picker->setValue(shown.first);
+            picker->setPickEnabled(shown.second);
+        });
+    const auto text = [&shows](QLabel *label, std::optional<QString> Project::*field) {
+        shows(
+            label, [field](const RelationRow &shown) { return cellText(shown.project, field); },
+            [label](const QString &shown) { label->setText(shown); });
+    };
+    text(cells.clientName, &Project::clientName);
+    text(cells.clientPrincipal, &Project::clientPrincipal);
+    text(cells.projectManager, &Project::projectManagerName);
+    text(cells.receivable, &Project::finalReceivableAmount);
+    DesktopOptionSelect<Option> *category = cells.category;
+    shows(
+        category,
+        [this](const RelationRow &shown) {
+            return std::tuple(m_controller->projectStages(shown.project), shown.invoiceCategory,
+                              !isWriting());
+        },
+        [category](const auto &shown) {
+            category->setOptions(std::get<0>(shown));
+            category->setValue(std::get<1>(shown));
+            category->setSelectEnabled(std::get<2>(shown));
+        });
+    return cells;
 }
 
 void DesktopInvoiceApplyPage::change(const std::function<bool()> &apply)
@@ -463,7 +512,7 @@ void DesktopInvoiceApplyPage::change(const std::function<bool()> &apply)
     if (apply()) {
         DesktopWorkspaceEditScope::markChanged(this);
     }
-    refresh();
+    m_binding.update();
 }
 
 void DesktopInvoiceApplyPage::editAmount(const QString &text)
@@ -471,7 +520,7 @@ void DesktopInvoiceApplyPage::editAmount(const QString &text)
     // Typing touches the summary and the amount's own refusal only: rebuilding the form between two
     // key presses lost what was typed meanwhile.
     m_state.amount = text;
-    m_amountSummary->setValue(DesktopInvoiceApplyController::amountSummary(text));
+    m_binding.update();
     const std::optional<QString> refusal = m_refusal.messageOf(invoiceform::InvoiceApplyField::amount);
     if (refusal && m_frame->errorNotice() == refusal) {
         m_refusal = m_refusal.without(invoiceform::InvoiceApplyField::amount);
@@ -619,7 +668,7 @@ QCoro::Task<void> DesktopInvoiceApplyPage::load()
     // Another form's load of the shared controller may still run: the defaults follow its end.
     m_defaultsPending = controller->isLoading() && mode() == Mode::create;
     applyDefaults();
-    refresh();
+    m_binding.update();
     const QString id = desktopFormBusinessId(m_options);
     if (!id.isEmpty()) {
         co_await loadEditData(id);
@@ -628,7 +677,7 @@ QCoro::Task<void> DesktopInvoiceApplyPage::load()
         }
     }
     m_opened = true;
-    refresh();
+    m_binding.update();
 }
 
 void DesktopInvoiceApplyPage::retryOptions()
@@ -653,7 +702,7 @@ QCoro::Task<void> DesktopInvoiceApplyPage::loadEditData(QString id)
     }
     m_editLoading = true;
     m_editFailure.reset();
-    refresh();
+    m_binding.update();
     std::optional<DesktopInvoiceApplyEditData> loaded;
     std::optional<QString> failure;
     try {
@@ -670,7 +719,7 @@ QCoro::Task<void> DesktopInvoiceApplyPage::loadEditData(QString id)
         m_editFailure = failure.value_or(QStringLiteral("页面已关闭"));
     }
     m_editLoading = false;
-    refresh();
+    m_binding.update();
 }
 
 void DesktopInvoiceApplyPage::applyEditData(const DesktopInvoiceApplyEditData &data)
@@ -723,7 +772,7 @@ void DesktopInvoiceApplyPage::requestSubmit()
             current, m_controller, m_options.resubmit, m_options.canSubmit, [body] { return body; },
             *drafted);
     };
-    submit.refresh = [this] { refresh(); };
+    submit.refresh = [this] { m_binding.update(); };
     submit.onSubmitted = m_options.onSubmitted;
     ignoringFailure(submitDesktopFormPage(this, std::move(submit)));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/invoices/desktop_invoice_apply_controller.h"
+#include "kit/forms/desktop_form_binding.h"
 #include "kit/forms/desktop_form_frame.h"
 #include "kit/forms/desktop_form_layout.h"
 #include "kit/forms/desktop_form_line_items.h"
@@ -128,9 +129,8 @@ private:
     QWidget *buildItemsTable();
     QWidget *buildProjectsSection();
 
-    void refresh();
-    void refreshSelects(bool writing);
-    void refreshRows(bool writing);
+    // Binds the frame and the controls to the controller's and the page's state, once.
+    void bind();
     RowCells makeRowCells(int key);
     int rowIndexOfKey(int key) const;
     RelationRow emptyRow();
@@ -152,7 +152,7 @@ private:
     QPointer<DesktopInvoiceApplyController> m_controller;
     bool m_ownsController = false;
     bool m_opened = false;
-    bool m_refreshing = false;
+    DesktopFormBinding m_binding;
     // The options were still loading for another form when this one asked: defaults follow them.
     bool m_defaultsPending = false;
 
