@@ -37,6 +37,8 @@ public:
 signals:
     // A value changed: the dialog looks again at canConfirm and isDirty.
     void edited();
+
+public:
     // Saves the draft of the fields through the controller; a draft that cannot be built fails at
     // once, a refused save when the task ends.
     virtual QCoro::Task<void> save() = 0;
