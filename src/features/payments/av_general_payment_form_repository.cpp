@@ -3,6 +3,8 @@
 #include "core/errors.h"
 #include "features/av/av_amount.h"
 
+template class AvPaymentFormRepositoryOf<GeneralPaymentGateway>;
+
 namespace {
 
 const AvPaymentSaveRules::Kind &generalKind()

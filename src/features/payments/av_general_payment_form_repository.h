@@ -3,6 +3,8 @@
 #include "features/payments/av_payment_form_repository.h"
 #include "features/payments/general_payment_gateway.h"
 
+extern template class AvPaymentFormRepositoryOf<GeneralPaymentGateway>;
+
 // The av gateway of the general payment form. Before anything is written it checks the payment
 // against the dictionaries and suppliers it loaded itself and, for an edit, against the stored record
 // of the last edit load. The reserve fund is not a payment method of the av domain.

@@ -5,6 +5,8 @@
 #include "features/av/av_amount.h"
 #include "features/project_management/av_project_form_transport.h"
 
+template class AvPaymentFormRepositoryOf<ProjectPaymentGateway>;
+
 namespace {
 
 const AvPaymentSaveRules::Kind &projectKind()

@@ -3,6 +3,8 @@
 #include "features/payments/av_payment_form_repository.h"
 #include "features/payments/project_payment_gateway.h"
 
+extern template class AvPaymentFormRepositoryOf<ProjectPaymentGateway>;
+
 // The av gateway of the project payment form. Before anything is written it checks the payment
 // against what it loaded itself (projects, suppliers, dictionaries, departments) and, for an edit,
 // against the stored record of the last edit load.

@@ -2,7 +2,7 @@
 
 #include "core/api_response.h"
 #include "core/net/envelope_rows.h"
-#include "features/payments/payment_form_reads.h"
+#include "features/payments/payment_form_repository.h"
 
 namespace {
 

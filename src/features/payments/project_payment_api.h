@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/payments/erp_project_payment_bo.h"
-#include "features/payments/payment_form_reads.h"
+#include "features/payments/payment_form_repository.h"
 #include "features/payments/project_vo.h"
 #include "features/payments/supplier_vo.h"
 
