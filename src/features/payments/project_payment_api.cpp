@@ -24,11 +24,6 @@ ProjectPaymentApi::ProjectPaymentApi(ApiOperations operations)
                        QStringLiteral("项目付款"))
 {}
 
-QList<Json> ProjectPaymentApi::extractList(const Json &data)
-{
-    return envelopeRowObjects(data);
-}
-
 QCoro::Task<QList<ProjectVo>> ProjectPaymentApi::listProjects(QString keyword) const
 {
     QueryParameters query = {{QStringLiteral("pageNum"), QStringLiteral("1")},

@@ -22,7 +22,4 @@ public:
     // The first 50 selectable projects; a non-blank keyword is sent trimmed as "projectName".
     QCoro::Task<QList<ProjectVo>> listProjects(QString keyword = {}) const;
     QCoro::Task<QList<DictOptionVo>> listDepartments() const;
-
-    // The rows of a selector or dictionary reply's data.
-    static QList<Json> extractList(const Json &data);
 };
