@@ -26,3 +26,6 @@ public:
         return avQuery;
     }
 };
+
+extern template class AvPaymentListRepositoryOf<AvAdminPaymentRepository, DesktopGeneralPaymentListRepository,
+                                                AvAdminPaymentApi>;

@@ -20,3 +20,6 @@ public:
         return avQuery;
     }
 };
+
+extern template class AvPaymentListRepositoryOf<AvProjectPaymentListRepository,
+                                                DesktopProjectPaymentListRepository, AvProjectPaymentApi>;
