@@ -18,6 +18,8 @@
 #include "support/test_main.h"
 #include "support/test_support.h"
 
+#include <QtCore/QMap>
+#include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
@@ -210,10 +212,25 @@ void TestDemoDestinations::everyDestinationOpensWithoutAFailure()
 {
     QFETCH(bool, av);
     QFETCH(QString, code);
+    // What the tenant's menu offers, learnt from its first main screen: a destination it does not
+    // offer is skipped without building a main screen of its own.
+    static QMap<bool, QSet<QString>> offered;
+    if (offered.contains(av) && !offered.value(av).contains(code)) {
+        QSKIP("the demo account's menu does not list this destination");
+    }
     DemoShellWorld world(av);
     QVERIFY(world.signedIn);
     QVERIFY(world.accessRead);
     world.settle();
+    if (!offered.contains(av)) {
+        QSet<QString> codes;
+        for (const DesktopFeatureSpec &spec : DesktopFeatureCatalog::all()) {
+            if (world.entry(spec.code)) {
+                codes.insert(spec.code);
+            }
+        }
+        offered.insert(av, codes);
+    }
     const std::optional<DesktopNavigationEntry> entry = world.entry(code);
     if (!entry) {
         QSKIP("the demo account's menu does not list this destination");

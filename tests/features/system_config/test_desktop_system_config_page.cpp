@@ -218,14 +218,19 @@ void TestDesktopSystemConfigPage::newFormAndItsRefusals()
     // A new form reads nothing.
     QCOMPARE(world.fixture.service.requestCount(), requests);
 
+    QVERIFY(waitUntil([&] { return dialog->confirmButton()->isEnabled(); }));
     fields->textInput("name")->setText(QStringLiteral("新参数"));
     fields->textInput("key")->setText(QStringLiteral("new.key"));
     fields->textInput("value")->setText(QStringLiteral("   "));
     dialog->confirmButton()->click();
-    QVERIFY(waitUntil([&] {
-        return world.lineText(QStringLiteral("desktop-system-config-form-dialog-failure")) ==
-               QStringLiteral("Invalid argument(s): 参数名称、参数键名和参数键值不能为空");
-    }));
+    QString refusal;
+    QVERIFY2(waitUntil([&] {
+                 refusal = world.lineText(QStringLiteral("desktop-system-config-form-dialog-failure"));
+                 return refusal ==
+                        QStringLiteral("Invalid argument(s): 参数名称、参数键名和参数键值不能为空");
+             }),
+             qPrintable(refusal + QStringLiteral(" / ") + fields->values().value(QStringLiteral("value")) +
+                        QStringLiteral(" / ") + QString::number(world.page->isDialogOpen())));
     QCOMPARE(world.fixture.service.requestCount("POST", "/system/config"), std::size_t(0));
     QCOMPARE(fields->textInput("name")->text(), QStringLiteral("新参数"));
     QCOMPARE(fields->textInput("value")->text(), QStringLiteral("   "));
@@ -290,6 +295,7 @@ void TestDesktopSystemConfigPage::editFormAsksBeforeDiscarding()
         waitUntil([&] { return !world.dialogShown(QStringLiteral("desktop-base-data-discard-dialog")); }));
     QVERIFY(world.page->isDialogOpen());
     QCOMPARE(fields->textInput("remark")->text(), QStringLiteral("改过"));
+    QVERIFY(waitUntil([&] { return dialog->confirmButton()->isEnabled(); }));
     dialog->confirmButton()->click();
     QVERIFY(waitUntil([&] { return !world.page->isDialogOpen(); }));
     QVERIFY(world.idle());
@@ -323,6 +329,7 @@ void TestDesktopSystemConfigPage::deleteQuestions()
     QVERIFY(question);
     QCOMPARE(world.lineText(QStringLiteral("desktop-system-config-delete-message")),
              QStringLiteral("确定删除“此参数设置”吗？"));
+    QVERIFY(waitUntil([&] { return question->confirmButton()->isEnabled(); }));
     question->confirmButton()->click();
     QVERIFY(waitUntil([&] { return !world.page->isDialogOpen(); }));
     QVERIFY(world.idle());
