@@ -208,7 +208,8 @@ private:
     void deleted();
     QCoro::Task<void> firstLoad(QPointer<DesktopListControllerBase> controller) const;
 
-    static QCoro::Task<bool> restoreList(QPointer<DesktopListPage> self, bool heldAnything, Filters filters,
+    static QCoro::Task<bool> restoreList(QPointer<DesktopListPage> self, bool heldAnything, bool applies,
+                                         Filters filters,
                                          int page, QString sortColumn, QString sortDirection);
     void restoreViewState();
     static QCoro::Task<void> runExport(QPointer<DesktopListPage> self);

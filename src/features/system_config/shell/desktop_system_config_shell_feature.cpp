@@ -4,6 +4,7 @@
 #include "features/desktop_feature_ranks.h"
 #include "features/system_config/desktop_system_config_controller.h"
 #include "features/system_config/pages/desktop_system_config_page.h"
+#include "features/system_config/tools/desktop_system_tools_shell_part.h"
 #include "shell/forms/desktop_form_tab_rights.h"
 #include "shell/main/desktop_base_data_shell_pages.h"
 #include "shell/main/desktop_shell_state.h"
@@ -32,6 +33,7 @@ DesktopSystemConfigShellFeature::DesktopSystemConfigShellFeature(DesktopShellSta
                                           this);
     connect(m_parameters, &ChangeNotifier::changed, &state, &DesktopShellState::featureChanged);
     m_parametersContext = new DesktopWorkspaceContextController(this);
+    m_tools = new DesktopSystemToolsShellPart(state, [self] { return self && self->alive(); }, this);
 }
 
 DesktopSystemConfigShellFeature::~DesktopSystemConfigShellFeature()
@@ -47,6 +49,7 @@ void DesktopSystemConfigShellFeature::registerModule()
     using Feature = DesktopSystemConfigShellFeature;
     registerDesktopBaseDataPage<Feature, DesktopSystemConfigPage, &Feature::parametersPageInputs>(
         DesktopDestination::systemConfig, true, parametersCode);
+    DesktopSystemToolsShellPart::registerPages();
 }
 
 bool DesktopSystemConfigShellFeature::alive() const
@@ -65,6 +68,7 @@ void DesktopSystemConfigShellFeature::dispose()
     }
     m_parameters->dispose();
     m_parametersContext->dispose();
+    m_tools->dispose();
 }
 
 void DesktopSystemConfigShellFeature::accessChanged()
@@ -73,6 +77,7 @@ void DesktopSystemConfigShellFeature::accessChanged()
     if (alive() && !desktopShellEnters(m_state, parametersCode) && !m_parameters->isIdleAndEmpty()) {
         m_parameters->suspend();
     }
+    m_tools->accessChanged();
 }
 
 DesktopSystemConfigPageInputs DesktopSystemConfigShellFeature::parametersPageInputs() const

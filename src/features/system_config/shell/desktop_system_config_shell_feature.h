@@ -7,6 +7,7 @@
 
 class DesktopShellState;
 class DesktopSystemConfigController;
+class DesktopSystemToolsShellPart;
 class DesktopWorkspaceContextController;
 struct DesktopSystemConfigPageInputs;
 
@@ -36,11 +37,15 @@ public:
     // What the parameter settings page is given: the rights as they are now, with their live checks.
     DesktopSystemConfigPageInputs parametersPageInputs() const;
 
+    // The system tools: operation and login logs, stored files, API clients and push records.
+    DesktopSystemToolsShellPart *tools() const { return m_tools; }
+
 private:
     bool alive() const;
 
     QPointer<DesktopShellState> m_state;
     DesktopSystemConfigController *m_parameters = nullptr;
     DesktopWorkspaceContextController *m_parametersContext = nullptr;
+    DesktopSystemToolsShellPart *m_tools = nullptr;
     bool m_disposed = false;
 };
