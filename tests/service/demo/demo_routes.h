@@ -67,6 +67,7 @@ class WorkflowRoutesState;
 class InventoryRouteState;
 class ProjectRoutesState;
 class LaborRuleRouteState;
+class FileRoutesState;
 struct WorkflowFlow;
 
 // What one module lends the others, filled as the modules run; read it when a request comes, not
@@ -108,6 +109,8 @@ struct DemoShared
     using RecordSettler = std::function<std::optional<std::string>(bool av, const std::string &businessId,
                                                                    const std::string &approveStatus)>;
     std::map<std::string, RecordSettler> recordSettlers;
+    // The object storage both tenants upload to and download from.
+    std::shared_ptr<FileRoutesState> files;
 };
 
 // Installs `create` again on the method and path (a route installed again replaces the earlier one)
