@@ -125,14 +125,16 @@ std::string decoded(const std::string &text)
 ServiceRequest withFormFields(const ServiceRequest &request)
 {
     ServiceRequest read = request;
-    if (request.method == "POST" && request.parts.empty() && !request.body.empty() && request.body.front() != '{') {
+    if (request.method == "POST" && request.parts.empty() && !request.body.empty() &&
+        request.body.front() != '{') {
         for (const std::string &pair : split(request.body, '&')) {
             if (pair.empty()) {
                 continue;
             }
             const std::size_t equals = pair.find('=');
-            read.query.emplace_back(decoded(pair.substr(0, equals)),
-                                    equals == std::string::npos ? std::string() : decoded(pair.substr(equals + 1)));
+            read.query.emplace_back(decoded(pair.substr(0, equals)), equals == std::string::npos
+                                                                         ? std::string()
+                                                                         : decoded(pair.substr(equals + 1)));
         }
     }
     return read;
@@ -185,7 +187,8 @@ std::string suffixOf(const std::string &name)
 
 } // namespace
 
-SystemToolsRouteState::SystemToolsRouteState(SystemToolsRoutesSeed seed, std::shared_ptr<FileRoutesState> files)
+SystemToolsRouteState::SystemToolsRouteState(SystemToolsRoutesSeed seed,
+                                             std::shared_ptr<FileRoutesState> files)
     : m_seed(std::move(seed))
     , m_files(std::move(files))
 {}
@@ -345,22 +348,21 @@ ServiceReply SystemToolsRouteState::upload(const ServiceRequest &request)
 {
     ServiceReply reply = m_files->upload(request);
     const OrderedJson body = OrderedJson::parse(reply.body, nullptr, false);
-    const std::string ossId = body.is_object() && body.contains("data") ? fieldText(body["data"], "ossId") : "";
+    const std::string ossId =
+        body.is_object() && body.contains("data") ? fieldText(body["data"], "ossId") : "";
     const auto part = std::find_if(request.parts.begin(), request.parts.end(),
                                    [](const ServicePart &each) { return each.name == "file"; });
     if (!ossId.empty() && part != request.parts.end()) {
         const std::string suffix = suffixOf(part->fileName);
-        m_seed.fileDetails[ossId] = OrderedJson{{"fileName", ossId + suffix},
-                                                {"originalName", part->fileName},
-                                                {"fileSuffix", suffix},
-                                                {"createTime", stampNow()},
-                                                {"createByName", m_seed.uploader},
-                                                {"service", "minio"}};
+        m_seed.fileDetails[ossId] = OrderedJson{
+            {"fileName", ossId + suffix}, {"originalName", part->fileName},  {"fileSuffix", suffix},
+            {"createTime", stampNow()},   {"createByName", m_seed.uploader}, {"service", "minio"}};
     }
     return reply;
 }
 
-std::optional<ServiceReply> SystemToolsRouteState::handle(const ServiceRequest &request, const std::string &path)
+std::optional<ServiceReply> SystemToolsRouteState::handle(const ServiceRequest &request,
+                                                          const std::string &path)
 {
     std::lock_guard lock(m_mutex);
     if (path == "/resource/oss/upload" && request.method == "POST") {
@@ -414,7 +416,8 @@ std::optional<ServiceReply> SystemToolsRouteState::handle(const ServiceRequest &
     if (request.method == "DELETE") {
         return ServiceReply(remove(kind->base, rest));
     }
-    if (request.method == "GET" && (kind->base == "/system/client" || kind->base == "/system/app-push/send")) {
+    if (request.method == "GET" &&
+        (kind->base == "/system/client" || kind->base == "/system/app-push/send")) {
         for (const OrderedJson &record : rowsOf(kind->base)) {
             if (hasTrimmedId(record, kind->idKey.c_str(), rest)) {
                 return ServiceReply(ServiceBody::ok(record));
@@ -427,7 +430,8 @@ std::optional<ServiceReply> SystemToolsRouteState::handle(const ServiceRequest &
 
 std::shared_ptr<SystemToolsRouteState> installSystemToolsRoutes(LocalService &service,
                                                                 std::shared_ptr<FileRoutesState> files,
-                                                                SystemToolsRoutesSeed seed, const std::string &prefix)
+                                                                SystemToolsRoutesSeed seed,
+                                                                const std::string &prefix)
 {
     auto state = std::make_shared<SystemToolsRouteState>(std::move(seed), std::move(files));
     installSystemToolsRoutes(
@@ -462,21 +466,25 @@ void installSystemToolsRoutes(LocalService &service, SystemToolsStatePicker pick
 void addSystemToolsDictionaries(std::map<std::string, OrderedJson> &dictionaries)
 {
     const auto entry = [](const std::string &label, const std::string &value, int sort) {
-        return OrderedJson{{"dictCode", sort}, {"dictSort", sort},   {"dictLabel", label},
-                           {"dictValue", value}, {"listClass", ""}, {"status", "0"}};
+        return OrderedJson{{"dictCode", sort},   {"dictSort", sort}, {"dictLabel", label},
+                           {"dictValue", value}, {"listClass", ""},  {"status", "0"}};
     };
-    dictionaries.emplace("sys_oper_type",
-                         OrderedJson::array({entry("其他", "0", 1), entry("新增", "1", 2), entry("修改", "2", 3),
-                                             entry("删除", "3", 4), entry("授权", "4", 5), entry("导出", "5", 6),
-                                             entry("导入", "6", 7), entry("强退", "7", 8), entry("清空数据", "9", 9)}));
-    dictionaries.emplace("sys_common_status", OrderedJson::array({entry("成功", "0", 1), entry("失败", "1", 2)}));
-    dictionaries.emplace("sys_device_type", OrderedJson::array({entry("PC", "pc", 1), entry("安卓", "android", 2),
-                                                                entry("iOS", "ios", 3), entry("小程序", "xcx", 4)}));
+    dictionaries.emplace(
+        "sys_oper_type",
+        OrderedJson::array({entry("其他", "0", 1), entry("新增", "1", 2), entry("修改", "2", 3),
+                            entry("删除", "3", 4), entry("授权", "4", 5), entry("导出", "5", 6),
+                            entry("导入", "6", 7), entry("强退", "7", 8), entry("清空数据", "9", 9)}));
+    dictionaries.emplace("sys_common_status",
+                         OrderedJson::array({entry("成功", "0", 1), entry("失败", "1", 2)}));
+    dictionaries.emplace("sys_device_type",
+                         OrderedJson::array({entry("PC", "pc", 1), entry("安卓", "android", 2),
+                                             entry("iOS", "ios", 3), entry("小程序", "xcx", 4)}));
     dictionaries.emplace("sys_grant_type",
                          OrderedJson::array({entry("密码认证", "password", 1), entry("短信认证", "sms", 2),
                                              entry("邮件登录", "email", 3), entry("小程序认证", "xcx", 4),
                                              entry("三方登录认证", "social", 5)}));
-    dictionaries.emplace("sys_normal_disable", OrderedJson::array({entry("正常", "0", 1), entry("停用", "1", 2)}));
+    dictionaries.emplace("sys_normal_disable",
+                         OrderedJson::array({entry("正常", "0", 1), entry("停用", "1", 2)}));
 }
 
 SystemToolsRoutesSeed sampleSystemToolsSeed()
@@ -505,12 +513,12 @@ SystemToolsRoutesSeed sampleSystemToolsSeed()
     seed.operationLogs = {operation(3, "项目管理", "2", "admin", "0", "2026-12-18 10:20:00", 35),
                           operation(2, "成本录入", "1", "zhangsan", "1", "2026-12-17 09:00:00", 120),
                           operation(1, "用户管理", "3", "admin", "0", "2026-12-01 08:30:00", 8)};
-    const auto login = [](long long id, const std::string &user, const std::string &status, const std::string &msg,
-                          const std::string &time) {
-        return OrderedJson{{"infoId", id},         {"userName", user},      {"clientKey", "pc"},
-                           {"deviceType", "pc"},   {"ipaddr", "10.0.1.7"},  {"loginLocation", "内网IP"},
-                           {"os", "Windows 10"},   {"browser", "Chrome 120"}, {"status", status},
-                           {"msg", msg},           {"loginTime", time}};
+    const auto login = [](long long id, const std::string &user, const std::string &status,
+                          const std::string &msg, const std::string &time) {
+        return OrderedJson{{"infoId", id},       {"userName", user},        {"clientKey", "pc"},
+                           {"deviceType", "pc"}, {"ipaddr", "10.0.1.7"},    {"loginLocation", "内网IP"},
+                           {"os", "Windows 10"}, {"browser", "Chrome 120"}, {"status", status},
+                           {"msg", msg},         {"loginTime", time}};
     };
     seed.loginLogs = {login(3, "lisi", "1", "密码输入错误5次，帐户锁定10分钟", "2026-12-18 11:00:00"),
                       login(2, "admin", "0", "登录成功", "2026-12-18 08:00:00"),
@@ -535,8 +543,8 @@ SystemToolsRoutesSeed sampleSystemToolsSeed()
                     {"timeout", 604800},
                     {"status", "1"}},
     };
-    const auto push = [](long long id, const std::string &user, const std::string &scene, const std::string &status,
-                         const std::string &sendTime) {
+    const auto push = [](long long id, const std::string &user, const std::string &scene,
+                         const std::string &status, const std::string &sendTime) {
         return OrderedJson{{"pushId", std::to_string(id)},
                            {"userName", user},
                            {"devicePlatform", id % 2 == 0 ? "android" : "IOS"},

@@ -157,7 +157,8 @@ DesktopListPage::DesktopListPage(DesktopListPageDefinition definition, DesktopLi
     QPointer<DesktopListPage> self(this);
     m_core.restoreAfterFrame(
         [self, held, applies, storedFilters, page = snapshot.page(), storedSortColumn, storedSortDirection] {
-            return restoreList(self, held, applies, storedFilters, page, storedSortColumn, storedSortDirection);
+            return restoreList(self, held, applies, storedFilters, page, storedSortColumn,
+                               storedSortDirection);
         },
         [this] { restoreViewState(); });
 }
@@ -526,7 +527,8 @@ void DesktopListPage::rebuildToolbar()
 
 void DesktopListPage::save()
 {
-    if (!m_context || !m_controller || !m_columns || (m_definition.kept.keeps && !m_definition.kept.keeps())) {
+    if (!m_context || !m_controller || !m_columns ||
+        (m_definition.kept.keeps && !m_definition.kept.keeps())) {
         return;
     }
     if (m_definition.kept.filters == DesktopListPageDefinition::ContextKept::Filters::listed) {

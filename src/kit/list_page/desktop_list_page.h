@@ -209,8 +209,8 @@ private:
     QCoro::Task<void> firstLoad(QPointer<DesktopListControllerBase> controller) const;
 
     static QCoro::Task<bool> restoreList(QPointer<DesktopListPage> self, bool heldAnything, bool applies,
-                                         Filters filters,
-                                         int page, QString sortColumn, QString sortDirection);
+                                         Filters filters, int page, QString sortColumn,
+                                         QString sortDirection);
     void restoreViewState();
     static QCoro::Task<void> runExport(QPointer<DesktopListPage> self);
 

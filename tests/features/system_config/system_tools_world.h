@@ -49,12 +49,12 @@ struct SystemToolsWorld
         fileSeed.files = {StoredFile{"9001", "合同.pdf", "application/pdf", "%PDF-1.4 合同"},
                           StoredFile{"9002", "现场.png", "image/png", "PNG bytes"}};
         files = installFileRoutes(f.service, std::move(fileSeed));
-        seed.fileDetails["9001"] = {{"fileName", "9001.pdf"},       {"originalName", "合同.pdf"},
-                                    {"fileSuffix", ".pdf"},         {"createTime", "2026-12-18 10:00:00"},
-                                    {"createByName", "管理员"},     {"service", "minio"}};
-        seed.fileDetails["9002"] = {{"fileName", "9002.png"},       {"originalName", "现场.png"},
-                                    {"fileSuffix", ".png"},         {"createTime", "2026-12-17 10:00:00"},
-                                    {"createByName", "张三"},       {"service", "aliyun"}};
+        seed.fileDetails["9001"] = {{"fileName", "9001.pdf"},   {"originalName", "合同.pdf"},
+                                    {"fileSuffix", ".pdf"},     {"createTime", "2026-12-18 10:00:00"},
+                                    {"createByName", "管理员"}, {"service", "minio"}};
+        seed.fileDetails["9002"] = {{"fileName", "9002.png"}, {"originalName", "现场.png"},
+                                    {"fileSuffix", ".png"},   {"createTime", "2026-12-17 10:00:00"},
+                                    {"createByName", "张三"}, {"service", "aliyun"}};
         routes = installSystemToolsRoutes(f.service, files, std::move(seed));
         f.service.start();
         f.signIn();

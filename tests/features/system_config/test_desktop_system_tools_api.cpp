@@ -9,7 +9,6 @@
 
 namespace {
 
-
 // How a call ended: its failure's text, or "ok".
 template <typename Make>
 QString toolsEnding(Make make)
@@ -34,7 +33,6 @@ SystemAccessQuery toolsQuery(SystemAccessFilters filters, int pageNum = 1, int p
 
 } // namespace
 
-
 // The tools API against the local service: what each kind sends and what it refuses before sending.
 class TestDesktopSystemToolsApi final : public QObject
 {
@@ -58,8 +56,10 @@ void TestDesktopSystemToolsApi::lists_data()
     QTest::addColumn<QString>("route");
     QTest::addColumn<int>("rows");
     QTest::addColumn<QString>("sort");
-    QTest::newRow("operation logs") << SystemToolsKind::operationLogs << "/monitor/operlog/list" << 3 << "operTime";
-    QTest::newRow("login logs") << SystemToolsKind::loginLogs << "/monitor/logininfor/list" << 3 << "loginTime";
+    QTest::newRow("operation logs") << SystemToolsKind::operationLogs << "/monitor/operlog/list" << 3
+                                    << "operTime";
+    QTest::newRow("login logs") << SystemToolsKind::loginLogs << "/monitor/logininfor/list" << 3
+                                << "loginTime";
     QTest::newRow("files") << SystemToolsKind::files << "/resource/oss/list" << 2 << "createTime";
     QTest::newRow("clients") << SystemToolsKind::clients << "/system/client/list" << 2 << "";
     QTest::newRow("push records") << SystemToolsKind::pushRecords << "/system/app-push/send/page" << 4 << "";
@@ -83,8 +83,8 @@ void TestDesktopSystemToolsApi::lists()
         QCOMPARE(QString::fromStdString(*sent.front().queryValue("isAsc")), QStringLiteral("descending"));
     }
     // An empty filter is never sent.
-    const auto filtered = toolsValue(world.api().list(
-        kind, toolsQuery({{SystemToolsKindTable::filterKeys(kind).value(0), QString()}})));
+    const auto filtered = toolsValue(
+        world.api().list(kind, toolsQuery({{SystemToolsKindTable::filterKeys(kind).value(0), QString()}})));
     QCOMPARE(filtered.rows.size(), rows);
     for (const auto &field : world.f.service.requests("GET", route.toStdString()).back().query) {
         QVERIFY2(!field.second.empty(), field.first.c_str());
@@ -101,14 +101,18 @@ void TestDesktopSystemToolsApi::refusedQueries_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<int>("pageSize");
     QTest::addColumn<QString>("failure");
-    QTest::newRow("client time") << SystemToolsKind::clients << "params[beginTime]" << "2026-01-01 00:00:00" << 10
-                                 << "不支持的筛选条件";
-    QTest::newRow("file begin only") << SystemToolsKind::files << "params[beginCreateTime]" << "2026-01-01 00:00:00" << 10
-                                     << "时间范围无效";
-    QTest::newRow("sort field") << SystemToolsKind::operationLogs << "orderByColumn" << "title" << 10 << "排序字段无效";
-    QTest::newRow("sort direction") << SystemToolsKind::loginLogs << "isAsc" << "up" << 10 << "排序方向无效";
-    QTest::newRow("push sort") << SystemToolsKind::pushRecords << "orderByColumn" << "sendTime" << 10 << "不支持的筛选条件";
-    QTest::newRow("page size") << SystemToolsKind::operationLogs << "title" << "项目" << 101 << "分页参数无效";
+    QTest::newRow("client time") << SystemToolsKind::clients << "params[beginTime]"
+                                 << "2026-01-01 00:00:00" << 10 << "不支持的筛选条件";
+    QTest::newRow("file begin only") << SystemToolsKind::files << "params[beginCreateTime]"
+                                     << "2026-01-01 00:00:00" << 10 << "时间范围无效";
+    QTest::newRow("sort field") << SystemToolsKind::operationLogs << "orderByColumn"
+                                << "title" << 10 << "排序字段无效";
+    QTest::newRow("sort direction") << SystemToolsKind::loginLogs << "isAsc"
+                                    << "up" << 10 << "排序方向无效";
+    QTest::newRow("push sort") << SystemToolsKind::pushRecords << "orderByColumn"
+                               << "sendTime" << 10 << "不支持的筛选条件";
+    QTest::newRow("page size") << SystemToolsKind::operationLogs << "title"
+                               << "项目" << 101 << "分页参数无效";
 }
 
 void TestDesktopSystemToolsApi::refusedQueries()
@@ -137,7 +141,8 @@ void TestDesktopSystemToolsApi::refusedPages_data()
                                  << "列表分页或身份异常";
     QTest::newRow("same id") << QByteArray(R"({"code":200,"rows":[{"operId":1},{"operId":1}],"total":2})")
                              << "列表分页或身份异常";
-    QTest::newRow("no id") << QByteArray(R"({"code":200,"rows":[{"title":"x"}],"total":1})") << "记录缺少身份";
+    QTest::newRow("no id") << QByteArray(R"({"code":200,"rows":[{"title":"x"}],"total":1})")
+                           << "记录缺少身份";
     QTest::newRow("refused") << QByteArray(R"({"code":"500"})") << "读取失败";
     QTest::newRow("refused with text") << QByteArray(R"({"code":500,"msg":"没有权限"})") << "没有权限";
 }
@@ -150,26 +155,38 @@ void TestDesktopSystemToolsApi::refusedPages()
     world.routes->change([&](SystemToolsRoutesSeed &seed) {
         seed.replies["GET /monitor/operlog/list"] = nlohmann::ordered_json::parse(body.toStdString());
     });
-    QVERIFY(toolsFailed(toolsEnding([&] { return world.api().list(SystemToolsKind::operationLogs, toolsQuery({})); }), failure));
+    QVERIFY(toolsFailed(
+        toolsEnding([&] { return world.api().list(SystemToolsKind::operationLogs, toolsQuery({})); }),
+        failure));
 }
 
 void TestDesktopSystemToolsApi::detailsAndWrites()
 {
     SystemToolsWorld world(SystemToolsKind::clients);
     const DesktopSystemToolsApi &api = world.api();
-    QVERIFY(toolsFailed(toolsEnding([&] { return api.detail(SystemToolsKind::loginLogs, QStringLiteral("1")); }), "此页面无详情请求"));
+    QVERIFY(
+        toolsFailed(toolsEnding([&] { return api.detail(SystemToolsKind::loginLogs, QStringLiteral("1")); }),
+                    "此页面无详情请求"));
     const SystemToolsRecordPtr client = toolsValue(api.detail(SystemToolsKind::clients, QStringLiteral("2")));
     QCOMPARE(client->text(QStringLiteral("clientKey")), QStringLiteral("app"));
     world.routes->change([](SystemToolsRoutesSeed &seed) {
         seed.replies["GET /system/client/1"] = {{"code", 200}, {"data", {{"id", "2"}}}};
     });
-    QVERIFY(toolsFailed(toolsEnding([&] { return api.detail(SystemToolsKind::clients, QStringLiteral("1")); }), "详情与当前记录不一致"));
+    QVERIFY(
+        toolsFailed(toolsEnding([&] { return api.detail(SystemToolsKind::clients, QStringLiteral("1")); }),
+                    "详情与当前记录不一致"));
 
     const std::size_t before = world.f.service.requestCount();
-    QVERIFY(toolsFailed(toolsEnding([&] { return api.remove(SystemToolsKind::loginLogs, {}); }), "请选择记录"));
-    QVERIFY(toolsFailed(toolsEnding([&] { return api.remove(SystemToolsKind::loginLogs, {QStringLiteral("1"), QStringLiteral("1")}); }),
-                     "请选择记录"));
-    QVERIFY(toolsFailed(toolsEnding([&] { return api.remove(SystemToolsKind::loginLogs, {QStringLiteral("1,2")}); }), "记录身份无效"));
+    QVERIFY(
+        toolsFailed(toolsEnding([&] { return api.remove(SystemToolsKind::loginLogs, {}); }), "请选择记录"));
+    QVERIFY(toolsFailed(
+        toolsEnding([&] {
+            return api.remove(SystemToolsKind::loginLogs, {QStringLiteral("1"), QStringLiteral("1")});
+        }),
+        "请选择记录"));
+    QVERIFY(toolsFailed(
+        toolsEnding([&] { return api.remove(SystemToolsKind::loginLogs, {QStringLiteral("1,2")}); }),
+        "记录身份无效"));
     QVERIFY(toolsFailed(toolsEnding([&] { return api.status(client, QStringLiteral("2")); }), "状态无效"));
     QCOMPARE(world.f.service.requestCount(), before);
 
@@ -180,8 +197,11 @@ void TestDesktopSystemToolsApi::detailsAndWrites()
     QCOMPARE(toolsEnding([&] { return api.status(client, QStringLiteral("0")); }), QStringLiteral("ok"));
     const auto status = world.f.service.requests("PUT", "/system/client/changeStatus");
     QCOMPARE(status.size(), std::size_t(1));
-    QCOMPARE(status.front().body, std::string(R"({"clientId":"428a8310cd442757ae699df5d894f051","status":"0"})"));
-    QCOMPARE(toolsEnding([&] { return api.remove(SystemToolsKind::loginLogs, {QStringLiteral("1"), QStringLiteral("2")}); }),
+    QCOMPARE(status.front().body,
+             std::string(R"({"clientId":"428a8310cd442757ae699df5d894f051","status":"0"})"));
+    QCOMPARE(toolsEnding([&] {
+                 return api.remove(SystemToolsKind::loginLogs, {QStringLiteral("1"), QStringLiteral("2")});
+             }),
              QStringLiteral("ok"));
     QCOMPARE(world.routes->seed().loginLogs.size(), std::size_t(1));
 
@@ -191,8 +211,10 @@ void TestDesktopSystemToolsApi::detailsAndWrites()
                                   {"grantTypeList", Json::array({"password"})},
                                   {"deviceType", "pc"}});
     QCOMPARE(toolsEnding([&] { return api.saveClient(created); }), QStringLiteral("ok"));
-    QCOMPARE(world.f.service.requests("POST", "/system/client").back().body,
-             std::string(R"({"clientKey":"kiosk","clientSecret":"s3cret","grantTypeList":["password"],"deviceType":"pc"})"));
+    QCOMPARE(
+        world.f.service.requests("POST", "/system/client").back().body,
+        std::string(
+            R"({"clientKey":"kiosk","clientSecret":"s3cret","grantTypeList":["password"],"deviceType":"pc"})"));
     SystemClientForm edited(client->values());
     edited.values()["timeout"] = " 3600 ";
     QCOMPARE(toolsEnding([&] { return api.saveClient(edited); }), QStringLiteral("ok"));
@@ -207,8 +229,8 @@ void TestDesktopSystemToolsApi::detailsAndWrites()
 void TestDesktopSystemToolsApi::exportsAndDownloads()
 {
     SystemToolsWorld world(SystemToolsKind::loginLogs);
-    const QByteArray workbook =
-        toolsValue(world.api().exportList(SystemToolsKind::loginLogs, toolsQuery({{QStringLiteral("status"), QStringLiteral("1")}})));
+    const QByteArray workbook = toolsValue(world.api().exportList(
+        SystemToolsKind::loginLogs, toolsQuery({{QStringLiteral("status"), QStringLiteral("1")}})));
     QVERIFY(workbook.startsWith("PK"));
     const auto sent = world.f.service.requests("POST", "/monitor/logininfor/export");
     QCOMPARE(sent.size(), std::size_t(1));
@@ -219,7 +241,8 @@ void TestDesktopSystemToolsApi::exportsAndDownloads()
 
     const QByteArray bytes = toolsValue(world.api().download(QStringLiteral("9001")));
     QCOMPARE(bytes, QByteArray("%PDF-1.4 合同"));
-    QVERIFY(toolsFailed(toolsEnding([&] { return world.api().download(QStringLiteral(" ")); }), "记录身份无效"));
+    QVERIFY(
+        toolsFailed(toolsEnding([&] { return world.api().download(QStringLiteral(" ")); }), "记录身份无效"));
 
     // An upload is stored, listed and downloads.
     QTemporaryDir folder;
@@ -238,12 +261,16 @@ void TestDesktopSystemToolsApi::exportsAndDownloads()
     QCOMPARE(uploaded.front().status, UploadStatus::success);
     const SystemToolsPage files = toolsValue(world.api().list(SystemToolsKind::files, toolsQuery({})));
     QCOMPARE(files.rows.size(), 3);
-    QCOMPARE(toolsValue(world.api().download(uploaded.front().ossId.value_or(QString()))), QByteArray("%PDF-1.4 验收"));
+    QCOMPARE(toolsValue(world.api().download(uploaded.front().ossId.value_or(QString()))),
+             QByteArray("%PDF-1.4 验收"));
     // Of another type, nothing is sent.
     entry.name = QStringLiteral("脚本.exe");
     const std::size_t before = world.f.service.requestCount();
-    QVERIFY(toolsFailed(toolsEnding([&] { return world.repository->upload({entry}, false, [](const QList<UploadResult> &) {}); }),
-                     "文件类型或大小不符合要求"));
+    QVERIFY(toolsFailed(toolsEnding([&] {
+                            return world.repository->upload({entry}, false,
+                                                            [](const QList<UploadResult> &) {});
+                        }),
+                        "文件类型或大小不符合要求"));
     QCOMPARE(world.f.service.requestCount(), before);
 }
 
@@ -252,13 +279,16 @@ void TestDesktopSystemToolsApi::changedRights()
     SystemToolsWorld world(SystemToolsKind::operationLogs);
     world.denied->insert(SystemToolsAction::clean);
     const std::size_t before = world.f.service.requestCount();
-    QVERIFY(toolsFailed(toolsEnding([&] { return world.api().clean(SystemToolsKind::operationLogs); }), "当前会话或操作权限已变化"));
+    QVERIFY(toolsFailed(toolsEnding([&] { return world.api().clean(SystemToolsKind::operationLogs); }),
+                        "当前会话或操作权限已变化"));
     // A kind that does not offer the action refuses it whatever the rights.
-    QVERIFY(toolsFailed(toolsEnding([&] { return world.api().clean(SystemToolsKind::files); }), "当前会话或操作权限已变化"));
+    QVERIFY(toolsFailed(toolsEnding([&] { return world.api().clean(SystemToolsKind::files); }),
+                        "当前会话或操作权限已变化"));
     QCOMPARE(world.f.service.requestCount(), before);
     world.denied->insert(SystemToolsAction::read);
-    QVERIFY(toolsFailed(toolsEnding([&] { return world.api().list(SystemToolsKind::operationLogs, toolsQuery({})); }),
-                     "当前会话或操作权限已变化"));
+    QVERIFY(toolsFailed(
+        toolsEnding([&] { return world.api().list(SystemToolsKind::operationLogs, toolsQuery({})); }),
+        "当前会话或操作权限已变化"));
 }
 
 APP_TEST_MAIN(TestDesktopSystemToolsApi)

@@ -7,6 +7,7 @@
 #include "support/test_main.h"
 
 #include <QtCore/QFile>
+#include <QtWidgets/QAbstractButton>
 
 namespace {
 
@@ -20,7 +21,6 @@ QString writeToolsFile(const QTemporaryDir &folder, const QString &name, const Q
 }
 
 } // namespace
-
 
 // The pages of the five kinds with their dialogs, as users meet them, over the local service.
 class TestDesktopSystemToolsPage final : public QObject
@@ -81,25 +81,42 @@ void TestDesktopSystemToolsPage::display_data()
     QTest::addColumn<QByteArray>("row");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("empty") << SystemToolsKind::operationLogs << QByteArray(R"({"operId":1,"title":""})") << "title" << "—";
-    QTest::newRow("secret") << SystemToolsKind::clients << QByteArray(R"({"id":"1","clientSecret":"abc"})") << "clientSecret"
+    QTest::newRow("empty") << SystemToolsKind::operationLogs << QByteArray(R"({"operId":1,"title":""})")
+                           << "title"
+                           << "—";
+    QTest::newRow("secret") << SystemToolsKind::clients << QByteArray(R"({"id":"1","clientSecret":"abc"})")
+                            << "clientSecret"
                             << "••••••••";
-    QTest::newRow("grants") << SystemToolsKind::clients << QByteArray(R"({"id":"1","grantTypeList":["password","face"]})")
-                            << "grantTypeList" << "密码认证、未知授权类型";
-    QTest::newRow("no grant list") << SystemToolsKind::clients << QByteArray(R"({"id":"1","grantTypeList":"password"})")
-                                   << "grantTypeList" << "未知授权类型";
-    QTest::newRow("device") << SystemToolsKind::clients << QByteArray(R"({"id":"1","deviceType":"tv"})") << "deviceType"
+    QTest::newRow("grants") << SystemToolsKind::clients
+                            << QByteArray(R"({"id":"1","grantTypeList":["password","face"]})")
+                            << "grantTypeList"
+                            << "密码认证、未知授权类型";
+    QTest::newRow("no grant list") << SystemToolsKind::clients
+                                   << QByteArray(R"({"id":"1","grantTypeList":"password"})")
+                                   << "grantTypeList"
+                                   << "未知授权类型";
+    QTest::newRow("device") << SystemToolsKind::clients << QByteArray(R"({"id":"1","deviceType":"tv"})")
+                            << "deviceType"
                             << "未知设备类型";
-    QTest::newRow("platform") << SystemToolsKind::pushRecords << QByteArray(R"({"pushId":"1","devicePlatform":"IOS"})")
-                              << "devicePlatform" << "iOS";
-    QTest::newRow("unknown platform") << SystemToolsKind::pushRecords << QByteArray(R"({"pushId":"1","devicePlatform":"wp"})")
-                                      << "devicePlatform" << "未知平台";
-    QTest::newRow("send status") << SystemToolsKind::pushRecords << QByteArray(R"({"pushId":"1","sendStatus":"success"})")
-                                 << "sendStatus" << "受理成功";
-    QTest::newRow("unknown status") << SystemToolsKind::operationLogs << QByteArray(R"({"operId":1,"status":"7"})") << "status"
+    QTest::newRow("platform") << SystemToolsKind::pushRecords
+                              << QByteArray(R"({"pushId":"1","devicePlatform":"IOS"})") << "devicePlatform"
+                              << "iOS";
+    QTest::newRow("unknown platform")
+        << SystemToolsKind::pushRecords << QByteArray(R"({"pushId":"1","devicePlatform":"wp"})")
+        << "devicePlatform"
+        << "未知平台";
+    QTest::newRow("send status") << SystemToolsKind::pushRecords
+                                 << QByteArray(R"({"pushId":"1","sendStatus":"success"})") << "sendStatus"
+                                 << "受理成功";
+    QTest::newRow("unknown status") << SystemToolsKind::operationLogs
+                                    << QByteArray(R"({"operId":1,"status":"7"})") << "status"
                                     << "未知状态";
-    QTest::newRow("status") << SystemToolsKind::operationLogs << QByteArray(R"({"operId":1,"status":"1"})") << "status" << "失败";
-    QTest::newRow("number") << SystemToolsKind::operationLogs << QByteArray(R"({"operId":1,"costTime":35})") << "costTime" << "35";
+    QTest::newRow("status") << SystemToolsKind::operationLogs << QByteArray(R"({"operId":1,"status":"1"})")
+                            << "status"
+                            << "失败";
+    QTest::newRow("number") << SystemToolsKind::operationLogs << QByteArray(R"({"operId":1,"costTime":35})")
+                            << "costTime"
+                            << "35";
 }
 
 void TestDesktopSystemToolsPage::display()
@@ -123,8 +140,12 @@ void TestDesktopSystemToolsPage::details_data()
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("shot");
-    QTest::newRow("operation log") << SystemToolsKind::operationLogs << "2" << "操作日志详情" << "system-tools-operlog-detail";
-    QTest::newRow("push record") << SystemToolsKind::pushRecords << "3" << "推送发送记录详情" << "system-tools-push-detail";
+    QTest::newRow("operation log") << SystemToolsKind::operationLogs << "2"
+                                   << "操作日志详情"
+                                   << "system-tools-operlog-detail";
+    QTest::newRow("push record") << SystemToolsKind::pushRecords << "3"
+                                 << "推送发送记录详情"
+                                 << "system-tools-push-detail";
 }
 
 void TestDesktopSystemToolsPage::details()
@@ -136,7 +157,8 @@ void TestDesktopSystemToolsPage::details()
     SystemToolsWorld world(kind);
     QVERIFY(world.open());
     world.page->detail(world.record(id));
-    DesktopModalDialog *dialog = world.dialog(DesktopSystemToolsPage::nameOf(kind) + QStringLiteral("-detail"));
+    DesktopModalDialog *dialog =
+        world.dialog(DesktopSystemToolsPage::nameOf(kind) + QStringLiteral("-detail"));
     QVERIFY(dialog);
     QVERIFY(waitUntil([&] { return !world.controller->isFormLoading(); }));
     QVERIFY2(toolsShows(dialog, title), qPrintable(shownTexts(dialog).join('|')));
@@ -152,12 +174,13 @@ void TestDesktopSystemToolsPage::confirmations()
 {
     SystemToolsWorld world(SystemToolsKind::loginLogs);
     QVERIFY(world.open());
-    QPointer<DesktopSystemToolsController> controller = world.controller.get();
-    world.page->confirm(SystemToolsAction::clean, QStringLiteral("清空登录日志？"), QStringLiteral("确认清空全部登录日志？"),
-                        [controller] { return controller->clean(); });
+    auto *clean = world.find<QAbstractButton>(QStringLiteral("system-logininfor-page-clean"));
+    QVERIFY(clean && clean->isEnabled());
+    clean->click();
     DesktopModalDialog *dialog = world.dialog(QStringLiteral("system-logininfor-page-confirm"));
     QVERIFY(dialog);
     QVERIFY(toolsShows(dialog, QStringLiteral("清空登录日志？")));
+    QVERIFY(toolsShows(dialog, QStringLiteral("此操作清空全部日志，并非仅当前筛选结果。")));
     QVERIFY(world.screenshot(QStringLiteral("system-tools-confirm")));
     dialog->confirmButton()->click();
     QVERIFY(waitUntil([&] { return world.routes->seed().loginLogs.empty(); }));
@@ -179,9 +202,8 @@ void TestDesktopSystemToolsPage::clientEditor()
     QVERIFY(key);
     key->setText(QStringLiteral("kiosk"));
     dialog->confirmButton()->click();
-    QVERIFY(waitUntil([&] {
-        return toolsShows(dialog, QStringLiteral("请填写客户端 Key、密钥、授权类型和设备类型"));
-    }));
+    QVERIFY(waitUntil(
+        [&] { return toolsShows(dialog, QStringLiteral("请填写客户端 Key、密钥、授权类型和设备类型")); }));
     QCOMPARE(world.requests("POST", "/system/client"), std::size_t(0));
     QCOMPARE(key->text(), QStringLiteral("kiosk"));
     QVERIFY(world.screenshot(QStringLiteral("system-tools-client-refused")));
@@ -243,7 +265,8 @@ void TestDesktopSystemToolsPage::upload()
     QVERIFY(world.screenshot(QStringLiteral("system-tools-upload-failed")));
     dialog->confirmButton()->click();
     QVERIFY(waitUntil([&] { return uploads == 3; }));
-    QVERIFY(waitUntil([&] { return !world.find<DesktopModalDialog>(QStringLiteral("system-upload-dialog")); }));
+    QVERIFY(
+        waitUntil([&] { return !world.find<DesktopModalDialog>(QStringLiteral("system-upload-dialog")); }));
     QVERIFY(world.idle());
     QCOMPARE(world.controller->records().size(), 4);
 }

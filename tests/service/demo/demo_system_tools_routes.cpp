@@ -59,7 +59,8 @@ void addOperationLogs(SystemToolsRoutesSeed &seed, const DemoTenantPeople &peopl
     long long id = av ? 52000 : 51000;
     for (int index = 0; index < 34; ++index) {
         const Action &action = actions[std::size_t(index) % actions.size()];
-        const DemoPerson &person = people.people[std::size_t(index) % std::min<std::size_t>(people.people.size(), 4)];
+        const DemoPerson &person =
+            people.people[std::size_t(index) % std::min<std::size_t>(people.people.size(), 4)];
         const bool failed = index % 6 == 4;
         seed.operationLogs.push_back(OrderedJson{
             {"operId", id - index},
@@ -86,9 +87,11 @@ void addOperationLogs(SystemToolsRoutesSeed &seed, const DemoTenantPeople &peopl
 void addLoginLogs(SystemToolsRoutesSeed &seed, const DemoTenantPeople &people, bool av)
 {
     long long id = av ? 62000 : 61000;
-    const std::string locked = people.people.size() > 2 ? people.people[2].userName : people.signedIn().userName;
+    const std::string locked =
+        people.people.size() > 2 ? people.people[2].userName : people.signedIn().userName;
     for (int index = 0; index < 28; ++index) {
-        const DemoPerson &person = people.people[std::size_t(index) % std::min<std::size_t>(people.people.size(), 5)];
+        const DemoPerson &person =
+            people.people[std::size_t(index) % std::min<std::size_t>(people.people.size(), 5)];
         std::string status = "0";
         std::string message = "登录成功";
         std::string user = person.userName;
@@ -135,12 +138,12 @@ void addClients(SystemToolsRoutesSeed &seed, bool av)
     };
     const std::string tag = av ? "av" : "fa";
     seed.clients = {
-        client("1", "e5cd7e4891bf95d1d19206ce24a7b32e", "pc", tag + "-pc-7f3a91", OrderedJson::array({"password", "social"}),
-               "pc", 1800, 604800, "0"),
+        client("1", "e5cd7e4891bf95d1d19206ce24a7b32e", "pc", tag + "-pc-7f3a91",
+               OrderedJson::array({"password", "social"}), "pc", 1800, 604800, "0"),
         client("2", "428a8310cd442757ae699df5d894f051", "app", tag + "-app-2c81d4",
                OrderedJson::array({"password", "sms"}), "android", 1800, 604800, "0"),
-        client("3", "ae3f1a7a1bd60c0a4b6d7e0c1f9d2b31", "xcx", tag + "-xcx-91b0e2", OrderedJson::array({"xcx"}),
-               "xcx", 1800, 604800, "1"),
+        client("3", "ae3f1a7a1bd60c0a4b6d7e0c1f9d2b31", "xcx", tag + "-xcx-91b0e2",
+               OrderedJson::array({"xcx"}), "xcx", 1800, 604800, "1"),
         // Written by an older back office: a grant type no dictionary entry names any more.
         client("4", "7b0f9c2d41e84a6f93c5d8e2a1b7f640", "kiosk", tag + "-kiosk-55e0c7",
                OrderedJson::array({"password", "face_scan"}), "pc", 600, 86400, "0"),
@@ -151,40 +154,46 @@ void addClients(SystemToolsRoutesSeed &seed, bool av)
 void addPushRecords(SystemToolsRoutesSeed &seed, const DemoTenantPeople &people, bool av)
 {
     const std::vector<std::tuple<const char *, const char *, const char *>> sends{
-        {"workflow_wait", "success", "您有一条新的待办"}, {"workflow_copy", "success", "审批抄送提醒"},
-        {"erp_warning", "failed", "项目预警"},          {"app_work_notice", "pending", "工作通知"},
-        {"workflow_wait", "skipped", "您有一条新的待办"}, {"erp_warning", "success", "库存预警"},
+        {"workflow_wait", "success", "您有一条新的待办"},
+        {"workflow_copy", "success", "审批抄送提醒"},
+        {"erp_warning", "failed", "项目预警"},
+        {"app_work_notice", "pending", "工作通知"},
+        {"workflow_wait", "skipped", "您有一条新的待办"},
+        {"erp_warning", "success", "库存预警"},
     };
     long long id = av ? 72000 : 71000;
     for (int index = 0; index < 15; ++index) {
         const auto &[scene, status, title] = sends[std::size_t(index) % sends.size()];
-        const DemoPerson &person = people.people[std::size_t(index) % std::min<std::size_t>(people.people.size(), 4)];
+        const DemoPerson &person =
+            people.people[std::size_t(index) % std::min<std::size_t>(people.people.size(), 4)];
         const bool ios = index % 3 == 1;
         const std::string created = decemberMoment(index);
         const bool pending = std::string(status) == "pending";
         const bool failed = std::string(status) == "failed";
-        seed.pushRecords.push_back(OrderedJson{
-            {"pushId", std::to_string(id - index)},
-            {"userId", person.userId},
-            {"userName", person.nickName},
-            {"devicePlatform", ios ? "ios" : "android"},
-            {"deviceModel", ios ? "iPhone 15" : "HUAWEI Mate 60"},
-            {"deviceAppVersion", "2.6." + std::to_string(index % 4)},
-            {"deviceBindStatus", "0"},
-            {"notifyPermissionEnabled", index % 7 == 5 ? "0" : "1"},
-            {"provider", "jpush"},
-            {"accountType", "sys_user"},
-            {"sourceType", scene},
-            {"scene", scene},
-            {"sendStatus", status},
-            {"targetType", scene},
-            {"title", title},
-            {"content", std::string(av ? "演出项目" : "厂区项目") + "有一条新的消息，请及时处理"},
-            {"providerErrorCode", failed ? "1011" : ""},
-            {"failReason", failed ? "设备未注册推送服务" : std::string(status) == "skipped" ? "用户关闭了通知" : ""},
-            {"sendTime", pending ? "" : created},
-            {"finishTime", pending || failed ? "" : created},
-            {"createTime", created}});
+        seed.pushRecords.push_back(
+            OrderedJson{{"pushId", std::to_string(id - index)},
+                        {"userId", person.userId},
+                        {"userName", person.nickName},
+                        {"devicePlatform", ios ? "ios" : "android"},
+                        {"deviceModel", ios ? "iPhone 15" : "HUAWEI Mate 60"},
+                        {"deviceAppVersion", "2.6." + std::to_string(index % 4)},
+                        {"deviceBindStatus", "0"},
+                        {"notifyPermissionEnabled", index % 7 == 5 ? "0" : "1"},
+                        {"provider", "jpush"},
+                        {"accountType", "sys_user"},
+                        {"sourceType", scene},
+                        {"scene", scene},
+                        {"sendStatus", status},
+                        {"targetType", scene},
+                        {"title", title},
+                        {"content", std::string(av ? "演出项目" : "厂区项目") + "有一条新的消息，请及时处理"},
+                        {"providerErrorCode", failed ? "1011" : ""},
+                        {"failReason", failed                             ? "设备未注册推送服务"
+                                       : std::string(status) == "skipped" ? "用户关闭了通知"
+                                                                          : ""},
+                        {"sendTime", pending ? "" : created},
+                        {"finishTime", pending || failed ? "" : created},
+                        {"createTime", created}});
     }
 }
 

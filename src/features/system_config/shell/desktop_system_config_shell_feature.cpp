@@ -33,7 +33,8 @@ DesktopSystemConfigShellFeature::DesktopSystemConfigShellFeature(DesktopShellSta
                                           this);
     connect(m_parameters, &ChangeNotifier::changed, &state, &DesktopShellState::featureChanged);
     m_parametersContext = new DesktopWorkspaceContextController(this);
-    m_tools = new DesktopSystemToolsShellPart(state, [self] { return self && self->alive(); }, this);
+    m_tools = new DesktopSystemToolsShellPart(
+        state, [self] { return self && self->alive(); }, this);
 }
 
 DesktopSystemConfigShellFeature::~DesktopSystemConfigShellFeature()

@@ -60,7 +60,8 @@ Json toolsMember(const Json &body, const char *member)
 QCoro::Task<SystemToolsPage> toolsList(Shared shared, K kind, SystemAccessQuery query)
 {
     const QueryParameters parameters = DesktopSystemToolsApi::query(kind, query);
-    const Json body = co_await toolsRead(shared, kind, SystemToolsKindTable::listRoute(kind), A::read, parameters);
+    const Json body =
+        co_await toolsRead(shared, kind, SystemToolsKindTable::listRoute(kind), A::read, parameters);
     SystemToolsPage page;
     for (const Json &item : systemMaps(toolsMember(body, "rows"))) {
         page.rows.append(std::make_shared<const SystemToolsRecord>(kind, item));
@@ -107,7 +108,8 @@ QCoro::Task<SystemToolsRecordPtr> toolsDetail(Shared shared, K kind, QString id)
     if (kind != K::clients && kind != K::pushRecords) {
         throw ArgumentError(QStringLiteral("kind"), QStringLiteral("此页面无详情请求"));
     }
-    const QString path = SystemToolsKindTable::base(kind) + QLatin1Char('/') + DesktopSystemToolsApi::pathId(id);
+    const QString path =
+        SystemToolsKindTable::base(kind) + QLatin1Char('/') + DesktopSystemToolsApi::pathId(id);
     const Json body = co_await toolsRead(shared, kind, path, kind == K::clients ? A::edit : A::detail, {});
     auto record = std::make_shared<const SystemToolsRecord>(kind, systemMap(toolsMember(body, "data")));
     if (record->id() != id) {
@@ -119,8 +121,8 @@ QCoro::Task<SystemToolsRecordPtr> toolsDetail(Shared shared, K kind, QString id)
 QCoro::Task<void> toolsMutate(Shared shared, K kind, A action, QString method, QString path,
                               std::optional<Json> body)
 {
-    if (method != QLatin1String("POST") && method != QLatin1String("PUT") && method != QLatin1String("DELETE") &&
-        method != QLatin1String("GET")) {
+    if (method != QLatin1String("POST") && method != QLatin1String("PUT") &&
+        method != QLatin1String("DELETE") && method != QLatin1String("GET")) {
         throw ArgumentError(QStringLiteral("method"), QStringLiteral("不支持的操作"), method);
     }
     toolsRequire(shared, kind, action);
@@ -196,8 +198,8 @@ ApiClient &toolsClientOf(const QPointer<ApiClient> &client)
 QCoro::Task<QByteArray> toolsWorkbook(QPointer<ApiClient> client, ManagementDomainScope scope, QString path,
                                       Json fields)
 {
-    auto download =
-        std::make_unique<DesktopExcelDownload>(DesktopDownloadClient::SessionsReader{}, &toolsClientOf(client));
+    auto download = std::make_unique<DesktopExcelDownload>(DesktopDownloadClient::SessionsReader{},
+                                                           &toolsClientOf(client));
     std::exception_ptr failure;
     QByteArray bytes;
     try {
@@ -214,7 +216,8 @@ QCoro::Task<QByteArray> toolsWorkbook(QPointer<ApiClient> client, ManagementDoma
     co_return bytes;
 }
 
-QCoro::Task<QByteArray> toolsStoredFile(QPointer<ApiClient> client, ManagementDomainScope scope, QString ossId)
+QCoro::Task<QByteArray> toolsStoredFile(QPointer<ApiClient> client, ManagementDomainScope scope,
+                                        QString ossId)
 {
     auto download = std::make_unique<DesktopOssDownload>(&toolsClientOf(client));
     std::exception_ptr failure;
@@ -234,9 +237,11 @@ QCoro::Task<QByteArray> toolsStoredFile(QPointer<ApiClient> client, ManagementDo
 
 QCoro::Task<OssUploadResult> toolsSendFile(ApiOperations::Multipart send, UploadResult entry)
 {
-    const ApiResponse response = co_await send(QStringLiteral("/resource/oss/upload"), entry.localPath, entry.name);
+    const ApiResponse response =
+        co_await send(QStringLiteral("/resource/oss/upload"), entry.localPath, entry.name);
     if (!response.success) {
-        throw ApiException(response.message.trimmed().isEmpty() ? QStringLiteral("上传失败") : response.message,
+        throw ApiException(response.message.trimmed().isEmpty() ? QStringLiteral("上传失败")
+                                                                : response.message,
                            std::nullopt, response.code);
     }
     const Json data = systemMap(response.data);
@@ -318,7 +323,8 @@ void DesktopSystemToolsApi::check(Kind kind, Action action) const
     toolsRequire(m_operations, kind, action);
 }
 
-QCoro::Task<Json> DesktopSystemToolsApi::read(Kind kind, QString path, Action action, QueryParameters query) const
+QCoro::Task<Json> DesktopSystemToolsApi::read(Kind kind, QString path, Action action,
+                                              QueryParameters query) const
 {
     return toolsRead(m_operations, kind, std::move(path), action, std::move(query));
 }
@@ -351,8 +357,8 @@ QueryParameters DesktopSystemToolsApi::query(Kind kind, const SystemAccessQuery 
                 throw ArgumentError(QStringLiteral("orderByColumn"), QStringLiteral("排序字段无效"), value);
             }
         }
-        if (key == SystemToolsKindTable::isAsc && !value.isEmpty() && value != SystemToolsKindTable::ascending &&
-            value != SystemToolsKindTable::descending) {
+        if (key == SystemToolsKindTable::isAsc && !value.isEmpty() &&
+            value != SystemToolsKindTable::ascending && value != SystemToolsKindTable::descending) {
             throw ArgumentError(QStringLiteral("isAsc"), QStringLiteral("排序方向无效"), value);
         }
     }
@@ -470,8 +476,8 @@ QCoro::Task<void> DesktopSystemToolsApi::saveClient(SystemClientForm form) const
     }
     const bool existing = !form.text(QStringLiteral("id")).isEmpty();
     return toolsMutate(m_operations, K::clients, existing ? A::edit : A::create,
-                       existing ? QStringLiteral("PUT") : QStringLiteral("POST"), QStringLiteral("/system/client"),
-                       std::move(body));
+                       existing ? QStringLiteral("PUT") : QStringLiteral("POST"),
+                       QStringLiteral("/system/client"), std::move(body));
 }
 
 QCoro::Task<OssUploadResult> DesktopSystemToolsApi::upload(UploadResult entry) const
@@ -496,7 +502,8 @@ QCoro::Task<OssUploadResult> toolsUploadChecked(DesktopSystemToolsApi api, Syste
 {
     const QFileInfo file(entry.localPath);
     if (!file.isFile() || !mode.admits(entry.name, file.size())) {
-        throw ArgumentError(QStringLiteral("entries"), QStringLiteral("文件类型或大小不符合要求"), entry.name);
+        throw ArgumentError(QStringLiteral("entries"), QStringLiteral("文件类型或大小不符合要求"),
+                            entry.name);
     }
     co_return co_await api.upload(std::move(entry));
 }
@@ -507,7 +514,8 @@ DesktopSystemToolsRepository::DesktopSystemToolsRepository(DesktopSystemToolsApi
     : m_api(std::move(api))
 {}
 
-QCoro::Task<SystemToolsPage> DesktopSystemToolsRepository::list(SystemToolsKind kind, SystemAccessQuery query) const
+QCoro::Task<SystemToolsPage> DesktopSystemToolsRepository::list(SystemToolsKind kind,
+                                                                SystemAccessQuery query) const
 {
     return m_api.list(kind, std::move(query));
 }
@@ -558,7 +566,8 @@ QCoro::Task<void> DesktopSystemToolsRepository::saveClient(SystemClientForm form
     return m_api.saveClient(std::move(form));
 }
 
-QCoro::Task<QList<UploadResult>> DesktopSystemToolsRepository::upload(QList<UploadResult> entries, bool images,
+QCoro::Task<QList<UploadResult>> DesktopSystemToolsRepository::upload(QList<UploadResult> entries,
+                                                                      bool images,
                                                                       AttachmentsChanged onChanged) const
 {
     const SystemToolsUploadMode mode{images};

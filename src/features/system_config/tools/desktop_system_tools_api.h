@@ -66,8 +66,8 @@ public:
 
     // Over the management realm's client bound to the scope; ArgumentError "系统管理需要管理端会话"
     // for another realm's client.
-    static DesktopSystemToolsApi scoped(std::function<bool(Kind, Action)> allowed, ManagementDomainScope scope,
-                                        ApiClient &client);
+    static DesktopSystemToolsApi scoped(std::function<bool(Kind, Action)> allowed,
+                                        ManagementDomainScope scope, ApiClient &client);
 
     // Returns when the kind supports the action and both the read right and the action's hold.
     void check(Kind kind, Action action) const;

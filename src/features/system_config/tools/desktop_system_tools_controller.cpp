@@ -104,7 +104,8 @@ QCoro::Task<void> DesktopSystemToolsController::runLoad(QPointer<DesktopSystemTo
     self->notifyListeners();
 }
 
-QCoro::Task<void> DesktopSystemToolsController::runMutate(QPointer<DesktopSystemToolsController> self, Write write)
+QCoro::Task<void> DesktopSystemToolsController::runMutate(QPointer<DesktopSystemToolsController> self,
+                                                          Write write)
 {
     if (!self || self->isDisposed() || self->m_busy) {
         throw StateError(runningText);
@@ -310,8 +311,8 @@ QCoro::Task<void> DesktopSystemToolsController::saveClient(SystemClientForm form
 
 namespace {
 
-QCoro::Task<void> toolsUploadAll(DesktopSystemToolsRepository repository, QList<UploadResult> entries, bool images,
-                                 AttachmentsChanged onChanged)
+QCoro::Task<void> toolsUploadAll(DesktopSystemToolsRepository repository, QList<UploadResult> entries,
+                                 bool images, AttachmentsChanged onChanged)
 {
     co_await repository.upload(std::move(entries), images, std::move(onChanged));
 }

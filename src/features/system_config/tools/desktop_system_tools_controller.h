@@ -84,7 +84,8 @@ private:
 
     static QCoro::Task<void> runLoad(QPointer<DesktopSystemToolsController> self);
     static QCoro::Task<void> runMutate(QPointer<DesktopSystemToolsController> self, Write write);
-    static QCoro::Task<void> runPrepare(QPointer<DesktopSystemToolsController> self, SystemToolsRecordPtr record);
+    static QCoro::Task<void> runPrepare(QPointer<DesktopSystemToolsController> self,
+                                        SystemToolsRecordPtr record);
     // StateError "请刷新后重新选择记录" unless the records are distinct rows of the loaded page.
     void selected(const QList<SystemToolsRecordPtr> &records) const;
     void notifyUnlessDisposed();

@@ -7,8 +7,9 @@ namespace {
 
 std::optional<QString> toolsRangeValue(const DesktopSystemToolsController *controller, const QString &key)
 {
-    const QString value =
-        controller && !key.isEmpty() ? SystemAccessFilterMap::valueOf(controller->query().filters(), key) : QString();
+    const QString value = controller && !key.isEmpty()
+                              ? SystemAccessFilterMap::valueOf(controller->query().filters(), key)
+                              : QString();
     return value.isEmpty() ? std::nullopt : std::optional<QString>(value);
 }
 
@@ -69,8 +70,10 @@ DesktopQueryList::Source DesktopSystemToolsList::sourceOf(DesktopSystemToolsCont
             next.append({key, filters.value(key, SystemAccessFilterMap::valueOf(current, key))});
         }
         if (dates) {
-            next.append({dates->begin, filters.value(rangeBeginKey, SystemAccessFilterMap::valueOf(current, dates->begin))});
-            next.append({dates->end, filters.value(rangeEndKey, SystemAccessFilterMap::valueOf(current, dates->end))});
+            next.append({dates->begin, filters.value(rangeBeginKey,
+                                                     SystemAccessFilterMap::valueOf(current, dates->begin))});
+            next.append({dates->end,
+                         filters.value(rangeEndKey, SystemAccessFilterMap::valueOf(current, dates->end))});
         }
         return guarded->apply(guarded->query().copyWith(page, pageSize, std::move(next)));
     };
@@ -91,7 +94,8 @@ DesktopQueryList::Source DesktopSystemToolsList::sourceOf(DesktopSystemToolsCont
 
 DesktopSystemToolsList::DesktopSystemToolsList(DesktopSystemToolsController *controller,
                                                std::function<bool()> mayRead,
-                                               std::function<void(const QString &id)> showDetail, QObject *parent)
+                                               std::function<void(const QString &id)> showDetail,
+                                               QObject *parent)
     : DesktopQueryList(sourceOf(controller, std::move(mayRead), std::move(showDetail)), parent)
     , m_tools(controller)
     , m_kind(controller->kind())

@@ -49,16 +49,16 @@ void registerToolsPage(DesktopDestination destination)
 
 } // namespace
 
-DesktopSystemToolsShellPart::DesktopSystemToolsShellPart(DesktopShellState &state, std::function<bool()> alive,
-                                                         QObject *parent)
+DesktopSystemToolsShellPart::DesktopSystemToolsShellPart(DesktopShellState &state,
+                                                         std::function<bool()> alive, QObject *parent)
     : QObject(parent)
     , m_state(&state)
     , m_alive(std::move(alive))
 {
     QPointer<DesktopSystemToolsShellPart> self(this);
     const DesktopSystemToolsRepository repository(DesktopSystemToolsApi::scoped(
-        [self](K kind, SystemToolsAction action) { return self && self->allows(kind, action); }, state.scope(),
-        state.client()));
+        [self](K kind, SystemToolsAction action) { return self && self->allows(kind, action); },
+        state.scope(), state.client()));
     for (const K kind : SystemToolsKindTable::kinds) {
         auto *controller = new DesktopSystemToolsController(kind, repository, this);
         connect(controller, &ChangeNotifier::changed, &state, &DesktopShellState::featureChanged);
@@ -90,7 +90,8 @@ DesktopWorkspaceContextController *DesktopSystemToolsShellPart::context(SystemTo
 
 bool DesktopSystemToolsShellPart::allows(SystemToolsKind kind, SystemToolsAction action) const
 {
-    return m_alive && m_alive() && m_state && m_state->isCurrent() && m_state->gates().toolsAllowed(kind, action);
+    return m_alive && m_alive() && m_state && m_state->isCurrent() &&
+           m_state->gates().toolsAllowed(kind, action);
 }
 
 DesktopSystemToolsPageInputs DesktopSystemToolsShellPart::pageInputs(SystemToolsKind kind) const

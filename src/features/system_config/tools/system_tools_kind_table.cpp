@@ -133,8 +133,10 @@ Entries textFilters(SystemToolsKind kind)
     case K::loginLogs:
         return entriesOf({{"ipaddr", "登录地址"}, {"userName", "用户名称"}});
     case K::files:
-        return entriesOf(
-            {{"fileName", "文件名"}, {"originalName", "原名"}, {"fileSuffix", "文件后缀"}, {"service", "服务商"}});
+        return entriesOf({{"fileName", "文件名"},
+                          {"originalName", "原名"},
+                          {"fileSuffix", "文件后缀"},
+                          {"service", "服务商"}});
     case K::clients:
         return entriesOf({{"clientKey", "客户端 Key"}});
     case K::pushRecords:

@@ -98,7 +98,8 @@ Json SystemClientForm::toJson() const
     if (text(QStringLiteral("clientKey")).trimmed().isEmpty() ||
         text(QStringLiteral("clientSecret")).trimmed().isEmpty() || grantList.isEmpty() ||
         text(QStringLiteral("deviceType")).isEmpty()) {
-        throw ArgumentError(QStringLiteral("form"), QStringLiteral("请填写客户端 Key、密钥、授权类型和设备类型"));
+        throw ArgumentError(QStringLiteral("form"),
+                            QStringLiteral("请填写客户端 Key、密钥、授权类型和设备类型"));
     }
     Json body = Json::object();
     for (const char *key : {"id", "clientId"}) {

@@ -45,7 +45,8 @@ SystemClientForm clientDraftOf(Json values)
     const auto keep = [&form](const char *key) {
         form.values()[key] = form.text(QString::fromLatin1(key)).toStdString();
     };
-    for (const char *key : {"clientKey", "clientSecret", "activeTimeout", "timeout", "deviceType", "status"}) {
+    for (const char *key :
+         {"clientKey", "clientSecret", "activeTimeout", "timeout", "deviceType", "status"}) {
         keep(key);
     }
     Json grants = Json::array();
@@ -110,8 +111,8 @@ DesktopFormField *clientText(const DesktopFormLayout &layout, SystemClientForm &
                              const std::function<void()> &changed)
 {
     const QString name = QString::fromLatin1(key);
-    auto made = layout.text(QStringLiteral("client-") + name, label, QStringLiteral("请输入") + label, required,
-                            [&form, name, changed](const QString &text) {
+    auto made = layout.text(QStringLiteral("client-") + name, label, QStringLiteral("请输入") + label,
+                            required, [&form, name, changed](const QString &text) {
                                 form.values()[name.toStdString()] = text.toStdString();
                                 changed();
                             });
@@ -129,7 +130,8 @@ DesktopFormField *clientSelect(const DesktopFormLayout &layout, SystemClientForm
     auto made = layout.optionSelect<QString>(
         QStringLiteral("client-") + name, label, required,
         [options, unknown](const QString &code) { return labelOf(options, code, unknown); },
-        QStringLiteral("请选择"), [&form, name, changed](const QString &code) {
+        QStringLiteral("请选择"),
+        [&form, name, changed](const QString &code) {
             form.values()[name.toStdString()] = code.toStdString();
             changed();
         });
@@ -147,9 +149,10 @@ QWidget *desktopSystemClientFields(SystemClientForm &form, const SystemToolsChoi
 {
     DesktopFormLayout layout(true);
     QList<QWidget *> fields;
-    fields.append(clientText(layout, form, "clientKey", QStringLiteral("客户端 Key"), true, !existing, false, changed));
     fields.append(
-        clientText(layout, form, "clientSecret", QStringLiteral("客户端密钥"), true, !existing, true, changed));
+        clientText(layout, form, "clientKey", QStringLiteral("客户端 Key"), true, !existing, false, changed));
+    fields.append(clientText(layout, form, "clientSecret", QStringLiteral("客户端密钥"), true, !existing,
+                             true, changed));
 
     const QList<Option> grants = choices.value(QStringLiteral("sys_grant_type"));
     auto grant = layout.multiSelect<QString>(
@@ -176,13 +179,15 @@ QWidget *desktopSystemClientFields(SystemClientForm &form, const SystemToolsChoi
     fields.append(clientSelect(layout, form, "deviceType", QStringLiteral("设备类型"), true,
                                choices.value(QStringLiteral("sys_device_type")), QStringLiteral("未知设备"),
                                changed));
+    fields.append(clientText(layout, form, "activeTimeout", QStringLiteral("活跃超时（秒）"), false, true,
+                             false, changed));
     fields.append(
-        clientText(layout, form, "activeTimeout", QStringLiteral("活跃超时（秒）"), false, true, false, changed));
-    fields.append(clientText(layout, form, "timeout", QStringLiteral("固定超时（秒）"), false, true, false, changed));
+        clientText(layout, form, "timeout", QStringLiteral("固定超时（秒）"), false, true, false, changed));
     fields.append(clientSelect(layout, form, "status", QStringLiteral("状态"), false,
-                               choices.value(QStringLiteral("sys_normal_disable")), QStringLiteral("未知状态"),
-                               changed));
-    return DesktopFormLayout::column(QStringLiteral("client-form-fields"), {layout.section(QString(), fields)});
+                               choices.value(QStringLiteral("sys_normal_disable")),
+                               QStringLiteral("未知状态"), changed));
+    return DesktopFormLayout::column(QStringLiteral("client-form-fields"),
+                                     {layout.section(QString(), fields)});
 }
 
 QCoro::Task<void> showDesktopSystemClientEditor(QWidget *page, DesktopSystemClientEditorInputs inputs)
@@ -200,8 +205,8 @@ QCoro::Task<void> showDesktopSystemClientEditor(QWidget *page, DesktopSystemClie
     spec.loader = [controller, record] { return clientEditorLoad(controller, record); };
     spec.body = [](std::any &value, std::function<void()> changed) -> QWidget * {
         auto &held = std::any_cast<ClientEditorValue &>(value);
-        return desktopSystemClientFields(held.form, held.choices, !held.form.text(QStringLiteral("id")).isEmpty(),
-                                         std::move(changed));
+        return desktopSystemClientFields(held.form, held.choices,
+                                         !held.form.text(QStringLiteral("id")).isEmpty(), std::move(changed));
     };
     spec.submit = [controller](std::any value) { return clientEditorSave(controller, std::move(value)); };
     spec.opened = inputs.opened;

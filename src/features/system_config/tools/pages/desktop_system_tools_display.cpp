@@ -44,7 +44,8 @@ QList<Option> options(SystemToolsKind kind, const QString &key, const SystemTool
                              {"chat_message", "聊天预留"}});
     }
     if (key == QLatin1String("sendStatus")) {
-        return fixedOptions({{"pending", "待发送"}, {"success", "受理成功"}, {"failed", "失败"}, {"skipped", "跳过"}});
+        return fixedOptions(
+            {{"pending", "待发送"}, {"success", "受理成功"}, {"failed", "失败"}, {"skipped", "跳过"}});
     }
     if (key == QLatin1String("targetType")) {
         return fixedOptions({{"app_work_notice", "App工作通知"},
@@ -90,12 +91,14 @@ QString cell(const SystemToolsRecord &record, const QString &key, const SystemTo
         const QList<Option> grants = choices.value(QStringLiteral("sys_grant_type"));
         QStringList labels;
         for (const Json &element : raw) {
-            labels.append(labelIn(grants, SystemToolsRecord::textOf(element), QStringLiteral("未知授权类型")));
+            labels.append(
+                labelIn(grants, SystemToolsRecord::textOf(element), QStringLiteral("未知授权类型")));
         }
         return labels.join(QStringLiteral("、"));
     }
     if (key == QLatin1String("deviceType")) {
-        return labelIn(choices.value(QStringLiteral("sys_device_type")), value, QStringLiteral("未知设备类型"));
+        return labelIn(choices.value(QStringLiteral("sys_device_type")), value,
+                       QStringLiteral("未知设备类型"));
     }
     if (key == QLatin1String("devicePlatform")) {
         return labelIn(fixedOptions({{"android", "安卓"}, {"ios", "iOS"}}), value.toLower(),

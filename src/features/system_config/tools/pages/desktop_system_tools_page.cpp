@@ -44,8 +44,8 @@ bool toolsReady(const Bound &bound)
 }
 
 // Shows one dialog of the page's own and runs `closed` once it has gone.
-QCoro::Task<void> toolsDialog(QPointer<DesktopListOneDialog> dialogs, A right, DesktopListOneDialog::Show show,
-                              std::function<void()> closed)
+QCoro::Task<void> toolsDialog(QPointer<DesktopListOneDialog> dialogs, A right,
+                              DesktopListOneDialog::Show show, std::function<void()> closed)
 {
     if (!dialogs) {
         co_return;
@@ -61,7 +61,8 @@ QCoro::Task<void> toolsAskRetry(QPointer<QWidget> place, QString failureText, QS
                                 std::shared_ptr<bool> answer, std::function<void(DesktopModalRoute *)> told)
 {
     if (place) {
-        *answer = co_await askDesktopSaveRetry(place, std::move(failureText), std::move(objectName), std::move(told));
+        *answer = co_await askDesktopSaveRetry(place, std::move(failureText), std::move(objectName),
+                                               std::move(told));
     }
 }
 
@@ -99,9 +100,9 @@ DesktopListFilterSpec toolsFilters(K kind, const QString &name, const Bound &bou
     }
     const SystemToolsKindTable::Entries sorts = SystemToolsKindTable::sortFields(kind);
     if (!sorts.isEmpty()) {
-        DesktopListFilterSpec::Select field = DesktopListFilterSpec::Select::of(
-            SystemToolsKindTable::orderByColumn, QStringLiteral("排序字段"), name + QStringLiteral("-sort"), sorts,
-            120);
+        DesktopListFilterSpec::Select field =
+            DesktopListFilterSpec::Select::of(SystemToolsKindTable::orderByColumn, QStringLiteral("排序字段"),
+                                              name + QStringLiteral("-sort"), sorts, 120);
         field.defaultValue = sorts.first().first;
         DesktopListFilterSpec::Select direction = DesktopListFilterSpec::Select::of(
             SystemToolsKindTable::isAsc, QStringLiteral("排序方向"), name + QStringLiteral("-direction"),
@@ -247,7 +248,8 @@ DesktopListPageDefinition DesktopSystemToolsPage::definitionOf(const Bound &part
         action.enabledFor = [parts](const QString &) { return toolsReady(parts); };
         action.run = [parts, run](const QString &id) {
             Page *page = toolsPageOf(parts);
-            if (const SystemToolsRecordPtr record = parts->list ? parts->list->recordOf(id) : nullptr; page && record) {
+            if (const SystemToolsRecordPtr record = parts->list ? parts->list->recordOf(id) : nullptr;
+                page && record) {
                 run(*page, record);
             }
             return completedTask();
@@ -271,14 +273,16 @@ DesktopListPageDefinition DesktopSystemToolsPage::definitionOf(const Bound &part
                                  QStringLiteral("确认") + verb + QStringLiteral("“") +
                                      record->text(QStringLiteral("clientKey")) + QStringLiteral("”？"),
                                  [controller, record] {
-                                     return controller ? controller->status(record)
-                                                       : toolsRefused(DesktopSystemToolsController::reselectText);
+                                     return controller
+                                                ? controller->status(record)
+                                                : toolsRefused(DesktopSystemToolsController::reselectText);
                                  });
                 });
         status.labelFor = [parts](const QString &id) {
             const SystemToolsRecordPtr record = parts->list ? parts->list->recordOf(id) : nullptr;
-            return record && record->text(QStringLiteral("status")) == QStringLiteral("0") ? QStringLiteral("停用")
-                                                                                           : QStringLiteral("启用");
+            return record && record->text(QStringLiteral("status")) == QStringLiteral("0")
+                       ? QStringLiteral("停用")
+                       : QStringLiteral("启用");
         };
         d.rowActions.append(status);
     }
@@ -287,22 +291,22 @@ DesktopListPageDefinition DesktopSystemToolsPage::definitionOf(const Bound &part
                                 [](Page &page, SystemToolsRecordPtr record) { page.download(record); }));
     }
     if (SystemToolsKinds::supports(kind, A::delete_)) {
-        d.rowActions.append(row(QStringLiteral("delete_outline"), QStringLiteral("删除"), A::delete_,
-                                [label](Page &page, SystemToolsRecordPtr record) {
-                                    QPointer<DesktopSystemToolsController> controller = page.inputs().controller;
-                                    page.confirm(A::delete_, QStringLiteral("删除记录？"),
-                                                 QStringLiteral("确认删除这条") + label + QStringLiteral("记录？"),
-                                                 [controller, record] {
-                                                     return controller ? controller->remove({record})
-                                                                       : toolsRefused(
-                                                                             DesktopSystemToolsController::reselectText);
-                                                 });
-                                }));
+        d.rowActions.append(row(
+            QStringLiteral("delete_outline"), QStringLiteral("删除"), A::delete_,
+            [label](Page &page, SystemToolsRecordPtr record) {
+                QPointer<DesktopSystemToolsController> controller = page.inputs().controller;
+                page.confirm(A::delete_, QStringLiteral("删除记录？"),
+                             QStringLiteral("确认删除这条") + label + QStringLiteral("记录？"),
+                             [controller, record] {
+                                 return controller ? controller->remove({record})
+                                                   : toolsRefused(DesktopSystemToolsController::reselectText);
+                             });
+            }));
     }
 
     // Tool-bar actions in their tones, each only where the kind offers it and the user may.
-    const auto tool = [parts, name](QString toolLabel, QString part, T tone, A right, std::function<bool()> enabled,
-                                    std::function<void(Page &)> run) {
+    const auto tool = [parts, name](QString toolLabel, QString part, T tone, A right,
+                                    std::function<bool()> enabled, std::function<void(Page &)> run) {
         DesktopListPageDefinition::ToolbarAction action{std::move(toolLabel), name + QLatin1Char('-') + part};
         action.plainTone = tone;
         action.allowed = [parts, right] { return toolsMay(parts, right); };
@@ -326,8 +330,8 @@ DesktopListPageDefinition DesktopSystemToolsPage::definitionOf(const Bound &part
         return parts->list ? parts->list->selectedRecords() : QList<SystemToolsRecordPtr>();
     };
     if (SystemToolsKinds::supports(kind, A::create)) {
-        d.toolbarActions.append(tool(QStringLiteral("新增"), QStringLiteral("create"), T::Primary, A::create, ready,
-                                     [](Page &page) { page.edit(nullptr); }));
+        d.toolbarActions.append(tool(QStringLiteral("新增"), QStringLiteral("create"), T::Primary, A::create,
+                                     ready, [](Page &page) { page.edit(nullptr); }));
     }
     if (SystemToolsKinds::supports(kind, A::edit)) {
         d.toolbarActions.append(tool(QStringLiteral("修改"), QStringLiteral("edit"), T::Success, A::edit,
@@ -345,23 +349,23 @@ DesktopListPageDefinition DesktopSystemToolsPage::definitionOf(const Bound &part
                                      A::upload, ready, [](Page &page) { page.upload(true); }));
     }
     if (SystemToolsKinds::supports(kind, A::delete_)) {
-        d.toolbarActions.append(
-            tool(QStringLiteral("删除"), QStringLiteral("delete"), T::Danger, A::delete_, ticked(false),
-                 [selected](Page &page) {
-                     const QList<SystemToolsRecordPtr> records = selected();
-                     QPointer<DesktopSystemToolsController> controller = page.inputs().controller;
-                     page.confirm(A::delete_, QStringLiteral("删除选中记录？"),
-                                  QStringLiteral("将删除选中的 ") + QString::number(records.size()) +
-                                      QStringLiteral(" 条记录。"),
-                                  [controller, records] {
-                                      return controller ? controller->remove(records)
-                                                        : toolsRefused(DesktopSystemToolsController::reselectText);
-                                  });
-                 }));
+        d.toolbarActions.append(tool(
+            QStringLiteral("删除"), QStringLiteral("delete"), T::Danger, A::delete_, ticked(false),
+            [selected](Page &page) {
+                const QList<SystemToolsRecordPtr> records = selected();
+                QPointer<DesktopSystemToolsController> controller = page.inputs().controller;
+                page.confirm(A::delete_, QStringLiteral("删除选中记录？"),
+                             QStringLiteral("将删除选中的 ") + QString::number(records.size()) +
+                                 QStringLiteral(" 条记录。"),
+                             [controller, records] {
+                                 return controller ? controller->remove(records)
+                                                   : toolsRefused(DesktopSystemToolsController::reselectText);
+                             });
+            }));
     }
     if (SystemToolsKinds::supports(kind, A::clean)) {
-        d.toolbarActions.append(
-            tool(QStringLiteral("清空"), QStringLiteral("clean"), T::Danger, A::clean, ready, [label](Page &page) {
+        d.toolbarActions.append(tool(
+            QStringLiteral("清空"), QStringLiteral("clean"), T::Danger, A::clean, ready, [label](Page &page) {
                 QPointer<DesktopSystemToolsController> controller = page.inputs().controller;
                 page.confirm(A::clean, QStringLiteral("清空") + label + QStringLiteral("？"),
                              QStringLiteral("此操作清空全部日志，并非仅当前筛选结果。"), [controller] {
@@ -371,30 +375,27 @@ DesktopListPageDefinition DesktopSystemToolsPage::definitionOf(const Bound &part
             }));
     }
     if (SystemToolsKinds::supports(kind, A::unlock)) {
-        d.toolbarActions.append(tool(QStringLiteral("解锁"), QStringLiteral("unlock"), T::Primary, A::unlock,
-                                     ticked(true), [selected](Page &page) {
-                                         const QList<SystemToolsRecordPtr> records = selected();
-                                         if (records.size() != 1) {
-                                             return;
-                                         }
-                                         const SystemToolsRecordPtr record = records.first();
-                                         QPointer<DesktopSystemToolsController> controller =
-                                             page.inputs().controller;
-                                         page.confirm(A::unlock, QStringLiteral("解锁用户？"),
-                                                      QStringLiteral("确认解锁用户“") +
-                                                          record->text(QStringLiteral("userName")) +
-                                                          QStringLiteral("”？"),
-                                                      [controller, record] {
-                                                          return controller
-                                                                     ? controller->unlock(record)
-                                                                     : toolsRefused(
-                                                                           DesktopSystemToolsController::reselectText);
-                                                      });
-                                     }));
+        d.toolbarActions.append(tool(
+            QStringLiteral("解锁"), QStringLiteral("unlock"), T::Primary, A::unlock, ticked(true),
+            [selected](Page &page) {
+                const QList<SystemToolsRecordPtr> records = selected();
+                if (records.size() != 1) {
+                    return;
+                }
+                const SystemToolsRecordPtr record = records.first();
+                QPointer<DesktopSystemToolsController> controller = page.inputs().controller;
+                page.confirm(A::unlock, QStringLiteral("解锁用户？"),
+                             QStringLiteral("确认解锁用户“") + record->text(QStringLiteral("userName")) +
+                                 QStringLiteral("”？"),
+                             [controller, record] {
+                                 return controller ? controller->unlock(record)
+                                                   : toolsRefused(DesktopSystemToolsController::reselectText);
+                             });
+            }));
     }
     if (SystemToolsKinds::supports(kind, A::export_)) {
-        d.toolbarActions.append(tool(QStringLiteral("导出"), QStringLiteral("export"), T::Warning, A::export_, ready,
-                                     [](Page &page) { page.exportList(); }));
+        d.toolbarActions.append(tool(QStringLiteral("导出"), QStringLiteral("export"), T::Warning, A::export_,
+                                     ready, [](Page &page) { page.exportList(); }));
         d.toolbarActions.last().labelNow = [parts] {
             const Page *page = toolsPageOf(parts);
             return page && page->isTransferring() ? QStringLiteral("正在导出…") : QStringLiteral("导出");
@@ -556,17 +557,16 @@ void DesktopSystemToolsPage::confirm(SystemToolsAction action, QString title, QS
         return;
     }
     QPointer<Page> self(this);
-    const DesktopListQuestion asked{nameOf(kind()) + QStringLiteral("-confirm"),
-                                    std::move(title),
-                                    std::move(message),
-                                    QStringLiteral("当前没有操作权限"),
-                                    [self, action] { return self && self->can(action); },
-                                    [run]() -> QCoro::Task<std::optional<QString>> {
-                                        return DesktopListCore::failureTextOf(run);
-                                    },
-                                    false,
-                                    QStringLiteral("确定"),
-                                    DesktopModalActionTone::Danger};
+    const DesktopListQuestion asked{
+        nameOf(kind()) + QStringLiteral("-confirm"),
+        std::move(title),
+        std::move(message),
+        QStringLiteral("当前没有操作权限"),
+        [self, action] { return self && self->can(action); },
+        [run]() -> QCoro::Task<std::optional<QString>> { return DesktopListCore::failureTextOf(run); },
+        false,
+        QStringLiteral("确定"),
+        DesktopModalActionTone::Danger};
     const DesktopListOneDialog::Show show = [self, asked](std::function<void(DesktopModalRoute *)> opened) {
         return DesktopListCore::ask(self, asked, std::move(opened));
     };

@@ -44,8 +44,8 @@ struct DesktopSystemToolsPageState
 // workbook or a stored file saved with "重试保存" after a failed write. Without the read right it is
 // "当前没有访问权限".
 class DesktopSystemToolsPage final
-    : public DesktopQueryListPageOf<DesktopSystemToolsPageInputs, SystemToolsRecordPtr, DesktopSystemToolsPageState,
-                                    DesktopSystemToolsList>
+    : public DesktopQueryListPageOf<DesktopSystemToolsPageInputs, SystemToolsRecordPtr,
+                                    DesktopSystemToolsPageState, DesktopSystemToolsList>
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DesktopSystemToolsPage)

@@ -19,7 +19,8 @@ constexpr int uploadMost = 5;
 class ToolsUploadView final : public QObject
 {
 public:
-    ToolsUploadView(DesktopSystemToolsUploadInputs inputs, DesktopModalRoute *route, DesktopModalDialog *dialog);
+    ToolsUploadView(DesktopSystemToolsUploadInputs inputs, DesktopModalRoute *route,
+                    DesktopModalDialog *dialog);
 
     static QCoro::Task<void> browse(QPointer<ToolsUploadView> self);
     static QCoro::Task<void> upload(QPointer<ToolsUploadView> self);
