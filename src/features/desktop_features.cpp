@@ -42,8 +42,6 @@ void registerPlannedDestinations()
         {D::messages, false, {}},
         {D::warningNotifications, true, {QStringLiteral("av_warning_notifications")}},
         // Project management beyond establishment.
-        {D::projectSettlementList, false, projectManagement},
-        {D::projectSettlement, false, {}},
         {D::reimbursementManagement, false, projectManagement},
         {D::expenseApply, false, {}},
         {D::personalPerformance, false, projectManagement},
@@ -52,8 +50,6 @@ void registerPlannedDestinations()
         // Stock.
         // Finance.
         {D::receivableDashboard, false, {}},
-        // Base data.
-        {D::baseRatio, false, {}},
     };
     for (const PlannedDestination &row : planned) {
         DesktopDestinationPageFactory facts;
