@@ -1,12 +1,15 @@
 #pragma once
 
 #include "features/project_management/desktop_project_management_read_policy.h"
+#include "features/project_management/av_project_management_repositories.h"
+#include "features/settlements/av_settlement_list_repository.h"
 #include "features/settlements/desktop_project_settlement_list_api.h"
 #include "features/settlements/desktop_project_settlement_list_controller.h"
 #include "features/settlements/desktop_project_settlement_list_repository.h"
 #include "features/settlements/pages/desktop_project_settlement_list_page.h"
 #include "settlement_world.h"
 
+#include "service/tenant_routes.h"
 #include "service/workflow_routes.h"
 #include "support/list_page_world.h"
 
@@ -59,6 +62,7 @@ struct SettlementListWorld : ListPageWorldSupport<DesktopProjectSettlementListPa
 {
     SettlementWorld service;
     std::unique_ptr<DictCache> dictionaries;
+    std::unique_ptr<AvProjectManagementRepositories> adapter;
     std::shared_ptr<DesktopProjectSettlementListRepository> repository;
     std::unique_ptr<DesktopProjectSettlementListController> controller;
     std::unique_ptr<DesktopWorkspaceContextController> context;
@@ -66,19 +70,36 @@ struct SettlementListWorld : ListPageWorldSupport<DesktopProjectSettlementListPa
     DesktopProjectSettlementColumnPolicy policy{true, true, true};
     int creates = 0;
     QStringList edits;
+    // The av adapter's delete right.
+    bool mayDeleteOnService = true;
 
     explicit SettlementListWorld(bool av = false, SettlementRoutesSeed seed = settlementListSeed())
         : service(av, std::move(seed))
     {
+        installWorkflowRoutes(service.fixture.service,
+                              waitingApprovalsSeed({"7402"}, "财务审核", "李四", "请核对"));
         // The settlement reads stay the settlement routes'.
-        auto workflow = std::make_shared<WorkflowRoutesState>(
-            waitingApprovalsSeed({"7402"}, "财务审核", "李四", "请核对"));
-        installWorkflowRoutesPerRequest(service.fixture.service,
-                                        [workflow](const ServiceRequest &) { return workflow; }, {},
-                                        {"project/settlement/"});
+        const std::shared_ptr<SettlementRoutesState> settlements = service.routes;
+        const std::string readBase = av ? "/av/project/settlement/" : "/erp/project/settlement/";
+        service.fixture.service.on("GET", readBase + "*",
+                                   [settlements, av, readBase](const ServiceRequest &request) {
+                                       return settlements->read(av, request.path.substr(readBase.size()));
+                                   });
+        // The approval section names its codes with the approval dictionaries.
+        TenantSeed tenant;
+        tenant.dictionaries.merge(sampleApprovalDictionaries());
+        installTenantRoutes(service.fixture.service, tenant);
         dictionaries = listPageDictionaries(service.fixture);
-        repository = std::make_shared<DesktopProjectSettlementListRepository>(DesktopProjectSettlementListApi(
-            ApiOperations::of(*service.fixture.client, *service.fixture.scope())));
+        if (av) {
+            AvProjectManagementRights rights;
+            rights.canDeleteSettlements = [this] { return mayDeleteOnService; };
+            adapter = std::make_unique<AvProjectManagementRepositories>(
+                rights, *service.fixture.scope(), *service.fixture.registry, service.fixture.client.get());
+            repository = avSettlementListRepository(*adapter);
+        } else {
+            repository = std::make_shared<DesktopProjectSettlementListRepository>(
+                DesktopProjectSettlementListApi(ApiOperations::of(*service.fixture.client, *service.fixture.scope())));
+        }
         controller = std::make_unique<DesktopProjectSettlementListController>(
             repository, [] { return QDateTime(QDate(2026, 12, 14), QTime(9, 0)); });
         context = std::make_unique<DesktopWorkspaceContextController>();
@@ -101,6 +122,9 @@ struct SettlementListWorld : ListPageWorldSupport<DesktopProjectSettlementListPa
         made.readPolicy = service.av ? &DesktopProjectManagementReadPolicy::av()
                                      : &DesktopProjectManagementReadPolicy::factory();
         made.columnPolicy = policy;
+        if (service.av) {
+            made.exporter = DesktopProjectSettlementListExport(policy, repository);
+        }
         made.mayDelete = rights;
         made.mayExport = rights;
         if (rights) {

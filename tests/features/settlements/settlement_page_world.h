@@ -17,6 +17,7 @@
 #include <QtWidgets/QWidget>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 // Tenants by their settlement rules: every kind automatic but other with the bonus part (the full
@@ -35,12 +36,17 @@ struct SettlementFilePicks
 {
     QList<QList<DesktopSystemFile>> answers;
     int openings = 0;
+    // The next opening gives a file without a local path, as a cloud drive's may.
+    bool noLocalPath = false;
 };
 
 inline QCoro::Task<std::optional<QList<DesktopSystemFile>>>
 settlementFakeChoose(std::shared_ptr<SettlementFilePicks> picks)
 {
     ++picks->openings;
+    if (std::exchange(picks->noLocalPath, false)) {
+        throw DesktopFilePickerException();
+    }
     if (picks->answers.isEmpty()) {
         co_return std::nullopt;
     }
@@ -144,12 +150,23 @@ struct SettlementPageWorld
                                              std::shared_ptr<Outcome<bool>> outcome,
                                              std::function<bool()> canSubmit = {})
     {
+        // A page of a dialog closed before may still wait for its deletion.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QList<QPointer<DesktopProjectSettlementPage>> before;
+        for (DesktopProjectSettlementPage *shown : window->findChildren<DesktopProjectSettlementPage *>()) {
+            before.append(shown);
+        }
         dialogs.push_back(
             recordOutcome(showDesktopProjectSettlementDialog(std::move(canSubmit), window.get(), given),
                           std::move(outcome)));
         DesktopProjectSettlementPage *opened = nullptr;
         const bool loaded = waitUntil([&] {
-            opened = window->findChild<DesktopProjectSettlementPage *>();
+            for (DesktopProjectSettlementPage *shown :
+                 window->findChildren<DesktopProjectSettlementPage *>()) {
+                if (!before.contains(shown)) {
+                    opened = shown;
+                }
+            }
             return opened && settled(opened);
         });
         return loaded ? opened : nullptr;
@@ -163,7 +180,8 @@ struct SettlementPageWorld
 
     DesktopFormField *field(const QString &part) const
     {
-        return find<DesktopFormField>(QStringLiteral("project-settlement-") + part);
+        return find<DesktopFormField>(QStringLiteral("project-settlement-") + part +
+                                      QStringLiteral("-field"));
     }
     bool shows(const QString &part) const
     {
@@ -172,8 +190,7 @@ struct SettlementPageWorld
     }
     QString readonlyText(const QString &part) const
     {
-        auto *box = find<DesktopReadonlyInput>(QStringLiteral("project-settlement-") + part +
-                                               QStringLiteral("-input"));
+        auto *box = find<DesktopReadonlyInput>(QStringLiteral("project-settlement-") + part);
         return box ? box->value() : QStringLiteral("<none>");
     }
 
@@ -193,13 +210,20 @@ struct SettlementPageWorld
         DesktopPickerDialog *shown = nullptr;
         if (!waitUntil(
                 [&] { return (shown = picker(QStringLiteral("settlement-project-picker"))) != nullptr; })) {
+            qWarning("no project picker: %s", qPrintable(page->errorNotice().value_or(QStringLiteral("-"))));
             return false;
         }
         shown->tap(projectId);
-        return waitUntil([page, projectId] {
-            return page->selectedProject() && page->selectedProject()->projectId == projectId &&
+        const bool picked = waitUntil([page, projectId] {
+            return !page->isPicking() && page->selectedProject() &&
+                   page->selectedProject()->projectId == projectId &&
                    page->controller()->selectedProjectDetail() && !page->controller()->isLoadingDetail();
         });
+        if (!picked) {
+            qWarning("project %s not picked: %s", qPrintable(projectId),
+                     qPrintable(page->errorNotice().value_or(QStringLiteral("-"))));
+        }
+        return picked;
     }
 
     // Answers the confirmation with its confirm button, or its cancel.

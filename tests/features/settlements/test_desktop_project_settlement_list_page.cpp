@@ -41,6 +41,7 @@ private slots:
     void toolbarEditsOneTickedRow();
     void detailShowsTheSettlementAndItsApproval();
     void deleteFromTheDetailClosesBothDialogs();
+    void avReadsAndDeletesThroughItsAdapter();
 };
 
 void TestDesktopProjectSettlementListPage::columnsFollowThePolicy()
@@ -148,7 +149,14 @@ void TestDesktopProjectSettlementListPage::detailShowsTheSettlementAndItsApprova
     QVERIFY(world.open());
     QVERIFY(openListDetail(world, QStringLiteral("7402")));
     DesktopDetailDialog *dialog = world.page->detailDialog();
-    QVERIFY(waitUntil([&] { return shownTexts(dialog).contains(QStringLiteral("财务审核")); }));
+    if (!waitUntil([&] { return shownTexts(dialog).contains(QStringLiteral("财务审核")); })) {
+        QStringList targets;
+        for (const ServiceRequest &request : world.service.fixture.service.requests()) {
+            targets.append(QString::fromStdString(request.method + " " + request.target));
+        }
+        QFAIL(qPrintable(shownTexts(dialog).join(QLatin1Char('|')) + QStringLiteral(" requests: ") +
+                         targets.mid(qMax(0, targets.size() - 12)).join(QStringLiteral(", "))));
+    }
     const QStringList texts = shownTexts(dialog);
     for (const char *text :
          {"项目结算详情", "项目基础信息", "结算与成本信息", "奖金分配", "备注信息", "审批流程"}) {
@@ -194,6 +202,32 @@ void TestDesktopProjectSettlementListPage::deleteFromTheDetailClosesBothDialogs(
     QVERIFY(world.idle());
     QCOMPARE(world.controller->total(), 8);
     QVERIFY(!world.service.routes->settlement(false, "7401"));
+}
+
+void TestDesktopProjectSettlementListPage::avReadsAndDeletesThroughItsAdapter()
+{
+    SettlementListWorld world(true);
+    QVERIFY(world.open());
+    QCOMPARE(world.controller->total(), 9);
+    QCOMPARE(world.cell(QStringLiteral("7409"), QStringLiteral("projectNameSnapshot")), QStringLiteral("滨江改造"));
+    const std::vector<ServiceRequest> requests = world.service.fixture.service.requests();
+    QVERIFY(std::any_of(requests.begin(), requests.end(), [](const ServiceRequest &request) {
+        return request.path == "/av/project/settlement/list";
+    }));
+    QVERIFY(openListDetail(world, QStringLiteral("7401")));
+    QVERIFY(waitUntil([&] { return shownTexts(world.page->detailDialog()).contains(QStringLiteral("首期结算")); }));
+    auto *remove = world.page->detailDialog()->findChild<DesktopButton *>(
+        QStringLiteral("project-settlement-detail-delete"));
+    QVERIFY(remove);
+    remove->click();
+    DesktopModalDialog *question = nullptr;
+    QVERIFY(waitUntil(
+        [&] { return (question = world.shownDialog(QStringLiteral("project-settlement-delete-dialog"))); }));
+    question->confirmButton()->click();
+    QVERIFY(waitUntil([&] { return !world.page->detailDialog(); }));
+    QVERIFY(world.idle());
+    QCOMPARE(world.controller->total(), 8);
+    QVERIFY(!world.service.routes->settlement(true, "7401"));
 }
 
 APP_TEST_MAIN(TestDesktopProjectSettlementListPage)

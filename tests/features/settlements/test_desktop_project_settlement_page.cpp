@@ -7,6 +7,7 @@
 #include "settlement_page_world.h"
 
 #include "support/fake_form_resubmission.h"
+#include "support/shown_texts.h"
 #include "support/test_main.h"
 
 #include <QtTest/QtTest>
@@ -21,8 +22,11 @@ using Kind = DesktopSettlementEvidenceKind;
 
 QString selectText(const SettlementPageWorld &world, const QString &part)
 {
-    auto *input = world.find<DesktopSelectInput>(QStringLiteral("project-settlement-") + part +
-                                                 QStringLiteral("-input"));
+    const QString name = QStringLiteral("project-settlement-") + part;
+    auto *input = world.find<DesktopSelectInput>(name + QStringLiteral("-input"));
+    if (!input) {
+        input = world.find<DesktopSelectInput>(name);
+    }
     return input ? input->displayText() : QStringLiteral("<none>");
 }
 
@@ -251,7 +255,7 @@ void TestDesktopProjectSettlementPage::failedProjectLoadReloadsWithForce()
     Page *page = world.openTab(world.options());
     QCOMPARE(page->controller()->projectError().value_or(QString()), QStringLiteral("项目读取失败"));
     // The failed list is read again as the picker opens.
-    QVERIFY(world.pickProject(page, QStringLiteral("1002")));
+    QVERIFY(world.pickProject(page, QStringLiteral("1001")));
 
     world.service.fixture.service.fault(
         "GET", "/erp/selector/project/data-scope/options",
@@ -290,7 +294,8 @@ void TestDesktopProjectSettlementPage::bonusLinesFollowTheProfit()
              QStringLiteral("lisi · 部门待补充"));
 
     // No profit, no bonus: the lines go at once and the ratio waits for a profit.
-    page->type(Typed::receivable, QStringLiteral("765.37"));
+    // 761.55 less its 22.85 allocated and the 738.70 of costs leaves nothing.
+    page->type(Typed::receivable, QStringLiteral("761.55"));
     QVERIFY(page->bonusLines().isEmpty());
     QVERIFY(!add->isEnabled());
     QCOMPARE(world.field(QStringLiteral("bonus-ratio"))->message(), QStringLiteral("利润大于 0 后可选择"));
@@ -601,7 +606,7 @@ void TestDesktopProjectSettlementPage::evidenceFiles()
     QVERIFY(waitUntil([&] { return other->allReady() && !other->isRunning(); }));
 
     // A picked file without a local path is told so.
-    world.picks->answers = {{DesktopSystemFile{QString(), QStringLiteral("云端.pdf"), 10}}};
+    world.picks->noLocalPath = true;
     page->browseEvidence(Kind::other);
     QVERIFY(
         waitUntil([&] { return page->errorNotice() == QStringLiteral("所选文件没有可用于上传的本地路径"); }));
@@ -637,7 +642,7 @@ void TestDesktopProjectSettlementPage::dialogRightsAndCloseGuard()
     // The preview and the remark follow the editor in the dialog.
     QVERIFY(world.shows(QStringLiteral("profit")));
     QVERIFY(world.shows(QStringLiteral("remark")));
-    QVERIFY(world.pickProject(page, QStringLiteral("1002")));
+    QVERIFY(world.pickProject(page, QStringLiteral("1001")));
     page->dialogFrame()->cancelButton()->click();
     DesktopModalDialog *discard = nullptr;
     QVERIFY(waitUntil(
@@ -657,7 +662,7 @@ void TestDesktopProjectSettlementPage::costDetailDialogStates_data()
     QTest::addColumn<QString>("shown");
 
     QTest::newRow("lines") << "material" << false << "材料成本明细"
-                           << "辅材领用|演示管理员 · approved|¥ 150.50|成本来源|¥ 50.00";
+                           << "辅材领用|领料出库 · 演示管理员 · 已通过|¥ 150.50|成本来源|领料出库|¥ 50.00";
     QTest::newRow("none") << "payment" << false << "付款金额明细"
                           << "暂无明细";
     QTest::newRow("a failed load") << "labor" << true << "人工成本明细"
@@ -688,13 +693,13 @@ void TestDesktopProjectSettlementPage::costDetailDialogStates()
         return (dialog = world.dialog<QWidget>(QStringLiteral("settlement-cost-detail"))) != nullptr;
     }));
     QVERIFY(waitUntil([&] {
-        QStringList texts;
-        for (QLabel *label : dialog->findChildren<QLabel *>()) {
-            if (label->isVisibleTo(dialog) && !label->text().isEmpty() && label->text() != title) {
-                texts.append(label->text());
-            }
+        const QString texts = shownTexts(dialog).join(QLatin1Char('|'));
+        if (!texts.contains(shown)) {
+            qWarning("shown (%d labels, visible %d): %s", int(dialog->findChildren<QLabel *>().size()),
+                     int(dialog->isVisible()), qPrintable(texts));
+            return false;
         }
-        return texts.join(QLatin1Char('|')).contains(shown);
+        return true;
     }));
     auto *modal = dialog->findChild<DesktopModalDialog *>();
     QCOMPARE(modal->title(), title);

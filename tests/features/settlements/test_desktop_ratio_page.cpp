@@ -144,9 +144,9 @@ void TestDesktopRatioPage::detailShowsTheRatio()
         }
         return detail != nullptr;
     }));
-    QVERIFY(
-        waitUntil([&] { return RatioPageWorld::labels(detail).contains(QStringLiteral("比例参数详情")); }));
-    QVERIFY(RatioPageWorld::labels(detail).contains(QStringLiteral("比例编码")));
+    // The value with its four places, in the read-only stepper.
+    QVERIFY2(waitUntil([&] { return RatioPageWorld::labels(detail).contains(QStringLiteral("0.0500")); }),
+             qPrintable(RatioPageWorld::labels(detail).join(QLatin1Char('|'))));
     QVERIFY(saveRatioScreen(world.page.get(), QStringLiteral("ratio-detail.png")));
 }
 

@@ -202,7 +202,8 @@ void TestDesktopSettlementsShellFeature::eachTabHasItsOwnController()
     QFETCH(QStringList, permissions);
     QFETCH(bool, allowed);
     SettlementShell s(av, permissions);
-    s.feature()->openProjectSettlementEdit(QStringLiteral("7201"));
+    // The tab as the shell opens a record's edit of the destination, whatever the user may do.
+    s.w.state()->openEditTab(DesktopDestination::projectSettlement, QStringLiteral("7201"));
     ShellPageWorld::settle();
     const QString editId = QStringLiteral("project_settlement_edit:7201");
     const DesktopProjectSettlementPageOptions options = s.formOptions(editId);

@@ -79,7 +79,7 @@ void TestSettlementFormScreenshot::createDialogAndConfirmation()
 
 void TestSettlementFormScreenshot::editTabWithBonusLines()
 {
-    SettlementPageWorld world(settlementBonusTenant, seedWithSplit(), QSize(1400, 1200));
+    SettlementPageWorld world(settlementBonusTenant, seedWithSplit(), QSize(1400, 1500));
     DesktopProjectSettlementPageOptions options = world.options();
     options.editBusinessId = QStringLiteral("7201");
     DesktopProjectSettlementPage *page = world.openTab(std::move(options));

@@ -44,6 +44,7 @@ void TestSettlementListScreenshot::bothDomainsAndAReducedColumnSet()
     }
     SettlementListWorld av(true);
     QVERIFY(av.open());
+    QCOMPARE(av.controller->total(), 9);
     QVERIFY(saveListScreen(av.page.get(), QStringLiteral("settlement-list-av.png")));
 }
 

@@ -84,6 +84,8 @@ public:
     DesktopFormFrame *frame() const { return m_frame; }
     // A save or a resubmission runs: nothing is chosen, and a dialog stays open.
     bool isBusy() const;
+    // A chooser is open, or reads what it offers.
+    bool isPicking() const { return m_picking; }
     // The stored record an edit or a resubmission shows has loaded (always for a new one).
     bool hasStoredRecord() const;
     AttachmentListModel *evidence(EvidenceKind kind) const { return m_evidence[std::size_t(kind)]; }

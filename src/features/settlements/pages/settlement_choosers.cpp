@@ -1,6 +1,7 @@
 #include "features/settlements/pages/settlement_choosers.h"
 
 #include "core/async/ignoring_failure.h"
+#include "core/dict/desktop_dictionary_labels.h"
 #include "features/settlements/settlement_figures.h"
 #include "kit/dialogs/desktop_modal_stack.h"
 #include "kit/dialogs/desktop_picker_dialog.h"
@@ -49,7 +50,9 @@ QWidget *costDetailRow(const DesktopSettlementCostDetail &line, int index)
     titleLabel->setWordWrap(true);
     texts->addWidget(titleLabel);
     QStringList facts;
-    for (const QString &fact : {line.sourceTypeName, line.createByName, line.approveStatus}) {
+    const QString status =
+        line.approveStatus.trimmed().isEmpty() ? QString() : desktopApproveStatusLabel(line.approveStatus);
+    for (const QString &fact : {line.sourceTypeName, line.createByName, status}) {
         if (!fact.trimmed().isEmpty()) {
             facts.append(fact.trimmed());
         }

@@ -10,17 +10,6 @@
 
 namespace {
 
-const DesktopListFilterFields<DesktopRatioQuery> &ratioFilterFields()
-{
-    using Query = DesktopRatioQuery;
-    static const DesktopListFilterFields<Query> fields{
-        {QStringLiteral("ratioCode"), &Query::ratioCode},
-        {QStringLiteral("ratioName"), &Query::ratioName},
-        {QStringLiteral("status"), &Query::status},
-    };
-    return fields;
-}
-
 // A number as sent, or a text of one; none for anything else or a negative value.
 std::optional<Decimal> ratioValueOf(const Json &value)
 {
@@ -79,41 +68,15 @@ bool isValidRatioValue(const QString &text)
     return pattern.match(text.trimmed()).hasMatch();
 }
 
-DesktopRatioQuery DesktopRatioQuery::copyWith(int page, std::optional<int> size,
-                                              std::optional<QString> column,
-                                              std::optional<QString> direction) const
+const DesktopListFilterFields<DesktopRatioQuery> &DesktopRatioQuery::filterFields()
 {
-    DesktopRatioQuery query = *this;
-    query.pageNum = page;
-    query.pageSize = size.value_or(pageSize);
-    query.orderByColumn = column.value_or(orderByColumn);
-    query.isAsc = direction.value_or(isAsc);
-    return query;
-}
-
-DesktopRatioQuery DesktopRatioQuery::withPage(int page) const
-{
-    return copyWith(page);
-}
-
-DesktopRatioQuery DesktopRatioQuery::withOrderBy(const QString &column, const QString &direction) const
-{
-    return copyWith(pageNum, std::nullopt, column, direction);
-}
-
-QStringList DesktopRatioQuery::filterKeys()
-{
-    return ratioFilterFields().keys();
-}
-
-QString DesktopRatioQuery::filterValue(const QString &key) const
-{
-    return ratioFilterFields().value(*this, key);
-}
-
-void DesktopRatioQuery::setFilterValue(const QString &key, const QString &value)
-{
-    ratioFilterFields().set(*this, key, value);
+    using Query = DesktopRatioQuery;
+    static const DesktopListFilterFields<Query> fields{
+        {QStringLiteral("ratioCode"), &Query::ratioCode},
+        {QStringLiteral("ratioName"), &Query::ratioName},
+        {QStringLiteral("status"), &Query::status},
+    };
+    return fields;
 }
 
 QueryParameters DesktopRatioQuery::toQueryParameters() const

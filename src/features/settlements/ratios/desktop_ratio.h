@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/base_data/desktop_base_data_query.h"
 #include "core/decimal.h"
 #include "core/json.h"
 #include "core/list/desktop_list_paging.h"
@@ -7,8 +8,6 @@
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
-
-#include <optional>
 
 // A ratio parameter of the base data ("比例参数"): a named rate the settlement form offers (the project
 // bonus ratios by name, the allocated-expense rate by its code).
@@ -42,34 +41,18 @@ QString desktopRatioValueText(const Decimal &value);
 bool isValidRatioValue(const QString &text);
 
 // The ratio list's paging, filters and sort; directions go out as "asc" and "desc".
-struct DesktopRatioQuery
+struct DesktopRatioQuery : DesktopBaseDataQuery<DesktopRatioQuery>
 {
-    int pageNum = 1;
-    int pageSize = 10;
     QString ratioName;
     QString ratioCode;
     // Empty (all), "enabled" or "disabled".
     QString status;
-    // Empty (no sort), or one of "ratioCode", "ratioName", "ratioValue", "status", "remark".
-    QString orderByColumn;
-    QString isAsc;
 
-    DesktopRatioQuery copyWith(int page, std::optional<int> size = std::nullopt,
-                               std::optional<QString> column = std::nullopt,
-                               std::optional<QString> direction = std::nullopt) const;
-    DesktopRatioQuery withPage(int page) const;
-    DesktopRatioQuery withOrderBy(const QString &column, const QString &direction) const;
-
-    // "ratioName", "ratioCode", "status".
-    static QStringList filterKeys();
-    QString filterValue(const QString &key) const;
-    void setFilterValue(const QString &key, const QString &value);
-
+    // "ratioCode", "ratioName", "status".
+    static const DesktopListFilterFields<DesktopRatioQuery> &filterFields();
     // "pageNum", "pageSize", the trimmed "ratioCode", "ratioName" and "status" unless blank, then
     // "orderByColumn" and "isAsc" ("asc"/"desc") only with a column and a direction.
     QueryParameters toQueryParameters() const;
-
-    friend bool operator==(const DesktopRatioQuery &, const DesktopRatioQuery &) = default;
 };
 
 using DesktopRatioListResult = DesktopListPaging::Page<DesktopRatio>;

@@ -10,27 +10,13 @@ namespace {
 DesktopBaseDataFilterSpec textFilter(const QString &label, const QString &key, const QString &draftKey,
                                      const QString &focusKey)
 {
-    DesktopBaseDataFilterSpec filter;
-    filter.kind = DesktopBaseDataFilterSpec::Kind::text;
-    filter.label = label;
-    filter.queryKey = key;
-    filter.draftKey = draftKey;
-    filter.appliedKey = key;
-    filter.focusKey = focusKey;
-    filter.placeholder = QStringLiteral("请输入") + label;
-    filter.elementKey = QStringLiteral("ratio-filter-") + focusKey;
-    filter.inputWidth = 220;
-    return filter;
+    return desktopBaseDataTextFilter(label, key, draftKey, focusKey, QStringLiteral("请输入") + label,
+                                     QStringLiteral("ratio-filter-") + focusKey, 220);
 }
 
 DesktopBaseDataColumnSpec column(const QString &key, const QString &title, int minWidth)
 {
-    DesktopBaseDataColumnSpec spec;
-    spec.key = key;
-    spec.title = title;
-    spec.sortColumn = key;
-    spec.minWidth = minWidth;
-    return spec;
+    return desktopBaseDataColumn(key, title, true, std::nullopt, minWidth);
 }
 
 } // namespace
@@ -42,6 +28,7 @@ DesktopBaseDataPageDefinition DesktopRatioPage::definitionOf(const DesktopRatioP
     definition.name = objectStem;
     definition.layout = DesktopBaseDataLayout::listToolbar;
     definition.texts = DesktopBaseDataPageTexts::ofList(QStringLiteral("比例参数"));
+    definition.texts.editTitle = QStringLiteral("编辑比例参数");
     definition.selection = DesktopBaseDataSelection::pageMulti;
     definition.checkRights = DesktopBaseDataCheckRights::deleteOnly;
     definition.toolbarEdit = false;
