@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/project_management/desktop_project_management_read_policy.h"
 #include "features/project_management/av_project_management_repositories.h"
+#include "features/project_management/desktop_project_management_read_policy.h"
 #include "features/settlements/av_settlement_list_repository.h"
 #include "features/settlements/desktop_project_settlement_list_api.h"
 #include "features/settlements/desktop_project_settlement_list_controller.h"
@@ -97,8 +97,9 @@ struct SettlementListWorld : ListPageWorldSupport<DesktopProjectSettlementListPa
                 rights, *service.fixture.scope(), *service.fixture.registry, service.fixture.client.get());
             repository = avSettlementListRepository(*adapter);
         } else {
-            repository = std::make_shared<DesktopProjectSettlementListRepository>(
-                DesktopProjectSettlementListApi(ApiOperations::of(*service.fixture.client, *service.fixture.scope())));
+            repository =
+                std::make_shared<DesktopProjectSettlementListRepository>(DesktopProjectSettlementListApi(
+                    ApiOperations::of(*service.fixture.client, *service.fixture.scope())));
         }
         controller = std::make_unique<DesktopProjectSettlementListController>(
             repository, [] { return QDateTime(QDate(2026, 12, 14), QTime(9, 0)); });

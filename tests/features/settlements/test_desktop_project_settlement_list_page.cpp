@@ -209,13 +209,14 @@ void TestDesktopProjectSettlementListPage::avReadsAndDeletesThroughItsAdapter()
     SettlementListWorld world(true);
     QVERIFY(world.open());
     QCOMPARE(world.controller->total(), 9);
-    QCOMPARE(world.cell(QStringLiteral("7409"), QStringLiteral("projectNameSnapshot")), QStringLiteral("滨江改造"));
+    QCOMPARE(world.cell(QStringLiteral("7409"), QStringLiteral("projectName")), QStringLiteral("滨江改造"));
     const std::vector<ServiceRequest> requests = world.service.fixture.service.requests();
     QVERIFY(std::any_of(requests.begin(), requests.end(), [](const ServiceRequest &request) {
         return request.path == "/av/project/settlement/list";
     }));
     QVERIFY(openListDetail(world, QStringLiteral("7401")));
-    QVERIFY(waitUntil([&] { return shownTexts(world.page->detailDialog()).contains(QStringLiteral("首期结算")); }));
+    QVERIFY(waitUntil(
+        [&] { return shownTexts(world.page->detailDialog()).contains(QStringLiteral("首期结算")); }));
     auto *remove = world.page->detailDialog()->findChild<DesktopButton *>(
         QStringLiteral("project-settlement-detail-delete"));
     QVERIFY(remove);
