@@ -43,8 +43,6 @@ void registerPlannedDestinations()
         {D::messages, false, {}},
         {D::warningNotifications, true, {QStringLiteral("av_warning_notifications")}},
         // Project management beyond establishment.
-        {D::projectSettlementList, false, projectManagement},
-        {D::projectSettlement, false, {}},
         {D::reimbursementManagement, false, projectManagement},
         {D::expenseApply, false, {}},
         {D::personalPerformance, false, projectManagement},
@@ -53,8 +51,6 @@ void registerPlannedDestinations()
         // Stock.
         // Finance.
         {D::receivableDashboard, false, {}},
-        // Base data.
-        {D::baseRatio, false, {}},
     };
     for (const PlannedDestination &row : planned) {
         DesktopDestinationPageFactory facts;

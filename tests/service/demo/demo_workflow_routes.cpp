@@ -464,6 +464,7 @@ WorkflowSeed demoFactoryWorkflowSeed()
     addWorkflowFlow(seed, f);
     addReturnedWarehouseIn(seed);
     addDemoReturnedInvoiceApply(seed);
+    addDemoReturnedSettlement(seed);
     addDemoReturnedLaborReport(seed);
     addDemoLaborReportUnderApproval(seed, false);
     addDemoInventoryHistories(seed, false);
