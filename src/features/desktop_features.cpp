@@ -18,6 +18,7 @@
 #include "features/settlements/shell/desktop_settlements_shell_feature.h"
 #include "features/warning_rules/shell/desktop_warning_rules_shell_feature.h"
 #include "features/workers/shell/desktop_workers_shell_feature.h"
+#include "features/workflow_admin/shell/desktop_workflow_admin_shell_feature.h"
 #include "shell/main/desktop_destination_pages.h"
 
 namespace {
@@ -86,4 +87,5 @@ void registerDesktopFeatures()
     DesktopMessagesShellFeature::registerModule();
     DesktopWorkersShellFeature::registerModule();
     DesktopWarningRulesShellFeature::registerModule();
+    DesktopWorkflowAdminShellFeature::registerModule();
 }

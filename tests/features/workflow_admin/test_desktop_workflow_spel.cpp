@@ -59,19 +59,6 @@ struct SpelWorld
     }
 };
 
-// How a call ended: its failure's text form, or "ok"; a refusal raised while the call was built counts
-// like one raised when it ran.
-template <typename Make>
-QString ending(Make make)
-{
-    try {
-        auto outcome = awaitOutcome(make());
-        return outcome.error ? failureListText(outcome.error) : QStringLiteral("ok");
-    } catch (...) {
-        return failureListText(std::current_exception());
-    }
-}
-
 DesktopWorkflowSpelForm formOf(const QString &component, const QString &method, const QString &params,
                                const QString &status = QStringLiteral("0"))
 {
@@ -263,7 +250,7 @@ void TestDesktopWorkflowSpel::recordAndQuery()
     QVERIFY(awaitOutcome(w.api().list(query)).value);
     QCOMPARE(w.lastTarget(), std::string("GET /workflow/spel/list?pageNum=1&pageSize=10&componentName=spel"));
     query.pageSize = 0;
-    QCOMPARE(ending([&] { return w.api().list(query); }),
+    QCOMPARE(callEnding([&] { return w.api().list(query); }),
              QStringLiteral("Invalid argument(s): 分页参数无效"));
 }
 
@@ -351,27 +338,27 @@ void TestDesktopWorkflowSpel::refusalsBeforeSending()
     DesktopWorkflowSpelForm form = formOf(QStringLiteral("c"), QStringLiteral("m"), {});
     QString end;
     if (call == QLatin1String("detail")) {
-        end = ending([&] { return api.detail(QStringLiteral(" ")); });
+        end = callEnding([&] { return api.detail(QStringLiteral(" ")); });
     } else if (call == QLatin1String("other")) {
         w.reply("GET /workflow/spel/801", R"({"code":200,"data":{"id":802}})");
-        end = ending([&] { return api.detail(QStringLiteral(" 801 ")); });
+        end = callEnding([&] { return api.detail(QStringLiteral(" 801 ")); });
     } else if (call == QLatin1String("create")) {
         form.id = QStringLiteral("801");
-        end = ending([&] { return api.create(form); });
+        end = callEnding([&] { return api.create(form); });
     } else if (call == QLatin1String("update")) {
         form.id = QStringLiteral("  ");
-        end = ending([&] { return api.update(form); });
+        end = callEnding([&] { return api.update(form); });
     } else if (call == QLatin1String("none")) {
-        end = ending([&] { return api.removeMany({}); });
+        end = callEnding([&] { return api.removeMany({}); });
     } else if (call == QLatin1String("comma")) {
-        end = ending([&] { return api.removeMany({QStringLiteral("801,802")}); });
+        end = callEnding([&] { return api.removeMany({QStringLiteral("801,802")}); });
     } else if (call == QLatin1String("twice")) {
-        end = ending([&] { return api.removeMany({QStringLiteral("801"), QStringLiteral(" 801")}); });
+        end = callEnding([&] { return api.removeMany({QStringLiteral("801"), QStringLiteral(" 801")}); });
     } else if (call == QLatin1String("refused")) {
         w.reply("POST /workflow/spel", R"({"code":500,"msg":""})");
-        end = ending([&] { return api.create(form); });
+        end = callEnding([&] { return api.create(form); });
     } else {
-        end = ending([&] { return api.removeMany({QStringLiteral(" 801"), QStringLiteral("802")}); });
+        end = callEnding([&] { return api.removeMany({QStringLiteral(" 801"), QStringLiteral("802")}); });
         QCOMPARE(w.lastTarget(), std::string("DELETE /workflow/spel/801,802"));
     }
     QTEST(end, "expected");
@@ -400,7 +387,7 @@ void TestDesktopWorkflowSpel::deleteStepsBackFromAnEmptiedPage()
     query.pageNum = page;
     query.pageSize = 2;
     QVERIFY(!awaitOutcome(w.controller->apply(query)).error);
-    QCOMPARE(ending([&] { return w.controller->removeMany(deleted); }), QStringLiteral("ok"));
+    QCOMPARE(callEnding([&] { return w.controller->removeMany(deleted); }), QStringLiteral("ok"));
     QTEST(w.rows(), "rowsAfter");
     QTEST(w.controller->pageNum(), "pageAfter");
     QVERIFY(!w.controller->isMutating());
@@ -412,30 +399,30 @@ void TestDesktopWorkflowSpel::controllerRefusals()
     QVERIFY(!awaitOutcome(w.controller->load()).error);
     QCOMPARE(w.rows(), QStringLiteral("801,802,803,804/4"));
     // Only the entries of the page, each once.
-    QCOMPARE(ending([&] { return w.controller->removeMany({QStringLiteral("999")}); }),
+    QCOMPARE(callEnding([&] { return w.controller->removeMany({QStringLiteral("999")}); }),
              QStringLiteral("Bad state: 当前无法删除，请重新选择记录"));
-    QCOMPARE(ending([&] {
+    QCOMPARE(callEnding([&] {
                  return w.controller->removeMany({QStringLiteral("801"), QStringLiteral("801")});
              }),
              QStringLiteral("Bad state: 当前无法删除，请重新选择记录"));
     // A save needs the prepared form of the same id, once it is read.
-    QCOMPARE(ending([&] { return w.controller->save(formOf(QStringLiteral("c"), QStringLiteral("m"), {})); }),
+    QCOMPARE(callEnding([&] { return w.controller->save(formOf(QStringLiteral("c"), QStringLiteral("m"), {})); }),
              QStringLiteral("Bad state: 当前无法保存，请重新加载表单"));
     w.f.service.fault("GET", "/workflow/spel/801", Fault::delay(150));
     QCoro::Task<void> preparing = w.controller->prepareForm(QStringLiteral("801"));
     DesktopWorkflowSpelForm draft = formOf(QStringLiteral("c"), QStringLiteral("m"), {});
     draft.id = QStringLiteral("801");
-    QCOMPARE(ending([&] { return w.controller->save(draft); }),
+    QCOMPARE(callEnding([&] { return w.controller->save(draft); }),
              QStringLiteral("Bad state: 当前无法保存，请重新加载表单"));
     QVERIFY(waitForTask(preparing));
     QCOMPARE(w.controller->form()->componentName, QStringLiteral("spelRuleComponent"));
     draft.id = QStringLiteral("802");
-    QCOMPARE(ending([&] { return w.controller->save(draft); }),
+    QCOMPARE(callEnding([&] { return w.controller->save(draft); }),
              QStringLiteral("Bad state: 当前无法保存，请重新加载表单"));
     // A bad draft fails before anything is sent and keeps the form.
     draft.id = QStringLiteral("801");
     draft.status = QStringLiteral("9");
-    QCOMPARE(ending([&] { return w.controller->save(draft); }),
+    QCOMPARE(callEnding([&] { return w.controller->save(draft); }),
              QStringLiteral("Invalid argument(s): 请选择正常或停用状态"));
     QVERIFY(w.controller->form());
     QCOMPARE(w.writes(), std::size_t(0));
