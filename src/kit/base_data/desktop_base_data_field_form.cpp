@@ -570,7 +570,8 @@ QWidget *createDesktopBaseDataFieldDetail(const DesktopBaseDataFieldLayout &layo
                 break;
             }
             case Kind::derived:
-                widget = new DesktopReadonlyInput(spec.derive ? spec.derive(values) : QString(), spec.blankLabel);
+                widget =
+                    new DesktopReadonlyInput(spec.derive ? spec.derive(values) : QString(), spec.blankLabel);
                 break;
             }
             widget->setObjectName(spec.detailName.isEmpty()

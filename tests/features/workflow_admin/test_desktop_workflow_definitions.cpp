@@ -300,7 +300,8 @@ void TestDesktopWorkflowDefinitions::aNewQueryEmptiesThePageAndStaleRepliesAreDr
     // A reply after a newer load, or after the read right went, changes nothing.
     w.f.service.fault("GET", "/workflow/definition/list", Fault::delay(150));
     QCoro::Task<void> stale = w.controller->applyQuery(DesktopWorkflowDefinitionQuery());
-    QVERIFY(!awaitOutcome(w.controller->applyQuery(w.controller->query().copyWith(1, QStringLiteral("开票"), std::nullopt, true)))
+    QVERIFY(!awaitOutcome(w.controller->applyQuery(
+                              w.controller->query().copyWith(1, QStringLiteral("开票"), std::nullopt, true)))
                  .error);
     QVERIFY(waitForTask(stale));
     QCOMPARE(w.rows(), QStringLiteral("1006/1"));
@@ -345,7 +346,8 @@ void TestDesktopWorkflowDefinitions::deleteAdjustsThePageBeforeTheReload()
     QVERIFY(!awaitOutcome(w.controller->applyQuery(w.controller->query().copyWith(3))).error);
     QCOMPARE(w.rows(), QStringLiteral("23,24,25/23"));
     QCOMPARE(callEnding([&] {
-                 return w.controller->removeMany({QStringLiteral("23"), QStringLiteral("24"), QStringLiteral("25")});
+                 return w.controller->removeMany(
+                     {QStringLiteral("23"), QStringLiteral("24"), QStringLiteral("25")});
              }),
              QStringLiteral("ok"));
     QCOMPARE(w.controller->pageNum(), 2);

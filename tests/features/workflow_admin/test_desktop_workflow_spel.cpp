@@ -406,8 +406,9 @@ void TestDesktopWorkflowSpel::controllerRefusals()
              }),
              QStringLiteral("Bad state: 当前无法删除，请重新选择记录"));
     // A save needs the prepared form of the same id, once it is read.
-    QCOMPARE(callEnding([&] { return w.controller->save(formOf(QStringLiteral("c"), QStringLiteral("m"), {})); }),
-             QStringLiteral("Bad state: 当前无法保存，请重新加载表单"));
+    QCOMPARE(
+        callEnding([&] { return w.controller->save(formOf(QStringLiteral("c"), QStringLiteral("m"), {})); }),
+        QStringLiteral("Bad state: 当前无法保存，请重新加载表单"));
     w.f.service.fault("GET", "/workflow/spel/801", Fault::delay(150));
     QCoro::Task<void> preparing = w.controller->prepareForm(QStringLiteral("801"));
     DesktopWorkflowSpelForm draft = formOf(QStringLiteral("c"), QStringLiteral("m"), {});

@@ -56,7 +56,8 @@ const DesktopBaseDataFieldLayout &spelFieldLayout()
         Field method = Field::typed(methodKey, QStringLiteral("方法名称"));
         method.toolTip = QStringLiteral("组件中的方法名称，如：selectDeptLeaderById");
         Field params = Field::typed(paramsKey, QStringLiteral("方法参数"));
-        params.toolTip = QStringLiteral("方法参数，如：deptId，多个使用 ',' 分隔，单参数变量仅支持单个方法参数");
+        params.toolTip =
+            QStringLiteral("方法参数，如：deptId，多个使用 ',' 分隔，单参数变量仅支持单个方法参数");
         Field preview = Field::of(Field::Kind::derived, previewKey, QStringLiteral("SPEL表达式"));
         preview.blankLabel = dash;
         preview.derive = [](const DesktopBaseDataValues &values) { return formOfValues(values).viewSpel(); };
@@ -102,7 +103,8 @@ DesktopBaseDataFieldForm *DesktopWorkflowSpelPage::newForm(QPointer<DesktopWorkf
                                         QStringLiteral("当前无法保存，请重新加载表单"));
 }
 
-DesktopBaseDataPageDefinition DesktopWorkflowSpelPage::definitionOf(const DesktopWorkflowSpelPageInputs &inputs)
+DesktopBaseDataPageDefinition
+DesktopWorkflowSpelPage::definitionOf(const DesktopWorkflowSpelPageInputs &inputs)
 {
     QPointer<DesktopWorkflowSpelController> controller = inputs.controller;
     DesktopBaseDataPageDefinition definition;
@@ -113,8 +115,8 @@ DesktopBaseDataPageDefinition DesktopWorkflowSpelPage::definitionOf(const Deskto
     definition.filters = {
         textFilter(QStringLiteral("组件名称"), QStringLiteral("componentName"), QStringLiteral("Component"),
                    componentKey, QStringLiteral("spel-filter-component")),
-        textFilter(QStringLiteral("方法名"), QStringLiteral("methodName"), QStringLiteral("Method"), methodKey,
-                   QStringLiteral("spel-filter-method")),
+        textFilter(QStringLiteral("方法名"), QStringLiteral("methodName"), QStringLiteral("Method"),
+                   methodKey, QStringLiteral("spel-filter-method")),
     };
     DesktopBaseDataColumnSpec status{QStringLiteral("status"), QStringLiteral("状态"), 2};
     status.tagTone = [](const QString &) { return DesktopTagTone::Primary; };

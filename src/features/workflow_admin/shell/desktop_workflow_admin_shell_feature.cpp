@@ -19,10 +19,12 @@ DesktopWorkflowAdminShellFeature::DesktopWorkflowAdminShellFeature(DesktopShellS
 
     const DesktopShellAccessCallbacks &callbacks = state.callbacks();
     const std::function<bool()> canRead = callbacks.readCheck(definitionCode);
-    const std::function<bool()> canDelete = callbacks.actionCheck(definitionCode, DesktopFeatureAction::delete_);
+    const std::function<bool()> canDelete =
+        callbacks.actionCheck(definitionCode, DesktopFeatureAction::delete_);
     auto repository = std::make_shared<const DesktopWorkflowDefinitionRepository>(
         DesktopWorkflowDefinitionApi::scoped(canDelete, canRead, state.scope(), state.client()));
-    m_definitions = held(new DesktopWorkflowDefinitionController(canDelete, canRead, std::move(repository), this));
+    m_definitions =
+        held(new DesktopWorkflowDefinitionController(canDelete, canRead, std::move(repository), this));
     m_definitionContext = heldContext();
 }
 
