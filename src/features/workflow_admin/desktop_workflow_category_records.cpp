@@ -4,6 +4,8 @@
 #include "core/base_data/desktop_base_data_api.h"
 #include "core/errors.h"
 
+#include <vector>
+
 QString DesktopWorkflowCategory::orderText() const
 {
     return orderNum ? orderNum->toString() : QString();
@@ -70,4 +72,36 @@ Json DesktopWorkflowCategoryForm::toJson() const
         json["orderNum"] = orderNum.toDouble();
     }
     return json;
+}
+
+QList<DesktopWorkflowCategoryRow> DesktopWorkflowCategoryRow::flatten(const QList<DesktopWorkflowCategoryNode> &nodes)
+{
+    struct Open
+    {
+        const DesktopWorkflowCategoryNode *node;
+        int depth;
+        QString parentPath;
+    };
+    QList<DesktopWorkflowCategoryRow> rows;
+    std::vector<Open> open;
+    for (auto it = nodes.crbegin(); it != nodes.crend(); ++it) {
+        open.push_back({&*it, 0, QString()});
+    }
+    while (!open.empty()) {
+        const Open next = open.back();
+        open.pop_back();
+        const QString name = nameOf(next.node->category);
+        const QString path = next.depth == 0 ? name : next.parentPath + QStringLiteral(" / ") + name;
+        rows.append({next.depth, next.node->category, path});
+        const QList<DesktopWorkflowCategoryNode> &children = next.node->children;
+        for (auto it = children.crbegin(); it != children.crend(); ++it) {
+            open.push_back({&*it, next.depth + 1, path});
+        }
+    }
+    return rows;
+}
+
+QString DesktopWorkflowCategoryRow::nameOf(const DesktopWorkflowCategory &category)
+{
+    return category.categoryName.trimmed().isEmpty() ? QStringLiteral("—") : category.categoryName;
 }

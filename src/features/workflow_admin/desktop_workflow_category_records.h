@@ -42,6 +42,20 @@ struct DesktopWorkflowCategoryNode
     static QList<DesktopWorkflowCategoryNode> build(const QList<DesktopWorkflowCategory> &records);
 };
 
+// One category of a tree listed depth first, every node's children listed: its depth (0 for a root)
+// and its path, the names from the root down joined by " / ", a blank name standing as "—".
+struct DesktopWorkflowCategoryRow
+{
+    int depth = 0;
+    DesktopWorkflowCategory category;
+    QString path;
+
+    // The nodes' rows, each node before its children, walked without recursion.
+    static QList<DesktopWorkflowCategoryRow> flatten(const QList<DesktopWorkflowCategoryNode> &nodes);
+    // The shown name of a category: "—" for a blank one.
+    static QString nameOf(const DesktopWorkflowCategory &category);
+};
+
 // What a save sends.
 struct DesktopWorkflowCategoryForm
 {
