@@ -2,9 +2,9 @@
 
 #include "kit/dialogs/desktop_picker_dialog.h"
 
-QCoro::Task<std::optional<QString>> pickDesktopWorkflowCategoryParent(QWidget *context,
-                                                                       QList<DesktopWorkflowCategoryNode> options,
-                                                                       QString parentId)
+QCoro::Task<std::optional<QString>>
+pickDesktopWorkflowCategoryParent(QWidget *context, QList<DesktopWorkflowCategoryNode> options,
+                                  QString parentId)
 {
     DesktopPickerSpec spec;
     spec.objectName = QStringLiteral("workflow-category-parent-picker");
@@ -24,7 +24,8 @@ QCoro::Task<std::optional<QString>> pickDesktopWorkflowCategoryParent(QWidget *c
     if (!parentId.isEmpty()) {
         spec.selected = {parentId};
     }
-    QCoro::Task<std::optional<DesktopPickerChoice>> picking = showDesktopPickerDialog(context, std::move(spec));
+    QCoro::Task<std::optional<DesktopPickerChoice>> picking =
+        showDesktopPickerDialog(context, std::move(spec));
     const std::optional<DesktopPickerChoice> chosen = co_await std::move(picking);
     if (!chosen || chosen->keys.isEmpty()) {
         co_return std::nullopt;
