@@ -74,7 +74,8 @@ Json DesktopWorkflowCategoryForm::toJson() const
     return json;
 }
 
-QList<DesktopWorkflowCategoryRow> DesktopWorkflowCategoryRow::flatten(const QList<DesktopWorkflowCategoryNode> &nodes)
+QList<DesktopWorkflowCategoryRow>
+DesktopWorkflowCategoryRow::flatten(const QList<DesktopWorkflowCategoryNode> &nodes)
 {
     struct Open
     {
