@@ -19,6 +19,7 @@
 #include "features/system_config/shell/desktop_system_config_shell_feature.h"
 #include "features/warning_rules/shell/desktop_warning_rules_shell_feature.h"
 #include "features/workers/shell/desktop_workers_shell_feature.h"
+#include "features/workflow_admin/shell/desktop_workflow_admin_shell_feature.h"
 #include "shell/main/desktop_destination_pages.h"
 
 namespace {
@@ -84,4 +85,5 @@ void registerDesktopFeatures()
     DesktopWorkersShellFeature::registerModule();
     DesktopWarningRulesShellFeature::registerModule();
     DesktopSystemConfigShellFeature::registerModule();
+    DesktopWorkflowAdminShellFeature::registerModule();
 }
