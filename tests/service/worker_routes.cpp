@@ -11,8 +11,7 @@
 namespace {
 
 using OrderedJson = nlohmann::ordered_json;
-using RouteFields::fieldText;
-using RouteFields::queryText;
+using namespace RouteFields;
 
 const std::string menuPath = "/mobile/menu/worker-management";
 const std::string projectsPath = "/erp/selector/project/options";
