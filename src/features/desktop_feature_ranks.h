@@ -41,6 +41,8 @@ inline constexpr DesktopFeatureRank labor{184, 141};
 inline constexpr DesktopFeatureRank accessControl{181, 147};
 // The warning rules: nothing of theirs is read by another feature.
 inline constexpr DesktopFeatureRank warningRules{185, 142};
+// The payables and receivables: nothing of theirs is read by another feature.
+inline constexpr DesktopFeatureRank payables{186, 139};
 // The project calendar of the home page, released after the other features but before the messages.
 inline constexpr DesktopFeatureRank dashboards{180, 800};
 // The message poll and counter, made after the calendar and released last, after every feature.
