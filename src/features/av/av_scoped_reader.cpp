@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/files/desktop_excel_download.h"
+#include "core/files/upload_result.h"
 #include "core/json_fields.h"
 #include "core/net/api_client.h"
 #include "core/session/session_registry.h"
@@ -103,6 +104,15 @@ QCoro::Task<Result> AvScopedReader::sendChecked(
     Result done = std::move(*reply);
     co_return done;
 }
+
+template QCoro::Task<QList<UploadResult>> AvScopedReader::sendChecked(
+    std::shared_ptr<const AvScopedReader>, std::function<void()>,
+    std::function<QCoro::Task<QList<UploadResult>>(ApiClient &, const ManagementDomainScope &)>,
+    std::function<void()>);
+template QCoro::Task<ApiResponse> AvScopedReader::sendChecked(
+    std::shared_ptr<const AvScopedReader>, std::function<void()>,
+    std::function<QCoro::Task<ApiResponse>(ApiClient &, const ManagementDomainScope &)>,
+    std::function<void()>);
 
 QCoro::Task<Json> AvScopedReader::get(std::shared_ptr<const AvScopedReader> reader, QString path,
                                       QueryParameters query, Check also)
