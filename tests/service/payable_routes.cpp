@@ -41,10 +41,11 @@ bool payableMatches(const OrderedJson &record, const ServiceRequest &request)
     const auto contained = [&](const char *name, const std::string &value) {
         return !has(name) || contains(value, queryText(request, name));
     };
-    const std::string payee =
-        fieldText(record, "payeeName").empty() ? fieldText(record, "supplierName") : fieldText(record, "payeeName");
+    const std::string payee = fieldText(record, "payeeName").empty() ? fieldText(record, "supplierName")
+                                                                     : fieldText(record, "payeeName");
     if (!contained("supplierName", fieldText(record, "supplierName")) || !contained("payeeName", payee) ||
-        !equal("projectId", "projectId") || !contained("projectNameSnapshot", fieldText(record, "projectNameSnapshot")) ||
+        !equal("projectId", "projectId") ||
+        !contained("projectNameSnapshot", fieldText(record, "projectNameSnapshot")) ||
         !equal("invoiceStatus", "invoiceStatus") || !equal("payableType", "payableType")) {
         return false;
     }
@@ -55,8 +56,9 @@ bool payableMatches(const OrderedJson &record, const ServiceRequest &request)
         }
     }
     const std::string paymentStatus = queryText(request, "paymentStatus");
-    if (!paymentStatus.empty() && (paymentStatus == "unpaid" ? !payableUnpaid(record)
-                                                             : fieldText(record, "paymentStatus") != paymentStatus)) {
+    if (!paymentStatus.empty() &&
+        (paymentStatus == "unpaid" ? !payableUnpaid(record)
+                                   : fieldText(record, "paymentStatus") != paymentStatus)) {
         return false;
     }
     const std::string scope = queryText(request, "amountScope");
@@ -74,8 +76,8 @@ bool payableMatches(const OrderedJson &record, const ServiceRequest &request)
 OrderedJson payableRow(const OrderedJson &record)
 {
     OrderedJson row = record;
-    for (const char *key : {"sourceType", "sourceId", "billNo", "supplierId", "lastPaymentTime", "paymentMethod",
-                            "paymentTime", "status", "approveStatus"}) {
+    for (const char *key : {"sourceType", "sourceId", "billNo", "supplierId", "lastPaymentTime",
+                            "paymentMethod", "paymentTime", "status", "approveStatus"}) {
         if (!row.contains(key)) {
             row[key] = nullptr;
         }
@@ -138,8 +140,9 @@ OrderedJson previewLine(const OrderedJson &record)
 
 } // namespace
 
-OrderedJson PayableRoutesSeed::payable(const std::string &key, const std::string &type, const std::string &project,
-                                       const std::string &payee, const std::string &owed, const std::string &paid,
+OrderedJson PayableRoutesSeed::payable(const std::string &key, const std::string &type,
+                                       const std::string &project, const std::string &payee,
+                                       const std::string &owed, const std::string &paid,
                                        const std::string &businessDate, const std::string &invoiceStatus)
 {
     const long long unpaid = centsOf(owed) - centsOf(paid);
@@ -261,31 +264,26 @@ ServiceReply PayableRouteState::paymentRecords(const ServiceRequest &request)
 {
     std::lock_guard lock(m_mutex);
     record("payment-records", request);
-    const std::string key = queryText(request, payableKey);
-    if (!findPayable(m_seed.payables, key)) {
-        return payableFailure("挂账记录不存在");
-    }
-    OrderedJson records = OrderedJson::array();
-    const auto found = m_seed.paymentRecords.find(key);
-    if (found != m_seed.paymentRecords.end()) {
-        for (const OrderedJson &entry : found->second) {
-            records.push_back(entry);
-        }
-    }
-    return ServiceBody::envelope(200, "操作成功", records);
+    return recordsOf(m_seed.paymentRecords, request);
 }
 
 ServiceReply PayableRouteState::invoiceRecords(const ServiceRequest &request)
 {
     std::lock_guard lock(m_mutex);
     record("invoice-status-records", request);
+    return recordsOf(m_seed.invoiceRecords, request);
+}
+
+ServiceReply PayableRouteState::recordsOf(const std::map<std::string, std::vector<OrderedJson>> &kept,
+                                          const ServiceRequest &request) const
+{
     const std::string key = queryText(request, payableKey);
     if (!findPayable(m_seed.payables, key)) {
         return payableFailure("挂账记录不存在");
     }
     OrderedJson records = OrderedJson::array();
-    const auto found = m_seed.invoiceRecords.find(key);
-    if (found != m_seed.invoiceRecords.end()) {
+    const auto found = kept.find(key);
+    if (found != kept.end()) {
         for (const OrderedJson &entry : found->second) {
             records.push_back(entry);
         }
@@ -336,7 +334,8 @@ std::optional<std::string> PayableRouteState::refusalOf(bool av, const std::vect
         if (!fieldText(*record, "paymentApplyId").empty()) {
             return "挂账记录已在付款申请中";
         }
-        if (centsOf(fieldText(*record, "unpaidAmount")) <= 0 || (av && fieldText(*record, "paymentStatus") == "settled")) {
+        if (centsOf(fieldText(*record, "unpaidAmount")) <= 0 ||
+            (av && fieldText(*record, "paymentStatus") == "settled")) {
             return "挂账记录已付清";
         }
         payees.insert(payeeOf(*record));
@@ -347,11 +346,10 @@ std::optional<std::string> PayableRouteState::refusalOf(bool av, const std::vect
     return std::nullopt;
 }
 
-ServiceReply PayableRouteState::preview(bool av, const ServiceRequest &request)
+std::optional<OrderedJson> PayableRouteState::paymentRefusal(bool av, const ServiceRequest &request,
+                                                             OrderedJson &body,
+                                                             std::vector<std::string> &keys) const
 {
-    std::lock_guard lock(m_mutex);
-    record("preview", request);
-    OrderedJson body;
     try {
         body = request.json();
     } catch (const nlohmann::json::exception &) {
@@ -360,9 +358,21 @@ ServiceReply PayableRouteState::preview(bool av, const ServiceRequest &request)
     if (fieldText(body, "businessType") != "payable") {
         return payableFailure("不支持的付款业务类型");
     }
-    const std::vector<std::string> keys = keysOf(body, "sourceKeys");
+    keys = keysOf(body, "sourceKeys");
     if (const std::optional<std::string> refusal = refusalOf(av, keys)) {
         return payableFailure(*refusal);
+    }
+    return std::nullopt;
+}
+
+ServiceReply PayableRouteState::preview(bool av, const ServiceRequest &request)
+{
+    std::lock_guard lock(m_mutex);
+    record("preview", request);
+    OrderedJson body;
+    std::vector<std::string> keys;
+    if (std::optional<OrderedJson> refusal = paymentRefusal(av, request, body, keys)) {
+        return *refusal;
     }
     OrderedJson lines = OrderedJson::array();
     ExactAmountSum total;
@@ -384,17 +394,9 @@ ServiceReply PayableRouteState::pay(bool av, const ServiceRequest &request)
     std::lock_guard lock(m_mutex);
     record("save", request);
     OrderedJson body;
-    try {
-        body = request.json();
-    } catch (const nlohmann::json::exception &) {
-        return payableFailure("请求格式错误");
-    }
-    if (fieldText(body, "businessType") != "payable") {
-        return payableFailure("不支持的付款业务类型");
-    }
-    const std::vector<std::string> keys = keysOf(body, "sourceKeys");
-    if (const std::optional<std::string> refusal = refusalOf(av, keys)) {
-        return payableFailure(*refusal);
+    std::vector<std::string> keys;
+    if (std::optional<OrderedJson> refusal = paymentRefusal(av, request, body, keys)) {
+        return *refusal;
     }
     const auto items = body.find("payableItems");
     if (items == body.end() || !items->is_array() || items->size() != keys.size()) {
@@ -458,17 +460,19 @@ ServiceReply PayableRouteState::previewWorkbook(bool av, const ServiceRequest &r
     const auto items = body.find("payableItems");
     if (items != body.end() && items->is_array()) {
         for (const OrderedJson &item : *items) {
-            amounts[fieldText(item, "sourceKey")] = centsText(sentCents(item.value("paymentAmount", OrderedJson())));
+            amounts[fieldText(item, "sourceKey")] =
+                centsText(sentCents(item.value("paymentAmount", OrderedJson())));
         }
     }
     std::vector<std::vector<std::string>> rows;
     for (const std::string &key : keys) {
         const OrderedJson &record = *findPayable(m_seed.payables, key);
         rows.push_back({payeeOf(record), fieldText(record, "bankAccount"), fieldText(record, "bankName"),
-                        fieldText(record, "projectNameSnapshot"), fieldText(record, "unpaidAmount"), amounts[key]});
+                        fieldText(record, "projectNameSnapshot"), fieldText(record, "unpaidAmount"),
+                        amounts[key]});
     }
-    return ServiceWorkbook::reply(
-        ServiceWorkbook::of({"收款人", "银行账号", "开户行", "项目名称", "未付金额", "付款金额"}, rows, "挂账付款预览"));
+    return ServiceWorkbook::reply(ServiceWorkbook::of(
+        {"收款人", "银行账号", "开户行", "项目名称", "未付金额", "付款金额"}, rows, "挂账付款预览"));
 }
 
 std::optional<OrderedJson> PayableRouteState::replyFor(const ServiceRequest &request,
@@ -483,13 +487,14 @@ void installPayableRoutes(LocalService &service, PayableStateOf stateOf, const s
     using Handler = std::function<ServiceReply(PayableRouteState &, const ServiceRequest &)>;
     const auto route = [&service, stateOf, prefix](const std::string &method, const std::string &path,
                                                    Handler handler) {
-        service.on(method, prefix + path, [stateOf, prefix, handler](const ServiceRequest &request) -> ServiceReply {
-            const std::shared_ptr<PayableRouteState> state = stateOf(request);
-            if (auto reply = state->replyFor(request, prefix)) {
-                return *reply;
-            }
-            return handler(*state, request);
-        });
+        service.on(method, prefix + path,
+                   [stateOf, prefix, handler](const ServiceRequest &request) -> ServiceReply {
+                       const std::shared_ptr<PayableRouteState> state = stateOf(request);
+                       if (auto reply = state->replyFor(request, prefix)) {
+                           return *reply;
+                       }
+                       return handler(*state, request);
+                   });
     };
     for (const bool av : {false, true}) {
         const std::string ledger = av ? "/av/purchase/payable/" : "/erp/purchase/payable/";
@@ -502,18 +507,19 @@ void installPayableRoutes(LocalService &service, PayableStateOf stateOf, const s
         route("GET", ledger + "payment-records", [](PayableRouteState &state, const ServiceRequest &request) {
             return state.paymentRecords(request);
         });
-        route("GET", ledger + "invoice-status-records", [](PayableRouteState &state, const ServiceRequest &request) {
-            return state.invoiceRecords(request);
-        });
+        route("GET", ledger + "invoice-status-records",
+              [](PayableRouteState &state, const ServiceRequest &request) {
+                  return state.invoiceRecords(request);
+              });
         route("PUT", ledger + "invoice-status", [](PayableRouteState &state, const ServiceRequest &request) {
             return state.setInvoiceStatus(request);
         });
         route("POST", payment + "/preview", [av](PayableRouteState &state, const ServiceRequest &request) {
             return state.preview(av, request);
         });
-        route("POST", av ? payment + "/save" : payment, [av](PayableRouteState &state, const ServiceRequest &request) {
-            return state.pay(av, request);
-        });
+        route(
+            "POST", av ? payment + "/save" : payment,
+            [av](PayableRouteState &state, const ServiceRequest &request) { return state.pay(av, request); });
         route("POST", payment + "/preview/export/payable",
               [av](PayableRouteState &state, const ServiceRequest &request) {
                   return state.previewWorkbook(av, request);

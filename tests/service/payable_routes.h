@@ -86,6 +86,12 @@ public:
 private:
     void record(const std::string &route, const ServiceRequest &request);
     std::vector<OrderedJson> filtered(const ServiceRequest &request) const;
+    // The records of the payable the request names, oldest first; refused for an unknown one.
+    ServiceReply recordsOf(const std::map<std::string, std::vector<OrderedJson>> &kept,
+                           const ServiceRequest &request) const;
+    // The body of a preview or a payment and its keys, or the service's refusal of them.
+    std::optional<OrderedJson> paymentRefusal(bool av, const ServiceRequest &request, OrderedJson &body,
+                                              std::vector<std::string> &keys) const;
     // The preview's lines of the keys, or the service's refusal.
     std::optional<std::string> refusalOf(bool av, const std::vector<std::string> &keys) const;
 

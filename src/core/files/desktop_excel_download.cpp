@@ -6,9 +6,9 @@
 
 #include <QtCore/QPointer>
 
+#include <QtCore/QUrl>
 #include <exception>
 #include <memory>
-#include <QtCore/QUrl>
 
 namespace {
 

@@ -111,7 +111,8 @@ QCoro::Task<Json> readPayableAv(ApiOperations::RawGet read, QString path, QueryP
 // The adapter's read: the route map's, then the body's checks.
 ApiOperations payableReadOperations(const PayableSession &session, bool exporting)
 {
-    ApiOperations operations = session.reads->operations(exporting ? PayablesAvRights::viewAndExport : QString());
+    ApiOperations operations =
+        session.reads->operations(exporting ? PayablesAvRights::viewAndExport : QString());
     ApiOperations::RawGet read = operations.rawGet;
     operations.rawGet = [read](QString path, QueryParameters query) {
         return readPayableAv(read, std::move(path), std::move(query));
@@ -119,38 +120,63 @@ ApiOperations payableReadOperations(const PayableSession &session, bool exportin
     return operations;
 }
 
-QCoro::Task<ApiResponse> payableAvPost(const std::shared_ptr<const PayableSession> &session, QString path, Json body)
+const QHash<QString, QString> &payableAvPosts()
 {
     static const QHash<QString, QString> posts{
-        {QStringLiteral("/erp/finance/batch-payment/preview"), QStringLiteral("/av/finance/batch-payment/preview")},
+        {QStringLiteral("/erp/finance/batch-payment/preview"),
+         QStringLiteral("/av/finance/batch-payment/preview")},
         {QStringLiteral("/erp/finance/batch-payment"), QStringLiteral("/av/finance/batch-payment/save")}};
-    const QString target = payableAvTarget(posts, path, QStringLiteral("未适配的 AV 挂账付款操作"));
-    return AvScopedReader::postEnvelope(session->guard, target, std::move(body), session->checks.pay);
+    return posts;
 }
 
-QCoro::Task<ApiResponse> payableAvWrite(const std::shared_ptr<const PayableSession> &session, QString path, Json body)
+const QHash<QString, QString> &payableAvWrites()
 {
-    static const QHash<QString, QString> writes{
-        {QStringLiteral("/erp/purchase/payable/invoice-status"), QStringLiteral("/av/purchase/payable/invoice-status")}};
-    const QString target = payableAvTarget(writes, path, QStringLiteral("未适配的 AV 发票状态操作"));
-    return AvScopedReader::putEnvelope(session->guard, target, std::move(body), session->checks.edit);
+    static const QHash<QString, QString> writes{{QStringLiteral("/erp/purchase/payable/invoice-status"),
+                                                 QStringLiteral("/av/purchase/payable/invoice-status")}};
+    return writes;
 }
 
-QCoro::Task<QByteArray> payableAvDownload(const std::shared_ptr<const PayableSession> &session, QString path,
-                                          Json body)
+const QHash<QString, QString> &payableAvDownloads()
 {
     static const QHash<QString, QString> downloads{
         {QStringLiteral("/erp/finance/batch-payment/preview/export/payable"),
          QStringLiteral("/av/finance/batch-payment/preview/export/payable")}};
-    const QString target = payableAvTarget(downloads, path, QStringLiteral("未适配的 AV 付款导出"));
-    return AvScopedReader::download(session->guard, target, std::move(body), false, session->checks.pay);
+    return downloads;
+}
+
+const QString payableUnmappedPayment = QStringLiteral("未适配的 AV 挂账付款操作");
+const QString payableUnmappedInvoice = QStringLiteral("未适配的 AV 发票状态操作");
+const QString payableUnmappedDownload = QStringLiteral("未适配的 AV 付款导出");
+
+// Each a coroutine, so an unmapped path fails through the task like any other failure.
+QCoro::Task<ApiResponse> payableAvPost(std::shared_ptr<const PayableSession> session, QString path, Json body)
+{
+    const QString target = payableAvTarget(payableAvPosts(), path, payableUnmappedPayment);
+    co_return co_await AvScopedReader::postEnvelope(session->guard, target, std::move(body),
+                                                    session->checks.pay);
+}
+
+QCoro::Task<ApiResponse> payableAvWrite(std::shared_ptr<const PayableSession> session, QString path,
+                                        Json body)
+{
+    const QString target = payableAvTarget(payableAvWrites(), path, payableUnmappedInvoice);
+    co_return co_await AvScopedReader::putEnvelope(session->guard, target, std::move(body),
+                                                   session->checks.edit);
+}
+
+QCoro::Task<QByteArray> payableAvDownload(std::shared_ptr<const PayableSession> session, QString path,
+                                          Json body)
+{
+    const QString target = payableAvTarget(payableAvDownloads(), path, payableUnmappedDownload);
+    co_return co_await AvScopedReader::download(session->guard, target, std::move(body), false,
+                                                session->checks.pay);
 }
 
 } // namespace
 
 AvProjectPayableRepositories::AvProjectPayableRepositories(AvProjectPayableChecks checks,
-                                                           ManagementDomainScope scope, SessionRegistry &registry,
-                                                           ApiClient *client)
+                                                           ManagementDomainScope scope,
+                                                           SessionRegistry &registry, ApiClient *client)
 {
     AvAdapterTexts texts = AvAdapterTexts::of(QStringLiteral("挂账明细"));
     texts.sessionRequired = payableSessionRequired;
@@ -160,13 +186,14 @@ AvProjectPayableRepositories::AvProjectPayableRepositories(AvProjectPayableCheck
     const AvProjectPayableChecks &live = checks;
     AvRouteAdapter::Rights rights{
         {PayablesAvRights::view, [view = live.view] { return view && view(); }},
-        {PayablesAvRights::viewAndEdit, [view = live.view, edit = live.edit] { return view && view() && edit && edit(); }},
+        {PayablesAvRights::viewAndEdit,
+         [view = live.view, edit = live.edit] { return view && view() && edit && edit(); }},
         {PayablesAvRights::viewAndExport,
          [view = live.view, exported = live.exportList] { return view && view() && exported && exported(); }},
     };
     auto session = std::make_shared<Session>();
-    session->reads = std::make_unique<AvRouteAdapter>(registeredPayablesAvArea(), texts, std::move(rights), scope,
-                                                      registry, client);
+    session->reads = std::make_unique<AvRouteAdapter>(registeredPayablesAvArea(), texts, std::move(rights),
+                                                      scope, registry, client);
     AvScopedReadTexts guardTexts;
     guardTexts.needsAvSession = payableSessionRequired;
     guardTexts.changed = payableSessionChanged;
@@ -191,13 +218,15 @@ const std::shared_ptr<DesktopProjectPayableRepository> &AvProjectPayableReposito
 const std::shared_ptr<DesktopProjectPayableExport> &AvProjectPayableRepositories::exporter()
 {
     if (!m_exporter) {
-        m_exporter = std::make_shared<DesktopProjectPayableExport>(std::make_shared<DesktopProjectPayableRepository>(
-            DesktopProjectPayableApi(payableReadOperations(*m_session, true))));
+        m_exporter =
+            std::make_shared<DesktopProjectPayableExport>(std::make_shared<DesktopProjectPayableRepository>(
+                DesktopProjectPayableApi(payableReadOperations(*m_session, true))));
     }
     return m_exporter;
 }
 
-QCoro::Task<Json> AvProjectPayableRepositories::read(QString path, QueryParameters query, bool exporting) const
+QCoro::Task<Json> AvProjectPayableRepositories::read(QString path, QueryParameters query,
+                                                     bool exporting) const
 {
     return payableReadOperations(*m_session, exporting).rawGet(std::move(path), std::move(query));
 }

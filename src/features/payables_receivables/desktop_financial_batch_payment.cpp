@@ -64,8 +64,9 @@ void checkBatchIds(BatchType type, const QStringList &sourceIds)
         seen.insert(id);
     }
     if (!valid) {
-        throw ArgumentError(QStringLiteral("sourceIds"),
-                            QStringLiteral("请选择有效的%1明细").arg(DesktopFinancialBatchPaymentTypes::label(type)));
+        throw ArgumentError(
+            QStringLiteral("sourceIds"),
+            QStringLiteral("请选择有效的%1明细").arg(DesktopFinancialBatchPaymentTypes::label(type)));
     }
 }
 
@@ -147,7 +148,8 @@ QString dateHeader(DesktopFinancialBatchPaymentType type)
 
 } // namespace DesktopFinancialBatchPaymentTypes
 
-DesktopFinancialBatchPaymentPreview DesktopFinancialBatchPaymentPreview::fromJson(const Json &data, BatchType type)
+DesktopFinancialBatchPaymentPreview DesktopFinancialBatchPaymentPreview::fromJson(const Json &data,
+                                                                                  BatchType type)
 {
     if (!data.is_object()) {
         throw FormatError(QStringLiteral("付款预览响应格式异常"));
@@ -155,12 +157,14 @@ DesktopFinancialBatchPaymentPreview DesktopFinancialBatchPaymentPreview::fromJso
     const JsonFields fields(data);
     DesktopFinancialBatchPaymentPreview preview;
     const Json &name = fields.value("businessName");
-    preview.businessName =
-        name.is_null() ? DesktopFinancialBatchPaymentTypes::label(type) + QStringLiteral("付款") : JsonText::textOf(name);
+    preview.businessName = name.is_null()
+                               ? DesktopFinancialBatchPaymentTypes::label(type) + QStringLiteral("付款")
+                               : JsonText::textOf(name);
     preview.itemCount = batchCountOf(fields.value("itemCount"));
     preview.totalAmount = batchAmountOf(fields.value("totalAmount"));
     const Json &businessType = JsonFields::member(data, "businessType");
-    if (!businessType.is_null() && JsonText::textOf(businessType) != DesktopFinancialBatchPaymentTypes::code(type)) {
+    if (!businessType.is_null() &&
+        JsonText::textOf(businessType) != DesktopFinancialBatchPaymentTypes::code(type)) {
         throw FormatError(QStringLiteral("付款预览业务类型不匹配"));
     }
     const Json &details = JsonFields::member(data, "detailList");
@@ -176,14 +180,15 @@ DesktopFinancialBatchPaymentPreview DesktopFinancialBatchPaymentPreview::fromJso
     return preview;
 }
 
-DesktopFinancialBatchPaymentApi::DesktopFinancialBatchPaymentApi(DesktopFinancialBatchPaymentType type, Post post,
-                                                                 Download download)
+DesktopFinancialBatchPaymentApi::DesktopFinancialBatchPaymentApi(DesktopFinancialBatchPaymentType type,
+                                                                 Post post, Download download)
     : m_type(type)
     , m_post(post ? std::move(post) : ApiOperations::management().post)
     , m_download(std::move(download))
 {}
 
-Json DesktopFinancialBatchPaymentApi::exportForm(DesktopFinancialBatchPaymentType type, const QStringList &sourceIds)
+Json DesktopFinancialBatchPaymentApi::exportForm(DesktopFinancialBatchPaymentType type,
+                                                 const QStringList &sourceIds)
 {
     Json form = Json::object();
     form["businessType"] = JsonText::toStd(DesktopFinancialBatchPaymentTypes::code(type));
@@ -193,26 +198,49 @@ Json DesktopFinancialBatchPaymentApi::exportForm(DesktopFinancialBatchPaymentTyp
     return form;
 }
 
-QCoro::Task<DesktopFinancialBatchPaymentPreview> DesktopFinancialBatchPaymentApi::preview(QStringList sourceIds) const
+namespace {
+
+// The ids are checked inside each call, so a refusal fails the task like any other failure.
+QCoro::Task<DesktopFinancialBatchPaymentPreview> previewChecked(ApiOperations::Write post, BatchType type,
+                                                                QStringList sourceIds)
 {
-    checkBatchIds(m_type, sourceIds);
-    return readBatchPreview(m_post, m_type, batchBody(m_type, sourceIds));
+    checkBatchIds(type, sourceIds);
+    co_return co_await readBatchPreview(std::move(post), type, batchBody(type, sourceIds));
+}
+
+QCoro::Task<void> submitChecked(ApiOperations::Write post, BatchType type, QStringList sourceIds)
+{
+    checkBatchIds(type, sourceIds);
+    co_await sendBatchPayment(std::move(post), type, batchBody(type, sourceIds));
+}
+
+QCoro::Task<QByteArray> exportChecked(DesktopFinancialBatchPaymentApi::Download download, BatchType type,
+                                      QStringList sourceIds)
+{
+    checkBatchIds(type, sourceIds);
+    Json form = DesktopFinancialBatchPaymentApi::exportForm(type, sourceIds);
+    if (download) {
+        co_return co_await download(batchExportPath, std::move(form));
+    }
+    co_return co_await downloadDesktopExcelOnce(batchExportPath, std::move(form), true);
+}
+
+} // namespace
+
+QCoro::Task<DesktopFinancialBatchPaymentPreview>
+DesktopFinancialBatchPaymentApi::preview(QStringList sourceIds) const
+{
+    return previewChecked(m_post, m_type, std::move(sourceIds));
 }
 
 QCoro::Task<void> DesktopFinancialBatchPaymentApi::submit(QStringList sourceIds) const
 {
-    checkBatchIds(m_type, sourceIds);
-    return sendBatchPayment(m_post, m_type, batchBody(m_type, sourceIds));
+    return submitChecked(m_post, m_type, std::move(sourceIds));
 }
 
 QCoro::Task<QByteArray> DesktopFinancialBatchPaymentApi::exportPreview(QStringList sourceIds) const
 {
-    checkBatchIds(m_type, sourceIds);
-    Json form = exportForm(m_type, sourceIds);
-    if (m_download) {
-        return m_download(batchExportPath, std::move(form));
-    }
-    return downloadDesktopExcelOnce(batchExportPath, std::move(form), true);
+    return exportChecked(m_download, m_type, std::move(sourceIds));
 }
 
 DesktopFinancialBatchPaymentRepository::DesktopFinancialBatchPaymentRepository(
@@ -245,7 +273,8 @@ namespace {
 // The preview, the pay check asked before the request and again after it.
 QCoro::Task<DesktopFinancialBatchPaymentPreview>
 previewBatchChecked(std::shared_ptr<const DesktopFinancialBatchPaymentRepository> repository,
-                    DesktopFinancialBatchPaymentController::Check mayPay, QStringList sourceIds, QString refused)
+                    DesktopFinancialBatchPaymentController::Check mayPay, QStringList sourceIds,
+                    QString refused)
 {
     if (!mayPay()) {
         throw StateError(refused);
@@ -265,8 +294,8 @@ QString batchRefusedText(BatchType type)
 } // namespace
 
 DesktopFinancialBatchPaymentController::DesktopFinancialBatchPaymentController(
-    Check mayPay, std::shared_ptr<const DesktopFinancialBatchPaymentRepository> repository, QStringList sourceIds,
-    DesktopFinancialBatchPaymentType type, QObject *parent)
+    Check mayPay, std::shared_ptr<const DesktopFinancialBatchPaymentRepository> repository,
+    QStringList sourceIds, DesktopFinancialBatchPaymentType type, QObject *parent)
     : ChangeNotifier(parent)
     , m_mayPay(std::move(mayPay))
     , m_repository(repository ? std::move(repository)

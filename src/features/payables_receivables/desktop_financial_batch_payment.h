@@ -58,7 +58,8 @@ struct DesktopFinancialBatchPaymentPreview
 
     // FormatError "付款预览响应格式异常", "付款预览金额格式异常", "付款预览笔数格式异常",
     // "付款预览业务类型不匹配", "暂无可付款明细，请刷新后重试" or "付款预览明细格式异常".
-    static DesktopFinancialBatchPaymentPreview fromJson(const Json &data, DesktopFinancialBatchPaymentType type);
+    static DesktopFinancialBatchPaymentPreview fromJson(const Json &data,
+                                                        DesktopFinancialBatchPaymentType type);
 
     friend bool operator==(const DesktopFinancialBatchPaymentPreview &,
                            const DesktopFinancialBatchPaymentPreview &) = default;
@@ -101,8 +102,9 @@ class DesktopFinancialBatchPaymentRepository final
 public:
     // Without an API, the factory routes of the type; an API of another type fails with ArgumentError
     // "付款 API 业务类型不匹配".
-    explicit DesktopFinancialBatchPaymentRepository(DesktopFinancialBatchPaymentType type,
-                                                    std::optional<DesktopFinancialBatchPaymentApi> api = std::nullopt);
+    explicit DesktopFinancialBatchPaymentRepository(
+        DesktopFinancialBatchPaymentType type,
+        std::optional<DesktopFinancialBatchPaymentApi> api = std::nullopt);
 
     DesktopFinancialBatchPaymentType type() const { return m_api.type(); }
     QCoro::Task<DesktopFinancialBatchPaymentPreview> preview(QStringList sourceIds) const;
@@ -126,7 +128,8 @@ public:
     // Without a repository, the factory routes of the type; one of another type fails with
     // ArgumentError "付款 Repository 业务类型不匹配".
     DesktopFinancialBatchPaymentController(
-        Check mayPay, std::shared_ptr<const DesktopFinancialBatchPaymentRepository> repository, QStringList sourceIds,
+        Check mayPay, std::shared_ptr<const DesktopFinancialBatchPaymentRepository> repository,
+        QStringList sourceIds,
         DesktopFinancialBatchPaymentType type = DesktopFinancialBatchPaymentType::reimbursement,
         QObject *parent = nullptr);
     ~DesktopFinancialBatchPaymentController() override;

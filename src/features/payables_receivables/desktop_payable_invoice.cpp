@@ -16,7 +16,7 @@ const QString recordsReadFailed = QStringLiteral("读取变更记录失败");
 const QString invoiceSaveFailed = QStringLiteral("保存发票状态失败");
 
 QCoro::Task<QList<DesktopPayableInvoiceRecord>> readPayableInvoiceRecords(ApiOperations::RawGet read,
-                                                                         QString recordKey)
+                                                                          QString recordKey)
 {
     QueryParameters query{{recordKeyName, recordKey}};
     const Json body = co_await read(invoiceRecordsPath, std::move(query));
@@ -106,27 +106,49 @@ DesktopPayableInvoiceApi::DesktopPayableInvoiceApi(ApiOperations::RawGet read, A
     , m_write(write ? std::move(write) : ApiOperations::management().put)
 {}
 
-QCoro::Task<QList<DesktopPayableInvoiceRecord>> DesktopPayableInvoiceApi::records(QString recordKey) const
+namespace {
+
+const QString invoiceRecordKeyName = QStringLiteral("recordKey");
+const QString invoiceRecordKeyMissing = QStringLiteral("缺少挂账记录");
+const QString invoiceStatusName = QStringLiteral("invoiceStatus");
+const QString invoiceChangeRefused = QStringLiteral("挂账记录或发票状态无效");
+
+// Checked inside each call, so a refusal fails the task like any other failure.
+QCoro::Task<QList<DesktopPayableInvoiceRecord>> invoiceRecordsChecked(ApiOperations::RawGet read,
+                                                                      QString recordKey)
 {
     if (recordKey.trimmed().isEmpty()) {
-        throw ArgumentError(QStringLiteral("recordKey"), QStringLiteral("缺少挂账记录"));
+        throw ArgumentError(invoiceRecordKeyName, invoiceRecordKeyMissing);
     }
-    return readPayableInvoiceRecords(m_read, std::move(recordKey));
+    co_return co_await readPayableInvoiceRecords(std::move(read), std::move(recordKey));
+}
+
+QCoro::Task<void> invoiceSaveChecked(ApiOperations::Write write, QString recordKey, QString invoiceStatus)
+{
+    if (recordKey.trimmed().isEmpty() || !payableInvoiceCodes().contains(invoiceStatus)) {
+        throw ArgumentError(invoiceStatusName, invoiceChangeRefused);
+    }
+    co_await writePayableInvoiceStatus(std::move(write), std::move(recordKey), std::move(invoiceStatus));
+}
+
+} // namespace
+
+QCoro::Task<QList<DesktopPayableInvoiceRecord>> DesktopPayableInvoiceApi::records(QString recordKey) const
+{
+    return invoiceRecordsChecked(m_read, std::move(recordKey));
 }
 
 QCoro::Task<void> DesktopPayableInvoiceApi::save(QString recordKey, QString invoiceStatus) const
 {
-    if (recordKey.trimmed().isEmpty() || !payableInvoiceCodes().contains(invoiceStatus)) {
-        throw ArgumentError(QStringLiteral("invoiceStatus"), QStringLiteral("挂账记录或发票状态无效"));
-    }
-    return writePayableInvoiceStatus(m_write, std::move(recordKey), std::move(invoiceStatus));
+    return invoiceSaveChecked(m_write, std::move(recordKey), std::move(invoiceStatus));
 }
 
 DesktopPayableInvoiceRepository::DesktopPayableInvoiceRepository(DesktopPayableInvoiceApi api)
     : m_api(std::move(api))
 {}
 
-QCoro::Task<QList<DesktopPayableInvoiceRecord>> DesktopPayableInvoiceRepository::records(QString recordKey) const
+QCoro::Task<QList<DesktopPayableInvoiceRecord>>
+DesktopPayableInvoiceRepository::records(QString recordKey) const
 {
     return m_api.records(std::move(recordKey));
 }
@@ -142,7 +164,8 @@ DesktopPayableInvoiceController::DesktopPayableInvoiceController(
     : ChangeNotifier(parent)
     , m_mayEdit(std::move(mayEdit))
     , m_recordKey(std::move(recordKey))
-    , m_repository(repository ? std::move(repository) : std::make_shared<const DesktopPayableInvoiceRepository>())
+    , m_repository(repository ? std::move(repository)
+                              : std::make_shared<const DesktopPayableInvoiceRepository>())
 {}
 
 DesktopPayableInvoiceController::~DesktopPayableInvoiceController() = default;

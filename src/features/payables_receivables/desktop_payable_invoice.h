@@ -31,7 +31,8 @@ struct DesktopPayableInvoiceRecord
 
     static DesktopPayableInvoiceRecord fromJson(const Json &object);
 
-    friend bool operator==(const DesktopPayableInvoiceRecord &, const DesktopPayableInvoiceRecord &) = default;
+    friend bool operator==(const DesktopPayableInvoiceRecord &,
+                           const DesktopPayableInvoiceRecord &) = default;
 };
 
 // The invoice status records and save of a payable over an injected raw read and write (the
@@ -79,9 +80,10 @@ class DesktopPayableInvoiceController final : public ChangeNotifier
 public:
     using Check = std::function<bool()>;
 
-    DesktopPayableInvoiceController(Check mayEdit, QString recordKey,
-                                    std::shared_ptr<const DesktopPayableInvoiceRepository> repository = nullptr,
-                                    QObject *parent = nullptr);
+    DesktopPayableInvoiceController(
+        Check mayEdit, QString recordKey,
+        std::shared_ptr<const DesktopPayableInvoiceRepository> repository = nullptr,
+        QObject *parent = nullptr);
     ~DesktopPayableInvoiceController() override;
 
     const QString &recordKey() const { return m_recordKey; }

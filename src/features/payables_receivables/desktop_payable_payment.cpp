@@ -4,6 +4,7 @@
 #include "core/files/desktop_excel_download.h"
 #include "core/json_fields.h"
 #include "core/money_amount.h"
+#include "core/net/api_client.h"
 #include "features/payables_receivables/desktop_payable_selection.h"
 
 #include <QtCore/QPointer>
@@ -31,7 +32,7 @@ void ensurePaymentReply(const ApiResponse &response)
 }
 
 QCoro::Task<QList<DesktopPayablePaymentItem>> readPayablePreview(DesktopPayablePaymentApi::Post post,
-                                                                QStringList sourceKeys)
+                                                                 QStringList sourceKeys)
 {
     Json keys = Json::array();
     for (const QString &key : sourceKeys) {
@@ -106,6 +107,15 @@ DesktopPayablePaymentApi::DesktopPayablePaymentApi(Post post, Download download)
     , m_download(std::move(download))
 {}
 
+DesktopPayablePaymentApi::Download
+DesktopPayablePaymentApi::downloadOn(ApiClient &client, std::optional<ManagementDomainScope> scope)
+{
+    QPointer<ApiClient> kept(&client);
+    return [kept, scope](QString path, Json body) {
+        return downloadDesktopExcelOnce(std::move(path), std::move(body), false, scope, {}, kept.data());
+    };
+}
+
 QCoro::Task<QList<DesktopPayablePaymentItem>> DesktopPayablePaymentApi::preview(QStringList sourceKeys) const
 {
     return readPayablePreview(m_post, std::move(sourceKeys));
@@ -128,7 +138,8 @@ DesktopPayablePaymentRepository::DesktopPayablePaymentRepository(DesktopPayableP
     : m_api(std::move(api))
 {}
 
-QCoro::Task<QList<DesktopPayablePaymentItem>> DesktopPayablePaymentRepository::preview(QStringList sourceKeys) const
+QCoro::Task<QList<DesktopPayablePaymentItem>>
+DesktopPayablePaymentRepository::preview(QStringList sourceKeys) const
 {
     return m_api.preview(std::move(sourceKeys));
 }
@@ -186,7 +197,8 @@ DesktopPayablePaymentController::DesktopPayablePaymentController(
     : ChangeNotifier(parent)
     , m_mayPay(std::move(mayPay))
     , m_eligible(std::move(eligible))
-    , m_repository(repository ? std::move(repository) : std::make_shared<const DesktopPayablePaymentRepository>())
+    , m_repository(repository ? std::move(repository)
+                              : std::make_shared<const DesktopPayablePaymentRepository>())
 {}
 
 DesktopPayablePaymentController::~DesktopPayablePaymentController() = default;
@@ -260,9 +272,12 @@ Json DesktopPayablePaymentController::paymentBody(const Amounts &amounts) const
             throw StateError(amountOutOfRange);
         }
         // The service reads yuan as a JSON number: the cents become a double only here.
-        lines.push_back({{"sourceKey", JsonText::toStd(item.sourceKey)}, {"paymentAmount", double(cents) / 100.0}});
+        lines.push_back(
+            {{"sourceKey", JsonText::toStd(item.sourceKey)}, {"paymentAmount", double(cents) / 100.0}});
     }
-    return Json{{"businessType", JsonText::toStd(payableBusinessType)}, {"sourceKeys", keys}, {"payableItems", lines}};
+    return Json{{"businessType", JsonText::toStd(payableBusinessType)},
+                {"sourceKeys", keys},
+                {"payableItems", lines}};
 }
 
 QCoro::Task<bool> DesktopPayablePaymentController::submit(Amounts amounts)

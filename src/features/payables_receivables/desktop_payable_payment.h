@@ -5,6 +5,7 @@
 #include "core/change_notifier.h"
 #include "core/json.h"
 #include "core/net/api_operations.h"
+#include "core/session/management_domain_scope.h"
 #include "features/payables_receivables/desktop_project_payable_models.h"
 
 #include <QCoro/QCoroTask>
@@ -17,6 +18,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+
+class ApiClient;
 
 // A typed payment amount in whole cents by the money rule (MoneyAmount: digits, optionally grouped,
 // at most two decimals and 15 digits); FormatError "金额必须为非负数且最多两位小数" otherwise.
@@ -50,6 +53,10 @@ public:
 
     // The management realm's client's post by default.
     explicit DesktopPayablePaymentApi(Post post = {}, Download download = {});
+
+    // The preview workbook through a new DesktopExcelDownload on the client (the management realm's
+    // once it is gone), under the scope when given.
+    static Download downloadOn(ApiClient &client, std::optional<ManagementDomainScope> scope = std::nullopt);
 
     // POST "/erp/finance/batch-payment/preview" {"businessType": "payable", "sourceKeys": [...]}: one
     // item per requested key ("付款预览响应格式异常", "付款预览明细异常",
@@ -93,9 +100,10 @@ public:
     using Amounts = QHash<QString, QString>;
 
     // Without a repository, the factory routes.
-    DesktopPayablePaymentController(Check mayPay, Eligibility eligible = {},
-                                    std::shared_ptr<const DesktopPayablePaymentRepository> repository = nullptr,
-                                    QObject *parent = nullptr);
+    DesktopPayablePaymentController(
+        Check mayPay, Eligibility eligible = {},
+        std::shared_ptr<const DesktopPayablePaymentRepository> repository = nullptr,
+        QObject *parent = nullptr);
     ~DesktopPayablePaymentController() override;
 
     QList<DesktopPayablePaymentItem> items() const;

@@ -61,8 +61,8 @@ QList<DesktopProjectPayableRow> DesktopPayableSelection::rows() const
 
 bool DesktopPayableSelection::isEligible(const DesktopProjectPayableRow &row) const
 {
-    if ((m_eligible && !m_eligible(row)) || row.recordKey.trimmed().isEmpty() || !row.paymentApplyId.isEmpty() ||
-        row.payee().isEmpty()) {
+    if ((m_eligible && !m_eligible(row)) || row.recordKey.trimmed().isEmpty() ||
+        !row.paymentApplyId.isEmpty() || row.payee().isEmpty()) {
         return false;
     }
     try {

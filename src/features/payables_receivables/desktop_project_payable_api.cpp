@@ -13,6 +13,7 @@ namespace {
 const QString payableRecordsRoute = QStringLiteral("/erp/purchase/payable/payment-records");
 const QString payableSummaryRoute = QStringLiteral("/erp/purchase/payable/summary");
 const QString payableRecordKeyName = QStringLiteral("recordKey");
+const QString payableRecordKeyMissing = QStringLiteral("挂账记录不能为空");
 
 // The body's code when it is 0 or 200; otherwise ApiException with the trimmed "msg" or the fallback.
 int payableCheckedCode(const Json &body, const QString &fallback)
@@ -25,7 +26,7 @@ int payableCheckedCode(const Json &body, const QString &fallback)
 }
 
 QCoro::Task<DesktopProjectPayableSummary> readPayableSummary(ApiOperations::RawGet read,
-                                                            QueryParameters parameters)
+                                                             QueryParameters parameters)
 {
     const Json body = co_await read(payableSummaryRoute, std::move(parameters));
     const int code = payableCheckedCode(body, QStringLiteral("获取挂账明细汇总失败"));
@@ -68,19 +69,31 @@ DesktopProjectPayableApi::DesktopProjectPayableApi(ApiOperations operations)
     , m_read(std::move(operations.rawGet))
 {}
 
-QCoro::Task<DesktopProjectPayableSummary> DesktopProjectPayableApi::summary(DesktopProjectPayableQuery query) const
+QCoro::Task<DesktopProjectPayableSummary>
+DesktopProjectPayableApi::summary(DesktopProjectPayableQuery query) const
 {
     return readPayableSummary(m_read, query.toQueryParameters());
 }
 
-QCoro::Task<QList<DesktopProjectPayablePaymentRecord>>
-DesktopProjectPayableApi::paymentRecords(QString recordKey) const
+namespace {
+
+// Checked inside the call, so a refusal fails the task like any other failure.
+QCoro::Task<QList<DesktopProjectPayablePaymentRecord>> paymentRecordsChecked(ApiOperations::RawGet read,
+                                                                             QString recordKey)
 {
     const QString key = recordKey.trimmed();
     if (key.isEmpty()) {
-        throw ArgumentError(QStringLiteral("recordKey"), QStringLiteral("挂账记录不能为空"));
+        throw ArgumentError(payableRecordKeyName, payableRecordKeyMissing);
     }
-    return readPayablePaymentRecords(m_read, key);
+    co_return co_await readPayablePaymentRecords(std::move(read), key);
+}
+
+} // namespace
+
+QCoro::Task<QList<DesktopProjectPayablePaymentRecord>>
+DesktopProjectPayableApi::paymentRecords(QString recordKey) const
+{
+    return paymentRecordsChecked(m_read, std::move(recordKey));
 }
 
 QCoro::Task<DesktopProjectPayableSummary>

@@ -4,9 +4,9 @@
 
 DesktopProjectPayableController::DesktopProjectPayableController(
     std::shared_ptr<DesktopProjectPayableRepository> repository, QObject *parent)
-    : DesktopProjectPayableControllerBase(std::move(repository),
-                                          DesktopProjectPayableQuery::currentYear(QDateTime::currentDateTime()),
-                                          DesktopProjectPayableTraits::sortRule(), parent)
+    : DesktopProjectPayableControllerBase(
+          std::move(repository), DesktopProjectPayableQuery::currentYear(QDateTime::currentDateTime()),
+          DesktopProjectPayableTraits::sortRule(), parent)
 {
     m_summary.set(DesktopProjectPayableSummary());
 }
@@ -71,7 +71,8 @@ QCoro::Task<void> DesktopProjectPayableController::readSummary(quint64 stamp)
         return source->loadSummary(query);
     };
     std::function<bool()> alsoCurrent = [self, stamp] { return self && self->listStamp().isCurrent(stamp); };
-    const bool counted = co_await m_summary.await(QPointer<QObject>(this), ticket, std::move(fetch), std::move(alsoCurrent));
+    const bool counted =
+        co_await m_summary.await(QPointer<QObject>(this), ticket, std::move(fetch), std::move(alsoCurrent));
     if (counted && self) {
         notifyListeners();
     }

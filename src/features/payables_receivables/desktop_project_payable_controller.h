@@ -28,8 +28,8 @@ class DesktopProjectPayableController final : public DesktopProjectPayableContro
 public:
     // Without a repository, the factory routes on the management client. The first query is the
     // current year's (sorted by "businessDate" descending); nothing loads until asked.
-    explicit DesktopProjectPayableController(std::shared_ptr<DesktopProjectPayableRepository> repository = nullptr,
-                                             QObject *parent = nullptr);
+    explicit DesktopProjectPayableController(
+        std::shared_ptr<DesktopProjectPayableRepository> repository = nullptr, QObject *parent = nullptr);
     ~DesktopProjectPayableController() override;
 
     // The totals of the last summary read that counted; "0" in all three before any.

@@ -5,7 +5,8 @@
 
 template class PagedListExport<DesktopProjectPayableExport, DesktopProjectPayableRepository>;
 
-DesktopProjectPayableExport::DesktopProjectPayableExport(std::shared_ptr<DesktopProjectPayableRepository> repository)
+DesktopProjectPayableExport::DesktopProjectPayableExport(
+    std::shared_ptr<DesktopProjectPayableRepository> repository)
     : PagedListExport(std::move(repository))
 {}
 

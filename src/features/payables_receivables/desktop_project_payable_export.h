@@ -13,7 +13,8 @@ class DesktopProjectPayableExport final
 {
 public:
     // Without a repository, the factory routes on the management client.
-    explicit DesktopProjectPayableExport(std::shared_ptr<DesktopProjectPayableRepository> repository = nullptr);
+    explicit DesktopProjectPayableExport(
+        std::shared_ptr<DesktopProjectPayableRepository> repository = nullptr);
 
     static QString listName();
     static QStringList headers();

@@ -109,8 +109,8 @@ DesktopProjectPayablePaymentRecord DesktopProjectPayablePaymentRecord::fromJson(
 
 PagedListRouteTexts DesktopProjectPayableTraits::routeTexts()
 {
-    PagedListRouteTexts texts = PagedListRouteTexts::of(QStringLiteral("/erp/purchase/payable/"),
-                                                        QStringLiteral("recordKey"), QStringLiteral("挂账明细"));
+    PagedListRouteTexts texts = PagedListRouteTexts::of(
+        QStringLiteral("/erp/purchase/payable/"), QStringLiteral("recordKey"), QStringLiteral("挂账明细"));
     texts.summaryFailed = QStringLiteral("获取挂账明细汇总失败");
     texts.summaryMalformed = QStringLiteral("挂账明细汇总响应格式异常");
     texts.summaryRoute = QStringLiteral("summary");
@@ -121,11 +121,11 @@ PagedListRouteTexts DesktopProjectPayableTraits::routeTexts()
 DesktopListSortRule DesktopProjectPayableTraits::sortRule()
 {
     DesktopListSortRule rule;
-    rule.columns = {QStringLiteral("payableType"),   QStringLiteral("payeeName"),
+    rule.columns = {QStringLiteral("payableType"),         QStringLiteral("payeeName"),
                     QStringLiteral("projectNameSnapshot"), QStringLiteral("paymentAmount"),
-                    QStringLiteral("paidAmount"),    QStringLiteral("unpaidAmount"),
-                    QStringLiteral("businessDate"),  QStringLiteral("invoiceStatus"),
-                    QStringLiteral("paymentStatus"), QStringLiteral("remark")};
+                    QStringLiteral("paidAmount"),          QStringLiteral("unpaidAmount"),
+                    QStringLiteral("businessDate"),        QStringLiteral("invoiceStatus"),
+                    QStringLiteral("paymentStatus"),       QStringLiteral("remark")};
     rule.defaultColumn = QStringLiteral("businessDate");
     rule.defaultDirection = QStringLiteral("descending");
     rule.unknownColumnText = QStringLiteral("不支持的挂账明细排序字段");

@@ -16,7 +16,8 @@ AvPathMap payablesReadPaths()
         {invoiceRecords, QStringLiteral("/av/purchase/payable/invoice-status-records")},
     };
     for (const auto &[from, to] : map.exact) {
-        map.rights.insert(from, from == invoiceRecords ? PayablesAvRights::viewAndEdit : PayablesAvRights::view);
+        map.rights.insert(from,
+                          from == invoiceRecords ? PayablesAvRights::viewAndEdit : PayablesAvRights::view);
     }
     return map;
 }

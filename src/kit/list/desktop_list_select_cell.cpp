@@ -107,14 +107,17 @@ QRect DesktopListSelectCell::trailingRect(const QRect &content, const Spec &spec
     }
     const QRect box = boxRect(content, spec);
     const int height = spec.busy ? selectBusySize : 24;
-    return QRect(box.right() + 1 + selectTrailingGap, content.center().y() - height / 2 + 1, trailing, height);
+    return QRect(box.right() + 1 + selectTrailingGap, content.center().y() - height / 2 + 1, trailing,
+                 height);
 }
 
 QString DesktopListSelectCell::signature(const Spec &spec)
 {
-    return QStringList{spec.chosen.value_or(QStringLiteral("\u2205")), spec.hint,
+    return QStringList{spec.chosen.value_or(QStringLiteral("\u2205")),
+                       spec.hint,
                        spec.reacts ? QStringLiteral("1") : QStringLiteral("0"),
-                       spec.busy ? QStringLiteral("1") : QStringLiteral("0"), spec.linkLabel,
+                       spec.busy ? QStringLiteral("1") : QStringLiteral("0"),
+                       spec.linkLabel,
                        spec.link ? QStringLiteral("1") : QStringLiteral("0")}
         .join(QChar(0x1f));
 }

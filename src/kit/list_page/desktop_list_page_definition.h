@@ -94,6 +94,9 @@ struct DesktopListFilterSpec
         int labelWidth = 68;
         // The input's placeholder; "请输入" and the label without it.
         QString hint = {};
+
+        // The filter of `key` named after its focus key ("<focusKey>-filter").
+        static Text of(QString key, QString label, QString focusKey, int inputWidth = 240, QString hint = {});
     };
     struct Select
     {

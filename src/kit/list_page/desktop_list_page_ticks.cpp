@@ -161,7 +161,8 @@ DesktopTableSelection DesktopListPageTicks::selection() const
 {
     DesktopTableSelection selection;
     const bool acrossPages = m_kept || own();
-    selection.mode = acrossPages ? DesktopTableSelectionMode::CrossPage : DesktopTableSelectionMode::PageMulti;
+    selection.mode =
+        acrossPages ? DesktopTableSelectionMode::CrossPage : DesktopTableSelectionMode::PageMulti;
     selection.enabled = m_enabled();
     selection.selectedIds = own() ? own()->ids() : m_kept ? m_kept->ids() : m_controller->selectedIds();
     const bool locked = m_busy();

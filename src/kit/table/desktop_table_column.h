@@ -64,7 +64,8 @@ struct DesktopTableCell
     using ClickHandler = std::function<bool(const QPoint &point, const QSize &content)>;
     // A click told where the cell stands: the view it was clicked in, the content rectangle and the point
     // in that view's coordinates (a cell that opens a menu at itself); true when the cell took it.
-    using AnchoredClickHandler = std::function<bool(QWidget *view, const QRect &content, const QPoint &point)>;
+    using AnchoredClickHandler =
+        std::function<bool(QWidget *view, const QRect &content, const QPoint &point)>;
 
     Kind kind = Kind::Text;
     QString text = {};

@@ -55,7 +55,8 @@ struct HeldPayableReads
     {
         const int index = pending(route);
         if (index >= 0) {
-            reads[index].reply.setException(std::make_exception_ptr(ApiException(message, std::nullopt, 500)));
+            reads[index].reply.setException(
+                std::make_exception_ptr(ApiException(message, std::nullopt, 500)));
         }
     }
 };
@@ -64,7 +65,10 @@ inline Json payablePageBody(std::initializer_list<const char *> keys, int total 
 {
     Json rows = Json::array();
     for (const char *key : keys) {
-        rows.push_back({{"recordKey", key}, {"payeeName", "甲"}, {"unpaidAmount", "10"}, {"paidAmount", "0"},
+        rows.push_back({{"recordKey", key},
+                        {"payeeName", "甲"},
+                        {"unpaidAmount", "10"},
+                        {"paidAmount", "0"},
                         {"paymentAmount", "10"}});
     }
     return {{"code", 200}, {"rows", rows}, {"total", total < 0 ? int(keys.size()) : total}};
@@ -72,5 +76,6 @@ inline Json payablePageBody(std::initializer_list<const char *> keys, int total 
 
 inline Json payableSummaryBody(const char *total)
 {
-    return {{"code", 200}, {"data", {{"totalPayableAmount", total}, {"paidAmount", "0"}, {"unpaidAmount", total}}}};
+    return {{"code", 200},
+            {"data", {{"totalPayableAmount", total}, {"paidAmount", "0"}, {"unpaidAmount", total}}}};
 }

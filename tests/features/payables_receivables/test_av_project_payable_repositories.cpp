@@ -69,16 +69,23 @@ void TestAvProjectPayableRepositories::mapsEachPathUnderItsRights_data()
     const QString refused = QStringLiteral("Bad state: 当前无此操作权限");
     QTest::newRow("list") << QStringLiteral("list") << QString() << QStringLiteral("ok");
     QTest::newRow("list without view") << QStringLiteral("list") << QStringLiteral("view") << refused;
-    QTest::newRow("list without export") << QStringLiteral("list") << QStringLiteral("export") << QStringLiteral("ok");
+    QTest::newRow("list without export")
+        << QStringLiteral("list") << QStringLiteral("export") << QStringLiteral("ok");
     QTest::newRow("export list") << QStringLiteral("export list") << QString() << QStringLiteral("ok");
-    QTest::newRow("export list without export") << QStringLiteral("export list") << QStringLiteral("export") << refused;
+    QTest::newRow("export list without export")
+        << QStringLiteral("export list") << QStringLiteral("export") << refused;
     QTest::newRow("summary") << QStringLiteral("summary") << QStringLiteral("edit") << QStringLiteral("ok");
-    QTest::newRow("payment records") << QStringLiteral("payment records") << QStringLiteral("pay") << QStringLiteral("ok");
-    QTest::newRow("invoice records") << QStringLiteral("invoice records") << QString() << QStringLiteral("ok");
-    QTest::newRow("invoice records without edit") << QStringLiteral("invoice records") << QStringLiteral("edit") << refused;
+    QTest::newRow("payment records") << QStringLiteral("payment records") << QStringLiteral("pay")
+                                     << QStringLiteral("ok");
+    QTest::newRow("invoice records") << QStringLiteral("invoice records") << QString()
+                                     << QStringLiteral("ok");
+    QTest::newRow("invoice records without edit")
+        << QStringLiteral("invoice records") << QStringLiteral("edit") << refused;
     QTest::newRow("invoice save") << QStringLiteral("invoice save") << QString() << QStringLiteral("ok");
-    QTest::newRow("invoice save without edit") << QStringLiteral("invoice save") << QStringLiteral("edit") << refused;
-    QTest::newRow("invoice save without view") << QStringLiteral("invoice save") << QStringLiteral("view") << refused;
+    QTest::newRow("invoice save without edit")
+        << QStringLiteral("invoice save") << QStringLiteral("edit") << refused;
+    QTest::newRow("invoice save without view")
+        << QStringLiteral("invoice save") << QStringLiteral("view") << refused;
     QTest::newRow("preview") << QStringLiteral("preview") << QString() << QStringLiteral("ok");
     QTest::newRow("preview without pay") << QStringLiteral("preview") << QStringLiteral("pay") << refused;
     QTest::newRow("pay") << QStringLiteral("pay") << QString() << QStringLiteral("ok");
@@ -103,7 +110,8 @@ void TestAvProjectPayableRepositories::mapsEachPathUnderItsRights()
     }
     std::exception_ptr error;
     if (call == QLatin1String("list") || call == QLatin1String("export list")) {
-        const auto repository = call == QLatin1String("list") ? world.av->repository() : world.av->exporter()->repository();
+        const auto repository =
+            call == QLatin1String("list") ? world.av->repository() : world.av->exporter()->repository();
         error = awaitOutcome(repository->loadPage(DesktopProjectPayableQuery())).error;
     } else if (call == QLatin1String("summary")) {
         error = awaitOutcome(world.av->repository()->loadSummary(DesktopProjectPayableQuery())).error;
@@ -112,7 +120,8 @@ void TestAvProjectPayableRepositories::mapsEachPathUnderItsRights()
     } else if (call == QLatin1String("invoice records")) {
         error = awaitOutcome(world.av->invoices()->records(QStringLiteral("1002"))).error;
     } else if (call == QLatin1String("invoice save")) {
-        error = awaitOutcome(world.av->invoices()->save(QStringLiteral("1001"), QStringLiteral("issued"))).error;
+        error =
+            awaitOutcome(world.av->invoices()->save(QStringLiteral("1001"), QStringLiteral("issued"))).error;
     } else if (call == QLatin1String("preview")) {
         error = awaitOutcome(world.av->payments()->preview({QStringLiteral("1001")})).error;
     } else if (call == QLatin1String("pay")) {
@@ -132,7 +141,8 @@ void TestAvProjectPayableRepositories::mapsEachPathUnderItsRights()
         QVERIFY2(QString::fromStdString(received.back().path).startsWith(QStringLiteral("/av/")),
                  received.back().path.c_str());
         if (call == QLatin1String("pay")) {
-            QCOMPARE(QString::fromStdString(received.back().path), QStringLiteral("/av/finance/batch-payment/save"));
+            QCOMPARE(QString::fromStdString(received.back().path),
+                     QStringLiteral("/av/finance/batch-payment/save"));
         }
     } else {
         QVERIFY(world.fixture.service.requests().empty());
@@ -145,12 +155,18 @@ void TestAvProjectPayableRepositories::refusesWhatItDoesNotMap()
     const QString detail = QStringLiteral("/erp/purchase/payable/1001");
     QCOMPARE(failureListText(awaitOutcome(world.av->read(detail)).error),
              QStringLiteral("Invalid argument(s): 未适配的 AV 挂账读取"));
-    QCOMPARE(failureListText(awaitOutcome(world.av->post(QStringLiteral("/erp/finance/batch-payment/save"), Json::object())).error),
+    QCOMPARE(failureListText(awaitOutcome(world.av->post(QStringLiteral("/erp/finance/batch-payment/save"),
+                                                         Json::object()))
+                                 .error),
              QStringLiteral("Invalid argument(s): 未适配的 AV 挂账付款操作"));
-    QCOMPARE(failureListText(awaitOutcome(world.av->write(QStringLiteral("/erp/purchase/payable/status"), Json::object())).error),
+    QCOMPARE(failureListText(
+                 awaitOutcome(world.av->write(QStringLiteral("/erp/purchase/payable/status"), Json::object()))
+                     .error),
              QStringLiteral("Invalid argument(s): 未适配的 AV 发票状态操作"));
     QCOMPARE(failureListText(
-                 awaitOutcome(world.av->download(QStringLiteral("/erp/finance/batch-payment/preview/export"), Json::object())).error),
+                 awaitOutcome(world.av->download(QStringLiteral("/erp/finance/batch-payment/preview/export"),
+                                                 Json::object()))
+                     .error),
              QStringLiteral("Invalid argument(s): 未适配的 AV 付款导出"));
     QVERIFY(world.fixture.service.requests().empty());
 }
@@ -160,29 +176,36 @@ void TestAvProjectPayableRepositories::checksTheReplies_data()
     QTest::addColumn<QString>("route");
     QTest::addColumn<OrderedJson>("body");
     QTest::addColumn<QString>("error");
-    const OrderedJson row = {{"recordKey", "1"}, {"paymentAmount", "1"}, {"paidAmount", "0"}, {"unpaidAmount", "1"}};
+    const OrderedJson row = {
+        {"recordKey", "1"}, {"paymentAmount", "1"}, {"paidAmount", "0"}, {"unpaidAmount", "1"}};
     OrderedJson nullUnpaid = row;
     nullUnpaid["unpaidAmount"] = nullptr;
-    QTest::newRow("list with a null unpaid") << QStringLiteral("list") << OrderedJson{{"code", 200}, {"rows", {nullUnpaid}}, {"total", 1}}
-                                             << QStringLiteral("FormatException: 挂账金额 unpaidAmount 格式异常");
-    QTest::newRow("list rows no list") << QStringLiteral("list") << OrderedJson{{"code", 200}, {"rows", nullptr}}
-                                       << QStringLiteral("FormatException: 挂账列表格式异常");
+    QTest::newRow("list with a null unpaid")
+        << QStringLiteral("list") << OrderedJson{{"code", 200}, {"rows", {nullUnpaid}}, {"total", 1}}
+        << QStringLiteral("FormatException: 挂账金额 unpaidAmount 格式异常");
+    QTest::newRow("list rows no list")
+        << QStringLiteral("list") << OrderedJson{{"code", 200}, {"rows", nullptr}}
+        << QStringLiteral("FormatException: 挂账列表格式异常");
     QTest::newRow("list row no object") << QStringLiteral("list") << OrderedJson{{"code", 200}, {"rows", {1}}}
                                         << QStringLiteral("FormatException: 挂账行格式异常");
-    QTest::newRow("code as text") << QStringLiteral("list") << OrderedJson{{"code", "200"}, {"rows", {row}}, {"total", 1}}
-                                  << QString();
-    QTest::newRow("code 500 without msg") << QStringLiteral("list") << OrderedJson{{"code", 500}}
-                                          << QStringLiteral("Bad state: 挂账读取失败");
+    QTest::newRow("code as text") << QStringLiteral("list")
+                                  << OrderedJson{{"code", "200"}, {"rows", {row}}, {"total", 1}} << QString();
+    QTest::newRow("code 500 without msg")
+        << QStringLiteral("list") << OrderedJson{{"code", 500}} << QStringLiteral("Bad state: 挂账读取失败");
     QTest::newRow("records need only the amount")
-        << QStringLiteral("payment-records") << OrderedJson{{"code", 200}, {"data", {{{"paymentAmount", "3"}}}}} << QString();
+        << QStringLiteral("payment-records")
+        << OrderedJson{{"code", 200}, {"data", {{{"paymentAmount", "3"}}}}} << QString();
     QTest::newRow("records without amount")
-        << QStringLiteral("payment-records") << OrderedJson{{"code", 200}, {"data", {{{"createByName", "x"}}}}}
+        << QStringLiteral("payment-records")
+        << OrderedJson{{"code", 200}, {"data", {{{"createByName", "x"}}}}}
         << QStringLiteral("FormatException: 挂账金额 paymentAmount 格式异常");
-    QTest::newRow("summary no object") << QStringLiteral("summary") << OrderedJson{{"code", 200}, {"data", {1}}}
-                                       << QStringLiteral("FormatException: 挂账汇总格式异常");
+    QTest::newRow("summary no object")
+        << QStringLiteral("summary") << OrderedJson{{"code", 200}, {"data", {1}}}
+        << QStringLiteral("FormatException: 挂账汇总格式异常");
     QTest::newRow("summary bad paid")
         << QStringLiteral("summary")
-        << OrderedJson{{"code", 200}, {"data", {{"totalPayableAmount", "1"}, {"paidAmount", "x"}, {"unpaidAmount", "1"}}}}
+        << OrderedJson{{"code", 200},
+                       {"data", {{"totalPayableAmount", "1"}, {"paidAmount", "x"}, {"unpaidAmount", "1"}}}}
         << QStringLiteral("FormatException: 挂账金额 paidAmount 格式异常");
 }
 
@@ -212,14 +235,20 @@ void TestAvProjectPayableRepositories::refusesAfterTheSignInChanged()
     // The sign-in changes while the list is on its way.
     world.fixture.service.on("GET", "/av/purchase/payable/list", [&world](const ServiceRequest &request) {
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [&world] { world.fixture.signIn(QStringLiteral("access-2"), ManagementBusinessDomain::av); },
+            QCoreApplication::instance(),
+            [&world] { world.fixture.signIn(QStringLiteral("access-2"), ManagementBusinessDomain::av); },
             Qt::QueuedConnection);
         return world.routes->list(true, request);
     });
     const Outcome<DesktopProjectPayableListResult> page =
         awaitOutcome(world.av->repository()->loadPage(DesktopProjectPayableQuery()));
+    // The reply is not taken: the client cancels what it sent for the earlier sign-in, or the adapter
+    // refuses it as the session change.
     QVERIFY(page.error);
-    QVERIFY2(failureListText(page.error).contains(QStringLiteral("登录状态已变化")), qPrintable(failureListText(page.error)));
+    const QString refusal = failureListText(page.error);
+    QVERIFY2(refusal.contains(QStringLiteral("登录状态已变化")) ||
+                 refusal.contains(QStringLiteral("请求已取消")),
+             qPrintable(refusal));
     // Nothing is sent for a scope that is no longer the bound one.
     const std::size_t sent = world.fixture.service.requests().size();
     const Outcome<DesktopProjectPayableSummary> summary =

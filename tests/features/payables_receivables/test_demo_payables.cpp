@@ -26,12 +26,13 @@ struct DemoLedger
         if (world.av) {
             AvProjectPayableChecks checks;
             checks.view = checks.edit = checks.pay = checks.exportList = [] { return true; };
-            av = std::make_unique<AvProjectPayableRepositories>(checks, *world.fixture.scope(), *world.fixture.registry,
-                                                                world.fixture.client.get());
+            av = std::make_unique<AvProjectPayableRepositories>(
+                checks, *world.fixture.scope(), *world.fixture.registry, world.fixture.client.get());
             repository = av->repository();
             payments = av->payments();
         } else {
-            repository = std::make_shared<DesktopProjectPayableRepository>(DesktopProjectPayableApi(world.operations()));
+            repository = std::make_shared<DesktopProjectPayableRepository>(
+                DesktopProjectPayableApi(world.operations()));
             payments = std::make_shared<const DesktopPayablePaymentRepository>(
                 DesktopPayablePaymentApi(world.operations().post));
         }
@@ -85,7 +86,8 @@ void TestDemoPayables::eachTenantsMenuLeadsToItsLedger()
     QVERIFY(world.signedIn);
     const auto reply = awaitOutcome(world.operations().get(QStringLiteral("/system/menu/getRouters"), {}));
     QVERIFY2(reply.value, qPrintable(failureMessage(reply.error)));
-    const OrderedTextSet features = DesktopMenuResolver::resolve(DesktopMenuRoute::parseList(reply.value->data));
+    const OrderedTextSet features =
+        DesktopMenuResolver::resolve(DesktopMenuRoute::parseList(reply.value->data));
     QVERIFY(features.contains(feature));
 }
 
@@ -107,12 +109,15 @@ void TestDemoPayables::totalsMatchTheRowsAndMoveWithAPayment()
     QVERIFY(page.value->rows.size() >= 6);
     const auto totals = awaitOutcome(ledger.repository->loadSummary(wholeYear()));
     QVERIFY2(totals.value, qPrintable(failureOf(totals.error)));
-    QCOMPARE(Decimal::fromText(totals.value->totalPayableAmount), sumOf(page.value->rows, &DesktopProjectPayableRow::paymentAmount));
-    QCOMPARE(Decimal::fromText(totals.value->unpaidAmount), sumOf(page.value->rows, &DesktopProjectPayableRow::unpaidAmount));
+    QCOMPARE(Decimal::fromText(totals.value->totalPayableAmount),
+             sumOf(page.value->rows, &DesktopProjectPayableRow::paymentAmount));
+    QCOMPARE(Decimal::fromText(totals.value->unpaidAmount),
+             sumOf(page.value->rows, &DesktopProjectPayableRow::unpaidAmount));
 
     // Several payees, a held payable, paid and partly paid ones; in av a settled one nobody may pay.
-    DesktopPayableSelection selection(av ? DesktopPayableSelection::Eligibility(&AvProjectPayableRepositories::paymentEligible)
-                                         : DesktopPayableSelection::Eligibility());
+    DesktopPayableSelection selection(
+        av ? DesktopPayableSelection::Eligibility(&AvProjectPayableRepositories::paymentEligible)
+           : DesktopPayableSelection::Eligibility());
     QSet<QString> payees;
     int eligible = 0;
     for (const DesktopProjectPayableRow &row : page.value->rows) {
@@ -141,7 +146,8 @@ void TestDemoPayables::totalsMatchTheRowsAndMoveWithAPayment()
     QVERIFY(after.value);
     for (const DesktopProjectPayableRow &row : after.value->rows) {
         if (row.recordKey == paid.recordKey) {
-            QCOMPARE(Decimal::fromText(row.unpaidAmount), Decimal::fromText(paid.unpaidAmount) - Decimal::fromText(QStringLiteral("1000")));
+            QCOMPARE(Decimal::fromText(row.unpaidAmount),
+                     Decimal::fromText(paid.unpaidAmount) - Decimal::fromText(QStringLiteral("1000")));
             QVERIFY(!row.paymentApplyId.isEmpty());
             QVERIFY(!selection.isEligible(row));
         }

@@ -45,7 +45,8 @@ void TestDesktopPayablesShellFeature::initTestCase()
 
 void TestDesktopPayablesShellFeature::theDestinationIsTheFeatures()
 {
-    const DesktopDestinationPageFactory *factory = DesktopDestinationPages::find(DesktopDestination::projectPayable);
+    const DesktopDestinationPageFactory *factory =
+        DesktopDestinationPages::find(DesktopDestination::projectPayable);
     QVERIFY(factory && factory->create);
     QVERIFY(DesktopDestinationPages::isUnpadded(DesktopDestination::projectPayable));
     // A factory shell whose user may enter the av ledger shows the fallback view.

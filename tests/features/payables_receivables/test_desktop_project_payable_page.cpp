@@ -66,7 +66,8 @@ struct PayablePageWorld : ListPageWorldSupport<DesktopProjectPayablePage>
             result.invoices = std::make_shared<const DesktopPayableInvoiceRepository>(
                 DesktopPayableInvoiceApi(operations.rawGet, operations.put));
             result.payments =
-                std::make_shared<const DesktopPayablePaymentRepository>(DesktopPayablePaymentApi(operations.post));
+                std::make_shared<const DesktopPayablePaymentRepository>(DesktopPayablePaymentApi(
+                    operations.post, DesktopPayablePaymentApi::downloadOn(*service.fixture.client)));
         }
         return result;
     }
@@ -78,7 +79,8 @@ struct PayablePageWorld : ListPageWorldSupport<DesktopProjectPayablePage>
 
     bool open()
     {
-        return showPage(inputs(), [this] { return !controller->isLoading() && !controller->isSummaryLoading(); });
+        return showPage(inputs(),
+                        [this] { return !controller->isLoading() && !controller->isSummaryLoading(); });
     }
 
     void press(const QString &name)
@@ -100,7 +102,8 @@ struct PayablePageWorld : ListPageWorldSupport<DesktopProjectPayablePage>
 
     bool toasted(const QString &text) const
     {
-        for (const QWidget *toast : page->window()->findChildren<QWidget *>(QStringLiteral("desktop-toast-semantics"))) {
+        for (const QWidget *toast :
+             page->window()->findChildren<QWidget *>(QStringLiteral("desktop-toast-semantics"))) {
             if (toast->accessibleName().endsWith(text)) {
                 return true;
             }
@@ -144,10 +147,11 @@ void TestDesktopProjectPayablePage::showsTheLedger()
 {
     PayablePageWorld world;
     QVERIFY(world.open());
-    QCOMPARE(world.rowKeys(),
-             (QStringList{QStringLiteral("1002"), QStringLiteral("1001"), QStringLiteral("1003"), QStringLiteral("1004")}));
+    QCOMPARE(world.rowKeys(), (QStringList{QStringLiteral("1002"), QStringLiteral("1001"),
+                                           QStringLiteral("1003"), QStringLiteral("1004")}));
     QCOMPARE(world.cell(QStringLiteral("1001"), QStringLiteral("paymentAmount")), QStringLiteral("1200.50"));
-    QCOMPARE(world.cell(QStringLiteral("1001"), QStringLiteral("businessDate")), QStringLiteral("2026-03-05"));
+    QCOMPARE(world.cell(QStringLiteral("1001"), QStringLiteral("businessDate")),
+             QStringLiteral("2026-03-05"));
     QCOMPARE(world.cell(QStringLiteral("1004"), QStringLiteral("payableType")), QStringLiteral("综合挂账"));
     QCOMPARE(world.cell(QStringLiteral("1004"), QStringLiteral("invoiceStatus")), QStringLiteral("未设置"));
     QCOMPARE(world.cell(QStringLiteral("1003"), QStringLiteral("paymentStatus")), QStringLiteral("已付清"));
@@ -167,7 +171,8 @@ void TestDesktopProjectPayablePage::filtersByACard()
     QVERIFY(world.idle());
     QCOMPARE(world.controller->query().amountScope, QStringLiteral("paid"));
     QVERIFY(paid->isSelected());
-    QCOMPARE(world.rowKeys(), (QStringList{QStringLiteral("1002"), QStringLiteral("1003"), QStringLiteral("1004")}));
+    QCOMPARE(world.rowKeys(),
+             (QStringList{QStringLiteral("1002"), QStringLiteral("1003"), QStringLiteral("1004")}));
     QVERIFY(saveScreenArtifact(world.page.get(), QStringLiteral("payable_ledger_marked_card.png")));
     paid->click();
     QVERIFY(world.idle());
@@ -212,7 +217,8 @@ void TestDesktopProjectPayablePage::ticksThePageOfOnePayee()
     world.tick(QStringLiteral("1001"));
     world.press(QStringLiteral("payable-select-page"));
     // 1003 is paid and 1004 another payee's.
-    QCOMPARE(world.page->paymentSelection().orderedKeys(), (QStringList{QStringLiteral("1001"), QStringLiteral("1002")}));
+    QCOMPARE(world.page->paymentSelection().orderedKeys(),
+             (QStringList{QStringLiteral("1001"), QStringLiteral("1002")}));
     QVERIFY(shownTexts(world.page.get()).contains(QStringLiteral("已选 2 条")));
     world.press(QStringLiteral("payable-clear-ticks"));
     QVERIFY(world.page->paymentSelection().isEmpty());
@@ -231,7 +237,8 @@ void TestDesktopProjectPayablePage::showsNoPayControlsWithoutThePayRight()
     QVERIFY(!world.page->table()->selection().enabled);
     // Without the edit right the invoice status is plain text.
     const DesktopTableColumn *invoice = world.column(QStringLiteral("invoiceStatus"));
-    QVERIFY(!invoice->cellBuilder || !invoice->cellBuilder(world.row(QStringLiteral("1001")), *invoice->cellIndex));
+    QVERIFY(!invoice->cellBuilder ||
+            !invoice->cellBuilder(world.row(QStringLiteral("1001")), *invoice->cellIndex));
     // Losing the pay right empties the ticks.
     world.mayPay = true;
     world.page->setInputs(world.inputs());
@@ -266,7 +273,9 @@ void TestDesktopProjectPayablePage::changesTheInvoiceStatus()
     world.page->chooseInvoiceStatus(QStringLiteral("1004"), QStringLiteral("issued"));
     QVERIFY(waitUntil([&] { return world.toasted(QStringLiteral("发票状态已更新")); }));
     QVERIFY(world.idle());
-    QVERIFY(waitUntil([&] { return world.cell(QStringLiteral("1004"), QStringLiteral("invoiceStatus")) == QStringLiteral("已开"); }));
+    QVERIFY(waitUntil([&] {
+        return world.cell(QStringLiteral("1004"), QStringLiteral("invoiceStatus")) == QStringLiteral("已开");
+    }));
     QCOMPARE(world.service.routes->bodies("invoice-status").back().dump(),
              std::string(R"({"recordKey":"1004","invoiceStatus":"issued"})"));
 
@@ -275,7 +284,8 @@ void TestDesktopProjectPayablePage::changesTheInvoiceStatus()
         seed.replies["GET /erp/purchase/payable/list"] = {{"code", 500}, {"msg", "列表暂不可用"}};
     });
     world.page->chooseInvoiceStatus(QStringLiteral("1001"), QStringLiteral("not_required"));
-    QVERIFY(waitUntil([&] { return world.toasted(QStringLiteral("发票状态已保存，列表刷新失败，请刷新重试")); }));
+    QVERIFY(
+        waitUntil([&] { return world.toasted(QStringLiteral("发票状态已保存，列表刷新失败，请刷新重试")); }));
     QCOMPARE(world.page->shownInvoiceStatus(*world.controller->rowWithId(QStringLiteral("1001"))),
              QStringLiteral("not_required"));
 }
@@ -294,7 +304,9 @@ void TestDesktopProjectPayablePage::paysAfterAPricedPreview()
     QVERIFY(dialog);
     QCOMPARE(dialog->title(), QStringLiteral("发起付款"));
     auto *amount = world.find<DesktopTextInput>(QStringLiteral("payable-payment-amount-1002"));
-    QVERIFY(waitUntil([&] { return (amount = world.find<DesktopTextInput>(QStringLiteral("payable-payment-amount-1002"))); }));
+    QVERIFY(waitUntil([&] {
+        return (amount = world.find<DesktopTextInput>(QStringLiteral("payable-payment-amount-1002")));
+    }));
     QCOMPARE(amount->text(), QStringLiteral("200.00"));
     // A refused amount is told in its row; nothing can be sent.
     amount->setText(QStringLiteral("250"));
@@ -328,10 +340,13 @@ void TestDesktopProjectPayablePage::paysAfterAPricedPreview()
     dialog->confirmButton()->click();
     dialog->confirmButton()->click();
     QVERIFY(waitUntil([&] { return !world.shownDialog(QStringLiteral("payable-payment-dialog")); }));
+    // Once the dialog's close has run: nothing stays ticked and the ledger reads again.
+    QVERIFY(waitUntil([&] { return world.page->paymentSelection().isEmpty(); }));
+    QVERIFY(waitUntil([&] {
+        return world.cell(QStringLiteral("1002"), QStringLiteral("unpaidAmount")) == QStringLiteral("50.00");
+    }));
     QVERIFY(world.idle());
     QCOMPARE(world.service.routes->payments().size(), std::size_t(1));
-    QVERIFY(world.page->paymentSelection().isEmpty());
-    QCOMPARE(world.cell(QStringLiteral("1002"), QStringLiteral("unpaidAmount")), QStringLiteral("50.00"));
 }
 
 void TestDesktopProjectPayablePage::showsThePaymentRecords()
@@ -358,7 +373,7 @@ void TestDesktopProjectPayablePage::showsThePaymentRecords()
     QVERIFY(!world.shownDialog(QStringLiteral("payable-invoice-records")));
     dialog->confirmButton()->click();
     QVERIFY(waitUntil([&] { return !world.shownDialog(QStringLiteral("payable-payment-records")); }));
-    QVERIFY(!world.controller->selectedRow());
+    QVERIFY(waitUntil([&] { return !world.controller->selectedRow(); }));
 }
 
 void TestDesktopProjectPayablePage::showsTheInvoiceRecords()
@@ -384,12 +399,16 @@ void TestDesktopProjectPayablePage::showsTheInvoiceRecords()
     world.mayEdit = true;
     world.page->setInputs(world.inputs());
     world.service.routes->change([](PayableRoutesSeed &seed) {
-        seed.replies["GET /erp/purchase/payable/invoice-status-records"] = {{"code", 500}, {"msg", "记录服务不可用"}};
+        seed.replies["GET /erp/purchase/payable/invoice-status-records"] = {{"code", 500},
+                                                                            {"msg", "记录服务不可用"}};
     });
-    world.page->openInvoiceRecords(QStringLiteral("1002"));
-    dialog = world.waitForDialog(QStringLiteral("payable-invoice-records"));
-    QVERIFY(dialog);
-    QVERIFY(waitUntil([&] { return shownTexts(dialog).contains(QStringLiteral("Bad state: 记录服务不可用")); }));
+    // The closed dialog lets go of the page once its close has run.
+    QVERIFY(waitUntil([&] {
+        world.page->openInvoiceRecords(QStringLiteral("1002"));
+        return (dialog = world.shownDialog(QStringLiteral("payable-invoice-records"))) != nullptr;
+    }));
+    QVERIFY(
+        waitUntil([&] { return shownTexts(dialog).contains(QStringLiteral("Bad state: 记录服务不可用")); }));
     QVERIFY(saveScreenArtifact(dialog, QStringLiteral("payable_invoice_records_failed.png")));
 }
 
@@ -405,7 +424,8 @@ void TestDesktopProjectPayablePage::exportsTheLedger()
         return chosenPath(path);
     });
     world.press(QStringLiteral("payable-export"));
-    QVERIFY(waitUntil([&] { return !world.page->isExporting() && world.toasted(QStringLiteral("挂账明细已导出")); }));
+    QVERIFY(waitUntil(
+        [&] { return !world.page->isExporting() && world.toasted(QStringLiteral("挂账明细已导出")); }));
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked.front().title, QStringLiteral("保存挂账明细"));
     const QStringList sheet = workbookReadBack(path);
@@ -427,7 +447,7 @@ void TestDesktopProjectPayablePage::showsAFailedLoad()
     });
     QVERIFY(world.open());
     QCOMPARE(world.controller->summaryError().value_or(QString()),
-             QStringLiteral("ApiException: 获取挂账明细汇总失败 (statusCode: 200, code: 500)"));
+             QStringLiteral("ApiException: 获取挂账明细汇总失败 (statusCode: null, code: 500)"));
     QVERIFY(world.controller->error());
     QVERIFY(world.find<QWidget>(QStringLiteral("payable-summary-retry"))->isVisible());
     QVERIFY(saveScreenArtifact(world.page.get(), QStringLiteral("payable_ledger_failed.png")));

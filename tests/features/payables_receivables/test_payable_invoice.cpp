@@ -63,10 +63,14 @@ void TestPayableInvoice::readsTheRecords_data()
 {
     QTest::addColumn<OrderedJson>("body");
     QTest::addColumn<QString>("outcome");
-    QTest::newRow("empty") << OrderedJson{{"code", "200"}, {"data", OrderedJson::array()}} << QStringLiteral("0 records");
-    QTest::newRow("refused") << OrderedJson{{"code", 500}, {"msg", "失败"}} << QStringLiteral("Bad state: 失败");
-    QTest::newRow("refused without msg") << OrderedJson{{"code", 500}} << QStringLiteral("Bad state: 读取变更记录失败");
-    QTest::newRow("no data") << OrderedJson{{"code", 0}} << QStringLiteral("FormatException: 变更记录响应格式异常");
+    QTest::newRow("empty") << OrderedJson{{"code", "200"}, {"data", OrderedJson::array()}}
+                           << QStringLiteral("0 records");
+    QTest::newRow("refused") << OrderedJson{{"code", 500}, {"msg", "失败"}}
+                             << QStringLiteral("Bad state: 失败");
+    QTest::newRow("refused without msg")
+        << OrderedJson{{"code", 500}} << QStringLiteral("Bad state: 读取变更记录失败");
+    QTest::newRow("no data") << OrderedJson{{"code", 0}}
+                             << QStringLiteral("FormatException: 变更记录响应格式异常");
     QTest::newRow("no object") << OrderedJson{{"code", 0}, {"data", {1}}}
                                << QStringLiteral("FormatException: 变更记录格式异常");
 }
@@ -76,19 +80,23 @@ void TestPayableInvoice::readsTheRecords()
     QFETCH(OrderedJson, body);
     QFETCH(QString, outcome);
     PayableWorld world;
-    world.routes->change(
-        [body](PayableRoutesSeed &seed) { seed.replies["GET /erp/purchase/payable/invoice-status-records"] = body; });
-    DesktopPayableInvoiceController controller([] { return true; }, QStringLiteral("1002"), invoicesOf(world));
+    world.routes->change([body](PayableRoutesSeed &seed) {
+        seed.replies["GET /erp/purchase/payable/invoice-status-records"] = body;
+    });
+    DesktopPayableInvoiceController controller([] { return true; }, QStringLiteral("1002"),
+                                               invoicesOf(world));
     auto load = controller.load();
     QVERIFY(waitForTask(load));
-    QCOMPARE(controller.error().value_or(QString::number(controller.records().size()) + QStringLiteral(" records")),
+    QCOMPARE(controller.error().value_or(QString::number(controller.records().size()) +
+                                         QStringLiteral(" records")),
              outcome);
 }
 
 void TestPayableInvoice::savesAStatus()
 {
     PayableWorld world;
-    DesktopPayableInvoiceController controller([] { return true; }, QStringLiteral("1001"), invoicesOf(world));
+    DesktopPayableInvoiceController controller([] { return true; }, QStringLiteral("1001"),
+                                               invoicesOf(world));
     const Outcome<bool> saved = awaitOutcome(controller.save(QStringLiteral("issued")));
     QVERIFY(saved.value.value_or(false));
     QCOMPARE(world.routes->bodies("invoice-status").back().dump(),
@@ -109,8 +117,8 @@ void TestPayableInvoice::refusesBeforeSending_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("status");
     QTest::addColumn<QString>("error");
-    QTest::newRow("records of no key") << QStringLiteral("  ") << QString()
-                                       << QStringLiteral("Invalid argument(s): 缺少挂账记录");
+    QTest::newRow("records of no key")
+        << QStringLiteral("  ") << QString() << QStringLiteral("Invalid argument(s): 缺少挂账记录");
     QTest::newRow("save of no key") << QString() << QStringLiteral("issued")
                                     << QStringLiteral("Invalid argument(s): 挂账记录或发票状态无效");
     QTest::newRow("unknown status") << QStringLiteral("1001") << QStringLiteral("all_issued")

@@ -26,7 +26,8 @@ std::unique_ptr<DesktopPayablePaymentController> paymentOver(const PayableWorld 
     return std::make_unique<DesktopPayablePaymentController>(
         [mayPay] { return mayPay->load(); }, DesktopPayablePaymentController::Eligibility(),
         std::make_shared<const DesktopPayablePaymentRepository>(
-            DesktopPayablePaymentApi(ApiOperations::of(*world.fixture.client).post)));
+            DesktopPayablePaymentApi(ApiOperations::of(*world.fixture.client).post,
+                                     DesktopPayablePaymentApi::downloadOn(*world.fixture.client))));
 }
 
 } // namespace
@@ -55,18 +56,23 @@ void TestPayablePayment::refusesRowsBeforeThePreview_data()
     QTest::addColumn<QList<DesktopProjectPayableRow>>("rows");
     QTest::addColumn<QString>("error");
     const QString notPayable = QStringLiteral("Bad state: 所选记录不可付款，请刷新后重试");
-    QTest::newRow("two payees") << QList<DesktopProjectPayableRow>{payableRowOf(QStringLiteral("1001"), QStringLiteral("甲")),
-                                                                   payableRowOf(QStringLiteral("1004"), QStringLiteral("乙"))}
-                                << QStringLiteral("Bad state: 请选择同一收款方的挂账记录");
-    QTest::newRow("none") << QList<DesktopProjectPayableRow>() << QStringLiteral("Bad state: 请选择同一收款方的挂账记录");
-    QTest::newRow("held") << QList<DesktopProjectPayableRow>{payableRowOf(QStringLiteral("1001"), QStringLiteral("甲"),
-                                                                          QStringLiteral("5"), QStringLiteral("9"))}
+    QTest::newRow("two payees")
+        << QList<DesktopProjectPayableRow>{payableRowOf(QStringLiteral("1001"), QStringLiteral("甲")),
+                                           payableRowOf(QStringLiteral("1004"), QStringLiteral("乙"))}
+        << QStringLiteral("Bad state: 请选择同一收款方的挂账记录");
+    QTest::newRow("none") << QList<DesktopProjectPayableRow>()
+                          << QStringLiteral("Bad state: 请选择同一收款方的挂账记录");
+    QTest::newRow("held") << QList<DesktopProjectPayableRow>{payableRowOf(
+                                 QStringLiteral("1001"), QStringLiteral("甲"), QStringLiteral("5"),
+                                 QStringLiteral("9"))}
                           << notPayable;
-    QTest::newRow("twice") << QList<DesktopProjectPayableRow>{payableRowOf(QStringLiteral("1001"), QStringLiteral("甲")),
-                                                              payableRowOf(QStringLiteral("1001"), QStringLiteral("甲"))}
-                           << notPayable;
+    QTest::newRow("twice")
+        << QList<DesktopProjectPayableRow>{payableRowOf(QStringLiteral("1001"), QStringLiteral("甲")),
+                                           payableRowOf(QStringLiteral("1001"), QStringLiteral("甲"))}
+        << notPayable;
     QTest::newRow("unreadable unpaid")
-        << QList<DesktopProjectPayableRow>{payableRowOf(QStringLiteral("1001"), QStringLiteral("甲"), QStringLiteral("1,0"))}
+        << QList<DesktopProjectPayableRow>{payableRowOf(QStringLiteral("1001"), QStringLiteral("甲"),
+                                                        QStringLiteral("1,0"))}
         << QStringLiteral("FormatException: 金额必须为非负数且最多两位小数");
 }
 
@@ -144,13 +150,14 @@ void TestPayablePayment::paysThroughTheService()
     QCOMPARE(world.routes->bodies("preview").back().dump(),
              std::string(R"({"businessType":"payable","sourceKeys":["1001","1002"]})"));
 
-    const Outcome<bool> paid = awaitOutcome(
-        payment->submit({{QStringLiteral("1001"), QStringLiteral("100")}, {QStringLiteral("1002"), QStringLiteral("0.5")}}));
+    const Outcome<bool> paid = awaitOutcome(payment->submit(
+        {{QStringLiteral("1001"), QStringLiteral("100")}, {QStringLiteral("1002"), QStringLiteral("0.5")}}));
     QVERIFY(paid.value.value_or(false));
     QVERIFY(payment->isSubmitted());
     QCOMPARE(world.routes->bodies("save").back().dump(),
-             std::string(R"({"businessType":"payable","sourceKeys":["1001","1002"],"payableItems":[)"
-                         R"({"sourceKey":"1001","paymentAmount":100.0},{"sourceKey":"1002","paymentAmount":0.5}]})"));
+             std::string(
+                 R"({"businessType":"payable","sourceKeys":["1001","1002"],"payableItems":[)"
+                 R"({"sourceKey":"1001","paymentAmount":100.0},{"sourceKey":"1002","paymentAmount":0.5}]})"));
     // The amounts moved and the payables are held by the new application.
     const OrderedJson moved = *world.routes->payable("1002");
     QCOMPARE(moved.value("paidAmount", std::string()), std::string("100.50"));
@@ -164,8 +171,10 @@ void TestPayablePayment::refusesAmountsWithNothingSent_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("error");
-    QTest::newRow("zero") << QStringLiteral("0") << QStringLiteral("Bad state: 付款金额必须大于零且不超过未付金额");
-    QTest::newRow("above") << QStringLiteral("1200.51") << QStringLiteral("Bad state: 付款金额必须大于零且不超过未付金额");
+    QTest::newRow("zero") << QStringLiteral("0")
+                          << QStringLiteral("Bad state: 付款金额必须大于零且不超过未付金额");
+    QTest::newRow("above") << QStringLiteral("1200.51")
+                           << QStringLiteral("Bad state: 付款金额必须大于零且不超过未付金额");
     QTest::newRow("three decimals") << QStringLiteral("1.001")
                                     << QStringLiteral("FormatException: 金额必须为非负数且最多两位小数");
     QTest::newRow("empty") << QString() << QStringLiteral("FormatException: 金额必须为非负数且最多两位小数");
@@ -199,7 +208,11 @@ void TestPayablePayment::exportsThePreview()
         awaitOutcome(payment->exportPreview({{QStringLiteral("1001"), QStringLiteral("10.00")}}));
     QVERIFY2(!payment->error(), qPrintable(payment->error().value_or(QString())));
     QVERIFY(bytes.value && *bytes.value && bytes.value->value().startsWith("PK"));
-    QCOMPARE(world.routes->bodies("export").back().value("payableItems", OrderedJson()).at(0).value("paymentAmount", 0.0),
+    QCOMPARE(world.routes->bodies("export")
+                 .back()
+                 .value("payableItems", OrderedJson())
+                 .at(0)
+                 .value("paymentAmount", 0.0),
              10.0);
 }
 

@@ -42,7 +42,8 @@ void TestPayableSelection::parsesCents_data()
     QTest::newRow("thousands") << QStringLiteral("1,000") << qint64(0) << malformed;
     QTest::newRow("empty") << QString() << qint64(0) << malformed;
     QTest::newRow("letters") << QStringLiteral("12a") << qint64(0) << malformed;
-    QTest::newRow("largest") << QStringLiteral("92233720368547758.07") << qint64(9223372036854775807LL) << QString();
+    QTest::newRow("largest") << QStringLiteral("92233720368547758.07") << qint64(9223372036854775807LL)
+                             << QString();
     QTest::newRow("beyond 64 bits") << QStringLiteral("92233720368547758.08") << qint64(0)
                                     << QStringLiteral("format: 金额超出可处理范围");
     QTest::newRow("many digits") << QStringLiteral("99999999999999999999999") << qint64(0)
@@ -75,14 +76,16 @@ void TestPayableSelection::tellsEligibility_data()
     QTest::addColumn<bool>("eligible");
     const QString payee = QStringLiteral("华东钢材");
     QTest::newRow("open") << payableRowOf(QStringLiteral("1"), payee) << false << true;
-    QTest::newRow("one cent") << payableRowOf(QStringLiteral("1"), payee, QStringLiteral("0.01")) << false << true;
-    QTest::newRow("nothing unpaid") << payableRowOf(QStringLiteral("1"), payee, QStringLiteral("0.00")) << false
-                                    << false;
+    QTest::newRow("one cent") << payableRowOf(QStringLiteral("1"), payee, QStringLiteral("0.01")) << false
+                              << true;
+    QTest::newRow("nothing unpaid") << payableRowOf(QStringLiteral("1"), payee, QStringLiteral("0.00"))
+                                    << false << false;
     QTest::newRow("zero") << payableRowOf(QStringLiteral("1"), payee, QStringLiteral("0")) << false << false;
-    QTest::newRow("three decimals") << payableRowOf(QStringLiteral("1"), payee, QStringLiteral("1.005")) << false
-                                    << false;
+    QTest::newRow("three decimals") << payableRowOf(QStringLiteral("1"), payee, QStringLiteral("1.005"))
+                                    << false << false;
     QTest::newRow("held by an application")
-        << payableRowOf(QStringLiteral("1"), payee, QStringLiteral("5"), QStringLiteral("88")) << false << false;
+        << payableRowOf(QStringLiteral("1"), payee, QStringLiteral("5"), QStringLiteral("88")) << false
+        << false;
     DesktopProjectPayableRow supplierOnly = payableRowOf(QStringLiteral("1"), payee);
     supplierOnly.payeeName.clear();
     QTest::newRow("supplier stands in") << supplierOnly << false << true;
@@ -103,9 +106,9 @@ void TestPayableSelection::tellsEligibility()
     QFETCH(DesktopProjectPayableRow, row);
     QFETCH(bool, av);
     QFETCH(bool, eligible);
-    const DesktopPayableSelection selection(av ? DesktopPayableSelection::Eligibility(
-                                                     &AvProjectPayableRepositories::paymentEligible)
-                                               : DesktopPayableSelection::Eligibility());
+    const DesktopPayableSelection selection(
+        av ? DesktopPayableSelection::Eligibility(&AvProjectPayableRepositories::paymentEligible)
+           : DesktopPayableSelection::Eligibility());
     QCOMPARE(selection.isEligible(row), eligible);
     QCOMPARE(selection.canSelect(row), eligible);
 }
@@ -137,7 +140,8 @@ void TestPayableSelection::ticksThePageOfThePayee()
         payableRowOf(QStringLiteral("a3"), QStringLiteral("甲"), QStringLiteral("0")),
     };
     DesktopPayableSelection selection;
-    QCOMPARE(selection.selectCurrentPage(page), std::optional<QString>(QStringLiteral("本页存在多个收款方，请先勾选一条记录")));
+    QCOMPARE(selection.selectCurrentPage(page),
+             std::optional<QString>(QStringLiteral("本页存在多个收款方，请先勾选一条记录")));
     QVERIFY(selection.isEmpty());
     selection.toggle(page[2]);
     QCOMPARE(selection.selectCurrentPage(page), std::nullopt);
@@ -156,9 +160,12 @@ void TestPayableSelection::reconcilesAFreshPage()
     selection.toggle(payableRowOf(QStringLiteral("a3"), QStringLiteral("甲")));
     // a1 moved on, a2 was paid by an application, a3 belongs to another payee now; a4 of another page stays.
     selection.toggle(payableRowOf(QStringLiteral("a4"), QStringLiteral("甲")));
-    DesktopProjectPayableRow a1 = payableRowOf(QStringLiteral("a1"), QStringLiteral("甲"), QStringLiteral("40.00"));
-    selection.reconcile({a1, payableRowOf(QStringLiteral("a2"), QStringLiteral("甲"), QStringLiteral("1"), QStringLiteral("7")),
-                         payableRowOf(QStringLiteral("a3"), QStringLiteral("丙"))});
+    DesktopProjectPayableRow a1 =
+        payableRowOf(QStringLiteral("a1"), QStringLiteral("甲"), QStringLiteral("40.00"));
+    selection.reconcile(
+        {a1,
+         payableRowOf(QStringLiteral("a2"), QStringLiteral("甲"), QStringLiteral("1"), QStringLiteral("7")),
+         payableRowOf(QStringLiteral("a3"), QStringLiteral("丙"))});
     QCOMPARE(selection.orderedKeys(), (QStringList{QStringLiteral("a1"), QStringLiteral("a4")}));
     QCOMPARE(selection.rows().first().unpaidAmount, QStringLiteral("40.00"));
 }

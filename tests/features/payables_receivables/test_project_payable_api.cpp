@@ -82,8 +82,10 @@ void TestProjectPayableApi::sendsTheParametersInOrder()
     QVERIFY2(!summary.error, qPrintable(failureOf(summary.error)));
     const QString expected = QStringLiteral(
         "pageNum=2&pageSize=20&supplierName=华东&payeeName=甲&projectId=p-1&projectNameSnapshot=城南&"
-        "invoiceStatus=issued&payableType=project&sourceTypes=project_payment&paymentStatus=unpaid&amountScope=paid&"
-        "params[beginTime]=2026-01-01 00:00:00&params[endTime]=2026-12-31 23:59:59&orderByColumn=paidAmount&isAsc=asc");
+        "invoiceStatus=issued&payableType=project&sourceTypes=project_payment&paymentStatus=unpaid&"
+        "amountScope=paid&"
+        "params[beginTime]=2026-01-01 00:00:00&params[endTime]=2026-12-31 "
+        "23:59:59&orderByColumn=paidAmount&isAsc=asc");
     QCOMPARE(joinedQuery(world.routes->queries("list").back()), expected);
     // The totals are sent the same parameters, page and sort included.
     QCOMPARE(joinedQuery(world.routes->queries("summary").back()), expected);
@@ -98,8 +100,10 @@ void TestProjectPayableApi::sendsTheSortOnlyAsAPair_data()
                                 << QStringLiteral("remark desc");
     QTest::newRow("trimmed") << QStringLiteral(" remark ") << QStringLiteral(" ascending ")
                              << QStringLiteral("remark asc");
-    QTest::newRow("no direction") << QStringLiteral("remark") << QString() << QStringLiteral("<absent> <absent>");
-    QTest::newRow("no column") << QString() << QStringLiteral("descending") << QStringLiteral("<absent> <absent>");
+    QTest::newRow("no direction") << QStringLiteral("remark") << QString()
+                                  << QStringLiteral("<absent> <absent>");
+    QTest::newRow("no column") << QString() << QStringLiteral("descending")
+                               << QStringLiteral("<absent> <absent>");
     QTest::newRow("other word") << QStringLiteral("remark") << QStringLiteral("asc")
                                 << QStringLiteral("<absent> <absent>");
 }
@@ -127,14 +131,18 @@ void TestProjectPayableApi::readsAPage()
 {
     PayableWorld world;
     world.routes->change([](PayableRoutesSeed &seed) {
-        seed.replies["GET /erp/purchase/payable/list"] = {
-            {"code", "200"},
-            {"total", "7"},
-            {"rows",
-             {{{"recordKey", " 12 "}, {"paidAmount", 30}, {"remark", nullptr}, {"unpaidAmount", 1200.5}, {"billNo", "B1"}}}}};
+        seed.replies["GET /erp/purchase/payable/list"] = {{"code", "200"},
+                                                          {"total", "7"},
+                                                          {"rows",
+                                                           {{{"recordKey", " 12 "},
+                                                             {"paidAmount", 30},
+                                                             {"remark", nullptr},
+                                                             {"unpaidAmount", 1200.5},
+                                                             {"billNo", "B1"}}}}};
     });
     const DesktopProjectPayableApi api(world.operations());
-    const Outcome<DesktopProjectPayableListResult> page = awaitOutcome(api.list(DesktopProjectPayableQuery()));
+    const Outcome<DesktopProjectPayableListResult> page =
+        awaitOutcome(api.list(DesktopProjectPayableQuery()));
     QVERIFY2(!page.error, qPrintable(failureOf(page.error)));
     QCOMPARE(page.value->total, qint64(7));
     QCOMPARE(page.value->rows.size(), qsizetype(1));
@@ -148,18 +156,22 @@ void TestProjectPayableApi::refusesMalformedLists_data()
 {
     QTest::addColumn<OrderedJson>("body");
     QTest::addColumn<QString>("failure");
-    QTest::newRow("code 500 without msg") << OrderedJson{{"code", 500}} << QStringLiteral("获取挂账明细列表失败 (500)");
+    QTest::newRow("code 500 without msg")
+        << OrderedJson{{"code", 500}} << QStringLiteral("获取挂账明细列表失败 (500)");
     QTest::newRow("msg with blanks") << OrderedJson{{"code", 500}, {"msg", "  挂账查询超时  "}}
                                      << QStringLiteral("挂账查询超时 (500)");
     QTest::newRow("no code") << OrderedJson{{"rows", OrderedJson::array()}, {"total", 0}, {"msg", "x"}}
                              << QStringLiteral("x (-1)");
     QTest::newRow("no total") << OrderedJson{{"code", 200}, {"rows", OrderedJson::array()}}
                               << QStringLiteral("挂账明细列表响应格式异常 (200)");
-    QTest::newRow("negative total") << OrderedJson{{"code", 200}, {"rows", OrderedJson::array()}, {"total", -1}}
+    QTest::newRow("negative total") << OrderedJson{{"code", 200},
+                                                   {"rows", OrderedJson::array()},
+                                                   {"total", -1}}
                                     << QStringLiteral("挂账明细列表响应格式异常 (200)");
-    QTest::newRow("row without key")
-        << OrderedJson{{"code", 0}, {"total", 1}, {"rows", {{{"recordKey", "  "}}}}}
-        << QStringLiteral("挂账明细列表行缺少 recordKey (0)");
+    QTest::newRow("row without key") << OrderedJson{{"code", 0},
+                                                    {"total", 1},
+                                                    {"rows", {{{"recordKey", "  "}}}}}
+                                     << QStringLiteral("挂账明细列表行缺少 recordKey (0)");
     QTest::newRow("row that is no object") << OrderedJson{{"code", 200}, {"total", 1}, {"rows", {1}}}
                                            << QStringLiteral("挂账明细列表行格式异常 (200)");
 }
@@ -169,9 +181,11 @@ void TestProjectPayableApi::refusesMalformedLists()
     QFETCH(OrderedJson, body);
     QFETCH(QString, failure);
     PayableWorld world;
-    world.routes->change([body](PayableRoutesSeed &seed) { seed.replies["GET /erp/purchase/payable/list"] = body; });
+    world.routes->change(
+        [body](PayableRoutesSeed &seed) { seed.replies["GET /erp/purchase/payable/list"] = body; });
     const DesktopProjectPayableApi api(world.operations());
-    const Outcome<DesktopProjectPayableListResult> page = awaitOutcome(api.list(DesktopProjectPayableQuery()));
+    const Outcome<DesktopProjectPayableListResult> page =
+        awaitOutcome(api.list(DesktopProjectPayableQuery()));
     QCOMPARE(apiFailureOf(page.error), failure);
 }
 
@@ -179,9 +193,13 @@ void TestProjectPayableApi::readsTheTotals_data()
 {
     QTest::addColumn<OrderedJson>("data");
     QTest::addColumn<QString>("outcome");
-    QTest::newRow("texts and numbers") << OrderedJson{{"totalPayableAmount", " 2140.75 "}, {"paidAmount", 300.25}, {"unpaidAmount", "1840.5"}}
+    QTest::newRow("texts and numbers") << OrderedJson{{"totalPayableAmount", " 2140.75 "},
+                                                      {"paidAmount", 300.25},
+                                                      {"unpaidAmount", "1840.5"}}
                                        << QStringLiteral("2140.75 300.25 1840.5");
-    QTest::newRow("empty unpaid") << OrderedJson{{"totalPayableAmount", "1"}, {"paidAmount", 0}, {"unpaidAmount", ""}}
+    QTest::newRow("empty unpaid") << OrderedJson{{"totalPayableAmount", "1"},
+                                                 {"paidAmount", 0},
+                                                 {"unpaidAmount", ""}}
                                   << QStringLiteral("挂账汇总字段 unpaidAmount 格式异常 (200)");
     QTest::newRow("no data") << OrderedJson() << QStringLiteral("挂账明细汇总响应格式异常 (200)");
 }
@@ -195,10 +213,12 @@ void TestProjectPayableApi::readsTheTotals()
         seed.replies["GET /erp/purchase/payable/summary"] = {{"code", 200}, {"data", data}};
     });
     const DesktopProjectPayableApi api(world.operations());
-    const Outcome<DesktopProjectPayableSummary> summary = awaitOutcome(api.summary(DesktopProjectPayableQuery()));
-    const QString got = summary.error ? apiFailureOf(summary.error)
-                                      : summary.value->totalPayableAmount + QLatin1Char(' ') + summary.value->paidAmount +
-                                            QLatin1Char(' ') + summary.value->unpaidAmount;
+    const Outcome<DesktopProjectPayableSummary> summary =
+        awaitOutcome(api.summary(DesktopProjectPayableQuery()));
+    const QString got = summary.error
+                            ? apiFailureOf(summary.error)
+                            : summary.value->totalPayableAmount + QLatin1Char(' ') +
+                                  summary.value->paidAmount + QLatin1Char(' ') + summary.value->unpaidAmount;
     QCOMPARE(got, outcome);
 }
 
@@ -209,9 +229,11 @@ void TestProjectPayableApi::readsThePaymentRecords()
         seed.paymentRecords["1002"].push_back({{"paymentAmount", "5"}, {"legacy", "true"}});
     });
     const DesktopProjectPayableApi api(world.operations());
-    const Outcome<QList<DesktopProjectPayablePaymentRecord>> records = awaitOutcome(api.paymentRecords(QStringLiteral(" 1002 ")));
+    const Outcome<QList<DesktopProjectPayablePaymentRecord>> records =
+        awaitOutcome(api.paymentRecords(QStringLiteral(" 1002 ")));
     QVERIFY2(!records.error, qPrintable(failureOf(records.error)));
-    QCOMPARE(valueOf(world.routes->queries("payment-records").back(), QStringLiteral("recordKey")), QStringLiteral("1002"));
+    QCOMPARE(valueOf(world.routes->queries("payment-records").back(), QStringLiteral("recordKey")),
+             QStringLiteral("1002"));
     QCOMPARE(records.value->size(), qsizetype(3));
     QCOMPARE(records.value->at(0).createByName, QStringLiteral("王会计"));
     QVERIFY(!records.value->at(0).legacy);
@@ -220,7 +242,8 @@ void TestProjectPayableApi::readsThePaymentRecords()
     // Only the boolean true is legacy.
     QVERIFY(!records.value->at(2).legacy);
 
-    const Outcome<QList<DesktopProjectPayablePaymentRecord>> blank = awaitOutcome(api.paymentRecords(QStringLiteral(" ")));
+    const Outcome<QList<DesktopProjectPayablePaymentRecord>> blank =
+        awaitOutcome(api.paymentRecords(QStringLiteral(" ")));
     QVERIFY(failureOf(blank.error).startsWith(QStringLiteral("argument: ")));
     QCOMPARE(world.routes->queries("payment-records").size(), std::size_t(1));
 }
@@ -232,7 +255,8 @@ void TestProjectPayableApi::refusesMalformedRecords_data()
     QTest::newRow("failed") << OrderedJson{{"code", 500}} << QStringLiteral("获取挂账付款记录失败 (500)");
     QTest::newRow("no list") << OrderedJson{{"code", 200}, {"data", OrderedJson::object()}}
                              << QStringLiteral("挂账付款记录响应格式异常 (200)");
-    QTest::newRow("no object") << OrderedJson{{"code", 200}, {"data", {"x"}}} << QStringLiteral("挂账付款记录项格式异常 (200)");
+    QTest::newRow("no object") << OrderedJson{{"code", 200}, {"data", {"x"}}}
+                               << QStringLiteral("挂账付款记录项格式异常 (200)");
 }
 
 void TestProjectPayableApi::refusesMalformedRecords()
@@ -240,8 +264,9 @@ void TestProjectPayableApi::refusesMalformedRecords()
     QFETCH(OrderedJson, body);
     QFETCH(QString, failure);
     PayableWorld world;
-    world.routes->change(
-        [body](PayableRoutesSeed &seed) { seed.replies["GET /erp/purchase/payable/payment-records"] = body; });
+    world.routes->change([body](PayableRoutesSeed &seed) {
+        seed.replies["GET /erp/purchase/payable/payment-records"] = body;
+    });
     const DesktopProjectPayableApi api(world.operations());
     QCOMPARE(apiFailureOf(awaitOutcome(api.paymentRecords(QStringLiteral("1002"))).error), failure);
 }

@@ -171,7 +171,8 @@ void TestProjectPayableController::cyclesTheSort()
         auto sorted = ledger.controller->toggleSort(QStringLiteral("remark"));
         QCOMPARE(ledger.controller->query().pageNum, 1);
     }
-    QCOMPARE(ledger.controller->query().orderByColumn + QLatin1Char(' ') + ledger.controller->query().isAsc, sort);
+    QCOMPARE(ledger.controller->query().orderByColumn + QLatin1Char(' ') + ledger.controller->query().isAsc,
+             sort);
 }
 
 void TestProjectPayableController::refusesAnUnknownColumn()

@@ -10,8 +10,8 @@ namespace {
 using OrderedJson = nlohmann::ordered_json;
 using PayableSeed = PayableRoutesSeed;
 
-OrderedJson demoPaymentRecord(const std::string &amount, const std::string &applied, const std::string &approved,
-                              const std::string &applicant, bool legacy)
+OrderedJson demoPaymentRecord(const std::string &amount, const std::string &applied,
+                              const std::string &approved, const std::string &applicant, bool legacy)
 {
     return {{"detailId", nullptr},
             {"paymentApplyId", nullptr},
@@ -48,8 +48,8 @@ PayableSeed demoPayables(bool av)
     PayableSeed seed;
     seed.operatorName = "演示管理员";
     seed.payables = {
-        PayableSeed::payable(av ? "AV-PA-2012" : "PA-2012", "project", projectA, steel, "186000.00", "60000.00",
-                             "2026-12-12 10:20:00", "issued"),
+        PayableSeed::payable(av ? "AV-PA-2012" : "PA-2012", "project", projectA, steel, "186000.00",
+                             "60000.00", "2026-12-12 10:20:00", "issued"),
         PayableSeed::payable(av ? "AV-PA-2011" : "PA-2011", "project", projectA, steel, "42800.50", "0",
                              "2026-12-08 09:00:00", "unissued"),
         PayableSeed::payable(av ? "AV-PA-2010" : "PA-2010", "project", projectB, crew, "35600.00", "35600.00",
@@ -81,14 +81,14 @@ PayableSeed demoPayables(bool av)
         demoPaymentRecord("20000.00", "", "", "", true)};
     seed.paymentRecords[third] = {
         demoPaymentRecord("35600.00", "2026-11-27 09:00:00", "2026-11-28 17:20:00", "张会计", false)};
-    seed.paymentRecords[fourth] = {demoPaymentRecord("4000.00", "2026-11-16 10:00:00", "2026-11-16 15:00:00",
-                                                     "演示管理员", false)};
+    seed.paymentRecords[fourth] = {
+        demoPaymentRecord("4000.00", "2026-11-16 10:00:00", "2026-11-16 15:00:00", "演示管理员", false)};
     seed.paymentRecords[sixth] = {demoPaymentRecord("10000.00", "", "", "", true)};
     seed.invoiceRecords[first] = {
         demoInvoiceChange("unissued", "issued", "张会计", "2026-12-13 11:00:00", "已收到增值税专用发票")};
-    seed.invoiceRecords[third] = {demoInvoiceChange("unissued", "issued", "演示管理员", "2026-11-27 09:30:00", ""),
-                                  demoInvoiceChange("issued", "not_required", "张会计", "2026-11-28 10:00:00",
-                                                    "班组结算无需发票")};
+    seed.invoiceRecords[third] = {
+        demoInvoiceChange("unissued", "issued", "演示管理员", "2026-11-27 09:30:00", ""),
+        demoInvoiceChange("issued", "not_required", "张会计", "2026-11-28 10:00:00", "班组结算无需发票")};
     return seed;
 }
 
@@ -97,8 +97,9 @@ PayableSeed demoPayables(bool av)
 // record.
 const DemoRouteRegistration payableRoutesRegistration("payables", [](DemoContext &context) {
     context.tenant->change([](TenantSeed &seed) {
-        addDemoMenuEntries(seed.routers, "/production", "生产管理",
-                           OrderedJson::array({demoMenu("payable", "挂账明细", "erp/purchase/payable/index")}));
+        addDemoMenuEntries(
+            seed.routers, "/production", "生产管理",
+            OrderedJson::array({demoMenu("payable", "挂账明细", "erp/purchase/payable/index")}));
         seed.avComponents["erp/purchase/payable/index"] = "av/purchase/payable/index";
     });
     auto factory = std::make_shared<PayableRouteState>(demoPayables(false));

@@ -123,12 +123,12 @@ public:
             if (owner->preview()) {
                 return std::nullopt;
             }
-            return DesktopPaymentStepsSpec::BodyState{false, owner->error().value_or(QStringLiteral("请加载付款预览")),
-                                                      [owner] {
-                                                          if (owner) {
-                                                              ignoringFailure(owner->loadPreview());
-                                                          }
-                                                      }};
+            return DesktopPaymentStepsSpec::BodyState{
+                false, owner->error().value_or(QStringLiteral("请加载付款预览")), [owner] {
+                    if (owner) {
+                        ignoringFailure(owner->loadPreview());
+                    }
+                }};
         };
         spec.submit = [owner]() -> QCoro::Task<bool> {
             if (!owner) {
@@ -201,7 +201,8 @@ private:
             widths.append(120);
             alignments.append(Qt::AlignCenter);
         }
-        columns << Types::label(type) + QStringLiteral("金额") << Types::dateHeader(type) << QStringLiteral("备注");
+        columns << Types::label(type) + QStringLiteral("金额") << Types::dateHeader(type)
+                << QStringLiteral("备注");
         widths << (wage ? 130.0 : 148.0) << (wage ? 174.0 : 197.0) << (wage ? 240.0 : 271.0);
         alignments << Qt::AlignCenter << Qt::AlignCenter << Qt::AlignLeft;
         QList<QStringList> rows;

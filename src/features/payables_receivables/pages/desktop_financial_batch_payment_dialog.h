@@ -15,7 +15,7 @@ class QWidget;
 // "导出 Excel" saved as "<label>明细付款导出", and the confirm step "确认<label>付款" with its question.
 // Closes with true once the service took the payment. The caller owns the controller and disposes it
 // afterwards; the dialog loads the preview after its first frame.
-QCoro::Task<bool> showDesktopFinancialBatchPaymentDialog(
-    QWidget *context, DesktopFinancialBatchPaymentController *controller,
-    std::function<void(DesktopModalRoute *route)> opened = {},
-    DesktopSaveLocationChooser chooser = systemSaveLocationChooser());
+QCoro::Task<bool>
+showDesktopFinancialBatchPaymentDialog(QWidget *context, DesktopFinancialBatchPaymentController *controller,
+                                       std::function<void(DesktopModalRoute *route)> opened = {},
+                                       DesktopSaveLocationChooser chooser = systemSaveLocationChooser());

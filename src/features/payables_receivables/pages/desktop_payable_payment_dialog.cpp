@@ -294,11 +294,12 @@ private:
             column->addWidget(cell.refusal);
             m_amounts.insert(item.sourceKey, cell);
             const DesktopProjectPayableRow ticked = tickedRow(item.sourceKey);
-            rows.append({item.sourceKey,
-                         {paymentCell(item.payeeName), payableTypeTag(ticked.payableType),
-                          paymentCell(item.bankAccount), paymentCell(item.bankName), paymentCell(item.projectName),
-                          paymentCell(ticked.paymentAmount), paymentCell(ticked.paidAmount),
-                          paymentCell(payableCentsText(item.unpaidCents)), cell.cell}});
+            rows.append(
+                {item.sourceKey,
+                 {paymentCell(item.payeeName), payableTypeTag(ticked.payableType),
+                  paymentCell(item.bankAccount), paymentCell(item.bankName), paymentCell(item.projectName),
+                  paymentCell(ticked.paymentAmount), paymentCell(ticked.paidAmount),
+                  paymentCell(payableCentsText(item.unpaidCents)), cell.cell}});
         }
         // Fields of keys no longer in the preview go with their rows.
         for (auto it = m_amounts.begin(); it != m_amounts.end();) {
@@ -334,7 +335,8 @@ private:
 
 } // namespace
 
-QCoro::Task<bool> showDesktopPayablePaymentDialog(QWidget *context, DesktopPayablePaymentController *controller,
+QCoro::Task<bool> showDesktopPayablePaymentDialog(QWidget *context,
+                                                  DesktopPayablePaymentController *controller,
                                                   QList<DesktopProjectPayableRow> rows,
                                                   std::function<void(DesktopModalRoute *route)> opened,
                                                   DesktopSaveLocationChooser chooser)

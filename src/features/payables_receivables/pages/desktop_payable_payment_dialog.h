@@ -17,7 +17,8 @@ class QWidget;
 // payable, checked as typed (a refused amount is told in its row and nothing is sent), the total, the
 // preview's export "挂账付款预览", and the confirm step "确认挂账付款". Closes with true once the service
 // took the payment, false otherwise. The caller owns the controller and disposes it afterwards.
-QCoro::Task<bool> showDesktopPayablePaymentDialog(QWidget *context, DesktopPayablePaymentController *controller,
-                                                  QList<DesktopProjectPayableRow> rows,
-                                                  std::function<void(DesktopModalRoute *route)> opened = {},
-                                                  DesktopSaveLocationChooser chooser = systemSaveLocationChooser());
+QCoro::Task<bool>
+showDesktopPayablePaymentDialog(QWidget *context, DesktopPayablePaymentController *controller,
+                                QList<DesktopProjectPayableRow> rows,
+                                std::function<void(DesktopModalRoute *route)> opened = {},
+                                DesktopSaveLocationChooser chooser = systemSaveLocationChooser());

@@ -119,8 +119,8 @@ QWidget *paymentRecordsBody(const QList<DesktopProjectPayablePaymentRecord> &rec
             return text.trimmed().isEmpty() ? QStringLiteral("-") : text;
         };
         rows.append({QString::number(index++),
-                     {recordsText(DesktopProjectPayableLabels::money(record.paymentAmount), Qt::AlignRight, 13,
-                                  QFont::Bold),
+                     {recordsText(DesktopProjectPayableLabels::money(record.paymentAmount), Qt::AlignRight,
+                                  13, QFont::Bold),
                       recordsText(applicant), recordsText(orDash(record.applyTime)),
                       recordsText(orDash(record.approvedTime)),
                       record.legacy ? centredTag(QStringLiteral("历史兼容"), DesktopTagTone::Warning)
@@ -128,8 +128,9 @@ QWidget *paymentRecordsBody(const QList<DesktopProjectPayablePaymentRecord> &rec
     }
     table->setRows(rows);
     layout->addWidget(table);
-    QLabel *total = recordsText(QStringLiteral("累计已付：") + DesktopProjectPayableLabels::money(row.paidAmount),
-                                Qt::AlignRight, 14, QFont::DemiBold);
+    QLabel *total =
+        recordsText(QStringLiteral("累计已付：") + DesktopProjectPayableLabels::money(row.paidAmount),
+                    Qt::AlignRight, 14, QFont::DemiBold);
     total->setObjectName(QStringLiteral("payable-payment-records-total"));
     layout->addWidget(total);
     return body;
@@ -137,7 +138,8 @@ QWidget *paymentRecordsBody(const QList<DesktopProjectPayablePaymentRecord> &rec
 
 } // namespace
 
-QCoro::Task<void> showDesktopPayableInvoiceRecordsDialog(QWidget *context, DesktopPayableInvoiceController *controller,
+QCoro::Task<void> showDesktopPayableInvoiceRecordsDialog(QWidget *context,
+                                                         DesktopPayableInvoiceController *controller,
                                                          QString rowTitle, std::function<bool()> mayEdit,
                                                          ChangeNotifier *rightChanged,
                                                          std::function<void(DesktopModalRoute *route)> opened)
@@ -168,7 +170,8 @@ QCoro::Task<void> showDesktopPayableInvoiceRecordsDialog(QWidget *context, Deskt
     co_await showDesktopRecordsDialog(context, std::move(spec));
 }
 
-QCoro::Task<void> showDesktopPayablePaymentRecordsDialog(QWidget *context, DesktopProjectPayableController *controller,
+QCoro::Task<void> showDesktopPayablePaymentRecordsDialog(QWidget *context,
+                                                         DesktopProjectPayableController *controller,
                                                          DesktopProjectPayableRow row,
                                                          std::function<void(DesktopModalRoute *route)> opened)
 {
@@ -185,8 +188,8 @@ QCoro::Task<void> showDesktopPayablePaymentRecordsDialog(QWidget *context, Deskt
         }
     };
     spec.body = [owner, row] {
-        return paymentRecordsBody(owner ? owner->paymentRecords() : QList<DesktopProjectPayablePaymentRecord>(),
-                                  row);
+        return paymentRecordsBody(
+            owner ? owner->paymentRecords() : QList<DesktopProjectPayablePaymentRecord>(), row);
     };
     spec.sources = {controller};
     spec.closeLabel = QStringLiteral("关闭");

@@ -19,12 +19,14 @@ const QString previewSaveFailed = QStringLiteral("保存文件失败，请重试
 
 QString exportMessageStyle(bool failed)
 {
-    return QStringLiteral("color: %1;").arg((failed ? DesktopPalette::error : DesktopPalette::regularText).name());
+    return QStringLiteral("color: %1;")
+        .arg((failed ? DesktopPalette::error : DesktopPalette::regularText).name());
 }
 
 } // namespace
 
-DesktopPaymentSteps::DesktopPaymentSteps(DesktopPaymentStepsSpec spec, QWidget *body, DesktopModalRoute *route)
+DesktopPaymentSteps::DesktopPaymentSteps(DesktopPaymentStepsSpec spec, QWidget *body,
+                                         DesktopModalRoute *route)
     : m_spec(std::move(spec))
     , m_route(route)
 {

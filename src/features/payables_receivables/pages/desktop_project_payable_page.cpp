@@ -120,8 +120,8 @@ DesktopListSelectCell::Spec invoiceCellSpec(const PayableBound &bound, const Pay
     }
     spec.hint = payableInvoiceLabel(current);
     const bool saving = bound->state.savingInvoices.contains(row.recordKey);
-    spec.reacts = !row.recordKey.trimmed().isEmpty() && !saving && bound->controller &&
-                  !bound->controller->isLoading();
+    spec.reacts =
+        !row.recordKey.trimmed().isEmpty() && !saving && bound->controller && !bound->controller->isLoading();
     spec.busy = saving;
     spec.linkLabel = QStringLiteral("记录");
     spec.linkToolTip = QStringLiteral("发票状态变更记录");
@@ -164,20 +164,23 @@ DesktopListColumnTable<PayableRow> payableColumns(const PayableBound &bound)
             }
         });
     };
-    Column invoice = Column::text(invoiceColumnKey, QStringLiteral("发票状态"), 170, [bound](const PayableRow &row) {
-        DesktopProjectPayablePage *page = payablePageOf(bound);
-        return payableInvoiceLabel(page ? page->shownInvoiceStatus(row) : row.invoiceStatus);
-    });
-    invoice.spec.cellBuilder = [bound](const DesktopTableRowData &data, int) -> std::optional<DesktopTableCell> {
+    Column invoice =
+        Column::text(invoiceColumnKey, QStringLiteral("发票状态"), 170, [bound](const PayableRow &row) {
+            DesktopProjectPayablePage *page = payablePageOf(bound);
+            return payableInvoiceLabel(page ? page->shownInvoiceStatus(row) : row.invoiceStatus);
+        });
+    invoice.spec.cellBuilder = [bound](const DesktopTableRowData &data,
+                                       int) -> std::optional<DesktopTableCell> {
         const std::optional<PayableRow> row = bound->rowWithId(data.id);
         if (!row || !bound->inputs.mayEdit) {
             return std::nullopt;
         }
         return DesktopListSelectCell::cell(invoiceCellSpec(bound, *row));
     };
-    Column status = Column::text(QStringLiteral("paymentStatus"), QStringLiteral("付款状态"), 120,
-                                 [](const PayableRow &row) { return Labels::paymentStatusLabel(row.paymentStatus); })
-                        .taggedByRow(rowWithId, &paymentStatusTone);
+    Column status =
+        Column::text(QStringLiteral("paymentStatus"), QStringLiteral("付款状态"), 120,
+                     [](const PayableRow &row) { return Labels::paymentStatusLabel(row.paymentStatus); })
+            .taggedByRow(rowWithId, &paymentStatusTone);
     return DesktopListColumnTable<PayableRow>({
         type,
         Column::text(QStringLiteral("payeeName"), QStringLiteral("收款人"), 150, &payeeCell),
@@ -210,14 +213,15 @@ public:
         layout->setSpacing(8);
         auto *cards = new QHBoxLayout;
         cards->setSpacing(12);
-        const QList<std::pair<QString, QString>> titles{{QStringLiteral("总挂账金额"), QString()},
-                                                        {QStringLiteral("已付金额"), QStringLiteral("paid")},
-                                                        {QStringLiteral("未付金额"), QStringLiteral("unpaid")}};
+        const QList<std::pair<QString, QString>> titles{
+            {QStringLiteral("总挂账金额"), QString()},
+            {QStringLiteral("已付金额"), QStringLiteral("paid")},
+            {QStringLiteral("未付金额"), QStringLiteral("unpaid")}};
         const QStringList names{QStringLiteral("total"), QStringLiteral("paid"), QStringLiteral("unpaid")};
         DesktopMetricCard::Options options;
         options.valueFontSize = 22;
         for (qsizetype i = 0; i < titles.size(); ++i) {
-            auto *card = new DesktopMetricCard(options, titles[i].first, QString(), QStringLiteral("0.00"));
+            auto *card = new DesktopMetricCard(options, QString(), titles[i].first, QStringLiteral("0.00"));
             card->setObjectName(QStringLiteral("payable-summary-") + names[i]);
             const QString scope = titles[i].second;
             card->setOnTap([this, scope] { tap(scope); });
@@ -243,6 +247,7 @@ public:
         row->addWidget(m_error, 1);
         auto *retry = new DesktopButton(QStringLiteral("汇总重试"), DesktopButton::Variant::Text);
         retry->setObjectName(QStringLiteral("payable-summary-retry"));
+        retry->setToneColor(DesktopPalette::accent);
         connect(retry, &QAbstractButton::clicked, this, [this] {
             if (m_controller) {
                 ignoringFailure(m_controller->reloadSummary());
@@ -323,7 +328,8 @@ QWidget *payableTicksNote(const PayableBound &bound)
             onPage += selection.contains(row.recordKey) ? 1 : 0;
         }
         pages->setVisible(!selection.isEmpty());
-        pages->setText(QStringLiteral("当前页已选 %1 条 · 跨页共已选 %2 条").arg(onPage).arg(selection.length()));
+        pages->setText(
+            QStringLiteral("当前页已选 %1 条 · 跨页共已选 %2 条").arg(onPage).arg(selection.length()));
     };
     if (bound->controller) {
         QObject::connect(bound->controller, &ChangeNotifier::changed, note, sync);
@@ -332,7 +338,8 @@ QWidget *payableTicksNote(const PayableBound &bound)
     return note;
 }
 
-DesktopListFilterSpec::Select payableSelect(const QString &key, const QString &label, const QString &placeholder,
+DesktopListFilterSpec::Select payableSelect(const QString &key, const QString &label,
+                                            const QString &placeholder,
                                             QList<DesktopListFilterSpec::Option> options)
 {
     DesktopListFilterSpec::Select select = DesktopListFilterSpec::Select::of(
@@ -343,14 +350,7 @@ DesktopListFilterSpec::Select payableSelect(const QString &key, const QString &l
 
 DesktopListFilterSpec::Text payableText(const QString &key, const QString &label, const QString &focusKey)
 {
-    DesktopListFilterSpec::Text text;
-    text.key = key;
-    text.label = label;
-    text.objectName = focusKey + QStringLiteral("-filter");
-    text.focusKey = focusKey;
-    text.inputWidth = 200;
-    text.hint = QStringLiteral("请输入");
-    return text;
+    return DesktopListFilterSpec::Text::of(key, label, focusKey, 200, QStringLiteral("请输入"));
 }
 
 DesktopListPageDefinition::ToolbarAction payableAction(const PayableBound &bound, const QString &label,
@@ -411,14 +411,17 @@ DesktopListPageDefinition payableDefinition(const PayableBound &bound)
     // Chosen through the summary cards alone.
     amountScope.shown = [] { return false; };
     filters.selects = {
-        payableSelect(QStringLiteral("payableType"), QStringLiteral("挂账类型"), QStringLiteral("请选择挂账类型"),
+        payableSelect(QStringLiteral("payableType"), QStringLiteral("挂账类型"),
+                      QStringLiteral("请选择挂账类型"),
                       {{QStringLiteral("project"), QStringLiteral("项目挂账")},
                        {QStringLiteral("admin"), QStringLiteral("综合挂账")}}),
-        payableSelect(QStringLiteral("invoiceStatus"), QStringLiteral("发票状态"), QStringLiteral("请选择发票状态"),
+        payableSelect(QStringLiteral("invoiceStatus"), QStringLiteral("发票状态"),
+                      QStringLiteral("请选择发票状态"),
                       {{QStringLiteral("unissued"), QStringLiteral("未开")},
                        {QStringLiteral("issued"), QStringLiteral("已开")},
                        {QStringLiteral("not_required"), QStringLiteral("无需")}}),
-        payableSelect(QStringLiteral("paymentStatus"), QStringLiteral("付款状态"), QStringLiteral("请选择付款状态"),
+        payableSelect(QStringLiteral("paymentStatus"), QStringLiteral("付款状态"),
+                      QStringLiteral("请选择付款状态"),
                       {{QStringLiteral("unpaid"), QStringLiteral("未付清")},
                        {QStringLiteral("paid"), QStringLiteral("已付清")}}),
         amountScope,
@@ -427,8 +430,8 @@ DesktopListPageDefinition payableDefinition(const PayableBound &bound)
     const DesktopListColumnTable<PayableRow> columns = payableColumns(bound);
     definition.columns = [columns] { return columns.specs(); };
     definition.rows = [columns, bound] {
-        QList<DesktopTableRowData> rows =
-            columns.rowsOf(bound->rows(), &PayableRow::recordKey, [](const PayableRow &row) { return row.title(); });
+        QList<DesktopTableRowData> rows = columns.rowsOf(bound->rows(), &PayableRow::recordKey,
+                                                         [](const PayableRow &row) { return row.title(); });
         // Keeps a row painted again when what its invoice cell shows changes.
         for (DesktopTableRowData &data : rows) {
             const std::optional<PayableRow> row = bound->rowWithId(data.id);
@@ -463,8 +466,8 @@ DesktopListPageDefinition payableDefinition(const PayableBound &bound)
     own.loaded = [bound] { bound->state.selection.reconcile(bound->rows()); };
     definition.crossPageTicks.own = own;
 
-    DesktopListPageDefinition::ToolbarAction pay = payableAction(bound, QStringLiteral("发起付款"),
-                                                                 QStringLiteral("payable-pay"));
+    DesktopListPageDefinition::ToolbarAction pay =
+        payableAction(bound, QStringLiteral("发起付款"), QStringLiteral("payable-pay"));
     pay.filled = true;
     pay.enabled = [bound] {
         return bound->controller && !bound->controller->isLoading() && !bound->state.selection.isEmpty();
@@ -509,7 +512,8 @@ DesktopListPageDefinition payableDefinition(const PayableBound &bound)
 // Payable pages' own work beside their list, as coroutines over a guarded page.
 struct PayablePageWork
 {
-    static QCoro::Task<void> pay(QPointer<DesktopProjectPayablePage> page, DesktopSaveLocationChooser chooser);
+    static QCoro::Task<void> pay(QPointer<DesktopProjectPayablePage> page,
+                                 DesktopSaveLocationChooser chooser);
     static QCoro::Task<void> showPayment(QPointer<DesktopProjectPayablePage> page,
                                          QPointer<DesktopPayablePaymentController> payment,
                                          QList<PayableRow> rows, DesktopSaveLocationChooser chooser,
@@ -529,18 +533,19 @@ QCoro::Task<void> PayablePageWork::showPayment(QPointer<DesktopProjectPayablePag
     if (!page || !payment) {
         co_return;
     }
-    QCoro::Task<bool> shown =
-        showDesktopPayablePaymentDialog(page, payment, std::move(rows), std::move(opened), std::move(chooser));
+    QCoro::Task<bool> shown = showDesktopPayablePaymentDialog(page, payment, std::move(rows),
+                                                              std::move(opened), std::move(chooser));
     *paid = co_await std::move(shown);
 }
 
-QCoro::Task<void> PayablePageWork::pay(QPointer<DesktopProjectPayablePage> page, DesktopSaveLocationChooser chooser)
+QCoro::Task<void> PayablePageWork::pay(QPointer<DesktopProjectPayablePage> page,
+                                       DesktopSaveLocationChooser chooser)
 {
     PayableBound bound = page->binding();
     QPointer<Controller> ledger = bound->controller;
     DesktopProjectPayablePageState &state = page->state();
-    if (!bound->inputs.mayPay || !ledger || ledger->isLoading() || state.selection.isEmpty() || !state.dialogs ||
-        state.dialogs->isOpen()) {
+    if (!bound->inputs.mayPay || !ledger || ledger->isLoading() || state.selection.isEmpty() ||
+        !state.dialogs || state.dialogs->isOpen()) {
         co_return;
     }
     const QList<PayableRow> rows = state.selection.rows();
@@ -604,7 +609,8 @@ QCoro::Task<void> PayablePageWork::invoiceRecords(QPointer<DesktopProjectPayable
     const QString title = row.title();
     DesktopListOneDialog::Show show = [page, invoice, title, mayEdit,
                                        rightChanged](std::function<void(DesktopModalRoute *)> opened) {
-        return showDesktopPayableInvoiceRecordsDialog(page, invoice, title, mayEdit, rightChanged, std::move(opened));
+        return showDesktopPayableInvoiceRecordsDialog(page, invoice, title, mayEdit, rightChanged,
+                                                      std::move(opened));
     };
     co_await dialogs->show(recordsDialogRight, std::move(show));
     if (invoice) {
@@ -613,7 +619,8 @@ QCoro::Task<void> PayablePageWork::invoiceRecords(QPointer<DesktopProjectPayable
     }
 }
 
-QCoro::Task<void> PayablePageWork::saveInvoice(QPointer<DesktopProjectPayablePage> page, QString key, QString code)
+QCoro::Task<void> PayablePageWork::saveInvoice(QPointer<DesktopProjectPayablePage> page, QString key,
+                                               QString code)
 {
     PayableBound bound = page->binding();
     QPointer<Controller> ledger = bound->controller;

@@ -30,9 +30,8 @@ DesktopPayablesShellFeature::DesktopPayablesShellFeature(DesktopShellState &stat
         checks.edit = callbacks.actionCheck(avPayableCode, DesktopFeatureAction::edit);
         checks.pay = callbacks.actionCheck(avPayableCode, DesktopFeatureAction::pay);
         checks.exportList = callbacks.actionCheck(avPayableCode, DesktopFeatureAction::export_);
-        m_avPayables = std::make_shared<AvProjectPayableRepositories>(std::move(checks), state.scope(),
-                                                                      SessionRegistryHolder::instance(),
-                                                                      &state.client());
+        m_avPayables = std::make_shared<AvProjectPayableRepositories>(
+            std::move(checks), state.scope(), SessionRegistryHolder::instance(), &state.client());
         repository = m_avPayables->repository();
     } else {
         // The factory reads go through the shell's client, bound to its scope: a reply for an earlier
@@ -49,8 +48,8 @@ void DesktopPayablesShellFeature::registerModule()
     DesktopShellFeatureModules::registerFeature<DesktopPayablesShellFeature>(
         QStringLiteral("payables_receivables"), DesktopFeatureRanks::payables.creation,
         DesktopFeatureRanks::payables.release);
-    registerDesktopListPage<Feature, DesktopProjectPayablePage, &Feature::payablePageInputs>(D::projectPayable,
-                                                                                            {avPayableCode});
+    registerDesktopListPage<Feature, DesktopProjectPayablePage, &Feature::payablePageInputs>(
+        D::projectPayable, {avPayableCode});
 }
 
 DesktopProjectPayablePageInputs DesktopPayablesShellFeature::payablePageInputs() const
@@ -71,8 +70,8 @@ DesktopProjectPayablePageInputs DesktopPayablesShellFeature::payablePageInputs()
         const ApiOperations operations = ApiOperations::of(shell()->client(), shell()->scope());
         inputs.invoices = std::make_shared<const DesktopPayableInvoiceRepository>(
             DesktopPayableInvoiceApi(operations.rawGet, operations.put));
-        inputs.payments =
-            std::make_shared<const DesktopPayablePaymentRepository>(DesktopPayablePaymentApi(operations.post));
+        inputs.payments = std::make_shared<const DesktopPayablePaymentRepository>(DesktopPayablePaymentApi(
+            operations.post, DesktopPayablePaymentApi::downloadOn(shell()->client(), shell()->scope())));
     }
     return inputs;
 }
