@@ -13,6 +13,7 @@
 #include "features/material_issues/shell/desktop_material_issues_shell_feature.h"
 #include "features/materials/shell/desktop_materials_shell_feature.h"
 #include "features/messages/shell/desktop_messages_shell_feature.h"
+#include "features/payables_receivables/shell/desktop_payables_shell_feature.h"
 #include "features/payments/shell/desktop_payments_shell_feature.h"
 #include "features/projects/shell/desktop_projects_shell_feature.h"
 #include "features/settlements/shell/desktop_settlements_shell_feature.h"
@@ -47,8 +48,6 @@ void registerPlannedDestinations()
         {D::reimbursementManagement, false, projectManagement},
         {D::expenseApply, false, {}},
         {D::personalPerformance, false, projectManagement},
-        // Payables.
-        {D::projectPayable, false, {QStringLiteral("av_project_payable")}},
         // Stock.
         // Finance.
         {D::receivableDashboard, false, {}},
@@ -86,4 +85,5 @@ void registerDesktopFeatures()
     DesktopWarningRulesShellFeature::registerModule();
     DesktopSystemConfigShellFeature::registerModule();
     DesktopWorkflowAdminShellFeature::registerModule();
+    DesktopPayablesShellFeature::registerModule();
 }

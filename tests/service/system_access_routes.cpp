@@ -2,12 +2,9 @@
 
 #include "encrypted_request_decoder.h"
 #include "route_fields.h"
+#include "service_workbook.h"
 
 #include <QtCore/QByteArray>
-#include <QtCore/QFile>
-#include <QtCore/QTemporaryDir>
-
-#include <xlsxwriter.h>
 
 #include <algorithm>
 #include <set>
@@ -134,32 +131,15 @@ OrderedJson pageOf(const std::vector<OrderedJson> &rows, const Parameters &param
     return ServiceBody::page(page, static_cast<long long>(rows.size()));
 }
 
-// A one-sheet workbook: the header, then one row per record.
 std::string workbookOf(const std::vector<std::string> &headers,
                        const std::vector<std::vector<std::string>> &rows)
 {
-    QTemporaryDir dir;
-    const QByteArray path = dir.filePath(QStringLiteral("export.xlsx")).toUtf8();
-    lxw_workbook *workbook = workbook_new(path.constData());
-    lxw_worksheet *sheet = workbook_add_worksheet(workbook, "Sheet1");
-    for (std::size_t column = 0; column < headers.size(); ++column) {
-        worksheet_write_string(sheet, 0, lxw_col_t(column), headers[column].c_str(), nullptr);
-    }
-    for (std::size_t row = 0; row < rows.size(); ++row) {
-        for (std::size_t column = 0; column < rows[row].size(); ++column) {
-            worksheet_write_string(sheet, lxw_row_t(row + 1), lxw_col_t(column), rows[row][column].c_str(),
-                                   nullptr);
-        }
-    }
-    workbook_close(workbook);
-    QFile file(QString::fromUtf8(path));
-    file.open(QIODevice::ReadOnly);
-    return file.readAll().toStdString();
+    return ServiceWorkbook::of(headers, rows);
 }
 
 ServiceReply workbookReply(const std::string &bytes)
 {
-    return ServiceReply::raw(bytes, 200, "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
+    return ServiceWorkbook::reply(bytes);
 }
 
 OrderedJson accessFailure(const std::string &message)
