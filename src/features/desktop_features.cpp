@@ -6,6 +6,7 @@
 #include "features/dashboards/offset/shell/desktop_av_offset_shell_feature.h"
 #include "features/dashboards/shell/desktop_dashboards_shell_feature.h"
 #include "features/desktop_av_counterparts.h"
+#include "features/expenses/shell/desktop_expenses_shell_feature.h"
 #include "features/inventory/shell/desktop_inventory_shell_feature.h"
 #include "features/invoices/shell/desktop_invoice_base_shell_feature.h"
 #include "features/invoices/shell/desktop_invoices_shell_feature.h"
@@ -45,7 +46,6 @@ void registerPlannedDestinations()
         {D::projectSettlementList, false, projectManagement},
         {D::projectSettlement, false, {}},
         {D::reimbursementManagement, false, projectManagement},
-        {D::expenseApply, false, {}},
         {D::personalPerformance, false, projectManagement},
         // Payables.
         {D::projectPayable, false, {QStringLiteral("av_project_payable")}},
@@ -86,4 +86,5 @@ void registerDesktopFeatures()
     DesktopMessagesShellFeature::registerModule();
     DesktopWorkersShellFeature::registerModule();
     DesktopWarningRulesShellFeature::registerModule();
+    DesktopExpensesShellFeature::registerModule();
 }

@@ -464,6 +464,7 @@ WorkflowSeed demoFactoryWorkflowSeed()
     addWorkflowFlow(seed, f);
     addReturnedWarehouseIn(seed);
     addDemoReturnedInvoiceApply(seed);
+    addDemoReturnedReimbursement(seed);
     addDemoReturnedLaborReport(seed);
     addDemoLaborReportUnderApproval(seed, false);
     addDemoInventoryHistories(seed, false);
