@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/payments/erp_general_payment_bo.h"
-#include "features/payments/payment_form_reads.h"
+#include "features/payments/payment_form_repository.h"
 
 // The factory-domain routes of the general payment form over "/erp/admin/payment".
 class GeneralPaymentApi final : public PaymentFormApiOf<ErpGeneralPaymentBo>

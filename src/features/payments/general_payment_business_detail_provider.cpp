@@ -1,44 +1,9 @@
 #include "features/payments/general_payment_business_detail_provider.h"
 
 #include "features/approvals/todo/business_details/todo_business_detail_directory.h"
-#include "features/payments/project_payment_business_detail_provider.h"
 
 namespace Rules = BusinessDetailRules;
 namespace PaymentRules = PaymentBusinessDetailRules;
-
-GeneralPaymentBusinessDetailDataSource::GeneralPaymentBusinessDetailDataSource(
-    TodoApi api, BusinessDetailDictionaryReader readDictionary)
-    : m_api(std::move(api))
-    , m_readDictionary(std::move(readDictionary))
-{}
-
-QCoro::Task<GeneralPaymentBusinessDetailData>
-GeneralPaymentBusinessDetailDataSource::fetch(QString businessId) const
-{
-    return run(m_api, m_readDictionary, std::move(businessId));
-}
-
-QCoro::Task<GeneralPaymentBusinessDetailData>
-GeneralPaymentBusinessDetailDataSource::run(TodoApi api, BusinessDetailDictionaryReader readDictionary,
-                                            QString businessId)
-{
-    const Json map = co_await api.getAdminPaymentDetail(std::move(businessId));
-    GeneralPaymentBusinessDetailData data;
-    data.payment = GeneralPaymentDetailVo::fromJson(map);
-
-    // Every read starts here; the awaits below only collect them.
-    Rules::DictionaryReads dictionaries(readDictionary, {"erp_admin_fee_type", "erp_payment_method",
-                                                         "erp_bill_status", "erp_approve_status"});
-    QCoro::Task<QList<OssFileVo>> files = Rules::loadAttachments(api, data.payment.attachmentUrl);
-
-    data.attachments = co_await std::move(files);
-    const QList<QList<DictItem>> items = co_await Rules::DictionaryReads::collect(std::move(dictionaries));
-    data.feeTypeItems = items[0];
-    data.paymentMethodItems = items[1];
-    data.billStatusItems = items[2];
-    data.approveStatusItems = items[3];
-    co_return data;
-}
 
 std::shared_ptr<const GeneralPaymentBusinessDetailPresenter> GeneralPaymentBusinessDetailPresenter::shared()
 {
@@ -76,18 +41,6 @@ GeneralPaymentBusinessDetailPresenter::present(const GeneralPaymentBusinessDetai
         payment.paymentStatus, payment.paymentTime, payment.remark));
     presentation.attachments = Rules::attachments(data.attachments);
     return presentation;
-}
-
-GeneralPaymentBusinessDetailProvider::GeneralPaymentBusinessDetailProvider(
-    TodoApi api, BusinessDetailDictionaryReader readDictionary)
-    : m_provider(std::make_shared<const GeneralPaymentBusinessDetailDataSource>(std::move(api),
-                                                                                std::move(readDictionary)),
-                 GeneralPaymentBusinessDetailPresenter::shared())
-{}
-
-QCoro::Task<BusinessDetailPresentation> GeneralPaymentBusinessDetailProvider::load(QString businessId) const
-{
-    return m_provider.load(std::move(businessId));
 }
 
 namespace {

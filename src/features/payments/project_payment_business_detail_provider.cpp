@@ -1,6 +1,7 @@
 #include "features/payments/project_payment_business_detail_provider.h"
 
 #include "features/approvals/todo/business_details/todo_business_detail_directory.h"
+#include "features/payments/general_payment_business_detail_provider.h"
 #include "features/payments/payment_invoice_status_label.h"
 
 namespace Rules = BusinessDetailRules;
@@ -47,39 +48,31 @@ BusinessDetailSectionPresentation statusSection(const QList<DictItem> &billStatu
 
 namespace PaymentRules = PaymentBusinessDetailRules;
 
-ProjectPaymentBusinessDetailDataSource::ProjectPaymentBusinessDetailDataSource(
-    TodoApi api, BusinessDetailDictionaryReader readDictionary)
-    : m_api(std::move(api))
-    , m_readDictionary(std::move(readDictionary))
-{}
-
-QCoro::Task<ProjectPaymentBusinessDetailData>
-ProjectPaymentBusinessDetailDataSource::fetch(QString businessId) const
+template <typename Data>
+QCoro::Task<Data> PaymentBusinessDetailDataSourceOf<Data>::run(TodoApi api,
+                                                               BusinessDetailDictionaryReader readDictionary,
+                                                               QString businessId)
 {
-    return run(m_api, m_readDictionary, std::move(businessId));
-}
-
-QCoro::Task<ProjectPaymentBusinessDetailData>
-ProjectPaymentBusinessDetailDataSource::run(TodoApi api, BusinessDetailDictionaryReader readDictionary,
-                                            QString businessId)
-{
-    const Json map = co_await api.getProjectPaymentDetail(std::move(businessId));
-    ProjectPaymentBusinessDetailData data;
-    data.payment = ProjectPaymentDetailVo::fromJson(map);
+    const Json map = co_await (api.*Data::read)(std::move(businessId));
+    Data data;
+    data.payment = decltype(data.payment)::fromJson(map);
 
     // Every read starts here; the awaits below only collect them.
-    Rules::DictionaryReads dictionaries(readDictionary, {"erp_payment_method", "erp_project_payment_stage",
-                                                         "erp_bill_status", "erp_approve_status"});
+    const auto &types = Data::dictionaries;
+    Rules::DictionaryReads dictionaries(readDictionary,
+                                        {types[0].first, types[1].first, types[2].first, types[3].first});
     QCoro::Task<QList<OssFileVo>> files = Rules::loadAttachments(api, data.payment.attachmentUrl);
 
     data.attachments = co_await std::move(files);
     const QList<QList<DictItem>> items = co_await Rules::DictionaryReads::collect(std::move(dictionaries));
-    data.paymentMethodItems = items[0];
-    data.paymentStageItems = items[1];
-    data.billStatusItems = items[2];
-    data.approveStatusItems = items[3];
+    for (std::size_t index = 0; index < types.size(); ++index) {
+        data.*types[index].second = items[qsizetype(index)];
+    }
     co_return data;
 }
+
+template class PaymentBusinessDetailDataSourceOf<ProjectPaymentBusinessDetailData>;
+template class PaymentBusinessDetailDataSourceOf<GeneralPaymentBusinessDetailData>;
 
 std::shared_ptr<const ProjectPaymentBusinessDetailPresenter> ProjectPaymentBusinessDetailPresenter::shared()
 {
@@ -125,18 +118,6 @@ ProjectPaymentBusinessDetailPresenter::present(const ProjectPaymentBusinessDetai
         payment.paymentStatus, payment.paymentTime, payment.remark));
     presentation.attachments = Rules::attachments(data.attachments);
     return presentation;
-}
-
-ProjectPaymentBusinessDetailProvider::ProjectPaymentBusinessDetailProvider(
-    TodoApi api, BusinessDetailDictionaryReader readDictionary)
-    : m_provider(std::make_shared<const ProjectPaymentBusinessDetailDataSource>(std::move(api),
-                                                                                std::move(readDictionary)),
-                 ProjectPaymentBusinessDetailPresenter::shared())
-{}
-
-QCoro::Task<BusinessDetailPresentation> ProjectPaymentBusinessDetailProvider::load(QString businessId) const
-{
-    return m_provider.load(std::move(businessId));
 }
 
 namespace {

@@ -84,13 +84,6 @@ QList<DesktopAttachmentItem> desktopPaymentAttachmentItems(const QList<DesktopPa
     return items;
 }
 
-void setDesktopPaymentTexts(const QList<QPair<DesktopTextInput *, QString>> &texts)
-{
-    for (const auto &[input, text] : texts) {
-        input->setText(text);
-    }
-}
-
 Json desktopPaymentResubmitSnapshot(Json body, const QStringList &ossIds)
 {
     Json ids = Json::array();

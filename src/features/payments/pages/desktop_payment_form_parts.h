@@ -13,7 +13,6 @@
 #include <QCoro/QCoroTask>
 #include <QtCore/QList>
 #include <QtCore/QObject>
-#include <QtCore/QPair>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -24,7 +23,6 @@
 #include <optional>
 
 class DesktopFormFrame;
-class DesktopTextInput;
 struct DesktopAttachmentItem;
 
 // What the project and general payment form pages share beside the kit's form frame and layout: the
@@ -40,8 +38,6 @@ QString desktopPaymentRefusalText(DesktopFormMode mode);
 // The queue rows: the row's id, the file name and the status ("待上传" … or the over-limit text).
 QList<DesktopAttachmentItem>
 desktopPaymentAttachmentItems(const QList<DesktopPaymentAttachment> &attachments);
-// Sets each input's text as the program (no change mark).
-void setDesktopPaymentTexts(const QList<QPair<DesktopTextInput *, QString>> &texts);
 // What a resubmission records: the record's body and its attachments' object-storage ids in order.
 Json desktopPaymentResubmitSnapshot(Json body, const QStringList &ossIds);
 
@@ -54,29 +50,6 @@ QString desktopPaymentOptionKey(const DesktopPaymentOption &option);
 // "最多上传 5 个附件" as its limit text. Picked files mark the page changed and a run marks it busy.
 AttachmentListModel *makeDesktopPaymentAttachments(QWidget *page, AttachmentUploader uploader,
                                                    std::optional<int> limit, std::function<bool()> refused);
-
-// Takes the supplier as the payee: its name and bank data (empty when absent) fill the form's values
-// and the three inputs.
-template <typename Values>
-void takeDesktopPaymentSupplier(Values &values, const DesktopPaymentSupplier &supplier,
-                                DesktopTextInput *payee, DesktopTextInput *bankName,
-                                DesktopTextInput *bankAccount)
-{
-    values.supplier = supplier;
-    values.payeeName = supplier.supplierName;
-    values.bankName = supplier.bankName.value_or(QString());
-    values.bankAccount = supplier.bankAccount.value_or(QString());
-    setDesktopPaymentTexts(
-        {{payee, values.payeeName}, {bankName, values.bankName}, {bankAccount, values.bankAccount}});
-}
-
-// Takes the chosen option into its value, marking the tab changed when the code differs.
-inline void chooseDesktopPaymentOption(const QWidget *place, std::optional<DesktopPaymentOption> &value,
-                                       const DesktopPaymentOption &option)
-{
-    DesktopWorkspaceEditScope::markValueChanged(place, value ? value->value : QString(), option.value);
-    value = option;
-}
 
 // A simple dialog listing the labels; completes with the index of the chosen one, none when dismissed.
 QCoro::Task<std::optional<int>> showDesktopPaymentChoiceDialog(QWidget *context, QString title,

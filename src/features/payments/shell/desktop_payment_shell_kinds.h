@@ -29,6 +29,8 @@ struct DesktopPaymentsShellFeature::ProjectKind
     using Export = DesktopProjectPaymentExport;
     using AvApi = AvProjectPaymentApi;
     using AvListRepository = AvProjectPaymentListRepository;
+    using ListApi = DesktopProjectPaymentListApi;
+    using ListRepository = DesktopProjectPaymentListRepository;
 
     static inline const QString &code = projectPaymentCode;
     static inline const QString avCounterpart = QStringLiteral("av_payment_project");
@@ -53,6 +55,8 @@ struct DesktopPaymentsShellFeature::GeneralKind
     using Export = DesktopGeneralPaymentExport;
     using AvApi = AvAdminPaymentApi;
     using AvListRepository = AvAdminPaymentRepository;
+    using ListApi = DesktopGeneralPaymentListApi;
+    using ListRepository = DesktopGeneralPaymentListRepository;
 
     static inline const QString &code = generalPaymentCode;
     static inline const QString avCounterpart = QStringLiteral("av_payment_general");
