@@ -37,6 +37,9 @@ inline constexpr DesktopFeatureRank materialIssues{183, 148};
 // The labour reports: their form controller serves the labour list; nothing of theirs is read by
 // another feature.
 inline constexpr DesktopFeatureRank labor{184, 141};
+// The expense applications and reimbursements read through the projects' av adapter: made after it,
+// released before it.
+inline constexpr DesktopFeatureRank expenses{189, 136};
 // The users and roles administration: nothing of theirs is read by another feature.
 inline constexpr DesktopFeatureRank accessControl{181, 147};
 // The system configuration (parameters, the directory, menus, tools): nothing of theirs is read by

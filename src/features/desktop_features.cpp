@@ -6,6 +6,7 @@
 #include "features/dashboards/offset/shell/desktop_av_offset_shell_feature.h"
 #include "features/dashboards/shell/desktop_dashboards_shell_feature.h"
 #include "features/desktop_av_counterparts.h"
+#include "features/expenses/shell/desktop_expenses_shell_feature.h"
 #include "features/inventory/shell/desktop_inventory_shell_feature.h"
 #include "features/invoices/shell/desktop_invoice_base_shell_feature.h"
 #include "features/invoices/shell/desktop_invoices_shell_feature.h"
@@ -46,7 +47,6 @@ void registerPlannedDestinations()
         {D::warningNotifications, true, {QStringLiteral("av_warning_notifications")}},
         // Project management beyond establishment.
         {D::reimbursementManagement, false, projectManagement},
-        {D::expenseApply, false, {}},
         {D::personalPerformance, false, projectManagement},
         // Stock.
         // Finance.
@@ -86,4 +86,5 @@ void registerDesktopFeatures()
     DesktopSystemConfigShellFeature::registerModule();
     DesktopWorkflowAdminShellFeature::registerModule();
     DesktopPayablesShellFeature::registerModule();
+    DesktopExpensesShellFeature::registerModule();
 }
