@@ -19,10 +19,10 @@
 #include "support/test_main.h"
 #include "support/test_support.h"
 
-#include <QtCore/QMap>
-#include <QtCore/QSet>
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QMap>
+#include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
