@@ -27,7 +27,7 @@ OrderedJson refusal(const std::string &msg)
     return ServiceBody::envelope(500, msg);
 }
 
-std::string nowText()
+std::string currentTimeText()
 {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
 }
@@ -291,7 +291,7 @@ OrderedJson WorkerRoutesState::auditMember(const OrderedJson &body)
     }
     (*member)["auditStatus"] = status;
     (*member)["auditRemark"] = textOrNull(fieldText(body, "auditRemark"));
-    (*member)["auditTime"] = nowText();
+    (*member)["auditTime"] = currentTimeText();
     return ServiceBody::ok(nullptr);
 }
 
@@ -306,7 +306,7 @@ OrderedJson WorkerRoutesState::leaveMember(const OrderedJson &body)
     }
     (*member)["auditStatus"] = "left";
     (*member)["leaveReason"] = fieldText(body, "leaveReason");
-    (*member)["leaveTime"] = nowText();
+    (*member)["leaveTime"] = currentTimeText();
     return ServiceBody::ok(nullptr);
 }
 
