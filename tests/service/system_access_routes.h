@@ -44,12 +44,6 @@ nlohmann::ordered_json systemRoleRecord(long long id, const std::string &roleNam
 
 class EncryptedRequestDecoder;
 
-// A one-sheet workbook: the header, then one row per record; and the reply that carries it, as the
-// service's exports send theirs.
-std::string workbookOf(const std::vector<std::string> &headers,
-                       const std::vector<std::vector<std::string>> &rows);
-ServiceReply workbookReply(const std::string &bytes);
-
 // What the routes were last asked to do that a test checks beyond the request record.
 struct SystemAccessRouteLog
 {

@@ -2,7 +2,7 @@
 
 #include "file_routes.h"
 #include "route_fields.h"
-#include "system_access_routes.h"
+#include "service_workbook.h"
 
 #include <QtCore/QByteArray>
 
@@ -406,7 +406,7 @@ std::optional<ServiceReply> SystemToolsRouteState::handle(const ServiceRequest &
             }
             cells.push_back(std::move(line));
         }
-        return workbookReply(workbookOf(headers, cells));
+        return ServiceWorkbook::reply(ServiceWorkbook::of(headers, cells));
     }
     if (request.method == "DELETE" && rest == "clean" &&
         (kind->base == "/monitor/operlog" || kind->base == "/monitor/logininfor")) {

@@ -4,7 +4,7 @@
 #include "demo_routes.h"
 
 #include "service/file_routes.h"
-#include "service/system_access_routes.h"
+#include "service/service_workbook.h"
 #include "service/system_tools_routes.h"
 
 #include <memory>
@@ -211,7 +211,7 @@ void addFiles(SystemToolsRoutesSeed &seed, FileRoutesState &files, const DemoTen
                                  "\x09\xfb\x03\xfd\xfb\x5e\x6b\x2b\x00\x00\x00\x00\x49\x45\x4e\x44"
                                  "\xae\x42\x60\x82",
                                  68);
-    const std::string sheet = workbookOf({"物料", "数量"}, {{"钢筋", "12"}, {"水泥", "40"}});
+    const std::string sheet = ServiceWorkbook::of({"物料", "数量"}, {{"钢筋", "12"}, {"水泥", "40"}});
     struct Entry
     {
         std::string name;
