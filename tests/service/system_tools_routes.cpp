@@ -94,7 +94,7 @@ const std::vector<ToolsKind> &toolsKinds()
     return kinds;
 }
 
-const ToolsKind *kindAt(const std::string &path, std::string &rest)
+const ToolsKind *toolsKindAt(const std::string &path, std::string &rest)
 {
     for (const ToolsKind &kind : toolsKinds()) {
         if (path.rfind(kind.base + "/", 0) == 0) {
@@ -105,24 +105,24 @@ const ToolsKind *kindAt(const std::string &path, std::string &rest)
     return nullptr;
 }
 
-OrderedJson failure(const std::string &message)
+OrderedJson toolsFailure(const std::string &message)
 {
     return ServiceBody::envelope(500, message);
 }
 
-OrderedJson success()
+OrderedJson toolsSuccess()
 {
     return ServiceBody::envelope(200, "操作成功");
 }
 
-std::string decoded(const std::string &text)
+std::string toolsDecoded(const std::string &text)
 {
     return QByteArray::fromPercentEncoding(QByteArray::fromStdString(text).replace('+', ' ')).toStdString();
 }
 
 // The request with the fields of a form-encoded body read as its query, so an export filters, sorts and
 // pages as its list does.
-ServiceRequest withFormFields(const ServiceRequest &request)
+ServiceRequest toolsWithFormFields(const ServiceRequest &request)
 {
     ServiceRequest read = request;
     if (request.method == "POST" && request.parts.empty() && !request.body.empty() &&
@@ -132,16 +132,16 @@ ServiceRequest withFormFields(const ServiceRequest &request)
                 continue;
             }
             const std::size_t equals = pair.find('=');
-            read.query.emplace_back(decoded(pair.substr(0, equals)), equals == std::string::npos
-                                                                         ? std::string()
-                                                                         : decoded(pair.substr(equals + 1)));
+            read.query.emplace_back(toolsDecoded(pair.substr(0, equals)),
+                                    equals == std::string::npos ? std::string()
+                                                                : toolsDecoded(pair.substr(equals + 1)));
         }
     }
     return read;
 }
 
 // A record's value as its filter reads it: a list by its elements joined with ",".
-std::string filterText(const OrderedJson &record, const std::string &key)
+std::string toolsFilterText(const OrderedJson &record, const std::string &key)
 {
     if (record.is_object() && record.contains(key) && record.at(key).is_array()) {
         std::string joined;
@@ -153,17 +153,17 @@ std::string filterText(const OrderedJson &record, const std::string &key)
     return fieldText(record, key.c_str());
 }
 
-bool matches(const ToolsKind &kind, const OrderedJson &record, const ServiceRequest &request)
+bool toolsMatches(const ToolsKind &kind, const OrderedJson &record, const ServiceRequest &request)
 {
     for (const std::string &key : kind.textFilters) {
         const std::string wanted = trimmed(queryText(request, key.c_str()));
-        if (!wanted.empty() && !contains(filterText(record, key), wanted)) {
+        if (!wanted.empty() && !contains(toolsFilterText(record, key), wanted)) {
             return false;
         }
     }
     for (const std::string &key : kind.selectFilters) {
         const std::string wanted = queryText(request, key.c_str());
-        if (!wanted.empty() && filterText(record, key) != wanted) {
+        if (!wanted.empty() && toolsFilterText(record, key) != wanted) {
             return false;
         }
     }
@@ -179,7 +179,7 @@ bool matches(const ToolsKind &kind, const OrderedJson &record, const ServiceRequ
     return (begin.empty() || time >= begin) && (end.empty() || time <= end);
 }
 
-std::string suffixOf(const std::string &name)
+std::string toolsSuffixOf(const std::string &name)
 {
     const std::size_t dot = name.rfind('.');
     return dot == std::string::npos ? std::string() : name.substr(dot);
@@ -252,7 +252,7 @@ std::vector<OrderedJson> SystemToolsRouteState::listed(const std::string &base, 
     std::vector<OrderedJson> rows;
     const std::vector<OrderedJson> all = base == "/resource/oss" ? fileRows() : rowsOf(base);
     std::copy_if(all.begin(), all.end(), std::back_inserter(rows),
-                 [&](const OrderedJson &record) { return matches(*kind, record, request); });
+                 [&](const OrderedJson &record) { return toolsMatches(*kind, record, request); });
     sortRowsAsAsked(rows, request);
     return rows;
 }
@@ -263,7 +263,7 @@ OrderedJson SystemToolsRouteState::remove(const std::string &base, const std::st
     if (base == "/resource/oss") {
         for (const std::string &id : wanted) {
             if (!m_seed.fileDetails.count(id) || !m_files || !m_files->file(id)) {
-                return failure("文件数据不存在");
+                return toolsFailure("文件数据不存在");
             }
         }
         for (const std::string &id : wanted) {
@@ -274,7 +274,7 @@ OrderedJson SystemToolsRouteState::remove(const std::string &base, const std::st
                 return std::find(wanted.begin(), wanted.end(), file.ossId) != wanted.end();
             });
         });
-        return success();
+        return toolsSuccess();
     }
     const auto kind = std::find_if(toolsKinds().begin(), toolsKinds().end(),
                                    [&base](const ToolsKind &each) { return each.base == base; });
@@ -283,26 +283,26 @@ OrderedJson SystemToolsRouteState::remove(const std::string &base, const std::st
     for (const std::string &id : wanted) {
         if (std::none_of(rows.begin(), rows.end(),
                          [&](const OrderedJson &record) { return hasTrimmedId(record, idKey, id); })) {
-            return failure("记录不存在或已被删除");
+            return toolsFailure("记录不存在或已被删除");
         }
     }
     std::erase_if(rows, [&](const OrderedJson &record) {
         return std::any_of(wanted.begin(), wanted.end(),
                            [&](const std::string &id) { return hasTrimmedId(record, idKey, id); });
     });
-    return success();
+    return toolsSuccess();
 }
 
 OrderedJson SystemToolsRouteState::saveClient(const OrderedJson &body, bool create)
 {
     if (!body.is_object()) {
-        return failure("请求参数格式错误");
+        return toolsFailure("请求参数格式错误");
     }
     const std::string key = fieldText(body, "clientKey");
     const std::string id = fieldText(body, "id");
     for (const OrderedJson &client : m_seed.clients) {
         if (fieldText(client, "clientKey") == key && (create || fieldText(client, "id") != id)) {
-            return failure("新增客户端'" + key + "'失败，客户端key已存在");
+            return toolsFailure("新增客户端'" + key + "'失败，客户端key已存在");
         }
     }
     if (create) {
@@ -316,7 +316,7 @@ OrderedJson SystemToolsRouteState::saveClient(const OrderedJson &body, bool crea
             client["status"] = "0";
         }
         m_seed.clients.insert(m_seed.clients.begin(), std::move(client));
-        return success();
+        return toolsSuccess();
     }
     for (OrderedJson &client : m_seed.clients) {
         if (hasTrimmedId(client, "id", id)) {
@@ -325,10 +325,10 @@ OrderedJson SystemToolsRouteState::saveClient(const OrderedJson &body, bool crea
                     client[kept] = body[kept];
                 }
             }
-            return success();
+            return toolsSuccess();
         }
     }
-    return failure("客户端不存在");
+    return toolsFailure("客户端不存在");
 }
 
 OrderedJson SystemToolsRouteState::changeStatus(const OrderedJson &body)
@@ -338,10 +338,10 @@ OrderedJson SystemToolsRouteState::changeStatus(const OrderedJson &body)
     for (OrderedJson &client : m_seed.clients) {
         if (!clientId.empty() && fieldText(client, "clientId") == clientId) {
             client["status"] = status;
-            return success();
+            return toolsSuccess();
         }
     }
-    return failure("客户端不存在");
+    return toolsFailure("客户端不存在");
 }
 
 ServiceReply SystemToolsRouteState::upload(const ServiceRequest &request)
@@ -353,7 +353,7 @@ ServiceReply SystemToolsRouteState::upload(const ServiceRequest &request)
     const auto part = std::find_if(request.parts.begin(), request.parts.end(),
                                    [](const ServicePart &each) { return each.name == "file"; });
     if (!ossId.empty() && part != request.parts.end()) {
-        const std::string suffix = suffixOf(part->fileName);
+        const std::string suffix = toolsSuffixOf(part->fileName);
         m_seed.fileDetails[ossId] = OrderedJson{
             {"fileName", ossId + suffix}, {"originalName", part->fileName},  {"fileSuffix", suffix},
             {"createTime", stampNow()},   {"createByName", m_seed.uploader}, {"service", "minio"}};
@@ -371,7 +371,7 @@ std::optional<ServiceReply> SystemToolsRouteState::handle(const ServiceRequest &
     if (path.rfind("/monitor/logininfor/unlock/", 0) == 0 && request.method == "GET") {
         const std::string name = path.substr(std::string("/monitor/logininfor/unlock/").size());
         m_seed.unlocked.push_back(name);
-        return ServiceReply(success());
+        return ServiceReply(toolsSuccess());
     }
     if (path == "/system/client/changeStatus" && request.method == "PUT") {
         return ServiceReply(changeStatus(request.json()));
@@ -380,7 +380,7 @@ std::optional<ServiceReply> SystemToolsRouteState::handle(const ServiceRequest &
         return ServiceReply(saveClient(request.json(), request.method == "POST"));
     }
     std::string rest;
-    const ToolsKind *kind = kindAt(path, rest);
+    const ToolsKind *kind = toolsKindAt(path, rest);
     if (!kind || rest.empty()) {
         return std::nullopt;
     }
@@ -393,7 +393,7 @@ std::optional<ServiceReply> SystemToolsRouteState::handle(const ServiceRequest &
         return ServiceReply(body);
     }
     if (request.method == "POST" && rest == "export" && !kind->exportColumns.empty()) {
-        const std::vector<OrderedJson> rows = listed(kind->base, withFormFields(request));
+        const std::vector<OrderedJson> rows = listed(kind->base, toolsWithFormFields(request));
         std::vector<std::string> headers;
         for (const auto &column : kind->exportColumns) {
             headers.push_back(column.second);
@@ -402,7 +402,7 @@ std::optional<ServiceReply> SystemToolsRouteState::handle(const ServiceRequest &
         for (const OrderedJson &row : rows) {
             std::vector<std::string> line;
             for (const auto &column : kind->exportColumns) {
-                line.push_back(filterText(row, column.first));
+                line.push_back(toolsFilterText(row, column.first));
             }
             cells.push_back(std::move(line));
         }
@@ -411,7 +411,7 @@ std::optional<ServiceReply> SystemToolsRouteState::handle(const ServiceRequest &
     if (request.method == "DELETE" && rest == "clean" &&
         (kind->base == "/monitor/operlog" || kind->base == "/monitor/logininfor")) {
         rowsOf(kind->base).clear();
-        return ServiceReply(success());
+        return ServiceReply(toolsSuccess());
     }
     if (request.method == "DELETE") {
         return ServiceReply(remove(kind->base, rest));
@@ -423,7 +423,7 @@ std::optional<ServiceReply> SystemToolsRouteState::handle(const ServiceRequest &
                 return ServiceReply(ServiceBody::ok(record));
             }
         }
-        return ServiceReply(failure("记录不存在"));
+        return ServiceReply(toolsFailure("记录不存在"));
     }
     return std::nullopt;
 }

@@ -14,22 +14,23 @@ namespace {
 
 using OrderedJson = nlohmann::ordered_json;
 
-std::string twoDigits(int value)
+std::string toolsTwoDigits(int value)
 {
     return (value < 10 ? "0" : "") + std::to_string(value);
 }
 
 // A moment of December, day by day back from the 18th, spread over the working hours.
-std::string decemberMoment(int index)
+std::string toolsMoment(int index)
 {
     const int day = 18 - index / 3;
     const int hour = 8 + (index * 5) % 10;
     const int minute = (index * 17) % 60;
-    return "2026-" + std::string(day >= 1 ? "12-" + twoDigits(day) : "11-" + twoDigits(30 + day)) + " " +
-           twoDigits(hour) + ":" + twoDigits(minute) + ":" + twoDigits((index * 23) % 60);
+    return "2026-" + std::string(day >= 1 ? "12-" + toolsTwoDigits(day) : "11-" + toolsTwoDigits(30 + day)) +
+           " " + toolsTwoDigits(hour) + ":" + toolsTwoDigits(minute) + ":" +
+           toolsTwoDigits((index * 23) % 60);
 }
 
-void addOperationLogs(SystemToolsRoutesSeed &seed, const DemoTenantPeople &people, bool av)
+void addToolsOperationLogs(SystemToolsRoutesSeed &seed, const DemoTenantPeople &people, bool av)
 {
     struct Action
     {
@@ -79,12 +80,12 @@ void addOperationLogs(SystemToolsRoutesSeed &seed, const DemoTenantPeople &peopl
             {"jsonResult", failed ? "" : "{\"code\":200,\"msg\":\"操作成功\"}"},
             {"status", failed ? "1" : "0"},
             {"errorMsg", failed ? "单据已提交审批，不能修改" : ""},
-            {"operTime", decemberMoment(index)},
+            {"operTime", toolsMoment(index)},
             {"costTime", 12 + (index * 37) % 400}});
     }
 }
 
-void addLoginLogs(SystemToolsRoutesSeed &seed, const DemoTenantPeople &people, bool av)
+void addToolsLoginLogs(SystemToolsRoutesSeed &seed, const DemoTenantPeople &people, bool av)
 {
     long long id = av ? 62000 : 61000;
     const std::string locked =
@@ -117,11 +118,11 @@ void addLoginLogs(SystemToolsRoutesSeed &seed, const DemoTenantPeople &people, b
                                              {"browser", phone ? "App" : "Chrome 120"},
                                              {"status", status},
                                              {"msg", message},
-                                             {"loginTime", decemberMoment(index)}});
+                                             {"loginTime", toolsMoment(index)}});
     }
 }
 
-void addClients(SystemToolsRoutesSeed &seed, bool av)
+void addToolsClients(SystemToolsRoutesSeed &seed, bool av)
 {
     const auto client = [](const std::string &id, const std::string &clientId, const std::string &key,
                            const std::string &secret, OrderedJson grants, const std::string &device,
@@ -151,7 +152,7 @@ void addClients(SystemToolsRoutesSeed &seed, bool av)
     seed.nextId = 101;
 }
 
-void addPushRecords(SystemToolsRoutesSeed &seed, const DemoTenantPeople &people, bool av)
+void addToolsPushRecords(SystemToolsRoutesSeed &seed, const DemoTenantPeople &people, bool av)
 {
     const std::vector<std::tuple<const char *, const char *, const char *>> sends{
         {"workflow_wait", "success", "您有一条新的待办"},
@@ -167,7 +168,7 @@ void addPushRecords(SystemToolsRoutesSeed &seed, const DemoTenantPeople &people,
         const DemoPerson &person =
             people.people[std::size_t(index) % std::min<std::size_t>(people.people.size(), 4)];
         const bool ios = index % 3 == 1;
-        const std::string created = decemberMoment(index);
+        const std::string created = toolsMoment(index);
         const bool pending = std::string(status) == "pending";
         const bool failed = std::string(status) == "failed";
         seed.pushRecords.push_back(
@@ -198,7 +199,8 @@ void addPushRecords(SystemToolsRoutesSeed &seed, const DemoTenantPeople &people,
 }
 
 // The tenant's stored files, of several types, each with bytes that open as their type says.
-void addFiles(SystemToolsRoutesSeed &seed, FileRoutesState &files, const DemoTenantPeople &people, bool av)
+void addToolsFiles(SystemToolsRoutesSeed &seed, FileRoutesState &files, const DemoTenantPeople &people,
+                   bool av)
 {
     static const std::string pdf = "%PDF-1.4\n"
                                    "1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n"
@@ -245,7 +247,7 @@ void addFiles(SystemToolsRoutesSeed &seed, FileRoutesState &files, const DemoTen
             seed.fileDetails[ossId] = OrderedJson{{"fileName", ossId + suffix},
                                                   {"originalName", entry.name},
                                                   {"fileSuffix", suffix},
-                                                  {"createTime", decemberMoment(int(index) * 4)},
+                                                  {"createTime", toolsMoment(int(index) * 4)},
                                                   {"createByName", person.nickName},
                                                   {"service", index % 3 == 2 ? "aliyun" : "minio"}};
         }
@@ -257,11 +259,11 @@ SystemToolsRoutesSeed demoTools(bool av, FileRoutesState &files)
 {
     const DemoTenantPeople &people = demoPeople(av);
     SystemToolsRoutesSeed seed;
-    addOperationLogs(seed, people, av);
-    addLoginLogs(seed, people, av);
-    addClients(seed, av);
-    addPushRecords(seed, people, av);
-    addFiles(seed, files, people, av);
+    addToolsOperationLogs(seed, people, av);
+    addToolsLoginLogs(seed, people, av);
+    addToolsClients(seed, av);
+    addToolsPushRecords(seed, people, av);
+    addToolsFiles(seed, files, people, av);
     return seed;
 }
 
