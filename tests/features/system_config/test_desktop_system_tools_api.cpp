@@ -31,6 +31,17 @@ SystemAccessQuery toolsQuery(SystemAccessFilters filters, int pageNum = 1, int p
     return SystemAccessQuery(pageNum, pageSize, std::move(filters));
 }
 
+// The value of a call that must succeed.
+template <typename T>
+T toolsValue(QCoro::Task<T> task)
+{
+    auto outcome = awaitOutcome(std::move(task));
+    if (!outcome.value) {
+        qWarning("%s", qPrintable(failureListText(outcome.error)));
+    }
+    return outcome.value.value();
+}
+
 } // namespace
 
 // The tools API against the local service: what each kind sends and what it refuses before sending.

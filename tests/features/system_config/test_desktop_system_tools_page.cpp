@@ -20,6 +20,12 @@ QString writeToolsFile(const QTemporaryDir &folder, const QString &name, const Q
     return path;
 }
 
+// Whether any text the widget shows holds the text.
+bool toolsShows(QWidget *widget, const QString &text)
+{
+    return shownTexts(widget).join(QLatin1Char('\n')).contains(text);
+}
+
 } // namespace
 
 // The pages of the five kinds with their dialogs, as users meet them, over the local service.
