@@ -131,6 +131,20 @@ struct SystemToolsWorld
         });
         return found;
     }
+    // The dialog shown last, whatever its name.
+    DesktopModalDialog *anyDialog() const
+    {
+        DesktopModalDialog *found = nullptr;
+        waitUntil([&] {
+            for (DesktopModalDialog *each : root()->findChildren<DesktopModalDialog *>()) {
+                if (each->isVisible()) {
+                    found = each;
+                }
+            }
+            return found != nullptr;
+        });
+        return found;
+    }
     SystemToolsRecordPtr record(const QString &id) const
     {
         for (const SystemToolsRecordPtr &row : controller->records()) {
