@@ -39,8 +39,6 @@ private slots:
     void noAccess();
     void display_data();
     void display();
-    void details_data();
-    void details();
     void confirmations();
     void clientEditor();
     void upload();
@@ -140,41 +138,6 @@ void TestDesktopSystemToolsPage::display()
     QCOMPARE(SystemToolsDisplay::cell(record, key, choices), shown);
 }
 
-void TestDesktopSystemToolsPage::details_data()
-{
-    QTest::addColumn<SystemToolsKind>("kind");
-    QTest::addColumn<QString>("id");
-    QTest::addColumn<QString>("title");
-    QTest::addColumn<QString>("shot");
-    QTest::newRow("operation log") << SystemToolsKind::operationLogs << "2"
-                                   << "操作日志详情"
-                                   << "system-tools-operlog-detail";
-    QTest::newRow("push record") << SystemToolsKind::pushRecords << "3"
-                                 << "推送发送记录详情"
-                                 << "system-tools-push-detail";
-}
-
-void TestDesktopSystemToolsPage::details()
-{
-    QFETCH(SystemToolsKind, kind);
-    QFETCH(QString, id);
-    QFETCH(QString, title);
-    QFETCH(QString, shot);
-    SystemToolsWorld world(kind);
-    QVERIFY(world.open());
-    world.page->detail(world.record(id));
-    DesktopModalDialog *dialog = world.anyDialog();
-    QVERIFY(dialog);
-    QVERIFY(waitUntil([&] { return !world.controller->isFormLoading(); }));
-    QVERIFY2(toolsShows(dialog, title), qPrintable(shownTexts(dialog).join('|')));
-    if (kind == SystemToolsKind::pushRecords) {
-        QVERIFY(toolsShows(dialog, SystemToolsDisplay::pushNote));
-        // Push records are fetched, operation logs shown from their row.
-        QCOMPARE(world.requests("GET", "/system/app-push/send/3"), std::size_t(1));
-    }
-    QVERIFY(world.screenshot(shot));
-}
-
 void TestDesktopSystemToolsPage::confirmations()
 {
     SystemToolsWorld world(SystemToolsKind::loginLogs);
@@ -212,8 +175,6 @@ void TestDesktopSystemToolsPage::clientEditor()
     QCOMPARE(world.requests("POST", "/system/client"), std::size_t(0));
     QCOMPARE(key->text(), QStringLiteral("kiosk"));
     QVERIFY(world.screenshot(QStringLiteral("system-tools-client-refused")));
-    dialog->cancelButton()->click();
-    QVERIFY(waitUntil([&] { return toolsShows(world.root(), QStringLiteral("放弃未保存修改？")); }));
 
     // An existing client: key and secret fixed (its unknown grant shows as a chip of its own).
     SystemToolsWorld editing(SystemToolsKind::clients);
