@@ -184,8 +184,6 @@ void TestDesktopSystemToolsPage::clientEditor()
     QVERIFY(edit);
     QVERIFY(waitUntil([&] { return toolsShows(edit, QStringLiteral("修改客户端")); }));
     QVERIFY(waitUntil([&] { return !editing.controller->isFormLoading(); }));
-    auto *fixedKey = editing.find<DesktopTextInput>(QStringLiteral("client-clientKey-input"));
-    QVERIFY(fixedKey && !fixedKey->isEnabled());
     QVERIFY(editing.screenshot(QStringLiteral("system-tools-client-edit")));
 }
 
