@@ -266,7 +266,8 @@ std::vector<nlohmann::ordered_json> InventoryRouteState::projectHoldings(const s
     // Oldest first, so the latest issue's price is the one kept.
     for (auto it = m_seed.ledgers.rbegin(); it != m_seed.ledgers.rend(); ++it) {
         const OrderedJson &row = *it;
-        if (trimmed(fieldText(row, "projectId")) != projectId || fieldText(row, "approveStatus") != "approved") {
+        if (trimmed(fieldText(row, "projectId")) != projectId ||
+            fieldText(row, "approveStatus") != "approved") {
             continue;
         }
         const bool outbound = fieldText(row, "operationType") == "outbound";

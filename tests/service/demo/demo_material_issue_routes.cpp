@@ -277,8 +277,8 @@ std::optional<std::string> settleMaterialIssue(MaterialIssueRouteState &issues,
 }
 
 // Both tenants' warehouse-out and warehouse-in applications under 生产管理; what a project may return is
-// what the tenant's stock ledger says it holds, and the stock pre-check reads the inventory's stock. The approvals read
-// the records these routes keep; the selectors and the applicant's profile are other modules'.
+// what the tenant's stock ledger says it holds, and the stock pre-check reads the inventory's stock. The
+// approvals read the records these routes keep; the selectors and the applicant's profile are other modules'.
 const DemoRouteRegistration materialIssueRoutesRegistration("material_issues", [](DemoContext &context) {
     context.tenant->change([](TenantSeed &seed) {
         addDemoMenuEntries(seed.routers, "/production", "生产管理",
@@ -295,8 +295,9 @@ const DemoRouteRegistration materialIssueRoutesRegistration("material_issues", [
     for (const bool av : {false, true}) {
         seed.domain(av).holdingsOf = [tenants, av](const std::string &projectId) {
             const std::shared_ptr<const DemoShared> known = tenants.lock();
-            const std::shared_ptr<InventoryRouteState> inventory =
-                !known ? nullptr : av ? known->avInventory : known->factoryInventory;
+            const std::shared_ptr<InventoryRouteState> inventory = !known ? nullptr
+                                                                   : av   ? known->avInventory
+                                                                          : known->factoryInventory;
             if (!inventory) {
                 return std::vector<OrderedJson>();
             }
