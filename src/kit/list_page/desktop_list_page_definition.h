@@ -250,6 +250,9 @@ struct DesktopListPageDefinition
     // The least height of the table's panel: with it, a page whose regions above the table would
     // leave it less scrolls as a whole instead; without it, the page never scrolls.
     std::optional<int> minimumBodyHeight;
+    // The least body height that shows `rows` rows of the table's height beside the panel's toolbar,
+    // header and pager (a little under 220 together).
+    int bodyHeightShowing(int rows) const;
     // The table's text without rows; the table's own without it.
     QString emptyLabel;
     // The table's text without rows while a load runs; `emptyLabel` without it.
