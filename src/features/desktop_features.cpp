@@ -50,8 +50,6 @@ void registerPlannedDestinations()
         {D::expenseApply, false, {}},
         {D::personalPerformance, false, projectManagement},
         // Stock.
-        // Finance.
-        {D::receivableDashboard, false, {}},
         // Base data.
         {D::baseRatio, false, {}},
     };

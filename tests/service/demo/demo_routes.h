@@ -67,6 +67,7 @@ class WorkflowRoutesState;
 class InventoryRouteState;
 class ProjectRoutesState;
 class LaborRuleRouteState;
+class InvoiceApplyRouteState;
 struct WorkflowFlow;
 
 // What one module lends the others, filled as the modules run; read it when a request comes, not
@@ -96,6 +97,8 @@ struct DemoShared
     std::shared_ptr<InventoryRouteState> avInventory;
     // Each tenant's one labour calculation rule: the rule page edits it, the attendance previews and
     // the av report form reckon with it.
+    // Both tenants' invoice applications, which the receivable board lists once approved.
+    std::shared_ptr<InvoiceApplyRouteState> invoiceApplications;
     std::shared_ptr<LaborRuleRouteState> factoryLaborRule;
     std::shared_ptr<LaborRuleRouteState> avLaborRule;
     // Stores a report made from attendance in the tenant's labour report list and starts its
