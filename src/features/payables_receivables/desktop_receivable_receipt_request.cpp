@@ -3,6 +3,7 @@
 #include "core/decimal.h"
 #include "core/errors.h"
 #include "core/json_fields.h"
+#include "core/money_amount.h"
 
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QRegularExpression>
@@ -76,8 +77,9 @@ DesktopReceivableReceiptRequest::partial(const QString &amountText, const Deskto
     if (!pattern.match(typed).hasMatch()) {
         throw FormatError(QStringLiteral("请输入最多两位小数的回款金额"));
     }
-    const std::optional<Decimal> amount = Decimal::parsePlain(typed);
-    if (!amount || amount->isZero() || amount->isNegative()) {
+    // Read by the money rule, so the number sent is exactly the amount typed.
+    const std::optional<Decimal> amount = MoneyAmount::parsePositive(typed);
+    if (!amount) {
         throw FormatError(QStringLiteral("部分回款金额必须大于零"));
     }
     if (*amount > receiptStoredAmount(detail.unreceivedAmount, QStringLiteral("未回款金额"))) {

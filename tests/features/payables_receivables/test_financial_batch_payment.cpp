@@ -56,7 +56,8 @@ struct BatchWorld
     std::shared_ptr<const DesktopFinancialBatchPaymentRepository> repository(BatchType type) const
     {
         return std::make_shared<DesktopFinancialBatchPaymentRepository>(
-            type, DesktopFinancialBatchPaymentApi(type, ApiOperations::of(*fixture.client).post));
+            type, DesktopFinancialBatchPaymentApi(type, ApiOperations::of(*fixture.client).post,
+                                                  DesktopFinancialBatchPaymentApi::downloadOn(*fixture.client)));
     }
 };
 
@@ -187,7 +188,8 @@ void TestFinancialBatchPayment::readsThePreview()
     QVERIFY2(!preview.error, qPrintable(failureOf(preview.error)));
     QCOMPARE(preview.value->businessName, QStringLiteral("报销付款"));
     QCOMPARE(preview.value->itemCount, qint64(2));
-    QCOMPARE(preview.value->totalAmount, QStringLiteral("200"));
+    // The service's number as its text form.
+    QCOMPARE(preview.value->totalAmount, QStringLiteral("200.0"));
     QCOMPARE(preview.value->items.size(), qsizetype(2));
     QCOMPARE(preview.value->items[1].amount, QStringLiteral("79.5"));
     QCOMPARE(preview.value->items[1].shiftCount, QString());

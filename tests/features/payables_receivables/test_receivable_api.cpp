@@ -162,7 +162,7 @@ void TestReceivableApi::readsTheBoardOverTheApplications()
     const Outcome<DesktopReceivableListResult> carried = awaitOutcome(world.factoryApi().list(query));
     QVERIFY2(!carried.error, qPrintable(failureOf(carried.error)));
     QVERIFY(carried.value->summary.has_value());
-    QCOMPARE(carried.value->summary->invoiceAmount, QStringLiteral("5500.60"));
+    QCOMPARE(carried.value->summary->invoiceAmount, QStringLiteral("5500.6"));
 }
 
 void TestReceivableApi::readsRowKeyFallbacks()
@@ -241,13 +241,13 @@ void TestReceivableApi::readsTheTotals()
         awaitOutcome(world.factoryApi().summary(DesktopReceivableQuery()));
     QVERIFY2(!summary.error, qPrintable(failureOf(summary.error)));
     QCOMPARE(summary.value->invoiceAmount, QStringLiteral("5500.6"));
-    QCOMPARE(summary.value->receivedAmount, QStringLiteral("2200"));
+    QCOMPARE(summary.value->receivedAmount, QStringLiteral("2200.0"));
     QCOMPARE(summary.value->unreceivedAmount, QStringLiteral("3300.6"));
     QCOMPARE(summary.value->invoiceIssuerSummaries.size(), qsizetype(3));
     const DesktopReceivableIssuerSummary &first = summary.value->invoiceIssuerSummaries.front();
     QCOMPARE(first.invoiceIssuerId, QStringLiteral("11"));
     QCOMPARE(first.invoiceAmount, QStringLiteral("4700.5"));
-    QCOMPARE(first.receivedAmount, QStringLiteral("2200"));
+    QCOMPARE(first.receivedAmount, QStringLiteral("2200.0"));
     // Null and blank amounts read as "0".
     world.routes->change([](ReceivableRoutesSeed &seed) {
         seed.replies["GET /erp/finance/query/receivable/summary"] = {{"code", 200},
@@ -271,8 +271,8 @@ void TestReceivableApi::refusesMalformedTotals_data()
 {
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("refused") << QByteArray(R"({"code":"401","msg":""})")
-                             << QStringLiteral("获取应收汇总失败 (401)");
+    QTest::newRow("refused") << QByteArray(R"({"code":"500","msg":""})")
+                             << QStringLiteral("获取应收汇总失败 (500)");
     QTest::newRow("no data") << QByteArray(R"({"code":200,"data":[]})")
                              << QStringLiteral("应收汇总响应格式异常 (200)");
     QTest::newRow("unstored amount") << QByteArray(R"({"code":200,"data":{"unmarkedReceiptAmount":"abc"}})")

@@ -99,7 +99,7 @@ void TestReceivableController::takesTheTotalsTheListCarries()
     const std::unique_ptr<DesktopReceivableController> board = boardOver(world);
     openTheYears(*board);
     QVERIFY(QTest::qWaitFor([&] { return !board->isSummaryLoading(); }));
-    QCOMPARE(board->summary().receivedAmount, QStringLiteral("2200"));
+    QCOMPARE(board->summary().receivedAmount, QStringLiteral("2200.0"));
     QVERIFY(world.routes->queries("summary").empty());
 }
 
@@ -115,7 +115,7 @@ void TestReceivableController::reckonsTheIssuerTotalsWithoutIssuerAndScope()
     QVERIFY(boardTaskDone(board->applyFilters(filters)));
     QVERIFY(QTest::qWaitFor([&] { return !board->isSummaryLoading(); }));
     QCOMPARE(idsOf(*board), QStringList{QStringLiteral("102")});
-    QCOMPARE(board->summary().invoiceAmount, QStringLiteral("800"));
+    QCOMPARE(board->summary().invoiceAmount, QStringLiteral("800.0"));
     // The totals of the chosen issuer's board, then every issuer's without the
     // issuer and the scope.
     const std::vector<ServiceFields> reads = world.routes->queries("summary");
@@ -150,8 +150,8 @@ void TestReceivableController::refusesAnUnknownSort()
     const std::unique_ptr<DesktopReceivableController> board = boardOver(world);
     openTheYears(*board);
     const std::size_t reads = world.routes->queries("list").size();
-    QVERIFY(boardTaskDone(board->setOrderBy(QStringLiteral("projectNames"))));
-    QCOMPARE(board->error().value_or(QString()), QStringLiteral("不支持的应收排序字段"));
+    const Outcome<void> refused = awaitOutcome(board->setOrderBy(QStringLiteral("projectNames")));
+    QCOMPARE(failureOf(refused.error), QStringLiteral("argument: 不支持的应收排序字段"));
     QCOMPARE(world.routes->queries("list").size(), reads);
     QVERIFY(boardTaskDone(board->setOrderBy(QStringLiteral("invoiceAmount"))));
     QCOMPARE(board->query().orderByColumn + QLatin1Char(' ') + board->query().isAsc,

@@ -95,10 +95,10 @@ struct DemoShared
     // Each tenant's stock, which the material issues' stock pre-check reads.
     std::shared_ptr<InventoryRouteState> factoryInventory;
     std::shared_ptr<InventoryRouteState> avInventory;
-    // Each tenant's one labour calculation rule: the rule page edits it, the attendance previews and
-    // the av report form reckon with it.
     // Both tenants' invoice applications, which the receivable board lists once approved.
     std::shared_ptr<InvoiceApplyRouteState> invoiceApplications;
+    // Each tenant's one labour calculation rule: the rule page edits it, the attendance previews and
+    // the av report form reckon with it.
     std::shared_ptr<LaborRuleRouteState> factoryLaborRule;
     std::shared_ptr<LaborRuleRouteState> avLaborRule;
     // Stores a report made from attendance in the tenant's labour report list and starts its
