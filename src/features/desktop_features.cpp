@@ -6,6 +6,7 @@
 #include "features/dashboards/offset/shell/desktop_av_offset_shell_feature.h"
 #include "features/dashboards/shell/desktop_dashboards_shell_feature.h"
 #include "features/desktop_av_counterparts.h"
+#include "features/expenses/shell/desktop_expenses_shell_feature.h"
 #include "features/inventory/shell/desktop_inventory_shell_feature.h"
 #include "features/invoices/shell/desktop_invoice_base_shell_feature.h"
 #include "features/invoices/shell/desktop_invoices_shell_feature.h"
@@ -20,6 +21,7 @@
 #include "features/system_config/shell/desktop_system_config_shell_feature.h"
 #include "features/warning_rules/shell/desktop_warning_rules_shell_feature.h"
 #include "features/workers/shell/desktop_workers_shell_feature.h"
+#include "features/workflow_admin/shell/desktop_workflow_admin_shell_feature.h"
 #include "shell/main/desktop_destination_pages.h"
 
 namespace {
@@ -44,14 +46,9 @@ void registerPlannedDestinations()
         {D::messages, false, {}},
         {D::warningNotifications, true, {QStringLiteral("av_warning_notifications")}},
         // Project management beyond establishment.
-        {D::projectSettlementList, false, projectManagement},
-        {D::projectSettlement, false, {}},
         {D::reimbursementManagement, false, projectManagement},
-        {D::expenseApply, false, {}},
         {D::personalPerformance, false, projectManagement},
         // Stock.
-        // Base data.
-        {D::baseRatio, false, {}},
     };
     for (const PlannedDestination &row : planned) {
         DesktopDestinationPageFactory facts;
@@ -84,6 +81,8 @@ void registerDesktopFeatures()
     DesktopMessagesShellFeature::registerModule();
     DesktopWorkersShellFeature::registerModule();
     DesktopWarningRulesShellFeature::registerModule();
-    DesktopPayablesShellFeature::registerModule();
     DesktopSystemConfigShellFeature::registerModule();
+    DesktopWorkflowAdminShellFeature::registerModule();
+    DesktopPayablesShellFeature::registerModule();
+    DesktopExpensesShellFeature::registerModule();
 }

@@ -436,6 +436,10 @@ struct DesktopListPageDefinition
 
     // The data columns in table order; every one is in the column settings.
     std::function<QList<DesktopListColumnSpec>()> columns;
+    // What the columns offered follow besides the sort, while the page lives (a tenant's column policy):
+    // when its text changes the columns are made again, a column no longer offered leaving the visible
+    // set and a newly offered one joining it; none when the columns are always the same.
+    std::function<QString()> columnsFollow;
     // The rows of the current page: one cell per data column, then an empty one for the actions.
     std::function<QList<DesktopTableRowData>()> rows;
     // A tree list (departments, menus, dictionary types): the rows of the current page as trees, each
