@@ -56,8 +56,9 @@ struct BatchWorld
     std::shared_ptr<const DesktopFinancialBatchPaymentRepository> repository(BatchType type) const
     {
         return std::make_shared<DesktopFinancialBatchPaymentRepository>(
-            type, DesktopFinancialBatchPaymentApi(type, ApiOperations::of(*fixture.client).post,
-                                                  DesktopFinancialBatchPaymentApi::downloadOn(*fixture.client)));
+            type,
+            DesktopFinancialBatchPaymentApi(type, ApiOperations::of(*fixture.client).post,
+                                            DesktopFinancialBatchPaymentApi::downloadOn(*fixture.client)));
     }
 };
 

@@ -55,7 +55,8 @@ QWidget *basicFacts(const DesktopReceivableDetail &detail, const QString &rowPro
     QList<DesktopDetailField *> fields{
         new DesktopDetailField(QStringLiteral("类型"), desktopInvoiceApplyTypeLabel(detail.applyType)),
         new DesktopDetailField(QStringLiteral("开票抬头"), ReceivableLabels::orDash(detail.invoiceTitle)),
-        new DesktopDetailField(QStringLiteral("开票主体"), ReceivableLabels::orDash(detail.invoiceIssuerName)),
+        new DesktopDetailField(QStringLiteral("开票主体"),
+                               ReceivableLabels::orDash(detail.invoiceIssuerName)),
         new DesktopDetailField(QStringLiteral("税号"), ReceivableLabels::orDash(detail.taxNo)),
         new DesktopDetailField(QStringLiteral("开户行"), ReceivableLabels::orDash(detail.bankName)),
         new DesktopDetailField(QStringLiteral("银行账号"), ReceivableLabels::orDash(detail.bankAccount)),
@@ -109,8 +110,8 @@ QWidget *receiptRecords(const DesktopReceivableDetail &detail)
     int position = 1;
     for (const DesktopReceivableReceiptRecord &record : detail.receiptRecords) {
         rows.append({QString::number(position++), ReceivableLabels::money(record.receiptAmount),
-                     ReceivableLabels::orDash(record.createByName), ReceivableLabels::orDash(record.receiptDate),
-                     ReceivableLabels::orDash(record.remark)});
+                     ReceivableLabels::orDash(record.createByName),
+                     ReceivableLabels::orDash(record.receiptDate), ReceivableLabels::orDash(record.remark)});
     }
     DesktopDetailItemsTableOptions options;
     options.columnWidths = QList<qreal>{70, 160, 160, 200, 280};
@@ -128,7 +129,8 @@ QWidget *projectItems(const DesktopReceivableDetail &detail)
     int position = 1;
     for (const DesktopReceivableProjectItem &item : detail.relationItems) {
         rows.append({QString::number(position++), ReceivableLabels::orDash(item.projectNameSnapshot),
-                     ReceivableLabels::orDash(item.clientNameSnapshot), ReceivableLabels::orDash(item.clientPrincipalSnapshot),
+                     ReceivableLabels::orDash(item.clientNameSnapshot),
+                     ReceivableLabels::orDash(item.clientPrincipalSnapshot),
                      ReceivableLabels::orDash(item.projectManagerNameSnapshot),
                      desktopProjectInvoiceStatusLabel(item.invoiceStatus),
                      ReceivableLabels::money(item.finalReceivableAmount),

@@ -55,10 +55,11 @@ const DesktopListColumnTable<ReceivableRow> &receivableColumns()
 {
     using Column = DesktopListColumnOf<ReceivableRow>;
     static const DesktopListColumnTable<ReceivableRow> columns = [] {
-        Column issuer =
-            Column::text(QStringLiteral("invoiceIssuerName"), QStringLiteral("开票主体"), 180,
-                         [](const ReceivableRow &row) { return ReceivableLabels::orDash(row.invoiceIssuerName); })
-                .unsorted();
+        Column issuer = Column::text(QStringLiteral("invoiceIssuerName"), QStringLiteral("开票主体"), 180,
+                                     [](const ReceivableRow &row) {
+                                         return ReceivableLabels::orDash(row.invoiceIssuerName);
+                                     })
+                            .unsorted();
         Column type =
             Column::text(QStringLiteral("applyType"), QStringLiteral("类型"), 120,
                          [](const ReceivableRow &row) { return desktopInvoiceApplyTypeLabel(row.applyType); })
@@ -101,10 +102,12 @@ const DesktopListColumnTable<ReceivableRow> &receivableColumns()
             time,
             Column::text(QStringLiteral("invoiceAmount"), QStringLiteral("开票金额"), 120,
                          [](const ReceivableRow &row) { return ReceivableLabels::money(row.invoiceAmount); }),
-            Column::text(QStringLiteral("receivedAmount"), QStringLiteral("已标记回款金额"), 150,
-                         [](const ReceivableRow &row) { return ReceivableLabels::money(row.receivedAmount); }),
-            Column::text(QStringLiteral("totalProjectAmount"), QStringLiteral("项目总应收"), 120,
-                         [](const ReceivableRow &row) { return ReceivableLabels::money(row.totalProjectAmount); }),
+            Column::text(
+                QStringLiteral("receivedAmount"), QStringLiteral("已标记回款金额"), 150,
+                [](const ReceivableRow &row) { return ReceivableLabels::money(row.receivedAmount); }),
+            Column::text(
+                QStringLiteral("totalProjectAmount"), QStringLiteral("项目总应收"), 120,
+                [](const ReceivableRow &row) { return ReceivableLabels::money(row.totalProjectAmount); }),
             status,
             invoices,
             projects,
@@ -211,8 +214,8 @@ public:
                 entries.append(
                     {total.invoiceIssuerId,
                      total.invoiceIssuerName,
-                     {{QStringLiteral("开票金额"), ReceivableLabels::money(total.invoiceAmount), QString(), stem,
-                       receivableBlue},
+                     {{QStringLiteral("开票金额"), ReceivableLabels::money(total.invoiceAmount), QString(),
+                       stem, receivableBlue},
                       {QStringLiteral("已回款"), ReceivableLabels::money(total.receivedAmount),
                        QStringLiteral("received"), stem + QStringLiteral("received"), receivableGreen},
                       {QStringLiteral("未回款"), ReceivableLabels::money(total.unreceivedAmount),
