@@ -80,6 +80,14 @@ DesktopMetricCard::Options issuerCardOptions(const std::optional<QColor> &tone)
     return options;
 }
 
+DesktopMetricCard::Options stackedCardOptions(const std::optional<QColor> &tone)
+{
+    DesktopMetricCard::Options options = issuerCardOptions(tone);
+    options.summaryStyle = true;
+    options.dense = true;
+    return options;
+}
+
 QLabel *issuerOverviewLabel(const QString &text, const QString &name, int size, QFont::Weight weight)
 {
     auto *label = new QLabel(text);
@@ -230,8 +238,12 @@ void DesktopIssuerTotalsOverview::rebuildCards()
             auto *row = new QWidget;
             auto *rowLayout = new DesktopCardRowsLayout(row, true);
             for (const DesktopIssuerTotalsCard &spec : entry.cards) {
-                auto *card =
-                    new DesktopMetricCard(issuerCardOptions(spec.tone), spec.label, QString(), spec.amount);
+                // Stacked issuers are many lines: their cards are dense, the label right over the
+                // amount, so the table below stays in sight.
+                auto *card = m_settings.stacked ? new DesktopMetricCard(stackedCardOptions(spec.tone),
+                                                                        QString(), spec.label, spec.amount)
+                                                : new DesktopMetricCard(issuerCardOptions(spec.tone),
+                                                                        spec.label, QString(), spec.amount);
                 card->setObjectName(spec.objectName);
                 card->setProperty("issuerId", entry.issuerId);
                 card->setProperty("scope", spec.scope);

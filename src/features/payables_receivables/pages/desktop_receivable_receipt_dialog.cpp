@@ -77,6 +77,7 @@ public:
         m_modes = new DesktopOptionRadios(
             {{partialMode, QStringLiteral("部分回款")}, {fullMode, QStringLiteral("全部回款")}}, m_mode);
         m_modes->setObjectName(receiptStem + QStringLiteral("-mode"));
+        m_modes->setEmptyChoosesNone(true);
         QPointer<ReceiptView> self(this);
         m_modes->setOnChanged([self](const QString &value) {
             if (self && !self->locked() && (value != partialMode || self->m_partialOffered)) {
