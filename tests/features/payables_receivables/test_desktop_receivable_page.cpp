@@ -166,6 +166,7 @@ private slots:
     void opensWithTotalsAndIssuers();
     void refusesAnAmountRangeUnsent();
     void filtersByATappedTotal();
+    void togglesAnIssuerCard();
     void showsTheDetail();
     void refusesAReceiptAmountInTheDialog();
     void retriesTheFailedReceipt();
@@ -239,6 +240,32 @@ void TestDesktopReceivablePage::filtersByATappedTotal()
     QVERIFY(world.idle());
     QCOMPARE(valueOf(world.service.routes->queries("list").back(), QStringLiteral("amountScope")),
              QStringLiteral("<absent>"));
+    QCOMPARE(world.rowIds().size(), qsizetype(3));
+}
+
+void TestDesktopReceivablePage::togglesAnIssuerCard()
+{
+    ReceivablePageWorld world;
+    QVERIFY(world.open());
+    const QString name = QStringLiteral("receivable-issuer-12-unreceived");
+    QVERIFY(world.find<DesktopMetricCard>(name));
+    world.find<DesktopMetricCard>(name)->click();
+    QVERIFY(world.idle());
+    const ServiceFields chosen = world.service.routes->queries("list").back();
+    QCOMPARE(valueOf(chosen, QStringLiteral("invoiceIssuerId")), QStringLiteral("12"));
+    QCOMPARE(valueOf(chosen, QStringLiteral("amountScope")), QStringLiteral("unreceived"));
+    QCOMPARE(world.rowIds(), QStringList{QStringLiteral("102")});
+    // Every issuer stays listed, the tapped card marked.
+    QVERIFY(waitUntil([&] {
+        auto *card = world.find<DesktopMetricCard>(name);
+        return card && card->isSelected();
+    }));
+    QVERIFY(world.find<DesktopMetricCard>(QStringLiteral("receivable-issuer-11-unreceived")));
+    world.find<DesktopMetricCard>(name)->click();
+    QVERIFY(world.idle());
+    const ServiceFields cleared = world.service.routes->queries("list").back();
+    QCOMPARE(valueOf(cleared, QStringLiteral("invoiceIssuerId")), QStringLiteral("<absent>"));
+    QCOMPARE(valueOf(cleared, QStringLiteral("amountScope")), QStringLiteral("<absent>"));
     QCOMPARE(world.rowIds().size(), qsizetype(3));
 }
 
