@@ -486,6 +486,9 @@ std::optional<OrderedJson> ReceivableRouteState::replyFor(const ServiceRequest &
     const std::string path = request.path.substr(std::min(prefix.size(), request.path.size()));
     const auto failing = m_seed.failOnce.find(request.method + " " + path);
     if (failing != m_seed.failOnce.end()) {
+        // The failed request was received all the same: a retry is its second.
+        const std::size_t slash = path.rfind('/');
+        record(slash == std::string::npos ? path : path.substr(slash + 1), request);
         OrderedJson failure = receivableFailure(failing->second);
         m_seed.failOnce.erase(failing);
         return failure;

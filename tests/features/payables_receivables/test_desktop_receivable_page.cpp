@@ -187,6 +187,10 @@ void TestDesktopReceivablePage::opensWithTotalsAndIssuers()
              QStringLiteral("2200.00"));
     QCOMPARE(world.find<DesktopMetricCard>(QStringLiteral("receivable-summary-unreceived"))->valueText(),
              QStringLiteral("3300.50"));
+    QVERIFY(waitUntil([&] {
+        return shownTexts(world.page.get())
+            .contains(QString::fromStdString(InvoiceApplyListFixture::firstIssuerName));
+    }));
     const QStringList texts = shownTexts(world.page.get());
     QVERIFY(texts.contains(QStringLiteral("按开票主体统计")));
     QVERIFY(texts.contains(QString::fromStdString(InvoiceApplyListFixture::firstIssuerName)));
@@ -256,9 +260,10 @@ void TestDesktopReceivablePage::togglesAnIssuerCard()
     QCOMPARE(valueOf(chosen, QStringLiteral("amountScope")), QStringLiteral("unreceived"));
     QCOMPARE(world.rowIds(), QStringList{QStringLiteral("102")});
     // Every issuer stays listed, the tapped card marked.
+    // The cards take the board's state once the event loop runs: marked, and tappable again.
     QVERIFY(waitUntil([&] {
         auto *card = world.find<DesktopMetricCard>(name);
-        return card && card->isSelected();
+        return card && card->isSelected() && card->isEnabled();
     }));
     QVERIFY(world.find<DesktopMetricCard>(QStringLiteral("receivable-issuer-11-unreceived")));
     world.find<DesktopMetricCard>(name)->click();
@@ -282,9 +287,12 @@ void TestDesktopReceivablePage::showsTheDetail()
     for (const QString &text :
          {QStringLiteral("应收明细详情"), QStringLiteral("开票类目"), QStringLiteral("回款记录"),
           QStringLiteral("项目信息"), QStringLiteral("项目应收总金额"), QStringLiteral("8000.00"),
-          QStringLiteral("标记回款"), QStringLiteral("400.00")}) {
+          QStringLiteral("400.00")}) {
         QVERIFY2(texts.contains(text), qPrintable(text));
     }
+    auto *mark = world.find<QAbstractButton>(QStringLiteral("receivable-mark-receipt"));
+    QVERIFY(mark);
+    QCOMPARE(mark->text(), QStringLiteral("标记回款"));
     QVERIFY(saveScreenArtifact(dialog, QStringLiteral("receivable_detail.png")));
 }
 
@@ -323,8 +331,13 @@ void TestDesktopReceivablePage::retriesTheFailedReceipt()
     QVERIFY(waitUntil([&] { return amount && amount->isVisible(); }));
     amount->setText(QStringLiteral("20"));
     dialog->confirmButton()->click();
+    // The label turns as the request is kept, its failure shows once the reply came.
     QVERIFY(waitUntil([&] { return dialog->confirmButton()->text() == QStringLiteral("重试原请求"); }));
-    QVERIFY(shownTexts(dialog).join(QLatin1Char('\n')).contains(QStringLiteral("回款服务繁忙，请稍后重试")));
+    QVERIFY(waitUntil([&] {
+        return shownTexts(dialog)
+            .join(QLatin1Char('\n'))
+            .contains(QStringLiteral("回款服务繁忙，请稍后重试"));
+    }));
     QVERIFY(!amount->isEnabled());
     QVERIFY(saveScreenArtifact(dialog, QStringLiteral("receivable_receipt_retry.png")));
     dialog->confirmButton()->click();

@@ -75,7 +75,12 @@ void TestReceivableExport::refusesAboveTheRowCap()
         DesktopReceivableExport(world.repository()).build(wholeBoard(), [] { return false; }, {}));
     QCOMPARE(failureOf(bytes.error),
              QStringLiteral("state: 当前筛选结果超过 5000 条，请缩小筛选范围后再导出"));
-    QCOMPARE(world.routes->queries("list").size(), std::size_t(1));
+    // One page read: the seeded reply stands for the service, so count what reached it.
+    std::size_t reads = 0;
+    for (const ServiceRequest &request : world.fixture.service.requests()) {
+        reads += request.path == "/erp/finance/query/receivable/list" ? 1 : 0;
+    }
+    QCOMPARE(reads, std::size_t(1));
 }
 
 void TestReceivableExport::cancelsWhileReading()
