@@ -45,7 +45,6 @@ void registerPlannedDestinations()
         // Project management beyond establishment.
         {D::projectSettlementList, false, projectManagement},
         {D::projectSettlement, false, {}},
-        {D::reimbursementManagement, false, projectManagement},
         {D::personalPerformance, false, projectManagement},
         // Payables.
         {D::projectPayable, false, {QStringLiteral("av_project_payable")}},

@@ -86,7 +86,7 @@ QCoro::Task<std::optional<QByteArray>> build(DesktopListExportDefinition definit
     if (cancelled()) {
         co_return std::nullopt;
     }
-    auto pipe = std::make_unique<DesktopXlsxSheetPipe>(definition.listName);
+    auto pipe = std::make_unique<DesktopXlsxSheetPipe>(definition.listName, definition.numberColumns);
     pipe->append(QList<QStringList>{definition.headers});
 
     const int pagesInFlight = std::max(1, definition.pagesInFlight);

@@ -38,6 +38,11 @@ struct PagedListRouteTexts
     // The amount total's route after the prefix, and whether the page and sort go with its filters.
     QString summaryRoute = QStringLiteral("amount-summary");
     bool summarySendsPaging = false;
+    // Where the total stands when the data is an object: the first of these keys whose value is not
+    // null; none: the data is the total itself.
+    QStringList summaryKeys = {};
+    // A detail whose record carries no id is taken as the record asked for.
+    bool detailAcceptsBlankId = false;
     // Whether a detail that is malformed or another record's fails with the body's code, as list
     // failures do.
     bool detailFailuresCarryCode = false;
