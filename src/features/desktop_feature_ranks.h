@@ -42,6 +42,9 @@ inline constexpr DesktopFeatureRank labor{184, 141};
 inline constexpr DesktopFeatureRank expenses{186, 139};
 // The users and roles administration: nothing of theirs is read by another feature.
 inline constexpr DesktopFeatureRank accessControl{181, 147};
+// The system configuration (parameters, the directory, menus, tools): nothing of theirs is read by
+// another feature.
+inline constexpr DesktopFeatureRank systemConfig{186, 139};
 // The warning rules: nothing of theirs is read by another feature.
 inline constexpr DesktopFeatureRank warningRules{185, 142};
 // The project calendar of the home page, released after the other features but before the messages.

@@ -17,6 +17,7 @@
 #include "features/payments/shell/desktop_payments_shell_feature.h"
 #include "features/projects/shell/desktop_projects_shell_feature.h"
 #include "features/settlements/shell/desktop_settlements_shell_feature.h"
+#include "features/system_config/shell/desktop_system_config_shell_feature.h"
 #include "features/warning_rules/shell/desktop_warning_rules_shell_feature.h"
 #include "features/workers/shell/desktop_workers_shell_feature.h"
 #include "shell/main/desktop_destination_pages.h"
@@ -86,4 +87,5 @@ void registerDesktopFeatures()
     DesktopWorkersShellFeature::registerModule();
     DesktopWarningRulesShellFeature::registerModule();
     DesktopExpensesShellFeature::registerModule();
+    DesktopSystemConfigShellFeature::registerModule();
 }
