@@ -32,6 +32,7 @@ QCoro::Task<PagedListAnswer> listWith(ApiOperations::RawGet get, Texts texts, Qu
     }
     answer.total = *total;
     answer.rowMalformed = texts.rowMalformed;
+    answer.skipsRowsOfNoObject = texts.skipsRowsOfNoObject;
     co_return answer;
 }
 
@@ -134,6 +135,9 @@ void PagedListAnswer::readRows(const PagedListRowReader &readRow) const
     try {
         for (const Json &row : rows()) {
             if (!row.is_object()) {
+                if (skipsRowsOfNoObject) {
+                    continue;
+                }
                 throw FormatError(rowMalformed);
             }
             readRow(row);

@@ -102,6 +102,7 @@ PagedListRouteTexts DesktopReimbursementListTraits::routeTexts()
                                                         QStringLiteral("reimbursementId"), QStringLiteral("报销"));
     texts.listFailed = QStringLiteral("获取报销列表失败");
     texts.listMalformed = QStringLiteral("报销列表响应格式异常");
+    texts.skipsRowsOfNoObject = true;
     texts.summaryRoute = QStringLiteral("summary");
     texts.summarySendsPaging = true;
     texts.summaryKeys = {QStringLiteral("totalAmount"), QStringLiteral("reimbursementAmount"), QStringLiteral("amount"),

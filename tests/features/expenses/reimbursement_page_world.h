@@ -2,6 +2,7 @@
 
 #include "core/workspace/desktop_workspace_context_controller.h"
 #include "features/expenses/pages/desktop_reimbursement_page.h"
+#include "features/project_management/av_project_management_repositories.h"
 #include "features/project_management/desktop_project_management_read_policy.h"
 
 #include "features/expenses/reimbursement_world.h"
@@ -10,20 +11,24 @@
 
 #include <memory>
 
-// The reimbursement list page over the factory routes of the local service, with the shared approval
-// detail over the workflow routes: 7001 waits for the user's approval under its task "t7001".
+// The reimbursement list page over the routes of the local service of one domain (av: the same
+// records over the project-management adapter), with the shared approval detail over the workflow
+// routes: 7001 waits for the user's approval under its task "t7001".
 struct ReimbursementPageWorld : ReimbursementWorld, ListPageWorldSupport<DesktopReimbursementPage>
 {
     std::shared_ptr<WorkflowRoutesState> workflow;
+    std::unique_ptr<AvProjectManagementRepositories> adapter;
     std::unique_ptr<DesktopReimbursementController> list;
     DesktopWorkspaceContextController context;
     std::unique_ptr<DictCache> dictionaries;
     std::unique_ptr<DesktopApprovalDetailController> approval;
     QList<DesktopReimbursementRow> edited;
     int created = 0;
+    bool av = false;
 
-    explicit ReimbursementPageWorld(ExpenseApplyRoutesSeed seed = listSample())
-        : ReimbursementWorld(std::move(seed))
+    explicit ReimbursementPageWorld(ExpenseApplyRoutesSeed seed = listSample(), bool inAv = false)
+        : ReimbursementWorld(inAv ? inAvOnly(std::move(seed)) : std::move(seed))
+        , av(inAv)
     {
         WorkflowSeed flows = waitingApprovalsSeed({"7002"}, "财务审批", "李四", "请补充发票");
         WorkflowFlow waiting;
@@ -42,16 +47,37 @@ struct ReimbursementPageWorld : ReimbursementWorld, ListPageWorldSupport<Desktop
         // workflow's.
         routes = installExpenseApplyRoutes(fixture.service, routes->seed());
         files = installFileRoutes(fixture.service, files->seed());
-        routes->change([](ExpenseApplyRoutesSeed &stored) {
-            for (nlohmann::ordered_json &record : stored.factory.records) {
+        routes->change([this](ExpenseApplyRoutesSeed &stored) {
+            for (nlohmann::ordered_json &record : (av ? stored.av : stored.factory).records) {
                 if (record.value("reimbursementId", std::string()) == "7001") {
                     record["taskId"] = "t7001";
                 }
             }
         });
+        if (av) {
+            fixture.signIn(QStringLiteral("access-1"), ManagementBusinessDomain::av);
+        }
         dictionaries = listPageDictionaries(fixture);
         approval.reset(buildListPageApproval(fixture, *dictionaries));
-        list.reset(controller());
+        if (av) {
+            const auto yes = [] { return true; };
+            adapter = std::make_unique<AvProjectManagementRepositories>(
+                AvProjectManagementRights{yes, yes, yes, yes, yes}, *fixture.scope(), *fixture.registry,
+                fixture.client.get());
+            list.reset(new DesktopReimbursementController(avReimbursementRepository(*adapter), [] {
+                return QDateTime(QDate(2026, 12, 19), QTime(10, 0));
+            }));
+        } else {
+            list.reset(controller());
+        }
+    }
+
+    // The factory sample's records as the av tenant's.
+    static ExpenseApplyRoutesSeed inAvOnly(ExpenseApplyRoutesSeed seed)
+    {
+        seed.av.records = std::move(seed.factory.records);
+        seed.factory.records.clear();
+        return seed;
     }
 
     ~ReimbursementPageWorld() { page.reset(); }
@@ -63,7 +89,11 @@ struct ReimbursementPageWorld : ReimbursementWorld, ListPageWorldSupport<Desktop
         result.controller = list.get();
         result.context = &context;
         result.approvalDetail = approval.get();
-        result.readPolicy = &DesktopProjectManagementReadPolicy::factory();
+        result.readPolicy =
+            av ? &DesktopProjectManagementReadPolicy::av() : &DesktopProjectManagementReadPolicy::factory();
+        if (av) {
+            result.exporter = DesktopReimbursementExport(avReimbursementRepository(*adapter));
+        }
         result.approvalsVisible = approvalsVisible;
         result.mayDelete = mayDelete;
         result.mayExport = true;

@@ -11,7 +11,8 @@
 #include <memory>
 
 // The reimbursement list over the factory routes of the local service: 23 project reimbursements of
-// 2026 (ids 7001 to 7023, amounts from 100.50 up, every tenth held in approval), one company
+// 2026 (ids 7001 to 7023, the newest first, eleven days apart; amounts from 100.50 up; every fourth
+// in approval), one company
 // reimbursement the list never shows, the object storage's files 11 and 12.
 struct ReimbursementWorld : ExpenseApplyWorld
 {
@@ -24,8 +25,9 @@ struct ReimbursementWorld : ExpenseApplyWorld
         const std::string id = std::to_string(7001 + index);
         const char *const statuses[] = {"approving", "approved", "rejected", "not_submitted"};
         const char *const invoices[] = {"unissued", "issued", "not_required"};
-        char day[11];
-        std::snprintf(day, sizeof day, "2026-%02d-%02d", 1 + index % 12, 1 + index);
+        // The list's unsorted order is the newest first: 7001 is the newest, 7023 the oldest.
+        const std::string day =
+            QDate(2026, 12, 18).addDays(-11 * index).toString(Qt::ISODate).toStdString();
         return {{"reimbursementId", id},
                 {"reimbursementType", "project"},
                 {"projectId", 1001 + index % 5},
@@ -34,7 +36,7 @@ struct ReimbursementWorld : ExpenseApplyWorld
                 {"clientPrincipalSnapshot", "负责人 " + std::to_string(index % 5)},
                 {"projectManagerNameSnapshot", "经理 " + std::to_string(index % 5)},
                 {"reimbursementUserName", index % 2 == 0 ? "张伟" : "演示管理员"},
-                {"reimbursementDate", std::string(day) + (index % 3 == 0 ? "T09:30:00" : " 18:00:00")},
+                {"reimbursementDate", day + (index % 3 == 0 ? "T09:30:00" : " 18:00:00")},
                 {"reimbursementAmount", index == 6   ? nlohmann::ordered_json("待核")
                                         : index == 2 ? nlohmann::ordered_json("88.00")
                                                      : nlohmann::ordered_json(100.5 + index)},

@@ -15,7 +15,8 @@ namespace {
 
 QString reimbursementTarget(const ReimbursementWorld &world, const std::string &path)
 {
-    for (auto it = world.fixture.service.requests().rbegin(); it != world.fixture.service.requests().rend(); ++it) {
+    const std::vector<ServiceRequest> requests = world.fixture.service.requests();
+    for (auto it = requests.rbegin(); it != requests.rend(); ++it) {
         if (it->path == path) {
             return QString::fromStdString(it->target);
         }
@@ -56,7 +57,7 @@ void TestDesktopReimbursementList::sendsItsParametersInOrder_data()
     QTest::newRow("filters trimmed, blanks left out, the range under its plain names")
         << "user= 张伟 ;invoice= ;approve=approved;begin=2026-01-01 00:00:00;end=2026-12-31 23:59:59;sort=reimbursementAmount;asc=ascending"
         << "pageNum=1&pageSize=20&reimbursementType=project&reimbursementUserName=%E5%BC%A0%E4%BC%9F&approveStatus=approved"
-           "&beginTime=2026-01-01%2000:00:00&endTime=2026-12-31%2023:59:59&orderByColumn=reimbursementAmount&isAsc=ascending";
+           "&beginTime=2026-01-01%2000%3A00%3A00&endTime=2026-12-31%2023%3A59%3A59&orderByColumn=reimbursementAmount&isAsc=ascending";
 }
 
 void TestDesktopReimbursementList::sendsItsParametersInOrder()

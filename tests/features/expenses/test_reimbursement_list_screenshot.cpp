@@ -22,28 +22,34 @@ private slots:
 void TestReimbursementListScreenshot::list_data()
 {
     QTest::addColumn<QString>("state");
-    QTest::newRow("loaded") << "loaded";
-    QTest::newRow("empty") << "empty";
-    QTest::newRow("total-failed") << "total-failed";
+    QTest::addColumn<bool>("av");
+    for (const bool av : {false, true}) {
+        for (const char *state : {"loaded", "empty", "total-failed"}) {
+            QTest::addRow("%s%s", av ? "av-" : "", state) << QString::fromLatin1(state) << av;
+        }
+    }
 }
 
 void TestReimbursementListScreenshot::list()
 {
     QFETCH(QString, state);
+    QFETCH(bool, av);
     ExpenseApplyRoutesSeed seed = ReimbursementWorld::listSample();
     if (state == "empty") {
         seed.factory.records.clear();
     }
-    ReimbursementPageWorld world(seed);
+    ReimbursementPageWorld world(seed, av);
     if (state == "total-failed") {
-        world.fixture.service.fault("GET", "/erp/reimbursement/summary", Fault::envelopeCode(500, "汇总维护中"));
+        world.fixture.service.fault("GET", av ? "/av/reimbursement/amount-summary" : "/erp/reimbursement/summary",
+                                    Fault::envelopeCode(500, "汇总维护中"));
     }
     QVERIFY(world.open());
     if (state == "loaded") {
         world.tick(QStringLiteral("7002"));
         world.tick(QStringLiteral("7004"));
     }
-    QVERIFY(saveScreenArtifact(world.page.get(), QStringLiteral("reimbursement-list-") + state + QStringLiteral(".png")));
+    QVERIFY(saveScreenArtifact(world.page.get(), QStringLiteral("reimbursement-list-") + (av ? QStringLiteral("av-") : QString()) + state +
+                                                         QStringLiteral(".png")));
 }
 
 void TestReimbursementListScreenshot::detailAndItsDialogs()

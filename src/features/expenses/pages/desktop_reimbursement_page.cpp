@@ -215,6 +215,9 @@ DesktopListPageDefinition reimbursementDefinition(const Bound &binding)
     definition.remove = DesktopListPageDefinition::Delete::of(QStringLiteral("reimbursement-delete-dialog"),
                                                               QStringLiteral("报销申请"), QStringLiteral("条"),
                                                               DesktopListPageDefinition::Delete::Name::beforeNoun);
+    definition.remove.batchButtonText = [](int count) {
+        return QStringLiteral("删除 %1 条").arg(count);
+    };
 
     const bool withApproval = inputs.approvalsVisible;
     definition.runExport = DesktopListPageDefinition::exportOver(
