@@ -4,10 +4,10 @@
 #include "features/expenses/av_expense_apply_repository.h"
 #include "features/expenses/desktop_expense_apply_controller.h"
 #include "features/expenses/desktop_reimbursement_repository.h"
-#include "features/project_management/av_project_management_repositories.h"
 #include "features/expenses/expense_apply_controller.h"
 #include "features/expenses/expense_apply_repository.h"
 #include "features/project_management/av_project_form_transport.h"
+#include "features/project_management/av_project_management_repositories.h"
 
 #include "support/demo_tenant_world.h"
 #include "support/failure_text.h"
@@ -35,17 +35,17 @@ std::shared_ptr<ExpenseApplyGateway> expenseGateway(DemoTenantWorld &world, bool
 }
 
 // The reimbursement list's reads of the tenant's domain, as the shell builds them.
-std::shared_ptr<DesktopReimbursementRepository> reimbursementList(DemoTenantWorld &world,
-                                                                  std::unique_ptr<AvProjectManagementRepositories> &adapter)
+std::shared_ptr<DesktopReimbursementRepository>
+reimbursementList(DemoTenantWorld &world, std::unique_ptr<AvProjectManagementRepositories> &adapter)
 {
     if (!world.av) {
-        return std::make_shared<DesktopReimbursementRepository>(DesktopReimbursementListApi(world.operations()),
-                                                                world.fixture.client.get());
+        return std::make_shared<DesktopReimbursementRepository>(
+            DesktopReimbursementListApi(world.operations()), world.fixture.client.get());
     }
     const auto yes = [] { return true; };
-    adapter = std::make_unique<AvProjectManagementRepositories>(AvProjectManagementRights{yes, yes, yes, yes, yes},
-                                                                *world.fixture.scope(), *world.fixture.registry,
-                                                                world.fixture.client.get());
+    adapter = std::make_unique<AvProjectManagementRepositories>(
+        AvProjectManagementRights{yes, yes, yes, yes, yes}, *world.fixture.scope(), *world.fixture.registry,
+        world.fixture.client.get());
     return avReimbursementRepository(*adapter);
 }
 
@@ -55,7 +55,8 @@ QString listedReimbursementStatus(DesktopReimbursementRepository &list, const QS
     DesktopReimbursementQuery query = DesktopReimbursementQuery::currentYear();
     query.pageSize = 100;
     const auto page = awaitOutcome(list.loadPage(query));
-    for (const DesktopReimbursementRow &row : page.value ? page.value->rows : QList<DesktopReimbursementRow>()) {
+    for (const DesktopReimbursementRow &row :
+         page.value ? page.value->rows : QList<DesktopReimbursementRow>()) {
         if (row.reimbursementId == id) {
             return row.approveStatus;
         }
@@ -173,8 +174,10 @@ void TestDemoExpenseFlows::theListAddsUpAndItsTaskSettlesIt_data()
     QTest::addColumn<bool>("av");
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("inApproval");
-    QTest::newRow("factory 6602") << false << "6602" << "approving";
-    QTest::newRow("av 8302") << true << "8302" << "pending";
+    QTest::newRow("factory 6602") << false << "6602"
+                                  << "approving";
+    QTest::newRow("av 8302") << true << "8302"
+                             << "pending";
 }
 
 // The list's total is the exact sum of its rows over every page; the waiting application's detail names
@@ -210,7 +213,8 @@ void TestDemoExpenseFlows::theListAddsUpAndItsTaskSettlesIt()
     QVERIFY2(detail.value, qPrintable(failureOf(detail.error)));
     const QString taskId = desktopReimbursementTaskIdOf(*detail.value);
     QVERIFY(!taskId.isEmpty());
-    const auto approved = awaitOutcome(TodoApi::of(*world.fixture.client, world.fixture.scope()).completeApprovalTask(taskId, {}));
+    const auto approved = awaitOutcome(
+        TodoApi::of(*world.fixture.client, world.fixture.scope()).completeApprovalTask(taskId, {}));
     QVERIFY2(approved.done && !approved.error, qPrintable(failureOf(approved.error)));
     QCOMPARE(listedReimbursementStatus(*list, id), QStringLiteral("approved"));
 }

@@ -188,12 +188,13 @@ std::vector<OrderedJson> ExpenseApplyRoutesState::filtered(bool av, const Servic
     const std::string end = RouteFields::queryText(request, "endTime").substr(0, 10);
     for (const OrderedJson &stored : domain(av).records) {
         const std::string day = RouteFields::fieldText(stored, "reimbursementDate").substr(0, 10);
-        const bool kept = (type.empty() || RouteFields::fieldText(stored, "reimbursementType") == type) &&
-                          (person.empty() ||
-                           RouteFields::contains(RouteFields::fieldText(stored, "reimbursementUserName"), person)) &&
-                          (invoice.empty() || RouteFields::fieldText(stored, "invoiceStatus") == invoice) &&
-                          (approve.empty() || RouteFields::fieldText(stored, "approveStatus") == approve) &&
-                          (begin.empty() || day >= begin) && (end.empty() || day <= end);
+        const bool kept =
+            (type.empty() || RouteFields::fieldText(stored, "reimbursementType") == type) &&
+            (person.empty() ||
+             RouteFields::contains(RouteFields::fieldText(stored, "reimbursementUserName"), person)) &&
+            (invoice.empty() || RouteFields::fieldText(stored, "invoiceStatus") == invoice) &&
+            (approve.empty() || RouteFields::fieldText(stored, "approveStatus") == approve) &&
+            (begin.empty() || day >= begin) && (end.empty() || day <= end);
         if (kept) {
             rows.push_back(stored);
         }
@@ -234,8 +235,9 @@ ServiceReply ExpenseApplyRoutesState::remove(bool av, const ServiceRequest &requ
         });
     };
     if (m_seed.refusesHeldRecords &&
-        std::any_of(records.begin(), records.end(),
-                    [&named](const OrderedJson &stored) { return named(stored) && RouteFields::isHeldByApproval(stored); })) {
+        std::any_of(records.begin(), records.end(), [&named](const OrderedJson &stored) {
+            return named(stored) && RouteFields::isHeldByApproval(stored);
+        })) {
         return ServiceBody::envelope(500, RouteFields::heldByApprovalDeleteText);
     }
     records.erase(std::remove_if(records.begin(), records.end(), named), records.end());

@@ -61,7 +61,8 @@ QCoro::Task<Decimal> summaryWith(ApiOperations::RawGet get, Texts texts, QueryPa
     const Json *value = &JsonFields::member(body, "data");
     if (value->is_object()) {
         for (const QString &key : texts.summaryKeys) {
-            if (const Json &member = JsonFields::member(*value, key.toUtf8().constData()); !member.is_null()) {
+            if (const Json &member = JsonFields::member(*value, key.toUtf8().constData());
+                !member.is_null()) {
                 value = &member;
                 break;
             }

@@ -6,7 +6,8 @@ namespace {
 
 QCoro::Task<void> refusedHalfRange()
 {
-    throw ArgumentError(QStringLiteral("beginTime"), QStringLiteral("报销日期筛选必须同时提供开始和结束时间"));
+    throw ArgumentError(QStringLiteral("beginTime"),
+                        QStringLiteral("报销日期筛选必须同时提供开始和结束时间"));
     co_return;
 }
 

@@ -6,7 +6,8 @@
 // The state behind the reimbursement list page for the life of the signed-in workspace: the payment
 // lists' state over the reimbursement reads of the domain (the factory repository unless the av one is
 // given): the total under the page's stamp, the detail and then its files, one delete at a time.
-class DesktopReimbursementController final : public DesktopPaymentListController<DesktopReimbursementRepository>
+class DesktopReimbursementController final
+    : public DesktopPaymentListController<DesktopReimbursementRepository>
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DesktopReimbursementController)
@@ -14,8 +15,8 @@ class DesktopReimbursementController final : public DesktopPaymentListController
 public:
     using DesktopPaymentListController::DesktopPaymentListController;
 
-    // ArgumentError "报销日期筛选必须同时提供开始和结束时间" for one end without the other, before anything is
-    // sent; blank ends count as none.
+    // ArgumentError "报销日期筛选必须同时提供开始和结束时间" for one end without the other, before anything
+    // is sent; blank ends count as none.
     QCoro::Task<void> applyDateRange(std::optional<QString> begin, std::optional<QString> end) override;
 
 protected:

@@ -4,8 +4,8 @@
 
 template class PagedListExport<DesktopReimbursementExport, DesktopReimbursementRepository>;
 
-DesktopReimbursementExport::DesktopReimbursementExport(std::shared_ptr<DesktopReimbursementRepository> repository,
-                                                       bool includesApproval)
+DesktopReimbursementExport::DesktopReimbursementExport(
+    std::shared_ptr<DesktopReimbursementRepository> repository, bool includesApproval)
     : PagedListExport(std::move(repository))
     , m_includesApproval(includesApproval)
 {}
@@ -22,9 +22,10 @@ QString DesktopReimbursementExport::listName()
 
 QStringList DesktopReimbursementExport::headers() const
 {
-    QStringList headers = {QStringLiteral("项目名称"), QStringLiteral("客户名称"), QStringLiteral("客户负责人"),
-                           QStringLiteral("项目负责人"), QStringLiteral("报销人"),   QStringLiteral("报销日期"),
-                           QStringLiteral("报销金额"), QStringLiteral("发票情况")};
+    QStringList headers = {QStringLiteral("项目名称"),   QStringLiteral("客户名称"),
+                           QStringLiteral("客户负责人"), QStringLiteral("项目负责人"),
+                           QStringLiteral("报销人"),     QStringLiteral("报销日期"),
+                           QStringLiteral("报销金额"),   QStringLiteral("发票情况")};
     if (m_includesApproval) {
         headers.append(QStringLiteral("审批状态"));
     }
@@ -55,5 +56,6 @@ QCoro::Task<DesktopListExportOutcome> saveDesktopReimbursementExport(DesktopReim
 {
     DesktopListExportDefinition definition = exporter.definition(std::move(query));
     definition.numberColumns = {DesktopReimbursementExport::amountColumn};
-    return runDesktopListExport(std::move(run), std::move(mayExport), std::move(definition), std::move(chooser));
+    return runDesktopListExport(std::move(run), std::move(mayExport), std::move(definition),
+                                std::move(chooser));
 }

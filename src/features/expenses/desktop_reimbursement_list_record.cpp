@@ -98,15 +98,15 @@ QueryParameters DesktopReimbursementQuery::toQueryParameters() const
 
 PagedListRouteTexts DesktopReimbursementListTraits::routeTexts()
 {
-    PagedListRouteTexts texts = PagedListRouteTexts::of(QStringLiteral("/erp/reimbursement/"),
-                                                        QStringLiteral("reimbursementId"), QStringLiteral("报销"));
+    PagedListRouteTexts texts = PagedListRouteTexts::of(
+        QStringLiteral("/erp/reimbursement/"), QStringLiteral("reimbursementId"), QStringLiteral("报销"));
     texts.listFailed = QStringLiteral("获取报销列表失败");
     texts.listMalformed = QStringLiteral("报销列表响应格式异常");
     texts.skipsRowsOfNoObject = true;
     texts.summaryRoute = QStringLiteral("summary");
     texts.summarySendsPaging = true;
-    texts.summaryKeys = {QStringLiteral("totalAmount"), QStringLiteral("reimbursementAmount"), QStringLiteral("amount"),
-                         QStringLiteral("total")};
+    texts.summaryKeys = {QStringLiteral("totalAmount"), QStringLiteral("reimbursementAmount"),
+                         QStringLiteral("amount"), QStringLiteral("total")};
     texts.summaryFailed = QStringLiteral("获取个人报销汇总失败");
     texts.summaryMalformed = QStringLiteral("个人报销汇总响应格式异常");
     texts.detailFailed = QStringLiteral("获取报销详情失败");

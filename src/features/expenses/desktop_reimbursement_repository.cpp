@@ -48,13 +48,14 @@ private:
 
 } // namespace
 
-std::shared_ptr<DesktopReimbursementRepository> avReimbursementRepository(AvProjectManagementRepositories &adapter)
+std::shared_ptr<DesktopReimbursementRepository>
+avReimbursementRepository(AvProjectManagementRepositories &adapter)
 {
     return adapter.shared<DesktopReimbursementRepository>([&adapter] {
         ApiOperations operations;
         operations.rawGet = adapter.rawGetFunction();
         operations.del = adapter.generalDeleteFunction();
         return std::make_shared<AvReimbursementRepository>(DesktopReimbursementListApi(operations),
-                                                          adapter.rawGetFunction());
+                                                           adapter.rawGetFunction());
     });
 }

@@ -21,4 +21,5 @@ public:
 // The av repository over the area adapter's mapped reads (the list, the total under
 // "/av/reimbursement/amount-summary", the detail and the stored files) and its delete under the
 // reimbursement delete right. Built on first use, the same for that adapter afterwards.
-std::shared_ptr<DesktopReimbursementRepository> avReimbursementRepository(AvProjectManagementRepositories &adapter);
+std::shared_ptr<DesktopReimbursementRepository>
+avReimbursementRepository(AvProjectManagementRepositories &adapter);

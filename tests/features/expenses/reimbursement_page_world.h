@@ -82,8 +82,8 @@ struct ReimbursementPageWorld : ReimbursementWorld, ListPageWorldSupport<Desktop
 
     ~ReimbursementPageWorld() { page.reset(); }
 
-    DesktopReimbursementPageInputs inputs(bool approvalsVisible = true, bool mayDelete = true, bool mayEdit = true,
-                                          bool mayCreate = true)
+    DesktopReimbursementPageInputs inputs(bool approvalsVisible = true, bool mayDelete = true,
+                                          bool mayEdit = true, bool mayCreate = true)
     {
         DesktopReimbursementPageInputs result;
         result.controller = list.get();
@@ -109,8 +109,8 @@ struct ReimbursementPageWorld : ReimbursementWorld, ListPageWorldSupport<Desktop
     bool idle()
     {
         return waitUntil([this] {
-            return !list->isLoading() && !list->isDeleting() && !list->isDetailLoading() && !list->isSummaryLoading() &&
-                   !list->isAttachmentsLoading();
+            return !list->isLoading() && !list->isDeleting() && !list->isDetailLoading() &&
+                   !list->isSummaryLoading() && !list->isAttachmentsLoading();
         });
     }
 

@@ -26,8 +26,7 @@ struct ReimbursementWorld : ExpenseApplyWorld
         const char *const statuses[] = {"approving", "approved", "rejected", "not_submitted"};
         const char *const invoices[] = {"unissued", "issued", "not_required"};
         // The list's unsorted order is the newest first: 7001 is the newest, 7023 the oldest.
-        const std::string day =
-            QDate(2026, 12, 18).addDays(-11 * index).toString(Qt::ISODate).toStdString();
+        const std::string day = QDate(2026, 12, 18).addDays(-11 * index).toString(Qt::ISODate).toStdString();
         return {{"reimbursementId", id},
                 {"reimbursementType", "project"},
                 {"projectId", 1001 + index % 5},
@@ -69,7 +68,7 @@ struct ReimbursementWorld : ExpenseApplyWorld
 
     DesktopReimbursementController *controller() const
     {
-        return new DesktopReimbursementController(repository(),
-                                                  [] { return QDateTime(QDate(2026, 12, 19), QTime(10, 0)); });
+        return new DesktopReimbursementController(
+            repository(), [] { return QDateTime(QDate(2026, 12, 19), QTime(10, 0)); });
     }
 };

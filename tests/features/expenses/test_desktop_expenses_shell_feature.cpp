@@ -1,10 +1,10 @@
 #include "features/desktop_features.h"
 #include "features/expenses/desktop_expense_apply_controller.h"
 #include "features/expenses/desktop_reimbursement_controller.h"
-#include "features/expenses/pages/desktop_reimbursement_page.h"
-#include "features/project_management/desktop_project_management_read_policy.h"
 #include "features/expenses/pages/desktop_expense_apply_page.h"
+#include "features/expenses/pages/desktop_reimbursement_page.h"
 #include "features/expenses/shell/desktop_expenses_shell_feature.h"
+#include "features/project_management/desktop_project_management_read_policy.h"
 #include "shell/main/desktop_destination_pages.h"
 #include "shell/main/desktop_workspace_host.h"
 
@@ -229,12 +229,13 @@ void TestDesktopExpensesShellFeature::listPageGetsTheOpenersTheRightsAllow_data(
     QTest::addColumn<bool>("exportList");
     const QString erp = QStringLiteral("erp:reimbursement:");
     const QString avCode = QStringLiteral("av:reimbursement:");
-    QTest::newRow("factory, all") << false << QStringList{QStringLiteral("*:*:*")} << true << true << true << true;
+    QTest::newRow("factory, all") << false << QStringList{QStringLiteral("*:*:*")} << true << true << true
+                                  << true;
     QTest::newRow("factory, create and export")
         << false << QStringList{erp + "add", erp + "export"} << true << false << false << true;
     QTest::newRow("av, all") << true << QStringList{QStringLiteral("*:*:*")} << true << true << true << true;
-    QTest::newRow("av, edit and delete") << true << QStringList{avCode + "edit", avCode + "remove"} << false << true
-                                         << true << false;
+    QTest::newRow("av, edit and delete")
+        << true << QStringList{avCode + "edit", avCode + "remove"} << false << true << true << false;
 }
 
 void TestDesktopExpensesShellFeature::listPageGetsTheOpenersTheRightsAllow()
@@ -271,9 +272,9 @@ void TestDesktopExpensesShellFeature::completionReturnsToTheListAndReloadsIt()
 {
     ExpenseShell s(false);
     DesktopExpensesShellFeature *feature = s.feature();
-    const QString expectedActive = s.openFormBehind(expenseListIdOf(false), expenseOtherId, true, false, [feature] {
-        feature->openExpenseApplyEdit(QStringLiteral("6602"));
-    });
+    const QString expectedActive =
+        s.openFormBehind(expenseListIdOf(false), expenseOtherId, true, false,
+                         [feature] { feature->openExpenseApplyEdit(QStringLiteral("6602")); });
     QVERIFY(FeatureShell::listReloads(feature->reimbursements(),
                                       [&] { feature->completeExpenseApplySubmission(expenseEditIdOf()); }));
     ShellPageWorld::settle();

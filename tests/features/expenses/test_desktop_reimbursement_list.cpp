@@ -53,11 +53,15 @@ void TestDesktopReimbursementList::sendsItsParametersInOrder_data()
     QTest::addColumn<QString>("changes");
     QTest::addColumn<QString>("query");
     QTest::newRow("unsorted asks for the latest first")
-        << "" << "pageNum=1&pageSize=20&reimbursementType=project&orderByColumn=reimbursementDate&isAsc=descending";
+        << ""
+        << "pageNum=1&pageSize=20&reimbursementType=project&orderByColumn=reimbursementDate&isAsc=descending";
     QTest::newRow("filters trimmed, blanks left out, the range under its plain names")
-        << "user= 张伟 ;invoice= ;approve=approved;begin=2026-01-01 00:00:00;end=2026-12-31 23:59:59;sort=reimbursementAmount;asc=ascending"
-        << "pageNum=1&pageSize=20&reimbursementType=project&reimbursementUserName=%E5%BC%A0%E4%BC%9F&approveStatus=approved"
-           "&beginTime=2026-01-01%2000%3A00%3A00&endTime=2026-12-31%2023%3A59%3A59&orderByColumn=reimbursementAmount&isAsc=ascending";
+        << "user= 张伟 ;invoice= ;approve=approved;begin=2026-01-01 00:00:00;end=2026-12-31 "
+           "23:59:59;sort=reimbursementAmount;asc=ascending"
+        << "pageNum=1&pageSize=20&reimbursementType=project&reimbursementUserName=%E5%BC%A0%E4%BC%9F&"
+           "approveStatus=approved"
+           "&beginTime=2026-01-01%2000%3A00%3A00&endTime=2026-12-31%2023%3A59%3A59&orderByColumn="
+           "reimbursementAmount&isAsc=ascending";
 }
 
 void TestDesktopReimbursementList::sendsItsParametersInOrder()
@@ -85,22 +89,29 @@ void TestDesktopReimbursementList::sendsItsParametersInOrder()
         }
     }
     ReimbursementWorld world;
-    QVERIFY(awaitOutcome(DesktopReimbursementListApi(ApiOperations::of(*world.fixture.client)).list(sent)).value);
+    QVERIFY(
+        awaitOutcome(DesktopReimbursementListApi(ApiOperations::of(*world.fixture.client)).list(sent)).value);
     QFETCH(QString, query);
-    QCOMPARE(reimbursementTarget(world, "/erp/reimbursement/list"), QStringLiteral("/erp/reimbursement/list?") + query);
+    QCOMPARE(reimbursementTarget(world, "/erp/reimbursement/list"),
+             QStringLiteral("/erp/reimbursement/list?") + query);
 }
 
 void TestDesktopReimbursementList::readsTheListBody_data()
 {
     QTest::addColumn<QString>("body");
     QTest::addColumn<QString>("result");
-    QTest::newRow("a code and a total as texts") << R"({"code":"200","total":"37","rows":[{"reimbursementId":1}]})"
-                                               << "1 of 37";
-    QTest::newRow("only the objects of the rows") << R"({"code":200,"total":1,"rows":[5,{"reimbursementId":"9"}]})"
-                                                  << "1 of 1";
-    QTest::newRow("no code") << R"({"msg":"","rows":[],"total":0})" << "api: 获取报销列表失败 code -1";
-    QTest::newRow("no code, a message") << R"({"msg":"列表维护中","rows":[],"total":0})" << "api: 列表维护中 code -1";
-    QTest::newRow("rows null") << R"({"code":200,"rows":null,"total":0})" << "api: 报销列表响应格式异常 code 200";
+    QTest::newRow("a code and a total as texts")
+        << R"({"code":"200","total":"37","rows":[{"reimbursementId":1}]})"
+        << "1 of 37";
+    QTest::newRow("only the objects of the rows")
+        << R"({"code":200,"total":1,"rows":[5,{"reimbursementId":"9"}]})"
+        << "1 of 1";
+    QTest::newRow("no code") << R"({"msg":"","rows":[],"total":0})"
+                             << "api: 获取报销列表失败 code -1";
+    QTest::newRow("no code, a message") << R"({"msg":"列表维护中","rows":[],"total":0})"
+                                        << "api: 列表维护中 code -1";
+    QTest::newRow("rows null") << R"({"code":200,"rows":null,"total":0})"
+                               << "api: 报销列表响应格式异常 code 200";
 }
 
 void TestDesktopReimbursementList::readsTheListBody()
@@ -111,8 +122,10 @@ void TestDesktopReimbursementList::readsTheListBody()
                                 Fault::reply(ServiceReply::raw(body.toStdString())));
     const auto page = awaitOutcome(world.repository()->loadPage(DesktopReimbursementQuery::currentYear()));
     QVERIFY(page.done);
-    const QString result = page.value ? QStringLiteral("%1 of %2").arg(page.value->rows.size()).arg(page.value->total)
-                                      : failureOf(page.error) + QStringLiteral(" code %1").arg(bodyCodeOf(page.error).value_or(0));
+    const QString result =
+        page.value
+            ? QStringLiteral("%1 of %2").arg(page.value->rows.size()).arg(page.value->total)
+            : failureOf(page.error) + QStringLiteral(" code %1").arg(bodyCodeOf(page.error).value_or(0));
     QTEST(result, "result");
 }
 
@@ -120,10 +133,14 @@ void TestDesktopReimbursementList::readsTheTotal_data()
 {
     QTest::addColumn<QString>("data");
     QTest::addColumn<QString>("total");
-    QTest::newRow("the first present key") << R"({"totalAmount":null,"amount":3.5,"total":9})" << "3.5";
-    QTest::newRow("the data itself") << "7" << "7";
-    QTest::newRow("a text") << R"({"totalAmount":" 12.50 "})" << "12.50";
-    QTest::newRow("a text of no number") << R"({"totalAmount":"待定"})" << "api: 个人报销汇总响应格式异常";
+    QTest::newRow("the first present key") << R"({"totalAmount":null,"amount":3.5,"total":9})"
+                                           << "3.5";
+    QTest::newRow("the data itself") << "7"
+                                     << "7";
+    QTest::newRow("a text") << R"({"totalAmount":" 12.50 "})"
+                            << "12.50";
+    QTest::newRow("a text of no number") << R"({"totalAmount":"待定"})"
+                                         << "api: 个人报销汇总响应格式异常";
 }
 
 void TestDesktopReimbursementList::readsTheTotal()
@@ -132,10 +149,12 @@ void TestDesktopReimbursementList::readsTheTotal()
     ReimbursementWorld world;
     world.fixture.service.fault("GET", "/erp/reimbursement/summary",
                                 Fault::reply(ServiceBody::ok(ServiceBody::parse(data.toStdString()))));
-    const auto total = awaitOutcome(world.repository()->loadSummary(DesktopReimbursementQuery::currentYear()));
+    const auto total =
+        awaitOutcome(world.repository()->loadSummary(DesktopReimbursementQuery::currentYear()));
     QTEST(total.value ? total.value->toString() : failureOf(total.error), "total");
     // The total is of the same filters, page and sort included.
-    QVERIFY(reimbursementTarget(world, "/erp/reimbursement/summary").contains("pageNum=1&pageSize=20&reimbursementType=project"));
+    QVERIFY(reimbursementTarget(world, "/erp/reimbursement/summary")
+                .contains("pageNum=1&pageSize=20&reimbursementType=project"));
 }
 
 void TestDesktopReimbursementList::readsTheDetailOfItsRecord_data()
@@ -143,9 +162,10 @@ void TestDesktopReimbursementList::readsTheDetailOfItsRecord_data()
     QTest::addColumn<QString>("data");
     QTest::addColumn<QString>("result");
     QTest::newRow("its own record, the task from workflowTaskId")
-        << R"({"reimbursementId":" 7001 ","taskId":null,"workflowTaskId":88})" << "task 88";
+        << R"({"reimbursementId":" 7001 ","taskId":null,"workflowTaskId":88})"
+        << "task 88";
     QTest::newRow("a record without an id is the one asked for") << R"({"reimbursementId":"","taskId":"5"})"
-                                                                  << "task 5";
+                                                                 << "task 5";
     QTest::newRow("another record's") << R"({"reimbursementId":"7002"})"
                                       << "api: 报销详情与当前业务单据不一致";
 }
@@ -157,7 +177,8 @@ void TestDesktopReimbursementList::readsTheDetailOfItsRecord()
     world.fixture.service.fault("GET", "/erp/reimbursement/*",
                                 Fault::reply(ServiceBody::ok(ServiceBody::parse(data.toStdString()))));
     const auto detail = awaitOutcome(world.repository()->loadDetail(QStringLiteral("7001")));
-    QTEST(detail.value ? QStringLiteral("task ") + desktopReimbursementTaskIdOf(*detail.value) : failureOf(detail.error),
+    QTEST(detail.value ? QStringLiteral("task ") + desktopReimbursementTaskIdOf(*detail.value)
+                       : failureOf(detail.error),
           "result");
 }
 
@@ -166,11 +187,21 @@ void TestDesktopReimbursementList::labels_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("invoice");
     QTest::addColumn<QString>("approval");
-    QTest::newRow("blank") << "  " << "-" << "-";
-    QTest::newRow("trimmed") << " back " << "back" << "已退回";
-    QTest::newRow("issued") << "issued" << "已开" << "issued";
-    QTest::newRow("in approval, either domain's word") << "approving" << "approving" << "审批中";
-    QTest::newRow("pending") << "pending" << "pending" << "审批中";
+    QTest::newRow("blank") << "  "
+                           << "-"
+                           << "-";
+    QTest::newRow("trimmed") << " back "
+                             << "back"
+                             << "已退回";
+    QTest::newRow("issued") << "issued"
+                            << "已开"
+                            << "issued";
+    QTest::newRow("in approval, either domain's word") << "approving"
+                                                       << "approving"
+                                                       << "审批中";
+    QTest::newRow("pending") << "pending"
+                             << "pending"
+                             << "审批中";
 }
 
 void TestDesktopReimbursementList::labels()

@@ -37,8 +37,8 @@ void TestDesktopReimbursementPage::showsTheListWithItsTotal()
 {
     ReimbursementPageWorld world;
     QVERIFY(world.open());
-    QCOMPARE(world.columnTitles(), (QStringList{"项目名称", "客户名称", "客户负责人", "项目负责人", "报销人", "报销日期",
-                                                "报销金额", "发票情况", "审批状态", "操作"}));
+    QCOMPARE(world.columnTitles(), (QStringList{"项目名称", "客户名称", "客户负责人", "项目负责人", "报销人",
+                                                "报销日期", "报销金额", "发票情况", "审批状态", "操作"}));
     QCOMPARE(world.list->total(), qint64(23));
     QCOMPARE(world.cell("7005", "projectNameSnapshot"), QStringLiteral("-"));
     QCOMPARE(world.cell("7007", "reimbursementAmount"), QStringLiteral("-"));
@@ -103,10 +103,13 @@ void TestDesktopReimbursementPage::batchDeleteAsksAndKeepsAFailure()
     world.tick(QStringLiteral("7004"));
     world.find<DesktopButton>(QStringLiteral("reimbursement-list-batch-delete"))->click();
     DesktopModalDialog *question = nullptr;
-    QVERIFY(waitUntil([&] { return (question = world.shownDialog(QStringLiteral("reimbursement-delete-dialog"))); }));
+    QVERIFY(waitUntil(
+        [&] { return (question = world.shownDialog(QStringLiteral("reimbursement-delete-dialog"))); }));
     QVERIFY(shownTexts(question).contains(QStringLiteral("确定删除当前页选中的 2 条报销申请吗？")));
     question->confirmButton()->click();
-    QVERIFY(waitUntil([&] { return shownTexts(question).join('|').contains(QStringLiteral("审批中或已通过的单据不能删除")); }));
+    QVERIFY(waitUntil([&] {
+        return shownTexts(question).join('|').contains(QStringLiteral("审批中或已通过的单据不能删除"));
+    }));
     QVERIFY(world.shownDialog(QStringLiteral("reimbursement-delete-dialog")));
     QVERIFY(world.routes->record(false, "7004"));
     QCOMPARE(world.list->total(), qint64(23));
@@ -136,12 +139,14 @@ void TestDesktopReimbursementPage::filtersAreDraftsUntilSearched()
     user->setText(QStringLiteral("张伟"));
     QTest::qWait(50);
     QCOMPARE(world.list->query().reimbursementUserName, QString());
-    QCOMPARE(world.page->draftFilters().value(QStringLiteral("reimbursementUserName")), QStringLiteral("张伟"));
+    QCOMPARE(world.page->draftFilters().value(QStringLiteral("reimbursementUserName")),
+             QStringLiteral("张伟"));
     world.page->search();
     QVERIFY(world.idle());
     QCOMPARE(world.list->query().reimbursementUserName, QStringLiteral("张伟"));
     QCOMPARE(world.list->total(), qint64(12));
-    QCOMPARE(world.context.snapshot().filters().value(QStringLiteral("draft.reimbursementUserName")), QStringLiteral("张伟"));
+    QCOMPARE(world.context.snapshot().filters().value(QStringLiteral("draft.reimbursementUserName")),
+             QStringLiteral("张伟"));
 }
 
 void TestDesktopReimbursementPage::detailShowsFilesApprovalAndActions()
@@ -160,7 +165,8 @@ void TestDesktopReimbursementPage::detailShowsFilesApprovalAndActions()
     // Its task is the user's: the approval reads as that task's, with approve and reject.
     QVERIFY(waitUntil([&] {
         auto *bar = dialog->findChild<DesktopApprovalActionBar *>();
-        return bar && !bar->isEmpty() && bar->approveButton()->isVisible() && bar->rejectButton()->isVisible();
+        return bar && !bar->isEmpty() && bar->approveButton()->isVisible() &&
+               bar->rejectButton()->isVisible();
     }));
     QVERIFY(world.fixture.service.requestCount("GET", "/workflow/task/getTask/t7001") > 0 ||
             world.fixture.service.requestCount("GET", "/mobile/task/detail/t7001") > 0);
@@ -187,8 +193,9 @@ void TestDesktopReimbursementPage::exportsEightOrNineColumns()
     const QString path = folder.filePath(QStringLiteral("报销申请.xlsx"));
     DesktopListExportRun run;
     const auto outcome = awaitOutcome(saveDesktopReimbursementExport(
-        DesktopReimbursementExport(world.repository(), withApproval), DesktopReimbursementQuery::currentYear(), &run,
-        [] { return true; }, [path](DesktopSaveDialogRequest) { return chosenPath(path); }));
+        DesktopReimbursementExport(world.repository(), withApproval),
+        DesktopReimbursementQuery::currentYear(), &run, [] { return true; },
+        [path](DesktopSaveDialogRequest) { return chosenPath(path); }));
     QVERIFY(outcome.value);
     const QStringList read = workbookReadBack(path);
     if (read.isEmpty()) {

@@ -40,7 +40,8 @@ void TestReimbursementListScreenshot::list()
     }
     ReimbursementPageWorld world(seed, av);
     if (state == "total-failed") {
-        world.fixture.service.fault("GET", av ? "/av/reimbursement/amount-summary" : "/erp/reimbursement/summary",
+        world.fixture.service.fault("GET",
+                                    av ? "/av/reimbursement/amount-summary" : "/erp/reimbursement/summary",
                                     Fault::envelopeCode(500, "汇总维护中"));
     }
     QVERIFY(world.open());
@@ -48,8 +49,9 @@ void TestReimbursementListScreenshot::list()
         world.tick(QStringLiteral("7002"));
         world.tick(QStringLiteral("7004"));
     }
-    QVERIFY(saveScreenArtifact(world.page.get(), QStringLiteral("reimbursement-list-") + (av ? QStringLiteral("av-") : QString()) + state +
-                                                         QStringLiteral(".png")));
+    QVERIFY(saveScreenArtifact(world.page.get(), QStringLiteral("reimbursement-list-") +
+                                                     (av ? QStringLiteral("av-") : QString()) + state +
+                                                     QStringLiteral(".png")));
 }
 
 void TestReimbursementListScreenshot::detailAndItsDialogs()

@@ -146,8 +146,9 @@ const DemoRouteRegistration expenseRoutesRegistration("expenses", [](DemoContext
     context.tenant->change([](TenantSeed &seed) {
         // One menu for both tenants; the av tenant's names the av page.
         seed.avComponents["erp/reimbursement/index"] = "av/reimbursement/index";
-        addDemoMenuEntries(seed.routers, "/project", "项目",
-                           OrderedJson::array({demoMenu("reimbursement", "报销申请", "erp/reimbursement/index")}));
+        addDemoMenuEntries(
+            seed.routers, "/project", "项目",
+            OrderedJson::array({demoMenu("reimbursement", "报销申请", "erp/reimbursement/index")}));
     });
     ExpenseApplyRoutesSeed seed;
     seed.factory.records = factoryReimbursements();

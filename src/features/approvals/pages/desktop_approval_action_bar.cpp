@@ -173,7 +173,7 @@ QCoro::Task<void> DesktopApprovalActionBar::runAction(QPointer<DesktopApprovalAc
     }
     QWidget *context = self ? static_cast<QWidget *>(self.data()) : window.data();
     if (context) {
-        DesktopToast::showSuccess(context, acceptedToast.isEmpty() ? QStringLiteral("审批操作成功，待办已刷新")
-                                                                    : acceptedToast);
+        DesktopToast::showSuccess(
+            context, acceptedToast.isEmpty() ? QStringLiteral("审批操作成功，待办已刷新") : acceptedToast);
     }
 }

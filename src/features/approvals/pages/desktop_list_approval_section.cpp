@@ -22,8 +22,8 @@ void loadDesktopListRowApproval(QPointer<DesktopApprovalDetailController> approv
     }
 }
 
-void loadDesktopListRowApproval(QPointer<DesktopApprovalDetailController> approval, const QString &businessKey,
-                                const QString &id, const QString &taskId)
+void loadDesktopListRowApproval(QPointer<DesktopApprovalDetailController> approval,
+                                const QString &businessKey, const QString &id, const QString &taskId)
 {
     if (!approval || taskId.trimmed().isEmpty()) {
         loadDesktopListRowApproval(approval, businessKey, id);

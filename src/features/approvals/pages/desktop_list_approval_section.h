@@ -17,16 +17,15 @@ class DesktopListPage;
 void loadDesktopListRowApproval(QPointer<DesktopApprovalDetailController> approval,
                                 const QString &businessKey, const QString &id);
 // The same as the task's when the row names its workflow task: approve and reject then act on it.
-void loadDesktopListRowApproval(QPointer<DesktopApprovalDetailController> approval, const QString &businessKey,
-                                const QString &id, const QString &taskId);
+void loadDesktopListRowApproval(QPointer<DesktopApprovalDetailController> approval,
+                                const QString &businessKey, const QString &id, const QString &taskId);
 
 // The approval section of a list's detail dialog: its retry reads the approval of the row the page
 // highlights again.
-DesktopApprovalSection *buildDesktopListApprovalSection(DesktopListPage &page,
-                                                        QPointer<DesktopApprovalDetailController> approval,
-                                                        const QString &businessKey,
-                                                        const QString &heading = QStringLiteral("流程"),
-                                                        std::function<QString(const QString &id)> taskIdOf = {});
+DesktopApprovalSection *
+buildDesktopListApprovalSection(DesktopListPage &page, QPointer<DesktopApprovalDetailController> approval,
+                                const QString &businessKey, const QString &heading = QStringLiteral("流程"),
+                                std::function<QString(const QString &id)> taskIdOf = {});
 
 // The approval flow in a list's detail dialog, one slot of the list's definition: the approval of the
 // business record the row stands for (its id under the list's business key) is read once the detail

@@ -34,8 +34,9 @@ QCoro::Task<void> reloadReimbursements(QPointer<Controller> controller)
     }
 }
 
-DesktopListColumnOf<ReimbursementRow> reimbursementColumn(const char *key, const char *title, qreal width, bool sortable,
-                                                          std::function<QString(const ReimbursementRow &)> cell)
+DesktopListColumnOf<ReimbursementRow>
+reimbursementColumn(const char *key, const char *title, qreal width, bool sortable,
+                    std::function<QString(const ReimbursementRow &)> cell)
 {
     DesktopListColumnOf<ReimbursementRow> column;
     column.spec.key = QLatin1String(key);
@@ -49,8 +50,8 @@ DesktopListColumnOf<ReimbursementRow> reimbursementColumn(const char *key, const
 const DesktopListColumnTable<ReimbursementRow> &reimbursementColumns()
 {
     static const DesktopListColumnTable<ReimbursementRow> columns = [] {
-        DesktopListColumnOf<ReimbursementRow> project =
-            reimbursementColumn("projectNameSnapshot", "项目名称", 150, true, [](const ReimbursementRow &row) {
+        DesktopListColumnOf<ReimbursementRow> project = reimbursementColumn(
+            "projectNameSnapshot", "项目名称", 150, true, [](const ReimbursementRow &row) {
                 return row.projectNameSnapshot.isEmpty() ? QStringLiteral("-") : row.projectNameSnapshot;
             });
         project.spec.emphasized = true;
@@ -93,18 +94,20 @@ DesktopListFilterSpec reimbursementFiltersOf(const DesktopReimbursementPageInput
     scope.label = QStringLiteral("报销日期");
     scope.objectName = QStringLiteral("reimbursement-date-filter");
     scope.focusKey = QStringLiteral("reimbursement-date");
-    scope.modes = {QStringLiteral("all"), QStringLiteral("month"), QStringLiteral("quarter"), QStringLiteral("year"),
-                   QStringLiteral("custom")};
+    scope.modes = {QStringLiteral("all"), QStringLiteral("month"), QStringLiteral("quarter"),
+                   QStringLiteral("year"), QStringLiteral("custom")};
     filters.timeScope = scope;
     const QString &user = DesktopReimbursementPage::userFocusKey;
     filters.texts = {{QStringLiteral("reimbursementUserName"), QStringLiteral("报销人"),
-                      QStringLiteral("desktop-reimbursement-user"), user, 240, 68, QStringLiteral("请输入报销人")}};
-    DesktopListFilterSpec::Select invoice = DesktopListFilterSpec::Select::of(
-        QStringLiteral("invoiceStatus"), QStringLiteral("发票情况"), QStringLiteral("reimbursement-invoice-filter"),
-        {{QStringLiteral("unissued"), QStringLiteral("未开")},
-         {QStringLiteral("issued"), QStringLiteral("已开")},
-         {QStringLiteral("not_required"), QStringLiteral("无需")}},
-        160);
+                      QStringLiteral("desktop-reimbursement-user"), user, 240, 68,
+                      QStringLiteral("请输入报销人")}};
+    DesktopListFilterSpec::Select invoice =
+        DesktopListFilterSpec::Select::of(QStringLiteral("invoiceStatus"), QStringLiteral("发票情况"),
+                                          QStringLiteral("reimbursement-invoice-filter"),
+                                          {{QStringLiteral("unissued"), QStringLiteral("未开")},
+                                           {QStringLiteral("issued"), QStringLiteral("已开")},
+                                           {QStringLiteral("not_required"), QStringLiteral("无需")}},
+                                          160);
     const DesktopProjectManagementReadPolicy &policy =
         inputs.readPolicy ? *inputs.readPolicy : DesktopProjectManagementReadPolicy::factory();
     QList<DesktopListFilterSpec::Option> statuses;
@@ -115,12 +118,14 @@ DesktopListFilterSpec reimbursementFiltersOf(const DesktopReimbursementPageInput
         DesktopListFilterSpec::Select::of(reimbursementApproveKey, QStringLiteral("审批状态"),
                                           QStringLiteral("reimbursement-approve-filter"), statuses, 160);
     const bool visible = inputs.approvalsVisible;
-    DesktopListApprovalVisibility::define(definition, approval, reimbursementApproveKey, [visible] { return visible; });
+    DesktopListApprovalVisibility::define(definition, approval, reimbursementApproveKey,
+                                          [visible] { return visible; });
     filters.selects = {invoice, approval};
     return filters;
 }
 
-QList<DesktopPaymentDetailSection> reimbursementDetailSections(const Json &detail, const ReimbursementRow &row)
+QList<DesktopPaymentDetailSection> reimbursementDetailSections(const Json &detail,
+                                                               const ReimbursementRow &row)
 {
     const auto text = [&detail](const char *key, const QString &fallback = {}) {
         return JsonText::memberTextOr(detail, key, fallback);
@@ -132,7 +137,8 @@ QList<DesktopPaymentDetailSection> reimbursementDetailSections(const Json &detai
          {{QStringLiteral("项目名称"), text("projectNameSnapshot", row.projectNameSnapshot), true},
           {QStringLiteral("客户名称"), text("clientNameSnapshot", row.clientNameSnapshot)},
           {QStringLiteral("客户负责人"), text("clientPrincipalSnapshot", row.clientPrincipalSnapshot)},
-          {QStringLiteral("项目负责人"), text("projectManagerNameSnapshot", row.projectManagerNameSnapshot)}}},
+          {QStringLiteral("项目负责人"),
+           text("projectManagerNameSnapshot", row.projectManagerNameSnapshot)}}},
         {QStringLiteral("报销信息"),
          {{QStringLiteral("报销人"), text("reimbursementUserName", row.reimbursementUserName)},
           {QStringLiteral("借款金额"), money("loanAmount")},
@@ -183,12 +189,11 @@ DesktopListPageDefinition reimbursementDefinition(const Bound &binding)
     definition.actionsWidth = 160;
     definition.actionsTooltip = QStringLiteral("查看报销申请");
 
-    const DesktopListApproval approval{approvalDetail, reimbursementBusinessKey, QStringLiteral("审批流程"),
-                                       [controller](const QString &) {
-                                           return controller && controller->detail()
-                                                      ? desktopReimbursementTaskIdOf(*controller->detail())
+    const DesktopListApproval approval{
+        approvalDetail, reimbursementBusinessKey, QStringLiteral("审批流程"), [controller](const QString &) {
+            return controller && controller->detail() ? desktopReimbursementTaskIdOf(*controller->detail())
                                                       : QString();
-                                       }};
+        }};
     DesktopListPageDefinition::Detail &detail = definition.detail;
     detail.title = QStringLiteral("报销申请详情");
     detail.objectName = QStringLiteral("reimbursement-detail-dialog");
@@ -196,11 +201,11 @@ DesktopListPageDefinition reimbursementDefinition(const Bound &binding)
     detail.height = 720;
     detail.content = [controller, approval](DesktopListPage &page) -> QWidget * {
         const ReimbursementRow row = controller->shownRow().value_or(ReimbursementRow{});
-        QWidget *flow = approval.sectionWithActions(page, QStringLiteral("报销申请"),
-                                                    [controller] { return reloadReimbursements(controller); });
+        QWidget *flow = approval.sectionWithActions(
+            page, QStringLiteral("报销申请"), [controller] { return reloadReimbursements(controller); });
         return buildDesktopPaymentDetailContent(QStringLiteral("reimbursement-detail"),
-                                                reimbursementDetailSections(*controller->detail(), row), controller,
-                                                flow);
+                                                reimbursementDetailSections(*controller->detail(), row),
+                                                controller, flow);
     };
     detail.shownName = [controller] {
         const std::optional<ReimbursementRow> row = controller ? controller->shownRow() : std::nullopt;
@@ -212,20 +217,19 @@ DesktopListPageDefinition reimbursementDefinition(const Bound &binding)
     detail.editName = QStringLiteral("reimbursement-detail-edit");
     detail.deleteLabel = QStringLiteral("删除报销");
     detail.deleteName = QStringLiteral("reimbursement-detail-delete");
-    definition.remove = DesktopListPageDefinition::Delete::of(QStringLiteral("reimbursement-delete-dialog"),
-                                                              QStringLiteral("报销申请"), QStringLiteral("条"),
-                                                              DesktopListPageDefinition::Delete::Name::beforeNoun);
-    definition.remove.batchButtonText = [](int count) {
-        return QStringLiteral("删除 %1 条").arg(count);
-    };
+    definition.remove = DesktopListPageDefinition::Delete::of(
+        QStringLiteral("reimbursement-delete-dialog"), QStringLiteral("报销申请"), QStringLiteral("条"),
+        DesktopListPageDefinition::Delete::Name::beforeNoun);
+    definition.remove.batchButtonText = [](int count) { return QStringLiteral("删除 %1 条").arg(count); };
 
     const bool withApproval = inputs.approvalsVisible;
     definition.runExport = DesktopListPageDefinition::exportOver(
         controller, inputs.exporter,
-        [withApproval](DesktopReimbursementExport exporter, Controller &list, QPointer<DesktopListExportRun> run,
-                       std::function<bool()> mayExport, DesktopSaveLocationChooser chooser) {
-            return saveDesktopReimbursementExport(exporter.withApproval(withApproval), list.query(), std::move(run),
-                                                  std::move(mayExport), std::move(chooser));
+        [withApproval](DesktopReimbursementExport exporter, Controller &list,
+                       QPointer<DesktopListExportRun> run, std::function<bool()> mayExport,
+                       DesktopSaveLocationChooser chooser) {
+            return saveDesktopReimbursementExport(exporter.withApproval(withApproval), list.query(),
+                                                  std::move(run), std::move(mayExport), std::move(chooser));
         });
     definition.exportName = DesktopReimbursementExport::listName();
     return definition;

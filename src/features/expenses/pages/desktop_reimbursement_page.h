@@ -26,7 +26,8 @@ struct DesktopReimbursementPageInputs
     std::optional<DesktopReimbursementExport> exporter;
 };
 
-using DesktopReimbursementPageBase = DesktopListPageOf<DesktopReimbursementPageInputs, DesktopReimbursementController>;
+using DesktopReimbursementPageBase =
+    DesktopListPageOf<DesktopReimbursementPageInputs, DesktopReimbursementController>;
 
 // The project reimbursements (报销申请) of the workspace's domain on the shared list page: the total card
 // "报销合计", the reimbursement-date scope, reimbursee, invoice and approval filters, nine columns with

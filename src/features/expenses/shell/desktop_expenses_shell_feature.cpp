@@ -6,17 +6,17 @@
 #include "features/approvals/shell/desktop_approvals_shell_feature.h"
 #include "features/desktop_av_counterparts.h"
 #include "features/desktop_feature_ranks.h"
-#include "features/expenses/desktop_reimbursement_controller.h"
-#include "features/expenses/pages/desktop_reimbursement_page.h"
-#include "features/project_management/desktop_project_management_read_policy.h"
-#include "features/projects/shell/desktop_projects_shell_feature.h"
 #include "features/expenses/av_expense_apply_repository.h"
 #include "features/expenses/desktop_expense_apply_controller.h"
+#include "features/expenses/desktop_reimbursement_controller.h"
 #include "features/expenses/expense_apply_controller.h"
 #include "features/expenses/expense_apply_repository.h"
 #include "features/expenses/pages/desktop_expense_apply_page.h"
+#include "features/expenses/pages/desktop_reimbursement_page.h"
 #include "features/project_management/av_project_form_transport.h"
+#include "features/project_management/desktop_project_management_read_policy.h"
 #include "features/projects/shell/desktop_av_project_form_transport.h"
+#include "features/projects/shell/desktop_projects_shell_feature.h"
 #include "shell/forms/desktop_form_submission_completion.h"
 #include "shell/main/desktop_shell_state.h"
 
@@ -36,7 +36,8 @@ DesktopExpensesShellFeature::DesktopExpensesShellFeature(DesktopShellState &stat
         m_expenseApply = held(createFactoryController());
         m_expenseApply->setParent(this);
     }
-    m_reimbursements = held(new DesktopReimbursementController(repository, &QDateTime::currentDateTime, this));
+    m_reimbursements =
+        held(new DesktopReimbursementController(repository, &QDateTime::currentDateTime, this));
     m_reimbursementContext = heldContext();
 }
 
