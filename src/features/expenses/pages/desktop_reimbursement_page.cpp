@@ -187,6 +187,8 @@ DesktopListPageDefinition reimbursementDefinition(const Bound &binding)
         definition, [binding] { return binding->rows(); }, &ReimbursementRow::reimbursementId,
         &ReimbursementRow::projectNameSnapshot);
     definition.actionsWidth = 160;
+    // Rows are ticked one by one: the header has no box for the whole page.
+    definition.pageCheckbox = false;
     definition.actionsTooltip = QStringLiteral("查看报销申请");
 
     const DesktopListApproval approval{
