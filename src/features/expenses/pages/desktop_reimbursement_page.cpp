@@ -127,11 +127,20 @@ DesktopListFilterSpec reimbursementFiltersOf(const DesktopReimbursementPageInput
 QList<DesktopPaymentDetailSection> reimbursementDetailSections(const Json &detail,
                                                                const ReimbursementRow &row)
 {
-    const auto text = [&detail](const char *key, const QString &fallback = {}) {
+    // Every value shows "-" when the record has none.
+    const auto shown = [](const QString &value) {
+        return value.trimmed().isEmpty() ? QStringLiteral("-") : value;
+    };
+    const auto code = [&detail](const char *key, const QString &fallback = {}) {
         return JsonText::memberTextOr(detail, key, fallback);
     };
-    const auto money = [&text](const char *key) { return MoneyAmount::displayText(text(key)); };
-    const QString remark = text("remark").trimmed();
+    const auto text = [&code, &shown](const char *key, const QString &fallback = {}) {
+        return shown(code(key, fallback));
+    };
+    const auto money = [&code, &shown](const char *key) {
+        return shown(MoneyAmount::displayText(code(key)));
+    };
+    const QString remark = code("remark").trimmed();
     return {
         {QStringLiteral("项目基础信息"),
          {{QStringLiteral("项目名称"), text("projectNameSnapshot", row.projectNameSnapshot), true},
@@ -145,13 +154,13 @@ QList<DesktopPaymentDetailSection> reimbursementDetailSections(const Json &detai
           {QStringLiteral("实际支出"), money("actualExpense")},
           {QStringLiteral("报销金额"), money("reimbursementAmount")},
           {QStringLiteral("发票情况"),
-           desktopReimbursementInvoiceStatusLabel(text("invoiceStatus", row.invoiceStatus))},
-          {QStringLiteral("发票类型"), desktopInvoiceTypeLabel(text("invoiceType"))},
-          {QStringLiteral("税点"), desktopTaxRateLabel(text("taxRate"))},
+           desktopReimbursementInvoiceStatusLabel(code("invoiceStatus", row.invoiceStatus))},
+          {QStringLiteral("发票类型"), desktopInvoiceTypeLabel(code("invoiceType"))},
+          {QStringLiteral("税点"), desktopTaxRateLabel(code("taxRate"))},
           {QStringLiteral("报销日期"), text("reimbursementDate", row.reimbursementDate)},
           {QStringLiteral("审批状态"),
-           desktopReimbursementApproveStatusLabel(text("approveStatus", row.approveStatus))},
-          {QStringLiteral("付款状态"), desktopPaymentStatusLabel(text("paymentStatus"))}}},
+           desktopReimbursementApproveStatusLabel(code("approveStatus", row.approveStatus))},
+          {QStringLiteral("付款状态"), desktopPaymentStatusLabel(code("paymentStatus"))}}},
         {QStringLiteral("附件与备注"),
          {DesktopPaymentDetailField::attachmentsField(),
           {QStringLiteral("备注"), remark.isEmpty() ? QStringLiteral("-") : remark, true}}},
