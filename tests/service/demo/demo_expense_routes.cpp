@@ -61,10 +61,12 @@ std::vector<OrderedJson> factoryReimbursements()
             records.push_back(record);
         }
     }
-    // The detail names the task the demo user may approve.
+    // The detail names the task the demo user may approve; the factory calls the approval under way
+    // "approving".
     for (OrderedJson &record : records) {
         if (RouteFields::fieldText(record, "reimbursementId") == "6602") {
             record["taskId"] = "1861100000000006602";
+            record["approveStatus"] = "approving";
         }
     }
     OrderedJson returned =
