@@ -26,11 +26,17 @@ using Bound = Page::Bound;
 const QString reimbursementBusinessKey = QStringLiteral("reimbursement");
 const QString reimbursementApproveKey = QStringLiteral("approveStatus");
 
-// After an approval or a rejection from the detail: the list shows the record's new status.
+// After an approval or a rejection from the detail: the list shows the record's new status, and the
+// detail still open shows it too, its settled task no longer offered.
 QCoro::Task<void> reloadReimbursements(QPointer<Controller> controller)
 {
-    if (controller) {
-        co_await controller->load();
+    if (!controller) {
+        co_return;
+    }
+    const std::optional<ReimbursementRow> shown = controller->shownRow();
+    co_await controller->load();
+    if (controller && shown && !shown->reimbursementId.isEmpty()) {
+        co_await controller->loadDetail(shown->reimbursementId);
     }
 }
 
