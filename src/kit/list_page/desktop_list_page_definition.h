@@ -663,6 +663,8 @@ struct DesktopListPageDefinition
         Order order = Order::sorted;
         // The success toast after a removal went through; none while empty.
         QString removedToast;
+        // The tool bar's batch delete label of n ticked rows ("删除 n 条"); "批量删除（n）" without it.
+        std::function<QString(int count)> batchButtonText = {};
     };
     Delete remove;
 

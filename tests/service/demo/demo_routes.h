@@ -50,6 +50,9 @@ void addDemoReturnedSettlement(WorkflowSeed &seed);
 // The factory expense application returned to its applicant: its flow among the factory approvals;
 // its record is the expense module's (demo_expense_routes.cpp).
 void addDemoReturnedReimbursement(WorkflowSeed &seed);
+// The av expense application waiting for the demo user's approval (8302): its flow among the av
+// approvals; its record is the expense module's.
+void addDemoReimbursementUnderApproval(WorkflowSeed &seed);
 // The factory labour report returned to its applicant: its flow among the factory approvals; its record
 // is the labour module's (demo_labor_routes.cpp).
 void addDemoReturnedLaborReport(WorkflowSeed &seed);
