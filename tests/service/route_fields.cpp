@@ -1,5 +1,11 @@
 #include "route_fields.h"
 
+#include <QtCore/QByteArray>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+
+#include <xlsxwriter.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
@@ -364,6 +370,72 @@ nlohmann::ordered_json ExactAmountSum::json() const
         return text();
     }
     return std::strtod(text().c_str(), nullptr);
+}
+
+namespace {
+
+std::string decodedComponent(const std::string &text)
+{
+    return QByteArray::fromPercentEncoding(QByteArray::fromStdString(text).replace('+', ' ')).toStdString();
+}
+
+} // namespace
+
+Parameters parametersOf(const ServiceRequest &request)
+{
+    Parameters parameters;
+    const auto addPairs = [&parameters](const std::string &text) {
+        for (const std::string &pair : split(text, '&')) {
+            if (pair.empty()) {
+                continue;
+            }
+            const std::size_t equals = pair.find('=');
+            parameters[decodedComponent(pair.substr(0, equals))] =
+                equals == std::string::npos ? std::string() : decodedComponent(pair.substr(equals + 1));
+        }
+    };
+    const std::size_t mark = request.target.find('?');
+    if (mark != std::string::npos) {
+        addPairs(request.target.substr(mark + 1));
+    }
+    if (request.method == "POST" && request.parts.empty() && !request.body.empty() &&
+        request.body.front() != '{') {
+        addPairs(request.body);
+    }
+    return parameters;
+}
+
+std::string parameter(const Parameters &parameters, const char *name)
+{
+    const auto found = parameters.find(name);
+    return found == parameters.end() ? std::string() : found->second;
+}
+
+std::string workbookOf(const std::vector<std::string> &headers,
+                       const std::vector<std::vector<std::string>> &rows)
+{
+    QTemporaryDir dir;
+    const QByteArray path = dir.filePath(QStringLiteral("export.xlsx")).toUtf8();
+    lxw_workbook *workbook = workbook_new(path.constData());
+    lxw_worksheet *sheet = workbook_add_worksheet(workbook, "Sheet1");
+    for (std::size_t column = 0; column < headers.size(); ++column) {
+        worksheet_write_string(sheet, 0, lxw_col_t(column), headers[column].c_str(), nullptr);
+    }
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        for (std::size_t column = 0; column < rows[row].size(); ++column) {
+            worksheet_write_string(sheet, lxw_row_t(row + 1), lxw_col_t(column), rows[row][column].c_str(),
+                                   nullptr);
+        }
+    }
+    workbook_close(workbook);
+    QFile file(QString::fromUtf8(path));
+    file.open(QIODevice::ReadOnly);
+    return file.readAll().toStdString();
+}
+
+ServiceReply workbookReply(const std::string &bytes)
+{
+    return ServiceReply::raw(bytes, 200, "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
 }
 
 } // namespace RouteFields

@@ -3,12 +3,6 @@
 #include "encrypted_request_decoder.h"
 #include "route_fields.h"
 
-#include <QtCore/QByteArray>
-#include <QtCore/QFile>
-#include <QtCore/QTemporaryDir>
-
-#include <xlsxwriter.h>
-
 #include <algorithm>
 #include <set>
 
@@ -68,44 +62,6 @@ std::string departmentName(const OrderedJson &departments, const std::string &de
     return node ? fieldText(*node, "label") : std::string();
 }
 
-using Parameters = std::map<std::string, std::string>;
-
-std::string decoded(const std::string &text)
-{
-    return QByteArray::fromPercentEncoding(QByteArray::fromStdString(text).replace('+', ' ')).toStdString();
-}
-
-// The query, or a form-encoded body (the exports).
-Parameters parametersOf(const ServiceRequest &request)
-{
-    Parameters parameters;
-    const auto addPairs = [&parameters](const std::string &text) {
-        for (const std::string &pair : split(text, '&')) {
-            if (pair.empty()) {
-                continue;
-            }
-            const std::size_t equals = pair.find('=');
-            parameters[decoded(pair.substr(0, equals))] =
-                equals == std::string::npos ? std::string() : decoded(pair.substr(equals + 1));
-        }
-    };
-    const std::size_t mark = request.target.find('?');
-    if (mark != std::string::npos) {
-        addPairs(request.target.substr(mark + 1));
-    }
-    if (request.method == "POST" && request.parts.empty() && !request.body.empty() &&
-        request.body.front() != '{') {
-        addPairs(request.body);
-    }
-    return parameters;
-}
-
-std::string parameter(const Parameters &parameters, const char *name)
-{
-    const auto found = parameters.find(name);
-    return found == parameters.end() ? std::string() : found->second;
-}
-
 bool timeMatches(const OrderedJson &record, const Parameters &parameters)
 {
     const std::string created = fieldText(record, "createTime");
@@ -132,34 +88,6 @@ OrderedJson pageOf(const std::vector<OrderedJson> &rows, const Parameters &param
         page.push_back(rows[index]);
     }
     return ServiceBody::page(page, static_cast<long long>(rows.size()));
-}
-
-// A one-sheet workbook: the header, then one row per record.
-std::string workbookOf(const std::vector<std::string> &headers,
-                       const std::vector<std::vector<std::string>> &rows)
-{
-    QTemporaryDir dir;
-    const QByteArray path = dir.filePath(QStringLiteral("export.xlsx")).toUtf8();
-    lxw_workbook *workbook = workbook_new(path.constData());
-    lxw_worksheet *sheet = workbook_add_worksheet(workbook, "Sheet1");
-    for (std::size_t column = 0; column < headers.size(); ++column) {
-        worksheet_write_string(sheet, 0, lxw_col_t(column), headers[column].c_str(), nullptr);
-    }
-    for (std::size_t row = 0; row < rows.size(); ++row) {
-        for (std::size_t column = 0; column < rows[row].size(); ++column) {
-            worksheet_write_string(sheet, lxw_row_t(row + 1), lxw_col_t(column), rows[row][column].c_str(),
-                                   nullptr);
-        }
-    }
-    workbook_close(workbook);
-    QFile file(QString::fromUtf8(path));
-    file.open(QIODevice::ReadOnly);
-    return file.readAll().toStdString();
-}
-
-ServiceReply workbookReply(const std::string &bytes)
-{
-    return ServiceReply::raw(bytes, 200, "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
 }
 
 OrderedJson failure(const std::string &message)
@@ -359,6 +287,10 @@ ServiceReply SystemAccessRouteState::handle(const ServiceRequest &request, const
 {
     std::lock_guard lock(m_mutex);
     SystemAccessRoutesSeed &seed = m_seed;
+    // The directory's departments, as they stand now.
+    if (!seed.deptRecords.empty()) {
+        seed.departments = systemDepartmentNodes(seed.deptRecords);
+    }
     const std::string &method = request.method;
     const Parameters parameters = parametersOf(request);
     const auto bodyOf = [&request]() {
@@ -374,6 +306,16 @@ ServiceReply SystemAccessRouteState::handle(const ServiceRequest &request, const
             }
         }
         return pageOf(rows, parameters);
+    }
+    if (method == "GET" && path.rfind("/system/user/list/dept/", 0) == 0) {
+        const std::string deptId = lastSegment(path, "/system/user/list/dept/");
+        OrderedJson users = OrderedJson::array();
+        for (const OrderedJson &user : seed.users) {
+            if (fieldText(user, "deptId") == deptId) {
+                users.push_back({{"userId", user["userId"]}, {"userName", user["userName"]}});
+            }
+        }
+        return ServiceBody::ok(users);
     }
     if (method == "GET" && path == "/system/user/deptTree") {
         return ServiceBody::ok(seed.departments);
@@ -620,6 +562,60 @@ ServiceReply SystemAccessRouteState::handle(const ServiceRequest &request, const
         return ServiceBody::envelope(200, "操作成功");
     }
     return ServiceReply(ServiceBody::envelope(404, "not found"), 404);
+}
+
+OrderedJson systemDepartmentNodes(const std::vector<OrderedJson> &records)
+{
+    std::set<std::string> ids;
+    for (const OrderedJson &record : records) {
+        ids.insert(fieldText(record, "deptId"));
+    }
+    // Made bottom-up: every record's node, then each hung under its parent from the last record on, so
+    // children keep the records' order.
+    std::vector<OrderedJson> nodes;
+    for (const OrderedJson &record : records) {
+        OrderedJson node = {{"id", record["deptId"]}, {"label", fieldText(record, "deptName")}};
+        if (fieldText(record, "status") == "1") {
+            node["disabled"] = true;
+        }
+        nodes.push_back(std::move(node));
+    }
+    std::map<std::string, std::vector<std::size_t>> childrenOf;
+    std::vector<std::size_t> roots;
+    for (std::size_t index = 0; index < records.size(); ++index) {
+        const std::string parent = fieldText(records[index], "parentId");
+        if (ids.count(parent) && parent != fieldText(records[index], "deptId")) {
+            childrenOf[parent].push_back(index);
+        } else {
+            roots.push_back(index);
+        }
+    }
+    // A record of the tree only once the records under it have their children.
+    std::vector<std::size_t> order;
+    std::vector<std::size_t> pending(roots.rbegin(), roots.rend());
+    while (!pending.empty()) {
+        const std::size_t index = pending.back();
+        pending.pop_back();
+        order.push_back(index);
+        for (std::size_t child : childrenOf[fieldText(records[index], "deptId")]) {
+            pending.push_back(child);
+        }
+    }
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        const auto found = childrenOf.find(fieldText(records[*it], "deptId"));
+        if (found != childrenOf.end()) {
+            OrderedJson children = OrderedJson::array();
+            for (std::size_t child : found->second) {
+                children.push_back(nodes[child]);
+            }
+            nodes[*it]["children"] = std::move(children);
+        }
+    }
+    OrderedJson tree = OrderedJson::array();
+    for (std::size_t root : roots) {
+        tree.push_back(nodes[root]);
+    }
+    return tree;
 }
 
 void installSystemAccessRoutes(LocalService &service, SystemAccessStatePicker pick, const std::string &prefix)

@@ -421,7 +421,10 @@ void DesktopListPage::rebuild()
     }
     rebuildColumns();
     m_table->setRows(m_tree->rows());
-    m_table->setSelectedId(m_core.highlighted());
+    m_table->setSelectedId(m_definition.rowTap == DesktopListPageDefinition::RowTap::choose &&
+                                   m_definition.chosenRow
+                               ? m_definition.chosenRow()
+                               : m_core.highlighted());
     const qint64 firstRow = qint64(m_controller->pageNum() - 1) * m_controller->pageSize() + 1;
     m_table->setRowNumberStart(m_definition.rowNumberWidth > 0 ? std::optional<qint64>(firstRow)
                                                                : std::nullopt);
@@ -691,6 +694,15 @@ QString DesktopListPage::sideChoice() const
     return m_filters->sideChoice ? m_filters->sideChoice->draft() : QString();
 }
 
+void DesktopListPage::setSideDraft(const QString &id)
+{
+    if (m_filters->sideChoice) {
+        m_filters->sideChoice->setDraft(id);
+        save();
+        rebuild();
+    }
+}
+
 void DesktopListPage::chooseSide(const QString &id)
 {
     if (m_filters->sideChoice) {
@@ -728,6 +740,12 @@ void DesktopListPage::tapRow(const QString &id)
     using RowTap = DesktopListPageDefinition::RowTap;
     if (m_definition.rowTap == RowTap::openDetail) {
         openDetail(id);
+        return;
+    }
+    if (m_definition.rowTap == RowTap::choose) {
+        if (m_definition.chooseRow && !id.isEmpty()) {
+            m_definition.chooseRow(id);
+        }
         return;
     }
     if (id.isEmpty()) {
