@@ -1,5 +1,6 @@
 #include "core/async/shared_result.h"
 #include "core/list/desktop_list_controller.h"
+#include "core/list/desktop_list_query_fields.h"
 
 #include "support/test_main.h"
 #include "support/test_support.h"
@@ -80,6 +81,8 @@ public:
     bool lastPageMoves = false;
     bool rereadsEmptyLastPage = true;
     bool keepsMessages = false;
+    bool rowsStayWhileLoading = true;
+    bool repliesCount = true;
     int pagesKept = 0;
 
     NoteListController()
@@ -144,6 +147,8 @@ protected:
     bool movesToLastPage() const override { return lastPageMoves; }
     bool rereadsAnEmptyLastPage() const override { return rereadsEmptyLastPage; }
     void pageLoaded() override { ++pagesKept; }
+    bool showsRowsWhileLoading() const override { return rowsStayWhileLoading; }
+    bool keepsReplies() const override { return repliesCount; }
     QString failureText(const std::exception_ptr &failure) const override
     {
         return keepsMessages ? AppError::messageOf(failure) : NoteListBase::failureText(failure);
@@ -175,6 +180,11 @@ private slots:
     void queryAppliedWithoutReloadDropsEveryReplyInFlight();
     void failuresKeepTheListsText_data();
     void failuresKeepTheListsText();
+    void rowsMayGoWhileAPageLoads_data();
+    void rowsMayGoWhileAPageLoads();
+    void repliesAListMayNoLongerKeepAreDropped_data();
+    void repliesAListMayNoLongerKeepAreDropped();
+    void filterTableSendsEachFilterItsWay();
 };
 
 void TestDesktopListController::laterLoadWins()
@@ -509,6 +519,113 @@ void TestDesktopListController::failuresKeepTheListsText()
     list.detailCalls.front().second.setException(
         std::make_exception_ptr(ApiException(QStringLiteral("服务繁忙"), std::nullopt, 500)));
     QCOMPARE(list.detailError(), std::optional<QString>(text));
+}
+
+void TestDesktopListController::rowsMayGoWhileAPageLoads_data()
+{
+    QTest::addColumn<bool>("rowsStay");
+    QTest::addColumn<int>("shownWhileLoading");
+    QTest::addColumn<qint64>("totalWhileLoading");
+    QTest::newRow("kept") << true << 2 << qint64(9);
+    QTest::newRow("gone") << false << 0 << qint64(0);
+}
+
+void TestDesktopListController::rowsMayGoWhileAPageLoads()
+{
+    QFETCH(bool, rowsStay);
+    NoteListController list;
+    list.rowsStayWhileLoading = rowsStay;
+    list.lastPageMoves = true;
+    auto first = list.load();
+    list.answerPage(1, 2, 9);
+    auto next = list.changePage(2, 2);
+    QTEST(int(list.rowIds().size()), "shownWhileLoading");
+    QTEST(list.total(), "totalWhileLoading");
+    QVERIFY(list.isLoading());
+    list.answerPage(3, 2, 9);
+    QCOMPARE(list.rowIds(), (QStringList{QStringLiteral("3"), QStringLiteral("4")}));
+    // The read of the last page after a smaller total shows nothing meanwhile either.
+    auto beyond = list.changePage(9, 2);
+    list.answerPage(100, 0, 3);
+    QCOMPARE(list.pageNum(), 2);
+    QCOMPARE(list.total(), rowsStay ? qint64(3) : qint64(0));
+    list.answerPage(5, 1, 3);
+    QCOMPARE(list.rowIds(), QStringList{QStringLiteral("5")});
+    QCOMPARE(list.total(), qint64(3));
+}
+
+void TestDesktopListController::repliesAListMayNoLongerKeepAreDropped_data()
+{
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("rows") << false;
+    QTest::newRow("failure") << true;
+}
+
+void TestDesktopListController::repliesAListMayNoLongerKeepAreDropped()
+{
+    QFETCH(bool, fails);
+    NoteListController list;
+    list.lastPageMoves = true;
+    auto first = list.load();
+    list.answerPage(1, 2, 4);
+    auto beyond = list.changePage(5, 2);
+    auto detail = list.loadDetail(QStringLiteral("1"));
+    int changes = 0;
+    connect(&list, &ChangeNotifier::changed, this, [&changes] { ++changes; });
+    // The list may no longer keep what it reads: neither rows nor a failure show, and no last page is
+    // read.
+    list.repliesCount = false;
+    if (fails) {
+        list.failPage(std::make_exception_ptr(ApiException(QStringLiteral("服务繁忙"))));
+        list.detailCalls.front().second.setException(
+            std::make_exception_ptr(ApiException(QStringLiteral("服务繁忙"))));
+    } else {
+        list.answerPage(9, 2, 4);
+        list.detailCalls.front().second.setValue(NoteRow{QStringLiteral("1"), QStringLiteral("便签 1")});
+    }
+    QVERIFY(list.pageCalls.empty());
+    QVERIFY(list.rowIds().isEmpty());
+    QCOMPARE(list.total(), qint64(0));
+    QVERIFY(!list.error());
+    QVERIFY(!list.isLoading());
+    QVERIFY(list.selectedIds().isEmpty());
+    QCOMPARE(list.detailId(), std::nullopt);
+    QVERIFY(!list.detailError());
+    QVERIFY(!list.isDetailLoading());
+    QCOMPARE(list.pagesKept, 1);
+    QCOMPARE(changes, 2);
+}
+
+void TestDesktopListController::filterTableSendsEachFilterItsWay()
+{
+    struct Query
+    {
+        int pageNum = 2;
+        int pageSize = 20;
+        QString name = QStringLiteral(" 周 ");
+        QString phone;
+        QString code = QStringLiteral(" a ");
+        QString hidden = QStringLiteral("x");
+        QString blank = QStringLiteral("  ");
+        QString orderByColumn;
+        QString isAsc;
+    };
+    const DesktopListFilterFields<Query> fields{
+        {QStringLiteral("name"), &Query::name, QStringLiteral("nameSnapshot")},
+        {QStringLiteral("phone"), &Query::phone, {}, DesktopListFilterSent::trimmedAlways},
+        {QStringLiteral("code"), &Query::code, {}, DesktopListFilterSent::verbatimAlways},
+        {QStringLiteral("hidden"), &Query::hidden, {}, DesktopListFilterSent::never},
+        {QStringLiteral("blank"), &Query::blank},
+    };
+    QStringList sent;
+    for (const auto &[key, value] : fields.parameters(Query{})) {
+        sent << key + QLatin1Char('=') + value;
+    }
+    QCOMPARE(sent.join(QLatin1Char('&')),
+             QStringLiteral("pageNum=2&pageSize=20&nameSnapshot=周&phone=&code= a "));
+    QCOMPARE(fields.keys(),
+             (QStringList{QStringLiteral("name"), QStringLiteral("phone"), QStringLiteral("code"),
+                          QStringLiteral("hidden"), QStringLiteral("blank")}));
 }
 
 APP_TEST_GUILESS_MAIN(TestDesktopListController)

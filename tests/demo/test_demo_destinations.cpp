@@ -5,6 +5,7 @@
 #include "core/tenant/management_capability_coordinator.h"
 #include "core/tenant/management_permission_coordinator.h"
 #include "features/desktop_features.h"
+#include "shell/main/desktop_destination_pages.h"
 #include "shell/main/desktop_shell_page.h"
 #include "shell/main/desktop_shell_state.h"
 #include "shell/navigation/desktop_feature_catalog.h"
@@ -178,6 +179,25 @@ bool destinationServesDomain(const DesktopFeatureSpec &spec, bool av)
     return false;
 }
 
+// Why the demo menu of the domain rightly lacks a destination, empty when it must offer it: an av
+// menu names a module of both domains by its av component, and a destination without a page of its
+// own shows only the placeholder.
+QString whyNotOffered(const DesktopFeatureSpec &spec, bool av)
+{
+    if (av && spec.domainPolicy == DesktopFeatureDomainPolicy::shared) {
+        const std::optional<DesktopFeatureSpec> twin =
+            DesktopFeatureCatalog::find(QStringLiteral("av_") + spec.code);
+        if (twin && twin->domainPolicy == DesktopFeatureDomainPolicy::avOnly) {
+            return QStringLiteral("the av menu offers this page as ") + twin->code;
+        }
+    }
+    const DesktopDestinationPageFactory *page = DesktopDestinationPages::find(spec.destination);
+    if (!page || !page->create) {
+        return QStringLiteral("no page is built for this destination yet");
+    }
+    return QString();
+}
+
 } // namespace
 
 // Every destination the shell's catalog lists, opened in the real main screen of each demo tenant:
@@ -189,21 +209,43 @@ class TestDemoDestinations final : public QObject
 
 private slots:
     void initTestCase() { registerDesktopFeatures(); }
+    void cleanupTestCase() { m_world.reset(); }
     void everyDestinationOpensWithoutAFailure_data();
     void everyDestinationOpensWithoutAFailure();
+
+private:
+    // One signed-in main screen per domain, its tabs closed between rows: signing in again for every
+    // destination would cost more than all the pages together.
+    DemoShellWorld &world(bool av);
+
+    std::unique_ptr<DemoShellWorld> m_world;
 };
+
+DemoShellWorld &TestDemoDestinations::world(bool av)
+{
+    if (!m_world || m_world->av != av) {
+        // The process's client and the access holders belong to one world at a time.
+        m_world.reset();
+        m_world = std::make_unique<DemoShellWorld>(av);
+        if (m_world->signedIn && m_world->accessRead) {
+            m_world->settle();
+        }
+    }
+    return *m_world;
+}
 
 void TestDemoDestinations::everyDestinationOpensWithoutAFailure_data()
 {
     QTest::addColumn<bool>("av");
     QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("whyNot");
     for (const bool av : {false, true}) {
         for (const DesktopFeatureSpec &spec : DesktopFeatureCatalog::all()) {
             if (!spec.navigable || !spec.implemented || !destinationServesDomain(spec, av)) {
                 continue;
             }
             const QString row = (av ? QStringLiteral("av/") : QStringLiteral("factory/")) + spec.code;
-            QTest::newRow(qPrintable(row)) << av << spec.code;
+            QTest::newRow(qPrintable(row)) << av << spec.code << whyNotOffered(spec, av);
         }
     }
 }
@@ -212,35 +254,23 @@ void TestDemoDestinations::everyDestinationOpensWithoutAFailure()
 {
     QFETCH(bool, av);
     QFETCH(QString, code);
-    // What the tenant's menu offers, learnt from its first main screen: a destination it does not
-    // offer is skipped without building a main screen of its own.
-    static QMap<bool, QSet<QString>> offered;
-    if (offered.contains(av) && !offered.value(av).contains(code)) {
-        QSKIP("the demo account's menu does not list this destination");
-    }
-    DemoShellWorld world(av);
+    QFETCH(QString, whyNot);
+    DemoShellWorld &world = this->world(av);
     QVERIFY(world.signedIn);
     QVERIFY(world.accessRead);
-    world.settle();
-    if (!offered.contains(av)) {
-        QSet<QString> codes;
-        for (const DesktopFeatureSpec &spec : DesktopFeatureCatalog::all()) {
-            if (world.entry(spec.code)) {
-                codes.insert(spec.code);
-            }
-        }
-        offered.insert(av, codes);
-    }
     const std::optional<DesktopNavigationEntry> entry = world.entry(code);
-    if (!entry) {
-        QSKIP("the demo account's menu does not list this destination");
+    // The real service's menu offers every built page of the domain, and so does the demo's.
+    if (!entry && !whyNot.isEmpty()) {
+        QSKIP(qPrintable(whyNot));
     }
+    QVERIFY2(entry, "the demo account's menu does not offer this page; add it to the demo's menu");
     const std::size_t mark = world.fixture.service.requestCount();
     world.page->state()->openNavigationEntry(*entry);
     world.settle();
     const QStringList unrouted = world.unrouted(mark);
-    QVERIFY2(unrouted.isEmpty(), qPrintable(unrouted.join(QStringLiteral(", "))));
     const QStringList failures = world.shownFailures();
+    world.page->state()->closeActiveWorkspace();
+    QVERIFY2(unrouted.isEmpty(), qPrintable(unrouted.join(QStringLiteral(", "))));
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral(" | "))));
 }
 

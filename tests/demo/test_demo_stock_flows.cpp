@@ -177,6 +177,58 @@ QByteArray fetchedWithoutSession(const QUrl &address)
     return bytes;
 }
 
+// A new warehouse-in form of the tenant's domain, as the shell opens it, its options loaded.
+struct DemoInboundForm
+{
+    explicit DemoInboundForm(DemoStockWorld &world)
+    {
+        if (world.av) {
+            form = AvMaterialIssueForm::create(
+                [] { return true; }, [] { return false; },
+                std::make_shared<ApiClientAvFormRequester>(*world.fixture.client), {}, std::nullopt,
+                *world.fixture.scope(), *world.fixture.registry);
+            inbound =
+                std::make_unique<DesktopWarehouseInController>(&form->controller(), &form->user(), true);
+        } else {
+            const ApiOperations operations = world.operations();
+            controller = std::make_unique<WarehouseInController>(
+                std::make_shared<MaterialIssueRepository>(MaterialIssueApi(operations)),
+                std::make_shared<ExpenseApplyApi>(operations));
+            user = std::make_unique<UserWarehouseProfileLoader>(nullptr, world.fixture.client.get());
+            inbound = std::make_unique<DesktopWarehouseInController>(controller.get(), user.get());
+        }
+        loaded = !awaitOutcome(inbound->initialize()).error;
+    }
+    ~DemoInboundForm()
+    {
+        inbound->dispose();
+        if (form) {
+            form->dispose();
+        }
+    }
+    Q_DISABLE_COPY_MOVE(DemoInboundForm)
+
+    // What the form offers the project to return of the material; none when it offers none.
+    std::optional<DesktopReturnableMaterial> returnable(const QString &projectId, const QString &materialId)
+    {
+        if (!loaded || awaitOutcome(inbound->loadReturnableItems(projectId)).error) {
+            return std::nullopt;
+        }
+        for (const DesktopReturnableMaterial &material : inbound->returnableItems()) {
+            if (material.materialId == materialId) {
+                return material;
+            }
+        }
+        return std::nullopt;
+    }
+
+    std::shared_ptr<AvMaterialIssueForm> form;
+    std::unique_ptr<WarehouseInController> controller;
+    std::unique_ptr<UserWarehouseProfileLoader> user;
+    std::unique_ptr<DesktopWarehouseInController> inbound;
+    bool loaded = false;
+};
+
 } // namespace
 
 // The demo as one world per tenant, checked through the client's own readers: what the stock pages
@@ -194,6 +246,8 @@ private slots:
     void theMaterialIssueFormsReadTheirProjectOptions_data();
     void theMaterialIssueFormsReadTheirProjectOptions();
     void theReturnedAvApplicationOpensForEdit();
+    void aProjectReturnsWhatItsWarehouseOutsIssued_data();
+    void aProjectReturnsWhatItsWarehouseOutsIssued();
     void attachmentsDownloadFromTheDemo_data();
     void attachmentsDownloadFromTheDemo();
 };
@@ -360,6 +414,64 @@ void TestDemoStockFlows::theReturnedAvApplicationOpensForEdit()
     QVERIFY(!inbound.returnableItems().isEmpty());
     inbound.dispose();
     form->dispose();
+}
+
+void TestDemoStockFlows::aProjectReturnsWhatItsWarehouseOutsIssued_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::addColumn<QString>("projectId");
+    QTest::addColumn<QString>("materialId");
+    QTest::addColumn<QString>("issued");
+    QTest::addColumn<QString>("returned");
+    // 6214 issued 40 safety nets to 项目 1004; 8501 issued 8 line-array speakers to 项目 2002, whose
+    // return 8512 was sent back.
+    QTest::newRow("factory safety nets") << false << "1004"
+                                         << "15006"
+                                         << "40"
+                                         << "10";
+    QTest::newRow("av speakers") << true << "2002"
+                                 << "16006"
+                                 << "8"
+                                 << "3";
+}
+
+// The warehouse-in form offers a project what its approved warehouse-outs issued and it has not taken
+// back: a return sent into approval lowers what the form offers next.
+void TestDemoStockFlows::aProjectReturnsWhatItsWarehouseOutsIssued()
+{
+    QFETCH(bool, av);
+    QFETCH(QString, projectId);
+    QFETCH(QString, materialId);
+    QFETCH(QString, issued);
+    QFETCH(QString, returned);
+    DemoStockWorld world(av);
+    QVERIFY(world.signedIn);
+    const auto offered = [&world, &projectId, &materialId]() -> std::optional<Decimal> {
+        DemoInboundForm form(world);
+        const std::optional<DesktopReturnableMaterial> material = form.returnable(projectId, materialId);
+        return material ? std::optional(material->availableReturnQuantity) : std::nullopt;
+    };
+    QCOMPARE(offered(), std::optional<Decimal>(Decimal::fromText(issued)));
+
+    // A return of part of it, as the form sends it.
+    {
+        DemoInboundForm form(world);
+        const std::optional<DesktopReturnableMaterial> material = form.returnable(projectId, materialId);
+        QVERIFY(material);
+        std::optional<DesktopWarehouseProject> project;
+        for (const DesktopWarehouseProject &each : form.inbound->projects()) {
+            if (each.projectId == projectId) {
+                project = each;
+            }
+        }
+        QVERIFY(project);
+        const DesktopWarehouseDraft draft = form.inbound->buildDraft(
+            {{*material, Decimal::fromText(returned), std::nullopt}}, std::nullopt, *project, QString());
+        const auto saved = awaitOutcome(form.inbound->submit(draft));
+        QVERIFY2(saved.value && saved.value->success,
+                 qPrintable(saved.value ? saved.value->message : failureOf(saved.error)));
+    }
+    QCOMPARE(offered(), std::optional<Decimal>(Decimal::fromText(issued) - Decimal::fromText(returned)));
 }
 
 void TestDemoStockFlows::attachmentsDownloadFromTheDemo_data()

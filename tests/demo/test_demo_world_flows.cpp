@@ -1,6 +1,9 @@
 #include "core/net/api_operations.h"
+#include "core/number_rule.h"
 #include "features/approvals/todo/apis/todo_api.h"
+#include "features/av/av_form_transport.h"
 #include "features/cost_entries/av_cost_entry_list_repository.h"
+#include "features/cost_entries/av_project_cost_entry_repository.h"
 #include "features/cost_entries/desktop_project_cost_entry_list_api.h"
 #include "features/cost_entries/desktop_project_cost_entry_list_repository.h"
 #include "features/cost_entries/project_cost_entry_repository.h"
@@ -9,8 +12,12 @@
 #include "features/inventory/inventory_api.h"
 #include "features/inventory/inventory_consume_submit_bo.h"
 #include "features/inventory/inventory_repository.h"
+#include "features/invoices/av_desktop_invoice_apply_controller.h"
+#include "features/invoices/av_invoice_apply_list_repository.h"
+#include "features/invoices/av_invoice_apply_repository.h"
 #include "features/invoices/desktop_invoice_apply_controller.h"
 #include "features/invoices/desktop_invoice_apply_list_api.h"
+#include "features/invoices/desktop_invoice_apply_list_repository.h"
 #include "features/invoices/invoice_apply_controller.h"
 #include "features/invoices/invoice_apply_repository.h"
 #include "features/labor/av_labor_accounting_form_repository.h"
@@ -19,11 +26,15 @@
 #include "features/labor/desktop_labor_accounting_list_repository.h"
 #include "features/labor/desktop_labor_rule_api.h"
 #include "features/labor/labor_repository.h"
+#include "features/material_issues/av_material_issue_form.h"
+#include "features/material_issues/av_material_issue_repositories.h"
 #include "features/material_issues/desktop_material_issue_list_api.h"
+#include "features/material_issues/desktop_material_issue_list_repository.h"
 #include "features/material_issues/desktop_warehouse_out_controller.h"
 #include "features/material_issues/material_issue_repository.h"
 #include "features/material_issues/warehouse_in_controller.h"
 #include "features/material_issues/warehouse_profile_loader.h"
+#include "features/project_management/av_project_form_transport.h"
 #include "features/project_management/av_project_management_repositories.h"
 #include "features/projects/av_project_list_repository.h"
 #include "features/projects/desktop_project_list_repository.h"
@@ -75,6 +86,64 @@ struct DemoFlowWorld : DemoTenantWorld
         }
         return std::make_shared<DesktopLaborAccountingListRepository>(
             DesktopLaborAccountingListApi(operations()));
+    }
+
+    AvMaterialIssueRepositories &avMaterialIssues()
+    {
+        if (!issueAdapter) {
+            const auto yes = [] { return true; };
+            issueAdapter = std::make_unique<AvMaterialIssueRepositories>(
+                yes, yes, yes, *fixture.scope(), *fixture.registry, fixture.client.get());
+        }
+        return *issueAdapter;
+    }
+
+    std::shared_ptr<DesktopMaterialIssueListRepository> materialIssues()
+    {
+        if (av) {
+            return avMaterialIssues().issues();
+        }
+        return std::make_shared<DesktopMaterialIssueListRepository>(
+            DesktopMaterialIssueListApi(operations()));
+    }
+
+    std::shared_ptr<DesktopInvoiceApplyListRepository> invoiceApplications()
+    {
+        if (av) {
+            return avInvoiceApplyListRepository(avProjects());
+        }
+        const ApiOperations operations = this->operations();
+        return std::make_shared<DesktopInvoiceApplyListRepository>(
+            DesktopInvoiceApplyListApi(operations.rawGet, operations.del));
+    }
+
+    // The cost entry form's gateway of the domain, with every right.
+    std::shared_ptr<ProjectCostEntryGateway> costEntryForm()
+    {
+        if (av) {
+            const auto yes = [] { return true; };
+            return std::make_shared<AvProjectCostEntryRepository>(avProjects(), yes, yes);
+        }
+        return std::make_shared<ProjectCostEntryRepository>(*fixture.client);
+    }
+
+    // The invoice application form of the domain as the shell makes it for a new application or for
+    // editing a stored one.
+    std::unique_ptr<DesktopInvoiceApplyController> invoiceForm(bool editing)
+    {
+        if (!av) {
+            return std::make_unique<DesktopInvoiceApplyController>(
+                new InvoiceApplyController(std::make_shared<InvoiceApplyRepository>(*fixture.client)));
+        }
+        const auto yes = [] { return true; };
+        AvFormTransportSession session = AvFormTransportSession::over(
+            std::make_shared<ApiClientAvFormRequester>(*fixture.client), *fixture.scope(), fixture.registry);
+        auto transport =
+            editing ? std::make_shared<AvProjectFormTransport>(
+                          std::move(session), [] { return false; }, AvProjectFormTransport::RightCheck(yes))
+                    : std::make_shared<AvProjectFormTransport>(std::move(session), yes);
+        return std::make_unique<AvDesktopInvoiceApplyController>(
+            std::make_shared<AvInvoiceApplyRepository>(std::move(transport), [] { return false; }));
     }
 
     std::shared_ptr<DesktopProjectCostEntryListRepository> costEntries()
@@ -143,11 +212,11 @@ struct DemoFlowWorld : DemoTenantWorld
         }
         DesktopMaterialIssueListQuery query;
         query.pageSize = 100;
-        return find(awaitOutcome(DesktopMaterialIssueListApi(operations()).list(query)),
-                    &DesktopMaterialIssueListRow::issueId);
+        return find(awaitOutcome(materialIssues()->loadPage(query)), &DesktopMaterialIssueListRow::issueId);
     }
 
     std::unique_ptr<AvProjectManagementRepositories> projectAdapter;
+    std::unique_ptr<AvMaterialIssueRepositories> issueAdapter;
     std::unique_ptr<AvLaborAccountingRepositories> laborAdapter;
 };
 
@@ -216,12 +285,13 @@ std::optional<LaborReportSubmitBo> newLaborReport(LaborGateway &form)
     return report;
 }
 
-// A cost entry of the form's first project and type, paid in cash; its id once the list shows it.
+// A cost entry of the form's first project and type, paid in cash, through the form's gateway of the
+// domain; its id once the list shows it.
 QString enterCost(DemoFlowWorld &world)
 {
-    ProjectCostEntryRepository form(*world.fixture.client);
-    const auto types = awaitOutcome(form.loadCostTypes(CostEntryType::projectPayment));
-    const auto projects = awaitOutcome(form.loadProjects());
+    const std::shared_ptr<ProjectCostEntryGateway> form = world.costEntryForm();
+    const auto types = awaitOutcome(form->loadCostTypes(CostEntryType::projectPayment));
+    const auto projects = awaitOutcome(form->loadProjects());
     if (!types.value || types.value->isEmpty() || !projects.value || projects.value->isEmpty()) {
         return QString();
     }
@@ -238,7 +308,7 @@ QString enterCost(DemoFlowWorld &world)
     entry.clientNameSnapshot = project.clientName;
     entry.clientPrincipalSnapshot = project.clientPrincipal;
     entry.projectManagerNameSnapshot = project.projectManagerName;
-    if (awaitOutcome(form.create(entry)).error) {
+    if (awaitOutcome(form->create(entry)).error) {
         return QString();
     }
     DesktopProjectCostEntryListQuery query;
@@ -247,41 +317,147 @@ QString enterCost(DemoFlowWorld &world)
     return page.value && !page.value->rows.isEmpty() ? page.value->rows.front().costEntryId : QString();
 }
 
-// A warehouse-out of 2 t of rebar to the form's first project through the form's own pre-check; its
-// id once the list shows it.
-QString issueRebar(DemoFlowWorld &world)
+// The stored entry opened for edit with a new amount, saved, and the amount it then opens with.
+QString editCost(DemoFlowWorld &world, const QString &id, const QString &amount)
 {
-    const ApiOperations operations = world.operations();
-    WarehouseInController controller(std::make_shared<MaterialIssueRepository>(MaterialIssueApi(operations)),
-                                     std::make_shared<ExpenseApplyApi>(operations));
-    UserWarehouseProfileLoader user(nullptr, world.fixture.client.get());
-    DesktopWarehouseOutController outbound(&controller, &user);
-    QString id;
-    if (awaitOutcome(outbound.initialize()).done && !outbound.projects().isEmpty()) {
-        for (const DesktopOutboundMaterial &material : outbound.materials()) {
-            if (material.materialId == QLatin1String("15002")) {
-                const DesktopWarehouseDraft draft =
-                    outbound.buildDraft({{material, Decimal::fromText(u"2"), std::nullopt}}, std::nullopt,
-                                        outbound.projects().first(), QString());
-                const auto saved = awaitOutcome(outbound.submit(draft));
-                if (saved.value && saved.value->success) {
-                    DesktopMaterialIssueListQuery query;
-                    query.pageSize = 1;
-                    const auto page = awaitOutcome(DesktopMaterialIssueListApi(operations).list(query));
-                    id = page.value && !page.value->rows.isEmpty() ? page.value->rows.front().issueId
-                                                                   : QString();
+    const std::shared_ptr<ProjectCostEntryGateway> form = world.costEntryForm();
+    auto stored = awaitOutcome(form->loadForEdit(id));
+    if (!stored.value) {
+        return QStringLiteral("failed: ") + failureOf(stored.error);
+    }
+    ProjectCostEntrySubmitBo entry = *stored.value;
+    entry.costAmount = amount;
+    const auto saved = awaitOutcome(form->update(entry));
+    if (saved.error) {
+        return QStringLiteral("failed: ") + failureOf(saved.error);
+    }
+    const auto again = awaitOutcome(form->loadForEdit(id));
+    return again.value ? again.value->costAmount : QStringLiteral("failed: ") + failureOf(again.error);
+}
+
+QCoro::Task<bool> goOnBelowSafetyStock(QList<MaterialStockPreviewItemVo>)
+{
+    co_return true;
+}
+
+// The warehouse-out form of the domain as its tab opens it, for a new application or a stored one.
+struct WarehouseOutForm
+{
+    WarehouseOutForm(DemoFlowWorld &world, std::optional<QString> editId)
+    {
+        if (world.av) {
+            const auto yes = [] { return true; };
+            const auto none = [] { return false; };
+            const bool editing = editId.has_value();
+            av = AvMaterialIssueForm::create(
+                editing ? none : yes, editing ? yes : none,
+                std::make_shared<ApiClientAvFormRequester>(*world.fixture.client), &goOnBelowSafetyStock,
+                std::move(editId), *world.fixture.scope(), *world.fixture.registry);
+            controller =
+                std::make_unique<DesktopWarehouseOutController>(&av->controller(), &av->user(), true);
+            return;
+        }
+        const ApiOperations operations = world.operations();
+        factory = std::make_unique<WarehouseInController>(
+            std::make_shared<MaterialIssueRepository>(MaterialIssueApi(operations)),
+            std::make_shared<ExpenseApplyApi>(operations));
+        user = std::make_unique<UserWarehouseProfileLoader>(nullptr, world.fixture.client.get());
+        controller = std::make_unique<DesktopWarehouseOutController>(factory.get(), user.get());
+    }
+    ~WarehouseOutForm()
+    {
+        controller->dispose();
+        if (av) {
+            av->dispose();
+        }
+    }
+    Q_DISABLE_COPY_MOVE(WarehouseOutForm)
+
+    // The draft of one line of the material to the form's first project; none when the form did not
+    // load or lacks the material.
+    std::optional<DesktopWarehouseDraft> draft(const QString &materialId, const QString &quantity,
+                                               const std::optional<MaterialIssueBo> &original)
+    {
+        if (!awaitOutcome(controller->initialize()).done || controller->projects().isEmpty()) {
+            return std::nullopt;
+        }
+        DesktopWarehouseProject project = controller->projects().first();
+        if (original) {
+            for (const DesktopWarehouseProject &each : controller->projects()) {
+                if (each.projectId == original->projectId) {
+                    project = each;
                 }
             }
         }
+        for (const DesktopOutboundMaterial &material : controller->materials()) {
+            if (material.materialId == materialId) {
+                return controller->buildDraft({{material, Decimal::fromText(quantity), std::nullopt}},
+                                              original, project, QString());
+            }
+        }
+        return std::nullopt;
     }
-    outbound.dispose();
-    return id;
+
+    std::shared_ptr<AvMaterialIssueForm> av;
+    std::unique_ptr<WarehouseInController> factory;
+    std::unique_ptr<UserWarehouseProfileLoader> user;
+    std::unique_ptr<DesktopWarehouseOutController> controller;
+};
+
+// The stocked material each tenant issues from.
+QString issuedMaterial(const DemoFlowWorld &world)
+{
+    return world.av ? QStringLiteral("16001") : QStringLiteral("15002");
 }
 
-DesktopInvoiceApplyListApi invoiceList(const DemoFlowWorld &world)
+// A warehouse-out of 2 of the tenant's stocked material to the form's first project through the form's
+// own pre-check; its id once the list shows it.
+QString issueMaterial(DemoFlowWorld &world)
 {
-    const ApiOperations operations = world.operations();
-    return DesktopInvoiceApplyListApi(operations.rawGet, operations.del);
+    WarehouseOutForm form(world, std::nullopt);
+    const std::optional<DesktopWarehouseDraft> draft =
+        form.draft(issuedMaterial(world), QStringLiteral("2"), {});
+    if (!draft) {
+        return QString();
+    }
+    const auto saved = awaitOutcome(form.controller->submit(*draft));
+    if (!saved.value || !saved.value->success) {
+        return QString();
+    }
+    DesktopMaterialIssueListQuery query;
+    query.pageSize = 1;
+    const auto page = awaitOutcome(world.materialIssues()->loadPage(query));
+    return page.value && !page.value->rows.isEmpty() ? page.value->rows.front().issueId : QString();
+}
+
+// The stored application opened for edit with a new quantity on its line, saved, and the quantity it
+// then opens with.
+QString editIssue(DemoFlowWorld &world, const QString &id, const QString &quantity)
+{
+    std::optional<MaterialIssueBo> original;
+    {
+        WarehouseOutForm form(world, id);
+        const auto stored = awaitOutcome(form.controller->loadForEdit(id));
+        if (!stored.value) {
+            return QStringLiteral("failed: ") + failureOf(stored.error);
+        }
+        original = *stored.value;
+        const std::optional<DesktopWarehouseDraft> draft =
+            form.draft(issuedMaterial(world), quantity, original);
+        if (!draft) {
+            return QStringLiteral("failed: the form did not load");
+        }
+        const auto saved = awaitOutcome(form.controller->update(*draft));
+        if (!saved.value || !saved.value->success) {
+            return QStringLiteral("failed: ") + (saved.value ? saved.value->message : failureOf(saved.error));
+        }
+    }
+    WarehouseOutForm form(world, id);
+    const auto again = awaitOutcome(form.controller->loadForEdit(id));
+    if (!again.value || again.value->items.size() != 1) {
+        return QStringLiteral("failed: ") + failureOf(again.error);
+    }
+    return NumberRule::displayQuantity(again.value->items.front().quantity.toString());
 }
 
 // The status the invoice list shows for the application, empty when the list lacks it.
@@ -289,7 +465,7 @@ QString listedInvoiceStatus(DemoFlowWorld &world, const QString &id)
 {
     DesktopInvoiceApplyListQuery query;
     query.pageSize = 100;
-    const auto page = awaitOutcome(invoiceList(world).list(query));
+    const auto page = awaitOutcome(world.invoiceApplications()->loadPage(query));
     if (!page.value) {
         return QStringLiteral("failed: ") + failureOf(page.error);
     }
@@ -330,30 +506,45 @@ private slots:
     void aRestrictionKeepsTheWorkersRemark_data();
     void aRestrictionKeepsTheWorkersRemark();
     void theAvRankingNamesTheListedClients();
+    void anInvoiceApplicationRunsItsWholeFlow_data();
     void anInvoiceApplicationRunsItsWholeFlow();
 };
 
 void TestDemoWorldFlows::aNewRecordIsAmongMyApplications_data()
 {
+    QTest::addColumn<bool>("av");
     // "cost" or "material".
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("title");
-    QTest::newRow("factory cost entry") << "cost"
-                                        << "成本录入-";
-    QTest::newRow("factory warehouse-out") << "material"
-                                           << "出库申请-";
+    QTest::addColumn<QString>("edited");
+    QTest::newRow("factory cost entry") << false << "cost"
+                                        << "成本录入-"
+                                        << "1300.00";
+    QTest::newRow("factory warehouse-out") << false << "material"
+                                           << "出库申请-"
+                                           << "3";
+    QTest::newRow("av cost entry") << true << "cost"
+                                   << "成本录入-"
+                                   << "1300.00";
+    QTest::newRow("av warehouse-out") << true << "material"
+                                      << "出库申请-"
+                                      << "3";
 }
 
 // A new record is listed in approval and is the user's newest application (我发起的), made now;
-// withdrawn there, its list shows it not submitted and it can be deleted.
+// withdrawn there, its list shows it not submitted, it opens for edit with what was stored and keeps
+// the edit, and it can be deleted.
 void TestDemoWorldFlows::aNewRecordIsAmongMyApplications()
 {
+    QFETCH(bool, av);
     QFETCH(QString, kind);
     QFETCH(QString, title);
-    DemoFlowWorld world(false);
+    QFETCH(QString, edited);
+    DemoFlowWorld world(av);
     QVERIFY(world.signedIn);
+    const bool cost = kind == QLatin1String("cost");
     const QDateTime before = QDateTime::currentDateTime().addSecs(-2);
-    const QString id = kind == QLatin1String("cost") ? enterCost(world) : issueRebar(world);
+    const QString id = cost ? enterCost(world) : issueMaterial(world);
     QVERIFY(!id.isEmpty());
     const QString listed = world.listedApproveStatus(kind, id);
     QVERIFY2(listed == QLatin1String("approving") || listed == QLatin1String("pending"), qPrintable(listed));
@@ -371,9 +562,9 @@ void TestDemoWorldFlows::aNewRecordIsAmongMyApplications()
 
     QVERIFY(!awaitOutcome(world.todo().cancelProcessApply(id)).error);
     QCOMPARE(world.listedApproveStatus(kind, id), QStringLiteral("not_submitted"));
-    const auto removed = kind == QLatin1String("cost")
-                             ? awaitOutcome(world.costEntries()->remove(id))
-                             : awaitOutcome(DesktopMaterialIssueListApi(world.operations()).remove(id));
+    QCOMPARE(cost ? editCost(world, id, edited) : editIssue(world, id, edited), edited);
+    const auto removed = cost ? awaitOutcome(world.costEntries()->remove(id))
+                              : awaitOutcome(world.materialIssues()->remove(id));
     QVERIFY2(!removed.error, qPrintable(failureOf(removed.error)));
     QCOMPARE(world.listedApproveStatus(kind, id), QString());
 }
@@ -779,43 +970,62 @@ void TestDemoWorldFlows::theAvRankingNamesTheListedClients()
     }
 }
 
-// 发票申请 as the form screen runs it: the form's options load, an application of the form's first
-// profile, issuer, item and project goes into approval, is listed and is the user's newest
-// application; withdrawn, it opens for edit with what was stored, saves its new amount and is
+void TestDemoWorldFlows::anInvoiceApplicationRunsItsWholeFlow_data()
+{
+    QTest::addColumn<bool>("av");
+    QTest::newRow("factory") << false;
+    QTest::newRow("av") << true;
+}
+
+// 发票申请 as the form screen of each domain runs it: the form's options load, an application of the
+// form's first profile, issuer, item and project goes into approval, is listed and is the user's
+// newest application; withdrawn, it opens for edit with what was stored, saves its new amount and is
 // deleted.
 void TestDemoWorldFlows::anInvoiceApplicationRunsItsWholeFlow()
 {
     using namespace invoiceform;
-    DemoFlowWorld world(false);
+    QFETCH(bool, av);
+    DemoFlowWorld world(av);
     QVERIFY(world.signedIn);
-    DesktopInvoiceApplyController form(
-        new InvoiceApplyController(std::make_shared<InvoiceApplyRepository>(*world.fixture.client)));
-    awaitOutcome(form.loadOptions());
-    QVERIFY2(!form.optionsError(), qPrintable(form.optionsError().value_or(QString())));
-    QVERIFY(!form.profiles().isEmpty() && !form.invoiceItems().isEmpty() && !form.invoiceStages().isEmpty());
+    const std::unique_ptr<DesktopInvoiceApplyController> form = world.invoiceForm(false);
+    awaitOutcome(form->loadOptions());
+    QVERIFY2(!form->optionsError(), qPrintable(form->optionsError().value_or(QString())));
+    QVERIFY(!form->profiles().isEmpty() && !form->invoiceItems().isEmpty() &&
+            !form->invoiceStages().isEmpty());
     DesktopInvoiceApplyFormState state;
-    form.applyDefaults(state);
-    state.profile = form.profiles().front();
-    if (!state.issuer && !form.issuers().isEmpty()) {
-        state.issuer = form.issuers().front();
+    form->applyDefaults(state);
+    state.profile = form->profiles().front();
+    if (!state.issuer && !form->issuers().isEmpty()) {
+        state.issuer = form->issuers().front();
     }
-    state.item = form.invoiceItems().front();
-    state.stage = form.invoiceStages().front();
+    state.item = form->invoiceItems().front();
+    state.stage = form->invoiceStages().front();
     state.amount = QStringLiteral("3210.50");
-    const auto projects = awaitOutcome(form.searchProjects(state.profile->profileId, QString()));
+    // The av service takes only a rate its dictionary holds.
+    QVERIFY(!form->taxRates().isEmpty());
+    state.taxRate = form->taxRates().front();
+    const auto projects = awaitOutcome(form->searchProjects(state.profile->profileId, QString()));
     QVERIFY2(projects.value && !projects.value->isEmpty(), qPrintable(failureOf(projects.error)));
     DesktopInvoiceRelationRow row;
     row.key = 1;
     row.project = projects.value->front();
-    row.invoiceCategory = form.projectStages(row.project).value(0, *state.stage);
+    for (const DesktopInvoiceProject &project : *projects.value) {
+        // The av form offers a project only the stages it may still be invoiced for.
+        if (!form->projectStages(project).isEmpty()) {
+            row.project = project;
+            break;
+        }
+    }
+    row.invoiceCategory = form->projectStages(row.project).value(0, *state.stage);
     state.rows = {row};
-    const auto refused = form.validation(state);
+    const auto refused = form->validation(state);
     QVERIFY2(refused.isEmpty(), qPrintable(refused.firstMessage().value_or(QString())));
     const QDateTime before = QDateTime::currentDateTime().addSecs(-2);
     const auto submitted = awaitOutcome(
-        form.submit(form.buildDraft(DesktopInvoiceApplyController::formValues(state, std::nullopt))));
+        form->submit(form->buildDraft(DesktopInvoiceApplyController::formValues(state, std::nullopt))));
     QVERIFY2(submitted.value && submitted.value->ok,
              qPrintable(submitted.value ? submitted.value->message : failureOf(submitted.error)));
+    form->dispose();
 
     const auto mine = awaitOutcome(world.todo().pageByCurrent({}, 1, 10));
     QVERIFY2(mine.value && !mine.value->items.isEmpty(), qPrintable(failureOf(mine.error)));
@@ -832,24 +1042,27 @@ void TestDemoWorldFlows::anInvoiceApplicationRunsItsWholeFlow()
 
     QVERIFY(!awaitOutcome(world.todo().cancelProcessApply(id)).error);
     QCOMPARE(listedInvoiceStatus(world, id), QStringLiteral("not_submitted"));
-    const auto stored = awaitOutcome(form.loadForEdit(id));
+    const std::unique_ptr<DesktopInvoiceApplyController> edit = world.invoiceForm(true);
+    awaitOutcome(edit->loadOptions());
+    QVERIFY2(!edit->optionsError(), qPrintable(edit->optionsError().value_or(QString())));
+    const auto stored = awaitOutcome(edit->loadForEdit(id));
     QVERIFY2(stored.value, qPrintable(failureOf(stored.error)));
     QCOMPARE(Decimal::fromText(stored.value->draft.request.invoiceAmount), Decimal::fromText(u"3210.50"));
     int lastKey = 0;
-    DesktopInvoiceApplyFormState editing = form.editState(*stored.value, lastKey);
+    DesktopInvoiceApplyFormState editing = edit->editState(*stored.value, lastKey);
     editing.amount = QStringLiteral("3300.00");
-    const auto updated = awaitOutcome(form.update(
-        form.buildDraft(DesktopInvoiceApplyController::formValues(editing, stored.value->draft))));
+    const auto updated = awaitOutcome(edit->update(
+        edit->buildDraft(DesktopInvoiceApplyController::formValues(editing, stored.value->draft))));
     QVERIFY2(updated.value && updated.value->ok,
              qPrintable(updated.value ? updated.value->message : failureOf(updated.error)));
-    const auto again = awaitOutcome(form.loadForEdit(id));
+    const auto again = awaitOutcome(edit->loadForEdit(id));
     QVERIFY2(again.value, qPrintable(failureOf(again.error)));
     QCOMPARE(Decimal::fromText(again.value->draft.request.invoiceAmount), Decimal::fromText(u"3300.00"));
+    edit->dispose();
 
-    const auto removed = awaitOutcome(invoiceList(world).remove(id));
+    const auto removed = awaitOutcome(world.invoiceApplications()->remove(id));
     QVERIFY2(!removed.error, qPrintable(failureOf(removed.error)));
     QCOMPARE(listedInvoiceStatus(world, id), QString());
-    form.dispose();
 }
 
 APP_TEST_MAIN(TestDemoWorldFlows)

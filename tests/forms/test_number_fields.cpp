@@ -4,11 +4,13 @@
 
 #include "features/cost_entries/project_cost_entry_controller.h"
 #include "features/inventory/desktop_inventory_operation_draft.h"
+#include "features/invoices/desktop_invoice_apply_controller.h"
 #include "features/labor/desktop_labor_accounting_validator.h"
 #include "features/material_issues/desktop_warehouse_form_rows.h"
 #include "features/materials/desktop_material_standard_controller.h"
 #include "features/payments/desktop_payment_form.h"
 #include "features/projects/establish/project_establish_draft_validator.h"
+#include "features/settlements/desktop_project_settlement_controller.h"
 #include "features/workers/av_worker_roster.h"
 #include "features/workers/worker_management_requests.h"
 #include "support/test_main.h"
@@ -24,14 +26,14 @@ using Check = std::function<QString(const QString &)>;
 const QString thirtyDigits = QStringLiteral("123456789012345678901234567890");
 const QString fullWidth = QStringLiteral("１２");
 
-QString inventoryQuantity(const QString &text)
+QString inventoryQuantity(const QString &text, DesktopInventoryOperationKind kind)
 {
     DesktopInventoryMaterial material;
     material.materialId = QStringLiteral("m1");
     material.materialName = QStringLiteral("钢筋");
     material.unitName = QStringLiteral("t");
     material.standardPrice = Decimal::fromUnscaled(250, 2);
-    DesktopInventoryOperationDraft draft(DesktopInventoryOperationKind::entry, material);
+    DesktopInventoryOperationDraft draft(kind, material);
     draft.setQuantityText(text);
     return draft.check().firstMessage().value_or(QString());
 }
@@ -45,12 +47,39 @@ QString profilePrice(const QString &text)
         .value_or(QString());
 }
 
-QString attendanceHours(const QString &text)
+QString attendanceHours(const QString &normal, const QString &overtime = QString())
 {
-    return WorkerManagementAttendanceAuditRequest(QStringLiteral("9001"), QStringLiteral("approved"), text,
-                                                  QString(), QString())
+    return WorkerManagementAttendanceAuditRequest(QStringLiteral("9001"), QStringLiteral("approved"), normal,
+                                                  overtime, QString())
         .validate()
         .value_or(QString());
+}
+
+QString auditPrice(const QString &text)
+{
+    return WorkerManagementMemberAuditRequest(
+               QStringLiteral("8001"), QStringLiteral("approved"), QStringLiteral("rebar"),
+               QStringLiteral("daily"), QStringLiteral("junior"), text, QStringLiteral("all"), {}, QString())
+        .validate()
+        .value_or(QString());
+}
+
+QString invoiceAmount(const QString &text)
+{
+    using namespace invoiceform;
+    DesktopInvoiceApplyController form(nullptr);
+    DesktopInvoiceApplyFormState state;
+    state.applyType = DesktopInvoiceOption{QStringLiteral("no_project"), QStringLiteral("无项目开票")};
+    DesktopInvoiceProfile profile;
+    profile.profileId = QStringLiteral("5000");
+    profile.invoiceTitle = QStringLiteral("客户公司");
+    state.profile = profile;
+    state.issuer = DesktopInvoiceIssuerOption{QStringLiteral("3101"), QStringLiteral("开票主体")};
+    state.item = DesktopInvoiceItem{QStringLiteral("3201"), QStringLiteral("安装服务")};
+    state.stage = DesktopInvoiceOption{QStringLiteral("unissued"), QStringLiteral("未开票")};
+    state.invoiceType = DesktopInvoiceOption{QStringLiteral("special"), QStringLiteral("专票")};
+    state.amount = text;
+    return form.validation(state).firstMessage().value_or(QString());
 }
 
 QString rosterPrice(const QString &text)
@@ -65,7 +94,7 @@ QString rosterPrice(const QString &text)
     return command.validate().messageOf(QStringLiteral("price")).value_or(QString());
 }
 
-QString laborLine(const QString &shifts, const QString &price)
+QString laborLine(const QString &shifts, const QString &price, const QString &overtime = QStringLiteral("0"))
 {
     DesktopLaborLine line;
     line.userName = QStringLiteral("张三");
@@ -73,7 +102,7 @@ QString laborLine(const QString &shifts, const QString &price)
     line.employmentType = QStringLiteral("daily");
     line.skillLevel = QStringLiteral("junior");
     line.normalShiftCount = shifts;
-    line.overtimeHours = QStringLiteral("0");
+    line.overtimeHours = overtime;
     line.unitPrice = price;
     DesktopLaborProject project;
     project.projectId = QStringLiteral("11");
@@ -139,6 +168,7 @@ QList<Field> fields()
     const QString laborInvalid = QStringLiteral("请填写有效的非负班数、工时及单价");
     const QString row = QStringLiteral("第 1 条明细：");
     const QString materialUnread = QStringLiteral("请输入有效数值");
+    const QString invoiceFill = QStringLiteral("请填写开票金额");
     return {
         {"payment amount", &desktopPaymentAmountRefusal,
          shared(QStringLiteral("付款金额"), QStringLiteral("付款金额必须大于 0"))},
@@ -151,8 +181,27 @@ QList<Field> fields()
         {"cost amount",
          &ProjectCostEntryController::amountRefusal,
          {cost, cost, QStringLiteral("成本金额最多 15 位有效数字"), cost, cost, QString()}},
-        {"stock quantity", &inventoryQuantity,
+        {"stock quantity",
+         [](const QString &text) { return inventoryQuantity(text, DesktopInventoryOperationKind::entry); },
          shared(QStringLiteral("数量"), QStringLiteral("请输入有效数量"))},
+        {"consumed quantity",
+         [](const QString &text) { return inventoryQuantity(text, DesktopInventoryOperationKind::consume); },
+         shared(QStringLiteral("数量"), QStringLiteral("请输入有效数量"))},
+        // The invoice form's own text stands for every fault of form and sign.
+        {"invoice amount",
+         &invoiceAmount,
+         {invoiceFill, invoiceFill, QStringLiteral("开票金额最多 15 位有效数字"), invoiceFill, invoiceFill,
+          QString()}},
+        {"settlement receivable",
+         [](const QString &text) {
+             return DesktopProjectSettlementController::receivableRefusal(text).value_or(QString());
+         },
+         shared(QStringLiteral("最终应收金额"), QStringLiteral("最终应收金额必须大于 0"))},
+        {"settlement cost",
+         [](const QString &text) {
+             return DesktopProjectSettlementController::costRefusal(text).value_or(QString());
+         },
+         shared(QStringLiteral("成本金额"), QStringLiteral("成本金额不能小于 0"))},
         // A material's figures are rounded to cents and read as any decimal, as the material form has
         // it; only their sign and their 15 digits are refused.
         {"material price",
@@ -164,8 +213,12 @@ QList<Field> fields()
          {QString(), QStringLiteral("安全库存不能小于0"), QStringLiteral("安全库存最多 15 位有效数字"),
           QString(), materialUnread, QString()}},
         {"worker price", &profilePrice, shared(QStringLiteral("班单价"), QStringLiteral("班单价必须大于0"))},
-        {"attendance hours", &attendanceHours,
+        {"audit price", &auditPrice, shared(QStringLiteral("班单价"), QStringLiteral("班单价必须大于0"))},
+        {"attendance hours", [](const QString &text) { return attendanceHours(text); },
          shared(QStringLiteral("正常工时"), QStringLiteral("正常工时不能小于0"))},
+        {"attendance overtime",
+         [](const QString &text) { return attendanceHours(QStringLiteral("8"), text); },
+         shared(QStringLiteral("加班工时"), QStringLiteral("加班工时不能小于0"))},
         {"roster price",
          &rosterPrice,
          {roster, roster, QStringLiteral("班单价最多 15 位有效数字"), roster, roster, QString()}},
@@ -183,6 +236,11 @@ QList<Field> fields()
          {row + QStringLiteral("单价最多保留 2 位小数"), laborInvalid,
           row + QStringLiteral("单价最多 15 位有效数字"),
           row + QStringLiteral("单价请直接写出数字，不用科学计数法"), laborInvalid, QString()}},
+        {"labour overtime",
+         [](const QString &text) { return laborLine(QStringLiteral("1"), QStringLiteral("100"), text); },
+         {row + QStringLiteral("加班时长最多保留 2 位小数"), laborInvalid,
+          row + QStringLiteral("加班时长最多 15 位有效数字"),
+          row + QStringLiteral("加班时长请直接写出数字，不用科学计数法"), laborInvalid, QString()}},
     };
 }
 
@@ -241,6 +299,8 @@ void TestNumberFields::dayFiguresStopAtTheDay_data()
     QTest::addColumn<QString>("expected");
 
     QTest::newRow("attendance hours") << attendanceHours(QStringLiteral("99999")) << "正常工时不能大于 24";
+    QTest::newRow("attendance overtime")
+        << attendanceHours(QStringLiteral("8"), QStringLiteral("99999")) << "加班工时不能大于 24";
     QTest::newRow("attendance day") << attendanceHours(QStringLiteral("24")) << "";
     QTest::newRow("labour shifts") << laborLine(QStringLiteral("99999"), QStringLiteral("100"))
                                    << "第 1 条明细：班数不能大于 24";

@@ -276,6 +276,18 @@ void TestDesktopPickerDialog::quantitiesAreCheckedBeforeTheChoiceCloses()
     picker->tap(QStringLiteral("7"));
     QVERIFY(input7->isEnabled());
     QCOMPARE(count->text(), QStringLiteral("已选择 2 项"));
+    // A click on the closed input of an entry ticks it and what is typed next is its quantity.
+    auto *input8 =
+        window.findChild<DesktopTextInput *>(QStringLiteral("test-quantity-picker-row-8-quantity"));
+    QVERIFY(input8 && !input8->isEnabled());
+    QTest::mouseClick(input8->lineEdit(), Qt::LeftButton, {}, input8->lineEdit()->rect().center());
+    QVERIFY(waitUntil([&] { return input8->isEnabled(); }));
+    QCOMPARE(input8->window()->focusWidget(), input8->lineEdit());
+    QTest::keyClicks(input8->lineEdit(), QStringLiteral("4"));
+    QCOMPARE(input8->text(), QStringLiteral("4"));
+    picker->tap(QStringLiteral("8"));
+    picker->setQuantity(QStringLiteral("8"), QString());
+    QCOMPARE(count->text(), QStringLiteral("已选择 2 项"));
     picker->setQuantity(QStringLiteral("7"), QStringLiteral(" 0 "));
     picker->confirm();
     QCOMPARE(picker->error(), std::optional<QString>(QStringLiteral("第 1 项无数量")));

@@ -35,6 +35,10 @@ struct MaterialIssueDomainSeed
     // The returnable materials of each project id: {"materialId","materialName","unitName",
     // "materialType","availableReturnQuantity","unitPrice"}.
     std::map<std::string, std::vector<OrderedJson>> returnable;
+    // When set, a project's returnable materials are reckoned from the applications instead, as the
+    // service keeps them: what its approved warehouse-outs issued, less what its warehouse-ins in
+    // approval or approved take back, per material, with the texts and price of the latest issue.
+    bool returnableFromApplications = false;
 };
 
 // What the material issue form routes of both domains hold.

@@ -283,7 +283,9 @@ public:
         if (!reply) {
             co_return;
         }
-        if (reply->value) {
+        if (!keepsReplies()) {
+            // Neither the detail nor its failure shows.
+        } else if (reply->value) {
             m_detail = std::move(reply->value);
             detailLoaded();
         } else {
@@ -298,10 +300,7 @@ public:
         if (isDisposed()) {
             return;
         }
-        m_detailStamp.invalidate();
-        m_detail.reset();
-        m_detailError.reset();
-        m_isDetailLoading = false;
+        forgetDetail();
         notifyListeners();
     }
 
@@ -382,6 +381,12 @@ protected:
     // Runs when a page reply that counts has been kept (its rows, or its failure), before the change
     // is announced.
     virtual void pageLoaded() {}
+    // Whether the rows and total of the page stay shown while the next page loads; without, the list
+    // is empty until the reply comes.
+    virtual bool showsRowsWhileLoading() const { return true; }
+    // Whether a page or detail reply that counts is kept: a list that may no longer read (its right
+    // went meanwhile) drops it, so neither rows nor a failure show, and loads nothing further of it.
+    virtual bool keepsReplies() const { return true; }
 
     // The stamp of the list load started last: a load beside it (a summary) counts only while that
     // stamp is current, so it never outlives the list it belongs to.
@@ -391,6 +396,25 @@ protected:
 
     // Replaces the applied query without loading; the caller reloads.
     void replaceQuery(Query query) { m_query = std::move(query); }
+    // Empties the page without announcing it: the page load in flight no longer counts, and rows,
+    // total, failure and ticks go.
+    void emptyPage()
+    {
+        dropListLoad();
+        m_rows.clear();
+        m_total = 0;
+        m_error.reset();
+        m_failure = nullptr;
+        m_selectedIds.clear();
+    }
+    // Forgets the detail without announcing it: the detail load in flight no longer counts.
+    void forgetDetail()
+    {
+        m_detailStamp.invalidate();
+        m_detail.reset();
+        m_detailError.reset();
+        m_isDetailLoading = false;
+    }
     // Drops the page load in flight: its reply no longer counts and the list is not loading.
     void dropListLoad()
     {
@@ -414,6 +438,10 @@ protected:
         m_error.reset();
         m_failure = nullptr;
         m_selectedIds.clear();
+        if (!showsRowsWhileLoading()) {
+            m_rows.clear();
+            m_total = 0;
+        }
         notifyListeners();
         QCoro::Task<std::optional<DesktopListPaging::Reply<Result>>> read =
             DesktopListPaging::Stamped<Result>::await(this, m_listStamp, stamp,
@@ -421,6 +449,11 @@ protected:
         std::optional<DesktopListPaging::Reply<Result>> reply = co_await std::move(read);
         // A newer load (or dispose) owns the flags now.
         if (!reply) {
+            co_return;
+        }
+        if (!keepsReplies()) {
+            emptyPage();
+            notifyListeners();
             co_return;
         }
         if (reply->value && movesToLastPage()) {

@@ -32,6 +32,10 @@ enum class DesktopListFilterSent
 {
     // Trimmed under its sent name, left out when blank.
     trimmed,
+    // Trimmed under its sent name, blank too: a service that wants every key of its query.
+    trimmedAlways,
+    // As it stands under its sent name, blank too (a code the service compares exactly).
+    verbatimAlways,
     // Not by the table: the query sends it itself, or it is the page's alone.
     never,
 };
@@ -69,9 +73,19 @@ public:
         QueryParameters parameters;
         appendDesktopListPaging(parameters, query.pageNum, query.pageSize);
         for (const Entry &entry : m_fields) {
-            if (entry.sent == DesktopListFilterSent::trimmed) {
-                appendTrimmedListParameter(parameters, entry.sentAs.isEmpty() ? entry.key : entry.sentAs,
-                                           query.*entry.field);
+            const QString &name = entry.sentAs.isEmpty() ? entry.key : entry.sentAs;
+            switch (entry.sent) {
+            case DesktopListFilterSent::trimmed:
+                appendTrimmedListParameter(parameters, name, query.*entry.field);
+                break;
+            case DesktopListFilterSent::trimmedAlways:
+                parameters.append({name, (query.*entry.field).trimmed()});
+                break;
+            case DesktopListFilterSent::verbatimAlways:
+                parameters.append({name, query.*entry.field});
+                break;
+            case DesktopListFilterSent::never:
+                break;
             }
         }
         if constexpr (requires { query.beginTime; }) {

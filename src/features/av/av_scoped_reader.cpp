@@ -1,6 +1,7 @@
 #include "features/av/av_scoped_reader.h"
 
 #include "core/errors.h"
+#include "core/files/upload_result.h"
 #include "core/json_fields.h"
 #include "core/net/api_client.h"
 #include "core/session/session_registry.h"
@@ -102,6 +103,15 @@ QCoro::Task<Result> AvScopedReader::sendChecked(
     Result done = std::move(*reply);
     co_return done;
 }
+
+template QCoro::Task<QList<UploadResult>> AvScopedReader::sendChecked(
+    std::shared_ptr<const AvScopedReader>, std::function<void()>,
+    std::function<QCoro::Task<QList<UploadResult>>(ApiClient &, const ManagementDomainScope &)>,
+    std::function<void()>);
+template QCoro::Task<ApiResponse> AvScopedReader::sendChecked(
+    std::shared_ptr<const AvScopedReader>, std::function<void()>,
+    std::function<QCoro::Task<ApiResponse>(ApiClient &, const ManagementDomainScope &)>,
+    std::function<void()>);
 
 QCoro::Task<Json> AvScopedReader::get(std::shared_ptr<const AvScopedReader> reader, QString path,
                                       QueryParameters query, Check also)

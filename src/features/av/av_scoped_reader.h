@@ -86,15 +86,17 @@ public:
 
     struct State;
 
-private:
-    explicit AvScopedReader(std::unique_ptr<State> state);
-    // The client's request under the bound scope, `before` asked before it and `after` after it (the
-    // same check unless given).
+    // Any request of the client under the bound scope, for calls the ones above do not cover: `before`
+    // asked before it and `after` after it, on a failure too (the same check unless given). Made for
+    // JSON bodies, envelopes and stored file lists.
     template <typename Result>
     static QCoro::Task<Result> sendChecked(
         std::shared_ptr<const AvScopedReader> reader, std::function<void()> before,
         std::function<QCoro::Task<Result>(ApiClient &client, const ManagementDomainScope &scope)> send,
         std::function<void()> after = {});
+
+private:
+    explicit AvScopedReader(std::unique_ptr<State> state);
 
     std::unique_ptr<State> m_state;
 };

@@ -126,10 +126,11 @@ struct DesktopLaborStoredForm
     QList<DesktopLaborFormRow> rows;
 };
 
-// The pattern a number cell of the form (shifts, hours, price) holds: digits, at most ten before the
-// point so that every JSON number the report sends is exact, at most one point and two decimals, no
-// sign. An edit, typed or pasted, that would leave other text is refused and the previous text stays.
-inline const QString desktopLaborEntryPattern = QStringLiteral("^[0-9]{0,10}(\\.[0-9]{0,2})?$");
+// The pattern a number cell of the form (shifts, hours, price) holds: digits, at most one point and two
+// decimals, no sign. An edit, typed or pasted, that would leave other text is refused and the previous
+// text stays. The number of digits is not capped here: a figure cut while it is typed would be saved as
+// another, plausible one; the form's checks refuse one beyond 15 significant digits by name instead.
+inline const QString desktopLaborEntryPattern = QStringLiteral("^[0-9]*(\\.[0-9]{0,2})?$");
 bool desktopLaborEntryAccepted(const QString &text);
 
 // The day of a stored "reportDate" ("2026-12-02", "2026-12-02 00:00:00", "2026-12-02T08:00:00"); none

@@ -7,8 +7,8 @@
 #include "core/json_fields.h"
 #include "core/net/api_client.h"
 #include "core/session/session_registry.h"
+#include "features/av/av_scoped_reader.h"
 
-#include <QtCore/QPointer>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 
@@ -98,45 +98,7 @@ struct AvPaymentListRoutes::State
 {
     AvPaymentListTexts texts;
     QString prefix;
-    Check canRead;
-    ManagementDomainScope scope;
-    QPointer<SessionRegistry> registry;
-    QPointer<ApiClient> client;
-    Check canDelete;
-
-    QString scopeChanged() const { return QStringLiteral("登录状态已变化，请重新进入 ") + texts.name; }
-
-    void ensureScopeCurrent() const
-    {
-        const std::optional<ManagementDomainScope> current =
-            registry ? registry->managementDomainScope() : std::optional<ManagementDomainScope>();
-        if (!current || !(*current == scope)) {
-            throw StateError(scopeChanged());
-        }
-    }
-
-    void ensureCurrent() const
-    {
-        ensureScopeCurrent();
-        if (canRead && !canRead()) {
-            throw StateError(QStringLiteral("当前无读取权限"));
-        }
-    }
-
-    ApiClient &liveClient() const
-    {
-        if (!client) {
-            throw StateError(scopeChanged());
-        }
-        return *client;
-    }
-
-    void ensureMayDelete() const
-    {
-        if (!canDelete || !canDelete()) {
-            throw StateError(QStringLiteral("当前无删除权限"));
-        }
-    }
+    std::shared_ptr<AvScopedReader> reader;
 };
 
 namespace {
@@ -144,28 +106,11 @@ namespace {
 using State = AvPaymentListRoutes::State;
 using RecordReader = AvPaymentListRoutes::RecordReader;
 
-// The request's own failure, unless the session moved on meanwhile: a request of a scope that ended
-// is cancelled by the client, and that is the scope's change.
-template <typename T>
-QCoro::Task<T> checkedAround(std::shared_ptr<State> state, QCoro::Task<T> request)
-{
-    std::exception_ptr failure;
-    try {
-        co_return co_await std::move(request);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    state->ensureCurrent();
-    std::rethrow_exception(failure);
-}
-
 QCoro::Task<Json> getWith(std::shared_ptr<State> state, QString path, QueryParameters query)
 {
-    state->ensureCurrent();
-    QCoro::Task<Json> request = checkedAround(
-        state, state->liveClient().getRawMap(std::move(path), {}, std::move(query), state->scope));
+    // The session and the read right are checked before and after the request.
+    QCoro::Task<Json> request = AvScopedReader::get(state->reader, std::move(path), std::move(query));
     Json body = co_await std::move(request);
-    state->ensureCurrent();
     const std::optional<qint64> code = integerOf(JsonFields::member(body, "code"));
     if (code && (*code == 0 || *code == 200)) {
         co_return body;
@@ -235,19 +180,22 @@ QCoro::Task<void> detailWith(std::shared_ptr<State> state, QString paymentId, Re
 
 QCoro::Task<QList<UploadResult>> attachmentsWith(std::shared_ptr<State> state, QString ids)
 {
-    state->ensureCurrent();
-    const OssResourceApi resources(state->liveClient());
+    const std::shared_ptr<const AvScopedReader> reader = state->reader;
+    // GCC 12 destroys a capturing lambda written inside a co_await expression twice: name it first.
+    std::function<void()> check = [reader] { reader->guard(); };
+    std::function<QCoro::Task<QList<UploadResult>>(ApiClient &, const ManagementDomainScope &)> read =
+        [ids](ApiClient &client, const ManagementDomainScope &scope) {
+            return OssResourceApi(client).listByIds(ids, scope);
+        };
     QCoro::Task<QList<UploadResult>> request =
-        checkedAround(state, resources.listByIds(std::move(ids), state->scope));
-    QList<UploadResult> files = co_await std::move(request);
-    state->ensureCurrent();
-    co_return files;
+        AvScopedReader::sendChecked<QList<UploadResult>>(reader, std::move(check), std::move(read));
+    co_return co_await std::move(request);
 }
 
 QCoro::Task<void> removeManyWith(std::shared_ptr<State> state, QStringList paymentIds)
 {
-    state->ensureCurrent();
-    state->ensureMayDelete();
+    const std::shared_ptr<const AvScopedReader> reader = state->reader;
+    reader->guardWrite();
     QStringList ids;
     for (const QString &id : paymentIds) {
         const QString trimmed = id.trimmed();
@@ -259,12 +207,18 @@ QCoro::Task<void> removeManyWith(std::shared_ptr<State> state, QStringList payme
     if (ids.isEmpty()) {
         throw ArgumentError(QStringLiteral("ids"), QStringLiteral("付款身份无效"));
     }
-    QCoro::Task<ApiResponse> request = checkedAround(
-        state, state->liveClient().del(state->prefix + ids.join(QLatin1Char(',')), nullptr, state->scope));
+    const QString path = state->prefix + ids.join(QLatin1Char(','));
+    std::function<void()> before = [reader] { reader->guardWrite(); };
+    std::function<void()> after = [reader] { reader->guard(); };
+    std::function<QCoro::Task<ApiResponse>(ApiClient &, const ManagementDomainScope &)> remove =
+        [path](ApiClient &client, const ManagementDomainScope &scope) {
+            return client.del(path, nullptr, scope);
+        };
+    QCoro::Task<ApiResponse> request = AvScopedReader::sendChecked<ApiResponse>(
+        reader, std::move(before), std::move(remove), std::move(after));
     const ApiResponse response = co_await std::move(request);
-    state->ensureCurrent();
     // The request was sent, but a right withdrawn meanwhile still fails the call.
-    state->ensureMayDelete();
+    reader->guardWrite();
     if (!response.success) {
         throw ApiException(response.message, std::nullopt, response.code);
     }
@@ -276,14 +230,18 @@ AvPaymentListRoutes::AvPaymentListRoutes(AvPaymentListTexts texts, QString prefi
                                          ManagementDomainScope scope, SessionRegistry &registry,
                                          Check canDelete, ApiClient *client)
 {
-    ApiClient *effective = client ? client : &ApiClient::forRealm(SessionRealm::management);
-    if (scope.businessDomain() != ManagementBusinessDomain::av ||
-        effective->realm() != SessionRealm::management) {
-        throw ArgumentError(QStringLiteral("scope"), texts.name + QStringLiteral("读取需要 AV 管理会话"));
+    const AvScopedReadTexts readTexts{texts.name + QStringLiteral("读取需要 AV 管理会话"),
+                                      QStringLiteral("登录状态已变化，请重新进入 ") + texts.name,
+                                      QStringLiteral("当前无删除权限"), QStringLiteral("当前无读取权限")};
+    const std::optional<ManagementDomainScope> current = registry.managementDomainScope();
+    // Without a read check every read is allowed.
+    std::shared_ptr<AvScopedReader> reader =
+        AvScopedReader::create(canRead ? std::move(canRead) : Check([] { return true; }), scope, registry,
+                               client, readTexts, std::move(canDelete));
+    if (!current || !(*current == scope)) {
+        throw StateError(readTexts.changed);
     }
-    m_state = std::make_shared<State>(State{std::move(texts), std::move(prefix), std::move(canRead),
-                                            std::move(scope), &registry, effective, std::move(canDelete)});
-    m_state->ensureScopeCurrent();
+    m_state = std::make_shared<State>(State{std::move(texts), std::move(prefix), std::move(reader)});
 }
 
 QCoro::Task<Json> AvPaymentListRoutes::get(QString path, QueryParameters parameters) const
@@ -318,5 +276,5 @@ QCoro::Task<void> AvPaymentListRoutes::removeMany(QStringList paymentIds) const
 
 void AvPaymentListRoutes::ensureCurrent() const
 {
-    m_state->ensureCurrent();
+    m_state->reader->guard();
 }

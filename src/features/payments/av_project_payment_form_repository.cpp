@@ -3,21 +3,26 @@
 #include "core/errors.h"
 #include "core/text_values.h"
 #include "features/av/av_amount.h"
-#include "features/payments/av_payment_save_rules.h"
-#include "features/payments/load_av_payment_suppliers.h"
 #include "features/project_management/av_project_form_transport.h"
 
-using namespace AvPaymentSaveRules;
+template class AvPaymentFormRepositoryOf<ProjectPaymentGateway>;
 
 namespace {
 
-const QString projectBasePath = QStringLiteral("/av/project/payment");
-const QString projectSavePath = QStringLiteral("/av/project/payment/save");
-const QString projectMethodDict = QStringLiteral("erp_payment_method");
-const QString projectStageDict = QStringLiteral("erp_project_payment_stage");
-const QString projectInvoiceTypeDict = QStringLiteral("erp_invoice_type");
-const QString projectTaxRateDict = QStringLiteral("erp_tax_rate");
-const QString projectOptionRefused = QStringLiteral("请选择有效的付款选项");
+const AvPaymentSaveRules::Kind &projectKind()
+{
+    static const AvPaymentSaveRules::Kind kind{
+        QStringLiteral("/av/project/payment"),
+        {QStringLiteral("erp_payment_method"), QStringLiteral("erp_project_payment_stage"),
+         QStringLiteral("erp_invoice_type"), QStringLiteral("erp_tax_rate")},
+        QStringLiteral("未登记的付款字典"),
+        QString(),
+        AvProjectPaymentFormRepository::snapshotKeys(),
+        true,
+        QStringLiteral("请选择有效的付款选项"),
+        true};
+    return kind;
+}
 
 QString trimmedOf(const std::optional<QString> &text)
 {
@@ -37,11 +42,6 @@ ProjectVo storedProject(const AvPaymentEditSnapshot &snapshot)
     return project;
 }
 
-bool settingHolds(const AvProjectPaymentFormRepository::Setting &setting)
-{
-    return setting && setting();
-}
-
 QString dateTimeText(const QDateTime &date)
 {
     return date.toString(Qt::ISODate).left(19).replace(QLatin1Char('T'), QLatin1Char(' '));
@@ -51,9 +51,8 @@ QString dateTimeText(const QDateTime &date)
 
 AvProjectPaymentFormRepository::AvProjectPaymentFormRepository(
     std::shared_ptr<AvProjectFormTransport> transport, Setting attachmentsOptional, Setting remarkOptional)
-    : m_state(std::make_shared<State>())
+    : AvPaymentFormRepositoryOf(std::move(transport), projectKind(), &save)
 {
-    m_state->transport = std::move(transport);
     m_state->attachmentsOptional = std::move(attachmentsOptional);
     m_state->remarkOptional = std::move(remarkOptional);
 }
@@ -93,46 +92,9 @@ QCoro::Task<QList<ProjectVo>> AvProjectPaymentFormRepository::loadProjects(QStri
     return runLoadProjects(m_state, std::move(keyword));
 }
 
-QCoro::Task<QList<SupplierVo>> AvProjectPaymentFormRepository::loadSuppliers(QString, int, int)
-{
-    return runLoadSuppliers(m_state);
-}
-
-QCoro::Task<QList<DictOptionVo>> AvProjectPaymentFormRepository::loadDict(QString dictType)
-{
-    return runLoadDict(m_state, std::move(dictType));
-}
-
 QCoro::Task<QList<DictOptionVo>> AvProjectPaymentFormRepository::loadDepartments()
 {
     return runLoadDepartments(m_state);
-}
-
-QCoro::Task<void> AvProjectPaymentFormRepository::submit(ErpProjectPaymentBo payment)
-{
-    return save(m_state, std::move(payment), false);
-}
-
-QCoro::Task<void> AvProjectPaymentFormRepository::update(ErpProjectPaymentBo payment)
-{
-    return save(m_state, std::move(payment), true);
-}
-
-QCoro::Task<ErpProjectPaymentBo> AvProjectPaymentFormRepository::loadForEdit(QString paymentId)
-{
-    return runLoadForEdit(m_state, std::move(paymentId));
-}
-
-QCoro::Task<QList<UploadResult>> AvProjectPaymentFormRepository::loadAttachments(QString ids)
-{
-    const std::shared_ptr<AvProjectFormTransport> transport = m_state->transport;
-    co_return co_await transport->projectAttachments(std::move(ids));
-}
-
-QCoro::Task<OssUploadResult> AvProjectPaymentFormRepository::uploadAttachment(QString, QString)
-{
-    throw StateError(QStringLiteral("请通过共享附件上传入口操作"));
-    co_return OssUploadResult();
 }
 
 QCoro::Task<QList<ProjectVo>> AvProjectPaymentFormRepository::runLoadProjects(std::shared_ptr<State> state,
@@ -155,32 +117,6 @@ QCoro::Task<QList<ProjectVo>> AvProjectPaymentFormRepository::runLoadProjects(st
     co_return projects;
 }
 
-QCoro::Task<QList<SupplierVo>> AvProjectPaymentFormRepository::runLoadSuppliers(std::shared_ptr<State> state)
-{
-    const QList<SupplierVo> suppliers = co_await loadAvPaymentSuppliers(state->transport);
-    for (const SupplierVo &supplier : suppliers) {
-        state->suppliers.insert(supplier.supplierId, supplier);
-    }
-    co_return suppliers;
-}
-
-QCoro::Task<QList<DictOptionVo>> AvProjectPaymentFormRepository::runLoadDict(std::shared_ptr<State> state,
-                                                                             QString dictType)
-{
-    if (dictType != projectMethodDict && dictType != projectStageDict && dictType != projectInvoiceTypeDict &&
-        dictType != projectTaxRateDict) {
-        throw StateError(QStringLiteral("未登记的付款字典"));
-    }
-    const QList<Json> rows =
-        co_await state->transport->rows(QStringLiteral("/system/dict/data/type/") + dictType);
-    QList<DictOptionVo> options;
-    for (const Json &row : rows) {
-        options.append(DictOptionVo::fromJson(row));
-    }
-    state->dictionaries.insert(dictType, options);
-    co_return options;
-}
-
 QCoro::Task<QList<DictOptionVo>>
 AvProjectPaymentFormRepository::runLoadDepartments(std::shared_ptr<State> state)
 {
@@ -190,27 +126,10 @@ AvProjectPaymentFormRepository::runLoadDepartments(std::shared_ptr<State> state)
     co_return departments;
 }
 
-QCoro::Task<ErpProjectPaymentBo> AvProjectPaymentFormRepository::runLoadForEdit(std::shared_ptr<State> state,
-                                                                                QString paymentId)
-{
-    state->snapshot.reset();
-    const AvPaymentEditSnapshot snapshot = co_await AvPaymentEditSnapshot::load(
-        state->transport, projectBasePath, paymentId, snapshotKeys(), true);
-    state->snapshot = snapshot;
-    co_return ErpProjectPaymentBo::fromJson(snapshot.values());
-}
-
 QCoro::Task<void> AvProjectPaymentFormRepository::save(std::shared_ptr<State> state,
                                                        ErpProjectPaymentBo payment, bool updating)
 {
-    const std::shared_ptr<AvProjectFormTransport> transport = state->transport;
-    transport->authorize();
-    if (updating && !state->snapshot) {
-        throw StateError(QStringLiteral("请先完整加载原付款单"));
-    }
-    // Held apart from the state, so that an edit load meanwhile cannot change what this save checks.
-    const std::optional<AvPaymentEditSnapshot> snapshot = updating ? state->snapshot : std::nullopt;
-
+    const std::optional<AvPaymentEditSnapshot> snapshot = AvPaymentSaveRules::beginSave(*state, updating);
     const QString projectId = payment.projectId.trimmed();
     std::optional<ProjectVo> project;
     if (snapshot && projectId == snapshot->text(QStringLiteral("projectId"))) {
@@ -227,26 +146,14 @@ QCoro::Task<void> AvProjectPaymentFormRepository::save(std::shared_ptr<State> st
     }
 
     const QString method = payment.paymentMethod.trimmed();
-    requireOption(state->dictionaries, projectMethodDict, method, projectOptionRefused);
+    AvPaymentSaveRules::requireOption(*state, QStringLiteral("erp_payment_method"), method);
     const bool allIssued = method == QStringLiteral("cash") || method == QStringLiteral("reserve_fund");
     const QString stage = allIssued ? QStringLiteral("all_issued") : trimmedOf(payment.paymentStage);
-    requireOption(state->dictionaries, projectStageDict, stage, projectOptionRefused);
-
-    const InvoiceFields invoice = invoiceFields(trimmedOf(payment.invoiceStatus),
-                                                trimmedOf(payment.invoiceType), trimmedOf(payment.taxRate));
-    requireOption(state->dictionaries, projectInvoiceTypeDict, invoice.type, projectOptionRefused);
-    requireOption(state->dictionaries, projectTaxRateDict, invoice.taxRate, projectOptionRefused);
-
-    if (!settingHolds(state->attachmentsOptional) && isBlankText(payment.attachmentUrl)) {
-        throw StateError(QStringLiteral("请上传附件"));
-    }
-    if (!settingHolds(state->remarkOptional) && isBlankText(payment.remark)) {
-        throw StateError(QStringLiteral("请输入备注信息"));
-    }
-    const QString attachmentUrl = payment.attachmentUrl.value_or(QString());
-    if (!attachmentUrl.isEmpty() && !isAttachmentIdList(attachmentUrl)) {
-        throw StateError(QStringLiteral("附件标识无效"));
-    }
+    AvPaymentSaveRules::requireOption(*state, QStringLiteral("erp_project_payment_stage"), stage);
+    const AvPaymentSaveRules::InvoiceFields invoice = AvPaymentSaveRules::invoiceFields(
+        *state, trimmedOf(payment.invoiceStatus), trimmedOf(payment.invoiceType), trimmedOf(payment.taxRate));
+    const QString attachmentUrl =
+        AvPaymentSaveRules::checkedAttachments(*state, payment.attachmentUrl, payment.remark);
 
     const QString deptName = trimmedOf(payment.deptName);
     if (!deptName.isEmpty() && !(snapshot && deptName == snapshot->text(QStringLiteral("deptName")))) {
@@ -258,11 +165,8 @@ QCoro::Task<void> AvProjectPaymentFormRepository::save(std::shared_ptr<State> st
             throw StateError(QStringLiteral("请选择有效部门"));
         }
     }
-
-    const bool credit = method == QStringLiteral("credit");
-    const QString supplierId = trimmedOf(payment.supplierId);
-    const PaymentSupplier resolved = resolveSupplier(snapshot, method, supplierId, state->suppliers);
-    const std::optional<SupplierVo> supplier = resolved.supplier;
+    const AvPaymentSaveRules::PaymentSupplier resolved =
+        AvPaymentSaveRules::resolveSupplier(*state, snapshot, method, trimmedOf(payment.supplierId));
 
     Json payload = Json::object();
     payload["projectId"] = JsonText::toStd(project->projectId);
@@ -277,34 +181,14 @@ QCoro::Task<void> AvProjectPaymentFormRepository::save(std::shared_ptr<State> st
     payload["paymentAmount"] = *amount;
     payload["paymentMethod"] = JsonText::toStd(method);
     payload["paymentStage"] = JsonText::toStd(stage);
-    payload["centralSupplierFlag"] = credit ? "Y" : "N";
-    if (supplier) {
-        payload["supplierId"] = JsonText::toStd(supplier->supplierId);
-        payload["supplierName"] = JsonText::toStd(supplier->supplierName);
-    }
-    payload["payeeName"] = JsonText::toStd(resolved.payee(payee));
-    payload["bankName"] = JsonText::toStd(
-        resolved.bankField(&SupplierVo::bankName, credit, payment.bankName.value_or(QString())));
-    payload["bankAccount"] = JsonText::toStd(
-        resolved.bankField(&SupplierVo::bankAccount, credit, payment.bankAccount.value_or(QString())));
+    payload["centralSupplierFlag"] = method == QStringLiteral("credit") ? "Y" : "N";
+    AvPaymentSaveRules::putPayee(payload, resolved, method, payee, payment.bankName.value_or(QString()),
+                                 payment.bankAccount.value_or(QString()));
     payload["submitDate"] = JsonText::toStd(dateTimeText(payment.submitDate));
     if (!deptName.isEmpty()) {
         payload["deptName"] = JsonText::toStd(deptName);
     }
-    payload["invoiceStatus"] = JsonText::toStd(invoice.status);
-    payload["invoiceType"] = JsonText::toStd(invoice.type);
-    payload["taxRate"] = JsonText::toStd(invoice.taxRate);
-    if (!attachmentUrl.isEmpty()) {
-        payload["attachmentUrl"] = JsonText::toStd(attachmentUrl);
-    }
-    if (!isBlankText(payment.remark)) {
-        payload["remark"] = JsonText::toStd(payment.remark->trimmed());
-    }
-
-    if (!snapshot) {
-        co_await transport->save(projectSavePath, std::move(payload));
-        co_return;
-    }
-    co_await saveEdit(*snapshot, transport, payment.paymentId.value_or(QString()), std::move(payload),
-                      projectSavePath);
+    AvPaymentSaveRules::putInvoiceAndFiles(payload, invoice, attachmentUrl, payment.remark);
+    co_await AvPaymentSaveRules::finishSave(state, snapshot, payment.paymentId.value_or(QString()),
+                                            std::move(payload));
 }

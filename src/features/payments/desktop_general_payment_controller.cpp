@@ -2,13 +2,10 @@
 
 #include "features/payments/general_payment_repository.h"
 
-namespace {
+template class DesktopPaymentFormControllerOf<GeneralPaymentController, DesktopGeneralPaymentDraft,
+                                              DesktopGeneralPaymentControllerOptions>;
 
-QCoro::Task<OssUploadResult> uploadWithGeneralRepository(UploadResult entry)
-{
-    GeneralPaymentRepository repository;
-    co_return co_await repository.uploadAttachment(entry.localPath.trimmed(), entry.name);
-}
+namespace {
 
 // A stored code as an option the page matches against its list.
 DesktopGeneralPaymentOption storedOption(const QString &code)
@@ -40,35 +37,12 @@ DesktopGeneralPaymentMethodPolicy::fromRoot(const PaymentMethodFormPolicy &polic
 
 DesktopGeneralPaymentController::DesktopGeneralPaymentController(
     GeneralPaymentController *delegate, DesktopGeneralPaymentControllerOptions options, QObject *parent)
-    : DesktopPaymentFormControllerOf(delegate, std::move(options), &uploadWithGeneralRepository, parent)
+    : DesktopPaymentFormControllerOf(delegate, std::move(options),
+                                     &DesktopPaymentForm::uploadWithRepository<GeneralPaymentRepository>,
+                                     parent)
 {}
 
 DesktopGeneralPaymentController::~DesktopGeneralPaymentController() = default;
-
-QCoro::Task<void> DesktopGeneralPaymentController::loadOptions(bool force)
-{
-    return m_delegate->loadOptions(force);
-}
-
-bool DesktopGeneralPaymentController::isLoadingOptions() const
-{
-    return m_delegate->isLoadingOptions();
-}
-
-std::optional<QString> DesktopGeneralPaymentController::optionsError() const
-{
-    return m_delegate->optionsError();
-}
-
-QList<DesktopGeneralPaymentOption> DesktopGeneralPaymentController::costTypes() const
-{
-    return DesktopPaymentForm::optionsOf(m_delegate->feeTypeOptions());
-}
-
-bool DesktopGeneralPaymentController::requiresAttachments() const
-{
-    return m_options.attachmentOptional && !DesktopPaymentForm::holds(m_options.attachmentOptional);
-}
 
 DesktopGeneralPaymentMethodPolicy DesktopGeneralPaymentController::paymentMethodPolicy(
     const std::optional<DesktopGeneralPaymentOption> &option) const
@@ -190,24 +164,17 @@ DesktopGeneralPaymentController::editValues(const DesktopGeneralPaymentEditData 
     return values;
 }
 
+void DesktopGeneralPaymentController::takeMethod(DesktopGeneralPaymentFormValues &values,
+                                                 const DesktopGeneralPaymentOption &method) const
+{
+    values.paymentMethod = method;
+    values.supplier.reset();
+}
+
 void DesktopGeneralPaymentController::takeInvoiceStatus(DesktopGeneralPaymentFormValues &values,
                                                         const DesktopGeneralPaymentOption &status) const
 {
-    values.invoiceStatus = status;
-    if (status.value == DesktopPaymentFormTexts::invoiceNotRequired) {
-        values.invoiceType = DesktopGeneralPaymentOption{DesktopPaymentFormTexts::invoiceNotRequired,
-                                                         QStringLiteral("无需"), std::nullopt};
-        values.taxRate = desktopPaymentOptionOf(taxRates(), DesktopPaymentFormTexts::noTaxRate)
-                             .value_or(DesktopGeneralPaymentOption{DesktopPaymentFormTexts::noTaxRate,
-                                                                   QStringLiteral("无"), std::nullopt});
-        return;
-    }
-    if (!values.invoiceType || values.invoiceType->value == DesktopPaymentFormTexts::invoiceNotRequired) {
-        values.invoiceType = desktopPaymentOptionOf(invoiceTypes(), DesktopPaymentFormTexts::normalInvoice);
-    }
-    if (!values.taxRate) {
-        values.taxRate = desktopPaymentOptionOf(taxRates(), DesktopPaymentFormTexts::noTaxRate);
-    }
+    DesktopPaymentForm::takeInvoiceStatus(values, status, invoiceTypes(), taxRates(), true);
 }
 
 QCoro::Task<DesktopGeneralPaymentEditData> DesktopGeneralPaymentController::loadForEdit(QString paymentId)

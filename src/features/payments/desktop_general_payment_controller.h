@@ -60,19 +60,9 @@ struct DesktopGeneralPaymentEditData
 };
 
 // The form's current values a draft is built from.
-struct DesktopGeneralPaymentFormValues
+struct DesktopGeneralPaymentFormValues : DesktopPaymentFormValues
 {
     std::optional<DesktopGeneralPaymentOption> feeType;
-    QString amount;
-    std::optional<DesktopGeneralPaymentOption> paymentMethod;
-    std::optional<DesktopGeneralPaymentSupplier> supplier;
-    QString payeeName;
-    QString bankName;
-    QString bankAccount;
-    std::optional<DesktopGeneralPaymentOption> invoiceStatus;
-    std::optional<DesktopGeneralPaymentOption> invoiceType;
-    std::optional<DesktopGeneralPaymentOption> taxRate;
-    QString remark;
     // The draft being edited; none for a new payment.
     std::optional<DesktopGeneralPaymentDraft> editing;
 };
@@ -101,6 +91,9 @@ struct DesktopGeneralPaymentControllerOptions
     AttachmentUploader attachmentUploader;
 };
 
+extern template class DesktopPaymentFormControllerOf<GeneralPaymentController, DesktopGeneralPaymentDraft,
+                                                     DesktopGeneralPaymentControllerOptions>;
+
 // The general payment form page's controller: desktop values over the shared controller, the
 // domain's attachment setting, the draft rules and the submit outcomes as texts.
 class DesktopGeneralPaymentController final
@@ -121,14 +114,19 @@ public:
                                              QObject *parent = nullptr);
     ~DesktopGeneralPaymentController() override;
 
-    QCoro::Task<void> loadOptions(bool force = false);
-    bool isLoadingOptions() const;
-    std::optional<QString> optionsError() const;
+    QCoro::Task<void> loadOptions(bool force = false) { return m_delegate->loadOptions(force); }
+    bool isLoadingOptions() const { return m_delegate->isLoadingOptions(); }
+    std::optional<QString> optionsError() const { return m_delegate->optionsError(); }
     // The fee types.
-    QList<DesktopGeneralPaymentOption> costTypes() const;
-
+    QList<DesktopGeneralPaymentOption> costTypes() const
+    {
+        return DesktopPaymentForm::optionsOf(m_delegate->feeTypeOptions());
+    }
     // False without an attachment setting; else true unless the setting answers true.
-    bool requiresAttachments() const;
+    bool requiresAttachments() const
+    {
+        return m_options.attachmentOptional && !DesktopPaymentForm::holds(m_options.attachmentOptional);
+    }
 
     DesktopGeneralPaymentMethodPolicy
     paymentMethodPolicy(const std::optional<DesktopGeneralPaymentOption> &option) const;
@@ -144,6 +142,9 @@ public:
     // A stored payment's values: each code as its listed option, else an option of its own shown by
     // the code.
     DesktopGeneralPaymentFormValues editValues(const DesktopGeneralPaymentEditData &data) const;
+    // The method taken without the supplier of an earlier choice (the payee and bank texts it filled in
+    // stay).
+    void takeMethod(DesktopGeneralPaymentFormValues &values, const DesktopGeneralPaymentOption &method) const;
     // The invoice status taken with what follows from it: no invoice type and no tax rate when no
     // invoice is needed, else a normal invoice and no tax rate where none was chosen.
     void takeInvoiceStatus(DesktopGeneralPaymentFormValues &values,

@@ -6,8 +6,6 @@
 
 #include <algorithm>
 
-namespace {} // namespace
-
 DesktopPaymentOption DesktopPaymentOption::fromRoot(const DictOptionVo &option)
 {
     return {option.value, option.label, option.pathLabel};
@@ -104,6 +102,41 @@ QCoro::Task<DesktopPaymentSubmitResult> updateOutcome(QPointer<PaymentFormContro
     const std::optional<QString> message = delegate ? delegate->errorMessage() : std::nullopt;
     co_return DesktopPaymentSubmitResult{false,
                                          isBlankText(message) ? AppError::messageOf(failure) : *message};
+}
+
+void takeInvoiceStatus(DesktopPaymentFormValues &values, const DesktopPaymentOption &status,
+                       const QList<DesktopPaymentOption> &types, const QList<DesktopPaymentOption> &rates,
+                       bool standIns)
+{
+    namespace Texts = DesktopPaymentFormTexts;
+    values.invoiceStatus = status;
+    if (status.value == Texts::invoiceNotRequired) {
+        values.invoiceType = standIns ? std::optional(DesktopPaymentOption{
+                                            Texts::invoiceNotRequired, QStringLiteral("无需"), std::nullopt})
+                                      : desktopPaymentOptionOf(types, Texts::invoiceNotRequired);
+        values.taxRate = desktopPaymentOptionOf(rates, Texts::noTaxRate);
+        if (standIns && !values.taxRate) {
+            values.taxRate = DesktopPaymentOption{Texts::noTaxRate, QStringLiteral("无"), std::nullopt};
+        }
+        return;
+    }
+    if (!values.invoiceType || values.invoiceType->value == Texts::invoiceNotRequired) {
+        values.invoiceType = desktopPaymentOptionOf(types, Texts::normalInvoice);
+    }
+    if (!values.taxRate) {
+        values.taxRate = desktopPaymentOptionOf(rates, Texts::noTaxRate);
+    }
+}
+
+QCoro::Task<DesktopPaymentSubmitResult> refusedOutcome(QString refusal)
+{
+    co_return DesktopPaymentSubmitResult{false, std::move(refusal)};
+}
+
+QCoro::Task<void> refusedUpdate(QString refusal)
+{
+    throw StateError(refusal);
+    co_return;
 }
 
 void releaseDelegate(QObject *listener, PaymentFormController *delegate)

@@ -44,6 +44,21 @@ struct DesktopPaymentSupplier
     friend bool operator==(const DesktopPaymentSupplier &, const DesktopPaymentSupplier &) = default;
 };
 
+// The values both payment forms hold; a kind's values add its own fields and the draft being edited.
+struct DesktopPaymentFormValues
+{
+    QString amount;
+    std::optional<DesktopPaymentOption> paymentMethod;
+    std::optional<DesktopPaymentSupplier> supplier;
+    QString payeeName;
+    QString bankName;
+    QString bankAccount;
+    std::optional<DesktopPaymentOption> invoiceStatus;
+    std::optional<DesktopPaymentOption> invoiceType;
+    std::optional<DesktopPaymentOption> taxRate;
+    QString remark;
+};
+
 // A form attachment is the shared attachment row, its status the shared upload status.
 using DesktopPaymentAttachmentStatus = UploadStatus;
 
@@ -98,6 +113,21 @@ const PaymentMethodFormPolicy &methodPolicyOf(const std::optional<DesktopPayment
 std::optional<QString> attachmentRefusal(bool attachmentsRequired,
                                          const QList<DesktopPaymentAttachment> &attachments);
 
+// The invoice status taken with what follows from it: no invoice type and no tax rate when no invoice
+// is needed (with `standIns`, options of their own where the lists lack them: the type always "无需",
+// the rate "无"), else a normal invoice and no tax rate where none was chosen.
+void takeInvoiceStatus(DesktopPaymentFormValues &values, const DesktopPaymentOption &status,
+                       const QList<DesktopPaymentOption> &types, const QList<DesktopPaymentOption> &rates,
+                       bool standIns);
+// An upload of the entry's file (its trimmed local path, under its name) through a new factory
+// repository of the kind.
+template <typename Repository>
+QCoro::Task<OssUploadResult> uploadWithRepository(UploadResult entry)
+{
+    Repository repository;
+    co_return co_await repository.uploadAttachment(entry.localPath.trimmed(), entry.name);
+}
+
 // The entries after uploading the pending ones, each reported list as mirrors; an upload failure is
 // passed on.
 QCoro::Task<QList<DesktopPaymentAttachment>> prepareAttachments(QList<DesktopPaymentAttachment> attachments,
@@ -111,24 +141,9 @@ QCoro::Task<DesktopPaymentSubmitResult> submitOutcome(QPointer<PaymentFormContro
 // failure's own text when it has none or is gone.
 QCoro::Task<DesktopPaymentSubmitResult> updateOutcome(QPointer<PaymentFormController> delegate,
                                                       QCoro::Task<void> update);
-// The delegate's submit of the body with the attachments unless `refusal` holds, which is the
-// outcome's message then; otherwise as submitOutcome.
-template <typename Delegate, typename Body>
-QCoro::Task<DesktopPaymentSubmitResult> submitUnlessRefused(QPointer<Delegate> delegate, Body body,
-                                                            QList<DesktopPaymentAttachment> attachments,
-                                                            std::optional<QString> refusal, QString fallback);
-// The delegate's update of the body with the attachments unless `refusal` holds, which is the
-// outcome's message then; otherwise as updateOutcome.
-template <typename Delegate, typename Body>
-QCoro::Task<DesktopPaymentSubmitResult> updateUnlessRefused(QPointer<Delegate> delegate, Body body,
-                                                            QList<DesktopPaymentAttachment> attachments,
-                                                            std::optional<QString> refusal);
-// The delegate's update of the body with the attachments; a refusal is thrown as a StateError before
-// anything starts, and the update's failure is passed on.
-template <typename Delegate, typename Body>
-QCoro::Task<void> resubmitUnlessRefused(QPointer<Delegate> delegate, Body body,
-                                        QList<DesktopPaymentAttachment> attachments,
-                                        std::optional<QString> refusal);
+// A save refused before anything starts: the outcome with its text, or (`throws`) a StateError with it.
+QCoro::Task<DesktopPaymentSubmitResult> refusedOutcome(QString refusal);
+QCoro::Task<void> refusedUpdate(QString refusal);
 // The supplier a payment loaded for an edit names; none when its id is blank.
 template <typename Payment>
 std::optional<DesktopPaymentSupplier> storedSupplierOf(const Payment &payment);
@@ -138,44 +153,6 @@ void releaseDelegate(QObject *listener, PaymentFormController *delegate);
 void ignoreAttachments(const QList<UploadResult> &entries);
 
 } // namespace DesktopPaymentForm
-
-template <typename Delegate, typename Body>
-QCoro::Task<DesktopPaymentSubmitResult>
-DesktopPaymentForm::submitUnlessRefused(QPointer<Delegate> delegate, Body body,
-                                        QList<DesktopPaymentAttachment> attachments,
-                                        std::optional<QString> refusal, QString fallback)
-{
-    if (refusal) {
-        co_return DesktopPaymentSubmitResult{false, *refusal};
-    }
-    co_return co_await submitOutcome(
-        delegate.data(), delegate->submit(std::move(body), uploadsOf(attachments), &ignoreAttachments),
-        std::move(fallback));
-}
-
-template <typename Delegate, typename Body>
-QCoro::Task<DesktopPaymentSubmitResult>
-DesktopPaymentForm::updateUnlessRefused(QPointer<Delegate> delegate, Body body,
-                                        QList<DesktopPaymentAttachment> attachments,
-                                        std::optional<QString> refusal)
-{
-    if (refusal) {
-        co_return DesktopPaymentSubmitResult{false, *refusal};
-    }
-    co_return co_await updateOutcome(
-        delegate.data(), delegate->update(std::move(body), uploadsOf(attachments), &ignoreAttachments));
-}
-
-template <typename Delegate, typename Body>
-QCoro::Task<void> DesktopPaymentForm::resubmitUnlessRefused(QPointer<Delegate> delegate, Body body,
-                                                            QList<DesktopPaymentAttachment> attachments,
-                                                            std::optional<QString> refusal)
-{
-    if (refusal) {
-        throw StateError(*refusal);
-    }
-    co_await delegate->update(std::move(body), uploadsOf(attachments), &ignoreAttachments);
-}
 
 template <typename Payment>
 std::optional<DesktopPaymentSupplier> DesktopPaymentForm::storedSupplierOf(const Payment &payment)
@@ -231,22 +208,27 @@ public:
 
     QCoro::Task<DesktopPaymentSubmitResult> submit(Draft draft, QList<DesktopPaymentAttachment> attachments)
     {
-        const std::optional<QString> refusal = refusalOf(draft, attachments);
-        return DesktopPaymentForm::submitUnlessRefused(m_delegate, std::move(draft.body),
-                                                       std::move(attachments), refusal, submitFailedText());
+        if (const std::optional<QString> refusal = refusalOf(draft, attachments)) {
+            return DesktopPaymentForm::refusedOutcome(*refusal);
+        }
+        return DesktopPaymentForm::submitOutcome(
+            m_delegate.data(), delegateSave(&Delegate::submit, draft, attachments), submitFailedText());
     }
     QCoro::Task<DesktopPaymentSubmitResult> update(Draft draft, QList<DesktopPaymentAttachment> attachments)
     {
-        const std::optional<QString> refusal = refusalOf(draft, attachments);
-        return DesktopPaymentForm::updateUnlessRefused(m_delegate, std::move(draft.body),
-                                                       std::move(attachments), refusal);
+        if (const std::optional<QString> refusal = refusalOf(draft, attachments)) {
+            return DesktopPaymentForm::refusedOutcome(*refusal);
+        }
+        return DesktopPaymentForm::updateOutcome(m_delegate.data(),
+                                                 delegateSave(&Delegate::update, draft, attachments));
     }
     // Every refusal (a state error with the check's text) and failure is thrown.
     QCoro::Task<void> updateForResubmit(Draft draft, QList<DesktopPaymentAttachment> attachments)
     {
-        const std::optional<QString> refusal = refusalOf(draft, attachments);
-        return DesktopPaymentForm::resubmitUnlessRefused(m_delegate, std::move(draft.body),
-                                                         std::move(attachments), refusal);
+        if (const std::optional<QString> refusal = refusalOf(draft, attachments)) {
+            return DesktopPaymentForm::refusedUpdate(*refusal);
+        }
+        return delegateSave(&Delegate::update, draft, attachments);
     }
 
     void dispose() override
@@ -281,4 +263,13 @@ protected:
 
     QPointer<Delegate> m_delegate;
     Options m_options;
+
+private:
+    // The delegate's save of the draft's body with the attachments, reporting no progress.
+    template <typename Save>
+    auto delegateSave(Save save, Draft &draft, const QList<DesktopPaymentAttachment> &attachments)
+    {
+        return (m_delegate.data()->*save)(std::move(draft.body), uploadsOf(attachments),
+                                          &DesktopPaymentForm::ignoreAttachments);
+    }
 };

@@ -8,18 +8,15 @@
 
 #include <algorithm>
 
+template class DesktopPaymentFormControllerOf<ProjectPaymentController, DesktopProjectPaymentDraft,
+                                              DesktopProjectPaymentControllerOptions>;
+
 namespace {
 
 QCoro::Task<ProfileVo> loadProfileFromService()
 {
     const UserRepository users(ApiClient::forRealm());
     co_return co_await users.getUserProfile();
-}
-
-QCoro::Task<OssUploadResult> uploadWithProjectRepository(UploadResult entry)
-{
-    ProjectPaymentRepository repository;
-    co_return co_await repository.uploadAttachment(entry.localPath.trimmed(), entry.name);
 }
 
 QCoro::Task<void> ignoringListFailure(QCoro::Task<void> load)
@@ -41,14 +38,11 @@ DesktopProjectPaymentProject DesktopProjectPaymentProject::fromRoot(const Projec
             project.clientPrincipal, project.projectManagerId, project.projectManagerName};
 }
 
-QList<DesktopProjectPaymentAttachment> desktopProjectPaymentAttachmentsOf(const QList<UploadResult> &entries)
-{
-    return attachmentRowsOf(entries);
-}
-
 DesktopProjectPaymentController::DesktopProjectPaymentController(
     ProjectPaymentController *delegate, DesktopProjectPaymentControllerOptions options, QObject *parent)
-    : DesktopPaymentFormControllerOf(delegate, std::move(options), &uploadWithProjectRepository, parent)
+    : DesktopPaymentFormControllerOf(delegate, std::move(options),
+                                     &DesktopPaymentForm::uploadWithRepository<ProjectPaymentRepository>,
+                                     parent)
 {
     if (!m_options.loadProfile) {
         m_options.loadProfile = &loadProfileFromService;
@@ -56,26 +50,6 @@ DesktopProjectPaymentController::DesktopProjectPaymentController(
 }
 
 DesktopProjectPaymentController::~DesktopProjectPaymentController() = default;
-
-bool DesktopProjectPaymentController::requiresAttachments() const
-{
-    return !DesktopPaymentForm::holds(m_options.attachmentOptional);
-}
-
-bool DesktopProjectPaymentController::requiresRemark() const
-{
-    return !DesktopPaymentForm::holds(m_options.remarkOptional);
-}
-
-QList<DesktopProjectPaymentOption> DesktopProjectPaymentController::paymentTypes() const
-{
-    return DesktopPaymentForm::optionsOf(m_delegate->paymentTypeOptions());
-}
-
-QList<DesktopProjectPaymentOption> DesktopProjectPaymentController::departments() const
-{
-    return DesktopPaymentForm::optionsOf(m_delegate->deptOptions());
-}
 
 QCoro::Task<void> DesktopProjectPaymentController::loadFormOptions()
 {
@@ -89,36 +63,6 @@ QCoro::Task<void> DesktopProjectPaymentController::loadFormOptions()
     co_await std::move(stages);
     co_await std::move(types);
     co_await std::move(rates);
-}
-
-QCoro::Task<void> DesktopProjectPaymentController::loadPaymentMethods()
-{
-    return m_delegate->loadPaymentMethodOptions();
-}
-
-QCoro::Task<void> DesktopProjectPaymentController::loadPaymentTypes()
-{
-    return m_delegate->loadPaymentTypeOptions();
-}
-
-QCoro::Task<void> DesktopProjectPaymentController::loadInvoiceTypes()
-{
-    return m_delegate->loadInvoiceTypeOptions();
-}
-
-QCoro::Task<void> DesktopProjectPaymentController::loadTaxRates()
-{
-    return m_delegate->loadTaxRateOptions();
-}
-
-QCoro::Task<void> DesktopProjectPaymentController::loadDepartments()
-{
-    return m_delegate->loadDeptOptions();
-}
-
-QCoro::Task<void> DesktopProjectPaymentController::loadSuppliers()
-{
-    return m_delegate->loadSupplierOptions();
 }
 
 QCoro::Task<QList<DesktopProjectPaymentProject>>
@@ -406,19 +350,7 @@ void DesktopProjectPaymentController::takeMethod(DesktopProjectPaymentFormValues
 void DesktopProjectPaymentController::takeInvoiceStatus(DesktopProjectPaymentFormValues &values,
                                                         const DesktopProjectPaymentOption &status) const
 {
-    values.invoiceStatus = status;
-    if (status.value == DesktopPaymentFormTexts::invoiceNotRequired) {
-        values.invoiceType =
-            desktopPaymentOptionOf(invoiceTypes(), DesktopPaymentFormTexts::invoiceNotRequired);
-        values.taxRate = desktopPaymentOptionOf(taxRates(), DesktopPaymentFormTexts::noTaxRate);
-        return;
-    }
-    if (!values.invoiceType || values.invoiceType->value == DesktopPaymentFormTexts::invoiceNotRequired) {
-        values.invoiceType = desktopPaymentOptionOf(invoiceTypes(), DesktopPaymentFormTexts::normalInvoice);
-    }
-    if (!values.taxRate) {
-        values.taxRate = desktopPaymentOptionOf(taxRates(), DesktopPaymentFormTexts::noTaxRate);
-    }
+    DesktopPaymentForm::takeInvoiceStatus(values, status, invoiceTypes(), taxRates(), false);
 }
 
 std::optional<QString>

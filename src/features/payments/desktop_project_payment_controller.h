@@ -43,9 +43,6 @@ struct DesktopProjectPaymentProject
                            const DesktopProjectPaymentProject &) = default;
 };
 
-// The stored files as the form and the list show them, in their order.
-QList<DesktopProjectPaymentAttachment> desktopProjectPaymentAttachmentsOf(const QList<UploadResult> &entries);
-
 struct DesktopProjectPaymentMethodPolicy
 {
     bool requiresSupplier = false;
@@ -83,21 +80,11 @@ struct DesktopProjectPaymentEditData
 };
 
 // The form's current values a draft is built from.
-struct DesktopProjectPaymentFormValues
+struct DesktopProjectPaymentFormValues : DesktopPaymentFormValues
 {
     std::optional<DesktopProjectPaymentProject> project;
-    QString amount;
-    std::optional<DesktopProjectPaymentOption> paymentMethod;
     std::optional<DesktopProjectPaymentOption> paymentStage;
     std::optional<DesktopProjectPaymentOption> department;
-    std::optional<DesktopProjectPaymentSupplier> supplier;
-    QString payeeName;
-    QString bankName;
-    QString bankAccount;
-    std::optional<DesktopProjectPaymentOption> invoiceStatus;
-    std::optional<DesktopProjectPaymentOption> invoiceType;
-    std::optional<DesktopProjectPaymentOption> taxRate;
-    QString remark;
     // None when no date was chosen; the save then asks for one.
     std::optional<QDateTime> submitDate;
     // The draft being edited; none for a new payment.
@@ -135,6 +122,9 @@ struct DesktopProjectPaymentControllerOptions
     AttachmentUploader attachmentUploader;
 };
 
+extern template class DesktopPaymentFormControllerOf<ProjectPaymentController, DesktopProjectPaymentDraft,
+                                                     DesktopProjectPaymentControllerOptions>;
+
 // The project payment form page's controller: desktop values over the shared controller, the
 // domain's attachment and remark settings, the draft rules and the submit outcomes as texts.
 class DesktopProjectPaymentController final
@@ -156,18 +146,24 @@ public:
                                              QObject *parent = nullptr);
     ~DesktopProjectPaymentController() override;
 
-    bool requiresAttachments() const;
-    bool requiresRemark() const;
+    bool requiresAttachments() const { return !DesktopPaymentForm::holds(m_options.attachmentOptional); }
+    bool requiresRemark() const { return !DesktopPaymentForm::holds(m_options.remarkOptional); }
 
-    QList<DesktopProjectPaymentOption> paymentTypes() const;
-    QList<DesktopProjectPaymentOption> departments() const;
+    QList<DesktopProjectPaymentOption> paymentTypes() const
+    {
+        return DesktopPaymentForm::optionsOf(m_delegate->paymentTypeOptions());
+    }
+    QList<DesktopProjectPaymentOption> departments() const
+    {
+        return DesktopPaymentForm::optionsOf(m_delegate->deptOptions());
+    }
 
-    QCoro::Task<void> loadPaymentMethods();
-    QCoro::Task<void> loadPaymentTypes();
-    QCoro::Task<void> loadInvoiceTypes();
-    QCoro::Task<void> loadTaxRates();
-    QCoro::Task<void> loadDepartments();
-    QCoro::Task<void> loadSuppliers();
+    QCoro::Task<void> loadPaymentMethods() { return m_delegate->loadPaymentMethodOptions(); }
+    QCoro::Task<void> loadPaymentTypes() { return m_delegate->loadPaymentTypeOptions(); }
+    QCoro::Task<void> loadInvoiceTypes() { return m_delegate->loadInvoiceTypeOptions(); }
+    QCoro::Task<void> loadTaxRates() { return m_delegate->loadTaxRateOptions(); }
+    QCoro::Task<void> loadDepartments() { return m_delegate->loadDeptOptions(); }
+    QCoro::Task<void> loadSuppliers() { return m_delegate->loadSupplierOptions(); }
     // The form's lists at once: departments, methods, stages, invoice types and tax rates. A list that
     // fails stays empty, and the form offers what loaded.
     QCoro::Task<void> loadFormOptions();

@@ -1,44 +1,9 @@
 #include "features/payments/general_payment_business_detail_provider.h"
 
 #include "features/approvals/todo/business_details/todo_business_detail_directory.h"
-#include "features/payments/project_payment_business_detail_provider.h"
 
 namespace Rules = BusinessDetailRules;
 namespace PaymentRules = PaymentBusinessDetailRules;
-
-GeneralPaymentBusinessDetailDataSource::GeneralPaymentBusinessDetailDataSource(
-    TodoApi api, BusinessDetailDictionaryReader readDictionary)
-    : m_api(std::move(api))
-    , m_readDictionary(std::move(readDictionary))
-{}
-
-QCoro::Task<GeneralPaymentBusinessDetailData>
-GeneralPaymentBusinessDetailDataSource::fetch(QString businessId) const
-{
-    return run(m_api, m_readDictionary, std::move(businessId));
-}
-
-QCoro::Task<GeneralPaymentBusinessDetailData>
-GeneralPaymentBusinessDetailDataSource::run(TodoApi api, BusinessDetailDictionaryReader readDictionary,
-                                            QString businessId)
-{
-    const Json map = co_await api.getAdminPaymentDetail(std::move(businessId));
-    GeneralPaymentBusinessDetailData data;
-    data.payment = GeneralPaymentDetailVo::fromJson(map);
-
-    // Every read starts here; the awaits below only collect them.
-    Rules::DictionaryReads dictionaries(readDictionary, {"erp_admin_fee_type", "erp_payment_method",
-                                                         "erp_bill_status", "erp_approve_status"});
-    QCoro::Task<QList<OssFileVo>> files = Rules::loadAttachments(api, data.payment.attachmentUrl);
-
-    data.attachments = co_await std::move(files);
-    const QList<QList<DictItem>> items = co_await Rules::DictionaryReads::collect(std::move(dictionaries));
-    data.feeTypeItems = items[0];
-    data.paymentMethodItems = items[1];
-    data.billStatusItems = items[2];
-    data.approveStatusItems = items[3];
-    co_return data;
-}
 
 std::shared_ptr<const GeneralPaymentBusinessDetailPresenter> GeneralPaymentBusinessDetailPresenter::shared()
 {
@@ -62,32 +27,12 @@ GeneralPaymentBusinessDetailPresenter::present(const GeneralPaymentBusinessDetai
          Rules::amount(QStringLiteral("付款金额"), payment.paymentAmount),
          Rules::plain(QStringLiteral("付款方式"),
                       Rules::label(data.paymentMethodItems, payment.paymentMethod))}};
-    PaymentRules::appendSupplier(transfer.fields, payment.supplierName);
-    transfer.fields.append(Rules::plain(QStringLiteral("收款人"), payment.payeeName));
-    transfer.fields.append(Rules::plain(QStringLiteral("开户行"), payment.bankName));
-    transfer.fields.append(Rules::plain(QStringLiteral("银行账号"), payment.bankAccount));
+    PaymentRules::appendPayee(transfer.fields, payment);
     transfer.fields.append(Rules::plain(QStringLiteral("创建时间"), Rules::dateTime(payment.createTime)));
     presentation.sections.append(transfer);
-
-    presentation.sections.append(
-        PaymentRules::invoiceSection(payment.invoiceStatus, payment.invoiceType, payment.taxRate));
-    presentation.sections.append(PaymentRules::statusSection(
-        data.billStatusItems, data.approveStatusItems, payment.status, payment.approveStatus,
-        payment.paymentStatus, payment.paymentTime, payment.remark));
-    presentation.attachments = Rules::attachments(data.attachments);
+    PaymentRules::appendInvoiceAndStatus(presentation, payment, data.billStatusItems, data.approveStatusItems,
+                                         data.attachments);
     return presentation;
-}
-
-GeneralPaymentBusinessDetailProvider::GeneralPaymentBusinessDetailProvider(
-    TodoApi api, BusinessDetailDictionaryReader readDictionary)
-    : m_provider(std::make_shared<const GeneralPaymentBusinessDetailDataSource>(std::move(api),
-                                                                                std::move(readDictionary)),
-                 GeneralPaymentBusinessDetailPresenter::shared())
-{}
-
-QCoro::Task<BusinessDetailPresentation> GeneralPaymentBusinessDetailProvider::load(QString businessId) const
-{
-    return m_provider.load(std::move(businessId));
 }
 
 namespace {

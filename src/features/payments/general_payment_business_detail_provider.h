@@ -1,15 +1,7 @@
 #pragma once
 
-#include "core/dict/dict_item.h"
-#include "features/approvals/business/business_detail_provider.h"
-#include "features/approvals/todo/apis/todo_api.h"
-#include "features/approvals/todo/business_details/business_detail_rules.h"
-#include "features/approvals/todo/models/oss_file_vo.h"
 #include "features/payments/general_payment_detail_vo.h"
-
-#include <QtCore/QList>
-
-#include <memory>
+#include "features/payments/project_payment_business_detail_provider.h"
 
 // What a general payment's detail is presented from.
 struct GeneralPaymentBusinessDetailData
@@ -20,43 +12,42 @@ struct GeneralPaymentBusinessDetailData
     QList<DictItem> billStatusItems;
     QList<DictItem> approveStatusItems;
     QList<OssFileVo> attachments;
+
+    static constexpr auto read = &TodoApi::getAdminPaymentDetail;
+    static constexpr std::array<std::pair<const char *, QList<DictItem> GeneralPaymentBusinessDetailData::*>,
+                                4>
+        dictionaries{{{"erp_admin_fee_type", &GeneralPaymentBusinessDetailData::feeTypeItems},
+                      {"erp_payment_method", &GeneralPaymentBusinessDetailData::paymentMethodItems},
+                      {"erp_bill_status", &GeneralPaymentBusinessDetailData::billStatusItems},
+                      {"erp_approve_status", &GeneralPaymentBusinessDetailData::approveStatusItems}}};
 };
+
+extern template class PaymentBusinessDetailDataSourceOf<GeneralPaymentBusinessDetailData>;
 
 // The general payment, then its four dictionaries and its attachment files together.
 class GeneralPaymentBusinessDetailDataSource final
-    : public BusinessDetailDataSource<GeneralPaymentBusinessDetailData>
+    : public PaymentBusinessDetailDataSourceOf<GeneralPaymentBusinessDetailData>
 {
 public:
-    GeneralPaymentBusinessDetailDataSource(TodoApi api, BusinessDetailDictionaryReader readDictionary);
-
-    QCoro::Task<GeneralPaymentBusinessDetailData> fetch(QString businessId) const override;
-
-private:
-    static QCoro::Task<GeneralPaymentBusinessDetailData>
-    run(TodoApi api, BusinessDetailDictionaryReader readDictionary, QString businessId);
-
-    TodoApi m_api;
-    BusinessDetailDictionaryReader m_readDictionary;
+    using PaymentBusinessDetailDataSourceOf::PaymentBusinessDetailDataSourceOf;
 };
 
 class GeneralPaymentBusinessDetailPresenter final
     : public BusinessDetailPresenter<GeneralPaymentBusinessDetailData>
 {
 public:
+    using Data = GeneralPaymentBusinessDetailData;
+
     // The one instance every provider shares.
     static std::shared_ptr<const GeneralPaymentBusinessDetailPresenter> shared();
 
     BusinessDetailPresentation present(const GeneralPaymentBusinessDetailData &data) const override;
 };
 
-class GeneralPaymentBusinessDetailProvider final : public BusinessDetailProvider
+class GeneralPaymentBusinessDetailProvider final
+    : public PaymentBusinessDetailProviderOf<GeneralPaymentBusinessDetailDataSource,
+                                             GeneralPaymentBusinessDetailPresenter>
 {
 public:
-    explicit GeneralPaymentBusinessDetailProvider(TodoApi api, BusinessDetailDictionaryReader readDictionary =
-                                                                   BusinessDetailRules::cachedDictionaries());
-
-    QCoro::Task<BusinessDetailPresentation> load(QString businessId) const override;
-
-private:
-    TypedBusinessDetailProvider<GeneralPaymentBusinessDetailData> m_provider;
+    using PaymentBusinessDetailProviderOf::PaymentBusinessDetailProviderOf;
 };

@@ -8,6 +8,8 @@
 
 #include <exception>
 
+template class PaymentFormControllerOf<GeneralPaymentGateway, ErpGeneralPaymentBo, GeneralPaymentEditData>;
+
 GeneralPaymentController::GeneralPaymentController(std::shared_ptr<GeneralPaymentGateway> gateway,
                                                    bool filterReserveByLabel, QObject *parent)
     : PaymentFormControllerOf(gateway ? std::move(gateway) : std::make_shared<GeneralPaymentRepository>(),

@@ -15,6 +15,9 @@
 #include <memory>
 #include <optional>
 
+extern template class PaymentFormControllerOf<GeneralPaymentGateway, ErpGeneralPaymentBo,
+                                              GeneralPaymentEditData>;
+
 // The option lists, the submit state and the saves of the general payment form in either domain. The
 // five option lists load together and are replaced together; they load again only when forced or
 // while the fee types are empty.

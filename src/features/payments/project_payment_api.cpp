@@ -2,7 +2,7 @@
 
 #include "core/api_response.h"
 #include "core/net/envelope_rows.h"
-#include "features/payments/payment_form_reads.h"
+#include "features/payments/payment_form_repository.h"
 
 namespace {
 
@@ -23,11 +23,6 @@ ProjectPaymentApi::ProjectPaymentApi(ApiOperations operations)
     : PaymentFormApiOf(std::move(operations), QStringLiteral("/erp/project/payment"),
                        QStringLiteral("项目付款"))
 {}
-
-QList<Json> ProjectPaymentApi::extractList(const Json &data)
-{
-    return envelopeRowObjects(data);
-}
 
 QCoro::Task<QList<ProjectVo>> ProjectPaymentApi::listProjects(QString keyword) const
 {

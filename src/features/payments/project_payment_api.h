@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/payments/erp_project_payment_bo.h"
-#include "features/payments/payment_form_reads.h"
+#include "features/payments/payment_form_repository.h"
 #include "features/payments/project_vo.h"
 #include "features/payments/supplier_vo.h"
 
@@ -22,7 +22,4 @@ public:
     // The first 50 selectable projects; a non-blank keyword is sent trimmed as "projectName".
     QCoro::Task<QList<ProjectVo>> listProjects(QString keyword = {}) const;
     QCoro::Task<QList<DictOptionVo>> listDepartments() const;
-
-    // The rows of a selector or dictionary reply's data.
-    static QList<Json> extractList(const Json &data);
 };

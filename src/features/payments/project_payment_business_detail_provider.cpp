@@ -1,85 +1,76 @@
 #include "features/payments/project_payment_business_detail_provider.h"
 
 #include "features/approvals/todo/business_details/todo_business_detail_directory.h"
+#include "features/payments/general_payment_business_detail_provider.h"
 #include "features/payments/payment_invoice_status_label.h"
 
 namespace Rules = BusinessDetailRules;
 
 namespace PaymentBusinessDetailRules {
 
-void appendSupplier(QList<BusinessDetailFieldPresentation> &fields, const QString &supplierName)
+void appendPayee(QList<BusinessDetailFieldPresentation> &fields, const PaymentDetailVo &payment)
 {
-    const QString supplier = supplierName.trimmed();
+    const QString supplier = payment.supplierName.trimmed();
     if (!supplier.isEmpty()) {
         fields.append(Rules::plain(QStringLiteral("供应商"), supplier));
     }
+    fields.append(Rules::plain(QStringLiteral("收款人"), payment.payeeName));
+    fields.append(Rules::plain(QStringLiteral("开户行"), payment.bankName));
+    fields.append(Rules::plain(QStringLiteral("银行账号"), payment.bankAccount));
 }
 
-BusinessDetailSectionPresentation invoiceSection(const QString &invoiceStatus, const QString &invoiceType,
-                                                 const QString &taxRate)
+void appendInvoiceAndStatus(BusinessDetailPresentation &presentation, const PaymentDetailVo &payment,
+                            const QList<DictItem> &billStatusItems, const QList<DictItem> &approveStatusItems,
+                            const QList<OssFileVo> &attachments)
 {
-    return {QStringLiteral("票据信息"),
-            {Rules::plain(QStringLiteral("发票情况"), paymentInvoiceStatusLabel(invoiceStatus)),
-             Rules::plain(QStringLiteral("发票类型"), Rules::invoiceTypeName(invoiceType)),
-             Rules::plain(QStringLiteral("税点"), Rules::taxRateLabel(taxRate))}};
-}
-
-BusinessDetailSectionPresentation statusSection(const QList<DictItem> &billStatusItems,
-                                                const QList<DictItem> &approveStatusItems,
-                                                const QString &status, const QString &approveStatus,
-                                                const QString &paymentStatus, const QString &paymentTime,
-                                                const QString &remark)
-{
-    BusinessDetailSectionPresentation section{
+    presentation.sections.append(
+        {QStringLiteral("票据信息"),
+         {Rules::plain(QStringLiteral("发票情况"), paymentInvoiceStatusLabel(payment.invoiceStatus)),
+          Rules::plain(QStringLiteral("发票类型"), Rules::invoiceTypeName(payment.invoiceType)),
+          Rules::plain(QStringLiteral("税点"), Rules::taxRateLabel(payment.taxRate))}});
+    BusinessDetailSectionPresentation status{
         QStringLiteral("状态信息"),
-        {Rules::status(QStringLiteral("单据状态"), Rules::label(billStatusItems, status)),
+        {Rules::status(QStringLiteral("单据状态"), Rules::label(billStatusItems, payment.status)),
          Rules::status(QStringLiteral("审批状态"),
-                       Rules::approvalStatusText(approveStatus, approveStatusItems)),
-         Rules::status(QStringLiteral("付款状态"), Rules::paymentStatusLabel(paymentStatus)),
-         Rules::plain(QStringLiteral("付款时间"), Rules::dateTime(paymentTime))}};
-    if (!remark.isEmpty()) {
-        section.fields.append(Rules::plain(QStringLiteral("备注"), remark));
+                       Rules::approvalStatusText(payment.approveStatus, approveStatusItems)),
+         Rules::status(QStringLiteral("付款状态"), Rules::paymentStatusLabel(payment.paymentStatus)),
+         Rules::plain(QStringLiteral("付款时间"), Rules::dateTime(payment.paymentTime))}};
+    if (!payment.remark.isEmpty()) {
+        status.fields.append(Rules::plain(QStringLiteral("备注"), payment.remark));
     }
-    return section;
+    presentation.sections.append(status);
+    presentation.attachments = Rules::attachments(attachments);
 }
 
 } // namespace PaymentBusinessDetailRules
 
 namespace PaymentRules = PaymentBusinessDetailRules;
 
-ProjectPaymentBusinessDetailDataSource::ProjectPaymentBusinessDetailDataSource(
-    TodoApi api, BusinessDetailDictionaryReader readDictionary)
-    : m_api(std::move(api))
-    , m_readDictionary(std::move(readDictionary))
-{}
-
-QCoro::Task<ProjectPaymentBusinessDetailData>
-ProjectPaymentBusinessDetailDataSource::fetch(QString businessId) const
+template <typename Data>
+QCoro::Task<Data> PaymentBusinessDetailDataSourceOf<Data>::run(TodoApi api,
+                                                               BusinessDetailDictionaryReader readDictionary,
+                                                               QString businessId)
 {
-    return run(m_api, m_readDictionary, std::move(businessId));
-}
-
-QCoro::Task<ProjectPaymentBusinessDetailData>
-ProjectPaymentBusinessDetailDataSource::run(TodoApi api, BusinessDetailDictionaryReader readDictionary,
-                                            QString businessId)
-{
-    const Json map = co_await api.getProjectPaymentDetail(std::move(businessId));
-    ProjectPaymentBusinessDetailData data;
-    data.payment = ProjectPaymentDetailVo::fromJson(map);
+    const Json map = co_await (api.*Data::read)(std::move(businessId));
+    Data data;
+    data.payment = decltype(data.payment)::fromJson(map);
 
     // Every read starts here; the awaits below only collect them.
-    Rules::DictionaryReads dictionaries(readDictionary, {"erp_payment_method", "erp_project_payment_stage",
-                                                         "erp_bill_status", "erp_approve_status"});
+    const auto &types = Data::dictionaries;
+    Rules::DictionaryReads dictionaries(readDictionary,
+                                        {types[0].first, types[1].first, types[2].first, types[3].first});
     QCoro::Task<QList<OssFileVo>> files = Rules::loadAttachments(api, data.payment.attachmentUrl);
 
     data.attachments = co_await std::move(files);
     const QList<QList<DictItem>> items = co_await Rules::DictionaryReads::collect(std::move(dictionaries));
-    data.paymentMethodItems = items[0];
-    data.paymentStageItems = items[1];
-    data.billStatusItems = items[2];
-    data.approveStatusItems = items[3];
+    for (std::size_t index = 0; index < types.size(); ++index) {
+        data.*types[index].second = items[qsizetype(index)];
+    }
     co_return data;
 }
+
+template class PaymentBusinessDetailDataSourceOf<ProjectPaymentBusinessDetailData>;
+template class PaymentBusinessDetailDataSourceOf<GeneralPaymentBusinessDetailData>;
 
 std::shared_ptr<const ProjectPaymentBusinessDetailPresenter> ProjectPaymentBusinessDetailPresenter::shared()
 {
@@ -112,31 +103,11 @@ ProjectPaymentBusinessDetailPresenter::present(const ProjectPaymentBusinessDetai
                       Rules::label(data.paymentMethodItems, payment.paymentMethod)),
          Rules::plain(QStringLiteral("付款类型"),
                       Rules::label(data.paymentStageItems, payment.paymentStage))}};
-    PaymentRules::appendSupplier(transfer.fields, payment.supplierName);
-    transfer.fields.append(Rules::plain(QStringLiteral("收款人"), payment.payeeName));
-    transfer.fields.append(Rules::plain(QStringLiteral("开户行"), payment.bankName));
-    transfer.fields.append(Rules::plain(QStringLiteral("银行账号"), payment.bankAccount));
+    PaymentRules::appendPayee(transfer.fields, payment);
     presentation.sections.append(transfer);
-
-    presentation.sections.append(
-        PaymentRules::invoiceSection(payment.invoiceStatus, payment.invoiceType, payment.taxRate));
-    presentation.sections.append(PaymentRules::statusSection(
-        data.billStatusItems, data.approveStatusItems, payment.status, payment.approveStatus,
-        payment.paymentStatus, payment.paymentTime, payment.remark));
-    presentation.attachments = Rules::attachments(data.attachments);
+    PaymentRules::appendInvoiceAndStatus(presentation, payment, data.billStatusItems, data.approveStatusItems,
+                                         data.attachments);
     return presentation;
-}
-
-ProjectPaymentBusinessDetailProvider::ProjectPaymentBusinessDetailProvider(
-    TodoApi api, BusinessDetailDictionaryReader readDictionary)
-    : m_provider(std::make_shared<const ProjectPaymentBusinessDetailDataSource>(std::move(api),
-                                                                                std::move(readDictionary)),
-                 ProjectPaymentBusinessDetailPresenter::shared())
-{}
-
-QCoro::Task<BusinessDetailPresentation> ProjectPaymentBusinessDetailProvider::load(QString businessId) const
-{
-    return m_provider.load(std::move(businessId));
 }
 
 namespace {

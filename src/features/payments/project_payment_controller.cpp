@@ -4,6 +4,8 @@
 
 #include <QtCore/QPointer>
 
+template class PaymentFormControllerOf<ProjectPaymentGateway, ErpProjectPaymentBo, ProjectPaymentEditData>;
+
 ProjectPaymentController::ProjectPaymentController(std::shared_ptr<ProjectPaymentGateway> gateway,
                                                    QObject *parent)
     : PaymentFormControllerOf(gateway ? std::move(gateway) : std::make_shared<ProjectPaymentRepository>(),
@@ -62,36 +64,4 @@ QCoro::Task<void> ProjectPaymentController::loadDeptOptions()
     const OptionsFetch<DictOptionVo> fetch = [gateway] { return gateway->loadDepartments(); };
     co_await loadOptions(fetch, &ProjectPaymentController::m_loadingDepts,
                          &ProjectPaymentController::m_deptOptions);
-}
-
-QCoro::Task<void> ProjectPaymentController::loadPaymentMethodOptions()
-{
-    return loadDictOptions(QStringLiteral("erp_payment_method"),
-                           &ProjectPaymentController::m_loadingPaymentMethods,
-                           &ProjectPaymentController::m_paymentMethodOptions);
-}
-
-QCoro::Task<void> ProjectPaymentController::loadPaymentTypeOptions()
-{
-    return loadDictOptions(QStringLiteral("erp_project_payment_stage"),
-                           &ProjectPaymentController::m_loadingPaymentTypes,
-                           &ProjectPaymentController::m_paymentTypeOptions);
-}
-
-QCoro::Task<void> ProjectPaymentController::loadInvoiceTypeOptions()
-{
-    return loadDictOptions(QStringLiteral("erp_invoice_type"),
-                           &ProjectPaymentController::m_loadingInvoiceTypes,
-                           &ProjectPaymentController::m_invoiceTypeOptions);
-}
-
-QCoro::Task<void> ProjectPaymentController::loadTaxRateOptions()
-{
-    return loadDictOptions(QStringLiteral("erp_tax_rate"), &ProjectPaymentController::m_loadingTaxRates,
-                           &ProjectPaymentController::m_taxRateOptions);
-}
-
-QCoro::Task<QList<ProjectVo>> ProjectPaymentController::loadProjectPage(QString keyword)
-{
-    return m_gateway->loadProjects(std::move(keyword), 1, 50);
 }

@@ -24,6 +24,9 @@ struct ProjectPaymentEditData
     QList<UploadResult> attachments;
 };
 
+extern template class PaymentFormControllerOf<ProjectPaymentGateway, ErpProjectPaymentBo,
+                                              ProjectPaymentEditData>;
+
 // The option lists, the submit state and the saves of the project payment form in either domain. Each
 // option list is fetched once and fetched again only while it is empty.
 class ProjectPaymentController final
@@ -55,13 +58,33 @@ public:
     // A failed option load leaves its list as it was and is not reported.
     QCoro::Task<void> loadSupplierOptions();
     QCoro::Task<void> loadDeptOptions();
-    QCoro::Task<void> loadPaymentMethodOptions();
-    QCoro::Task<void> loadPaymentTypeOptions();
-    QCoro::Task<void> loadInvoiceTypeOptions();
-    QCoro::Task<void> loadTaxRateOptions();
-    QCoro::Task<QList<ProjectVo>> loadProjectPage(QString keyword);
+    QCoro::Task<void> loadPaymentMethodOptions()
+    {
+        return loadDictOptions(QStringLiteral("erp_payment_method"), &Self::m_loadingPaymentMethods,
+                               &Self::m_paymentMethodOptions);
+    }
+    QCoro::Task<void> loadPaymentTypeOptions()
+    {
+        return loadDictOptions(QStringLiteral("erp_project_payment_stage"), &Self::m_loadingPaymentTypes,
+                               &Self::m_paymentTypeOptions);
+    }
+    QCoro::Task<void> loadInvoiceTypeOptions()
+    {
+        return loadDictOptions(QStringLiteral("erp_invoice_type"), &Self::m_loadingInvoiceTypes,
+                               &Self::m_invoiceTypeOptions);
+    }
+    QCoro::Task<void> loadTaxRateOptions()
+    {
+        return loadDictOptions(QStringLiteral("erp_tax_rate"), &Self::m_loadingTaxRates,
+                               &Self::m_taxRateOptions);
+    }
+    QCoro::Task<QList<ProjectVo>> loadProjectPage(QString keyword)
+    {
+        return m_gateway->loadProjects(std::move(keyword), 1, 50);
+    }
 
 private:
+    using Self = ProjectPaymentController;
     template <typename Option>
     using OptionsFetch = std::function<QCoro::Task<QList<Option>>()>;
     template <typename Option>

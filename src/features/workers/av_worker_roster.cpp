@@ -91,13 +91,15 @@ AvWorkerRosterQuery AvWorkerRosterQuery::atPage(int page, std::optional<int> siz
     return copy;
 }
 
-QueryParameters AvWorkerRosterQuery::toQueryParameters() const
+const DesktopListFilterFields<AvWorkerRosterQuery> &AvWorkerRosterQuery::filterFields()
 {
-    return {{QStringLiteral("pageNum"), QString::number(pageNum)},
-            {QStringLiteral("pageSize"), QString::number(pageSize)},
-            {QStringLiteral("workerNameSnapshot"), workerName.trimmed()},
-            {QStringLiteral("phoneSnapshot"), phone.trimmed()},
-            {QStringLiteral("auditStatus"), auditStatus}};
+    using Query = AvWorkerRosterQuery;
+    static const DesktopListFilterFields<Query> fields{
+        {nameKey, &Query::workerName, {}, DesktopListFilterSent::trimmedAlways},
+        {phoneKey, &Query::phone, {}, DesktopListFilterSent::trimmedAlways},
+        {statusKey, &Query::auditStatus, {}, DesktopListFilterSent::verbatimAlways},
+    };
+    return fields;
 }
 
 bool AvWorkerRosterCommand::unchangedMaskedId() const

@@ -2,6 +2,8 @@
 
 #include "core/forms/field_errors.h"
 #include "core/json.h"
+#include "core/list/desktop_list_query_edits.h"
+#include "core/list/desktop_list_query_fields.h"
 #include "core/net/http_types.h"
 #include "features/workers/worker_management_member.h"
 
@@ -26,19 +28,27 @@ struct AvWorkerRoster
     static AvWorkerRoster fromJson(const Json &map);
 };
 
-// The roster list query: its five keys always sent.
-struct AvWorkerRosterQuery
+// The roster list query: its five keys always sent. The list is not sorted.
+struct AvWorkerRosterQuery : DesktopListQueryEdits<AvWorkerRosterQuery>
 {
+    // The filters' names, as the page context keeps them and the request sends them.
+    static inline const QString nameKey = QStringLiteral("workerNameSnapshot");
+    static inline const QString phoneKey = QStringLiteral("phoneSnapshot");
+    static inline const QString statusKey = QStringLiteral("auditStatus");
+
     int pageNum = 1;
     int pageSize = 10;
     QString workerName;
     QString phone;
     // Empty for every state.
     QString auditStatus;
+    QString orderByColumn;
+    QString isAsc;
 
     AvWorkerRosterQuery atPage(int page, std::optional<int> size = std::nullopt) const;
-    // "pageNum", "pageSize", "workerNameSnapshot" and "phoneSnapshot" trimmed, "auditStatus" as is.
-    QueryParameters toQueryParameters() const;
+    // The filters by the names the page context keeps and the request sends: "pageNum", "pageSize",
+    // "workerNameSnapshot" and "phoneSnapshot" trimmed, "auditStatus" as is, each blank too.
+    static const DesktopListFilterFields<AvWorkerRosterQuery> &filterFields();
 
     friend bool operator==(const AvWorkerRosterQuery &, const AvWorkerRosterQuery &) = default;
 };

@@ -22,12 +22,10 @@ bool isBlacklisted(const AvWorkerRoster &roster)
 AvWorkerRosterController::AvWorkerRosterController(ActionCheck canAct, ReadCheck canReadRoster,
                                                    std::shared_ptr<const AvWorkerRosterRepository> repository,
                                                    QObject *parent)
-    : ChangeNotifier(parent)
+    : AvWorkerRosterListController(AvWorkerRosterQuery{}, DesktopListSortRule{}, parent)
     , m_canAct(std::move(canAct))
     , m_canRead(std::move(canReadRoster))
     , m_repository(std::move(repository))
-    , m_listLoad(&AvWorkerRosterController::message)
-    , m_detailLoad(&AvWorkerRosterController::message)
 {}
 
 AvWorkerRosterController::~AvWorkerRosterController() = default;
@@ -65,17 +63,13 @@ bool AvWorkerRosterController::eligible(const AvWorkerRoster &roster, DesktopFea
 
 bool AvWorkerRosterController::current(const AvWorkerRoster &roster) const
 {
-    if (m_listLoad.isLoading() || m_listLoad.error()) {
+    if (isLoading() || error()) {
         return false;
     }
-    return std::any_of(m_page.rows.cbegin(), m_page.rows.cend(), [&roster](const AvWorkerRoster &row) {
+    const QList<AvWorkerRoster> shown = rows();
+    return std::any_of(shown.cbegin(), shown.cend(), [&roster](const AvWorkerRoster &row) {
         return row.memberId() == roster.memberId() && row.status() == roster.status();
     });
-}
-
-void AvWorkerRosterController::notify()
-{
-    notifyListeners();
 }
 
 QString AvWorkerRosterController::message(const std::exception_ptr &failure)
@@ -93,41 +87,43 @@ QString AvWorkerRosterController::message(const std::exception_ptr &failure)
     }
 }
 
-QCoro::Task<void> AvWorkerRosterController::load(std::optional<AvWorkerRosterQuery> query)
+QCoro::Task<void> AvWorkerRosterController::load()
 {
-    return loadAt(query ? std::move(*query) : m_query, true);
+    if (!canRead()) {
+        co_return;
+    }
+    co_await AvWorkerRosterListController::load();
 }
 
-QCoro::Task<void> AvWorkerRosterController::loadAt(AvWorkerRosterQuery query, bool movesToLastPage)
+QCoro::Task<void> AvWorkerRosterController::load(AvWorkerRosterQuery query)
 {
     if (!canRead()) {
         co_return;
     }
-    const quint64 stamp = m_listLoad.start();
-    m_query = query;
-    m_page = {};
-    notify();
+    replaceQuery(std::move(query));
+    co_await AvWorkerRosterListController::load();
+}
+
+QCoro::Task<AvWorkerRosterController::Result> AvWorkerRosterController::fetchPage(AvWorkerRosterQuery query)
+{
+    // The read keeps its repository alive should the controller go first.
     const std::shared_ptr<const AvWorkerRosterRepository> repository = m_repository;
-    QCoro::Task<bool> read =
-        m_listLoad.await(this, stamp, [repository, query] { return repository->api().list(query); });
-    if (!co_await std::move(read)) {
-        co_return;
-    }
-    std::optional<WorkerManagementPage<AvWorkerRoster>> page = m_listLoad.take();
-    if (!canRead()) {
-        // The read right went meanwhile: neither the rows nor a failure show.
-        m_listLoad.clear();
-    } else if (page) {
-        const std::optional<int> last =
-            movesToLastPage ? DesktopListPaging::lastPageBeyond(query.pageNum, query.pageSize, page->total)
-                            : std::nullopt;
-        if (last) {
-            co_await loadAt(query.atPage(*last), false);
-            co_return;
-        }
-        m_page = {std::move(page->rows), page->total};
-    }
-    notify();
+    WorkerManagementPage<AvWorkerRoster> page = co_await repository->api().list(std::move(query));
+    co_return Result{std::move(page.rows), page.total};
+}
+
+QCoro::Task<AvWorkerRoster> AvWorkerRosterController::fetchDetail(QString id)
+{
+    const std::shared_ptr<const AvWorkerRosterRepository> repository = m_repository;
+    AvWorkerRoster roster = co_await repository->api().detail(std::move(id));
+    co_return roster;
+}
+
+QCoro::Task<void> AvWorkerRosterController::fetchRemoval(QStringList, bool)
+{
+    // Registrations are deleted by `act`, which checks their state first.
+    throw StateError(deleteRefusedText());
+    co_return;
 }
 
 QCoro::Task<void> AvWorkerRosterController::loadOptions()
@@ -172,28 +168,31 @@ QCoro::Task<void> AvWorkerRosterController::loadOptions()
         m_employmentTypes = std::move(readEmploymentTypes);
         m_skillLevels = std::move(readSkillLevels);
     }
-    notify();
+    notifyListeners();
 }
 
-QCoro::Task<std::optional<AvWorkerRoster>> AvWorkerRosterController::loadDetail(QString memberId)
+QCoro::Task<void> AvWorkerRosterController::loadDetail(QString memberId)
 {
     if (!canRead()) {
+        co_return;
+    }
+    co_await AvWorkerRosterListController::loadDetail(std::move(memberId));
+}
+
+QCoro::Task<std::optional<AvWorkerRoster>> AvWorkerRosterController::readDetail(QString memberId)
+{
+    if (!canRead() || memberId.trimmed().isEmpty()) {
         co_return std::nullopt;
     }
-    const quint64 stamp = m_detailLoad.start();
-    notify();
-    const std::shared_ptr<const AvWorkerRosterRepository> repository = m_repository;
-    QCoro::Task<bool> read = m_detailLoad.await(
-        this, stamp, [repository, memberId] { return repository->api().detail(memberId); });
-    if (!co_await std::move(read)) {
+    QPointer<AvWorkerRosterController> self(this);
+    // The read takes its stamp as it starts; a later read, a clear or the disposal moves it on.
+    QCoro::Task<void> read = loadDetail(std::move(memberId));
+    const quint64 stamp = detailStamp().latest();
+    co_await std::move(read);
+    if (!self || !detailStamp().isCurrent(stamp)) {
         co_return std::nullopt;
     }
-    if (!canRead()) {
-        // The read right went meanwhile: neither the detail nor a failure show.
-        m_detailLoad.clear();
-    }
-    notify();
-    co_return m_detailLoad.value();
+    co_return detail();
 }
 
 QCoro::Task<QList<WorkerManagementProjectOption>> AvWorkerRosterController::projects(int pageNum,
@@ -219,12 +218,12 @@ QCoro::Task<bool> AvWorkerRosterController::save(AvWorkerRosterCommand command)
         command.roster ? DesktopFeatureAction::edit : DesktopFeatureAction::create;
     if (const std::optional<QString> first = command.validate().firstMessage()) {
         m_actionError = first;
-        notify();
+        notifyListeners();
         co_return false;
     }
     bool isEligible = true;
     if (command.roster) {
-        const std::optional<AvWorkerRoster> &shown = m_detailLoad.value();
+        const std::optional<AvWorkerRoster> &shown = detail();
         isEligible = shown && shown->memberId() == command.roster->memberId() &&
                      eligible(*shown, DesktopFeatureAction::edit) && current(*command.roster);
     }
@@ -285,7 +284,7 @@ QCoro::Task<bool> AvWorkerRosterController::write(DesktopFeatureAction action,
                                                   std::function<QCoro::Task<void>()> operation,
                                                   bool isEligible)
 {
-    if (m_busy) {
+    if (m_writing) {
         co_return false;
     }
     if (!can(action)) {
@@ -296,12 +295,12 @@ QCoro::Task<bool> AvWorkerRosterController::write(DesktopFeatureAction action,
         m_actionError.reset();
     }
     if (m_actionError) {
-        notify();
+        notifyListeners();
         co_return false;
     }
     QPointer<AvWorkerRosterController> self(this);
-    m_busy = true;
-    notify();
+    m_writing = true;
+    notifyListeners();
     std::exception_ptr failure;
     try {
         co_await operation();
@@ -315,16 +314,16 @@ QCoro::Task<bool> AvWorkerRosterController::write(DesktopFeatureAction action,
         if (failure && canRead()) {
             m_actionError = message(failure);
         }
-        m_busy = false;
-        notify();
+        m_writing = false;
+        notifyListeners();
         co_return false;
     }
     co_await load();
     if (!self) {
         co_return true;
     }
-    m_busy = false;
-    notify();
+    m_writing = false;
+    notifyListeners();
     co_return true;
 }
 
@@ -332,27 +331,17 @@ void AvWorkerRosterController::refreshAccess()
 {
     ++m_accessGeneration;
     if (!canRead()) {
-        m_listLoad.clear();
-        m_detailLoad.clear();
-        m_page = {};
+        emptyPage();
+        forgetDetail();
         m_workTypes.clear();
         m_employmentTypes.clear();
         m_skillLevels.clear();
         m_actionError.reset();
     }
-    notify();
+    notifyListeners();
 }
 
 void AvWorkerRosterController::clearDetail()
 {
-    m_detailLoad.clear();
-}
-
-void AvWorkerRosterController::dispose()
-{
-    if (isDisposed()) {
-        return;
-    }
-    // Neither load counts a reply once the controller is disposed.
-    ChangeNotifier::dispose();
+    forgetDetail();
 }

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "core/async/desktop_latest_load.h"
-#include "core/change_notifier.h"
-#include "core/list/desktop_list_paging.h"
+#include "core/list/desktop_list_controller.h"
 #include "features/workers/av_worker_roster_repository.h"
 
 #include <QCoro/QCoroTask>
@@ -14,12 +12,17 @@
 #include <memory>
 #include <optional>
 
+using AvWorkerRosterListController =
+    DesktopListController<AvWorkerRoster, AvWorkerRosterQuery, AvWorkerRoster>;
+
 // The av worker roster of one av management session, for its page and its dialogs: the list with its
-// query, the detail of the open form, the form's dictionaries, and the one save or action at a time,
-// each allowed only by the rights and the registration's state as the list shows it. The list and
-// detail reads are stamped; option and project replies are dropped once the access generation moved
-// (every `refreshAccess`), and a lost read right empties everything shown.
-class AvWorkerRosterController final : public ChangeNotifier
+// query on the shared list controller (stamped loads, one move to the last page of a smaller total,
+// the rows gone while a page loads), the detail of the open form, the form's dictionaries, and the
+// one save or action at a time, each allowed only by the rights and the registration's state as the
+// list shows it. Option and project replies are dropped once the access generation moved (every
+// `refreshAccess`), and a lost read right empties everything shown. Its records are removed by `act`,
+// never through the list's own delete.
+class AvWorkerRosterController final : public AvWorkerRosterListController
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AvWorkerRosterController)
@@ -38,30 +41,26 @@ public:
     // Whether the action fits the registration's state (and the right is held).
     bool eligible(const AvWorkerRoster &roster, DesktopFeatureAction action) const;
 
-    const AvWorkerRosterQuery &query() const { return m_query; }
-    // The page of registrations and their total as the last list load that counted left them.
-    const DesktopListPaging::Page<AvWorkerRoster> &page() const { return m_page; }
-    const QList<AvWorkerRoster> &rows() const { return m_page.rows; }
-    qint64 total() const { return m_page.total; }
-    const std::optional<AvWorkerRoster> &detail() const { return m_detailLoad.value(); }
     const QList<WorkerManagementDictOption> &workTypes() const { return m_workTypes; }
     const QList<WorkerManagementDictOption> &employmentTypes() const { return m_employmentTypes; }
     const QList<WorkerManagementDictOption> &skillLevels() const { return m_skillLevels; }
-    bool isLoading() const { return m_listLoad.isLoading(); }
-    bool isBusy() const { return m_busy; }
-    const std::optional<QString> &listError() const { return m_listLoad.error(); }
-    const std::optional<QString> &detailError() const { return m_detailLoad.error(); }
+    // A save or an action runs (never while it runs another).
+    bool isWriting() const { return m_writing; }
     const std::optional<QString> &actionError() const { return m_actionError; }
     const std::optional<QString> &optionsError() const { return m_optionsError; }
     int accessGeneration() const { return m_accessGeneration; }
 
-    // One page; without a query the current one again. A page beyond the last of the total is read
-    // once more at the last page. Never throws.
-    QCoro::Task<void> load(std::optional<AvWorkerRosterQuery> query = std::nullopt);
+    // The current query's page again; nothing without the read right. Never throws.
+    QCoro::Task<void> load() override;
+    // That query's page; the detail stays. Never throws.
+    QCoro::Task<void> load(AvWorkerRosterQuery query);
     // The work types, employment types and skill levels together. Never throws.
     QCoro::Task<void> loadOptions();
-    // The registration for the form; none when refused, stale or failed (the detail error says why).
-    QCoro::Task<std::optional<AvWorkerRoster>> loadDetail(QString memberId);
+    // The registration for the form, as `detail()`; nothing without the read right.
+    QCoro::Task<void> loadDetail(QString memberId) override;
+    // The registration that read brought; none when refused, stale or failed (the detail error says
+    // why).
+    QCoro::Task<std::optional<AvWorkerRoster>> readDetail(QString memberId);
     // One page of selectable projects: StateError "当前无权查看项目" without the read right,
     // "工人预录权限已变化" when access changed while it was read.
     QCoro::Task<QList<WorkerManagementProjectOption>> projects(int pageNum, QString keyword);
@@ -79,30 +78,35 @@ public:
 
     void refreshAccess();
     // Forgets the detail and drops a detail read in flight, without notifying (the form went away).
-    void clearDetail();
-    void dispose() override;
+    void clearDetail() override;
+
+protected:
+    QCoro::Task<Result> fetchPage(AvWorkerRosterQuery query) override;
+    QCoro::Task<AvWorkerRoster> fetchDetail(QString id) override;
+    QCoro::Task<void> fetchRemoval(QStringList ids, bool single) override;
+    QString idOf(const AvWorkerRoster &row) const override { return row.memberId(); }
+    QString detailIdOf(const AvWorkerRoster &detail) const override { return detail.memberId(); }
+    AvWorkerRosterQuery initialQuery() const override { return {}; }
+    bool isRemovable(const AvWorkerRoster &) const override { return false; }
+    QString failureText(const std::exception_ptr &failure) const override { return message(failure); }
+    bool movesToLastPage() const override { return true; }
+    bool showsRowsWhileLoading() const override { return false; }
+    bool keepsReplies() const override { return canRead(); }
 
 private:
     // The list shows that registration in the same state.
     bool current(const AvWorkerRoster &roster) const;
     QCoro::Task<bool> write(DesktopFeatureAction action, std::function<QCoro::Task<void>()> operation,
                             bool isEligible);
-    QCoro::Task<void> loadAt(AvWorkerRosterQuery query, bool movesToLastPage);
-    void notify();
 
     ActionCheck m_canAct;
     ReadCheck m_canRead;
     std::shared_ptr<const AvWorkerRosterRepository> m_repository;
 
-    // The list and detail reads: only the one started last counts, and none once disposed.
-    DesktopLatestLoad<WorkerManagementPage<AvWorkerRoster>> m_listLoad;
-    DesktopLatestLoad<AvWorkerRoster> m_detailLoad;
     int m_accessGeneration = 0;
-    bool m_busy = false;
+    bool m_writing = false;
     std::optional<QString> m_actionError;
     std::optional<QString> m_optionsError;
-    AvWorkerRosterQuery m_query;
-    DesktopListPaging::Page<AvWorkerRoster> m_page;
     QList<WorkerManagementDictOption> m_workTypes;
     QList<WorkerManagementDictOption> m_employmentTypes;
     QList<WorkerManagementDictOption> m_skillLevels;

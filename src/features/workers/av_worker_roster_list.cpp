@@ -4,25 +4,16 @@
 
 namespace {
 
-QString filterOf(const AvWorkerRosterQuery &query, const QString &key)
-{
-    if (key == AvWorkerRosterList::nameKey) {
-        return query.workerName;
-    }
-    if (key == AvWorkerRosterList::phoneKey) {
-        return query.phone;
-    }
-    if (key == AvWorkerRosterList::statusKey) {
-        return query.auditStatus;
-    }
-    return {};
-}
-
 QCoro::Task<void> loadRoster(QPointer<AvWorkerRosterController> roster,
                              std::optional<AvWorkerRosterQuery> query)
 {
-    if (roster) {
-        co_await roster->load(std::move(query));
+    if (!roster) {
+        co_return;
+    }
+    if (query) {
+        co_await roster->load(std::move(*query));
+    } else {
+        co_await roster->load();
     }
 }
 
@@ -31,25 +22,18 @@ DesktopQueryList::Source rosterSource(AvWorkerRosterController *controller)
     QPointer<AvWorkerRosterController> roster(controller);
     DesktopQueryList::Source source;
     source.controller = controller;
-    source.filterKeys = {AvWorkerRosterList::nameKey, AvWorkerRosterList::phoneKey,
-                         AvWorkerRosterList::statusKey};
-    source.filterValue = [roster](const QString &key) { return filterOf(roster->query(), key); };
-    source.pageNum = [roster] { return roster->query().pageNum; };
-    source.pageSize = [roster] { return roster->query().pageSize; };
+    source.filterKeys = AvWorkerRosterQuery::filterKeys();
+    source.filterValue = [roster](const QString &key) { return roster->filterValue(key); };
+    source.pageNum = [roster] { return roster->pageNum(); };
+    source.pageSize = [roster] { return roster->pageSize(); };
     source.state = [roster] {
-        return DesktopQueryList::State{0, roster->isLoading(), roster->listError(), roster->isBusy()};
+        return DesktopQueryList::State{0, roster->isLoading(), roster->error(), roster->isWriting()};
     };
     source.load = [roster] { return loadRoster(roster, std::nullopt); };
     source.loadQuery = [roster](DesktopListControllerBase::StoredFilters filters, int page, int pageSize) {
         AvWorkerRosterQuery query = roster->query().atPage(page, pageSize);
         for (auto it = filters.cbegin(); it != filters.cend(); ++it) {
-            if (it.key() == AvWorkerRosterList::nameKey) {
-                query.workerName = it.value();
-            } else if (it.key() == AvWorkerRosterList::phoneKey) {
-                query.phone = it.value();
-            } else if (it.key() == AvWorkerRosterList::statusKey) {
-                query.auditStatus = it.value();
-            }
+            query.setFilterValue(it.key(), it.value());
         }
         return loadRoster(roster, std::move(query));
     };
@@ -60,11 +44,12 @@ DesktopQueryList::Source rosterSource(AvWorkerRosterController *controller)
 } // namespace
 
 AvWorkerRosterList::AvWorkerRosterList(AvWorkerRosterController *roster, QObject *parent)
-    : DesktopQueryListOf(
-          rosterSource(roster),
-          {[held = QPointer<AvWorkerRosterController>(roster)] { return held ? held->page() : Page(); },
-           [](const AvWorkerRoster &row) { return row.memberId(); }},
-          parent)
+    : DesktopQueryListOf(rosterSource(roster),
+                         {[held = QPointer<AvWorkerRosterController>(roster)] {
+                              return held ? Page{held->rows(), held->total()} : Page();
+                          },
+                          [](const AvWorkerRoster &row) { return row.memberId(); }},
+                         parent)
     , m_roster(roster)
 {}
 

@@ -4,6 +4,13 @@
 
 namespace {
 
+WorkerManagementAttendanceAuditRequest attendanceRequestOf(const DesktopWorkerAttendanceDraft &draft)
+{
+    return WorkerManagementAttendanceAuditRequest(draft.attendanceId, draft.auditStatus,
+                                                  draft.normalWorkHours, draft.overtimeWorkHours,
+                                                  draft.auditRemark);
+}
+
 std::optional<QString> trimmedOrNone(const std::optional<QString> &text)
 {
     const QString trimmed = text.value_or(QString()).trimmed();
@@ -208,6 +215,11 @@ std::optional<QString> DesktopWorkerAttendanceController::actionErrorMessage() c
     return m_attendance->actionErrorMessage();
 }
 
+std::optional<QString> DesktopWorkerAttendanceController::refusalOf(const DesktopWorkerAttendanceDraft &draft)
+{
+    return attendanceRequestOf(draft).validate();
+}
+
 QCoro::Task<bool> DesktopWorkerAttendanceController::audit(DesktopWorkerAttendanceDraft draft)
 {
     const AppLoadStatus status = m_attendance->pageState().status;
@@ -223,9 +235,7 @@ QCoro::Task<bool> DesktopWorkerAttendanceController::audit(DesktopWorkerAttendan
         !auditable) {
         return refused();
     }
-    const WorkerManagementAttendanceAuditRequest request(draft.attendanceId, draft.auditStatus,
-                                                         draft.normalWorkHours, draft.overtimeWorkHours,
-                                                         draft.auditRemark);
+    const WorkerManagementAttendanceAuditRequest request = attendanceRequestOf(draft);
     QPointer<WorkerManagementAttendanceController> attendance = m_attendance;
     std::function<QCoro::Task<bool>()> action = [attendance, request] {
         return attendance ? attendance->auditAttendance(request) : refused();

@@ -72,6 +72,8 @@ public:
     // False at once while an audit runs, while the list loads or failed, or when the current page has
     // no completed record of that id.
     QCoro::Task<bool> audit(DesktopWorkerAttendanceDraft draft);
+    // The rule the draft's figures or remark break, which `audit` refuses it with; none when they hold.
+    static std::optional<QString> refusalOf(const DesktopWorkerAttendanceDraft &draft);
     void resetActionState();
 
     // Also detaches and disposes the attendance controller.

@@ -2,6 +2,17 @@
 
 #include "features/workers/desktop_worker_list_state.h"
 
+namespace {
+
+WorkerManagementMemberAuditRequest memberAuditRequestOf(const DesktopWorkerAuditDraft &draft)
+{
+    return WorkerManagementMemberAuditRequest(draft.memberId, draft.auditStatus, draft.workType,
+                                              draft.employmentType, draft.skillLevel, draft.normalUnitPrice,
+                                              draft.projectScopeType, draft.projectIds, draft.auditRemark);
+}
+
+} // namespace
+
 DesktopWorkerAuditController::DesktopWorkerAuditController(WorkerManagementMemberController *members,
                                                            QObject *parent)
     : DesktopWorkerBusyNotifier(parent)
@@ -145,14 +156,17 @@ QCoro::Task<void> DesktopWorkerAuditController::search(QString auditStatus, QStr
     return m_members->loadPage(std::move(query));
 }
 
+std::optional<QString> DesktopWorkerAuditController::refusalOf(const DesktopWorkerAuditDraft &draft)
+{
+    return memberAuditRequestOf(draft).validate();
+}
+
 QCoro::Task<bool> DesktopWorkerAuditController::audit(DesktopWorkerAuditDraft draft)
 {
     if (isDisposed() || isAuditing()) {
         return refused();
     }
-    WorkerManagementMemberAuditRequest request(draft.memberId, draft.auditStatus, draft.workType,
-                                               draft.employmentType, draft.skillLevel, draft.normalUnitPrice,
-                                               draft.projectScopeType, draft.projectIds, draft.auditRemark);
+    const WorkerManagementMemberAuditRequest request = memberAuditRequestOf(draft);
     QPointer<WorkerManagementMemberController> members = m_members;
     std::function<QCoro::Task<bool>()> action = [members, request] {
         return members ? members->auditMember(request) : refused();

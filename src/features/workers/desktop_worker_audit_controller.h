@@ -58,6 +58,8 @@ public:
     QCoro::Task<void> search(QString auditStatus, QString phone, QString workerName);
     // False at once while an audit runs; otherwise the action's answer.
     QCoro::Task<bool> audit(DesktopWorkerAuditDraft draft);
+    // The rule the draft breaks, which `audit` refuses it with; none when it may be sent.
+    static std::optional<QString> refusalOf(const DesktopWorkerAuditDraft &draft);
     void resetActionState();
 
     // Also detaches and disposes the member controller.

@@ -412,6 +412,11 @@ void DesktopPickerDialog::tap(const QString &key)
         }
         if (auto *input = m_list->findChild<DesktopTextInput *>(name + QStringLiteral("-quantity"))) {
             input->setEnabled(ticked);
+            // What the user types next is the ticked entry's quantity, also when the click that ticked
+            // it landed on the input while it was still closed.
+            if (ticked) {
+                input->setFocus(Qt::MouseFocusReason);
+            }
         }
     }
     refreshState();

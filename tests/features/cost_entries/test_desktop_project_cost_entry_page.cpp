@@ -30,6 +30,8 @@ private slots:
     void oversizedFileIsNeverUploaded();
     void onlyFalseRefusesTheSave_data();
     void onlyFalseRefusesTheSave();
+    void aRefusedRuleNoticeGoesWhenTheRuleHolds_data();
+    void aRefusedRuleNoticeGoesWhenTheRuleHolds();
     void dialogAsksOnlyAfterAChange();
     void busyDialogRefusesToClose_data();
     void busyDialogRefusesToClose();
@@ -241,6 +243,34 @@ void TestDesktopProjectCostEntryPage::onlyFalseRefusesTheSave()
         QCOMPARE(*page->errorNotice(), QStringLiteral("当前无成本录入写入权限"));
     }
     QCOMPARE(world.gateway->created.size(), saves ? 1 : 0);
+}
+
+void TestDesktopProjectCostEntryPage::aRefusedRuleNoticeGoesWhenTheRuleHolds_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("stands");
+    QTest::newRow("mended") << "1280.50" << false;
+    QTest::newRow("still broken") << "-1" << true;
+}
+
+// The notice of an amount the save refused speaks of the form only while the form still breaks that
+// rule.
+void TestDesktopProjectCostEntryPage::aRefusedRuleNoticeGoesWhenTheRuleHolds()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, stands);
+    CostEntryFormPageWorld world;
+    auto *controller = world.controller();
+    DesktopProjectCostEntryPage *page = world.openTab(world.options(controller));
+    QVERIFY(CostEntryFormPageWorld::fill(page));
+    controller->amountController().setText(QStringLiteral("1.005"));
+    page->requestSubmit();
+    const std::optional<QString> refused(QStringLiteral("请输入正确的成本金额"));
+    QVERIFY(waitUntil([&] { return page->errorNotice() == refused; }));
+    controller->amountController().setText(typed);
+    QTest::qWait(50);
+    QCOMPARE(page->errorNotice(), stands ? refused : std::nullopt);
+    QVERIFY(world.gateway->created.isEmpty());
 }
 
 void TestDesktopProjectCostEntryPage::dialogAsksOnlyAfterAChange()

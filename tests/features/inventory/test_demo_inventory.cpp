@@ -206,10 +206,10 @@ void TestDemoInventory::optionsFollowTheMaterialStandards_data()
 {
     QTest::addColumn<bool>("av");
     QTest::addColumn<int>("options");
-    // The enabled standards: eight factory ones less the retired and the unclassified one, five av
+    // The enabled standards: eight factory ones less the retired and the unclassified one, six av
     // ones less the retired one.
     QTest::newRow("factory") << false << 6;
-    QTest::newRow("av") << true << 4;
+    QTest::newRow("av") << true << 5;
 }
 
 void TestDemoInventory::optionsFollowTheMaterialStandards()

@@ -606,7 +606,8 @@ void TestLaborAccountingController::numberCellPattern_data()
     QTest::newRow("two decimals") << "1.23" << true;
     QTest::newRow("three decimals") << "1.234" << false;
     QTest::newRow("ten digits before the point") << "1234567890.12" << true;
-    QTest::newRow("eleven digits") << "12345678901" << false;
+    // Kept whole as typed: the form's checks tell the user it has more than 15 digits.
+    QTest::newRow("thirty digits") << "123456789012345678901234567890" << true;
     QTest::newRow("a sign") << "-1" << false;
     QTest::newRow("two points") << "1.2.3" << false;
     QTest::newRow("an exponent") << "1e2" << false;

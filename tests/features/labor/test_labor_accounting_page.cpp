@@ -219,8 +219,9 @@ void TestLaborAccountingPage::numberCellsKeepThePreviousTextOnARefusedEdit_data(
                                     << "." << false << "1.5";
     QTest::newRow("an exponent pasted") << "1"
                                         << "e2" << true << "1";
-    QTest::newRow("eleven digits") << "1234567890"
-                                   << "1" << false << "1234567890";
+    // Digits are never cut while typed: the form's checks name a figure that is too long.
+    QTest::newRow("an eleventh digit") << "1234567890"
+                                       << "1" << false << "12345678901";
     QTest::newRow("a trailing point") << "12"
                                       << "." << false << "12.";
     QTest::newRow("a leading point") << ""
@@ -303,6 +304,7 @@ void TestLaborAccountingPage::validationTellsTheFirstFault_data()
     QTest::newRow("no employment type") << "employment" << false << "第 1 条明细：请选择用工类型";
     QTest::newRow("no skill level") << "skill" << false << "第 1 条明细：请选择技能等级";
     QTest::newRow("a zero price") << "price" << false << "第 1 条明细：请填写大于 0 的单价";
+    QTest::newRow("a thirty-digit price") << "longPrice" << false << "第 1 条明细：单价最多 15 位有效数字";
     QTest::newRow("the third line's work type") << "thirdWorkType" << false << "第 3 条明细：请选择工种";
     QTest::newRow("same names pass leniently") << "sameNames" << false << "";
     QTest::newRow("same names refused strictly") << "sameNames" << true << "人员名称不能重复";
@@ -347,7 +349,10 @@ void TestLaborAccountingPage::validationTellsTheFirstFault()
                 page->chooseRowSkillLevel(row, form->skillLevels().front());
             }
             page->setRowNormalShifts(row, fault == "noWork" ? QStringLiteral("0") : QStringLiteral("1"));
-            page->setRowUnitPrice(row, fault == "price" ? QStringLiteral("0") : QStringLiteral("100"));
+            page->setRowUnitPrice(row, fault == "price" ? QStringLiteral("0")
+                                       : fault == "longPrice"
+                                           ? QStringLiteral("123456789012345678901234567890")
+                                           : QStringLiteral("100"));
         }
     }
     page->requestSubmit();

@@ -793,27 +793,27 @@ void TestAvWorkerRoster::listReplyDroppedWhenStaleOrUnreadable()
     QVERIFY(waitForTask(running));
     QVERIFY(controller->rows().isEmpty());
     QVERIFY(!controller->isLoading());
-    QVERIFY(!controller->listError());
+    QVERIFY(!controller->error());
 
     // A failed read shows its text.
     world.mayRead = true;
     world.fixture.service.fault("GET", "/av/worker/roster/list", Fault::envelopeCode(500, ""));
     QVERIFY(awaitOutcome(controller->load()).done);
-    QCOMPARE(controller->listError(), std::optional<QString>(QStringLiteral("工人预录读取失败")));
+    QCOMPARE(controller->error(), std::optional<QString>(QStringLiteral("工人预录读取失败")));
 }
 
 void TestAvWorkerRoster::detailIdentity()
 {
     AvWorkerWorld world;
     const auto controller = world.rosterController();
-    auto outcome = awaitOutcome(controller->loadDetail(QStringLiteral("8005")));
+    auto outcome = awaitOutcome(controller->readDetail(QStringLiteral("8005")));
     QCOMPARE(outcome.value.value().value().idCardNo, QStringLiteral("110101*****1123"));
     QCOMPARE(controller->detail()->memberId(), QStringLiteral("8005"));
 
     world.fixture.service.fault(
         "GET", "/av/worker/roster/8001",
         Fault::malformed(R"({"code":200,"data":{"memberId":"8002","auditStatus":"approved"}})"));
-    outcome = awaitOutcome(controller->loadDetail(QStringLiteral("8001")));
+    outcome = awaitOutcome(controller->readDetail(QStringLiteral("8001")));
     QVERIFY(outcome.value && !*outcome.value);
     QVERIFY(!controller->detail());
     QCOMPARE(controller->detailError(),
@@ -821,7 +821,7 @@ void TestAvWorkerRoster::detailIdentity()
 
     // A detail read the form gave up on is dropped.
     world.fixture.service.fault("GET", "/av/worker/roster/8002", Fault::delay(150));
-    QCoro::Task<std::optional<AvWorkerRoster>> running = controller->loadDetail(QStringLiteral("8002"));
+    QCoro::Task<std::optional<AvWorkerRoster>> running = controller->readDetail(QStringLiteral("8002"));
     controller->clearDetail();
     outcome = awaitOutcome(std::move(running));
     QVERIFY(!outcome.value.value());
@@ -978,7 +978,7 @@ void TestAvWorkerRoster::saveAndActRefusals()
     }
     QCOMPARE(outcome.value, std::optional<bool>(false));
     QTEST(controller->actionError().value_or(QString()), "message");
-    QVERIFY(!controller->isBusy());
+    QVERIFY(!controller->isWriting());
     const std::vector<ServiceRequest> sent = world.fixture.service.requests();
     QCOMPARE(std::count_if(sent.cbegin(), sent.cend(),
                            [](const ServiceRequest &request) { return request.method != "GET"; }),
@@ -1050,7 +1050,7 @@ void TestAvWorkerRoster::actionsChangeTheRosterAndReload()
     }
     QCOMPARE(outcome.value, std::optional<bool>(true));
     QVERIFY(!controller->actionError());
-    QVERIFY(!controller->isBusy());
+    QVERIFY(!controller->isWriting());
     // The list was read again after the write.
     QCOMPARE(world.count("GET", "/av/worker/roster/list"), std::size_t(1));
     for (const QString &id : ids) {

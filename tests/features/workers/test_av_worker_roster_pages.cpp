@@ -338,7 +338,8 @@ void TestAvWorkerRosterPages::formRegistersAWorker()
     QCOMPARE(QString::fromStdString(body.value("password", std::string())), QStringLiteral("secret1"));
     QVERIFY(waitUntil([&] { return toastHolding(&world.host, QStringLiteral("保存成功")); }));
     QVERIFY(world.saved > 0);
-    QVERIFY(waitUntil([&] { return world.controller->rows().size() == 6 && !world.controller->isBusy(); }));
+    QVERIFY(
+        waitUntil([&] { return world.controller->rows().size() == 6 && !world.controller->isWriting(); }));
 }
 
 void TestAvWorkerRosterPages::editKeepsTheMaskedCardAndWaitsForTheRoster()
@@ -472,7 +473,7 @@ void TestAvWorkerRosterPages::actionDialogs()
     world.world.fixture.service.fault(method.toStdString(), path.toStdString(), Fault::delay(300));
     dialog->submit();
     // The running action marks the tab busy and holds the dialog.
-    QVERIFY(waitUntil([&] { return world.controller->isBusy(); }));
+    QVERIFY(waitUntil([&] { return world.controller->isWriting(); }));
     QCOMPARE(world.busyMarks, QList<bool>({true}));
     QVERIFY(dialog->frame()->isBusy());
     QVERIFY(waitUntil([&] { return world.page->openDialogs().isEmpty(); }));

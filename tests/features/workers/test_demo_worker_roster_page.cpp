@@ -71,7 +71,7 @@ void TestDemoWorkerRosterPage::rosterPageInTheAvShell()
         return page->isRestored() && !page->roster()->isLoading() && !page->roster()->rows().isEmpty() &&
                !page->roster()->employmentTypes().isEmpty();
     }));
-    QVERIFY(!page->roster()->listError());
+    QVERIFY(!page->roster()->error());
     QSet<QString> states;
     for (const AvWorkerRoster &row : page->roster()->rows()) {
         states.insert(row.status());

@@ -131,7 +131,7 @@ void TestDemoWorkerSites::avRosterInEveryState()
     AvWorkerRosterQuery query;
     query.pageSize = 50;
     QVERIFY(awaitOutcome(controller.load(query)).done);
-    QVERIFY(!controller.listError());
+    QVERIFY(!controller.error());
     QSet<QString> statuses;
     bool masked = false;
     for (const AvWorkerRoster &roster : controller.rows()) {
@@ -147,7 +147,7 @@ void TestDemoWorkerSites::avRosterInEveryState()
     QVERIFY(!controller.employmentTypes().isEmpty());
     const auto projects = awaitOutcome(controller.projects(1, {}));
     QVERIFY(projects.value && !projects.value->isEmpty());
-    const auto detail = awaitOutcome(controller.loadDetail(controller.rows().at(0).memberId()));
+    const auto detail = awaitOutcome(controller.readDetail(controller.rows().at(0).memberId()));
     QVERIFY(detail.value && *detail.value);
 }
 

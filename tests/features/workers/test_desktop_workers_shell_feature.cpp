@@ -348,7 +348,7 @@ void TestDesktopWorkersShellFeature::avShellOverTheAvAdapters()
     QVERIFY(roster->canRead());
     QVERIFY(roster->can(DesktopFeatureAction::create));
     QVERIFY(awaitOutcome(roster->load()).done);
-    QVERIFY(!roster->listError());
+    QVERIFY(!roster->error());
     QCOMPARE(world.service.fixture.service.requestCount("GET", "/av/worker/roster/list"), std::size_t(1));
     QVERIFY(!roster->rows().isEmpty());
     DesktopWorkerClockSiteController *sites = feature->clockSites();

@@ -561,6 +561,15 @@ void TestWorkerAttendanceWorkspace::auditDialog()
     if (before == QLatin1String("approved")) {
         QVERIFY(saveScreenArtifact(&world.host, QStringLiteral("worker-attendance-dialog.png")));
     }
+    // A refused figure's notice stands while the figure breaks that rule, and goes once it holds.
+    typeInto(dialog->normalHours()->input(), QStringLiteral("1e3"));
+    dialog->submit();
+    const std::optional<QString> refused(QStringLiteral("正常工时请直接写出数字，不用科学计数法"));
+    QVERIFY(waitUntil([&] { return dialog->frame()->errorNotice() == refused; }));
+    typeInto(dialog->normalHours()->input(), QStringLiteral("2e3"));
+    QCOMPARE(dialog->frame()->errorNotice(), refused);
+    typeInto(dialog->normalHours()->input(), QStringLiteral("7.50"));
+    QCOMPARE(dialog->frame()->errorNotice(), std::nullopt);
     dialog->normalHours()->setText(QStringLiteral("7.50"));
     dialog->resultChoice()->setValue(QStringLiteral("rejected"));
     // A longer text is cut at 300.

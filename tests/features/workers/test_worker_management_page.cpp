@@ -588,7 +588,15 @@ void TestWorkerManagementPage::auditWorkspaceAndDialog()
     QVERIFY(waitUntil([&] { return shownTexts(dialog).contains(QStringLiteral("驳回原因")); }));
     dialog->chooseResult(QStringLiteral("approved"));
     QCOMPARE(dialog->remark(), QStringLiteral("资料齐全"));
+    // A refused price's notice stands while the price breaks that rule, and goes once it holds.
+    dialog->setPrice(QStringLiteral("1e3"));
+    dialog->submit();
+    const std::optional<QString> refused(QStringLiteral("班单价请直接写出数字，不用科学计数法"));
+    QVERIFY(waitUntil([&] { return dialog->frame() && dialog->frame()->errorNotice() == refused; }));
+    dialog->setPrice(QStringLiteral("2e3"));
+    QCOMPARE(dialog->frame()->errorNotice(), refused);
     dialog->setPrice(QStringLiteral("300"));
+    QCOMPARE(dialog->frame()->errorNotice(), std::nullopt);
     dialog->chooseScope(QStringLiteral("assigned"));
     dialog->setProjectIds({QStringLiteral("12")});
     dialog->submit();

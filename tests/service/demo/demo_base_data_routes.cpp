@@ -106,6 +106,12 @@ std::vector<OrderedJson> avMaterials()
                                 .safeStock = "300",
                                 .status = "disabled",
                                 .remark = "改用充电电池"}),
+        materialStandardRecord(16006, "线阵音箱 LA-12",
+                               {.unitName = "只",
+                                .materialType = "reusable",
+                                .standardPrice = "3000.00",
+                                .safeStock = "4",
+                                .remark = "巡演借出须按期归还"}),
     };
 }
 

@@ -102,6 +102,7 @@ OrderedJson returnedWarehouseIn()
 OrderedJson avApprovedWarehouseOut()
 {
     return {{"issueId", "8501"},
+            {"billNo", "AVCK202612-0004"},
             {"projectId", 2002},
             {"createByName", "周敏"},
             {"projectNameSnapshot", "项目 2002"},
@@ -115,7 +116,9 @@ OrderedJson avApprovedWarehouseOut()
             {"status", "completed"},
             {"approveStatus", "approved"},
             {"remark", nullptr},
-            {"items", OrderedJson::array({{{"materialName", "线阵音箱 LA-12"},
+            {"items", OrderedJson::array({{{"issueItemId", "85011"},
+                                           {"materialId", "16006"},
+                                           {"materialName", "线阵音箱 LA-12"},
                                            {"materialType", "reusable"},
                                            {"unitName", "只"},
                                            {"quantity", 8},
@@ -273,10 +276,9 @@ std::optional<std::string> settleMaterialIssue(MaterialIssueRouteState &issues,
     return std::nullopt;
 }
 
-// Both tenants' warehouse-out and warehouse-in applications under 生产管理, with the returnable
-// materials of the projects they were issued to; the stock pre-check reads the inventory's stock of
-// the tenant. The approvals read the records these routes keep; the selectors and the applicant's
-// profile are other modules'.
+// Both tenants' warehouse-out and warehouse-in applications under 生产管理; what a project may return is
+// reckoned from them, and the stock pre-check reads the inventory's stock of the tenant. The approvals read
+// the records these routes keep; the selectors and the applicant's profile are other modules'.
 const DemoRouteRegistration materialIssueRoutesRegistration("material_issues", [](DemoContext &context) {
     context.tenant->change([](TenantSeed &seed) {
         addDemoMenuEntries(seed.routers, "/production", "生产管理",
@@ -287,18 +289,9 @@ const DemoRouteRegistration materialIssueRoutesRegistration("material_issues", [
     MaterialIssueRoutesSeed seed;
     seed.factory.applications = factoryIssues();
     seed.av.applications = avIssues();
-    seed.factory.returnable["1003"] = {{{"materialId", "15001"},
-                                        {"materialName", "镀锌钢管 DN50"},
-                                        {"unitName", "米"},
-                                        {"materialType", "consumable"},
-                                        {"availableReturnQuantity", 260},
-                                        {"unitPrice", "32.50"}}};
-    seed.av.returnable["2002"] = {{{"materialId", "16006"},
-                                   {"materialName", "线阵音箱 LA-12"},
-                                   {"unitName", "只"},
-                                   {"materialType", "reusable"},
-                                   {"availableReturnQuantity", 8},
-                                   {"unitPrice", "3000.00"}}};
+    // What a project may return is what its approved warehouse-outs issued and it has not returned.
+    seed.factory.returnableFromApplications = true;
+    seed.av.returnableFromApplications = true;
     // The stock pre-check reckons with the stock the tenant's inventory holds as the request comes.
     const std::shared_ptr<DemoShared> shared = context.shared;
     seed.factory.stockOf = [shared](const std::string &materialId) {

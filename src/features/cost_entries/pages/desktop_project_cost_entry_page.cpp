@@ -103,6 +103,12 @@ DesktopProjectCostEntryPage::DesktopProjectCostEntryPage(DesktopProjectCostEntry
     bind();
     connect(m_attachments, &ChangeNotifier::changed, this, [this] { m_binding.update(); });
     watchDesktopFormPage(this, m_options, m_controller.data(), [this] { m_binding.update(); });
+    // Typing tells only the field, not the controller: a refused rule's notice is weighed again here.
+    for (FormTextField *field : {&m_controller->amountController(), &m_controller->payeeController(),
+                                 &m_controller->bankNameController(), &m_controller->bankAccountController(),
+                                 &m_controller->remarkController()}) {
+        connect(field, &ChangeNotifier::changed, this, [this] { m_frame->reviewErrorNotice(); });
+    }
     m_binding.update();
     ignoringFailure(m_controller->initialize(desktopFormBusinessId(m_options)));
 }
@@ -724,8 +730,20 @@ void DesktopProjectCostEntryPage::requestSubmit()
         return permitted() ? std::nullopt : std::optional(noWriteRightText);
     };
     submit.saving = desktopFormSavingMark(this, m_frame);
-    submit.save = [this, current] {
+    // The rule the save is about to refuse, if any: its notice goes once the form no longer breaks it,
+    // while what the service refused stays until the next press.
+    auto refusedRule = std::make_shared<std::optional<QString>>();
+    submit.failureStands = [this, refusedRule] {
+        if (!*refusedRule) {
+            return true;
+        }
+        DesktopProjectCostEntryController *controller = m_controller;
+        return controller && controller->delegate() && controller->delegate()->validate() == *refusedRule;
+    };
+    submit.save = [this, current, refusedRule] {
         QPointer<DesktopProjectCostEntryController> controller = m_controller;
+        *refusedRule =
+            controller && controller->delegate() ? controller->delegate()->validate() : std::nullopt;
         DesktopFormResubmission::Snapshot snapshot = [controller]() -> Json {
             if (!controller) {
                 throw StateError(QStringLiteral("页面已关闭"));

@@ -71,11 +71,14 @@ DesktopInvoiceApplyPage::DesktopInvoiceApplyPage(DesktopInvoiceApplyPageOptions 
     : QWidget(parent)
     , m_options(std::move(options))
     , m_binding(this, [this] { return m_controller != nullptr; })
+    , m_state(m_binding)
     , m_layout(m_options.asDialog)
 {
     setObjectName(QStringLiteral("desktop-invoice-apply-page"));
     m_controller = desktopFormPageController(m_options, m_ownsController);
-    m_state.rows = {emptyRow()};
+    FormState state;
+    state.rows = {emptyRow()};
+    m_state.load(std::move(state));
     build();
     bind();
     connect(m_controller, &ChangeNotifier::changed, this, [this] {
@@ -110,7 +113,7 @@ bool DesktopInvoiceApplyPage::isWriting() const
 
 bool DesktopInvoiceApplyPage::isProjectType() const
 {
-    return m_state.isProjectType();
+    return m_state->isProjectType();
 }
 
 bool DesktopInvoiceApplyPage::permitted() const
@@ -120,10 +123,10 @@ bool DesktopInvoiceApplyPage::permitted() const
 
 InvoiceProjectSelect *DesktopInvoiceApplyPage::projectSelect(int row) const
 {
-    if (row < 0 || row >= m_state.rows.size()) {
+    if (row < 0 || row >= m_state->rows.size()) {
         return nullptr;
     }
-    const RowCells *cells = m_projectItems->cellsAt(m_state.rows.at(row).key);
+    const RowCells *cells = m_projectItems->cellsAt(m_state->rows.at(row).key);
     return cells ? cells->picker : nullptr;
 }
 
@@ -141,8 +144,8 @@ DesktopInvoiceApplyPage::RelationRow DesktopInvoiceApplyPage::emptyRow()
 
 int DesktopInvoiceApplyPage::rowIndexOfKey(int key) const
 {
-    for (int index = 0; index < m_state.rows.size(); ++index) {
-        if (m_state.rows.at(index).key == key) {
+    for (int index = 0; index < m_state->rows.size(); ++index) {
+        if (m_state->rows.at(index).key == key) {
             return index;
         }
     }
@@ -166,9 +169,8 @@ QWidget *DesktopInvoiceApplyPage::buildItemsTable()
                                                   QStringLiteral("请选择"),
                                                   [this](const Option &option) { chooseTaxRate(option); });
     m_taxRateSelect->setOnClear([this] { clearTaxRate(); });
-    m_lineRemarkInput =
-        desktopFormTextInput(QStringLiteral("invoice-item-remark"), QStringLiteral("请输入备注"),
-                             [this](const QString &text) { m_state.lineRemark = text; });
+    m_lineRemarkInput = desktopFormTextInput(QStringLiteral("invoice-item-remark"),
+                                             QStringLiteral("请输入备注"), typed(&FormState::lineRemark));
 
     auto *table = new DesktopEditableTable;
     table->setObjectName(QStringLiteral("invoice-items"));
@@ -254,9 +256,8 @@ QWidget *DesktopInvoiceApplyPage::buildForm()
     m_amountSummary = amountSummaryField.control;
     m_receivableSummary = receivable.control;
     m_receivableField = receivable.field;
-    m_remarkInput = desktopFormTextInput(
-        QStringLiteral("invoice-remark"), QStringLiteral("请输入备注"),
-        [this](const QString &text) { m_state.remark = text; }, 3);
+    m_remarkInput = desktopFormTextInput(QStringLiteral("invoice-remark"), QStringLiteral("请输入备注"),
+                                         typed(&FormState::remark), 3);
     auto *summary = form.section(QStringLiteral("汇总与备注"),
                                  {amountSummaryField.field, m_receivableField,
                                   form.field(QStringLiteral("备注"), m_remarkInput, false, true)});
@@ -348,19 +349,20 @@ void DesktopInvoiceApplyPage::bind()
             });
         });
     binding.value(m_typeSelect,
-                  [this, controller] { return std::pair(controller().applyTypes(), m_state.applyType); });
+                  [this, controller] { return std::pair(controller().applyTypes(), m_state->applyType); });
     binding.value(m_profileSelect,
-                  [this, controller] { return std::pair(controller().profiles(), m_state.profile); });
+                  [this, controller] { return std::pair(controller().profiles(), m_state->profile); });
     binding.value(m_issuerSelect,
-                  [this, controller] { return std::pair(controller().issuers(), m_state.issuer); });
+                  [this, controller] { return std::pair(controller().issuers(), m_state->issuer); });
     binding.value(m_itemSelect,
-                  [this, controller] { return std::pair(controller().invoiceItems(), m_state.item); });
-    binding.value(m_categorySelect,
-                  [this, controller] { return std::pair(controller().invoiceTypes(), m_state.invoiceType); });
+                  [this, controller] { return std::pair(controller().invoiceItems(), m_state->item); });
+    binding.value(m_categorySelect, [this, controller] {
+        return std::pair(controller().invoiceTypes(), m_state->invoiceType);
+    });
     binding.value(m_stageSelect,
-                  [this, controller] { return std::pair(controller().invoiceStages(), m_state.stage); });
+                  [this, controller] { return std::pair(controller().invoiceStages(), m_state->stage); });
     binding.value(m_taxRateSelect,
-                  [this, controller] { return std::pair(controller().taxRates(), m_state.taxRate); });
+                  [this, controller] { return std::pair(controller().taxRates(), m_state->taxRate); });
     const auto writing = [this] { return isWriting(); };
     binding.show(writing, [this](bool busy) {
         for (DesktopOptionSelectView *select : std::initializer_list<DesktopOptionSelectView *>{
@@ -372,27 +374,30 @@ void DesktopInvoiceApplyPage::bind()
 
     const auto profileText = [this](std::optional<QString> Profile::*field) {
         return [this, field] {
-            return m_state.profile ? ((*m_state.profile).*field).value_or(QString()).trimmed() : QString();
+            return m_state->profile ? ((*m_state->profile).*field).value_or(QString()).trimmed() : QString();
         };
     };
     binding.value(m_taxNo, profileText(&Profile::taxNo));
     binding.value(m_bankName, profileText(&Profile::bankName));
     binding.value(m_bankAccount, profileText(&Profile::bankAccount));
+    binding.value(m_amountInput, [this] { return m_state->amount; });
+    binding.value(m_lineRemarkInput, [this] { return m_state->lineRemark; });
+    binding.value(m_remarkInput, [this] { return m_state->remark; });
     binding.value(m_amountSummary,
-                  [this] { return DesktopInvoiceApplyController::amountSummary(m_state.amount); });
+                  [this] { return DesktopInvoiceApplyController::amountSummary(m_state->amount); });
     binding.show([this] { return isProjectType(); },
                  [this](bool projects) {
                      m_projectSection->setVisible(projects);
                      m_receivableField->setVisible(projects);
                  });
     binding.value(m_receivableSummary,
-                  [this] { return DesktopInvoiceApplyController::receivableSummary(m_state.rows); });
+                  [this] { return DesktopInvoiceApplyController::receivableSummary(m_state->rows); });
     // The rows by key; each row's cells bind themselves as they are made. A new profile gets new
     // pickers: results never outlive the profile they were searched for.
     binding.show(
         [this, writing] {
             QList<int> keys;
-            for (const RelationRow &row : std::as_const(m_state.rows)) {
+            for (const RelationRow &row : std::as_const(m_state->rows)) {
                 keys.append(row.key);
             }
             return std::tuple(keys, !writing(), m_profileGeneration);
@@ -429,7 +434,7 @@ DesktopInvoiceApplyPage::RowCells DesktopInvoiceApplyPage::makeRowCells(int key)
     RowCells cells;
     cells.profileGeneration = m_profileGeneration;
     cells.picker = new InvoiceProjectSelect(
-        m_controller, m_state.profile ? std::optional<QString>(m_state.profile->profileId) : std::nullopt);
+        m_controller, m_state->profile ? std::optional<QString>(m_state->profile->profileId) : std::nullopt);
     cells.picker->setObjectName(QStringLiteral("project-select-") + QString::number(key));
     cells.picker->setOnPicked([this, key](const Project &project) { chooseRowProject(key, project); });
     cells.picker->setOnProfileMissing([this] { showProfileMissing(); });
@@ -458,7 +463,7 @@ DesktopInvoiceApplyPage::RowCells DesktopInvoiceApplyPage::makeRowCells(int key)
     // The cells show the row of their key, wherever it stands now, for as long as the row's cells are there.
     const auto row = [this, key]() -> std::optional<RelationRow> {
         const int index = rowIndexOfKey(key);
-        return index < 0 ? std::nullopt : std::optional(m_state.rows.at(index));
+        return index < 0 ? std::nullopt : std::optional(m_state->rows.at(index));
     };
     const auto shows = [this, &row](QObject *guard, auto read, auto write) {
         m_binding.show(
@@ -504,23 +509,32 @@ DesktopInvoiceApplyPage::RowCells DesktopInvoiceApplyPage::makeRowCells(int key)
     return cells;
 }
 
-void DesktopInvoiceApplyPage::change(const std::function<bool()> &apply)
+void DesktopInvoiceApplyPage::change(const std::function<bool(FormState &)> &apply)
 {
     if (!m_controller || isWriting()) {
         return;
     }
-    if (apply()) {
+    FormState state = *m_state;
+    if (apply(state)) {
         DesktopWorkspaceEditScope::markChanged(this);
     }
-    m_binding.update();
+    m_state.type(std::move(state));
+}
+
+std::function<void(const QString &)> DesktopInvoiceApplyPage::typed(QString FormState::*member)
+{
+    return [this, member](const QString &text) {
+        FormState state = *m_state;
+        state.*member = text;
+        m_state.type(std::move(state));
+    };
 }
 
 void DesktopInvoiceApplyPage::editAmount(const QString &text)
 {
     // Typing touches the summary and the amount's own refusal only: rebuilding the form between two
     // key presses lost what was typed meanwhile.
-    m_state.amount = text;
-    m_binding.update();
+    typed (&FormState::amount)(text);
     const std::optional<QString> refusal = m_refusal.messageOf(invoiceform::InvoiceApplyField::amount);
     if (refusal && m_frame->errorNotice() == refusal) {
         m_refusal = m_refusal.without(invoiceform::InvoiceApplyField::amount);
@@ -535,13 +549,13 @@ void DesktopInvoiceApplyPage::showProfileMissing()
 
 void DesktopInvoiceApplyPage::chooseApplyType(const Option &option)
 {
-    change([&] {
-        if (m_state.applyType && m_state.applyType->value == option.value) {
+    change([&](FormState &state) {
+        if (state.applyType && state.applyType->value == option.value) {
             return false;
         }
-        m_state.applyType = option;
-        if (!m_state.isProjectType()) {
-            m_state.rows = {emptyRow()};
+        state.applyType = option;
+        if (!state.isProjectType()) {
+            state.rows = {emptyRow()};
         }
         return true;
     });
@@ -549,13 +563,13 @@ void DesktopInvoiceApplyPage::chooseApplyType(const Option &option)
 
 void DesktopInvoiceApplyPage::chooseProfile(const Profile &profile)
 {
-    change([&] {
-        if (m_state.profile && m_state.profile->profileId == profile.profileId) {
+    change([&](FormState &state) {
+        if (state.profile && state.profile->profileId == profile.profileId) {
             return false;
         }
-        m_state.profile = profile;
+        state.profile = profile;
         ++m_profileGeneration;
-        for (RelationRow &row : m_state.rows) {
+        for (RelationRow &row : state.rows) {
             row.project.reset();
             row.invoiceCategory.reset();
         }
@@ -565,51 +579,51 @@ void DesktopInvoiceApplyPage::chooseProfile(const Profile &profile)
 
 void DesktopInvoiceApplyPage::chooseIssuer(const Issuer &issuer)
 {
-    change([&] { return replaceChoice(m_state.issuer, issuer, &Issuer::id); });
+    change([&](FormState &state) { return replaceChoice(state.issuer, issuer, &Issuer::id); });
 }
 
 void DesktopInvoiceApplyPage::chooseInvoiceItem(const Item &item)
 {
-    change([&] { return replaceChoice(m_state.item, item, &Item::id); });
+    change([&](FormState &state) { return replaceChoice(state.item, item, &Item::id); });
 }
 
 void DesktopInvoiceApplyPage::chooseInvoiceType(const Option &option)
 {
-    change([&] { return replaceChoice(m_state.invoiceType, option, &Option::value); });
+    change([&](FormState &state) { return replaceChoice(state.invoiceType, option, &Option::value); });
 }
 
 void DesktopInvoiceApplyPage::chooseInvoiceStage(const Option &option)
 {
-    change([&] { return replaceChoice(m_state.stage, option, &Option::value); });
+    change([&](FormState &state) { return replaceChoice(state.stage, option, &Option::value); });
 }
 
 void DesktopInvoiceApplyPage::chooseTaxRate(const Option &option)
 {
-    change([&] { return replaceChoice(m_state.taxRate, option, &Option::value); });
+    change([&](FormState &state) { return replaceChoice(state.taxRate, option, &Option::value); });
 }
 
 void DesktopInvoiceApplyPage::clearTaxRate()
 {
-    change([&] {
-        const bool had = m_state.taxRate.has_value();
-        m_state.taxRate.reset();
+    change([&](FormState &state) {
+        const bool had = state.taxRate.has_value();
+        state.taxRate.reset();
         return had;
     });
 }
 
 void DesktopInvoiceApplyPage::chooseRowCategory(int row, const Option &option)
 {
-    change([&] {
-        if (row < 0 || row >= m_state.rows.size()) {
+    change([&](FormState &state) {
+        if (row < 0 || row >= state.rows.size()) {
             return false;
         }
-        return replaceChoice(m_state.rows[row].invoiceCategory, option, &Option::value);
+        return replaceChoice(state.rows[row].invoiceCategory, option, &Option::value);
     });
 }
 
 void DesktopInvoiceApplyPage::chooseRowProject(int key, const Project &project)
 {
-    change([&] {
+    change([&](FormState &state) {
         const int index = rowIndexOfKey(key);
         if (index < 0) {
             return false;
@@ -618,7 +632,7 @@ void DesktopInvoiceApplyPage::chooseRowProject(int key, const Project &project)
         RelationRow replaced;
         replaced.key = key;
         replaced.project = project;
-        m_state.rows[index] = replaced;
+        state.rows[index] = replaced;
         m_frame->setErrorNotice(std::nullopt);
         return true;
     });
@@ -626,20 +640,20 @@ void DesktopInvoiceApplyPage::chooseRowProject(int key, const Project &project)
 
 void DesktopInvoiceApplyPage::addRow()
 {
-    change([&] {
-        m_state.rows.append(emptyRow());
+    change([&](FormState &state) {
+        state.rows.append(emptyRow());
         return true;
     });
 }
 
 void DesktopInvoiceApplyPage::removeRow(int row)
 {
-    change([&] {
-        if (row >= 0 && row < m_state.rows.size()) {
-            m_state.rows.removeAt(row);
+    change([&](FormState &state) {
+        if (row >= 0 && row < state.rows.size()) {
+            state.rows.removeAt(row);
         }
-        if (m_state.rows.isEmpty()) {
-            m_state.rows.append(emptyRow());
+        if (state.rows.isEmpty()) {
+            state.rows.append(emptyRow());
         }
         return true;
     });
@@ -647,7 +661,9 @@ void DesktopInvoiceApplyPage::removeRow(int row)
 
 void DesktopInvoiceApplyPage::applyDefaults()
 {
-    m_controller->applyDefaults(m_state);
+    FormState state = *m_state;
+    m_controller->applyDefaults(state);
+    m_state.load(std::move(state));
 }
 
 QCoro::Task<void> DesktopInvoiceApplyPage::load()
@@ -725,16 +741,14 @@ QCoro::Task<void> DesktopInvoiceApplyPage::loadEditData(QString id)
 void DesktopInvoiceApplyPage::applyEditData(const DesktopInvoiceApplyEditData &data)
 {
     m_loadedDraft = data.draft;
-    m_state = m_controller->editState(data, m_nextRowKey);
+    FormState state = m_controller->editState(data, m_nextRowKey);
     ++m_profileGeneration;
-    if (m_state.rows.isEmpty()) {
-        m_state.rows.append(emptyRow());
+    if (state.rows.isEmpty()) {
+        state.rows.append(emptyRow());
     }
-    // Set as the program: nothing is marked changed.
-    m_amountInput->setText(m_state.amount);
-    m_state.amount = m_amountInput->text();
-    m_lineRemarkInput->setText(m_state.lineRemark);
-    m_remarkInput->setText(m_state.remark);
+    // The amount input keeps only the leading amount of the stored text.
+    state.amount = amountPrefix(state.amount);
+    m_state.load(std::move(state));
 }
 
 void DesktopInvoiceApplyPage::requestSubmit()
@@ -754,13 +768,13 @@ void DesktopInvoiceApplyPage::requestSubmit()
         if (!permitted()) {
             return noRightText;
         }
-        m_refusal = m_controller->validation(m_state);
+        m_refusal = m_controller->validation(*m_state);
         if (const std::optional<QString> failure = m_refusal.firstMessage()) {
             return failure;
         }
         try {
             *drafted = m_controller->buildDraft(DesktopInvoiceApplyController::formValues(
-                m_state, current == Mode::create ? std::nullopt : m_loadedDraft));
+                *m_state, current == Mode::create ? std::nullopt : m_loadedDraft));
         } catch (...) {
             return failureFormMessage(std::current_exception());
         }

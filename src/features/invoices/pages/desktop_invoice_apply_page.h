@@ -77,17 +77,17 @@ public:
     const std::optional<QString> &editLoadFailure() const { return m_editFailure; }
     bool hasLoadedDraft() const { return m_loadedDraft.has_value(); }
 
-    const std::optional<Option> &applyType() const { return m_state.applyType; }
-    const std::optional<Profile> &profile() const { return m_state.profile; }
-    const std::optional<Issuer> &issuer() const { return m_state.issuer; }
-    const std::optional<Item> &invoiceItem() const { return m_state.item; }
-    const std::optional<Option> &invoiceType() const { return m_state.invoiceType; }
-    const std::optional<Option> &invoiceStage() const { return m_state.stage; }
-    const std::optional<Option> &taxRate() const { return m_state.taxRate; }
-    const QString &amount() const { return m_state.amount; }
-    const QString &lineRemark() const { return m_state.lineRemark; }
-    const QString &remark() const { return m_state.remark; }
-    const QList<RelationRow> &rows() const { return m_state.rows; }
+    const std::optional<Option> &applyType() const { return m_state->applyType; }
+    const std::optional<Profile> &profile() const { return m_state->profile; }
+    const std::optional<Issuer> &issuer() const { return m_state->issuer; }
+    const std::optional<Item> &invoiceItem() const { return m_state->item; }
+    const std::optional<Option> &invoiceType() const { return m_state->invoiceType; }
+    const std::optional<Option> &invoiceStage() const { return m_state->stage; }
+    const std::optional<Option> &taxRate() const { return m_state->taxRate; }
+    const QString &amount() const { return m_state->amount; }
+    const QString &lineRemark() const { return m_state->lineRemark; }
+    const QString &remark() const { return m_state->remark; }
+    const QList<RelationRow> &rows() const { return m_state->rows; }
     bool isProjectType() const;
     // The project picker of the row at the index, none when there is no such row.
     InvoiceProjectSelect *projectSelect(int row) const;
@@ -112,6 +112,8 @@ public:
     void retryEditLoad();
 
 private:
+    using FormState = invoiceform::DesktopInvoiceApplyFormState;
+
     struct RowCells
     {
         InvoiceProjectSelect *picker = nullptr;
@@ -135,9 +137,11 @@ private:
     int rowIndexOfKey(int key) const;
     RelationRow emptyRow();
 
-    // Applies a choice unless a write runs: the workspace is marked changed when it reports a change,
-    // and the page shows the new values.
-    void change(const std::function<bool()> &apply);
+    // Applies a choice to the values unless a write runs: the workspace is marked changed when it
+    // reports a change, and the page shows the new values.
+    void change(const std::function<bool(FormState &)> &apply);
+    // What the user types into a text input is the form's value.
+    std::function<void(const QString &)> typed(QString FormState::*member);
     void editAmount(const QString &text);
     void showProfileMissing();
     void applyDefaults();
@@ -156,7 +160,8 @@ private:
     // The options were still loading for another form when this one asked: defaults follow them.
     bool m_defaultsPending = false;
 
-    invoiceform::DesktopInvoiceApplyFormState m_state;
+    // The form's values, shown by the binding.
+    DesktopFormValue<FormState> m_state;
     // The last refused submit's checks.
     FieldErrors<invoiceform::InvoiceApplyField> m_refusal;
     std::optional<invoiceform::DesktopInvoiceDraft> m_loadedDraft;

@@ -76,6 +76,9 @@ DesktopWarehouseFormPage::DesktopWarehouseFormPage(DesktopWarehouseFormSpec spec
     , m_controller(made.controller)
     , m_ownsController(made.owned)
     , m_binding(this, [this] { return m_frame != nullptr; })
+    , m_project(m_binding)
+    , m_rows(m_binding)
+    , m_remark(m_binding)
     , m_layout(m_common.asDialog)
 {
     setObjectName(m_spec.stem + QStringLiteral("-page"));
@@ -236,7 +239,7 @@ QWidget *DesktopWarehouseFormPage::buildForm()
 
     m_remarkInput = desktopFormTextInput(
         stem + QStringLiteral("-remark-input"), QStringLiteral("请输入备注"),
-        [this](const QString &text) { m_remark = text; }, 2);
+        [this](const QString &text) { m_remark.load(text); }, 2);
     auto *remarkField = form.field(QStringLiteral("备注"), m_remarkInput, false, true);
     remarkField->setObjectName(stem + QStringLiteral("-remark-field"));
 
@@ -266,23 +269,27 @@ DesktopWarehouseFormPage::RowCells DesktopWarehouseFormPage::makeCells(int key)
     if (m_spec.returnableColumn) {
         cells.available = desktopLineItemTextCell(stem + QStringLiteral("available-") + suffix);
     }
-    cells.quantity = desktopFormTextInput(stem + QStringLiteral("quantity-") + suffix, QStringLiteral("数量"),
-                                          [this, key](const QString &text) {
-                                              if (const int index = indexOfKey(key); index >= 0) {
-                                                  m_rows[index].quantity = text;
-                                                  m_binding.update();
-                                              }
-                                          });
+    cells.quantity =
+        desktopFormTextInput(stem + QStringLiteral("quantity-") + suffix, QStringLiteral("数量"),
+                             [this, key](const QString &text) {
+                                 if (const int index = indexOfKey(key); index >= 0) {
+                                     changeRows([index, &text](QList<DesktopWarehouseFormRow> &rows) {
+                                         rows[index].quantity = text;
+                                     });
+                                     m_binding.update();
+                                 }
+                             });
     cells.quantity->setInputFilter(&DesktopWarehouseFormRules::acceptsQuantityText);
     cells.quantity->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     cells.price = desktopLineItemTextCell(stem + QStringLiteral("price-") + suffix);
     cells.subtotal = desktopLineItemTextCell(stem + QStringLiteral("subtotal-") + suffix);
-    cells.remark = desktopFormTextInput(stem + QStringLiteral("remark-") + suffix, QStringLiteral("备注"),
-                                        [this, key](const QString &text) {
-                                            if (const int index = indexOfKey(key); index >= 0) {
-                                                m_rows[index].remark = text;
-                                            }
-                                        });
+    cells.remark = desktopFormTextInput(
+        stem + QStringLiteral("remark-") + suffix, QStringLiteral("备注"), [this, key](const QString &text) {
+            if (const int index = indexOfKey(key); index >= 0) {
+                changeRows(
+                    [index, &text](QList<DesktopWarehouseFormRow> &rows) { rows[index].remark = text; });
+            }
+        });
     // Each cell shows the row of its key, wherever that row stands now, for as long as the row is there.
     const auto shows = [this, key](auto *cell, auto read) {
         if (!cell) {
@@ -292,7 +299,7 @@ DesktopWarehouseFormPage::RowCells DesktopWarehouseFormPage::makeCells(int key)
             cell,
             [this, key, read]() -> std::optional<QString> {
                 const int index = indexOfKey(key);
-                return index < 0 ? std::nullopt : std::optional(read(m_rows.at(index)));
+                return index < 0 ? std::nullopt : std::optional(read(m_rows->at(index)));
             },
             [cell](const std::optional<QString> &text) {
                 if (text) {
@@ -327,8 +334,8 @@ QList<QWidget *> DesktopWarehouseFormPage::cellsOf(const RowCells &cells) const
 
 int DesktopWarehouseFormPage::indexOfKey(int key) const
 {
-    for (int index = 0; index < m_rows.size(); ++index) {
-        if (m_rows.at(index).key == key) {
+    for (int index = 0; index < m_rows->size(); ++index) {
+        if (m_rows->at(index).key == key) {
             return index;
         }
     }
@@ -374,9 +381,10 @@ void DesktopWarehouseFormPage::bind()
         [this] { requestReload(); });
     binding.show([this] { return !isBusy(); }, [this](bool usable) { m_headerButtons.setActive(usable); });
     const auto project = [this](std::optional<QString> DesktopWarehouseProject::*member) {
-        return [this, member] { return m_project ? warehouseTextOrEmpty((*m_project).*member) : QString(); };
+        return
+            [this, member] { return *m_project ? warehouseTextOrEmpty((**m_project).*member) : QString(); };
     };
-    binding.show([this] { return m_project ? m_project->projectName : QString(); },
+    binding.show([this] { return *m_project ? (*m_project)->projectName : QString(); },
                  [this](const QString &name) { m_projectInput->setValue(name); });
     binding.value(m_clientName, project(&DesktopWarehouseProject::clientName));
     binding.value(m_clientPrincipal, project(&DesktopWarehouseProject::clientPrincipal));
@@ -393,7 +401,7 @@ void DesktopWarehouseFormPage::bind()
     binding.show(
         [this] {
             QList<int> keys;
-            for (const DesktopWarehouseFormRow &row : std::as_const(m_rows)) {
+            for (const DesktopWarehouseFormRow &row : std::as_const(*m_rows)) {
                 keys.append(row.key);
             }
             return std::pair(keys, !isBusy());
@@ -403,9 +411,9 @@ void DesktopWarehouseFormPage::bind()
         });
     binding.show([this] { return !isLoadingLines(); },
                  [this](bool enabled) { m_items->setAddEnabled(enabled); });
-    binding.show([this] { return DesktopWarehouseFormRules::totalLine(m_rows); },
+    binding.show([this] { return DesktopWarehouseFormRules::totalLine(*m_rows); },
                  [this](const QString &total) { m_items->setTotal(total); });
-    binding.value(m_remarkInput, [this] { return m_remark; });
+    binding.value(m_remarkInput, [this] { return *m_remark; });
 }
 
 void DesktopWarehouseFormPage::setErrorNotice(const std::optional<QString> &message)
@@ -520,10 +528,17 @@ void DesktopWarehouseFormPage::fill(const MaterialIssueBo &stored)
         rows.append(row);
     }
     m_stored = stored;
-    m_project = projectOf(stored);
-    m_remark = warehouseTextOrEmpty(stored.remark);
-    m_rows = rows;
+    m_project.load(projectOf(stored));
+    m_remark.load(warehouseTextOrEmpty(stored.remark));
+    m_rows.load(rows);
     m_binding.update();
+}
+
+void DesktopWarehouseFormPage::changeRows(const std::function<void(QList<DesktopWarehouseFormRow> &)> &step)
+{
+    QList<DesktopWarehouseFormRow> rows = *m_rows;
+    step(rows);
+    m_rows.load(std::move(rows));
 }
 
 void DesktopWarehouseFormPage::requestReload()
@@ -584,13 +599,13 @@ void DesktopWarehouseFormPage::chooseProject(const DesktopWarehouseProject &proj
 QCoro::Task<void> DesktopWarehouseFormPage::runProjectChoice(QPointer<DesktopWarehouseFormPage> self,
                                                              DesktopWarehouseProject project)
 {
-    const bool same = self->m_project && self->m_project->projectId == project.projectId;
+    const bool same = *self->m_project && (*self->m_project)->projectId == project.projectId;
     if (same && self->m_spec.sameProjectKeepsRows) {
         co_return;
     }
     DesktopWorkspaceEditScope::markChanged(self);
-    self->m_project = project;
-    self->m_rows.clear();
+    self->m_project.load(project);
+    self->m_rows.load({});
     self->setErrorNotice(std::nullopt);
     self->m_binding.update();
     QCoro::Task<void> chosen = self->projectChosen(project);
@@ -602,7 +617,7 @@ void DesktopWarehouseFormPage::openMaterialPicker()
     if (isBusy() || m_pickerOpen) {
         return;
     }
-    if (!m_project) {
+    if (!*m_project) {
         setErrorNotice(QStringLiteral("请先选择项目"));
         return;
     }
@@ -626,24 +641,24 @@ QCoro::Task<void> DesktopWarehouseFormPage::runMaterialPicker(QPointer<DesktopWa
 void DesktopWarehouseFormPage::applyPicks(const QList<DesktopWarehouseFormPick> &picks)
 {
     DesktopWorkspaceEditScope::markChanged(this);
-    m_rows = DesktopWarehouseFormRules::replaceRows(m_rows, picks, m_nextRowKey);
+    m_rows.load(DesktopWarehouseFormRules::replaceRows(*m_rows, picks, m_nextRowKey));
     m_binding.update();
 }
 
 void DesktopWarehouseFormPage::setRowQuantity(int row, const QString &text)
 {
-    if (row >= 0 && row < m_rows.size()) {
+    if (row >= 0 && row < m_rows->size()) {
         DesktopWorkspaceEditScope::markChanged(this);
-        m_rows[row].quantity = text;
+        changeRows([row, &text](QList<DesktopWarehouseFormRow> &rows) { rows[row].quantity = text; });
         m_binding.update();
     }
 }
 
 void DesktopWarehouseFormPage::setRowRemark(int row, const QString &text)
 {
-    if (row >= 0 && row < m_rows.size()) {
+    if (row >= 0 && row < m_rows->size()) {
         DesktopWorkspaceEditScope::markChanged(this);
-        m_rows[row].remark = text;
+        changeRows([row, &text](QList<DesktopWarehouseFormRow> &rows) { rows[row].remark = text; });
         m_binding.update();
     }
 }
@@ -651,17 +666,17 @@ void DesktopWarehouseFormPage::setRowRemark(int row, const QString &text)
 void DesktopWarehouseFormPage::setRemark(const QString &text)
 {
     DesktopWorkspaceEditScope::markChanged(this);
-    m_remark = text;
+    m_remark.load(text);
     m_binding.update();
 }
 
 void DesktopWarehouseFormPage::removeRow(int row)
 {
-    if (isBusy() || row < 0 || row >= m_rows.size()) {
+    if (isBusy() || row < 0 || row >= m_rows->size()) {
         return;
     }
     DesktopWorkspaceEditScope::markChanged(this);
-    m_rows.removeAt(row);
+    changeRows([row](QList<DesktopWarehouseFormRow> &rows) { rows.removeAt(row); });
     m_binding.update();
 }
 
@@ -697,8 +712,8 @@ void DesktopWarehouseFormPage::requestSubmit()
     submit.refresh = [this] { m_binding.update(); };
     // A refused save (a line short of stock, say) speaks of the lines as they were: it goes once
     // they change.
-    submit.failureStands = [this, lines = warehouseLinesOf(m_rows)] {
-        return warehouseLinesOf(m_rows) == lines;
+    submit.failureStands = [this, lines = warehouseLinesOf(*m_rows)] {
+        return warehouseLinesOf(*m_rows) == lines;
     };
     submit.onSubmitted = m_common.onSubmitted;
     ignoringFailure(submitDesktopFormPage(this, std::move(submit)));

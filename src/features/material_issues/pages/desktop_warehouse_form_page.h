@@ -114,9 +114,9 @@ public:
     bool isLoaded() const { return m_load.latest() > 0 && !m_load.isLoading(); }
     const std::optional<QString> &loadError() const { return m_load.error(); }
     const std::optional<MaterialIssueBo> &storedRecord() const { return m_stored; }
-    const std::optional<DesktopWarehouseProject> &project() const { return m_project; }
-    const QList<DesktopWarehouseFormRow> &rows() const { return m_rows; }
-    QString remark() const { return m_remark; }
+    const std::optional<DesktopWarehouseProject> &project() const { return *m_project; }
+    const QList<DesktopWarehouseFormRow> &rows() const { return *m_rows; }
+    QString remark() const { return *m_remark; }
     // A save or a resubmission runs.
     bool isBusy() const;
     // What the body shows: the loading view, a failure or the form.
@@ -189,6 +189,8 @@ private:
     std::optional<QString> failureView() const;
     bool permitted() const;
     void fill(const MaterialIssueBo &stored);
+    // The rows as `step` changes them; the caller shows them.
+    void changeRows(const std::function<void(QList<DesktopWarehouseFormRow> &)> &step);
     DesktopWarehouseProject projectOf(const MaterialIssueBo &stored) const;
     // The page opens on the loading view: it reads a stored application, or its options first.
     bool opensWithLoad() const;
@@ -206,10 +208,11 @@ private:
     bool m_ownsController = false;
     DesktopFormBinding m_binding;
 
-    std::optional<DesktopWarehouseProject> m_project;
-    QList<DesktopWarehouseFormRow> m_rows;
+    // The form's values, shown by the binding.
+    DesktopFormValue<std::optional<DesktopWarehouseProject>> m_project;
+    DesktopFormValue<QList<DesktopWarehouseFormRow>> m_rows;
     int m_nextRowKey = 0;
-    QString m_remark;
+    DesktopFormValue<QString> m_remark;
     std::optional<MaterialIssueBo> m_stored;
     // The options and any stored application, read as the page opens and on a reload.
     DesktopLatestLoad<std::optional<MaterialIssueBo>> m_load;

@@ -7,6 +7,11 @@
 #include "features/approvals/pages/desktop_list_approval_section.h"
 #include "features/payments/desktop_general_payment_list_controller.h"
 
+template class DesktopListPageOf<DesktopGeneralPaymentListPageInputs, DesktopGeneralPaymentListController,
+                                 DesktopPaymentListPageState>;
+template class DesktopPaymentListPageOf<DesktopGeneralPaymentListPageInputs,
+                                        DesktopGeneralPaymentListController>;
+
 #include <algorithm>
 
 namespace {
@@ -80,18 +85,8 @@ DesktopListFilterSpec filtersOf(const QPointer<DesktopGeneralPaymentListControll
     };
     filters.selects = {
         feeType,
-        DesktopListFilterSpec::Select::of(QStringLiteral("paymentMethod"), QStringLiteral("付款方式"),
-                                          QStringLiteral("general-payment-method-filter"),
-                                          {{QStringLiteral("bank_transfer"), QStringLiteral("电汇")},
-                                           {QStringLiteral("cash"), QStringLiteral("现金")},
-                                           {QStringLiteral("credit"), QStringLiteral("供应商挂账")}},
-                                          140),
-        DesktopListFilterSpec::Select::of(QStringLiteral("invoiceStatus"), QStringLiteral("发票情况"),
-                                          QStringLiteral("general-payment-invoice-filter"),
-                                          {{QStringLiteral("unissued"), QStringLiteral("未开")},
-                                           {QStringLiteral("issued"), QStringLiteral("已开")},
-                                           {QStringLiteral("not_required"), QStringLiteral("无需")}},
-                                          140),
+        Kind::general().methodSelect(),
+        Kind::general().invoiceSelect(),
         Kind::approvalSelect(policy, QStringLiteral("general-payment-approve-filter")),
     };
     filters.order = {feeTypeKey,
@@ -162,17 +157,8 @@ desktopGeneralPaymentDetailSections(const Json &detail, const DesktopGeneralPaym
             {QStringLiteral("开户行"), text("bankName")},
             {QStringLiteral("银行账号"), text("bankAccount")},
         }};
-    DesktopPaymentDetailSection invoice{
-        QStringLiteral("票据信息"),
-        {
-            {QStringLiteral("发票情况"), desktopInvoiceStatusLabel(text("invoiceStatus", row.invoiceStatus))},
-            {QStringLiteral("发票类型"), desktopInvoiceTypeLabel(text("invoiceType"))},
-            {QStringLiteral("税点"), desktopTaxRateLabel(text("taxRate"))},
-            DesktopPaymentDetailField::attachmentsField(),
-        }};
-    DesktopPaymentDetailSection remark{QStringLiteral("备注信息"),
-                                       {{QStringLiteral("备注"), text("remark"), true}}};
-    return {payment, invoice, remark};
+    return {payment, Kind::invoiceSection(QStringLiteral("票据信息"), detail, row.invoiceStatus),
+            Kind::remarkSection(detail)};
 }
 
 const QStringList &DesktopGeneralPaymentListPage::columnKeys()

@@ -11,6 +11,9 @@ using DesktopGeneralPaymentPageBase =
     DesktopPaymentPageOf<DesktopGeneralPaymentController, DesktopGeneralPaymentPageOptions,
                          DesktopGeneralPaymentFormValues, DesktopGeneralPaymentEditData>;
 
+extern template class DesktopPaymentPageOf<DesktopGeneralPaymentController, DesktopGeneralPaymentPageOptions,
+                                           DesktopGeneralPaymentFormValues, DesktopGeneralPaymentEditData>;
+
 // The general payment form on the shared payment page: the fee type besides what both kinds show,
 // at most five files. The form waits for the option lists, offering a retry when they fail.
 class DesktopGeneralPaymentPage final : public DesktopGeneralPaymentPageBase
@@ -28,7 +31,6 @@ public:
 
     // Entry points of the controls (tests drive them as a user would).
     void chooseFeeType(const DesktopGeneralPaymentOption &option) { choose(&Values::feeType, option); }
-    void retryAttachment(const QString &id) { m_attachments->retry(id); }
     void retryOptions();
 
 private:
@@ -37,10 +39,6 @@ private:
     QCoro::Task<void> open() override { return openWith(false); }
     // Reads the option lists (again on a retry) and, the first time, the stored payment.
     QCoro::Task<void> openWith(bool retry);
-    void choose(std::optional<DesktopGeneralPaymentOption> Values::*slot,
-                const DesktopGeneralPaymentOption &option) override;
-    QCoro::Task<void> runSuppliers() override;
-    void preset();
 
     OptionSelect m_feeType;
 };

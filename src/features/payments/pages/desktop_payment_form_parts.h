@@ -7,13 +7,11 @@
 #include "core/json.h"
 #include "features/payments/desktop_payment_form.h"
 #include "kit/forms/desktop_form_layout.h"
-#include "kit/workspace/desktop_workspace_edit_scope.h"
 #include "shell/forms/desktop_form_page_options.h"
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QList>
 #include <QtCore/QObject>
-#include <QtCore/QPair>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -23,8 +21,6 @@
 #include <functional>
 #include <optional>
 
-class DesktopFormFrame;
-class DesktopTextInput;
 struct DesktopAttachmentItem;
 
 // What the project and general payment form pages share beside the kit's form frame and layout: the
@@ -40,8 +36,6 @@ QString desktopPaymentRefusalText(DesktopFormMode mode);
 // The queue rows: the row's id, the file name and the status ("待上传" … or the over-limit text).
 QList<DesktopAttachmentItem>
 desktopPaymentAttachmentItems(const QList<DesktopPaymentAttachment> &attachments);
-// Sets each input's text as the program (no change mark).
-void setDesktopPaymentTexts(const QList<QPair<DesktopTextInput *, QString>> &texts);
 // What a resubmission records: the record's body and its attachments' object-storage ids in order.
 Json desktopPaymentResubmitSnapshot(Json body, const QStringList &ossIds);
 
@@ -54,29 +48,6 @@ QString desktopPaymentOptionKey(const DesktopPaymentOption &option);
 // "最多上传 5 个附件" as its limit text. Picked files mark the page changed and a run marks it busy.
 AttachmentListModel *makeDesktopPaymentAttachments(QWidget *page, AttachmentUploader uploader,
                                                    std::optional<int> limit, std::function<bool()> refused);
-
-// Takes the supplier as the payee: its name and bank data (empty when absent) fill the form's values
-// and the three inputs.
-template <typename Values>
-void takeDesktopPaymentSupplier(Values &values, const DesktopPaymentSupplier &supplier,
-                                DesktopTextInput *payee, DesktopTextInput *bankName,
-                                DesktopTextInput *bankAccount)
-{
-    values.supplier = supplier;
-    values.payeeName = supplier.supplierName;
-    values.bankName = supplier.bankName.value_or(QString());
-    values.bankAccount = supplier.bankAccount.value_or(QString());
-    setDesktopPaymentTexts(
-        {{payee, values.payeeName}, {bankName, values.bankName}, {bankAccount, values.bankAccount}});
-}
-
-// Takes the chosen option into its value, marking the tab changed when the code differs.
-inline void chooseDesktopPaymentOption(const QWidget *place, std::optional<DesktopPaymentOption> &value,
-                                       const DesktopPaymentOption &option)
-{
-    DesktopWorkspaceEditScope::markValueChanged(place, value ? value->value : QString(), option.value);
-    value = option;
-}
 
 // A simple dialog listing the labels; completes with the index of the chosen one, none when dismissed.
 QCoro::Task<std::optional<int>> showDesktopPaymentChoiceDialog(QWidget *context, QString title,
@@ -113,23 +84,3 @@ struct DesktopPaymentInvoiceFields
               const QList<DesktopPaymentOption> &rates, const std::optional<DesktopPaymentOption> &chosenRate,
               bool submitting) const;
 };
-
-// What a payment form page's frame shows and does.
-struct DesktopPaymentFrameSpec
-{
-    // "desktop-general-payment", named after it as the kit's frame names its parts.
-    QString stem;
-    QString dialogTitle;
-    int dialogWidth = 760;
-    // "综合付款" or "项目付款", for the mode's texts.
-    QString subject;
-    QWidget *form = nullptr;
-    std::function<void()> onSubmit;
-    std::function<void()> onCancel;
-    // A running save or upload refuses cancel and close, on the tab as in the dialog.
-    std::function<bool()> busy;
-};
-
-// The page's frame in the given presentation and mode, filling the page.
-DesktopFormFrame *makeDesktopPaymentFrame(QWidget *page, bool asDialog, DesktopFormMode mode,
-                                          DesktopPaymentFrameSpec spec);

@@ -1,5 +1,6 @@
 #include "features/payments/pages/desktop_payment_list_kind.h"
 
+#include "core/dict/desktop_dictionary_labels.h"
 #include "features/payments/desktop_payment_list_controller.h"
 #include "features/payments/pages/desktop_payment_list_summary.h"
 
@@ -21,6 +22,48 @@ const DesktopPaymentListKind &DesktopPaymentListKind::general()
     static const DesktopPaymentListKind kind{QStringLiteral("general-payment"), QStringLiteral("综合付款"),
                                              QStringLiteral("createTime"), QStringLiteral("admin_payment")};
     return kind;
+}
+
+DesktopListFilterSpec::Select DesktopPaymentListKind::methodSelect() const
+{
+    return DesktopListFilterSpec::Select::of(QStringLiteral("paymentMethod"), QStringLiteral("付款方式"),
+                                             stem + QStringLiteral("-method-filter"),
+                                             {{QStringLiteral("bank_transfer"), QStringLiteral("电汇")},
+                                              {QStringLiteral("cash"), QStringLiteral("现金")},
+                                              {QStringLiteral("credit"), QStringLiteral("供应商挂账")}},
+                                             140);
+}
+
+DesktopListFilterSpec::Select DesktopPaymentListKind::invoiceSelect() const
+{
+    return DesktopListFilterSpec::Select::of(QStringLiteral("invoiceStatus"), QStringLiteral("发票情况"),
+                                             stem + QStringLiteral("-invoice-filter"),
+                                             {{QStringLiteral("unissued"), QStringLiteral("未开")},
+                                              {QStringLiteral("issued"), QStringLiteral("已开")},
+                                              {QStringLiteral("not_required"), QStringLiteral("无需")}},
+                                             140);
+}
+
+DesktopPaymentDetailSection DesktopPaymentListKind::invoiceSection(const QString &title, const Json &detail,
+                                                                   const QString &rowInvoiceStatus)
+{
+    const auto text = [&detail](const char *key, const QString &fallback = {}) {
+        return JsonText::memberTextOr(detail, key, fallback);
+    };
+    return {
+        title,
+        {
+            {QStringLiteral("发票情况"), desktopInvoiceStatusLabel(text("invoiceStatus", rowInvoiceStatus))},
+            {QStringLiteral("发票类型"), desktopInvoiceTypeLabel(text("invoiceType"))},
+            {QStringLiteral("税点"), desktopTaxRateLabel(text("taxRate"))},
+            DesktopPaymentDetailField::attachmentsField(),
+        }};
+}
+
+DesktopPaymentDetailSection DesktopPaymentListKind::remarkSection(const Json &detail)
+{
+    return {QStringLiteral("备注信息"),
+            {{QStringLiteral("备注"), JsonText::memberTextOr(detail, "remark", QString()), true}}};
 }
 
 DesktopTagTone DesktopPaymentListKind::methodTone(const QString &label)

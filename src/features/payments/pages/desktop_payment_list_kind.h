@@ -52,6 +52,14 @@ struct DesktopPaymentListKind
     static DesktopListFilterSpec::Select
     approvalSelect(std::shared_ptr<const DesktopPaymentListPolicy> policy, const QString &objectName);
 
+    // The "付款方式" and "发票情况" selects both lists offer ("<stem>-method-filter", "-invoice-filter").
+    DesktopListFilterSpec::Select methodSelect() const;
+    DesktopListFilterSpec::Select invoiceSelect() const;
+    // The detail's invoice section under its title (with the list's attachments) and its remark.
+    static DesktopPaymentDetailSection invoiceSection(const QString &title, const Json &detail,
+                                                      const QString &rowInvoiceStatus);
+    static DesktopPaymentDetailSection remarkSection(const Json &detail);
+
     // Tag tones by the shown label.
     static DesktopTagTone methodTone(const QString &label);
     // Every invoice status is primary.

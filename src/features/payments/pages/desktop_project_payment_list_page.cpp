@@ -8,6 +8,11 @@
 #include "features/approvals/pages/desktop_list_approval_section.h"
 #include "features/payments/desktop_project_payment_list_controller.h"
 
+template class DesktopListPageOf<DesktopProjectPaymentListPageInputs, DesktopProjectPaymentListController,
+                                 DesktopPaymentListPageState>;
+template class DesktopPaymentListPageOf<DesktopProjectPaymentListPageInputs,
+                                        DesktopProjectPaymentListController>;
+
 namespace {
 
 using Kind = DesktopPaymentListKind;
@@ -73,12 +78,7 @@ DesktopListFilterSpec projectFiltersOf(const std::shared_ptr<DesktopPaymentListP
     };
 
     filters.selects = {
-        DesktopListFilterSpec::Select::of(QStringLiteral("paymentMethod"), QStringLiteral("付款方式"),
-                                          QStringLiteral("project-payment-method-filter"),
-                                          {{QStringLiteral("bank_transfer"), QStringLiteral("电汇")},
-                                           {QStringLiteral("cash"), QStringLiteral("现金")},
-                                           {QStringLiteral("credit"), QStringLiteral("供应商挂账")}},
-                                          140),
+        Kind::project().methodSelect(),
         // The final instalment is "final" here as in every label of it.
         DesktopListFilterSpec::Select::of(QStringLiteral("paymentStage"), QStringLiteral("付款类型"),
                                           QStringLiteral("project-payment-stage-filter"),
@@ -87,12 +87,7 @@ DesktopListFilterSpec projectFiltersOf(const std::shared_ptr<DesktopPaymentListP
                                            {QStringLiteral("final"), QStringLiteral("尾款")},
                                            {QStringLiteral("all_issued"), QStringLiteral("全款")}},
                                           140),
-        DesktopListFilterSpec::Select::of(QStringLiteral("invoiceStatus"), QStringLiteral("发票情况"),
-                                          QStringLiteral("project-payment-invoice-filter"),
-                                          {{QStringLiteral("unissued"), QStringLiteral("未开")},
-                                           {QStringLiteral("issued"), QStringLiteral("已开")},
-                                           {QStringLiteral("not_required"), QStringLiteral("无需")}},
-                                          140),
+        Kind::project().invoiceSelect(),
         Kind::approvalSelect(policy, QStringLiteral("project-payment-approve-filter")),
     };
     return filters;
@@ -135,17 +130,9 @@ desktopProjectPaymentDetailSections(const Json &detail, const DesktopProjectPaym
                                desktopApproveStatusLabel(text("approveStatus", row.approveStatus))});
     }
     payment.fields.append({QStringLiteral("付款状态"), desktopPaymentStatusLabel(text("paymentStatus"))});
-    DesktopPaymentDetailSection invoice{
-        QStringLiteral("票据与附件信息"),
-        {
-            {QStringLiteral("发票情况"), desktopInvoiceStatusLabel(text("invoiceStatus", row.invoiceStatus))},
-            {QStringLiteral("发票类型"), desktopInvoiceTypeLabel(text("invoiceType"))},
-            {QStringLiteral("税点"), desktopTaxRateLabel(text("taxRate"))},
-            DesktopPaymentDetailField::attachmentsField(),
-        }};
-    DesktopPaymentDetailSection remark{QStringLiteral("备注信息"),
-                                       {{QStringLiteral("备注"), text("remark"), true}}};
-    return {project, payment, invoice, remark};
+    return {project, payment,
+            Kind::invoiceSection(QStringLiteral("票据与附件信息"), detail, row.invoiceStatus),
+            Kind::remarkSection(detail)};
 }
 
 const QStringList &DesktopProjectPaymentListPage::columnKeys()

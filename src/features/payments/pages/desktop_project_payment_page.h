@@ -16,6 +16,9 @@ using DesktopProjectPaymentPageBase =
     DesktopPaymentPageOf<DesktopProjectPaymentController, DesktopProjectPaymentPageOptions,
                          DesktopProjectPaymentFormValues, DesktopProjectPaymentEditData>;
 
+extern template class DesktopPaymentPageOf<DesktopProjectPaymentController, DesktopProjectPaymentPageOptions,
+                                           DesktopProjectPaymentFormValues, DesktopProjectPaymentEditData>;
+
 // The project payment form on the shared payment page: the project with its client and manager, the
 // department (the user's own by default), the stage or the derived full payment, the central
 // procurement supplier and the submit date, besides what both kinds show. The form takes any number
@@ -31,7 +34,7 @@ public:
     explicit DesktopProjectPaymentPage(DesktopProjectPaymentPageOptions options, QWidget *parent = nullptr);
     ~DesktopProjectPaymentPage() override;
 
-    const std::optional<DesktopProjectPaymentProject> &project() const { return m_values.project; }
+    const std::optional<DesktopProjectPaymentProject> &project() const { return m_values->project; }
     // "全款" shown instead of the stage select (cash, reserve fund).
     bool showsDerivedPayment() const { return policy().showsDerivedFullPayment; }
 
@@ -46,14 +49,11 @@ private:
     QWidget *buildForm() override;
     void bind() override;
     QCoro::Task<void> open() override;
-    void choose(std::optional<DesktopProjectPaymentOption> Values::*slot,
-                const DesktopProjectPaymentOption &option) override;
-    QCoro::Task<void> runSuppliers() override;
     QCoro::Task<void> runProjects();
     // The chosen method's rules.
     DesktopProjectPaymentMethodPolicy policy() const
     {
-        return m_controller ? m_controller->paymentMethodPolicy(m_values.paymentMethod)
+        return m_controller ? m_controller->paymentMethodPolicy(m_values->paymentMethod)
                             : DesktopProjectPaymentMethodPolicy{};
     }
 

@@ -8,10 +8,9 @@
 #include "features/payments/desktop_general_payment_export.h"
 #include "features/payments/desktop_project_payment_controller.h"
 #include "features/payments/desktop_project_payment_export.h"
-#include "features/payments/pages/desktop_general_payment_dialog.h"
 #include "features/payments/pages/desktop_general_payment_list_page.h"
 #include "features/payments/pages/desktop_general_payment_page.h"
-#include "features/payments/pages/desktop_project_payment_dialog.h"
+#include "features/payments/pages/desktop_payment_form_dialog.h"
 #include "features/payments/pages/desktop_project_payment_list_page.h"
 #include "features/payments/pages/desktop_project_payment_page.h"
 #include "features/payments/shell/desktop_av_payment_form_controllers.h"
@@ -29,6 +28,8 @@ struct DesktopPaymentsShellFeature::ProjectKind
     using Export = DesktopProjectPaymentExport;
     using AvApi = AvProjectPaymentApi;
     using AvListRepository = AvProjectPaymentListRepository;
+    using ListApi = DesktopProjectPaymentListApi;
+    using ListRepository = DesktopProjectPaymentListRepository;
 
     static inline const QString &code = projectPaymentCode;
     static inline const QString avCounterpart = QStringLiteral("av_payment_project");
@@ -53,6 +54,8 @@ struct DesktopPaymentsShellFeature::GeneralKind
     using Export = DesktopGeneralPaymentExport;
     using AvApi = AvAdminPaymentApi;
     using AvListRepository = AvAdminPaymentRepository;
+    using ListApi = DesktopGeneralPaymentListApi;
+    using ListRepository = DesktopGeneralPaymentListRepository;
 
     static inline const QString &code = generalPaymentCode;
     static inline const QString avCounterpart = QStringLiteral("av_payment_general");

@@ -20,7 +20,26 @@
 #include "shell/navigation/desktop_shell_access_gates.h"
 
 namespace {
+
 using Feature = DesktopPaymentsShellFeature;
+
+// A kind's list reads: in av its av repository (the reads check their session scope themselves, the
+// rights answer from the catalog), else the factory routes through the shell's client, bound to its
+// scope, so that a reply for an earlier sign-in is refused.
+template <typename Kind>
+std::shared_ptr<typename Kind::ListRepository> listRepositoryOf(DesktopShellState &state)
+{
+    if (state.isAv()) {
+        const DesktopShellAccessCallbacks &callbacks = state.callbacks();
+        const QString code = callbacks.domainFeature(Kind::code);
+        return std::make_shared<typename Kind::AvListRepository>(typename Kind::AvApi(
+            callbacks.readCheck(code, false), state.scope(), SessionRegistryHolder::instance(),
+            callbacks.actionCheck(code, DesktopFeatureAction::delete_, false), &state.client()));
+    }
+    return std::make_shared<typename Kind::ListRepository>(
+        typename Kind::ListApi(ApiOperations::of(state.client(), state.scope())));
+}
+
 } // namespace
 
 DesktopPaymentsShellFeature::DesktopPaymentsShellFeature(DesktopShellState &state)
@@ -28,27 +47,7 @@ DesktopPaymentsShellFeature::DesktopPaymentsShellFeature(DesktopShellState &stat
     , m_projectPaymentDialog(std::make_shared<DesktopFormDialogFlag>())
     , m_generalPaymentDialog(std::make_shared<DesktopFormDialogFlag>())
 {
-    const DesktopShellAccessCallbacks &callbacks = state.callbacks();
-    std::shared_ptr<DesktopProjectPaymentListRepository> projectRepository;
-    std::shared_ptr<DesktopGeneralPaymentListRepository> generalRepository;
-    if (state.isAv()) {
-        // The av reads check their session scope themselves; the rights answer from the catalog.
-        const QString project = callbacks.domainFeature(projectPaymentCode);
-        projectRepository = std::make_shared<AvProjectPaymentListRepository>(AvProjectPaymentApi(
-            callbacks.readCheck(project, false), state.scope(), SessionRegistryHolder::instance(),
-            callbacks.actionCheck(project, DesktopFeatureAction::delete_, false), &state.client()));
-        const QString general = callbacks.domainFeature(generalPaymentCode);
-        generalRepository = std::make_shared<AvAdminPaymentRepository>(AvAdminPaymentApi(
-            callbacks.readCheck(general, false), state.scope(), SessionRegistryHolder::instance(),
-            callbacks.actionCheck(general, DesktopFeatureAction::delete_, false), &state.client()));
-    } else {
-        // The factory reads go through the shell's client, bound to its scope: a reply for an earlier
-        // sign-in is refused.
-        const ApiOperations operations = ApiOperations::of(state.client(), state.scope());
-        projectRepository =
-            std::make_shared<DesktopProjectPaymentListRepository>(DesktopProjectPaymentListApi(operations));
-        generalRepository =
-            std::make_shared<DesktopGeneralPaymentListRepository>(DesktopGeneralPaymentListApi(operations));
+    if (!state.isAv()) {
         // A plain new-payment tab of the factory domain shares one controller per kind; edits and
         // resubmissions own theirs, and the av forms are built per dialog or tab.
         m_generalPayment = held(new DesktopGeneralPaymentController(
@@ -58,11 +57,11 @@ DesktopPaymentsShellFeature::DesktopPaymentsShellFeature(DesktopShellState &stat
             new ProjectPaymentController(std::make_shared<ProjectPaymentRepository>(state.client())), {},
             this));
     }
-    m_projectPaymentList =
-        held(new DesktopProjectPaymentListController(projectRepository, &QDateTime::currentDateTime, this));
+    m_projectPaymentList = held(new DesktopProjectPaymentListController(listRepositoryOf<ProjectKind>(state),
+                                                                        &QDateTime::currentDateTime, this));
     m_projectPaymentListContext = heldContext();
-    m_generalPaymentList =
-        held(new DesktopGeneralPaymentListController(generalRepository, &QDateTime::currentDateTime, this));
+    m_generalPaymentList = held(new DesktopGeneralPaymentListController(listRepositoryOf<GeneralKind>(state),
+                                                                        &QDateTime::currentDateTime, this));
     m_generalPaymentListContext = heldContext();
 }
 

@@ -65,6 +65,7 @@ DesktopProjectEstablishPage::DesktopProjectEstablishPage(DesktopProjectEstablish
     , m_options(std::move(options))
     , m_filePicker(m_options.fileChooser ? *m_options.fileChooser : systemFileChooser())
     , m_binding(this, [this] { return m_controller != nullptr; })
+    , m_values(m_binding)
     , m_layout(m_options.asDialog, projectFormLook())
 {
     setObjectName(QStringLiteral("desktop-project-establish-page"));
@@ -78,7 +79,9 @@ DesktopProjectEstablishPage::DesktopProjectEstablishPage(DesktopProjectEstablish
     }
     m_attachments =
         new AttachmentListModel(m_controller->attachmentUploader(), AttachmentListModel::defaultLimit, this);
-    m_establishDate = ErpDateTime::localMidnight(QDate::currentDate());
+    DesktopProjectEstablishDraft values;
+    values.establishDate = ErpDateTime::localMidnight(QDate::currentDate());
+    m_values.load(std::move(values));
     build();
     bind();
     connect(m_controller, &ChangeNotifier::changed, this, &DesktopProjectEstablishPage::onControllerChanged);
@@ -128,24 +131,32 @@ std::optional<QString> DesktopProjectEstablishPage::fieldError(DesktopProjectEst
     return m_fieldErrors.messageOf(which);
 }
 
-std::optional<ErpDateTime> &DesktopProjectEstablishPage::dateRef(DateField which)
+std::optional<ErpDateTime> DesktopProjectEstablishDraft::*
+DesktopProjectEstablishPage::dateMember(DateField which)
 {
     switch (which) {
     case DateField::establish:
-        return m_establishDate;
+        return &DesktopProjectEstablishDraft::establishDate;
     case DateField::entry:
-        return m_entryDate;
+        return &DesktopProjectEstablishDraft::entryDate;
     case DateField::exit:
-        return m_exitDate;
+        return &DesktopProjectEstablishDraft::exitDate;
     case DateField::contractFinalPayment:
         break;
     }
-    return m_contractFinalPaymentDate;
+    return &DesktopProjectEstablishDraft::contractFinalPaymentTime;
 }
 
 const std::optional<ErpDateTime> &DesktopProjectEstablishPage::dateOf(DateField which) const
 {
-    return const_cast<DesktopProjectEstablishPage *>(this)->dateRef(which);
+    return (*m_values).*dateMember(which);
+}
+
+void DesktopProjectEstablishPage::change(const std::function<void(DesktopProjectEstablishDraft &)> &step)
+{
+    DesktopProjectEstablishDraft values = *m_values;
+    step(values);
+    m_values.load(std::move(values));
 }
 
 QString DesktopProjectEstablishPage::dateText(const std::optional<ErpDateTime> &value)
@@ -160,11 +171,16 @@ QWidget *DesktopProjectEstablishPage::buildForm()
     // Typing takes the field's own error away and touches no other control: rebuilding the form
     // between two key presses lost the characters typed meanwhile.
     const auto text = [this, &prefix](const QString &name, const QString &label, const QString &hint,
-                                      bool required, std::optional<Key> key, int lines = 1) {
-        std::function<void(const QString &)> edited;
-        if (key) {
-            edited = [this, key](const QString &) { clearFieldError(*key); };
-        }
+                                      bool required, std::optional<Key> key,
+                                      QString DesktopProjectEstablishDraft::*member, int lines = 1) {
+        std::function<void(const QString &)> edited = [this, key, member](const QString &typed) {
+            // Kept without an update: typing touches no other control, and the frame keeps a notice
+            // of its own.
+            change([member, &typed](DesktopProjectEstablishDraft &values) { values.*member = typed; });
+            if (key) {
+                clearFieldError(*key);
+            }
+        };
         Field<DesktopTextInput> made =
             m_layout.text(prefix + name, label, hint, required, std::move(edited), lines, lines > 1);
         if (key) {
@@ -173,7 +189,7 @@ QWidget *DesktopProjectEstablishPage::buildForm()
         return made;
     };
     m_projectName = text(QStringLiteral("name"), QStringLiteral("项目名称"), QStringLiteral("请输入项目名称"),
-                         true, Key::projectName);
+                         true, Key::projectName, &DesktopProjectEstablishDraft::projectName);
     QList<QWidget *> basics{m_projectName.field};
     if (m_controller->offersCompanyKind()) {
         auto *kinds = new DesktopOptionRadios(
@@ -201,7 +217,8 @@ QWidget *DesktopProjectEstablishPage::buildForm()
     basics.append(m_clientSelect.field);
 
     m_clientPrincipal = text(QStringLiteral("client-principal"), QStringLiteral("客户负责人"),
-                             QStringLiteral("请输入客户负责人"), true, Key::clientPrincipal);
+                             QStringLiteral("请输入客户负责人"), true, Key::clientPrincipal,
+                             &DesktopProjectEstablishDraft::clientPrincipal);
     basics.append(m_clientPrincipal.field);
 
     // The manager is picked, never typed; a stored project keeps its own.
@@ -243,7 +260,7 @@ QWidget *DesktopProjectEstablishPage::buildForm()
     m_dates[3].control->setOnClear([this] { clearContractFinalPaymentDate(); });
 
     m_amount = text(QStringLiteral("amount"), QStringLiteral("初始立项金额"), QStringLiteral("请输入金额"),
-                    true, Key::initialProjectAmount);
+                    true, Key::initialProjectAmount, &DesktopProjectEstablishDraft::initialProjectAmount);
     times.append(m_amount.field);
     m_queue = m_layout.attachments(
         prefix + QStringLiteral("attachments"), QStringLiteral("附件"), true, m_attachments,
@@ -255,7 +272,7 @@ QWidget *DesktopProjectEstablishPage::buildForm()
     m_errorFields.bind(Key::attachment, m_queue.field);
     times.append(m_queue.field);
     m_remark = text(QStringLiteral("remark"), QStringLiteral("备注"), QStringLiteral("请输入备注（选填）"),
-                    false, std::nullopt, 2);
+                    false, std::nullopt, &DesktopProjectEstablishDraft::remark, 2);
     times.append(m_remark.field);
 
     return DesktopFormLayout::column(QStringLiteral("desktop-project-establish-form"),
@@ -364,7 +381,7 @@ void DesktopProjectEstablishPage::bind()
         m_clientSelect.field->setLabel(shown ? QStringLiteral("同行名称") : QStringLiteral("客户名称"));
     });
     binding.value(m_clientSelect.control, [this, controller, submitting] {
-        return std::tuple(controller().clientOptions(), m_client, submitting(),
+        return std::tuple(controller().clientOptions(), m_values->client, submitting(),
                           controller().isLoadingClientOptions());
     });
     // A new project's manager is the controller's; a stored one keeps its own.
@@ -395,6 +412,13 @@ void DesktopProjectEstablishPage::bind()
     for (int i = 0; i < 4; ++i) {
         binding.value(m_dates[i].control, [this, i] { return dateText(dateOf(DateField(i))); });
     }
+    for (const auto &[input, member] :
+         {std::pair(m_projectName.control, &DesktopProjectEstablishDraft::projectName),
+          std::pair(m_clientPrincipal.control, &DesktopProjectEstablishDraft::clientPrincipal),
+          std::pair(m_amount.control, &DesktopProjectEstablishDraft::initialProjectAmount),
+          std::pair(m_remark.control, &DesktopProjectEstablishDraft::remark)}) {
+        binding.value(input, [this, member = member] { return (*m_values).*member; });
+    }
 
     binding.show(
         [this, controller] {
@@ -424,7 +448,7 @@ void DesktopProjectEstablishPage::chooseCompanyKind(bool peer)
         m_binding.update();
         return;
     }
-    m_client.reset();
+    change([](DesktopProjectEstablishDraft &values) { values.client.reset(); });
     DesktopWorkspaceEditScope::markChanged(this);
     m_controller->changeCompanyKind(peer);
     m_binding.update();
@@ -435,9 +459,9 @@ void DesktopProjectEstablishPage::chooseClient(const DesktopProjectClientOption 
     if (!m_controller || m_controller->isSubmitting()) {
         return;
     }
-    DesktopWorkspaceEditScope::markValueChanged(this, m_client ? m_client->clientProfileId : QString(),
-                                                option.clientProfileId);
-    m_client = option;
+    DesktopWorkspaceEditScope::markValueChanged(
+        this, m_values->client ? m_values->client->clientProfileId : QString(), option.clientProfileId);
+    change([&option](DesktopProjectEstablishDraft &values) { values.client = option; });
     m_fieldErrors = m_fieldErrors.without(DesktopProjectEstablishField::client);
     m_binding.update();
 }
@@ -447,12 +471,12 @@ void DesktopProjectEstablishPage::setDate(DateField which, QDate day)
     if (!m_controller || m_controller->isSubmitting()) {
         return;
     }
-    std::optional<ErpDateTime> &target = dateRef(which);
+    const std::optional<ErpDateTime> &target = dateOf(which);
     const ErpDateTime picked = ErpDateTime::localMidnight(day);
     DesktopWorkspaceEditScope::markValueChanged(
         this, target ? std::optional<QDateTime>(target->value) : std::nullopt,
         std::optional<QDateTime>(picked.value));
-    target = picked;
+    change([which, &picked](DesktopProjectEstablishDraft &values) { values.*dateMember(which) = picked; });
     const DesktopProjectEstablishField errors[3] = {DesktopProjectEstablishField::establishDate,
                                                     DesktopProjectEstablishField::entryDate,
                                                     DesktopProjectEstablishField::exitDate};
@@ -464,7 +488,7 @@ void DesktopProjectEstablishPage::setDate(DateField which, QDate day)
 
 void DesktopProjectEstablishPage::clearContractFinalPaymentDate()
 {
-    m_contractFinalPaymentDate.reset();
+    change([](DesktopProjectEstablishDraft &values) { values.contractFinalPaymentTime.reset(); });
     m_binding.update();
 }
 
@@ -481,11 +505,11 @@ DesktopDatePickerOptions DesktopProjectEstablishPage::datePickerOptions(DateFiel
         break;
     case DateField::entry:
         help = QStringLiteral("选择进场时间");
-        first = day(m_establishDate).value_or(floor);
+        first = day(m_values->establishDate).value_or(floor);
         break;
     case DateField::exit:
         help = QStringLiteral("选择撤场时间");
-        first = day(m_entryDate).value_or(day(m_establishDate).value_or(floor));
+        first = day(m_values->entryDate).value_or(day(m_values->establishDate).value_or(floor));
         break;
     case DateField::contractFinalPayment:
         help = QStringLiteral("选择合同尾款时间");
@@ -558,15 +582,7 @@ QCoro::Task<void> DesktopProjectEstablishPage::loadEditData()
         }
         const DesktopProjectEstablishDraft stored =
             DesktopProjectEstablishController::storedValues(data, controller->clientOptions());
-        m_client = stored.client;
-        m_projectName.control->setText(stored.projectName);
-        m_clientPrincipal.control->setText(stored.clientPrincipal);
-        m_amount.control->setText(stored.initialProjectAmount);
-        m_remark.control->setText(stored.remark);
-        m_establishDate = stored.establishDate;
-        m_entryDate = stored.entryDate;
-        m_exitDate = stored.exitDate;
-        m_contractFinalPaymentDate = stored.contractFinalPaymentTime;
+        m_values.load(stored);
         m_attachments->setRows(data.attachments);
         m_editData = std::move(data);
         m_isLoadingEditData = false;
@@ -625,17 +641,7 @@ void DesktopProjectEstablishPage::removeAttachment(const QString &id)
 
 DesktopProjectEstablishDraft DesktopProjectEstablishPage::draft() const
 {
-    DesktopProjectEstablishDraft draft;
-    draft.projectName = m_projectName.control->text();
-    draft.client = m_client;
-    draft.clientPrincipal = m_clientPrincipal.control->text();
-    draft.establishDate = m_establishDate;
-    draft.entryDate = m_entryDate;
-    draft.exitDate = m_exitDate;
-    draft.contractFinalPaymentTime = m_contractFinalPaymentDate;
-    draft.initialProjectAmount = m_amount.control->text();
-    draft.remark = m_remark.control->text();
-    return draft;
+    return *m_values;
 }
 
 void DesktopProjectEstablishPage::requestSubmit()

@@ -72,7 +72,7 @@ public:
     const std::optional<QString> &formError() const { return m_formError; }
     const std::optional<QString> &formSuccess() const { return m_formSuccess; }
     std::optional<QString> fieldError(DesktopProjectEstablishField field) const;
-    const std::optional<DesktopProjectClientOption> &selectedClient() const { return m_client; }
+    const std::optional<DesktopProjectClientOption> &selectedClient() const { return m_values->client; }
     const std::optional<ErpDateTime> &dateOf(DateField field) const;
     bool isLoadingEditData() const { return m_isLoadingEditData; }
     DesktopModalDialog *dialogFrame() const;
@@ -100,7 +100,10 @@ private:
     void onControllerChanged();
     DesktopProjectEstablishDraft draft() const;
     bool allowed() const;
-    std::optional<ErpDateTime> &dateRef(DateField field);
+    // The values' member of a date field.
+    static std::optional<ErpDateTime> DesktopProjectEstablishDraft::*dateMember(DateField field);
+    // The values as `step` changes them; the caller shows them.
+    void change(const std::function<void(DesktopProjectEstablishDraft &)> &step);
     // The calendar's range for a date: none before the day it follows (the establishment, then the
     // entry).
     DesktopDatePickerOptions datePickerOptions(DateField field) const;
@@ -128,16 +131,13 @@ private:
     AttachmentListModel *m_attachments = nullptr;
     DesktopProjectEstablishValidation m_fieldErrors;
     DesktopFormFieldErrors<DesktopProjectEstablishField> m_errorFields;
-    std::optional<DesktopProjectClientOption> m_client;
-    std::optional<ErpDateTime> m_establishDate;
-    std::optional<ErpDateTime> m_entryDate;
-    std::optional<ErpDateTime> m_exitDate;
-    std::optional<ErpDateTime> m_contractFinalPaymentDate;
     std::optional<QString> m_formError;
     std::optional<QString> m_formSuccess;
     std::optional<DesktopProjectEstablishEditData> m_editData;
     bool m_isLoadingEditData = false;
     DesktopFormBinding m_binding;
+    // The form's values, shown by the binding.
+    DesktopFormValue<DesktopProjectEstablishDraft> m_values;
 
     DesktopFormLayout m_layout;
     DesktopFormFrame *m_frame = nullptr;

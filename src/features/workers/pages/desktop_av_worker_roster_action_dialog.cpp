@@ -66,7 +66,7 @@ DesktopAvWorkerRosterActionDialog::DesktopAvWorkerRosterActionDialog(
     spec.form = form;
     spec.onSubmit = [this] { submit(); };
     spec.onCancel = [this] {
-        if (m_route && m_route->isOpen() && !(m_controller && m_controller->isBusy())) {
+        if (m_route && m_route->isOpen() && !(m_controller && m_controller->isWriting())) {
             m_route->close();
         }
     };
@@ -94,7 +94,7 @@ void DesktopAvWorkerRosterActionDialog::refresh()
     if (!m_controller) {
         return;
     }
-    const bool busy = m_controller->isBusy();
+    const bool busy = m_controller->isWriting();
     m_frame->setErrorNotice(m_controller->actionError());
     m_frame->setBusy(busy, m_controller->can(m_action), false);
     if (m_reason) {
@@ -105,7 +105,7 @@ void DesktopAvWorkerRosterActionDialog::refresh()
 
 void DesktopAvWorkerRosterActionDialog::controllerChanged()
 {
-    if (m_controller && !m_controller->can(m_action) && !m_controller->isBusy() && !m_closing) {
+    if (m_controller && !m_controller->can(m_action) && !m_controller->isWriting() && !m_closing) {
         m_closing = true;
         QPointer<DesktopModalRoute> route = m_route;
         // Never inside the notification: right after it.
@@ -120,7 +120,7 @@ void DesktopAvWorkerRosterActionDialog::controllerChanged()
 
 void DesktopAvWorkerRosterActionDialog::submit()
 {
-    if (!m_controller || m_controller->isBusy()) {
+    if (!m_controller || m_controller->isWriting()) {
         return;
     }
     const QString reason = m_reason ? m_reason->text() : QString();

@@ -295,7 +295,7 @@ void DesktopAvWorkerRosterForm::refresh()
         return;
     }
     const AvWorkerRosterController &controller = *m_controller;
-    const bool busy = controller.isBusy();
+    const bool busy = controller.isWriting();
     const bool may = allowed();
     const bool editable = !m_readOnly && !busy && may;
 
@@ -400,7 +400,7 @@ void DesktopAvWorkerRosterForm::refresh()
 
 void DesktopAvWorkerRosterForm::controllerChanged()
 {
-    if (m_controller && !allowed() && !m_controller->isBusy() && !m_closing) {
+    if (m_controller && !allowed() && !m_controller->isWriting() && !m_closing) {
         m_closing = true;
         closeAfterFrame();
     }
@@ -494,7 +494,7 @@ QCoro::Task<void> DesktopAvWorkerRosterForm::runLoad(QPointer<DesktopAvWorkerRos
     const QString memberId = *self->m_memberId;
     // A reply read once the controller went, or the right to the form, is left unanswered.
     QCoro::Task<bool> read = self->m_detail.await(
-        self.get(), stamp, [controller, memberId] { return controller->loadDetail(memberId); },
+        self.get(), stamp, [controller, memberId] { return controller->readDetail(memberId); },
         [self, controller] { return controller && self->allowed(); });
     if (!co_await std::move(read)) {
         co_return;
@@ -556,7 +556,7 @@ QCoro::Task<void> DesktopAvWorkerRosterForm::runProjects(QPointer<DesktopAvWorke
 
 void DesktopAvWorkerRosterForm::save()
 {
-    if (!allowed() || !m_controller || m_controller->isBusy()) {
+    if (!allowed() || !m_controller || m_controller->isWriting()) {
         return;
     }
     const AvWorkerRosterCommand made = command();
@@ -588,7 +588,7 @@ QCoro::Task<void> DesktopAvWorkerRosterForm::runSave(QPointer<DesktopAvWorkerRos
 
 void DesktopAvWorkerRosterForm::cancel()
 {
-    if (m_controller && m_controller->isBusy()) {
+    if (m_controller && m_controller->isWriting()) {
         return;
     }
     if (m_dirty && allowed()) {

@@ -99,7 +99,7 @@ QCoro::Task<void> runRosterForm(RosterPage::Bound bound, std::optional<AvWorkerR
 void openRosterForm(const RosterPage::Bound &bound, std::optional<AvWorkerRoster> roster, bool readOnly)
 {
     AvWorkerRosterController *controller = bound->inputs.roster;
-    if (!bound->page || !controller || controller->isBusy() || controller->isDisposed() ||
+    if (!bound->page || !controller || controller->isWriting() || controller->isDisposed() ||
         !controller->canRead()) {
         return;
     }
@@ -128,7 +128,7 @@ QCoro::Task<void> runRosterAct(RosterPage::Bound bound, DesktopFeatureAction act
 void actOnRoster(const RosterPage::Bound &bound, DesktopFeatureAction action, QList<AvWorkerRoster> rosters)
 {
     AvWorkerRosterController *controller = bound->inputs.roster;
-    if (!bound->page || !controller || controller->isBusy() || rosters.isEmpty()) {
+    if (!bound->page || !controller || controller->isWriting() || rosters.isEmpty()) {
         return;
     }
     const bool restricted = rosters.first().status() != QLatin1String("blacklisted");
@@ -154,7 +154,7 @@ void actOnRoster(const RosterPage::Bound &bound, DesktopFeatureAction action, QL
 // A running save or action marks the tab busy.
 void followRosterBusy(const RosterPage::Bound &bound)
 {
-    const bool busy = bound->inputs.roster && bound->inputs.roster->isBusy();
+    const bool busy = bound->inputs.roster && bound->inputs.roster->isWriting();
     if (bound->page && busy != bound->state.markedBusy) {
         bound->state.markedBusy = busy;
         DesktopWorkspaceEditScope::markBusy(bound->page, busy);
@@ -186,7 +186,7 @@ DesktopListColumnTable<AvWorkerRoster> rosterColumns(const RosterPage::Bound &bo
                                     int cellIndex) -> std::optional<DesktopTableCell> {
         const QString id = row.id;
         std::function<void()> open = [bound, id] { openRosterForm(bound, bound->rowWithId(id), true); };
-        const bool busy = !bound->inputs.roster || bound->inputs.roster->isBusy();
+        const bool busy = !bound->inputs.roster || bound->inputs.roster->isWriting();
         return desktopTableTextActionCell(
             {{row.cells.value(cellIndex), DesktopPalette::accent, busy ? std::function<void()>() : open}});
     };
@@ -257,9 +257,9 @@ DesktopListPageDefinition rosterDefinition(const RosterPage::Bound &bound)
 
     DesktopListFilterSpec &filters = definition.filters;
     filters.texts = {
-        {AvWorkerRosterList::nameKey, QStringLiteral("工人姓名"),
+        {AvWorkerRosterQuery::nameKey, QStringLiteral("工人姓名"),
          QStringLiteral("desktop-av-worker-roster-name"), QStringLiteral("roster-name"), 200},
-        {AvWorkerRosterList::phoneKey, QStringLiteral("手机号"),
+        {AvWorkerRosterQuery::phoneKey, QStringLiteral("手机号"),
          QStringLiteral("desktop-av-worker-roster-phone"), QStringLiteral("roster-phone"), 200},
     };
     QList<DesktopListFilterSpec::Option> states;
@@ -269,7 +269,7 @@ DesktopListPageDefinition rosterDefinition(const RosterPage::Bound &bound)
         states.append({code, RosterPage::statusLabel(code)});
     }
     filters.selects = {
-        DesktopListFilterSpec::Select::of(AvWorkerRosterList::statusKey, QStringLiteral("进场状态"),
+        DesktopListFilterSpec::Select::of(AvWorkerRosterQuery::statusKey, QStringLiteral("进场状态"),
                                           QStringLiteral("desktop-av-worker-roster-status"), states)};
 
     rosterColumns(bound).define(

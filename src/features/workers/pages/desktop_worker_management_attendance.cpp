@@ -749,20 +749,33 @@ DesktopWorkerAttendanceDialog::DesktopWorkerAttendanceDialog(DesktopWorkerAttend
     hours.max = 24;
     DesktopFormLayout::Field<DesktopNumberStepper> normal =
         layout.number(QStringLiteral("desktop-worker-attendance-normal-hours"), QStringLiteral("正常工时"),
-                      false, hours, [](const QString &) {});
+                      false, hours, [self](const QString &) {
+                          if (self) {
+                              self->refresh();
+                          }
+                      });
     m_normal = normal.control;
     m_normal->setText(m_record.normalWorkHours.value_or(QString()));
     column->addWidget(normal.field);
     DesktopFormLayout::Field<DesktopNumberStepper> overtime =
         layout.number(QStringLiteral("desktop-worker-attendance-overtime-hours"), QStringLiteral("加班工时"),
-                      false, hours, [](const QString &) {});
+                      false, hours, [self](const QString &) {
+                          if (self) {
+                              self->refresh();
+                          }
+                      });
     m_overtime = overtime.control;
     m_overtime->setText(m_record.overtimeWorkHours.value_or(QString()));
     column->addWidget(overtime.field);
 
     m_remark = desktopFormTextInput(
         QStringLiteral("desktop-worker-attendance-remark"), QStringLiteral("请输入审核备注"),
-        [](const QString &) {}, 3);
+        [self](const QString &) {
+            if (self) {
+                self->refresh();
+            }
+        },
+        3);
     m_remark->setText(m_record.auditRemark.value_or(QString()).left(remarkLimit));
     m_remark->setMinimumBoxHeight(73);
     m_counter = new DesktopTextCounter(m_remark, remarkLimit);
@@ -799,6 +812,10 @@ DesktopWorkerAttendanceDialog::DesktopWorkerAttendanceDialog(DesktopWorkerAttend
 
 void DesktopWorkerAttendanceDialog::refresh()
 {
+    // Values set while the dialog is still being made tell nothing yet.
+    if (!m_frame) {
+        return;
+    }
     const bool busy = m_controller && m_controller->isAuditing();
     // A right lost meanwhile leaves the form to be closed: the confirm does nothing then.
     const bool allowed = m_mayAudit && m_mayAudit();
@@ -807,7 +824,12 @@ void DesktopWorkerAttendanceDialog::refresh()
     m_normal->setStepperEnabled(!busy);
     m_overtime->setStepperEnabled(!busy);
     m_remark->setEnabled(!busy);
-    m_frame->setErrorNotice(m_controller ? m_controller->actionErrorMessage() : std::nullopt);
+    std::optional<QString> failure = m_controller ? m_controller->actionErrorMessage() : std::nullopt;
+    if (failure && failure == m_pressedRefusal &&
+        DesktopWorkerAttendanceController::refusalOf(draft()) != failure) {
+        failure.reset();
+    }
+    m_frame->setErrorNotice(failure);
 }
 
 void DesktopWorkerAttendanceDialog::submit()
@@ -828,13 +850,20 @@ void DesktopWorkerAttendanceDialog::submit()
     if (QWidget *focused = QApplication::focusWidget(); focused && isAncestorOf(focused)) {
         focused->clearFocus();
     }
+    DesktopWorkerAttendanceDraft made = draft();
+    m_pressedRefusal = DesktopWorkerAttendanceController::refusalOf(made);
+    ignoringFailure(runAudit(QPointer<DesktopWorkerAttendanceDialog>(this), std::move(made)));
+}
+
+DesktopWorkerAttendanceDraft DesktopWorkerAttendanceDialog::draft() const
+{
     DesktopWorkerAttendanceDraft draft;
     draft.attendanceId = m_record.attendanceId;
     draft.auditStatus = m_status;
     draft.normalWorkHours = m_normal->text();
     draft.overtimeWorkHours = m_overtime->text();
     draft.auditRemark = m_remark->text();
-    ignoringFailure(runAudit(QPointer<DesktopWorkerAttendanceDialog>(this), std::move(draft)));
+    return draft;
 }
 
 QCoro::Task<void> DesktopWorkerAttendanceDialog::runAudit(QPointer<DesktopWorkerAttendanceDialog> self,

@@ -124,6 +124,8 @@ public:
     static constexpr int remarkLimit = 300;
 
 private:
+    // The audit the dialog's values make.
+    DesktopWorkerAttendanceDraft draft() const;
     void refresh();
     static QCoro::Task<void> runAudit(QPointer<DesktopWorkerAttendanceDialog> self,
                                       DesktopWorkerAttendanceDraft draft);
@@ -139,6 +141,8 @@ private:
     DesktopNumberStepper *m_overtime = nullptr;
     DesktopTextInput *m_remark = nullptr;
     DesktopTextCounter *m_counter = nullptr;
+    // The rule the values broke when the user last pressed confirm; its notice goes once they hold it.
+    std::optional<QString> m_pressedRefusal;
 };
 
 // The record's dialog over `context`: the audit form while `mayAudit` holds for a completed record,

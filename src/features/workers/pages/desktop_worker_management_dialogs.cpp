@@ -298,7 +298,12 @@ void DesktopWorkerAuditDialog::rebuild()
     }
     if (m_frame) {
         const bool confirm = !(isApproving() && !options) && !optionsLoading;
-        m_frame->setErrorNotice(m_controller ? m_controller->actionErrorMessage() : std::nullopt);
+        std::optional<QString> failure = m_controller ? m_controller->actionErrorMessage() : std::nullopt;
+        if (failure && failure == m_pressedRefusal &&
+            DesktopWorkerAuditController::refusalOf(draft()) != failure) {
+            failure.reset();
+        }
+        m_frame->setErrorNotice(failure);
         m_frame->setBusy(busy, confirm, busy);
         m_frame->dialog()->setTone(isApproving() ? DesktopModalActionTone::Primary
                                                  : DesktopModalActionTone::Danger);
@@ -558,6 +563,13 @@ void DesktopWorkerAuditDialog::submit()
     if (!canAuditNow() || !m_controller || m_controller->isAuditing()) {
         return;
     }
+    DesktopWorkerAuditDraft made = draft();
+    m_pressedRefusal = DesktopWorkerAuditController::refusalOf(made);
+    runSubmit(this, std::move(made));
+}
+
+DesktopWorkerAuditDraft DesktopWorkerAuditDialog::draft() const
+{
     DesktopWorkerAuditDraft draft;
     draft.memberId = m_member.memberId;
     draft.auditStatus = m_auditStatus;
@@ -570,7 +582,7 @@ void DesktopWorkerAuditDialog::submit()
         draft.projectIds = m_projectIds;
     }
     draft.auditRemark = m_remark;
-    runSubmit(this, std::move(draft));
+    return draft;
 }
 
 QCoro::Task<void> DesktopWorkerAuditDialog::runSubmit(QPointer<DesktopWorkerAuditDialog> self,

@@ -78,6 +78,8 @@ public:
     DesktopModalRoute *route() const { return m_route; }
 
 private:
+    // The audit the dialog's values make.
+    DesktopWorkerAuditDraft draft() const;
     void rebuild();
     // A value the user changed, shown again with the controls made anew.
     void change(QString &value, const QString &text);
@@ -101,6 +103,8 @@ private:
     QString m_projectScopeType;
     QStringList m_projectIds;
     QString m_remark;
+    // The rule the values broke when the user last pressed confirm; its notice goes once they hold it.
+    std::optional<QString> m_pressedRefusal;
 
     QVBoxLayout *m_layout = nullptr;
     bool m_showsForm = false;

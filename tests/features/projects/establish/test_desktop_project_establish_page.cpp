@@ -163,7 +163,7 @@ void TestDesktopProjectEstablishPage::createDialogShowsEveryValidationText()
              std::optional<QString>("请填写客户负责人"));
     page->setDate(DesktopProjectEstablishPage::DateField::entry, QDate::currentDate().addDays(-1));
     auto *amount = m_window->findChild<DesktopTextInput *>(QStringLiteral("desktop-project-amount-input"));
-    amount->setText(QStringLiteral("inf"));
+    QTest::keyClicks(amount->lineEdit(), QStringLiteral("inf"));
     page->requestSubmit();
     QVERIFY(waitUntil([&] {
         return page->fieldError(DesktopProjectEstablishField::entryDate) ==
@@ -195,10 +195,15 @@ void TestDesktopProjectEstablishPage::createDialogUploadsAndSaves()
     QTest::keyClicks(
         m_window->findChild<DesktopTextInput *>(QStringLiteral("desktop-project-name-input"))->lineEdit(),
         QStringLiteral("P1"));
-    m_window->findChild<DesktopTextInput *>(QStringLiteral("desktop-project-client-principal-input"))
-        ->setText(QStringLiteral("王经理"));
-    m_window->findChild<DesktopTextInput *>(QStringLiteral("desktop-project-amount-input"))
-        ->setText(QStringLiteral("100"));
+    // Typed as one key press carrying the text: the key table of keyClicks knows no Chinese.
+    QTest::sendKeyEvent(
+        QTest::Click,
+        m_window->findChild<DesktopTextInput *>(QStringLiteral("desktop-project-client-principal-input"))
+            ->lineEdit(),
+        Qt::Key_unknown, QStringLiteral("王经理"), Qt::NoModifier);
+    QTest::keyClicks(
+        m_window->findChild<DesktopTextInput *>(QStringLiteral("desktop-project-amount-input"))->lineEdit(),
+        QStringLiteral("100"));
     page->chooseClient(controller->clientOptions().first());
     const QDate today = QDate::currentDate();
     page->setDate(DesktopProjectEstablishPage::DateField::entry, today);
@@ -328,7 +333,9 @@ void TestDesktopProjectEstablishPage::resubmissionShowsTheFieldErrors()
     auto *page = new DesktopProjectEstablishPage(options, m_window.get());
     QVERIFY(waitUntil([&] { return !page->isLoadingEditData(); }));
     auto *amount = page->findChild<DesktopTextInput *>(QStringLiteral("desktop-project-amount-input"));
-    amount->setText(QStringLiteral("abc"));
+    // Typed over the stored amount, as a user replaces it.
+    amount->lineEdit()->selectAll();
+    QTest::keyClicks(amount->lineEdit(), QStringLiteral("abc"));
     page->requestSubmit();
     QVERIFY(waitUntil(
         [&] { return page->fieldError(DesktopProjectEstablishField::initialProjectAmount).has_value(); }));
@@ -338,7 +345,8 @@ void TestDesktopProjectEstablishPage::resubmissionShowsTheFieldErrors()
     QCOMPARE(resubmission->snapshots.size(), 0);
     QCOMPARE(m_routes->updated().size(), 0u);
 
-    amount->setText(QStringLiteral("10004.00"));
+    amount->lineEdit()->selectAll();
+    QTest::keyClicks(amount->lineEdit(), QStringLiteral("10004.00"));
     page->requestSubmit();
     QVERIFY(waitUntil([&] { return submitted == 1; }));
     QCOMPARE(page->formSuccess(), std::optional<QString>("项目立项已重新提交"));

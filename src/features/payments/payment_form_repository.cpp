@@ -1,4 +1,4 @@
-#include "features/payments/payment_form_reads.h"
+#include "features/payments/payment_form_repository.h"
 
 #include "core/files/path_segments.h"
 
