@@ -601,6 +601,15 @@ void DesktopListPage::applyRange()
 
 void DesktopListPage::search()
 {
+    // A side panel whose choice a search drops: only a choice in the panel applies it.
+    if (m_definition.sidePanel && m_definition.sidePanel->searchDrops && m_filters->sideChoice) {
+        m_filters->sideChoice->setDraft(QString());
+    }
+    applyDrafts();
+}
+
+void DesktopListPage::applyDrafts()
+{
     m_filters->clearFocus();
     clearHighlight();
     m_filters->search(*m_controller);
@@ -707,7 +716,7 @@ void DesktopListPage::chooseSide(const QString &id)
 {
     if (m_filters->sideChoice) {
         m_filters->sideChoice->setDraft(id);
-        search();
+        applyDrafts();
     }
 }
 

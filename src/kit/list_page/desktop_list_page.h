@@ -163,6 +163,8 @@ protected:
     void clearCurrentRow() { clearHighlight(); }
 
 private:
+    // The filters' drafts, the side choice's included, become the query.
+    void applyDrafts();
     using Filters = StoredFilters;
 
     // Construction.

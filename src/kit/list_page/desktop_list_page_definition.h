@@ -403,6 +403,8 @@ struct DesktopListPageDefinition
         int besideFrom = 0;
         int heightAbove = 160;
         int gap = 0;
+        // A search from the filters drops the choice (the panel's own choice still searches with it).
+        bool searchDrops = false;
 
         // What a tree panel shows: its nodes, the failure of their load and whether a choice may be
         // made now.

@@ -107,6 +107,11 @@ void TestDesktopSystemDirectoryPage::postsSidebar()
     QVERIFY(waitUntil([&] { return !world.page->list()->isLoading(); }));
     QCOMPARE(world.lastTarget(), std::string("GET /system/post/list?pageNum=1&pageSize=10&belongDeptId=101"));
     QCOMPARE(world.rows(), (QStringList{"1", "2"}));
+    // A search from the filters drops the sidebar's department.
+    world.page->search();
+    QVERIFY(waitUntil([&] { return !world.page->list()->isLoading(); }));
+    QCOMPARE(world.lastTarget(), std::string("GET /system/post/list?pageNum=1&pageSize=10"));
+    QCOMPARE(world.page->sideChoice(), QString());
     world.page->resize(800, 860);
     QVERIFY(waitUntil([&] { return layout->isPanelAbove(); }));
 }

@@ -32,6 +32,7 @@ private slots:
     void forms_data();
     void forms();
     void deleteQuestion();
+    void exportRunning();
 };
 
 void TestSystemDirectoryScreenshot::pages_data()
@@ -93,19 +94,34 @@ void TestSystemDirectoryScreenshot::forms_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("id");
+    // "refuse" saves the form as it is, "discard" types into the field and cancels.
     QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("name");
     using K = ShotKind;
-    QTest::newRow("department new") << int(K::departments) << QString() << QString()
-                                    << "system-dept-form-new";
-    QTest::newRow("department edit") << int(K::departments) << "101" << QString() << "system-dept-form-edit";
-    QTest::newRow("post refused") << int(K::posts) << QString() << "refuse"
-                                  << "system-post-form-refused";
-    QTest::newRow("dictionary data") << int(K::dictionaryData) << "5" << QString() << "system-dict-data-form";
-    QTest::newRow("dictionary type discard") << int(K::dictionaryTypes) << "3"
-                                             << "discard"
-                                             << "system-dict-type-form-discard";
-    QTest::newRow("notice edit") << int(K::notices) << "1" << QString() << "system-notice-form-edit";
+    const struct
+    {
+        K kind;
+        const char *slug;
+        const char *id;
+        const char *field;
+    } kinds[] = {{K::departments, "dept", "101", "deptName"},
+                 {K::posts, "post", "1", "postName"},
+                 {K::dictionaryTypes, "dict-type", "3", "dictName"},
+                 {K::dictionaryData, "dict-data", "5", "dictLabel"},
+                 {K::notices, "notice", "1", "noticeTitle"}};
+    for (const auto &kind : kinds) {
+        const QString base = QStringLiteral("system-%1-form-").arg(QLatin1String(kind.slug));
+        const QString id = QLatin1String(kind.id);
+        const QString field = QLatin1String(kind.field);
+        QTest::addRow("%s new", kind.slug)
+            << int(kind.kind) << QString() << QString() << field << base + "new";
+        QTest::addRow("%s edit", kind.slug) << int(kind.kind) << id << QString() << field << base + "edit";
+        QTest::addRow("%s refused", kind.slug)
+            << int(kind.kind) << QString() << "refuse" << field << base + "refused";
+        QTest::addRow("%s discard", kind.slug)
+            << int(kind.kind) << id << "discard" << field << base + "discard";
+    }
 }
 
 void TestSystemDirectoryScreenshot::forms()
@@ -132,7 +148,9 @@ void TestSystemDirectoryScreenshot::forms()
             return error && error->isVisible();
         }));
     } else if (step == QLatin1String("discard")) {
-        auto *input = world.find<DesktopTextInput>(QStringLiteral("directory-dictName-input"));
+        QFETCH(QString, field);
+        auto *input = world.find<DesktopTextInput>(QStringLiteral("directory-%1-input").arg(field));
+        QVERIFY(input);
         QTest::keyClicks(input->editor(), QStringLiteral("X"));
         dialog->cancelButton()->click();
         QVERIFY(waitUntil([&] { return dialog->title() == QStringLiteral("放弃未保存修改？"); }));
@@ -147,6 +165,18 @@ void TestSystemDirectoryScreenshot::deleteQuestion()
     world.page->remove({QStringLiteral("103")});
     QVERIFY(world.dialog(QStringLiteral("system-dept-page-delete-dialog")));
     QVERIFY(saveDirectoryScreen(world.page.get(), QStringLiteral("system-dept-delete")));
+}
+
+// The posts while the service builds the workbook: everything disabled, the button telling so.
+void TestSystemDirectoryScreenshot::exportRunning()
+{
+    SystemDirectoryPageWorld world;
+    world.f.service.fault("POST", "/system/post/export", Fault::delay(3000));
+    QVERIFY(world.open(ShotKind::posts));
+    QVERIFY(waitUntil([&] { return bool(world.page->list()->departments().value()); }));
+    world.page->exportList();
+    QVERIFY(waitUntil([&] { return world.page->isExporting(); }));
+    QVERIFY(saveDirectoryScreen(world.page.get(), QStringLiteral("system-posts-exporting")));
 }
 
 APP_TEST_MAIN(TestSystemDirectoryScreenshot)

@@ -393,6 +393,7 @@ DesktopListPageDefinition DesktopSystemDirectoryPage::definitionOf(const Bound &
         d.sidePanel->besideFrom = 900;
         d.sidePanel->heightAbove = 160;
         d.sidePanel->gap = 8;
+        d.sidePanel->searchDrops = true;
     }
 
     // Row actions by their rights, pressable while ready.
