@@ -1,10 +1,6 @@
 #include "route_fields.h"
 
 #include <QtCore/QByteArray>
-#include <QtCore/QFile>
-#include <QtCore/QTemporaryDir>
-
-#include <xlsxwriter.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -301,7 +297,9 @@ std::optional<int> compareDecimalTexts(const std::string &left, const std::strin
 void sortRowsAsAsked(std::vector<nlohmann::ordered_json> &rows, const ServiceRequest &request)
 {
     const std::string column = queryText(request, "orderByColumn");
-    const std::string direction = queryText(request, "isAsc");
+    const std::string asked = queryText(request, "isAsc");
+    // The lists that take the short words ("asc", "desc") read them as the long ones.
+    const std::string direction = asked == "asc" ? "ascending" : asked == "desc" ? "descending" : asked;
     if (column.empty() || (direction != "ascending" && direction != "descending")) {
         return;
     }
@@ -409,33 +407,6 @@ std::string parameter(const Parameters &parameters, const char *name)
 {
     const auto found = parameters.find(name);
     return found == parameters.end() ? std::string() : found->second;
-}
-
-std::string workbookOf(const std::vector<std::string> &headers,
-                       const std::vector<std::vector<std::string>> &rows)
-{
-    QTemporaryDir dir;
-    const QByteArray path = dir.filePath(QStringLiteral("export.xlsx")).toUtf8();
-    lxw_workbook *workbook = workbook_new(path.constData());
-    lxw_worksheet *sheet = workbook_add_worksheet(workbook, "Sheet1");
-    for (std::size_t column = 0; column < headers.size(); ++column) {
-        worksheet_write_string(sheet, 0, lxw_col_t(column), headers[column].c_str(), nullptr);
-    }
-    for (std::size_t row = 0; row < rows.size(); ++row) {
-        for (std::size_t column = 0; column < rows[row].size(); ++column) {
-            worksheet_write_string(sheet, lxw_row_t(row + 1), lxw_col_t(column), rows[row][column].c_str(),
-                                   nullptr);
-        }
-    }
-    workbook_close(workbook);
-    QFile file(QString::fromUtf8(path));
-    file.open(QIODevice::ReadOnly);
-    return file.readAll().toStdString();
-}
-
-ServiceReply workbookReply(const std::string &bytes)
-{
-    return ServiceReply::raw(bytes, 200, "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
 }
 
 } // namespace RouteFields

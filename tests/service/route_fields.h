@@ -1,6 +1,5 @@
 #pragma once
 
-#include "service_reply.h"
 #include "service_request.h"
 
 #include <nlohmann/json.hpp>
@@ -53,7 +52,8 @@ nlohmann::ordered_json pagedRows(const std::vector<nlohmann::ordered_json> &rows
 bool isHeldByApproval(const nlohmann::ordered_json &record);
 inline constexpr const char *heldByApprovalDeleteText = "审批中或已通过的单据不能删除";
 inline constexpr const char *heldByApprovalUpdateText = "审批中或已通过的单据不能修改";
-// Sorts the rows as the service does for "orderByColumn" and "isAsc" ("ascending" or "descending"):
+// Sorts the rows as the service does for "orderByColumn" and "isAsc" ("ascending" or "descending", or
+// "asc" and "desc" for the lists that send those):
 // by that member, two numbers (or numeric texts) by their exact value, anything else by its text;
 // stable, so rows that tie keep their order. Without a column or a direction the rows stay as they are
 // (as stored: the newest saved first).
@@ -90,10 +90,6 @@ using Parameters = std::map<std::string, std::string>;
 Parameters parametersOf(const ServiceRequest &request);
 // The parameter's value; nothing when it is absent.
 std::string parameter(const Parameters &parameters, const char *name);
-// A one-sheet workbook ("Sheet1"): the header, then one row per record; and the reply that serves it.
-std::string workbookOf(const std::vector<std::string> &headers,
-                       const std::vector<std::vector<std::string>> &rows);
-ServiceReply workbookReply(const std::string &bytes);
 // The seeded whole body for the request, keyed "METHOD /path" with the prefix and the query left out.
 std::optional<nlohmann::ordered_json>
 seededReply(const std::map<std::string, nlohmann::ordered_json> &replies, const ServiceRequest &request,

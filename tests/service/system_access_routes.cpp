@@ -2,6 +2,7 @@
 
 #include "encrypted_request_decoder.h"
 #include "route_fields.h"
+#include "service_workbook.h"
 
 #include <algorithm>
 #include <set>
@@ -90,7 +91,7 @@ OrderedJson pageOf(const std::vector<OrderedJson> &rows, const Parameters &param
     return ServiceBody::page(page, static_cast<long long>(rows.size()));
 }
 
-OrderedJson failure(const std::string &message)
+OrderedJson accessFailure(const std::string &message)
 {
     return ServiceBody::envelope(500, message);
 }
@@ -331,7 +332,7 @@ ServiceReply SystemAccessRouteState::handle(const ServiceRequest &request, const
         const OrderedJson *user =
             findRecord(seed.users, "userId", lastSegment(path, "/system/user/authRole/"));
         if (!user) {
-            return failure("用户不存在");
+            return accessFailure("用户不存在");
         }
         return ServiceBody::ok({{"user", userRow(*user, seed.departments)},
                                 {"roles", roleOptions(seed.roles, (*user)["roleIds"])}});
@@ -339,7 +340,7 @@ ServiceReply SystemAccessRouteState::handle(const ServiceRequest &request, const
     if (method == "PUT" && path == "/system/user/authRole") {
         OrderedJson *user = findRecord(seed.users, "userId", parameter(parameters, "userId"));
         if (!user) {
-            return failure("用户不存在");
+            return accessFailure("用户不存在");
         }
         std::vector<std::string> ids;
         for (const std::string &id : split(parameter(parameters, "roleIds"), ',')) {
@@ -358,12 +359,12 @@ ServiceReply SystemAccessRouteState::handle(const ServiceRequest &request, const
             const OrderedJson body = OrderedJson::parse(decrypted.body);
             OrderedJson *user = findRecord(seed.users, "userId", fieldText(body, "userId"));
             if (!user) {
-                return failure("用户不存在");
+                return accessFailure("用户不存在");
             }
             (*user)["password"] = fieldText(body, "password");
         } catch (const std::exception &) {
             // As the real service: the reason stays in the service, the caller learns only the refusal.
-            return failure("解密失败");
+            return accessFailure("解密失败");
         }
         return ServiceBody::envelope(200, "操作成功");
     }
@@ -371,7 +372,7 @@ ServiceReply SystemAccessRouteState::handle(const ServiceRequest &request, const
         const OrderedJson body = bodyOf();
         OrderedJson *user = findRecord(seed.users, "userId", fieldText(body, "userId"));
         if (!user) {
-            return failure("用户不存在");
+            return accessFailure("用户不存在");
         }
         (*user)["status"] = fieldText(body, "status");
         return ServiceBody::envelope(200, "操作成功");
@@ -386,16 +387,16 @@ ServiceReply SystemAccessRouteState::handle(const ServiceRequest &request, const
                                 fieldText(user, "phonenumber"), fieldText(user, "status")});
             }
         }
-        return workbookReply(
-            workbookOf({"用户序号", "登录名称", "用户名称", "部门名称", "手机号码", "帐号状态"}, rows));
+        return ServiceWorkbook::reply(ServiceWorkbook::of(
+            {"用户序号", "登录名称", "用户名称", "部门名称", "手机号码", "帐号状态"}, rows));
     }
     if (method == "POST" && path == "/system/user/importTemplate") {
-        return workbookReply(workbookOf(
+        return ServiceWorkbook::reply(ServiceWorkbook::of(
             {"部门编号", "登录名称", "用户名称", "用户邮箱", "手机号码", "用户性别", "帐号状态"}, {}));
     }
     if (method == "POST" && path == "/system/user/importData") {
         if (request.parts.empty()) {
-            return failure("请选择导入文件");
+            return accessFailure("请选择导入文件");
         }
         m_log.importFileName = request.parts.front().fileName;
         m_log.importUpdateSupport = parameter(parameters, "updateSupport");
@@ -408,13 +409,13 @@ ServiceReply SystemAccessRouteState::handle(const ServiceRequest &request, const
         for (const OrderedJson &user : seed.users) {
             if (fieldText(user, "userName") == name &&
                 fieldText(user, "userId") != fieldText(body, "userId")) {
-                return failure("新增用户'" + name + "'失败，登录账号已存在");
+                return accessFailure("新增用户'" + name + "'失败，登录账号已存在");
             }
         }
         OrderedJson *stored =
             method == "PUT" ? findRecord(seed.users, "userId", fieldText(body, "userId")) : nullptr;
         if (method == "PUT" && !stored) {
-            return failure("用户不存在");
+            return accessFailure("用户不存在");
         }
         if (!stored) {
             seed.users.push_back(systemUserRecord(seed.nextId++, name, {}, 0, {}, "0", {}, nowText()));
@@ -430,7 +431,7 @@ ServiceReply SystemAccessRouteState::handle(const ServiceRequest &request, const
     if (method == "GET" && path.rfind("/system/user/", 0) == 0) {
         const OrderedJson *user = findRecord(seed.users, "userId", lastSegment(path, "/system/user/"));
         if (!user) {
-            return failure("用户不存在");
+            return accessFailure("用户不存在");
         }
         OrderedJson userJson = userRow(*user, seed.departments);
         return ServiceBody::ok({{"user", userJson},
@@ -464,7 +465,7 @@ ServiceReply SystemAccessRouteState::handle(const ServiceRequest &request, const
         const OrderedJson *role =
             findRecord(seed.roles, "roleId", lastSegment(path, "/system/menu/roleMenuTreeselect/"));
         if (!role) {
-            return failure("角色不存在");
+            return accessFailure("角色不存在");
         }
         return ServiceBody::ok({{"menus", seed.menus}, {"checkedKeys", (*role)["menuIds"]}});
     }
@@ -472,7 +473,7 @@ ServiceReply SystemAccessRouteState::handle(const ServiceRequest &request, const
         const OrderedJson *role =
             findRecord(seed.roles, "roleId", lastSegment(path, "/system/role/deptTree/"));
         if (!role) {
-            return failure("角色不存在");
+            return accessFailure("角色不存在");
         }
         return ServiceBody::ok({{"depts", seed.departments}, {"checkedKeys", (*role)["deptIds"]}});
     }
@@ -512,7 +513,7 @@ ServiceReply SystemAccessRouteState::handle(const ServiceRequest &request, const
         const OrderedJson body = bodyOf();
         OrderedJson *role = findRecord(seed.roles, "roleId", fieldText(body, "roleId"));
         if (!role) {
-            return failure("角色不存在");
+            return accessFailure("角色不存在");
         }
         (*role)["status"] = fieldText(body, "status");
         return ServiceBody::envelope(200, "操作成功");
@@ -526,7 +527,8 @@ ServiceReply SystemAccessRouteState::handle(const ServiceRequest &request, const
                                 fieldText(role, "status")});
             }
         }
-        return workbookReply(workbookOf({"角色序号", "角色名称", "角色权限", "角色排序", "角色状态"}, rows));
+        return ServiceWorkbook::reply(
+            ServiceWorkbook::of({"角色序号", "角色名称", "角色权限", "角色排序", "角色状态"}, rows));
     }
     if ((method == "POST" || method == "PUT") &&
         (path == "/system/role" || path == "/system/role/dataScope")) {
@@ -534,7 +536,7 @@ ServiceReply SystemAccessRouteState::handle(const ServiceRequest &request, const
         OrderedJson *stored =
             method == "PUT" ? findRecord(seed.roles, "roleId", fieldText(body, "roleId")) : nullptr;
         if (method == "PUT" && !stored) {
-            return failure("角色不存在");
+            return accessFailure("角色不存在");
         }
         if (!stored) {
             seed.roles.push_back(systemRoleRecord(seed.nextId++, {}, {}, 0, "0", nowText()));
@@ -550,7 +552,7 @@ ServiceReply SystemAccessRouteState::handle(const ServiceRequest &request, const
     if (method == "GET" && path.rfind("/system/role/", 0) == 0) {
         const OrderedJson *role = findRecord(seed.roles, "roleId", lastSegment(path, "/system/role/"));
         if (!role) {
-            return failure("角色不存在");
+            return accessFailure("角色不存在");
         }
         return ServiceBody::ok(*role);
     }

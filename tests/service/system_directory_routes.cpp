@@ -1,6 +1,7 @@
 #include "system_directory_routes.h"
 
 #include "route_fields.h"
+#include "service_workbook.h"
 #include "system_access_routes.h"
 
 #include <algorithm>
@@ -293,11 +294,12 @@ ServiceReply SystemDirectoryRouteState::handle(const ServiceRequest &request, co
                     rows.push_back(std::move(row));
                 }
             }
-            reply = method == "GET"
-                        ? ServiceReply(directoryPage(rows, request))
-                        : workbookReply(workbookOf({"岗位编号", "岗位编码", "岗位名称", "岗位排序", "状态"},
-                                                   directoryCells(rows, {"postId", "postCode", "postName",
-                                                                         "postSort", "status"})));
+            reply =
+                method == "GET"
+                    ? ServiceReply(directoryPage(rows, request))
+                    : ServiceWorkbook::reply(ServiceWorkbook::of(
+                          {"岗位编号", "岗位编码", "岗位名称", "岗位排序", "状态"},
+                          directoryCells(rows, {"postId", "postCode", "postName", "postSort", "status"})));
         } else if (method == "GET" && directoryPath(path, "/system/post/")) {
             OrderedJson *found = directoryFind(posts, "postId", path.substr(13));
             reply =
@@ -327,7 +329,7 @@ ServiceReply SystemDirectoryRouteState::handle(const ServiceRequest &request, co
             }
         }
         return method == "GET" ? ServiceReply(directoryPage(rows, request))
-                               : workbookReply(workbookOf(
+                               : ServiceWorkbook::reply(ServiceWorkbook::of(
                                      {"字典主键", "字典名称", "字典类型", "备注"},
                                      directoryCells(rows, {"dictId", "dictName", "dictType", "remark"})));
     }
@@ -385,10 +387,11 @@ ServiceReply SystemDirectoryRouteState::handle(const ServiceRequest &request, co
             return std::atoll(fieldText(left, "dictSort").c_str()) <
                    std::atoll(fieldText(right, "dictSort").c_str());
         });
-        return method == "GET" ? ServiceReply(directoryPage(rows, request))
-                               : workbookReply(workbookOf({"字典编码", "字典标签", "字典键值", "字典排序"},
-                                                          directoryCells(rows, {"dictCode", "dictLabel",
-                                                                                "dictValue", "dictSort"})));
+        return method == "GET"
+                   ? ServiceReply(directoryPage(rows, request))
+                   : ServiceWorkbook::reply(ServiceWorkbook::of(
+                         {"字典编码", "字典标签", "字典键值", "字典排序"},
+                         directoryCells(rows, {"dictCode", "dictLabel", "dictValue", "dictSort"})));
     }
     if (method == "GET" && directoryPath(path, "/system/dict/data/")) {
         OrderedJson *found = directoryFind(seed.dictData, "dictCode", path.substr(18));
