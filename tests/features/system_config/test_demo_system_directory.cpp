@@ -149,7 +149,14 @@ void TestDemoSystemDirectory::departments()
     QCOMPARE(editor.value->form.text(QStringLiteral("deptName")), QStringLiteral("演示新部门"));
     QVERIFY(awaitOutcome(world.api.remove(Kind::departments, {root})).error);
     const auto removed = awaitOutcome(world.api.remove(Kind::departments, {found.rows.front().id()}));
-    QVERIFY2(!removed.error, qPrintable(failureMessage(removed.error)));
+    QVERIFY2(
+        !removed.error,
+        qPrintable(failureMessage(removed.error) +
+                   QStringLiteral(" after %1 deletes, %2 left")
+                       .arg(world.fixture.service
+                                .requests("DELETE", "/system/dept/" + found.rows.front().id().toStdString())
+                                .size())
+                       .arg(world.list(Kind::departments).rows.size())));
     QCOMPARE(world.list(Kind::departments).rows.size(), all.rows.size());
 }
 

@@ -204,8 +204,10 @@ QCoro::Task<SystemDirectoryEditor> editorOn(Shared shared, K kind, QString id, Q
     if (id.isEmpty() && !parent.isEmpty()) {
         editor.form.setText(parentKey, parent);
     }
-    editor.departments =
-        co_await departmentsOn(shared, kind, action, kind == K::departments ? id : QString());
+    // Chosen before the co_await: GCC destroys both arms' temporaries of a conditional in a co_await's
+    // operand, which frees the id's text under its other owners.
+    const QString exclude = kind == K::departments ? id : QString();
+    editor.departments = co_await departmentsOn(shared, kind, action, exclude);
     const QString parentId = editor.form.text(parentKey);
     if (kind == K::departments && editor.departments.isEmpty() && !parentId.isEmpty() &&
         parentId != QStringLiteral("0")) {
