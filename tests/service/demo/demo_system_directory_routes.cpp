@@ -49,9 +49,9 @@ SystemDirectoryRoutesSeed demoDirectory(const std::map<std::string, OrderedJson>
     long long code = 1;
     std::size_t turn = 0;
     for (const auto &[type, entries] : all) {
-        seed.dictTypes.push_back(
-            systemDictTypeRecord(typeId++, directoryTypeName(type), type,
-                                 "2026-0" + std::to_string(1 + typeId % 9) + "-05 10:00:00"));
+        const long long id = typeId++;
+        seed.dictTypes.push_back(systemDictTypeRecord(
+            id, directoryTypeName(type), type, "2026-0" + std::to_string(1 + typeId % 9) + "-05 10:00:00"));
         int sort = 1;
         for (const OrderedJson &entry : entries) {
             OrderedJson data = systemDictDataRecord(code++, type, entry.value("dictLabel", std::string()),

@@ -154,7 +154,8 @@ QCoro::Task<QByteArray> exportOn(Shared shared, K kind, SystemAccessQuery query)
 QCoro::Task<DesktopSystemDirectoryApi::Choices> choicesOn(Shared shared, A action)
 {
     DesktopSystemDirectoryApi::Choices choices;
-    for (const QString type : {QStringLiteral("sys_notice_type"), QStringLiteral("sys_notice_status")}) {
+    const QStringList types{QStringLiteral("sys_notice_type"), QStringLiteral("sys_notice_status")};
+    for (const QString &type : types) {
         const Json body =
             co_await readOn(shared, K::notices, QStringLiteral("/system/dict/data/type/") + type, action, {});
         QList<QPair<QString, QString>> entries;
