@@ -170,6 +170,9 @@ struct DesktopListFilterSpec
         QString maximumKey;
         QString minimumFocusKey;
         QString maximumFocusKey;
+        // Asked with the two bounds as typed before every search (a chosen range's too): a refusal is
+        // shown under the filters and nothing is applied; typing in either bound clears it.
+        std::function<std::optional<QString>(const QString &minimum, const QString &maximum)> check = {};
     };
     // A status line under the filter bar (a dictionary loading or failed), shown while `shown` says so:
     // plain text, or a link running `action` when one is given.
