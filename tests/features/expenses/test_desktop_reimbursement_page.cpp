@@ -170,6 +170,16 @@ void TestDesktopReimbursementPage::detailShowsFilesApprovalAndActions()
     }));
     QVERIFY(world.fixture.service.requestCount("GET", "/workflow/task/getTask/t7001") > 0 ||
             world.fixture.service.requestCount("GET", "/mobile/task/detail/t7001") > 0);
+    // An approval from the dialog reloads the list and the record it shows.
+    const std::size_t detailReads = world.fixture.service.requestCount("GET", "/erp/reimbursement/7001");
+    dialog->findChild<DesktopApprovalActionBar *>()->approveButton()->click();
+    DesktopModalDialog *approve = nullptr;
+    QVERIFY(waitUntil(
+        [&] { return (approve = world.shownDialog(QStringLiteral("desktop-approval-approve-dialog"))); }));
+    approve->confirmButton()->click();
+    QVERIFY(waitUntil(
+        [&] { return world.fixture.service.requestCount("GET", "/erp/reimbursement/7001") > detailReads; }));
+    QVERIFY(world.idle());
     auto *edit = dialog->findChild<DesktopButton *>(QStringLiteral("reimbursement-detail-edit"));
     QVERIFY(edit && edit->text() == QStringLiteral("编辑报销"));
     QVERIFY(dialog->findChild<QWidget *>(QStringLiteral("reimbursement-detail-delete")));
